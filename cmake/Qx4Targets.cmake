@@ -1,0 +1,59 @@
+# Helpers that give every target of the project the same flags.
+#
+# One library per source folder: qx4_library(<name> [DEPS <targets>...] [QT <components>...])
+# takes every .cpp of the calling folder (not its sub-folders), so adding a file
+# needs no edit here.
+
+set(QX4_WARNINGS -Wall -Wextra -Werror -Wno-error=deprecated-declarations)
+
+if(QX4_SANITIZE)
+  set(QX4_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
+      -fno-omit-frame-pointer)
+  add_compile_options(${QX4_SANITIZER_FLAGS})
+  add_link_options(${QX4_SANITIZER_FLAGS})
+endif()
+
+if(QX4_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QX4_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  # Everything is instrumented for coverage; only the fuzz executables get the libFuzzer main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(qx4_apply_flags target)
+  target_compile_options(${target} PRIVATE ${QX4_WARNINGS})
+endfunction()
+
+function(qx4_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  qx4_apply_flags(${name})
+endfunction()
+
+# One test executable per test folder: every .cpp of the folder, linked with the
+# given libraries and the shared test main (which owns a QCoreApplication).
+function(qx4_test_folder name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} qx4_test_support GTest::gtest GTest::gmock)
+  qx4_apply_flags(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endfunction()
+
+# A libFuzzer target: qx4_fuzz_target(<name> <source> DEPS <libs>...)
+function(qx4_fuzz_target name source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  qx4_apply_flags(${name})
+  add_dependencies(fuzz_all ${name})
+  set_property(GLOBAL APPEND PROPERTY QX4_FUZZ_TARGETS ${name})
+endfunction()
