@@ -1,0 +1,25 @@
+#pragma once
+// The folders the program uses, each overridable through the environment so
+// tests never touch the real home folder:
+//   ProgramFolder      folder of the executable           (QX4_PROGRAM_DIR)
+//   PerUserDataFolder  $XDG_DATA_HOME or ~/.local/share
+//   ConfigFolder       $XDG_CONFIG_HOME or ~/.config       (the registry stand-in lives here)
+//   CommonDataFolder   $QX4_COMMON_DATA_DIR or /var/lib
+//   TempFolder         $TMPDIR or /tmp
+//   RuntimeFolder      $XDG_RUNTIME_DIR or the temp folder (lock files)
+//   DumpFolder         $QX4_DUMP_DIR or the per-user data folder (telegram dumps, logs)
+// Each is read anew on every call, so a test can change the environment between calls.
+#include <filesystem>
+
+namespace platform {
+
+std::filesystem::path ProgramFolder();
+std::filesystem::path ProgramFile();
+std::filesystem::path PerUserDataFolder();
+std::filesystem::path ConfigFolder();
+std::filesystem::path CommonDataFolder();
+std::filesystem::path TempFolder();
+std::filesystem::path RuntimeFolder();
+std::filesystem::path DumpFolder();
+
+} // namespace platform
