@@ -29,7 +29,7 @@ TEST(Utf, PrefixesNeverSplitACharacter)
 
 TEST(Utf, ComparesByUtf16UnitsNotCodePoints)
 {
-    // U+FF21 sorts after U+1F4DE in code points but before it in UTF-16 units (0xD83D).
+    // U+FF21 sorts before U+1F4DE in code points but after it in UTF-16 units (0xD83D).
     EXPECT_GT(CompareUtf16Units("\xEF\xBC\xA1", "\xF0\x9F\x93\x9E"), 0);
     EXPECT_LT(CompareUtf16Units("B", "a"), 0);
     EXPECT_LT(CompareUtf16Units("ab", "abc"), 0);
