@@ -1,0 +1,111 @@
+#include "platform/named_mutex.h"
+
+#include "platform/folders.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+namespace {
+
+bool IsSafeFileNameByte(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.';
+}
+
+std::string Hex(std::uint64_t value, int digits)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out(static_cast<std::size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        out[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
+    return out;
+}
+
+std::uint64_t Fnv1a(std::string_view text)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+} // namespace
+
+std::string NamedMutex::LockFileName(std::string_view name)
+{
+    // Percent-encoding keeps distinct names distinct; a leading '.' is encoded
+    // too, so "." and ".." and hidden names cannot come out.
+    std::string encoded;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (IsSafeFileNameByte(c) && !(i == 0 && c == '.'))
+            encoded += static_cast<char>(c);
+        else
+            encoded += "%" + Hex(c, 2);
+    }
+    // File names are limited to 255 bytes: a long name keeps its start and gets
+    // a hash of the whole name.
+    constexpr std::size_t kMaxEncoded = 200;
+    if (encoded.size() > kMaxEncoded)
+        encoded = encoded.substr(0, kMaxEncoded - 17) + "~" + Hex(Fnv1a(name), 16);
+    return "qx4-mutex-" + encoded + ".lock";
+}
+
+NamedMutex::NamedMutex(std::string_view name)
+{
+    const std::filesystem::path folder = RuntimeFolder();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    m_path = folder / LockFileName(name);
+
+    // Close-on-exec: a child process must not inherit the lock and keep it alive.
+    const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        m_alreadyExists = errno == EACCES || errno == EPERM; // someone else's lock file
+        return;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        m_alreadyExists = errno == EWOULDBLOCK;
+        ::close(fd);
+        return;
+    }
+    m_fd = fd;
+}
+
+NamedMutex::~NamedMutex() { Release(); }
+
+NamedMutex::NamedMutex(NamedMutex&& other) noexcept
+    : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1)),
+      m_alreadyExists(other.m_alreadyExists)
+{
+}
+
+NamedMutex& NamedMutex::operator=(NamedMutex&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        m_path = std::move(other.m_path);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_alreadyExists = other.m_alreadyExists;
+    }
+    return *this;
+}
+
+void NamedMutex::Release()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd); // closing the only descriptor releases the lock
+        m_fd = -1;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+// A system-wide named marker in place of a named system mutex: the first holder
+// of a name owns an exclusive lock on a lock file in RuntimeFolder(); anyone
+// else asking for the same name learns that it exists. The lock goes with the
+// object, and with the process when it ends or crashes, so a stale lock file
+// never blocks a later start. The lock file itself stays (removing it could
+// let two holders lock two different files of the same name).
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class NamedMutex {
+public:
+    explicit NamedMutex(std::string_view name);
+    ~NamedMutex();
+    NamedMutex(NamedMutex&& other) noexcept;
+    NamedMutex& operator=(NamedMutex&& other) noexcept;
+    NamedMutex(const NamedMutex&) = delete;
+    NamedMutex& operator=(const NamedMutex&) = delete;
+
+    // True when another holder (another process, or another NamedMutex object of
+    // this process) has the name, or its lock file belongs to someone we may not
+    // open it as. Any other failure counts as "not existing", so a broken
+    // runtime folder never keeps the program from starting.
+    bool AlreadyExists() const { return m_alreadyExists; }
+
+    // True while this object holds the name.
+    bool IsHeld() const { return m_fd >= 0; }
+
+    const std::filesystem::path& LockFilePath() const { return m_path; }
+
+    // The lock file name for a mutex name: deterministic, distinct names give
+    // distinct files, and no name can leave the runtime folder.
+    static std::string LockFileName(std::string_view name);
+
+private:
+    void Release();
+
+    std::filesystem::path m_path;
+    int m_fd = -1;
+    bool m_alreadyExists = false;
+};
+
+} // namespace platform

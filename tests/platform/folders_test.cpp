@@ -1,0 +1,58 @@
+#include "platform/folders.h"
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+TEST(Folders, FollowTheEnvironment)
+{
+    testsupport::IsolatedFolders folders;
+    const fs::path root = folders.Root();
+    EXPECT_EQ(PerUserDataFolder(), root / "data");
+    EXPECT_EQ(ConfigFolder(), root / "config");
+    EXPECT_EQ(CommonDataFolder(), root / "common");
+    EXPECT_EQ(RuntimeFolder(), root / "runtime");
+    EXPECT_EQ(TempFolder(), root / "tmp");
+    EXPECT_EQ(DumpFolder(), root / "dumps");
+
+    // Read anew on every call.
+    testsupport::ScopedEnv config("XDG_CONFIG_HOME", (root / "elsewhere").string());
+    EXPECT_EQ(ConfigFolder(), root / "elsewhere");
+}
+
+TEST(Folders, FallBackWhenUnsetEmptyOrRelative)
+{
+    testsupport::TempDir home;
+    testsupport::ScopedEnv homeVar("HOME", home.Path().string());
+    testsupport::ScopedEnv data("XDG_DATA_HOME", "");
+    testsupport::ScopedEnv config("XDG_CONFIG_HOME", "relative/config"); // ignored: not absolute
+    testsupport::ScopedEnv common("QX4_COMMON_DATA_DIR", "");
+    testsupport::ScopedEnv temp("TMPDIR", "");
+    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", "");
+    testsupport::ScopedEnv dumps("QX4_DUMP_DIR", "");
+
+    EXPECT_EQ(PerUserDataFolder(), home.Path() / ".local" / "share");
+    EXPECT_EQ(ConfigFolder(), home.Path() / ".config");
+    EXPECT_EQ(CommonDataFolder(), "/var/lib");
+    EXPECT_EQ(TempFolder(), "/tmp");
+    EXPECT_EQ(RuntimeFolder(), TempFolder());
+    EXPECT_EQ(DumpFolder(), PerUserDataFolder());
+}
+
+TEST(Folders, ProgramFolderIsTheExecutablesUnlessOverridden)
+{
+    testsupport::ScopedEnv unset("QX4_PROGRAM_DIR", "");
+    const fs::path exe = fs::read_symlink("/proc/self/exe");
+    EXPECT_EQ(ProgramFile(), exe);
+    EXPECT_EQ(ProgramFolder(), exe.parent_path());
+    EXPECT_TRUE(fs::is_directory(ProgramFolder()));
+
+    testsupport::ScopedEnv program("QX4_PROGRAM_DIR", "/opt/qx4");
+    EXPECT_EQ(ProgramFolder(), "/opt/qx4");
+    EXPECT_EQ(ProgramFile(), fs::path("/opt/qx4") / exe.filename());
+}

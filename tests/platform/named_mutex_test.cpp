@@ -1,0 +1,115 @@
+#include "platform/named_mutex.h"
+
+#include "platform/folders.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+
+const char* const kInstanceName = "VEX-OBN QX4-XEVVAVEZEVU-Default";
+
+// Runs the function in a child process and returns its exit code.
+template <class Function>
+int InChild(Function function)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(function());
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+TEST(NamedMutex, SecondHolderLearnsThatItExists)
+{
+    testsupport::IsolatedFolders folders;
+    {
+        NamedMutex first(kInstanceName);
+        EXPECT_TRUE(first.IsHeld());
+        EXPECT_FALSE(first.AlreadyExists());
+        EXPECT_EQ(first.LockFilePath().parent_path(), RuntimeFolder());
+
+        NamedMutex second(kInstanceName);
+        EXPECT_TRUE(second.AlreadyExists());
+        EXPECT_FALSE(second.IsHeld());
+
+        NamedMutex other(std::string(kInstanceName) + "-Desktop2");
+        EXPECT_FALSE(other.AlreadyExists());
+
+        // Another process sees it too.
+        EXPECT_EQ(InChild([] { return NamedMutex(kInstanceName).AlreadyExists() ? 7 : 0; }), 7);
+
+        // Moving keeps the lock.
+        NamedMutex moved(std::move(first));
+        EXPECT_TRUE(moved.IsHeld());
+        EXPECT_TRUE(NamedMutex(kInstanceName).AlreadyExists());
+    }
+    // Released with the object.
+    NamedMutex again(kInstanceName);
+    EXPECT_TRUE(again.IsHeld());
+    EXPECT_FALSE(again.AlreadyExists());
+}
+
+TEST(NamedMutex, AnEndedOrCrashedHolderLeavesNoLockBehind)
+{
+    testsupport::IsolatedFolders folders;
+    // The child takes the name and dies without running any destructor.
+    EXPECT_EQ(InChild([] {
+                  auto* held = new NamedMutex(kInstanceName);
+                  if (!held->IsHeld())
+                      return 1;
+                  std::abort();
+              }),
+              -1);
+    EXPECT_EQ(InChild([] {
+                  static NamedMutex held(kInstanceName);
+                  return held.IsHeld() ? 0 : 1;
+              }),
+              0);
+    NamedMutex now(kInstanceName);
+    EXPECT_TRUE(now.IsHeld());
+    EXPECT_FALSE(now.AlreadyExists());
+}
+
+TEST(NamedMutex, LockFileNamesAreSafeAndDistinct)
+{
+    const std::string names[] = {kInstanceName, "a b", "a_b", "a%20b", "a/b", "../etc/passwd", ".",
+                                 "..", "", std::string(1000, 'x'), std::string(999, 'x') + "y",
+                                 "\xC3\xA4\n\t"};
+    std::set<std::string> files;
+    for (const auto& name : names) {
+        const std::string file = NamedMutex::LockFileName(name);
+        EXPECT_EQ(file, NamedMutex::LockFileName(name)) << "deterministic";
+        EXPECT_LE(file.size(), 255u);
+        EXPECT_EQ(file.find('/'), std::string::npos) << file;
+        EXPECT_NE(file.front(), '.');
+        for (const char c : file)
+            EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || std::string_view("-_.%~").find(c) !=
+                                                                              std::string_view::npos)
+                << file;
+        files.insert(file);
+    }
+    EXPECT_EQ(files.size(), std::size(names));
+}
+
+TEST(NamedMutex, ABrokenRuntimeFolderLetsTheProgramStart)
+{
+    testsupport::IsolatedFolders folders;
+    const auto blocker = folders.Root() / "file";
+    { std::FILE* f = std::fopen(blocker.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (blocker / "sub").string());
+    NamedMutex mutex(kInstanceName);
+    EXPECT_FALSE(mutex.AlreadyExists());
+    EXPECT_FALSE(mutex.IsHeld());
+}
