@@ -7,6 +7,7 @@
 // - A WindowHandle stays safe to use after its window is gone: posting to it
 //   then does nothing and returns false.
 // - Timers are identified by the caller's id; setting an id again replaces it.
+// - Commands and timer ticks still queued when the window is destroyed are dropped.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -34,7 +35,9 @@ public:
 
     // Runs the command handler now when called on the window's thread; from another
     // thread it posts and waits (bounded) for the handler to have run. False when the
-    // window is gone or the wait timed out.
+    // window is gone or the wait timed out; a command that timed out before its handler
+    // started is withdrawn and never runs (its param may point at the caller's data).
+    // A handler that has already started is waited for to the end.
     bool SendCommand(std::uint32_t id, std::intptr_t param = 0,
                      std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const;
 
@@ -57,14 +60,21 @@ public:
 
     WindowHandle Handle() const;
 
+    // Whether the window exists on screen yet. Windows that are created in two steps
+    // (object first, screen window later) answer false until then; timers and the
+    // like are only set on windows that have a handle.
+    virtual bool HasHandle() const { return true; }
+
+    // Timers belong to the window's thread: these three do nothing (false) elsewhere.
     // Starts or restarts timer `id` with the given period; OnTimer(id) follows every period.
-    // Returns false for id 0 or a period of 0.
+    // Returns false for id 0, a period of 0, or when the event loop has no timers to give.
     bool SetTimer(std::uint32_t id, std::uint32_t milliseconds);
     // Stops timer `id`; false when it was not running.
     bool KillTimer(std::uint32_t id);
     bool HasTimer(std::uint32_t id) const;
 
 protected:
+    // Both run on the window's thread. A handler may destroy its own window.
     virtual void OnCommand(std::uint32_t id, std::intptr_t param);
     virtual void OnTimer(std::uint32_t id);
 
