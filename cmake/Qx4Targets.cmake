@@ -43,15 +43,21 @@ function(qx4_library name)
 endfunction()
 
 # One test executable per test folder: every .cpp of the folder, linked with the
-# given libraries and the shared test main (which owns a QCoreApplication).
+# given libraries and the shared test main (a QCoreApplication, or with GUI a
+# QApplication for tests that open windows).
 function(qx4_test_folder name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} qx4_test_support GTest::gtest GTest::gmock)
+  if(ARG_GUI)
+    set(test_main qx4_gui_test_support)
+  else()
+    set(test_main qx4_test_support)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${test_main} GTest::gtest GTest::gmock)
   qx4_apply_flags(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)

@@ -1,0 +1,198 @@
+#include "app/application.h"
+
+#include "app/error_report.h"
+#include "app/language_library.h"
+#include "app/settings_paths.h"
+#include "app/single_instance.h"
+#include "app/trace_level.h"
+#include "app/user_locale.h"
+#include "platform/folders.h"
+#include "platform/format.h"
+#include "platform/ini_file.h"
+#include "platform/registry.h"
+#include "platform/utf.h"
+
+#include <filesystem>
+#include <string>
+
+bool g_bEnglishLocale = false;
+
+namespace {
+
+CWx2App* g_currentApp = nullptr;
+
+constexpr std::string_view kInstanceNameInfix = "-OBN QX4-";
+constexpr std::string_view kInstanceNameSuffix = "VAVEZEVU";
+constexpr std::string_view kTraceSwitch = "quietlistener";
+constexpr int kTraceLevelOfSwitch = 3;
+// GetIniString reads into a buffer of 4096 UTF-16 units, terminator included.
+constexpr std::size_t kIniStringCapacity = 4095;
+
+// Whether a failed load means "there is no such library" (so the copy beside the
+// program is worth a try) rather than "the library is broken". A bare name is
+// searched by the loader, which does not say which it was: count it as not found.
+bool IsLibraryMissing(const std::string& name)
+{
+    if (name.find('/') == std::string::npos)
+        return true;
+    std::error_code error;
+    return !std::filesystem::exists(name, error);
+}
+
+std::string_view TrimWhiteSpace(std::string_view text)
+{
+    constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
+    const auto first = text.find_first_not_of(kWhiteSpace);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
+}
+
+void ReportLoadFailure(const std::string& name)
+{
+    ReportSettingsError(platform::Format("Error while loading %s !", name));
+}
+
+} // namespace
+
+CWx2App::CWx2App() : m_instanceGuard(&ProcessInstanceGuard())
+{
+    g_currentApp = this;
+}
+
+CWx2App::~CWx2App()
+{
+    if (g_currentApp == this)
+        g_currentApp = nullptr;
+}
+
+CWx2App* CWx2App::Current()
+{
+    return g_currentApp;
+}
+
+StartupResult CWx2App::PrepareStartup(std::string_view commandLine)
+{
+    m_dpi.Init();
+    // Dialogs need no font rewriting for the screen's DPI and no rich-edit library
+    // to be loaded: Qt scales dialogs itself and draws rich text on its own.
+
+    // The C library's locale follows the user's environment already (the Qt
+    // application object sets it); here we only note whether it is English.
+    g_bEnglishLocale = IsEnglishLocaleName(UserLocaleName());
+
+    m_profile.ParseCommandLine(commandLine);
+    ChooseSettingsLocation(commandLine);
+    SeedRightToLeftLayout();
+
+    if (!LoadResourceDll())
+        return StartupResult::LanguageLibraryFailed;
+
+    if (IsAnotherInstanceRunning(commandLine)) {
+        ReportSettingsError(
+            platform::Format("There is already running an instance of %s PC Software!", kProductTitle));
+        return StartupResult::OtherInstanceRunning;
+    }
+
+    if (m_profile.HasOption(kTraceSwitch))
+        SetTelegramTraceLevel(kTraceLevelOfSwitch);
+    return StartupResult::Run;
+}
+
+void CWx2App::ChooseSettingsLocation(std::string_view commandLine)
+{
+    m_settingsIniPath = (platform::ProgramFolder() / "settings.ini").string();
+    const int ownMode = platform::GetProfileInt(m_settingsIniPath, "Global", "Global", 1);
+
+    std::string dataFile;
+    int mode = 0;
+    if (ownMode == 2) {
+        // The program's own file names the data file; the shared one is not read.
+        dataFile = GetIniString("Global", "IniFile", CProfileStorage::GetDefaultDataFilePath(false));
+        mode = 2;
+    } else {
+        m_settingsIniPath = GetSettingsIniPath(std::nullopt, true);
+        mode = platform::GetProfileInt(m_settingsIniPath, "Global", "Global", ownMode);
+        if (mode == 1) {
+            dataFile = CProfileStorage::GetDefaultDataFilePath(true);
+        } else if (mode == 2) {
+            dataFile = GetIniString("Global", "IniFile", CProfileStorage::GetDefaultDataFilePath(false));
+        } else {
+            // Any value but 1 and 2 is the user's own file; the mode says so too,
+            // so that the settings pages show what is in use.
+            dataFile = CProfileStorage::GetDefaultDataFilePath(false);
+            mode = 0;
+        }
+    }
+    // An empty "IniFile" names no file: the user's own file is used instead.
+    if (dataFile.empty())
+        dataFile = CProfileStorage::GetDefaultDataFilePath(false);
+
+    m_profile.ReadInstanceNumber(commandLine);
+    m_profile.SetLocation(dataFile, mode);
+    m_profile.enciphered = platform::GetProfileInt(m_settingsIniPath, "Global", "Crypted", 1) != 0;
+    m_profile.Load(true);
+}
+
+void CWx2App::SeedRightToLeftLayout()
+{
+    // Only a store (and registry) without the value takes it from "settings.ini";
+    // the store becomes dirty but is not saved here.
+    if (m_profile.GetInt("GUI", "RtlLayout", -1) == -1)
+        m_profile.SetInt("GUI", "RtlLayout",
+                         platform::GetProfileInt(m_settingsIniPath, "GUI", "RtlLayout", 0));
+}
+
+bool CWx2App::IsAnotherInstanceRunning(std::string_view commandLine)
+{
+    // Any instance number on the command line, even an empty one, lets the
+    // program run beside the others.
+    const std::string_view trimmed = TrimWhiteSpace(commandLine);
+    if (trimmed.find("/i:") != std::string_view::npos)
+        return false;
+    const std::string base = platform::Format("VEX%sXEV", kInstanceNameInfix) + std::string(kInstanceNameSuffix);
+    return m_instanceGuard->IsOtherInstanceRunning(base, kInstanceNameDesktop);
+}
+
+bool CWx2App::LoadResourceDll()
+{
+    // The registry stand-in is shared with the settings store: root "OBN",
+    // application "ROVAN QX4 Riredovo" (not the executable's file name, so a
+    // renamed executable keeps its settings).
+    const platform::Registry registry(kCompanyFolderName, kApplicationName);
+    const std::string name = registry.GetString("GUI", "ResourceFile", kDefaultResourceFile);
+
+    platform::Module library;
+    if (!library.Load(name)) {
+        if (!IsLibraryMissing(name)) {
+            ReportLoadFailure(name);
+            return false;
+        }
+        const std::string besideProgram =
+            (platform::ProgramFolder() / std::string(kDefaultResourceFile)).string();
+        if (!library.Load(besideProgram)) {
+            if (IsLibraryMissing(besideProgram))
+                ReportSettingsError(platform::Format("%s not found", besideProgram));
+            else
+                ReportLoadFailure(besideProgram);
+            return false;
+        }
+    }
+    g_hLanguageLibrary = std::move(library);
+    m_keypad.LoadColorDefs(g_hLanguageLibrary);
+    m_keypad.LoadButtonTextDefs(g_hLanguageLibrary);
+    return true;
+}
+
+std::string CWx2App::GetIniString(std::string_view section, std::string_view key,
+                                  std::string_view defaultValue) const
+{
+    std::string text = platform::GetProfileString(m_settingsIniPath, section, key, defaultValue);
+    text.resize(platform::Utf8PrefixForUtf16Units(text, kIniStringCapacity));
+    return text;
+}
+
+bool CWx2App::WriteIniInt(std::string_view section, std::string_view key, int value)
+{
+    return platform::WriteProfileString(m_settingsIniPath, section, key, platform::Format("%d", value));
+}

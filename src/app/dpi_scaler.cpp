@@ -1,0 +1,72 @@
+#include "app/dpi_scaler.h"
+
+#include <climits>
+#include <cstdint>
+#include <mutex>
+
+namespace {
+
+std::mutex g_sourceMutex;
+ScreenDpiSource g_source;
+
+std::optional<ScreenDpi> AskScreen()
+{
+    std::lock_guard lock(g_sourceMutex);
+    if (!g_source)
+        return std::nullopt;
+    return g_source();
+}
+
+} // namespace
+
+void SetScreenDpiSource(ScreenDpiSource source)
+{
+    std::lock_guard lock(g_sourceMutex);
+    g_source = std::move(source);
+}
+
+int MulDiv(int n, int numerator, int denominator)
+{
+    if (denominator == 0)
+        return -1;
+    const std::int64_t product = static_cast<std::int64_t>(n) * numerator;
+    const std::int64_t half = denominator / 2;
+    const bool negative = (product < 0) != (denominator < 0);
+    const std::int64_t magnitude = (product < 0 ? -product : product);
+    const std::int64_t divisor = denominator < 0 ? -static_cast<std::int64_t>(denominator)
+                                                 : denominator;
+    const std::int64_t rounded = (magnitude + (half < 0 ? -half : half)) / divisor;
+    const std::int64_t result = negative ? -rounded : rounded;
+    if (result > INT_MAX || result < INT_MIN)
+        return -1;
+    return static_cast<int>(result);
+}
+
+void CDpiScaler::Init()
+{
+    if (m_initialised)
+        return;
+    if (const auto dpi = AskScreen()) {
+        m_dpiX = dpi->x;
+        m_dpiY = dpi->y;
+    }
+    m_initialised = true;
+}
+
+int CDpiScaler::ScaleX(int n)
+{
+    Init();
+    return MulDiv(n, m_dpiX, 96);
+}
+
+int CDpiScaler::ScaleY(int n)
+{
+    Init();
+    return MulDiv(n, m_dpiY, 96);
+}
+
+int CDpiScaler::UnscaleY(int n)
+{
+    Init();
+    return MulDiv(n, 96, m_dpiY);
+}

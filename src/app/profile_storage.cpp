@@ -1,0 +1,227 @@
+#include "app/profile_storage.h"
+
+#include "app/directory_tree.h"
+#include "app/error_report.h"
+#include "app/guid_text.h"
+#include "app/scan_int.h"
+#include "app/settings_paths.h"
+#include "app/split_path.h"
+#include "app/tick_math.h"
+#include "app/user_rights.h"
+#include "platform/file_io.h"
+#include "platform/registry.h"
+#include "platform/tick.h"
+#include "platform/utf.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+std::string MapKey(std::string_view section, std::string_view key)
+{
+    std::string mapKey(section);
+    mapKey += '\\';
+    mapKey += key;
+    return mapKey;
+}
+
+platform::Registry& ApplicationRegistry()
+{
+    static platform::Registry registry(kCompanyFolderName, kApplicationName);
+    return registry;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    std::string drive, folder;
+    SplitPath(path, &drive, &folder, nullptr, nullptr);
+    return drive + folder;
+}
+
+// The system's text for an error code, at most 255 characters.
+std::string ErrorText(int error)
+{
+    std::string text = std::strerror(error);
+    text.resize(platform::Utf8PrefixForUtf16Units(text, 255));
+    return text;
+}
+
+// Creates the file empty; never opens one that is already there.
+int CreateEmptyFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
+int LastErrorOr(int fallback) { return errno != 0 ? errno : fallback; }
+
+} // namespace
+
+CProfileStorage::CProfileStorage() : m_path(GetDefaultDataFilePath(false)) {}
+
+std::string CProfileStorage::GetDefaultDataFilePath(bool allUsers) { return ::GetDefaultDataFilePath(allUsers); }
+
+int CProfileStorage::GetInt(std::string_view section, std::string_view key, int defaultValue) const
+{
+    const auto it = m_values.find(MapKey(section, key));
+    if (it == m_values.end())
+        return ApplicationRegistry().GetInt(section, key, defaultValue);
+    int value = 0;
+    return ScanInt(it->second, value) == ScanIntResult::Converted ? value : defaultValue;
+}
+
+std::string CProfileStorage::GetString(std::string_view section, std::string_view key,
+                                       std::string_view defaultValue) const
+{
+    const auto it = m_values.find(MapKey(section, key));
+    if (it == m_values.end())
+        return ApplicationRegistry().GetString(section, key, defaultValue);
+    return it->second;
+}
+
+void CProfileStorage::SetInt(std::string_view section, std::string_view key, int value)
+{
+    const std::string text = std::to_string(value);
+    std::string& stored = m_values[MapKey(section, key)];
+    // A fresh entry is empty, and "%d" text never is, so absent counts as changed.
+    if (stored != text)
+        m_dirty = true;
+    stored = text;
+}
+
+void CProfileStorage::SetString(std::string_view section, std::string_view key, std::string_view text)
+{
+    const std::string mapKey = MapKey(section, key);
+    const auto it = m_values.find(mapKey);
+    if (it != m_values.end() ? it->second != text : !text.empty())
+        m_dirty = true;
+    if (m_dirty)
+        m_values[mapKey] = std::string(text);
+}
+
+bool CProfileStorage::GetGuid(std::string_view section, std::string_view key, Guid& guid) const
+{
+    return GuidFromText(GetString(section, key, ""), guid);
+}
+
+void CProfileStorage::SetGuid(std::string_view section, std::string_view key, const Guid& guid)
+{
+    SetString(section, key, GuidToText(guid));
+}
+
+std::size_t CProfileStorage::ParseCommandLine(std::string_view commandLine)
+{
+    return ParseCommandLineOptions(commandLine, m_options);
+}
+
+bool CProfileStorage::HasOption(std::string_view name) const { return m_options.count(LowerAscii(name)) != 0; }
+
+std::string CProfileStorage::GetOptionString(std::string_view name, std::string_view defaultValue) const
+{
+    const auto it = m_options.find(LowerAscii(name));
+    return it != m_options.end() ? it->second : std::string(defaultValue);
+}
+
+void CProfileStorage::SetOption(std::string_view name, std::string_view value)
+{
+    m_options[LowerAscii(name)] = std::string(value);
+}
+
+void CProfileStorage::RemoveOption(std::string_view name) { m_options.erase(LowerAscii(name)); }
+
+int CProfileStorage::ReadInstanceNumber(std::string_view commandLine)
+{
+    instance = ReadInstanceNumberFromCommandLine(commandLine, instance);
+    return instance;
+}
+
+void CProfileStorage::SetLocation(std::string_view path, int newMode)
+{
+    mode = newMode;
+    if (mode == 2 || instance < 2) {
+        m_path = std::string(path);
+        return;
+    }
+    std::string drive, folder, name, extension;
+    SplitPath(path, &drive, &folder, &name, &extension);
+    m_path = drive + folder + name + "_" + std::to_string(instance) + extension;
+}
+
+void CProfileStorage::ReportAccessError(int error) const
+{
+    ReportSettingsError("Access to configuration file \"" + m_path + "\" denied!\n\n" + std::to_string(error) +
+                        ": " + ErrorText(error));
+}
+
+bool CProfileStorage::Load(bool showErrors)
+{
+    m_values.clear();
+    // Two rounds: when someone else creates the file between our look and our
+    // creation, the second round reads what they wrote.
+    int error = 0;
+    for (int round = 0; round < 2; ++round) {
+        std::string body;
+        errno = 0;
+        const platform::ReadStatus status = platform::ReadWholeFile(m_path, body);
+        if (status == platform::ReadStatus::Ok) {
+            ReadSettingsDataFile(body, m_values);
+            m_dirty = false;
+            return true;
+        }
+        if (status == platform::ReadStatus::Failed) {
+            // It is there but unreadable: never replace it with an empty file.
+            error = LastErrorOr(EIO);
+            break;
+        }
+        CreateDirectoryTree(FolderOf(m_path));
+        error = CreateEmptyFile(m_path);
+        if (error == 0)
+            return true;
+        if (error != EEXIST)
+            break;
+    }
+    if (showErrors)
+        ReportAccessError(error);
+    return false;
+}
+
+bool CProfileStorage::Save(bool showErrors)
+{
+    if (mode == 1 && m_dirty && !IsUserAdministrator()) {
+        if (showErrors &&
+            (!m_rightsMessageShown || TickDiff(m_lastErrorTick, platform::GetTickCount()) > kRightsMessageInterval)) {
+            m_rightsMessageShown = true;
+            m_lastErrorTick = platform::GetTickCount();
+            ReportSettingsError("Access to configuration file \"" + m_path +
+                                "\" denied!\n\nYou need Administrator rights.");
+            m_lastErrorTick = platform::GetTickCount();
+        }
+        return false;
+    }
+
+    std::string body;
+    std::string failedKey;
+    if (!WriteSettingsDataFile(m_values, enciphered, body, &failedKey)) {
+        if (showErrors)
+            ReportSettingsError("Configuration file \"" + m_path + "\" not written: the setting \"" + failedKey +
+                                "\" holds a line break together with characters that cannot be stored.");
+        return false;
+    }
+
+    errno = 0;
+    if (platform::WriteFileAtomically(m_path, body))
+        return true;
+    // The folder may be missing: create the chain and try once more.
+    CreateDirectoryTree(FolderOf(m_path));
+    errno = 0;
+    if (platform::WriteFileAtomically(m_path, body))
+        return true;
+    if (showErrors)
+        ReportAccessError(LastErrorOr(EIO));
+    return false;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The program's settings store: every setting as a text under "Section\Key",
+// kept in the settings data file (settings_data_file.h); keys the file lacks are
+// read from the registry stand-in. It also holds the command-line options.
+// Saved only when a caller asks, never at exit. UI thread only.
+#include "app/command_line_options.h"
+#include "app/settings_data_file.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct Guid;
+
+class CProfileStorage {
+public:
+    // Per-user default data file, enciphered lines, mode 0, instance 0.
+    CProfileStorage();
+    virtual ~CProfileStorage() = default;
+    CProfileStorage(const CProfileStorage&) = delete;
+    CProfileStorage& operator=(const CProfileStorage&) = delete;
+
+    // Settings location mode: 0 the user's own data file, 1 one file for all
+    // users, 2 the file named in "settings.ini".
+    int mode = 0;
+    // Instance number from the command line ("/i:<n>"); 2 and more give the
+    // data file a suffix.
+    int instance = 0;
+    // Write lines enciphered.
+    bool enciphered = true;
+
+    // Values. The map's text when it holds the key; otherwise the registry's.
+    // A text that does not start with a number that fits an int reads as the default.
+    int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
+    std::string GetString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+    // Dirty when the key is absent or its text differs; the text is always stored.
+    void SetInt(std::string_view section, std::string_view key, int value);
+    // Dirty when the key holds a different text, or is absent and the text is not
+    // empty; the text is stored only while the store is dirty.
+    void SetString(std::string_view section, std::string_view key, std::string_view text);
+    bool GetGuid(std::string_view section, std::string_view key, Guid& guid) const;
+    void SetGuid(std::string_view section, std::string_view key, const Guid& guid);
+
+    // Command-line options (see command_line_options.h); names are case-insensitive.
+    std::size_t ParseCommandLine(std::string_view commandLine);
+    bool HasOption(std::string_view name) const;
+    std::string GetOptionString(std::string_view name, std::string_view defaultValue) const;
+    void SetOption(std::string_view name, std::string_view value);
+    void RemoveOption(std::string_view name);
+    // Reads "/i:<n>" into instance and returns it.
+    int ReadInstanceNumber(std::string_view commandLine);
+
+    // Sets the mode and the data file; below mode 2 an instance of 2 or more adds
+    // "_<instance>" to the file name before its extension.
+    void SetLocation(std::string_view path, int mode);
+    const std::string& GetPath() const { return m_path; }
+
+    // Empties the map and reads the data file. A missing file is created empty
+    // (with its folders); a file that exists but cannot be read is left alone.
+    // False, with a message when showErrors is set, when neither works.
+    virtual bool Load(bool showErrors);
+    // Writes the data file crash-safely: the old file stays intact unless the
+    // whole new content reached the disk. Refused in mode 1 after a change unless
+    // the user is an administrator. Does not clear the dirty state.
+    virtual bool Save(bool showErrors);
+
+    bool IsDirty() const { return m_dirty; }
+    const SettingsValues& Values() const { return m_values; }
+
+    static std::string GetDefaultDataFilePath(bool allUsers);
+
+    // The shortest time between two messages about missing administrator rights.
+    static constexpr std::uint32_t kRightsMessageInterval = 5000;
+
+private:
+    void ReportAccessError(int error) const;
+
+    std::string m_path;
+    SettingsValues m_values;
+    CommandLineOptions m_options;
+    bool m_dirty = false;
+    bool m_rightsMessageShown = false;
+    std::uint32_t m_lastErrorTick = 0;
+};

@@ -1,0 +1,150 @@
+#include "app/settings_line_codec.h"
+
+#include "app/crc16.h"
+#include "platform/utf.h"
+
+#include <vector>
+
+namespace {
+
+constexpr char16_t kLf = 0x000A;
+constexpr char16_t kCr = 0x000D;
+
+int HexValue(char32_t c)
+{
+    if (c >= '0' && c <= '9')
+        return static_cast<int>(c - '0');
+    if (c >= 'a' && c <= 'f')
+        return static_cast<int>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F')
+        return static_cast<int>(c - 'A' + 10);
+    return -1;
+}
+
+// Exactly four hex digits of either case; false otherwise (never guesses 0).
+template <typename Char>
+bool ParseCrcField(const Char* digits, std::uint16_t& crc)
+{
+    unsigned value = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int v = HexValue(static_cast<char32_t>(digits[i]));
+        if (v < 0)
+            return false;
+        value = (value << 4) | static_cast<unsigned>(v);
+    }
+    crc = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+// The CRC runs over the units as little-endian bytes, independent of the host.
+std::uint16_t CrcOfUnits(std::u16string_view units)
+{
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(units.size() * 2);
+    for (char16_t u : units) {
+        bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(u >> 8));
+    }
+    return Crc16X25(bytes.data(), bytes.size());
+}
+
+char16_t Scramble(char16_t unit)
+{
+    return (unit == kLf || unit == kCr) ? unit : static_cast<char16_t>(unit ^ kSettingsLineKey);
+}
+
+} // namespace
+
+std::u16string EncodeSettingsLine(std::u16string_view plain)
+{
+    if (plain.empty())
+        return u"\n";
+    static const char kLowerHex[] = "0123456789abcdef";
+    static const char kUpperHex[] = "0123456789ABCDEF";
+
+    const std::uint16_t crc = CrcOfUnits(plain);
+    std::u16string units;
+    units.reserve(plain.size() + 4);
+    for (char16_t u : plain)
+        units += Scramble(u);
+    for (int shift = 12; shift >= 0; shift -= 4)
+        units += static_cast<char16_t>(kLowerHex[(crc >> shift) & 0xF]);
+
+    std::u16string hex;
+    hex.reserve(units.size() * 4 + 1);
+    for (char16_t u : units) {
+        for (unsigned byte : {static_cast<unsigned>(u & 0xFF), static_cast<unsigned>(u >> 8)}) {
+            hex += static_cast<char16_t>(kUpperHex[byte >> 4]);
+            hex += static_cast<char16_t>(kUpperHex[byte & 0xF]);
+        }
+    }
+    hex += u'\n';
+    return hex;
+}
+
+std::u16string DecodeSettingsLine(std::u16string_view hex)
+{
+    // Four hex digits per unit; anything else is not a line this codec wrote.
+    if (hex.size() % 4 != 0)
+        return {};
+    std::u16string units;
+    units.reserve(hex.size() / 4);
+    for (std::size_t i = 0; i < hex.size(); i += 4) {
+        int digits[4];
+        for (int d = 0; d < 4; ++d) {
+            digits[d] = HexValue(hex[i + static_cast<std::size_t>(d)]);
+            if (digits[d] < 0)
+                return {};
+        }
+        const auto unit =
+            static_cast<char16_t>((digits[0] << 4) | digits[1] | (digits[2] << 12) | (digits[3] << 8));
+        if (unit == 0)
+            return {};
+        units += unit;
+    }
+    if (units.size() < 5)
+        return {};
+
+    std::uint16_t expected = 0;
+    if (!ParseCrcField(units.data() + units.size() - 4, expected))
+        return {};
+    units.resize(units.size() - 4);
+    for (char16_t& u : units)
+        u = Scramble(u);
+    if (CrcOfUnits(units) != expected)
+        return {};
+    return units;
+}
+
+std::string EncodeSettingsLine(std::string_view plainUtf8)
+{
+    return platform::Utf16ToUtf8(EncodeSettingsLine(platform::Utf8ToUtf16(plainUtf8)));
+}
+
+std::string DecodeSettingsLine(std::string_view hex)
+{
+    // Hex text is ASCII; a byte outside ASCII cannot be a digit and fails the decode.
+    std::u16string units(hex.size(), u'\0');
+    for (std::size_t i = 0; i < hex.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(hex[i]);
+        units[i] = byte < 0x80 ? static_cast<char16_t>(byte) : u'?';
+    }
+    return platform::Utf16ToUtf8(DecodeSettingsLine(std::u16string_view(units)));
+}
+
+std::string DecodeLegacySettingsLine(std::string_view line)
+{
+    if (line.size() < 5)
+        return {};
+    std::uint16_t expected = 0;
+    if (!ParseCrcField(line.data() + line.size() - 4, expected))
+        return {};
+    std::string plain(line.substr(0, line.size() - 4));
+    for (char& c : plain) {
+        if (c != '=' && c != '[' && c != ']')
+            c = static_cast<char>(static_cast<std::uint8_t>(c) ^ kLegacySettingsLineKey);
+    }
+    if (Crc16X25(plain.data(), plain.size()) != expected)
+        return {};
+    return plain;
+}

@@ -1,0 +1,41 @@
+// The program: start-up, then the main window as the only event loop. Exits with
+// 0 when the main window closes and with 1 when start-up refused to go on.
+#include "app/application.h"
+#include "app/ui/main_window.h"
+#include "app/ui/message_box.h"
+#include "app/ui/screen_dpi.h"
+
+#include <QApplication>
+
+#include <string>
+
+namespace {
+
+// The text after the program name, as the command line of the options grammar.
+// The Qt application object has already taken its own options out.
+std::string CommandLineAfterProgramName(int argc, char** argv)
+{
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication qtApplication(argc, argv);
+    InstallGuiErrorReporter();
+    InstallScreenDpiSource();
+
+    CWx2App application;
+    if (application.PrepareStartup(CommandLineAfterProgramName(argc, argv)) != StartupResult::Run)
+        return 1;
+
+    RunMainWindow();
+    return 0;
+}

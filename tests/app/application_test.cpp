@@ -1,0 +1,281 @@
+#include "app/application.h"
+
+#include "app/colour_library/colour_library.h"
+#include "app/error_report.h"
+#include "app/language_library.h"
+#include "app/single_instance.h"
+#include "app/trace_level.h"
+#include "platform/ini_file.h"
+#include "platform/registry.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using IniContent = std::map<std::pair<std::string, std::string>, std::string>;
+
+const std::string kInstanceName = "VEX-OBN QX4-XEVVAVEZEVU";
+const std::string kRefusal = "There is already running an instance of ROVAN QX4 Riredovo PC Software!";
+
+// Start-up in its own folders: per-user, common and config folders from
+// IsolatedFolders, a program folder of its own (QX4_PROGRAM_DIR), a guard of its
+// own, and the error reports collected.
+class StartupTest : public ::testing::Test {
+protected:
+    StartupTest()
+    {
+        m_previousReporter = SetSettingsErrorReporter([this](const std::string& text) { messages.push_back(text); });
+        SetTelegramTraceLevel(0);
+    }
+    ~StartupTest() override { SetSettingsErrorReporter(m_previousReporter); }
+
+    fs::path ProgramDir() const { return programDir.Path(); }
+    fs::path SharedFolder() const { return folders.Root() / "common/OBN/ROVAN QX4"; }
+    fs::path PerUserFolder() const { return folders.Root() / "data/OBN/ROVAN QX4"; }
+
+    void PlaceLibraryBesideProgram()
+    {
+        fs::copy_file(QX4_RESOURCES_LIBRARY, ProgramDir() / "Resources.so");
+    }
+
+    void NameLibraryInRegistry(const std::string& name)
+    {
+        ASSERT_TRUE(platform::Registry("OBN", "ROVAN QX4 Riredovo").WriteString("GUI", "ResourceFile", name));
+    }
+
+    static void WriteIni(const fs::path& file, const IniContent& content)
+    {
+        fs::create_directories(file.parent_path());
+        for (const auto& [name, value] : content)
+            ASSERT_TRUE(platform::WriteProfileString(file, name.first, name.second, value));
+    }
+
+    std::unique_ptr<CWx2App> NewApp()
+    {
+        auto app = std::make_unique<CWx2App>();
+        app->SetInstanceGuard(&guard);
+        return app;
+    }
+
+    testsupport::IsolatedFolders folders;
+    testsupport::TempDir programDir;
+    testsupport::ScopedEnv programDirEnv{"QX4_PROGRAM_DIR", programDir.Path().string()};
+    CSingleInstanceGuard guard;
+    std::vector<std::string> messages;
+
+private:
+    SettingsErrorReporter m_previousReporter;
+};
+
+TEST_F(StartupTest, WithoutSettingsIniAllUsersShareOneEncipheredFile)
+{
+    PlaceLibraryBesideProgram();
+    auto app = NewApp();
+    ASSERT_EQ(app->PrepareStartup(""), StartupResult::Run);
+    EXPECT_TRUE(messages.empty());
+
+    const CProfileStorage& store = app->Profile();
+    EXPECT_EQ(store.mode, 1);
+    EXPECT_TRUE(store.enciphered);
+    EXPECT_EQ(store.GetPath(), (SharedFolder() / "ROVAN QX4 Riredovo.data").string());
+    EXPECT_TRUE(fs::is_directory(SharedFolder()));
+    EXPECT_EQ(app->SettingsIniPath(), (SharedFolder() / "settings.ini").string());
+    // The right-to-left value is seeded from the (absent) settings.ini.
+    EXPECT_EQ(app->Profile().GetInt("GUI", "RtlLayout", -1), 0);
+    EXPECT_TRUE(g_hLanguageLibrary.IsLoaded());
+    EXPECT_EQ(CWx2App::Current(), app.get());
+}
+
+TEST_F(StartupTest, SettingsIniChoosesTheLocation)
+{
+    const fs::path root = folders.Root();
+    const fs::path own = ProgramDir() / "settings.ini";
+    const fs::path shared = SharedFolder() / "settings.ini";
+    const std::string perUser = (PerUserFolder() / "ROVAN QX4 Riredovo.data").string();
+    struct Case {
+        const char* what;
+        IniContent own, shared;
+        int mode;
+        std::string dataFile;
+        bool enciphered;
+        fs::path iniPath;
+        int rtlLayout;
+    };
+    const Case cases[] = {
+        {"own file in mode 2 is the only one read",
+         {{{"Global", "Global"}, "2"}, {{"Global", "IniFile"}, (root / "own.data").string()},
+          {{"Global", "Crypted"}, "0"}, {{"GUI", "RtlLayout"}, "1"}},
+         {{{"Global", "Global"}, "1"}, {{"Global", "Crypted"}, "1"}, {{"GUI", "RtlLayout"}, "0"}},
+         2, (root / "own.data").string(), false, own, 1},
+        {"own file in mode 0, shared file in mode 2",
+         {{{"Global", "Global"}, "0"}, {{"Global", "IniFile"}, (root / "unused.data").string()}},
+         {{{"Global", "Global"}, "2"}, {{"Global", "IniFile"}, (root / "shared.data").string()},
+          {{"Global", "Crypted"}, "0"}},
+         2, (root / "shared.data").string(), false, shared, 0},
+        {"own file in mode 2 without IniFile", {{{"Global", "Global"}, "2"}}, {}, 2, perUser, true, own, 0},
+        {"shared file in mode 0", {}, {{{"Global", "Global"}, "0"}}, 0, perUser, true, shared, 0},
+        {"own mode passed on as the shared file's default", {{{"Global", "Global"}, "0"}}, {}, 0, perUser,
+         true, shared, 0},
+        {"unknown mode is the per-user file", {{{"Global", "Global"}, "7"}}, {}, 0, perUser, true, shared, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(ProgramDir());
+        fs::create_directories(ProgramDir());
+        fs::remove_all(root / "common");
+        fs::create_directories(root / "common");
+        PlaceLibraryBesideProgram();
+        if (!c.own.empty())
+            WriteIni(own, c.own);
+        if (!c.shared.empty())
+            WriteIni(shared, c.shared);
+
+        auto app = NewApp();
+        ASSERT_EQ(app->PrepareStartup(""), StartupResult::Run);
+        EXPECT_EQ(app->Profile().mode, c.mode);
+        EXPECT_EQ(app->Profile().GetPath(), c.dataFile);
+        EXPECT_EQ(app->Profile().enciphered, c.enciphered);
+        EXPECT_EQ(app->SettingsIniPath(), c.iniPath.string());
+        EXPECT_EQ(app->Profile().GetInt("GUI", "RtlLayout", -1), c.rtlLayout);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(StartupTest, InstanceNumberNamesTheFileAndSkipsTheGuard)
+{
+    // Another instance holds the name.
+    CSingleInstanceGuard otherInstance;
+    ASSERT_FALSE(otherInstance.IsOtherInstanceRunning(kInstanceName, kInstanceNameDesktop));
+    struct Case {
+        const char* commandLine;
+        int instance;
+        const char* fileName;
+        StartupResult result;
+    };
+    const Case cases[] = {
+        {"/i:3", 3, "ROVAN QX4 Riredovo_3.data", StartupResult::Run},
+        {"  /i:2  ", 2, "ROVAN QX4 Riredovo_2.data", StartupResult::Run},
+        {"/i:", 0, "ROVAN QX4 Riredovo.data", StartupResult::Run},
+        {"/i:x", 1, "ROVAN QX4 Riredovo.data", StartupResult::Run},
+        {"/I:2", 0, "ROVAN QX4 Riredovo.data", StartupResult::OtherInstanceRunning},
+        {"", 0, "ROVAN QX4 Riredovo.data", StartupResult::OtherInstanceRunning},
+    };
+    PlaceLibraryBesideProgram();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        messages.clear();
+        CSingleInstanceGuard ownGuard;
+        auto app = NewApp();
+        app->SetInstanceGuard(&ownGuard);
+        EXPECT_EQ(app->PrepareStartup(c.commandLine), c.result);
+        EXPECT_EQ(app->Profile().instance, c.instance);
+        EXPECT_EQ(app->Profile().GetPath(), (SharedFolder() / c.fileName).string());
+        if (c.result == StartupResult::OtherInstanceRunning)
+            EXPECT_EQ(messages, std::vector<std::string>{kRefusal});
+        else
+            EXPECT_TRUE(messages.empty());
+    }
+}
+
+TEST_F(StartupTest, CapitalInstanceOptionLandsOnlyInTheOptionMap)
+{
+    PlaceLibraryBesideProgram();
+    auto app = NewApp();
+    ASSERT_EQ(app->PrepareStartup("/I:2"), StartupResult::Run);
+    EXPECT_TRUE(app->Profile().HasOption("i"));
+    EXPECT_EQ(app->Profile().GetOptionString("i", ""), "2");
+    EXPECT_EQ(app->Profile().instance, 0);
+}
+
+TEST_F(StartupTest, LanguageLibraryFailuresEndStartUp)
+{
+    const fs::path besideProgram = ProgramDir() / "Resources.so";
+    const fs::path broken = folders.Root() / "broken.so";
+    struct Case {
+        const char* what;
+        std::string registryName; // empty: none
+        bool brokenBesideProgram;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no library anywhere", "", false, besideProgram.string() + " not found"},
+        {"named library missing", "/nonexistent/lang.so", false, besideProgram.string() + " not found"},
+        {"named library broken", broken.string(), false, "Error while loading " + broken.string() + " !"},
+        {"library beside the program broken", "", true,
+         "Error while loading " + besideProgram.string() + " !"},
+    };
+    std::ofstream(broken) << "not a shared object";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        fs::remove(besideProgram);
+        if (c.brokenBesideProgram)
+            fs::copy_file(broken, besideProgram);
+        platform::Registry("OBN", "ROVAN QX4 Riredovo").DeleteValue("GUI", "ResourceFile");
+        if (!c.registryName.empty())
+            NameLibraryInRegistry(c.registryName);
+
+        auto app = NewApp();
+        EXPECT_EQ(app->PrepareStartup(""), StartupResult::LanguageLibraryFailed);
+        EXPECT_EQ(messages, std::vector<std::string>{c.message});
+    }
+}
+
+TEST_F(StartupTest, LibrarySupplyingSomeColoursReplacesOnlyThose)
+{
+    NameLibraryInRegistry(QX4_TEST_COLOUR_LIBRARY);
+    auto app = NewApp();
+    ASSERT_EQ(app->PrepareStartup(""), StartupResult::Run);
+
+    const CKeypadDefaults builtIn;
+    std::map<int, std::uint32_t> supplied(std::begin(kSuppliedColours), std::end(kSuppliedColours));
+    for (int i = 0; i < CKeypadDefaults::kColourCount; ++i) {
+        const auto it = supplied.find(i);
+        EXPECT_EQ(app->Keypad().Colour(i), it != supplied.end() ? it->second : builtIn.Colour(i)) << i;
+    }
+    for (int i = 0; i < CKeypadDefaults::kButtonTextCount; ++i)
+        EXPECT_EQ(app->Keypad().ButtonText(i), builtIn.ButtonText(i)) << i;
+}
+
+TEST_F(StartupTest, HiddenSwitchSetsTheTraceLevelAndLocaleIsNoted)
+{
+    PlaceLibraryBesideProgram();
+    testsupport::ScopedEnv locale("LC_ALL", "en_GB.UTF-8");
+    auto app = NewApp();
+    ASSERT_EQ(app->PrepareStartup("/QuietListener"), StartupResult::Run);
+    EXPECT_EQ(GetTelegramTraceLevel(), 3);
+    EXPECT_TRUE(g_bEnglishLocale);
+
+    SetTelegramTraceLevel(0);
+    testsupport::ScopedEnv german("LC_ALL", "de_DE.UTF-8");
+    auto plain = NewApp();
+    ASSERT_EQ(plain->PrepareStartup("/quiet"), StartupResult::Run);
+    EXPECT_EQ(GetTelegramTraceLevel(), 0);
+    EXPECT_FALSE(g_bEnglishLocale);
+}
+
+TEST_F(StartupTest, IniStringsAreCutAndIntegersWrittenAsDecimal)
+{
+    auto app = NewApp();
+    app->SetSettingsIniPath((folders.Root() / "settings.ini").string());
+    EXPECT_TRUE(app->WriteIniInt("Global", "Global", -12));
+    EXPECT_EQ(platform::GetProfileString(app->SettingsIniPath(), "Global", "Global", ""), "-12");
+    EXPECT_EQ(app->GetIniString("Global", "Missing"), "");
+
+    // Each of these takes two UTF-16 units: the cut keeps whole characters.
+    std::string longText;
+    for (int i = 0; i < 2100; ++i)
+        longText += "\xF0\x9F\x8E\xB5";
+    ASSERT_TRUE(platform::WriteProfileString(app->SettingsIniPath(), "Global", "IniFile", longText));
+    EXPECT_EQ(app->GetIniString("Global", "IniFile"), longText.substr(0, 2047 * 4));
+}
+
+} // namespace

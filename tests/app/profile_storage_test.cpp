@@ -1,0 +1,362 @@
+#include "app/error_report.h"
+#include "app/guid_text.h"
+#include "app/profile_storage.h"
+#include "app/settings_line_codec.h"
+#include "app/user_rights.h"
+#include "platform/registry.h"
+#include "platform/tick.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string AccessDenied(const std::string& path, int error)
+{
+    return "Access to configuration file \"" + path + "\" denied!\n\n" + std::to_string(error) + ": " +
+           std::strerror(error);
+}
+
+class ProfileStorageTest : public ::testing::Test {
+protected:
+    ProfileStorageTest()
+    {
+        m_previousReporter = SetSettingsErrorReporter([this](const std::string& text) { messages.push_back(text); });
+    }
+    ~ProfileStorageTest() override
+    {
+        SetSettingsErrorReporter(m_previousReporter);
+        SetUserAdministratorOverride(std::nullopt);
+    }
+
+    // A store on a data file of the test's own; loaded, so clean.
+    void UseFile(const std::string& name, const std::string& content)
+    {
+        path = folders.Root() / name;
+        WriteFile(path, content);
+        store.SetLocation(path.string(), 0);
+        ASSERT_TRUE(store.Load(true));
+    }
+
+    testsupport::IsolatedFolders folders;
+    CProfileStorage store;
+    std::vector<std::string> messages;
+    fs::path path;
+
+private:
+    SettingsErrorReporter m_previousReporter;
+};
+
+TEST_F(ProfileStorageTest, StartsOnThePerUserDataFile)
+{
+    EXPECT_EQ(store.GetPath(), (folders.Root() / "data/OBN/ROVAN QX4/ROVAN QX4 Riredovo.data").string());
+    EXPECT_EQ(store.mode, 0);
+    EXPECT_EQ(store.instance, 0);
+    EXPECT_TRUE(store.enciphered);
+    EXPECT_FALSE(store.IsDirty());
+}
+
+TEST_F(ProfileStorageTest, GetIntReadsTheLeadingNumberOrTheDefault)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"12abc", 12}, {"abc", -7},         {"", -7},          {" -5", -5},           {"+3", 3},
+        {"-", -7},     {"99999999999", -7}, {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
+        {"2147483648", -7},
+    };
+    for (const auto& [text, expected] : cases) {
+        store.SetString("S", "K", text);
+        EXPECT_EQ(store.GetInt("S", "K", -7), expected) << text;
+    }
+}
+
+TEST_F(ProfileStorageTest, KeysTheFileLacksComeFromTheRegistry)
+{
+    platform::Registry registry("OBN", "ROVAN QX4 Riredovo");
+    ASSERT_TRUE(registry.WriteInt("Reg", "Number", 42));
+    ASSERT_TRUE(registry.WriteString("Reg", "Text", "from registry"));
+
+    EXPECT_EQ(store.GetInt("Reg", "Number", 0), 42);
+    EXPECT_EQ(store.GetString("Reg", "Text", "d"), "from registry");
+    EXPECT_EQ(store.GetString("Reg", "Missing", "d"), "d");
+    EXPECT_EQ(store.GetInt("Reg", "Missing", 9), 9);
+
+    store.SetInt("Reg", "Number", 5);
+    store.SetString("Reg", "Text", "");
+    EXPECT_EQ(store.GetInt("Reg", "Number", 0), 5);
+    EXPECT_EQ(store.GetString("Reg", "Text", "d"), "");
+}
+
+TEST_F(ProfileStorageTest, SetStringDirtiesOnlyOnAChange)
+{
+    UseFile("dirty.data", ";PV1\r\nS\\Present\tv\r\n");
+
+    store.SetString("S", "Present", "v");
+    store.SetString("S", "Absent", "");
+    EXPECT_FALSE(store.IsDirty());
+    EXPECT_EQ(store.Values().count("S\\Absent"), 0u);
+
+    store.SetString("S", "Present", "w");
+    EXPECT_TRUE(store.IsDirty());
+    EXPECT_EQ(store.GetString("S", "Present", ""), "w");
+
+    // Once dirty, an empty text creates the key.
+    store.SetString("S", "Absent", "");
+    ASSERT_EQ(store.Values().count("S\\Absent"), 1u);
+    EXPECT_EQ(store.Values().at("S\\Absent"), "");
+}
+
+TEST_F(ProfileStorageTest, SetIntComparesTheExactText)
+{
+    UseFile("ints.data", ";PV1\r\nS\\Five\t5\r\nS\\Padded\t05\r\n");
+
+    store.SetInt("S", "Five", 5);
+    store.SetInt("S", "Five", 5);
+    EXPECT_FALSE(store.IsDirty());
+
+    store.SetInt("S", "Padded", 5);
+    EXPECT_TRUE(store.IsDirty());
+    EXPECT_EQ(store.Values().at("S\\Padded"), "5");
+
+    CProfileStorage fresh;
+    fresh.SetInt("S", "New", 0);
+    EXPECT_TRUE(fresh.IsDirty());
+}
+
+TEST_F(ProfileStorageTest, SavedValuesLoadBackAndOnlyLoadClearsDirty)
+{
+    for (bool enciphered : {true, false}) {
+        store.enciphered = enciphered;
+        store.SetInt("Loop", "Round", enciphered ? 1 : 2);
+        store.SetString("Settings\\QuickDials", "Name 1", "  Studio\tA  ");
+        store.SetString("Text", "Lines", "one\r\ntwo");
+        store.SetInt("GUI", "RtlLayout", -1);
+        Guid guid;
+        guid.Data1 = 0x12345678;
+        guid.Data4[7] = 0x9A;
+        store.SetGuid("Audio", "CaptureDevice", guid);
+
+        ASSERT_TRUE(store.Save(true));
+        EXPECT_TRUE(store.IsDirty());
+
+        CProfileStorage loaded;
+        ASSERT_TRUE(loaded.Load(true));
+        EXPECT_FALSE(loaded.IsDirty());
+        EXPECT_EQ(loaded.Values(), store.Values());
+        Guid read;
+        EXPECT_TRUE(loaded.GetGuid("Audio", "CaptureDevice", read));
+        EXPECT_EQ(read, guid);
+        EXPECT_EQ(loaded.GetInt("GUI", "RtlLayout", 0), -1);
+
+        ASSERT_TRUE(store.Load(true));
+        EXPECT_FALSE(store.IsDirty());
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ProfileStorageTest, LoadCreatesAMissingFileWithItsFolders)
+{
+    const fs::path file = folders.Root() / "new/deeper/settings.data";
+    store.SetLocation(file.string(), 2);
+    store.SetInt("S", "K", 1);
+    ASSERT_TRUE(store.Load(true));
+    EXPECT_TRUE(fs::is_regular_file(file));
+    EXPECT_EQ(fs::file_size(file), 0u);
+    EXPECT_TRUE(store.Values().empty());
+    EXPECT_TRUE(store.IsDirty()); // creating the file leaves the state as it was
+}
+
+TEST_F(ProfileStorageTest, LoadNeverTruncatesAFileItCannotRead)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads files whatever their permissions";
+    UseFile("locked.data", ";PV1\r\nS\\K\tkept\r\n");
+    fs::permissions(path, fs::perms::none);
+    EXPECT_FALSE(store.Load(true));
+    EXPECT_TRUE(store.Values().empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], AccessDenied(path.string(), EACCES));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadFile(path), ";PV1\r\nS\\K\tkept\r\n");
+}
+
+TEST_F(ProfileStorageTest, LoadOfSomethingThatIsNoFileFailsWithoutTouchingIt)
+{
+    const fs::path folder = folders.Root() / "a folder";
+    fs::create_directory(folder);
+    store.SetLocation(folder.string(), 2);
+    EXPECT_FALSE(store.Load(true));
+    EXPECT_TRUE(fs::is_directory(folder));
+
+    const fs::path fileInTheWay = folders.Root() / "plain file";
+    WriteFile(fileInTheWay, "keep me");
+    store.SetLocation((fileInTheWay / "settings.data").string(), 2);
+    EXPECT_FALSE(store.Load(false));
+    EXPECT_EQ(ReadFile(fileInTheWay), "keep me");
+
+    ASSERT_EQ(messages.size(), 1u); // the second load was asked not to report
+    EXPECT_EQ(messages[0], AccessDenied(folder.string(), EISDIR));
+}
+
+TEST_F(ProfileStorageTest, FailedSaveLeavesThePreviousFileByteIdentical)
+{
+    const std::string before = ";PV1\r\nS\\K\told\r\n";
+    UseFile("previous.data", before);
+    store.enciphered = false;
+    store.SetString("S", "K", std::string(4096, 'n'));
+
+    const auto entries = [this] {
+        return std::distance(fs::directory_iterator(folders.Root()), fs::directory_iterator());
+    };
+    const auto entriesBefore = entries();
+
+    // The file size limit makes a write fail part-way, as a full disk would.
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved_ok = store.Save(true);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(saved_ok);
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(entries(), entriesBefore) << "no temporary file is left behind";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], AccessDenied(path.string(), EFBIG));
+
+    ASSERT_TRUE(store.Save(true));
+    EXPECT_EQ(ReadFile(path), ";PV1\r\nS\\K\t" + std::string(4096, 'n') + "\r\n");
+}
+
+TEST_F(ProfileStorageTest, SaveIntoAReadOnlyFolderFailsAndKeepsTheFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    const fs::path folder = folders.Root() / "readonly";
+    fs::create_directory(folder);
+    const std::string before = ";PV1\r\nS\\K\told\r\n";
+    UseFile("readonly/settings.data", before);
+    store.SetString("S", "K", "new");
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(store.Save(true));
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(ReadFile(path), before);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], AccessDenied(path.string(), EACCES));
+}
+
+TEST_F(ProfileStorageTest, SaveRefusesASettingItCannotStoreAndKeepsTheFile)
+{
+    const std::string before = ";PV1\r\nS\\K\told\r\n";
+    UseFile("refused.data", before);
+    store.SetString("S", "K", "line\nbreak with \xEE\x96\xA7"); // U+E5A7, the line key
+    EXPECT_FALSE(store.Save(true));
+    EXPECT_EQ(ReadFile(path), before);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("S\\K"), std::string::npos);
+}
+
+TEST_F(ProfileStorageTest, SaveCreatesTheMissingFolderChain)
+{
+    const fs::path file = folders.Root() / "x/y/z.data";
+    store.SetLocation(file.string(), 2);
+    store.SetInt("S", "K", 3);
+    ASSERT_TRUE(store.Save(true));
+    CProfileStorage loaded;
+    loaded.SetLocation(file.string(), 2);
+    ASSERT_TRUE(loaded.Load(true));
+    EXPECT_EQ(loaded.GetInt("S", "K", 0), 3);
+}
+
+TEST_F(ProfileStorageTest, AllUsersStoreNeedsAdministratorRightsOnceChanged)
+{
+    std::uint32_t now = 1000; // early ticks: the first refusal is still reported
+    platform::ScopedTickSource ticks([&now] { return now; });
+    SetUserAdministratorOverride(false);
+    UseFile("all-users.data", ";PV1\r\nS\\K\t1\r\n");
+    store.SetLocation(path.string(), 1);
+    store.enciphered = false;
+
+    EXPECT_TRUE(store.Save(true)) << "an unchanged all-users store may be written";
+
+    store.SetInt("S", "K", 2);
+    const std::string refused = "Access to configuration file \"" + path.string() +
+                                "\" denied!\n\nYou need Administrator rights.";
+    EXPECT_FALSE(store.Save(true));
+    now += 5000;
+    EXPECT_FALSE(store.Save(true)); // within 5000 ms: refused without a message
+    now += 1;
+    EXPECT_FALSE(store.Save(true));
+    EXPECT_FALSE(store.Save(false));
+    EXPECT_EQ(messages, (std::vector<std::string>{refused, refused}));
+    EXPECT_EQ(ReadFile(path), ";PV1\r\nS\\K\t1\r\n");
+
+    SetUserAdministratorOverride(true);
+    EXPECT_TRUE(store.Save(true));
+    SetUserAdministratorOverride(false);
+    ASSERT_TRUE(store.Load(true));
+    EXPECT_TRUE(store.Save(true)) << "after a load the store is clean again";
+}
+
+TEST_F(ProfileStorageTest, InstanceNumberGoesIntoTheFileNameBelowModeTwo)
+{
+    EXPECT_EQ(store.ReadInstanceNumber("/quietlistener /i:3"), 3);
+    const std::string defaultPath = CProfileStorage::GetDefaultDataFilePath(false);
+    const std::string folder = (folders.Root() / "data/OBN/ROVAN QX4/").string();
+
+    store.SetLocation(defaultPath, 0);
+    EXPECT_EQ(store.GetPath(), folder + "ROVAN QX4 Riredovo_3.data");
+    store.SetLocation(defaultPath, 1);
+    EXPECT_EQ(store.GetPath(), folder + "ROVAN QX4 Riredovo_3.data");
+    store.SetLocation(defaultPath, 2);
+    EXPECT_EQ(store.GetPath(), defaultPath);
+    EXPECT_EQ(store.mode, 2);
+
+    store.instance = 1;
+    store.SetLocation(defaultPath, 0);
+    EXPECT_EQ(store.GetPath(), defaultPath);
+}
+
+TEST_F(ProfileStorageTest, OptionsAreCaseInsensitiveByName)
+{
+    EXPECT_EQ(store.ParseCommandLine("prog /QuietListener /Com 3 /DialLoop:On"), 3u);
+    EXPECT_TRUE(store.HasOption("quietlistener"));
+    EXPECT_TRUE(store.HasOption("QUIETLISTENER"));
+    EXPECT_FALSE(store.HasOption("exitaftersysconf"));
+    EXPECT_EQ(store.GetOptionString("com", ""), "3");
+    EXPECT_EQ(store.GetOptionString("DIALLOOP", ""), "On");
+    EXPECT_EQ(store.GetOptionString("missing", "dflt"), "dflt");
+
+    store.SetOption("ExitAfterSysConf", "1");
+    EXPECT_TRUE(store.HasOption("exitaftersysconf"));
+    store.RemoveOption("COM");
+    EXPECT_FALSE(store.HasOption("com"));
+}
+
+} // namespace
