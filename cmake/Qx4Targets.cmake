@@ -5,6 +5,10 @@
 # needs no edit here.
 
 set(QX4_WARNINGS -Wall -Wextra -Werror -Wno-error=deprecated-declarations)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 reports false -Wrestrict hits inside std::string at -O2 and above.
+  list(APPEND QX4_WARNINGS -Wno-restrict)
+endif()
 
 if(QX4_SANITIZE)
   set(QX4_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
