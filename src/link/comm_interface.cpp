@@ -1,0 +1,353 @@
+#include "link/comm_interface.h"
+
+#include "link/link_clock.h"
+#include "link/link_send_thread.h"
+
+#include <utility>
+
+CCommInterface::CCommInterface() = default;
+
+CCommInterface::~CCommInterface()
+{
+    // A transport closes (and so stops this thread) in its own destructor; this
+    // is the last line of defence, the device calls are already gone by now.
+    SetOpen(false);
+    StopLinkSendThread();
+    ClearQueues();
+}
+
+int CCommInterface::SetConnectionString(std::string_view, std::string_view)
+{
+    return 0;
+}
+
+int CCommInterface::Send(const CBasicTelegram& telegram)
+{
+    QueueTelegram(telegram.Clone());
+    return 1;
+}
+
+int CCommInterface::SendLoopTest(int, int)
+{
+    return 1;
+}
+
+int CCommInterface::IsReady()
+{
+    return 1;
+}
+
+int CCommInterface::HangUp()
+{
+    return 1;
+}
+
+int CCommInterface::GetLinkState() const
+{
+    return m_linkState.load();
+}
+
+int CCommInterface::IsConnected()
+{
+    return 1;
+}
+
+int CCommInterface::IsCallActive()
+{
+    return 1;
+}
+
+int CCommInterface::GetInterfaceType() const
+{
+    return kNoInterface;
+}
+
+void CCommInterface::GetStatistics(std::string& text) const
+{
+    text = m_statistics.Text();
+}
+
+void CCommInterface::ResetStatistics()
+{
+    m_statistics.Reset();
+}
+
+void CCommInterface::ShowNoConnectionWindow(bool) {}
+
+int CCommInterface::IsNoConnectionWindowEnabled()
+{
+    return 1;
+}
+
+bool CCommInterface::PopSendTelegram(TelegramPtr& out)
+{
+    platform::MutexLock lock(m_sendLock);
+    if (m_sendList.empty()) {
+        out.reset();
+        return false;
+    }
+    out = std::move(m_sendList.front());
+    m_sendList.pop_front();
+    return true;
+}
+
+platform::Event* CCommInterface::GetReaderStoppedEvent()
+{
+    return nullptr;
+}
+
+CCapi* CCommInterface::GetCapi()
+{
+    return nullptr;
+}
+
+void CCommInterface::QueueTelegram(TelegramPtr telegram)
+{
+    if (!telegram || !IsOpen())
+        return; // dropped with the pointer
+    {
+        platform::MutexLock lock(m_sendLock);
+        m_sendList.push_back(std::move(telegram));
+    }
+    m_sendEvent.Set();
+}
+
+int CCommInterface::GetSendCount() const
+{
+    platform::MutexLock lock(m_sendLock);
+    return static_cast<int>(m_sendList.size());
+}
+
+void CCommInterface::Deliver(TelegramPtr telegram)
+{
+    if (!telegram)
+        return;
+    platform::WindowHandle owner;
+    {
+        platform::MutexLock lock(m_receiveLock);
+        m_receiveList.push_back(std::move(telegram));
+        owner = m_ownerWindow;
+    }
+    if (owner)
+        owner.PostCommand(m_notifyCommand.load(), 0);
+    m_receiveEvent.Set();
+}
+
+bool CCommInterface::GetReceivedTelegram(TelegramPtr& out)
+{
+    platform::MutexLock lock(m_receiveLock);
+    if (m_receiveList.empty()) {
+        out.reset();
+        return false;
+    }
+    out = std::move(m_receiveList.front());
+    m_receiveList.pop_front();
+    return true;
+}
+
+int CCommInterface::GetReceivedCount() const
+{
+    platform::MutexLock lock(m_receiveLock);
+    return static_cast<int>(m_receiveList.size());
+}
+
+void CCommInterface::SetNotifyWindow(platform::WindowHandle window, std::uint32_t commandId)
+{
+    platform::MutexLock lock(m_receiveLock);
+    m_ownerWindow = std::move(window);
+    m_notifyCommand.store(commandId);
+}
+
+void CCommInterface::ClearQueues()
+{
+    // Each list is moved out under its lock and emptied outside it: disposing of a
+    // telegram (deleting it, or handing a ring slot back) never runs under a lock.
+    std::deque<TelegramPtr> dropped;
+    {
+        platform::MutexLock lock(m_receiveLock);
+        dropped.swap(m_receiveList);
+    }
+    dropped.clear();
+    {
+        platform::MutexLock lock(m_sendLock);
+        dropped.swap(m_sendList);
+    }
+    dropped.clear();
+    ClearAcknowledgeList();
+}
+
+void CCommInterface::RemoveOldest()
+{
+    if (!m_acknowledgeList.empty())
+        m_acknowledgeList.pop_front();
+}
+
+void CCommInterface::RemoveNewest()
+{
+    if (!m_acknowledgeList.empty())
+        m_acknowledgeList.pop_back();
+}
+
+void CCommInterface::AcknowledgeWindow(std::uint8_t a, int kind)
+{
+    platform::CriticalSectionLock lock(m_windowLock);
+    ApplyAcknowledge(a, kind);
+    // The second-repeat request names a telegram of this window; once the window
+    // is empty it must not make a later telegram repeat.
+    if (m_acknowledgeList.empty())
+        m_secondRepeat = false;
+}
+
+void CCommInterface::ApplyAcknowledge(std::uint8_t a, int kind)
+{
+    m_repeat = false;
+
+    // Taken once, before any change; comparisons wrap at 256.
+    const int n = static_cast<int>(m_acknowledgeList.size());
+    const std::uint8_t c = n >= 1 ? m_acknowledgeList.front()->GetSequence() : 0xFF;
+    const std::uint8_t d = n >= 2 ? m_acknowledgeList.back()->GetSequence() : 0xFF;
+    auto is = [a](std::uint8_t base, int offset) { return a == static_cast<std::uint8_t>(base + offset); };
+
+    if (kind == kTelegramTypeAcknowledge) {
+        if (n == 0) {
+            m_lastAcknowledged = a;
+            return;
+        }
+        if (is(c, -1)) {
+            RemoveOldest();
+            m_lastAcknowledged = a;
+        } else if (is(c, +1)) {
+            const bool repeatedBefore = m_acknowledgeList.front()->GetTransmissionCount() > 1;
+            RemoveOldest();
+            if (repeatedBefore && n >= 2)
+                m_repeat = true;
+        } else if (is(c, +2)) {
+            RemoveOldest();
+        }
+        if (n < 2)
+            return;
+        if (is(d, 0)) {
+            if (m_secondRepeat)
+                m_repeat = true;
+            m_secondRepeat = false;
+        } else if (is(d, +1)) {
+            RemoveNewest();
+        } else if (is(d, +2)) {
+            RemoveOldest();
+            RemoveNewest();
+            m_lastAcknowledged = a;
+        }
+    } else if (kind == kTelegramTypeReject) {
+        if (n == 0) {
+            m_lastAcknowledged = a;
+            return;
+        }
+        if (is(c, +2) || is(c, +1)) {
+            RemoveOldest();
+        } else if (is(c, 0)) {
+            m_repeat = true;
+            if (n >= 2)
+                m_secondRepeat = true;
+        } else if (is(c, -1)) {
+            RemoveOldest();
+            m_lastAcknowledged = a;
+        }
+        if (n < 2)
+            return;
+        if (is(d, +2)) {
+            RemoveOldest();
+            RemoveNewest();
+            m_lastAcknowledged = a;
+        } else if (is(d, +1)) {
+            RemoveNewest();
+        } else if (is(d, 0) || is(d, -1)) {
+            m_repeat = true;
+        }
+    }
+}
+
+void CCommInterface::ClearAcknowledgeList()
+{
+    std::deque<TelegramPtr> dropped;
+    platform::CriticalSectionLock lock(m_windowLock);
+    dropped.swap(m_acknowledgeList);
+    m_secondRepeat = false;
+    while (!dropped.empty()) // newest first
+        dropped.pop_back();
+}
+
+int CCommInterface::GetLastAcknowledged() const
+{
+    platform::CriticalSectionLock lock(m_windowLock);
+    return m_lastAcknowledged;
+}
+
+void CCommInterface::SetLastAcknowledged(int sequence)
+{
+    platform::CriticalSectionLock lock(m_windowLock);
+    m_lastAcknowledged = sequence;
+}
+
+int CCommInterface::GetAcknowledgeCount() const
+{
+    platform::CriticalSectionLock lock(m_windowLock);
+    return static_cast<int>(m_acknowledgeList.size());
+}
+
+bool CCommInterface::PeekOldestUnacknowledged(CBasicTelegram*& out) const
+{
+    platform::CriticalSectionLock lock(m_windowLock);
+    out = m_acknowledgeList.empty() ? nullptr : m_acknowledgeList.front().get();
+    return out != nullptr;
+}
+
+void CCommInterface::AddToAcknowledgeList(TelegramPtr telegram)
+{
+    if (!telegram)
+        return;
+    platform::CriticalSectionLock lock(m_windowLock);
+    m_acknowledgeList.push_back(std::move(telegram));
+}
+
+void CCommInterface::SetRepeatFlag(bool repeat)
+{
+    platform::CriticalSectionLock lock(m_windowLock);
+    m_repeat = repeat;
+}
+
+bool CCommInterface::GetRepeatFlag() const
+{
+    platform::CriticalSectionLock lock(m_windowLock);
+    return m_repeat;
+}
+
+bool CCommInterface::GetSecondRepeatFlag() const
+{
+    platform::CriticalSectionLock lock(m_windowLock);
+    return m_secondRepeat;
+}
+
+void CCommInterface::StartLinkSendThread(LinkClock* clock)
+{
+    StopLinkSendThread();
+    LinkClock& chosen = clock ? *clock : LinkClock::Real();
+    m_sendThread = platform::Thread("link send", [this, &chosen](std::stop_token stop) {
+        m_sendThreadId.store(std::this_thread::get_id());
+        LinkSendThread(*this, stop, chosen);
+    });
+}
+
+void CCommInterface::StopLinkSendThread()
+{
+    if (!m_sendThread.IsRunning())
+        return;
+    if (m_sendThreadId.load() == std::this_thread::get_id()) {
+        // Asked from the send thread itself (a local command): it ends on its own.
+        m_sendThread.RequestStop();
+        return;
+    }
+    m_sendThread.RequestStop();
+    m_sendEvent.Set();
+    m_sendThread.Stop();
+    m_sendThreadId.store(std::thread::id());
+}

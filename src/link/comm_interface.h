@@ -1,0 +1,230 @@
+#pragma once
+// CCommInterface: the transport a unit object talks to its unit through, one per
+// open link (RS-232, UDP, TCP or an ISDN B-channel). The base holds what all of
+// them share:
+// - the send list (filled by the UI thread, drained by the link send thread),
+//   the acknowledge window (telegrams sent and not yet acknowledged, at most 2)
+//   and the receive list (filled by the reader and the send thread, drained by
+//   the owner), each with its own lock;
+// - the hand-over of received telegrams: receive list, command to the owner
+//   window, receive event;
+// - the acknowledge window rules the receive framer applies for every
+//   acknowledge and reject telegram;
+// - the link state, the statistics and the link's settings accessors.
+// Derived classes supply the device: opening, closing, raw reads and writes,
+// their reader thread and their settings dialog.
+//
+// Lock order: the link send thread holds the window lock while it writes to the
+// device; a transport may take its own device lock inside WriteBytes. Nothing
+// takes them the other way round. The other locks are taken one at a time.
+#include "link/link_statistics.h"
+#include "link/telegram.h"
+#include "platform/event.h"
+#include "platform/locks.h"
+#include "platform/thread.h"
+#include "platform/window.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+class CCapi;
+class CProfileStorage;
+class LinkClock;
+
+class CCommInterface {
+public:
+    // The command the unit object asks to be notified with.
+    static constexpr std::uint32_t kDefaultNotifyCommand = 40006;
+    // The link protocol keeps at most this many data telegrams unacknowledged.
+    static constexpr int kWindowSize = 2;
+
+    enum InterfaceType : int { kNoInterface = 0, kRs232 = 1, kIsdn = 2, kTcp = 3, kUdp = 4 };
+
+    CCommInterface();
+    // Empties all lists. A transport stops its threads in its own destructor
+    // (through Close) before this runs.
+    virtual ~CCommInterface();
+    CCommInterface(const CCommInterface&) = delete;
+    CCommInterface& operator=(const CCommInterface&) = delete;
+
+    // Device operations.
+    virtual int SetConnectionString(std::string_view sectionName, std::string_view connection);
+    virtual bool Open(std::string_view sectionName) = 0;
+    virtual bool Reopen() = 0;
+    virtual int Close() = 0;
+    // Queues a clone of the telegram for the link send thread; the caller keeps
+    // its own. Always 1 (on a closed link the clone is dropped).
+    virtual int Send(const CBasicTelegram& telegram);
+    virtual int WriteBytes(const std::uint8_t* bytes, int count) = 0;
+    virtual int ReadBytes(std::uint8_t* buffer, int maximum) = 0;
+    // true: suspends the reader and the send thread; false: resumes each once.
+    // Returns the higher of the two previous suspend counts.
+    virtual int SuspendThreads(bool suspend) = 0;
+    virtual bool WaitForAnyByte(std::uint8_t& byte, int timeoutMs, int count, const std::uint8_t* byteSet) = 0;
+    virtual bool ReadByteTimeout(std::uint8_t& byte, int timeoutMs) = 0;
+    // Modal settings dialog; stores the settings and, when reopen is set, opens again.
+    virtual bool EditSettings(bool reopen) = 0;
+    virtual int SendLoopTest(int first, int second);
+    virtual int IsReady();
+    virtual int HangUp();
+    virtual int GetLinkState() const;
+    virtual int IsConnected();
+    virtual int IsCallActive();
+    virtual int GetInterfaceType() const;
+    virtual void GetStatistics(std::string& text) const;
+    virtual void ResetStatistics();
+    virtual void ShowNoConnectionWindow(bool show);
+    virtual int IsNoConnectionWindowEnabled();
+    // Takes the head of the send list; false (out empty) when there is none.
+    virtual bool PopSendTelegram(TelegramPtr& out);
+    // The event the reader sets when it ends; none in the base.
+    virtual platform::Event* GetReaderStoppedEvent();
+    virtual CCapi* GetCapi();
+
+    // Send list.
+    // Appends the telegram and wakes the send thread; on a closed link drops it.
+    void QueueTelegram(TelegramPtr telegram);
+    int GetSendCount() const;
+
+    // Receive list.
+    // Appends the telegram, posts the notification command to the owner window
+    // (when one is set) and sets the receive event. An empty pointer does nothing.
+    void Deliver(TelegramPtr telegram);
+    // Takes the head of the receive list; false (out empty) when there is none.
+    bool GetReceivedTelegram(TelegramPtr& out);
+    int GetReceivedCount() const;
+    void SetNotifyWindow(platform::WindowHandle window, std::uint32_t commandId);
+
+    // Empties the receive, send and acknowledge lists, one lock at a time.
+    // Unit telegrams of the receive ring go back to it; the rest are deleted.
+    void ClearQueues();
+
+    // Acknowledge window. AcknowledgeWindow applies one acknowledge (0x38) or
+    // reject (0x3C) telegram carrying `sequence`; the framer sets the
+    // window-acknowledge event afterwards.
+    void AcknowledgeWindow(std::uint8_t sequence, int kind);
+    void ClearAcknowledgeList();
+    int GetLastAcknowledged() const;
+    void SetLastAcknowledged(int sequence);
+    int GetAcknowledgeCount() const;
+    // The oldest unacknowledged telegram, still owned by the window; callers
+    // hold the window lock while they use it.
+    bool PeekOldestUnacknowledged(CBasicTelegram*& out) const;
+    void AddToAcknowledgeList(TelegramPtr telegram);
+    // The repeat flag asks the send thread to transmit the oldest
+    // unacknowledged telegram again.
+    void SetRepeatFlag(bool repeat);
+    bool GetRepeatFlag() const;
+    // Set by a reject of the older of two outstanding telegrams: the newer one
+    // is to be repeated too once it is acknowledged as received. Per transport,
+    // so one unit's reject never repeats another unit's telegram; cleared when
+    // the window empties, so it never outlives the telegrams it is about.
+    bool GetSecondRepeatFlag() const;
+    platform::CriticalSection& WindowLock() const { return m_windowLock; }
+
+    // State shared with the reader, the send thread and the owner.
+    bool IsOpen() const { return m_open.load(); }
+    void SetOpen(bool open) { m_open.store(open); }
+    void SetLinkState(int state) { m_linkState.store(state); }
+    std::uint32_t GetLinkUpTime() const { return m_linkUpTime.load(); }
+    void SetLinkUpTime(std::uint32_t tick) { m_linkUpTime.store(tick); }
+    bool GetResponseWait() const { return m_responseWait.load(); }
+    void SetResponseWait(bool wait) { m_responseWait.store(wait); }
+    std::uint8_t GetLastResponseCode() const { return m_lastResponseCode.load(); }
+    void SetLastResponseCode(std::uint8_t code) { m_lastResponseCode.store(code); }
+    int GetResponseTimeout() const { return m_responseTimeout.load(); }
+    void SetResponseTimeout(int milliseconds) { m_responseTimeout.store(milliseconds); }
+    bool IsSingleByteMode() const { return m_singleByteMode.load(); }
+    void SetSingleByteMode(bool on) { m_singleByteMode.store(on); }
+    std::uint8_t GetByteCell() const { return m_byteCell.load(); }
+    void SetByteCell(std::uint8_t byte) { m_byteCell.store(byte); }
+    // The next number of a traced frame (both directions share the count; wraps at 256).
+    std::uint8_t NextTraceFrameNumber() { return static_cast<std::uint8_t>(m_traceFrameCounter.fetch_add(1) + 1); }
+    const std::string& GetSectionName() const { return m_sectionName; }
+    void SetSectionName(std::string_view name) { m_sectionName = name; }
+
+    platform::Event& ResponseEvent() { return m_responseEvent; }
+    platform::Event& WindowAcknowledgeEvent() { return m_windowAcknowledgeEvent; }
+    platform::Event& ReceiveEvent() { return m_receiveEvent; }
+    platform::Event& SendEvent() { return m_sendEvent; }
+    platform::Event& ReaderByteEvent() { return m_readerByteEvent; }
+
+    LinkStatistics& Statistics() { return m_statistics; }
+    const LinkStatistics& Statistics() const { return m_statistics; }
+
+    // The telegram dump: writes the lines for one telegram sent (direction 1)
+    // or received (direction 0) on `link` as frame `frameNumber`. One writer
+    // serves every transport of the process.
+    static void TraceTelegram(const CBasicTelegram* telegram, int direction, CCommInterface& link,
+                              std::uint8_t frameNumber);
+
+protected:
+    // The link send thread of this transport. Start it once the device is open
+    // (open flag set); Stop clears nothing, wakes the thread and joins it.
+    // A test may pass its own clock; otherwise the real one is used.
+    void StartLinkSendThread(LinkClock* clock = nullptr);
+    void StopLinkSendThread();
+    bool IsLinkSendThreadRunning() const { return m_sendThread.IsRunning(); }
+
+private:
+    // The rows of the acknowledge window; the caller holds the window lock.
+    void ApplyAcknowledge(std::uint8_t sequence, int kind);
+    void RemoveOldest();
+    void RemoveNewest();
+
+    std::atomic<bool> m_responseWait{false};
+    std::atomic<std::uint8_t> m_lastResponseCode{0};
+    platform::Event m_responseEvent{false};
+    platform::Event m_windowAcknowledgeEvent{false};
+
+    // Guarded by the window lock.
+    mutable platform::CriticalSection m_windowLock;
+    std::deque<TelegramPtr> m_acknowledgeList;
+    bool m_repeat = false;
+    bool m_secondRepeat = false;
+    int m_lastAcknowledged = -1;
+
+    platform::Event m_receiveEvent{false};
+    platform::Event m_sendEvent{false};
+    platform::Event m_readerByteEvent{false};
+    std::atomic<bool> m_singleByteMode{false};
+    std::atomic<std::uint8_t> m_byteCell{0};
+    std::atomic<std::uint32_t> m_notifyCommand{0};
+    std::atomic<bool> m_open{false};
+    std::atomic<int> m_responseTimeout{0};
+    std::atomic<std::uint32_t> m_linkUpTime{0};
+    std::atomic<std::uint8_t> m_traceFrameCounter{0};
+    std::string m_sectionName;
+
+    mutable platform::Mutex m_receiveLock;
+    std::deque<TelegramPtr> m_receiveList;
+    platform::WindowHandle m_ownerWindow; // guarded by the receive lock
+
+    mutable platform::Mutex m_sendLock;
+    std::deque<TelegramPtr> m_sendList;
+
+    std::atomic<int> m_linkState{0};
+    LinkStatistics m_statistics;
+
+    platform::Thread m_sendThread;
+    std::atomic<std::thread::id> m_sendThreadId{};
+};
+
+// The link's settings live in section "Interfaces\" + name of the settings store;
+// name is the link's section name. The store defaults to the running
+// application's; without one, reads give the default and writes fail.
+int GetInterfaceProfileInt(std::string_view name, std::string_view key, int defaultValue,
+                           CProfileStorage* storage = nullptr);
+std::string GetInterfaceProfileString(std::string_view name, std::string_view key, std::string_view defaultValue,
+                                      CProfileStorage* storage = nullptr);
+// With save set, the store is saved (errors reported) and its result returned;
+// otherwise true.
+bool WriteInterfaceProfileInt(std::string_view name, std::string_view key, int value, bool save,
+                              CProfileStorage* storage = nullptr);
+bool WriteInterfaceProfileString(std::string_view name, std::string_view key, std::string_view value, bool save,
+                                 CProfileStorage* storage = nullptr);

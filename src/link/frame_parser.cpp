@@ -1,0 +1,148 @@
+#include "link/frame_parser.h"
+
+#include <cstring>
+
+#include "app/tick_math.h"
+#include "app/trace_level.h"
+#include "link/comm_interface.h"
+#include "link/telegram.h"
+#include "platform/tick.h"
+
+namespace {
+
+// Frame buffer offsets: byte 0 is the start byte, d0 is at 1.
+constexpr std::size_t kLengthLowOffset = 5;
+constexpr std::size_t kLengthHighOffset = 6;
+constexpr std::size_t kTypeOffset = 8;
+constexpr std::size_t kFirstParameterOffset = 9;
+// The header bytes collected before L is known: d0 .. d5.
+constexpr std::size_t kHeaderBytesBeforeRest = 6;
+
+void Count(CCommInterface* link, LinkCounter counter)
+{
+    if (link != nullptr)
+        link->Statistics().Add(counter);
+}
+
+bool IsLinkProtocolAnswer(int type)
+{
+    return type == kTelegramTypeResponse || type == kTelegramTypeAcknowledge || type == kTelegramTypeReject;
+}
+
+// A frame with a good length and all its bytes: checks it and applies the link
+// protocol. Leaves the state complete when the frame is to be handed on.
+void CheckFrame(const std::uint8_t* frame, FrameParseState& state, CCommInterface* link)
+{
+    if (!COBNStyleTelegram::CheckCrc(frame, state.writePosition)) {
+        Count(link, LinkCounter::Wrong);
+        state.state = FrameParseState::kHunting;
+        return;
+    }
+    Count(link, LinkCounter::Correct);
+    state.state = FrameParseState::kComplete;
+
+    const int length = frame[kLengthLowOffset] | (frame[kLengthHighOffset] << 8);
+    const int type = frame[kTypeOffset];
+    if (!IsLinkProtocolAnswer(type))
+        return;
+    if (length <= kTelegramHeaderLength) {
+        // Without its parameter byte the answer names nothing; never act on old bytes.
+        state.state = FrameParseState::kHunting;
+        return;
+    }
+    const std::uint8_t parameter = frame[kFirstParameterOffset];
+    if (type == kTelegramTypeResponse) {
+        if (link != nullptr) {
+            link->SetLastResponseCode(parameter);
+            link->ResponseEvent().Set();
+        }
+        Count(link, LinkCounter::Response);
+        state.state = FrameParseState::kHunting;
+        return;
+    }
+    if (link != nullptr) {
+        link->AcknowledgeWindow(parameter, type);
+        link->WindowAcknowledgeEvent().Set();
+    }
+    Count(link, type == kTelegramTypeAcknowledge ? LinkCounter::PacketResponse : LinkCounter::PacketRejects);
+    // While tracing, the owner sees them too.
+    if (GetTelegramTraceLevel() == 0)
+        state.state = FrameParseState::kHunting;
+}
+
+} // namespace
+
+bool ParseFrameBytes(std::size_t& position, const std::uint8_t* input, std::size_t count,
+                     COBNStyleTelegram& receive, FrameParseState& state, CCommInterface* link)
+{
+    std::uint8_t* const frame = receive.GetBlock();
+    const std::size_t limit = receive.GetCapacity();
+
+    // A frame handed out last time has been taken; a state from nowhere starts over.
+    if (state.state < FrameParseState::kHunting || state.state >= FrameParseState::kChecking)
+        state.state = FrameParseState::kHunting;
+
+    while (position < count && state.state != FrameParseState::kComplete) {
+        if (state.state == FrameParseState::kHunting) {
+            if (input[position] == kFrameStartByte) {
+                frame[0] = kFrameStartByte;
+                state.writePosition = 1;
+                state.needed = kHeaderBytesBeforeRest;
+                state.startTick = platform::GetTickCount();
+                state.state = FrameParseState::kHeader;
+            } else {
+                Count(link, LinkCounter::StartFlagExpected);
+            }
+            ++position;
+            continue;
+        }
+
+        // Header or rest: copy what is there, up to what is needed.
+        const std::size_t available = count - position;
+        const std::size_t take = available < state.needed ? available : state.needed;
+        std::memcpy(frame + state.writePosition, input + position, take);
+        position += take;
+        state.writePosition += take;
+        state.needed -= take;
+        if (state.needed > 0)
+            break; // the input is used up
+
+        if (state.state == FrameParseState::kHeader) {
+            const std::size_t length = frame[kLengthLowOffset] | (frame[kLengthHighOffset] << 8);
+            if (length < static_cast<std::size_t>(kTelegramHeaderLength) || length + kFrameCrcLength > limit) {
+                // Too short to be a telegram, or too long for the buffer: hunt on behind the header.
+                state.state = FrameParseState::kHunting;
+                continue;
+            }
+            // d6 .. d(L-1) and the two CRC bytes.
+            state.needed = length - 4;
+            state.state = FrameParseState::kRest;
+            continue;
+        }
+        state.state = FrameParseState::kChecking;
+        CheckFrame(frame, state, link);
+    }
+    return state.state == FrameParseState::kComplete;
+}
+
+void DropStalePartialFrame(FrameParseState& state)
+{
+    if (state.state != FrameParseState::kHunting &&
+        TickDiff(state.startTick, platform::GetTickCount()) > kPartialFrameLimitMs)
+        state.state = FrameParseState::kHunting;
+}
+
+void FeedFrameBytes(const std::uint8_t* input, std::size_t count, COBNStyleTelegram& receive,
+                    FrameParseState& state, CCommInterface* link,
+                    const std::function<void(COBNStyleTelegram& frame)>& onFrame)
+{
+    DropStalePartialFrame(state);
+    std::size_t position = 0;
+    while (position < count) {
+        if (!ParseFrameBytes(position, input, count, receive, state, link))
+            break;
+        if (onFrame)
+            onFrame(receive);
+        state.state = FrameParseState::kHunting;
+    }
+}

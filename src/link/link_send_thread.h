@@ -1,0 +1,72 @@
+#pragma once
+// The link send thread: the one writer of data telegrams and polls on a link.
+// - numbers each data telegram with a sequence byte (wrapping 255 -> 0);
+// - keeps at most 2 data telegrams unacknowledged (the transport's window);
+// - waits 300 ms for an acknowledgement and transmits a telegram at most 3 times;
+// - polls the unit while it has nothing to send;
+// - declares the link up at the first acknowledge or reject, and lost after more
+//   than 3 unanswered polls or when a telegram is still unacknowledged after its
+//   third transmission.
+// The owner learns of link up and down through CCmdTelegram notices (type 0x80,
+// parameter 1 up, 0 down) delivered into the transport's own receive list.
+#include "link/telegram.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <stop_token>
+
+class CCommInterface;
+class LinkClock;
+
+// How long the thread waits for a telegram to send and for an acknowledgement.
+constexpr std::chrono::milliseconds kLinkWait{300};
+// Transmissions of one data telegram before the link counts as lost.
+constexpr int kLinkMaxTransmissions = 3;
+// Polls that may go unanswered while the link is up.
+constexpr int kLinkMaxUnansweredPolls = 3;
+// First parameter byte of the link-state notices.
+constexpr std::uint8_t kLinkNoticeDown = 0;
+constexpr std::uint8_t kLinkNoticeUp = 1;
+
+// The steps of the send loop.
+enum LinkSendStep : int {
+    kLinkStepNext = 0,     // take the next telegram to send, if the window has room
+    kLinkStepRepeat = 1,   // transmit the oldest unacknowledged telegram again
+    kLinkStepTransmit = 2, // transmit the telegram just taken
+    kLinkStepPoll = 3,     // poll the unit (3 and 4 are the same step)
+    kLinkStepFirstPoll = 4,
+    kLinkStepWait = 5,     // wait for an acknowledgement
+};
+
+// The thread's whole state.
+struct TG_SEND_STRUCT {
+    CCommInterface* transport = nullptr;
+    TelegramPtr current;                 // data telegram taken from the send list, until sent
+    CBasicTelegram* repeating = nullptr; // owned by the window; used under the window lock
+    std::unique_ptr<CBasicTelegram> poll;
+    std::unique_ptr<CBasicTelegram> linkUpNotice;
+    std::unique_ptr<CBasicTelegram> linkDownNotice;
+    std::uint32_t nextSequence = 0; // its low byte numbers the next data telegram
+    int state = kLinkStepFirstPoll;
+    int unansweredPolls = 0; // polls sent since the last acknowledge or reject
+    int responseResult = 0;
+    bool noWait = false; // the next acknowledgement wait does not wait
+    LinkClock* clock = nullptr;
+    std::stop_token stop;
+};
+
+// The thread body: runs until the transport's open flag is clear or stop is
+// requested. Every wait is at most 300 ms and ends early on a stop request.
+int LinkSendThread(CCommInterface& transport, std::stop_token stop, LinkClock& clock);
+
+// The steps, exposed for the transports' own diagnostics and for tests.
+bool LinkFetchNext(TG_SEND_STRUCT& s);
+int LinkTransmitData(TG_SEND_STRUCT& s);
+int LinkTransmitPoll(TG_SEND_STRUCT& s);
+bool LinkTakeRepeatTelegram(TG_SEND_STRUCT& s);
+int LinkRepeatData(TG_SEND_STRUCT& s);
+bool LinkWaitAcknowledge(TG_SEND_STRUCT& s);
+int LinkDeclareUp(TG_SEND_STRUCT& s);
+int LinkDeclareLost(TG_SEND_STRUCT& s);
+void LinkTraceTransmit(TG_SEND_STRUCT& s, const CBasicTelegram& telegram);
