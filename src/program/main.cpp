@@ -4,6 +4,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/message_box.h"
 #include "app/ui/screen_dpi.h"
+#include "platform/gui/font_folder.h"
 
 #include <QApplication>
 
@@ -29,6 +30,8 @@ std::string CommandLineAfterProgramName(int argc, char** argv)
 int main(int argc, char** argv)
 {
     QApplication qtApplication(argc, argv);
+    // The windows are drawn in Tahoma and Wingdings, which come from the font folder.
+    platform::gui::RegisterFontFolder(platform::gui::ProgramFontFolder());
     InstallGuiErrorReporter();
     InstallScreenDpiSource();
 
