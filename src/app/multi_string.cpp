@@ -262,7 +262,8 @@ void TBasicMultiString<T>::AssignText(std::string_view text, std::size_t count, 
         taken = Units::Prepare(text);
         taken.resize(Units::PrefixBytes(taken, count));
     } else {
-        taken.assign(text.substr(0, count));
+        // The count cuts on a whole character too.
+        taken.assign(text.substr(0, Units::PrefixBytes(text, count)));
     }
     taken.resize(Units::PrefixBytes(taken, m_capacity));
     WriteContent(taken);

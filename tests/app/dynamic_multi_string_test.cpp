@@ -10,11 +10,8 @@
 
 using namespace std::string_literals;
 using namespace multistring_test;
-using Parts = std::vector<std::string>;
 
 namespace {
-
-constexpr std::size_t kAll = std::string::npos;
 
 template <typename T>
 TDynamicMultiString<T> Holding(std::size_t capacity, const std::string& content)

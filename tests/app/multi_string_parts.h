@@ -1,5 +1,5 @@
 #pragma once
-// Test helpers for multi-strings: the parts as a list, a repeated text.
+// Test helpers for multi-strings: the parts as a list, a repeated text, sample characters.
 #include "app/multi_string.h"
 
 #include <string>
@@ -7,10 +7,15 @@
 
 namespace multistring_test {
 
+using Parts = std::vector<std::string>;
+
+// "All of the text" as a count argument.
+inline constexpr std::size_t kAll = std::string::npos;
+
 template <typename T>
-std::vector<std::string> PartsOf(const TBasicMultiString<T>& multi)
+Parts PartsOf(const TBasicMultiString<T>& multi)
 {
-    std::vector<std::string> parts;
+    Parts parts;
     for (int i = 0; i < multi.GetPartCount(); ++i)
         parts.push_back(multi.GetPart(i));
     return parts;

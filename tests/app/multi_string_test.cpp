@@ -10,11 +10,8 @@
 
 using namespace std::string_literals;
 using namespace multistring_test;
-using Parts = std::vector<std::string>;
 
 namespace {
-
-constexpr std::size_t kAll = std::string::npos;
 
 // --- the four fixed classes share capacity rules -------------------------------
 
@@ -294,6 +291,8 @@ TEST(MultiString, AssignFromBytesAndText)
     const std::vector<Case> cases = {
         {"text count limits the narrow copy",
          [] { CMultiStringA m; m.AssignText("abcdef", 3, 0); return PartsOf(m); }, {"abc"}},
+        {"narrow text count never splits a character",
+         [] { CMultiStringA m; m.AssignText("a" + kEuro + "b", 3, 0); return PartsOf(m); }, {"a"}},
         {"text count counts wide units",
          [] { CMultiStringW m; m.AssignText(kE + kE + kE, 2, 0); return PartsOf(m); }, {kE + kE}},
         {"wide from UTF-8 keeps zeros as separators",

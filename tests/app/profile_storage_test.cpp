@@ -14,7 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -39,6 +42,21 @@ std::string AccessDenied(const std::string& path, int error)
 {
     return "Access to configuration file \"" + path + "\" denied!\n\n" + std::to_string(error) + ": " +
            std::strerror(error);
+}
+
+// Makes the permission bits count for the calling thread, also for root, by dropping
+// the two capabilities that bypass them (capabilities belong to a thread). False
+// when they could not be dropped.
+bool EnforceFilePermissionsOnThisThread()
+{
+    if (geteuid() != 0)
+        return true;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    return syscall(SYS_capset, &header, data) == 0;
 }
 
 class ProfileStorageTest : public ::testing::Test {
@@ -200,6 +218,29 @@ TEST_F(ProfileStorageTest, LoadNeverTruncatesAFileItCannotRead)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], AccessDenied(path.string(), EACCES));
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadFile(path), ";PV1\r\nS\\K\tkept\r\n");
+}
+
+TEST_F(ProfileStorageTest, LoadNeverTruncatesAFileItMayWriteButNotRead)
+{
+    // Write-only: a load that fell back to creating the file would empty it.
+    UseFile("write-only.data", ";PV1\r\nS\\K\tkept\r\n");
+    fs::permissions(path, fs::perms::owner_write);
+    bool loaded = true;
+    bool enforced = false;
+    std::thread([&] {
+        enforced = EnforceFilePermissionsOnThisThread() && !std::ifstream(path).is_open();
+        if (enforced)
+            loaded = store.Load(true);
+    }).join();
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    if (!enforced)
+        GTEST_SKIP() << "this thread reads files whatever their permissions";
+
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(store.Values().empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], AccessDenied(path.string(), EACCES));
     EXPECT_EQ(ReadFile(path), ";PV1\r\nS\\K\tkept\r\n");
 }
 

@@ -1,6 +1,6 @@
-#include "app/crc16.h"
 #include "app/settings_data_file.h"
 #include "app/settings_line_codec.h"
+#include "legacy_settings_line.h"
 
 #include <gtest/gtest.h>
 
@@ -131,16 +131,7 @@ TEST(SettingsDataFile, PlainLinesThatAreNotUtf8ReadAsWindows1252)
               (SettingsValues{{"S\\K", "caf\xC3\xA9 \xE2\x82\xAC"}, {"S\\U", "caf\xC3\xA9"}}));
 }
 
-// Legacy lines built independently of the reader (8-bit key, "=[]" unscrambled).
-std::string LegacyLine(const std::string& plain)
-{
-    std::string line;
-    for (char c : plain)
-        line += (c == '=' || c == '[' || c == ']') ? c : static_cast<char>(c ^ kLegacySettingsLineKey);
-    char crc[5];
-    std::snprintf(crc, sizeof crc, "%04x", Crc16X25(plain.data(), plain.size()));
-    return line + crc;
-}
+using settings_test::LegacyLine;
 
 TEST(SettingsDataFile, LegacyFilesLoad)
 {

@@ -1,5 +1,6 @@
 #include "app/crc16.h"
 #include "app/settings_line_codec.h"
+#include "legacy_settings_line.h"
 
 #include <gtest/gtest.h>
 
@@ -7,17 +8,7 @@
 
 namespace {
 
-// Legacy lines are built here independently of the reader: every byte but
-// "=", "[" and "]" XOR-ed with the 8-bit key, then the CRC as "%04x".
-std::string LegacyLine(const std::string& plain)
-{
-    std::string line;
-    for (char c : plain)
-        line += (c == '=' || c == '[' || c == ']') ? c : static_cast<char>(c ^ kLegacySettingsLineKey);
-    char crc[5];
-    std::snprintf(crc, sizeof crc, "%04x", Crc16X25(plain.data(), plain.size()));
-    return line + crc;
-}
+using settings_test::LegacyLine;
 
 bool InPrivateUseArea(unsigned unit) { return unit >= 0xE000 && unit <= 0xF8FF; }
 

@@ -5,27 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/trace_level.h"
 #include "frame_bytes.h"
 #include "link/frame_parser.h"
 #include "link/telegram.h"
 #include "platform/tick.h"
 #include "recording_link.h"
+#include "scoped_trace_level.h"
 
 namespace {
-
-class TraceLevelScope {
-public:
-    explicit TraceLevelScope(int level)
-        : m_previous(GetTelegramTraceLevel())
-    {
-        SetTelegramTraceLevel(level);
-    }
-    ~TraceLevelScope() { SetTelegramTraceLevel(m_previous); }
-
-private:
-    int m_previous;
-};
 
 // Runs a reader over the chunks, `msBetweenChunks` apart, recording the frames
 // handed out (type and L) and the frame count after each chunk.
@@ -162,7 +149,7 @@ TEST(FrameParser, AcknowledgeAndRejectDriveTheWindowAndArePassedOnOnlyWhileTraci
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << int(c.type) << " level " << c.traceLevel);
-        TraceLevelScope trace(c.traceLevel);
+        ScopedTraceLevel trace(c.traceLevel);
         RecordingLink link;
         const ReaderRun run = RunReader({Concat({MakeFrame(c.type, {0x2A}), kText})}, &link);
         const std::vector<std::pair<int, int>> expected =
@@ -181,7 +168,7 @@ TEST(FrameParser, ResponsesAreNeverPassedOn)
 {
     for (int level : {0, 3}) {
         SCOPED_TRACE(level);
-        TraceLevelScope trace(level);
+        ScopedTraceLevel trace(level);
         RecordingLink link;
         const ReaderRun run = RunReader({Concat({MakeFrame(0x78, {2}), kText})}, &link);
         EXPECT_EQ(run.frames, (std::vector<std::pair<int, int>>{{0x70, 11}}));
@@ -197,7 +184,7 @@ TEST(FrameParser, AnswersWithoutTheirParameterByteAreDropped)
     // answer with L = 8 must not act on it.
     for (std::uint8_t type : {std::uint8_t{0x38}, std::uint8_t{0x3C}, std::uint8_t{0x78}}) {
         SCOPED_TRACE(int(type));
-        TraceLevelScope trace(3);
+        ScopedTraceLevel trace(3);
         RecordingLink link;
         const ReaderRun run = RunReader({Concat({MakeFrame(0x70, {0x07, 0}), MakeFrame(type, {})})}, &link);
         EXPECT_EQ(run.frames, (std::vector<std::pair<int, int>>{{0x70, 10}}));

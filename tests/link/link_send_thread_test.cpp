@@ -3,11 +3,11 @@
 #include "link/comm_interface.h"
 #include "link/memory_transport.h"
 #include "link/telegram.h"
-#include "app/trace_level.h"
 #include "link/telegram_builders.h"
 #include "link/telegram_dump.h"
 #include "platform/format.h"
 #include "platform/window.h"
+#include "scoped_trace_level.h"
 #include "scripted_unit.h"
 #include "support/temp_dir.h"
 
@@ -79,6 +79,19 @@ protected:
     }
 
     int Count(LinkCounter counter) const { return link.Statistics().Get(counter); }
+
+    // The unit rejects every first transmission and acknowledges repeats; the run
+    // ends at the poll that follows the second data frame.
+    void RejectFirstTransmissionsUntilTheRepeat()
+    {
+        unit.answerData = [](std::uint8_t, int transmission) {
+            return transmission == 1 ? Answer::Reject : Answer::Acknowledge;
+        };
+        unit.afterFrame = [this](const ScriptedUnit::Frame& frame) {
+            if (frame.type == kTelegramTypePoll && unit.DataFrames().size() == 2)
+                stop.request_stop();
+        };
+    }
 
     ManualLinkClock clock;
     MemoryTransport link;
@@ -245,13 +258,7 @@ TEST_F(LinkSendThreadTest, MoreThanThreeUnansweredPollsLoseTheLink)
 
 TEST_F(LinkSendThreadTest, RejectRepeatsWithoutWaitingForTheTimeout)
 {
-    unit.answerData = [](std::uint8_t, int transmission) {
-        return transmission == 1 ? Answer::Reject : Answer::Acknowledge;
-    };
-    unit.afterFrame = [&](const ScriptedUnit::Frame& frame) {
-        if (frame.type == kTelegramTypePoll && unit.DataFrames().size() == 2)
-            stop.request_stop();
-    };
+    RejectFirstTransmissionsUntilTheRepeat();
     link.Send(DataTelegram(1));
     link.SendEvent().Reset(); // as if the telegram had woken the waiting thread
 
@@ -314,17 +321,8 @@ TEST_F(LinkSendThreadTest, TracedFramesAreNumberedAcrossBothDirections)
     testsupport::TempDir dir;
     TelegramDumpWriter writer(dir.Path() / "dump.txt", [] { return std::int64_t{0}; });
     ScopedTelegramDumpWriter scoped(writer);
-    struct TraceOn {
-        TraceOn() { SetTelegramTraceLevel(3); }
-        ~TraceOn() { SetTelegramTraceLevel(0); }
-    } traceOn;
-    unit.answerData = [](std::uint8_t, int transmission) {
-        return transmission == 1 ? Answer::Reject : Answer::Acknowledge;
-    };
-    unit.afterFrame = [&](const ScriptedUnit::Frame& frame) {
-        if (frame.type == kTelegramTypePoll && unit.DataFrames().size() == 2)
-            stop.request_stop();
-    };
+    ScopedTraceLevel traceOn(3);
+    RejectFirstTransmissionsUntilTheRepeat();
     link.Send(DataTelegram(1));
 
     Run(5000);

@@ -1,12 +1,12 @@
 #include "link/telegram_dump.h"
 
-#include "app/trace_level.h"
 #include "link/comm_interface.h"
 #include "link/memory_transport.h"
 #include "link/telegram.h"
 #include "link/telegram_dump_names.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
+#include "scoped_trace_level.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -38,15 +38,6 @@ std::unique_ptr<COBNStyleTelegram> MakeTelegram(std::uint8_t type, std::vector<s
     telegram->SetTransmissionCount(transmissions);
     return telegram;
 }
-
-class ScopedTraceLevel {
-public:
-    explicit ScopedTraceLevel(int level) : m_previous(GetTelegramTraceLevel()) { SetTelegramTraceLevel(level); }
-    ~ScopedTraceLevel() { SetTelegramTraceLevel(m_previous); }
-
-private:
-    int m_previous;
-};
 
 std::string ReadFile(const fs::path& path)
 {

@@ -5,12 +5,12 @@
 #include <chrono>
 #include <thread>
 
-#include "app/trace_level.h"
 #include "frame_bytes.h"
 #include "link/telegram.h"
 #include "link/telegram_builders.h"
 #include "platform/tick.h"
 #include "recording_link.h"
+#include "scoped_trace_level.h"
 
 namespace {
 
@@ -118,10 +118,9 @@ TEST(TelegramReceive, FailsOnADeviceErrorOrAClosedLinkInsteadOfSpinning)
 
 TEST(TelegramReceive, AppliesLinkProtocolAnswers)
 {
-    const int previous = GetTelegramTraceLevel();
     for (int level : {0, 3}) {
         SCOPED_TRACE(level);
-        SetTelegramTraceLevel(level);
+        ScopedTraceLevel trace(level);
         RecordingLink link;
         link.reads = {AfterStartByte(MakeFrame(0x38, {0x11})), AfterStartByte(MakeFrame(0x78, {1}))};
         COBNStyleTelegram receive(1024);
@@ -134,7 +133,6 @@ TEST(TelegramReceive, AppliesLinkProtocolAnswers)
         // This path leaves the counters alone.
         EXPECT_EQ(link.Statistics().Get(LinkCounter::PacketResponse), 0);
     }
-    SetTelegramTraceLevel(previous);
 }
 
 TEST(TelegramExecute, TransmitsOnceWithoutAResponseWait)

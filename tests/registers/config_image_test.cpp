@@ -136,6 +136,24 @@ TEST(ConfigImage, WriteThatDoesNotFitIsRefusedWhole)
     EXPECT_EQ(written, 0u);
 }
 
+TEST(ConfigImage, ImagesBeyondSixtyFourKilobytesKeepTheirSize)
+{
+    // Two texts that each fit an element but together pass 65535 bytes.
+    SampleConfigBase source;
+    sample::FillWithValues(source);
+    source.systemName.GetValue() = std::string(40000, 's');
+    source.prefix.GetValue() = std::string(40000, 'p');
+    const Bytes image = Write(source, CConfigBaseType::kAllGroups);
+    EXPECT_GT(image.size(), 80000u);
+
+    SampleConfigBase copy;
+    std::uint32_t consumed = 0;
+    ASSERT_EQ(copy.ReadImage(RegisterBytes(image), consumed, nullptr), kImageOk);
+    EXPECT_EQ(consumed, image.size());
+    EXPECT_EQ(copy.systemName.GetValue(), source.systemName.GetValue());
+    EXPECT_EQ(copy.prefix.GetValue(), source.prefix.GetValue());
+}
+
 TEST(ConfigImage, HeaderOnlyAndRefusedHeaders)
 {
     SampleConfigBase set;
