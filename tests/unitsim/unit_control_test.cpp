@@ -1,0 +1,148 @@
+// The unit's control interface: scripted acknowledge faults, pause, stop and
+// resume on the same port, several units side by side.
+#include "pc_side.h"
+#include "unitsim/simulated_unit.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+using namespace unitsimtest;
+
+namespace {
+
+std::unique_ptr<unitsim::SimulatedUnit> StartUdpUnit()
+{
+    unitsim::UnitOptions options;
+    options.tcp = false;
+    auto unit = std::make_unique<unitsim::SimulatedUnit>(options);
+    EXPECT_TRUE(unit->Start());
+    return unit;
+}
+
+TEST(UnitScript, WithheldAcknowledgeMakesThePcRepeat)
+{
+    auto unit = StartUdpUnit();
+    UdpPc pc(unit->UdpPort());
+    // Polls are still answered while data acknowledges are withheld.
+    unit->Script().WithholdAcknowledges(1, unitsim::AckScope::Data);
+    EXPECT_EQ(pc.Exchange(PollFrame()), std::vector<UnitFrame>{Ack(0)});
+    ASSERT_TRUE(pc.Send(DataFrame(0, {0x55})));
+    EXPECT_TRUE(pc.Quiet());
+    // Taken all the same; the repeat is acknowledged and not taken again.
+    EXPECT_EQ(pc.Exchange(DataFrame(0, {0x55})), std::vector<UnitFrame>{Ack(1)});
+    ASSERT_TRUE(unit->WaitForTelegram(0ms).has_value());
+    EXPECT_FALSE(unit->WaitForTelegram(0ms).has_value());
+    EXPECT_EQ(unit->Counters().acknowledgesWithheld, 1u);
+
+    // Withheld poll answers: the PC hears nothing until the script is cleared.
+    unit->Script().WithholdAcknowledges(unitsim::LinkScript::kForever, unitsim::AckScope::Polls);
+    ASSERT_TRUE(pc.Send(PollFrame()));
+    ASSERT_TRUE(pc.Send(PollFrame()));
+    EXPECT_TRUE(pc.Quiet());
+    unit->Script().Clear();
+    EXPECT_EQ(pc.Exchange(PollFrame()), std::vector<UnitFrame>{Ack(1)});
+}
+
+TEST(UnitScript, DuplicatedAndScriptedRejects)
+{
+    auto unit = StartUdpUnit();
+    UdpPc pc(unit->UdpPort());
+    unit->Script().DuplicateAcknowledges(1);
+    EXPECT_EQ(pc.Exchange(DataFrame(0, {1}), 2), (std::vector<UnitFrame>{Ack(1), Ack(1)}));
+    EXPECT_EQ(pc.Exchange(DataFrame(1, {2})), std::vector<UnitFrame>{Ack(2)});
+
+    unit->Script().RejectData(2);
+    EXPECT_EQ(pc.Exchange(DataFrame(2, {3})), std::vector<UnitFrame>{Reject(2)});
+    EXPECT_EQ(pc.Exchange(DataFrame(2, {3})), std::vector<UnitFrame>{Reject(2)});
+    EXPECT_EQ(pc.Exchange(DataFrame(2, {3})), std::vector<UnitFrame>{Ack(3)});
+    EXPECT_EQ(unit->Counters().dataRejectedByScript, 2u);
+    EXPECT_EQ(unit->Counters().dataAccepted, 3u);
+}
+
+TEST(UnitControl, PauseIgnoresEverythingAndKeepsTheSequence)
+{
+    auto unit = StartUdpUnit();
+    UdpPc pc(unit->UdpPort());
+    EXPECT_EQ(pc.Exchange(DataFrame(0, {1})), std::vector<UnitFrame>{Ack(1)});
+    unit->Pause();
+    EXPECT_TRUE(unit->IsPaused());
+    const Bytes poll = PollFrame();
+    ASSERT_TRUE(pc.Send(poll));
+    EXPECT_TRUE(pc.Quiet());
+    EXPECT_TRUE(unit->WaitForCounters([&](const auto& c) { return c.bytesIgnored == poll.size(); }, 1000ms));
+    ASSERT_TRUE(unit->Resume());
+    EXPECT_EQ(pc.Exchange(PollFrame()), std::vector<UnitFrame>{Ack(1)});
+}
+
+TEST(UnitControl, StopClosesTheSocketsAndResumeOpensThemOnTheSamePorts)
+{
+    unitsim::SimulatedUnit unit; // UDP and TCP
+    ASSERT_TRUE(unit.Start());
+    const std::uint16_t udpPort = unit.UdpPort();
+    const std::uint16_t tcpPort = unit.TcpPort();
+    UdpPc udp(udpPort);
+    EXPECT_EQ(udp.Exchange(DataFrame(0, {1})), std::vector<UnitFrame>{Ack(1)});
+    TcpPc tcp(tcpPort);
+    ASSERT_TRUE(tcp.IsConnected());
+    ASSERT_TRUE(Eventually([&] { return unit.TcpConnectionCount() == 1; }));
+
+    unit.Stop();
+    EXPECT_TRUE(unit.IsStopped());
+    EXPECT_TRUE(tcp.SeesClose(1000ms));
+    EXPECT_FALSE(TcpPc(tcpPort).IsConnected());
+    // A datagram to the closed port comes back as "connection refused", not as an answer.
+    ASSERT_TRUE(udp.Send(PollFrame()));
+    int error = 0;
+    EXPECT_TRUE(udp.ReceiveDatagram(500ms, &error).empty());
+    EXPECT_EQ(error, ECONNREFUSED);
+    EXPECT_FALSE(unit.SendUnitTelegram({1}));
+
+    ASSERT_TRUE(unit.Resume());
+    EXPECT_FALSE(unit.IsStopped());
+    EXPECT_EQ(unit.UdpPort(), udpPort);
+    EXPECT_EQ(unit.TcpPort(), tcpPort);
+    // A restarted unit: the sequence starts afresh.
+    EXPECT_EQ(udp.Exchange(PollFrame()), std::vector<UnitFrame>{Ack(0)});
+    TcpPc again(tcpPort);
+    ASSERT_TRUE(again.IsConnected());
+    ASSERT_TRUE(again.Send(PollFrame()));
+    EXPECT_EQ(again.ReceiveFrames(1), std::vector<UnitFrame>{Ack(0)});
+}
+
+TEST(UnitControl, SeveralUnitsKeepTheirOwnState)
+{
+    auto first = StartUdpUnit();
+    auto second = StartUdpUnit();
+    ASSERT_NE(first->UdpPort(), second->UdpPort());
+    UdpPc toFirst(first->UdpPort());
+    UdpPc toSecond(second->UdpPort());
+    EXPECT_EQ(toFirst.Exchange(DataFrame(0, {1})), std::vector<UnitFrame>{Ack(1)});
+    EXPECT_EQ(toFirst.Exchange(DataFrame(1, {2})), std::vector<UnitFrame>{Ack(2)});
+    EXPECT_EQ(toSecond.Exchange(PollFrame()), std::vector<UnitFrame>{Ack(0)});
+    first->Stop();
+    EXPECT_EQ(toSecond.Exchange(DataFrame(0, {7})), std::vector<UnitFrame>{Ack(1)});
+    EXPECT_EQ(second->WaitForTelegram(0ms)->parameters, std::vector<std::uint8_t>{7});
+}
+
+TEST(UnitControl, StartFailsCleanlyOnATakenPortOrABadAddress)
+{
+    auto holder = StartUdpUnit();
+    unitsim::UnitOptions taken;
+    taken.tcp = false;
+    taken.udpPort = holder->UdpPort();
+    unitsim::SimulatedUnit clash(taken);
+    EXPECT_FALSE(clash.Start());
+    EXPECT_EQ(clash.UdpPort(), 0);
+
+    unitsim::UnitOptions bad;
+    bad.address = "localhost"; // numeric addresses only
+    unitsim::SimulatedUnit badUnit(bad);
+    EXPECT_FALSE(badUnit.Start());
+    // Control calls on a unit that never started do nothing and do not wait.
+    badUnit.Stop();
+    EXPECT_FALSE(badUnit.Resume());
+    EXPECT_FALSE(badUnit.SendUnitTelegram({1}));
+}
+
+} // namespace

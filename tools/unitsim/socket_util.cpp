@@ -1,0 +1,81 @@
+#include "unitsim/socket_util.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace unitsim {
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
+{
+    if (this != &other)
+        Reset(other.Release());
+    return *this;
+}
+
+int UniqueFd::Release()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+void UniqueFd::Reset(int fd)
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+}
+
+bool MakeIpv4Address(const std::string& address, std::uint16_t port, sockaddr_in& out)
+{
+    out = sockaddr_in{};
+    out.sin_family = AF_INET;
+    out.sin_port = htons(port);
+    return ::inet_pton(AF_INET, address.c_str(), &out.sin_addr) == 1;
+}
+
+bool SetNonBlocking(int fd)
+{
+    const int flags = ::fcntl(fd, F_GETFL, 0);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+namespace {
+
+bool BindAndLearnPort(int fd, const sockaddr_in& address, std::uint16_t& boundPort)
+{
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+        return false;
+    sockaddr_in bound{};
+    socklen_t size = sizeof(bound);
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &size) != 0)
+        return false;
+    boundPort = ntohs(bound.sin_port);
+    return true;
+}
+
+} // namespace
+
+UniqueFd OpenUdpSocket(const sockaddr_in& address, std::uint16_t& boundPort)
+{
+    UniqueFd fd(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd.IsOpen() || !BindAndLearnPort(fd.Get(), address, boundPort))
+        return UniqueFd();
+    return fd;
+}
+
+UniqueFd OpenTcpListener(const sockaddr_in& address, std::uint16_t& boundPort)
+{
+    UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd.IsOpen())
+        return UniqueFd();
+    const int on = 1;
+    ::setsockopt(fd.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    if (!BindAndLearnPort(fd.Get(), address, boundPort) || ::listen(fd.Get(), 8) != 0)
+        return UniqueFd();
+    return fd;
+}
+
+} // namespace unitsim

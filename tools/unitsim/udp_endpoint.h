@@ -1,0 +1,49 @@
+#pragma once
+// The unit's UDP transport: one socket, one link core. Each datagram from the
+// PC is fed to the core; answers go back to its sender, who is also where the
+// unit's own telegrams go. Used on the unit's I/O thread only.
+#include "unitsim/endpoint_context.h"
+#include "unitsim/socket_util.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <netinet/in.h>
+#include <poll.h>
+
+namespace unitsim {
+
+class UdpEndpoint {
+public:
+    explicit UdpEndpoint(const EndpointContext& context) : m_context(context) {}
+
+    // Binds to address:port (0 = a free port); the port stays for Reopen.
+    bool Open(const sockaddr_in& address);
+    // Opens again on the port of the last Open, with a fresh link core.
+    bool Reopen();
+    void Close();
+    bool IsOpen() const { return m_socket.IsOpen(); }
+    std::uint16_t Port() const { return m_port; }
+
+    void AddPollFds(std::vector<pollfd>& fds) const;
+    void HandleEvents(const pollfd& fd);
+
+    // Writes to the PC last heard from; false when there is none or the write fails.
+    bool Send(std::span<const std::uint8_t> bytes);
+
+private:
+    bool SendTo(const sockaddr_in& peer, std::span<const std::uint8_t> bytes);
+
+    const EndpointContext& m_context;
+    sockaddr_in m_address{};
+    std::uint16_t m_port = 0;
+    UniqueFd m_socket;
+    std::unique_ptr<UnitLinkCore> m_core;
+    std::optional<sockaddr_in> m_peer;     // the PC last heard from
+    const sockaddr_in* m_replyTo = nullptr; // sender of the datagram being fed
+};
+
+} // namespace unitsim
