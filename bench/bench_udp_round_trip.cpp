@@ -1,0 +1,112 @@
+// deps: qx4_link qx4_unitsim
+// Data telegrams acknowledged per second over a UDP link on loopback, against
+// the simulated unit, next to the bound the window of 2 allows: at most two
+// telegrams can be under way per acknowledge round trip, so the link cannot
+// beat 2 / (raw round trip). The raw round trip is a poll and its acknowledge
+// on a plain socket to the same unit, without the link's threads.
+//
+// Batch 1 sends one telegram at a time (each waits for its acknowledge);
+// larger batches keep the window full.
+#include "link/memory_transport.h"
+#include "link/telegram.h"
+#include "link/telegram_builders.h"
+#include "link/udp_interface.h"
+#include "unitsim/simulated_unit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool WaitUntil(const auto& done)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// Mean time of a poll answered by the unit, on a socket of its own; 0 when the
+// unit does not answer.
+double RawRoundTripSeconds(std::uint16_t port, int exchanges)
+{
+    const int handle = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in unit{};
+    unit.sin_family = AF_INET;
+    unit.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    unit.sin_port = htons(port);
+    if (connect(handle, reinterpret_cast<sockaddr*>(&unit), sizeof unit) != 0) {
+        close(handle);
+        return 0;
+    }
+    const auto poll = MakeUnitFrame(kTelegramTypePoll, {});
+    std::uint8_t answer[64];
+    const auto start = Clock::now();
+    for (int i = 0; i < exchanges; ++i) {
+        send(handle, poll.data(), poll.size(), 0);
+        pollfd watched{handle, POLLIN, 0};
+        if (::poll(&watched, 1, 1000) <= 0 || recv(handle, answer, sizeof answer, 0) <= 0) {
+            close(handle);
+            return 0;
+        }
+    }
+    close(handle);
+    return std::chrono::duration<double>(Clock::now() - start).count() / exchanges;
+}
+
+void BM_UdpAcknowledgedTelegrams(benchmark::State& state)
+{
+    const int batch = static_cast<int>(state.range(0));
+    unitsim::SimulatedUnit unit;
+    if (!unit.Start()) {
+        state.SkipWithError("the simulated unit did not start");
+        return;
+    }
+    const double rawRoundTrip = RawRoundTripSeconds(unit.UdpPort(), 500);
+    if (rawRoundTrip <= 0) {
+        state.SkipWithError("the simulated unit does not answer polls");
+        return;
+    }
+
+    CUdpInterface link;
+    link.SetParameters("", "127.0.0.1", unit.UdpPort());
+    if (!link.Reopen() || !WaitUntil([&] { return link.GetLinkState() == 1; })) {
+        state.SkipWithError("the link did not come up");
+        return;
+    }
+    CKplTelegram telegram;
+    FillIfeTelegram(telegram, {0x21, 1, 2, 3, 4, 5, 6, 7, 8});
+
+    for (auto _ : state) {
+        const auto target = unit.Counters().dataAccepted + static_cast<std::uint64_t>(batch);
+        for (int i = 0; i < batch; ++i)
+            link.Send(telegram);
+        if (!WaitUntil([&] {
+                return link.GetSendCount() == 0 && link.GetAcknowledgeCount() == 0 &&
+                       unit.Counters().dataAccepted >= target;
+            })) {
+            state.SkipWithError("telegrams were not acknowledged");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * batch);
+    state.counters["raw_round_trip_us"] = rawRoundTrip * 1e6;
+    state.counters["window_bound_per_s"] = 2.0 / rawRoundTrip;
+    state.counters["repeats"] = static_cast<double>(unit.Counters().dataRepeated);
+    link.Close();
+}
+BENCHMARK(BM_UdpAcknowledgedTelegrams)->Arg(1)->Arg(2)->Arg(64)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace

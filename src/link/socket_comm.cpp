@@ -1,0 +1,352 @@
+#include "link/socket_comm.h"
+
+#include "link/ip_address.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A connect is watched in slices this long, so a stop request ends it soon.
+constexpr int kConnectSliceMs = 50;
+// The longest back-off between datagram errors that follow each other at once.
+constexpr int kMaxErrorBackOffMs = 500;
+// Datagram errors closer together than this count as one run.
+constexpr auto kErrorRunGap = std::chrono::milliseconds(20);
+
+int PollTimeout(std::uint32_t timeoutMs)
+{
+    return timeoutMs == CSocketComm::kInfinite ? -1 : static_cast<int>(std::min<std::uint32_t>(timeoutMs, INT_MAX));
+}
+
+int MillisecondsLeft(Clock::time_point deadline)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
+}
+
+sockaddr_in MakeAddress(std::uint32_t address, int port)
+{
+    sockaddr_in result{};
+    result.sin_family = AF_INET;
+    result.sin_addr.s_addr = htonl(address);
+    result.sin_port = htons(static_cast<std::uint16_t>(port));
+    return result;
+}
+
+bool BindTo(int socket, std::uint32_t address, int port)
+{
+    const sockaddr_in local = MakeAddress(address, port);
+    return bind(socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
+}
+
+// Connects a non-blocking socket, waiting at most timeoutMs and no longer than
+// a stop request.
+bool ConnectTo(int socket, const sockaddr_in& remote, std::uint32_t timeoutMs, const std::stop_token& stop)
+{
+    if (connect(socket, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) == 0)
+        return true;
+    if (errno != EINPROGRESS && errno != EINTR)
+        return false;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (stop.stop_requested())
+            return false;
+        const int left = MillisecondsLeft(deadline);
+        pollfd watched{socket, POLLOUT, 0};
+        const int ready = poll(&watched, 1, std::min(left, kConnectSliceMs));
+        if (ready > 0) {
+            int error = 0;
+            socklen_t length = sizeof error;
+            return getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+        }
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (left == 0)
+            return false;
+    }
+}
+
+} // namespace
+
+CSocketComm::CSocketComm() = default;
+
+CSocketComm::~CSocketComm()
+{
+    Stop();
+}
+
+bool CSocketComm::CreateConnected(std::string_view remoteAddress, int remotePort, int localPort, int family,
+                                  int type, std::string_view localAddress, std::uint32_t connectTimeoutMs,
+                                  std::stop_token stop)
+{
+    std::lock_guard lifecycle(m_lifecycleLock);
+    if (HasSocket() || m_receiveThread.IsRunning())
+        return false;
+    if (family != AF_INET || (type != SOCK_DGRAM && type != SOCK_STREAM))
+        return false;
+    if (remotePort < 1 || remotePort > 65535 || localPort < 0 || localPort > 65535)
+        return false;
+    // An empty remote text would stand for this host; a unit is never meant by it.
+    if (remoteAddress.empty())
+        return false;
+    const std::uint32_t remote = ResolveIPv4Address(remoteAddress);
+    if (remote == 0 || remote == kUnresolvedAddress)
+        return false;
+
+    std::uint32_t local = INADDR_ANY;
+    if (!localAddress.empty()) {
+        local = ResolveIPv4Address(localAddress);
+        if (local == kUnresolvedAddress)
+            local = INADDR_ANY;
+    }
+
+    const int socket = ::socket(AF_INET, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (socket < 0)
+        return false;
+    if (local != INADDR_ANY || localPort != 0) {
+        if (!BindTo(socket, local, localPort) && (local == INADDR_ANY || !BindTo(socket, INADDR_ANY, localPort))) {
+            close(socket);
+            return false;
+        }
+    }
+    if (type == SOCK_STREAM) {
+        // Telegrams are small and answered one by one; do not hold them back.
+        const int on = 1;
+        setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+    if (!ConnectTo(socket, MakeAddress(remote, remotePort), connectTimeoutMs, stop)) {
+        close(socket);
+        return false;
+    }
+    std::lock_guard lock(m_lock);
+    m_socket = socket;
+    m_type = type;
+    return true;
+}
+
+bool CSocketComm::StartReceiveThread()
+{
+    std::lock_guard lifecycle(m_lifecycleLock);
+    if (m_receiveThread.IsRunning() || !HasSocket())
+        return false;
+    try {
+        m_receiveThread = platform::Thread("socket reader", [this](std::stop_token stop) { ReceiveLoop(stop); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+int CSocketComm::CurrentSocket() const
+{
+    std::lock_guard lock(m_lock);
+    return m_socket;
+}
+
+bool CSocketComm::HasSocket() const
+{
+    return CurrentSocket() >= 0;
+}
+
+bool CSocketComm::HasReceiveThread() const
+{
+    std::lock_guard lifecycle(m_lifecycleLock);
+    return m_receiveThread.IsRunning();
+}
+
+int CSocketComm::ReceiveBytes(std::uint8_t* buffer, int size, std::uint32_t timeoutMs)
+{
+    if (buffer == nullptr || size <= 0)
+        return 0;
+    const int socket = CurrentSocket();
+    if (socket < 0)
+        return 0;
+    // The wait holds no lock: writers and Close go on meanwhile. A close shuts
+    // the socket down, which ends this wait at once.
+    pollfd watched{socket, POLLIN, 0};
+    const int ready = poll(&watched, 1, PollTimeout(timeoutMs));
+    if (ready <= 0)
+        return 0;
+    std::lock_guard lock(m_lock);
+    if (m_socket != socket)
+        return 0; // closed meanwhile
+    const ssize_t read = recv(socket, buffer, static_cast<std::size_t>(size), MSG_DONTWAIT);
+    if (read > 0)
+        return static_cast<int>(read);
+    if (read == 0)
+        return m_type == SOCK_STREAM ? -1 : 0; // the end of the stream; an empty datagram
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+}
+
+int CSocketComm::SendBytes(const std::uint8_t* bytes, int count, std::uint32_t timeoutMs)
+{
+    if (bytes == nullptr || count <= 0)
+        return 0;
+    std::lock_guard write(m_writeLock);
+    const int socket = CurrentSocket();
+    if (socket < 0) {
+        m_failedWrites.fetch_add(1);
+        return 0;
+    }
+    // The handle stays valid while the write lock is held (closing waits for it).
+    const bool limited = timeoutMs != kInfinite;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(limited ? timeoutMs : 0);
+    int sent = 0;
+    while (sent < count) {
+        const ssize_t written =
+            send(socket, bytes + sent, static_cast<std::size_t>(count - sent), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (written > 0) {
+            sent += static_cast<int>(written);
+            continue;
+        }
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            m_failedWrites.fetch_add(1);
+            return -1;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        const int left = limited ? MillisecondsLeft(deadline) : -1;
+        if (left == 0)
+            break;
+        pollfd watched{socket, POLLOUT, 0};
+        if (poll(&watched, 1, left) < 0 && errno != EINTR)
+            break;
+        if ((watched.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (watched.revents & POLLOUT) == 0) {
+            m_failedWrites.fetch_add(1);
+            return -1;
+        }
+    }
+    if (sent < count)
+        m_failedWrites.fetch_add(1);
+    return sent;
+}
+
+int CSocketComm::TakeSocketForClose()
+{
+    std::lock_guard lock(m_lock);
+    const int socket = m_socket;
+    if (socket >= 0) {
+        // Wakes a reader or writer waiting on it; neither takes it up again.
+        shutdown(socket, SHUT_RDWR);
+        m_socket = -1;
+    }
+    return socket;
+}
+
+void CSocketComm::ReleaseHandle(int socket)
+{
+    if (socket < 0)
+        return;
+    std::lock_guard write(m_writeLock); // a write in progress ends first
+    close(socket);
+}
+
+void CSocketComm::CloseOwnSocket(int socket)
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (m_socket != socket)
+            return; // someone else closes it
+        shutdown(socket, SHUT_RDWR);
+        m_socket = -1;
+    }
+    ReleaseHandle(socket);
+}
+
+void CSocketComm::CloseSocket()
+{
+    std::lock_guard lifecycle(m_lifecycleLock);
+    const int socket = TakeSocketForClose();
+    if (socket < 0)
+        return;
+    if (m_receiveThread.IsRunning()) {
+        // The reader may be waiting on the handle; it goes when the reader is joined.
+        if (m_deferredClose >= 0)
+            ReleaseHandle(std::exchange(m_deferredClose, -1));
+        m_deferredClose = socket;
+        return;
+    }
+    ReleaseHandle(socket);
+}
+
+void CSocketComm::Stop()
+{
+    std::lock_guard lifecycle(m_lifecycleLock);
+    const int socket = TakeSocketForClose();
+    m_receiveThread.Stop();
+    m_receiveThread = platform::Thread();
+    ReleaseHandle(socket);
+    ReleaseHandle(std::exchange(m_deferredClose, -1));
+}
+
+bool CSocketComm::QueryLocalAddress(sockaddr_in& address) const
+{
+    std::lock_guard lock(m_lock);
+    if (m_socket < 0)
+        return false;
+    socklen_t length = sizeof address;
+    return getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+}
+
+bool CSocketComm::QueryPeerAddress(sockaddr_in& address) const
+{
+    std::lock_guard lock(m_lock);
+    if (m_socket < 0)
+        return false;
+    socklen_t length = sizeof address;
+    return getpeername(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+}
+
+void CSocketComm::OnDataReceived(const std::uint8_t*, int) {}
+
+void CSocketComm::OnSocketEvent(int, const sockaddr_in&) {}
+
+void CSocketComm::OnConnectionLost() {}
+
+void CSocketComm::ReceiveLoop(std::stop_token stop)
+{
+    std::uint8_t buffer[kReceiveBufferSize];
+    sockaddr_in peer{};
+    QueryPeerAddress(peer);
+    int errorsInARow = 0;
+    Clock::time_point lastError{};
+    while (!stop.stop_requested()) {
+        const int socket = CurrentSocket();
+        if (socket < 0)
+            break; // closed: the thread's work is done
+        m_receiveRounds.fetch_add(1, std::memory_order_relaxed);
+        const int read = ReceiveBytes(buffer, sizeof buffer, kReceiveWaitMs);
+        if (read > 0) {
+            OnDataReceived(buffer, read);
+            continue;
+        }
+        if (read == 0 || CurrentSocket() != socket)
+            continue;
+        OnSocketEvent(kSocketEventError, peer);
+        if (m_type == SOCK_STREAM) {
+            // The peer closed the connection or it broke: nothing more will come.
+            CloseOwnSocket(socket);
+            OnConnectionLost();
+            break;
+        }
+        // Errors that follow each other at once (not one per datagram sent) are
+        // waited out, longer each time, so they cannot keep the processor busy.
+        const auto now = Clock::now();
+        errorsInARow = now - lastError < kErrorRunGap ? errorsInARow + 1 : 1;
+        lastError = now;
+        if (errorsInARow > 1)
+            m_backOff.Wait(std::chrono::milliseconds(std::min(10 * errorsInARow, kMaxErrorBackOffMs)), stop);
+    }
+}

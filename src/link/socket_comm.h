@@ -1,0 +1,124 @@
+#pragma once
+// CSocketComm: the one socket through which a UDP or TCP link reaches its unit.
+// It creates, binds and connects the socket, reads and writes with bounded
+// waits, and runs a receive thread that hands every block of received bytes to
+// OnDataReceived. Only IPv4 is used.
+//
+// Waits and locks:
+// - The receive thread waits for data (at most 500 ms per round) without any
+//   lock; the socket lock is held only for the short calls on the handle.
+// - A write waits for room at most its time-out (the links use 1 s) and then
+//   counts as failed; writes are whole (one at a time, never interleaved).
+// - Closing shuts the socket down first, which wakes a waiting reader or
+//   writer at once; the handle itself is released only when neither can still
+//   use it, so a reused descriptor number is never read or written by mistake.
+// - When a stream connection ends (the peer closed it, or it broke), the
+//   receive thread closes the socket and ends after OnConnectionLost: it never
+//   spins on a dead connection. A datagram socket's errors (an earlier send
+//   refused) are reported and reading goes on, with a back-off should errors
+//   come back to back.
+//
+// Lock order: a link's window lock, then the write lock, then the socket lock.
+// The receive thread takes no socket lock while it delivers what it read.
+//
+// Derived classes must call Stop() in their own destructor: the receive thread
+// calls their overrides until it is joined.
+#include "platform/event.h"
+#include "platform/thread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <netinet/in.h>
+#include <stop_token>
+#include <string_view>
+
+class CSocketComm {
+public:
+    static constexpr std::uint32_t kInfinite = 0xFFFFFFFF;
+    // The receive thread's wait per round.
+    static constexpr std::uint32_t kReceiveWaitMs = 500;
+    // How long the links let a write wait for room before it counts as failed.
+    static constexpr std::uint32_t kWriteTimeoutMs = 1000;
+    // How long a connect may take (a stream socket to a host that does not answer).
+    static constexpr std::uint32_t kConnectTimeoutMs = 2000;
+    static constexpr int kReceiveBufferSize = 1024;
+    // OnSocketEvent codes.
+    static constexpr int kSocketEventError = 2;
+
+    CSocketComm();
+    virtual ~CSocketComm();
+    CSocketComm(const CSocketComm&) = delete;
+    CSocketComm& operator=(const CSocketComm&) = delete;
+
+    // Creates the socket (family AF_INET; type SOCK_DGRAM or SOCK_STREAM), binds
+    // it and connects it to the remote address (dotted text or host name) and
+    // port. The local address text names the address to bind to; empty binds to
+    // none in particular (the system picks by route), and one that cannot be
+    // bound (or resolved) is retried once on no particular address with the same
+    // local port. False, with nothing left open, when a socket is open already,
+    // the receive thread of an earlier connection has not been stopped, the
+    // remote address is empty, does not resolve or is 0.0.0.0 or
+    // 255.255.255.255, a port is out of range, or bind or connect fail. A stream
+    // connect gives up after connectTimeoutMs or when stop is requested.
+    bool CreateConnected(std::string_view remoteAddress, int remotePort, int localPort, int family, int type,
+                         std::string_view localAddress, std::uint32_t connectTimeoutMs = kConnectTimeoutMs,
+                         std::stop_token stop = {});
+
+    // Starts the receive thread; false when one exists already (Stop it first),
+    // there is no socket, or the thread cannot be created.
+    bool StartReceiveThread();
+
+    // Waits up to timeoutMs (kInfinite: no limit) for data and reads what is
+    // there. The count read; 0 on time-out, without a socket, buffer or size;
+    // -1 when the connection reports an error or (stream) its end. For the
+    // receive thread, or for a caller when none runs.
+    int ReceiveBytes(std::uint8_t* buffer, int size, std::uint32_t timeoutMs);
+
+    // Writes all bytes, waiting for room at most timeoutMs in all. The count
+    // written: count when everything went out, less on time-out (0 also without
+    // a socket), -1 on an error. Anything short of count is a failed write.
+    int SendBytes(const std::uint8_t* bytes, int count, std::uint32_t timeoutMs);
+
+    // Closes the socket and ends the receive thread (joined). Not from the
+    // receive thread itself.
+    void Stop();
+    // Closes the socket; a running receive thread notices and ends. Not from the
+    // receive thread itself.
+    void CloseSocket();
+
+    bool HasSocket() const;
+    bool HasReceiveThread() const;
+    bool QueryLocalAddress(sockaddr_in& address) const;
+    bool QueryPeerAddress(sockaddr_in& address) const;
+
+    // Writes that did not go out whole.
+    std::uint64_t GetFailedWrites() const { return m_failedWrites.load(); }
+    // Rounds of the receive loop since construction (a spinning loop shows here).
+    std::uint64_t GetReceiveRounds() const { return m_receiveRounds.load(); }
+
+protected:
+    virtual void OnDataReceived(const std::uint8_t* bytes, int count);
+    virtual void OnSocketEvent(int event, const sockaddr_in& peer);
+    // On the receive thread, after it closed a stream socket whose connection
+    // ended; the thread ends right after.
+    virtual void OnConnectionLost();
+    virtual void ReceiveLoop(std::stop_token stop);
+
+private:
+    int TakeSocketForClose();
+    void ReleaseHandle(int socket);
+    void CloseOwnSocket(int socket);
+    int CurrentSocket() const;
+
+    mutable std::mutex m_lock;       // the socket lock: the handle and its short calls
+    std::mutex m_writeLock;          // held for one whole write, at most its time-out
+    mutable std::mutex m_lifecycleLock; // create, start, close, stop; never taken by the receive thread
+    int m_socket = -1;
+    int m_type = 0;
+    int m_deferredClose = -1; // shut down, released once the receive thread is joined
+    platform::Thread m_receiveThread;
+    platform::Event m_backOff{false};
+    std::atomic<std::uint64_t> m_failedWrites{0};
+    std::atomic<std::uint64_t> m_receiveRounds{0};
+};

@@ -1,0 +1,240 @@
+#include "link/socket_comm.h"
+
+#include "ip_link_support.h"
+#include "loopback_peer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+using iplinktest::LoopbackPeer;
+using iplinktest::WaitUntil;
+
+namespace {
+
+// A socket that keeps what its receive thread hands it.
+class RecordingSocket : public CSocketComm {
+public:
+    ~RecordingSocket() override { Stop(); }
+
+    std::vector<std::uint8_t> Received() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_received;
+    }
+
+    std::atomic<int> socketEvents{0};
+    std::atomic<int> connectionsLost{0};
+
+protected:
+    void OnDataReceived(const std::uint8_t* bytes, int count) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_received.insert(m_received.end(), bytes, bytes + count);
+    }
+    void OnSocketEvent(int event, const sockaddr_in&) override
+    {
+        if (event == kSocketEventError)
+            ++socketEvents;
+    }
+    void OnConnectionLost() override { ++connectionsLost; }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::uint8_t> m_received;
+};
+
+std::chrono::milliseconds Since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+}
+
+TEST(SocketCommTest, RefusesAddressesAndPortsThatCannotBeUsed)
+{
+    struct Case {
+        const char* remote;
+        int remotePort;
+        int localPort;
+        int family;
+        int type;
+    };
+    const Case cases[] = {
+        {"255.255.255.255", 4000, 0, AF_INET, SOCK_DGRAM},
+        {"0.0.0.0", 4000, 0, AF_INET, SOCK_DGRAM},
+        {"", 4000, 0, AF_INET, SOCK_STREAM},
+        {"no such host", 4000, 0, AF_INET, SOCK_DGRAM},
+        {"127.0.0.1", 0, 0, AF_INET, SOCK_DGRAM},
+        {"127.0.0.1", 65536, 0, AF_INET, SOCK_DGRAM},
+        {"127.0.0.1", 4000, -1, AF_INET, SOCK_DGRAM},
+        {"127.0.0.1", 4000, 0, AF_INET6, SOCK_DGRAM},
+        {"127.0.0.1", 4000, 0, AF_INET, SOCK_RAW},
+    };
+    for (const auto& c : cases) {
+        RecordingSocket socket;
+        EXPECT_FALSE(socket.CreateConnected(c.remote, c.remotePort, c.localPort, c.family, c.type, ""))
+            << c.remote << ":" << c.remotePort;
+        EXPECT_FALSE(socket.HasSocket());
+        EXPECT_FALSE(socket.StartReceiveThread());
+    }
+}
+
+TEST(SocketCommTest, UdpCarriesBytesBothWays)
+{
+    LoopbackPeer peer(SOCK_DGRAM);
+    RecordingSocket socket;
+    ASSERT_TRUE(socket.CreateConnected("127.0.0.1", peer.Port(), 0, AF_INET, SOCK_DGRAM, ""));
+    EXPECT_FALSE(socket.CreateConnected("127.0.0.1", peer.Port(), 0, AF_INET, SOCK_DGRAM, "")); // one socket
+    ASSERT_TRUE(socket.StartReceiveThread());
+    EXPECT_FALSE(socket.StartReceiveThread());
+
+    sockaddr_in peerAddress{};
+    ASSERT_TRUE(socket.QueryPeerAddress(peerAddress));
+    EXPECT_EQ(ntohs(peerAddress.sin_port), peer.Port());
+    sockaddr_in local{};
+    ASSERT_TRUE(socket.QueryLocalAddress(local));
+    EXPECT_NE(local.sin_port, 0);
+
+    const std::uint8_t out[] = {0xFE, 1, 2, 3};
+    EXPECT_EQ(socket.SendBytes(out, 4, CSocketComm::kWriteTimeoutMs), 4);
+    EXPECT_EQ(peer.Receive(), std::vector<std::uint8_t>(out, out + 4));
+
+    ASSERT_TRUE(peer.Send({9, 8, 7}));
+    EXPECT_TRUE(WaitUntil([&] { return socket.Received().size() == 3; }, 2s));
+    EXPECT_EQ(socket.Received(), (std::vector<std::uint8_t>{9, 8, 7}));
+
+    socket.Stop();
+    EXPECT_FALSE(socket.HasSocket());
+    EXPECT_FALSE(socket.HasReceiveThread());
+    EXPECT_EQ(socket.SendBytes(out, 4, CSocketComm::kWriteTimeoutMs), 0);
+    EXPECT_FALSE(socket.QueryLocalAddress(local));
+
+    // A stopped socket connects again, with a new receive thread.
+    ASSERT_TRUE(socket.CreateConnected("127.0.0.1", peer.Port(), 0, AF_INET, SOCK_DGRAM, ""));
+    EXPECT_TRUE(socket.StartReceiveThread());
+}
+
+TEST(SocketCommTest, LocalAddressThatCannotBeBoundIsRetriedOnAnyAddress)
+{
+    LoopbackPeer peer(SOCK_DGRAM);
+    RecordingSocket socket;
+    // 192.0.2.1 is set aside for documentation and is on no interface of this machine.
+    ASSERT_TRUE(socket.CreateConnected("127.0.0.1", peer.Port(), 0, AF_INET, SOCK_DGRAM, "192.0.2.1"));
+    const std::uint8_t out[] = {1};
+    EXPECT_EQ(socket.SendBytes(out, 1, 1000), 1);
+    EXPECT_EQ(peer.Receive().size(), 1u);
+
+    RecordingSocket bound;
+    ASSERT_TRUE(bound.CreateConnected("127.0.0.1", peer.Port(), 0, AF_INET, SOCK_DGRAM, "127.0.0.1"));
+    sockaddr_in local{};
+    ASSERT_TRUE(bound.QueryLocalAddress(local));
+    EXPECT_EQ(ntohl(local.sin_addr.s_addr), 0x7F000001u);
+}
+
+TEST(SocketCommTest, ReceiveWaitsForRealAndHoldsNoLockMeanwhile)
+{
+    LoopbackPeer peer(SOCK_DGRAM);
+    RecordingSocket socket;
+    ASSERT_TRUE(socket.CreateConnected("127.0.0.1", peer.Port(), 0, AF_INET, SOCK_DGRAM, ""));
+    std::uint8_t buffer[16];
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(socket.ReceiveBytes(buffer, sizeof buffer, 200), 0);
+    EXPECT_GE(Since(start), 190ms); // milliseconds, not microseconds
+
+    // With the receive thread waiting on the socket, writes go straight out.
+    ASSERT_TRUE(socket.StartReceiveThread());
+    std::this_thread::sleep_for(50ms);
+    const std::uint8_t out[] = {5};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(socket.SendBytes(out, 1, 1000), 1);
+        EXPECT_EQ(peer.Receive(100).size(), 1u);
+    }
+    // Closing wakes the waiting reader: the stop is prompt.
+    const auto stopStart = std::chrono::steady_clock::now();
+    socket.Stop();
+    EXPECT_LT(Since(stopStart), 400ms);
+}
+
+TEST(SocketCommTest, UdpErrorsAreReportedWithoutEndingOrSpinning)
+{
+    RecordingSocket socket;
+    ASSERT_TRUE(socket.CreateConnected("127.0.0.1", iplinktest::UnusedPort(SOCK_DGRAM), 0, AF_INET, SOCK_DGRAM, ""));
+    ASSERT_TRUE(socket.StartReceiveThread());
+    const std::uint8_t out[] = {1, 2};
+    const auto roundsBefore = socket.GetReceiveRounds();
+    for (int i = 0; i < 20; ++i) {
+        socket.SendBytes(out, 2, 1000); // the refusal of one comes back on the next
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return socket.socketEvents.load() > 0; }, 1s));
+    EXPECT_TRUE(socket.HasSocket());
+    EXPECT_TRUE(socket.HasReceiveThread());
+    EXPECT_LT(socket.GetReceiveRounds() - roundsBefore, 100u);
+}
+
+TEST(SocketCommTest, TcpPeerCloseEndsTheReaderWithoutSpinning)
+{
+    LoopbackPeer peer(SOCK_STREAM);
+    RecordingSocket socket;
+    ASSERT_TRUE(socket.CreateConnected("127.0.0.1", peer.Port(), 0, AF_INET, SOCK_STREAM, ""));
+    ASSERT_TRUE(socket.StartReceiveThread());
+    ASSERT_TRUE(peer.Accept());
+    ASSERT_TRUE(peer.Send({1, 2, 3}));
+    ASSERT_TRUE(WaitUntil([&] { return socket.Received().size() == 3; }, 2s));
+
+    peer.CloseConnection();
+    ASSERT_TRUE(WaitUntil([&] { return socket.connectionsLost.load() == 1; }, 2s));
+    EXPECT_FALSE(socket.HasSocket());
+    EXPECT_EQ(socket.socketEvents.load(), 1);
+
+    // The reader has ended: no more rounds, and no processor time goes anywhere.
+    const auto rounds = socket.GetReceiveRounds();
+    const long cpuBefore = iplinktest::ProcessCpuMs();
+    std::this_thread::sleep_for(600ms);
+    EXPECT_EQ(socket.GetReceiveRounds(), rounds);
+    EXPECT_LT(iplinktest::ProcessCpuMs() - cpuBefore, 200);
+
+    const std::uint8_t out[] = {1};
+    EXPECT_EQ(socket.SendBytes(out, 1, 1000), 0); // a write after the end fails at once
+    socket.Stop();
+    EXPECT_FALSE(socket.HasReceiveThread());
+}
+
+TEST(SocketCommTest, WriteToAPeerThatStopsReadingIsBounded)
+{
+    LoopbackPeer peer(SOCK_STREAM, 4096);
+    RecordingSocket socket;
+    ASSERT_TRUE(socket.CreateConnected("127.0.0.1", peer.Port(), 0, AF_INET, SOCK_STREAM, ""));
+    ASSERT_TRUE(socket.StartReceiveThread());
+    ASSERT_TRUE(peer.Accept()); // and never reads
+
+    const std::vector<std::uint8_t> chunk(64 * 1024, 0x55);
+    int result = 0;
+    int writes = 0;
+    do {
+        const auto start = std::chrono::steady_clock::now();
+        result = socket.SendBytes(chunk.data(), static_cast<int>(chunk.size()), 300);
+        EXPECT_LT(Since(start), 1500ms);
+        ++writes;
+    } while (result == static_cast<int>(chunk.size()) && writes < 2000);
+    EXPECT_LT(result, static_cast<int>(chunk.size())); // the buffers filled up: a failed write
+    EXPECT_GE(socket.GetFailedWrites(), 1u);
+
+    const auto stopStart = std::chrono::steady_clock::now();
+    socket.Stop();
+    EXPECT_LT(Since(stopStart), 1000ms);
+}
+
+TEST(SocketCommTest, StreamConnectToAClosedPortFails)
+{
+    RecordingSocket socket;
+    EXPECT_FALSE(
+        socket.CreateConnected("127.0.0.1", iplinktest::UnusedPort(SOCK_STREAM), 0, AF_INET, SOCK_STREAM, ""));
+    EXPECT_FALSE(socket.HasSocket());
+}
+
+} // namespace
