@@ -1,9 +1,12 @@
 // qx4-unitsim: serves simulated units on loopback until SIGINT or SIGTERM.
-//   qx4-unitsim --udp PORT [--tcp PORT] [--address ADDR] [--unit --udp PORT ...]
+//   qx4-unitsim --udp PORT [--tcp PORT] [--address ADDR] [--pty] [--unit --udp PORT ...]
 // Port 0 picks a free port. Once every unit listens, one line per socket is
-// printed, "udp ADDR:PORT" / "tcp ADDR:PORT", unit by unit, so scripts can read
-// the ports. "--unit" starts the options of a further unit.
+// printed, "udp ADDR:PORT" / "tcp ADDR:PORT" (and "pty /dev/pts/N" for --pty),
+// unit by unit, so scripts can read the ports. "--unit" starts the options of
+// a further unit.
 #include "unitsim/command_line.h"
+#include "unitsim/pty_adapter.h"
+#include "unitsim/pty_option.h"
 #include "unitsim/simulated_unit.h"
 
 #include <csignal>
@@ -15,8 +18,10 @@ int main(int argc, char** argv)
 {
     std::vector<unitsim::UnitOptions> units;
     std::string error;
-    if (!unitsim::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), units, error)) {
-        std::fprintf(stderr, "qx4-unitsim: %s\n%s", error.c_str(), unitsim::kUsage);
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<bool> ptys = unitsim::TakePtyOptions(arguments);
+    if (!unitsim::ParseCommandLine(arguments, units, error)) {
+        std::fprintf(stderr, "qx4-unitsim: %s\n%s%s", error.c_str(), unitsim::kUsage, unitsim::kPtyUsage);
         return 2;
     }
 
@@ -37,16 +42,30 @@ int main(int argc, char** argv)
         }
         running.push_back(std::move(unit));
     }
-    for (const auto& unit : running) {
+    std::vector<std::unique_ptr<unitsim::PtyAdapter>> adapters(running.size());
+    for (std::size_t i = 0; i < running.size(); ++i) {
+        if (i >= ptys.size() || !ptys[i])
+            continue;
+        adapters[i] = std::make_unique<unitsim::PtyAdapter>(*running[i]);
+        if (!adapters[i]->Start()) {
+            std::fprintf(stderr, "qx4-unitsim: cannot open a pseudo-terminal\n");
+            return 1;
+        }
+    }
+    for (std::size_t i = 0; i < running.size(); ++i) {
+        const auto& unit = running[i];
         if (unit->Options().udp)
             std::printf("udp %s:%u\n", unit->Options().address.c_str(), unit->UdpPort());
         if (unit->Options().tcp)
             std::printf("tcp %s:%u\n", unit->Options().address.c_str(), unit->TcpPort());
+        if (adapters[i])
+            std::printf("pty %s\n", adapters[i]->DevicePath().c_str());
     }
     std::fflush(stdout);
 
     int signal = 0;
     sigwait(&stopSignals, &signal);
+    adapters.clear();
     running.clear();
     return 0;
 }
