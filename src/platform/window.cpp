@@ -323,11 +323,17 @@ bool PumpUntil(std::chrono::steady_clock::time_point deadline, const std::functi
         recheck.setTimerType(Qt::PreciseTimer);
         recheck.setSingleShot(true);
         QObject::connect(&recheck, &QTimer::timeout, &loop, [&] {
+            // A wait inside a command handler: commands queued before that handler
+            // started are not delivered by the nested loop on its own.
+            QCoreApplication::sendPostedEvents();
             if (predicate() || Clock::now() >= deadline)
                 loop.quit();
             else
                 recheck.start(nextWake());
         });
+        QCoreApplication::sendPostedEvents();
+        if (predicate())
+            return true;
         recheck.start(nextWake());
         if (loop.exec() != 0 || recheck.isActive()) {
             // Ended by someone else's exit(): keep serving events without nesting.

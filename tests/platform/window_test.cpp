@@ -333,6 +333,21 @@ TEST(Window, HandlerThatPumpsKeepsReceivingCommands)
     EXPECT_EQ(commands[1].id, 2u);
 }
 
+TEST(Window, HandlerThatPumpsReceivesCommandsQueuedBeforeIt)
+{
+    // Both commands are queued before the first handler starts its wait.
+    RecordingWindow first;
+    RecordingWindow second;
+    bool nestedSawSecond = false;
+    first.onCommand = [&](std::uint32_t) {
+        nestedSawSecond = PumpFor(5s, [&] { return second.CommandCount() == 1; });
+    };
+    first.Handle().PostCommand(1);
+    second.Handle().PostCommand(2);
+    EXPECT_TRUE(PumpFor(kLong, [&] { return first.CommandCount() == 1 && second.CommandCount() == 1; }));
+    EXPECT_TRUE(nestedSawSecond);
+}
+
 TEST(Window, WindowOnAWorkerThreadIsServedByThatThreadsPump)
 {
     WindowHandle handle;
