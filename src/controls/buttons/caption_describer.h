@@ -28,6 +28,13 @@
 #include <vector>
 
 class CDpiScaler;
+class QPainter;
+class QRect;
+class QSize;
+
+namespace controls {
+class ImageList;
+}
 
 class CCaptionDescriber {
 public:
@@ -111,6 +118,30 @@ public:
 
     // Sets the main font and, for types other than 0, the sub font.
     void SetFont(std::string_view face, int height, int weight, std::uint8_t charset);
+
+    // Layout and drawing (caption_layout.h has the details and a form that draws
+    // onto any canvas). The text colour is the painter's pen.
+    //
+    // Draws into the rectangle, fitting texts with fitText by shrinking fonts,
+    // breaking and cutting lines. A one-line type 0 text that does not fit is
+    // shortened to end in "..." and the record keeps the shortened text, so the
+    // next paint draws it unchanged. Type 2 takes its inline images from images,
+    // imageSize being their cell size.
+    void Draw(QPainter& painter, const QRect& rect, bool disabled, bool fitText,
+              const controls::ImageList* images = nullptr, const QSize* imageSize = nullptr);
+    // Draws with the fonts scaled from a reference size (the size the record's
+    // heights were chosen for) to the rectangle; the record is not changed.
+    void DrawScaled(QPainter& painter, const QSize& reference, const QRect& rect, bool disabled,
+                    const controls::ImageList* images = nullptr, const QSize* imageSize = nullptr) const;
+
+    // The main font's height scaled so that the text fits width x height (less a
+    // margin of 6 x 1), starting from the reference size.
+    int ScaledFontHeight(const QSize& reference, int width, int height, std::string_view text) const;
+    // The same for lines: the widest line and the sum of their heights.
+    int ScaledFontHeightForLines(const QSize& reference, int width, int height,
+                                 std::span<const std::string> lines) const;
+    // The height at which a text of lineCount lines fits the size.
+    int FontHeightForSize(const QSize& size, std::string_view text, int lineCount) const;
 
 private:
     void ResetFonts(bool scale, CDpiScaler& dpi);
