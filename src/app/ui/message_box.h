@@ -1,11 +1,16 @@
 #pragma once
-// The plain message box of start-up, and the hook that shows the core's error
-// reports in it while the GUI runs.
+// The message boxes of start-up, and the hook that shows the core's error
+// reports while the GUI runs.
 #include <string>
 
-// Shows the text with an OK button and waits until it is closed.
+// Shows the text in the framework's plain box (title = product name, OK
+// button) and waits until it is closed.
 void ShowPlainMessageBox(const std::string& text);
 
+// Shows the text as an error: the styled message box without a caption, OK,
+// white text on red, face "Tahoma", over the active window (none at start-up).
+void ShowErrorMessageBox(const std::string& text);
+
 // From now on every settings error report is written to stderr and shown in the
-// plain message box.
+// error message box; reports from other threads are shown on the UI thread.
 void InstallGuiErrorReporter();
