@@ -4,7 +4,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/message_box.h"
 #include "app/ui/screen_dpi.h"
-#include "platform/gui/font_folder.h"
+#include "app/ui/window_services.h"
 
 #include <QApplication>
 
@@ -30,8 +30,7 @@ std::string CommandLineAfterProgramName(int argc, char** argv)
 int main(int argc, char** argv)
 {
     QApplication qtApplication(argc, argv);
-    // The windows are drawn in Tahoma and Wingdings, which come from the font folder.
-    platform::gui::RegisterFontFolder(platform::gui::ProgramFontFolder());
+    InstallWindowServices();
     InstallGuiErrorReporter();
     InstallScreenDpiSource();
 
