@@ -68,6 +68,9 @@ void CShortCutData::SetRaw(const std::uint8_t* bytes, std::size_t length)
     if (bytes == nullptr || length == 0)
         return;
     std::memcpy(m_raw.data(), bytes, std::min(length, kRawSize));
+    // Only the encoded part travels back to the unit, so nothing behind it may
+    // count: a record read and written again must compare equal to itself.
+    std::fill(m_raw.begin() + static_cast<std::ptrdiff_t>(GetEncodedLength()), m_raw.end(), std::uint8_t{0});
     RebuildText();
 }
 

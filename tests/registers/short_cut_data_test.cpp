@@ -120,6 +120,19 @@ TEST(ShortCutData, ReceivedRecords)
     }
 }
 
+TEST(ShortCutData, BytesBehindTheTextDoNotCount)
+{
+    // What the unit sent behind the text's zero is not written back, so it must not
+    // make a record differ from its own copy read back.
+    const Bytes received = {2, 'A', 0, 3, 5};
+    CShortCutData data;
+    data.SetRaw(received.data(), received.size());
+    CShortCutData copy;
+    copy.SetRaw(data.GetRawBytes(), data.GetEncodedLength());
+    EXPECT_EQ(Raw(data), (Bytes{2, 'A', 0}));
+    EXPECT_TRUE(data.IsEqual(copy));
+}
+
 TEST(ShortCutData, QuickDialRegisterRoundTrip)
 {
     const std::string typeThreeText = "sip:studio-line-7@example.net;transport=tcp"; // 43 characters
