@@ -1,0 +1,315 @@
+#pragma once
+// CKplBase: the framework layer of the unit object. One unit object stands for
+// one controlled unit: it owns the unit's link and data model (information and
+// configuration bases, phone book, stored configurations, alarm model, per-line
+// call state, GPIO processing containers, board identifications), drains what
+// the link received on the UI thread, dispatches each telegram by its type
+// byte, services the change flags that need work on the UI thread and tells
+// its unit window once per drain that data changed.
+//
+// Life: the unit window creates the object, calls CreateDataModel, then
+// SetNotifyTarget, Connect, ProcessReceivedTelegrams for every received
+// command (40006), CloseInterface, and destroys it. Every slot has a unit
+// object, used or not.
+//
+// Everything runs on the UI thread; the object has no lock. Waits pump the
+// event loop (WaitPumping), so other units' drains, timers and even the
+// destruction of this unit may run inside them: the drain reads the link
+// afresh for every telegram, and a wait or drain that finds its unit destroyed
+// returns without touching it again.
+#include "link/tcp_interface.h"
+#include "registers/basic_information_base.h"
+#include "registers/pcb_base.h"
+#include "registers/qx4_config_base.h"
+#include "registers/update_object.h"
+#include "unit/alarm_state.h"
+#include "unit/config_storage.h"
+#include "unit/hardware_information.h"
+#include "unit/line_call_state.h"
+#include "unit/ttl_processing_container.h"
+#include "unit/unit_log.h"
+#include "unit/unit_messages.h"
+#include "unit/unit_phone_book.h"
+#include "unit/unit_window_interfaces.h"
+
+#include "platform/event.h"
+#include "platform/window.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CBasicTelegram;
+class CCommInterface;
+class CProfileStorage;
+
+// How long WaitPumping waits at most: time x 1000 ms inSeconds; otherwise time
+// up to 700 ms, and time - 400 ms above that.
+std::chrono::milliseconds GetWaitPumpingTime(std::uint32_t time, bool inSeconds);
+
+class CKplBase : public IHardwareInformationSource {
+public:
+    // Window commands between the link, the unit object and its unit window.
+    static constexpr std::uint32_t kReceivedCommand = 40006;
+    static constexpr std::uint32_t kChangedCommand = 40007;
+    static constexpr int kLineCount = 6;
+    static constexpr int kSyncPhaseCount = 6;
+    static constexpr std::uint32_t kMainBoardCode = 50;
+    static constexpr std::uint32_t kConfigurationId = 50;
+    static constexpr int kNoInterfaceType = -1;
+
+    // Change flags the unit object itself raises and services.
+    static constexpr int kFlagConnectionState = 1;
+    static constexpr int kFlagSyncPhases = 2;
+    static constexpr int kFlagConnectedStateChanged = 3;
+    static constexpr int kFlagFileSystemInfo = 5;
+    static constexpr int kFlagInfoData = 6;
+    static constexpr int kFlagInfoAnswer = 7;
+    static constexpr int kFlagRegisterData = 9;
+    static constexpr int kFlagConfigurationName = 18;
+    static constexpr int kFlagLines = 26;
+    static constexpr int kFlagTtlInputs = 27;
+    static constexpr int kFlagDhdInputs = 28;
+    static constexpr int kFlagEmberInputs = 29;
+    static constexpr int kFlagSip = 32;
+
+    // Connection states (texts: GetConnectionStateName).
+    static constexpr int kStateNoConnection = 0;
+    static constexpr int kStateOnline = 1;
+    static constexpr int kStateOffline = 2;
+    static constexpr int kStateBootMode = 3;
+    static constexpr int kStateIsdnRemote = 4;
+    static constexpr int kStateIsdnRemoteAlarm = 5;
+    static constexpr int kStateOnlineAlarm = 6;
+    static constexpr int kStateFactory = 7;
+    static constexpr int kStateWrongApplication = 8;
+    static constexpr int kStateSynchronising = 9;
+
+    // The settings of the unit's links come from `settings`, or from the
+    // running application's store when it is null.
+    explicit CKplBase(CProfileStorage* settings = nullptr);
+    // Virtual: unit objects are deleted through this base.
+    virtual ~CKplBase();
+    CKplBase(const CKplBase&) = delete;
+    CKplBase& operator=(const CKplBase&) = delete;
+
+    // ---- data model ----
+    // Creates what is still missing: information base, configuration base
+    // (id 50), phone book, configuration store, then attaches the alarm model,
+    // creates missing processing containers and attaches the six lines. True.
+    virtual bool CreateDataModel();
+    // Tells every level-meter listener to detach, then deletes the bases, the
+    // phone book, the store and the containers.
+    virtual void ReleaseDataModel();
+    // Forgets everything read from the unit, keeping the objects.
+    virtual void ResetForSync();
+    // Called when the link is lost: clears the stored configurations.
+    virtual void ResetOnDisconnect();
+    // Drive "A" with extension "CFG" (both compared without case).
+    virtual bool IsConfigFile(std::string_view drive, std::string_view extension) const;
+
+    // ---- telegram handlers by type (true: data changed) ----
+    // 0x80: link notices.
+    virtual bool OnConnectionEvent(const CBasicTelegram& telegram);
+    // 0x6C: unit data and commands by command byte.
+    virtual bool OnDataTelegram(const CBasicTelegram& telegram);
+    // 0xF0: unit file transfer.
+    virtual bool OnFileTransferTelegram(const CBasicTelegram& telegram);
+    // 0x30, 0x70, 0x72: the unit's text output, to the log.
+    virtual bool OnTextTelegram(const CBasicTelegram& telegram);
+    // 0x95: the unit's status code, to the remote-control dialog.
+    virtual bool OnStatusCodeTelegram(const CBasicTelegram& telegram);
+    // 0x90: ignored.
+    virtual bool OnCommand90Telegram(const CBasicTelegram& telegram);
+    // Audio levels: handed to every level-meter listener.
+    virtual bool OnAudioLevelTelegram(const CBasicTelegram& telegram);
+
+    // ---- link ----
+    // Closes any link, creates the transport of the type (3 TCP, 4 UDP, 2 the
+    // ISDN link, anything else RS-232) and opens it with the settings section
+    // key + link word. The key given becomes the unit's settings key; without
+    // one the earlier key stays. A transport that cannot open stays attached
+    // (the user gets the port message); the result is its open flag.
+    bool Connect(int interfaceType, platform::WindowHandle parentWindow);
+    bool Connect(int interfaceType, platform::WindowHandle parentWindow, std::string_view settingsKey);
+    // Closes and deletes the link; connection state 0.
+    void CloseInterface();
+    // Clears the link's open flag; connection state 0.
+    void ResetLinkState();
+    // Always true.
+    bool SetNotifyTarget(platform::WindowHandle window, std::uint32_t receivedId, std::uint32_t changedId);
+    // Hands the link the window and received id, lets its threads run, resets
+    // the information base, raises flag 26, updates the lines, notifies the
+    // window. False without a link.
+    bool AttachLinkToWindow();
+    // The link forgets the window. False without a link.
+    bool DetachLinkFromWindow();
+
+    // The drain (received command 40006): every telegram waiting on the link
+    // is dispatched; the window gets one changed command when any of them
+    // changed data. Returns false.
+    bool ProcessReceivedTelegrams();
+    // Routes one telegram by its type byte; true when it changed data.
+    bool DispatchTelegram(const CBasicTelegram& telegram);
+    // Posts the changed command to the notify window when both are set.
+    void NotifyWindow();
+    // Posts the received command to the notify window when both are set.
+    void PostReceivedNotice();
+
+    // ---- waiting ----
+    // Pumps the event loop until a changed notice of this unit is posted
+    // while `flag` is set, or the time runs out (GetWaitPumpingTime). False at once while
+    // waits are cancelled, on a quit request, and when the unit was destroyed
+    // meanwhile. Flag 0 is a plain delay.
+    bool WaitPumping(int flag, std::uint32_t time, bool inSeconds = false);
+    // Every running and future wait returns false at once.
+    void CancelWaits();
+
+    // ---- connection state and synchronisation phases ----
+    int GetConnectionState() const { return m_connectionState; }
+    // Phases 0..5 one flag; -1 phases 0..4 together; -2 phases 1 and 3; other values false.
+    bool IsSyncPhaseDone(int phase) const;
+    // -1 sets all six, 0..5 one; raises flag 2 on change, sets the
+    // information-base event when phase 1 counts as done, recomputes the state.
+    void SetSyncPhaseDone(int phase, bool done);
+    bool IsConnectedAndSynchronised() const;
+    bool IsFactorySyncDone() const;
+    // Event 0: the link was lost; anything else: recompute. True when the state changed.
+    bool UpdateConnectionState(int event);
+    // Forgets what was read and, with a link, starts reading it again.
+    void Resynchronise();
+    // The information base counts as read (set each time phase 1 does).
+    platform::Event& InfoBaseReadEvent() { return m_infoBaseRead; }
+
+    // ---- parts ----
+    CCommInterface* GetLink() const { return m_link.get(); }
+    int GetInterfaceType() const { return m_interfaceType; }
+    const std::string& GetSettingsKey() const { return m_settingsKey; }
+    platform::WindowHandle GetNotifyWindow() const { return m_notifyWindow; }
+    CUpdateObject& GetUpdateObject() { return m_update; }
+    const CUpdateObject& GetUpdateObject() const { return m_update; }
+    CUnitLog& GetLog() { return m_log; }
+    UnitMessageHistory& GetMessageHistory() { return *m_messages; }
+    // Replaces the message history (the window layer's shows the boxes); null keeps the current one.
+    void SetMessageHistory(std::unique_ptr<UnitMessageHistory> history);
+    CBasicInformationBase* GetInfoBase() const { return m_infoBase.get(); }
+    CBasicConfigurationBase* GetConfigBase() const { return m_configBase.get(); }
+    UnitPhoneBook* GetPhoneBook() const { return m_phoneBook.get(); }
+    CConfigStorage<CQx4ConfigBase>* GetConfigStorage() const { return m_configStorage.get(); }
+    CAlarmState& GetAlarmState() { return m_alarms; }
+    CLineCallStateSet& GetLines() { return m_lines; }
+    CTtlProcessingContainer* GetTtlContainer() const { return m_ttl.get(); }
+    CTtlProcessingContainer* GetDhdContainer() const { return m_dhd.get(); }
+    CTtlProcessingContainer* GetEmberContainer() const { return m_ember.get(); }
+    CPcbBase& GetMainBoard() { return m_mainBoard; }
+    CPcbBase& GetSlotBoard() { return m_slotBoard; }
+    CHardwareInformation& GetHardwareInformation() { return m_hardwareInformation; }
+    bool HasAdministratorRights() const { return m_administratorRights; }
+    bool HasUserRights() const { return m_userRights; }
+    void SetRights(bool administrator, bool user);
+
+    // ---- windows that follow the unit ----
+    // The remote-control connection dialog while it runs (none: an empty handle).
+    void SetRemoteControlWindow(platform::WindowHandle window) { m_remoteControlWindow = window; }
+    // The last remote-control code posted (179 initially).
+    std::uint32_t GetLastRemoteControlCode() const { return m_lastRemoteControlCode; }
+    // The windows a TCP link needs while it connects; not owned, null for none.
+    void SetLinkWindows(UnitLinkWindows* windows) { m_linkWindows = windows; }
+    // The "Record SIP Logfile" window; the unit owns it until CloseRecordLogfileDlg.
+    void SetRecordLogfileWindow(std::unique_ptr<RecordLogfileWindow> window);
+    RecordLogfileWindow* GetRecordLogfileWindow() const { return m_recordLogfile.get(); }
+    void CloseRecordLogfileDlg();
+    // Level-meter listeners (not owned); each is registered once.
+    void RegisterLevelMeterListener(LevelMeterListener* listener);
+    void UnregisterLevelMeterListener(LevelMeterListener* listener);
+
+    // ---- IHardwareInformationSource ----
+    const CBasicInformationBase* GetHardwareInfoBase() const override { return m_infoBase.get(); }
+    std::uint32_t GetBoardHardwareType() const override { return m_boardHardwareType; }
+    const CPcbBase* GetMainBoardIdentification() const override { return &m_mainBoard; }
+
+protected:
+    // The transport of an interface type, not yet opened; null when that type
+    // cannot be had (the ISDN link is not available in this build).
+    virtual std::unique_ptr<CCommInterface> CreateLink(int interfaceType);
+    // Shows a message through the unit's message history; the button id.
+    int ShowMessage(const std::string& text, unsigned boxType, platform::WindowHandle parent,
+                    std::uint32_t textColour, std::uint32_t backgroundColour);
+    // Logs a received telegram that cannot be read and is dropped.
+    void LogMalformedTelegram(const CBasicTelegram& telegram, std::string_view why);
+    // Posts a remote-control notice to the dialog when it is open.
+    void PostRemoteControlNotice(std::uint32_t code, std::uint32_t value);
+    CProfileStorage* GetSettings() const { return m_settings; }
+
+    // Replaced by the product layer.
+    std::unique_ptr<CBasicInformationBase> m_infoBase;
+    std::unique_ptr<CBasicConfigurationBase> m_configBase;
+    std::unique_ptr<CTtlProcessingContainer> m_ttl;
+    std::unique_ptr<CTtlProcessingContainer> m_dhd;
+    std::unique_ptr<CTtlProcessingContainer> m_ember;
+
+private:
+    // One running WaitPumping; shared with its wait so that the wait can still
+    // read it after the unit is gone.
+    struct PumpedWait {
+        int flag = 0;
+        bool notified = false; // a changed notice went out while the flag was set
+        bool cancelled = false;
+        bool unitGone = false;
+    };
+
+    bool OpenLink(CCommInterface& link, int interfaceType, platform::WindowHandle parentWindow);
+    bool ServiceChangeFlags(std::array<bool, 4>& reraise);
+    void AfterTelegram();
+    bool IsSoftwareAccepted() const;
+    bool IsSoftwareRejected() const;
+    bool IsBootMode() const;
+    bool IsIsdnLink() const;
+    void ResetInfoBase();
+    int ComputeConnectionState() const;
+
+    CProfileStorage* m_settings;
+    // Declared before the link: a TCP link refers to it until it is closed.
+    std::unique_ptr<NoConnectionWindow> m_noConnectionWindow;
+    std::unique_ptr<CCommInterface> m_link;
+    std::string m_settingsKey;
+    int m_interfaceType = kNoInterfaceType;
+    platform::WindowHandle m_notifyWindow;
+    platform::WindowHandle m_parentWindow; // of the last Connect; used to connect again
+    std::uint32_t m_receivedId = 0;
+    std::uint32_t m_changedId = 0;
+    bool m_waitAbort = false;
+    platform::WindowHandle m_remoteControlWindow;
+    std::array<bool, kSyncPhaseCount> m_syncDone{};
+    platform::Event m_infoBaseRead{false};
+    std::uint32_t m_lastRemoteControlCode = 179;
+    int m_connectionState = kStateNoConnection;
+    std::uint32_t m_offlineSince = 0; // tick when the state last became 2; all ones after a link loss
+    CUpdateObject m_update;
+    CUnitLog m_log;
+    std::unique_ptr<UnitMessageHistory> m_messages;
+    bool m_administratorRights = false;
+    bool m_userRights = false;
+    bool m_applicationChecked = false;
+    bool m_resynchronising = false;
+    CHardwareInformation m_hardwareInformation;
+    std::uint32_t m_boardHardwareType = kMainBoardCode;
+    std::unique_ptr<UnitPhoneBook> m_phoneBook;
+    CPcbBase m_mainBoard{kMainBoardCode};
+    CPcbBase m_slotBoard{0};
+    std::unique_ptr<CConfigStorage<CQx4ConfigBase>> m_configStorage;
+    CAlarmState m_alarms;
+    CLineCallStateSet m_lines;
+    std::unique_ptr<RecordLogfileWindow> m_recordLogfile;
+    std::vector<LevelMeterListener*> m_levelListeners;
+    UnitLinkWindows* m_linkWindows = nullptr;
+
+    // Waits running now (innermost last), and the token whose expiry tells
+    // waits and drains that the unit is gone.
+    std::vector<std::shared_ptr<PumpedWait>> m_waits;
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
+};

@@ -1,0 +1,52 @@
+// CKplBase: waiting for the unit while the UI thread's event loop keeps running.
+#include "unit/kpl_base.h"
+
+#include "app/message_pump_wait.h"
+#include "platform/window.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+// Short waits are taken as they are; longer ones are shortened by 400 ms.
+constexpr std::uint32_t kExactWaitLimitMs = 700;
+constexpr std::uint32_t kLongWaitShorteningMs = 400;
+
+} // namespace
+
+std::chrono::milliseconds GetWaitPumpingTime(std::uint32_t time, bool inSeconds)
+{
+    if (inSeconds)
+        return std::chrono::milliseconds(std::uint64_t{time} * 1000);
+    return std::chrono::milliseconds(time <= kExactWaitLimitMs ? time : time - kLongWaitShorteningMs);
+}
+
+bool CKplBase::WaitPumping(int flag, std::uint32_t time, bool inSeconds)
+{
+    if (m_waitAbort)
+        return false;
+    const auto wait = std::make_shared<PumpedWait>();
+    wait->flag = flag;
+    m_waits.push_back(wait);
+
+    // The predicate reads only the wait's own record: the unit may be
+    // destroyed by anything the event loop runs meanwhile.
+    platform::PumpFor(GetWaitPumpingTime(time, inSeconds), [&wait] {
+        return wait->notified || wait->cancelled || wait->unitGone || IsQuitRequested();
+    });
+    if (wait->unitGone)
+        return false;
+    std::erase(m_waits, wait);
+    // A quit request stays set for the program's main loop.
+    if (IsQuitRequested())
+        return false;
+    return wait->notified;
+}
+
+void CKplBase::CancelWaits()
+{
+    m_waitAbort = true;
+    for (const auto& wait : m_waits)
+        wait->cancelled = true;
+}

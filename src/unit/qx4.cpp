@@ -1,0 +1,72 @@
+#include "unit/qx4.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+namespace {
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+template <class T, class... Args>
+std::unique_ptr<T> TryMake(Args&&... args)
+{
+    try {
+        return std::make_unique<T>(std::forward<Args>(args)...);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<CTtlProcessingContainer> ProductContainer(ProcessingContainerKind kind)
+{
+    try {
+        return CreateProductProcessingContainer(kind);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+CQx4::CQx4(CProfileStorage* settings) : CKplBase(settings) {}
+
+CQx4::~CQx4() = default;
+
+bool CQx4::CreateDataModel()
+{
+    // A failed allocation leaves the part null; the base fills it with its own kind.
+    m_infoBase = TryMake<CQx4InfoBase>();
+    m_configBase = TryMake<CQx4ConfigBase>(kConfigurationId);
+    m_ttl = ProductContainer(ProcessingContainerKind::Ttl);
+    m_dhd = ProductContainer(ProcessingContainerKind::Dhd);
+    m_ember = ProductContainer(ProcessingContainerKind::EmberPlus);
+    return CKplBase::CreateDataModel();
+}
+
+bool CQx4::IsConfigFile(std::string_view drive, std::string_view extension) const
+{
+    return CKplBase::IsConfigFile(drive, extension) || (EqualsNoCase(drive, "A") && EqualsNoCase(extension, "CDM"));
+}
+
+void CQx4::ResetOnDisconnect()
+{
+    // The product keeps its stored configurations; the hold-signal record it
+    // resets instead comes with the hold-signal file.
+}
+
+CQx4InfoBase* CQx4::GetQx4InfoBase() const
+{
+    return dynamic_cast<CQx4InfoBase*>(GetInfoBase());
+}
+
+CQx4ConfigBase* CQx4::GetQx4ConfigBase() const
+{
+    return dynamic_cast<CQx4ConfigBase*>(GetConfigBase());
+}

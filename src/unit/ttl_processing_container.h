@@ -1,0 +1,41 @@
+#pragma once
+// CTtlProcessingContainer: the base of the unit's three GPIO processing
+// containers (TTL, DHD, Ember+). The unit object owns one of each, rebuilds
+// them from the configuration and lets its telegram drain run their inputs.
+// This base does nothing; the GPIO logic derives the product's containers and
+// hands them to the unit object through the factory below, so the unit layer
+// never depends on it.
+#include <functional>
+#include <memory>
+
+class CKplBase;
+
+class CTtlProcessingContainer {
+public:
+    CTtlProcessingContainer() = default;
+    virtual ~CTtlProcessingContainer() = default;
+    CTtlProcessingContainer(const CTtlProcessingContainer&) = delete;
+    CTtlProcessingContainer& operator=(const CTtlProcessingContainer&) = delete;
+
+    // The operations follow one another in this order.
+    // Rebuilds the function keys and positions from the unit's configuration; their count.
+    virtual int Rebuild(CKplBase& unit);
+    // Runs after a rebuild.
+    virtual void Restart(CKplBase& unit);
+    virtual void RefreshOutputs(CKplBase& unit);
+    virtual void UpdateRecordingOutputs(CKplBase& unit, int station);
+    // True when the container wants to be called again.
+    virtual bool ProcessInputs(CKplBase& unit);
+};
+
+enum class ProcessingContainerKind { Ttl, Dhd, EmberPlus };
+
+// Builds the product's container of a kind; null leaves the unit a plain base container.
+using ProcessingContainerFactory = std::function<std::unique_ptr<CTtlProcessingContainer>(ProcessingContainerKind)>;
+
+// Installs the factory for every unit object created from now on and returns
+// the one it replaces; an empty function leaves plain containers.
+ProcessingContainerFactory SetProcessingContainerFactory(ProcessingContainerFactory factory);
+
+// The installed factory's container, or null without a factory.
+std::unique_ptr<CTtlProcessingContainer> CreateProductProcessingContainer(ProcessingContainerKind kind);

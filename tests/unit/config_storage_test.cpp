@@ -1,0 +1,142 @@
+// The unit's stored configurations (presets).
+#include "registers/qx4_config_base.h"
+#include "unit/config_storage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A configuration as small as the store needs: an id and a value.
+struct SmallConfig {
+    explicit SmallConfig(std::uint32_t id) : typeId(id) {}
+    std::uint32_t typeId;
+    int value = 0;
+};
+
+// A combo box that keeps its entries and selection.
+class Combo : public ConfigNameList {
+public:
+    void ResetContent() override
+    {
+        items.clear();
+        selected = -1;
+    }
+    void AddString(const std::string& text) override { items.push_back(text); }
+    bool SelectString(const std::string& text) override
+    {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i] == text) {
+                selected = static_cast<int>(i);
+                return true;
+            }
+        }
+        return false;
+    }
+    int GetCount() const override { return static_cast<int>(items.size()); }
+
+    std::vector<std::string> items{"left over"};
+    int selected = 0;
+};
+
+std::vector<std::string> Names(const CBasicConfigStorageClass& store, bool full)
+{
+    CSortedStringList list;
+    list.AddTail("left over");
+    store.ListNames(list, full);
+    return {list.begin(), list.end()};
+}
+
+TEST(ConfigStorage, StoreCopiesKeepsOrAppends)
+{
+    CConfigStorage<SmallConfig> store;
+    SmallConfig config(57);
+    config.value = 1;
+    EXPECT_TRUE(store.Store("A:ONE.CFG", config, true));
+    config.value = 2;
+    EXPECT_FALSE(store.Store("A:ONE.CFG", config, true)); // kept
+    EXPECT_EQ(store.GetConfig("A:ONE.CFG", false)->value, 1);
+    EXPECT_TRUE(store.Store("A:ONE.CFG", config, false)); // copied into it
+    EXPECT_EQ(store.GetConfig("A:ONE.CFG", false)->value, 2);
+    EXPECT_EQ(store.GetConfig("A:ONE.CFG", false)->typeId, 57u);
+    EXPECT_EQ(store.GetCount(), 1u);
+
+    // Names compare exactly; create appends an empty configuration of id 50.
+    EXPECT_EQ(store.GetConfig("a:one.cfg", false), nullptr);
+    SmallConfig* created = store.GetConfig("a:one.cfg", true);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->typeId, 50u);
+    EXPECT_EQ(created->value, 0);
+    EXPECT_EQ(store.GetConfig("a:one.cfg", true), created);
+    EXPECT_EQ(store.GetCount(), 2u);
+
+    EXPECT_TRUE(store.Remove("A:ONE.CFG"));
+    EXPECT_FALSE(store.Remove("A:ONE.CFG"));
+    EXPECT_EQ(store.GetCount(), 1u);
+    store.Clear();
+    EXPECT_EQ(store.GetCount(), 0u);
+}
+
+TEST(ConfigStorage, NamesAreListedSortedWholeOrShort)
+{
+    CConfigStorage<SmallConfig> store;
+    for (const char* name : {"A:beta.CFG", "A:Alpha.CFG", "A:Zulu.CFG", "A:NODOT", "NOCOLON.CFG"})
+        store.GetConfig(name, true);
+    EXPECT_EQ(Names(store, true),
+              (std::vector<std::string>{"A:Alpha.CFG", "A:NODOT", "A:Zulu.CFG", "A:beta.CFG", "NOCOLON.CFG"}));
+    EXPECT_EQ(Names(store, false), (std::vector<std::string>{"Alpha", "NOCOLON", "NODOT", "Zulu", "beta"}));
+
+    EXPECT_TRUE(store.Rename("A:Zulu.CFG", "A:Yankee.CFG"));
+    EXPECT_FALSE(store.Rename("A:Zulu.CFG", "A:X.CFG"));
+    EXPECT_NE(store.GetConfig("A:Yankee.CFG", false), nullptr);
+
+    CConfigStorage<SmallConfig> empty;
+    EXPECT_TRUE(Names(empty, true).empty());
+    CSortedStringList list;
+    EXPECT_FALSE(empty.ListNames(list, true));
+}
+
+TEST(ConfigStorage, ComboBoxGetsTheShortNamesAndTheSelection)
+{
+    CConfigStorage<SmallConfig> store;
+    store.GetConfig("A:STUDIO2.CFG", true);
+    store.GetConfig("A:STUDIO1.CFG", true);
+    Combo combo;
+    const std::string selection = "STUDIO2";
+    EXPECT_TRUE(store.FillComboBox(combo, &selection));
+    EXPECT_EQ(combo.items, (std::vector<std::string>{"STUDIO1", "STUDIO2"}));
+    EXPECT_EQ(combo.selected, 1);
+    EXPECT_TRUE(store.FillComboBox(combo, nullptr));
+    EXPECT_EQ(combo.selected, -1);
+
+    CConfigStorage<SmallConfig> empty;
+    EXPECT_FALSE(empty.FillComboBox(combo, &selection));
+    EXPECT_TRUE(combo.items.empty());
+}
+
+TEST(ConfigStorage, ProductConfigurationsAreCopiedWhole)
+{
+    CConfigStorage<CQx4ConfigBase> store;
+    CQx4ConfigBase config(57);
+    config.unitName.GetValue() = "Studio A";
+    ASSERT_TRUE(store.Store("A:STUDIO.CFG", config, false));
+    CQx4ConfigBase* stored = store.GetConfig("A:STUDIO.CFG", false);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->unitName.GetValue(), "Studio A");
+    EXPECT_EQ(stored->GetTypeId(), 57u);
+    EXPECT_EQ(store.GetConfig("A:NEW.CFG", true)->GetTypeId(), 50u);
+}
+
+TEST(ConfigStorage, ShortNames)
+{
+    EXPECT_EQ(GetStoredConfigShortName("A:PRESET.CFG"), "PRESET");
+    EXPECT_EQ(GetStoredConfigShortName("A:PRE.SET.CFG"), "PRE");
+    EXPECT_EQ(GetStoredConfigShortName("A:PRESET"), "PRESET");
+    EXPECT_EQ(GetStoredConfigShortName("PRESET.CFG"), "PRESET");
+    EXPECT_EQ(GetStoredConfigShortName("A:.CFG"), "");
+    EXPECT_EQ(GetStoredConfigShortName(""), "");
+}
+
+} // namespace

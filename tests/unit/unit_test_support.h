@@ -1,0 +1,144 @@
+#pragma once
+// Test tools for the unit object: a stand-in for the unit's tile window (it
+// drains the unit on every received command and counts the changed commands),
+// a unit whose link is an in-memory transport the test feeds by hand, builders
+// of received telegrams, and a message history that keeps what it was shown.
+#include "link/memory_transport.h"
+#include "link/telegram.h"
+#include "link/telegram_builders.h"
+#include "platform/window.h"
+#include "unit/qx4.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace unittest {
+
+using namespace std::chrono_literals;
+
+// The unit's tile window: 40006 drains the unit, 40007 is counted.
+class TileWindow : public platform::Window {
+public:
+    CKplBase* unit = nullptr;
+    int changedCommands = 0;
+    int receivedCommands = 0;
+    // Runs after each drain (a test may destroy the unit here).
+    std::function<void()> afterDrain;
+
+protected:
+    void OnCommand(std::uint32_t id, std::intptr_t) override
+    {
+        if (id == CKplBase::kReceivedCommand) {
+            ++receivedCommands;
+            if (unit != nullptr)
+                unit->ProcessReceivedTelegrams();
+            if (afterDrain)
+                afterDrain();
+        } else if (id == CKplBase::kChangedCommand) {
+            ++changedCommands;
+        }
+    }
+};
+
+// A window that keeps every command it receives.
+class RecordingWindow : public platform::Window {
+public:
+    std::vector<std::pair<std::uint32_t, std::intptr_t>> commands;
+
+protected:
+    void OnCommand(std::uint32_t id, std::intptr_t param) override { commands.emplace_back(id, param); }
+};
+
+// A product unit whose links are in-memory transports without threads: what
+// the test delivers on them reaches the tile window as received commands.
+class ScriptedUnit : public CQx4 {
+public:
+    using CQx4::CQx4;
+    MemoryTransport* Link() const { return m_transport; }
+    int linksCreated = 0;
+
+protected:
+    std::unique_ptr<CCommInterface> CreateLink(int) override
+    {
+        ++linksCreated;
+        auto link = std::make_unique<MemoryTransport>(MemoryTransport::Options{false, false, nullptr});
+        m_transport = link.get();
+        return link;
+    }
+
+private:
+    MemoryTransport* m_transport = nullptr;
+};
+
+// The message history as the window layer would derive it: keeps the texts.
+class KeptMessages : public UnitMessageHistory {
+public:
+    explicit KeptMessages(std::vector<UnitMessage>& shown) : m_shown(shown) {}
+    int ShowMessage(const UnitMessage& message) override
+    {
+        m_shown.push_back(message);
+        return UnitMessageHistory::ShowMessage(message);
+    }
+
+private:
+    std::vector<UnitMessage>& m_shown;
+};
+
+// A received link notice: type 0x80, the code, then the bytes.
+inline TelegramPtr Notice(std::initializer_list<int> codeAndBytes)
+{
+    auto telegram = std::make_unique<CCmdTelegram>();
+    FillCmdTelegram(*telegram, codeAndBytes);
+    return TelegramPtr(telegram.release());
+}
+
+// A received unit telegram (type 0x6C) with the bytes from d8 on.
+inline TelegramPtr UnitTelegram(std::initializer_list<int> bytes)
+{
+    auto telegram = std::make_unique<CIfeTelegram>();
+    FillIfeTelegram(*telegram, bytes);
+    return TelegramPtr(telegram.release());
+}
+
+// A telegram of any type with the bytes from d8 on and its length field set to
+// `length` (which may be shorter than the bytes, or shorter than a header).
+inline TelegramPtr RawTelegram(std::uint8_t type, std::initializer_list<int> bytes, int length)
+{
+    auto telegram = std::make_unique<COBNStyleTelegram>();
+    int n = kTelegramHeaderLength;
+    for (const int byte : bytes)
+        telegram->SetByte(n++, static_cast<std::uint8_t>(byte));
+    telegram->SetByte(7, type);
+    telegram->SetLength(length);
+    return TelegramPtr(telegram.release());
+}
+
+// Information data (unit command 9) setting the connection state byte of each
+// of the six lines (section 2, index 10, two-byte index).
+inline TelegramPtr LineStatesTelegram(std::initializer_list<int> states)
+{
+    std::vector<int> bytes{9, 2, 10, 0, static_cast<int>(states.size())};
+    bytes.insert(bytes.end(), states.begin(), states.end());
+    auto telegram = std::make_unique<CIfeTelegram>();
+    FillIfeTelegram(*telegram, std::span<const int>(bytes));
+    return TelegramPtr(telegram.release());
+}
+
+// Runs the event loop until the predicate holds or the time is up.
+inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 2000ms)
+{
+    return platform::PumpFor(limit, done);
+}
+
+// Runs the event loop for a while, so that posted commands arrive.
+inline void PumpBriefly(std::chrono::milliseconds time = 50ms)
+{
+    platform::PumpFor(time, [] { return false; });
+}
+
+} // namespace unittest
