@@ -28,6 +28,7 @@
 #include "unit/line_call_state.h"
 #include "unit/ttl_processing_container.h"
 #include "unit/unit_log.h"
+#include "unit/unit_command_telegrams.h"
 #include "unit/unit_messages.h"
 #include "unit/unit_phone_book.h"
 #include "unit/unit_window_interfaces.h"
@@ -37,13 +38,17 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class CBasicEntryClass;
 class CBasicTelegram;
+class CFileTransfer;
+class UnitFileTransfers;
 class CCommInterface;
 class CProfileStorage;
 
@@ -168,6 +173,75 @@ public:
     bool WaitPumping(int flag, std::uint32_t time, bool inSeconds = false);
     // Every running and future wait returns false at once.
     void CancelWaits();
+
+    // ---- unit file transfer (unit_file_transfers.cpp) ----
+    // Each returns 0 or a negative unit result code. A write chooses mode 3 over
+    // 2 by the drive's free sectors when checkSpace is set; the data is copied.
+    int ReadUnitFile(std::string_view name);
+    int EraseUnitFile(std::string_view name);
+    int WriteUnitFile(std::string_view name, int attribute, bool checkSpace, const std::uint8_t* data,
+                      std::size_t size, std::uint32_t dateWord = 0, std::uint32_t timeWord = 0);
+    // Aborts the file's transfer with reason 13 (a queued one leaves the queue); -12 when none.
+    int AbortTransferOfFile(std::string_view name);
+    // True when the timer is one of a transfer's.
+    bool OnFileTransferTimer(int timerId);
+    // The names in transfer (false: already listed / not listed).
+    bool AddTransferName(const std::string& name);
+    bool RemoveTransferName(const std::string& name);
+    bool IsTransferName(const std::string& name) const;
+    // A transfer completed (a read's data: GetFileTransfers().Manager().GetData(id))
+    // or ended otherwise; the transfer is released after the call. The base
+    // takes the name out of the names in transfer.
+    virtual void OnFileTransferComplete(int id, const CFileTransfer& transfer);
+    virtual void OnFileTransferEnded(int id, const CFileTransfer& transfer, int result);
+    UnitFileTransfers& GetFileTransfers();
+
+    // ---- unit commands (kpl_base_commands.cpp) ----
+    // Queues a copy on the link; 0 without a link.
+    int SendTelegram(const CBasicTelegram& telegram);
+    // Command 1 writing the register's value; false without the configuration base
+    // or when the set lacks the register.
+    bool SendConfigRegister(unsigned registerNumber);
+    // Command 2 for the entry; its change flag is cleared first. With wait, waits for
+    // flag 9 and passes the result on. False without the configuration base.
+    bool ReadConfigRegister(CBasicEntryClass& entry, bool wait, std::uint32_t time, bool inSeconds);
+    // Command 10 for the information entry (section = its value kind); its change
+    // flag is cleared first. With wait, waits for flag 7. False without the information base.
+    bool RequestInfoEntry(CBasicEntryClass& entry, bool wait, std::uint32_t time, bool inSeconds);
+    // Command 3; the unit answers with command 5.
+    void SendLoadPreset(std::string_view name, bool option1, bool option2);
+    void SendFactorySettings();
+    void SendLocaliseUnit();
+    // Command 17 with the weekday computed from the date; nothing for an invalid date.
+    void SetUnitDateTime(const UnitDateTime& when);
+    // Negative time: nothing sent. Otherwise clears flag 52, sends command 18 and,
+    // with time > 0, waits for flag 52 up to time ms. The last date and time the
+    // unit sent in every case (invalid until it sent one).
+    UnitDateTime ReadUnitDateTime(int timeMs);
+    const UnitDateTime& GetLastUnitDateTime() const { return m_lastUnitDateTime; }
+    // Type 0x70, the text cut to 120 characters: a console command for the unit.
+    void SendStringCommand(std::string_view text);
+    // Type 0x94 written at once under the link's window lock (so it never
+    // interleaves with the send thread's frames), waiting for the unit's response.
+    void ExecutePasswordCommand(std::string_view text);
+    // The unit's command 17 and 34; true when data changed.
+    bool OnUnitDateTime(const CBasicTelegram& telegram);
+    bool OnDisconnectStatistics(const CBasicTelegram& telegram);
+    // The unit's command 5 (error byte, preset name from d10).
+    bool OnPresetLoadedTelegram(const CBasicTelegram& telegram);
+    // -11 for a name without drive, name and extension; otherwise tells the user
+    // about an error, marks the temporary configuration as loaded (flag 11) and 0.
+    int OnPresetLoaded(std::string_view name, int error);
+    // The unit file name of the configuration loaded for a moment; "~" matches none.
+    const std::string& GetTemporaryConfigName() const { return m_temporaryConfigName; }
+    void SetTemporaryConfigName(std::string_view name) { m_temporaryConfigName = name; }
+
+    // ---- own station ----
+    // Index 0..8 of the PC client whose configured port equals the UDP link's
+    // port; 0 for other links and when none matches.
+    int GetClientIndex() const;
+    // Station 3..11 of this PC.
+    int GetOwnStation() const { return 3 + GetClientIndex(); }
 
     // ---- connection state and synchronisation phases ----
     int GetConnectionState() const { return m_connectionState; }
@@ -312,4 +386,7 @@ private:
     // waits and drains that the unit is gone.
     std::vector<std::shared_ptr<PumpedWait>> m_waits;
     std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
+    std::shared_ptr<UnitFileTransfers> m_fileTransfers; // created on first use
+    UnitDateTime m_lastUnitDateTime;
+    std::string m_temporaryConfigName = "~";
 };

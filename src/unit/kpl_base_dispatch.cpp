@@ -4,6 +4,7 @@
 // Every field is read within the telegram's length (GetReadableLength); a
 // telegram that lacks a field its type or code needs is dropped and logged.
 #include "unit/kpl_base.h"
+#include "unit/unit_file_transfers.h"
 
 #include "app/tick_math.h"
 #include "link/comm_interface.h"
@@ -283,15 +284,21 @@ bool CKplBase::OnDataTelegram(const CBasicTelegram& telegram)
     case kCommandAudioLevels:
         OnAudioLevelTelegram(telegram);
         return true;
+    case kUnitCommandPresetLoaded:
+        return OnPresetLoadedTelegram(telegram);
+    case kUnitCommandDateTime:
+        return OnUnitDateTime(telegram);
+    case kUnitCommandDisconnectStatistics:
+        return OnDisconnectStatistics(telegram);
     default:
         // The unit's further commands follow with their handlers.
         return false;
     }
 }
 
-bool CKplBase::OnFileTransferTelegram(const CBasicTelegram&)
+bool CKplBase::OnFileTransferTelegram(const CBasicTelegram& telegram)
 {
-    return false; // the unit file transfer handles these once it exists
+    return GetFileTransfers().Protocol().OnFileTransferTelegram(telegram);
 }
 
 bool CKplBase::OnTextTelegram(const CBasicTelegram& telegram)

@@ -2,6 +2,7 @@
 #include "unit/kpl_base.h"
 
 #include "app/message_pump_wait.h"
+#include "platform/tick.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@ namespace {
 // Short waits are taken as they are; longer ones are shortened by 400 ms.
 constexpr std::uint32_t kExactWaitLimitMs = 700;
 constexpr std::uint32_t kLongWaitShorteningMs = 400;
+// The tick is read again at least this often while the event loop runs.
+constexpr std::uint32_t kPumpSliceMs = 10;
 
 } // namespace
 
@@ -32,9 +35,20 @@ bool CKplBase::WaitPumping(int flag, std::uint32_t time, bool inSeconds)
 
     // The predicate reads only the wait's own record: the unit may be
     // destroyed by anything the event loop runs meanwhile.
-    platform::PumpFor(GetWaitPumpingTime(time, inSeconds), [&wait] {
-        return wait->notified || wait->cancelled || wait->unitGone || IsQuitRequested();
-    });
+    const auto ended = [&wait] { return wait->notified || wait->cancelled || wait->unitGone || IsQuitRequested(); };
+    // Measured on the system tick: a remaining time larger than the whole wait
+    // means the deadline passed, the tick wrapped past it or went back.
+    const auto total = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(GetWaitPumpingTime(time, inSeconds).count()), 0xFFFFFFFFu));
+    const std::uint32_t deadline = platform::GetTickCount() + total;
+    // What is already waiting runs once, even for a wait of no time.
+    platform::PumpFor(std::chrono::milliseconds(0), ended);
+    while (!ended()) {
+        const std::uint32_t remaining = deadline - platform::GetTickCount();
+        if (remaining == 0 || remaining > total)
+            break;
+        platform::PumpFor(std::chrono::milliseconds(std::min(remaining, kPumpSliceMs)), ended);
+    }
     if (wait->unitGone)
         return false;
     std::erase(m_waits, wait);

@@ -6,6 +6,8 @@
 #include "unit/kpl_base.h"
 
 #include "registers/qx4_info_base.h"
+#include "unit/dial_number.h"
+#include "unit/own_station.h"
 
 #include <cstdint>
 
@@ -28,6 +30,19 @@ public:
     // The product bases; null while the data model holds none (or other classes).
     CQx4InfoBase* GetQx4InfoBase() const;
     CQx4ConfigBase* GetQx4ConfigBase() const;
+
+    // ---- dial numbers (qx4_dial_number.cpp) ----
+    // The rule's values for the line from the configuration (registers 49, 44,
+    // 323, 63, 81); empty values without a configuration base.
+    DialPlan GetDialPlan(int line) const;
+    // The text Dial, SendLineNumber and SendLineDial send for the number on the line.
+    std::string PrepareDialNumber(int line, std::string_view number) const;
+
+    // ---- own station (qx4_own_station.cpp) ----
+    // The values the own-station rules read, as the bases hold them now.
+    StationFacts GetStationFacts() const;
+    // The next active alarm from `alarm` on that concerns this PC.
+    bool FindNextRelevantAlarm(int& alarm);
 
     // The station holding the configuration lock (-1 while asking).
     int GetConfigLockHolder() const { return m_configLockHolder; }

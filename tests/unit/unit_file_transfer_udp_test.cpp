@@ -1,0 +1,128 @@
+// The unit object's file transfer over a real UDP link on loopback to the
+// simulated unit's file server.
+#include "unit_test_support.h"
+
+#include "app/profile_storage.h"
+#include "link/comm_interface.h"
+#include "link/udp_interface.h"
+#include "support/temp_dir.h"
+#include "unit/file_transfer.h"
+#include "unit/unit_file_names.h"
+#include "unit/unit_file_transfers.h"
+#include "unitsim/simulated_unit.h"
+#include "unitsim/unit_file_server.h"
+
+#include <gtest/gtest.h>
+
+using namespace unittest;
+
+namespace {
+
+struct Ended {
+    std::string name;
+    int result;
+    bool complete;
+    std::vector<std::uint8_t> data;
+};
+
+class TransferRecordingUnit : public CQx4 {
+public:
+    using CQx4::CQx4;
+    std::vector<Ended> ended;
+
+    void OnFileTransferComplete(int id, const CFileTransfer& transfer) override
+    {
+        std::span<const std::uint8_t> data;
+        GetFileTransfers().Manager().GetData(id, data);
+        ended.push_back({transfer.GetName(), 0, true, {data.begin(), data.end()}});
+        CQx4::OnFileTransferComplete(id, transfer);
+    }
+    void OnFileTransferEnded(int id, const CFileTransfer& transfer, int result) override
+    {
+        ended.push_back({transfer.GetName(), result, false, {}});
+        CQx4::OnFileTransferEnded(id, transfer, result);
+    }
+};
+
+class UnitFileTransferUdpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store.SetLocation((folders.Root() / "settings.dat").string(), 0);
+        store.Load(false);
+        ASSERT_TRUE(sim.Start());
+        WriteInterfaceProfileString("1\\UDP", "Address", "127.0.0.1", false, &store);
+        WriteInterfaceProfileInt("1\\UDP", "RemotePort", sim.UdpPort(), false, &store);
+        unit = std::make_unique<TransferRecordingUnit>(&store);
+        unit->CreateDataModel();
+        unit->SetMessageHistory(std::make_unique<KeptMessages>(messages));
+        unit->SetNotifyTarget(tile.Handle(), CKplBase::kReceivedCommand, CKplBase::kChangedCommand);
+        tile.unit = unit.get();
+        ASSERT_TRUE(unit->Connect(CCommInterface::kUdp, tile.Handle(), "1\\"));
+        ASSERT_TRUE(PumpUntil([&] { return unit->GetConnectionState() == CKplBase::kStateOffline; }, 5000ms));
+    }
+    void TearDown() override
+    {
+        if (unit)
+            unit->CloseInterface();
+        tile.unit = nullptr;
+        unit.reset();
+    }
+    bool WaitForEndings(std::size_t count, std::chrono::milliseconds limit = 20000ms)
+    {
+        return PumpUntil([&] { return unit->ended.size() >= count; }, limit);
+    }
+
+    testsupport::IsolatedFolders folders;
+    CProfileStorage store;
+    TileWindow tile;
+    std::vector<UnitMessage> messages;
+    unitsim::SimulatedUnit sim;
+    unitsim::UnitFileServer files{sim};
+    std::unique_ptr<TransferRecordingUnit> unit;
+};
+
+TEST_F(UnitFileTransferUdpTest, WriteAndReadBackALongFile)
+{
+    std::vector<std::uint8_t> content(130000);
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    ASSERT_EQ(unit->WriteUnitFile("C:LONG.DAT", 0, true, content.data(), content.size()), 0);
+    ASSERT_TRUE(WaitForEndings(1));
+    EXPECT_TRUE(unit->ended[0].complete);
+    EXPECT_EQ(files.Store().Get("C:LONG.DAT"), content);
+
+    ASSERT_EQ(unit->ReadUnitFile("C:LONG.DAT"), 0);
+    ASSERT_TRUE(WaitForEndings(2));
+    ASSERT_TRUE(unit->ended[1].complete);
+    EXPECT_EQ(unit->ended[1].data, content);
+    EXPECT_FALSE(unit->IsTransferName("C:LONG.DAT"));
+    EXPECT_EQ(unit->GetFileTransfers().Manager().GetTransferCount(), 0);
+}
+
+TEST_F(UnitFileTransferUdpTest, ListingIsReadAndALostPartIsResent)
+{
+    files.Store().Put("A:PRESET1.CFG", std::vector<std::uint8_t>(1500, 0x5A));
+    files.Faults([](unitsim::FileServerFaults& f) { f.dropDataSends = {1}; });
+    ASSERT_EQ(unit->ReadUnitFile("R:FILESYS.FSI"), 0);
+    ASSERT_EQ(unit->ReadUnitFile("A:PRESET1.CFG"), 0);
+    ASSERT_TRUE(WaitForEndings(2));
+    for (const Ended& e : unit->ended) {
+        ASSERT_TRUE(e.complete) << e.name;
+        if (e.name == "R:FILESYS.FSI")
+            EXPECT_EQ(e.data, files.Store().BuildListing());
+        else
+            EXPECT_EQ(e.data, std::vector<std::uint8_t>(1500, 0x5A));
+    }
+    EXPECT_GE(files.Stats().dataResent, 1);
+}
+
+TEST_F(UnitFileTransferUdpTest, AReadOfAMissingFileEndsWithTheUnitsResult)
+{
+    ASSERT_EQ(unit->ReadUnitFile("A:NOTHERE.CFG"), 0);
+    ASSERT_TRUE(WaitForEndings(1));
+    EXPECT_FALSE(unit->ended[0].complete);
+    EXPECT_EQ(unit->ended[0].result, kFtpCannotOpenFile);
+}
+
+} // namespace

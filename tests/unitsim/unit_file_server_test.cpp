@@ -1,0 +1,103 @@
+// The file server attached to a running simulated unit: file-transfer
+// telegrams over UDP on loopback, the unit's own resend clock, and detaching.
+#include "pc_side.h"
+#include "app/crc16.h"
+#include "link/telegram_builders.h"
+#include "unitsim/simulated_unit.h"
+#include "unitsim/unit_file_server.h"
+
+#include <gtest/gtest.h>
+
+using namespace unitsimtest;
+namespace ftp = unitsim::ftp;
+
+namespace {
+
+constexpr std::uint8_t kFileTransferType = 0xF0;
+
+Bytes FileFrame(std::uint8_t sequence, const std::vector<int>& message)
+{
+    CKplTelegram telegram;
+    EXPECT_TRUE(FillFileTransferTelegram(telegram, std::span<const int>(message)));
+    telegram.SetSequence(sequence);
+    return FrameOf(telegram);
+}
+
+std::vector<int> OpenRead(const std::string& name)
+{
+    std::vector<int> message{ftp::kOpen, ftp::kModeRead};
+    message.insert(message.end(), name.begin(), name.end());
+    message.push_back(0);
+    return message;
+}
+
+// The unit's file-transfer frames among `frames` (acknowledges left out).
+std::vector<Bytes> FileMessages(const std::vector<UnitFrame>& frames)
+{
+    std::vector<Bytes> messages;
+    for (const UnitFrame& frame : frames) {
+        if (frame.type == kFileTransferType)
+            messages.push_back(frame.parameters);
+    }
+    return messages;
+}
+
+std::unique_ptr<unitsim::SimulatedUnit> StartUdpUnit()
+{
+    unitsim::UnitOptions options;
+    options.tcp = false;
+    auto unit = std::make_unique<unitsim::SimulatedUnit>(options);
+    EXPECT_TRUE(unit->Start());
+    return unit;
+}
+
+TEST(UnitFileServerLink, ReadOverUdpWithAResendByTheUnitsClock)
+{
+    auto unit = StartUdpUnit();
+    unitsim::UnitFileServer files(*unit);
+    const Bytes content{'h', 'e', 'l', 'l', 'o'};
+    files.Store().Put("A:HELLO.TXT", content);
+    files.Faults([](unitsim::FileServerFaults& f) { f.dropDataSends = {0}; });
+    UdpPc pc(unit->UdpPort());
+
+    auto answers = FileMessages(pc.Exchange(FileFrame(0, OpenRead("A:HELLO.TXT")), 2));
+    ASSERT_EQ(answers.size(), 1u);
+    Bytes expected{ftp::kOpenResponse, answers[0].at(1), 0, 'A', ':', 'H', 'E', 'L', 'L', 'O', '.', 'T', 'X', 'T', 0};
+    EXPECT_EQ(answers[0], expected);
+    const std::uint8_t pointer = answers[0][1];
+
+    // The only part is lost on its first send; the unit's clock sends it again.
+    pc.Exchange(FileFrame(1, {ftp::kEnable, pointer}), 1);
+    answers = FileMessages(pc.Receive(1, 3000ms));
+    ASSERT_EQ(answers.size(), 1u);
+    Bytes part{ftp::kData, pointer, 0};
+    part.insert(part.end(), content.begin(), content.end());
+    EXPECT_EQ(answers[0], part);
+    EXPECT_EQ(files.Stats().dataResent, 1);
+
+    answers = FileMessages(pc.Exchange(FileFrame(2, {ftp::kAccept, pointer, 0}), 2));
+    const std::uint16_t crc = Crc16X25(content.data(), content.size());
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], (Bytes{ftp::kFinish, pointer, static_cast<std::uint8_t>(crc >> 8),
+                                 static_cast<std::uint8_t>(crc)}));
+    answers = FileMessages(pc.Exchange(FileFrame(3, {ftp::kFinishResponse, pointer, 0}), 2));
+    EXPECT_EQ(answers, std::vector<Bytes>{(Bytes{ftp::kClose, pointer, 0})});
+    EXPECT_TRUE(Eventually([&] { return files.Responder().OpenTransferCount() == 0; }));
+}
+
+TEST(UnitFileServerLink, DetachedServerLeavesTelegramsToTheTest)
+{
+    auto unit = StartUdpUnit();
+    UdpPc pc(unit->UdpPort());
+    {
+        unitsim::UnitFileServer files(*unit);
+        files.Store().Put("K:PCB.PCB", {1});
+        EXPECT_EQ(FileMessages(pc.Exchange(FileFrame(0, OpenRead("K:PCB.PCB")), 2)).size(), 1u);
+    }
+    EXPECT_TRUE(FileMessages(pc.Exchange(FileFrame(1, OpenRead("K:PCB.PCB")), 1)).empty());
+    const auto recorded = unit->WaitForTelegram(kFileTransferType, 1000ms);
+    ASSERT_TRUE(recorded.has_value());
+    EXPECT_EQ(recorded->parameters.at(0), ftp::kOpen);
+}
+
+} // namespace

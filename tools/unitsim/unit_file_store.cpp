@@ -1,0 +1,170 @@
+#include "unitsim/unit_file_server.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace unitsim {
+
+namespace {
+
+void Put24(FileBytes& out, std::uint32_t value)
+{
+    out.push_back(static_cast<std::uint8_t>(value >> 16));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+    out.push_back(static_cast<std::uint8_t>(value));
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+} // namespace
+
+UnitFileStore::UnitFileStore()
+{
+    for (char drive : {'A', 'C', 'H', 'K', 'R'})
+        m_drives[drive] = Drive{};
+}
+
+void UnitFileStore::Put(const std::string& unitFileName, FileBytes content, std::uint8_t attributes)
+{
+    UnitFileEntry entry;
+    entry.content = std::move(content);
+    entry.attributes = attributes;
+    PutEntry(unitFileName, std::move(entry));
+}
+
+void UnitFileStore::PutEntry(const std::string& unitFileName, UnitFileEntry entry)
+{
+    std::lock_guard lock(m_lock);
+    m_files[unitFileName] = std::move(entry);
+}
+
+std::optional<FileBytes> UnitFileStore::Get(const std::string& unitFileName) const
+{
+    std::lock_guard lock(m_lock);
+    const auto it = m_files.find(unitFileName);
+    if (it == m_files.end())
+        return std::nullopt;
+    return it->second.content;
+}
+
+std::optional<UnitFileEntry> UnitFileStore::GetEntry(const std::string& unitFileName) const
+{
+    std::lock_guard lock(m_lock);
+    const auto it = m_files.find(unitFileName);
+    if (it == m_files.end())
+        return std::nullopt;
+    return it->second;
+}
+
+bool UnitFileStore::Exists(const std::string& unitFileName) const
+{
+    std::lock_guard lock(m_lock);
+    return m_files.count(unitFileName) != 0;
+}
+
+bool UnitFileStore::Erase(const std::string& unitFileName)
+{
+    std::lock_guard lock(m_lock);
+    return m_files.erase(unitFileName) != 0;
+}
+
+std::vector<std::string> UnitFileStore::Names() const
+{
+    std::lock_guard lock(m_lock);
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : m_files)
+        names.push_back(name);
+    return names;
+}
+
+bool UnitFileStore::IsValidName(const std::string& unitFileName) const
+{
+    if (unitFileName.size() < 5 || unitFileName[1] != ':')
+        return false;
+    const auto dot = unitFileName.find('.', 2);
+    if (dot == std::string::npos || dot == 2 || dot + 1 >= unitFileName.size())
+        return false;
+    if (unitFileName.find('.', dot + 1) != std::string::npos)
+        return false;
+    std::lock_guard lock(m_lock);
+    return m_drives.count(unitFileName[0]) != 0;
+}
+
+void UnitFileStore::SetDriveSpace(char drive, std::uint32_t bytesFree, std::uint32_t sectorsFree)
+{
+    std::lock_guard lock(m_lock);
+    m_drives[drive] = Drive{bytesFree, sectorsFree};
+}
+
+void UnitFileStore::SetSoftwareType(std::uint8_t code)
+{
+    std::lock_guard lock(m_lock);
+    m_softwareType = code;
+}
+
+std::vector<char> UnitFileStore::Drives() const
+{
+    std::lock_guard lock(m_lock);
+    std::vector<char> drives;
+    for (const auto& [letter, drive] : m_drives)
+        drives.push_back(letter);
+    return drives;
+}
+
+bool UnitFileStore::IsListingName(const std::string& unitFileName)
+{
+    if (!StartsWith(unitFileName, "R:FILESYS") || unitFileName.size() < 13)
+        return false;
+    if (unitFileName.compare(unitFileName.size() - 4, 4, ".FSI") != 0)
+        return false;
+    // Between "FILESYS" and ".FSI" only the port in hexadecimal may stand.
+    for (std::size_t i = 9; i + 4 < unitFileName.size(); ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(unitFileName[i])))
+            return false;
+    }
+    return true;
+}
+
+FileBytes UnitFileStore::BuildListing() const
+{
+    std::lock_guard lock(m_lock);
+    FileBytes out{4, 1, m_softwareType};
+    for (const auto& [letter, drive] : m_drives) {
+        struct Item {
+            std::string name, extension;
+            const UnitFileEntry* entry;
+            std::uint32_t size;
+        };
+        std::vector<Item> items;
+        for (const auto& [unitName, entry] : m_files) {
+            if (unitName[0] != letter)
+                continue;
+            const auto dot = unitName.find('.');
+            items.push_back({unitName.substr(2, dot - 2), unitName.substr(dot + 1), &entry,
+                             static_cast<std::uint32_t>(entry.content.size())});
+        }
+        static const UnitFileEntry kListingEntry{};
+        if (letter == 'R' && m_files.count("R:FILESYS.FSI") == 0)
+            items.push_back({"FILESYS", "FSI", &kListingEntry, 0}); // the unit lists its own listing
+        out.push_back(static_cast<std::uint8_t>(letter));
+        Put24(out, drive.bytesFree);
+        Put24(out, drive.sectorsFree);
+        Put24(out, static_cast<std::uint32_t>(items.size()));
+        for (const Item& item : items) {
+            out.insert(out.end(), item.name.begin(), item.name.end());
+            out.push_back(0);
+            out.insert(out.end(), item.extension.begin(), item.extension.end());
+            out.push_back(0);
+            const UnitFileEntry& e = *item.entry;
+            out.insert(out.end(), {static_cast<std::uint8_t>(e.attributes & 7), e.day, e.month, e.year, e.hour,
+                                   e.minute, e.second});
+            Put24(out, item.size);
+        }
+    }
+    return out;
+}
+
+} // namespace unitsim
