@@ -5,6 +5,8 @@
 #include "app/ui/message_box.h"
 #include "app/ui/screen_dpi.h"
 #include "app/ui/window_services.h"
+#include "callerdb/callerdb_unit_adapter.h"
+#include "callerdb/ly_tel_book_base.h"
 
 #include <QApplication>
 
@@ -33,6 +35,9 @@ int main(int argc, char** argv)
     InstallWindowServices();
     InstallGuiErrorReporter();
     InstallScreenDpiSource();
+    // Unit objects hold the full phone book and caller records, not the plain bases.
+    InstallTelBookFactory();
+    InstallCallerInfoLineRecords();
 
     CWx2App application;
     if (application.PrepareStartup(CommandLineAfterProgramName(argc, argv)) != StartupResult::Run)

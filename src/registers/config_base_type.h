@@ -94,6 +94,10 @@ public:
     // register or the value does not fit the telegram.
     bool FillWriteTelegram(COBNStyleTelegram& telegram, unsigned registerNumber, std::uint8_t b,
                            std::uint8_t c) const;
+    // The same for any entry, set member or not: its kind and its own value under the
+    // given register number (bits 0..13 are sent).
+    static bool FillEntryWriteTelegram(COBNStyleTelegram& telegram, CBasicEntryClass& entry, unsigned registerNumber,
+                                       std::uint8_t b, std::uint8_t c);
 
 protected:
     // ReadImage, then for images of version below 4 (types '2', '3', '5', '9') the

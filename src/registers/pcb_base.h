@@ -66,6 +66,8 @@ public:
 
     std::uint32_t GetType() const { return m_type; }
     std::uint32_t GetExpectedType() const { return m_expectedType; }
+    // The unit object sets the main board's expected type from the unit's hardware type.
+    void SetExpectedType(std::uint32_t type) { m_expectedType = type; }
 
 private:
     std::uint32_t m_type = 0;

@@ -50,18 +50,22 @@ bool CConfigBaseType::FillWriteTelegram(COBNStyleTelegram& telegram, unsigned re
                                         std::uint8_t c) const
 {
     CBasicEntryClass* entry = FindEntry(registerNumber);
-    if (entry == nullptr)
-        return false;
+    return entry != nullptr && FillEntryWriteTelegram(telegram, *entry, registerNumber, b, c);
+}
+
+bool CConfigBaseType::FillEntryWriteTelegram(COBNStyleTelegram& telegram, CBasicEntryClass& entry,
+                                             unsigned registerNumber, std::uint8_t b, std::uint8_t c)
+{
     const int numberLow = static_cast<int>(registerNumber & 0xFF);
     const int numberHigh = static_cast<int>((registerNumber >> 8) & 0x3F);
-    if (!FillIfeTelegram(telegram, {kCommandRegisterData, entry->GetValueKind(), numberLow, numberHigh, b, c}))
+    if (!FillIfeTelegram(telegram, {kCommandRegisterData, entry.GetValueKind(), numberLow, numberHigh, b, c}))
         return false;
     const int room = telegram.GetWritableLength() - kWrittenValueStart;
     if (room < 0)
         return false;
     std::uint32_t written = 0;
     const RegisterBuffer value(telegram.GetData() + kWrittenValueStart, static_cast<std::size_t>(room));
-    if (!entry->Encode(value, written, false) || written > value.size())
+    if (!entry.Encode(value, written, false) || written > value.size())
         return false;
     telegram.SetLength(kWrittenValueStart + static_cast<int>(written));
     return true;

@@ -1,6 +1,7 @@
 #include "unit/file_transfer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -32,9 +33,15 @@ std::unique_ptr<FTP_DATA_PARTS> MakePart(std::uint8_t number, const std::uint8_t
     return part;
 }
 
+std::uint64_t NextTransferSerial()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 } // namespace
 
-CFileTransfer::CFileTransfer(std::string name) : m_name(std::move(name)) {}
+CFileTransfer::CFileTransfer(std::string name) : m_serial(NextTransferSerial()), m_name(std::move(name)) {}
 
 void CFileTransfer::SetMode(std::uint8_t mode, bool sending)
 {

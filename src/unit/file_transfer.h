@@ -68,6 +68,9 @@ public:
 
     // ---- state ----
     const std::string& GetName() const { return m_name; }
+    // Unique over the program's life: tells a transfer from a later one that
+    // took the same slot (and perhaps the same address).
+    std::uint64_t GetSerial() const { return m_serial; }
     std::uint8_t GetSlot() const { return m_slot; }
     void SetSlot(std::uint8_t slot) { m_slot = slot; }
     std::uint8_t GetMode() const { return m_mode; }
@@ -105,6 +108,7 @@ public:
 private:
     void FreeParts(std::uint8_t newest, int count);
 
+    std::uint64_t m_serial;
     std::uint8_t m_slot = kQueuedSlot;
     std::array<std::uint8_t, 6> m_dateTime{};
     std::uint8_t m_mode = 1;

@@ -147,6 +147,12 @@ void CFileTransferProtocol::RestartActivityTimer(int id)
 
 // ---- ending ----
 
+bool CFileTransferProtocol::IsStillRunning(int id, std::uint64_t serial) const
+{
+    const CFileTransfer* transfer = m_manager.GetTransfer(id);
+    return transfer != nullptr && transfer->GetSerial() == serial;
+}
+
 void CFileTransferProtocol::Complete(int id)
 {
     CFileTransfer* transfer = m_manager.GetTransfer(id);
@@ -154,8 +160,11 @@ void CFileTransferProtocol::Complete(int id)
         return;
     m_host.KillTransferTimer(transfer->GetTimer1());
     m_host.KillTransferTimer(transfer->GetTimer2());
+    // The host may release the transfer itself and start others meanwhile; a
+    // new transfer in the same slot may even live at the same address.
+    const std::uint64_t serial = transfer->GetSerial();
     m_host.OnFileTransferComplete(id, *transfer);
-    if (m_manager.GetTransfer(id) == transfer)
+    if (IsStillRunning(id, serial))
         m_manager.RemoveTransfer(id);
 }
 
@@ -173,8 +182,9 @@ void CFileTransferProtocol::OnTransferEnded(int id, const CFileTransfer& transfe
         m_host.KillTransferTimer(transfer.GetTimer1());
         m_host.KillTransferTimer(transfer.GetTimer2());
     }
+    const std::uint64_t serial = transfer.GetSerial();
     m_host.OnFileTransferEnded(id, transfer, result);
-    if (id != CFileTransfer::kQueuedSlot && m_manager.GetTransfer(id) == &transfer)
+    if (id != CFileTransfer::kQueuedSlot && IsStillRunning(id, serial))
         m_manager.RemoveTransfer(id);
 }
 

@@ -120,6 +120,8 @@ private:
     // Ends a running transfer: timers killed, the host told, the transfer released.
     void Complete(int id);
     void End(int id, int result);
+    // The transfer of that serial still holds the slot (the host did not release it).
+    bool IsStillRunning(int id, std::uint64_t serial) const;
 
     FileTransferHost& m_host;
     CFtpManager m_manager{*this};

@@ -3,6 +3,7 @@
 #include "unit/unit_file_names.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -111,13 +112,15 @@ int CFtpManager::RemoveTransfer(int id)
 void CFtpManager::AbortAll(int result)
 {
     m_aborting = true;
-    // Handlers may remove transfers from the lists: work on what was there.
-    std::vector<CFileTransfer*> running;
+    // Handlers may remove transfers from the lists: work on what was there,
+    // by slot and serial, never through a pointer a handler may have freed.
+    std::vector<std::pair<int, std::uint64_t>> running;
     for (const auto& transfer : m_running)
-        running.push_back(transfer.get());
-    for (CFileTransfer* transfer : running) {
-        if (GetTransfer(transfer->GetSlot()) == transfer)
-            m_owner.OnTransferEnded(transfer->GetSlot(), *transfer, result);
+        running.emplace_back(transfer->GetSlot(), transfer->GetSerial());
+    for (const auto& [slot, serial] : running) {
+        const CFileTransfer* transfer = GetTransfer(slot);
+        if (transfer != nullptr && transfer->GetSerial() == serial)
+            m_owner.OnTransferEnded(slot, *transfer, result);
     }
     AbortQueued(result);
     m_running.clear();

@@ -24,6 +24,7 @@
 #include "registers/update_object.h"
 #include "unit/alarm_state.h"
 #include "unit/config_storage.h"
+#include "unit/file_system_info.h"
 #include "unit/hardware_information.h"
 #include "unit/line_call_state.h"
 #include "unit/ttl_processing_container.h"
@@ -40,7 +41,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +54,7 @@ class CFileTransfer;
 class UnitFileTransfers;
 class CCommInterface;
 class CProfileStorage;
+class CPcDatabaseEntryInfo; // register and information writes
 
 // How long WaitPumping waits at most: time x 1000 ms inSeconds; otherwise time
 // up to 700 ms, and time - 400 ms above that.
@@ -190,8 +194,10 @@ public:
     bool RemoveTransferName(const std::string& name);
     bool IsTransferName(const std::string& name) const;
     // A transfer completed (a read's data: GetFileTransfers().Manager().GetData(id))
-    // or ended otherwise; the transfer is released after the call. The base
-    // takes the name out of the names in transfer.
+    // or ended otherwise. The base parses what was read or written into the
+    // data model, frees the name and releases the transfer itself, then goes
+    // on with the synchronisation (kpl_base_sync_files.cpp); an override that
+    // needs the transfer must look at it before calling the base.
     virtual void OnFileTransferComplete(int id, const CFileTransfer& transfer);
     virtual void OnFileTransferEnded(int id, const CFileTransfer& transfer, int result);
     UnitFileTransfers& GetFileTransfers();
@@ -235,6 +241,38 @@ public:
     // The unit file name of the configuration loaded for a moment; "~" matches none.
     const std::string& GetTemporaryConfigName() const { return m_temporaryConfigName; }
     void SetTemporaryConfigName(std::string_view name) { m_temporaryConfigName = name; }
+
+    // ---- register and information writes (kpl_base_info_commands.cpp) ----
+    // Command 1 carrying this entry's own value (it may belong to a copy of the
+    // configuration) under its register number; b and c are the bit-range bytes,
+    // 0 from this program. False without the configuration base or when the value
+    // does not fit a telegram.
+    bool SendConfigEntry(CBasicEntryClass& entry, std::uint8_t b = 0, std::uint8_t c = 0);
+    // Command 9 with the information base's register (section, index) in the base's
+    // index width (one byte or two). False without the information base or such a register.
+    bool SendInfoRegister(unsigned section, unsigned index);
+    // SendInfoRegister with the entry's value kind as the section and its number.
+    bool SendInfoEntry(const CBasicEntryClass& entry);
+    // A line's caller-state record (it goes out as section 6).
+    bool SendInfoEntryOf(const CPcDatabaseEntryInfo& entry);
+    // Command 9 form 4 (setForm: set the value's bits) or 5 (clear them) of a 4-byte
+    // register. False without the information base, and for a value 0 (nothing to change).
+    bool SendInfoValue32(unsigned index, bool setForm, std::uint32_t value);
+    // Command 9 form 3: the bytes replace the byte field's elements from `start` on.
+    // False without the information base, for no bytes, more than 255, or start above 255.
+    bool SendInfoBytes(unsigned index, unsigned start, std::span<const std::uint8_t> bytes);
+    // Writes the configuration's image of the group to the unit file `name`. On a whole
+    // image: waitFlag (when not 0) is cleared, a name starting "R:TMPCFGB" becomes the
+    // temporary configuration name, the write transfer starts and, with waitFlag, the
+    // call waits up to `seconds` for it. 0 once the write started, whether or not the
+    // flag came; -5 without memory; the image's error (-16) when any register of the
+    // group cannot be written, with nothing sent; the transfer's error when it cannot start.
+    int SendConfiguration(const CConfigBaseType& config, std::string_view name, int groupMask, int waitFlag,
+                          std::uint32_t seconds);
+    // Writes the phone book's file to the unit file `name`. 0 once the write started;
+    // -5 without memory; -16 when the phone book cannot be written whole (nothing is
+    // sent then); the transfer's error when it cannot start.
+    int WritePhoneBookFile(const UnitPhoneBook& book, std::string_view name);
 
     // ---- own station ----
     // Index 0..8 of the PC client whose configured port equals the UDP link's
@@ -305,6 +343,13 @@ public:
     const CBasicInformationBase* GetHardwareInfoBase() const override { return m_infoBase.get(); }
     std::uint32_t GetBoardHardwareType() const override { return m_boardHardwareType; }
     const CPcbBase* GetMainBoardIdentification() const override { return &m_mainBoard; }
+
+    // ---- call handling: the unit's life across pumped waits ----
+    // Expires when the unit object is destroyed. Code that pumps the event loop
+    // (WaitPumping) checks it before it touches the unit again.
+    std::weak_ptr<const bool> GetLifeToken() const { return m_alive; }
+    // CancelWaits was called: every wait returns false at once from now on.
+    bool AreWaitsCancelled() const { return m_waitAbort; }
 
 protected:
     // The transport of an interface type, not yet opened; null when that type
@@ -389,4 +434,98 @@ private:
     std::shared_ptr<UnitFileTransfers> m_fileTransfers; // created on first use
     UnitDateTime m_lastUnitDateTime;
     std::string m_temporaryConfigName = "~";
+
+    // ==== synchronisation with the unit (kpl_base_sync.cpp, kpl_base_sync_files.cpp) ====
+public:
+    static constexpr int kFlagFileTransfer = 4;
+    static constexpr int kFlagConfigFileRead = 8;
+    static constexpr int kFlagTemporaryConfigWritten = 10;
+    static constexpr int kFlagPresetWritten = 12;
+    static constexpr int kFlagConfigBaseRead = 13;
+    static constexpr int kFlagBoardRead = 14;
+    static constexpr int kFlagPhoneBookRead = 16;
+    static constexpr int kFlagPhoneBookWritten = 17;
+    static constexpr int kFlagCdmWritten = 41;
+    // The unit window's one-shot state timer, armed while only the information base is read.
+    static constexpr std::uint32_t kStateTimerId = 36;
+    static constexpr std::uint32_t kStateTimerTime = 1000;
+    // What a command-13 notice says happened to a unit file.
+    static constexpr int kFileWrittenByUnit = 0;
+    static constexpr int kFileChanged = 1;
+    static constexpr int kFileDeleted = 2;
+
+    // The remote port of a UDP link, 0 for any other link.
+    int GetUdpPort() const;
+    // The data sets' unit file names for this link: with a UDP port other than
+    // 10000 the R: names carry it in upper-case hex ("R:FILESYS2711.FSI").
+    std::string MakeFileSystemInfoName() const;
+    std::string MakeInfoBaseName() const;
+    std::string MakeConfigBaseName() const;
+    // The listing and configuration base names last read.
+    const std::string& GetFileSystemInfoName() const { return m_fileSystemInfoName; }
+    const std::string& GetConfigBaseName() const { return m_configBaseName; }
+    const CFileSystemInfo& GetFileSystemInfo() const { return m_fileSystemInfo; }
+    // Presets on drive A still to be read in this synchronisation.
+    const std::vector<std::string>& GetPresetFilesToRead() const { return m_presetFilesToRead; }
+
+    // Each starts a read (0) or returns the manager's negative result.
+    int ReadFileSystemInfo();
+    int ReadInfoBase();
+    int ReadConfigBase();
+    int ReadPcb();
+    // "K:PCB.PCB", only when the listing has drive K.
+    int ReadSlotPcb();
+    int ReadPhoneBook();
+    // Reads every preset (drive A, "CFG" or "CDM") of the listing.
+    int ReadPresetFiles();
+    // Reads the first data set still missing. False while a transfer runs or
+    // when everything is read.
+    bool SyncNextStep();
+
+    // Parses what a finished transfer holds, by its file name: 0 or a negative
+    // unit result code.
+    int ParseReceivedFile(int id);
+    // The same for bytes of a named unit file.
+    int ParseReceivedData(const std::string& name, std::span<const std::uint8_t> data);
+    // A preset read from (or written to) drive A; 0 or a negative result.
+    virtual int OnConfigFileReceived(const std::string& name, std::string_view drive, std::string_view extension,
+                                     std::span<const std::uint8_t> data);
+    // Unit command 13: the unit wrote (0), changed (1) or deleted (2) a file.
+    // 0, -11 for a name that does not split, -14 for another kind of a known file.
+    virtual int OnUnitFileChanged(const std::string& name, int kind);
+    // After the information base was read: tells the user once per connection
+    // about a unit of other hardware or software; false then.
+    bool CheckUnitApplication();
+
+    // How the unit window arms its state timer (id, milliseconds).
+    void SetStateTimerArm(std::function<void(std::uint32_t, std::uint32_t)> arm) { m_stateTimerArm = std::move(arm); }
+    // The firmware download window while open; it hears how a firmware file write ended.
+    void SetFirmwareDownloadWindow(platform::WindowHandle window) { m_firmwareDownloadWindow = std::move(window); }
+
+private:
+    bool IsHardwareAccepted() const;
+    bool AnyTransfer() const;
+    bool IsSyncFile(const std::string& name, std::string_view drive, std::string_view extension) const;
+    // Takes the name out of the names in transfer and releases the slot when
+    // the transfer of that serial still holds it.
+    void ReleaseTransfer(int id, std::uint64_t serial, const std::string& name);
+    int ParseInfoBaseFile(std::span<const std::uint8_t> data);
+    int ParseConfigBaseFile(std::span<const std::uint8_t> data);
+    int ParseBoardFile(CPcbBase& board, std::span<const std::uint8_t> data);
+    int ParsePhoneBookFile(std::span<const std::uint8_t> data);
+    int StorePreset(const std::string& name, std::span<const std::uint8_t> data);
+    void MarkPresetReceived(const std::string& name);
+    void MarkSyncFileRefused(const std::string& name, std::string_view drive, std::string_view extension);
+
+    CFileSystemInfo m_fileSystemInfo;
+    std::string m_fileSystemInfoName = "R:FILESYS.FSI";
+    std::string m_configBaseName = "R:CFGBASE.CFS";
+    std::vector<std::string> m_presetFilesToRead;
+    // Data sets the unit refused, or whose file this program cannot read (-17),
+    // in this round: not asked for again until the next resynchronisation.
+    std::array<bool, kSyncPhaseCount> m_syncRefused{};
+    bool m_fileSystemInfoSuppressed = false; // nothing sets it
+    std::function<void(std::uint32_t, std::uint32_t)> m_stateTimerArm;
+    platform::WindowHandle m_firmwareDownloadWindow;
+    // ==== end of synchronisation ====
 };

@@ -201,7 +201,6 @@ int CKplBase::OnPresetLoaded(std::string_view name, int error)
         m_update.SetFlag(kFlagTemporaryConfigLoaded, true);
         m_temporaryConfigName = "~";
     }
-    // The configuration base is read again here once the unit file transfer is
-    // attached to the unit object.
+    ReadConfigBase();
     return 0;
 }

@@ -38,6 +38,7 @@ constexpr std::uint8_t kNoticeRemoteProgress = 183;
 constexpr std::uint8_t kCommandRegisterData = 1;
 constexpr std::uint8_t kCommandInfoData = 9;
 constexpr std::uint8_t kCommandAudioLevels = 14;
+constexpr std::uint8_t kCommandFileChanged = 13;
 
 // While the state stays "PC Offline" the unit is read again at most this often.
 constexpr std::uint32_t kResynchroniseIntervalMs = 10000;
@@ -182,11 +183,15 @@ void CKplBase::AfterTelegram()
         const std::uint32_t now = platform::GetTickCount();
         if (TickDiff(m_offlineSince, now) > kResynchroniseIntervalMs) {
             m_offlineSince = now;
+            const std::weak_ptr<const bool> alive = m_alive;
             Resynchronise();
+            if (alive.expired())
+                return;
         }
     }
-    // In state 7 the next synchronisation step follows here once the unit
-    // file transfer exists.
+    // Read, but not everything: go on with what is missing.
+    if (m_connectionState == kStateFactory && !AnyTransfer())
+        SyncNextStep();
 }
 
 bool CKplBase::OnConnectionEvent(const CBasicTelegram& telegram)
@@ -268,7 +273,15 @@ bool CKplBase::OnDataTelegram(const CBasicTelegram& telegram)
         const auto count = static_cast<std::size_t>(length > kFirstArgument ? length - kFirstArgument : 0);
         const std::span<const std::uint8_t> data(telegram.GetData() + kFirstArgument, count);
         std::uint32_t consumed = 0;
-        if (data.empty() || m_infoBase->ParseInfoTelegram(data, consumed, &m_update, false) != kInfoResultOk) {
+        // What this telegram changed, apart from what earlier ones did.
+        CUpdateObject changed;
+        const int parsed =
+            data.empty() ? kInfoResultOverrun : m_infoBase->ParseInfoTelegram(data, consumed, &changed, false);
+        for (int flag = 1; flag < CUpdateObject::kFlagCount; ++flag) {
+            if (changed.IsFlagSet(flag))
+                m_update.SetFlag(flag, true);
+        }
+        if (parsed != kInfoResultOk) {
             LogMalformedTelegram(telegram, "information data cannot be read");
             return false;
         }
@@ -277,13 +290,24 @@ bool CKplBase::OnDataTelegram(const CBasicTelegram& telegram)
         if ((m_update.IsFlagSet(21) || m_update.IsFlagSet(22) || m_update.IsFlagSet(23)) &&
             UpdateConnectionState(2))
             m_update.SetFlag(kFlagConnectionState, true);
-        // Flag 18 (a new configuration name) has the configuration base read
-        // again once the unit file transfer exists.
+        // The unit runs another configuration: read it.
+        if (changed.IsFlagSet(kFlagConfigurationName))
+            ReadConfigBase();
         return true;
     }
     case kCommandAudioLevels:
         OnAudioLevelTelegram(telegram);
         return true;
+    case kCommandFileChanged: {
+        // Kind byte, then the file name from d10.
+        if (length < kFirstArgument + 2) {
+            LogMalformedTelegram(telegram, "file notice without its name");
+            return false;
+        }
+        const int kind = telegram.GetByte(kFirstArgument);
+        OnUnitFileChanged(platform::Cp1252ToUtf8(NarrowText(telegram, kFirstArgument + 1)), kind);
+        return true;
+    }
     case kUnitCommandPresetLoaded:
         return OnPresetLoadedTelegram(telegram);
     case kUnitCommandDateTime:
@@ -294,11 +318,6 @@ bool CKplBase::OnDataTelegram(const CBasicTelegram& telegram)
         // The unit's further commands follow with their handlers.
         return false;
     }
-}
-
-bool CKplBase::OnFileTransferTelegram(const CBasicTelegram& telegram)
-{
-    return GetFileTransfers().Protocol().OnFileTransferTelegram(telegram);
 }
 
 bool CKplBase::OnTextTelegram(const CBasicTelegram& telegram)

@@ -6,6 +6,8 @@
 #include "link/udp_interface.h"
 #include "link/v24.h"
 #include "platform/format.h"
+#include "unit/unit_file_names.h"
+#include "unit/unit_file_transfers.h"
 
 #include <new>
 
@@ -135,6 +137,10 @@ void CKplBase::CloseInterface()
     // The link referred to it until it was closed.
     m_noConnectionWindow.reset();
     m_connectionState = kStateNoConnection;
+    // Transfers cannot go on without the link; left running, their timers would
+    // start the synchronisation again on a closed unit.
+    if (m_fileTransfers)
+        m_fileTransfers->Protocol().AbortAll(kFtpSystemNotResponding);
 }
 
 void CKplBase::ResetLinkState()

@@ -11,6 +11,22 @@
 
 #include <cstdint>
 
+// ---- call handling and station commands ----
+#include "app/history_list.h"
+#include "unit/audio_level_telegram.h"
+#include "unit/call_rules.h"
+#include "unit/line_key_state.h"
+#include "unit/station_message.h"
+#include "unit/station_program_start.h"
+#include "unit/unit_definitions.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+// ---- end call handling and station commands ----
+
 class CAudioStreamingDlg;
 class CDatabaseHolder;
 
@@ -61,6 +77,115 @@ public:
     CAudioStreamingDlg* GetAudioStreamingClient() const { return m_streamingClient; }
     void SetAudioStreamingClient(CAudioStreamingDlg* client) { m_streamingClient = client; }
 
+    // ==== call handling and station commands (qx4_calls.cpp, qx4_station.cpp,
+    // qx4_line_commands.cpp, qx4_levels.cpp) ====
+    // Lines are 0..5; every command ignores (false) any other line. Stations:
+    // 1, 2 the studio keypads, 3..10 PC clients 1..8, 11 the automation PC;
+    // kOwnStation stands for this PC where a command says so.
+    static constexpr int kOwnStation = -1;
+    static constexpr int kFlagLevels = 25;
+    static constexpr int kFlagHoldSignalStored = 49;
+    static constexpr int kFlagConfigLock = 59;
+    static constexpr int kFlagLineKeys = 60;
+    static constexpr int kFlagDynamicPreTalkIndexSet = 61;
+    static constexpr int kFlagDynamicPreTalk = 62;
+    static constexpr int kFlagCallHistoryWritten = 64;
+    static constexpr int kMaxDynamicPreTalkIndex = 5;
+
+    // Receives the product's commands (22, 24, 28, 161, and the hold-signal
+    // answer of command 5) before the base.
+    bool OnDataTelegram(const CBasicTelegram& telegram) override;
+    // Decodes the level sets, then hands the telegram to the level meters.
+    bool OnAudioLevelTelegram(const CBasicTelegram& telegram) override;
+
+    // -- calls (qx4_calls.cpp) --
+    // Dials the number on the line: kind 0 (always on a POTS line) command 164,
+    // kind 1 or 2 command 163. The number is prepared for the line and cut to 40
+    // characters; the number as entered heads the last dialled numbers. With a
+    // holding station (HoldingStation) the audio target follows. False when
+    // nothing was sent (bad line, empty number, unknown kind).
+    bool Dial(int line, int kind, int target, std::string_view number, int station, bool flag);
+    // Command 169 for a ringing line (state 3) only, then the audio target when a
+    // station holds the line.
+    bool AcceptCall(int line, int target, int station, bool flag);
+    // Command 170. Target 253 asks for this PC's dynamic PRE TALK channel first
+    // (target 0 when none is assigned); lines on an exclusive target are moved to
+    // HOLD before the line takes it.
+    bool SetLineAudioTarget(int line, int target, int station, bool flag);
+    // Command 166, then waits until the unit reports the line free: true at once
+    // with seconds below 0 or a free line; otherwise whether it became free in time.
+    bool DropLine(int line, int seconds);
+    // Command 159; a line on a PRE TALK target keeps that target.
+    bool SendLineDial(int code, int line, std::string_view number, int target);
+    // Command 160 with the digits.
+    bool SendDtmfDigit(int line, std::string_view digits);
+    // Command 167 with the prepared number; the number heads the last dialled numbers.
+    bool SendLineNumber(int line, std::string_view number);
+    // Waits (pumping) up to `seconds` until test(state, hardware type) holds for the
+    // line. False when the time runs out, and at once when the unit, its data model
+    // or its link goes away meanwhile.
+    using LineStateTest = std::function<bool(LineConnectionState state, std::uint32_t hardwareType)>;
+    bool WaitForLineState(int line, const LineStateTest& test, int seconds);
+    bool WaitForLineStateValue(int line, LineConnectionState value, int seconds);
+    bool WaitForNetworkStatus(int line, const std::function<bool(int status)>& test, int seconds);
+    // The line's state and audio target as the unit reported them; nothing for a
+    // line above 5 or without an information base.
+    std::optional<int> GetLineConnectionState(int line) const;
+    std::optional<int> GetLineAudioTarget(int line) const;
+    // The last dialled numbers ("LRL"), newest first.
+    const CHistoryList& GetLastDialledNumbers() const { return m_lastDialled; }
+    CallModeRules GetCallModeRules() const;
+
+    // -- configuration lock and dynamic PRE TALK (qx4_station.cpp) --
+    // Command 22. With wait: the station the unit names as holder within 2 s, -1
+    // when it does not answer; without: -1 (the answer arrives later).
+    int ClaimConfigLock(bool wait, int station = kOwnStation);
+    // Command 23.
+    void ReleaseConfigLock(int station = kOwnStation);
+    // Commands 28 and 29.
+    void RequestDynamicPreTalk(int station = kOwnStation);
+    void ReleaseDynamicPreTalk(int station = kOwnStation);
+    // Asks for a channel and waits up to 5 s: true with the channel's source from
+    // the audio interface table; otherwise the request is given back.
+    bool GetAssignedDynamicPreTalkSource(int& source);
+    // The source of a dynamic PRE TALK channel (0 for an index outside 0..5).
+    int GetDynamicPreTalkSource(int index) const;
+    void SetDynamicPreTalkIndex(int index);
+
+    // -- station messages (qx4_station.cpp) --
+    // Command 24 from this PC's station. False when the message is too long for a telegram.
+    bool SendStationMessage(StationMessage message);
+    bool SendStationMessage(int target, int subCommand, int p1, int p2, std::uint32_t value1, std::uint32_t value2,
+                            std::string_view text1, std::string_view text2, std::span<const std::uint8_t> data = {});
+    // A received message: those from this PC or for another station are ignored (false).
+    virtual bool OnStationMessage(const StationMessage& message);
+    // How sub-command 127 starts programs (tests replace it); null restores the default.
+    void SetProgramStarter(StationProgramStarter starter);
+
+    // -- lines and unit settings (qx4_line_commands.cpp) --
+    // Commands 15 and 19: with seconds of 1 or more, waits for the unit's answer;
+    // true when it came without error, or when not waiting.
+    bool SaveHoldSignal(int seconds);
+    bool ReloadHoldSignal(int seconds);
+    // Every line's key mode becomes `code` (timers restarted); no preferred line; flag 60.
+    void ResetAllLineStates(int code);
+    // Sets (set) or clears the mask's bits of the line marks (information 0/64); flag 26.
+    bool WriteInfoValue(bool set, std::uint32_t mask);
+    bool WriteInfoBit(bool set, int bit) { return bit >= 0 && bit < 32 && WriteInfoValue(set, 1u << bit); }
+    // Locks ((parameter << 4) | (code & 0x0F)) or unlocks the mask's lines, one
+    // information write per run of consecutive lines; flag 26.
+    bool SetLineLocks(std::uint32_t lineMask, bool lock, int code, int parameter);
+    // In game-show mode (line 0's key mode 2) the own line whose caller pressed a
+    // key first becomes the preferred line; -1 otherwise.
+    int SelectQuickestKeyLine();
+    // Writes the mode into register 50 and sends it; flag 26.
+    bool SetOperationMode(unsigned mode);
+    LineKeyState& GetLineKeyState(int line);
+    // The unit's level sets A and B (21 signed entries each).
+    const LevelSet& GetLevelSetA() const { return m_levelsA; }
+    const LevelSet& GetLevelSetB() const { return m_levelsB; }
+    // ==== end call handling and station commands ====
+
 private:
     int m_configLockHolder = -1;
     int m_preferredLine = -1;
@@ -70,4 +195,29 @@ private:
     bool m_dynamicPreTalkRefused = false;
     std::uint32_t m_dynamicPreTalkTick = 0; // never 0 while a request is outstanding
     CAudioStreamingDlg* m_streamingClient = nullptr;
+
+    // ==== call handling and station commands ====
+    bool IsLineIndex(int line) const { return line >= 0 && line < kLineCount; }
+    int OwnStationOr(int station) const { return station == kOwnStation ? GetOwnStation() : station; }
+    // Waits (pumping, flag 26) until test() holds; nothing from test means the data is gone.
+    bool WaitForLineCondition(const std::function<std::optional<bool>()>& test, int seconds);
+    bool SendHoldSignalCommand(bool save, int seconds);
+    bool OnConfigLockAnswer(const CBasicTelegram& telegram);
+    bool OnStationMessageTelegram(const CBasicTelegram& telegram);
+    bool OnDynamicPreTalkAnswer(const CBasicTelegram& telegram);
+    bool OnLineKeyTelegram(const CBasicTelegram& telegram);
+    bool OnHoldSignalAnswer(const CBasicTelegram& telegram);
+    void OnDynamicPreTalkReleased();
+    bool StartProgramForStation(const StationMessage& message);
+
+    // Ten entries, read from the settings now and never written back.
+    CHistoryList m_lastDialled{10, "LRL", false, true, GetSettings()};
+    // Six lines and a spare, their timers started now.
+    static std::array<LineKeyState, kLineCount + 1> MakeLineKeyStates();
+    std::array<LineKeyState, kLineCount + 1> m_lineKeys = MakeLineKeyStates();
+    LevelSet m_levelsA{};
+    LevelSet m_levelsB{};
+    int m_holdSignalError = 0; // of the unit's last hold-signal answer
+    StationProgramStarter m_programStarter = StartStationProgram;
+    // ==== end call handling and station commands ====
 };

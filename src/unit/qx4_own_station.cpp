@@ -10,6 +10,9 @@ StationFacts CQx4::GetStationFacts() const
     if (const CQx4InfoBase* const info = GetQx4InfoBase()) {
         for (unsigned line = 0; line < facts.lockBytes.size(); ++line)
             facts.lockBytes[line] = static_cast<std::uint8_t>(info->lineLocks.GetLockByte(line));
+        // The PCs the unit lists as connected decide which one is the master.
+        for (std::size_t k = 0; k < facts.clientAddresses.size(); ++k)
+            facts.clientAddresses[k] = info->connectedPcAddresses[k].GetValue();
     }
     const CQx4ConfigBase* const config = GetQx4ConfigBase();
     if (config == nullptr)
@@ -26,8 +29,8 @@ StationFacts CQx4::GetStationFacts() const
     facts.holdSignalSource = config->holdSignalSource.GetSource();
     facts.aesClockSource = config->aesClockSource.GetValue();
     facts.isdnLineInterface = config->lineInterface.IsIsdn();
-    // The studio-2 client mask, the PC clients' addresses and the dynamic
-    // channels' enable and busy values are not held by the bases yet: they stay 0.
+    // The studio-2 client mask and the dynamic channels' enable and busy values
+    // are not held by the bases yet: they stay 0.
     return facts;
 }
 

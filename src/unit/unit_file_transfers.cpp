@@ -11,19 +11,22 @@ constexpr int kFlagFileTransfer = 4;
 
 } // namespace
 
-UnitFileTransfers::UnitFileTransfers(CKplBase& unit) : m_unit(unit) {}
+UnitFileTransfers::UnitFileTransfers(CKplBase& unit) : m_unit(&unit) {}
 
 UnitFileTransfers::~UnitFileTransfers() = default;
 
 void UnitFileTransfers::TimerWindow::OnTimer(std::uint32_t id)
 {
-    if (!m_protocol.OnFileTransferTimer(static_cast<int>(id)))
+    // The handlers may destroy the unit object, which lets go of its transfers.
+    const std::shared_ptr<UnitFileTransfers> keep = m_owner.shared_from_this();
+    if (!m_owner.m_protocol.OnFileTransferTimer(static_cast<int>(id)))
         KillTimer(id); // a stray timer of no transfer must not keep firing
 }
 
 void UnitFileTransfers::SendFileTransferTelegram(CBasicTelegram& telegram)
 {
-    m_unit.SendTelegram(telegram);
+    if (m_unit != nullptr)
+        m_unit->SendTelegram(telegram);
 }
 
 void UnitFileTransfers::StartTransferTimer(int timerId, std::uint32_t milliseconds)
@@ -38,19 +41,29 @@ void UnitFileTransfers::KillTransferTimer(int timerId)
 
 void UnitFileTransfers::OnFileTransferComplete(int id, const CFileTransfer& transfer)
 {
-    m_unit.OnFileTransferComplete(id, transfer);
+    if (m_unit != nullptr)
+        m_unit->OnFileTransferComplete(id, transfer);
 }
 
 void UnitFileTransfers::OnFileTransferEnded(int id, const CFileTransfer& transfer, int result)
 {
     if (m_progress && !m_watchedName.empty() && transfer.GetName() == m_watchedName)
         m_progress(kFtpFinishedMessage, 2, result);
-    m_unit.OnFileTransferEnded(id, transfer, result);
+    if (m_unit != nullptr)
+        m_unit->OnFileTransferEnded(id, transfer, result);
 }
 
 void UnitFileTransfers::OnFileTransferChanged()
 {
-    m_unit.GetUpdateObject().SetFlag(kFlagFileTransfer, true);
+    if (m_unit != nullptr)
+        m_unit->GetUpdateObject().SetFlag(kFlagFileTransfer, true);
+}
+
+void UnitFileTransfers::OnFileTransferSilent()
+{
+    // A transfer that the unit left unanswered: the synchronisation goes on.
+    if (m_unit != nullptr)
+        m_unit->SyncNextStep();
 }
 
 void UnitFileTransfers::OnFileTransferProgress(const CFileTransfer& transfer, std::uint32_t message, int wParam,
@@ -67,6 +80,13 @@ UnitFileTransfers& CKplBase::GetFileTransfers()
     if (!m_fileTransfers)
         m_fileTransfers = std::make_shared<UnitFileTransfers>(*this);
     return *m_fileTransfers;
+}
+
+bool CKplBase::OnFileTransferTelegram(const CBasicTelegram& telegram)
+{
+    // The handlers may destroy this object, which lets go of its transfers.
+    const std::shared_ptr<UnitFileTransfers> keep = GetFileTransfers().shared_from_this();
+    return keep->Protocol().OnFileTransferTelegram(telegram);
 }
 
 int CKplBase::ReadUnitFile(std::string_view name)
@@ -95,7 +115,8 @@ int CKplBase::AbortTransferOfFile(std::string_view name)
 
 bool CKplBase::OnFileTransferTimer(int timerId)
 {
-    return GetFileTransfers().Protocol().OnFileTransferTimer(timerId);
+    const std::shared_ptr<UnitFileTransfers> keep = GetFileTransfers().shared_from_this();
+    return keep->Protocol().OnFileTransferTimer(timerId);
 }
 
 bool CKplBase::AddTransferName(const std::string& name)
@@ -111,14 +132,4 @@ bool CKplBase::RemoveTransferName(const std::string& name)
 bool CKplBase::IsTransferName(const std::string& name) const
 {
     return m_fileTransfers && m_fileTransfers->HasName(name);
-}
-
-void CKplBase::OnFileTransferComplete(int, const CFileTransfer& transfer)
-{
-    RemoveTransferName(transfer.GetName());
-}
-
-void CKplBase::OnFileTransferEnded(int, const CFileTransfer& transfer, int)
-{
-    RemoveTransferName(transfer.GetName());
 }

@@ -8,18 +8,23 @@
 #include "platform/window.h"
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 
 class CKplBase;
 
-class UnitFileTransfers : private FileTransferHost {
+class UnitFileTransfers : private FileTransferHost, public std::enable_shared_from_this<UnitFileTransfers> {
 public:
     explicit UnitFileTransfers(CKplBase& unit);
     ~UnitFileTransfers() override;
     UnitFileTransfers(const UnitFileTransfers&) = delete;
     UnitFileTransfers& operator=(const UnitFileTransfers&) = delete;
+
+    // The unit object is being destroyed: from now on nothing reaches it and
+    // nothing more is sent.
+    void DetachUnit() { m_unit = nullptr; }
 
     CFileTransferProtocol& Protocol() { return m_protocol; }
     CFtpManager& Manager() { return m_protocol.GetManager(); }
@@ -46,13 +51,13 @@ public:
 private:
     class TimerWindow : public platform::Window {
     public:
-        explicit TimerWindow(CFileTransferProtocol& protocol) : m_protocol(protocol) {}
+        explicit TimerWindow(UnitFileTransfers& owner) : m_owner(owner) {}
 
     protected:
         void OnTimer(std::uint32_t id) override;
 
     private:
-        CFileTransferProtocol& m_protocol;
+        UnitFileTransfers& m_owner;
     };
 
     // FileTransferHost
@@ -64,12 +69,13 @@ private:
     void OnFileTransferComplete(int id, const CFileTransfer& transfer) override;
     void OnFileTransferEnded(int id, const CFileTransfer& transfer, int result) override;
     void OnFileTransferChanged() override;
+    void OnFileTransferSilent() override;
     void OnFileTransferProgress(const CFileTransfer& transfer, std::uint32_t message, int wParam,
                                 long lParam) override;
 
-    CKplBase& m_unit;
+    CKplBase* m_unit;
     CFileTransferProtocol m_protocol{*this};
-    TimerWindow m_timers{m_protocol};
+    TimerWindow m_timers{*this};
     std::set<std::string> m_names;
     std::function<long(std::string_view)> m_freeSectors;
     std::string m_watchedName;

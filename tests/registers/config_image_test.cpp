@@ -109,6 +109,29 @@ TEST(ConfigImage, GroupMasksSelectTheirCategories)
     }
 }
 
+// Registers of every group, and register 400 as the only one of category 34.
+class OneOperationRegister : public CConfigBaseType {
+public:
+    OneOperationRegister() : CConfigBaseType(57) {}
+    sample::Number<std::uint32_t, 33> system{this, 6};
+    sample::Number<std::uint32_t, 34> operation{this, 400};
+    sample::Text<35> sip{this, 98};
+    sample::Number<std::uint16_t, 37> spare{this, 405};
+    sample::Number<std::uint32_t, 12> counter{this, 406};
+};
+
+TEST(ConfigImage, OperationGroupImageHoldsOnlyItsRegister)
+{
+    OneOperationRegister set;
+    set.system.GetValue() = 0x11111111;
+    set.operation.GetValue() = 0x1234;
+    set.sip.GetValue() = "x";
+    set.spare.GetValue() = 5;
+    set.counter.GetValue() = 6;
+    // Header 02 04, the type; register 400 (0x190) in the counted form with two value bytes.
+    EXPECT_EQ(Write(set, CConfigBaseType::kOperationGroup), (Bytes{0x02, 0x04, 57, 0x90, 0x41, 0x02, 0x34, 0x12}));
+}
+
 TEST(ConfigImage, WriteThatDoesNotFitIsRefusedWhole)
 {
     SampleConfigBase set;

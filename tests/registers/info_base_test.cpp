@@ -254,6 +254,52 @@ TEST(InfoBase, EveryTruncationIsAnOverrunWithoutReadingPastTheData)
     EXPECT_EQ(base.lanAddress.GetValue(), 0u);
 }
 
+// Section 0 registers at index 5 and at 0x00FF, which only two-byte indexes can name.
+class IndexFiveAnd255 : public CInfoBaseType {
+public:
+    CInfoNumberEntry<unsigned, 19, policyReadOnly> five{this, InfoKey(0, 5)};
+    CInfoNumberEntry<unsigned, 19, policyReadOnly> last{this, InfoKey(0, 0xFF)};
+};
+
+TEST(InfoBase, ListEndsByIndexWidthAndRefusedSections)
+{
+    struct Case {
+        const char* what;
+        bool oneByte;
+        Bytes data;
+        int result;
+        std::uint32_t consumed;
+        unsigned five;
+        unsigned last;
+    };
+    const Case cases[] = {
+        {"16-bit: 0x00FF is an index, 0xFFFF ends", false,
+         {0, 0xFF, 0x00, 1, 0, 0, 0, 5, 0, 2, 0, 0, 0, 0xFF, 0xFF, 5, 0, 9, 9, 9, 9}, kInfoResultOk, 15, 2, 1},
+        {"16-bit: the end of the data ends too", false, {0, 0xFF, 0x00, 3, 0, 0, 0}, kInfoResultOk, 7, 0, 3},
+        {"8-bit: 0xFF ends", true, {0, 5, 4, 0, 0, 0, 0xFF, 5, 8, 0, 0, 0}, kInfoResultOk, 7, 4, 0},
+        {"8-bit: 0xFF first ends at once", true, {0, 0xFF, 1, 0, 0, 0}, kInfoResultOk, 2, 0, 0},
+        {"16-bit: a lone 0xFF is half an index", false, {0, 5, 0, 4, 0, 0, 0, 0xFF}, kInfoResultOverrun, 9, 4, 0},
+        {"section 3", false, {3, 5, 0, 4, 0, 0, 0}, kInfoResultBadSection, 0, 0, 0},
+        {"section 3, 8-bit", true, {3, 5, 4, 0, 0, 0}, kInfoResultBadSection, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IndexFiveAnd255 base;
+        std::uint32_t consumed = 0;
+        if (c.oneByte) {
+            const std::uint8_t header[] = {3, 1, 50};
+            ASSERT_EQ(base.ReadImage(header, consumed, nullptr), kInfoResultOk);
+        }
+        const auto copy = std::make_unique<std::uint8_t[]>(c.data.size());
+        std::copy(c.data.begin(), c.data.end(), copy.get());
+        EXPECT_EQ(base.ParseInfoTelegram(RegisterBytes(copy.get(), c.data.size()), consumed, nullptr, false),
+                  c.result);
+        EXPECT_EQ(consumed, c.consumed);
+        EXPECT_EQ(base.five.GetValue(), c.five);
+        EXPECT_EQ(base.last.GetValue(), c.last);
+    }
+}
+
 TEST(InfoBase, ZeroLengthElementsAreSteppedOver)
 {
     SampleInfoBase base;

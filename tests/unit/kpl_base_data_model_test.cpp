@@ -180,7 +180,7 @@ TEST_P(ConnectionStateTest, FollowsThePhasesAndTheInformationBase)
     CQx4 unit;
     unit.CreateDataModel();
     auto* info = unit.GetQx4InfoBase();
-    info->SetSoftwareType(c.software);
+    info->softwareApplication.GetValue() = static_cast<SoftwareApplicationType>(c.software);
     info->bootStatus.GetValue() = static_cast<BootSoftwareStatusType>(c.bootMode);
     info->systemAlarms.GetValue() = c.alarms;
     if (c.phases == -2) {
@@ -215,7 +215,7 @@ TEST(UnitConnectionState, PhasesAndTheirFlags)
 {
     CQx4 unit;
     unit.CreateDataModel();
-    unit.GetQx4InfoBase()->SetSoftwareType(50);
+    unit.GetQx4InfoBase()->softwareApplication.GetValue() = static_cast<SoftwareApplicationType>(50);
     EXPECT_FALSE(unit.InfoBaseReadEvent().IsSet());
 
     unit.SetSyncPhaseDone(1, true);

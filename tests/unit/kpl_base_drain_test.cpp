@@ -69,7 +69,7 @@ protected:
 
     void Synchronise()
     {
-        unit.GetQx4InfoBase()->SetSoftwareType(50);
+        unit.GetQx4InfoBase()->softwareApplication.GetValue() = static_cast<SoftwareApplicationType>(50);
         unit.SetSyncPhaseDone(-1, true);
         ASSERT_TRUE(unit.IsConnectedAndSynchronised());
         StartCounting();

@@ -1,11 +1,13 @@
 // The unit commands the unit object sends, byte for byte, and what it makes of
 // the unit's date-and-time and disconnect-statistics answers.
+#include "telegram_bytes.h"
 #include "unit_test_support.h"
 
 #include "app/profile_storage.h"
 #include "link/comm_interface.h"
 #include "registers/info_write_telegrams.h"
 #include "registers/qx4_config_base.h"
+#include "registers/qx4_info_base.h"
 #include "support/temp_dir.h"
 #include "unit/unit_command_telegrams.h"
 
@@ -18,26 +20,6 @@
 using namespace unittest;
 
 namespace {
-
-using Bytes = std::vector<int>;
-
-// d0 .. L-1 of a telegram.
-Bytes Content(const CBasicTelegram& telegram)
-{
-    Bytes bytes;
-    for (int k = 0; k < telegram.GetLength(); ++k)
-        bytes.push_back(telegram.GetByte(k));
-    return bytes;
-}
-
-// A unit command as the unit expects it: zero header, L in d4/d5, type 0x6C in d7.
-Bytes Command(Bytes arguments, int type = 0x6C)
-{
-    const int length = 8 + static_cast<int>(arguments.size());
-    Bytes bytes{0, 0, 0, 0, length & 0xFF, length >> 8, 0, type};
-    bytes.insert(bytes.end(), arguments.begin(), arguments.end());
-    return bytes;
-}
 
 Bytes TextBytes(const std::string& text)
 {
@@ -54,6 +36,22 @@ TelegramPtr Cut(std::initializer_list<int> bytes, int length)
 
 TEST(UnitCommandTelegrams, GoldenBytes)
 {
+    // Register and information writes take their values from the bases.
+    CQx4ConfigBase config;
+    config.payloadSize.GetValue() = 20;
+    config.streamPorts[0].GetValue() = 0x138C; // register 272
+    config.unitName.GetValue() = "Studio";
+    CQx4InfoBase info; // two-byte indexes
+    info.ttlOutputs.GetValue() = 0x11223344;
+    info.sipText.GetValue() = "sip";
+    CQx4InfoBase infoOneByte;
+    std::uint32_t consumed = 0;
+    const std::uint8_t oneByteIndexes[] = {3, 1, 50};
+    EXPECT_EQ(infoOneByte.ReadImage(oneByteIndexes, consumed, nullptr), kInfoResultOk);
+    infoOneByte.ttlOutputs.GetValue() = 0x11223344;
+    infoOneByte.sipText.GetValue() = "sip";
+    Bytes cutText = TextBytes(std::string(120, 'x'));
+
     struct Case {
         const char* what;
         std::function<bool(CKplTelegram&)> fill;
@@ -93,8 +91,33 @@ TEST(UnitCommandTelegrams, GoldenBytes)
         {"information write 9, set bits, 16-bit index",
          [](CKplTelegram& t) { return FillBitMaskWriteTelegram(t, kInfoWriteSetBits, 0x0145, 0x80000001u); },
          Command({9, 4, 0x45, 0x01, 0x01, 0, 0, 0x80})},
+        {"register write 1, number", [&](CKplTelegram& t) { return config.FillWriteTelegram(t, 103, 0, 0); },
+         Command({1, 0, 103, 0, 0, 0, 20, 0, 0, 0})},
+        {"register write 1, number above 255, bit-range bytes",
+         [&](CKplTelegram& t) {
+             return CConfigBaseType::FillEntryWriteTelegram(t, config.streamPorts[0], 272, 4, 8);
+         },
+         Command({1, 0, 0x10, 0x01, 4, 8, 0x8C, 0x13, 0, 0})},
+        {"register write 1, text", [&](CKplTelegram& t) { return config.FillWriteTelegram(t, 120, 0, 0); },
+         Command({1, 1, 120, 0, 0, 0, 'S', 't', 'u', 'd', 'i', 'o', 0})},
+        {"information write 9, number, 8-bit index",
+         [&](CKplTelegram& t) { return infoOneByte.FillWriteTelegram(0, 85, t); },
+         Command({9, 0, 85, 0x44, 0x33, 0x22, 0x11})},
+        {"information write 9, text, 8-bit index",
+         [&](CKplTelegram& t) { return infoOneByte.FillWriteTelegram(1, 5, t); },
+         Command({9, 1, 5, 's', 'i', 'p', 0})},
+        {"information write 9, number, 16-bit index",
+         [&](CKplTelegram& t) { return info.FillWriteTelegram(0, 85, t); },
+         Command({9, 0, 85, 0, 0x44, 0x33, 0x22, 0x11})},
+        {"information write 9, text, 16-bit index",
+         [&](CKplTelegram& t) { return info.FillWriteTelegram(1, 5, t); }, Command({9, 1, 5, 0, 's', 'i', 'p', 0})},
+        {"information write 9, clear bits",
+         [](CKplTelegram& t) { return FillBitMaskWriteTelegram(t, kInfoWriteClearBits, 85, 0x00000102u); },
+         Command({9, 5, 85, 0, 0x02, 0x01, 0, 0})},
         {"text 0x70", [](CKplTelegram& t) { t.SetStringCommand("sip d1"); return true; },
          Command(TextBytes("sip d1"), 0x70)},
+        {"text 0x70 of 130 characters, cut at 120",
+         [](CKplTelegram& t) { t.SetStringCommand(std::string(130, 'x')); return true; }, Command(cutText, 0x70)},
         {"password 0x94", [](CKplTelegram& t) { t.SetPasswordCommand("secret"); return true; },
          Command(TextBytes("secret"), 0x94)},
     };

@@ -11,8 +11,11 @@
 #include "unit/unit_file_transfers.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/unit_file_server.h"
+#include "unitsim/unit_sync_files.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace unittest;
 
@@ -25,21 +28,26 @@ struct Ended {
     std::vector<std::uint8_t> data;
 };
 
+// Keeps how the transfers of the watched files ended (the unit reads files
+// of its own too: on link-up and after the unit's change notices).
 class TransferRecordingUnit : public CQx4 {
 public:
     using CQx4::CQx4;
     std::vector<Ended> ended;
+    std::set<std::string> watched;
 
     void OnFileTransferComplete(int id, const CFileTransfer& transfer) override
     {
         std::span<const std::uint8_t> data;
         GetFileTransfers().Manager().GetData(id, data);
-        ended.push_back({transfer.GetName(), 0, true, {data.begin(), data.end()}});
+        if (watched.count(transfer.GetName()) > 0)
+            ended.push_back({transfer.GetName(), 0, true, {data.begin(), data.end()}});
         CQx4::OnFileTransferComplete(id, transfer);
     }
     void OnFileTransferEnded(int id, const CFileTransfer& transfer, int result) override
     {
-        ended.push_back({transfer.GetName(), result, false, {}});
+        if (watched.count(transfer.GetName()) > 0)
+            ended.push_back({transfer.GetName(), result, false, {}});
         CQx4::OnFileTransferEnded(id, transfer, result);
     }
 };
@@ -59,7 +67,9 @@ protected:
         unit->SetNotifyTarget(tile.Handle(), CKplBase::kReceivedCommand, CKplBase::kChangedCommand);
         tile.unit = unit.get();
         ASSERT_TRUE(unit->Connect(CCommInterface::kUdp, tile.Handle(), "1\\"));
-        ASSERT_TRUE(PumpUntil([&] { return unit->GetConnectionState() == CKplBase::kStateOffline; }, 5000ms));
+        // The unit is read on link-up; the transfers below come after that.
+        ASSERT_TRUE(PumpUntil([&] { return unit->GetConnectionState() == CKplBase::kStateOnline; }, 20000ms));
+        ASSERT_TRUE(PumpUntil([&] { return unit->GetFileTransfers().Manager().GetTransferCount() == 0; }, 20000ms));
     }
     void TearDown() override
     {
@@ -79,6 +89,7 @@ protected:
     std::vector<UnitMessage> messages;
     unitsim::SimulatedUnit sim;
     unitsim::UnitFileServer files{sim};
+    unitsim::UnitSyncFiles syncFiles{files};
     std::unique_ptr<TransferRecordingUnit> unit;
 };
 
@@ -87,6 +98,7 @@ TEST_F(UnitFileTransferUdpTest, WriteAndReadBackALongFile)
     std::vector<std::uint8_t> content(130000);
     for (std::size_t i = 0; i < content.size(); ++i)
         content[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    unit->watched = {"C:LONG.DAT"};
     ASSERT_EQ(unit->WriteUnitFile("C:LONG.DAT", 0, true, content.data(), content.size()), 0);
     ASSERT_TRUE(WaitForEndings(1));
     EXPECT_TRUE(unit->ended[0].complete);
@@ -103,7 +115,10 @@ TEST_F(UnitFileTransferUdpTest, WriteAndReadBackALongFile)
 TEST_F(UnitFileTransferUdpTest, ListingIsReadAndALostPartIsResent)
 {
     files.Store().Put("A:PRESET1.CFG", std::vector<std::uint8_t>(1500, 0x5A));
-    files.Faults([](unitsim::FileServerFaults& f) { f.dropDataSends = {1}; });
+    unit->watched = {"R:FILESYS.FSI", "A:PRESET1.CFG"};
+    // The second part the unit sends from now on is lost.
+    const int sent = files.Stats().dataSent;
+    files.Faults([sent](unitsim::FileServerFaults& f) { f.dropDataSends = {sent + 1}; });
     ASSERT_EQ(unit->ReadUnitFile("R:FILESYS.FSI"), 0);
     ASSERT_EQ(unit->ReadUnitFile("A:PRESET1.CFG"), 0);
     ASSERT_TRUE(WaitForEndings(2));
@@ -119,6 +134,7 @@ TEST_F(UnitFileTransferUdpTest, ListingIsReadAndALostPartIsResent)
 
 TEST_F(UnitFileTransferUdpTest, AReadOfAMissingFileEndsWithTheUnitsResult)
 {
+    unit->watched = {"A:NOTHERE.CFG"};
     ASSERT_EQ(unit->ReadUnitFile("A:NOTHERE.CFG"), 0);
     ASSERT_TRUE(WaitForEndings(1));
     EXPECT_FALSE(unit->ended[0].complete);

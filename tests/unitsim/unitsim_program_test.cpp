@@ -1,6 +1,10 @@
 // The qx4-unitsim command line, and the program itself started as a process.
+#include "file_pc.h"
 #include "pc_side.h"
+#include "registers/qx4_info_base.h"
+#include "unit/file_system_info.h"
 #include "unitsim/command_line.h"
+#include "unitsim/sync_file_names.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +48,41 @@ TEST(UnitsimCommandLine, AcceptedForms)
     EXPECT_EQ(units[1].address, "127.0.0.2");
 }
 
+TEST(UnitsimCommandLine, UnitStateOptions)
+{
+    std::vector<unitsim::UnitSetup> units;
+    std::string error;
+    // Without options: one unit on UDP port 10000 of hardware and software type 50.
+    ASSERT_TRUE(unitsim::ParseCommandLine({}, units, error)) << error;
+    ASSERT_EQ(units.size(), 1u);
+    EXPECT_TRUE(units[0].link.udp);
+    EXPECT_EQ(units[0].link.udpPort, 10000);
+    EXPECT_FALSE(units[0].link.tcp);
+    EXPECT_EQ(units[0].sync.hardwareType, 50u);
+    EXPECT_EQ(units[0].sync.softwareType, 50u);
+    EXPECT_EQ(units[0].sync.bootStatus, 0u);
+    EXPECT_TRUE(units[0].sync.mainBoard);
+
+    ASSERT_TRUE(unitsim::ParseCommandLine({"--udp", "0", "--hw", "54", "--sw", "57", "--boot", "3", "--no-pcb",
+                                           "--slot-pcb", "--preset", "A:ONE.CFG", "--preset", "A:TWO.CFG", "--unit",
+                                           "--tcp", "0"},
+                                          units, error))
+        << error;
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units[0].sync.hardwareType, 54u);
+    EXPECT_EQ(units[0].sync.softwareType, 57u);
+    EXPECT_EQ(units[0].sync.bootStatus, 3u);
+    EXPECT_FALSE(units[0].sync.mainBoard);
+    EXPECT_TRUE(units[0].sync.slotBoard.has_value());
+    EXPECT_EQ(units[0].sync.presets, (std::vector<std::string>{"A:ONE.CFG", "A:TWO.CFG"}));
+    EXPECT_EQ(units[1].sync.hardwareType, 50u);
+    EXPECT_TRUE(units[1].sync.presets.empty());
+}
+
 TEST(UnitsimCommandLine, RefusedForms)
 {
     const std::vector<std::vector<std::string>> refused = {
-        {},                                  // no transport
+        {"--address", "127.0.0.1"},          // no transport
         {"--udp"},                           // no value
         {"--udp", "65536"},                  // out of range
         {"--udp", "-1"},
@@ -56,6 +91,10 @@ TEST(UnitsimCommandLine, RefusedForms)
         {"--tcp", "1", "--unit"},            // the second unit has no transport
         {"--udp", "1", "--address", "localhost"}, // numeric addresses only
         {"--serial", "x"},                   // unknown option
+        {"--udp", "0", "--hw", "256"},       // types and boot status are bytes
+        {"--udp", "0", "--boot"},
+        {"--udp", "0", "--preset", "C:X.CFG"},
+        {"--udp", "0", "--preset", "A:X.Y.CFG"},
     };
     for (const auto& arguments : refused) {
         std::vector<unitsim::UnitOptions> units;
@@ -179,6 +218,37 @@ TEST(UnitsimProgram, PrintsItsPortsAnswersAndEndsOnSigterm)
 
     EXPECT_EQ(child.StopWith(SIGTERM, 5000ms), 0);
     EXPECT_TRUE(tcp.SeesClose(1000ms));
+}
+
+TEST(UnitsimProgram, ServesTheSynchronisationFilesOfItsOptions)
+{
+    const std::string program = ProgramPath();
+    ASSERT_TRUE(std::filesystem::exists(program)) << program << " is missing: build the qx4-unitsim target";
+    Child child({program, "--udp", "0", "--hw", "54", "--sw", "57", "--boot", "2", "--no-pcb", "--preset",
+                 "A:MORNING.CFG"});
+    ASSERT_TRUE(child.Started());
+    const std::uint16_t port = PortOf(child.ReadLine(5000ms), "udp 127.0.0.1:");
+    ASSERT_NE(port, 0);
+
+    UdpFilePc pc(port);
+    const std::string listingName = unitsim::PortFileName(unitsim::kListingFile, port);
+    const auto listingBytes = pc.ReadFile(listingName);
+    ASSERT_TRUE(listingBytes);
+    CFileSystemInfo listing;
+    ASSERT_EQ(listing.Parse(listingBytes->data(), listingBytes->size(), listingName), 0);
+    EXPECT_TRUE(listing.FileExists("A:MORNING.CFG"));
+    EXPECT_TRUE(listing.FileExists("A:CONTACTS.DAT"));
+    EXPECT_FALSE(listing.FileExists("H:PCB.PCB"));
+
+    const auto infoBytes = pc.ReadFile(unitsim::PortFileName(unitsim::kInfoBaseFile, port));
+    ASSERT_TRUE(infoBytes);
+    CQx4InfoBase info;
+    std::uint32_t consumed = 0;
+    ASSERT_EQ(info.ReadImage(*infoBytes, consumed, nullptr), 0);
+    EXPECT_EQ(info.hardwareType.GetValue(), 54u);
+    EXPECT_EQ(info.softwareApplication.GetValue(), 57u);
+    EXPECT_EQ(info.bootStatus.GetValue(), 2u);
+    EXPECT_EQ(child.StopWith(SIGTERM, 5000ms), 0);
 }
 
 TEST(UnitsimProgram, RefusesABadCommandLine)

@@ -1,56 +1,108 @@
 #include "unitsim/command_line.h"
 
 #include "unitsim/socket_util.h"
+#include "unitsim/sync_file_names.h"
 
 #include <charconv>
 
 namespace unitsim {
 
 const char* const kUsage =
-    "usage: qx4-unitsim --udp PORT [--tcp PORT] [--address ADDR] [--unit --udp PORT [--tcp PORT] ...]\n"
+    "usage: qx4-unitsim [--udp PORT] [--tcp PORT] [--address ADDR] [unit options] [--unit --udp PORT ...]\n"
     "  serves simulated units until SIGINT or SIGTERM; port 0 picks a free port;\n"
-    "  prints \"udp ADDR:PORT\" and \"tcp ADDR:PORT\" lines once listening\n";
+    "  prints \"udp ADDR:PORT\" and \"tcp ADDR:PORT\" lines once listening;\n"
+    "  without options one unit on UDP port 10000\n"
+    "  unit options: --hw TYPE (50), --sw TYPE (50), --boot STATUS (0: no boot mode),\n"
+    "  --no-pcb (no H:PCB.PCB), --slot-pcb (a K:PCB.PCB), --preset A:NAME.CFG (repeatable)\n";
 
 namespace {
 
-bool ParsePort(const std::string& text, std::uint16_t& port)
+bool ParseNumber(const std::string& text, unsigned maximum, unsigned& value)
 {
-    unsigned value = 0;
     const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || status != std::errc() || end != text.data() + text.size() || value > 65535)
-        return false;
-    port = static_cast<std::uint16_t>(value);
-    return true;
+    return !text.empty() && status == std::errc() && end == text.data() + text.size() && value <= maximum;
 }
 
-bool CheckUnit(const UnitOptions& unit, std::string& error)
+bool CheckUnit(const UnitSetup& unit, std::string& error)
 {
-    if (!unit.udp && !unit.tcp) {
+    if (!unit.link.udp && !unit.link.tcp) {
         error = "a unit needs --udp or --tcp";
         return false;
     }
     sockaddr_in address{};
-    if (!MakeIpv4Address(unit.address, 0, address)) {
-        error = "not a numeric IPv4 address: " + unit.address;
+    if (!MakeIpv4Address(unit.link.address, 0, address)) {
+        error = "not a numeric IPv4 address: " + unit.link.address;
         return false;
     }
     return true;
 }
 
-UnitOptions NoTransports()
+UnitSetup NoTransports()
 {
-    UnitOptions options;
-    options.udp = false;
-    options.tcp = false;
-    return options;
+    UnitSetup setup;
+    setup.link.udp = false;
+    setup.link.tcp = false;
+    return setup;
+}
+
+bool IsPresetName(const std::string& name)
+{
+    if (name.size() < 7 || name.compare(0, 2, "A:") != 0 || name.compare(name.size() - 4, 4, ".CFG") != 0)
+        return false;
+    return name.find_first_of(".:", 2) == name.size() - 4;
+}
+
+// One option that takes a value.
+bool TakeValue(UnitSetup& unit, const std::string& option, const std::string& value, std::string& error)
+{
+    if (option == "--address") {
+        unit.link.address = value;
+        return true;
+    }
+    if (option == "--preset") {
+        if (!IsPresetName(value)) {
+            error = "not a preset name (A:NAME.CFG): " + value;
+            return false;
+        }
+        unit.sync.presets.push_back(value);
+        return true;
+    }
+    unsigned number = 0;
+    if (option == "--udp" || option == "--tcp") {
+        if (!ParseNumber(value, 65535, number)) {
+            error = "not a port: " + value;
+            return false;
+        }
+        (option == "--udp" ? unit.link.udp : unit.link.tcp) = true;
+        (option == "--udp" ? unit.link.udpPort : unit.link.tcpPort) = static_cast<std::uint16_t>(number);
+        return true;
+    }
+    if (!ParseNumber(value, 255, number)) {
+        error = option + " needs a number 0..255: " + value;
+        return false;
+    }
+    if (option == "--hw")
+        unit.sync.hardwareType = number;
+    else if (option == "--sw")
+        unit.sync.softwareType = number;
+    else
+        unit.sync.bootStatus = number;
+    return true;
 }
 
 } // namespace
 
-bool ParseCommandLine(const std::vector<std::string>& arguments, std::vector<UnitOptions>& units, std::string& error)
+bool ParseCommandLine(const std::vector<std::string>& arguments, std::vector<UnitSetup>& units, std::string& error)
 {
     units.clear();
-    UnitOptions current = NoTransports();
+    if (arguments.empty()) {
+        UnitSetup unit = NoTransports();
+        unit.link.udp = true;
+        unit.link.udpPort = kPlainNamesPort;
+        units.push_back(unit);
+        return true;
+    }
+    UnitSetup current = NoTransports();
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         if (option == "--unit") {
@@ -60,7 +112,16 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, std::vector<Uni
             current = NoTransports();
             continue;
         }
-        if (option != "--udp" && option != "--tcp" && option != "--address") {
+        if (option == "--no-pcb") {
+            current.sync.mainBoard = false;
+            continue;
+        }
+        if (option == "--slot-pcb") {
+            current.sync.slotBoard = BoardIdentification{51, {"730200", "A", "", "", ""}};
+            continue;
+        }
+        if (option != "--udp" && option != "--tcp" && option != "--address" && option != "--hw" && option != "--sw" &&
+            option != "--boot" && option != "--preset") {
             error = "unknown option: " + option;
             return false;
         }
@@ -68,27 +129,23 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, std::vector<Uni
             error = option + " needs a value";
             return false;
         }
-        const std::string& value = arguments[++i];
-        if (option == "--address") {
-            current.address = value;
-            continue;
-        }
-        std::uint16_t port = 0;
-        if (!ParsePort(value, port)) {
-            error = "not a port: " + value;
+        if (!TakeValue(current, option, arguments[++i], error))
             return false;
-        }
-        if (option == "--udp") {
-            current.udp = true;
-            current.udpPort = port;
-        } else {
-            current.tcp = true;
-            current.tcpPort = port;
-        }
     }
     if (!CheckUnit(current, error))
         return false;
     units.push_back(current);
+    return true;
+}
+
+bool ParseCommandLine(const std::vector<std::string>& arguments, std::vector<UnitOptions>& units, std::string& error)
+{
+    std::vector<UnitSetup> setups;
+    units.clear();
+    if (!ParseCommandLine(arguments, setups, error))
+        return false;
+    for (const UnitSetup& setup : setups)
+        units.push_back(setup.link);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of qx4-unitsim, parsed into one option set per unit.
 #include "unitsim/simulated_unit.h"
+#include "unitsim/unit_sync_files.h"
 
 #include <string>
 #include <vector>
@@ -9,8 +10,19 @@ namespace unitsim {
 
 extern const char* const kUsage;
 
-// False with a message when an option is unknown, a port is not 0..65535, an
-// address is not a numeric IPv4 address, or a unit has neither --udp nor --tcp.
+// One unit of the command line: its link and the state its synchronisation files
+// are generated from.
+struct UnitSetup {
+    UnitOptions link;
+    UnitSyncSettings sync;
+};
+
+// False with a message when an option is unknown, a port is not 0..65535, a type
+// or boot status is not 0..255, an address is not a numeric IPv4 address, a preset
+// is not "A:NAME.CFG", or a unit has neither --udp nor --tcp. An empty command line
+// is one unit on UDP port 10000.
+bool ParseCommandLine(const std::vector<std::string>& arguments, std::vector<UnitSetup>& units, std::string& error);
+// The links alone.
 bool ParseCommandLine(const std::vector<std::string>& arguments, std::vector<UnitOptions>& units, std::string& error);
 
 } // namespace unitsim

@@ -3,6 +3,7 @@
 #include "app/crc16.h"
 
 #include <deque>
+#include <utility>
 
 namespace unitsim {
 
@@ -78,6 +79,20 @@ FileServerStats FileTransferResponder::Stats() const
 {
     std::lock_guard lock(m_lock);
     return m_stats;
+}
+
+void FileTransferResponder::RecordChanges(bool on)
+{
+    std::lock_guard lock(m_lock);
+    m_recordChanges = on;
+    if (!on)
+        m_changes.clear();
+}
+
+std::vector<FileChange> FileTransferResponder::TakeChanges()
+{
+    std::lock_guard lock(m_lock);
+    return std::exchange(m_changes, {});
 }
 
 int FileTransferResponder::OpenTransferCount() const
@@ -196,9 +211,7 @@ void FileTransferResponder::Open(const std::uint8_t* message, std::size_t size, 
     transfer->lastActivity = now;
     switch (mode & 0x0F) {
     case ftp::kModeRead:
-        if (UnitFileStore::IsListingName(name) && !m_store->Exists(name)) {
-            transfer->content = m_store->BuildListing();
-        } else if (auto content = m_store->Get(name)) {
+        if (auto content = m_store->ReadForPc(name)) {
             transfer->content = std::move(*content);
         } else {
             answer(0, ftp::kCannotOpenFile);
@@ -229,6 +242,8 @@ void FileTransferResponder::Open(const std::uint8_t* message, std::size_t size, 
             answer(0, ftp::kCannotEraseFile);
             return;
         }
+        if (m_recordChanges)
+            m_changes.push_back({name, kFileDeleted});
         break;
     default:
         answer(0, ftp::kCannotOpenFile);
@@ -378,6 +393,8 @@ void FileTransferResponder::ReceiveFinish(Transfer& transfer, std::uint16_t crc,
                 m_store->PutEntry(transfer.name, std::move(entry));
             }
             transfer.committed = true;
+            if (m_recordChanges)
+                m_changes.push_back({transfer.name, kFileWritten});
         }
     }
     // A repeated FINISH (its answer was lost) gets the same answer; nothing is stored twice.

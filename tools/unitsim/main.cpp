@@ -1,13 +1,19 @@
 // qx4-unitsim: serves simulated units on loopback until SIGINT or SIGTERM.
-//   qx4-unitsim --udp PORT [--tcp PORT] [--address ADDR] [--pty] [--unit --udp PORT ...]
+//   qx4-unitsim [--udp PORT] [--tcp PORT] [--address ADDR] [--pty] [unit options] [--unit --udp PORT ...]
 // Port 0 picks a free port. Once every unit listens, one line per socket is
 // printed, "udp ADDR:PORT" / "tcp ADDR:PORT" (and "pty /dev/pts/N" for --pty),
 // unit by unit, so scripts can read the ports. "--unit" starts the options of
-// a further unit.
+// a further unit. Every unit serves its synchronisation files (hardware and
+// software type 50 unless --hw / --sw say otherwise), so a console can
+// synchronise with it, and six telephone lines; without options one such unit
+// listens on UDP port 10000.
 #include "unitsim/command_line.h"
+#include "unitsim/line_model.h"
 #include "unitsim/pty_adapter.h"
 #include "unitsim/pty_option.h"
 #include "unitsim/simulated_unit.h"
+#include "unitsim/unit_file_server.h"
+#include "unitsim/unit_sync_files.h"
 
 #include <csignal>
 #include <cstdio>
@@ -16,7 +22,7 @@
 
 int main(int argc, char** argv)
 {
-    std::vector<unitsim::UnitOptions> units;
+    std::vector<unitsim::UnitSetup> units;
     std::string error;
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const std::vector<bool> ptys = unitsim::TakePtyOptions(arguments);
@@ -32,14 +38,22 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    // Destroyed in reverse: lines and files before their server, the server before its unit.
     std::vector<std::unique_ptr<unitsim::SimulatedUnit>> running;
-    for (const auto& options : units) {
+    std::vector<std::unique_ptr<unitsim::UnitFileServer>> servers;
+    std::vector<std::unique_ptr<unitsim::UnitSyncFiles>> syncFiles;
+    std::vector<std::unique_ptr<unitsim::LineModel>> lines;
+    for (const auto& setup : units) {
+        const unitsim::UnitOptions& options = setup.link;
         auto unit = std::make_unique<unitsim::SimulatedUnit>(options);
         if (!unit->Start()) {
             std::fprintf(stderr, "qx4-unitsim: cannot listen on %s (udp %u, tcp %u)\n", options.address.c_str(),
                          options.udp ? options.udpPort : 0u, options.tcp ? options.tcpPort : 0u);
             return 1;
         }
+        servers.push_back(std::make_unique<unitsim::UnitFileServer>(*unit));
+        syncFiles.push_back(std::make_unique<unitsim::UnitSyncFiles>(*servers.back(), setup.sync));
+        lines.push_back(std::make_unique<unitsim::LineModel>(*unit));
         running.push_back(std::move(unit));
     }
     std::vector<std::unique_ptr<unitsim::PtyAdapter>> adapters(running.size());
@@ -66,6 +80,9 @@ int main(int argc, char** argv)
     int signal = 0;
     sigwait(&stopSignals, &signal);
     adapters.clear();
+    lines.clear();
+    syncFiles.clear();
+    servers.clear();
     running.clear();
     return 0;
 }

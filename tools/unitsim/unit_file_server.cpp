@@ -63,8 +63,12 @@ UnitFileServer::UnitFileServer(SimulatedUnit& unit, std::shared_ptr<UnitFileStor
         const int length = telegram.GetLength();
         if (length <= 8)
             return;
+        // The generated RAM-drive files are named after the port the PCs use.
+        responder->Store().SetUdpPort(target.UdpPort());
         const auto answers = responder->Handle(telegram.GetData() + 8, static_cast<std::size_t>(length - 8),
                                                 FileTransferResponder::Clock::now());
+        for (const FileChange& change : responder->TakeChanges())
+            target.SendUnitTelegram(FileChangeNotice(change));
         for (const FileMessage& message : answers)
             target.SendTelegram(kFileTransferType, message);
     });

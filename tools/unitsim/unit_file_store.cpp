@@ -1,7 +1,8 @@
 #include "unitsim/unit_file_server.h"
 
+#include "unitsim/sync_file_names.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace unitsim {
 
@@ -12,11 +13,6 @@ void Put24(FileBytes& out, std::uint32_t value)
     out.push_back(static_cast<std::uint8_t>(value >> 16));
     out.push_back(static_cast<std::uint8_t>(value >> 8));
     out.push_back(static_cast<std::uint8_t>(value));
-}
-
-bool StartsWith(const std::string& text, const std::string& prefix)
-{
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
 } // namespace
@@ -114,18 +110,56 @@ std::vector<char> UnitFileStore::Drives() const
     return drives;
 }
 
+bool UnitFileStore::HasDrive(char drive) const
+{
+    std::lock_guard lock(m_lock);
+    return m_drives.count(drive) != 0;
+}
+
+void UnitFileStore::RemoveDrive(char drive)
+{
+    std::lock_guard lock(m_lock);
+    m_drives.erase(drive);
+    std::erase_if(m_files, [drive](const auto& file) { return file.first[0] == drive; });
+}
+
 bool UnitFileStore::IsListingName(const std::string& unitFileName)
 {
-    if (!StartsWith(unitFileName, "R:FILESYS") || unitFileName.size() < 13)
-        return false;
-    if (unitFileName.compare(unitFileName.size() - 4, 4, ".FSI") != 0)
-        return false;
-    // Between "FILESYS" and ".FSI" only the port in hexadecimal may stand.
-    for (std::size_t i = 9; i + 4 < unitFileName.size(); ++i) {
-        if (!std::isxdigit(static_cast<unsigned char>(unitFileName[i])))
-            return false;
+    return unitFileName == kListingFile || PlainFileNameOf(unitFileName, 0) == kListingFile;
+}
+
+void UnitFileStore::SetUdpPort(std::uint16_t port)
+{
+    std::lock_guard lock(m_lock);
+    m_udpPort = port;
+}
+
+std::uint16_t UnitFileStore::UdpPort() const
+{
+    std::lock_guard lock(m_lock);
+    return m_udpPort;
+}
+
+std::optional<FileBytes> UnitFileStore::ReadForPc(const std::string& unitFileName) const
+{
+    if (auto content = Get(unitFileName))
+        return content;
+    const std::string plain = PlainFileNameOf(unitFileName, UdpPort()).value_or(unitFileName);
+    if (plain != unitFileName) {
+        if (auto content = Get(plain))
+            return content;
     }
-    return true;
+    if (plain == kListingFile)
+        return BuildListing();
+    return std::nullopt;
+}
+
+FileMessage FileChangeNotice(const FileChange& change)
+{
+    FileMessage message{kFileChangedCommand, change.kind};
+    message.insert(message.end(), change.name.begin(), change.name.end());
+    message.push_back(0);
+    return message;
 }
 
 FileBytes UnitFileStore::BuildListing() const

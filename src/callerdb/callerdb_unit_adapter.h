@@ -1,0 +1,51 @@
+#pragma once
+// The caller record the unit's lines keep, on the full caller record of the
+// caller database (CCallerInfo). Installing the factory makes every line of a
+// unit created from then on keep one of these; the database front end hands
+// its answers to a line in the same form.
+#include "callerdb/caller_info.h"
+#include "unit/line_caller_lookup.h"
+
+class CallerInfoLineRecord final : public LineCallerRecord {
+public:
+    CallerInfoLineRecord() = default;
+    explicit CallerInfoLineRecord(const CCallerInfo& info) : m_info(info) {}
+
+    CCallerInfo& Info() { return m_info; }
+    const CCallerInfo& Info() const { return m_info; }
+
+    void Reset() override { m_info = CCallerInfo(); }
+    // From another CallerInfoLineRecord the whole record; from another kind of
+    // record state, caller id, number and name on a fresh record.
+    void Assign(const LineCallerRecord& other) override;
+    std::unique_ptr<LineCallerRecord> Clone() const override;
+
+    int GetState() const override { return m_info.m_state; }
+    void SetState(int state) override { m_info.m_state = state; }
+    std::int32_t GetCallerId() const override { return m_info.m_callerId; }
+    void SetCallerId(std::int32_t id) override { m_info.m_callerId = id; }
+    std::string GetNumber() const override { return m_info.m_number; }
+    void SetNumber(std::string_view number) override { m_info.m_number = number; }
+    std::string GetName() const override { return m_info.m_name; }
+    void SetName(std::string_view name) override { m_info.m_name = name; }
+    bool IsBlocked() const override { return m_info.IsBlocked(); }
+    std::string GetDisplayName(bool nameOnly, std::string_view number, std::string_view fallback) const override
+    {
+        return m_info.GetDisplayName(nameOnly, number, fallback);
+    }
+
+    void PackInto(CCallerStateView& view) const override;
+    void UnpackFrom(const CCallerStateView& view) override;
+    bool MatchesBlock(const CCallerStateView& view) const override;
+
+private:
+    CCallerInfo m_info;
+};
+
+// The full record behind a line's caller record; null when the line keeps
+// another kind (no factory was installed when its unit was built).
+const CCallerInfo* GetLineCallerInfo(const LineCallerRecord& record);
+CCallerInfo* GetLineCallerInfo(LineCallerRecord& record);
+
+// Installs the factory of CallerInfoLineRecord; returns the one it replaces.
+LineCallerRecordFactory InstallCallerInfoLineRecords();

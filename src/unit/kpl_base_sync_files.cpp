@@ -1,0 +1,490 @@
+// CKplBase: what the unit object does with the unit files of the
+// synchronisation - a transfer that completed or ended, the parsing of each
+// data set into the data model, presets, the check of the unit's application
+// and the unit's notices of changed files (command 13).
+//
+// Transfer handlers release their transfer themselves (so that the next step
+// sees the manager without it) and may pump the event loop; they copy what
+// they need of the transfer first and stop when the unit went away meanwhile.
+#include "unit/kpl_base.h"
+
+#include "link/comm_interface.h"
+#include "platform/format.h"
+#include "unit/ascii_compare.h"
+#include "unit/unit_file_names.h"
+#include "unit/unit_file_transfers.h"
+#include "unit/unit_window_messages.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr const char* kSystemName = "ROVAN QX4";
+constexpr const char* kMainBoardFile = "H:PCB.PCB";
+constexpr const char* kSlotBoardFile = "K:PCB.PCB";
+constexpr const char* kTemporaryConfigPrefix = "R:TMPCFGB";
+constexpr std::uint32_t kFirmwareWritten = 1;
+constexpr std::uint32_t kFirmwareFailed = 2;
+constexpr std::uint32_t kRemoteControlHungUp = 176;
+
+struct SplitName {
+    std::string drive;
+    std::string extension;
+    int result = 0;
+};
+
+SplitName Split(const std::string& name)
+{
+    SplitName split;
+    split.result = SplitUnitFileName(name, &split.drive, nullptr, &split.extension);
+    return split;
+}
+
+} // namespace
+
+// ---- transfers that finished ----
+
+void CKplBase::ReleaseTransfer(int id, std::uint64_t serial, const std::string& name)
+{
+    RemoveTransferName(name);
+    if (id == CFileTransfer::kQueuedSlot || !m_fileTransfers)
+        return;
+    CFtpManager& manager = m_fileTransfers->Manager();
+    const CFileTransfer* transfer = manager.GetTransfer(id);
+    if (transfer != nullptr && transfer->GetSerial() == serial)
+        manager.RemoveTransfer(id);
+}
+
+bool CKplBase::IsSyncFile(const std::string& name, std::string_view drive, std::string_view extension) const
+{
+    return EqualsAsciiNoCase(extension, "INF") || EqualsAsciiNoCase(name, m_fileSystemInfoName) ||
+           EqualsAsciiNoCase(extension, "CFS") || EqualsAsciiNoCase(name, kMainBoardFile) ||
+           EqualsAsciiNoCase(name, m_configBaseName) ||
+           (EqualsAsciiNoCase(drive, "A") && EqualsAsciiNoCase(extension, "CFG"));
+}
+
+void CKplBase::OnFileTransferComplete(int id, const CFileTransfer& transfer)
+{
+    const std::string name = transfer.GetName();
+    const std::uint64_t serial = transfer.GetSerial();
+    const int mode = transfer.GetMode() & 0x0F;
+    const SplitName split = Split(name);
+    const std::weak_ptr<const bool> alive = m_alive;
+    bool released = false;
+
+    if (mode == kFtpModeRead) {
+        const int parsed = ParseReceivedFile(id);
+        // A file of a type this program cannot read does not count as read;
+        // any other damage does, so that the synchronisation goes on.
+        const bool mayMark = parsed != kUnitInvalidFileType;
+        const auto mark = [&](int phase) {
+            m_syncRefused[static_cast<std::size_t>(phase)] = !mayMark;
+            if (mayMark)
+                SetSyncPhaseDone(phase, true);
+        };
+        if (EqualsAsciiNoCase(name, m_fileSystemInfoName)) {
+            ReadPresetFiles();
+            mark(3);
+            if (!IsSyncPhaseDone(5))
+                ReadSlotPcb();
+            m_update.SetFlag(kFlagFileSystemInfo, true);
+        } else if (EqualsAsciiNoCase(split.extension, "INF")) {
+            mark(1);
+            CheckUnitApplication();
+            if (alive.expired())
+                return;
+            m_update.SetFlag(kFlagInfoData, true);
+        } else if (EqualsAsciiNoCase(split.extension, "CFG")) {
+            m_update.SetFlag(kFlagConfigFileRead, true);
+        } else if (EqualsAsciiNoCase(split.extension, "CFS")) {
+            mark(2);
+            m_update.SetFlag(kFlagConfigBaseRead, true);
+        } else if (EqualsAsciiNoCase(name, UnitPhoneBook::kFileName)) {
+            m_update.SetFlag(kFlagPhoneBookRead, true);
+        } else if (EqualsAsciiNoCase(name, kMainBoardFile)) {
+            mark(4);
+            m_update.SetFlag(kFlagBoardRead, true);
+        } else if (EqualsAsciiNoCase(name, kSlotBoardFile)) {
+            mark(5);
+            m_update.SetFlag(kFlagBoardRead, true);
+        }
+    } else if (mode == kFtpModeWrite || mode == (kFtpModeWrite | kFtpModeRead)) {
+        if (EqualsAsciiNoCase(split.extension, "SSW") && m_firmwareDownloadWindow)
+            m_firmwareDownloadWindow.PostCommand(kFirmwareDownloadMessage, PackWindowMessage(kFirmwareWritten, 0));
+        // What this PC wrote is now the unit's: the model takes it as if read.
+        ParseReceivedFile(id);
+        const bool drive_a = EqualsAsciiNoCase(split.drive, "A");
+        if (name == m_temporaryConfigName) {
+            m_update.SetFlag(kFlagTemporaryConfigWritten, true);
+            SendLoadPreset(name, true, true);
+        } else if (EqualsAsciiNoCase(name, UnitPhoneBook::kFileName)) {
+            ReleaseTransfer(id, serial, name);
+            released = true;
+            m_update.SetFlag(kFlagPhoneBookWritten, true);
+        } else if (drive_a && EqualsAsciiNoCase(split.extension, "CFG")) {
+            m_update.SetFlag(kFlagPresetWritten, true);
+        } else if (drive_a && EqualsAsciiNoCase(split.extension, "CDM")) {
+            m_update.SetFlag(kFlagCdmWritten, true);
+        }
+    }
+
+    // Every completion frees the name, the configuration base's included: a
+    // name left listed would refuse every later read of that file.
+    if (!released)
+        ReleaseTransfer(id, serial, name);
+
+    // The listing went missing: read everything again (not for a listing that
+    // cannot be read, which the offline timer retries instead).
+    if (!IsSyncPhaseDone(-2) && !AnyTransfer() && IsSyncPhaseDone(1) && IsSoftwareAccepted() && !m_syncRefused[3]) {
+        Resynchronise();
+        if (alive.expired())
+            return;
+    }
+    if (UpdateConnectionState(2))
+        m_update.SetFlag(kFlagConnectionState, true);
+}
+
+void CKplBase::OnFileTransferEnded(int id, const CFileTransfer& transfer, int result)
+{
+    const std::string name = transfer.GetName();
+    const SplitName split = Split(name);
+    const bool read = (transfer.GetMode() & 0x0F) == kFtpModeRead;
+    if (EqualsAsciiNoCase(split.extension, "SSW") && m_firmwareDownloadWindow)
+        m_firmwareDownloadWindow.PostCommand(kFirmwareDownloadMessage,
+                                             PackWindowMessage(kFirmwareFailed, static_cast<std::uint32_t>(result)));
+    // The unit answered the open with a refusal (not silence, not an abort).
+    const bool refused = transfer.GetOpenResult() != 0 ||
+                         (transfer.GetFilePointer() == 0 && result != kFtpTimer2Expired &&
+                          result != kFtpSystemNotResponding && result != kFtpAbortedByUser);
+    // (The progress window hears of its file's end from the transfers object.)
+    ReleaseTransfer(id, transfer.GetSerial(), name);
+
+    if (result == kFtpSystemNotResponding)
+        return; // the link is gone or the unit is being read afresh
+    // Asking at once for a file the unit just refused would only be refused
+    // again, as fast as the link goes: it waits for the next resynchronisation
+    // (a preset that cannot be had no longer holds the others up).
+    if (refused && read)
+        MarkSyncFileRefused(name, split.drive, split.extension);
+    if (IsSyncFile(name, split.drive, split.extension))
+        SyncNextStep();
+    if (UpdateConnectionState(2))
+        m_update.SetFlag(kFlagConnectionState, true);
+}
+
+void CKplBase::MarkSyncFileRefused(const std::string& name, std::string_view drive, std::string_view extension)
+{
+    if (EqualsAsciiNoCase(name, m_fileSystemInfoName)) {
+        m_syncRefused[3] = true;
+    } else if (EqualsAsciiNoCase(extension, "INF")) {
+        m_syncRefused[1] = true;
+    } else if (EqualsAsciiNoCase(extension, "CFS") || EqualsAsciiNoCase(name, m_configBaseName)) {
+        m_syncRefused[2] = true;
+    } else if (EqualsAsciiNoCase(name, kMainBoardFile)) {
+        m_syncRefused[4] = true;
+    } else if (EqualsAsciiNoCase(drive, "A") &&
+               (EqualsAsciiNoCase(extension, "CFG") || EqualsAsciiNoCase(extension, "CDM"))) {
+        MarkPresetReceived(name);
+        if (m_presetFilesToRead.empty())
+            SetSyncPhaseDone(0, true);
+    }
+}
+
+// ---- parsing ----
+
+int CKplBase::ParseReceivedFile(int id)
+{
+    if (!m_fileTransfers)
+        return kUnitDataSetIncomplete;
+    CFtpManager& manager = m_fileTransfers->Manager();
+    const CFileTransfer* transfer = manager.GetTransfer(id);
+    if (transfer == nullptr)
+        return kUnitDataSetIncomplete;
+    std::span<const std::uint8_t> data;
+    if (manager.GetData(id, data) != 0)
+        return kUnitDataSetIncomplete;
+    // The data stays with the transfer, which no parser releases.
+    return ParseReceivedData(transfer->GetName(), data);
+}
+
+int CKplBase::ParseReceivedData(const std::string& name, std::span<const std::uint8_t> data)
+{
+    if (data.empty())
+        return kUnitDataSetIncomplete;
+    const SplitName split = Split(name);
+    if (split.result != 0)
+        return split.result;
+
+    if (EqualsAsciiNoCase(split.extension, "INF"))
+        return ParseInfoBaseFile(data);
+    if (EqualsAsciiNoCase(name, m_fileSystemInfoName)) {
+        const int result = m_fileSystemInfo.Parse(data.data(), data.size(), name);
+        if (result == 0) {
+            m_hardwareInformation.Refresh();
+            // Writes choose their mode by the drives' free sectors in the listing.
+            GetFileTransfers().SetFreeSectorsSource([this](std::string_view drive) -> long {
+                return drive.size() == 1 ? m_fileSystemInfo.GetSectorsFree(static_cast<char16_t>(drive[0])) : -1;
+            });
+        }
+        return result;
+    }
+    if (EqualsAsciiNoCase(split.extension, "CFS") || EqualsAsciiNoCase(name, m_configBaseName))
+        return ParseConfigBaseFile(data);
+    if (EqualsAsciiNoCase(split.drive, "A") &&
+        (EqualsAsciiNoCase(split.extension, "CFG") || EqualsAsciiNoCase(split.extension, "CDM"))) {
+        const int result = OnConfigFileReceived(name, split.drive, split.extension, data);
+        return result < 0 ? result : 0;
+    }
+    if (EqualsAsciiNoCase(name, UnitPhoneBook::kFileName))
+        return ParsePhoneBookFile(data);
+    if (EqualsAsciiNoCase(name, kMainBoardFile))
+        return ParseBoardFile(m_mainBoard, data);
+    if (EqualsAsciiNoCase(name, kSlotBoardFile))
+        return ParseBoardFile(m_slotBoard, data);
+    return 0;
+}
+
+int CKplBase::ParseInfoBaseFile(std::span<const std::uint8_t> data)
+{
+    if (!m_infoBase)
+        return kUnitDataParsingFailed;
+    std::uint32_t consumed = 0;
+    int result = m_infoBase->ReadImage(data, consumed, &m_update);
+    if (result == kInfoResultBadFormat) {
+        // A file of another format tells nothing reliable: the base starts empty.
+        m_infoBase->ResetAll();
+        result = 0;
+    }
+    if (result != 0)
+        return result;
+
+    const auto hardware = static_cast<std::uint32_t>(m_infoBase->hardwareType.GetValue());
+    const std::uint32_t board = IsQx4HardwareType(hardware) ? hardware : kMainBoardCode;
+    m_boardHardwareType = board;
+    m_mainBoard.SetExpectedType(board);
+    m_hardwareInformation.Refresh();
+
+    // The accepted software type (else 50) becomes the type of what the unit
+    // object writes: configurations and the phone book.
+    m_infoBase->TakeSoftwareTypeFromRegisters();
+    const std::uint32_t type = m_infoBase->GetSoftwareType();
+    if (m_configBase)
+        m_configBase->SetTypeId(type);
+    if (m_phoneBook)
+        m_phoneBook->SetType(type);
+
+    if ((m_update.IsFlagSet(21) || m_update.IsFlagSet(22) || m_update.IsFlagSet(23)) && UpdateConnectionState(2))
+        m_update.SetFlag(kFlagConnectionState, true);
+    return 0;
+}
+
+int CKplBase::ParseConfigBaseFile(std::span<const std::uint8_t> data)
+{
+    if (!m_configBase)
+        return kUnitDataParsingFailed;
+    std::uint32_t consumed = 0;
+    int result = m_configBase->LoadImage(data, consumed, &m_update);
+    if (result == kImageBadHeader) {
+        m_configBase->ResetAll();
+        result = 0;
+    }
+    for (CTtlProcessingContainer* container : {m_ttl.get(), m_dhd.get(), m_ember.get()}) {
+        if (container != nullptr)
+            container->Rebuild(*this);
+    }
+    if (result == 0) {
+        for (CTtlProcessingContainer* container : {m_ttl.get(), m_dhd.get(), m_ember.get()}) {
+            if (container != nullptr)
+                container->Restart(*this);
+        }
+    }
+    return result;
+}
+
+int CKplBase::ParseBoardFile(CPcbBase& board, std::span<const std::uint8_t> data)
+{
+    std::uint32_t consumed = 0;
+    const int result = board.ReadImage(data, consumed);
+    if (result == 0)
+        m_hardwareInformation.Refresh();
+    return result;
+}
+
+int CKplBase::ParsePhoneBookFile(std::span<const std::uint8_t> data)
+{
+    if (!m_phoneBook)
+        return kUnitDataParsingFailed;
+    std::uint32_t consumed = 0;
+    return m_phoneBook->ReadImage(data, consumed);
+}
+
+// ---- presets ----
+
+void CKplBase::MarkPresetReceived(const std::string& name)
+{
+    std::erase_if(m_presetFilesToRead, [&](const std::string& listed) { return EqualsAsciiNoCase(listed, name); });
+}
+
+int CKplBase::StorePreset(const std::string& name, std::span<const std::uint8_t> data)
+{
+    if (!m_configStorage)
+        return kUnitMemoryAllocationFailed;
+    CQx4ConfigBase* config = m_configStorage->GetConfig(name, true);
+    if (config == nullptr)
+        return kUnitMemoryAllocationFailed;
+    std::uint32_t consumed = 0;
+    const int result = config->LoadImage(data, consumed, nullptr);
+    if (result < 0) {
+        m_configStorage->Remove(name);
+        if (result != kImageBadHeader)
+            return result;
+    }
+    return 0;
+}
+
+int CKplBase::OnConfigFileReceived(const std::string& name, std::string_view drive, std::string_view extension,
+                                   std::span<const std::uint8_t> data)
+{
+    int result = 0;
+    if (EqualsAsciiNoCase(drive, "A")) {
+        // Every preset the listing named counts as received, read or not, so a
+        // file this class does not parse never holds the synchronisation up.
+        MarkPresetReceived(name);
+        if (EqualsAsciiNoCase(extension, "CFG"))
+            result = StorePreset(name, data);
+    }
+    // A damaged last preset must not hold the synchronisation up either.
+    if (m_presetFilesToRead.empty())
+        SetSyncPhaseDone(0, true);
+    return result;
+}
+
+// ---- the unit's application ----
+
+bool CKplBase::CheckUnitApplication()
+{
+    const std::weak_ptr<const bool> alive = m_alive;
+    bool accepted = true;
+    if (!IsHardwareAccepted()) {
+        if (!m_applicationChecked)
+            ShowMessage(platform::Format("Please connect PC to a %s system!", kSystemName),
+                        kMessageBoxOk | kMessageBoxIconStop, m_parentWindow, kMessageTextWhite, kMessageBackgroundRed);
+        accepted = false;
+    } else if (!IsSoftwareAccepted() && IsSyncPhaseDone(1) && !IsBootMode()) {
+        if (!m_applicationChecked)
+            ShowMessage(platform::Format("Incorrect software application\nrunning on the %s system!", kSystemName),
+                        kMessageBoxOk | kMessageBoxIconWarning, m_parentWindow, kMessageTextWhite,
+                        kMessageBackgroundRed);
+        accepted = false;
+    }
+    if (alive.expired())
+        return false; // destroyed while the message was shown
+    if (!accepted && IsIsdnLink()) {
+        // A remote call to a unit of another kind is not kept up.
+        m_link->HangUp();
+        ResetInfoBase();
+        m_update.SetFlag(kFlagLines, true);
+        m_lines.Update();
+        if (alive.expired())
+            return false;
+        NotifyWindow();
+        PostRemoteControlNotice(kRemoteControlHungUp, 0);
+    }
+    m_applicationChecked = true;
+    return accepted;
+}
+
+// ---- the unit's notices of changed files (command 13) ----
+
+int CKplBase::OnUnitFileChanged(const std::string& name, int kind)
+{
+    const SplitName split = Split(name);
+    if (split.result != 0)
+        return kUnitPathSyntax;
+    const std::weak_ptr<const bool> alive = m_alive;
+    const bool knownKind = kind == kFileWrittenByUnit || kind == kFileChanged || kind == kFileDeleted;
+    // A notice caused by this PC's own transfer: the name was listed.
+    const auto ownTransfer = [&] { return RemoveTransferName(name); };
+    const auto unknownKind = [&] {
+        Resynchronise();
+        return kUnitInvalidParameter;
+    };
+
+    if (EqualsAsciiNoCase(name, m_fileSystemInfoName)) {
+        if (!knownKind)
+            return unknownKind();
+        if (kind == kFileWrittenByUnit) {
+            if (ownTransfer())
+                return 0;
+            ReadFileSystemInfo();
+        } else if (kind == kFileChanged) {
+            RemoveTransferName(name);
+            ReadFileSystemInfo();
+        }
+    } else if (EqualsAsciiNoCase(name, UnitPhoneBook::kFileName)) {
+        if (!knownKind)
+            return unknownKind();
+        if (kind == kFileDeleted) {
+            // The unit's file is gone: this PC's (now empty) phone book takes its place.
+            if (m_phoneBook) {
+                m_phoneBook->Reset();
+                WritePhoneBookFile(*m_phoneBook, UnitPhoneBook::kFileName);
+            }
+        } else {
+            if (ownTransfer())
+                return 0;
+            ReadPhoneBook();
+        }
+    } else if (EqualsAsciiNoCase(split.drive, "A") && EqualsAsciiNoCase(split.extension, "CFG")) {
+        if (!knownKind)
+            return unknownKind();
+        if (kind == kFileWrittenByUnit) {
+            if (ownTransfer())
+                return 0;
+            ReadUnitFile(name);
+        } else if (kind == kFileChanged) {
+            RemoveTransferName(name);
+            ReadUnitFile(name);
+        } else {
+            RemoveTransferName(name);
+            if (m_configStorage)
+                m_configStorage->Remove(name);
+        }
+    } else if (EqualsAsciiNoCase(name, kMainBoardFile)) {
+        if (!knownKind)
+            return unknownKind();
+        RemoveTransferName(name);
+        if (kind == kFileDeleted) {
+            m_mainBoard.ResetAll();
+            SetSyncPhaseDone(4, false);
+        } else {
+            ReadPcb();
+        }
+    } else if (EqualsAsciiNoCase(name, kSlotBoardFile)) {
+        if (!knownKind)
+            return unknownKind();
+        RemoveTransferName(name);
+        if (kind == kFileDeleted) {
+            m_slotBoard.ResetAll();
+            SetSyncPhaseDone(5, false);
+        } else {
+            ReadSlotPcb();
+        }
+    } else if (name == m_temporaryConfigName) {
+        if (!knownKind)
+            return unknownKind();
+    } else if (StartsWithAsciiNoCase(name, kTemporaryConfigPrefix) && kind == kFileDeleted) {
+        // Another PC's temporary configuration was loaded: the unit's
+        // configuration changed. PCs look one after the other.
+        WaitPumping(0, static_cast<std::uint32_t>(GetClientIndex() * 300 + 100));
+        if (alive.expired())
+            return 0;
+        ReadConfigBase();
+    }
+
+    if (!EqualsAsciiNoCase(split.drive, "R") && !EqualsAsciiNoCase(split.extension, "FSI"))
+        ReadFileSystemInfo();
+    RemoveTransferName(name);
+    return 0;
+}

@@ -1,0 +1,48 @@
+#include "callerdb/ly_tel_book_base.h"
+#include "unit/unit_phone_book.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+using namespace std::string_view_literals;
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+// Without the caller-database layer the unit object holds an empty phone book:
+// it still checks headers and writes a valid empty file.
+TEST(UnitPhoneBook, PlainBaseIsAnEmptyPhoneBook)
+{
+    UnitPhoneBook book;
+    std::uint32_t consumed = 0;
+    EXPECT_EQ(book.ReadImage(Bytes("\x01\x02\x39\xFF" "Studio\0\0\0\x01\0" "1\0"sv), consumed), 0);
+    EXPECT_EQ(consumed, 17u);
+    EXPECT_EQ(book.GetType(), 57u);
+    EXPECT_EQ(book.GetEntryCount(), 0u);
+    EXPECT_EQ(book.ReadImage(Bytes("\x01\x02\x36"sv), consumed), -17);
+    EXPECT_EQ(book.ReadImage(Bytes("\x01\x02"sv), consumed), -16);
+    EXPECT_EQ(book.GetType(), 57u);
+
+    std::vector<std::uint8_t> buffer(book.GetImageSize());
+    std::uint32_t written = 0;
+    ASSERT_EQ(book.WriteImage(buffer, written), 0);
+    EXPECT_EQ(buffer, Bytes("\x01\x02\x32"sv));
+    EXPECT_EQ(book.WriteImage(std::span(buffer).first(2), written), -16);
+    EXPECT_EQ(written, 0u);
+
+    book.Reset();
+    EXPECT_EQ(book.GetType(), 50u);
+}
+
+TEST(UnitPhoneBook, InstalledFactoryGivesTheFullPhoneBook)
+{
+    UnitPhoneBookFactory previous = InstallTelBookFactory();
+    const std::unique_ptr<UnitPhoneBook> book = CreateUnitPhoneBook();
+    SetUnitPhoneBookFactory(std::move(previous));
+    EXPECT_NE(dynamic_cast<CLyTelBookBase*>(book.get()), nullptr);
+}
+
+} // namespace

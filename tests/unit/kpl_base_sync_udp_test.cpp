@@ -1,0 +1,249 @@
+// The synchronisation end to end: a product unit on a real UDP link on
+// loopback to the simulated unit, which serves its synchronisation files
+// (listing, information base, boards, configuration base, phone book, presets)
+// and sends change notices.
+#include "unit_test_support.h"
+
+#include "app/profile_storage.h"
+#include "link/comm_interface.h"
+#include "registers/qx4_info_base.h"
+#include "support/temp_dir.h"
+#include "unit/unit_definitions.h"
+#include "unit/unit_file_names.h"
+#include "unit/unit_file_transfers.h"
+#include "unitsim/simulated_unit.h"
+#include "unitsim/sync_file_names.h"
+#include "unitsim/sync_file_writers.h"
+#include "unitsim/unit_file_server.h"
+#include "unitsim/unit_sync_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+
+using namespace unittest;
+
+namespace {
+
+constexpr auto kSyncTime = 30000ms; // bound of every wait on the unit; never reached when all is well
+
+class EndingsUnit : public CQx4 {
+public:
+    using CQx4::CQx4;
+    std::vector<std::pair<std::string, int>> ended;
+    void OnFileTransferEnded(int id, const CFileTransfer& transfer, int result) override
+    {
+        ended.emplace_back(transfer.GetName(), result);
+        CQx4::OnFileTransferEnded(id, transfer, result);
+    }
+};
+
+class SyncUdpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store.SetLocation((folders.Root() / "settings.dat").string(), 0);
+        store.Load(false);
+    }
+    void TearDown() override
+    {
+        if (unit)
+            unit->CloseInterface();
+        tile.unit = nullptr;
+        unit.reset();
+        sync.reset();
+        files.reset();
+        sim.reset();
+    }
+
+    // Starts the simulated unit (UDP on `port`, 0 a free one) with its files; false when the port is taken.
+    bool StartUnit(unitsim::UnitSyncSettings settings = {}, std::uint16_t port = 0)
+    {
+        unitsim::UnitOptions options;
+        options.tcp = false;
+        options.udpPort = port;
+        sim = std::make_unique<unitsim::SimulatedUnit>(options);
+        if (!sim->Start())
+            return false;
+        files = std::make_unique<unitsim::UnitFileServer>(*sim);
+        sync = std::make_unique<unitsim::UnitSyncFiles>(*files, std::move(settings));
+        return true;
+    }
+    void Connect()
+    {
+        WriteInterfaceProfileString("1\\UDP", "Address", "127.0.0.1", false, &store);
+        WriteInterfaceProfileInt("1\\UDP", "RemotePort", sim->UdpPort(), false, &store);
+        unit = std::make_unique<EndingsUnit>(&store);
+        unit->CreateDataModel();
+        unit->SetMessageHistory(std::make_unique<KeptMessages>(messages));
+        unit->SetNotifyTarget(tile.Handle(), CKplBase::kReceivedCommand, CKplBase::kChangedCommand);
+        tile.unit = unit.get();
+        tile.afterDrain = [this] {
+            if (unit && (states.empty() || states.back() != unit->GetConnectionState()))
+                states.push_back(unit->GetConnectionState());
+        };
+        ASSERT_TRUE(unit->Connect(CCommInterface::kUdp, tile.Handle(), "1\\"));
+    }
+    // Waits until the unit is read and no transfer runs.
+    bool WaitSettled(int state)
+    {
+        return PumpUntil(
+            [&] {
+                return unit->GetConnectionState() == state &&
+                       unit->GetFileTransfers().Manager().GetTransferCount() == 0;
+            },
+            kSyncTime);
+    }
+    std::vector<std::string> Opens() const { return files->Stats().openNames; }
+
+    testsupport::IsolatedFolders folders;
+    CProfileStorage store;
+    TileWindow tile;
+    std::vector<UnitMessage> messages;
+    std::vector<int> states;
+    std::unique_ptr<unitsim::SimulatedUnit> sim;
+    std::unique_ptr<unitsim::UnitFileServer> files;
+    std::unique_ptr<unitsim::UnitSyncFiles> sync;
+    std::unique_ptr<EndingsUnit> unit;
+};
+
+std::vector<std::uint8_t> ConfigImage(const CConfigBaseType& config)
+{
+    std::vector<std::uint8_t> image(config.GetImageSize(CConfigBaseType::kAllGroups));
+    std::uint32_t written = 0;
+    EXPECT_EQ(config.WriteImage(image, CConfigBaseType::kAllGroups, written), 0);
+    image.resize(written);
+    return image;
+}
+
+TEST_F(SyncUdpTest, LinkUpReadsTheUnitAndGoesOnline)
+{
+    unitsim::UnitSyncSettings settings;
+    settings.presets = {"A:LATE.CFG", "A:EARLY.CFG"};
+    settings.slotBoard = unitsim::BoardIdentification{0, {"731000", "B", "", "", ""}};
+    settings.unitName = "STUDIO 9";
+    ASSERT_TRUE(StartUnit(settings));
+    Connect();
+    ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline)) << unit->GetConnectionState();
+    EXPECT_EQ(GetConnectionStateName(unit->GetConnectionState()), "PC Online");
+
+    // The free port is not 10000: the generated files carry it.
+    const std::uint16_t port = sim->UdpPort();
+    const std::vector<std::string> expected{unitsim::PortFileName(unitsim::kListingFile, port),
+                                            unitsim::PortFileName(unitsim::kInfoBaseFile, port),
+                                            "H:PCB.PCB",
+                                            unitsim::PortFileName(unitsim::kConfigBaseFile, port),
+                                            "A:CONTACTS.DAT",
+                                            "A:EARLY.CFG",
+                                            "A:LATE.CFG",
+                                            "K:PCB.PCB"};
+    const std::vector<std::string> opens = Opens();
+    ASSERT_GE(opens.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(opens.begin(), opens.begin() + static_cast<long>(expected.size())), expected);
+    // "PC Offline", then "PC Synchronising" on the way.
+    const auto offline = std::find(states.begin(), states.end(), CKplBase::kStateOffline);
+    ASSERT_NE(offline, states.end());
+    EXPECT_NE(std::find(offline, states.end(), CKplBase::kStateSynchronising), states.end());
+
+    sync->InspectConfiguration([&](CQx4ConfigBase& unitConfig) {
+        EXPECT_EQ(ConfigImage(*unit->GetQx4ConfigBase()), ConfigImage(unitConfig));
+    });
+    sync->InspectInformation([&](CQx4InfoBase& unitInfo) {
+        EXPECT_EQ(unitsim::WriteInformationFile(*unit->GetQx4InfoBase(), 50),
+                  unitsim::WriteInformationFile(unitInfo, 50));
+    });
+    EXPECT_EQ(unit->GetSlotBoard().GetText(1), "731000");
+    EXPECT_EQ(unit->GetConfigStorage()->GetCount(), 2u);
+    EXPECT_TRUE(messages.empty());
+
+    // A changed board: the notice reads that file and the listing, nothing else.
+    const std::size_t before = Opens().size();
+    sync->SetSlotBoard(unitsim::BoardIdentification{0, {"731001", "C", "", "", ""}});
+    ASSERT_TRUE(PumpUntil([&] { return unit->GetSlotBoard().GetText(1) == "731001"; }, kSyncTime));
+    ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
+    std::vector<std::string> after = Opens();
+    after.erase(after.begin(), after.begin() + static_cast<long>(before));
+    std::sort(after.begin(), after.end());
+    const std::vector<std::string> presetsAgain{"A:EARLY.CFG", "A:LATE.CFG"}; // the listing names them
+    std::vector<std::string> wanted{"K:PCB.PCB", unitsim::PortFileName(unitsim::kListingFile, port)};
+    wanted.insert(wanted.end(), presetsAgain.begin(), presetsAgain.end());
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(after, wanted);
+}
+
+TEST_F(SyncUdpTest, PortTwentySevenElevenHasItsOwnFiles)
+{
+    if (!StartUnit({}, 0x2711))
+        GTEST_SKIP() << "UDP port 0x2711 on loopback is taken";
+    Connect();
+    ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
+    const std::vector<std::string> opens = Opens();
+    for (const char* name : {"R:FILESYS2711.FSI", "R:INFOBASE2711.INF", "R:CFGBASE2711.CFS"})
+        EXPECT_NE(std::find(opens.begin(), opens.end(), name), opens.end()) << name;
+    EXPECT_EQ(unit->GetFileSystemInfoName(), "R:FILESYS2711.FSI");
+}
+
+struct FaultCase {
+    const char* what;
+    unitsim::UnitSyncSettings settings;
+    int state;
+    const char* message;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class SyncUdpFaultTest : public SyncUdpTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(SyncUdpFaultTest, UnitOfAnotherKind)
+{
+    const FaultCase& c = GetParam();
+    ASSERT_TRUE(StartUnit(c.settings));
+    Connect();
+    ASSERT_TRUE(WaitSettled(c.state)) << unit->GetConnectionState();
+    if (c.message == nullptr) {
+        EXPECT_TRUE(messages.empty());
+    } else {
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, c.message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, SyncUdpFaultTest,
+    ::testing::Values(FaultCase{"boot_mode", {.bootStatus = 2}, CKplBase::kStateBootMode, nullptr},
+                      FaultCase{"wrong_software", {.softwareType = 51}, CKplBase::kStateWrongApplication,
+                                "Incorrect software application\nrunning on the ROVAN QX4 system!"},
+                      FaultCase{"wrong_hardware", {.hardwareType = 49, .softwareType = 51},
+                                CKplBase::kStateWrongApplication, "Please connect PC to a ROVAN QX4 system!"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(SyncUdpTest, LinkLossDropsTheStateAndEndsRunningTransfersWithTwelve)
+{
+    ASSERT_TRUE(StartUnit());
+    Connect();
+    ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
+
+    // A read the unit never answers is running when the unit goes silent.
+    files->Faults([](unitsim::FileServerFaults& f) { f.silent = true; });
+    ASSERT_EQ(unit->ReadPhoneBook(), 0);
+    ASSERT_EQ(unit->GetFileTransfers().Manager().GetRunningCount(), 1);
+    sim->Pause();
+    ASSERT_TRUE(PumpUntil([&] { return unit->GetConnectionState() == CKplBase::kStateNoConnection; }, kSyncTime));
+    const auto ended = std::find_if(unit->ended.begin(), unit->ended.end(),
+                                    [](const auto& e) { return e.first == "A:CONTACTS.DAT"; });
+    ASSERT_NE(ended, unit->ended.end());
+    EXPECT_EQ(ended->second, kFtpSystemNotResponding);
+    EXPECT_EQ(unit->GetFileTransfers().Manager().GetTransferCount(), 0);
+
+    // The unit answers again: read afresh and online.
+    files->Faults([](unitsim::FileServerFaults& f) { f.silent = false; });
+    ASSERT_TRUE(sim->Resume());
+    EXPECT_TRUE(WaitSettled(CKplBase::kStateOnline)) << unit->GetConnectionState() << " "
+                                                     << unit->GetFileTransfers().Manager().GetTransferCount();
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// A unit's lines against the simulated unit over UDP: calls of a locked line
+// forwarded to a fixed number, what happens when the call ends or the unit goes
+// away while the forwarding waits for the unit, and a line moved onto this
+// PC's dynamic PRE TALK channel.
+#include "qx4_sim_fixture.h"
+
+#include "registers/qx4_config_base.h"
+#include "registers/qx4_info_base.h"
+
+#include <functional>
+#include <utility>
+
+using namespace unittest;
+
+namespace {
+
+using Bytes = std::vector<int>;
+
+constexpr int kLine = 1;
+constexpr int kFixedNumber = 3; // the lock's high half: which fixed number
+
+// A caller database that keeps the history records.
+class HistoryDatabase : public LineCallerDatabase {
+public:
+    std::vector<CallHistoryRecord> history;
+    bool IsOpen() const override { return true; }
+    void PostRequest(int, std::string_view, std::int32_t, int, int& requestId) override { requestId = 1; }
+    void WriteCallHistory(const CallHistoryRecord& record) override { history.push_back(record); }
+};
+
+// Runs an action once, a while after it was armed, from the event loop.
+class DelayedAction : public platform::Window {
+public:
+    void Arm(std::uint32_t milliseconds, std::function<void()> action)
+    {
+        m_action = std::move(action);
+        SetTimer(1, milliseconds);
+    }
+
+protected:
+    void OnTimer(std::uint32_t id) override
+    {
+        KillTimer(id);
+        if (auto action = std::exchange(m_action, nullptr))
+            action();
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+class LineCallSimTest : public Qx4SimTest {
+protected:
+    void SetUp() override
+    {
+        Qx4SimTest::SetUp();
+        // The simulated unit serves no data sets: the unit counts as synchronised by hand.
+        unit->GetQx4InfoBase()->softwareApplication.GetValue() = static_cast<SoftwareApplicationType>(50);
+        unit->SetSyncPhaseDone(-1, true);
+        ASSERT_TRUE(unit->IsConnectedAndSynchronised());
+        unit->GetQx4ConfigBase()->nightServiceNumbers.GetValue().SetPart(kFixedNumber, " 0891234");
+        unit->GetLines().SetDatabase(&database);
+    }
+
+    void LockLine()
+    {
+        ASSERT_TRUE(unit->SetLineLocks(1u << kLine, true, 1, kFixedNumber));
+        ASSERT_TRUE(PumpUntil([&] { return lines->Line(kLine).lock == 0x31; }, kAnswerTime));
+    }
+
+    int CommandCount(std::uint8_t command) const
+    {
+        int count = 0;
+        for (const unitsim::UnitCommand& received : lines->Commands())
+            count += received.Command() == command ? 1 : 0;
+        return count;
+    }
+    CLineCallState& Line() { return unit->GetLines().GetLine(kLine); }
+
+    HistoryDatabase database;
+};
+
+TEST_F(LineCallSimTest, LockedLineForwardsAnIncomingCallToTheFixedNumber)
+{
+    LockLine();
+    ASSERT_TRUE(lines->IncomingCall(kLine, "0301999"));
+    ASSERT_TRUE(PumpUntil([&] { return CommandCount(159) == 1; }, 6000ms));
+    EXPECT_EQ(Next(169), (Bytes{169, kLine, 99, 0}));
+    EXPECT_EQ(Next(170), (Bytes{170, kLine, 99, own, 0}));
+    EXPECT_EQ(Next(159), (Bytes{159, 64, kLine, 99, '0', '8', '9', '1', '2', '3', '4', 0}));
+    EXPECT_FALSE(Line().IsBeingForwarded());
+    // The updates that ran during the waits did not start a second forwarding.
+    PumpBriefly(200ms);
+    EXPECT_EQ(CommandCount(169), 1);
+}
+
+TEST_F(LineCallSimTest, UnlockedLineIsNotForwarded)
+{
+    LockLine();
+    ASSERT_TRUE(unit->SetLineLocks(1u << kLine, false, 0, 0));
+    ASSERT_TRUE(PumpUntil([&] { return lines->Line(kLine).lock == 0; }, kAnswerTime));
+    ASSERT_TRUE(lines->IncomingCall(kLine, "0301999"));
+    ASSERT_TRUE(PcSeesState(kLine, 3));
+    PumpBriefly(200ms);
+    EXPECT_EQ(CommandCount(169), 0);
+}
+
+TEST_F(LineCallSimTest, CallThatEndsWhileTheForwardingWaitsIsWrittenOnce)
+{
+    LockLine();
+    // Once the call is connected and parked, the far end hangs up while the
+    // forwarding lets the connection settle.
+    DelayedAction hangUp;
+    bool hungUp = false;
+    tile.afterDrain = [&] {
+        if (!hungUp && unit && Line().IsBeingForwarded() && unit->GetLineConnectionState(kLine) == 4) {
+            hungUp = true;
+            hangUp.Arm(300, [&] { lines->RemoteHangsUp(kLine); });
+        }
+    };
+    ASSERT_TRUE(lines->IncomingCall(kLine, "0301999"));
+    ASSERT_TRUE(PumpUntil([&] { return hungUp && !Line().IsBeingForwarded(); }, 6000ms));
+    ASSERT_TRUE(PcSeesState(kLine, 0));
+    // The line is reported again: the call it saw end does not end a second time.
+    ASSERT_TRUE(lines->ReportAll());
+    PumpBriefly(300ms);
+    ASSERT_EQ(database.history.size(), 1u);
+    EXPECT_EQ(database.history[0].number, "0301999");
+}
+
+TEST_F(LineCallSimTest, UnitDestroyedWhileTheForwardingWaits)
+{
+    LockLine();
+    tile.afterDrain = [&] {
+        if (unit && Line().IsBeingForwarded() && unit->GetLineConnectionState(kLine) == 4) {
+            tile.unit = nullptr;
+            unit.reset();
+        }
+    };
+    ASSERT_TRUE(lines->IncomingCall(kLine, "0301999"));
+    ASSERT_TRUE(PumpUntil([&] { return unit == nullptr; }, 6000ms));
+    PumpBriefly(1500ms); // longer than the rest of the forwarding would have taken
+    EXPECT_EQ(CommandCount(159), 0);
+}
+
+TEST_F(LineCallSimTest, LineOnTheOwnPreTalkSourceMovesToTheDynamicChannel)
+{
+    // This PC (station 3) takes its PRE TALK (source 18) through a dynamic channel.
+    CQx4ConfigBase& config = *unit->GetQx4ConfigBase();
+    config.switches244.GetValue() = 1u << (18 - 16);
+    config.audioInterface.GetValue()[8] = static_cast<AudioLineType>(27); // channel 0
+    ASSERT_TRUE(lines->IncomingCall(0, "0301999"));
+    ASSERT_TRUE(PcSeesState(0, 3));
+    ASSERT_TRUE(lines->SetAudioTarget(0, 18));
+    ASSERT_TRUE(PumpUntil([&] { return CommandCount(170) == 1; }, 6000ms));
+    EXPECT_FALSE(Next(28).empty());
+    EXPECT_EQ(Next(170), (Bytes{170, 0, 27, own, 1}));
+    ASSERT_TRUE(PcSeesTarget(0, 27));
+    EXPECT_EQ(CommandCount(28), 1); // the updates during the request asked for no second channel
+    // On PRE TALK of another station nothing moves.
+    ASSERT_TRUE(lines->IncomingCall(3, "0301998"));
+    ASSERT_TRUE(lines->SetAudioTarget(3, 19));
+    ASSERT_TRUE(PcSeesTarget(3, 19));
+    PumpBriefly(200ms);
+    EXPECT_EQ(CommandCount(170), 1);
+}
+
+} // namespace
