@@ -93,23 +93,30 @@ protected:
     std::unique_ptr<TransferRecordingUnit> unit;
 };
 
-TEST_F(UnitFileTransferUdpTest, WriteAndReadBackALongFile)
+// Empty, one byte, one part, one part and a byte, two parts, and a file long
+// enough for the 8-bit part number to wrap.
+TEST_F(UnitFileTransferUdpTest, WriteAndReadBackAtEverySize)
 {
-    std::vector<std::uint8_t> content(130000);
-    for (std::size_t i = 0; i < content.size(); ++i)
-        content[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
-    unit->watched = {"C:LONG.DAT"};
-    ASSERT_EQ(unit->WriteUnitFile("C:LONG.DAT", 0, true, content.data(), content.size()), 0);
-    ASSERT_TRUE(WaitForEndings(1));
-    EXPECT_TRUE(unit->ended[0].complete);
-    EXPECT_EQ(files.Store().Get("C:LONG.DAT"), content);
+    for (const std::size_t size : {0u, 1u, 498u, 499u, 700u, 130000u}) {
+        SCOPED_TRACE(size);
+        std::vector<std::uint8_t> content(size);
+        for (std::size_t i = 0; i < content.size(); ++i)
+            content[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+        const std::string name = "C:F" + std::to_string(size) + ".DAT";
+        unit->ended.clear();
+        unit->watched = {name};
+        ASSERT_EQ(unit->WriteUnitFile(name, 0, true, content.data(), content.size()), 0);
+        ASSERT_TRUE(WaitForEndings(1));
+        EXPECT_TRUE(unit->ended[0].complete);
+        EXPECT_EQ(files.Store().Get(name), content);
 
-    ASSERT_EQ(unit->ReadUnitFile("C:LONG.DAT"), 0);
-    ASSERT_TRUE(WaitForEndings(2));
-    ASSERT_TRUE(unit->ended[1].complete);
-    EXPECT_EQ(unit->ended[1].data, content);
-    EXPECT_FALSE(unit->IsTransferName("C:LONG.DAT"));
-    EXPECT_EQ(unit->GetFileTransfers().Manager().GetTransferCount(), 0);
+        ASSERT_EQ(unit->ReadUnitFile(name), 0);
+        ASSERT_TRUE(WaitForEndings(2));
+        ASSERT_TRUE(unit->ended[1].complete);
+        EXPECT_EQ(unit->ended[1].data, content);
+        EXPECT_FALSE(unit->IsTransferName(name));
+        EXPECT_EQ(unit->GetFileTransfers().Manager().GetTransferCount(), 0);
+    }
 }
 
 TEST_F(UnitFileTransferUdpTest, ListingIsReadAndALostPartIsResent)
