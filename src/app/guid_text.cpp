@@ -1,21 +1,11 @@
 #include "app/guid_text.h"
 
+#include "platform/hex_digit.h"
 #include "platform/utf.h"
 
 #include <cstdio>
 
 namespace {
-
-int HexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    return -1;
-}
 
 bool IsTrimmedSpace(char16_t c)
 {
@@ -36,7 +26,7 @@ bool ReadHex(std::u16string_view text, std::size_t pos, std::size_t digits, std:
 {
     value = 0;
     for (std::size_t i = 0; i < digits; ++i) {
-        const int v = HexValue(text[pos + i]);
+        const int v = HexDigitValue(text[pos + i]);
         if (v < 0)
             return false;
         value = (value << 4) | static_cast<std::uint32_t>(v);
@@ -73,10 +63,10 @@ bool ParseBraced(std::u16string_view text, Guid& guid)
 // One byte from a pair read like "%02X": leading hex digits, 0 when there are none.
 std::uint8_t PairValue(char16_t first, char16_t second)
 {
-    const int high = HexValue(first);
+    const int high = HexDigitValue(first);
     if (high < 0)
         return 0;
-    const int low = HexValue(second);
+    const int low = HexDigitValue(second);
     if (low < 0)
         return static_cast<std::uint8_t>(high);
     return static_cast<std::uint8_t>(high * 16 + low);

@@ -1,6 +1,7 @@
 #include "app/settings_line_codec.h"
 
 #include "app/crc16.h"
+#include "platform/hex_digit.h"
 #include "platform/utf.h"
 
 #include <vector>
@@ -10,24 +11,13 @@ namespace {
 constexpr char16_t kLf = 0x000A;
 constexpr char16_t kCr = 0x000D;
 
-int HexValue(char32_t c)
-{
-    if (c >= '0' && c <= '9')
-        return static_cast<int>(c - '0');
-    if (c >= 'a' && c <= 'f')
-        return static_cast<int>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F')
-        return static_cast<int>(c - 'A' + 10);
-    return -1;
-}
-
 // Exactly four hex digits of either case; false otherwise (never guesses 0).
 template <typename Char>
 bool ParseCrcField(const Char* digits, std::uint16_t& crc)
 {
     unsigned value = 0;
     for (int i = 0; i < 4; ++i) {
-        const int v = HexValue(static_cast<char32_t>(digits[i]));
+        const int v = HexDigitValue(static_cast<char32_t>(digits[i]));
         if (v < 0)
             return false;
         value = (value << 4) | static_cast<unsigned>(v);
@@ -92,7 +82,7 @@ std::u16string DecodeSettingsLine(std::u16string_view hex)
     for (std::size_t i = 0; i < hex.size(); i += 4) {
         int digits[4];
         for (int d = 0; d < 4; ++d) {
-            digits[d] = HexValue(hex[i + static_cast<std::size_t>(d)]);
+            digits[d] = HexDigitValue(hex[i + static_cast<std::size_t>(d)]);
             if (digits[d] < 0)
                 return {};
         }

@@ -1,6 +1,7 @@
 #include "platform/ini_file.h"
 
 #include "platform/file_io.h"
+#include "platform/hex_digit.h"
 #include "platform/utf.h"
 
 #include <QString>
@@ -375,20 +376,11 @@ int ParseProfileInt(std::string_view text)
         negative = text[i] == '-';
         ++i;
     }
-    auto hexDigit = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     std::uint32_t value = 0; // unsigned: overflow wraps instead of being undefined
     if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-        hexDigit(text[i + 2]) >= 0) {
-        for (i += 2; i < text.size() && hexDigit(text[i]) >= 0; ++i)
-            value = value * 16u + static_cast<std::uint32_t>(hexDigit(text[i]));
+        HexDigitValue(text[i + 2]) >= 0) {
+        for (i += 2; i < text.size() && HexDigitValue(text[i]) >= 0; ++i)
+            value = value * 16u + static_cast<std::uint32_t>(HexDigitValue(text[i]));
     } else {
         for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
             value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');

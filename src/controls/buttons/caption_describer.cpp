@@ -3,6 +3,7 @@
 #include "app/dpi_scaler.h"
 #include "controls/buttons/caption_fonts.h"
 #include "platform/format.h"
+#include "platform/hex_digit.h"
 #include "platform/utf.h"
 
 #include <algorithm>
@@ -16,17 +17,6 @@ constexpr char kTab = '\t';
 bool IsScanSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Reads numbers the way the line form was always read ("%d", "%lx"): blanks

@@ -1,5 +1,6 @@
 #include "controls/buttons/caption_markers.h"
 
+#include "platform/hex_digit.h"
 #include "platform/utf.h"
 
 #include <optional>
@@ -9,17 +10,6 @@ namespace {
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-int HexDigitValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
 
 // The four units as "%x" reads them: blanks, an optional sign and "0x", hex
 // digits. Only a positive value that is a character (not a surrogate) counts.

@@ -1,6 +1,7 @@
 #include "controls/drawing/rtf_reader.h"
 
 #include "platform/cp1252.h"
+#include "platform/hex_digit.h"
 #include "platform/utf.h"
 
 #include <QColor>
@@ -37,17 +38,6 @@ char16_t Cp1252Unit(unsigned char byte)
         return units;
     }();
     return table[byte];
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -229,11 +219,11 @@ private:
     void ControlSymbol(char symbol)
     {
         if (symbol == '\'') {
-            const int high = m_pos < m_in.size() ? HexValue(m_in[m_pos]) : -1;
+            const int high = m_pos < m_in.size() ? HexDigitValue(m_in[m_pos]) : -1;
             if (high < 0)
                 return; // a broken escape shows nothing
             ++m_pos;
-            const int low = m_pos < m_in.size() ? HexValue(m_in[m_pos]) : -1;
+            const int low = m_pos < m_in.size() ? HexDigitValue(m_in[m_pos]) : -1;
             if (low < 0)
                 return;
             ++m_pos;
