@@ -12,47 +12,18 @@
 #include "unitsim/simulated_unit.h"
 #include "unitsim/unit_file_server.h"
 
+#include "raw_round_trip.h"
+
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <map>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::size_t kFileSize = 1024 * 1024;
-
-double RawRoundTripSeconds(std::uint16_t port, int exchanges)
-{
-    const int handle = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in unit{};
-    unit.sin_family = AF_INET;
-    unit.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    unit.sin_port = htons(port);
-    if (connect(handle, reinterpret_cast<sockaddr*>(&unit), sizeof unit) != 0) {
-        close(handle);
-        return 0;
-    }
-    const auto pollFrame = MakeUnitFrame(kTelegramTypePoll, {});
-    std::uint8_t answer[64];
-    const auto start = Clock::now();
-    for (int i = 0; i < exchanges; ++i) {
-        send(handle, pollFrame.data(), pollFrame.size(), 0);
-        pollfd watched{handle, POLLIN, 0};
-        if (::poll(&watched, 1, 1000) <= 0 || recv(handle, answer, sizeof answer, 0) <= 0) {
-            close(handle);
-            return 0;
-        }
-    }
-    close(handle);
-    return std::chrono::duration<double>(Clock::now() - start).count() / exchanges;
-}
 
 // Runs the protocol on the calling thread: sends on the link, drains its
 // receive list and fires due timers.

@@ -13,15 +13,12 @@
 #include "link/udp_interface.h"
 #include "unitsim/simulated_unit.h"
 
+#include "raw_round_trip.h"
+
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
 #include <chrono>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -36,34 +33,6 @@ bool WaitUntil(const auto& done)
         std::this_thread::yield();
     }
     return true;
-}
-
-// Mean time of a poll answered by the unit, on a socket of its own; 0 when the
-// unit does not answer.
-double RawRoundTripSeconds(std::uint16_t port, int exchanges)
-{
-    const int handle = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in unit{};
-    unit.sin_family = AF_INET;
-    unit.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    unit.sin_port = htons(port);
-    if (connect(handle, reinterpret_cast<sockaddr*>(&unit), sizeof unit) != 0) {
-        close(handle);
-        return 0;
-    }
-    const auto poll = MakeUnitFrame(kTelegramTypePoll, {});
-    std::uint8_t answer[64];
-    const auto start = Clock::now();
-    for (int i = 0; i < exchanges; ++i) {
-        send(handle, poll.data(), poll.size(), 0);
-        pollfd watched{handle, POLLIN, 0};
-        if (::poll(&watched, 1, 1000) <= 0 || recv(handle, answer, sizeof answer, 0) <= 0) {
-            close(handle);
-            return 0;
-        }
-    }
-    close(handle);
-    return std::chrono::duration<double>(Clock::now() - start).count() / exchanges;
 }
 
 void BM_UdpAcknowledgedTelegrams(benchmark::State& state)
