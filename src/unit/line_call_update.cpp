@@ -79,7 +79,7 @@ void CLineCallState::Update()
     }
     number = ValidNumber(std::move(number));
 
-    const bool usable = IsDatabaseUsable();
+    bool usable = IsDatabaseUsable();
     const bool master = IsMaster();
 
     m_timeCounter.Update(s, s2, t, IsAvailableIn(*info) ? 1 : 0, h, platform::GetTickCount());
@@ -94,6 +94,8 @@ void CLineCallState::Update()
         // another update ran meanwhile with newer data.
         if (alive.expired() || serial != m_updateSerial || Info() != info)
             return;
+        // The caller database may have been detached or closed meanwhile.
+        usable = IsDatabaseUsable();
     }
 
     CPcDatabaseEntryInfo& entry = *info->GetPcDatabaseEntry(n);

@@ -166,3 +166,36 @@ TEST_F(LineCallSimTest, LineOnTheOwnPreTalkSourceMovesToTheDynamicChannel)
 }
 
 } // namespace
+
+namespace {
+
+// The caller database is taken from the lines while a call that begins on this
+// PC's own PRE TALK source waits (in vain) for its dynamic channel: the call
+// goes on without a look-up instead of asking the database that is gone.
+TEST_F(LineCallSimTest, DatabaseDetachedWhileTheDynamicChannelIsRequested)
+{
+    CQx4ConfigBase& config = *unit->GetQx4ConfigBase();
+    config.switches244.GetValue() = 1u << (18 - 16);
+    config.audioInterface.GetValue()[8] = static_cast<AudioLineType>(27);
+    lines->Options([](unitsim::LineModelOptions& options) { options.answerDynamicPreTalk = false; });
+    ASSERT_TRUE(lines->SetAudioTarget(0, 18));
+    ASSERT_TRUE(PcSeesTarget(0, 18));
+    // Once the request is out, the database goes away while the line waits.
+    DelayedAction detach;
+    std::function<void()> detachOnceRequested = [&] {
+        if (unit->IsDynamicPreTalkRequested())
+            unit->GetLines().SetDatabase(nullptr);
+        else
+            detach.Arm(20, detachOnceRequested);
+    };
+    detach.Arm(20, detachOnceRequested);
+    ASSERT_TRUE(lines->IncomingCall(0, "0301999"));
+    // The request runs out; the line goes to HOLD.
+    ASSERT_TRUE(PumpUntil([&] { return CommandCount(29) == 1; }, 8000ms));
+    const CLineCallState& line = unit->GetLines().GetLine(0);
+    EXPECT_EQ(line.GetDatabase(), nullptr);
+    EXPECT_EQ(Next(170), (Bytes{170, 0, 0, own, 1}));
+    EXPECT_EQ(line.GetCallerRecord().GetState(), line_caller::kNothingToLookUp);
+}
+
+} // namespace
