@@ -521,9 +521,14 @@ private:
     std::string m_fileSystemInfoName = "R:FILESYS.FSI";
     std::string m_configBaseName = "R:CFGBASE.CFS";
     std::vector<std::string> m_presetFilesToRead;
-    // Data sets the unit refused, or whose file this program cannot read (-17),
-    // in this round: not asked for again until the next resynchronisation.
+    // Data sets the unit refused, or whose file this program cannot read (-17):
+    // not asked for again until the next resynchronisation or until
+    // kSyncRefusalRetryMs have passed since the last refusal.
+    void NoteSyncRefusal(int phase);
+    void ForgetOldSyncRefusals();
+    static constexpr std::uint32_t kSyncRefusalRetryMs = 10000;
     std::array<bool, kSyncPhaseCount> m_syncRefused{};
+    std::uint32_t m_lastSyncRefusal = 0;
     bool m_fileSystemInfoSuppressed = false; // nothing sets it
     std::function<void(std::uint32_t, std::uint32_t)> m_stateTimerArm;
     platform::WindowHandle m_firmwareDownloadWindow;

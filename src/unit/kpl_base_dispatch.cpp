@@ -206,13 +206,21 @@ bool CKplBase::OnConnectionEvent(const CBasicTelegram& telegram)
         if (UpdateConnectionState(0))
             m_update.SetFlag(kFlagConnectionState, true);
         return true;
-    case kNoticeLinkUp:
-        if (UpdateConnectionState(2)) {
+    case kNoticeLinkUp: {
+        const int before = m_connectionState;
+        // What an earlier link read no longer counts: "PC Offline", not the
+        // state of the old phases, until the unit is read afresh.
+        if (before == kStateNoConnection)
+            SetSyncPhaseDone(-1, false); // recomputes the state
+        else
+            UpdateConnectionState(2);
+        if (m_connectionState != before) {
             m_update.SetFlag(kFlagConnectionState, true);
             m_update.SetFlag(kFlagLines, true);
             Resynchronise();
         }
         return true;
+    }
     case kNoticeOpenAgain:
         if (m_link)
             Connect(m_link->GetInterfaceType(), m_parentWindow);

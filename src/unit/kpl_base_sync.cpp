@@ -279,7 +279,8 @@ bool CKplBase::SyncNextStep()
         return false;
     // A data set the unit refused, or offers in a form this program cannot
     // read, is not asked for again and again: it waits for the next
-    // resynchronisation.
+    // resynchronisation, or a while.
+    ForgetOldSyncRefusals();
     if (!IsSyncPhaseDone(3) && !m_syncRefused[3]) {
         ReadFileSystemInfo();
         return true;

@@ -8,8 +8,10 @@
 // they need of the transfer first and stop when the unit went away meanwhile.
 #include "unit/kpl_base.h"
 
+#include "app/tick_math.h"
 #include "link/comm_interface.h"
 #include "platform/format.h"
+#include "platform/tick.h"
 #include "unit/ascii_compare.h"
 #include "unit/unit_file_names.h"
 #include "unit/unit_file_transfers.h"
@@ -75,13 +77,24 @@ void CKplBase::OnFileTransferComplete(int id, const CFileTransfer& transfer)
 
     if (mode == kFtpModeRead) {
         const int parsed = ParseReceivedFile(id);
+        // A preset counts as received whatever it held: an empty one reaches no
+        // parser, and would otherwise be read again and again.
+        if (EqualsAsciiNoCase(split.drive, "A") &&
+            (EqualsAsciiNoCase(split.extension, "CFG") || EqualsAsciiNoCase(split.extension, "CDM"))) {
+            MarkPresetReceived(name);
+            if (m_presetFilesToRead.empty() && !IsSyncPhaseDone(0))
+                SetSyncPhaseDone(0, true);
+        }
         // A file of a type this program cannot read does not count as read;
         // any other damage does, so that the synchronisation goes on.
         const bool mayMark = parsed != kUnitInvalidFileType;
         const auto mark = [&](int phase) {
-            m_syncRefused[static_cast<std::size_t>(phase)] = !mayMark;
-            if (mayMark)
+            if (mayMark) {
+                m_syncRefused[static_cast<std::size_t>(phase)] = false;
                 SetSyncPhaseDone(phase, true);
+            } else {
+                NoteSyncRefusal(phase);
+            }
         };
         if (EqualsAsciiNoCase(name, m_fileSystemInfoName)) {
             ReadPresetFiles();
@@ -173,16 +186,30 @@ void CKplBase::OnFileTransferEnded(int id, const CFileTransfer& transfer, int re
         m_update.SetFlag(kFlagConnectionState, true);
 }
 
+void CKplBase::NoteSyncRefusal(int phase)
+{
+    m_syncRefused[static_cast<std::size_t>(phase)] = true;
+    m_lastSyncRefusal = platform::GetTickCount();
+}
+
+void CKplBase::ForgetOldSyncRefusals()
+{
+    // A unit that refused a file once (busy, being written) may give it later:
+    // a unit left waiting in state 7 is asked again after a while.
+    if (TickDiff(m_lastSyncRefusal, platform::GetTickCount()) >= kSyncRefusalRetryMs)
+        m_syncRefused.fill(false);
+}
+
 void CKplBase::MarkSyncFileRefused(const std::string& name, std::string_view drive, std::string_view extension)
 {
     if (EqualsAsciiNoCase(name, m_fileSystemInfoName)) {
-        m_syncRefused[3] = true;
+        NoteSyncRefusal(3);
     } else if (EqualsAsciiNoCase(extension, "INF")) {
-        m_syncRefused[1] = true;
+        NoteSyncRefusal(1);
     } else if (EqualsAsciiNoCase(extension, "CFS") || EqualsAsciiNoCase(name, m_configBaseName)) {
-        m_syncRefused[2] = true;
+        NoteSyncRefusal(2);
     } else if (EqualsAsciiNoCase(name, kMainBoardFile)) {
-        m_syncRefused[4] = true;
+        NoteSyncRefusal(4);
     } else if (EqualsAsciiNoCase(drive, "A") &&
                (EqualsAsciiNoCase(extension, "CFG") || EqualsAsciiNoCase(extension, "CDM"))) {
         MarkPresetReceived(name);

@@ -171,6 +171,13 @@ INSTANTIATE_TEST_SUITE_P(
                      s.PutFile("A:ONE.CFG", {2, 4});
                  },
                  1, nullptr, 1},
+        // An empty preset holds nothing to parse; it must not be read again and again.
+        UnitCase{"empty preset",
+                 [](ControlledSync& s) {
+                     s.MakeFiles({.presets = {"A:ONE.CFG"}});
+                     s.PutFile("A:EMPTY.CFG", {});
+                 },
+                 1, nullptr, 1},
         UnitCase{"designer file among the presets",
                  [](ControlledSync& s) {
                      s.MakeFiles();
@@ -269,6 +276,29 @@ TEST(ControlledSyncTest, LinkLossEndsRunningTransfersWithTwelve)
     EXPECT_EQ(s.unit.GetConnectionState(), CKplBase::kStateOnline);
 }
 
+TEST(ControlledSyncTest, LinkUpAfterALossIsOfflineUntilReadAgain)
+{
+    ControlledSync s;
+    s.MakeFiles();
+    s.LinkUp();
+    ASSERT_EQ(s.unit.GetConnectionState(), CKplBase::kStateOnline);
+    s.Receive(Notice({0}));
+    ASSERT_EQ(s.unit.GetConnectionState(), CKplBase::kStateNoConnection);
+
+    // What the earlier link read no longer counts: "PC Offline", not "PC Online",
+    // while the unit is read afresh.
+    s.unit.GetUpdateObject().SetFlag(CKplBase::kFlagConnectedStateChanged, false);
+    s.opens.clear();
+    s.LinkUp(false);
+    EXPECT_EQ(s.unit.GetConnectionState(), CKplBase::kStateOffline);
+    EXPECT_FALSE(s.unit.IsConnectedAndSynchronised());
+    EXPECT_FALSE(s.unit.GetUpdateObject().IsFlagSet(CKplBase::kFlagConnectedStateChanged));
+    s.Exchange();
+    ASSERT_FALSE(s.opens.empty());
+    EXPECT_EQ(s.opens.front(), kRead + "R:FILESYS.FSI");
+    EXPECT_EQ(s.unit.GetConnectionState(), CKplBase::kStateOnline);
+}
+
 TEST(ControlledSyncTest, LinkedButUnreadForTenSecondsIsReadAgain)
 {
     std::atomic<std::uint32_t> now{50000};
@@ -295,6 +325,32 @@ TEST(ControlledSyncTest, LinkedButUnreadForTenSecondsIsReadAgain)
     EXPECT_EQ(std::count_if(s.unit.ended.begin(), s.unit.ended.end(),
                             [](const auto& e) { return e.second == kFtpSystemNotResponding; }),
               5);
+}
+
+TEST(ControlledSyncTest, ARefusedDataSetIsAskedForAgainAfterTenSeconds)
+{
+    std::atomic<std::uint32_t> now{50000};
+    platform::ScopedTickSource clock([&] { return now.fetch_add(1) + 1; });
+    ControlledSync s;
+    s.MakeFiles();
+    // The unit cannot open its configuration base for a while.
+    const FileBytes configuration = *s.store->Get("R:CFGBASE.CFS");
+    s.store->Erase("R:CFGBASE.CFS");
+    s.LinkUp();
+    ASSERT_EQ(s.unit.GetConnectionState(), CKplBase::kStateFactory);
+    const long refused = Count(s.opens, kRead + "R:CFGBASE.CFS");
+
+    s.PutFile("R:CFGBASE.CFS", configuration);
+    now += 5000;
+    s.Receive(RawTelegram(kTelegramTypePoll, {}, 8));
+    s.Exchange();
+    EXPECT_EQ(Count(s.opens, kRead + "R:CFGBASE.CFS"), refused) << "asked again at once";
+
+    now += 6000;
+    s.Receive(RawTelegram(kTelegramTypePoll, {}, 8));
+    s.Exchange();
+    EXPECT_EQ(Count(s.opens, kRead + "R:CFGBASE.CFS"), refused + 1);
+    EXPECT_EQ(s.unit.GetConnectionState(), CKplBase::kStateOnline);
 }
 
 // An ISDN remote link: an in-memory link that says it is one and counts hang-ups.
