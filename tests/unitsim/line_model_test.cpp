@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace unitsimtest;
 
 namespace {
@@ -52,6 +55,16 @@ protected:
         return out;
     }
 
+    // The unit acknowledges a command before it handles it: a command it
+    // refuses without an answer shows only in the count, a moment later.
+    int RefusedCommandsAfterHandling(int expected)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (lines.RefusedCommands() < expected && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return lines.RefusedCommands();
+    }
+
     unitsim::SimulatedUnit unit{unitsim::UnitOptions{.tcp = false}};
     unitsim::LineModel lines{unit};
     std::unique_ptr<UdpPc> pc;
@@ -70,7 +83,7 @@ TEST_F(LineModelTest, DialledLineGoesThroughCallingToConnected)
 
     // A second dial on the busy line is refused; the drop frees it with its cause.
     Command({163, 2, 3, 4, 1, '1', 0}, 0);
-    EXPECT_EQ(lines.RefusedCommands(), 1);
+    EXPECT_EQ(RefusedCommandsAfterHandling(1), 1);
     const auto dropped = Command({166, 2}, 2);
     ASSERT_EQ(dropped.size(), 2u);
     EXPECT_EQ(dropped[1], LineFields({}, {}, {}, {0, 0, 16, 0, 0, 0}));
@@ -88,7 +101,7 @@ TEST_F(LineModelTest, DialledLineGoesThroughCallingToConnected)
 TEST_F(LineModelTest, AcceptOnlyWhileRinging)
 {
     Command({169, 1, 3, 4}, 0);
-    EXPECT_EQ(lines.RefusedCommands(), 1);
+    EXPECT_EQ(RefusedCommandsAfterHandling(1), 1);
     ASSERT_TRUE(lines.IncomingCall(1, "0301"));
     const auto ringing = pc->Receive(2);
     ASSERT_EQ(ringing.size(), 2u);
