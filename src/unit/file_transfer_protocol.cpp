@@ -295,6 +295,7 @@ void CFileTransferProtocol::OnData(int id, const CBasicTelegram& telegram, int l
     if (transfer->IsSending() || transfer->IsJoined() || length <= kMinimumLength)
         return;
     const std::uint8_t number = telegram.GetByte(10);
+    const std::uint64_t serial = transfer->GetSerial();
     switch (transfer->ClassifyReceived(number)) {
     case CFileTransfer::PartOrder::Expected:
         if (transfer->StoreReceivedPart(number, telegram.GetData() + kMinimumLength,
@@ -310,7 +311,8 @@ void CFileTransferProtocol::OnData(int id, const CBasicTelegram& telegram, int l
     case CFileTransfer::PartOrder::Gap:
         break;
     }
-    RestartActivityTimer(id);
+    if (IsStillRunning(id, serial))
+        RestartActivityTimer(id);
 }
 
 void CFileTransferProtocol::OnDataAccept(int id, std::uint8_t number)
@@ -319,7 +321,11 @@ void CFileTransferProtocol::OnDataAccept(int id, std::uint8_t number)
     if (!transfer->IsSending())
         return;
     transfer->TakeAcceptance(number);
+    // The progress window may cancel the transfer while it shows the notice.
+    const std::uint64_t serial = transfer->GetSerial();
     m_host.OnFileTransferProgress(*transfer, kFtpProgressMessage, 2, transfer->GetPercentAcknowledged());
+    if (!IsStillRunning(id, serial))
+        return;
     m_host.StartTransferTimer(transfer->GetTimer2(), kActivityTime);
     if (transfer->IsAllDataDone()) {
         // A repeated acknowledge of the last part does not send FINISH twice.
@@ -354,8 +360,10 @@ void CFileTransferProtocol::OnFinish(int id, std::uint16_t crc)
         transfer->SetCrcFailed(false);
         SendFtpFinishResponse(transfer->GetFilePointer(), kFtpNoError);
     }
+    const std::uint64_t serial = transfer->GetSerial();
     m_host.OnFileTransferProgress(*transfer, kFtpFinishedMessage, 1, 0);
-    RestartActivityTimer(id);
+    if (IsStillRunning(id, serial))
+        RestartActivityTimer(id);
 }
 
 void CFileTransferProtocol::OnFinishResponse(int id, std::uint8_t result)
@@ -363,7 +371,10 @@ void CFileTransferProtocol::OnFinishResponse(int id, std::uint8_t result)
     CFileTransfer* transfer = m_manager.GetTransfer(id);
     if (!transfer->IsSending())
         return;
+    const std::uint64_t serial = transfer->GetSerial();
     m_host.OnFileTransferProgress(*transfer, kFtpFinishedMessage, 1, result);
+    if (!IsStillRunning(id, serial))
+        return;
     m_host.KillTransferTimer(transfer->GetTimer1());
     SendFtpClose(id, 0);
     // The unit refused the file: closed, but not written.

@@ -47,10 +47,13 @@ void UnitFileTransfers::OnFileTransferComplete(int id, const CFileTransfer& tran
 
 void UnitFileTransfers::OnFileTransferEnded(int id, const CFileTransfer& transfer, int result)
 {
-    if (m_progress && !m_watchedName.empty() && transfer.GetName() == m_watchedName)
-        m_progress(kFtpFinishedMessage, 2, result);
+    // The unit object releases the transfer first: a progress window that
+    // cancels on this notice then finds nothing left to abort.
+    const bool watched = !m_watchedName.empty() && transfer.GetName() == m_watchedName;
     if (m_unit != nullptr)
         m_unit->OnFileTransferEnded(id, transfer, result);
+    if (watched && m_progress)
+        m_progress(kFtpFinishedMessage, 2, result);
 }
 
 void UnitFileTransfers::OnFileTransferChanged()
@@ -110,7 +113,9 @@ int CKplBase::WriteUnitFile(std::string_view name, int attribute, bool checkSpac
 
 int CKplBase::AbortTransferOfFile(std::string_view name)
 {
-    return GetFileTransfers().Protocol().AbortTransferOfFile(name);
+    // The end handlers may destroy this object, which lets go of its transfers.
+    const std::shared_ptr<UnitFileTransfers> keep = GetFileTransfers().shared_from_this();
+    return keep->Protocol().AbortTransferOfFile(name);
 }
 
 bool CKplBase::OnFileTransferTimer(int timerId)
