@@ -1,22 +1,9 @@
 #include "app/command_line_options.h"
 
 #include "app/scan_int.h"
+#include "platform/trim.h"
 
 #include <vector>
-
-namespace {
-
-constexpr std::string_view kBlanks = " \t\r\n\v\f";
-
-std::string_view Trim(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-} // namespace
 
 std::string LowerAscii(std::string_view text)
 {
@@ -42,7 +29,7 @@ std::size_t ParseCommandLineOptions(std::string_view commandLine, CommandLineOpt
         parts.pop_back();
 
     for (std::string_view raw : parts) {
-        std::string part(Trim(raw));
+        std::string part(TrimWhiteSpace(raw));
         if (part.size() >= 4 && LowerAscii(part.substr(0, 4)) == "com ")
             part[3] = ':';
         const std::size_t colon = part.find(':');
@@ -51,7 +38,7 @@ std::size_t ParseCommandLineOptions(std::string_view commandLine, CommandLineOpt
             continue;
         }
         const std::string_view text(part);
-        options[LowerAscii(Trim(text.substr(0, colon)))] = std::string(Trim(text.substr(colon + 1)));
+        options[LowerAscii(TrimWhiteSpace(text.substr(0, colon)))] = std::string(TrimWhiteSpace(text.substr(colon + 1)));
     }
     return options.size();
 }

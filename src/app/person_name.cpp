@@ -1,5 +1,7 @@
 #include "app/person_name.h"
 
+#include "platform/trim.h"
+
 #include <algorithm>
 #include <array>
 
@@ -10,20 +12,6 @@ constexpr std::array<std::string_view, 23> kNameParticles{
     "herr ", "frau ", "fr\xC3\xA4ulein ", "prof ", "prof. ", "dr ", "dr. ", "von ",
     "zu ",   "am ",   "im ",              "auf ",  "mr ",   "mr. ", "mrs ", "mrs. ",
     "o'",    "mc ",   "van ",             "ver ",  "de ",   "el ",  "du "};
-
-bool IsTrimmedSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && IsTrimmedSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsTrimmedSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 // Lower case for the particle search that keeps every byte at its place: ASCII
 // letters and the Latin-1 capitals U+00C0..U+00DE (two bytes either way).
@@ -77,7 +65,7 @@ void SplitPersonName(std::string_view name, std::string& first, std::string& las
 {
     // A copy, so that first or last may be the very string the name views.
     const std::string whole(name);
-    const std::string_view trimmed = Trim(whole);
+    const std::string_view trimmed = TrimWhiteSpace(whole);
     if (trimmed.empty()) {
         first.clear();
         last = whole;

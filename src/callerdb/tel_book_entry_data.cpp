@@ -2,6 +2,7 @@
 
 #include "app/multi_string_units.h"
 #include "app/text_convert.h"
+#include "platform/trim.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,20 +18,6 @@ constexpr char kEntryMark = '\xFF';
 constexpr char kMarkInText = 'y';
 constexpr std::uint8_t kTypeInPlaceOfMark = 1;
 constexpr std::uint8_t kFlagsInPlaceOfMark = 0x7F;
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-std::string_view TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 // A zero-terminated 8-bit text at the start of the bytes: the text, and the
 // position after its zero; false when no zero lies within the bytes.
@@ -129,9 +116,9 @@ void CTelBookEntryData::Deserialize(std::span<const std::uint8_t> form)
     // The last byte is the Numbers' terminator.
     const std::string_view numbers = bytes.substr(offset, bytes.size() - offset - 1);
 
-    m_name = AnsiToWide1252(TrimBlanks(name));
+    m_name = AnsiToWide1252(TrimWhiteSpace(name));
     m_flags = flags;
-    m_auxText = AnsiToWide1252(TrimBlanks(auxText));
+    m_auxText = AnsiToWide1252(TrimWhiteSpace(auxText));
     m_type = type;
     m_numbers.AssignFromUtf8(numbers, numbers.size(), 0);
 }

@@ -1,5 +1,7 @@
 #include "link/connection_text.h"
 
+#include "platform/trim.h"
+
 #include <climits>
 #include <cstdint>
 
@@ -8,15 +10,6 @@ namespace {
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
-}
-
-std::string_view TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 // A decimal number as "%ld" reads it: leading white space, an optional sign,

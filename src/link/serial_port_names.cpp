@@ -1,5 +1,7 @@
 #include "link/serial_port_names.h"
 
+#include "platform/trim.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -21,16 +23,6 @@ constexpr std::array<DeviceBlock, 4> kBlocks{{
 }};
 
 constexpr unsigned kMaxComNumber = 65535;
-
-std::string_view Trim(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
@@ -71,7 +63,7 @@ const std::string* FindInTable(const std::vector<std::pair<unsigned, std::string
 
 std::optional<unsigned> ParseComPortNumber(std::string_view name)
 {
-    name = Trim(name);
+    name = TrimBlanks(name);
     constexpr std::string_view kDevicePrefix = "\\\\.\\";
     if (name.starts_with(kDevicePrefix))
         name.remove_prefix(kDevicePrefix.size());
@@ -95,7 +87,7 @@ std::vector<std::pair<unsigned, std::string>> ParseSerialPortTable(std::string_v
         if (equals == std::string_view::npos)
             continue;
         const auto number = ParseComPortNumber(entry.substr(0, equals));
-        const std::string_view path = Trim(entry.substr(equals + 1));
+        const std::string_view path = TrimBlanks(entry.substr(equals + 1));
         if (!number || !path.starts_with('/'))
             continue;
         const auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == *number; });
@@ -129,7 +121,7 @@ std::string SerialDevicePath(std::string_view portName)
 {
     if (const auto number = ParseComPortNumber(portName))
         return SerialDevicePath(*number);
-    const std::string_view trimmed = Trim(portName);
+    const std::string_view trimmed = TrimBlanks(portName);
     if (trimmed.starts_with('/'))
         return std::string(trimmed);
     return {};

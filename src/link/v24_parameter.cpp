@@ -3,6 +3,7 @@
 #include "app/scan_int.h"
 #include "link/telegram_archive.h"
 #include "platform/cp1252.h"
+#include "platform/trim.h"
 #include "platform/utf.h"
 
 #include <optional>
@@ -110,15 +111,6 @@ void WriteString(TelegramArchive& archive, std::string_view text)
         const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(unit), static_cast<std::uint8_t>(unit >> 8)};
         archive.WriteBytes(bytes, 2);
     }
-}
-
-std::string_view TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/file_io.h"
 #include "platform/hex_digit.h"
+#include "platform/trim.h"
 #include "platform/utf.h"
 
 #include <QString>
@@ -18,16 +19,6 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kBlanks = " \t\r\n\v\f";
-
-std::string_view Trim(std::string_view text)
-{
-    const auto first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
-}
 
 bool IsAscii(std::string_view text)
 {
@@ -71,21 +62,21 @@ struct LineInfo {
 
 LineInfo Classify(std::string_view line)
 {
-    const std::string_view text = Trim(line);
+    const std::string_view text = TrimWhiteSpace(line);
     if (text.empty() || text.front() == ';')
         return {};
     if (text.front() == '[') {
         // A header without its closing bracket still names the section.
         const std::string_view inner = text.substr(1);
-        return {LineKind::Section, Trim(inner.substr(0, inner.find(']'))), {}};
+        return {LineKind::Section, TrimWhiteSpace(inner.substr(0, inner.find(']'))), {}};
     }
     const auto equals = text.find('=');
     if (equals == std::string_view::npos)
         return {};
-    const std::string_view name = Trim(text.substr(0, equals));
+    const std::string_view name = TrimWhiteSpace(text.substr(0, equals));
     if (name.empty())
         return {};
-    return {LineKind::Key, name, Trim(text.substr(equals + 1))};
+    return {LineKind::Key, name, TrimWhiteSpace(text.substr(equals + 1))};
 }
 
 bool IsQuoted(std::string_view value)
@@ -102,8 +93,8 @@ std::string_view Unquote(std::string_view value)
 // Quotes a value only where reading would otherwise change it.
 std::string QuoteForWriting(std::string_view value)
 {
-    const bool blankAtEnd = !value.empty() && (kBlanks.find(value.front()) != std::string_view::npos ||
-                                               kBlanks.find(value.back()) != std::string_view::npos);
+    const bool blankAtEnd = !value.empty() && (kWhiteSpaceChars.find(value.front()) != std::string_view::npos ||
+                                               kWhiteSpaceChars.find(value.back()) != std::string_view::npos);
     if (blankAtEnd || IsQuoted(value))
         return "\"" + std::string(value) + "\"";
     return std::string(value);
@@ -219,8 +210,8 @@ std::string IniDocument::Serialize() const
 
 std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const
 {
-    section = Trim(section);
-    key = Trim(key);
+    section = TrimWhiteSpace(section);
+    key = TrimWhiteSpace(key);
     bool inSection = false;
     for (const auto& line : m_lines) {
         const LineInfo info = Classify(line);
@@ -234,8 +225,8 @@ std::optional<std::string> IniDocument::Get(std::string_view section, std::strin
 
 bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value)
 {
-    section = Trim(section);
-    key = Trim(key);
+    section = TrimWhiteSpace(section);
+    key = TrimWhiteSpace(key);
     if (!IsWritableSectionName(section) || !IsWritableKeyName(key) || HasLineBreak(value))
         return false;
     const std::string written = QuoteForWriting(value);
@@ -271,7 +262,7 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
         m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(*insertAfter + 1), line);
         return true;
     }
-    if (!m_lines.empty() && !Trim(m_lines.back()).empty())
+    if (!m_lines.empty() && !TrimWhiteSpace(m_lines.back()).empty())
         m_lines.emplace_back();
     m_lines.push_back("[" + std::string(section) + "]");
     m_lines.push_back(line);
@@ -280,8 +271,8 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
 
 bool IniDocument::Remove(std::string_view section, std::string_view key)
 {
-    section = Trim(section);
-    key = Trim(key);
+    section = TrimWhiteSpace(section);
+    key = TrimWhiteSpace(key);
     bool inSection = false;
     bool removed = false;
     for (std::size_t i = 0; i < m_lines.size();) {
@@ -300,7 +291,7 @@ bool IniDocument::Remove(std::string_view section, std::string_view key)
 
 bool IniDocument::RemoveSection(std::string_view section)
 {
-    section = Trim(section);
+    section = TrimWhiteSpace(section);
     bool inSection = false;
     bool removed = false;
     std::vector<std::string> kept;
@@ -320,7 +311,7 @@ bool IniDocument::RemoveSection(std::string_view section)
 
 bool IniDocument::HasSection(std::string_view section) const
 {
-    section = Trim(section);
+    section = TrimWhiteSpace(section);
     for (const auto& line : m_lines) {
         const LineInfo info = Classify(line);
         if (info.kind == LineKind::Section && NamesEqual(info.name, section))
@@ -347,7 +338,7 @@ std::vector<std::string> IniDocument::SectionNames() const
 
 std::vector<std::string> IniDocument::KeyNames(std::string_view section) const
 {
-    section = Trim(section);
+    section = TrimWhiteSpace(section);
     std::vector<std::string> names;
     bool inSection = false;
     for (const auto& line : m_lines) {
@@ -369,7 +360,7 @@ std::vector<std::string> IniDocument::KeyNames(std::string_view section) const
 
 int ParseProfileInt(std::string_view text)
 {
-    text = Trim(text);
+    text = TrimWhiteSpace(text);
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {

@@ -2,6 +2,7 @@
 #include "unit/dial_number.h"
 
 #include "app/dial_string.h"
+#include "platform/trim.h"
 #include "platform/utf.h"
 
 namespace {
@@ -14,15 +15,6 @@ constexpr std::string_view kDialMark = "\xC2\xBB";
 bool IsLineInMask(int line, std::uint32_t mask)
 {
     return line >= 0 && line < kLineCount && (mask & (1u << line)) != 0;
-}
-
-std::string_view TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
 }
 
 std::string_view DropDialMark(std::string_view number)

@@ -1,6 +1,7 @@
 #include "controls/drawing/auto_font_text.h"
 
 #include "controls/drawing/face_name.h"
+#include "platform/trim.h"
 
 #include <array>
 #include <charconv>
@@ -11,19 +12,10 @@ namespace {
 
 constexpr std::size_t kNumberFields = 13; // five 32-bit fields, then eight byte fields
 
-std::string_view TrimBlanks(std::string_view text)
-{
-    constexpr std::string_view blanks = " \t\r\n\v\f";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 // A whole field of decimal digits with an optional sign, within [lowest, highest].
 std::optional<std::int64_t> ParseNumber(std::string_view field, std::int64_t lowest, std::int64_t highest)
 {
-    field = TrimBlanks(field);
+    field = TrimWhiteSpace(field);
     bool negative = false;
     if (!field.empty() && (field.front() == '+' || field.front() == '-')) {
         negative = field.front() == '-';

@@ -1,6 +1,7 @@
 #include "platform/gui/script_reader.h"
 
 #include "platform/gui/style_flags.h"
+#include "platform/trim.h"
 
 #include <array>
 #include <cctype>
@@ -41,15 +42,6 @@ std::string Describe(char c)
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "0x%02X", static_cast<unsigned char>(c));
     return buffer;
-}
-
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
 }
 
 } // namespace
@@ -242,12 +234,12 @@ void Reader::Advance()
 
 bool Reader::HandleDirective(const Token& directive)
 {
-    std::string_view rest = Trim(directive.text);
+    std::string_view rest = TrimWhiteSpace(directive.text);
     std::size_t nameEnd = 0;
     while (nameEnd < rest.size() && IsNameChar(rest[nameEnd]))
         ++nameEnd;
     const std::string_view word = rest.substr(0, nameEnd);
-    rest = Trim(rest.substr(nameEnd));
+    rest = TrimWhiteSpace(rest.substr(nameEnd));
     if (word == "pragma")
         return true; // code pages and the like: the text is UTF-8 anyway
     if (word == "undef") {
@@ -263,7 +255,7 @@ bool Reader::HandleDirective(const Token& directive)
     const std::string symbol(rest.substr(0, symbolEnd));
     if (symbol.empty() || !IsNameStart(symbol.front()))
         return Fail("#define needs a name");
-    const std::string_view valueText = Trim(rest.substr(symbolEnd));
+    const std::string_view valueText = TrimWhiteSpace(rest.substr(symbolEnd));
     if (valueText.empty())
         return true; // a bare flag define: it has no value to use
 
