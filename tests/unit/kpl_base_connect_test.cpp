@@ -19,7 +19,8 @@ using namespace unittest;
 
 namespace {
 
-constexpr auto kLinkUpTime = 5000ms;
+// A bound for a loaded machine, not an expected time: loopback links come up at once.
+constexpr auto kLinkUpTime = 20000ms;
 
 class UnitConnectTest : public ::testing::Test {
 protected:

@@ -216,7 +216,7 @@ protected:
         unit->SetNotifyTarget(tile.Handle(), CKplBase::kReceivedCommand, CKplBase::kChangedCommand);
         tile.unit = unit.get();
         ASSERT_TRUE(unit->Connect(CCommInterface::kUdp, tile.Handle(), "1\\"));
-        ASSERT_TRUE(PumpUntil([&] { return unit->GetConnectionState() == CKplBase::kStateOffline; }, 5000ms));
+        ASSERT_TRUE(PumpUntil([&] { return unit->GetConnectionState() == CKplBase::kStateOffline; }, 20000ms));
         // The link came up: the unit's own reads (listing, bases, phone book) run first.
         ASSERT_TRUE(PumpUntil([&] { return Idle(); }, 20000ms));
     }

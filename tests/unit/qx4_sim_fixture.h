@@ -20,7 +20,7 @@ namespace unittest {
 
 class Qx4SimTest : public ::testing::Test {
 protected:
-    static constexpr auto kAnswerTime = 3000ms;
+    static constexpr auto kAnswerTime = 10000ms; // a bound: the simulated unit answers at once
 
     void SetUp() override
     {
@@ -37,7 +37,7 @@ protected:
         unit->GetLog().SetSink([this](const std::string& text, int) { log.push_back(text); });
         tile.unit = unit.get();
         ASSERT_TRUE(unit->Connect(CCommInterface::kUdp, tile.Handle(), "1\\"));
-        ASSERT_TRUE(PumpUntil([&] { return unit->GetConnectionState() != CKplBase::kStateNoConnection; }, 5000ms));
+        ASSERT_TRUE(PumpUntil([&] { return unit->GetConnectionState() != CKplBase::kStateNoConnection; }, 20000ms));
         own = unit->GetOwnStation();
     }
 

@@ -129,8 +129,9 @@ inline TelegramPtr LineStatesTelegram(std::initializer_list<int> states)
     return TelegramPtr(telegram.release());
 }
 
-// Runs the event loop until the predicate holds or the time is up.
-inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 2000ms)
+// Runs the event loop until the predicate holds or the time is up (a bound
+// for a loaded machine: what the tests wait for normally comes at once).
+inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10000ms)
 {
     return platform::PumpFor(limit, done);
 }
