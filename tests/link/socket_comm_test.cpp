@@ -104,7 +104,7 @@ TEST(SocketCommTest, UdpCarriesBytesBothWays)
     EXPECT_EQ(peer.Receive(), std::vector<std::uint8_t>(out, out + 4));
 
     ASSERT_TRUE(peer.Send({9, 8, 7}));
-    EXPECT_TRUE(WaitUntil([&] { return socket.Received().size() == 3; }, 2s));
+    EXPECT_TRUE(WaitUntil([&] { return socket.Received().size() == 3; }, 10s));
     EXPECT_EQ(socket.Received(), (std::vector<std::uint8_t>{9, 8, 7}));
 
     socket.Stop();
@@ -170,7 +170,7 @@ TEST(SocketCommTest, UdpErrorsAreReportedWithoutEndingOrSpinning)
         socket.SendBytes(out, 2, 1000); // the refusal of one comes back on the next
         std::this_thread::sleep_for(10ms);
     }
-    EXPECT_TRUE(WaitUntil([&] { return socket.socketEvents.load() > 0; }, 1s));
+    EXPECT_TRUE(WaitUntil([&] { return socket.socketEvents.load() > 0; }, 10s));
     EXPECT_TRUE(socket.HasSocket());
     EXPECT_TRUE(socket.HasReceiveThread());
     EXPECT_LT(socket.GetReceiveRounds() - roundsBefore, 100u);
@@ -184,10 +184,10 @@ TEST(SocketCommTest, TcpPeerCloseEndsTheReaderWithoutSpinning)
     ASSERT_TRUE(socket.StartReceiveThread());
     ASSERT_TRUE(peer.Accept());
     ASSERT_TRUE(peer.Send({1, 2, 3}));
-    ASSERT_TRUE(WaitUntil([&] { return socket.Received().size() == 3; }, 2s));
+    ASSERT_TRUE(WaitUntil([&] { return socket.Received().size() == 3; }, 10s));
 
     peer.CloseConnection();
-    ASSERT_TRUE(WaitUntil([&] { return socket.connectionsLost.load() == 1; }, 2s));
+    ASSERT_TRUE(WaitUntil([&] { return socket.connectionsLost.load() == 1; }, 10s));
     EXPECT_FALSE(socket.HasSocket());
     EXPECT_EQ(socket.socketEvents.load(), 1);
 

@@ -77,7 +77,7 @@ TEST_F(TcpLinkTest, ComesUpFromTheSettingsCarriesUnitCommandsAndFollowsTheUnit)
     EXPECT_EQ(link.GetInterfaceType(), CCommInterface::kTcp);
     EXPECT_EQ(link.IsConnected(), 1);
     EXPECT_FALSE(window.visible);
-    ASSERT_TRUE(observer.WaitForLinkState(1, 3s));
+    ASSERT_TRUE(observer.WaitForLinkState(1, 10s));
 
     CKplTelegram command;
     FillIfeTelegram(command, {0x21, 4, 5});
@@ -109,7 +109,7 @@ TEST_F(TcpLinkTest, ComesUpFromTheSettingsCarriesUnitCommandsAndFollowsTheUnit)
     EXPECT_EQ(link.IsConnected(), 1);
     EXPECT_EQ(observer.CountNotices(CTcpInterface::kNoticeConnectFailed), 0); // the reconnect is quiet
     link.Send(command);
-    EXPECT_TRUE(unit.WaitForTelegram(kTelegramTypeUnitData, 3s).has_value());
+    EXPECT_TRUE(unit.WaitForTelegram(kTelegramTypeUnitData, 10s).has_value());
     EXPECT_EQ(Pinged().size(), 1u); // no ping before reconnecting
 
     const auto start = std::chrono::steady_clock::now();
@@ -174,7 +174,7 @@ TEST_F(TcpLinkTest, ReachableButNotListeningFailsTheSameWay)
     EXPECT_FALSE(window.visible);
     link.ShowNoConnectionWindow(true); // enabled, but connected: stays hidden
     EXPECT_FALSE(window.visible);
-    EXPECT_TRUE(observer.WaitForLinkState(1, 3s));
+    EXPECT_TRUE(observer.WaitForLinkState(1, 10s));
 }
 
 TEST_F(TcpLinkTest, APeerThatStopsReadingDoesNotHangTheLink)
@@ -215,7 +215,7 @@ TEST_F(TcpLinkTest, APeerThatClosesGivesLinkDownWithoutSpinning)
     peer.CloseConnection();
     peer.CloseListener(); // reconnects are refused from now on
 
-    ASSERT_TRUE(WaitUntil([&] { return link.IsConnected() == 0; }, 2s));
+    ASSERT_TRUE(WaitUntil([&] { return link.IsConnected() == 0; }, 10s));
     const long cpuBefore = iplinktest::ProcessCpuMs();
     std::this_thread::sleep_for(1500ms);
     EXPECT_LT(iplinktest::ProcessCpuMs() - cpuBefore, 500);

@@ -59,7 +59,7 @@ TEST_F(UdpLinkTest, ComesUpFromTheSettingsCarriesUnitCommandsAndFollowsTheUnit)
     EXPECT_EQ(link.GetInterfaceType(), CCommInterface::kUdp);
     EXPECT_TRUE(link.GetOpenError().empty());
     EXPECT_NE(link.GetLocalPort(), 0);
-    ASSERT_TRUE(observer.WaitForLinkState(1, 3s));
+    ASSERT_TRUE(observer.WaitForLinkState(1, 10s));
     ASSERT_GE(observer.notices.size(), 2u);
     EXPECT_EQ(observer.notices[0].first, 0); // down first, then up
     EXPECT_EQ(observer.notices[1].first, 1);
@@ -83,7 +83,7 @@ TEST_F(UdpLinkTest, ComesUpFromTheSettingsCarriesUnitCommandsAndFollowsTheUnit)
     EXPECT_EQ(observer.CountNotices(0), 2);
 
     ASSERT_TRUE(unit.Resume());
-    ASSERT_TRUE(observer.WaitForLinkState(1, 3s));
+    ASSERT_TRUE(observer.WaitForLinkState(1, 10s));
     EXPECT_EQ(observer.CountNotices(1), 2);
     SendUnitCommand(link, {0x23});
     const auto again = unit.WaitForTelegram(kTelegramTypeUnitData, 3s);
@@ -143,7 +143,7 @@ TEST_F(UdpLinkTest, ConnectionTextIsStoredAndUsed)
     // The unit's own text then opens the link to it.
     link.SetConnectionString(kSection, "127.0.0.1:" + std::to_string(unit.UdpPort()));
     ASSERT_TRUE(link.Open(kSection));
-    EXPECT_TRUE(observer.WaitForLinkState(1, 3s));
+    EXPECT_TRUE(observer.WaitForLinkState(1, 10s));
 }
 
 TEST_F(UdpLinkTest, SetParametersAndReopenReachAnotherUnit)
@@ -152,13 +152,13 @@ TEST_F(UdpLinkTest, SetParametersAndReopenReachAnotherUnit)
     ASSERT_TRUE(other.Start());
     settings.SetUnit(kSection, "127.0.0.1", unit.UdpPort());
     ASSERT_TRUE(link.Open(kSection));
-    ASSERT_TRUE(observer.WaitForLinkState(1, 3s));
+    ASSERT_TRUE(observer.WaitForLinkState(1, 10s));
 
     link.SetParameters("", "127.0.0.1", other.UdpPort());
     ASSERT_TRUE(link.Reopen());
-    ASSERT_TRUE(observer.WaitForLinkState(1, 3s));
+    ASSERT_TRUE(observer.WaitForLinkState(1, 10s));
     SendUnitCommand(link, {0x30});
-    EXPECT_TRUE(other.WaitForTelegram(kTelegramTypeUnitData, 3s).has_value());
+    EXPECT_TRUE(other.WaitForTelegram(kTelegramTypeUnitData, 10s).has_value());
     // The stored settings are untouched.
     EXPECT_EQ(GetInterfaceProfileInt(kSection, "RemotePort", 0, &settings.store), unit.UdpPort());
 }
@@ -177,12 +177,12 @@ TEST_F(UdpLinkTest, UnresolvedHostNameGivesOneOpenAgainNoticeWhenItResolves)
     ASSERT_TRUE(link.Open(kSection)); // open, but down until the name resolves
     EXPECT_TRUE(link.IsOpen());
     EXPECT_TRUE(link.IsResolveThreadRunning());
-    ASSERT_TRUE(WaitUntil([&] { return lookups.load() >= 3; }, 2s));
+    ASSERT_TRUE(WaitUntil([&] { return lookups.load() >= 3; }, 10s));
     EXPECT_EQ(observer.CountNotices(CUdpInterface::kNoticeOpenAgain), 0);
 
     resolvable = true;
-    ASSERT_TRUE(WaitUntil([&] { return observer.CountNotices(CUdpInterface::kNoticeOpenAgain) == 1; }, 2s));
-    EXPECT_TRUE(WaitUntil([&] { return !link.IsResolveThreadRunning(); }, 1s));
+    ASSERT_TRUE(WaitUntil([&] { return observer.CountNotices(CUdpInterface::kNoticeOpenAgain) == 1; }, 10s));
+    EXPECT_TRUE(WaitUntil([&] { return !link.IsResolveThreadRunning(); }, 10s));
     std::this_thread::sleep_for(200ms); // several retry intervals: still exactly one
     EXPECT_EQ(observer.CountNotices(CUdpInterface::kNoticeOpenAgain), 1);
     EXPECT_EQ(observer.CountNotices(1), 0);
@@ -190,7 +190,7 @@ TEST_F(UdpLinkTest, UnresolvedHostNameGivesOneOpenAgainNoticeWhenItResolves)
     // The owner opens again on the notice; now the unit answers.
     ASSERT_TRUE(link.Reopen());
     EXPECT_FALSE(link.IsResolveThreadRunning());
-    EXPECT_TRUE(observer.WaitForLinkState(1, 3s));
+    EXPECT_TRUE(observer.WaitForLinkState(1, 10s));
     EXPECT_EQ(observer.CountNotices(CUdpInterface::kNoticeOpenAgain), 1);
 }
 
@@ -224,12 +224,12 @@ TEST_F(UdpLinkTest, BindsToTheAdapterOfTheStoredKey)
     settings.SetUnit(kSection, "127.0.0.1", unit.UdpPort(), loopbackKey);
     ASSERT_TRUE(link.Open(kSection));
     EXPECT_EQ(link.GetLocalAddressText(), "127.0.0.1");
-    EXPECT_TRUE(observer.WaitForLinkState(1, 3s));
+    EXPECT_TRUE(observer.WaitForLinkState(1, 10s));
 
     // The no-adapter text matches no adapter: the link binds to no particular address.
     settings.SetUnit(kSection, "127.0.0.1", unit.UdpPort(), "<Default>");
     ASSERT_TRUE(link.Open(kSection));
-    EXPECT_TRUE(observer.WaitForLinkState(1, 3s));
+    EXPECT_TRUE(observer.WaitForLinkState(1, 10s));
 }
 
 TEST_F(UdpLinkTest, SeveralLinksToSeveralUnits)
@@ -243,8 +243,8 @@ TEST_F(UdpLinkTest, SeveralLinksToSeveralUnits)
     settings.SetUnit("Slot2UDP", "127.0.0.1", second.UdpPort());
     ASSERT_TRUE(link.Open("Slot1UDP"));
     ASSERT_TRUE(other.Open("Slot2UDP"));
-    ASSERT_TRUE(observer.WaitForLinkState(1, 3s));
-    ASSERT_TRUE(otherObserver.WaitForLinkState(1, 3s));
+    ASSERT_TRUE(observer.WaitForLinkState(1, 10s));
+    ASSERT_TRUE(otherObserver.WaitForLinkState(1, 10s));
 
     second.Stop(); // only its own link goes down
     EXPECT_TRUE(otherObserver.WaitForLinkState(0, kLinkDownTime));

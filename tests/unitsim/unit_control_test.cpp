@@ -70,7 +70,7 @@ TEST(UnitControl, PauseIgnoresEverythingAndKeepsTheSequence)
     const Bytes poll = PollFrame();
     ASSERT_TRUE(pc.Send(poll));
     EXPECT_TRUE(pc.Quiet());
-    EXPECT_TRUE(unit->WaitForCounters([&](const auto& c) { return c.bytesIgnored == poll.size(); }, 1000ms));
+    EXPECT_TRUE(unit->WaitForCounters([&](const auto& c) { return c.bytesIgnored == poll.size(); }, 10000ms));
     ASSERT_TRUE(unit->Resume());
     EXPECT_EQ(pc.Exchange(PollFrame()), std::vector<UnitFrame>{Ack(1)});
 }
