@@ -54,14 +54,7 @@ protected:
         Sent();
     }
 
-    std::vector<Bytes> Sent()
-    {
-        std::vector<Bytes> sent;
-        TelegramPtr telegram;
-        while (unit->Link()->PopSendTelegram(telegram))
-            sent.push_back(Content(*telegram));
-        return sent;
-    }
+    std::vector<Bytes> Sent() { return TakeSentContents(*unit->Link()); }
 
     testsupport::IsolatedFolders folders;
     CProfileStorage store;

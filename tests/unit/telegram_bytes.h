@@ -1,6 +1,7 @@
 #pragma once
 // Golden-byte helpers for telegrams the PC builds: the bytes d0 .. L-1 of a
 // telegram, and the bytes of a unit command as the unit expects it.
+#include "link/memory_transport.h"
 #include "link/telegram.h"
 
 #include <vector>
@@ -25,6 +26,16 @@ inline Bytes Command(Bytes arguments, int type = 0x6C)
     Bytes bytes{0, 0, 0, 0, length & 0xFF, length >> 8, 0, type};
     bytes.insert(bytes.end(), arguments.begin(), arguments.end());
     return bytes;
+}
+
+// What a unit queued on its in-memory link, oldest first, taken off the link.
+inline std::vector<Bytes> TakeSentContents(MemoryTransport& link)
+{
+    std::vector<Bytes> sent;
+    TelegramPtr telegram;
+    while (link.PopSendTelegram(telegram))
+        sent.push_back(Content(*telegram));
+    return sent;
 }
 
 } // namespace unittest

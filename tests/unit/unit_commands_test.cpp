@@ -236,15 +236,7 @@ protected:
         ASSERT_NE(unit->Link(), nullptr);
     }
 
-    // What the unit queued on its link, oldest first.
-    std::vector<Bytes> Sent()
-    {
-        std::vector<Bytes> sent;
-        TelegramPtr telegram;
-        while (unit->Link()->PopSendTelegram(telegram))
-            sent.push_back(Content(*telegram));
-        return sent;
-    }
+    std::vector<Bytes> Sent() { return TakeSentContents(*unit->Link()); }
 
     testsupport::IsolatedFolders folders;
     CProfileStorage store;
