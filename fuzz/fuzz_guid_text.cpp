@@ -1,7 +1,7 @@
 // deps: qx4_app
 // GUID texts come from the settings files; whatever a file holds must parse
 // without fault, and an accepted GUID must write back as text that reads the same.
-#include "app/guid_text.h"
+#include "util/guid_text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,11 @@
 // deps: qx4_app
 // Texts from units, settings and the caller database through the text
 // utilities: placeholder templates, caller names, dial strings, conversions.
-#include "app/dial_string.h"
-#include "app/person_name.h"
-#include "app/placeholders.h"
-#include "app/text_convert.h"
-#include "app/text_transform.h"
+#include "util/dial_string.h"
+#include "util/person_name.h"
+#include "util/placeholders.h"
+#include "util/text_convert.h"
+#include "util/text_transform.h"
 
 #include <cstddef>
 #include <cstdint>

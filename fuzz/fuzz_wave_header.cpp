@@ -1,6 +1,6 @@
 // deps: qx4_app
 // Feeds arbitrary bytes to the WAVE header parser as if they were a recording file.
-#include "app/wave_header.h"
+#include "util/wave_header.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -73,7 +73,6 @@ CWx2App* CWx2App::Current()
 
 StartupResult CWx2App::PrepareStartup(std::string_view commandLine)
 {
-    m_dpi.Init();
     // Dialogs need no font rewriting for the screen's DPI and no rich-edit library
     // to be loaded: Qt scales dialogs itself and draws rich text on its own.
 

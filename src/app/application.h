@@ -1,6 +1,6 @@
 #pragma once
-// The application object: owns the settings store, the keypad defaults, the path
-// of "settings.ini" and the application's DPI record, and runs the start-up that
+// The application object: owns the settings store, the keypad defaults and the
+// path of "settings.ini", and runs the start-up that
 // comes before the main window: settings location, language library, the
 // single-instance guard and the trace switch. It is a plain class; the executable
 // creates one and hands the GUI what it needs.
@@ -14,7 +14,6 @@
 // Two files take part: the program's own, in the program folder, and the shared
 // one, <common data>/OBN/ROVAN QX4/settings.ini.
 #include "app/button_defaults.h"
-#include "app/dpi_scaler.h"
 #include "app/profile_storage.h"
 
 #include <string>
@@ -63,7 +62,6 @@ public:
 
     CProfileStorage& Profile() { return m_profile; }
     CKeypadDefaults& Keypad() { return m_keypad; }
-    CDpiScaler& Dpi() { return m_dpi; }
     // The "settings.ini" the settings location was read from; empty before start-up.
     const std::string& SettingsIniPath() const { return m_settingsIniPath; }
     void SetSettingsIniPath(std::string path) { m_settingsIniPath = std::move(path); }
@@ -79,6 +77,5 @@ private:
     CKeypadDefaults m_keypad;
     std::string m_settingsIniPath;
     CProfileStorage m_profile;
-    CDpiScaler m_dpi;
     CSingleInstanceGuard* m_instanceGuard;
 };

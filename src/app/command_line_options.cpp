@@ -1,6 +1,6 @@
 #include "app/command_line_options.h"
 
-#include "app/scan_int.h"
+#include "util/scan_int.h"
 #include "platform/trim.h"
 
 #include <vector>

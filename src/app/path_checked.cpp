@@ -1,9 +1,9 @@
 #include "app/path_checked.h"
 
-#include "app/path_cache.h"
+#include "util/path_cache.h"
 #include "app/run_program.h"
-#include "app/split_path.h"
-#include "app/tick_math.h"
+#include "util/split_path.h"
+#include "util/tick_math.h"
 #include "platform/tick.h"
 
 #include <cstdint>

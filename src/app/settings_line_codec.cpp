@@ -1,6 +1,6 @@
 #include "app/settings_line_codec.h"
 
-#include "app/crc16.h"
+#include "util/crc16.h"
 #include "platform/hex_digit.h"
 #include "platform/utf.h"
 

@@ -1,6 +1,6 @@
 #include "app/settings_paths.h"
 
-#include "app/directory_tree.h"
+#include "util/directory_tree.h"
 #include "platform/folders.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 // index for index, the type ids and database ids. The id vectors may be longer
 // than the text lists (they start with 20 entries); an index beyond a vector
 // reads as type id 1 and number id 0.
-#include "app/dynamic_multi_string.h"
+#include "util/dynamic_multi_string.h"
 #include "callerdb/number_type_kinds.h"
 #include "platform/date_time.h"
 

@@ -1,7 +1,7 @@
 #include "callerdb/tel_book_entry_data.h"
 
-#include "app/multi_string_units.h"
-#include "app/text_convert.h"
+#include "util/multi_string_units.h"
+#include "util/text_convert.h"
 #include "platform/trim.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 //   Numbers  UTF-8 parts with their zero separators and a final zero (two zeros
 //            when empty), at most 126 bytes
 // Since 0xFF starts the next entry, a stored form never holds that byte.
-#include "app/multi_string.h"
+#include "util/multi_string.h"
 
 #include <cstddef>
 #include <cstdint>

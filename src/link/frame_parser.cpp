@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/tick_math.h"
+#include "util/tick_math.h"
 #include "app/trace_level.h"
 #include "link/comm_interface.h"
 #include "link/telegram.h"

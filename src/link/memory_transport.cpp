@@ -1,6 +1,6 @@
 #include "link/memory_transport.h"
 
-#include "app/crc16.h"
+#include "util/crc16.h"
 #include "app/trace_level.h"
 #include "link/telegram_receiver.h"
 

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "app/crc16.h"
-#include "app/tick_math.h"
+#include "util/crc16.h"
+#include "util/tick_math.h"
 #include "app/trace_level.h"
 #include "link/comm_interface.h"
 #include "link/telegram.h"

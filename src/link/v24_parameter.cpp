@@ -1,6 +1,6 @@
 #include "link/v24_parameter.h"
 
-#include "app/scan_int.h"
+#include "util/scan_int.h"
 #include "link/telegram_archive.h"
 #include "platform/cp1252.h"
 #include "platform/trim.h"

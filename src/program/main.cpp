@@ -1,9 +1,8 @@
 // The program: start-up, then the main window as the only event loop. Exits with
 // 0 when the main window closes and with 1 when start-up refused to go on.
 #include "app/application.h"
-#include "app/ui/main_window.h"
+#include "ui/operator/main_window.h"
 #include "app/ui/message_box.h"
-#include "app/ui/screen_dpi.h"
 #include "app/ui/window_services.h"
 #include "callerdb/callerdb_unit_adapter.h"
 #include "callerdb/ly_tel_book_base.h"
@@ -34,7 +33,6 @@ int main(int argc, char** argv)
     QApplication qtApplication(argc, argv);
     InstallWindowServices();
     InstallGuiErrorReporter();
-    InstallScreenDpiSource();
     // Unit objects hold the full phone book and caller records, not the plain bases.
     InstallTelBookFactory();
     InstallCallerInfoLineRecords();

@@ -8,7 +8,7 @@
 //
 // Numbers are read and written with explicit little-endian codecs; the record is
 // never cast to a packed structure.
-#include "app/multi_string.h"
+#include "util/multi_string.h"
 #include "registers/caller_state.h"
 
 #include <cstdint>

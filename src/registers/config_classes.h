@@ -7,8 +7,8 @@
 // use; the configuration classes derive from one entry each, keep its register
 // behaviour unchanged and only carry the limits the configuration pages apply to
 // their editing controls.
-#include "app/dynamic_multi_string.h"
-#include "app/multi_string.h"
+#include "util/dynamic_multi_string.h"
+#include "util/multi_string.h"
 #include "registers/basic_base.h"
 #include "registers/register_entries.h"
 

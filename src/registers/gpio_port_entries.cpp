@@ -1,6 +1,6 @@
 #include "registers/gpio_port_entries.h"
 
-#include "app/scan_int.h"
+#include "util/scan_int.h"
 #include "registers/gpio_port_record.h"
 
 #include <algorithm>

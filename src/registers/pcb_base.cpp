@@ -1,6 +1,6 @@
 #include "registers/pcb_base.h"
 
-#include "app/scan_int.h"
+#include "util/scan_int.h"
 
 #include <cstring>
 

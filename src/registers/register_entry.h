@@ -1,7 +1,7 @@
 #pragma once
 // The part every entry template shares: the value, its change category, the access,
 // codec and registration policies, and the operations that only forward to them.
-#include "app/dynamic_multi_string.h"
+#include "util/dynamic_multi_string.h"
 #include "registers/basic_entry.h"
 #include "registers/entry_registration.h"
 #include "registers/update_object.h"

@@ -11,8 +11,8 @@
 //       reported false.
 // Values are std::string, wide multi-strings (CMultiStringW, TDynamicMultiString
 // <wchar_t>) or records that satisfy register_text::Record.
-#include "app/dynamic_multi_string.h"
-#include "app/multi_string.h"
+#include "util/dynamic_multi_string.h"
+#include "util/multi_string.h"
 #include "registers/x_byte_form.h"
 
 #include <concepts>

@@ -3,7 +3,7 @@
 // configuration followed by its unit file name (drive A, extension "CFG").
 // Names compare exactly (case-sensitive). Lists of names come out in ascending
 // order of their UTF-16 code units, as the sorted string list keeps them.
-#include "app/sorted_string_list.h"
+#include "util/sorted_string_list.h"
 
 #include <algorithm>
 #include <cstdint>

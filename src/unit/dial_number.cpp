@@ -1,7 +1,7 @@
 // Dial-number preparation: the simple and the full rule.
 #include "unit/dial_number.h"
 
-#include "app/dial_string.h"
+#include "util/dial_string.h"
 #include "platform/trim.h"
 #include "platform/utf.h"
 

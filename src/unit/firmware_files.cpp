@@ -1,6 +1,6 @@
 #include "unit/firmware_files.h"
 
-#include "app/path_cache.h"
+#include "util/path_cache.h"
 #include "platform/folders.h"
 #include "platform/format.h"
 #include "platform/ini_file.h"

@@ -6,7 +6,7 @@
 #include "unit/kpl_base.h"
 #include "unit/unit_file_transfers.h"
 
-#include "app/tick_math.h"
+#include "util/tick_math.h"
 #include "link/comm_interface.h"
 #include "link/telegram.h"
 #include "platform/cp1252.h"

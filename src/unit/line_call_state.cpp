@@ -2,7 +2,7 @@
 // and the line set.
 #include "unit/line_call_state.h"
 
-#include "app/tick_math.h"
+#include "util/tick_math.h"
 #include "platform/tick.h"
 #include "registers/caller_state_view.h"
 #include "unit/kpl_base.h"

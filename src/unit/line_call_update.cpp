@@ -2,7 +2,7 @@
 // and the call-history record of a finished call.
 #include "unit/line_call_state.h"
 
-#include "app/dial_string.h"
+#include "util/dial_string.h"
 #include "platform/tick.h"
 #include "registers/caller_state_view.h"
 #include "unit/kpl_base.h"

@@ -1,6 +1,6 @@
 #include "unit/line_time_counter.h"
 
-#include "app/tick_math.h"
+#include "util/tick_math.h"
 #include "unit/unit_definitions.h"
 
 bool CLineTimeCounter::Update(int s, int s2, int t, int value, std::uint32_t h, std::uint32_t now)

@@ -1,6 +1,6 @@
 #include "app/path_checked.h"
 
-#include "app/path_cache.h"
+#include "util/path_cache.h"
 #include "platform/tick.h"
 #include "support/temp_dir.h"
 

@@ -1,5 +1,5 @@
 #include "app/error_report.h"
-#include "app/guid_text.h"
+#include "util/guid_text.h"
 #include "app/profile_storage.h"
 #include "app/settings_line_codec.h"
 #include "app/user_rights.h"

@@ -1,4 +1,4 @@
-#include "app/crc16.h"
+#include "util/crc16.h"
 #include "app/settings_line_codec.h"
 #include "legacy_settings_line.h"
 

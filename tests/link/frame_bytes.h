@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/crc16.h"
+#include "util/crc16.h"
 
 // FE, d0..d(L-1) with the given type and parameters, CRC low byte first. A
 // non-negative lengthOverride replaces L in the header (the bytes stay as given).

@@ -1,7 +1,7 @@
 // The simulated unit's side of the file transfer, driven message by message on
 // a controlled clock: round trips in both directions, the part-number wrap,
 // erase, refusals and each scripted fault.
-#include "app/crc16.h"
+#include "util/crc16.h"
 #include "unitsim/unit_file_server.h"
 
 #include <gtest/gtest.h>

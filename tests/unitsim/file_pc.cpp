@@ -1,6 +1,6 @@
 #include "file_pc.h"
 
-#include "app/crc16.h"
+#include "util/crc16.h"
 #include "link/telegram_builders.h"
 
 #include <gtest/gtest.h>

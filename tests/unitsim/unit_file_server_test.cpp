@@ -1,7 +1,7 @@
 // The file server attached to a running simulated unit: file-transfer
 // telegrams over UDP on loopback, the unit's own resend clock, and detaching.
 #include "pc_side.h"
-#include "app/crc16.h"
+#include "util/crc16.h"
 #include "link/telegram_builders.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/unit_file_server.h"

@@ -1,6 +1,6 @@
 #include "unitsim/unit_file_server.h"
 
-#include "app/crc16.h"
+#include "util/crc16.h"
 
 #include <deque>
 #include <utility>

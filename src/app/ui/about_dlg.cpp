@@ -1,8 +1,7 @@
 #include "app/ui/about_dlg.h"
 
-#include "app/application.h"
-#include "app/dpi_scaler.h"
-#include "app/ui/draw_text.h"
+#include "platform/gui/dpi_scaler.h"
+#include "platform/gui/draw_text.h"
 #include "platform/format.h"
 #include "platform/gui/gdi_font.h"
 #include "platform/ini_file.h"
@@ -23,15 +22,6 @@ constexpr std::uint8_t CLIP_STROKE_PRECIS = 2;
 std::string DefaultRelease()
 {
     return platform::Format("%d.%d%d%d", 2, 4, 2, 0);
-}
-
-CDpiScaler ScreenDpiScaler()
-{
-    CDpiScaler dpi;
-    if (CWx2App* app = CWx2App::Current())
-        dpi = app->Dpi();
-    dpi.Init();
-    return dpi;
 }
 
 QFont AboutTextFont()

@@ -1,9 +1,8 @@
 #include "app/ui/b_dialog.h"
 
-#include "app/application.h"
 #include "app/ui/current_resources.h"
 #include "app/ui/dialog_background.h"
-#include "app/ui/draw_edge.h"
+#include "platform/gui/draw_edge.h"
 #include "controls/drawing/bitmap_mirror.h"
 #include "controls/drawing/bitmap_resample.h"
 #include "platform/gui/dialog_controls.h"
@@ -23,17 +22,6 @@
 namespace {
 
 constexpr double kDesignResolution = 96.0;
-
-// The application's DPI record, or a fresh one for windows made without an
-// application object (tests, tools).
-CDpiScaler ApplicationDpi()
-{
-    CDpiScaler dpi;
-    if (CWx2App* app = CWx2App::Current())
-        dpi = app->Dpi();
-    dpi.Init();
-    return dpi;
-}
 
 // The push button Enter clicks: the focused one, else the default one.
 QPushButton* EnterButton(QWidget& dialog)
@@ -76,7 +64,7 @@ bool CBDialog::Create(unsigned templateId, QWidget* parent)
     }
     platform::gui::DialogBuildOptions options;
     // As the system's dialog manager does, the template font is made for the screen.
-    options.dpi = ApplicationDpi().DpiY();
+    options.dpi = ScreenDpiScaler().DpiY();
     const platform::gui::ResourceLibrary resources = CurrentResourceLibrary();
     options.resources = &resources;
     options.onCommand = [this](int id, int notification) {
@@ -113,7 +101,7 @@ int CBDialog::DoModalAnimated(int showTime, unsigned showFlags, int hideTime, un
 bool CBDialog::OnInitDialog()
 {
     if (m_rescaleForDpi) {
-        CDpiScaler dpi = ApplicationDpi();
+        CDpiScaler dpi = ScreenDpiScaler();
         m_rescaler.RescaleIfNeeded(CurrentResourceLibrary(), this, m_templateId, kDesignResolution, dpi);
     }
     return true;

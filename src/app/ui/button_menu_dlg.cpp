@@ -1,7 +1,6 @@
 #include "app/ui/button_menu_dlg.h"
 
-#include "app/application.h"
-#include "app/dpi_scaler.h"
+#include "platform/gui/dpi_scaler.h"
 #include "app/ui/current_resources.h"
 #include "app/ui/message_box_types.h"
 #include "app/ui/window_placement.h"
@@ -27,15 +26,6 @@ constexpr int kSizeTolerance = 2;
 int Rounded(double value)
 {
     return static_cast<int>(std::lround(value));
-}
-
-CDpiScaler ScreenDpiScaler()
-{
-    CDpiScaler dpi;
-    if (CWx2App* app = CWx2App::Current())
-        dpi = app->Dpi();
-    dpi.Init();
-    return dpi;
 }
 
 } // namespace

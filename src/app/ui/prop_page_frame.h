@@ -3,7 +3,7 @@
 // to be. Pages are shown inside it; above them it can paint a caption bar with the
 // selected node's text and icon, and for a tree node without page it shows a
 // message in its middle.
-#include "app/ui/draw_text.h"
+#include "platform/gui/draw_text.h"
 
 #include <QPixmap>
 #include <QRect>

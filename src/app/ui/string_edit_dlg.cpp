@@ -1,9 +1,8 @@
 #include "app/ui/string_edit_dlg.h"
 
-#include "app/application.h"
-#include "app/dpi_scaler.h"
-#include "app/text_transform.h"
-#include "app/ui/font_utils.h"
+#include "platform/gui/dpi_scaler.h"
+#include "util/text_transform.h"
+#include "platform/gui/font_utils.h"
 #include "app/ui/message_box_types.h"
 #include "app/ui/rtf_message_box.h"
 #include "app/ui/window_placement.h"
@@ -32,15 +31,6 @@ constexpr int kButtonGap = 20;
 // Columns are sized for at most this many characters, so a huge limit or text
 // cannot push the window beyond any screen (or the arithmetic beyond int).
 constexpr int kMaxColumnCharacters = 200;
-
-CDpiScaler ScreenDpiScaler()
-{
-    CDpiScaler dpi;
-    if (CWx2App* app = CWx2App::Current())
-        dpi = app->Dpi();
-    dpi.Init();
-    return dpi;
-}
 
 // Width of a column of `characters` characters, in pixels at 96 DPI.
 int ColumnWidth(std::size_t characters)

@@ -17,7 +17,7 @@
 // default id; a box without buttons that closes on deactivation ends with 3
 // when the user activates another window; the auto-close time ends it with the
 // type's fallback command.
-#include "app/dpi_scaler.h"
+#include "platform/gui/dpi_scaler.h"
 #include "platform/gui/colour.h"
 #include "platform/gui/dialog_template.h"
 #include "platform/gui/dialog_units.h"

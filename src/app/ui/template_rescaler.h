@@ -4,7 +4,7 @@
 // template's point size for the design resolution, the dialog's client area and
 // every control placed again with that font's base units. Restore gives the
 // dialog and its controls their previous font back (positions stay).
-#include "app/dpi_scaler.h"
+#include "platform/gui/dpi_scaler.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/gdi_font.h"
 #include "platform/gui/resource_library.h"

@@ -1,7 +1,7 @@
 #include "app/ui/vex_tcx_msg_box.h"
 
 #include "app/ui/current_resources.h"
-#include "app/ui/font_utils.h"
+#include "platform/gui/font_utils.h"
 #include "controls/buttons/vex_button.h"
 #include "platform/gui/dialog_controls.h"
 #include "platform/gui/gdi_font.h"

@@ -3,7 +3,7 @@
 // disabled (they are left out of the tree), OK and "Apply Now" follow the
 // editable state, a caption strip next to the buttons shows a status text, and
 // Enter and Escape do not close the sheet.
-#include "app/bit_array.h"
+#include "util/bit_array.h"
 #include "app/ui/tree_prop_sheet.h"
 
 class QLabel;

@@ -1,7 +1,7 @@
 #include "app/ui/window_services.h"
 
 #include "app/ui/current_resources.h"
-#include "app/ui/font_utils.h"
+#include "platform/gui/font_utils.h"
 #include "controls/buttons/button_bitmaps.h"
 #include "controls/buttons/button_control_classes.h"
 #include "controls/buttons/caption_fonts.h"

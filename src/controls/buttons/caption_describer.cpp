@@ -1,6 +1,6 @@
 #include "controls/buttons/caption_describer.h"
 
-#include "app/dpi_scaler.h"
+#include "platform/gui/dpi_scaler.h"
 #include "controls/buttons/caption_fonts.h"
 #include "platform/format.h"
 #include "platform/hex_digit.h"

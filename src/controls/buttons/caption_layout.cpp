@@ -1,6 +1,6 @@
 #include "controls/buttons/caption_layout.h"
 
-#include "app/dpi_scaler.h"
+#include "platform/gui/dpi_scaler.h"
 #include "controls/buttons/caption_fonts.h"
 #include "controls/buttons/caption_markers.h"
 #include "controls/buttons/caption_text.h"

@@ -1,6 +1,6 @@
 #include "controls/buttons/group_check.h"
 
-#include "app/dpi_scaler.h"
+#include "platform/gui/dpi_scaler.h"
 #include "platform/gui/dialog_controls.h"
 #include "platform/gui/gdi_font.h"
 

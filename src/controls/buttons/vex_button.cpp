@@ -1,7 +1,7 @@
 // CVexButton: images, state, timers and input.
 #include "controls/buttons/vex_button.h"
 
-#include "app/tick_math.h"
+#include "util/tick_math.h"
 #include "controls/buttons/button_bitmaps.h"
 #include "controls/buttons/image_list.h"
 #include "controls/drawing/bitmap_resample.h"

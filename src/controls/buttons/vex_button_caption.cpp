@@ -1,7 +1,7 @@
 // CVexButton: caption records and the window text.
 #include "controls/buttons/vex_button.h"
 
-#include "app/dpi_scaler.h"
+#include "platform/gui/dpi_scaler.h"
 #include "controls/buttons/caption_list.h"
 #include "controls/buttons/caption_text.h"
 #include "controls/buttons/window_text.h"

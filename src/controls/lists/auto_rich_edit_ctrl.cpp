@@ -1,6 +1,6 @@
 #include "controls/lists/auto_rich_edit_ctrl.h"
 
-#include "app/dpi_scaler.h"
+#include "platform/gui/dpi_scaler.h"
 #include "controls/drawing/face_name.h"
 #include "controls/drawing/rtf_reader.h"
 #include "controls/drawing/rtf_text.h"

@@ -1,6 +1,6 @@
 #include "controls/lists/label.h"
 
-#include "app/dpi_scaler.h"
+#include "platform/gui/dpi_scaler.h"
 #include "platform/utf.h"
 
 #include <QApplication>

@@ -1,0 +1,27 @@
+#include "ui/operator/main_window.h"
+
+#include "app/application.h"
+#include "app/ui/auto_close.h"
+
+#include <QDialog>
+#include <QString>
+#include <QTimer>
+
+#include <cstdio>
+
+void RunMainWindow()
+{
+    QDialog window;
+    window.setWindowTitle(
+        QString::fromUtf8(kProductTitle.data(), static_cast<qsizetype>(kProductTitle.size())));
+    window.resize(800, 600);
+    if (AutoCloseDelayMs()) {
+        // Unattended runs learn here that start-up is over and the window is up.
+        QTimer::singleShot(0, &window, [] {
+            std::puts("main window open");
+            std::fflush(stdout);
+        });
+        ScheduleAutoClose(window);
+    }
+    window.exec();
+}

@@ -1,0 +1,287 @@
+#include "app/ui/b_dialog.h"
+
+#include "platform/gui/dpi_scaler.h"
+#include "app/ui/dialog_background.h"
+#include "platform/gui/draw_edge.h"
+#include "window_test_support.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr unsigned kSample = 9101;
+constexpr int kBackground = 9010; // 40 x 30, a yellow mark in its top-left corner
+constexpr int kName = 1101;
+
+class SampleDialog : public CBDialog {
+public:
+    explicit SampleDialog(bool locked = false, bool rescale = false) : CBDialog(kSample)
+    {
+        m_closeLocked = locked;
+        m_rescaleForDpi = rescale;
+    }
+};
+
+// Ends its modal run with 5 on command 999, noting whether it was still open.
+class ProbeDialog : public SampleDialog {
+public:
+    using SampleDialog::SampleDialog;
+    bool wasOpen = false;
+
+protected:
+    void OnCommand(std::uint32_t id, std::intptr_t param) override
+    {
+        if (id != 999)
+            return SampleDialog::OnCommand(id, param);
+        wasOpen = isVisible();
+        QDialog::done(5);
+    }
+};
+
+void PressKey(QWidget& target, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(&target, &release);
+}
+
+class DialogBase : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_resources.IsLoaded()) << m_resources.ErrorText(); }
+    void TearDown() override { SetScreenDpiSource({}); }
+
+    windowtest::LanguageResources m_resources;
+};
+
+TEST_F(DialogBase, CloseLockKeepsEnterEscapeAndCloseFromClosing)
+{
+    for (const bool locked : {true, false}) {
+        for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+            SampleDialog dialog(locked);
+            ASSERT_TRUE(dialog.Create(kSample));
+            dialog.show();
+            QWidget* name = dialog.GetDlgItem(kName);
+            ASSERT_NE(name, nullptr);
+            name->setFocus();
+            // The edit does not take Enter or Escape; they reach the dialog.
+            PressKey(*name, key);
+            EXPECT_EQ(dialog.isVisible(), locked) << "locked " << locked << " key " << key;
+            if (!locked) {
+                EXPECT_EQ(dialog.result(), key == Qt::Key_Return ? IDOK : IDCANCEL);
+            }
+        }
+    }
+    SampleDialog locked(true);
+    ASSERT_TRUE(locked.Create(kSample));
+    locked.show();
+    EXPECT_FALSE(locked.close());
+    EXPECT_TRUE(locked.isVisible());
+}
+
+TEST_F(DialogBase, BackgroundColourAndModeSetters)
+{
+    SampleDialog dialog;
+    EXPECT_EQ(dialog.GetBackgroundColor(), platform::gui::GetSysColor(platform::gui::COLOR_BTNFACE));
+    EXPECT_FALSE(dialog.HasSolidBackground());
+
+    EXPECT_TRUE(dialog.SetBackgroundColor(0x00336699, EDGE_SUNKEN, BF_RECT));
+    EXPECT_FALSE(dialog.SetBackgroundColor(0x00336699));
+    EXPECT_TRUE(dialog.SetBackgroundColor(0x00000000));
+    EXPECT_EQ(dialog.GetBackgroundColor(), 0x00000000u);
+    EXPECT_TRUE(dialog.HasSolidBackground());
+
+    EXPECT_EQ(dialog.GetBackgroundMode(), 0);
+    dialog.SetBackgroundMode(3);
+    EXPECT_EQ(dialog.GetBackgroundMode(), 3);
+    for (const int ignored : {4, -1, 100}) {
+        dialog.SetBackgroundMode(ignored);
+        EXPECT_EQ(dialog.GetBackgroundMode(), 3) << ignored;
+    }
+}
+
+TEST_F(DialogBase, BitmapAndColourTakeTurns)
+{
+    SampleDialog dialog;
+    EXPECT_EQ(dialog.SetBackgroundBitmap(kBackground, false), 0);
+    EXPECT_EQ(dialog.GetBackgroundBitmap().size(), QSize(40, 30));
+    EXPECT_FALSE(dialog.HasSolidBackground());
+
+    dialog.SetBackgroundColor(0x00FF0000);
+    EXPECT_TRUE(dialog.HasSolidBackground()); // the colour wins over the loaded bitmap
+    EXPECT_EQ(dialog.SetBackgroundBitmap(kBackground, false), 0);
+    EXPECT_FALSE(dialog.HasSolidBackground());
+
+    EXPECT_EQ(dialog.SetBackgroundBitmap(9999, false), 1);
+    EXPECT_TRUE(dialog.GetBackgroundBitmap().isNull());
+    EXPECT_EQ(dialog.SetBackgroundBitmap(kBackground, false), 0);
+    EXPECT_EQ(dialog.SetBackgroundBitmap(-1, false), 0);
+    EXPECT_TRUE(dialog.GetBackgroundBitmap().isNull());
+}
+
+TEST_F(DialogBase, BitmapSizesFollowTheWindow)
+{
+    SampleDialog dialog;
+    // Before the window exists the bitmap stays as loaded.
+    EXPECT_EQ(dialog.SetBackgroundBitmapScaled(kBackground, 2.0f, 2.0f), 0);
+    EXPECT_EQ(dialog.GetBackgroundBitmap().size(), QSize(40, 30));
+
+    ASSERT_TRUE(dialog.Create(kSample));
+    EXPECT_EQ(dialog.SetBackgroundBitmap(kBackground, true), 0);
+    EXPECT_EQ(dialog.GetBackgroundBitmap().size(), dialog.size());
+
+    EXPECT_EQ(dialog.SetBackgroundBitmapScaled(kBackground, 2.0f, 0.5f), 0);
+    EXPECT_EQ(dialog.GetBackgroundBitmap().size(), QSize(80, 15));
+
+    // Factors that give no usable size keep the bitmap as loaded.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> unusable[] = {{0.0f, 1.0f}, {1.0f, -2.0f}, {nan, 1.0f}, {1.0f, infinity}, {1e9f, 1.0f}};
+    for (const auto& [x, y] : unusable) {
+        EXPECT_EQ(dialog.SetBackgroundBitmapScaled(kBackground, x, y), 0) << x << " " << y;
+        EXPECT_EQ(dialog.GetBackgroundBitmap().size(), QSize(40, 30)) << x << " " << y;
+    }
+}
+
+TEST_F(DialogBase, RightToLeftWindowsMirrorTheBitmap)
+{
+    SampleDialog dialog;
+    ASSERT_TRUE(dialog.Create(kSample));
+    const QImage original = m_resources.Library().Bitmap(kBackground).convertToFormat(QImage::Format_RGB32);
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    ASSERT_EQ(dialog.SetBackgroundBitmap(kBackground, false), 0);
+    const QImage mirrored = dialog.GetBackgroundBitmap().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(mirrored.size(), original.size());
+    EXPECT_EQ(mirrored.pixel(39 - 4, 4), original.pixel(4, 4));
+    EXPECT_EQ(mirrored.pixel(0, 15), original.pixel(39, 15));
+}
+
+TEST_F(DialogBase, TemplateRelayoutAtTheDesignResolution)
+{
+    // The template says 8 points; on a 120 DPI screen the dialog is made with 13
+    // pixels and re-laid out with the 11 of 96 DPI.
+    SetScreenDpiSource([] { return std::optional<ScreenDpi>(ScreenDpi{120, 120}); });
+    SampleDialog scaled(false, true);
+    ASSERT_TRUE(scaled.Create(kSample));
+    EXPECT_TRUE(scaled.Rescaler().IsActive());
+    EXPECT_EQ(scaled.Rescaler().FontRecord().lfHeight, -11);
+    EXPECT_EQ(scaled.font().pixelSize(), 11);
+    EXPECT_EQ(scaled.size(), scaled.Rescaler().BaseUnits().ToPixels(200, 96));
+
+    SetScreenDpiSource([] { return std::optional<ScreenDpi>(ScreenDpi{97, 97}); });
+    SampleDialog near(false, true);
+    ASSERT_TRUE(near.Create(kSample));
+    EXPECT_FALSE(near.Rescaler().IsActive());
+
+    SetScreenDpiSource([] { return std::optional<ScreenDpi>(ScreenDpi{98, 98}); });
+    SampleDialog off(false, true);
+    ASSERT_TRUE(off.Create(kSample));
+    EXPECT_TRUE(off.Rescaler().IsActive());
+
+    // Without the flag nothing is re-laid out.
+    SetScreenDpiSource([] { return std::optional<ScreenDpi>(ScreenDpi{120, 120}); });
+    SampleDialog plain;
+    ASSERT_TRUE(plain.Create(kSample));
+    EXPECT_FALSE(plain.Rescaler().IsActive());
+    EXPECT_EQ(plain.font().pixelSize(), 13);
+}
+
+TEST_F(DialogBase, ModalRunsEndByCommandsAndFailWithoutTemplate)
+{
+    SampleDialog missing;
+    EXPECT_FALSE(missing.Create(9999));
+    CBDialog noTemplate(9999);
+    EXPECT_EQ(noTemplate.DoModal(), -1);
+    EXPECT_EQ(noTemplate.DoModalAnimated(10, AW_BLEND, 10, AW_BLEND), -1);
+
+    SampleDialog dialog;
+    dialog.Handle().PostCommand(IDOK);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+
+    SampleDialog animated;
+    animated.Handle().PostCommand(IDCANCEL);
+    EXPECT_EQ(animated.DoModalAnimated(10, AW_BLEND | AW_HIDE, 10, AW_BLEND | AW_ACTIVATE), IDCANCEL);
+    EXPECT_TRUE(animated.IsAnimated());
+    EXPECT_FALSE(animated.isVisible());
+
+    // Locked, neither command ends the run, nor hides the dialog on the way.
+    ProbeDialog lockedAnimated(true);
+    lockedAnimated.Handle().PostCommand(IDCANCEL);
+    lockedAnimated.Handle().PostCommand(IDOK);
+    lockedAnimated.Handle().PostCommand(999);
+    EXPECT_EQ(lockedAnimated.DoModalAnimated(10, AW_BLEND, 10, AW_BLEND), 5);
+    EXPECT_TRUE(lockedAnimated.wasOpen);
+}
+
+// ---- what a person sees ----
+
+QColor PixelAt(const QImage& image, int x, int y)
+{
+    return image.pixelColor(x, y);
+}
+
+TEST_F(DialogBase, ScreenshotsOfEveryBackground)
+{
+    const QColor mark(250, 210, 40);
+    const QColor border(20, 30, 60);
+    struct Shot {
+        int mode;
+        const char* name;
+    };
+    const Shot shots[] = {{kBackgroundTiled, "dialog_background_tiled.png"},
+                          {kBackgroundCentred, "dialog_background_centred.png"},
+                          {kBackgroundStretched, "dialog_background_stretched.png"},
+                          {kBackgroundTopLeft, "dialog_background_top_left.png"}};
+    for (const Shot& shot : shots) {
+        SampleDialog dialog;
+        ASSERT_TRUE(dialog.Create(kSample));
+        // The single copies are shown three times larger, so they stand out.
+        const bool single = shot.mode == kBackgroundCentred || shot.mode == kBackgroundTopLeft;
+        ASSERT_EQ(dialog.SetBackgroundBitmapScaled(kBackground, single ? 3.0f : 1.0f, single ? 3.0f : 1.0f), 0);
+        dialog.SetBackgroundMode(shot.mode);
+        const QImage image = dialog.grab().toImage();
+        EXPECT_TRUE(image.save(QString::fromStdString(windowtest::ScreenshotPath(shot.name))));
+
+        // The mark of the second tile, the first, the stretched frame, the plain
+        // window colour right of a single copy.
+        switch (shot.mode) {
+        case kBackgroundTiled:
+            EXPECT_EQ(PixelAt(image, 44, 4), mark);
+            EXPECT_EQ(PixelAt(image, 4, 34), mark);
+            break;
+        case kBackgroundCentred: {
+            const QPoint origin((image.width() - 120) / 2, (image.height() - 90) / 2);
+            EXPECT_EQ(PixelAt(image, origin.x(), origin.y()), border);
+            EXPECT_EQ(PixelAt(image, origin.x() + 10, origin.y() + 10), mark);
+            EXPECT_NE(PixelAt(image, 4, 4), mark);
+            break;
+        }
+        case kBackgroundStretched:
+            EXPECT_EQ(PixelAt(image, 0, 0), border);
+            EXPECT_EQ(PixelAt(image, image.width() - 1, image.height() - 1), border);
+            EXPECT_EQ(PixelAt(image, 20, 12), mark); // the mark, 7.5 times wider
+            break;
+        case kBackgroundTopLeft:
+            EXPECT_EQ(PixelAt(image, 0, 0), border);
+            EXPECT_EQ(PixelAt(image, 10, 10), mark);
+            EXPECT_NE(PixelAt(image, 130, 4), border);
+            break;
+        }
+    }
+
+    SampleDialog solid;
+    ASSERT_TRUE(solid.Create(kSample));
+    solid.SetBackgroundColor(0x00F0D8B0, EDGE_SUNKEN, BF_RECT); // a light blue
+    const QImage image = solid.grab().toImage();
+    EXPECT_TRUE(image.save(QString::fromStdString(windowtest::ScreenshotPath("dialog_background_solid.png"))));
+    EXPECT_EQ(PixelAt(image, 4, 4), QColor(0xB0, 0xD8, 0xF0));
+    EXPECT_NE(PixelAt(image, 0, 0), QColor(0xB0, 0xD8, 0xF0)); // the edge
+}
+
+} // namespace
