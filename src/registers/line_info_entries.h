@@ -5,6 +5,7 @@
 // n of a per-line register is line n.
 #include "registers/caller_state.h"
 #include "registers/info_entries.h"
+#include "registers/update_object.h"
 
 #include <cstdint>
 
@@ -50,8 +51,8 @@ enum NightModeActivationType : std::uint8_t { kLineUnlocked = 0 };
 // goes out as section 6; received as section 2 (one length byte) it fills only the
 // start of the record and zeroes the rest.
 class CPcDatabaseEntryInfo
-    : public CInfoByteFieldEntry<CallerStateStruct, CallerStateStruct, 1, kLineInfoCategory, policyChangeableByUser> {
-    using Base = CInfoByteFieldEntry<CallerStateStruct, CallerStateStruct, 1, kLineInfoCategory, policyChangeableByUser>;
+    : public CInfoByteFieldEntry<CallerStateStruct, CallerStateStruct, 1, kFlagLines, policyChangeableByUser> {
+    using Base = CInfoByteFieldEntry<CallerStateStruct, CallerStateStruct, 1, kFlagLines, policyChangeableByUser>;
 
 public:
     using Base::Base;
@@ -65,9 +66,9 @@ public:
 
 // The lock bytes of the six lines (section 2, index 31).
 class CNightModeActivationInfo : public CInfoByteFieldEntry<NightModeActivationType, NightModeActivationType,
-                                                             kUnitLineCount, kLineInfoCategory, policyChangeableByUser> {
+                                                             kUnitLineCount, kFlagLines, policyChangeableByUser> {
     using Base = CInfoByteFieldEntry<NightModeActivationType, NightModeActivationType, kUnitLineCount,
-                                     kLineInfoCategory, policyChangeableByUser>;
+                                     kFlagLines, policyChangeableByUser>;
 
 public:
     using Base::Base;
