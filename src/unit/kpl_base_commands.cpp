@@ -8,6 +8,7 @@
 #include "registers/basic_configuration_base.h"
 #include "registers/basic_entry.h"
 #include "platform/format.h"
+#include "registers/update_object.h"
 #include "unit/unit_command_telegrams.h"
 #include "unit/own_station.h"
 #include "unit/unit_file_names.h"
@@ -15,10 +16,6 @@
 #include <chrono>
 
 namespace {
-
-constexpr int kFlagUnitDateTime = 52;
-constexpr int kFlagUnitDateTimeShown = 58;
-constexpr int kFlagTemporaryConfigLoaded = 11;
 
 constexpr int kDefaultUdpPort = 10000;
 

@@ -4,6 +4,7 @@
 // Every field is read within the telegram's length (GetReadableLength); a
 // telegram that lacks a field its type or code needs is dropped and logged.
 #include "unit/kpl_base.h"
+#include "registers/update_object.h"
 #include "unit/unit_file_transfers.h"
 
 #include "util/tick_math.h"

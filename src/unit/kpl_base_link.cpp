@@ -6,6 +6,7 @@
 #include "link/udp_interface.h"
 #include "link/v24.h"
 #include "platform/format.h"
+#include "registers/update_object.h"
 #include "unit/unit_file_names.h"
 #include "unit/unit_file_transfers.h"
 

@@ -14,6 +14,7 @@
 #include "link/ip_link.h"
 #include "platform/format.h"
 #include "platform/tick.h"
+#include "registers/update_object.h"
 #include "unit/ascii_compare.h"
 #include "unit/unit_file_names.h"
 #include "unit/unit_file_transfers.h"

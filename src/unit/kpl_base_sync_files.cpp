@@ -8,6 +8,7 @@
 // they need of the transfer first and stop when the unit went away meanwhile.
 #include "unit/kpl_base.h"
 
+#include "registers/update_object.h"
 #include "util/tick_math.h"
 #include "link/comm_interface.h"
 #include "platform/format.h"

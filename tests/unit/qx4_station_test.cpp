@@ -5,6 +5,7 @@
 
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_info_base.h"
+#include "registers/update_object.h"
 #include "unit/config_lock_session.h"
 #include "unit/unit_definitions.h"
 
@@ -174,9 +175,9 @@ TEST_F(Qx4StationTest, StationMessagesFromThisPcOrForOthersAreIgnored)
     EXPECT_FALSE(LogHas("echo"));
     EXPECT_FALSE(LogHas("not for us"));
 
-    unit->GetUpdateObject().SetFlag(CQx4::kFlagCallHistoryWritten, false);
+    unit->GetUpdateObject().SetFlag(kFlagCallHistoryWritten, false);
     ASSERT_TRUE(lines->SecondStationSends(FromKeypad(own, 6, "")));
-    EXPECT_TRUE(PumpUntil([&] { return unit->GetUpdateObject().IsFlagSet(CQx4::kFlagCallHistoryWritten); }));
+    EXPECT_TRUE(PumpUntil([&] { return unit->GetUpdateObject().IsFlagSet(kFlagCallHistoryWritten); }));
 
     // A message whose fields run past its end is dropped and logged.
     ASSERT_TRUE(sim.SendUnitTelegram({24, 1, 0, 126, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 0, 'x'}));
