@@ -174,7 +174,7 @@ void CProfileStorage::SetAdministratorCheck(AdministratorCheck check)
 void CProfileStorage::ReportAccessError(int error) const
 {
     ReportError("Access to configuration file \"" + m_path + "\" denied!\n\n" + std::to_string(error) +
-                        ": " + ErrorText(error));
+                ": " + ErrorText(error));
 }
 
 bool CProfileStorage::Load(bool showErrors)
@@ -217,7 +217,7 @@ bool CProfileStorage::Save(bool showErrors)
             m_rightsMessageShown = true;
             m_lastErrorTick = platform::GetTickCount();
             ReportError("Access to configuration file \"" + m_path +
-                                "\" denied!\n\nYou need Administrator rights.");
+                        "\" denied!\n\nYou need Administrator rights.");
             m_lastErrorTick = platform::GetTickCount();
         }
         return false;
@@ -228,7 +228,7 @@ bool CProfileStorage::Save(bool showErrors)
     if (!WriteSettingsDataFile(m_values, enciphered, body, &failedKey)) {
         if (showErrors)
             ReportError("Configuration file \"" + m_path + "\" not written: the setting \"" + failedKey +
-                                "\" holds a line break together with characters that cannot be stored.");
+                        "\" holds a line break together with characters that cannot be stored.");
         return false;
     }
 
