@@ -14,6 +14,7 @@
 #include "platform/utf.h"
 
 #include <cerrno>
+#include <utility>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -152,10 +153,28 @@ void CProfileStorage::SetLocation(std::string_view path, int newMode)
     m_path = drive + folder + name + "_" + std::to_string(instance) + extension;
 }
 
+void CProfileStorage::SetErrorReporter(SettingsErrorReporter reporter)
+{
+    m_reporter = std::move(reporter);
+}
+
+void CProfileStorage::ReportError(const std::string& message) const
+{
+    if (m_reporter)
+        m_reporter(message);
+    else
+        ReportToStandardError(message);
+}
+
+void CProfileStorage::SetAdministratorCheck(AdministratorCheck check)
+{
+    m_isAdministrator = std::move(check);
+}
+
 void CProfileStorage::ReportAccessError(int error) const
 {
-    ReportSettingsError("Access to configuration file \"" + m_path + "\" denied!\n\n" + std::to_string(error) +
-                        ": " + ErrorText(error));
+    ReportError("Access to configuration file \"" + m_path + "\" denied!\n\n" + std::to_string(error) +
+                ": " + ErrorText(error));
 }
 
 bool CProfileStorage::Load(bool showErrors)
@@ -192,13 +211,13 @@ bool CProfileStorage::Load(bool showErrors)
 
 bool CProfileStorage::Save(bool showErrors)
 {
-    if (mode == 1 && m_dirty && !IsUserAdministrator()) {
+    if (mode == 1 && m_dirty && !(m_isAdministrator ? m_isAdministrator() : IsUserAdministrator())) {
         if (showErrors &&
             (!m_rightsMessageShown || TickDiff(m_lastErrorTick, platform::GetTickCount()) > kRightsMessageInterval)) {
             m_rightsMessageShown = true;
             m_lastErrorTick = platform::GetTickCount();
-            ReportSettingsError("Access to configuration file \"" + m_path +
-                                "\" denied!\n\nYou need Administrator rights.");
+            ReportError("Access to configuration file \"" + m_path +
+                        "\" denied!\n\nYou need Administrator rights.");
             m_lastErrorTick = platform::GetTickCount();
         }
         return false;
@@ -208,8 +227,8 @@ bool CProfileStorage::Save(bool showErrors)
     std::string failedKey;
     if (!WriteSettingsDataFile(m_values, enciphered, body, &failedKey)) {
         if (showErrors)
-            ReportSettingsError("Configuration file \"" + m_path + "\" not written: the setting \"" + failedKey +
-                                "\" holds a line break together with characters that cannot be stored.");
+            ReportError("Configuration file \"" + m_path + "\" not written: the setting \"" + failedKey +
+                        "\" holds a line break together with characters that cannot be stored.");
         return false;
     }
 

@@ -216,15 +216,14 @@ private:
 };
 
 // The link's settings live in section "Interfaces\" + name of the settings store;
-// name is the link's section name. The store defaults to the running
-// application's; without one, reads give the default and writes fail.
-int GetInterfaceProfileInt(std::string_view name, std::string_view key, int defaultValue,
-                           CProfileStorage* storage = nullptr);
+// name is the link's section name. The store is the link's owner's; without one,
+// reads give the default and writes fail.
+int GetInterfaceProfileInt(std::string_view name, std::string_view key, int defaultValue, CProfileStorage* storage);
 std::string GetInterfaceProfileString(std::string_view name, std::string_view key, std::string_view defaultValue,
-                                      CProfileStorage* storage = nullptr);
+                                      CProfileStorage* storage);
 // With save set, the store is saved (errors reported) and its result returned;
 // otherwise true.
 bool WriteInterfaceProfileInt(std::string_view name, std::string_view key, int value, bool save,
-                              CProfileStorage* storage = nullptr);
+                              CProfileStorage* storage);
 bool WriteInterfaceProfileString(std::string_view name, std::string_view key, std::string_view value, bool save,
-                                 CProfileStorage* storage = nullptr);
+                                 CProfileStorage* storage);

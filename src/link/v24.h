@@ -106,6 +106,9 @@ public:
     // the dialog shown again. True after a save (and open); false on Cancel,
     // without a dialog, or when saving failed.
     bool EditSettings(bool reopen) override;
+    // Shows PortOpenFailureMessage with the port name through the reporter of
+    // the link's settings store (stderr without a store).
+    void ReportPortOpenFailure() const;
     // Queues a local loop-back command [0xA0, n] with n counting 1, 2, 3 ...
     int SendLoopTest(int first, int second) override;
     int GetInterfaceType() const override { return kRs232; }
@@ -174,6 +177,5 @@ private:
 // The message shown when a serial port cannot be opened.
 std::string PortOpenFailureMessage(std::string_view portName);
 // Opens the link with the section's settings and, when that fails, reports
-// PortOpenFailureMessage with the link's port name (the user-facing error
-// reporter of app/error_report.h). The result of Open.
+// it (CV24::ReportPortOpenFailure). The result of Open.
 bool OpenV24Link(CV24& link, std::string_view sectionName);

@@ -2,6 +2,7 @@
 // the offscreen platform. Every run is bounded: the program's windows close
 // themselves (QX4_AUTOCLOSE_MS), every wait has a deadline, and a child still
 // running at the end of a test is killed and reaped.
+#include "app/language_library_abi.h"
 #include "platform/registry.h"
 #include "support/temp_dir.h"
 
@@ -187,18 +188,34 @@ TEST_F(ProgramTest, SecondStartIsRefusedButAnInstanceNumberRunsBeside)
     EXPECT_TRUE(std::filesystem::exists(folders.Root() / "common/OBN/ROVAN QX4/ROVAN QX4 Riredovo_2.data"));
 }
 
-TEST_F(ProgramTest, MissingLanguageLibraryEndsStartUp)
+TEST_F(ProgramTest, MissingOrForeignLanguageLibraryEndsStartUp)
 {
-    testsupport::TempDir emptyProgramFolder;
-    auto env = Env(100);
-    env["QX4_PROGRAM_DIR"] = emptyProgramFolder.Path().string();
-    ProgramRun run({}, env);
-    const auto exitCode = run.WaitForExit(30s);
-    ASSERT_TRUE(exitCode.has_value());
-    EXPECT_NE(*exitCode, 0);
-    EXPECT_NE(run.Stderr().find((emptyProgramFolder.Path() / "Resources.so").string() + " not found"),
-              std::string::npos)
-        << run.Stderr();
+    struct Case {
+        const char* what;
+        const char* library; // copied beside the program as Resources.so; null: none
+        std::string message; // after the library's path
+    };
+    const Case cases[] = {
+        {"no library", nullptr, " not found"},
+        {"library of another version", QX4_TEST_OTHER_VERSION_LIBRARY,
+         " is a language library of version " + std::to_string(kLanguageLibraryVersion + 1) +
+             ", this program needs version " + std::to_string(kLanguageLibraryVersion) + " !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir programFolder;
+        const std::filesystem::path library = programFolder.Path() / "Resources.so";
+        if (c.library)
+            std::filesystem::copy_file(c.library, library);
+        auto env = Env(100);
+        env["QX4_PROGRAM_DIR"] = programFolder.Path().string();
+        ProgramRun run({}, env);
+        const auto exitCode = run.WaitForExit(30s);
+        ASSERT_TRUE(exitCode.has_value());
+        EXPECT_NE(*exitCode, 0);
+        EXPECT_NE(run.Stderr().find(library.string() + c.message), std::string::npos) << run.Stderr();
+        EXPECT_EQ(run.Stdout().find("main window open"), std::string::npos);
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "controls/buttons/caption_describer.h"
 
 #include "platform/gui/dpi_scaler.h"
-#include "controls/buttons/caption_fonts.h"
+#include "platform/gui/font_utils.h"
 #include "platform/format.h"
 #include "platform/hex_digit.h"
 #include "platform/utf.h"
@@ -223,7 +223,7 @@ bool CCaptionDescriber::Parse(std::string_view lineIn, bool unescape, bool check
         return scale ? ClampToInt16(scaler.ScaleY(ClampToInt16(value))) : ClampToInt16(value);
     };
     auto charsetOf = [](const std::string& face) -> std::uint8_t {
-        return CaptionFaceIsSymbolFont(face) ? platform::gui::SYMBOL_CHARSET : platform::gui::DEFAULT_CHARSET;
+        return IsSymbolFontInstalled(face) ? platform::gui::SYMBOL_CHARSET : platform::gui::DEFAULT_CHARSET;
     };
     // The colour field: ffffffff keeps the record's colour, a missing one gives 0.
     auto takeColour = [&](bool read, std::uint32_t value) {
@@ -445,10 +445,20 @@ std::string CCaptionDescriber::FormatWithTextFormats(std::string_view templateTe
     return FormatRecords(records);
 }
 
+namespace {
+
+bool IsFontInstalled(std::string_view face)
+{
+    platform::gui::LogFont font;
+    return FindFontCached(font, face);
+}
+
+} // namespace
+
 bool CCaptionDescriber::GetDisplayText(std::string& out, std::size_t bufferSize, bool markLineFeeds) const
 {
     out.clear();
-    if (type == 1 || bufferSize == 0 || !CaptionFaceIsInstalled(mainFace))
+    if (type == 1 || bufferSize == 0 || !IsFontInstalled(mainFace))
         return false;
     const std::size_t keep = platform::Utf8PrefixForUtf16Units(mainText, bufferSize - 1);
     const std::string_view text = std::string_view(mainText).substr(0, keep);

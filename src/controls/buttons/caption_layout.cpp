@@ -1,7 +1,7 @@
 #include "controls/buttons/caption_layout.h"
 
 #include "platform/gui/dpi_scaler.h"
-#include "controls/buttons/caption_fonts.h"
+#include "platform/gui/font_utils.h"
 #include "controls/buttons/caption_markers.h"
 #include "controls/buttons/caption_text.h"
 #include "controls/buttons/image_list.h"
@@ -336,7 +336,7 @@ void DrawTypeZero(CaptionCanvas& canvas, CCaptionDescriber& record, const QRect&
         std::string line(FirstLine(record.mainText));
         if (fitText && w < TextWidth(font, line) + kFitMargin) {
             // The margin is part of the cut, so the kept text fits the next time.
-            line = ShortenWithEllipsis(font, line, w, kFitMargin, CaptionFaceIsSymbolFont(record.mainFace));
+            line = ShortenWithEllipsis(font, line, w, kFitMargin, IsSymbolFontInstalled(record.mainFace));
             record.mainText = line;
         }
         DrawOneLine(canvas, record, font, line, rect, disabled);

@@ -11,10 +11,9 @@ namespace {
 constexpr int kTextToBoxWidth = 25; // the box and its gap before the text, at 96 DPI
 constexpr int kFrameIndent = 10;    // from the group box's left edge, at 96 DPI
 
-int ScreenDpiX()
+int ScreenDpiX(const ScreenDpiSource& source)
 {
-    CDpiScaler dpi;
-    dpi.Init();
+    const CDpiScaler dpi = ScreenDpiScaler(source);
     return dpi.DpiX() > 0 ? dpi.DpiX() : 96;
 }
 
@@ -56,7 +55,7 @@ void CGroupCheck::Attach(QWidget* groupBox, bool showMode, bool hideGroupBox, bo
             platform::gui::SetControlText(*groupBox, "");
     }
 
-    const int dpi = ScreenDpiX();
+    const int dpi = ScreenDpiX(m_screenDpi);
     const int textWidth = QFontMetrics(font()).horizontalAdvance(DisplayedText(text()));
     const int textHeight = platform::gui::TextMetricsOf(font()).tmHeight;
     const int width = textWidth + MulDiv(kTextToBoxWidth, dpi, 96);

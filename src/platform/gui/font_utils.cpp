@@ -32,6 +32,9 @@ std::vector<InstalledFontFamily> InstalledFamilies()
     if (Source())
         return Source()();
     std::vector<InstalledFontFamily> families;
+    // Without a GUI application object there is no font list: no face is installed.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return families;
     for (const QString& family : QFontDatabase::families()) {
         const auto systems = QFontDatabase::writingSystems(family);
         families.push_back({family.toStdString(), systems.contains(QFontDatabase::Symbol)});

@@ -374,9 +374,9 @@ TEST_F(MessageBoxWindow, StatusBoxOpensModelessAndTakesNewText)
 
 TEST_F(MessageBoxWindow, SettingsErrorsShowInTheRedErrorBox)
 {
-    InstallGuiErrorReporter();
-    WithModalBox([] {
-                     ReportSettingsError("Error while loading Resources.so !");
+    const SettingsErrorReporter report = GuiErrorReporter();
+    WithModalBox([&report] {
+                     report("Error while loading Resources.so !");
                      return 0;
                  },
                  [](CVexTcxMsgBox& box) {
@@ -393,8 +393,8 @@ TEST_F(MessageBoxWindow, SettingsErrorsShowInTheRedErrorBox)
 
     // A report from a worker thread opens the box on the UI thread.
     WithModalBox(
-        [] {
-            std::thread worker([] { ReportSettingsError("Configuration file not written"); });
+        [&report] {
+            std::thread worker([&report] { report("Configuration file not written"); });
             worker.join();
             QApplication::processEvents();
             return 0;
@@ -403,7 +403,6 @@ TEST_F(MessageBoxWindow, SettingsErrorsShowInTheRedErrorBox)
             EXPECT_EQ(box.TextControl()->toPlainText(), "Configuration file not written");
             box.ButtonWindow(IDOK)->click();
         });
-    SetSettingsErrorReporter({});
 }
 
 TEST_F(MessageBoxWindow, WithoutTheLanguageLibraryButtonsArePlainButStillWork)
