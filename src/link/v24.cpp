@@ -2,7 +2,6 @@
 // reads and writes, and the single-byte hand-over.
 #include "link/v24.h"
 
-#include "app/trace_level.h"
 #include "link/serial_port_names.h"
 #include "link/telegram_builders.h"
 #include "link/telegram_receiver.h"
@@ -234,16 +233,7 @@ void CV24::ReaderLoop(std::stop_token stop)
             ReaderByteEvent().Set();
             continue;
         }
-        FeedFrameBytes(chunk.data(), count, receiver->GetReceiveTelegram(), parse, this,
-                       [this, &receiver](COBNStyleTelegram& frame) {
-                           TelegramPtr telegram = receiver->CreateTelegram(frame, &Statistics());
-                           if (!telegram)
-                               return;
-                           const std::uint8_t number = NextTraceFrameNumber();
-                           if (GetTelegramTraceLevel() > 0)
-                               TraceTelegram(telegram.get(), 0, *this, number);
-                           Deliver(std::move(telegram));
-                       });
+        FrameAndDeliver(chunk.data(), count, *receiver, parse);
     }
     m_readerStopped.Set();
     ClearQueues();
