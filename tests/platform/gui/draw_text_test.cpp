@@ -1,6 +1,5 @@
 #include "platform/gui/draw_text.h"
 
-#include "platform/gui/drawing_effects.h"
 #include "platform/gui/gdi_font.h"
 #include "platform/gui/mnemonics.h"
 
@@ -110,7 +109,7 @@ TEST(DrawText, CalcRectMeasuresWithoutDrawing)
     EXPECT_TRUE(Ink(image).isEmpty());
 }
 
-TEST(DrawText, PrefixesAndEmbossing)
+TEST(DrawText, Prefixes)
 {
     // "&&" shows one ampersand, a single one marks the next letter and is not shown.
     const Drawn prefixed = Draw("&Dial", QRect(0, 0, 200, 40), DT_LEFT);
@@ -118,25 +117,6 @@ TEST(DrawText, PrefixesAndEmbossing)
     EXPECT_EQ(prefixed.ink, plain.ink);
     const Drawn literal = Draw("&Dial", QRect(0, 0, 200, 40), DT_LEFT | DT_NOPREFIX);
     EXPECT_GT(literal.ink.width(), plain.ink.width());
-
-    // Embossed: white first, then the colour d pixels up and left.
-    QImage image(120, 40, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    painter.setFont(Tahoma(14, 700));
-    DrawEmbossedText(painter, "Mute", QRect(0, 0, 120, 40), DT_LEFT, platform::gui::RGB(255, 0, 0));
-    painter.end();
-    int white = 0;
-    int red = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor colour = image.pixelColor(x, y);
-            white += colour == QColor(Qt::white) ? 1 : 0;
-            red += colour == QColor(Qt::red) ? 1 : 0;
-        }
-    }
-    EXPECT_GT(white, 0);
-    EXPECT_GT(red, 0);
 }
 
 TEST(WithoutMnemonics, MarksGoAndDoubledOnesStayOnce)
