@@ -18,7 +18,8 @@ public:
     bool IsOpen() const noexcept { return m_fd >= 0; }
     // Gives the descriptor up without closing it; the owner holds none afterwards.
     [[nodiscard]] int Release() noexcept;
-    // Closes the descriptor held (if any) and takes fd.
+    // Closes the descriptor held (if any) and takes fd; given the one it holds,
+    // it keeps it open.
     void Reset(int fd = -1) noexcept;
     // Closes the descriptor now and tells whether close succeeded, for callers
     // that must know (a file's last write error can show only here; errno
