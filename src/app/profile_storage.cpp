@@ -11,6 +11,7 @@
 #include "platform/file_io.h"
 #include "platform/registry.h"
 #include "platform/tick.h"
+#include "platform/unique_fd.h"
 #include "platform/utf.h"
 
 #include <cerrno>
@@ -53,10 +54,10 @@ std::string ErrorText(int error)
 // Creates the file empty; never opens one that is already there.
 int CreateEmptyFile(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
+    platform::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd.IsOpen())
         return errno;
-    return ::close(fd) == 0 ? 0 : errno;
+    return fd.Close() ? 0 : errno;
 }
 
 int LastErrorOr(int fallback) { return errno != 0 ? errno : fallback; }

@@ -4,6 +4,7 @@
 // running at the end of a test is killed and reaped.
 #include "app/language_library_abi.h"
 #include "platform/registry.h"
+#include "platform/unique_fd.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -37,13 +38,22 @@ class ProgramRun {
 public:
     ProgramRun(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env)
     {
-        int out[2], err[2];
-        if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+        int outFds[2] = {-1, -1}, errFds[2] = {-1, -1};
+        const bool piped = pipe2(outFds, O_CLOEXEC) == 0 && pipe2(errFds, O_CLOEXEC) == 0;
+        m_out.Reset(outFds[0]);
+        m_err.Reset(errFds[0]);
+        // The child writes into its own copies; ours close at the end of this scope.
+        const platform::UniqueFd outWrite(outFds[1]);
+        const platform::UniqueFd errWrite(errFds[1]);
+        if (!piped) {
+            m_out.Reset();
+            m_err.Reset();
             return;
+        }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, outWrite.Get(), STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, errWrite.Get(), STDERR_FILENO);
 
         std::vector<std::string> argStrings{QX4_PROGRAM_PATH};
         argStrings.insert(argStrings.end(), arguments.begin(), arguments.end());
@@ -67,10 +77,6 @@ public:
         if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        close(err[1]);
-        m_out = out[0];
-        m_err = err[0];
     }
 
     ~ProgramRun()
@@ -79,10 +85,6 @@ public:
             kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
         }
-        if (m_out >= 0)
-            close(m_out);
-        if (m_err >= 0)
-            close(m_err);
     }
 
     bool Started() const { return m_pid > 0; }
@@ -122,8 +124,8 @@ private:
     // Reads what is there; false when both pipes are closed or the deadline passed.
     bool ReadSome(Clock::time_point deadline)
     {
-        pollfd fds[2] = {{m_out, POLLIN, 0}, {m_err, POLLIN, 0}};
-        const int open = (m_out >= 0) + (m_err >= 0);
+        pollfd fds[2] = {{m_out.Get(), POLLIN, 0}, {m_err.Get(), POLLIN, 0}};
+        const int open = m_out.IsOpen() + m_err.IsOpen();
         if (open == 0)
             return false;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -134,23 +136,21 @@ private:
         return true;
     }
 
-    static void Drain(const pollfd& fd, int& handle, std::string& text)
+    static void Drain(const pollfd& fd, platform::UniqueFd& handle, std::string& text)
     {
-        if (handle < 0 || !(fd.revents & (POLLIN | POLLHUP | POLLERR)))
+        if (!handle.IsOpen() || !(fd.revents & (POLLIN | POLLHUP | POLLERR)))
             return;
         char buffer[4096];
-        const ssize_t n = read(handle, buffer, sizeof buffer);
-        if (n > 0) {
+        const ssize_t n = read(handle.Get(), buffer, sizeof buffer);
+        if (n > 0)
             text.append(buffer, static_cast<std::size_t>(n));
-        } else {
-            close(handle);
-            handle = -1;
-        }
+        else
+            handle.Reset();
     }
 
     pid_t m_pid = -1;
-    int m_out = -1;
-    int m_err = -1;
+    platform::UniqueFd m_out;
+    platform::UniqueFd m_err;
     std::string m_stdout, m_stderr;
     std::optional<int> m_exitCode;
 };

@@ -1,6 +1,7 @@
 // The qx4-unitsim command line, and the program itself started as a process.
 #include "file_pc.h"
 #include "pc_side.h"
+#include "platform/unique_fd.h"
 #include "registers/qx4_info_base.h"
 #include "unit/file_system_info.h"
 #include "unitsim/command_line.h"
@@ -121,9 +122,12 @@ public:
         int pipeFds[2];
         if (::pipe2(pipeFds, O_CLOEXEC) != 0)
             return;
+        m_out.Reset(pipeFds[0]);
+        // The child writes into its own copy; ours closes at the end of this scope.
+        const platform::UniqueFd writeEnd(pipeFds[1]);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, writeEnd.Get(), STDOUT_FILENO);
         std::vector<char*> argv;
         for (const auto& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -131,8 +135,6 @@ public:
         if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
-        m_out = pipeFds[0];
     }
     ~Child()
     {
@@ -140,8 +142,6 @@ public:
             ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
         }
-        if (m_out >= 0)
-            ::close(m_out);
     }
 
     bool Started() const { return m_pid > 0; }
@@ -158,11 +158,11 @@ public:
                 return line;
             }
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd p{m_out, POLLIN, 0};
+            pollfd p{m_out.Get(), POLLIN, 0};
             if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
                 return {};
             char chunk[256];
-            const ssize_t got = ::read(m_out, chunk, sizeof(chunk));
+            const ssize_t got = ::read(m_out.Get(), chunk, sizeof(chunk));
             if (got <= 0)
                 return {};
             m_buffer.append(chunk, static_cast<std::size_t>(got));
@@ -187,7 +187,7 @@ public:
 
 private:
     pid_t m_pid = -1;
-    int m_out = -1;
+    platform::UniqueFd m_out;
     std::string m_buffer;
 };
 

@@ -344,21 +344,23 @@ bool CCaptionDescriber::SetFromText(std::span<CCaptionDescriber> records, std::s
         return result;
     }
 
-    const std::size_t count = pair ? 2 : 1;
-    const std::size_t lineFeed = text.find('\n');
-    for (std::size_t i = 0; i < count; ++i) {
-        CCaptionDescriber& record = records[i];
-        if (lineFeed != std::string_view::npos && lineFeed >= 1) {
-            record.mainText.assign(text.substr(0, lineFeed));
-            record.subText.assign(text.substr(lineFeed + 1));
-            record.lineCount = 2;
-        } else {
-            record.mainText.assign(text);
-            record.subText.clear();
-            record.lineCount = 1;
-        }
-    }
+    for (CCaptionDescriber& record : records.first(pair ? 2 : 1))
+        record.SetPlainText(text);
     return true;
+}
+
+void CCaptionDescriber::SetPlainText(std::string_view text)
+{
+    const std::size_t lineFeed = text.find('\n');
+    if (lineFeed != std::string_view::npos && lineFeed >= 1) {
+        mainText.assign(text.substr(0, lineFeed));
+        subText.assign(text.substr(lineFeed + 1));
+        lineCount = 2;
+    } else {
+        mainText.assign(text);
+        subText.clear();
+        lineCount = 1;
+    }
 }
 
 std::vector<CCaptionDescriber> CCaptionDescriber::CreateFromText(std::string_view text, bool pair, bool scale,

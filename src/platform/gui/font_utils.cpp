@@ -68,13 +68,6 @@ std::map<std::string, bool>& SymbolCache()
     return cache;
 }
 
-int ScreenDpiY()
-{
-    CDpiScaler dpi;
-    dpi.Init();
-    return dpi.DpiY() > 0 ? dpi.DpiY() : 96;
-}
-
 // The height DrawText gives "XyX" in the face at character height `height`.
 int MeasuredHeight(std::string_view face, int height)
 {
@@ -102,7 +95,7 @@ void ClearFontCaches()
 
 void GetMessageFont(LogFont& font, int& pointSize)
 {
-    const int dpiY = ScreenDpiY();
+    const int dpiY = ScreenDpiScaler().DpiY();
     font = platform::gui::LogFontFromFont(QApplication::font("QMessageBox"), dpiY);
     font.lfHeight = std::abs(font.lfHeight);
     pointSize = static_cast<std::int16_t>(MulDiv(font.lfHeight, 72, dpiY));
@@ -128,7 +121,7 @@ bool FindFontCached(LogFont& font, std::string_view face, QWidget*)
         if (!SameFace(family.face, face))
             continue;
         LogFont found;
-        found.lfHeight = -MulDiv(8, ScreenDpiY(), 72);
+        found.lfHeight = -MulDiv(8, ScreenDpiScaler().DpiY(), 72);
         found.lfWeight = platform::gui::FW_NORMAL;
         found.lfCharSet = family.symbol ? platform::gui::SYMBOL_CHARSET : platform::gui::DEFAULT_CHARSET;
         found.lfQuality = platform::gui::CLEARTYPE_QUALITY;
