@@ -165,9 +165,9 @@ TEST_F(Qx4StationTest, LockSessionClosedDuringItsClaim)
 
 TEST_F(Qx4StationTest, StationMessagesFromThisPcOrForOthersAreIgnored)
 {
+    // Without data the message ends after text2; the keypad's below carry an empty data block.
     ASSERT_TRUE(unit->SendStationMessage(0, 126, 1, 2, 3, 4, "echo", "x"));
-    EXPECT_EQ(Next(24),
-              (Bytes{24, own, 0, 126, 1, 2, 0, 0, 0, 3, 0, 0, 0, 4, 4, 0, 'e', 'c', 'h', 'o', 1, 0, 'x', 0, 0}));
+    EXPECT_EQ(Next(24), (Bytes{24, own, 0, 126, 1, 2, 0, 0, 0, 3, 0, 0, 0, 4, 4, 0, 'e', 'c', 'h', 'o', 1, 0, 'x'}));
     ASSERT_TRUE(lines->SecondStationSends(FromKeypad(own + 1, 126, "not for us")));
     ASSERT_TRUE(lines->SecondStationSends(FromKeypad(0, 126, "from the keypad")));
     // In order: once the keypad's message is logged, the echo and the other one were handled.
