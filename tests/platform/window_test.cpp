@@ -207,6 +207,20 @@ TEST(Window, SendCommandReturnsFalseWhenTheWindowGoesAwayMeanwhile)
     EXPECT_LT(std::chrono::steady_clock::now() - started, kLong / 2); // not by timing out
 }
 
+TEST(Window, QueuedCommandsAreCountedUntilTheWindowTakesThem)
+{
+    RecordingWindow window;
+    const WindowHandle handle = window.Handle();
+    EXPECT_EQ(handle.QueuedCommandCount(), 0);
+    std::jthread([handle] {
+        handle.PostCommand(1);
+        handle.PostCommand(2);
+    }).join();
+    EXPECT_EQ(handle.QueuedCommandCount(), 2);
+    EXPECT_TRUE(PumpFor(kLong, [&] { return window.CommandCount() == 2; }));
+    EXPECT_EQ(handle.QueuedCommandCount(), 0);
+}
+
 TEST(Window, HandlersMayDestroyTheirWindow)
 {
     auto window = std::make_unique<RecordingWindow>();
