@@ -21,6 +21,13 @@ using namespace std::chrono_literals;
 
 using testsupport::WaitUntil;
 
+// Bounds for a loaded machine, not expected times: a link goes down after more
+// than 3 unanswered polls 300 ms apart, loopback answers come at once, and
+// closing or a bounded write ends well within kHangTime (only a hang reaches it).
+inline constexpr auto kLinkDownTime = 20s;
+inline constexpr auto kAnswerTime = 20s;
+inline constexpr auto kHangTime = 10s;
+
 // A settings store of its own, in a scratch folder.
 class ScratchSettings {
 public:

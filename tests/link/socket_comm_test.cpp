@@ -13,6 +13,7 @@
 #include <vector>
 
 using namespace std::chrono_literals;
+using iplinktest::kHangTime;
 using iplinktest::LoopbackPeer;
 using iplinktest::WaitUntil;
 
@@ -49,9 +50,6 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::uint8_t> m_received;
 };
-
-// Bounded writes and stops end well within this; only a hang reaches it.
-constexpr auto kHangTime = 10s;
 
 std::chrono::milliseconds Since(std::chrono::steady_clock::time_point start)
 {

@@ -15,6 +15,9 @@
 #include <vector>
 
 using namespace std::chrono_literals;
+using iplinktest::kAnswerTime;
+using iplinktest::kHangTime;
+using iplinktest::kLinkDownTime;
 using iplinktest::LinkObserver;
 using iplinktest::LoopbackPeer;
 using iplinktest::ScratchSettings;
@@ -23,12 +26,6 @@ using iplinktest::WaitUntil;
 namespace {
 
 constexpr const char* kSection = "Slot1TCPIP";
-// Bounds for a loaded machine, not expected times: the link goes down within
-// a few polls and loopback answers come at once.
-constexpr auto kLinkDownTime = 20s;
-constexpr auto kAnswerTime = 20s;
-// Closing and bounded writes end well within this; only a hang reaches it.
-constexpr auto kHangTime = 10s;
 
 class RecordingWindow : public NoConnectionWindow {
 public:

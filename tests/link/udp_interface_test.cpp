@@ -14,6 +14,8 @@
 #include <vector>
 
 using namespace std::chrono_literals;
+using iplinktest::kAnswerTime;
+using iplinktest::kLinkDownTime;
 using iplinktest::LinkObserver;
 using iplinktest::ScratchSettings;
 using iplinktest::WaitUntil;
@@ -21,11 +23,6 @@ using iplinktest::WaitUntil;
 namespace {
 
 constexpr const char* kSection = "Slot1UDP";
-
-// Bounds for a loaded machine, not expected times: the link goes down after
-// more than 3 unanswered polls 300 ms apart, and loopback answers come at once.
-constexpr auto kLinkDownTime = 20s;
-constexpr auto kAnswerTime = 20s;
 
 std::vector<std::uint8_t> Bytes(std::initializer_list<std::uint8_t> bytes)
 {
