@@ -59,13 +59,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 {
     int out[2];
     int err[2];
-    if (pipe2(out, O_CLOEXEC) != 0)
+    if (!OpenPipes(out, err))
         return;
-    if (pipe2(err, O_CLOEXEC) != 0) {
-        close(out[0]);
-        close(out[1]);
-        return;
-    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
@@ -83,6 +78,35 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     close(err[1]);
     m_out = out[0];
     m_err = err[0];
+}
+
+ChildProcess::ChildProcess(const std::function<int()>& body)
+{
+    int out[2];
+    int err[2];
+    if (!OpenPipes(out, err))
+        return;
+    m_pid = fork();
+    if (m_pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        _exit(body());
+    }
+    close(out[1]);
+    close(err[1]);
+    m_out = out[0];
+    m_err = err[0];
+}
+
+bool ChildProcess::OpenPipes(int (&out)[2], int (&err)[2])
+{
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return false;
+    if (pipe2(err, O_CLOEXEC) == 0)
+        return true;
+    close(out[0]);
+    close(out[1]);
+    return false;
 }
 
 ChildProcess::~ChildProcess()

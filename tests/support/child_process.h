@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +19,9 @@ public:
     // process's environment or replaces its entries of the same names.
     explicit ChildProcess(const std::string& program, const std::vector<std::string>& arguments = {},
                           const std::map<std::string, std::string>& environment = {});
+    // Runs `body` in a forked copy of this process; what it returns is the
+    // child's exit code. The body must not rely on other threads of the parent.
+    explicit ChildProcess(const std::function<int()>& body);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -44,6 +48,8 @@ private:
     // Reads what comes until the deadline; false when both pipes are closed or
     // the deadline passed with nothing read.
     bool ReadSome(Clock::time_point deadline);
+    // Makes the two pipes; false (nothing left open) when that fails.
+    bool OpenPipes(int (&out)[2], int (&err)[2]);
     void Reap(int options);
 
     pid_t m_pid = -1;
