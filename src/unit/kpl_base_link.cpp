@@ -166,6 +166,12 @@ bool CKplBase::AttachLinkToWindow()
     m_link->SetNotifyWindow(m_notifyWindow, m_receivedId);
     for (int i = 0; i < kMaxResumeCalls && m_link->SuspendThreads(false) > 0; ++i) {
     }
+    // UDP and TCP links run their threads from Open on: what they delivered
+    // before the window was set (the link-up notice, on a fast link) posted no
+    // notice, and the link may stay quiet after it. A drain takes it now; what
+    // comes after SetNotifyWindow posts its own notice.
+    if (m_link->GetReceivedCount() > 0)
+        PostReceivedNotice();
     ResetInfoBase();
     m_update.SetFlag(kFlagLines, true);
     const std::weak_ptr<const bool> alive = m_alive;

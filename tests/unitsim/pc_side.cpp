@@ -222,15 +222,5 @@ bool TcpPc::SeesClose(std::chrono::milliseconds wait)
     }
 }
 
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds wait)
-{
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 } // namespace unitsimtest

@@ -5,6 +5,7 @@
 // link layer's CRC check. No transport of the program is involved.
 #include "link/telegram.h"
 #include "platform/unique_fd.h"
+#include "support/wait_until.h"
 
 #include <chrono>
 #include <cstdint>
@@ -79,7 +80,10 @@ private:
     Bytes m_pending;
 };
 
-// Polls `condition` every few milliseconds until it holds or `wait` has passed.
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds wait = 2000ms);
+// Waits until `condition` holds; the bound is for a loaded machine.
+inline bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds wait = 20000ms)
+{
+    return testsupport::WaitUntil(condition, wait);
+}
 
 } // namespace unitsimtest

@@ -3,6 +3,7 @@
 #include "platform/gui/dpi_scaler.h"
 #include "app/ui/dialog_background.h"
 #include "platform/gui/draw_edge.h"
+#include "support/key_press.h"
 #include "window_test_support.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <limits>
 
 namespace {
+
+using testsupport::PressKey;
 
 constexpr unsigned kSample = 9101;
 constexpr int kBackground = 9010; // 40 x 30, a yellow mark in its top-left corner
@@ -43,14 +46,6 @@ protected:
         QDialog::done(5);
     }
 };
-
-void PressKey(QWidget& target, int key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(&target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(&target, &release);
-}
 
 class DialogBase : public ::testing::Test {
 protected:

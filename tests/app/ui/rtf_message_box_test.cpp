@@ -7,6 +7,7 @@
 #include "app/ui/vex_tcx_msg_box.h"
 #include "controls/buttons/vex_button.h"
 #include "controls/drawing/rtf_reader.h"
+#include "support/key_press.h"
 #include "window_test_support.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@
 #include <thread>
 
 namespace {
+
+using testsupport::PressKey;
 
 // ---- the rich text of a plain message ----
 
@@ -102,12 +105,6 @@ TEST(MessageRtf, FontSizeFollowsTheMaximumWidth)
 }
 
 // ---- the boxes at work ----
-
-void PressKey(QWidget& target, int key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(&target, &press);
-}
 
 void ReleaseLeftButton(QWidget& target)
 {

@@ -1,6 +1,7 @@
 #include "app/ui/string_edit_dlg.h"
 
 #include "platform/gui/dpi_scaler.h"
+#include "support/key_press.h"
 #include "util/text_transform.h"
 #include "controls/lists/focus_edit_ex_ctrl.h"
 #include "modal_script.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-using windowtest::PressKey;
-using windowtest::TypeText;
+using testsupport::PressKey;
+using testsupport::TypeText;
 
 class StringEdit : public ::testing::Test {
 protected:
