@@ -1,7 +1,6 @@
 // The qx4-unitsim command line, and the program itself started as a process.
 #include "file_pc.h"
 #include "pc_side.h"
-#include "platform/unique_fd.h"
 #include "registers/qx4_info_base.h"
 #include "support/child_process.h"
 #include "unit/file_system_info.h"
