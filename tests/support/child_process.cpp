@@ -15,18 +15,16 @@ namespace testsupport {
 namespace {
 
 // Appends what one ready pipe holds; closes it at its end.
-void Drain(const pollfd& ready, int& handle, std::string& text)
+void Drain(const pollfd& ready, platform::UniqueFd& handle, std::string& text)
 {
-    if (handle < 0 || !(ready.revents & (POLLIN | POLLHUP | POLLERR)))
+    if (!handle.IsOpen() || !(ready.revents & (POLLIN | POLLHUP | POLLERR)))
         return;
     char buffer[4096];
-    const ssize_t n = read(handle, buffer, sizeof buffer);
-    if (n > 0) {
+    const ssize_t n = read(handle.Get(), buffer, sizeof buffer);
+    if (n > 0)
         text.append(buffer, static_cast<std::size_t>(n));
-    } else {
-        close(handle);
-        handle = -1;
-    }
+    else
+        handle.Reset();
 }
 
 // This process's environment with the named entries replaced or added.
@@ -57,14 +55,14 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                            const std::map<std::string, std::string>& environment)
 {
-    int out[2];
-    int err[2];
-    if (!OpenPipes(out, err))
+    platform::UniqueFd outWrite;
+    platform::UniqueFd errWrite;
+    if (!OpenPipes(outWrite, errWrite))
         return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outWrite.Get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errWrite.Get(), STDERR_FILENO);
 
     std::vector<std::string> argumentTexts{program};
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
@@ -74,39 +72,38 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
         m_pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    close(err[1]);
-    m_out = out[0];
-    m_err = err[0];
 }
 
 ChildProcess::ChildProcess(const std::function<int()>& body)
 {
-    int out[2];
-    int err[2];
-    if (!OpenPipes(out, err))
+    platform::UniqueFd outWrite;
+    platform::UniqueFd errWrite;
+    if (!OpenPipes(outWrite, errWrite))
         return;
     m_pid = fork();
     if (m_pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
+        dup2(outWrite.Get(), STDOUT_FILENO);
+        dup2(errWrite.Get(), STDERR_FILENO);
         _exit(body());
     }
-    close(out[1]);
-    close(err[1]);
-    m_out = out[0];
-    m_err = err[0];
 }
 
-bool ChildProcess::OpenPipes(int (&out)[2], int (&err)[2])
+bool ChildProcess::OpenPipes(platform::UniqueFd& outWrite, platform::UniqueFd& errWrite)
 {
+    int out[2];
+    int err[2];
     if (pipe2(out, O_CLOEXEC) != 0)
         return false;
-    if (pipe2(err, O_CLOEXEC) == 0)
-        return true;
-    close(out[0]);
-    close(out[1]);
-    return false;
+    m_out.Reset(out[0]);
+    outWrite.Reset(out[1]);
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        m_out.Reset();
+        outWrite.Reset();
+        return false;
+    }
+    m_err.Reset(err[0]);
+    errWrite.Reset(err[1]);
+    return true;
 }
 
 ChildProcess::~ChildProcess()
@@ -115,10 +112,6 @@ ChildProcess::~ChildProcess()
         kill(m_pid, SIGKILL);
         Reap(0);
     }
-    if (m_out >= 0)
-        close(m_out);
-    if (m_err >= 0)
-        close(m_err);
 }
 
 bool ChildProcess::WaitForOutput(const std::string& text, std::chrono::milliseconds bound)
@@ -156,7 +149,7 @@ std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds bound)
         Reap(WNOHANG);
         if (m_exitCode || m_pid <= 0 || Clock::now() >= deadline)
             return m_exitCode;
-        if (m_out < 0 && m_err < 0)
+        if (!m_out.IsOpen() && !m_err.IsOpen())
             poll(nullptr, 0, static_cast<int>(kLook.count())); // both pipes closed: just wait
         else
             ReadSome(std::min(deadline, Clock::now() + kLook));
@@ -172,9 +165,9 @@ std::optional<int> ChildProcess::Stop(int signal, std::chrono::milliseconds boun
 
 bool ChildProcess::ReadSome(Clock::time_point deadline)
 {
-    if (m_out < 0 && m_err < 0)
+    if (!m_out.IsOpen() && !m_err.IsOpen())
         return false;
-    pollfd fds[2] = {{m_out, POLLIN, 0}, {m_err, POLLIN, 0}};
+    pollfd fds[2] = {{m_out.Get(), POLLIN, 0}, {m_err.Get(), POLLIN, 0}};
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() < 0 || poll(fds, 2, static_cast<int>(left.count())) <= 0)
         return false;

@@ -2,6 +2,8 @@
 // A program a test starts as a child process: its standard output and error
 // come back on pipes, every wait has a bound, and a child still running when
 // the object goes is killed and reaped, so no test leaves a process behind.
+#include "platform/unique_fd.h"
+
 #include <sys/types.h>
 
 #include <chrono>
@@ -49,12 +51,13 @@ private:
     // the deadline passed with nothing read.
     bool ReadSome(Clock::time_point deadline);
     // Makes the two pipes; false (nothing left open) when that fails.
-    bool OpenPipes(int (&out)[2], int (&err)[2]);
+    // Both pipes, close-on-exec: the read ends are kept, the write ends returned.
+    bool OpenPipes(platform::UniqueFd& outWrite, platform::UniqueFd& errWrite);
     void Reap(int options);
 
     pid_t m_pid = -1;
-    int m_out = -1;
-    int m_err = -1;
+    platform::UniqueFd m_out;
+    platform::UniqueFd m_err;
     std::string m_stdout;
     std::string m_stderr;
     std::size_t m_lineStart = 0; // of the next line ReadLine returns
