@@ -289,7 +289,12 @@ int CKplBase::ParseInfoBaseFile(std::span<const std::uint8_t> data)
     const auto hardware = static_cast<std::uint32_t>(m_infoBase->hardwareType.GetValue());
     const std::uint32_t board = IsQx4HardwareType(hardware) ? hardware : kMainBoardCode;
     m_boardHardwareType = board;
-    m_mainBoard.SetExpectedType(board);
+    // A board file refused against the code expected before no longer counts
+    // as refused: the next step reads it again.
+    if (m_mainBoard.GetExpectedType() != board) {
+        m_mainBoard.SetExpectedType(board);
+        m_syncRefused[4] = false;
+    }
     m_hardwareInformation.Refresh();
 
     // The accepted software type (else 50) becomes the type of what the unit

@@ -191,6 +191,60 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A unit of hardware type 54 has a main board of code 54. Until its
+// information base is read the board is expected with code 50, so a board file
+// that arrives first is refused; once the information base names 54 the board
+// is read again, whichever of the two came first.
+struct BoardOrderCase {
+    const char* what;
+    bool boardFirst;      // the board file completes before the information base
+    long mainBoardReads;
+};
+
+void PrintTo(const BoardOrderCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class BoardOrderTest : public ::testing::TestWithParam<BoardOrderCase> {};
+
+TEST_P(BoardOrderTest, HardwareType54EndsOnline)
+{
+    const BoardOrderCase& c = GetParam();
+    ControlledSync s;
+    s.MakeFiles({.hardwareType = 54});
+    if (!c.boardFirst) {
+        // A record the unit object skips (an unknown id with a text) makes the
+        // board file longer than the information base.
+        FileBytes board = *s.store->Get("H:PCB.PCB");
+        board.push_back(40);
+        board.insert(board.end(), 20000, 'x');
+        board.push_back(0);
+        s.PutFile("H:PCB.PCB", board);
+    }
+    s.LinkUp();
+    ASSERT_FALSE(s.exchangeRanOut);
+
+    const auto position = [&](const char* name) {
+        return std::find(s.unit.completed.begin(), s.unit.completed.end(), name) - s.unit.completed.begin();
+    };
+    ASSERT_NE(position("R:INFOBASE.INF"), static_cast<long>(s.unit.completed.size()));
+    ASSERT_NE(position("H:PCB.PCB"), static_cast<long>(s.unit.completed.size()));
+    ASSERT_EQ(position("H:PCB.PCB") < position("R:INFOBASE.INF"), c.boardFirst) << "the arrangement no longer holds";
+
+    EXPECT_EQ(Count(s.opens, kRead + "H:PCB.PCB"), c.mainBoardReads);
+    EXPECT_TRUE(s.unit.IsSyncPhaseDone(4));
+    EXPECT_EQ(s.unit.GetMainBoard().GetExpectedType(), 54u);
+    EXPECT_EQ(s.unit.GetMainBoard().GetText(1), "730100");
+    EXPECT_EQ(s.unit.GetConnectionState(), CKplBase::kStateOnline);
+    EXPECT_TRUE(s.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, BoardOrderTest,
+                         ::testing::Values(BoardOrderCase{"board_first", true, 2},
+                                           BoardOrderCase{"information_base_first", false, 1}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 TEST(ControlledSyncTest, FilesOfAnotherFormatMarkTheirPhaseOnlyWhenTheyCanStandForEmpty)
 {
     ControlledSync s;

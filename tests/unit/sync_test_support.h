@@ -27,6 +27,12 @@ class SyncRecordingUnit : public ScriptedUnit {
 public:
     using ScriptedUnit::ScriptedUnit;
     std::vector<std::pair<std::string, int>> ended; // name, result
+    std::vector<std::string> completed;             // names, in the order they completed
+    void OnFileTransferComplete(int id, const CFileTransfer& transfer) override
+    {
+        completed.push_back(transfer.GetName());
+        ScriptedUnit::OnFileTransferComplete(id, transfer);
+    }
     void OnFileTransferEnded(int id, const CFileTransfer& transfer, int result) override
     {
         ended.emplace_back(transfer.GetName(), result);
