@@ -4,8 +4,7 @@
 #include "ui/operator/main_window.h"
 #include "app/ui/message_box.h"
 #include "app/ui/window_services.h"
-#include "callerdb/callerdb_unit_adapter.h"
-#include "callerdb/ly_tel_book_base.h"
+#include "program/unit_services.h"
 
 #include <QApplication>
 
@@ -34,8 +33,7 @@ int main(int argc, char** argv)
     InstallWindowServices();
     InstallGuiErrorReporter();
     // Unit objects hold the full phone book and caller records, not the plain bases.
-    InstallTelBookFactory();
-    InstallCallerInfoLineRecords();
+    [[maybe_unused]] const UnitServices unitServices = BuildProgramUnitServices(nullptr);
 
     CWx2App application;
     if (application.PrepareStartup(CommandLineAfterProgramName(argc, argv)) != StartupResult::Run)

@@ -10,6 +10,7 @@
 // record that carries what the line itself needs: state, caller id, number
 // and name.
 #include "platform/date_time.h"
+#include "unit/unit_services.h"
 
 #include <cstdint>
 #include <functional>
@@ -108,11 +109,5 @@ public:
     virtual void WriteCallHistory(const CallHistoryRecord& record) = 0;
 };
 
-// Builds the caller record a line keeps; null leaves the plain record.
-using LineCallerRecordFactory = std::function<std::unique_ptr<LineCallerRecord>()>;
-
-// Installs the factory and returns the one it replaces.
-LineCallerRecordFactory SetLineCallerRecordFactory(LineCallerRecordFactory factory);
-
-// The factory's record, or a plain one.
-std::unique_ptr<LineCallerRecord> CreateLineCallerRecord();
+// The factory's record, or a plain one when it has none.
+std::unique_ptr<LineCallerRecord> CreateLineCallerRecord(const LineCallerRecordFactory& factory = {});

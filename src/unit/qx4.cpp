@@ -1,5 +1,9 @@
 #include "unit/qx4.h"
 
+#include "registers/qx4_config_base.h"
+#include "unit/ttl_processing_container.h"
+#include "unit/unit_services.h"
+
 #include <algorithm>
 #include <new>
 #include <utility>
@@ -24,10 +28,10 @@ std::unique_ptr<T> TryMake(Args&&... args)
     }
 }
 
-std::unique_ptr<CTtlProcessingContainer> ProductContainer(ProcessingContainerKind kind)
+std::unique_ptr<CTtlProcessingContainer> ProductContainer(const UnitServices& services, ProcessingContainerKind kind)
 {
     try {
-        return CreateProductProcessingContainer(kind);
+        return CreateProductProcessingContainer(services.makeProcessingContainer, kind);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -35,7 +39,9 @@ std::unique_ptr<CTtlProcessingContainer> ProductContainer(ProcessingContainerKin
 
 } // namespace
 
-CQx4::CQx4(CProfileStorage* settings) : CKplBase(settings) {}
+CQx4::CQx4() = default;
+
+CQx4::CQx4(UnitServices services) : CKplBase(std::move(services)) {}
 
 CQx4::~CQx4() = default;
 
@@ -44,9 +50,9 @@ bool CQx4::CreateDataModel()
     // A failed allocation leaves the part null; the base fills it with its own kind.
     m_infoBase = TryMake<CQx4InfoBase>();
     m_configBase = TryMake<CQx4ConfigBase>(kConfigurationId);
-    m_ttl = ProductContainer(ProcessingContainerKind::Ttl);
-    m_dhd = ProductContainer(ProcessingContainerKind::Dhd);
-    m_ember = ProductContainer(ProcessingContainerKind::EmberPlus);
+    m_ttl = ProductContainer(GetServices(), ProcessingContainerKind::Ttl);
+    m_dhd = ProductContainer(GetServices(), ProcessingContainerKind::Dhd);
+    m_ember = ProductContainer(GetServices(), ProcessingContainerKind::EmberPlus);
     return CKplBase::CreateDataModel();
 }
 

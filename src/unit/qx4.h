@@ -5,6 +5,7 @@
 // and station commands (configuration lock, own line, dynamic PRE TALK).
 #include "unit/kpl_base.h"
 
+#include "registers/qx4_config_base.h"
 #include "registers/qx4_info_base.h"
 #include "unit/dial_number.h"
 #include "unit/own_station.h"
@@ -32,7 +33,8 @@ class CDatabaseHolder;
 
 class CQx4 : public CKplBase {
 public:
-    explicit CQx4(CProfileStorage* settings = nullptr);
+    CQx4();
+    explicit CQx4(UnitServices services);
     ~CQx4() override;
 
     // New product bases (configuration id 50) and containers, then whatever

@@ -37,12 +37,16 @@ TEST(UnitPhoneBook, PlainBaseIsAnEmptyPhoneBook)
     EXPECT_EQ(book.GetType(), 50u);
 }
 
-TEST(UnitPhoneBook, InstalledFactoryGivesTheFullPhoneBook)
+TEST(UnitPhoneBook, TheCallerDatabaseServicesGiveTheFullPhoneBook)
 {
-    UnitPhoneBookFactory previous = InstallTelBookFactory();
-    const std::unique_ptr<UnitPhoneBook> book = CreateUnitPhoneBook();
-    SetUnitPhoneBookFactory(std::move(previous));
+    UnitServices services;
+    AddTelBookFactory(services);
+    const std::unique_ptr<UnitPhoneBook> book = CreateUnitPhoneBook(services.makePhoneBook);
     EXPECT_NE(dynamic_cast<CLyTelBookBase*>(book.get()), nullptr);
+    // Without a factory the plain base.
+    const std::unique_ptr<UnitPhoneBook> plain = CreateUnitPhoneBook(UnitServices().makePhoneBook);
+    EXPECT_EQ(dynamic_cast<CLyTelBookBase*>(plain.get()), nullptr);
+    ASSERT_NE(plain, nullptr);
 }
 
 } // namespace

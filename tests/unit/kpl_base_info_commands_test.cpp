@@ -13,6 +13,9 @@
 #include "unitsim/simulated_unit.h"
 #include "unitsim/unit_file_server.h"
 
+#include "unit/unit_services.h"
+#include "unit/unit_phone_book.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -47,7 +50,7 @@ protected:
     {
         store.SetLocation((folders.Root() / "settings.dat").string(), 0);
         store.Load(false);
-        unit = std::make_unique<ScriptedUnit>(&store);
+        unit = std::make_unique<ScriptedUnit>(unittest::WithSettings(&store));
         unit->CreateDataModel();
         ASSERT_TRUE(unit->Connect(CCommInterface::kUdp, platform::WindowHandle(), "1\\"));
         ASSERT_NE(unit->Link(), nullptr);
@@ -204,7 +207,7 @@ protected:
         ASSERT_TRUE(sim.Start());
         WriteInterfaceProfileString("1\\UDP", "Address", "127.0.0.1", false, &store);
         WriteInterfaceProfileInt("1\\UDP", "RemotePort", sim.UdpPort(), false, &store);
-        unit = std::make_unique<CQx4>(&store);
+        unit = std::make_unique<CQx4>(unittest::WithSettings(&store));
         unit->CreateDataModel();
         unit->SetNotifyTarget(tile.Handle(), CKplBase::kReceivedCommand, CKplBase::kChangedCommand);
         tile.unit = unit.get();

@@ -16,6 +16,10 @@
 #include "unit/unit_file_transfers.h"
 #include "unitsim/sync_file_writers.h"
 
+#include "unit/unit_services.h"
+#include "registers/pcb_base.h"
+#include "unit/config_storage.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -436,11 +440,12 @@ protected:
 TEST(ControlledSyncTest, IsdnRemoteStatesAndAForeignUnitIsHungUp)
 {
     RecordingWindow remote;
+    RemoteControlNoticePoster remotePoster(remote.Handle());
     std::vector<UnitMessage> messages;
     IsdnUnit unit;
     unit.CreateDataModel();
     unit.SetMessageHistory(std::make_unique<KeptMessages>(messages));
-    unit.SetRemoteControlWindow(remote.Handle());
+    unit.AddObserver(remotePoster);
     unit.Connect(CCommInterface::kIsdn, platform::WindowHandle(), "1\\");
     ASSERT_NE(unit.link, nullptr);
     CQx4InfoBase& info = *unit.GetQx4InfoBase();
@@ -622,7 +627,7 @@ TEST(SyncFileNamesTest, UdpPortsOtherThanTheDefaultAreInTheNames)
                          Case{8080, "R:FILESYS1F90.FSI", "R:INFOBASE1F90.INF", "R:CFGBASE1F90.CFS"}}) {
         WriteInterfaceProfileString("1\\UDP", "Address", "127.0.0.1", false, &store);
         WriteInterfaceProfileInt("1\\UDP", "RemotePort", c.port, false, &store);
-        CQx4 unit(&store);
+        CQx4 unit(unittest::WithSettings(&store));
         unit.CreateDataModel();
         ASSERT_TRUE(unit.Connect(CCommInterface::kUdp, platform::WindowHandle(), "1\\"));
         EXPECT_EQ(unit.GetUdpPort(), c.port);

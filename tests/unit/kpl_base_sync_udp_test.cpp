@@ -17,6 +17,10 @@
 #include "unitsim/unit_file_server.h"
 #include "unitsim/unit_sync_files.h"
 
+#include "unit/unit_services.h"
+#include "registers/pcb_base.h"
+#include "unit/config_storage.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,7 +78,7 @@ protected:
     {
         WriteInterfaceProfileString("1\\UDP", "Address", "127.0.0.1", false, &store);
         WriteInterfaceProfileInt("1\\UDP", "RemotePort", sim->UdpPort(), false, &store);
-        unit = std::make_unique<EndingsUnit>(&store);
+        unit = std::make_unique<EndingsUnit>(unittest::WithSettings(&store));
         unit->CreateDataModel();
         unit->SetMessageHistory(std::make_unique<KeptMessages>(messages));
         unit->SetNotifyTarget(tile.Handle(), CKplBase::kReceivedCommand, CKplBase::kChangedCommand);

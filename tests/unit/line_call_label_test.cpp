@@ -2,6 +2,7 @@
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_info_base.h"
 #include "unit/qx4.h"
+#include "unit/line_call_state.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,8 @@
 #include "unitsim/line_model.h"
 #include "unitsim/simulated_unit.h"
 
+#include "unit/unit_services.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -30,7 +32,7 @@ protected:
         lines = std::make_unique<unitsim::LineModel>(sim);
         WriteInterfaceProfileString("1\\UDP", "Address", "127.0.0.1", false, &store);
         WriteInterfaceProfileInt("1\\UDP", "RemotePort", sim.UdpPort(), false, &store);
-        unit = std::make_unique<CQx4>(&store);
+        unit = std::make_unique<CQx4>(unittest::WithSettings(&store));
         unit->CreateDataModel();
         unit->SetMessageHistory(std::make_unique<KeptMessages>(messages));
         unit->SetNotifyTarget(tile.Handle(), CKplBase::kReceivedCommand, CKplBase::kChangedCommand);

@@ -13,6 +13,8 @@
 #include "unitsim/unit_file_server.h"
 #include "unitsim/unit_sync_files.h"
 
+#include "unit/unit_services.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -61,7 +63,7 @@ protected:
         ASSERT_TRUE(sim.Start());
         WriteInterfaceProfileString("1\\UDP", "Address", "127.0.0.1", false, &store);
         WriteInterfaceProfileInt("1\\UDP", "RemotePort", sim.UdpPort(), false, &store);
-        unit = std::make_unique<TransferRecordingUnit>(&store);
+        unit = std::make_unique<TransferRecordingUnit>(unittest::WithSettings(&store));
         unit->CreateDataModel();
         unit->SetMessageHistory(std::make_unique<KeptMessages>(messages));
         unit->SetNotifyTarget(tile.Handle(), CKplBase::kReceivedCommand, CKplBase::kChangedCommand);

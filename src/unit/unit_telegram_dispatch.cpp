@@ -1,20 +1,28 @@
-// CKplBase: the drain of the link's receive list, the dispatch by telegram
-// type and the handlers of the link's own notices and the unit's text output.
+// UnitTelegramDispatch: the drain of the link's receive list, the dispatch by
+// telegram type and the handlers of the link's own notices and the unit's text
+// output.
 //
 // Every field is read within the telegram's length (GetReadableLength); a
 // telegram that lacks a field its type or code needs is dropped and logged.
-#include "unit/kpl_base.h"
-#include "unit/unit_file_transfers.h"
+#include "unit/unit_telegram_dispatch.h"
 
-#include "util/tick_math.h"
 #include "link/comm_interface.h"
 #include "link/telegram.h"
 #include "platform/cp1252.h"
 #include "platform/format.h"
-#include "platform/tick.h"
+#include "registers/basic_configuration_base.h"
+#include "registers/basic_information_base.h"
+#include "unit/kpl_base.h"
+#include "unit/line_call_state.h"
+#include "unit/ttl_processing_container.h"
+#include "unit/unit_command_telegrams.h"
+#include "unit/unit_link_attachment.h"
+#include "unit/unit_observers.h"
+#include "unit/unit_synchronisation.h"
 #include "unit/unit_window_messages.h"
 
 #include <span>
+#include <utility>
 
 namespace {
 
@@ -40,9 +48,6 @@ constexpr std::uint8_t kCommandInfoData = 9;
 constexpr std::uint8_t kCommandAudioLevels = 14;
 constexpr std::uint8_t kCommandFileChanged = 13;
 
-// While the state stays "PC Offline" the unit is read again at most this often.
-constexpr std::uint32_t kResynchroniseIntervalMs = 10000;
-
 // Byte n, or 0 when it lies beyond the telegram's length.
 int ByteOrZero(const CBasicTelegram& telegram, int n)
 {
@@ -64,22 +69,23 @@ std::string NarrowText(const CBasicTelegram& telegram, int first)
 
 } // namespace
 
-bool CKplBase::ProcessReceivedTelegrams()
+bool UnitTelegramDispatch::ProcessReceivedTelegrams()
 {
-    if (!m_link)
+    if (m_unit.GetLink() == nullptr)
         return false;
-    const std::weak_ptr<const bool> alive = m_alive;
+    const std::weak_ptr<const bool> alive = m_unit.GetLifeToken();
+    CUpdateObject& update = m_unit.GetUpdateObject();
     std::array<bool, 4> reraise{}; // flags 26..29
     bool changed = false;
 
     // The link is asked afresh for every telegram: a wait inside a handler may
     // have closed or replaced it.
-    for (TelegramPtr telegram; m_link && m_link->GetReceivedTelegram(telegram);) {
+    for (TelegramPtr telegram; m_unit.GetLink() != nullptr && m_unit.GetLink()->GetReceivedTelegram(telegram);) {
         bool result = false;
         bool failed = false;
         const int type = telegram->GetType();
         try {
-            result = DispatchTelegram(*telegram);
+            result = m_unit.DispatchTelegram(*telegram);
         } catch (...) {
             failed = true;
         }
@@ -89,8 +95,8 @@ bool CKplBase::ProcessReceivedTelegrams()
         if (alive.expired())
             return false;
         if (failed)
-            m_log.Write(platform::Format("Telegram of type 0x%02X could not be handled.\n", type),
-                        CUnitLog::kUnitNotice);
+            m_unit.GetLog().Write(platform::Format("Telegram of type 0x%02X could not be handled.\n", type),
+                                  CUnitLog::kUnitNotice);
         changed = changed || result;
         if (!ServiceChangeFlags(reraise))
             return false;
@@ -98,37 +104,38 @@ bool CKplBase::ProcessReceivedTelegrams()
 
     for (int k = 0; k < 4; ++k) {
         if (reraise[static_cast<std::size_t>(k)])
-            m_update.SetFlag(kFlagLines + k, true);
+            update.SetFlag(CKplBase::kFlagLines + k, true);
     }
-    if ((m_update.IsFlagSet(kFlagSip) || m_update.IsFlagSet(kFlagFileSystemInfo)) && m_recordLogfile &&
-        m_recordLogfile->HasWindow()) {
-        m_recordLogfile->UpdateControls();
-        if (alive.expired())
+    if (update.IsFlagSet(CKplBase::kFlagSip) || update.IsFlagSet(CKplBase::kFlagFileSystemInfo)) {
+        if (!m_unit.GetObservers().TellAll(alive, [](UnitObserver& observer) { observer.OnSipStateChanged(); }))
             return false;
     }
     if (changed)
-        NotifyWindow();
+        m_unit.NotifyWindow();
     return false;
 }
 
-bool CKplBase::ServiceChangeFlags(std::array<bool, 4>& reraise)
+bool UnitTelegramDispatch::ServiceChangeFlags(std::array<bool, 4>& reraise)
 {
-    const std::weak_ptr<const bool> alive = m_alive;
-    if (m_update.IsFlagSet(kFlagLines)) {
-        m_lines.Update();
+    const std::weak_ptr<const bool> alive = m_unit.GetLifeToken();
+    CUpdateObject& update = m_unit.GetUpdateObject();
+    if (update.IsFlagSet(CKplBase::kFlagLines)) {
+        m_unit.GetLines().Update();
         if (alive.expired())
             return false;
-        m_update.SetFlag(kFlagLines, false);
+        update.SetFlag(CKplBase::kFlagLines, false);
         reraise[0] = true;
     }
     const std::array<std::pair<int, CTtlProcessingContainer*>, 3> containers{
-        {{kFlagTtlInputs, m_ttl.get()}, {kFlagDhdInputs, m_dhd.get()}, {kFlagEmberInputs, m_ember.get()}}};
+        {{CKplBase::kFlagTtlInputs, m_unit.GetTtlContainer()},
+         {CKplBase::kFlagDhdInputs, m_unit.GetDhdContainer()},
+         {CKplBase::kFlagEmberInputs, m_unit.GetEmberContainer()}}};
     for (std::size_t k = 0; k < containers.size(); ++k) {
         const auto [flag, container] = containers[k];
-        if (!m_update.IsFlagSet(flag))
+        if (!update.IsFlagSet(flag))
             continue;
-        m_update.SetFlag(flag, false);
-        const bool again = container != nullptr && container->ProcessInputs(*this);
+        update.SetFlag(flag, false);
+        const bool again = container != nullptr && container->ProcessInputs(m_unit);
         if (alive.expired())
             return false;
         if (again)
@@ -137,146 +144,129 @@ bool CKplBase::ServiceChangeFlags(std::array<bool, 4>& reraise)
     return true;
 }
 
-bool CKplBase::DispatchTelegram(const CBasicTelegram& telegram)
+bool UnitTelegramDispatch::DispatchTelegram(const CBasicTelegram& telegram)
 {
-    const std::weak_ptr<const bool> alive = m_alive;
+    const std::weak_ptr<const bool> alive = m_unit.GetLifeToken();
     bool result = false;
     if (telegram.GetReadableLength() < kTelegramHeaderLength) {
-        LogMalformedTelegram(telegram, "shorter than its header");
+        m_unit.LogMalformedTelegram(telegram, "shorter than its header");
     } else {
         switch (telegram.GetType()) {
         case kTypeTextWithHeader:
         case kTelegramTypeStringCommand:
         case kTypeUnitText:
-            result = OnTextTelegram(telegram);
+            result = m_unit.OnTextTelegram(telegram);
             break;
         case kTelegramTypePoll:
             result = true;
             break;
         case kTelegramTypeUnitData:
-            result = OnDataTelegram(telegram);
+            result = m_unit.OnDataTelegram(telegram);
             break;
         case kTelegramTypeLinkCommand:
-            result = OnConnectionEvent(telegram);
+            result = m_unit.OnConnectionEvent(telegram);
             break;
         case kTypeCommand90:
-            result = OnCommand90Telegram(telegram);
+            result = m_unit.OnCommand90Telegram(telegram);
             break;
         case kTypeStatusCode:
-            result = OnStatusCodeTelegram(telegram);
+            result = m_unit.OnStatusCodeTelegram(telegram);
             break;
         case kTelegramTypeFileTransfer:
-            result = OnFileTransferTelegram(telegram);
+            result = m_unit.OnFileTransferTelegram(telegram);
             break;
         default:
             break;
         }
     }
     if (!alive.expired())
-        AfterTelegram();
+        m_unit.m_sync->AfterTelegram();
     return result;
 }
 
-void CKplBase::AfterTelegram()
-{
-    if (m_connectionState == kStateOffline) {
-        const std::uint32_t now = platform::GetTickCount();
-        if (TickDiff(m_offlineSince, now) > kResynchroniseIntervalMs) {
-            m_offlineSince = now;
-            const std::weak_ptr<const bool> alive = m_alive;
-            Resynchronise();
-            if (alive.expired())
-                return;
-        }
-    }
-    // Read, but not everything: go on with what is missing.
-    if (m_connectionState == kStateFactory && !AnyTransfer())
-        SyncNextStep();
-}
-
-bool CKplBase::OnConnectionEvent(const CBasicTelegram& telegram)
+bool UnitTelegramDispatch::HandleConnectionEvent(const CBasicTelegram& telegram)
 {
     if (telegram.GetReadableLength() <= kCodeByte) {
-        LogMalformedTelegram(telegram, "link notice without a code");
+        m_unit.LogMalformedTelegram(telegram, "link notice without a code");
         return false;
     }
     const std::uint8_t code = telegram.GetByte(kCodeByte);
     switch (code) {
     case kNoticeLinkLost:
-        if (UpdateConnectionState(0))
-            m_update.SetFlag(kFlagConnectionState, true);
+        if (m_unit.UpdateConnectionState(0))
+            m_unit.m_update.SetFlag(CKplBase::kFlagConnectionState, true);
         return true;
     case kNoticeLinkUp: {
-        const int before = m_connectionState;
+        const int before = m_unit.GetConnectionState();
         // What an earlier link read no longer counts: "PC Offline", not the
         // state of the old phases, until the unit is read afresh.
-        if (before == kStateNoConnection)
-            SetSyncPhaseDone(-1, false); // recomputes the state
+        if (before == CKplBase::kStateNoConnection)
+            m_unit.SetSyncPhaseDone(-1, false); // recomputes the state
         else
-            UpdateConnectionState(2);
-        if (m_connectionState != before) {
-            m_update.SetFlag(kFlagConnectionState, true);
-            m_update.SetFlag(kFlagLines, true);
-            Resynchronise();
+            m_unit.UpdateConnectionState(2);
+        if (m_unit.GetConnectionState() != before) {
+            m_unit.m_update.SetFlag(CKplBase::kFlagConnectionState, true);
+            m_unit.m_update.SetFlag(CKplBase::kFlagLines, true);
+            m_unit.Resynchronise();
         }
         return true;
     }
     case kNoticeOpenAgain:
-        if (m_link)
-            Connect(m_link->GetInterfaceType(), m_parentWindow);
+        if (m_unit.GetLink() != nullptr)
+            m_unit.Connect(m_unit.GetLink()->GetInterfaceType(), m_unit.m_linkAttachment->GetParentWindow());
         return false;
     case kNoticeSocketConnected:
-        m_log.Write(platform::Format("Socket connected: %s\n",
+        m_unit.m_log.Write(platform::Format("Socket connected: %s\n",
                                      platform::Cp1252ToUtf8(NarrowText(telegram, kFirstArgument))),
                     CUnitLog::kUnitNotice);
         return true;
     case kNoticeSocketClosed:
         // The reason, then the four bytes of the address as far as the notice carries them.
-        m_log.Write(platform::Format("Socket closed: %d - %d.%d.%d.%d\n", ByteOrZero(telegram, 9),
+        m_unit.m_log.Write(platform::Format("Socket closed: %d - %d.%d.%d.%d\n", ByteOrZero(telegram, 9),
                                      ByteOrZero(telegram, 10), ByteOrZero(telegram, 11), ByteOrZero(telegram, 12),
                                      ByteOrZero(telegram, 13)),
                     CUnitLog::kUnitNotice);
         return true;
     case kNoticeRemoteProgress: {
         if (telegram.GetReadableLength() < kFirstArgument + 3) {
-            LogMalformedTelegram(telegram, "remote-control progress without its value");
+            m_unit.LogMalformedTelegram(telegram, "remote-control progress without its value");
             return false;
         }
         const std::uint32_t value = (static_cast<std::uint32_t>(telegram.GetByte(9)) << 16) |
                                     (static_cast<std::uint32_t>(telegram.GetByte(10)) << 8) | telegram.GetByte(11);
-        PostRemoteControlNotice(code, value);
+        m_unit.PostRemoteControlNotice(code, value);
         return true;
     }
     default:
         if (code >= kNoticeRemoteFirst && code <= kNoticeRemoteLast) {
-            m_lastRemoteControlCode = code;
-            PostRemoteControlNotice(code, 0);
+            m_unit.m_lastRemoteControlCode = code;
+            m_unit.PostRemoteControlNotice(code, 0);
             return true;
         }
         return false;
     }
 }
 
-bool CKplBase::OnDataTelegram(const CBasicTelegram& telegram)
+bool UnitTelegramDispatch::HandleDataTelegram(const CBasicTelegram& telegram)
 {
     const int length = telegram.GetReadableLength();
     if (length <= kCodeByte) {
-        LogMalformedTelegram(telegram, "unit telegram without a command");
+        m_unit.LogMalformedTelegram(telegram, "unit telegram without a command");
         return false;
     }
     switch (telegram.GetByte(kCodeByte)) {
     case kCommandRegisterData: {
-        if (!m_configBase)
+        if (!m_unit.m_configBase)
             return false;
-        if (m_configBase->ParseRegisterTelegram(telegram, &m_update) != kImageOk) {
-            LogMalformedTelegram(telegram, "register data runs past its end");
+        if (m_unit.m_configBase->ParseRegisterTelegram(telegram, &m_unit.m_update) != kImageOk) {
+            m_unit.LogMalformedTelegram(telegram, "register data runs past its end");
             return false;
         }
-        m_update.SetFlag(kFlagRegisterData, true);
+        m_unit.m_update.SetFlag(CKplBase::kFlagRegisterData, true);
         return true;
     }
     case kCommandInfoData: {
-        if (!m_infoBase)
+        if (!m_unit.m_infoBase)
             return false;
         const auto count = static_cast<std::size_t>(length > kFirstArgument ? length - kFirstArgument : 0);
         const std::span<const std::uint8_t> data(telegram.GetData() + kFirstArgument, count);
@@ -284,51 +274,51 @@ bool CKplBase::OnDataTelegram(const CBasicTelegram& telegram)
         // What this telegram changed, apart from what earlier ones did.
         CUpdateObject changed;
         const int parsed =
-            data.empty() ? kInfoResultOverrun : m_infoBase->ParseInfoTelegram(data, consumed, &changed, false);
+            data.empty() ? kInfoResultOverrun : m_unit.m_infoBase->ParseInfoTelegram(data, consumed, &changed, false);
         for (int flag = 1; flag < CUpdateObject::kFlagCount; ++flag) {
             if (changed.IsFlagSet(flag))
-                m_update.SetFlag(flag, true);
+                m_unit.m_update.SetFlag(flag, true);
         }
         if (parsed != kInfoResultOk) {
-            LogMalformedTelegram(telegram, "information data cannot be read");
+            m_unit.LogMalformedTelegram(telegram, "information data cannot be read");
             return false;
         }
-        m_update.SetFlag(kFlagInfoData, true);
-        m_update.SetFlag(kFlagInfoAnswer, true);
-        if ((m_update.IsFlagSet(21) || m_update.IsFlagSet(22) || m_update.IsFlagSet(23)) &&
-            UpdateConnectionState(2))
-            m_update.SetFlag(kFlagConnectionState, true);
+        m_unit.m_update.SetFlag(CKplBase::kFlagInfoData, true);
+        m_unit.m_update.SetFlag(CKplBase::kFlagInfoAnswer, true);
+        if ((m_unit.m_update.IsFlagSet(21) || m_unit.m_update.IsFlagSet(22) || m_unit.m_update.IsFlagSet(23)) &&
+            m_unit.UpdateConnectionState(2))
+            m_unit.m_update.SetFlag(CKplBase::kFlagConnectionState, true);
         // The unit runs another configuration: read it.
-        if (changed.IsFlagSet(kFlagConfigurationName))
-            ReadConfigBase();
+        if (changed.IsFlagSet(CKplBase::kFlagConfigurationName))
+            m_unit.ReadConfigBase();
         return true;
     }
     case kCommandAudioLevels:
-        OnAudioLevelTelegram(telegram);
+        m_unit.OnAudioLevelTelegram(telegram);
         return true;
     case kCommandFileChanged: {
         // Kind byte, then the file name from d10.
         if (length < kFirstArgument + 2) {
-            LogMalformedTelegram(telegram, "file notice without its name");
+            m_unit.LogMalformedTelegram(telegram, "file notice without its name");
             return false;
         }
         const int kind = telegram.GetByte(kFirstArgument);
-        OnUnitFileChanged(platform::Cp1252ToUtf8(NarrowText(telegram, kFirstArgument + 1)), kind);
+        m_unit.OnUnitFileChanged(platform::Cp1252ToUtf8(NarrowText(telegram, kFirstArgument + 1)), kind);
         return true;
     }
     case kUnitCommandPresetLoaded:
-        return OnPresetLoadedTelegram(telegram);
+        return m_unit.OnPresetLoadedTelegram(telegram);
     case kUnitCommandDateTime:
-        return OnUnitDateTime(telegram);
+        return m_unit.OnUnitDateTime(telegram);
     case kUnitCommandDisconnectStatistics:
-        return OnDisconnectStatistics(telegram);
+        return m_unit.OnDisconnectStatistics(telegram);
     default:
         // The unit's further commands follow with their handlers.
         return false;
     }
 }
 
-bool CKplBase::OnTextTelegram(const CBasicTelegram& telegram)
+bool UnitTelegramDispatch::HandleTextTelegram(const CBasicTelegram& telegram)
 {
     std::string text;
     if (telegram.GetType() == kTypeTextWithHeader) {
@@ -337,62 +327,17 @@ bool CKplBase::OnTextTelegram(const CBasicTelegram& telegram)
     } else {
         text = NarrowText(telegram, kTelegramHeaderLength);
     }
-    m_log.WriteAnsi(text, CUnitLog::kUnitOutput);
+    m_unit.m_log.WriteAnsi(text, CUnitLog::kUnitOutput);
     return false;
 }
 
-bool CKplBase::OnStatusCodeTelegram(const CBasicTelegram& telegram)
+bool UnitTelegramDispatch::HandleStatusCodeTelegram(const CBasicTelegram& telegram)
 {
     if (telegram.GetReadableLength() <= kCodeByte) {
-        LogMalformedTelegram(telegram, "status telegram without a code");
+        m_unit.LogMalformedTelegram(telegram, "status telegram without a code");
         return false;
     }
-    PostRemoteControlNotice(kRemoteControlStatusCode, telegram.GetByte(kCodeByte));
+    m_unit.PostRemoteControlNotice(kRemoteControlStatusCode, telegram.GetByte(kCodeByte));
     return false;
 }
 
-bool CKplBase::OnCommand90Telegram(const CBasicTelegram&)
-{
-    return false;
-}
-
-bool CKplBase::OnAudioLevelTelegram(const CBasicTelegram& telegram)
-{
-    // A listener may unregister itself while it takes the levels.
-    const std::vector<LevelMeterListener*> listeners = m_levelListeners;
-    for (LevelMeterListener* listener : listeners)
-        listener->OnAudioLevels(telegram);
-    return true;
-}
-
-void CKplBase::NotifyWindow()
-{
-    if (!m_notifyWindow || m_changedId == 0)
-        return;
-    if (!m_notifyWindow.PostCommand(m_changedId))
-        return;
-    // A wait ends on a changed notice that carries its flag.
-    for (const auto& wait : m_waits) {
-        if (wait->flag > 0 && m_update.IsFlagSet(wait->flag))
-            wait->notified = true;
-    }
-}
-
-void CKplBase::PostReceivedNotice()
-{
-    if (m_notifyWindow && m_receivedId != 0)
-        m_notifyWindow.PostCommand(m_receivedId);
-}
-
-void CKplBase::PostRemoteControlNotice(std::uint32_t code, std::uint32_t value)
-{
-    if (m_remoteControlWindow)
-        m_remoteControlWindow.PostCommand(kRemoteControlNoticeMessage, PackWindowMessage(code, value));
-}
-
-void CKplBase::LogMalformedTelegram(const CBasicTelegram& telegram, std::string_view why)
-{
-    m_log.Write(platform::Format("Telegram dropped (type 0x%02X, %d bytes): %s\n", telegram.GetType(),
-                                 telegram.GetReadableLength(), why),
-                CUnitLog::kUnitNotice);
-}
