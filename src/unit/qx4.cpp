@@ -2,6 +2,7 @@
 
 #include "registers/qx4_config_base.h"
 #include "unit/ttl_processing_container.h"
+#include "unit/unit_observers.h"
 #include "unit/unit_services.h"
 
 #include <algorithm>
@@ -65,6 +66,11 @@ void CQx4::ResetOnDisconnect()
 {
     // The product keeps its stored configurations; the hold-signal record it
     // resets instead comes with the hold-signal file.
+}
+
+CAudioStreamingDlg* CQx4::GetAudioStreamingClient()
+{
+    return GetObservers().FindAudioStreamingClient();
 }
 
 CQx4InfoBase* CQx4::GetQx4InfoBase() const

@@ -75,9 +75,8 @@ public:
     bool IsDynamicPreTalkRefused() const { return m_dynamicPreTalkRefused; }
     // When the outstanding request was sent; 0 after release.
     std::uint32_t GetDynamicPreTalkTick() const { return m_dynamicPreTalkTick; }
-    // Not owned; null when there is no streaming client.
-    CAudioStreamingDlg* GetAudioStreamingClient() const { return m_streamingClient; }
-    void SetAudioStreamingClient(CAudioStreamingDlg* client) { m_streamingClient = client; }
+    // The streaming client among the unit's observers (not owned); null when there is none.
+    CAudioStreamingDlg* GetAudioStreamingClient();
 
     // ==== call handling and station commands (qx4_calls.cpp, qx4_station.cpp,
     // qx4_line_commands.cpp, qx4_levels.cpp) ====
@@ -196,7 +195,6 @@ private:
     bool m_dynamicPreTalkRequested = false;
     bool m_dynamicPreTalkRefused = false;
     std::uint32_t m_dynamicPreTalkTick = 0; // never 0 while a request is outstanding
-    CAudioStreamingDlg* m_streamingClient = nullptr;
 
     // ==== call handling and station commands ====
     bool IsLineIndex(int line) const { return line >= 0 && line < kLineCount; }

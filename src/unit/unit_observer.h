@@ -4,6 +4,7 @@
 // notice has an empty default, so an observer names only what it cares about.
 #include <cstdint>
 
+class CAudioStreamingDlg;
 class CBasicTelegram;
 class UnitLinkWindows;
 
@@ -28,4 +29,6 @@ public:
     virtual void OnDataModelReleased() {}
     // The windows a TCP link needs while it connects; null when this observer offers none.
     virtual UnitLinkWindows* GetLinkWindows() { return nullptr; }
+    // The audio streaming client window the product unit drives; null when this observer is none.
+    virtual CAudioStreamingDlg* GetAudioStreamingClient() { return nullptr; }
 };

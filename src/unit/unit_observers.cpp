@@ -53,6 +53,15 @@ UnitLinkWindows* UnitObservers::FindLinkWindows() const
     return nullptr;
 }
 
+CAudioStreamingDlg* UnitObservers::FindAudioStreamingClient() const
+{
+    for (UnitObserver* observer : m_observers) {
+        if (CAudioStreamingDlg* client = observer->GetAudioStreamingClient())
+            return client;
+    }
+    return nullptr;
+}
+
 bool UnitObservers::TellAll(const std::weak_ptr<const bool>& alive, const std::function<void(UnitObserver&)>& tell)
 {
     // An observer may remove itself, or others, while it is told.

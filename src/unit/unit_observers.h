@@ -36,8 +36,10 @@ public:
         }
         return nullptr;
     }
-    // The link windows of the first observer that offers them; null for none.
+    // The link windows (streaming client) of the first observer that offers
+    // them; null for none.
     UnitLinkWindows* FindLinkWindows() const;
+    CAudioStreamingDlg* FindAudioStreamingClient() const;
 
     // Tells every observer registered now. Stops when `alive` expires (the
     // unit was destroyed by an observer); false then.

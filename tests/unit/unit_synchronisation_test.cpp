@@ -1,7 +1,7 @@
 // The synchronisation of a product unit on a controlled setup: an in-memory
 // link whose file transfers the simulated unit's file responder answers in the
-// test's thread (sync_test_support.h), plus direct calls for the rules.
-#include "sync_test_support.h"
+// test's thread (synchronisation_test_support.h), plus direct calls for the rules.
+#include "synchronisation_test_support.h"
 
 #include "link/comm_interface.h"
 #include "link/memory_transport.h"
