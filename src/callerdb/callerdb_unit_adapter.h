@@ -44,7 +44,7 @@ private:
 };
 
 // The full record behind a line's caller record; null when the line keeps
-// another kind (no factory was installed when its unit was built).
+// another kind (its unit's services carried no factory of these).
 const CCallerInfo* GetLineCallerInfo(const LineCallerRecord& record);
 CCallerInfo* GetLineCallerInfo(LineCallerRecord& record);
 

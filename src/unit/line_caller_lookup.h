@@ -4,9 +4,9 @@
 // up and keeps the call history (LineCallerDatabase).
 //
 // The caller-database layer implements the record on its full caller record
-// and installs a factory (below) so that every line keeps one of those; the
-// database front end implements LineCallerDatabase and is handed to the lines
-// when it is attached to the unit. Without a factory the lines keep a plain
+// and puts a factory of it in a unit's services (UnitServices) so that every
+// line of that unit keeps one of those; the database front end implements
+// LineCallerDatabase and is handed to the lines when it is attached to the unit. Without a factory the lines keep a plain
 // record that carries what the line itself needs: state, caller id, number
 // and name.
 #include "platform/date_time.h"

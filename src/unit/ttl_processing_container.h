@@ -3,8 +3,8 @@
 // containers (TTL, DHD, Ember+). The unit object owns one of each, rebuilds
 // them from the configuration and lets its telegram drain run their inputs.
 // This base does nothing; the GPIO logic derives the product's containers and
-// hands them to the unit object through the factory below, so the unit layer
-// never depends on it.
+// hands them to the unit object through a factory in the unit's services, so
+// the unit layer never depends on it.
 #include "unit/unit_services.h"
 
 #include <functional>

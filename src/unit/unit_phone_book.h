@@ -1,10 +1,10 @@
 #pragma once
 // The unit's phone book ("A:CONTACTS.DAT") as the unit object holds it. The
 // caller-database layer derives the real phone book from it and hands it to
-// the unit object through the factory below, so the unit layer never depends
-// on that layer. This base keeps only what the unit object itself sets: the
-// software type of the file. On its own it is an empty phone book: it checks a
-// file's header, keeps no entries and writes the empty file.
+// the unit object through a factory in the unit's services, so the unit layer
+// never depends on that layer. This base keeps only what the unit object itself
+// sets: the software type of the file. On its own it is an empty phone book: it
+// checks a file's header, keeps no entries and writes the empty file.
 #include "unit/unit_services.h"
 
 #include <cstddef>

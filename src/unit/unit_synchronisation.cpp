@@ -191,7 +191,7 @@ bool UnitSynchronisation::UpdateConnectionState(int event)
         if (!m_unit.GetObservers().TellAll(m_unit.GetLifeToken(), [](UnitObserver& observer) {
                 observer.OnStateTimerRequest(CKplBase::kStateTimerId, CKplBase::kStateTimerTime);
             }))
-            return true;
+            return false; // the unit is gone: nothing more of it may be touched
     }
     if (m_connectionState == CKplBase::kStateOffline && old != CKplBase::kStateOffline)
         m_offlineSince = platform::GetTickCount();

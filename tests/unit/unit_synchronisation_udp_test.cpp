@@ -176,6 +176,18 @@ TEST_F(SyncUdpTest, LinkUpReadsTheUnitAndGoesOnline)
     EXPECT_EQ(after, wanted);
 }
 
+// A unit of hardware type 54 has a main board of code 54: whatever arrived
+// first, the board is read against that code and the unit goes online.
+TEST_F(SyncUdpTest, HardwareType54GoesOnline)
+{
+    ASSERT_TRUE(StartUnit({.hardwareType = 54}));
+    Connect();
+    ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline)) << unit->GetConnectionState();
+    EXPECT_TRUE(unit->IsSyncPhaseDone(4));
+    EXPECT_EQ(unit->GetMainBoard().GetExpectedType(), 54u);
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(SyncUdpTest, PortTwentySevenElevenHasItsOwnFiles)
 {
     if (!StartUnit({}, 0x2711))
