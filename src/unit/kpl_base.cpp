@@ -237,5 +237,6 @@ void CKplBase::CloseRecordLogfileDlg()
 
 void CKplBase::PostRemoteControlNotice(std::uint32_t code, std::uint32_t value)
 {
-    m_observers->TellAll(m_alive, [code, value](UnitObserver& observer) { observer.OnRemoteControlNotice(code, value); });
+    m_observers->TellAll(
+        m_alive, [code, value](UnitObserver& observer) { observer.OnRemoteControlNotice(code, value); });
 }

@@ -173,7 +173,8 @@ int UnitCommands::GetClientIndex() const
     if (m_unit.GetInterfaceType() != CCommInterface::kUdp || !m_unit.m_configBase)
         return 0;
     // The port the UDP link was opened with.
-    const int port = GetInterfaceProfileInt(m_unit.GetSettingsKey() + "UDP", "RemotePort", kDefaultUdpPort, m_unit.GetSettings());
+    const int port =
+        GetInterfaceProfileInt(m_unit.GetSettingsKey() + "UDP", "RemotePort", kDefaultUdpPort, m_unit.GetSettings());
     for (int k = 0; k < kPcClientCount; ++k) {
         if (static_cast<long long>(m_unit.m_configBase->controlPorts[static_cast<std::size_t>(k)].GetValue()) == port)
             return k;
@@ -199,8 +200,8 @@ int UnitCommands::OnPresetLoaded(std::string_view name, int error)
         return kUnitPathSyntax;
     if (error != 0) {
         m_unit.ShowMessage(platform::Format("Unable to load preset (%d):\n%s", error & 0xFF, presetName),
-                    kMessageBoxOk | kMessageBoxIconWarning, platform::WindowHandle(), kMessageTextWhite,
-                    kMessageBackgroundRed);
+                           kMessageBoxOk | kMessageBoxIconWarning, platform::WindowHandle(), kMessageTextWhite,
+                           kMessageBackgroundRed);
     } else if (name == m_temporaryConfigName) {
         m_unit.m_update.SetFlag(kFlagTemporaryConfigLoaded, true);
         m_temporaryConfigName = "~";

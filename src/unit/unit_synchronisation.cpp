@@ -40,7 +40,8 @@ constexpr const char* kSlotBoardFile = "K:PCB.PCB";
 
 bool UnitSynchronisation::IsSoftwareAccepted() const
 {
-    return m_unit.m_infoBase && IsQx4SoftwareType(static_cast<std::uint32_t>(m_unit.m_infoBase->softwareApplication.GetValue()));
+    return m_unit.m_infoBase &&
+           IsQx4SoftwareType(static_cast<std::uint32_t>(m_unit.m_infoBase->softwareApplication.GetValue()));
 }
 
 bool UnitSynchronisation::IsSoftwareRejected() const
@@ -54,7 +55,8 @@ bool UnitSynchronisation::IsSoftwareRejected() const
 
 bool UnitSynchronisation::IsHardwareAccepted() const
 {
-    return m_unit.m_infoBase && IsQx4HardwareType(static_cast<std::uint32_t>(m_unit.m_infoBase->hardwareType.GetValue()));
+    return m_unit.m_infoBase &&
+           IsQx4HardwareType(static_cast<std::uint32_t>(m_unit.m_infoBase->hardwareType.GetValue()));
 }
 
 bool UnitSynchronisation::IsBootMode() const

@@ -216,7 +216,8 @@ void UnitSynchronisation::ForgetOldSyncRefusals()
         m_syncRefused.fill(false);
 }
 
-void UnitSynchronisation::MarkSyncFileRefused(const std::string& name, std::string_view drive, std::string_view extension)
+void UnitSynchronisation::MarkSyncFileRefused(
+    const std::string& name, std::string_view drive, std::string_view extension)
 {
     if (EqualsAsciiNoCase(name, m_fileSystemInfoName)) {
         NoteSyncRefusal(3);
@@ -322,7 +323,8 @@ int UnitSynchronisation::ParseInfoBaseFile(std::span<const std::uint8_t> data)
     if (m_unit.m_phoneBook)
         m_unit.m_phoneBook->SetType(type);
 
-    if ((m_unit.m_update.IsFlagSet(21) || m_unit.m_update.IsFlagSet(22) || m_unit.m_update.IsFlagSet(23)) && UpdateConnectionState(2))
+    if ((m_unit.m_update.IsFlagSet(21) || m_unit.m_update.IsFlagSet(22) || m_unit.m_update.IsFlagSet(23)) &&
+        UpdateConnectionState(2))
         m_unit.m_update.SetFlag(CKplBase::kFlagConnectionState, true);
     return 0;
 }
@@ -391,8 +393,8 @@ int UnitSynchronisation::StorePreset(const std::string& name, std::span<const st
     return 0;
 }
 
-int UnitSynchronisation::OnConfigFileReceived(const std::string& name, std::string_view drive, std::string_view extension,
-                                   std::span<const std::uint8_t> data)
+int UnitSynchronisation::OnConfigFileReceived(
+    const std::string& name, std::string_view drive, std::string_view extension, std::span<const std::uint8_t> data)
 {
     int result = 0;
     if (EqualsAsciiNoCase(drive, "A")) {
@@ -417,13 +419,15 @@ bool UnitSynchronisation::CheckUnitApplication()
     if (!IsHardwareAccepted()) {
         if (!m_applicationChecked)
             m_unit.ShowMessage(platform::Format("Please connect PC to a %s system!", kSystemName),
-                        kMessageBoxOk | kMessageBoxIconStop, m_unit.m_linkAttachment->GetParentWindow(), kMessageTextWhite, kMessageBackgroundRed);
+                               kMessageBoxOk | kMessageBoxIconStop, m_unit.m_linkAttachment->GetParentWindow(),
+                               kMessageTextWhite, kMessageBackgroundRed);
         accepted = false;
     } else if (!IsSoftwareAccepted() && IsSyncPhaseDone(1) && !IsBootMode()) {
         if (!m_applicationChecked)
-            m_unit.ShowMessage(platform::Format("Incorrect software application\nrunning on the %s system!", kSystemName),
-                        kMessageBoxOk | kMessageBoxIconWarning, m_unit.m_linkAttachment->GetParentWindow(), kMessageTextWhite,
-                        kMessageBackgroundRed);
+            m_unit.ShowMessage(
+                platform::Format("Incorrect software application\nrunning on the %s system!", kSystemName),
+                kMessageBoxOk | kMessageBoxIconWarning, m_unit.m_linkAttachment->GetParentWindow(), kMessageTextWhite,
+                kMessageBackgroundRed);
         accepted = false;
     }
     if (alive.expired())
@@ -451,7 +455,8 @@ int UnitSynchronisation::OnUnitFileChanged(const std::string& name, int kind)
     if (split.result != 0)
         return kUnitPathSyntax;
     const std::weak_ptr<const bool> alive = m_unit.m_alive;
-    const bool knownKind = kind == CKplBase::kFileWrittenByUnit || kind == CKplBase::kFileChanged || kind == CKplBase::kFileDeleted;
+    const bool knownKind =
+        kind == CKplBase::kFileWrittenByUnit || kind == CKplBase::kFileChanged || kind == CKplBase::kFileDeleted;
     // A notice caused by this PC's own transfer: the name was listed.
     const auto ownTransfer = [&] { return m_unit.RemoveTransferName(name); };
     const auto unknownKind = [&] {

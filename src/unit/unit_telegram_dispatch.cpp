@@ -216,16 +216,16 @@ bool UnitTelegramDispatch::HandleConnectionEvent(const CBasicTelegram& telegram)
             m_unit.Connect(m_unit.GetLink()->GetInterfaceType(), m_unit.m_linkAttachment->GetParentWindow());
         return false;
     case kNoticeSocketConnected:
-        m_unit.m_log.Write(platform::Format("Socket connected: %s\n",
-                                     platform::Cp1252ToUtf8(NarrowText(telegram, kFirstArgument))),
-                    CUnitLog::kUnitNotice);
+        m_unit.m_log.Write(
+            platform::Format("Socket connected: %s\n", platform::Cp1252ToUtf8(NarrowText(telegram, kFirstArgument))),
+            CUnitLog::kUnitNotice);
         return true;
     case kNoticeSocketClosed:
         // The reason, then the four bytes of the address as far as the notice carries them.
         m_unit.m_log.Write(platform::Format("Socket closed: %d - %d.%d.%d.%d\n", ByteOrZero(telegram, 9),
-                                     ByteOrZero(telegram, 10), ByteOrZero(telegram, 11), ByteOrZero(telegram, 12),
-                                     ByteOrZero(telegram, 13)),
-                    CUnitLog::kUnitNotice);
+                                            ByteOrZero(telegram, 10), ByteOrZero(telegram, 11),
+                                            ByteOrZero(telegram, 12), ByteOrZero(telegram, 13)),
+                           CUnitLog::kUnitNotice);
         return true;
     case kNoticeRemoteProgress: {
         if (telegram.GetReadableLength() < kFirstArgument + 3) {
