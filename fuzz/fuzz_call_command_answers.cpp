@@ -34,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     if (const auto message = ReadStationMessage(telegram)) {
-        if (StationMessageSize(*message) > static_cast<std::size_t>(readable - 8) + 2) // + an absent data length
+        if (StationMessageSize(*message) > static_cast<std::size_t>(readable - 8))
             std::abort();
-        CKplTelegram copy(2048); // room for the data length an input may lack
+        CKplTelegram copy(2048);
         if (!FillStationMessageTelegram(copy, *message))
             std::abort();
         const auto again = ReadStationMessage(copy);

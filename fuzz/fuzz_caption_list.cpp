@@ -5,7 +5,7 @@
 // cells without fault, whatever its type, heights, markers and texts. The
 // window text handed out from it never overruns its buffer.
 #include "controls/buttons/button_caption_layout.h"
-#include "controls/buttons/caption_fonts.h"
+#include "platform/gui/font_utils.h"
 #include "controls/buttons/caption_layout.h"
 #include "controls/buttons/caption_list.h"
 #include "controls/buttons/image_list.h"
@@ -70,8 +70,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    SetCaptionFontLookup({[](std::string_view face) { return face == "Wingdings"; },
-                          [](std::string_view face) { return !face.empty(); }});
+    // Tahoma and Wingdings installed, Wingdings the one symbol font.
+    static const bool fontsSet = [] {
+        SetFontFamilySource([] {
+            return std::vector<InstalledFontFamily>{{"Tahoma", false}, {"Wingdings", true}};
+        });
+        return true;
+    }();
+    (void)fontsSet;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
     std::vector<CCaptionDescriber> records;

@@ -5,7 +5,7 @@
 // writing that again gives the same line. The texts' inline markers never
 // exceed the record's capacity.
 #include "controls/buttons/caption_describer.h"
-#include "controls/buttons/caption_fonts.h"
+#include "platform/gui/font_utils.h"
 #include "controls/buttons/caption_markers.h"
 #include "platform/utf.h"
 
@@ -51,8 +51,14 @@ void CheckMarkers(const CaptionMarkers& markers)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    SetCaptionFontLookup({[](std::string_view face) { return face == "Wingdings"; },
-                          [](std::string_view face) { return !face.empty(); }});
+    // Tahoma and Wingdings installed, Wingdings the one symbol font.
+    static const bool fontsSet = [] {
+        SetFontFamilySource([] {
+            return std::vector<InstalledFontFamily>{{"Tahoma", false}, {"Wingdings", true}};
+        });
+        return true;
+    }();
+    (void)fontsSet;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
     std::array<CCaptionDescriber, 2> pair;

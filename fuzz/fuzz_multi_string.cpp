@@ -49,13 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const char control = static_cast<char>(data[0]);
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const char separator = (control & 0x40) != 0 ? ';' : 0;
+    // A separator of either kind: ASCII, or an 8-bit code that names a Latin-1 character.
+    const char separator = (control & 0x40) != 0 ? ';' : (control & 0x20) != 0 ? '\xA7' : 0;
     const int index = control & 0x0F;
 
     CMultiStringW fixed;
     fixed.AssignFromUtf8(bytes, bytes.size(), separator);
     CheckLayout(fixed);
     fixed.SetPart(index, bytes);
+    CheckLayout(fixed);
+    fixed.ReplaceChar(separator, static_cast<char>(control));
     CheckLayout(fixed);
 
     TDynamicMultiString<wchar_t> dynamic(bytes.size());

@@ -101,7 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Exercise<Field<std::uint8_t, 14, policy_X_ByteFieldEntry<std::uint8_t, 14, 255>>>(address, value, true);
     Exercise<Field<std::uint16_t, 1, policy_X_ByteFieldEntry<std::uint16_t, 1, 4>>>(address, value, true);
     Exercise<Field<std::uint32_t, 7, policy_X_ByteFieldEntry<std::uint32_t, 7>>>(address, value, true);
-    Exercise<Field<std::uint8_t, 300, policy_X_ByteFieldEntry<std::uint8_t, 300>>>(address, value, true);
+    // A fixed value carries only the low byte of its count: above 255 bytes (no
+    // register is) the fixed form cannot travel whole.
+    Exercise<Field<std::uint8_t, 300, policy_X_ByteFieldEntry<std::uint8_t, 300>>>(address, value, false);
     Exercise<Field<Record, 2, policy_X_ObjByteFieldEntry<Record, 2>>>(address, value, true);
     Exercise<Field<std::uint8_t, 177, policy_X_ByteFieldVariableLengthEntry<std::uint8_t, 181>>>(address, value,
                                                                                                  true);

@@ -8,6 +8,11 @@
 
 #define QX4_EXPORT extern "C" __attribute__((visibility("default")))
 
+QX4_EXPORT int Qx4ResourcesVersion()
+{
+    return kLanguageLibraryVersion;
+}
+
 QX4_EXPORT int GetButtonTextDef(int /*index*/, char* /*buffer*/)
 {
     return 0;
@@ -38,6 +43,7 @@ QX4_EXPORT const void* QX4_FindResource(int type, int id, std::size_t* length)
 }
 
 // The signatures must be exactly what the program calls through.
+static_assert(std::is_same_v<decltype(&Qx4ResourcesVersion), ResourcesVersionFn>);
 static_assert(std::is_same_v<decltype(&GetButtonTextDef), GetButtonTextDefFn>);
 static_assert(std::is_same_v<decltype(&GetColorDef), GetColorDefFn>);
 static_assert(std::is_same_v<decltype(&FormatButtonTextDef), FormatButtonTextDefFn>);

@@ -1,6 +1,5 @@
 #include "app/application.h"
 
-#include "app/error_report.h"
 #include "app/language_library.h"
 #include "app/settings_paths.h"
 #include "app/single_instance.h"
@@ -48,15 +47,16 @@ std::string_view TrimWhiteSpace(std::string_view text)
     return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
 }
 
-void ReportLoadFailure(const std::string& name)
+std::string LoadFailureMessage(const std::string& name)
 {
-    ReportSettingsError(platform::Format("Error while loading %s !", name));
+    return platform::Format("Error while loading %s !", name);
 }
 
 } // namespace
 
-CWx2App::CWx2App() : m_instanceGuard(&ProcessInstanceGuard())
+CWx2App::CWx2App(SettingsErrorReporter reporter) : m_instanceGuard(&ProcessInstanceGuard())
 {
+    m_profile.SetErrorReporter(std::move(reporter));
     g_currentApp = this;
 }
 
@@ -88,7 +88,7 @@ StartupResult CWx2App::PrepareStartup(std::string_view commandLine)
         return StartupResult::LanguageLibraryFailed;
 
     if (IsAnotherInstanceRunning(commandLine)) {
-        ReportSettingsError(
+        m_profile.ReportError(
             platform::Format("There is already running an instance of %s PC Software!", kProductTitle));
         return StartupResult::OtherInstanceRunning;
     }
@@ -162,20 +162,22 @@ bool CWx2App::LoadResourceDll()
     const std::string name = registry.GetString("GUI", "ResourceFile", kDefaultResourceFile);
 
     platform::Module library;
+    std::string loaded = name;
     if (!library.Load(name)) {
         if (!IsLibraryMissing(name)) {
-            ReportLoadFailure(name);
+            m_profile.ReportError(LoadFailureMessage(name));
             return false;
         }
-        const std::string besideProgram =
-            (platform::ProgramFolder() / std::string(kDefaultResourceFile)).string();
-        if (!library.Load(besideProgram)) {
-            if (IsLibraryMissing(besideProgram))
-                ReportSettingsError(platform::Format("%s not found", besideProgram));
-            else
-                ReportLoadFailure(besideProgram);
+        loaded = (platform::ProgramFolder() / std::string(kDefaultResourceFile)).string();
+        if (!library.Load(loaded)) {
+            m_profile.ReportError(IsLibraryMissing(loaded) ? platform::Format("%s not found", loaded)
+                                                           : LoadFailureMessage(loaded));
             return false;
         }
+    }
+    if (const auto problem = LanguageLibraryVersionProblem(library, loaded)) {
+        m_profile.ReportError(*problem);
+        return false;
     }
     g_hLanguageLibrary = std::move(library);
     m_keypad.LoadColorDefs(g_hLanguageLibrary);

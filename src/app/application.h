@@ -14,6 +14,7 @@
 // Two files take part: the program's own, in the program folder, and the shared
 // one, <common data>/OBN/ROVAN QX4/settings.ini.
 #include "app/button_defaults.h"
+#include "app/error_report.h"
 #include "app/profile_storage.h"
 
 #include <string>
@@ -36,22 +37,24 @@ enum class StartupResult {
 
 class CWx2App {
 public:
-    // Builds the keypad defaults and an unplaced settings store, and becomes the
-    // current application.
-    CWx2App();
+    // Builds the keypad defaults and an unplaced settings store. Start-up and the
+    // store show their messages through `reporter` (stderr when empty).
+    explicit CWx2App(SettingsErrorReporter reporter = {});
     ~CWx2App();
     CWx2App(const CWx2App&) = delete;
     CWx2App& operator=(const CWx2App&) = delete;
 
-    // The application object every window reaches; null when none exists.
+    // The latest application object still alive; null when none exists. New code
+    // is handed the store it needs instead.
     static CWx2App* Current();
 
     // Start-up up to the main window. commandLine is the text after the program
-    // name. Errors are reported through the settings error reporter.
+    // name. Errors are reported through the store's reporter.
     StartupResult PrepareStartup(std::string_view commandLine);
 
     // Loads the language resource library into g_hLanguageLibrary and applies its
-    // keypad defaults. False after an error message.
+    // keypad defaults. A library without the version export or of another version
+    // is refused. False after an error message.
     bool LoadResourceDll();
 
     // A text of the application's "settings.ini" (at most 4095 UTF-16 units).

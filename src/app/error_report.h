@@ -1,15 +1,12 @@
 #pragma once
-// Where the settings code sends the messages it would show the user (access
-// denied, rights missing). The start-up installs a reporter that shows the
-// styled message box; until then, and in tools, the text goes to stderr.
+// How the settings code passes on the messages it would show the user (access
+// denied, rights missing, a port that does not open). The owner of a settings
+// store hands it a reporter; the program's reporter shows the styled message
+// box, and without one the text goes to stderr.
 #include <functional>
 #include <string>
 
 using SettingsErrorReporter = std::function<void(const std::string& message)>;
 
-// Installs the reporter and returns the one it replaces; an empty function
-// restores the default (one line to stderr).
-SettingsErrorReporter SetSettingsErrorReporter(SettingsErrorReporter reporter);
-
-// Passes the message to the current reporter.
-void ReportSettingsError(const std::string& message);
+// The reporter of a store that was given none: one line to stderr.
+void ReportToStandardError(const std::string& message);

@@ -1,7 +1,6 @@
 // The bounded most-recently-used text list and its place in the settings.
 #include "app/history_list.h"
 
-#include "app/application.h"
 #include "app/profile_storage.h"
 #include "platform/format.h"
 
@@ -53,11 +52,10 @@ std::string CHistoryList::GetAt(int index) const
 void CHistoryList::Load()
 {
     m_entries.clear();
-    const CProfileStorage* const store = Store();
-    if (store == nullptr)
+    if (m_settings == nullptr)
         return;
     for (int k = 0; k < m_maxCount; ++k) {
-        std::string value = store->GetString(kSection, KeyOf(k), kEmptySlot);
+        std::string value = m_settings->GetString(kSection, KeyOf(k), kEmptySlot);
         if (value != kEmptySlot)
             m_entries.push_back(std::move(value));
     }
@@ -65,13 +63,12 @@ void CHistoryList::Load()
 
 void CHistoryList::Save() const
 {
-    CProfileStorage* const store = Store();
-    if (store == nullptr)
+    if (m_settings == nullptr)
         return;
     for (int k = 0; k < m_maxCount; ++k) {
         const std::string_view value =
             k < GetCount() ? std::string_view(m_entries[static_cast<std::size_t>(k)]) : kEmptySlot;
-        store->SetString(kSection, KeyOf(k), value);
+        m_settings->SetString(kSection, KeyOf(k), value);
     }
 }
 
@@ -79,12 +76,4 @@ std::string CHistoryList::KeyOf(int index) const
 {
     const std::string prefix = m_name.empty() ? std::string() : platform::Format("HistoryList\\%s\\", m_name);
     return platform::Format("%s%02d", prefix, index);
-}
-
-CProfileStorage* CHistoryList::Store() const
-{
-    if (m_settings != nullptr)
-        return m_settings;
-    CWx2App* const app = CWx2App::Current();
-    return app != nullptr ? &app->Profile() : nullptr;
 }

@@ -14,9 +14,9 @@ class CProfileStorage;
 
 class CHistoryList {
 public:
-    // With load the entries are read at once. The settings come from `settings`,
-    // or from the running application's store when it is null.
-    CHistoryList(int maxCount, std::string name, bool saveOnDestroy, bool load, CProfileStorage* settings = nullptr);
+    // With load the entries are read at once. The entries are kept in `settings`;
+    // without a store they are neither loaded nor saved.
+    CHistoryList(int maxCount, std::string name, bool saveOnDestroy, bool load, CProfileStorage* settings);
     ~CHistoryList();
     CHistoryList(const CHistoryList&) = delete;
     CHistoryList& operator=(const CHistoryList&) = delete;
@@ -37,7 +37,6 @@ public:
 
 private:
     std::string KeyOf(int index) const;
-    CProfileStorage* Store() const;
 
     int m_maxCount;
     std::string m_name;

@@ -1,5 +1,7 @@
 #include "app/language_library.h"
 
+#include "platform/format.h"
+
 platform::Module g_hLanguageLibrary;
 
 std::string_view FindLanguageResource(LanguageResourceType type, int id)
@@ -14,4 +16,17 @@ std::string_view FindLanguageResource(LanguageResourceType type, int id)
     if (!data)
         return {};
     return std::string_view(static_cast<const char*>(data), length);
+}
+
+std::optional<std::string> LanguageLibraryVersionProblem(platform::Module& library, const std::string& name)
+{
+    const auto version = library.Symbol<ResourcesVersionFn>(kResourcesVersionExport);
+    if (!version)
+        return platform::Format("%s is no language library of this program: it has no version (needed: %d) !", name,
+                                kLanguageLibraryVersion);
+    const int found = version();
+    if (found != kLanguageLibraryVersion)
+        return platform::Format("%s is a language library of version %d, this program needs version %d !", name,
+                                found, kLanguageLibraryVersion);
+    return std::nullopt;
 }

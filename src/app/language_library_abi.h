@@ -1,10 +1,19 @@
 #pragma once
 // What the program asks of the language resource library (Resources.so): the
-// names and signatures of its C exports. Every export is optional; each returns
-// nonzero when it supplied a value. The library includes this header too, so
-// both sides agree on the signatures.
+// names and signatures of its C exports. The version export is required: start-up
+// refuses a library without it or of another version, since a library built
+// for other ids or signatures would show wrong texts or crash. Every other export
+// is optional; each returns nonzero when it supplied a value. The library
+// includes this header too, so both sides agree on the signatures.
 #include <cstddef>
 #include <cstdint>
+
+// The version of this interface the library was built against.
+using ResourcesVersionFn = int (*)();
+
+// Raise whenever an export's signature, a resource type or the meaning of an id
+// changes, so an old library is refused instead of misread.
+inline constexpr int kLanguageLibraryVersion = 1;
 
 // Keypad caption text for index 0..27, written zero-terminated into a buffer of
 // kButtonTextBufferSize bytes (8-bit text in the keypad caption format).
@@ -18,6 +27,7 @@ using FormatButtonTextDefFn = int (*)(int index, int value, char16_t* buffer);
 // library has no such resource. The bytes stay valid while the library is loaded.
 using FindResourceFn = const void* (*)(int type, int id, std::size_t* length);
 
+inline constexpr const char* kResourcesVersionExport = "Qx4ResourcesVersion";
 inline constexpr const char* kGetButtonTextDefExport = "GetButtonTextDef";
 inline constexpr const char* kGetColorDefExport = "GetColorDef";
 inline constexpr const char* kFormatButtonTextDefExport = "FormatButtonTextDef";

@@ -25,12 +25,6 @@ std::map<std::string, HostAnswer>& HostCache()
     return cache;
 }
 
-HostProbe& Probe()
-{
-    static HostProbe probe;
-    return probe;
-}
-
 // The echo time-out for a host with a cached answer of the given age, or 0 when
 // the cached answer stands without asking again.
 int EchoTimeoutFor(const HostAnswer& last, std::uint32_t age)
@@ -47,8 +41,6 @@ int EchoTimeoutFor(const HostAnswer& last, std::uint32_t age)
 
 } // namespace
 
-void SetHostProbe(HostProbe probe) { Probe() = std::move(probe); }
-
 int SystemPingProbe(const std::string& host, int timeoutMs)
 {
     const int seconds = timeoutMs <= 1000 ? 1 : (timeoutMs + 999) / 1000;
@@ -63,7 +55,7 @@ int SystemPingProbe(const std::string& host, int timeoutMs)
     return result.finished && result.exitCode == 0 ? 0 : -1;
 }
 
-bool PathExistsChecked(std::string_view path)
+bool PathExistsChecked(std::string_view path, const HostProbe& probe)
 {
     std::string drive;
     std::string folder;
@@ -84,7 +76,6 @@ bool PathExistsChecked(std::string_view path)
             return it->second.answered;
     }
 
-    const auto& probe = Probe();
     const bool answered = (probe ? probe(host, timeoutMs) : SystemPingProbe(host, timeoutMs)) >= 0;
     if (cache.size() > kMaxHosts)
         cache.clear();

@@ -12,16 +12,14 @@
 // did (the round trip in ms where known), -1 when it did not.
 using HostProbe = std::function<int(const std::string& host, int timeoutMs)>;
 
-// Replaces the probe (tests, or the socket layer's echo once it exists); an empty
-// function restores the default, SystemPingProbe.
-void SetHostProbe(HostProbe probe);
-
 // The default probe: runs the system's "ping -c 1 -W <s> -- <host>" with an argument
 // list, s being the time-out rounded up to whole seconds (at least 1). 0 when ping
 // reports an answer, -1 otherwise (also when ping is missing or does not end in time).
 int SystemPingProbe(const std::string& host, int timeoutMs);
 
-bool PathExistsChecked(std::string_view path);
+// The probe asks the host of a network path; callers may hand another (the
+// socket layer's echo, tests).
+bool PathExistsChecked(std::string_view path, const HostProbe& probe = SystemPingProbe);
 
 // Forgets every host answer (tests).
 void ClearHostCache();

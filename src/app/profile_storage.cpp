@@ -11,9 +11,11 @@
 #include "platform/file_io.h"
 #include "platform/registry.h"
 #include "platform/tick.h"
+#include "platform/unique_fd.h"
 #include "platform/utf.h"
 
 #include <cerrno>
+#include <utility>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -52,10 +54,10 @@ std::string ErrorText(int error)
 // Creates the file empty; never opens one that is already there.
 int CreateEmptyFile(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
+    platform::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd.IsOpen())
         return errno;
-    return ::close(fd) == 0 ? 0 : errno;
+    return fd.Close() ? 0 : errno;
 }
 
 int LastErrorOr(int fallback) { return errno != 0 ? errno : fallback; }
@@ -152,10 +154,28 @@ void CProfileStorage::SetLocation(std::string_view path, int newMode)
     m_path = drive + folder + name + "_" + std::to_string(instance) + extension;
 }
 
+void CProfileStorage::SetErrorReporter(SettingsErrorReporter reporter)
+{
+    m_reporter = std::move(reporter);
+}
+
+void CProfileStorage::ReportError(const std::string& message) const
+{
+    if (m_reporter)
+        m_reporter(message);
+    else
+        ReportToStandardError(message);
+}
+
+void CProfileStorage::SetAdministratorCheck(AdministratorCheck check)
+{
+    m_isAdministrator = std::move(check);
+}
+
 void CProfileStorage::ReportAccessError(int error) const
 {
-    ReportSettingsError("Access to configuration file \"" + m_path + "\" denied!\n\n" + std::to_string(error) +
-                        ": " + ErrorText(error));
+    ReportError("Access to configuration file \"" + m_path + "\" denied!\n\n" + std::to_string(error) +
+                ": " + ErrorText(error));
 }
 
 bool CProfileStorage::Load(bool showErrors)
@@ -192,13 +212,13 @@ bool CProfileStorage::Load(bool showErrors)
 
 bool CProfileStorage::Save(bool showErrors)
 {
-    if (mode == 1 && m_dirty && !IsUserAdministrator()) {
+    if (mode == 1 && m_dirty && !(m_isAdministrator ? m_isAdministrator() : IsUserAdministrator())) {
         if (showErrors &&
             (!m_rightsMessageShown || TickDiff(m_lastErrorTick, platform::GetTickCount()) > kRightsMessageInterval)) {
             m_rightsMessageShown = true;
             m_lastErrorTick = platform::GetTickCount();
-            ReportSettingsError("Access to configuration file \"" + m_path +
-                                "\" denied!\n\nYou need Administrator rights.");
+            ReportError("Access to configuration file \"" + m_path +
+                        "\" denied!\n\nYou need Administrator rights.");
             m_lastErrorTick = platform::GetTickCount();
         }
         return false;
@@ -208,8 +228,8 @@ bool CProfileStorage::Save(bool showErrors)
     std::string failedKey;
     if (!WriteSettingsDataFile(m_values, enciphered, body, &failedKey)) {
         if (showErrors)
-            ReportSettingsError("Configuration file \"" + m_path + "\" not written: the setting \"" + failedKey +
-                                "\" holds a line break together with characters that cannot be stored.");
+            ReportError("Configuration file \"" + m_path + "\" not written: the setting \"" + failedKey +
+                        "\" holds a line break together with characters that cannot be stored.");
         return false;
     }
 

@@ -4,9 +4,11 @@
 // read from the registry stand-in. It also holds the command-line options.
 // Saved only when a caller asks, never at exit. UI thread only.
 #include "app/command_line_options.h"
+#include "app/error_report.h"
 #include "app/settings_data_file.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -69,12 +71,24 @@ public:
 
     static std::string GetDefaultDataFilePath(bool allUsers);
 
+    // Where the store's messages go; an empty function restores stderr. Code that
+    // works on the store (the links' settings) reports through it as well.
+    void SetErrorReporter(SettingsErrorReporter reporter);
+    void ReportError(const std::string& message) const;
+
+    // Who decides whether the user may change the all-users file; an empty
+    // function restores IsUserAdministrator.
+    using AdministratorCheck = std::function<bool()>;
+    void SetAdministratorCheck(AdministratorCheck check);
+
     // The shortest time between two messages about missing administrator rights.
     static constexpr std::uint32_t kRightsMessageInterval = 5000;
 
 private:
     void ReportAccessError(int error) const;
 
+    SettingsErrorReporter m_reporter;
+    AdministratorCheck m_isAdministrator;
     std::string m_path;
     SettingsValues m_values;
     CommandLineOptions m_options;

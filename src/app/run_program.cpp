@@ -1,5 +1,7 @@
 #include "app/run_program.h"
 
+#include "platform/unique_fd.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -72,7 +74,7 @@ private:
 // A pidfd lets the wait sleep until the end; without one it looks every 10 ms.
 bool WaitForChild(pid_t pid, Clock::time_point deadline, int& status)
 {
-    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    const platform::UniqueFd pidfd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
     bool reaped = false;
     for (;;) {
         const pid_t result = waitpid(pid, &status, WNOHANG);
@@ -90,15 +92,13 @@ bool WaitForChild(pid_t pid, Clock::time_point deadline, int& status)
         if (now >= deadline)
             break;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
-        if (pidfd >= 0) {
-            pollfd fd{pidfd, POLLIN, 0};
+        if (pidfd.IsOpen()) {
+            pollfd fd{pidfd.Get(), POLLIN, 0};
             poll(&fd, 1, static_cast<int>(std::min<long long>(left, INT_MAX)));
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long long>(left, 10)));
         }
     }
-    if (pidfd >= 0)
-        close(pidfd);
     return reaped;
 }
 

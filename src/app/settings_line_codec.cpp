@@ -11,19 +11,21 @@ namespace {
 constexpr char16_t kLf = 0x000A;
 constexpr char16_t kCr = 0x000D;
 
-// Exactly four hex digits of either case; false otherwise (never guesses 0).
+// A hex field as the file's readers always took it: the hex digits (either case)
+// from the field's start, at most width of them; a field that starts with anything
+// else reads as 0. A damaged field thus gives a wrong number, which the CRC then
+// catches, instead of refusing the line outright.
 template <typename Char>
-bool ParseCrcField(const Char* digits, std::uint16_t& crc)
+unsigned ScanHexField(const Char* field, std::size_t width)
 {
     unsigned value = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int v = HexDigitValue(static_cast<char32_t>(digits[i]));
+    for (std::size_t i = 0; i < width; ++i) {
+        const int v = HexDigitValue(static_cast<char32_t>(field[i]));
         if (v < 0)
-            return false;
+            break;
         value = (value << 4) | static_cast<unsigned>(v);
     }
-    crc = static_cast<std::uint16_t>(value);
-    return true;
+    return value;
 }
 
 // The CRC runs over the units as little-endian bytes, independent of the host.
@@ -74,30 +76,25 @@ std::u16string EncodeSettingsLine(std::u16string_view plain)
 
 std::u16string DecodeSettingsLine(std::u16string_view hex)
 {
-    // Four hex digits per unit; anything else is not a line this codec wrote.
-    if (hex.size() % 4 != 0)
-        return {};
+    // Byte i is the hex pair at 2i, 2i + 1; a last odd character is ignored.
+    std::vector<std::uint8_t> bytes(hex.size() / 2);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(ScanHexField(hex.data() + 2 * i, 2));
+    // Units least significant byte first; an odd last byte is a unit of its own
+    // with a zero high byte. The text ends at the first zero unit.
     std::u16string units;
-    units.reserve(hex.size() / 4);
-    for (std::size_t i = 0; i < hex.size(); i += 4) {
-        int digits[4];
-        for (int d = 0; d < 4; ++d) {
-            digits[d] = HexDigitValue(hex[i + static_cast<std::size_t>(d)]);
-            if (digits[d] < 0)
-                return {};
-        }
-        const auto unit =
-            static_cast<char16_t>((digits[0] << 4) | digits[1] | (digits[2] << 12) | (digits[3] << 8));
+    units.reserve(bytes.size() / 2 + 1);
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        const unsigned high = i + 1 < bytes.size() ? bytes[i + 1] : 0u;
+        const auto unit = static_cast<char16_t>(bytes[i] | (high << 8));
         if (unit == 0)
-            return {};
+            break;
         units += unit;
     }
     if (units.size() < 5)
         return {};
 
-    std::uint16_t expected = 0;
-    if (!ParseCrcField(units.data() + units.size() - 4, expected))
-        return {};
+    const auto expected = static_cast<std::uint16_t>(ScanHexField(units.data() + units.size() - 4, 4));
     units.resize(units.size() - 4);
     for (char16_t& u : units)
         u = Scramble(u);
@@ -113,7 +110,7 @@ std::string EncodeSettingsLine(std::string_view plainUtf8)
 
 std::string DecodeSettingsLine(std::string_view hex)
 {
-    // Hex text is ASCII; a byte outside ASCII cannot be a digit and fails the decode.
+    // Hex text is ASCII; a byte outside ASCII is no digit and reads as such.
     std::u16string units(hex.size(), u'\0');
     for (std::size_t i = 0; i < hex.size(); ++i) {
         const auto byte = static_cast<unsigned char>(hex[i]);
@@ -126,9 +123,7 @@ std::string DecodeLegacySettingsLine(std::string_view line)
 {
     if (line.size() < 5)
         return {};
-    std::uint16_t expected = 0;
-    if (!ParseCrcField(line.data() + line.size() - 4, expected))
-        return {};
+    const auto expected = static_cast<std::uint16_t>(ScanHexField(line.data() + line.size() - 4, 4));
     std::string plain(line.substr(0, line.size() - 4));
     for (char& c : plain) {
         if (c != '=' && c != '[' && c != ']')

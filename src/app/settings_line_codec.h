@@ -19,16 +19,18 @@ inline constexpr std::uint8_t kLegacySettingsLineKey = 0xA5;
 
 // UTF-16 level: plain units in, hex units plus "\n" out ("\n" alone for an empty line).
 std::u16string EncodeSettingsLine(std::u16string_view plain);
-// Hex units in, plain units out; empty when the line is malformed (odd length,
-// a character that is not a hex digit, a zero unit, fewer than five units, a CRC
-// field that is not four hex digits) or fails its CRC.
+// Hex units in, plain units out. Damage is read through rather than refused: a
+// last odd character is ignored, a pair that is not hex gives the byte 0, an odd
+// last byte is a unit with a zero high byte, the text ends at its first zero unit
+// and an unreadable CRC field reads as 0. The CRC check then decides: empty when
+// it fails or fewer than five units remain.
 std::u16string DecodeSettingsLine(std::u16string_view hex);
 
 // The same on the program's UTF-8 text; the hex side is ASCII.
 std::string EncodeSettingsLine(std::string_view plainUtf8);
 std::string DecodeSettingsLine(std::string_view hex);
 
-// Legacy form, 8-bit text in and out: empty when fewer than five characters, when
-// the last four are not hex digits, or when the CRC differs. "=", "[" and "]" are
-// not scrambled.
+// Legacy form, 8-bit text in and out: empty when fewer than five characters or when
+// the CRC differs (the last four characters, read as hex digits from their start;
+// 0 when the first is none). "=", "[" and "]" are not scrambled.
 std::string DecodeLegacySettingsLine(std::string_view line);

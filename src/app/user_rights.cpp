@@ -2,16 +2,12 @@
 
 #include "platform/folders.h"
 
-#include <atomic>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// -1: no override; 0 or 1: the forced answer.
-std::atomic<int> g_override{-1};
 
 bool MayWriteSharedSettingsFolder()
 {
@@ -43,13 +39,5 @@ bool MayWriteSharedSettingsFolder()
 
 bool IsUserAdministrator()
 {
-    const int forced = g_override.load();
-    if (forced >= 0)
-        return forced == 1;
     return geteuid() == 0 || MayWriteSharedSettingsFolder();
-}
-
-void SetUserAdministratorOverride(std::optional<bool> forced)
-{
-    g_override.store(forced ? (*forced ? 1 : 0) : -1);
 }

@@ -1,7 +1,10 @@
 #include "link/comm_interface.h"
 
+#include "app/trace_level.h"
 #include "link/link_clock.h"
 #include "link/link_send_thread.h"
+#include "link/telegram_dump.h"
+#include "link/telegram_receiver.h"
 
 #include <utility>
 
@@ -116,6 +119,21 @@ int CCommInterface::GetSendCount() const
 {
     platform::MutexLock lock(m_sendLock);
     return static_cast<int>(m_sendList.size());
+}
+
+void CCommInterface::FrameAndDeliver(const std::uint8_t* bytes, std::size_t count, TelegramReceiver& receiver,
+                                     FrameParseState& state, ReceiveTrace trace)
+{
+    FeedFrameBytes(bytes, count, receiver.GetReceiveTelegram(), state, this, [&](COBNStyleTelegram& frame) {
+        TelegramPtr telegram = receiver.CreateTelegram(frame, &m_statistics);
+        if (!telegram)
+            return;
+        // The frame counter counts traced frames: a receive line takes a number
+        // only when it is written.
+        if (trace == ReceiveTrace::kOn && GetTelegramTraceLevel() > 0)
+            TraceTelegram(telegram.get(), kTraceReceived, *this, NextTraceFrameNumber());
+        Deliver(std::move(telegram));
+    });
 }
 
 void CCommInterface::Deliver(TelegramPtr telegram)

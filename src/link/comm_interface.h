@@ -6,8 +6,8 @@
 //   the acknowledge window (telegrams sent and not yet acknowledged, at most 2)
 //   and the receive list (filled by the reader and the send thread, drained by
 //   the owner), each with its own lock;
-// - the hand-over of received telegrams: receive list, command to the owner
-//   window, receive event;
+// - the hand-over of received telegrams: framing what a reader read, the
+//   receive dump line, receive list, command to the owner window, receive event;
 // - the acknowledge window rules the receive framer applies for every
 //   acknowledge and reject telegram;
 // - the link state, the statistics and the link's settings accessors.
@@ -17,6 +17,7 @@
 // Lock order: the link send thread holds the window lock while it writes to the
 // device; a transport may take its own device lock inside WriteBytes. Nothing
 // takes them the other way round. The other locks are taken one at a time.
+#include "link/frame_parser.h"
 #include "link/link_statistics.h"
 #include "link/telegram.h"
 #include "platform/event.h"
@@ -35,6 +36,7 @@
 class CCapi;
 class CProfileStorage;
 class LinkClock;
+class TelegramReceiver;
 
 class CCommInterface {
 public:
@@ -92,6 +94,14 @@ public:
     int GetSendCount() const;
 
     // Receive list.
+    // Whether a reader writes receive lines to the telegram dump (the TCP reader writes none).
+    enum class ReceiveTrace { kOn, kOff };
+    // What every reader does with a chunk it read: frames it (FeedFrameBytes),
+    // builds a telegram for each complete frame with the reader's receiver and,
+    // when one was built, traces it as received while the trace level is above
+    // 0 (taking the next trace frame number only then) and delivers it.
+    void FrameAndDeliver(const std::uint8_t* bytes, std::size_t count, TelegramReceiver& receiver,
+                         FrameParseState& state, ReceiveTrace trace = ReceiveTrace::kOn);
     // Appends the telegram, posts the notification command to the owner window
     // (when one is set) and sets the receive event. An empty pointer does nothing.
     void Deliver(TelegramPtr telegram);
@@ -216,15 +226,14 @@ private:
 };
 
 // The link's settings live in section "Interfaces\" + name of the settings store;
-// name is the link's section name. The store defaults to the running
-// application's; without one, reads give the default and writes fail.
-int GetInterfaceProfileInt(std::string_view name, std::string_view key, int defaultValue,
-                           CProfileStorage* storage = nullptr);
+// name is the link's section name. The store is the link's owner's; without one,
+// reads give the default and writes fail.
+int GetInterfaceProfileInt(std::string_view name, std::string_view key, int defaultValue, CProfileStorage* storage);
 std::string GetInterfaceProfileString(std::string_view name, std::string_view key, std::string_view defaultValue,
-                                      CProfileStorage* storage = nullptr);
+                                      CProfileStorage* storage);
 // With save set, the store is saved (errors reported) and its result returned;
 // otherwise true.
 bool WriteInterfaceProfileInt(std::string_view name, std::string_view key, int value, bool save,
-                              CProfileStorage* storage = nullptr);
+                              CProfileStorage* storage);
 bool WriteInterfaceProfileString(std::string_view name, std::string_view key, std::string_view value, bool save,
-                                 CProfileStorage* storage = nullptr);
+                                 CProfileStorage* storage);

@@ -1,7 +1,6 @@
 #include "link/memory_transport.h"
 
 #include "util/crc16.h"
-#include "app/trace_level.h"
 #include "link/telegram_receiver.h"
 
 #include <algorithm>
@@ -52,16 +51,7 @@ void MemoryTransport::DrainInbound()
 void MemoryTransport::FrameChunk(std::span<const std::uint8_t> chunk)
 {
     std::lock_guard lock(m_framingLock);
-    FeedFrameBytes(chunk.data(), chunk.size(), m_receiver->GetReceiveTelegram(), m_parseState, this,
-                   [this](COBNStyleTelegram& frame) {
-                       TelegramPtr telegram = m_receiver->CreateTelegram(frame, &Statistics());
-                       if (!telegram)
-                           return;
-                       const std::uint8_t number = NextTraceFrameNumber();
-                       if (GetTelegramTraceLevel() > 0)
-                           TraceTelegram(telegram.get(), 0, *this, number);
-                       Deliver(std::move(telegram));
-                   });
+    FrameAndDeliver(chunk.data(), chunk.size(), *m_receiver, m_parseState);
 }
 
 void MemoryTransport::ReaderLoop(std::stop_token stop)

@@ -1,6 +1,7 @@
 #include "link/ping_host.h"
 
 #include "link/ip_address.h"
+#include "platform/unique_fd.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -36,17 +37,17 @@ void WriteBigEndian16(std::uint8_t* bytes, std::uint16_t value)
 }
 
 struct EchoSocket {
-    int handle = -1;
+    platform::UniqueFd handle;
     bool raw = false;
 };
 
 EchoSocket OpenEchoSocket()
 {
     EchoSocket result;
-    result.handle = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_ICMP);
-    if (result.handle >= 0)
+    result.handle.Reset(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_ICMP));
+    if (result.handle.IsOpen())
         return result;
-    result.handle = socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_ICMP);
+    result.handle.Reset(socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_ICMP));
     result.raw = true;
     return result;
 }
@@ -106,7 +107,7 @@ int PingHost(const std::string& host, int timeoutMs)
     if (address == kUnresolvedAddress || address == 0)
         return -1;
     const EchoSocket echo = OpenEchoSocket();
-    if (echo.handle < 0)
+    if (!echo.handle.IsOpen())
         return -1;
 
     const auto identifier = static_cast<std::uint16_t>(getpid() & 0xFFFF);
@@ -124,17 +125,17 @@ int PingHost(const std::string& host, int timeoutMs)
     const auto sentAt = Clock::now();
     const auto deadline = sentAt + std::chrono::milliseconds(std::max(timeoutMs, 0));
     int result = -1;
-    if (sendto(echo.handle, request, sizeof request, 0, reinterpret_cast<const sockaddr*>(&target), sizeof target) ==
+    if (sendto(echo.handle.Get(), request, sizeof request, 0, reinterpret_cast<const sockaddr*>(&target), sizeof target) ==
         static_cast<ssize_t>(sizeof request)) {
         std::uint8_t reply[512];
         for (;;) {
-            pollfd watched{echo.handle, POLLIN, 0};
+            pollfd watched{echo.handle.Get(), POLLIN, 0};
             const int ready = poll(&watched, 1, MillisecondsLeft(deadline));
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready <= 0)
                 break;
-            const ssize_t read = recv(echo.handle, reply, sizeof reply, MSG_DONTWAIT);
+            const ssize_t read = recv(echo.handle.Get(), reply, sizeof reply, MSG_DONTWAIT);
             if (read > 0 &&
                 IsEchoReplyTo(reply, static_cast<std::size_t>(read), echo.raw, identifier, sequence)) {
                 const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sentAt);
@@ -145,6 +146,5 @@ int PingHost(const std::string& host, int timeoutMs)
                 break;
         }
     }
-    close(echo.handle);
     return result;
 }

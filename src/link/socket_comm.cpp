@@ -112,26 +112,23 @@ bool CSocketComm::CreateConnected(std::string_view remoteAddress, int remotePort
             local = INADDR_ANY;
     }
 
-    const int socket = ::socket(AF_INET, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (socket < 0)
+    platform::UniqueFd created(::socket(AF_INET, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!created.IsOpen())
         return false;
+    const int socket = created.Get();
     if (local != INADDR_ANY || localPort != 0) {
-        if (!BindTo(socket, local, localPort) && (local == INADDR_ANY || !BindTo(socket, INADDR_ANY, localPort))) {
-            close(socket);
+        if (!BindTo(socket, local, localPort) && (local == INADDR_ANY || !BindTo(socket, INADDR_ANY, localPort)))
             return false;
-        }
     }
     if (type == SOCK_STREAM) {
         // Telegrams are small and answered one by one; do not hold them back.
         const int on = 1;
         setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     }
-    if (!ConnectTo(socket, MakeAddress(remote, remotePort), connectTimeoutMs, stop)) {
-        close(socket);
+    if (!ConnectTo(socket, MakeAddress(remote, remotePort), connectTimeoutMs, stop))
         return false;
-    }
     std::lock_guard lock(m_lock);
-    m_socket = socket;
+    m_socket = std::move(created);
     m_type = type;
     return true;
 }
@@ -152,7 +149,7 @@ bool CSocketComm::StartReceiveThread()
 int CSocketComm::CurrentSocket() const
 {
     std::lock_guard lock(m_lock);
-    return m_socket;
+    return m_socket.Get();
 }
 
 bool CSocketComm::HasSocket() const
@@ -180,7 +177,7 @@ int CSocketComm::ReceiveBytes(std::uint8_t* buffer, int size, std::uint32_t time
     if (ready <= 0)
         return 0;
     std::lock_guard lock(m_lock);
-    if (m_socket != socket)
+    if (m_socket.Get() != socket)
         return 0; // closed meanwhile
     const ssize_t read = recv(socket, buffer, static_cast<std::size_t>(size), MSG_DONTWAIT);
     if (read > 0)
@@ -233,80 +230,75 @@ int CSocketComm::SendBytes(const std::uint8_t* bytes, int count, std::uint32_t t
     return sent;
 }
 
-int CSocketComm::TakeSocketForClose()
+platform::UniqueFd CSocketComm::TakeSocketForClose()
 {
     std::lock_guard lock(m_lock);
-    const int socket = m_socket;
-    if (socket >= 0) {
-        // Wakes a reader or writer waiting on it; neither takes it up again.
-        shutdown(socket, SHUT_RDWR);
-        m_socket = -1;
-    }
-    return socket;
+    if (m_socket.IsOpen())
+        shutdown(m_socket.Get(), SHUT_RDWR); // wakes a reader or writer waiting on it; neither takes it up again
+    return std::move(m_socket);
 }
 
-void CSocketComm::ReleaseHandle(int socket)
+void CSocketComm::ReleaseHandle(platform::UniqueFd socket)
 {
-    if (socket < 0)
+    if (!socket.IsOpen())
         return;
     std::lock_guard write(m_writeLock); // a write in progress ends first
-    close(socket);
+    socket.Reset();
 }
 
 void CSocketComm::CloseOwnSocket(int socket)
 {
+    platform::UniqueFd own;
     {
         std::lock_guard lock(m_lock);
-        if (m_socket != socket)
+        if (m_socket.Get() != socket)
             return; // someone else closes it
         shutdown(socket, SHUT_RDWR);
-        m_socket = -1;
+        own = std::move(m_socket);
     }
-    ReleaseHandle(socket);
+    ReleaseHandle(std::move(own));
 }
 
 void CSocketComm::CloseSocket()
 {
     std::lock_guard lifecycle(m_lifecycleLock);
-    const int socket = TakeSocketForClose();
-    if (socket < 0)
+    platform::UniqueFd socket = TakeSocketForClose();
+    if (!socket.IsOpen())
         return;
     if (m_receiveThread.IsRunning()) {
         // The reader may be waiting on the handle; it goes when the reader is joined.
-        if (m_deferredClose >= 0)
-            ReleaseHandle(std::exchange(m_deferredClose, -1));
-        m_deferredClose = socket;
+        ReleaseHandle(std::exchange(m_deferredClose, std::move(socket)));
         return;
     }
-    ReleaseHandle(socket);
+    ReleaseHandle(std::move(socket));
 }
 
 void CSocketComm::Stop()
 {
     std::lock_guard lifecycle(m_lifecycleLock);
-    const int socket = TakeSocketForClose();
+    platform::UniqueFd socket = TakeSocketForClose();
     m_receiveThread.Stop();
     m_receiveThread = platform::Thread();
-    ReleaseHandle(socket);
-    ReleaseHandle(std::exchange(m_deferredClose, -1));
+    ReleaseHandle(std::move(socket));
+    ReleaseHandle(std::move(m_deferredClose));
 }
 
 bool CSocketComm::QueryLocalAddress(sockaddr_in& address) const
 {
     std::lock_guard lock(m_lock);
-    if (m_socket < 0)
+    if (!m_socket.IsOpen())
         return false;
     socklen_t length = sizeof address;
-    return getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    return getsockname(m_socket.Get(), reinterpret_cast<sockaddr*>(&address), &length) == 0;
 }
 
 bool CSocketComm::QueryPeerAddress(sockaddr_in& address) const
 {
     std::lock_guard lock(m_lock);
-    if (m_socket < 0)
+    if (!m_socket.IsOpen())
         return false;
     socklen_t length = sizeof address;
-    return getpeername(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    return getpeername(m_socket.Get(), reinterpret_cast<sockaddr*>(&address), &length) == 0;
 }
 
 void CSocketComm::OnDataReceived(const std::uint8_t*, int) {}

@@ -25,6 +25,7 @@
 // calls their overrides until it is joined.
 #include "platform/event.h"
 #include "platform/thread.h"
+#include "platform/unique_fd.h"
 
 #include <atomic>
 #include <cstdint>
@@ -106,17 +107,17 @@ protected:
     virtual void ReceiveLoop(std::stop_token stop);
 
 private:
-    int TakeSocketForClose();
-    void ReleaseHandle(int socket);
+    platform::UniqueFd TakeSocketForClose();
+    void ReleaseHandle(platform::UniqueFd socket);
     void CloseOwnSocket(int socket);
     int CurrentSocket() const;
 
     mutable std::mutex m_lock;       // the socket lock: the handle and its short calls
     std::mutex m_writeLock;          // held for one whole write, at most its time-out
     mutable std::mutex m_lifecycleLock; // create, start, close, stop; never taken by the receive thread
-    int m_socket = -1;
+    platform::UniqueFd m_socket;
     int m_type = 0;
-    int m_deferredClose = -1; // shut down, released once the receive thread is joined
+    platform::UniqueFd m_deferredClose; // shut down, released once the receive thread is joined
     platform::Thread m_receiveThread;
     platform::Event m_backOff{false};
     std::atomic<std::uint64_t> m_failedWrites{0};

@@ -2,7 +2,6 @@
 // reads and writes, and the single-byte hand-over.
 #include "link/v24.h"
 
-#include "app/trace_level.h"
 #include "link/serial_port_names.h"
 #include "link/telegram_builders.h"
 #include "link/telegram_receiver.h"
@@ -86,26 +85,24 @@ bool CV24::OpenPort(std::string_view portName)
     const std::string path = SerialDevicePath(portName);
     if (path.empty())
         return false;
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    platform::UniqueFd port(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!port.IsOpen())
         return false;
     // Only a terminal is a serial port, and only one opener may have it.
-    if (!::isatty(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
+    if (!::isatty(port.Get()) || ::flock(port.Get(), LOCK_EX | LOCK_NB) != 0)
         return false;
-    }
-    [[maybe_unused]] const int exclusive = ::ioctl(fd, TIOCEXCL);
-    const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wake < 0) {
-        ::ioctl(fd, TIOCNXCL);
-        ::close(fd);
+    [[maybe_unused]] const int exclusive = ::ioctl(port.Get(), TIOCEXCL);
+    platform::UniqueFd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!wake.IsOpen()) {
+        ::ioctl(port.Get(), TIOCNXCL);
         return false;
     }
     {
         std::lock_guard lock(m_portLock);
         m_devicePath = path;
-        m_fd.store(fd);
-        m_wakeFd.store(wake);
+        m_port = std::move(port);
+        m_wake = std::move(wake);
+        m_portOpen.store(true);
     }
     m_deviceName = std::string(portName);
     m_closing.Reset();
@@ -122,14 +119,14 @@ bool CV24::OpenPort(std::string_view portName)
 int CV24::Close()
 {
     std::lock_guard threads(m_threadLock);
-    if (m_fd.load() < 0)
+    if (!m_port.IsOpen())
         return 1;
     SetOpen(false);
     // Wake everything that waits on the port: the reader's and a writer's poll,
     // a held reader, a single-byte waiter.
     m_closing.Set();
     const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t woken = ::write(m_wakeFd.load(), &one, sizeof(one));
+    [[maybe_unused]] const ssize_t woken = ::write(m_wake.Get(), &one, sizeof(one));
     m_singleBytes.Interrupt();
     m_readerResume.Set();
     m_reader.Stop();
@@ -145,18 +142,17 @@ int CV24::Close()
 void CV24::CloseDevice()
 {
     std::lock_guard lock(m_portLock);
-    const int fd = m_fd.exchange(-1);
-    if (fd >= 0) {
+    m_portOpen.store(false);
+    if (m_port.IsOpen()) {
+        const int fd = m_port.Get();
         SetModemLine(fd, TIOCM_DTR, false);
         ::tcflush(fd, TCIOFLUSH);
         // Exclusive mode outlives this descriptor when someone else still holds
         // the terminal open (the other side of a pty, for one).
         ::ioctl(fd, TIOCNXCL);
-        ::close(fd);
+        m_port.Reset();
     }
-    const int wake = m_wakeFd.exchange(-1);
-    if (wake >= 0)
-        ::close(wake);
+    m_wake.Reset();
     m_devicePath.clear();
     m_deviceName.clear();
 }
@@ -164,7 +160,7 @@ void CV24::CloseDevice()
 int CV24::SuspendThreads(bool suspend)
 {
     std::lock_guard threads(m_threadLock);
-    if (m_fd.load() < 0)
+    if (!m_port.IsOpen())
         return 0;
     const int previous = m_suspendCount;
     if (suspend) {
@@ -183,7 +179,8 @@ void CV24::StartThreads()
     m_readerHeld.store(false);
     m_readerResume.Set();
     if (!m_reader.IsRunning())
-        m_reader = platform::Thread("v24 reader", [this](std::stop_token stop) { ReaderLoop(stop); });
+        m_reader = platform::Thread("v24 reader", [this, port = m_port.Get(), wake = m_wake.Get()](
+                                                      std::stop_token stop) { ReaderLoop(stop, port, wake); });
     if (!IsLinkSendThreadRunning())
         StartLinkSendThread(m_clock);
 }
@@ -193,13 +190,12 @@ void CV24::WaitIdle(std::stop_token stop)
     m_closing.Wait(std::chrono::duration_cast<std::chrono::milliseconds>(kErrorRest), stop);
 }
 
-void CV24::ReaderLoop(std::stop_token stop)
+// The descriptors stay open until the reader is joined.
+void CV24::ReaderLoop(std::stop_token stop, int fd, int wake)
 {
     auto receiver = std::make_unique<TelegramReceiver>(true);
     FrameParseState parse;
     std::array<std::uint8_t, kReadChunk> chunk{};
-    const int fd = m_fd.load();
-    const int wake = m_wakeFd.load();
 
     while (!stop.stop_requested() && IsOpen()) {
         if (m_readerHeld.load()) {
@@ -234,16 +230,7 @@ void CV24::ReaderLoop(std::stop_token stop)
             ReaderByteEvent().Set();
             continue;
         }
-        FeedFrameBytes(chunk.data(), count, receiver->GetReceiveTelegram(), parse, this,
-                       [this, &receiver](COBNStyleTelegram& frame) {
-                           TelegramPtr telegram = receiver->CreateTelegram(frame, &Statistics());
-                           if (!telegram)
-                               return;
-                           const std::uint8_t number = NextTraceFrameNumber();
-                           if (GetTelegramTraceLevel() > 0)
-                               TraceTelegram(telegram.get(), 0, *this, number);
-                           Deliver(std::move(telegram));
-                       });
+        FrameAndDeliver(chunk.data(), count, *receiver, parse);
     }
     m_readerStopped.Set();
     ClearQueues();
@@ -251,8 +238,8 @@ void CV24::ReaderLoop(std::stop_token stop)
 
 bool CV24::WriteAllLocked(const std::uint8_t* bytes, std::size_t count)
 {
-    const int fd = m_fd.load();
-    const int wake = m_wakeFd.load();
+    const int fd = m_port.Get();
+    const int wake = m_wake.Get();
     if (fd < 0 || !IsOpen())
         return false;
     const auto limit = std::chrono::milliseconds(V24Timeouts{}.writeTotalConstant +
@@ -295,7 +282,7 @@ int CV24::ReadBytes(std::uint8_t* buffer, int maximum)
     if (buffer == nullptr || maximum <= 0)
         return 0;
     std::lock_guard lock(m_portLock);
-    const int fd = m_fd.load();
+    const int fd = m_port.Get();
     int waiting = 0;
     if (fd < 0 || ::ioctl(fd, FIONREAD, &waiting) != 0 || waiting <= 0)
         return 0;
@@ -306,7 +293,7 @@ int CV24::ReadBytes(std::uint8_t* buffer, int maximum)
 int CV24::ConfigurePort(int baudRate, int dataBits, int parity, std::string_view stopBits)
 {
     std::lock_guard lock(m_portLock);
-    const int fd = m_fd.load();
+    const int fd = m_port.Get();
     if (fd < 0)
         return 0;
     const std::string mode = BuildV24ModeText(baudRate, dataBits, parity, stopBits);

@@ -33,6 +33,7 @@
 #include "link/v24_parameter.h"
 #include "platform/event.h"
 #include "platform/thread.h"
+#include "platform/unique_fd.h"
 
 #include <atomic>
 #include <cstdint>
@@ -106,6 +107,9 @@ public:
     // the dialog shown again. True after a save (and open); false on Cancel,
     // without a dialog, or when saving failed.
     bool EditSettings(bool reopen) override;
+    // Shows PortOpenFailureMessage with the port name through the reporter of
+    // the link's settings store (stderr without a store).
+    void ReportPortOpenFailure() const;
     // Queues a local loop-back command [0xA0, n] with n counting 1, 2, 3 ...
     int SendLoopTest(int first, int second) override;
     int GetInterfaceType() const override { return kRs232; }
@@ -135,12 +139,12 @@ public:
     const std::string& GetPortName() const { return m_lastPortName; }
     // The device path the open port was opened at; empty while closed.
     std::string GetDevicePath() const;
-    bool IsPortOpen() const { return m_fd.load() >= 0; }
+    bool IsPortOpen() const { return m_portOpen.load(); }
     int GetLastBaudRate() const { return m_lastBaudRate; }
     std::uint32_t GetWriteMultiplierMs() const { return m_writeMultiplier.load(); }
 
 private:
-    void ReaderLoop(std::stop_token stop);
+    void ReaderLoop(std::stop_token stop, int fd, int wake);
     void StartThreads();
     bool WriteAllLocked(const std::uint8_t* bytes, std::size_t count);
     void WaitIdle(std::stop_token stop);
@@ -150,8 +154,12 @@ private:
     CProfileStorage* m_storage;
     LinkClock* m_clock;
 
-    std::atomic<int> m_fd{-1};
-    std::atomic<int> m_wakeFd{-1}; // readable from Close on: ends the reader's and writers' waits
+    // The device and its wake-up, readable from Close on: it ends the reader's
+    // and writers' waits. Both change only with the thread lock and the port
+    // lock held (opening, closing the device), so either lock lets one read them.
+    platform::UniqueFd m_port;
+    platform::UniqueFd m_wake;
+    std::atomic<bool> m_portOpen{false};
     mutable std::mutex m_portLock; // one write at a time; reconfiguring and closing
     std::string m_devicePath;      // guarded by the port lock
     std::atomic<std::uint32_t> m_writeMultiplier{1};
@@ -174,6 +182,5 @@ private:
 // The message shown when a serial port cannot be opened.
 std::string PortOpenFailureMessage(std::string_view portName);
 // Opens the link with the section's settings and, when that fails, reports
-// PortOpenFailureMessage with the link's port name (the user-facing error
-// reporter of app/error_report.h). The result of Open.
+// it (CV24::ReportPortOpenFailure). The result of Open.
 bool OpenV24Link(CV24& link, std::string_view sectionName);

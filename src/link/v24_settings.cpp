@@ -1,6 +1,7 @@
 // The settings side of CV24: the link's keys, the connection text, opening
 // from the settings, the archive form and the settings dialog.
 #include "app/error_report.h"
+#include "app/profile_storage.h"
 #include "link/comm_interface.h"
 #include "link/telegram_archive.h"
 #include "link/v24.h"
@@ -39,8 +40,17 @@ bool OpenV24Link(CV24& link, std::string_view sectionName)
 {
     if (link.Open(sectionName))
         return true;
-    ReportSettingsError(PortOpenFailureMessage(link.GetPortName()));
+    link.ReportPortOpenFailure();
     return false;
+}
+
+void CV24::ReportPortOpenFailure() const
+{
+    const std::string message = PortOpenFailureMessage(GetPortName());
+    if (m_storage)
+        m_storage->ReportError(message);
+    else
+        ReportToStandardError(message);
 }
 
 void CV24::LoadParameters(CV24Parameter& record) const
@@ -137,6 +147,6 @@ bool CV24::EditSettings(bool reopen)
             }
             return true;
         }
-        ReportSettingsError(PortOpenFailureMessage(GetPortName()));
+        ReportPortOpenFailure();
     }
 }

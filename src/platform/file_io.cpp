@@ -1,5 +1,7 @@
 #include "platform/file_io.h"
 
+#include "platform/unique_fd.h"
+
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -40,29 +42,27 @@ fs::path FollowLinks(fs::path path)
     return path;
 }
 
-// Creates a fresh temporary file beside the target; -1 when none can be made.
-int CreateTemporaryBeside(const fs::path& target, fs::path& tempPath)
+// Creates a fresh temporary file beside the target; none when none can be made.
+UniqueFd CreateTemporaryBeside(const fs::path& target, fs::path& tempPath)
 {
     static std::atomic<unsigned> counter{0};
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) +
                              "-" + std::to_string(counter.fetch_add(1)));
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
+        UniqueFd fd(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd.IsOpen() || errno != EEXIST)
             return fd;
     }
-    return -1;
+    return UniqueFd();
 }
 
 void SyncFolder(const fs::path& file)
 {
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd); // best effort: the rename is already done
-        ::close(fd);
-    }
+    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.IsOpen())
+        ::fsync(fd.Get()); // best effort: the rename is already done
 }
 
 } // namespace
@@ -70,24 +70,22 @@ void SyncFolder(const fs::path& file)
 ReadStatus ReadWholeFile(const fs::path& path, std::string& out)
 {
     out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.IsOpen())
         return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Failed;
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
         if (got == 0)
             break;
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            ::close(fd);
             out.clear();
             return ReadStatus::Failed;
         }
         out.append(buffer, static_cast<std::size_t>(got));
     }
-    ::close(fd);
     return ReadStatus::Ok;
 }
 
@@ -95,8 +93,8 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes)
 {
     const fs::path target = FollowLinks(path);
     fs::path tempPath;
-    const int fd = CreateTemporaryBeside(target, tempPath);
-    if (fd < 0)
+    UniqueFd fd = CreateTemporaryBeside(target, tempPath);
+    if (!fd.IsOpen())
         return false;
 
     bool ok = true;
@@ -105,11 +103,11 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes)
         if (!S_ISREG(old.st_mode))
             ok = false; // never replace a folder or a device with a file
         else
-            ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+            ok = ::fchmod(fd.Get(), old.st_mode & 07777) == 0;
     }
-    ok = ok && WriteAll(fd, bytes);
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    ok = ok && WriteAll(fd.Get(), bytes);
+    ok = ok && ::fsync(fd.Get()) == 0;
+    ok = fd.Close() && ok;
     ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(tempPath.c_str());

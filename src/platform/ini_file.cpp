@@ -3,6 +3,7 @@
 #include "platform/file_io.h"
 #include "platform/hex_digit.h"
 #include "platform/trim.h"
+#include "platform/unique_fd.h"
 #include "platform/utf.h"
 
 #include <QString>
@@ -122,17 +123,12 @@ public:
     explicit WriterLock(const std::filesystem::path& file) : m_guard(Mutex())
     {
         const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-        m_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (m_fd < 0)
+        m_fd.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!m_fd.IsOpen())
             return;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && std::chrono::steady_clock::now() < deadline)
+        while (::flock(m_fd.Get(), LOCK_EX | LOCK_NB) != 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ~WriterLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd); // releases the lock
     }
     WriterLock(const WriterLock&) = delete;
     WriterLock& operator=(const WriterLock&) = delete;
@@ -144,7 +140,7 @@ private:
         return mutex;
     }
     std::lock_guard<std::mutex> m_guard;
-    int m_fd = -1;
+    UniqueFd m_fd; // closing it releases the lock
 };
 
 // Reads, changes and rewrites one file. change returns false when the request

@@ -68,44 +68,16 @@ NamedMutex::NamedMutex(std::string_view name)
     m_path = folder / LockFileName(name);
 
     // Close-on-exec: a child process must not inherit the lock and keep it alive.
-    const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
+    UniqueFd fd(::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd.IsOpen()) {
         m_alreadyExists = errno == EACCES || errno == EPERM; // someone else's lock file
         return;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
         m_alreadyExists = errno == EWOULDBLOCK;
-        ::close(fd);
         return;
     }
-    m_fd = fd;
-}
-
-NamedMutex::~NamedMutex() { Release(); }
-
-NamedMutex::NamedMutex(NamedMutex&& other) noexcept
-    : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1)),
-      m_alreadyExists(other.m_alreadyExists)
-{
-}
-
-NamedMutex& NamedMutex::operator=(NamedMutex&& other) noexcept
-{
-    if (this != &other) {
-        Release();
-        m_path = std::move(other.m_path);
-        m_fd = std::exchange(other.m_fd, -1);
-        m_alreadyExists = other.m_alreadyExists;
-    }
-    return *this;
-}
-
-void NamedMutex::Release()
-{
-    if (m_fd >= 0) {
-        ::close(m_fd); // closing the only descriptor releases the lock
-        m_fd = -1;
-    }
+    m_fd = std::move(fd);
 }
 
 } // namespace platform

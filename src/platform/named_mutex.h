@@ -5,6 +5,8 @@
 // object, and with the process when it ends or crashes, so a stale lock file
 // never blocks a later start. The lock file itself stays (removing it could
 // let two holders lock two different files of the same name).
+#include "platform/unique_fd.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,11 +16,9 @@ namespace platform {
 class NamedMutex {
 public:
     explicit NamedMutex(std::string_view name);
-    ~NamedMutex();
-    NamedMutex(NamedMutex&& other) noexcept;
-    NamedMutex& operator=(NamedMutex&& other) noexcept;
-    NamedMutex(const NamedMutex&) = delete;
-    NamedMutex& operator=(const NamedMutex&) = delete;
+    // Moving hands the lock on; closing the only descriptor releases it.
+    NamedMutex(NamedMutex&& other) noexcept = default;
+    NamedMutex& operator=(NamedMutex&& other) noexcept = default;
 
     // True when another holder (another process, or another NamedMutex object of
     // this process) has the name, or its lock file belongs to someone we may not
@@ -27,7 +27,7 @@ public:
     bool AlreadyExists() const { return m_alreadyExists; }
 
     // True while this object holds the name.
-    bool IsHeld() const { return m_fd >= 0; }
+    bool IsHeld() const { return m_fd.IsOpen(); }
 
     const std::filesystem::path& LockFilePath() const { return m_path; }
 
@@ -36,10 +36,8 @@ public:
     static std::string LockFileName(std::string_view name);
 
 private:
-    void Release();
-
     std::filesystem::path m_path;
-    int m_fd = -1;
+    UniqueFd m_fd;
     bool m_alreadyExists = false;
 };
 

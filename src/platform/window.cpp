@@ -9,6 +9,7 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <condition_variable>
 #include <map>
@@ -111,6 +112,8 @@ struct WindowCore {
     const std::thread::id thread = std::this_thread::get_id();
     // Our timer id -> the event loop's; touched on the window's thread only.
     std::map<std::uint32_t, int> timers;
+    // Commands posted and not yet taken by the window's thread.
+    std::atomic<int> queuedCommands{0};
 
     bool OnWindowThread() const { return std::this_thread::get_id() == thread; }
 
@@ -158,6 +161,7 @@ protected:
             return QObject::event(event);
         // The handler may destroy the window and with it this object: work from locals.
         const auto core = m_core;
+        core->queuedCommands.fetch_sub(1);
         auto* command = static_cast<CommandEvent*>(event);
         SendReply* reply = command->Reply();
         if (reply && !reply->Begin())
@@ -192,6 +196,7 @@ bool WindowCore::Post(QEvent* event)
     {
         std::lock_guard lock(mutex);
         if (receiver) {
+            queuedCommands.fetch_add(1);
             QCoreApplication::postEvent(receiver, event);
             return true;
         }
@@ -210,6 +215,11 @@ bool WindowHandle::IsValid() const
         return false;
     std::lock_guard lock(m_core->mutex);
     return m_core->receiver != nullptr;
+}
+
+int WindowHandle::QueuedCommandCount() const
+{
+    return IsValid() ? m_core->queuedCommands.load() : 0;
 }
 
 bool WindowHandle::PostCommand(std::uint32_t id, std::intptr_t param) const

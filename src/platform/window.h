@@ -41,6 +41,11 @@ public:
     bool SendCommand(std::uint32_t id, std::intptr_t param = 0,
                      std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const;
 
+    // Commands posted or sent from other threads that the window's thread has
+    // not taken yet; 0 once the window is gone. Lets a caller see a command
+    // waiting without serving it.
+    int QueuedCommandCount() const;
+
     bool operator==(const WindowHandle& other) const { return m_core == other.m_core; }
 
 private:

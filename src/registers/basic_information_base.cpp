@@ -1,5 +1,7 @@
 #include "registers/basic_information_base.h"
 
+#include "registers/update_object.h"
+
 CBasicInformationBase::CBasicInformationBase()
 {
     // The hardware module entry is built without a key: its registration is taken
@@ -48,7 +50,7 @@ CIpAddressEntry& CBasicInformationBase::GetConnectedPcAddressEntry(std::size_t n
     return connectedPcAddresses[kSpare];
 }
 
-CInfoBitsEntry<unsigned, EthernetPhysicalStatusBits, info_category::kNetworkState, policyReadOnly>&
+CInfoBitsEntry<unsigned, EthernetPhysicalStatusBits, kFlagNetworkState, policyReadOnly>&
 CBasicInformationBase::GetEthernetStatusEntry(std::size_t n)
 {
     return ethernetStatus[n == 0 ? 0 : 1];

@@ -134,25 +134,31 @@ struct policy_X_ByteFieldEntry {
         return true;
     }
 
-    // The whole rest of the telegram from byte 0.
+    // A write at byte 0 of the rest of the telegram; its count is the low byte of
+    // the remaining byte count, as the unit's telegram header carries it.
     template <register_field::Field V>
     static bool DecodeFixed(V& value, RegisterBytes in, std::uint32_t& consumed)
     {
-        return DecodeRange(value, 0, static_cast<unsigned>(in.size()), in, consumed);
+        return DecodeRange(value, 0, static_cast<unsigned>(in.size() & 0xFF), in, consumed);
     }
 
-    // count bytes written from byte offset on; bytes that would land past the field
-    // are dropped, the ones that fit are kept.
+    // count bytes written from byte offset on. A write that would run past the
+    // field copies only S - 1 - offset bytes (none when that is not positive): the
+    // field's last byte is never written by an overrunning write.
     template <register_field::Field V>
     static bool DecodeRange(V& value, unsigned offset, unsigned count, RegisterBytes in, std::uint32_t& consumed)
     {
         consumed = count;
         if (count > in.size())
             return false;
-        if (offset < sizeof(V)) {
-            const std::size_t taken = std::min<std::size_t>(count, sizeof(V) - offset);
+        const std::size_t end = std::size_t{offset} + count;
+        std::size_t taken = 0;
+        if (end <= sizeof(V))
+            taken = count;
+        else if (std::size_t{offset} + 1 < sizeof(V))
+            taken = sizeof(V) - 1 - offset;
+        if (taken > 0)
             register_field::CopyIn(value, offset, in.first(taken), std::endian::little);
-        }
         return true;
     }
 

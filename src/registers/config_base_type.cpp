@@ -1,5 +1,7 @@
 #include "registers/config_base_type.h"
 
+#include "registers/update_object.h"
+
 CConfigBaseType::CConfigBaseType(std::uint32_t typeId, std::size_t blockSize)
     : CBasicBase(blockSize), m_typeId(typeId)
 {
@@ -18,13 +20,13 @@ bool CConfigBaseType::IsInGroup(int mask, const CBasicEntryClass& entry)
     if (mask == kAllGroups)
         return true;
     switch (entry.GetCategory()) {
-    case 33:
-    case 35:
-    case 36:
+    case kFlagSystemSettings:
+    case kFlagSystemSubGroupA:
+    case kFlagSystemSubGroupB:
         return (mask & kSystemGroup) != 0;
-    case 34:
+    case kFlagOperationSettings:
         return (mask & kOperationGroup) != 0;
-    case 37:
+    case kFlagConfigGroup37:
         return (mask & kGroup37) != 0;
     default:
         return false;

@@ -6,8 +6,8 @@
 // The configuration pages edit the sub-configuration's entries directly. The byte
 // field is brought up to date from the sub-configuration when the register is
 // encoded; the sub-configuration is brought up to date from the bytes whenever the
-// register is decoded. Default and equality tests look at the sub-configuration, so
-// they are right even before the next encode.
+// register is decoded. The default test is the byte field's; the equality test looks
+// at the sub-configuration, so it is right even before the next encode.
 //
 // A sub-image that does not fit the data area fails the encode; the
 // sub-configuration and the byte field keep what they hold (the user's settings are
@@ -40,14 +40,12 @@ public:
         m_sub.ResetAll();
     }
 
-    // The size of the element or fixed value that Encode writes for the current
-    // sub-configuration (the sub-image length c, plus the element header in the
-    // X-byte form).
-    std::uint32_t GetEncodedSize(bool xByte) override
+    // The size of the element Encode writes for the current sub-configuration: the
+    // sub-image length c plus the element header. The form is not looked at: the
+    // register is sized as an element in the fixed form too.
+    std::uint32_t GetEncodedSize(bool /*xByte*/) override
     {
         const std::uint32_t c = m_sub.GetSubImageSize(CConfigBaseType::kAllGroups);
-        if (!xByte)
-            return c;
         return c + (c <= xbyte::kCountedLimit ? 3 : 4);
     }
 
@@ -90,7 +88,9 @@ public:
         m_sub = same->m_sub;
     }
 
-    bool IsDefault() const override { return m_sub.IsAllDefault(); }
+    // The byte field's test (every byte 0): a sub-image of defaults read or written
+    // is no default, and an edit counts only once an encode has carried it.
+    bool IsDefault() const override { return Entry::IsDefault(); }
 
     bool IsEqual(const CBasicEntryClass& other) const override
     {

@@ -1,6 +1,10 @@
 #include "registers/gpio_function.h"
 
+#include "platform/cp1252.h"
+#include "util/split_path.h"
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace gpio_function {
@@ -93,6 +97,28 @@ void FillList(const Function& function, const GpioEditContext& context, IGpioCom
         flag->SetCheck(function.GetFlag());
 }
 
+// The parameter fields of the base editors. Entry and value: the 16-bit entry id
+// and the 32-bit value, both big-endian in bytes 0..5.
+std::string DescribeEntryAndValue(const Record& record)
+{
+    const unsigned entry = static_cast<unsigned>(record.GetParameter(0)) << 8 | record.GetParameter(1);
+    std::uint32_t value = 0;
+    for (std::size_t i = 2; i < 6; ++i)
+        value = value << 8 | record.GetParameter(i);
+    char field[48];
+    std::snprintf(field, sizeof field, ":Entry %u:Value %d", entry, static_cast<std::int32_t>(value));
+    return field;
+}
+
+// A zero-terminated text parameter, stored in the narrow code page.
+std::string ParameterText(const Record& record)
+{
+    std::string narrow;
+    for (std::size_t i = 0; i < kParameterBytes && record.GetParameter(i) != 0; ++i)
+        narrow += static_cast<char>(record.GetParameter(i));
+    return platform::Cp1252ToUtf8(narrow);
+}
+
 int SelectedCode(const IGpioComboBox* functions)
 {
     long data = 0;
@@ -155,7 +181,26 @@ gpio_function::ParameterBlock CTtlInputFunction::ReadParameterEditor(int /*code*
     return {};
 }
 
-void CTtlInputFunction::DescribeParameters(std::string& /*text*/, const GpioEditContext& /*context*/) const {}
+void CTtlInputFunction::DescribeParameters(std::string& text, const GpioEditContext& /*context*/) const
+{
+    switch (GetStoredCode()) {
+    case 3:
+        text += gpio_function::DescribeEntryAndValue(*this);
+        break;
+    case 4:
+        text += ":" + gpio_function::ParameterText(*this);
+        break;
+    case 5: {
+        // The preset by its name alone: "A:STUDIO.CFG" is "STUDIO".
+        std::string name;
+        SplitPath(gpio_function::ParameterText(*this), nullptr, nullptr, &name, nullptr);
+        text += ":" + name;
+        break;
+    }
+    default:
+        break;
+    }
+}
 
 // ---- output functions ----
 
@@ -204,7 +249,19 @@ gpio_function::ParameterBlock CTtlOutputFunction::ReadParameterEditor(int /*code
     return {};
 }
 
-void CTtlOutputFunction::DescribeParameters(std::string& /*text*/, const GpioEditContext& /*context*/) const {}
+void CTtlOutputFunction::DescribeParameters(std::string& text, const GpioEditContext& /*context*/) const
+{
+    switch (GetStoredCode()) {
+    case 2:
+        text += ":Pos." + std::to_string(GetParameter(0));
+        break;
+    case 7:
+        text += gpio_function::DescribeEntryAndValue(*this);
+        break;
+    default:
+        break;
+    }
+}
 
 // ---- the unit's extended codes ----
 

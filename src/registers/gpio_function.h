@@ -114,8 +114,9 @@ protected:
     CTtlInputFunction(const CTtlInputFunction&) = default;
     CTtlInputFunction& operator=(const CTtlInputFunction&) = default;
 
-    // Parameter-editor hooks. The base hides the panel, reads no parameters and
-    // describes none.
+    // Parameter-editor hooks. The base hides the panel and reads no parameters; it
+    // describes the parameters of the base codes (3 ":Entry %d:Value %d", 4 the
+    // command text, 5 the preset's name).
     virtual void ShowParameterEditor(const GpioEditContext& context, const GpioParameterPanel& panel);
     virtual gpio_function::ParameterBlock ReadParameterEditor(int code, const GpioReadControls& read);
     virtual void DescribeParameters(std::string& text, const GpioEditContext& context) const;
@@ -146,6 +147,7 @@ protected:
 
     virtual void ShowParameterEditor(const GpioEditContext& context, const GpioParameterPanel& panel);
     virtual gpio_function::ParameterBlock ReadParameterEditor(int code, const GpioReadControls& read);
+    // Base codes 2 ":Pos.%d" and 7 ":Entry %d:Value %d".
     virtual void DescribeParameters(std::string& text, const GpioEditContext& context) const;
 
 private:

@@ -16,6 +16,7 @@
 #include "registers/byte_field_entry.h"
 #include "registers/gpio_controls.h"
 #include "registers/gpio_function.h"
+#include "registers/update_object.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +30,6 @@ struct RelayConfigDefs {};
 
 namespace gpio_port {
 
-inline constexpr int kCategory = 34;
 inline constexpr std::size_t kTtlFieldBytes = 177;
 inline constexpr std::size_t kRelayFieldBytes = 11;
 
@@ -37,10 +37,10 @@ template <std::size_t CodecN>
 using TtlCodec = policy_X_ByteFieldVariableLengthEntry<std::uint8_t, CodecN, 0>;
 // The DHD ports' codec is declared with 181 bytes; their room is the same 175 bytes.
 template <std::size_t CodecN>
-using TtlField = CByteFieldEntry<std::uint8_t, TtlConfigDefs, kTtlFieldBytes, kCategory, policyChangeableByUser,
+using TtlField = CByteFieldEntry<std::uint8_t, TtlConfigDefs, kTtlFieldBytes, kFlagOperationSettings, policyChangeableByUser,
                                  TtlCodec<CodecN>, policyRegister2<CBasicBase>>;
 using RelayCodec = policy_X_ByteFieldVariableLengthEntry<std::uint8_t, kRelayFieldBytes, 0>;
-using RelayField = CByteFieldEntry<std::uint8_t, RelayConfigDefs, kRelayFieldBytes, kCategory,
+using RelayField = CByteFieldEntry<std::uint8_t, RelayConfigDefs, kRelayFieldBytes, kFlagOperationSettings,
                                    policyChangeableByUser, RelayCodec, policyRegister2<CBasicBase>>;
 
 } // namespace gpio_port

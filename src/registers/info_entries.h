@@ -7,6 +7,7 @@
 #include "registers/info_base.h"
 #include "registers/info_types.h"
 #include "registers/register_entries.h"
+#include "registers/update_object.h"
 
 #include <array>
 #include <cstddef>
@@ -55,11 +56,9 @@ public:
     }
 };
 
-inline constexpr int kSystemInfoCategory = 19;
-
 // A software version × 1000, shown as "%d.%03d%s".
-class CSoftwareVersionEntry : public CInfoNumberEntry<unsigned, kSystemInfoCategory, policyReadOnly> {
-    using Base = CInfoNumberEntry<unsigned, kSystemInfoCategory, policyReadOnly>;
+class CSoftwareVersionEntry : public CInfoNumberEntry<unsigned, kFlagSystemInfo, policyReadOnly> {
+    using Base = CInfoNumberEntry<unsigned, kFlagSystemInfo, policyReadOnly>;
 
 public:
     using Base::Base;
@@ -67,16 +66,16 @@ public:
 };
 
 // Signal state of an AES/EBU input (AesEbuSignalBits); text: FormatAesInputStatus.
-class CAesInputStatusEntry : public CInfoBitsEntry<unsigned char, AesEbuSignalBits, kSystemInfoCategory, policyReadOnly> {
-    using Base = CInfoBitsEntry<unsigned char, AesEbuSignalBits, kSystemInfoCategory, policyReadOnly>;
+class CAesInputStatusEntry : public CInfoBitsEntry<unsigned char, AesEbuSignalBits, kFlagSystemInfo, policyReadOnly> {
+    using Base = CInfoBitsEntry<unsigned char, AesEbuSignalBits, kFlagSystemInfo, policyReadOnly>;
 
 public:
     using Base::Base;
 };
 
 // An IPv4 address, bytes in network order.
-class CIpAddressEntry : public CInfoByteFieldEntry<unsigned char, unsigned char, 4, kSystemInfoCategory, policyReadOnly> {
-    using Base = CInfoByteFieldEntry<unsigned char, unsigned char, 4, kSystemInfoCategory, policyReadOnly>;
+class CIpAddressEntry : public CInfoByteFieldEntry<unsigned char, unsigned char, 4, kFlagSystemInfo, policyReadOnly> {
+    using Base = CInfoByteFieldEntry<unsigned char, unsigned char, 4, kFlagSystemInfo, policyReadOnly>;
 
 public:
     using Base::Base;
@@ -92,8 +91,8 @@ public:
 
 // The unit's date and time: [day][month][year of the century][hour][minute][second]
 // [day of week].
-class CKplDateTimeEntry : public CInfoByteFieldEntry<unsigned char, unsigned char, 7, kSystemInfoCategory, policyReadOnly> {
-    using Base = CInfoByteFieldEntry<unsigned char, unsigned char, 7, kSystemInfoCategory, policyReadOnly>;
+class CKplDateTimeEntry : public CInfoByteFieldEntry<unsigned char, unsigned char, 7, kFlagSystemInfo, policyReadOnly> {
+    using Base = CInfoByteFieldEntry<unsigned char, unsigned char, 7, kFlagSystemInfo, policyReadOnly>;
 
 public:
     using Base::Base;
@@ -108,8 +107,8 @@ public:
 };
 
 // [port][not interpreted][IPv4 address, network order].
-class CPortAndIpAddressEntry : public CInfoByteFieldEntry<unsigned char, unsigned char, 6, kSystemInfoCategory, policyReadOnly> {
-    using Base = CInfoByteFieldEntry<unsigned char, unsigned char, 6, kSystemInfoCategory, policyReadOnly>;
+class CPortAndIpAddressEntry : public CInfoByteFieldEntry<unsigned char, unsigned char, 6, kFlagSystemInfo, policyReadOnly> {
+    using Base = CInfoByteFieldEntry<unsigned char, unsigned char, 6, kFlagSystemInfo, policyReadOnly>;
 
 public:
     using Base::Base;
@@ -118,8 +117,8 @@ public:
 };
 
 // A 48-bit count of milliseconds since 1970-01-01 00:00 UTC, most significant byte first.
-class CGmtTimeEntry : public CInfoByteFieldEntry<unsigned char, unsigned char, 6, kSystemInfoCategory, policyReadOnly> {
-    using Base = CInfoByteFieldEntry<unsigned char, unsigned char, 6, kSystemInfoCategory, policyReadOnly>;
+class CGmtTimeEntry : public CInfoByteFieldEntry<unsigned char, unsigned char, 6, kFlagSystemInfo, policyReadOnly> {
+    using Base = CInfoByteFieldEntry<unsigned char, unsigned char, 6, kFlagSystemInfo, policyReadOnly>;
 
 public:
     using Base::Base;
@@ -152,11 +151,9 @@ std::string CMultiIpAddressEntry<N, Category>::Format(std::size_t n, bool suppre
     return FormatIpv4Address(GetAddress(n), suppressZero);
 }
 
-inline constexpr int kIpStreamOccupationCategory = 61;
-
 // Per IP audio stream 0..5: the code of what occupies it, 0 = free.
-class CIpAudioStreamOccupationInfo : public CInfoByteFieldEntry<unsigned char, unsigned char, 6, kIpStreamOccupationCategory, policyReadOnly> {
-    using Base = CInfoByteFieldEntry<unsigned char, unsigned char, 6, kIpStreamOccupationCategory, policyReadOnly>;
+class CIpAudioStreamOccupationInfo : public CInfoByteFieldEntry<unsigned char, unsigned char, 6, kFlagIpStreamOccupation, policyReadOnly> {
+    using Base = CInfoByteFieldEntry<unsigned char, unsigned char, 6, kFlagIpStreamOccupation, policyReadOnly>;
 
 public:
     using Base::Base;
@@ -164,28 +161,24 @@ public:
     int FindStream(unsigned code) const;
 };
 
-inline constexpr int kHoldSignalCategory = 47;
-
 // Audio source and length of the recorded hold signal.
-class CRecordHoldSignalSource : public CInfoBitsEntry<unsigned, RhsAudioSourceType, kHoldSignalCategory, policyChangeableByUser> {
-    using Base = CInfoBitsEntry<unsigned, RhsAudioSourceType, kHoldSignalCategory, policyChangeableByUser>;
+class CRecordHoldSignalSource : public CInfoBitsEntry<unsigned, RhsAudioSourceType, kFlagHoldSignalRecording, policyChangeableByUser> {
+    using Base = CInfoBitsEntry<unsigned, RhsAudioSourceType, kFlagHoldSignalRecording, policyChangeableByUser>;
 
 public:
     using Base::Base;
 };
 
-class CRecordedHoldSignalLength : public CInfoBitsEntry<unsigned, unsigned, kHoldSignalCategory, policyChangeableByUser> {
-    using Base = CInfoBitsEntry<unsigned, unsigned, kHoldSignalCategory, policyChangeableByUser>;
+class CRecordedHoldSignalLength : public CInfoBitsEntry<unsigned, unsigned, kFlagHoldSignalRecording, policyChangeableByUser> {
+    using Base = CInfoBitsEntry<unsigned, unsigned, kFlagHoldSignalRecording, policyChangeableByUser>;
 
 public:
     using Base::Base;
 };
-
-inline constexpr int kLineInfoCategory = 26;
 
 // The preselected number of a line; an "H" or "h" anywhere marks an HD call.
-class CPreselectionInfo : public CInfoTextEntry<kLineInfoCategory, policyChangeableByUser> {
-    using Base = CInfoTextEntry<kLineInfoCategory, policyChangeableByUser>;
+class CPreselectionInfo : public CInfoTextEntry<kFlagLines, policyChangeableByUser> {
+    using Base = CInfoTextEntry<kFlagLines, policyChangeableByUser>;
 
 public:
     using Base::Base;

@@ -3,37 +3,19 @@
 // byte of each line means, the caller state record entry (CPcDatabaseEntryInfo) and
 // the lock byte entry (CNightModeActivationInfo). A unit has six lines, 0..5; element
 // n of a per-line register is line n.
+#include "registers/audio_sources.h"
 #include "registers/caller_state.h"
 #include "registers/info_entries.h"
+#include "registers/line_states.h"
+#include "registers/update_object.h"
 
 #include <cstdint>
 
 inline constexpr unsigned kUnitLineCount = 6;
 
-// Meanings of the per-line bytes (the elements themselves are bytes).
-enum LineConnectionStateType : std::uint8_t {
-    kLineDisconnected = 0,
-    kLineExternalPhone = 1,
-    kLineCalling = 2,
-    kLineIncomingCall = 3,
-    kLineConnected = 4,
-    kLineCallingWaitForSetup = 5,
-    kLineReserved = 6,
-    kLineIncomingWaitForClip = 7,
-    kLineCallingSendDtmf = 8,
-    kLineCallingSendPrefixDtmf = 9,
-};
-// The audio target: 0 hold, 3..14 on air 1..12, 16..32 pre-talk 1..17, 100 monitor,
-// 255 not used, other values other audio lines.
-enum AudioLineType : std::uint8_t {
-    kAudioHold = 0,
-    kAudioFirstOnAir = 3,
-    kAudioLastOnAir = 14,
-    kAudioFirstPreTalk = 16,
-    kAudioLastPreTalk = 32,
-    kAudioMonitor = 100,
-    kAudioNotUsed = 255,
-};
+// Meanings of the per-line bytes (the elements themselves are bytes): the connection
+// state (LineConnectionStateType, line_states.h), the audio target (AudioLineType,
+// audio_sources.h) and these.
 // The control station that holds the line: 0 none, else the station number (the PCs
 // are stations 3..11).
 enum LineOwnerType : std::uint8_t { kLineOwnerNone = 0 };
@@ -50,8 +32,8 @@ enum NightModeActivationType : std::uint8_t { kLineUnlocked = 0 };
 // goes out as section 6; received as section 2 (one length byte) it fills only the
 // start of the record and zeroes the rest.
 class CPcDatabaseEntryInfo
-    : public CInfoByteFieldEntry<CallerStateStruct, CallerStateStruct, 1, kLineInfoCategory, policyChangeableByUser> {
-    using Base = CInfoByteFieldEntry<CallerStateStruct, CallerStateStruct, 1, kLineInfoCategory, policyChangeableByUser>;
+    : public CInfoByteFieldEntry<CallerStateStruct, CallerStateStruct, 1, kFlagLines, policyChangeableByUser> {
+    using Base = CInfoByteFieldEntry<CallerStateStruct, CallerStateStruct, 1, kFlagLines, policyChangeableByUser>;
 
 public:
     using Base::Base;
@@ -65,9 +47,9 @@ public:
 
 // The lock bytes of the six lines (section 2, index 31).
 class CNightModeActivationInfo : public CInfoByteFieldEntry<NightModeActivationType, NightModeActivationType,
-                                                             kUnitLineCount, kLineInfoCategory, policyChangeableByUser> {
+                                                             kUnitLineCount, kFlagLines, policyChangeableByUser> {
     using Base = CInfoByteFieldEntry<NightModeActivationType, NightModeActivationType, kUnitLineCount,
-                                     kLineInfoCategory, policyChangeableByUser>;
+                                     kFlagLines, policyChangeableByUser>;
 
 public:
     using Base::Base;

@@ -26,7 +26,7 @@ std::vector<std::unique_ptr<CKplTelegram>> SetLineLocks(CNightModeActivationInfo
     auto writes = BuildByteRangeWrites(
         kLockIndex, lineMask, RegisterBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     if (changes != nullptr)
-        changes->SetFlag(kLineInfoCategory, true);
+        changes->SetFlag(kFlagLines, true);
     return writes;
 }
 

@@ -8,6 +8,7 @@
 //   then records to the end: one byte place, then a zero-terminated UTF-8 text
 #include "registers/basic_set_base.h"
 #include "registers/register_entries.h"
+#include "registers/update_object.h"
 
 #include <array>
 #include <cstdint>
@@ -20,7 +21,6 @@ inline constexpr int kPcbResultBadHeader = -17;
 inline constexpr std::uint32_t kPcbFileHeader = 5;
 inline constexpr std::uint8_t kPcbFileVersion = 1;
 inline constexpr std::uint32_t kMainBoardType = 50;
-inline constexpr int kBoardCategory = 14;
 
 // A set of ten places (0..9), each empty or holding one entry, walked in place order
 // by up to six nesting iterations.
@@ -76,7 +76,7 @@ private:
 
 template <unsigned Place>
 using CPcbTextEntry =
-    CObjectEntry<std::string, const wchar_t*, kBoardCategory, policyReadOnly, policyZtStringEntry,
+    CObjectEntry<std::string, const wchar_t*, kFlagBoardRead, policyReadOnly, policyZtStringEntry,
                  policyRegister<Place, CPcbBaseType>>;
 
 class CPcbBase : public CPcbBaseType {

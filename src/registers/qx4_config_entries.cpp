@@ -75,7 +75,7 @@ void CHoldSignalSourceStudio2::SetSource(std::optional<unsigned> source)
 
 bool CQx4AudioInterfaceConfig::IsAudioLineUsed(std::uint8_t line) const
 {
-    if (line == kAudioNotUsed)
+    if (line == kAudioSourceNotUsed)
         return false;
     return std::find(GetValue().begin(), GetValue().end(), line) != GetValue().end();
 }

@@ -4,6 +4,7 @@
 // its register behaviour unchanged; what it adds are the readers and the stores of
 // the settings inside the value, with the corrections the unit expects on storing
 // (clamps, replacement values). The pages edit the values through them.
+#include "registers/audio_sources.h"
 #include "registers/config_classes.h"
 #include "registers/qx4_config_values.h"
 #include "registers/short_cut_data.h"

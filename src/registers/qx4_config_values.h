@@ -94,7 +94,7 @@ enum HoldSignalSourceType : std::uint32_t {
     kHoldSignalAudioSource = 2, // a selectable audio source
 };
 
-// Register 48 holds audio line codes (AudioLineType, 255 none: kAudioNotUsed) and
+// Register 48 holds audio line codes (AudioLineType, 255 none: kAudioSourceNotUsed) and
 // register 337 audio channel indexes (AudioChannelIndex), the same codes the unit's
 // information registers report.
 

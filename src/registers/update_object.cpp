@@ -11,8 +11,8 @@ void CUpdateObject::SetFlag(int n, bool on)
 
 bool CUpdateObject::IsFlagSet(int n) const
 {
-    if (n == 33)
-        return IsBitSet(33) || IsBitSet(35) || IsBitSet(36);
+    if (n == kFlagSystemSettings)
+        return IsBitSet(kFlagSystemSettings) || IsBitSet(kFlagSystemSubGroupA) || IsBitSet(kFlagSystemSubGroupB);
     return IsBitSet(n);
 }
 

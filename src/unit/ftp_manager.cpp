@@ -73,6 +73,9 @@ int CFtpManager::StartQueued()
 {
     if (m_aborting)
         return 0;
+    // A running write in mode 2 or append keeps the queue waiting. The test is made
+    // once, before the free slots are filled: one started in this round does not
+    // stop the transfers queued behind it.
     for (const auto& running : m_running)
         if (HoldsQueue(*running))
             return 0;
@@ -87,12 +90,8 @@ int CFtpManager::StartQueued()
         transfer->SetSlot(static_cast<std::uint8_t>(id));
         transfer->SetTimers(m_nextTimerId, m_nextTimerId + 1);
         m_nextTimerId = m_nextTimerId + 1 >= kLastTimerId ? kFirstTimerId : m_nextTimerId + 2;
-        const bool holds = HoldsQueue(*transfer);
         m_running.push_back(std::move(transfer));
         m_owner.SendFtpOpen(id);
-        // A write in mode 2 or an append runs alone from here on.
-        if (holds)
-            break;
     }
     return 0;
 }

@@ -2,7 +2,8 @@
 // CFtpManager: the unit file transfers of one unit object. At most three run at
 // once, each in a slot 0..2 with a pair of timer ids (4096/4097 .. 8190/8191,
 // then again from 4096); the rest wait in request order. A running write in
-// mode 2 or an append holds the queue back.
+// mode 2 or an append holds the queue back; the hold is looked at before a round
+// of starts, so the transfers queued behind one started in that round start too.
 #include "unit/file_transfer.h"
 
 #include <array>

@@ -24,23 +24,13 @@
 #include "unit/unit_telegram_dispatch.h"
 #include "unit/unit_waits.h"
 #include "unit/unit_window_interfaces.h"
+#include "util/try_make.h"
 
 #include <algorithm>
 #include <new>
 #include <utility>
 
 namespace {
-
-// A part of the data model that cannot be allocated stays null; the unit does not retry.
-template <class T, class... Args>
-std::unique_ptr<T> TryMake(Args&&... args)
-{
-    try {
-        return std::make_unique<T>(std::forward<Args>(args)...);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {

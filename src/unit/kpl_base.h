@@ -92,30 +92,6 @@ public:
     static constexpr std::uint32_t kConfigurationId = 50;
     static constexpr int kNoInterfaceType = -1;
 
-    // Change flags the unit object itself raises and services.
-    static constexpr int kFlagConnectionState = 1;
-    static constexpr int kFlagSyncPhases = 2;
-    static constexpr int kFlagConnectedStateChanged = 3;
-    static constexpr int kFlagFileTransfer = 4;
-    static constexpr int kFlagFileSystemInfo = 5;
-    static constexpr int kFlagInfoData = 6;
-    static constexpr int kFlagInfoAnswer = 7;
-    static constexpr int kFlagConfigFileRead = 8;
-    static constexpr int kFlagRegisterData = 9;
-    static constexpr int kFlagTemporaryConfigWritten = 10;
-    static constexpr int kFlagPresetWritten = 12;
-    static constexpr int kFlagConfigBaseRead = 13;
-    static constexpr int kFlagBoardRead = 14;
-    static constexpr int kFlagPhoneBookRead = 16;
-    static constexpr int kFlagPhoneBookWritten = 17;
-    static constexpr int kFlagConfigurationName = 18;
-    static constexpr int kFlagLines = 26;
-    static constexpr int kFlagTtlInputs = 27;
-    static constexpr int kFlagDhdInputs = 28;
-    static constexpr int kFlagEmberInputs = 29;
-    static constexpr int kFlagSip = 32;
-    static constexpr int kFlagCdmWritten = 41;
-
     // Connection states (texts: GetConnectionStateName).
     static constexpr int kStateNoConnection = 0;
     static constexpr int kStateOnline = 1;

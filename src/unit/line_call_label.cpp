@@ -3,6 +3,7 @@
 
 #include "platform/tick.h"
 #include "platform/utf.h"
+#include "registers/update_object.h"
 #include "unit/kpl_base.h"
 #include "unit/line_label_template.h"
 #include "unit/qx4.h"
@@ -76,7 +77,7 @@ void CLineCallState::SetStateCode(int code, bool restart)
     if (m_qx4 == nullptr || !IsLine())
         return;
     m_qx4->GetLineKeyState(m_line).SetStateCode(code, restart, platform::GetTickCount());
-    m_unit->GetUpdateObject().SetFlag(CQx4::kFlagLineKeys, true);
+    m_unit->GetUpdateObject().SetFlag(kFlagLineKeys, true);
 }
 
 int CLineCallState::GetStateCode() const

@@ -35,8 +35,6 @@ class CPcDatabaseEntryInfo;
 class CLineCallState {
 public:
     static constexpr int kNoLine = -1;
-    // Raised when this PC wrote a call-history record of a line.
-    static constexpr int kFlagCallHistoryStored = 63;
     // The target the lock forwarding parks a forwarded call on.
     static constexpr int kForwardingTarget = 99;
     static constexpr const char* kPreselectionName = "PRESELECTION";

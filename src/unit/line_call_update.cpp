@@ -2,6 +2,7 @@
 // and the call-history record of a finished call.
 #include "unit/line_call_state.h"
 
+#include "registers/update_object.h"
 #include "util/dial_string.h"
 #include "platform/tick.h"
 #include "registers/caller_state_view.h"

@@ -4,6 +4,7 @@
 #include "unit/ttl_processing_container.h"
 #include "unit/unit_observers.h"
 #include "unit/unit_services.h"
+#include "util/try_make.h"
 
 #include <algorithm>
 #include <new>
@@ -17,16 +18,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
         const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
         return lower(x) == lower(y);
     });
-}
-
-template <class T, class... Args>
-std::unique_ptr<T> TryMake(Args&&... args)
-{
-    try {
-        return std::make_unique<T>(std::forward<Args>(args)...);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
 }
 
 std::unique_ptr<CTtlProcessingContainer> ProductContainer(const UnitServices& services, ProcessingContainerKind kind)

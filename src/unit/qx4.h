@@ -84,13 +84,6 @@ public:
     // 1, 2 the studio keypads, 3..10 PC clients 1..8, 11 the automation PC;
     // kOwnStation stands for this PC where a command says so.
     static constexpr int kOwnStation = -1;
-    static constexpr int kFlagLevels = 25;
-    static constexpr int kFlagHoldSignalStored = 49;
-    static constexpr int kFlagConfigLock = 59;
-    static constexpr int kFlagLineKeys = 60;
-    static constexpr int kFlagDynamicPreTalkIndexSet = 61;
-    static constexpr int kFlagDynamicPreTalk = 62;
-    static constexpr int kFlagCallHistoryWritten = 64;
     static constexpr int kMaxDynamicPreTalkIndex = 5;
 
     // Receives the product's commands (22, 24, 28, 161, and the hold-signal

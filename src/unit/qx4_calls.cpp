@@ -5,6 +5,7 @@
 #include "app/message_pump_wait.h"
 #include "link/telegram.h"
 #include "platform/tick.h"
+#include "registers/update_object.h"
 #include "unit/call_command_telegrams.h"
 
 #include <algorithm>

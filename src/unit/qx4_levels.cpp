@@ -1,6 +1,8 @@
 // CQx4: the unit's audio levels.
 #include "unit/qx4.h"
 
+#include "registers/update_object.h"
+
 bool CQx4::OnAudioLevelTelegram(const CBasicTelegram& telegram)
 {
     if (const std::optional<AudioLevelUpdate> update = ReadAudioLevelTelegram(telegram)) {

@@ -4,6 +4,7 @@
 #include "link/telegram.h"
 #include "platform/tick.h"
 #include "registers/line_locks.h"
+#include "registers/update_object.h"
 #include "unit/call_command_telegrams.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "link/telegram.h"
 #include "platform/format.h"
 #include "platform/tick.h"
+#include "registers/update_object.h"
 #include "unit/call_command_telegrams.h"
 #include "unit/unit_command_telegrams.h"
 

@@ -91,10 +91,20 @@ bool ReadText(Reader& reader, std::string& text)
 
 } // namespace
 
+namespace {
+
+// The data block (length and bytes) travels only when there is data.
+std::size_t DataBlockSize(const StationMessage& message)
+{
+    return message.data.empty() ? 0 : 2 + message.data.size();
+}
+
+} // namespace
+
 std::size_t StationMessageSize(const StationMessage& message)
 {
     return kFixedSize + 2 + platform::Utf8ToCp1252(message.text1).size() + 2 +
-           platform::Utf8ToCp1252(message.text2).size() + 2 + message.data.size();
+           platform::Utf8ToCp1252(message.text2).size() + DataBlockSize(message);
 }
 
 bool FillStationMessageTelegram(COBNStyleTelegram& telegram, const StationMessage& message)
@@ -103,7 +113,7 @@ bool FillStationMessageTelegram(COBNStyleTelegram& telegram, const StationMessag
     const std::string text2 = platform::Utf8ToCp1252(message.text2);
     if (text1.size() > kMaxField || text2.size() > kMaxField || message.data.size() > kMaxField)
         return false;
-    const std::size_t size = kFixedSize + 2 + text1.size() + 2 + text2.size() + 2 + message.data.size();
+    const std::size_t size = kFixedSize + 2 + text1.size() + 2 + text2.size() + DataBlockSize(message);
     if (kCommandByte + size > static_cast<std::size_t>(telegram.GetWritableLength()))
         return false;
 
@@ -118,9 +128,11 @@ bool FillStationMessageTelegram(COBNStyleTelegram& telegram, const StationMessag
         out.Byte(static_cast<int>(text->size() >> 8));
         out.Bytes(text->data(), text->size());
     }
-    out.Byte(static_cast<int>(message.data.size() >> 8));
-    out.Byte(static_cast<int>(message.data.size() & 0xFF));
-    out.Bytes(message.data.data(), message.data.size());
+    if (!message.data.empty()) {
+        out.Byte(static_cast<int>(message.data.size() >> 8));
+        out.Byte(static_cast<int>(message.data.size() & 0xFF));
+        out.Bytes(message.data.data(), message.data.size());
+    }
     telegram.SetByte(7, kTelegramTypeUnitData);
     telegram.SetLength(out.Position());
     return true;

@@ -3,7 +3,8 @@
 // studio) tells the others through the unit. From d9 on: source station,
 // target station (0 = every station), sub-command, p1, p2, value1 and value2
 // (32-bit big-endian), text1 and text2 (each a 16-bit little-endian length and
-// that many narrow characters), a 16-bit big-endian data length and the data.
+// that many narrow characters), then, only when there is data, a 16-bit
+// big-endian data length and the data.
 #include "link/telegram.h"
 
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include "registers/basic_configuration_base.h"
 #include "registers/basic_entry.h"
 #include "platform/format.h"
+#include "registers/update_object.h"
 #include "unit/unit_command_telegrams.h"
 #include "unit/own_station.h"
 #include "unit/unit_file_names.h"
@@ -19,10 +20,6 @@
 #include <chrono>
 
 namespace {
-
-constexpr int kFlagUnitDateTime = 52;
-constexpr int kFlagUnitDateTimeShown = 58;
-constexpr int kFlagTemporaryConfigLoaded = 11;
 
 constexpr int kDefaultUdpPort = 10000;
 
@@ -62,7 +59,7 @@ bool UnitCommands::ReadConfigRegister(CBasicEntryClass& entry, bool wait, std::u
     if (!FillReadRegisterTelegram(telegram, entry.GetValueKind(), entry.GetRegisterNumber()))
         return false;
     SendTelegram(telegram);
-    return !wait || m_unit.WaitPumping(CKplBase::kFlagRegisterData, time, inSeconds);
+    return !wait || m_unit.WaitPumping(kFlagRegisterData, time, inSeconds);
 }
 
 bool UnitCommands::RequestInfoEntry(CBasicEntryClass& entry, bool wait, std::uint32_t time, bool inSeconds)
@@ -74,7 +71,7 @@ bool UnitCommands::RequestInfoEntry(CBasicEntryClass& entry, bool wait, std::uin
     if (!FillRequestInfoTelegram(telegram, entry.GetValueKind(), entry.GetRegisterNumber()))
         return false;
     SendTelegram(telegram);
-    return !wait || m_unit.WaitPumping(CKplBase::kFlagInfoAnswer, time, inSeconds);
+    return !wait || m_unit.WaitPumping(kFlagInfoAnswer, time, inSeconds);
 }
 
 void UnitCommands::SendLoadPreset(std::string_view name, bool option1, bool option2)

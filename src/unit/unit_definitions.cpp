@@ -7,18 +7,7 @@
 
 namespace {
 
-// Hardware types on which a line in state 1 (Ext. Phone) counts as busy.
-bool HasExtPhoneLines(std::uint32_t h)
-{
-    return h == 51 || h == 56;
-}
-
-constexpr int kFirstOnAir = 3;
-constexpr int kLastOnAir = 14;
-constexpr int kFirstPreTalk = 16;
-constexpr int kLastPreTalk = 32;
-constexpr int kFirstDynamicPreTalk = 27;
-constexpr int kFirstStationPreTalk = 16; // station 1
+constexpr int kFirstStationPreTalk = kAudioSourceFirstPreTalk; // station 1
 constexpr int kLastStationPreTalk = 25;  // station 10
 
 constexpr std::array<std::string_view, 14> kAudioInterfaceNames = {
@@ -93,88 +82,6 @@ std::string PreTalkPc(int n)
 
 } // namespace
 
-bool IsLineFree(LineConnectionState s, std::uint32_t h)
-{
-    switch (s) {
-    case 2: case 3: case 4: case 5: case 8: case 9:
-        return false;
-    case 1:
-        return !HasExtPhoneLines(h);
-    default:
-        return true;
-    }
-}
-
-bool IsLineExtPhoneOrConnected(LineConnectionState s, std::uint32_t h)
-{
-    return s == 4 || IsExtPhoneState(s, h);
-}
-
-bool IsLineCallingOrConnected(LineConnectionState s, std::uint32_t h)
-{
-    return s == 2 || s == 4 || IsExtPhoneState(s, h);
-}
-
-bool IsCallingState(LineConnectionState s)
-{
-    return s == 2 || s == 5 || s == 8 || s == 9;
-}
-
-bool IsIncomingCallState(LineConnectionState s)
-{
-    return s == 3;
-}
-
-bool IsExtPhoneState(LineConnectionState s, std::uint32_t h)
-{
-    return s == 1 && HasExtPhoneLines(h);
-}
-
-bool IsOnAirSource(AudioSource v)
-{
-    return v >= kFirstOnAir && v <= kLastOnAir;
-}
-
-bool IsPreTalkSource(AudioSource v)
-{
-    return v >= kFirstPreTalk && v <= kLastPreTalk;
-}
-
-bool IsDynamicPreTalkSource(AudioSource v)
-{
-    return v >= kFirstDynamicPreTalk && v <= kLastPreTalk;
-}
-
-bool IsFlagClear(AudioSource v)
-{
-    return v == kAudioSourceHold;
-}
-
-bool IsRegularAudioValue(AudioSource v)
-{
-    return v < kAudioSourceMonitoring;
-}
-
-bool IsMonitoringValue(AudioSource v)
-{
-    return v == kAudioSourceMonitoring;
-}
-
-bool IsValidAudioValue(AudioSource v)
-{
-    return v == kAudioSourceHold || IsOnAirSource(v) || IsPreTalkSource(v) || v == kAudioSourceMonitoring;
-}
-
-bool IsStudio2Source(AudioSource v)
-{
-    switch (v) {
-    case 5: case 6: case 17: case 20: case 21: case 23: case 25:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsOnAirAccessIndex(int i)
 {
     return i >= 0 && i <= 3;
@@ -223,11 +130,6 @@ int GetPcIndexOfSource(OperationMode mode, AudioSource source, bool zeroBased)
     return zeroBased ? index : index + 1;
 }
 
-std::string GetLineStateName(LineConnectionState s)
-{
-    return GetLineConnectionStateText(s);
-}
-
 std::string GetAudioSourceNameForMode(AudioSource v, OperationMode mode)
 {
     const bool twoStudios = IsTwoStudioMode(mode);
@@ -271,7 +173,7 @@ std::string GetAudioSourceNameForMode(AudioSource v, OperationMode mode)
     default:
         break;
     }
-    if (v >= 7 && v <= kLastOnAir)
+    if (v >= 7 && v <= kAudioSourceLastOnAir)
         return OnAir(v - 2);
     if (IsDynamicPreTalkSource(v))
         return platform::Format("DYN. PRE TALK %d", v - 26);

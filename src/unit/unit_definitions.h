@@ -1,46 +1,23 @@
 #pragma once
-// The unit's codes and their meaning: predicates over line states, audio sources
-// and stations, and the names the tiles, line panels, configuration pages and
-// service tools show for them. Stateless free functions; fixed English texts.
-//
-// Hardware type codes change line semantics: on the types 51 and 56 a line in
-// state 1 (Ext. Phone) is busy.
-#include "registers/line_state_texts.h" // GetAudioChannelShortName
+// The unit's codes and their meaning: predicates over stations and operation
+// modes, and the names the tiles, line panels, configuration pages and service tools
+// show for audio sources, stations and the unit's other codes. Stateless free
+// functions; fixed English texts. Line states and audio sources have their
+// predicates and line-display names with their register values.
+#include "registers/audio_sources.h"
+#include "registers/line_states.h"
 
 #include <cstdint>
 #include <string>
 
 // Values of the unit (all sent as bytes or small integers).
-using LineConnectionState = int; // 0 disconnect .. 9, see GetLineStateName
-using AudioSource = int;         // 0 HOLD, 3..14 ON AIR, 16..32 PRE TALK, 100 monitoring ...
 using Station = int;             // 1..10 keypads and PCs, 11 the automation station
 using OperationMode = int;       // 0..5; 3 and 4 are the two-studio modes
 using UnitConnectionState = int; // 0 "No Connection" .. 9 "PC Synchronising"
 using SyncPhase = int;           // -2 factory, -1 all, 0..5 one data set
 
-inline constexpr AudioSource kAudioSourceHold = 0;
-inline constexpr AudioSource kAudioSourceMonitoring = 100;
-inline constexpr AudioSource kAudioSourceOwnPreTalk = 253;
-inline constexpr AudioSource kAudioSourceNotUsed = 255;
 inline constexpr Station kStationAutomation = 11;
 
-// Line states (s) on hardware type h.
-bool IsLineFree(LineConnectionState s, std::uint32_t h);
-bool IsLineExtPhoneOrConnected(LineConnectionState s, std::uint32_t h);
-bool IsLineCallingOrConnected(LineConnectionState s, std::uint32_t h);
-bool IsCallingState(LineConnectionState s);
-bool IsIncomingCallState(LineConnectionState s);
-bool IsExtPhoneState(LineConnectionState s, std::uint32_t h);
-
-// Audio sources.
-bool IsOnAirSource(AudioSource v);          // 3..14
-bool IsPreTalkSource(AudioSource v);        // 16..32
-bool IsDynamicPreTalkSource(AudioSource v); // 27..32
-bool IsFlagClear(AudioSource v);            // the HOLD test: 0
-bool IsRegularAudioValue(AudioSource v);    // below 100
-bool IsMonitoringValue(AudioSource v);      // 100
-bool IsValidAudioValue(AudioSource v);      // 0, 3..14, 16..32, 100
-bool IsStudio2Source(AudioSource v);        // 5, 6, 17, 20, 21, 23, 25
 bool IsOnAirAccessIndex(int i);             // 0..3
 bool IsTwoStudioMode(OperationMode mode);   // 3, 4
 
@@ -53,9 +30,6 @@ Station GetOtherStudioStation(Station station);
 // 22/23 -> 2, 24/25 -> 3 (others -1); otherwise source - 18. One more unless
 // zero-based (a -1 stays -1).
 int GetPcIndexOfSource(OperationMode mode, AudioSource source, bool zeroBased);
-
-// 0 "disconnect" .. 9 "calling - send prefix dtmf dial tones"; other "CS: %d".
-std::string GetLineStateName(LineConnectionState s);
 
 // The name of an audio source in an operation mode; mode -1 names it for any mode.
 std::string GetAudioSourceNameForMode(AudioSource v, OperationMode mode);

@@ -1,15 +1,10 @@
 #include "unit/unit_file_transfers.h"
 
 #include "link/telegram.h"
+#include "registers/update_object.h"
 #include "unit/kpl_base.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr int kFlagFileTransfer = 4;
-
-} // namespace
 
 UnitFileTransfers::UnitFileTransfers(CKplBase& unit) : m_unit(&unit) {}
 

@@ -6,6 +6,7 @@
 #include "link/udp_interface.h"
 #include "link/v24.h"
 #include "platform/format.h"
+#include "registers/update_object.h"
 #include "unit/kpl_base.h"
 #include "unit/line_call_state.h"
 #include "unit/unit_file_names.h"
@@ -179,8 +180,14 @@ bool UnitLinkAttachment::AttachLinkToWindow()
     m_link->SetNotifyWindow(m_notifyWindow, m_receivedId);
     for (int i = 0; i < kMaxResumeCalls && m_link->SuspendThreads(false) > 0; ++i) {
     }
+    // UDP and TCP links run their threads from Open on: what they delivered
+    // before the window was set (the link-up notice, on a fast link) posted no
+    // notice, and the link may stay quiet after it. A drain takes it now; what
+    // comes after SetNotifyWindow posts its own notice.
+    if (m_link->GetReceivedCount() > 0)
+        PostReceivedNotice();
     m_unit.ResetInfoBase();
-    m_unit.GetUpdateObject().SetFlag(CKplBase::kFlagLines, true);
+    m_unit.GetUpdateObject().SetFlag(kFlagLines, true);
     const std::weak_ptr<const bool> alive = m_unit.GetLifeToken();
     m_unit.GetLines().Update();
     if (alive.expired())

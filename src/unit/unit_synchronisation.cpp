@@ -13,6 +13,7 @@
 #include "registers/basic_configuration_base.h"
 #include "registers/basic_information_base.h"
 #include "registers/pcb_base.h"
+#include "registers/update_object.h"
 #include "unit/ascii_compare.h"
 #include "unit/config_storage.h"
 #include "unit/kpl_base.h"
@@ -110,21 +111,21 @@ void UnitSynchronisation::SetSyncPhaseDone(int phase, bool done)
     if (phase == -1) {
         for (bool& flag : m_syncDone) {
             if (flag != done)
-                m_unit.m_update.SetFlag(CKplBase::kFlagSyncPhases, true);
+                m_unit.m_update.SetFlag(kFlagSyncPhases, true);
             flag = done;
         }
     } else if (phase >= 0 && phase < kPhaseCount) {
         bool& flag = m_syncDone[static_cast<std::size_t>(phase)];
         if (flag != done)
-            m_unit.m_update.SetFlag(CKplBase::kFlagSyncPhases, true);
+            m_unit.m_update.SetFlag(kFlagSyncPhases, true);
         flag = done;
     }
     if (IsSyncPhaseDone(-1) != allBefore)
-        m_unit.m_update.SetFlag(CKplBase::kFlagSyncPhases, true);
+        m_unit.m_update.SetFlag(kFlagSyncPhases, true);
     if (IsSyncPhaseDone(1))
         m_infoBaseRead.Set();
     if (UpdateConnectionState(2))
-        m_unit.m_update.SetFlag(CKplBase::kFlagConnectionState, true);
+        m_unit.m_update.SetFlag(kFlagConnectionState, true);
 }
 
 bool UnitSynchronisation::IsConnectedAndSynchronised() const
@@ -172,7 +173,7 @@ bool UnitSynchronisation::UpdateConnectionState(int event)
         m_connectionState = CKplBase::kStateNoConnection;
         m_applicationChecked = false;
         m_unit.ResetInfoBase();
-        m_unit.m_update.SetFlag(CKplBase::kFlagLines, true);
+        m_unit.m_update.SetFlag(kFlagLines, true);
         const std::weak_ptr<const bool> alive = m_unit.m_alive;
         m_unit.GetLines().Update();
         if (alive.expired())
@@ -198,7 +199,7 @@ bool UnitSynchronisation::UpdateConnectionState(int event)
     if (m_connectionState == CKplBase::kStateOffline && old != CKplBase::kStateOffline)
         m_offlineSince = platform::GetTickCount();
     if (m_connectionState != old && IsConnectedAndSynchronised())
-        m_unit.m_update.SetFlag(CKplBase::kFlagConnectedStateChanged, true);
+        m_unit.m_update.SetFlag(kFlagConnectedStateChanged, true);
     return m_connectionState != old;
 }
 

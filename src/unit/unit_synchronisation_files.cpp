@@ -15,6 +15,7 @@
 #include "registers/basic_information_base.h"
 #include "registers/pcb_base.h"
 #include "registers/qx4_config_base.h"
+#include "registers/update_object.h"
 #include "unit/ascii_compare.h"
 #include "unit/config_storage.h"
 #include "unit/kpl_base.h"
@@ -112,26 +113,26 @@ void UnitSynchronisation::OnFileTransferComplete(int id, const CFileTransfer& tr
             mark(3);
             if (!IsSyncPhaseDone(5))
                 ReadSlotPcb();
-            m_unit.m_update.SetFlag(CKplBase::kFlagFileSystemInfo, true);
+            m_unit.m_update.SetFlag(kFlagFileSystemInfo, true);
         } else if (EqualsAsciiNoCase(split.extension, "INF")) {
             mark(1);
             CheckUnitApplication();
             if (alive.expired())
                 return;
-            m_unit.m_update.SetFlag(CKplBase::kFlagInfoData, true);
+            m_unit.m_update.SetFlag(kFlagInfoData, true);
         } else if (EqualsAsciiNoCase(split.extension, "CFG")) {
-            m_unit.m_update.SetFlag(CKplBase::kFlagConfigFileRead, true);
+            m_unit.m_update.SetFlag(kFlagConfigFileRead, true);
         } else if (EqualsAsciiNoCase(split.extension, "CFS")) {
             mark(2);
-            m_unit.m_update.SetFlag(CKplBase::kFlagConfigBaseRead, true);
+            m_unit.m_update.SetFlag(kFlagConfigBaseRead, true);
         } else if (EqualsAsciiNoCase(name, UnitPhoneBook::kFileName)) {
-            m_unit.m_update.SetFlag(CKplBase::kFlagPhoneBookRead, true);
+            m_unit.m_update.SetFlag(kFlagPhoneBookRead, true);
         } else if (EqualsAsciiNoCase(name, kMainBoardFile)) {
             mark(4);
-            m_unit.m_update.SetFlag(CKplBase::kFlagBoardRead, true);
+            m_unit.m_update.SetFlag(kFlagBoardRead, true);
         } else if (EqualsAsciiNoCase(name, kSlotBoardFile)) {
             mark(5);
-            m_unit.m_update.SetFlag(CKplBase::kFlagBoardRead, true);
+            m_unit.m_update.SetFlag(kFlagBoardRead, true);
         }
     } else if (mode == kFtpModeWrite || mode == (kFtpModeWrite | kFtpModeRead)) {
         if (EqualsAsciiNoCase(split.extension, "SSW") &&
@@ -143,16 +144,16 @@ void UnitSynchronisation::OnFileTransferComplete(int id, const CFileTransfer& tr
         ParseReceivedFile(id);
         const bool drive_a = EqualsAsciiNoCase(split.drive, "A");
         if (name == m_unit.GetTemporaryConfigName()) {
-            m_unit.m_update.SetFlag(CKplBase::kFlagTemporaryConfigWritten, true);
+            m_unit.m_update.SetFlag(kFlagTemporaryConfigWritten, true);
             m_unit.SendLoadPreset(name, true, true);
         } else if (EqualsAsciiNoCase(name, UnitPhoneBook::kFileName)) {
             ReleaseTransfer(id, serial, name);
             released = true;
-            m_unit.m_update.SetFlag(CKplBase::kFlagPhoneBookWritten, true);
+            m_unit.m_update.SetFlag(kFlagPhoneBookWritten, true);
         } else if (drive_a && EqualsAsciiNoCase(split.extension, "CFG")) {
-            m_unit.m_update.SetFlag(CKplBase::kFlagPresetWritten, true);
+            m_unit.m_update.SetFlag(kFlagPresetWritten, true);
         } else if (drive_a && EqualsAsciiNoCase(split.extension, "CDM")) {
-            m_unit.m_update.SetFlag(CKplBase::kFlagCdmWritten, true);
+            m_unit.m_update.SetFlag(kFlagCdmWritten, true);
         }
     }
 
@@ -169,7 +170,7 @@ void UnitSynchronisation::OnFileTransferComplete(int id, const CFileTransfer& tr
             return;
     }
     if (UpdateConnectionState(2))
-        m_unit.m_update.SetFlag(CKplBase::kFlagConnectionState, true);
+        m_unit.m_update.SetFlag(kFlagConnectionState, true);
 }
 
 void UnitSynchronisation::OnFileTransferEnded(int id, const CFileTransfer& transfer, int result)
@@ -199,7 +200,7 @@ void UnitSynchronisation::OnFileTransferEnded(int id, const CFileTransfer& trans
     if (IsSyncFile(name, split.drive, split.extension))
         SyncNextStep();
     if (UpdateConnectionState(2))
-        m_unit.m_update.SetFlag(CKplBase::kFlagConnectionState, true);
+        m_unit.m_update.SetFlag(kFlagConnectionState, true);
 }
 
 void UnitSynchronisation::NoteSyncRefusal(int phase)
@@ -325,7 +326,7 @@ int UnitSynchronisation::ParseInfoBaseFile(std::span<const std::uint8_t> data)
 
     if ((m_unit.m_update.IsFlagSet(21) || m_unit.m_update.IsFlagSet(22) || m_unit.m_update.IsFlagSet(23)) &&
         UpdateConnectionState(2))
-        m_unit.m_update.SetFlag(CKplBase::kFlagConnectionState, true);
+        m_unit.m_update.SetFlag(kFlagConnectionState, true);
     return 0;
 }
 
@@ -436,7 +437,7 @@ bool UnitSynchronisation::CheckUnitApplication()
         // A remote call to a unit of another kind is not kept up.
         m_unit.GetLink()->HangUp();
         m_unit.ResetInfoBase();
-        m_unit.m_update.SetFlag(CKplBase::kFlagLines, true);
+        m_unit.m_update.SetFlag(kFlagLines, true);
         m_unit.GetLines().Update();
         if (alive.expired())
             return false;

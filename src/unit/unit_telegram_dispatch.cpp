@@ -12,6 +12,7 @@
 #include "platform/format.h"
 #include "registers/basic_configuration_base.h"
 #include "registers/basic_information_base.h"
+#include "registers/update_object.h"
 #include "unit/kpl_base.h"
 #include "unit/line_call_state.h"
 #include "unit/ttl_processing_container.h"
@@ -104,9 +105,9 @@ bool UnitTelegramDispatch::ProcessReceivedTelegrams()
 
     for (int k = 0; k < 4; ++k) {
         if (reraise[static_cast<std::size_t>(k)])
-            update.SetFlag(CKplBase::kFlagLines + k, true);
+            update.SetFlag(kFlagLines + k, true);
     }
-    if (update.IsFlagSet(CKplBase::kFlagSip) || update.IsFlagSet(CKplBase::kFlagFileSystemInfo)) {
+    if (update.IsFlagSet(kFlagSip) || update.IsFlagSet(kFlagFileSystemInfo)) {
         if (!m_unit.GetObservers().TellAll(alive, [](UnitObserver& observer) { observer.OnSipStateChanged(); }))
             return false;
     }
@@ -119,17 +120,17 @@ bool UnitTelegramDispatch::ServiceChangeFlags(std::array<bool, 4>& reraise)
 {
     const std::weak_ptr<const bool> alive = m_unit.GetLifeToken();
     CUpdateObject& update = m_unit.GetUpdateObject();
-    if (update.IsFlagSet(CKplBase::kFlagLines)) {
+    if (update.IsFlagSet(kFlagLines)) {
         m_unit.GetLines().Update();
         if (alive.expired())
             return false;
-        update.SetFlag(CKplBase::kFlagLines, false);
+        update.SetFlag(kFlagLines, false);
         reraise[0] = true;
     }
     const std::array<std::pair<int, CTtlProcessingContainer*>, 3> containers{
-        {{CKplBase::kFlagTtlInputs, m_unit.GetTtlContainer()},
-         {CKplBase::kFlagDhdInputs, m_unit.GetDhdContainer()},
-         {CKplBase::kFlagEmberInputs, m_unit.GetEmberContainer()}}};
+        {{kFlagTtlInputs, m_unit.GetTtlContainer()},
+         {kFlagDhdInputs, m_unit.GetDhdContainer()},
+         {kFlagEmberInputs, m_unit.GetEmberContainer()}}};
     for (std::size_t k = 0; k < containers.size(); ++k) {
         const auto [flag, container] = containers[k];
         if (!update.IsFlagSet(flag))
@@ -194,7 +195,7 @@ bool UnitTelegramDispatch::HandleConnectionEvent(const CBasicTelegram& telegram)
     switch (code) {
     case kNoticeLinkLost:
         if (m_unit.UpdateConnectionState(0))
-            m_unit.m_update.SetFlag(CKplBase::kFlagConnectionState, true);
+            m_unit.m_update.SetFlag(kFlagConnectionState, true);
         return true;
     case kNoticeLinkUp: {
         const int before = m_unit.GetConnectionState();
@@ -205,8 +206,8 @@ bool UnitTelegramDispatch::HandleConnectionEvent(const CBasicTelegram& telegram)
         else
             m_unit.UpdateConnectionState(2);
         if (m_unit.GetConnectionState() != before) {
-            m_unit.m_update.SetFlag(CKplBase::kFlagConnectionState, true);
-            m_unit.m_update.SetFlag(CKplBase::kFlagLines, true);
+            m_unit.m_update.SetFlag(kFlagConnectionState, true);
+            m_unit.m_update.SetFlag(kFlagLines, true);
             m_unit.Resynchronise();
         }
         return true;
@@ -262,7 +263,7 @@ bool UnitTelegramDispatch::HandleDataTelegram(const CBasicTelegram& telegram)
             m_unit.LogMalformedTelegram(telegram, "register data runs past its end");
             return false;
         }
-        m_unit.m_update.SetFlag(CKplBase::kFlagRegisterData, true);
+        m_unit.m_update.SetFlag(kFlagRegisterData, true);
         return true;
     }
     case kCommandInfoData: {
@@ -283,13 +284,13 @@ bool UnitTelegramDispatch::HandleDataTelegram(const CBasicTelegram& telegram)
             m_unit.LogMalformedTelegram(telegram, "information data cannot be read");
             return false;
         }
-        m_unit.m_update.SetFlag(CKplBase::kFlagInfoData, true);
-        m_unit.m_update.SetFlag(CKplBase::kFlagInfoAnswer, true);
+        m_unit.m_update.SetFlag(kFlagInfoData, true);
+        m_unit.m_update.SetFlag(kFlagInfoAnswer, true);
         if ((m_unit.m_update.IsFlagSet(21) || m_unit.m_update.IsFlagSet(22) || m_unit.m_update.IsFlagSet(23)) &&
             m_unit.UpdateConnectionState(2))
-            m_unit.m_update.SetFlag(CKplBase::kFlagConnectionState, true);
+            m_unit.m_update.SetFlag(kFlagConnectionState, true);
         // The unit runs another configuration: read it.
-        if (changed.IsFlagSet(CKplBase::kFlagConfigurationName))
+        if (changed.IsFlagSet(kFlagConfigurationName))
             m_unit.ReadConfigBase();
         return true;
     }

@@ -2,6 +2,8 @@
 
 #include "util/path_cache.h"
 
+#include "platform/unique_fd.h"
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -101,14 +103,15 @@ namespace {
 
 int RemoveTree(const std::string& folder)
 {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
+    platform::UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.IsOpen()) {
         if (errno == ENOENT)
             return kDirectoryTreeNotFound;
         if (errno != EACCES)
             return errno;
         // Not readable: an empty folder can still be removed.
-    } else if (DIR* dir = fdopendir(fd)) {
+    } else if (DIR* dir = fdopendir(fd.Get())) {
+        (void)fd.Release(); // the folder stream owns it now
         std::vector<std::pair<std::string, bool>> entries; // name, is a real folder
         while (const dirent* entry = readdir(dir)) {
             const std::string name = entry->d_name;
@@ -127,8 +130,6 @@ int RemoveTree(const std::string& folder)
             else
                 unlink(full.c_str());
         }
-    } else {
-        close(fd);
     }
     if (rmdir(folder.c_str()) == 0)
         return 0;

@@ -238,8 +238,23 @@ int TBasicMultiString<T>::ReplaceChar(char from, char to)
     if (m_buffer == nullptr)
         return 0;
     if constexpr (IsWide()) {
-        if (static_cast<unsigned char>(from) >= 0x80 || static_cast<unsigned char>(to) >= 0x80)
-            return 0;
+        // An 8-bit character names the character of that code (U+0000..U+00FF),
+        // as a wide unit compared with it would. The stored UTF-8 is taken apart
+        // into its units, so "\xA7" finds "§" and never a byte inside a sequence.
+        const auto fromUnit = static_cast<char16_t>(static_cast<unsigned char>(from));
+        const auto toUnit = static_cast<char16_t>(static_cast<unsigned char>(to));
+        std::u16string units = platform::Utf8ToUtf16(Content());
+        units.resize(m_capacity, u'\0');
+        int count = 0;
+        for (char16_t& unit : units) {
+            if (unit == fromUnit) {
+                unit = toUnit;
+                ++count;
+            }
+        }
+        if (count > 0)
+            WriteContent(platform::Utf16ToUtf8(units));
+        return count;
     }
     // The capacity's units as bytes: the content, then its zero tail.
     const std::string_view content = Content();

@@ -98,8 +98,8 @@ public:
     // Every unit zero, the terminator included.
     void Clear();
     // Every unit within the capacity equal to from becomes to; returns how many.
-    // to = 0 splits a text into parts. The wide flavour replaces ASCII characters
-    // only (a byte of 0x80 or above is no character of UTF-8) and returns 0 otherwise.
+    // to = 0 splits a text into parts. The wide flavour takes from and to as the
+    // characters of their 8-bit codes (0xA7 is "§"), the narrow one as bytes.
     int ReplaceChar(char from, char to);
     // Sets the content to the first count units of the text (cut to the capacity);
     // zeros in it separate parts. A separator other than 0 becomes a zero too.

@@ -63,30 +63,29 @@ bool ReplacePlaceholder(std::string& text, std::string_view name, std::string_vi
     if (name.empty())
         return false;
 
-    std::string result;
-    bool replaced = false;
-    std::size_t copiedUpTo = 0;
-    std::size_t searchFrom = 0;
-    for (std::size_t at; (at = text.find(name, searchFrom)) != std::string::npos;) {
-        searchFrom = at + 1;
-        const std::size_t afterName = at + name.size();
-        // "{num" must not take "{number}": the name ends at "}" or ":".
-        if (afterName >= text.size() || (text[afterName] != '}' && text[afterName] != ':'))
-            continue;
-        const std::size_t brace = text.find('}', afterName);
-        if (brace == std::string::npos)
-            break;
-        long width = 0;
-        if (text[afterName] == ':')
-            width = ReadCutWidth(std::string_view(text).substr(afterName + 1, brace - afterName - 1));
-        result.append(text, copiedUpTo, at - copiedUpTo);
-        result += CutValue(value, width);
-        copiedUpTo = brace + 1;
-        searchFrom = copiedUpTo;
-        replaced = true;
-    }
-    if (!replaced)
+    // The first place of the name and the first "}" after it make the field.
+    const std::size_t at = text.find(name);
+    if (at == std::string::npos)
         return false;
+    const std::size_t brace = text.find('}', at + name.size());
+    if (brace == std::string::npos)
+        return false;
+    const std::string field = text.substr(at, brace + 1 - at);
+
+    long width = 0;
+    const std::size_t colon = field.find(':');
+    if (colon != std::string::npos)
+        width = ReadCutWidth(std::string_view(field).substr(colon + 1, field.size() - colon - 2));
+    const std::string cut = CutValue(value, width);
+
+    // Every occurrence of exactly this field's text; the value is not searched again.
+    std::string result;
+    std::size_t copiedUpTo = 0;
+    for (std::size_t from = at; (from = text.find(field, from)) != std::string::npos; from += field.size()) {
+        result.append(text, copiedUpTo, from - copiedUpTo);
+        result += cut;
+        copiedUpTo = from + field.size();
+    }
     result.append(text, copiedUpTo, std::string::npos);
     text = std::move(result);
     return true;

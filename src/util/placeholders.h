@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
-// Replaces every field of the given name in the text by the value, each field
-// cut by its own ":n". The name is given with its braces ("{number}"); a
-// field is the name followed by "}" or by ":" and the text up to the next "}".
-// Returns whether any field was replaced; the text is unchanged otherwise.
+// Finds the name (given with its braces, "{number}"; a last "}" is dropped for the
+// search) and the first "}" after it: that field, "{number}", "{number:4}" or also
+// "{number2}", is the placeholder. Its ":n" cuts the value, and every occurrence
+// of exactly the field's text is replaced; fields of the name with another text
+// ("{number:-2}" beside "{number}") stay. Returns whether a field was found; the
+// text is unchanged otherwise.
 bool ReplacePlaceholder(std::string& text, std::string_view name, std::string_view value);

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-CStopwatch::CStopwatch(bool startNow, std::string name) : m_name(std::move(name))
+CStopwatch::CStopwatch(bool startNow, std::string name, Clock clock)
+    : m_name(std::move(name)), m_clock(std::move(clock))
 {
     if (startNow)
         Start();
@@ -10,21 +11,21 @@ CStopwatch::CStopwatch(bool startNow, std::string name) : m_name(std::move(name)
 
 bool CStopwatch::Start()
 {
-    m_start = Clock::now();
+    m_start = m_clock();
     m_stop.reset();
     return true;
 }
 
 std::int64_t CStopwatch::Stop()
 {
-    m_stop = Clock::now();
+    m_stop = m_clock();
     return Microseconds();
 }
 
 std::int64_t CStopwatch::Elapsed()
 {
     if (!m_stop)
-        m_stop = Clock::now();
+        m_stop = m_clock();
     return Microseconds();
 }
 

@@ -1,14 +1,20 @@
 #pragma once
 // Elapsed time in whole microseconds, for timing operations (the caller database
-// logs its query times with it). Runs on the steady clock.
+// logs its query times with it). Runs on the steady clock unless its owner hands
+// in another reading of the time (tests step one by hand).
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 class CStopwatch {
 public:
-    explicit CStopwatch(bool startNow, std::string name = {});
+    using TimePoint = std::chrono::steady_clock::time_point;
+    // Reads the time now.
+    using Clock = std::function<TimePoint()>;
+
+    explicit CStopwatch(bool startNow, std::string name = {}, Clock clock = &std::chrono::steady_clock::now);
 
     // Starts (or restarts) the measurement; a restart forgets an earlier stop. Always true.
     bool Start();
@@ -21,10 +27,10 @@ public:
     const std::string& GetName() const { return m_name; }
 
 private:
-    using Clock = std::chrono::steady_clock;
     std::int64_t Microseconds() const;
 
     std::string m_name;
-    std::optional<Clock::time_point> m_start;
-    std::optional<Clock::time_point> m_stop;
+    Clock m_clock;
+    std::optional<TimePoint> m_start;
+    std::optional<TimePoint> m_stop;
 };

@@ -1,5 +1,7 @@
 #include "util/wave_header.h"
 
+#include "platform/unique_fd.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -101,14 +103,13 @@ std::uint8_t ReadWaveHeader(const std::string& path, WaveFormat& format, std::ui
 {
     format = WaveFormat{};
     dataSize = 0;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const platform::UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.IsOpen())
         return wave_code::kCannotOpen;
+    const int fd = file.Get();
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return wave_code::kCannotOpen;
-    }
     const auto fileSize = static_cast<std::uint64_t>(info.st_size);
     const WaveByteReader read = [fd, fileSize](std::uint64_t offset, void* out, std::size_t count) {
         if (offset > fileSize || count > fileSize - offset)
@@ -126,7 +127,5 @@ std::uint8_t ReadWaveHeader(const std::string& path, WaveFormat& format, std::ui
         }
         return true;
     };
-    const std::uint8_t code = ParseWaveHeader(fileSize, read, format, dataSize);
-    close(fd);
-    return code;
+    return ParseWaveHeader(fileSize, read, format, dataSize);
 }

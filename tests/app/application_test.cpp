@@ -1,10 +1,11 @@
 #include "app/application.h"
 
 #include "app/colour_library/colour_library.h"
-#include "app/error_report.h"
+#include "app/language_library_abi.h"
 #include "app/language_library.h"
 #include "app/single_instance.h"
 #include "app/trace_level.h"
+#include "platform/format.h"
 #include "platform/ini_file.h"
 #include "platform/registry.h"
 #include "support/temp_dir.h"
@@ -30,12 +31,7 @@ const std::string kRefusal = "There is already running an instance of ROVAN QX4 
 // own, and the error reports collected.
 class StartupTest : public ::testing::Test {
 protected:
-    StartupTest()
-    {
-        m_previousReporter = SetSettingsErrorReporter([this](const std::string& text) { messages.push_back(text); });
-        SetTelegramTraceLevel(0);
-    }
-    ~StartupTest() override { SetSettingsErrorReporter(m_previousReporter); }
+    StartupTest() { SetTelegramTraceLevel(0); }
 
     fs::path ProgramDir() const { return programDir.Path(); }
     fs::path SharedFolder() const { return folders.Root() / "common/OBN/ROVAN QX4"; }
@@ -60,7 +56,7 @@ protected:
 
     std::unique_ptr<CWx2App> NewApp()
     {
-        auto app = std::make_unique<CWx2App>();
+        auto app = std::make_unique<CWx2App>([this](const std::string& text) { messages.push_back(text); });
         app->SetInstanceGuard(&guard);
         return app;
     }
@@ -70,9 +66,6 @@ protected:
     testsupport::ScopedEnv programDirEnv{"QX4_PROGRAM_DIR", programDir.Path().string()};
     CSingleInstanceGuard guard;
     std::vector<std::string> messages;
-
-private:
-    SettingsErrorReporter m_previousReporter;
 };
 
 TEST_F(StartupTest, WithoutSettingsIniAllUsersShareOneEncipheredFile)
@@ -91,7 +84,6 @@ TEST_F(StartupTest, WithoutSettingsIniAllUsersShareOneEncipheredFile)
     // The right-to-left value is seeded from the (absent) settings.ini.
     EXPECT_EQ(app->Profile().GetInt("GUI", "RtlLayout", -1), 0);
     EXPECT_TRUE(g_hLanguageLibrary.IsLoaded());
-    EXPECT_EQ(CWx2App::Current(), app.get());
 }
 
 TEST_F(StartupTest, SettingsIniChoosesTheLocation)
@@ -211,6 +203,12 @@ TEST_F(StartupTest, LanguageLibraryFailuresEndStartUp)
         {"named library broken", broken.string(), false, "Error while loading " + broken.string() + " !"},
         {"library beside the program broken", "", true,
          "Error while loading " + besideProgram.string() + " !"},
+        {"named library of another version", QX4_TEST_OTHER_VERSION_LIBRARY, false,
+         platform::Format("%s is a language library of version %d, this program needs version %d !",
+                          QX4_TEST_OTHER_VERSION_LIBRARY, kLanguageLibraryVersion + 1, kLanguageLibraryVersion)},
+        {"named library without a version", QX4_TEST_UNVERSIONED_LIBRARY, false,
+         platform::Format("%s is no language library of this program: it has no version (needed: %d) !",
+                          QX4_TEST_UNVERSIONED_LIBRARY, kLanguageLibraryVersion)},
     };
     std::ofstream(broken) << "not a shared object";
     for (const Case& c : cases) {

@@ -25,14 +25,9 @@ protected:
     {
         ClearHostCache();
         ClearPathCache();
-        SetHostProbe([this](const std::string& host, int timeoutMs) {
-            calls.push_back({host, timeoutMs});
-            return hostAnswers ? 3 : -1;
-        });
     }
     ~PathExistsCheckedTest() override
     {
-        SetHostProbe({});
         ClearHostCache();
         ClearPathCache();
     }
@@ -41,6 +36,15 @@ protected:
     platform::ScopedTickSource ticks{[this] { return tick; }};
     bool hostAnswers = true;
     std::vector<ProbeCall> calls;
+
+    // The check with a probe that records its calls and answers as told.
+    bool Checked(std::string_view path)
+    {
+        return PathExistsChecked(path, [this](const std::string& host, int timeoutMs) {
+            calls.push_back({host, timeoutMs});
+            return hostAnswers ? 3 : -1;
+        });
+    }
 };
 
 // Network paths that name a file with backslashes in its name, created in a scratch
@@ -63,38 +67,38 @@ private:
 TEST_F(PathExistsCheckedTest, LocalPathsAreLookedAtWithoutProbing)
 {
     testsupport::TempDir dir;
-    EXPECT_TRUE(PathExistsChecked(dir.Path().string()));
-    EXPECT_FALSE(PathExistsChecked(dir / "absent"));
-    EXPECT_FALSE(PathExistsChecked("C:\\\\srv\\share")); // a drive: not a network path
-    EXPECT_FALSE(PathExistsChecked(""));
+    EXPECT_TRUE(Checked(dir.Path().string()));
+    EXPECT_FALSE(Checked(dir / "absent"));
+    EXPECT_FALSE(Checked("C:\\\\srv\\share")); // a drive: not a network path
+    EXPECT_FALSE(Checked(""));
     EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(PathExistsCheckedTest, EmptyHostIsFalseWithoutProbing)
 {
-    EXPECT_FALSE(PathExistsChecked("\\\\\\share\\x"));
-    EXPECT_FALSE(PathExistsChecked("\\\\srv")); // the host is the name, the folder has none
+    EXPECT_FALSE(Checked("\\\\\\share\\x"));
+    EXPECT_FALSE(Checked("\\\\srv")); // the host is the name, the folder has none
     EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(PathExistsCheckedTest, AnsweringHostLeadsToTheExistenceTest)
 {
     UncFileInWorkingFolder file;
-    EXPECT_TRUE(PathExistsChecked(UncFileInWorkingFolder::kPath));
+    EXPECT_TRUE(Checked(UncFileInWorkingFolder::kPath));
     EXPECT_EQ(calls, (std::vector<ProbeCall>{{"srv", 500}}));
 
     // A silent host hides even an existing path.
     ClearHostCache();
     hostAnswers = false;
     tick += 20000;
-    EXPECT_FALSE(PathExistsChecked(UncFileInWorkingFolder::kPath));
+    EXPECT_FALSE(Checked(UncFileInWorkingFolder::kPath));
 }
 
 TEST_F(PathExistsCheckedTest, HostThatAnsweredRecentlyIsTrustedWithoutLookingAtThePath)
 {
-    EXPECT_FALSE(PathExistsChecked("\\\\srv\\share\\absent.txt")); // probed: answered
+    EXPECT_FALSE(Checked("\\\\srv\\share\\absent.txt")); // probed: answered
     tick += 3000; // crosses the wrap of the tick
-    EXPECT_TRUE(PathExistsChecked("\\\\srv\\share\\absent.txt"));
+    EXPECT_TRUE(Checked("\\\\srv\\share\\absent.txt"));
     EXPECT_EQ(calls.size(), 1u);
 }
 
@@ -114,10 +118,10 @@ TEST_F(PathExistsCheckedTest, CachedAnswerAgeChoosesTheEchoTimeOut)
         ClearHostCache();
         calls.clear();
         hostAnswers = c.answeredBefore;
-        PathExistsChecked("\\\\srv\\share\\x");
+        Checked("\\\\srv\\share\\x");
         tick += c.age;
         hostAnswers = !c.answeredBefore;
-        const bool result = PathExistsChecked("\\\\srv\\share\\x");
+        const bool result = Checked("\\\\srv\\share\\x");
         if (c.expectedTimeout == 0) {
             EXPECT_EQ(calls.size(), 1u);
             EXPECT_EQ(result, c.answeredBefore);
@@ -130,15 +134,15 @@ TEST_F(PathExistsCheckedTest, CachedAnswerAgeChoosesTheEchoTimeOut)
 
 TEST_F(PathExistsCheckedTest, HostsAreCachedApartAndTheCacheIsEmptiedBeyond25)
 {
-    PathExistsChecked("\\\\alpha\\s\\x");
-    PathExistsChecked("\\\\beta\\s\\x");
+    Checked("\\\\alpha\\s\\x");
+    Checked("\\\\beta\\s\\x");
     EXPECT_EQ(calls, (std::vector<ProbeCall>{{"alpha", 500}, {"beta", 500}}));
     for (int i = 0; i < 24; ++i)
-        PathExistsChecked("\\\\host" + std::to_string(i) + "\\s\\x");
-    EXPECT_TRUE(PathExistsChecked("\\\\alpha\\s\\x")); // 26 hosts held: alpha still known
+        Checked("\\\\host" + std::to_string(i) + "\\s\\x");
+    EXPECT_TRUE(Checked("\\\\alpha\\s\\x")); // 26 hosts held: alpha still known
     EXPECT_EQ(calls.size(), 26u);
-    PathExistsChecked("\\\\one-more\\s\\x"); // more than 25 held: emptied first
-    EXPECT_FALSE(PathExistsChecked("\\\\alpha\\s\\x"));
+    Checked("\\\\one-more\\s\\x"); // more than 25 held: emptied first
+    EXPECT_FALSE(Checked("\\\\alpha\\s\\x"));
     EXPECT_EQ(calls.back(), (ProbeCall{"alpha", 500}));
 }
 

@@ -1,8 +1,6 @@
-#include "app/error_report.h"
 #include "util/guid_text.h"
 #include "app/profile_storage.h"
 #include "app/settings_line_codec.h"
-#include "app/user_rights.h"
 #include "platform/registry.h"
 #include "platform/tick.h"
 #include "support/temp_dir.h"
@@ -63,12 +61,7 @@ class ProfileStorageTest : public ::testing::Test {
 protected:
     ProfileStorageTest()
     {
-        m_previousReporter = SetSettingsErrorReporter([this](const std::string& text) { messages.push_back(text); });
-    }
-    ~ProfileStorageTest() override
-    {
-        SetSettingsErrorReporter(m_previousReporter);
-        SetUserAdministratorOverride(std::nullopt);
+        store.SetErrorReporter([this](const std::string& text) { messages.push_back(text); });
     }
 
     // A store on a data file of the test's own; loaded, so clean.
@@ -84,9 +77,6 @@ protected:
     CProfileStorage store;
     std::vector<std::string> messages;
     fs::path path;
-
-private:
-    SettingsErrorReporter m_previousReporter;
 };
 
 TEST_F(ProfileStorageTest, StartsOnThePerUserDataFile)
@@ -339,7 +329,8 @@ TEST_F(ProfileStorageTest, AllUsersStoreNeedsAdministratorRightsOnceChanged)
 {
     std::uint32_t now = 1000; // early ticks: the first refusal is still reported
     platform::ScopedTickSource ticks([&now] { return now; });
-    SetUserAdministratorOverride(false);
+    bool administrator = false;
+    store.SetAdministratorCheck([&administrator] { return administrator; });
     UseFile("all-users.data", ";PV1\r\nS\\K\t1\r\n");
     store.SetLocation(path.string(), 1);
     store.enciphered = false;
@@ -358,9 +349,9 @@ TEST_F(ProfileStorageTest, AllUsersStoreNeedsAdministratorRightsOnceChanged)
     EXPECT_EQ(messages, (std::vector<std::string>{refused, refused}));
     EXPECT_EQ(ReadFile(path), ";PV1\r\nS\\K\t1\r\n");
 
-    SetUserAdministratorOverride(true);
+    administrator = true;
     EXPECT_TRUE(store.Save(true));
-    SetUserAdministratorOverride(false);
+    administrator = false;
     ASSERT_TRUE(store.Load(true));
     EXPECT_TRUE(store.Save(true)) << "after a load the store is clean again";
 }

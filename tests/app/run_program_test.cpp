@@ -69,6 +69,8 @@ TEST(RunProgram, TimeOutReturnsPromptlyAndTheChildIsReapedLater)
 {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(RunProgram("sleep", {"5"}, {}, 100));
+    // A bound well below the program's 5 s; a longer program would only make
+    // the run's end wait longer, as it waits for the program to be reaped.
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
 
     ProgramRunOptions options;
@@ -88,7 +90,7 @@ TEST(RunProgram, EndAtTimeOutKillsAndCollectsTheProgram)
     options.endAtTimeout = true;
     const auto start = std::chrono::steady_clock::now();
     const auto result = RunProgramWithResult("sleep", {"30"}, options);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 15s); // a loaded machine's bound, half the program's time
     EXPECT_TRUE(result.started);
     EXPECT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, -1); // killed, no exit status

@@ -62,44 +62,74 @@ TEST(SettingsLineCodec, AnyChangedHexPairDropsTheLine)
     }
 }
 
-TEST(SettingsLineCodec, MalformedLinesDecodeToEmpty)
+// A text whose CRC-16/X-25 is 0, found by trying short keys of the form K\x<TAB>yz;
+// the units are UTF-16 (least significant byte first) or 8-bit characters.
+template <typename Char>
+std::basic_string<Char> TextWithZeroCrc()
+{
+    for (char a = 'a'; a <= 'z'; ++a)
+        for (char b = ' '; b <= '~'; ++b)
+            for (char c = ' '; c <= '~'; ++c) {
+                const Char units[] = {Char('K'), Char('\\'), Char(a), Char('\t'), Char(b), Char(c)};
+                if (Crc16X25(units, sizeof units) == 0)
+                    return std::basic_string<Char>(units, 6);
+            }
+    return {};
+}
+
+TEST(SettingsLineCodec, DamagedFormsStillDecodeWhenTheirCheckHolds)
 {
     std::string good = EncodeSettingsLine(std::string("ab\tc"));
     good.pop_back();
-    const std::string cases[] = {
-        "",
-        good.substr(0, good.size() - 1),      // odd length
-        good.substr(0, good.size() - 2),      // half a unit
-        good + "0",                           // a trailing odd digit
-        good + "00000000",                    // a zero unit after the text
-        "G" + good.substr(1),                 // not a hex digit
-        good.substr(0, good.size() - 4) + "2B00", // "+" as a CRC digit
-        EncodeSettingsLine(std::string("a")), // with its line end still on
+    std::string pairNotHex = good;
+    pairNotHex.replace(pairNotHex.size() - 2, 2, "ZZ"); // the zero high byte of a CRC digit
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string plain;
     };
-    for (const std::string& line : cases)
-        EXPECT_EQ(DecodeSettingsLine(line), "") << line;
+    const Case cases[] = {
+        {"whole", good, "ab\tc"},
+        {"a last odd character is ignored", good + "0", "ab\tc"},
+        {"the line end left on", EncodeSettingsLine(std::string("a")), "a"},
+        {"the text ends at the first zero unit", good + "00000000" + good, "ab\tc"},
+        {"a pair that is not hex reads as 0", pairNotHex, "ab\tc"},
+        // An odd byte count: the last byte is a unit of its own with a zero high byte.
+        {"half a unit", good.substr(0, good.size() - 2), "ab\tc"},
+        {"half a unit and an odd digit", good.substr(0, good.size() - 1), "ab\tc"},
+        // Forms that decode but fail their check, or are too short.
+        {"empty", "", ""},
+        {"a pair that is not hex in the text", "G" + good.substr(1), ""},
+        {"a CRC digit that is not hex", good.substr(0, good.size() - 4) + "2B00", ""},
+        {"a zero unit inside the text", "0000" + good, ""},
+        {"a zero unit inside the CRC", good.substr(0, good.size() - 4) + "0000", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecodeSettingsLine(c.line), c.plain) << c.what;
 
     // Four units are the CRC alone: fewer than five units is no line.
     std::string onlyCrc = EncodeSettingsLine(std::string("x"));
     EXPECT_EQ(DecodeSettingsLine(onlyCrc.substr(4, 16)), "");
+}
 
-    // A CRC field that is not four hex digits never counts as CRC 0, not even
-    // for a text whose CRC is 0.
-    std::string zeroCrcText;
-    for (char a = 'a'; a <= 'z' && zeroCrcText.empty(); ++a)
-        for (char b = ' '; b <= '~' && zeroCrcText.empty(); ++b)
-            for (char c = ' '; c <= '~' && zeroCrcText.empty(); ++c) {
-                const char16_t units[] = {u'K', u'\\', static_cast<char16_t>(a), u'\t',
-                                          static_cast<char16_t>(b), static_cast<char16_t>(c)};
-                if (Crc16X25(units, sizeof units) == 0)
-                    zeroCrcText = std::string("K\\") + a + '\t' + b + c;
-            }
+TEST(SettingsLineCodec, AnUnreadableCrcFieldCountsAsCrcZero)
+{
+    const std::u16string zeroCrcText = TextWithZeroCrc<char16_t>();
     ASSERT_FALSE(zeroCrcText.empty());
-    std::string zeroCrc = EncodeSettingsLine(zeroCrcText);
+    std::u16string zeroCrc = EncodeSettingsLine(zeroCrcText);
     zeroCrc.pop_back();
-    ASSERT_EQ(zeroCrc.substr(zeroCrc.size() - 16), "3000300030003000");
+    ASSERT_EQ(zeroCrc.substr(zeroCrc.size() - 16), u"3000300030003000");
     ASSERT_EQ(DecodeSettingsLine(zeroCrc), zeroCrcText);
-    EXPECT_EQ(DecodeSettingsLine(zeroCrc.substr(0, zeroCrc.size() - 16) + "7A007A007A007A00"), "");
+    const std::u16string body = zeroCrc.substr(0, zeroCrc.size() - 16);
+    EXPECT_EQ(DecodeSettingsLine(body + u"7A007A007A007A00"), zeroCrcText); // "zzzz"
+    EXPECT_EQ(DecodeSettingsLine(body + u"3000300030007A00"), zeroCrcText); // "000z": the digits read
+    EXPECT_EQ(DecodeSettingsLine(body + u"3100300030007A00"), u"");         // "100z" is 0x100
+
+    const std::string legacyZero = TextWithZeroCrc<char>();
+    ASSERT_FALSE(legacyZero.empty());
+    const std::string legacyLine = LegacyLine(legacyZero);
+    ASSERT_EQ(legacyLine.substr(legacyLine.size() - 4), "0000");
+    EXPECT_EQ(DecodeLegacySettingsLine(legacyLine.substr(0, legacyLine.size() - 4) + "zzzz"), legacyZero);
 }
 
 TEST(SettingsLineCodec, CollidingUnitsDoNotComeBack)
@@ -125,7 +155,7 @@ TEST(SettingsLineCodec, LegacyLinesDecodeAndFailTheirCheck)
     badCrc.back() = badCrc.back() == '0' ? '1' : '0';
     const std::string cases[] = {
         damaged, badCrc,
-        line.substr(0, line.size() - 4) + "zzzz", // CRC field not hex
+        line.substr(0, line.size() - 4) + "zzzz", // reads as CRC 0, which is not this text's
         line.substr(0, line.size() - 4) + "-0 1",
         LegacyLine("x").substr(0, 4),             // nothing before the CRC
         "", "abc",

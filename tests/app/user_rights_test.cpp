@@ -14,22 +14,12 @@ namespace {
 
 class UserRightsTest : public ::testing::Test {
 protected:
-    void TearDown() override { SetUserAdministratorOverride(std::nullopt); }
-
     fs::path Common() const { return m_folders.Root() / "common"; }
 
     testsupport::IsolatedFolders m_folders;
 };
 
 } // namespace
-
-TEST_F(UserRightsTest, AForcedAnswerWins)
-{
-    SetUserAdministratorOverride(false);
-    EXPECT_FALSE(IsUserAdministrator());
-    SetUserAdministratorOverride(true);
-    EXPECT_TRUE(IsUserAdministrator());
-}
 
 TEST_F(UserRightsTest, AWritableSharedSettingsFolderMakesAnAdministrator)
 {

@@ -13,6 +13,7 @@
 #include "registers/caller_state_view.h"
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_info_base.h"
+#include "registers/update_object.h"
 #include "support/temp_dir.h"
 #include "unit/qx4.h"
 
@@ -213,7 +214,7 @@ TEST_F(LineCallStateTest, HistoryRecordHoldsTheTimePerTarget)
     EXPECT_EQ(Line().GetSegmentSeconds(), 20);
     EXPECT_EQ(Line().GetMsSinceCallEnd(), -1);
     Sent();
-    unit->GetUpdateObject().SetFlag(CLineCallState::kFlagCallHistoryStored, false);
+    unit->GetUpdateObject().SetFlag(kFlagCallHistoryStored, false);
     Info().causeCodes.GetValue()[kLine] = 16;
     SetLine(kFree, 255);
     Update();
@@ -236,7 +237,7 @@ TEST_F(LineCallStateTest, HistoryRecordHoldsTheTimePerTarget)
     EXPECT_TRUE(call.end == clock.Now());
 
     // The other stations hear of it; the line forgets the caller everywhere.
-    EXPECT_TRUE(unit->GetUpdateObject().IsFlagSet(CLineCallState::kFlagCallHistoryStored));
+    EXPECT_TRUE(unit->GetUpdateObject().IsFlagSet(kFlagCallHistoryStored));
     const std::vector<Bytes> sent = Sent();
     EXPECT_TRUE(HasCommand(sent, {24, unit->GetOwnStation(), 0, 6, kLine}));
     const std::vector<CallerStateStruct> blocks = BlocksIn(sent);
@@ -281,7 +282,7 @@ TEST_F(LineCallStateTest, PcThatIsNotTheMasterWritesNothing)
     SetLine(kFree, kHold);
     Update();
     EXPECT_TRUE(db.history.empty());
-    EXPECT_FALSE(unit->GetUpdateObject().IsFlagSet(CLineCallState::kFlagCallHistoryStored));
+    EXPECT_FALSE(unit->GetUpdateObject().IsFlagSet(kFlagCallHistoryStored));
     EXPECT_TRUE(Sent().empty()); // no caller state, no station message
 }
 

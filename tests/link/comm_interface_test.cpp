@@ -389,11 +389,11 @@ TEST_F(InterfaceProfileTest, SaveWritesTheDataFile)
     EXPECT_EQ(GetInterfaceProfileString("Slot1TCPIP", "Address", "", &reloaded), "10.0.0.7");
 }
 
-TEST(InterfaceProfileNoAppTest, WithoutAnApplicationReadsGiveDefaultsAndWritesFail)
+TEST(InterfaceProfileNoStoreTest, WithoutAStoreReadsGiveDefaultsAndWritesFail)
 {
-    EXPECT_EQ(GetInterfaceProfileInt("Slot1UDP", "LocalPort", 4000), 4000);
-    EXPECT_EQ(GetInterfaceProfileString("Slot1UDP", "Adapter", "any"), "any");
-    EXPECT_FALSE(WriteInterfaceProfileInt("Slot1UDP", "LocalPort", 1, false));
+    EXPECT_EQ(GetInterfaceProfileInt("Slot1UDP", "LocalPort", 4000, nullptr), 4000);
+    EXPECT_EQ(GetInterfaceProfileString("Slot1UDP", "Adapter", "any", nullptr), "any");
+    EXPECT_FALSE(WriteInterfaceProfileInt("Slot1UDP", "LocalPort", 1, false, nullptr));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "link/comm_interface.h"
 #include "link/telegram.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 #include <chrono>
 #include <cstdint>
@@ -18,17 +19,14 @@ namespace iplinktest {
 
 using namespace std::chrono_literals;
 
-// Polls the predicate until it holds or the time is up.
-inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return done();
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+using testsupport::WaitUntil;
+
+// Bounds for a loaded machine, not expected times: a link goes down after more
+// than 3 unanswered polls 300 ms apart, loopback answers come at once, and
+// closing or a bounded write ends well within kHangTime (only a hang reaches it).
+inline constexpr auto kLinkDownTime = 20s;
+inline constexpr auto kAnswerTime = 20s;
+inline constexpr auto kHangTime = 10s;
 
 // A settings store of its own, in a scratch folder.
 class ScratchSettings {

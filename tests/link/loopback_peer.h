@@ -1,6 +1,8 @@
 #pragma once
 // Plain loopback sockets playing the far end of a link in the socket tests: a
 // UDP socket, a TCP listener and its accepted connection. Every wait is bounded.
+#include "platform/unique_fd.h"
+
 #include <arpa/inet.h>
 #include <cstdint>
 #include <netinet/in.h>
@@ -27,24 +29,19 @@ public:
     // the receive buffer (of accepted connections too) that small.
     explicit LoopbackPeer(int type, int receiveBuffer = 0)
     {
-        m_socket = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+        m_socket.Reset(socket(AF_INET, type | SOCK_CLOEXEC, 0));
+        const int listener = m_socket.Get();
         const int on = 1;
-        setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         if (receiveBuffer > 0)
-            setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+            setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in address = Loopback(0);
-        bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
         socklen_t length = sizeof address;
-        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
         m_port = ntohs(address.sin_port);
         if (type == SOCK_STREAM)
-            listen(m_socket, 4);
-    }
-    ~LoopbackPeer()
-    {
-        CloseConnection();
-        if (m_socket >= 0)
-            close(m_socket);
+            listen(listener, 4);
     }
     LoopbackPeer(const LoopbackPeer&) = delete;
     LoopbackPeer& operator=(const LoopbackPeer&) = delete;
@@ -53,28 +50,18 @@ public:
 
     bool Accept(int timeoutMs = 2000)
     {
-        if (!Readable(m_socket, timeoutMs))
+        if (!Readable(m_socket.Get(), timeoutMs))
             return false;
-        m_connection = accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
-        return m_connection >= 0;
+        m_connection.Reset(accept4(m_socket.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+        return m_connection.IsOpen();
     }
-    void CloseConnection()
-    {
-        if (m_connection >= 0)
-            close(m_connection);
-        m_connection = -1;
-    }
-    void CloseListener()
-    {
-        if (m_socket >= 0)
-            close(m_socket);
-        m_socket = -1;
-    }
+    void CloseConnection() { m_connection.Reset(); }
+    void CloseListener() { m_socket.Reset(); }
 
     // UDP: the next datagram and its sender; TCP: what the connection has.
     std::vector<std::uint8_t> Receive(int timeoutMs = 2000)
     {
-        const int from = m_connection >= 0 ? m_connection : m_socket;
+        const int from = m_connection.IsOpen() ? m_connection.Get() : m_socket.Get();
         std::vector<std::uint8_t> data(65536);
         if (!Readable(from, timeoutMs))
             return {};
@@ -87,9 +74,9 @@ public:
     // UDP: to the last sender; TCP: on the connection.
     bool Send(const std::vector<std::uint8_t>& data)
     {
-        if (m_connection >= 0)
-            return send(m_connection, data.data(), data.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(data.size());
-        return sendto(m_socket, data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&m_sender),
+        if (m_connection.IsOpen())
+            return send(m_connection.Get(), data.data(), data.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(data.size());
+        return sendto(m_socket.Get(), data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&m_sender),
                       sizeof m_sender) == static_cast<ssize_t>(data.size());
     }
 
@@ -100,8 +87,8 @@ private:
         return poll(&watched, 1, timeoutMs) > 0;
     }
 
-    int m_socket = -1;
-    int m_connection = -1;
+    platform::UniqueFd m_socket;
+    platform::UniqueFd m_connection; // closed before the listener
     std::uint16_t m_port = 0;
     sockaddr_in m_sender{};
 };

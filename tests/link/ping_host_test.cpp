@@ -1,5 +1,7 @@
 #include "link/ping_host.h"
 
+#include "platform/unique_fd.h"
+
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -30,11 +32,8 @@ std::vector<std::uint8_t> WithIpHeader(const std::vector<std::uint8_t>& icmp, st
 bool CanOpenIcmp()
 {
     for (const int type : {SOCK_DGRAM, SOCK_RAW}) {
-        const int handle = socket(AF_INET, type, IPPROTO_ICMP);
-        if (handle >= 0) {
-            close(handle);
+        if (platform::UniqueFd(socket(AF_INET, type, IPPROTO_ICMP)).IsOpen())
             return true;
-        }
     }
     return false;
 }

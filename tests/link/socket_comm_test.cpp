@@ -8,10 +8,12 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
 using namespace std::chrono_literals;
+using iplinktest::kHangTime;
 using iplinktest::LoopbackPeer;
 using iplinktest::WaitUntil;
 
@@ -146,17 +148,38 @@ TEST(SocketCommTest, ReceiveWaitsForRealAndHoldsNoLockMeanwhile)
     EXPECT_GE(Since(start), 190ms); // milliseconds, not microseconds
 
     // With the receive thread waiting on the socket, writes go straight out.
+    const auto roundsBefore = socket.GetReceiveRounds();
     ASSERT_TRUE(socket.StartReceiveThread());
-    std::this_thread::sleep_for(50ms);
+    // A round is counted just before the reader's wait on the socket.
+    ASSERT_TRUE(WaitUntil([&] { return socket.GetReceiveRounds() > roundsBefore; }, 10s));
     const std::uint8_t out[] = {5};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(socket.SendBytes(out, 1, 1000), 1);
         EXPECT_EQ(peer.Receive(100).size(), 1u);
     }
-    // Closing wakes the waiting reader: the stop is prompt.
-    const auto stopStart = std::chrono::steady_clock::now();
     socket.Stop();
-    EXPECT_LT(Since(stopStart), 400ms);
+}
+
+TEST(SocketCommTest, StopWakesAReaderThatWaitsOnTheSocket)
+{
+    LoopbackPeer peer(SOCK_DGRAM);
+    RecordingSocket socket;
+    ASSERT_TRUE(socket.CreateConnected("127.0.0.1", peer.Port(), 0, AF_INET, SOCK_DGRAM, ""));
+    // A wait far longer than the bound below: only a stop that wakes it is in time.
+    // (A stop that comes before the wait has begun ends it at once as well.)
+    std::atomic<bool> reading{false};
+    std::chrono::steady_clock::duration waited{};
+    std::jthread reader([&] {
+        std::uint8_t buffer[16];
+        reading = true;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(socket.ReceiveBytes(buffer, sizeof buffer, 600'000), 0);
+        waited = std::chrono::steady_clock::now() - start;
+    });
+    ASSERT_TRUE(WaitUntil([&] { return reading.load(); }, 10s));
+    socket.Stop();
+    reader.join();
+    EXPECT_LT(waited, 60s);
 }
 
 TEST(SocketCommTest, UdpErrorsAreReportedWithoutEndingOrSpinning)
@@ -218,15 +241,16 @@ TEST(SocketCommTest, WriteToAPeerThatStopsReadingIsBounded)
     do {
         const auto start = std::chrono::steady_clock::now();
         result = socket.SendBytes(chunk.data(), static_cast<int>(chunk.size()), 300);
-        EXPECT_LT(Since(start), 1500ms);
+        EXPECT_LT(Since(start), kHangTime);
         ++writes;
     } while (result == static_cast<int>(chunk.size()) && writes < 2000);
     EXPECT_LT(result, static_cast<int>(chunk.size())); // the buffers filled up: a failed write
     EXPECT_GE(socket.GetFailedWrites(), 1u);
 
+    // Neither the failed writes nor the reader keep the stop waiting.
     const auto stopStart = std::chrono::steady_clock::now();
     socket.Stop();
-    EXPECT_LT(Since(stopStart), 1000ms);
+    EXPECT_LT(Since(stopStart), kHangTime);
 }
 
 TEST(SocketCommTest, StreamConnectToAClosedPortFails)

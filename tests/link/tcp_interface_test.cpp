@@ -15,6 +15,9 @@
 #include <vector>
 
 using namespace std::chrono_literals;
+using iplinktest::kAnswerTime;
+using iplinktest::kHangTime;
+using iplinktest::kLinkDownTime;
 using iplinktest::LinkObserver;
 using iplinktest::LoopbackPeer;
 using iplinktest::ScratchSettings;
@@ -23,7 +26,6 @@ using iplinktest::WaitUntil;
 namespace {
 
 constexpr const char* kSection = "Slot1TCPIP";
-constexpr auto kLinkDownTime = 2500ms;
 
 class RecordingWindow : public NoConnectionWindow {
 public:
@@ -82,7 +84,7 @@ TEST_F(TcpLinkTest, ComesUpFromTheSettingsCarriesUnitCommandsAndFollowsTheUnit)
     CKplTelegram command;
     FillIfeTelegram(command, {0x21, 4, 5});
     link.Send(command);
-    const auto atUnit = unit.WaitForTelegram(kTelegramTypeUnitData, 3s);
+    const auto atUnit = unit.WaitForTelegram(kTelegramTypeUnitData, kAnswerTime);
     ASSERT_TRUE(atUnit.has_value());
     EXPECT_EQ(atUnit->parameters, (std::vector<std::uint8_t>{0x21, 4, 5}));
     ASSERT_TRUE(unit.SendUnitTelegram({0x22, 6}));
@@ -91,7 +93,7 @@ TEST_F(TcpLinkTest, ComesUpFromTheSettingsCarriesUnitCommandsAndFollowsTheUnit)
             observer.Drain();
             return !observer.unitTelegrams.empty();
         },
-        3s));
+        kAnswerTime));
     EXPECT_EQ(observer.unitTelegrams.front(), (std::vector<std::uint8_t>{0x22, 6}));
 
     // The unit closes the connection: link down in time, and nothing spins
@@ -105,7 +107,7 @@ TEST_F(TcpLinkTest, ComesUpFromTheSettingsCarriesUnitCommandsAndFollowsTheUnit)
 
     // Back again on the same port: the link connects again by itself and comes up.
     ASSERT_TRUE(unit.Resume());
-    ASSERT_TRUE(observer.WaitForLinkState(1, 4s));
+    ASSERT_TRUE(observer.WaitForLinkState(1, kAnswerTime));
     EXPECT_EQ(link.IsConnected(), 1);
     EXPECT_EQ(observer.CountNotices(CTcpInterface::kNoticeConnectFailed), 0); // the reconnect is quiet
     link.Send(command);
@@ -114,7 +116,7 @@ TEST_F(TcpLinkTest, ComesUpFromTheSettingsCarriesUnitCommandsAndFollowsTheUnit)
 
     const auto start = std::chrono::steady_clock::now();
     link.Close();
-    EXPECT_LT(Since(start), 1500ms);
+    EXPECT_LT(Since(start), kHangTime);
     EXPECT_EQ(link.IsConnected(), 0);
 }
 
@@ -195,14 +197,14 @@ TEST_F(TcpLinkTest, APeerThatStopsReadingDoesNotHangTheLink)
     do {
         const auto start = std::chrono::steady_clock::now();
         written = link.WriteBytes(chunk.data(), static_cast<int>(chunk.size()));
-        EXPECT_LT(Since(start), 2000ms);
+        EXPECT_LT(Since(start), kHangTime);
         ++attempts;
     } while (written != 0 && attempts < 2000);
     EXPECT_EQ(written, 0); // the buffers are full: a failed write, not a hang
 
     const auto start = std::chrono::steady_clock::now();
     link.Close();
-    EXPECT_LT(Since(start), 3000ms);
+    EXPECT_LT(Since(start), kHangTime);
     EXPECT_EQ(link.GetLinkState(), 0);
 }
 

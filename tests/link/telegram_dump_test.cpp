@@ -4,6 +4,7 @@
 #include "link/memory_transport.h"
 #include "link/telegram.h"
 #include "link/telegram_dump_names.h"
+#include "link/telegram_receiver.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
 #include "scoped_trace_level.h"
@@ -252,6 +253,49 @@ TEST(TelegramDumpWriter, TransportsTraceThroughTheProcessWriter)
                                                  "\n--T 001\t00000000\t-\t-\tPACKET_POLL\t4"
                                                  "\n\n--- ---\t00000000\t-\t-\tPC ONLINE\n"
                                                  "\nR-- 002\t00000000\t\t\tFILE_CHANGED_INFORMATION\tl0D 01 ");
+}
+
+// What a reader hands FrameAndDeliver: each built telegram is delivered; a
+// receive line, and with it a trace frame number, only while tracing is on, for
+// a reader that traces, and for a telegram that was built.
+TEST(TelegramDumpWriter, ReadersTakeAFrameNumberOnlyForALineTheyWrite)
+{
+    struct Case {
+        const char* name;
+        int traceLevel;
+        CCommInterface::ReceiveTrace trace;
+        std::uint8_t type;
+        int delivered;
+        std::uint8_t nextFrameNumber; // what the counter hands out after the chunk
+        const char* dump;             // empty: no file
+    };
+    const Case cases[] = {
+        {"traced", 3, CCommInterface::ReceiveTrace::kOn, 0x6C, 1, 2,
+         "Time in microseconds\nR-- 001\t00000000\t\t\tFILE_CHANGED_INFORMATION\tl0D 01 "},
+        {"tracing off", 0, CCommInterface::ReceiveTrace::kOn, 0x6C, 1, 1, ""},
+        {"a reader that writes no receive lines", 3, CCommInterface::ReceiveTrace::kOff, 0x6C, 1, 1, ""},
+        {"a type that builds no telegram", 3, CCommInterface::ReceiveTrace::kOn, 0x55, 0, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        ScopedTraceLevel level(c.traceLevel);
+        TelegramDumpWriter writer(dir.Path() / "dump.txt", [] { return std::int64_t{0}; });
+        ScopedTelegramDumpWriter useIt(writer);
+        MemoryTransport link(MemoryTransport::Options{false, false, nullptr});
+        TelegramReceiver receiver(true);
+        FrameParseState state;
+
+        const std::vector<std::uint8_t> frame = MakeUnitFrame(c.type, std::vector<std::uint8_t>{13, 1});
+        link.FrameAndDeliver(frame.data(), frame.size(), receiver, state, c.trace);
+
+        EXPECT_EQ(link.GetReceivedCount(), c.delivered);
+        EXPECT_EQ(link.NextTraceFrameNumber(), c.nextFrameNumber);
+        if (*c.dump == '\0')
+            EXPECT_FALSE(fs::exists(dir.Path() / "dump.txt"));
+        else
+            EXPECT_EQ(ReadFile(dir.Path() / "dump.txt"), c.dump);
+    }
 }
 
 TEST(TelegramDumpWriter, LinesOfConcurrentCallersStayWhole)

@@ -14,6 +14,8 @@
 #include <vector>
 
 using namespace std::chrono_literals;
+using iplinktest::kAnswerTime;
+using iplinktest::kLinkDownTime;
 using iplinktest::LinkObserver;
 using iplinktest::ScratchSettings;
 using iplinktest::WaitUntil;
@@ -21,10 +23,6 @@ using iplinktest::WaitUntil;
 namespace {
 
 constexpr const char* kSection = "Slot1UDP";
-
-// Link down after more than 3 unanswered polls 300 ms apart, plus the cycle
-// that was under way: well within this.
-constexpr auto kLinkDownTime = 2500ms;
 
 std::vector<std::uint8_t> Bytes(std::initializer_list<std::uint8_t> bytes)
 {
@@ -65,7 +63,7 @@ TEST_F(UdpLinkTest, ComesUpFromTheSettingsCarriesUnitCommandsAndFollowsTheUnit)
     EXPECT_EQ(observer.notices[1].first, 1);
 
     SendUnitCommand(link, {0x21, 1, 2, 3});
-    const auto atUnit = unit.WaitForTelegram(kTelegramTypeUnitData, 3s);
+    const auto atUnit = unit.WaitForTelegram(kTelegramTypeUnitData, kAnswerTime);
     ASSERT_TRUE(atUnit.has_value());
     EXPECT_EQ(atUnit->parameters, Bytes({0x21, 1, 2, 3}));
 
@@ -75,7 +73,7 @@ TEST_F(UdpLinkTest, ComesUpFromTheSettingsCarriesUnitCommandsAndFollowsTheUnit)
             observer.Drain();
             return !observer.unitTelegrams.empty();
         },
-        3s));
+        kAnswerTime));
     EXPECT_EQ(observer.unitTelegrams.front(), Bytes({0x22, 9, 8}));
 
     unit.Stop();
@@ -86,7 +84,7 @@ TEST_F(UdpLinkTest, ComesUpFromTheSettingsCarriesUnitCommandsAndFollowsTheUnit)
     ASSERT_TRUE(observer.WaitForLinkState(1, 10s));
     EXPECT_EQ(observer.CountNotices(1), 2);
     SendUnitCommand(link, {0x23});
-    const auto again = unit.WaitForTelegram(kTelegramTypeUnitData, 3s);
+    const auto again = unit.WaitForTelegram(kTelegramTypeUnitData, kAnswerTime);
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(again->parameters, Bytes({0x23}));
 
@@ -197,12 +195,14 @@ TEST_F(UdpLinkTest, UnresolvedHostNameGivesOneOpenAgainNoticeWhenItResolves)
 TEST_F(UdpLinkTest, CloseEndsTheRetryThreadWithoutANotice)
 {
     link.SetResolver([](const std::string&) { return kUnresolvedAddress; });
+    // Far longer than the bound below: only a close that wakes the retry is in time.
+    link.SetResolveRetryInterval(10min);
     settings.SetUnit(kSection, "unit-7.test", unit.UdpPort());
-    ASSERT_TRUE(link.Open(kSection)); // the retry waits 5 s between lookups
+    ASSERT_TRUE(link.Open(kSection));
     ASSERT_TRUE(link.IsResolveThreadRunning());
     const auto start = std::chrono::steady_clock::now();
     link.Close();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 60s);
     EXPECT_FALSE(link.IsResolveThreadRunning());
     EXPECT_EQ(observer.CountNotices(CUdpInterface::kNoticeOpenAgain), 0);
 }

@@ -3,7 +3,6 @@
 // the far end byte by byte.
 #include "link/v24.h"
 
-#include "app/error_report.h"
 #include "app/profile_storage.h"
 #include "link/serial_port_names.h"
 #include "link/telegram.h"
@@ -90,9 +89,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(store.Load(false));
-        m_previousReporter = SetSettingsErrorReporter([this](const std::string& text) { messages.push_back(text); });
+        store.SetErrorReporter([this](const std::string& text) { messages.push_back(text); });
     }
-    void TearDown() override { SetSettingsErrorReporter(m_previousReporter); }
 
     // "COM<n>=<path>;..." as the port table of this test.
     void MapPorts(const std::string& table) { m_table.emplace(kSerialPortTableVariable, table); }
@@ -109,7 +107,6 @@ protected:
 
 private:
     std::optional<testsupport::ScopedEnv> m_table;
-    SettingsErrorReporter m_previousReporter;
 };
 
 // The link with the simulated unit at the other end of a pty.

@@ -1,20 +1,22 @@
 #include "platform/ini_file.h"
 
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr auto kChildTime = std::chrono::seconds(30); // a bound for a loaded machine
 
 std::string ReadText(const fs::path& path)
 {
@@ -248,19 +250,15 @@ TEST(IniFile, AFailedWriteLeavesTheOldFileIntact)
     const std::string old = "[Global]\nGlobal=2\n";
     WriteText(file, old);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    testsupport::ChildProcess child([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{1024, 1024};
         setrlimit(RLIMIT_FSIZE, &limit);
         const bool written = WriteProfileString(file, "Global", "Big", std::string(4096, 'x'));
-        _exit(written ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write must report false";
+        return written ? 1 : 0;
+    });
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.WaitForExit(kChildTime), 0) << "the failed write must report false";
     EXPECT_EQ(ReadText(file), old);
     EXPECT_EQ(FilesIn(folders.Root()), 7u);
 }
@@ -271,22 +269,18 @@ TEST(IniFile, ConcurrentWritersLoseNoUpdate)
     testsupport::IsolatedFolders folders;
     const fs::path file = folders.Root() / "shared.ini";
     constexpr int kKeys = 25;
-    pid_t children[2];
-    for (int c = 0; c < 2; ++c) {
-        children[c] = fork();
-        ASSERT_GE(children[c], 0);
-        if (children[c] == 0) {
+    const auto writer = [&](int c) {
+        return [&file, c] {
             bool ok = true;
             for (int k = 0; k < kKeys; ++k)
                 ok = WriteProfileString(file, "S" + std::to_string(c), "K" + std::to_string(k), "v") && ok;
-            _exit(ok ? 0 : 1);
-        }
-    }
-    for (const pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+            return ok ? 0 : 1;
+        };
+    };
+    testsupport::ChildProcess first(writer(0));
+    testsupport::ChildProcess second(writer(1));
+    EXPECT_EQ(first.WaitForExit(kChildTime), 0);
+    EXPECT_EQ(second.WaitForExit(kChildTime), 0);
     const auto document = IniDocument::Parse(ReadText(file));
     EXPECT_EQ(document.KeyNames("S0").size(), static_cast<std::size_t>(kKeys));
     EXPECT_EQ(document.KeyNames("S1").size(), static_cast<std::size_t>(kKeys));

@@ -1,14 +1,15 @@
 #include "platform/named_mutex.h"
 
 #include "platform/folders.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <set>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace platform;
 
@@ -16,17 +17,13 @@ namespace {
 
 const char* const kInstanceName = "VEX-OBN QX4-XEVVAVEZEVU-Default";
 
-// Runs the function in a child process and returns its exit code.
-template <class Function>
-int InChild(Function function)
+constexpr auto kChildTime = std::chrono::seconds(30); // a bound for a loaded machine
+
+// Runs the function in a child process; its exit code, -1 when it did not end by itself.
+int InChild(const std::function<int()>& function)
 {
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(function());
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    testsupport::ChildProcess child(function);
+    return child.WaitForExit(kChildTime).value_or(-1);
 }
 
 } // namespace

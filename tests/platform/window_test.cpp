@@ -1,5 +1,6 @@
 #include "platform/event.h"
 #include "platform/window.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ using namespace std::chrono_literals;
 using platform::PumpFor;
 using platform::Window;
 using platform::WindowHandle;
+using testsupport::WaitUntil;
 
 namespace {
 
@@ -196,11 +198,27 @@ TEST(Window, SendCommandReturnsFalseWhenTheWindowGoesAwayMeanwhile)
         result = handle.SendCommand(6, 0, kLong) ? 1 : 0;
     });
     ASSERT_TRUE(sending.Wait(kLong));
-    std::this_thread::sleep_for(50ms); // let the command be queued, without serving it
+    // The command is queued and not served: nothing pumps meanwhile.
+    ASSERT_TRUE(WaitUntil([&] { return handle.QueuedCommandCount() == 1; }, kLong));
     window.reset();
+    EXPECT_EQ(handle.QueuedCommandCount(), 0);
     sender.join();
     EXPECT_EQ(result, 0);
     EXPECT_LT(std::chrono::steady_clock::now() - started, kLong / 2); // not by timing out
+}
+
+TEST(Window, QueuedCommandsAreCountedUntilTheWindowTakesThem)
+{
+    RecordingWindow window;
+    const WindowHandle handle = window.Handle();
+    EXPECT_EQ(handle.QueuedCommandCount(), 0);
+    std::jthread([handle] {
+        handle.PostCommand(1);
+        handle.PostCommand(2);
+    }).join();
+    EXPECT_EQ(handle.QueuedCommandCount(), 2);
+    EXPECT_TRUE(PumpFor(kLong, [&] { return window.CommandCount() == 2; }));
+    EXPECT_EQ(handle.QueuedCommandCount(), 0);
 }
 
 TEST(Window, HandlersMayDestroyTheirWindow)

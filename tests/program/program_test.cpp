@@ -2,156 +2,32 @@
 // the offscreen platform. Every run is bounded: the program's windows close
 // themselves (QX4_AUTOCLOSE_MS), every wait has a deadline, and a child still
 // running at the end of a test is killed and reaped.
+#include "app/language_library_abi.h"
 #include "platform/registry.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
-#include <optional>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 const std::string kRefusal = "There is already running an instance of ROVAN QX4 Riredovo PC Software!";
 
-// One run of the program with its output collected.
-class ProgramRun {
+// One run of the built program.
+class ProgramRun : public testsupport::ChildProcess {
 public:
     ProgramRun(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env)
+        : ChildProcess(QX4_PROGRAM_PATH, arguments, env)
     {
-        int out[2], err[2];
-        if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-
-        std::vector<std::string> argStrings{QX4_PROGRAM_PATH};
-        argStrings.insert(argStrings.end(), arguments.begin(), arguments.end());
-        std::vector<std::string> envStrings;
-        for (char** entry = environ; *entry; ++entry) {
-            const std::string text = *entry;
-            if (!env.count(text.substr(0, text.find('='))))
-                envStrings.push_back(text);
-        }
-        for (const auto& [name, value] : env)
-            envStrings.push_back(name + "=" + value);
-
-        std::vector<char*> argv, envp;
-        for (auto& s : argStrings)
-            argv.push_back(s.data());
-        argv.push_back(nullptr);
-        for (auto& s : envStrings)
-            envp.push_back(s.data());
-        envp.push_back(nullptr);
-
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        close(err[1]);
-        m_out = out[0];
-        m_err = err[0];
     }
-
-    ~ProgramRun()
-    {
-        if (m_pid > 0 && !m_exitCode) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_out >= 0)
-            close(m_out);
-        if (m_err >= 0)
-            close(m_err);
-    }
-
-    bool Started() const { return m_pid > 0; }
-
-    // Waits until standard output holds the line, the program ends, or the deadline passes.
-    bool WaitForOutput(const std::string& line, std::chrono::milliseconds timeout)
-    {
-        const auto deadline = Clock::now() + timeout;
-        while (m_stdout.find(line) == std::string::npos) {
-            if (Clock::now() >= deadline || !ReadSome(deadline))
-                return false;
-        }
-        return true;
-    }
-
-    // The exit code once the program has ended, or nothing at the deadline
-    // (-1 when it ended by a signal).
-    std::optional<int> WaitForExit(std::chrono::milliseconds timeout)
-    {
-        const auto deadline = Clock::now() + timeout;
-        while (ReadSome(deadline)) {
-        }
-        while (!m_exitCode && Clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid)
-                m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            else
-                std::this_thread::sleep_for(10ms);
-        }
-        return m_exitCode;
-    }
-
-    const std::string& Stdout() const { return m_stdout; }
-    const std::string& Stderr() const { return m_stderr; }
-
-private:
-    // Reads what is there; false when both pipes are closed or the deadline passed.
-    bool ReadSome(Clock::time_point deadline)
-    {
-        pollfd fds[2] = {{m_out, POLLIN, 0}, {m_err, POLLIN, 0}};
-        const int open = (m_out >= 0) + (m_err >= 0);
-        if (open == 0)
-            return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left <= 0ms || poll(fds, 2, static_cast<int>(left.count())) <= 0)
-            return false;
-        Drain(fds[0], m_out, m_stdout);
-        Drain(fds[1], m_err, m_stderr);
-        return true;
-    }
-
-    static void Drain(const pollfd& fd, int& handle, std::string& text)
-    {
-        if (handle < 0 || !(fd.revents & (POLLIN | POLLHUP | POLLERR)))
-            return;
-        char buffer[4096];
-        const ssize_t n = read(handle, buffer, sizeof buffer);
-        if (n > 0) {
-            text.append(buffer, static_cast<std::size_t>(n));
-        } else {
-            close(handle);
-            handle = -1;
-        }
-    }
-
-    pid_t m_pid = -1;
-    int m_out = -1;
-    int m_err = -1;
-    std::string m_stdout, m_stderr;
-    std::optional<int> m_exitCode;
 };
 
 class ProgramTest : public ::testing::Test {
@@ -187,18 +63,34 @@ TEST_F(ProgramTest, SecondStartIsRefusedButAnInstanceNumberRunsBeside)
     EXPECT_TRUE(std::filesystem::exists(folders.Root() / "common/OBN/ROVAN QX4/ROVAN QX4 Riredovo_2.data"));
 }
 
-TEST_F(ProgramTest, MissingLanguageLibraryEndsStartUp)
+TEST_F(ProgramTest, MissingOrForeignLanguageLibraryEndsStartUp)
 {
-    testsupport::TempDir emptyProgramFolder;
-    auto env = Env(100);
-    env["QX4_PROGRAM_DIR"] = emptyProgramFolder.Path().string();
-    ProgramRun run({}, env);
-    const auto exitCode = run.WaitForExit(30s);
-    ASSERT_TRUE(exitCode.has_value());
-    EXPECT_NE(*exitCode, 0);
-    EXPECT_NE(run.Stderr().find((emptyProgramFolder.Path() / "Resources.so").string() + " not found"),
-              std::string::npos)
-        << run.Stderr();
+    struct Case {
+        const char* what;
+        const char* library; // copied beside the program as Resources.so; null: none
+        std::string message; // after the library's path
+    };
+    const Case cases[] = {
+        {"no library", nullptr, " not found"},
+        {"library of another version", QX4_TEST_OTHER_VERSION_LIBRARY,
+         " is a language library of version " + std::to_string(kLanguageLibraryVersion + 1) +
+             ", this program needs version " + std::to_string(kLanguageLibraryVersion) + " !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir programFolder;
+        const std::filesystem::path library = programFolder.Path() / "Resources.so";
+        if (c.library)
+            std::filesystem::copy_file(c.library, library);
+        auto env = Env(100);
+        env["QX4_PROGRAM_DIR"] = programFolder.Path().string();
+        ProgramRun run({}, env);
+        const auto exitCode = run.WaitForExit(30s);
+        ASSERT_TRUE(exitCode.has_value());
+        EXPECT_NE(*exitCode, 0);
+        EXPECT_NE(run.Stderr().find(library.string() + c.message), std::string::npos) << run.Stderr();
+        EXPECT_EQ(run.Stdout().find("main window open"), std::string::npos);
+    }
 }
 
 } // namespace

@@ -91,7 +91,7 @@ TEST(ByteFields, ElementsThatCannotBeTakenLeaveTheValue)
     EXPECT_EQ(BytesOf(field), (Bytes{1, 2, 3, 4}));
 }
 
-TEST(ByteFields, FixedFormWritesTheBytesThatFitFromTheOffset)
+TEST(ByteFields, FixedFormWritesThatOverrunTheFieldStopBeforeItsLastByte)
 {
     using Plain = policy_X_ByteFieldEntry<std::uint8_t, 4>;
     struct Case {
@@ -101,11 +101,14 @@ TEST(ByteFields, FixedFormWritesTheBytesThatFitFromTheOffset)
     };
     const Case cases[] = {
         {0, {9, 8}, {9, 8, 3, 4}},
-        {2, {9, 8}, {1, 2, 9, 8}},
-        {2, {9, 8, 7}, {1, 2, 9, 8}}, // the byte past the field is dropped, the two that fit kept
-        {3, {9, 8, 7}, {1, 2, 3, 9}},
+        {2, {9, 8}, {1, 2, 9, 8}}, // ends exactly at the field's end: all taken
+        {0, {9, 8, 7, 6}, {9, 8, 7, 6}},
+        // Past the end only S - 1 - offset bytes are copied.
+        {2, {9, 8, 7}, {1, 2, 9, 4}},
+        {1, {9, 8, 7, 6}, {1, 9, 8, 4}},
+        {3, {9, 8, 7}, {1, 2, 3, 4}},
         {4, {9}, {1, 2, 3, 4}},
-        {0, {9, 8, 7, 6, 5, 4}, {9, 8, 7, 6}},
+        {0, {9, 8, 7, 6, 5, 4}, {9, 8, 7, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset * 100 + c.received.size());
@@ -118,10 +121,21 @@ TEST(ByteFields, FixedFormWritesTheBytesThatFitFromTheOffset)
     }
     std::array<std::uint8_t, 4> field{1, 2, 3, 4};
     std::uint32_t consumed = 0;
+    // The whole value is a write at offset 0 of the telegram's remaining bytes.
     const Bytes rest = {7, 7, 7, 7, 7, 7};
     EXPECT_TRUE(Plain::DecodeFixed(field, RegisterBytes(rest), consumed));
-    EXPECT_EQ(BytesOf(field), Bytes(4, 7));
+    EXPECT_EQ(BytesOf(field), (Bytes{7, 7, 7, 4}));
     EXPECT_EQ(consumed, 6u);
+    field = {1, 2, 3, 4};
+    EXPECT_TRUE(Plain::DecodeFixed(field, RegisterBytes(rest).first(4), consumed));
+    EXPECT_EQ(BytesOf(field), Bytes(4, 7));
+    EXPECT_EQ(consumed, 4u);
+    // Its count is the low byte of the remaining byte count.
+    const Bytes long260(260, 5);
+    field = {1, 2, 3, 4};
+    EXPECT_TRUE(Plain::DecodeFixed(field, RegisterBytes(long260), consumed));
+    EXPECT_EQ(BytesOf(field), (Bytes{5, 5, 5, 5}));
+    EXPECT_EQ(consumed, 4u);
 }
 
 TEST(ByteFields, EncodeWritesTheWholeFieldLittleEndian)

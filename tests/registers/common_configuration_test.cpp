@@ -87,6 +87,12 @@ TEST(CommonConfiguration, RegistersOfTheRunsAndTheirSpares)
     reread.ResetAll();
     std::uint32_t consumed = 0;
     ASSERT_EQ(reread.LoadImage(RegisterBytes(image), consumed, nullptr), kImageOk);
+    EXPECT_EQ(reread.controlPorts[9].GetValue(), 0u);
+    EXPECT_EQ(reread.streamPorts[6].GetValue(), 0u);
+    // Registers 240 and 241 now hold their sub-images of defaults; all else is default.
+    EXPECT_FALSE(reread.IsAllDefault());
+    reread.customSystem.Reset();
+    reread.customOperation.Reset();
     EXPECT_TRUE(reread.IsAllDefault());
     EXPECT_EQ(RegistersOf(image).size(), 48u); // 30 single registers, 3 + 9 + 6 in the runs
 }

@@ -51,8 +51,9 @@ TEST(CustomConfiguration, Register240CarriesItsSubImage)
     CBasicConfigurationBase set(50);
     set.GetCustomSystemConfig().value0.GetValue() = 7;
     EXPECT_EQ(EncodeElement(set.customSystem), (Bytes{0xF0, 0x40, 0x04, 0x04, 0x00, 0x00, 0x07}));
+    // The size is that of the element in either form.
     EXPECT_EQ(set.customSystem.GetEncodedSize(true), 7u);
-    EXPECT_EQ(set.customSystem.GetEncodedSize(false), 4u);
+    EXPECT_EQ(set.customSystem.GetEncodedSize(false), 7u);
 
     // Fixed form: the sub-image alone.
     Bytes fixed(16);
@@ -198,25 +199,30 @@ TEST(CustomConfiguration, CopyCarriesTheCurrentSubConfiguration)
     EXPECT_EQ(grouped.GetCustomSystemConfig().value0.GetValue(), 0);
 }
 
-TEST(CustomConfiguration, DefaultAndEqualityFollowTheSubConfiguration)
+TEST(CustomConfiguration, DefaultFollowsTheByteFieldEqualityTheSubConfiguration)
 {
     CBasicConfigurationBase a(50);
     CBasicConfigurationBase b(50);
     EXPECT_TRUE(a.customOperation.IsDefault());
     EXPECT_TRUE(a.customOperation.IsEqual(b.customOperation));
 
-    // An edit shows before the next encode.
+    // An edit shows in equality at once, in the default test only once the byte
+    // field carries it.
     a.GetCustomOperationConfig().screeningFlags.GetValue() = 1;
-    EXPECT_FALSE(a.customOperation.IsDefault());
+    EXPECT_TRUE(a.customOperation.IsDefault());
     EXPECT_FALSE(a.customOperation.IsEqual(b.customOperation));
     EXPECT_FALSE(a.customOperation.IsEqual(a.customSystem));
+    ASSERT_FALSE(EncodeElement(a.customOperation).empty());
+    EXPECT_FALSE(a.customOperation.IsDefault());
 
-    // A default sub-configuration read back from an image is still default.
+    // A sub-image of defaults read back is no default byte field: it holds the image.
     a.ResetAll();
     ASSERT_TRUE(DecodeElement(b.customOperation, EncodeElement(a.customOperation)));
+    EXPECT_TRUE(b.GetCustomOperationConfig().IsAllDefault());
+    EXPECT_FALSE(b.customOperation.IsDefault());
+    EXPECT_TRUE(b.customOperation.IsEqual(a.customOperation));
+    b.customOperation.Reset();
     EXPECT_TRUE(b.customOperation.IsDefault());
-    a.customOperation.Reset();
-    EXPECT_TRUE(a.customOperation.IsDefault());
 }
 
 TEST(CustomConfiguration, ASubConfigurationTooLargeForItsFieldIsKept)

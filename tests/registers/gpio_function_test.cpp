@@ -157,6 +157,43 @@ TEST(GpioFunctionRecord, BaseListsAndDescriptions)
     EXPECT_EQ(text, "?");
 }
 
+TEST(GpioFunctionRecord, BaseDescriptionsCarryTheParameterFields)
+{
+    struct Case {
+        bool output;
+        int code;
+        bool flag;
+        Bytes parameters;
+        const char* text;
+    };
+    const Case cases[] = {
+        {false, 3, false, {0x01, 0x02, 0x00, 0x00, 0x01, 0x00}, "Set Information Base Entry:Entry 258:Value 256"},
+        {false, 3, true, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}, "Set Information Base Entry:Entry 65535:Value -2"},
+        {false, 4, false, {'S', 'E', 'T', ' ', 0xE4, 0}, "String Command:SET \xC3\xA4"},
+        {false, 4, false, {}, "String Command:"},
+        {false, 5, false, {'A', ':', 'S', 'T', 'U', 'D', 'I', 'O', '.', 'C', 'F', 'G', 0}, "Load Preset:STUDIO"},
+        {false, 5, false, {'N', 'I', 'G', 'H', 'T', 0}, "Load Preset:NIGHT"},
+        {false, 0, true, {}, "-"},
+        {true, 2, false, {5}, "PC Controlled:Pos.5"},
+        {true, 2, true, {23}, "PC Controlled:Pos.23:inverted"},
+        {true, 7, false, {0x00, 0x01, 0x00, 0x00, 0x00, 0x02}, "Information Base Entry:Entry 1:Value 2"},
+        {true, 17, true, {}, "No System Alarm Pending:inverted"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        if (c.output) {
+            CTtlOutputFunction function;
+            function.Assign(c.code, c.flag, c.parameters);
+            function.Describe(text, GpioEditContext{});
+        } else {
+            CTtlInputFunction function;
+            function.Assign(c.code, c.flag, c.parameters);
+            function.Describe(text, GpioEditContext{});
+        }
+        EXPECT_EQ(text, c.text);
+    }
+}
+
 // A function whose editor reads its parameters from edit 1, one byte per character.
 class TextParameterFunction : public CTtlOutputFunction {
 protected:

@@ -156,12 +156,12 @@ TEST(Qx4ConfigValues, HoldSignalSourceOfStudio2)
 TEST(Qx4ConfigValues, AudioLineUsedByAChannel)
 {
     CQx4ConfigBase set;
-    set.audioInterface.GetValue().fill(kAudioNotUsed);
+    set.audioInterface.GetValue().fill(kAudioSourceNotUsed);
     for (unsigned line = 0; line < 256; ++line)
         EXPECT_FALSE(set.audioInterface.IsAudioLineUsed(static_cast<std::uint8_t>(line))) << line;
     set.audioInterface.GetValue()[13] = 4;
     EXPECT_TRUE(set.audioInterface.IsAudioLineUsed(4));
-    EXPECT_FALSE(set.audioInterface.IsAudioLineUsed(kAudioNotUsed));
+    EXPECT_FALSE(set.audioInterface.IsAudioLineUsed(kAudioSourceNotUsed));
     EXPECT_EQ(set.audioInterface.GetEncodedSize(true), 17u);
     EXPECT_EQ(set.audioInterface.GetEncodedSize(false), 14u);
 }

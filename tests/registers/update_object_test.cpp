@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -70,6 +71,32 @@ TEST(UpdateObject, SystemSettingsFlagAnswersForItsTwoSubGroups)
     flags.SetFlag(34, true);
     flags.SetFlag(33, false);
     EXPECT_FALSE(flags.IsFlagSet(33)); // 34 is a group of its own
+}
+
+// The flag numbers are a contract between the unit, its register entries and the
+// windows: each name keeps the number the unit's protocol handling and the views use.
+TEST(UpdateObject, FlagNumbersOfTheContract)
+{
+    const std::pair<int, int> cases[] = {
+        {kFlagConnectionState, 1},         {kFlagSyncPhases, 2},          {kFlagConnectedStateChanged, 3},
+        {kFlagFileTransfer, 4},            {kFlagFileSystemInfo, 5},      {kFlagInfoData, 6},
+        {kFlagInfoAnswer, 7},              {kFlagConfigFileRead, 8},      {kFlagRegisterData, 9},
+        {kFlagTemporaryConfigWritten, 10}, {kFlagTemporaryConfigLoaded, 11}, {kFlagPresetWritten, 12},
+        {kFlagConfigBaseRead, 13},         {kFlagBoardRead, 14},          {kFlagPhoneBookRead, 16},
+        {kFlagPhoneBookWritten, 17},       {kFlagConfigurationName, 18},  {kFlagSystemInfo, 19},
+        {kFlagNetworkState, 20},           {kFlagSystemAlarms, 22},       {kFlagApplicationAlarms, 23},
+        {kFlagAlarmCounters, 24},          {kFlagLevels, 25},             {kFlagLines, 26},
+        {kFlagTtlInputs, 27},              {kFlagDhdInputs, 28},          {kFlagEmberInputs, 29},
+        {kFlagUnitTexts, 30},              {kFlagSip, 32},                {kFlagSystemSettings, 33},
+        {kFlagOperationSettings, 34},      {kFlagSystemSubGroupA, 35},    {kFlagSystemSubGroupB, 36},
+        {kFlagConfigGroup37, 37},          {kFlagCdmWritten, 41},         {kFlagCustomOperation, 45},
+        {kFlagHoldSignalRecording, 47},    {kFlagHoldSignalStored, 49},   {kFlagUnitDateTime, 52},
+        {kFlagUnitDateTimeShown, 58},      {kFlagConfigLock, 59},         {kFlagLineKeys, 60},
+        {kFlagIpStreamOccupation, 61},     {kFlagDynamicPreTalkIndexSet, 61}, {kFlagDynamicPreTalk, 62},
+        {kFlagCallHistoryStored, 63},      {kFlagCallHistoryWritten, 64},
+    };
+    for (const auto& [flag, number] : cases)
+        EXPECT_EQ(flag, number);
 }
 
 } // namespace

@@ -93,7 +93,7 @@ TEST(CallCommandTelegrams, GoldenBytes)
              m.value1 = 0x01020304, m.value2 = 0xA0B0C0D0, m.text1 = "ab", m.text2 = "\xC3\xA4";
              return FillStationMessageTelegram(t, m);
          },
-         Command({24, 3, 0, 127, 1, 2, 1, 2, 3, 4, 0xA0, 0xB0, 0xC0, 0xD0, 2, 0, 'a', 'b', 1, 0, 0xE4, 0, 0})},
+         Command({24, 3, 0, 127, 1, 2, 1, 2, 3, 4, 0xA0, 0xB0, 0xC0, 0xD0, 2, 0, 'a', 'b', 1, 0, 0xE4})}, // no data block
         {"station message 24 with data",
          [](CKplTelegram& t) {
              StationMessage m;
@@ -120,6 +120,9 @@ TEST(CallCommandTelegrams, WhatCannotBeSentIsRefused)
     EXPECT_FALSE(FillStationMessageTelegram(telegram, big)) << "default telegram too small";
     CKplTelegram large(1024);
     EXPECT_TRUE(FillStationMessageTelegram(large, big));
+    EXPECT_EQ(StationMessageSize(big), Content(large).size() - 8);
+    big.data = {1};
+    ASSERT_TRUE(FillStationMessageTelegram(large, big));
     EXPECT_EQ(StationMessageSize(big), Content(large).size() - 8);
 }
 

@@ -72,6 +72,24 @@ TEST(FtpManagerTest, WriteInModeTwoHoldsTheQueueModeThreeDoesNot)
     }
 }
 
+TEST(FtpManagerTest, AHoldIsCheckedOnlyBeforeTheQueueIsFilled)
+{
+    RecordingHost host;
+    CFtpManager& manager = host.protocol.GetManager();
+    const Message data{1, 2, 3};
+    // A running mode-2 write holds the queue: write, read, read wait behind it.
+    ASSERT_EQ(manager.AddTransfer("C:FIRST.DAT", 2, 0, data.data(), data.size()), 0);
+    ASSERT_EQ(manager.AddTransfer("C:SECOND.DAT", 2, 0, data.data(), data.size()), 0);
+    ASSERT_EQ(host.protocol.ReadUnitFile("A:ONE.CFG"), 0);
+    ASSERT_EQ(host.protocol.ReadUnitFile("A:TWO.CFG"), 0);
+    EXPECT_EQ(OpenModes(host.TakeSent()), (std::vector<std::uint8_t>{2}));
+
+    // Once it is removed the queue fills every free slot, the write included.
+    ASSERT_EQ(manager.RemoveTransfer(0), 0);
+    EXPECT_EQ(OpenModes(host.TakeSent()), (std::vector<std::uint8_t>{2, 1, 1}));
+    EXPECT_EQ(manager.GetRunningSlots(), (std::vector<int>{0, 1, 2}));
+}
+
 TEST(FtpManagerTest, ModesAttributesAndMissingData)
 {
     RecordingHost host;

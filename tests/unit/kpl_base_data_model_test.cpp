@@ -2,6 +2,7 @@
 #include "unit_test_support.h"
 
 #include "registers/qx4_info_base.h"
+#include "registers/update_object.h"
 #include "unit/qx4.h"
 #include "unit/config_storage.h"
 #include "unit/line_call_state.h"
@@ -217,9 +218,9 @@ TEST(UnitConnectionState, PhasesAndTheirFlags)
     EXPECT_FALSE(unit.InfoBaseReadEvent().IsSet());
 
     unit.SetSyncPhaseDone(1, true);
-    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(CKplBase::kFlagSyncPhases));
+    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(kFlagSyncPhases));
     EXPECT_TRUE(unit.InfoBaseReadEvent().IsSet());
-    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(CKplBase::kFlagConnectionState)); // 0 -> 2
+    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(kFlagConnectionState)); // 0 -> 2
 
     unit.SetSyncPhaseDone(3, true);
     EXPECT_TRUE(unit.IsSyncPhaseDone(-2));
@@ -232,7 +233,7 @@ TEST(UnitConnectionState, PhasesAndTheirFlags)
     unit.SetSyncPhaseDone(4, true);
     EXPECT_TRUE(unit.IsSyncPhaseDone(-1));
     EXPECT_EQ(unit.GetConnectionState(), 1);
-    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(CKplBase::kFlagConnectedStateChanged));
+    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(kFlagConnectedStateChanged));
     EXPECT_FALSE(unit.IsSyncPhaseDone(6));
     EXPECT_FALSE(unit.IsSyncPhaseDone(-3));
 
@@ -248,12 +249,12 @@ TEST(UnitConnectionState, LinkLossForgetsTheInformationBase)
     unit.SetSyncPhaseDone(-1, true);
     ASSERT_EQ(unit.GetConnectionState(), 1);
     unit.GetQx4InfoBase()->connectionStates.GetValue()[0] = 3;
-    unit.GetUpdateObject().SetFlag(CKplBase::kFlagLines, false);
+    unit.GetUpdateObject().SetFlag(kFlagLines, false);
 
     EXPECT_TRUE(unit.UpdateConnectionState(0));
     EXPECT_EQ(unit.GetConnectionState(), 0);
     EXPECT_EQ(unit.GetQx4InfoBase()->connectionStates.GetValue()[0], 0);
-    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(CKplBase::kFlagLines));
+    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(kFlagLines));
     EXPECT_FALSE(unit.UpdateConnectionState(0));
 }
 

@@ -1,6 +1,7 @@
 // A line's label from the unit's configuration, and the keys its caller pressed.
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_info_base.h"
+#include "registers/update_object.h"
 #include "unit/qx4.h"
 #include "unit/line_call_state.h"
 
@@ -82,9 +83,9 @@ TEST_F(LineLabelTest, EventModeShowsTheLabelOfTheKey)
     }
 
     // Other modes show no label; setting the mode forgets the key and tells the windows.
-    unit.GetUpdateObject().SetFlag(CQx4::kFlagLineKeys, false);
+    unit.GetUpdateObject().SetFlag(kFlagLineKeys, false);
     line.SetStateCode(LineKeyState::kModeStandard, true);
-    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(CQx4::kFlagLineKeys));
+    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(kFlagLineKeys));
     EXPECT_EQ(line.GetKeyDelay(), -1);
     ASSERT_TRUE(line.AddKeyCharacter('5'));
     EXPECT_EQ(line.GetKeyText(), "");

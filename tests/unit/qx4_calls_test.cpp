@@ -6,6 +6,7 @@
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_info_base.h"
 #include "platform/tick.h"
+#include "registers/update_object.h"
 
 using namespace unittest;
 
@@ -207,7 +208,7 @@ TEST(Qx4Keys, GameShowPicksTheOwnLineWhoseCallerPressedFirst)
     EXPECT_EQ(unit.GetLineKeyState(1).GetKeyDelay(), 400) << "only the first key counts";
     EXPECT_EQ(unit.SelectQuickestKeyLine(), 1) << "lines 0 and 5 are not own lines";
     EXPECT_EQ(unit.GetPreferredLine(), 1);
-    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(CQx4::kFlagLineKeys));
+    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(kFlagLineKeys));
 
     // Outside game-show mode nothing is selected; a reset forgets the preferred line.
     unit.ResetAllLineStates(LineKeyState::kModeStandard);
@@ -232,7 +233,7 @@ TEST_F(Qx4CallsTest, LevelsFillTheirSetsAndReachTheMeters)
     ASSERT_TRUE(PumpUntil([&] { return meter.telegrams == 1; }));
     EXPECT_EQ(unit->GetLevelSetA()[14], -15);
     EXPECT_EQ(unit->GetLevelSetA()[15], 0);
-    EXPECT_TRUE(unit->GetUpdateObject().IsFlagSet(CQx4::kFlagLevels));
+    EXPECT_TRUE(unit->GetUpdateObject().IsFlagSet(kFlagLevels));
 
     // Too short for its kind: not decoded, logged, still handed to the meters.
     levels.resize(10);

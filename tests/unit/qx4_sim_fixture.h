@@ -4,13 +4,9 @@
 // call-handling and station commands and records them.
 #include "unit_test_support.h"
 
-#include "app/profile_storage.h"
-#include "link/comm_interface.h"
-#include "support/temp_dir.h"
+#include "support/udp_unit_console.h"
 #include "unitsim/line_model.h"
 #include "unitsim/simulated_unit.h"
-
-#include "unit/unit_services.h"
 
 #include <gtest/gtest.h>
 
@@ -20,36 +16,24 @@
 
 namespace unittest {
 
-class Qx4SimTest : public ::testing::Test {
+class Qx4SimTest : public ::testing::Test, protected testsupport::UdpUnitConsole<> {
 protected:
     static constexpr auto kAnswerTime = 10000ms; // a bound: the simulated unit answers at once
 
     void SetUp() override
     {
-        store.SetLocation((folders.Root() / "settings.dat").string(), 0);
-        store.Load(false);
         ASSERT_TRUE(sim.Start());
         lines = std::make_unique<unitsim::LineModel>(sim);
-        WriteInterfaceProfileString("1\\UDP", "Address", "127.0.0.1", false, &store);
-        WriteInterfaceProfileInt("1\\UDP", "RemotePort", sim.UdpPort(), false, &store);
-        unit = std::make_unique<CQx4>(unittest::WithSettings(&store));
-        unit->CreateDataModel();
-        unit->SetMessageHistory(std::make_unique<KeptMessages>(messages));
-        unit->SetNotifyTarget(tile.Handle(), CKplBase::kReceivedCommand, CKplBase::kChangedCommand);
-        unit->GetLog().SetSink([this](const std::string& text, int) { log.push_back(text); });
-        tile.unit = unit.get();
-        ASSERT_TRUE(unit->Connect(CCommInterface::kUdp, tile.Handle(), "1\\"));
+        ASSERT_TRUE(ConnectUnit(sim.UdpPort(), [this](CQx4& created) {
+            created.GetLog().SetSink([this](const std::string& text, int) { log.push_back(text); });
+        }));
         ASSERT_TRUE(PumpUntil([&] { return unit->GetConnectionState() != CKplBase::kStateNoConnection; }, 20000ms));
         own = unit->GetOwnStation();
     }
 
     void TearDown() override
     {
-        tile.unit = nullptr;
-        tile.afterDrain = nullptr;
-        if (unit)
-            unit->CloseInterface();
-        unit.reset();
+        Close();
         lines.reset();
     }
 
@@ -80,14 +64,9 @@ protected:
         return false;
     }
 
-    testsupport::IsolatedFolders folders;
-    CProfileStorage store;
-    TileWindow tile;
-    std::vector<UnitMessage> messages;
     std::vector<std::string> log;
     unitsim::SimulatedUnit sim{unitsim::UnitOptions{.tcp = false}};
     std::unique_ptr<unitsim::LineModel> lines;
-    std::unique_ptr<CQx4> unit;
     int own = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_info_base.h"
+#include "registers/update_object.h"
 #include "unit/config_lock_session.h"
 #include "unit/unit_definitions.h"
 
@@ -164,9 +165,9 @@ TEST_F(Qx4StationTest, LockSessionClosedDuringItsClaim)
 
 TEST_F(Qx4StationTest, StationMessagesFromThisPcOrForOthersAreIgnored)
 {
+    // Without data the message ends after text2; the keypad's below carry an empty data block.
     ASSERT_TRUE(unit->SendStationMessage(0, 126, 1, 2, 3, 4, "echo", "x"));
-    EXPECT_EQ(Next(24),
-              (Bytes{24, own, 0, 126, 1, 2, 0, 0, 0, 3, 0, 0, 0, 4, 4, 0, 'e', 'c', 'h', 'o', 1, 0, 'x', 0, 0}));
+    EXPECT_EQ(Next(24), (Bytes{24, own, 0, 126, 1, 2, 0, 0, 0, 3, 0, 0, 0, 4, 4, 0, 'e', 'c', 'h', 'o', 1, 0, 'x'}));
     ASSERT_TRUE(lines->SecondStationSends(FromKeypad(own + 1, 126, "not for us")));
     ASSERT_TRUE(lines->SecondStationSends(FromKeypad(0, 126, "from the keypad")));
     // In order: once the keypad's message is logged, the echo and the other one were handled.
@@ -174,9 +175,9 @@ TEST_F(Qx4StationTest, StationMessagesFromThisPcOrForOthersAreIgnored)
     EXPECT_FALSE(LogHas("echo"));
     EXPECT_FALSE(LogHas("not for us"));
 
-    unit->GetUpdateObject().SetFlag(CQx4::kFlagCallHistoryWritten, false);
+    unit->GetUpdateObject().SetFlag(kFlagCallHistoryWritten, false);
     ASSERT_TRUE(lines->SecondStationSends(FromKeypad(own, 6, "")));
-    EXPECT_TRUE(PumpUntil([&] { return unit->GetUpdateObject().IsFlagSet(CQx4::kFlagCallHistoryWritten); }));
+    EXPECT_TRUE(PumpUntil([&] { return unit->GetUpdateObject().IsFlagSet(kFlagCallHistoryWritten); }));
 
     // A message whose fields run past its end is dropped and logged.
     ASSERT_TRUE(sim.SendUnitTelegram({24, 1, 0, 126, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 0, 'x'}));

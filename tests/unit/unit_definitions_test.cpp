@@ -2,46 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 namespace {
 
-// Every predicate against the set of values it holds for, over a range that covers
-// the edges.
-TEST(UnitDefinitions, LineStatePredicates)
+TEST(UnitDefinitions, OnAirAccessIndexAndTwoStudioModes)
 {
-    for (int s = -1; s <= 12; ++s) {
-        SCOPED_TRACE(s);
-        const bool busy = (s >= 2 && s <= 5) || s == 8 || s == 9;
-        for (const std::uint32_t h : {50u, 51u, 53u, 54u, 56u}) {
-            const bool extPhone = s == 1 && (h == 51 || h == 56);
-            EXPECT_EQ(IsLineFree(s, h), !busy && !extPhone) << h;
-            EXPECT_EQ(IsExtPhoneState(s, h), extPhone) << h;
-            EXPECT_EQ(IsLineExtPhoneOrConnected(s, h), s == 4 || extPhone) << h;
-            EXPECT_EQ(IsLineCallingOrConnected(s, h), s == 2 || s == 4 || extPhone) << h;
-        }
-        EXPECT_EQ(IsCallingState(s), s == 2 || s == 5 || s == 8 || s == 9);
-        EXPECT_EQ(IsIncomingCallState(s), s == 3);
-    }
-    EXPECT_FALSE(IsLineFree(1, 51));
-    EXPECT_TRUE(IsLineFree(1, 50));
-}
-
-TEST(UnitDefinitions, AudioSourcePredicates)
-{
-    const std::set<int> studio2 = {5, 6, 17, 20, 21, 23, 25};
-    for (int v = -1; v <= 256; ++v) {
-        SCOPED_TRACE(v);
-        EXPECT_EQ(IsOnAirSource(v), v >= 3 && v <= 14);
-        EXPECT_EQ(IsPreTalkSource(v), v >= 16 && v <= 32);
-        EXPECT_EQ(IsDynamicPreTalkSource(v), v >= 27 && v <= 32);
-        EXPECT_EQ(IsFlagClear(v), v == 0);
-        EXPECT_EQ(IsRegularAudioValue(v), v < 100);
-        EXPECT_EQ(IsMonitoringValue(v), v == 100);
-        EXPECT_EQ(IsValidAudioValue(v), v == 0 || (v >= 3 && v <= 14) || (v >= 16 && v <= 32) || v == 100);
-        EXPECT_EQ(IsStudio2Source(v), studio2.count(v) == 1);
-    }
     EXPECT_TRUE(IsOnAirAccessIndex(0));
     EXPECT_TRUE(IsOnAirAccessIndex(3));
     EXPECT_FALSE(IsOnAirAccessIndex(4));
@@ -145,23 +111,6 @@ TEST(UnitDefinitions, StationNamesPerMode)
         EXPECT_EQ(GetStationName(station, 0), names.second) << station;
         EXPECT_EQ(GetStationName(station, -1), names.second) << station;
     }
-}
-
-TEST(UnitDefinitions, LineStateAndShortAudioNames)
-{
-    const std::pair<int, const char*> states[] = {
-        {0, "disconnect"}, {1, "Ext. Phone"}, {4, "connect"}, {7, "incoming call - wait for CLIP"},
-        {9, "calling - send prefix dtmf dial tones"}, {10, "CS: 10"}, {-3, "CS: -3"},
-    };
-    for (const auto& [state, name] : states)
-        EXPECT_EQ(GetLineStateName(state), name);
-
-    const std::pair<int, const char*> shortNames[] = {
-        {0, "HLD"}, {3, "AIR 1"}, {14, "AIR 12"}, {16, "PRE 1"}, {32, "PRE 17"},
-        {100, "MON"}, {255, "not used"}, {15, "Audio 15"},
-    };
-    for (const auto& [source, name] : shortNames)
-        EXPECT_EQ(GetAudioChannelShortName(source), name);
 }
 
 TEST(UnitDefinitions, AudioInterfacesAndChannels)

@@ -2,18 +2,14 @@
 // simulated unit's file server.
 #include "unit_test_support.h"
 
-#include "app/profile_storage.h"
-#include "link/comm_interface.h"
 #include "link/udp_interface.h"
-#include "support/temp_dir.h"
+#include "support/udp_unit_console.h"
 #include "unit/file_transfer.h"
 #include "unit/unit_file_names.h"
 #include "unit/unit_file_transfers.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/unit_file_server.h"
 #include "unitsim/unit_sync_files.h"
-
-#include "unit/unit_services.h"
 
 #include <gtest/gtest.h>
 
@@ -54,45 +50,26 @@ public:
     }
 };
 
-class UnitFileTransferUdpTest : public ::testing::Test {
+class UnitFileTransferUdpTest : public ::testing::Test,
+                                protected testsupport::UdpUnitConsole<TransferRecordingUnit> {
 protected:
     void SetUp() override
     {
-        store.SetLocation((folders.Root() / "settings.dat").string(), 0);
-        store.Load(false);
         ASSERT_TRUE(sim.Start());
-        WriteInterfaceProfileString("1\\UDP", "Address", "127.0.0.1", false, &store);
-        WriteInterfaceProfileInt("1\\UDP", "RemotePort", sim.UdpPort(), false, &store);
-        unit = std::make_unique<TransferRecordingUnit>(unittest::WithSettings(&store));
-        unit->CreateDataModel();
-        unit->SetMessageHistory(std::make_unique<KeptMessages>(messages));
-        unit->SetNotifyTarget(tile.Handle(), CKplBase::kReceivedCommand, CKplBase::kChangedCommand);
-        tile.unit = unit.get();
-        ASSERT_TRUE(unit->Connect(CCommInterface::kUdp, tile.Handle(), "1\\"));
+        ASSERT_TRUE(ConnectUnit(sim.UdpPort()));
         // The unit is read on link-up; the transfers below come after that.
         ASSERT_TRUE(PumpUntil([&] { return unit->GetConnectionState() == CKplBase::kStateOnline; }, 20000ms));
         ASSERT_TRUE(PumpUntil([&] { return unit->GetFileTransfers().Manager().GetTransferCount() == 0; }, 20000ms));
     }
-    void TearDown() override
-    {
-        if (unit)
-            unit->CloseInterface();
-        tile.unit = nullptr;
-        unit.reset();
-    }
+    void TearDown() override { Close(); }
     bool WaitForEndings(std::size_t count, std::chrono::milliseconds limit = 20000ms)
     {
         return PumpUntil([&] { return unit->ended.size() >= count; }, limit);
     }
 
-    testsupport::IsolatedFolders folders;
-    CProfileStorage store;
-    TileWindow tile;
-    std::vector<UnitMessage> messages;
     unitsim::SimulatedUnit sim;
     unitsim::UnitFileServer files{sim};
     unitsim::UnitSyncFiles syncFiles{files};
-    std::unique_ptr<TransferRecordingUnit> unit;
 };
 
 // Empty, one byte, one part, one part and a byte, two parts, and a file long

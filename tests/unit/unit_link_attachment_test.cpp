@@ -4,6 +4,8 @@
 
 #include "app/profile_storage.h"
 #include "link/comm_interface.h"
+#include "link/link_send_thread.h"
+#include "link/memory_transport.h"
 #include "link/tcp_interface.h"
 #include "link/udp_interface.h"
 #include "link/v24.h"
@@ -147,6 +149,35 @@ TEST_F(UnitConnectTest, IsdnIsReportedAsNotAvailable)
     EXPECT_EQ(unit->GetInterfaceType(), -1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].text.find("ISDN"), std::string::npos);
+}
+
+// A link whose threads run from Open on and bring it up before Connect has
+// attached the unit's window: the link-up notice is queued with no window to
+// hear of it, and the link says nothing more.
+class LinkUpBeforeAttachUnit : public CQx4 {
+public:
+    using CQx4::CQx4;
+
+protected:
+    class EarlyLink : public MemoryTransport {
+    public:
+        EarlyLink() : MemoryTransport(Options{false, false, nullptr}) {}
+        bool Open(std::string_view sectionName) override
+        {
+            const bool open = MemoryTransport::Open(sectionName);
+            Deliver(Notice({kLinkNoticeUp}));
+            return open;
+        }
+    };
+    std::unique_ptr<CCommInterface> CreateLink(int) override { return std::make_unique<EarlyLink>(); }
+};
+
+TEST_F(UnitConnectTest, ALinkUpBeforeTheWindowIsAttachedIsDrained)
+{
+    auto unit = MakeUnit<LinkUpBeforeAttachUnit>();
+    ASSERT_TRUE(unit->Connect(CCommInterface::kUdp, tile.Handle(), "1\\"));
+    EXPECT_TRUE(PumpUntil([&] { return unit->GetConnectionState() == CKplBase::kStateOffline; }, kLinkUpTime));
+    unit->CloseInterface();
 }
 
 // The TCP link with the ping replaced, so loopback needs no ping program.

@@ -9,12 +9,12 @@
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_info_base.h"
 #include "support/temp_dir.h"
+#include "support/udp_unit_console.h"
 #include "unit/unit_file_transfers.h"
+#include "unit/unit_phone_book.h"
+#include "unit/unit_services.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/unit_file_server.h"
-
-#include "unit/unit_services.h"
-#include "unit/unit_phone_book.h"
 
 #include <gtest/gtest.h>
 
@@ -198,43 +198,25 @@ TEST_F(UnitInfoCommandsTest, APhoneBookThatCannotBeWrittenWholeIsNotSent)
 }
 
 // The image goes to the simulated unit over a real UDP link on loopback.
-class SendConfigurationUdpTest : public ::testing::Test {
+class SendConfigurationUdpTest : public ::testing::Test, protected testsupport::UdpUnitConsole<> {
 protected:
     void SetUp() override
     {
-        store.SetLocation((folders.Root() / "settings.dat").string(), 0);
-        store.Load(false);
         ASSERT_TRUE(sim.Start());
-        WriteInterfaceProfileString("1\\UDP", "Address", "127.0.0.1", false, &store);
-        WriteInterfaceProfileInt("1\\UDP", "RemotePort", sim.UdpPort(), false, &store);
-        unit = std::make_unique<CQx4>(unittest::WithSettings(&store));
-        unit->CreateDataModel();
-        unit->SetNotifyTarget(tile.Handle(), CKplBase::kReceivedCommand, CKplBase::kChangedCommand);
-        tile.unit = unit.get();
-        ASSERT_TRUE(unit->Connect(CCommInterface::kUdp, tile.Handle(), "1\\"));
+        ASSERT_TRUE(ConnectUnit(sim.UdpPort()));
         ASSERT_TRUE(PumpUntil([&] { return unit->GetConnectionState() == CKplBase::kStateOffline; }, 20000ms));
         // The link came up: the unit's own reads (listing, bases, phone book) run first.
         ASSERT_TRUE(PumpUntil([&] { return Idle(); }, 20000ms));
     }
-    void TearDown() override
-    {
-        if (unit)
-            unit->CloseInterface();
-        tile.unit = nullptr;
-        unit.reset();
-    }
+    void TearDown() override { Close(); }
     bool Idle() { return unit->GetFileTransfers().Manager().GetTransferCount() == 0; }
     bool WaitForStoredFile(const std::string& name)
     {
         return PumpUntil([&] { return files.Store().Exists(name) && Idle(); }, 20000ms);
     }
 
-    testsupport::IsolatedFolders folders;
-    CProfileStorage store;
-    TileWindow tile;
     unitsim::SimulatedUnit sim;
     unitsim::UnitFileServer files{sim};
-    std::unique_ptr<CQx4> unit;
 };
 
 TEST_F(SendConfigurationUdpTest, TheUnitStoresTheImageOfTheGroup)

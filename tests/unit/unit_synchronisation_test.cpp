@@ -5,6 +5,7 @@
 
 #include "link/comm_interface.h"
 #include "link/memory_transport.h"
+#include "registers/update_object.h"
 #include "unit/unit_window_messages.h"
 #include "link/udp_interface.h"
 #include "platform/tick.h"
@@ -345,12 +346,12 @@ TEST(ControlledSyncTest, LinkUpAfterALossIsOfflineUntilReadAgain)
 
     // What the earlier link read no longer counts: "PC Offline", not "PC Online",
     // while the unit is read afresh.
-    s.unit.GetUpdateObject().SetFlag(CKplBase::kFlagConnectedStateChanged, false);
+    s.unit.GetUpdateObject().SetFlag(kFlagConnectedStateChanged, false);
     s.opens.clear();
     s.LinkUp(false);
     EXPECT_EQ(s.unit.GetConnectionState(), CKplBase::kStateOffline);
     EXPECT_FALSE(s.unit.IsConnectedAndSynchronised());
-    EXPECT_FALSE(s.unit.GetUpdateObject().IsFlagSet(CKplBase::kFlagConnectedStateChanged));
+    EXPECT_FALSE(s.unit.GetUpdateObject().IsFlagSet(kFlagConnectedStateChanged));
     s.Exchange();
     ASSERT_FALSE(s.opens.empty());
     EXPECT_EQ(s.opens.front(), kRead + "R:FILESYS.FSI");

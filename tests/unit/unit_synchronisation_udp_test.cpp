@@ -4,10 +4,10 @@
 // and sends change notices.
 #include "unit_test_support.h"
 
-#include "app/profile_storage.h"
-#include "link/comm_interface.h"
+#include "registers/pcb_base.h"
 #include "registers/qx4_info_base.h"
-#include "support/temp_dir.h"
+#include "support/udp_unit_console.h"
+#include "unit/config_storage.h"
 #include "unit/unit_definitions.h"
 #include "unit/unit_file_names.h"
 #include "unit/unit_file_transfers.h"
@@ -16,10 +16,6 @@
 #include "unitsim/sync_file_writers.h"
 #include "unitsim/unit_file_server.h"
 #include "unitsim/unit_sync_files.h"
-
-#include "unit/unit_services.h"
-#include "registers/pcb_base.h"
-#include "unit/config_storage.h"
 
 #include <gtest/gtest.h>
 
@@ -43,19 +39,11 @@ public:
     }
 };
 
-class SyncUdpTest : public ::testing::Test {
+class SyncUdpTest : public ::testing::Test, protected testsupport::UdpUnitConsole<EndingsUnit> {
 protected:
-    void SetUp() override
-    {
-        store.SetLocation((folders.Root() / "settings.dat").string(), 0);
-        store.Load(false);
-    }
     void TearDown() override
     {
-        if (unit)
-            unit->CloseInterface();
-        tile.unit = nullptr;
-        unit.reset();
+        Close();
         sync.reset();
         files.reset();
         sim.reset();
@@ -76,18 +64,11 @@ protected:
     }
     void Connect()
     {
-        WriteInterfaceProfileString("1\\UDP", "Address", "127.0.0.1", false, &store);
-        WriteInterfaceProfileInt("1\\UDP", "RemotePort", sim->UdpPort(), false, &store);
-        unit = std::make_unique<EndingsUnit>(unittest::WithSettings(&store));
-        unit->CreateDataModel();
-        unit->SetMessageHistory(std::make_unique<KeptMessages>(messages));
-        unit->SetNotifyTarget(tile.Handle(), CKplBase::kReceivedCommand, CKplBase::kChangedCommand);
-        tile.unit = unit.get();
         tile.afterDrain = [this] {
             if (unit && (states.empty() || states.back() != unit->GetConnectionState()))
                 states.push_back(unit->GetConnectionState());
         };
-        ASSERT_TRUE(unit->Connect(CCommInterface::kUdp, tile.Handle(), "1\\"));
+        ASSERT_TRUE(ConnectUnit(sim->UdpPort()));
     }
     // Waits until the unit is read and no transfer runs.
     bool WaitSettled(int state)
@@ -101,15 +82,10 @@ protected:
     }
     std::vector<std::string> Opens() const { return files->Stats().openNames; }
 
-    testsupport::IsolatedFolders folders;
-    CProfileStorage store;
-    TileWindow tile;
-    std::vector<UnitMessage> messages;
     std::vector<int> states;
     std::unique_ptr<unitsim::SimulatedUnit> sim;
     std::unique_ptr<unitsim::UnitFileServer> files;
     std::unique_ptr<unitsim::UnitSyncFiles> sync;
-    std::unique_ptr<EndingsUnit> unit;
 };
 
 std::vector<std::uint8_t> ConfigImage(const CConfigBaseType& config)

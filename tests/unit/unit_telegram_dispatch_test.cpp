@@ -3,6 +3,7 @@
 #include "unit_test_support.h"
 
 #include "registers/qx4_info_base.h"
+#include "registers/update_object.h"
 #include "unit/unit_window_messages.h"
 #include "unit/line_call_state.h"
 #include "unit/ttl_processing_container.h"
@@ -118,7 +119,7 @@ TEST_F(UnitDrainTest, AttachingTheLinkNotifiesTheWindowOnce)
     EXPECT_TRUE(other.Connect(7, platform::WindowHandle(), "2\\"));
     EXPECT_EQ(other.GetInterfaceType(), 7);
     EXPECT_EQ(other.Link()->GetSectionName(), "2\\RS232");
-    EXPECT_TRUE(other.GetUpdateObject().IsFlagSet(CKplBase::kFlagLines));
+    EXPECT_TRUE(other.GetUpdateObject().IsFlagSet(kFlagLines));
     PumpBriefly();
     EXPECT_EQ(otherTile.changedCommands, 1);
 
@@ -176,8 +177,8 @@ TEST_F(UnitDrainTest, TwoLineTelegramsUpdateTheLinesTwiceAndRaiseTheFlagOnce)
     Receive(std::move(telegrams));
 
     EXPECT_EQ(unit.GetLines().GetRefreshCount(), before + 2);
-    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(CKplBase::kFlagLines));
-    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(CKplBase::kFlagInfoData));
+    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(kFlagLines));
+    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(kFlagInfoData));
     EXPECT_EQ(tile.changedCommands, 1);
     const auto& states = unit.GetQx4InfoBase()->connectionStates.GetValue();
     EXPECT_EQ(states[0], 2);
@@ -191,7 +192,7 @@ TEST_F(UnitDrainTest, LinesAreNotRefreshedBeforeTheUnitIsSynchronised)
     telegrams.push_back(LineStatesTelegram({3, 0, 0, 0, 0, 0}));
     Receive(std::move(telegrams));
     EXPECT_EQ(unit.GetLines().GetRefreshCount(), 0u);
-    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(CKplBase::kFlagLines)); // re-raised for the windows
+    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(kFlagLines)); // re-raised for the windows
     EXPECT_EQ(tile.changedCommands, 1);
 }
 
@@ -206,14 +207,14 @@ TEST_F(UnitDrainTest, ContainerInputsRunOncePerRaisedFlagAndAreRaisedAgainOnRequ
     telegrams.push_back(inputs(3));
     Receive(std::move(telegrams));
     EXPECT_EQ(ttl->calls, 2);
-    EXPECT_FALSE(unit.GetUpdateObject().IsFlagSet(CKplBase::kFlagTtlInputs));
+    EXPECT_FALSE(unit.GetUpdateObject().IsFlagSet(kFlagTtlInputs));
 
     ttl->again = true;
     telegrams.clear();
     telegrams.push_back(inputs(5));
     Receive(std::move(telegrams));
     EXPECT_EQ(ttl->calls, 3);
-    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(CKplBase::kFlagTtlInputs));
+    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(kFlagTtlInputs));
 }
 
 TEST_F(UnitDrainTest, MalformedTelegramsAreDroppedAndLoggedAndTheDrainGoesOn)
@@ -254,7 +255,7 @@ TEST_F(UnitDrainTest, MalformedTelegramsAreDroppedAndLoggedAndTheDrainGoesOn)
         ASSERT_EQ(notices.size(), 1u);
         EXPECT_EQ(notices[0].rfind("Telegram dropped", 0), 0u) << notices[0];
         EXPECT_EQ(unit.GetQx4InfoBase()->connectionStates.GetValue()[0], 0);
-        EXPECT_FALSE(unit.GetUpdateObject().IsFlagSet(CKplBase::kFlagInfoData));
+        EXPECT_FALSE(unit.GetUpdateObject().IsFlagSet(kFlagInfoData));
         EXPECT_EQ(unit.GetLastRemoteControlCode(), 178u);
         EXPECT_EQ(tile.changedCommands, 1); // the notice only
     }
@@ -317,8 +318,8 @@ TEST_F(UnitDrainTest, LinkUpResynchronisesOnceAndLinkLossDropsTheState)
     telegrams.push_back(Notice({1}));
     Receive(std::move(telegrams));
     EXPECT_EQ(unit.GetConnectionState(), CKplBase::kStateOffline);
-    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(CKplBase::kFlagConnectionState));
-    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(CKplBase::kFlagLines));
+    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(kFlagConnectionState));
+    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(kFlagLines));
     ASSERT_EQ(remote.commands.size(), 1u); // the resynchronisation starts
     EXPECT_EQ(UnpackWindowMessage(remote.commands[0].second).first, kRemoteControlResynchronising);
     EXPECT_EQ(tile.changedCommands, 1);
@@ -328,7 +329,7 @@ TEST_F(UnitDrainTest, LinkUpResynchronisesOnceAndLinkLossDropsTheState)
     telegrams.clear();
     telegrams.push_back(Notice({1}));
     Receive(std::move(telegrams));
-    EXPECT_FALSE(unit.GetUpdateObject().IsFlagSet(CKplBase::kFlagConnectionState));
+    EXPECT_FALSE(unit.GetUpdateObject().IsFlagSet(kFlagConnectionState));
     EXPECT_TRUE(remote.commands.empty());
     EXPECT_EQ(tile.changedCommands, 1); // a link notice counts as a change
 
@@ -337,8 +338,8 @@ TEST_F(UnitDrainTest, LinkUpResynchronisesOnceAndLinkLossDropsTheState)
     telegrams.push_back(Notice({0}));
     Receive(std::move(telegrams));
     EXPECT_EQ(unit.GetConnectionState(), CKplBase::kStateNoConnection);
-    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(CKplBase::kFlagConnectionState));
-    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(CKplBase::kFlagLines));
+    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(kFlagConnectionState));
+    EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(kFlagLines));
 }
 
 TEST_F(UnitDrainTest, OpenAgainReplacesTheLinkInTheMiddleOfADrain)
@@ -376,7 +377,7 @@ TEST_F(UnitDrainTest, RecordLogfileWindowFollowsTheSipFlag)
     Receive(std::move(telegrams));
     EXPECT_EQ(updates, 0);
 
-    unit.GetUpdateObject().SetFlag(CKplBase::kFlagSip, true);
+    unit.GetUpdateObject().SetFlag(kFlagSip, true);
     telegrams.clear();
     telegrams.push_back(RawTelegram(kTelegramTypePoll, {}, 8));
     Receive(std::move(telegrams));

@@ -1,12 +1,12 @@
 #pragma once
-// Test tools for the unit object: a stand-in for the unit's tile window (it
-// drains the unit on every received command and counts the changed commands),
-// a unit whose link is an in-memory transport the test feeds by hand, builders
-// of received telegrams, and a message history that keeps what it was shown.
+// Test tools for the unit object: the tile window and kept messages of the
+// shared test support, a unit whose link is an in-memory transport the test
+// feeds by hand, and builders of received telegrams.
 #include "link/memory_transport.h"
 #include "link/telegram.h"
 #include "link/telegram_builders.h"
 #include "platform/window.h"
+#include "support/unit_tile_window.h"
 #include "unit/qx4.h"
 #include "unit/unit_messages.h"
 #include "unit/unit_observer.h"
@@ -34,29 +34,8 @@ inline UnitServices WithSettings(CProfileStorage* store)
     return services;
 }
 
-// The unit's tile window: 40006 drains the unit, 40007 is counted.
-class TileWindow : public platform::Window {
-public:
-    CKplBase* unit = nullptr;
-    int changedCommands = 0;
-    int receivedCommands = 0;
-    // Runs after each drain (a test may destroy the unit here).
-    std::function<void()> afterDrain;
-
-protected:
-    void OnCommand(std::uint32_t id, std::intptr_t) override
-    {
-        if (id == CKplBase::kReceivedCommand) {
-            ++receivedCommands;
-            if (unit != nullptr)
-                unit->ProcessReceivedTelegrams();
-            if (afterDrain)
-                afterDrain();
-        } else if (id == CKplBase::kChangedCommand) {
-            ++changedCommands;
-        }
-    }
-};
+using testsupport::KeptMessages;
+using testsupport::TileWindow;
 
 // A window that keeps every command it receives.
 class RecordingWindow : public platform::Window {
@@ -86,20 +65,6 @@ protected:
 
 private:
     MemoryTransport* m_transport = nullptr;
-};
-
-// The message history as the window layer would derive it: keeps the texts.
-class KeptMessages : public UnitMessageHistory {
-public:
-    explicit KeptMessages(std::vector<UnitMessage>& shown) : m_shown(shown) {}
-    int ShowMessage(const UnitMessage& message) override
-    {
-        m_shown.push_back(message);
-        return UnitMessageHistory::ShowMessage(message);
-    }
-
-private:
-    std::vector<UnitMessage>& m_shown;
 };
 
 // A received link notice: type 0x80, the code, then the bytes.

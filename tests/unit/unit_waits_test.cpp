@@ -3,6 +3,7 @@
 #include "unit_test_support.h"
 
 #include "app/message_pump_wait.h"
+#include "registers/update_object.h"
 
 #include <gtest/gtest.h>
 
@@ -64,39 +65,39 @@ TEST(UnitWaitTime, ShortWaitsAsGivenLongerOnesShortenedSecondsScaled)
 
 TEST_F(UnitWaitTest, EndsOnAChangeNoticeThatCarriesTheFlag)
 {
-    actions.action = [&] { RaiseAndNotify(CKplBase::kFlagRegisterData); };
+    actions.action = [&] { RaiseAndNotify(kFlagRegisterData); };
     actions.Post();
-    EXPECT_TRUE(unit->WaitPumping(CKplBase::kFlagRegisterData, 5, true));
+    EXPECT_TRUE(unit->WaitPumping(kFlagRegisterData, 5, true));
 }
 
 TEST_F(UnitWaitTest, ANoticeForAnotherFlagDoesNotEndIt)
 {
-    actions.action = [&] { RaiseAndNotify(CKplBase::kFlagRegisterData); };
+    actions.action = [&] { RaiseAndNotify(kFlagRegisterData); };
     actions.Post();
-    EXPECT_FALSE(unit->WaitPumping(CKplBase::kFlagInfoAnswer, 300));
+    EXPECT_FALSE(unit->WaitPumping(kFlagInfoAnswer, 300));
     EXPECT_FALSE(unit->WaitPumping(0, 100)); // a plain delay
 }
 
 TEST_F(UnitWaitTest, AFlagSetBeforeTheWaitCountsOnlyWithANotice)
 {
-    unit->GetUpdateObject().SetFlag(CKplBase::kFlagInfoAnswer, true);
-    EXPECT_FALSE(unit->WaitPumping(CKplBase::kFlagInfoAnswer, 200));
-    actions.action = [&] { RaiseAndNotify(CKplBase::kFlagRegisterData); };
+    unit->GetUpdateObject().SetFlag(kFlagInfoAnswer, true);
+    EXPECT_FALSE(unit->WaitPumping(kFlagInfoAnswer, 200));
+    actions.action = [&] { RaiseAndNotify(kFlagRegisterData); };
     actions.Post();
-    EXPECT_TRUE(unit->WaitPumping(CKplBase::kFlagInfoAnswer, 5, true));
+    EXPECT_TRUE(unit->WaitPumping(kFlagInfoAnswer, 5, true));
 }
 
 TEST_F(UnitWaitTest, CancelledWaitsAndQuitRequestsEndAtOnce)
 {
     actions.action = [&] { unit->CancelWaits(); };
     actions.Post();
-    EXPECT_FALSE(unit->WaitPumping(CKplBase::kFlagRegisterData, 60, true));
-    EXPECT_FALSE(unit->WaitPumping(CKplBase::kFlagRegisterData, 60, true)); // cancelled for good
+    EXPECT_FALSE(unit->WaitPumping(kFlagRegisterData, 60, true));
+    EXPECT_FALSE(unit->WaitPumping(kFlagRegisterData, 60, true)); // cancelled for good
 
     auto other = std::make_unique<ScriptedUnit>();
     actions.action = [] { PostQuitRequest(); };
     actions.Post();
-    EXPECT_FALSE(other->WaitPumping(CKplBase::kFlagRegisterData, 60, true));
+    EXPECT_FALSE(other->WaitPumping(kFlagRegisterData, 60, true));
     EXPECT_TRUE(IsQuitRequested()); // left for the main loop
 }
 
@@ -108,7 +109,7 @@ TEST_F(UnitWaitTest, AUnitDestroyedDuringItsWaitIsNotTouchedAgain)
     };
     actions.Post();
     ScriptedUnit* waiting = unit.get();
-    EXPECT_FALSE(waiting->WaitPumping(CKplBase::kFlagRegisterData, 60, true));
+    EXPECT_FALSE(waiting->WaitPumping(kFlagRegisterData, 60, true));
     EXPECT_EQ(unit, nullptr);
 }
 

@@ -2,6 +2,7 @@
 // information reports after each change, the answers to lock and channel
 // requests, and what the unit refuses.
 #include "pc_side.h"
+#include "registers/line_states.h"
 #include "unitsim/line_model.h"
 #include "unitsim/simulated_unit.h"
 
@@ -87,14 +88,14 @@ TEST_F(LineModelTest, DialledLineGoesThroughCallingToConnected)
     const auto dropped = Command({166, 2}, 2);
     ASSERT_EQ(dropped.size(), 2u);
     EXPECT_EQ(dropped[1], LineFields({}, {}, {}, {0, 0, 16, 0, 0, 0}));
-    EXPECT_EQ(lines.Line(2).state, unitsim::kLineFree);
+    EXPECT_EQ(lines.Line(2).state, kLineDisconnected);
 
     // Held on calling until the far end answers.
     lines.Options([](unitsim::LineModelOptions& o) { o.connectDialledCalls = false; });
     Command({164, 0, 0, 0, '5', 0}, 2);
-    EXPECT_EQ(lines.Line(0).state, unitsim::kLineCalling);
+    EXPECT_EQ(lines.Line(0).state, kLineCalling);
     ASSERT_TRUE(lines.RemoteAnswers(0));
-    EXPECT_EQ(lines.Line(0).state, unitsim::kLineConnected);
+    EXPECT_EQ(lines.Line(0).state, kLineConnected);
     ASSERT_EQ(pc->Receive(1).size(), 1u);
 }
 

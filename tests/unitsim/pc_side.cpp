@@ -115,29 +115,23 @@ UnitFrame Reject(std::uint8_t expected) { return UnitFrame{kTelegramTypeReject, 
 
 UdpPc::UdpPc(std::uint16_t port)
 {
-    m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    m_fd.Reset(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     const sockaddr_in address = Loopback(port);
-    if (m_fd < 0 || ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+    if (!m_fd.IsOpen() || ::connect(m_fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
         ADD_FAILURE() << "cannot connect a UDP socket to port " << port;
-}
-
-UdpPc::~UdpPc()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
 }
 
 bool UdpPc::Send(std::span<const std::uint8_t> bytes)
 {
-    return ::send(m_fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+    return ::send(m_fd.Get(), bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
 }
 
 Bytes UdpPc::ReceiveDatagram(std::chrono::milliseconds wait, int* errorOut)
 {
-    if (!WaitReadable(m_fd, wait))
+    if (!WaitReadable(m_fd.Get(), wait))
         return {};
     Bytes buffer(65536);
-    const ssize_t got = ::recv(m_fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
+    const ssize_t got = ::recv(m_fd.Get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
     if (got < 0) {
         if (errorOut != nullptr)
             *errorOut = errno;
@@ -178,23 +172,15 @@ bool UdpPc::Quiet(std::chrono::milliseconds wait)
 
 TcpPc::TcpPc(std::uint16_t port)
 {
-    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_fd.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     const sockaddr_in address = Loopback(port);
-    if (m_fd >= 0 && ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-}
-
-TcpPc::~TcpPc()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (m_fd.IsOpen() && ::connect(m_fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+        m_fd.Reset();
 }
 
 bool TcpPc::Send(std::span<const std::uint8_t> bytes)
 {
-    return ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    return ::send(m_fd.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
 
 std::vector<UnitFrame> TcpPc::ReceiveFrames(std::size_t count, std::chrono::milliseconds wait)
@@ -212,10 +198,10 @@ std::vector<UnitFrame> TcpPc::ReceiveFrames(std::size_t count, std::chrono::mill
             m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(size));
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (frames.size() >= count || left.count() <= 0 || !WaitReadable(m_fd, left))
+        if (frames.size() >= count || left.count() <= 0 || !WaitReadable(m_fd.Get(), left))
             return frames;
         std::uint8_t buffer[4096];
-        const ssize_t got = ::recv(m_fd, buffer, sizeof(buffer), MSG_DONTWAIT);
+        const ssize_t got = ::recv(m_fd.Get(), buffer, sizeof(buffer), MSG_DONTWAIT);
         if (got <= 0)
             return frames;
         m_pending.insert(m_pending.end(), buffer, buffer + got);
@@ -227,24 +213,14 @@ bool TcpPc::SeesClose(std::chrono::milliseconds wait)
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !WaitReadable(m_fd, left))
+        if (left.count() <= 0 || !WaitReadable(m_fd.Get(), left))
             return false;
         std::uint8_t buffer[4096];
-        const ssize_t got = ::recv(m_fd, buffer, sizeof(buffer), MSG_DONTWAIT);
+        const ssize_t got = ::recv(m_fd.Get(), buffer, sizeof(buffer), MSG_DONTWAIT);
         if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
             return true;
     }
 }
 
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds wait)
-{
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 } // namespace unitsimtest

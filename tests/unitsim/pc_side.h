@@ -4,6 +4,8 @@
 // plain loopback sockets, and the unit's answers split and checked with the
 // link layer's CRC check. No transport of the program is involved.
 #include "link/telegram.h"
+#include "platform/unique_fd.h"
+#include "support/wait_until.h"
 
 #include <chrono>
 #include <cstdint>
@@ -43,9 +45,6 @@ UnitFrame Reject(std::uint8_t expected);
 class UdpPc {
 public:
     explicit UdpPc(std::uint16_t port);
-    ~UdpPc();
-    UdpPc(const UdpPc&) = delete;
-    UdpPc& operator=(const UdpPc&) = delete;
 
     bool Send(std::span<const std::uint8_t> bytes);
     // Frames from the datagrams that arrive, until `count` frames are there or
@@ -60,31 +59,31 @@ public:
     Bytes ReceiveDatagram(std::chrono::milliseconds wait, int* errorOut = nullptr);
 
 private:
-    int m_fd = -1;
+    platform::UniqueFd m_fd;
 };
 
 // A TCP connection to the unit's port.
 class TcpPc {
 public:
     explicit TcpPc(std::uint16_t port);
-    ~TcpPc();
-    TcpPc(const TcpPc&) = delete;
-    TcpPc& operator=(const TcpPc&) = delete;
 
-    bool IsConnected() const { return m_fd >= 0; }
+    bool IsConnected() const { return m_fd.IsOpen(); }
     bool Send(std::span<const std::uint8_t> bytes);
     // Reads until `count` frames have arrived or `wait` has passed.
     std::vector<UnitFrame> ReceiveFrames(std::size_t count, std::chrono::milliseconds wait = 1000ms);
     // True when the unit closed the connection within `wait`.
     bool SeesClose(std::chrono::milliseconds wait);
-    int Fd() const { return m_fd; }
+    int Fd() const { return m_fd.Get(); }
 
 private:
-    int m_fd = -1;
+    platform::UniqueFd m_fd;
     Bytes m_pending;
 };
 
-// Polls `condition` every few milliseconds until it holds or `wait` has passed.
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds wait = 2000ms);
+// Waits until `condition` holds; the bound is for a loaded machine.
+inline bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds wait = 20000ms)
+{
+    return testsupport::WaitUntil(condition, wait);
+}
 
 } // namespace unitsimtest

@@ -120,9 +120,9 @@ TEST_F(PcAgainstUnitCore, SilentUnitTakesTheLinkDownAndAnsweringAgainBringsItUp)
     ASSERT_TRUE(link.Open("unit"));
     ASSERT_TRUE(Eventually([&] { return link.GetLinkState() == 1; }));
     script.WithholdAcknowledges(unitsim::LinkScript::kForever);
-    ASSERT_TRUE(Eventually([&] { return link.GetLinkState() == 0; }, 5000ms));
+    ASSERT_TRUE(Eventually([&] { return link.GetLinkState() == 0; }));
     script.Clear();
-    ASSERT_TRUE(Eventually([&] { return link.GetLinkState() == 1; }, 5000ms));
+    ASSERT_TRUE(Eventually([&] { return link.GetLinkState() == 1; }));
     // Numbering picks up from the unit's answer to the poll.
     SendNumbered(3);
     ASSERT_TRUE(AllAcknowledged(3));

@@ -1,6 +1,7 @@
 // The unit's control interface: scripted acknowledge faults, pause, stop and
 // resume on the same port, several units side by side.
 #include "pc_side.h"
+#include "support/simulated_units.h"
 #include "unitsim/simulated_unit.h"
 
 #include <gtest/gtest.h>
@@ -8,17 +9,9 @@
 #include <cerrno>
 
 using namespace unitsimtest;
+using testsupport::StartUdpUnit;
 
 namespace {
-
-std::unique_ptr<unitsim::SimulatedUnit> StartUdpUnit()
-{
-    unitsim::UnitOptions options;
-    options.tcp = false;
-    auto unit = std::make_unique<unitsim::SimulatedUnit>(options);
-    EXPECT_TRUE(unit->Start());
-    return unit;
-}
 
 TEST(UnitScript, WithheldAcknowledgeMakesThePcRepeat)
 {

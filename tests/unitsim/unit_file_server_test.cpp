@@ -3,12 +3,14 @@
 #include "pc_side.h"
 #include "util/crc16.h"
 #include "link/telegram_builders.h"
+#include "support/simulated_units.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/unit_file_server.h"
 
 #include <gtest/gtest.h>
 
 using namespace unitsimtest;
+using testsupport::StartUdpUnit;
 namespace ftp = unitsim::ftp;
 
 namespace {
@@ -40,15 +42,6 @@ std::vector<Bytes> FileMessages(const std::vector<UnitFrame>& frames)
             messages.push_back(frame.parameters);
     }
     return messages;
-}
-
-std::unique_ptr<unitsim::SimulatedUnit> StartUdpUnit()
-{
-    unitsim::UnitOptions options;
-    options.tcp = false;
-    auto unit = std::make_unique<unitsim::SimulatedUnit>(options);
-    EXPECT_TRUE(unit->Start());
-    return unit;
 }
 
 TEST(UnitFileServerLink, ReadOverUdpWithAResendByTheUnitsClock)

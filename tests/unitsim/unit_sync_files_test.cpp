@@ -7,6 +7,7 @@
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_info_base.h"
 #include "unit/file_system_info.h"
+#include "support/simulated_units.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/sync_file_names.h"
 #include "unitsim/unit_file_server.h"
@@ -15,20 +16,12 @@
 #include <gtest/gtest.h>
 
 using namespace unitsimtest;
+using testsupport::StartUdpUnit;
 using unitsim::BoardIdentification;
 using unitsim::PortFileName;
 using unitsim::UnitSyncSettings;
 
 namespace {
-
-std::unique_ptr<unitsim::SimulatedUnit> StartUdpUnit()
-{
-    unitsim::UnitOptions options;
-    options.tcp = false;
-    auto unit = std::make_unique<unitsim::SimulatedUnit>(options);
-    EXPECT_TRUE(unit->Start());
-    return unit;
-}
 
 // A unit with its file server and synchronisation files, and a PC on UDP.
 struct SyncedUnit {

@@ -2,27 +2,21 @@
 #include "file_pc.h"
 #include "pc_side.h"
 #include "registers/qx4_info_base.h"
+#include "support/child_process.h"
 #include "unit/file_system_info.h"
 #include "unitsim/command_line.h"
 #include "unitsim/sync_file_names.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 using namespace unitsimtest;
+using testsupport::ChildProcess;
 
 namespace {
 
@@ -113,83 +107,8 @@ std::string ProgramPath()
     return (self.parent_path().parent_path().parent_path() / "bin" / "qx4-unitsim").string();
 }
 
-// A child process with its stdout on a pipe; killed and reaped at the end.
-class Child {
-public:
-    explicit Child(const std::vector<std::string>& arguments)
-    {
-        int pipeFds[2];
-        if (::pipe2(pipeFds, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        std::vector<char*> argv;
-        for (const auto& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
-        m_out = pipeFds[0];
-    }
-    ~Child()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        if (m_out >= 0)
-            ::close(m_out);
-    }
-
-    bool Started() const { return m_pid > 0; }
-
-    // One line of the child's stdout; empty after `wait` or at its end.
-    std::string ReadLine(std::chrono::milliseconds wait)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + wait;
-        for (;;) {
-            const auto newline = m_buffer.find('\n');
-            if (newline != std::string::npos) {
-                std::string line = m_buffer.substr(0, newline);
-                m_buffer.erase(0, newline + 1);
-                return line;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd p{m_out, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
-                return {};
-            char chunk[256];
-            const ssize_t got = ::read(m_out, chunk, sizeof(chunk));
-            if (got <= 0)
-                return {};
-            m_buffer.append(chunk, static_cast<std::size_t>(got));
-        }
-    }
-
-    // Sends the signal and waits (bounded) for the exit; the exit status, or -1.
-    int StopWith(int signal, std::chrono::milliseconds wait)
-    {
-        ::kill(m_pid, signal);
-        const auto deadline = std::chrono::steady_clock::now() + wait;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_out = -1;
-    std::string m_buffer;
-};
+// A bound for a loaded machine: the program starts and ends at once.
+constexpr auto kProgramTime = 30000ms;
 
 std::uint16_t PortOf(const std::string& line, const std::string& prefix)
 {
@@ -202,10 +121,10 @@ TEST(UnitsimProgram, PrintsItsPortsAnswersAndEndsOnSigterm)
 {
     const std::string program = ProgramPath();
     ASSERT_TRUE(std::filesystem::exists(program)) << program << " is missing: build the qx4-unitsim target";
-    Child child({program, "--udp", "0", "--tcp", "0"});
+    ChildProcess child(program, {"--udp", "0", "--tcp", "0"});
     ASSERT_TRUE(child.Started());
-    const std::uint16_t udpPort = PortOf(child.ReadLine(5000ms), "udp 127.0.0.1:");
-    const std::uint16_t tcpPort = PortOf(child.ReadLine(5000ms), "tcp 127.0.0.1:");
+    const std::uint16_t udpPort = PortOf(child.ReadLine(kProgramTime), "udp 127.0.0.1:");
+    const std::uint16_t tcpPort = PortOf(child.ReadLine(kProgramTime), "tcp 127.0.0.1:");
     ASSERT_NE(udpPort, 0);
     ASSERT_NE(tcpPort, 0);
 
@@ -216,18 +135,18 @@ TEST(UnitsimProgram, PrintsItsPortsAnswersAndEndsOnSigterm)
     ASSERT_TRUE(tcp.Send(DataFrame(0, {1})));
     EXPECT_EQ(tcp.ReceiveFrames(1), std::vector<UnitFrame>{Ack(1)});
 
-    EXPECT_EQ(child.StopWith(SIGTERM, 5000ms), 0);
-    EXPECT_TRUE(tcp.SeesClose(1000ms));
+    EXPECT_EQ(child.Stop(SIGTERM, kProgramTime), 0);
+    EXPECT_TRUE(tcp.SeesClose(kProgramTime));
 }
 
 TEST(UnitsimProgram, ServesTheSynchronisationFilesOfItsOptions)
 {
     const std::string program = ProgramPath();
     ASSERT_TRUE(std::filesystem::exists(program)) << program << " is missing: build the qx4-unitsim target";
-    Child child({program, "--udp", "0", "--hw", "54", "--sw", "57", "--boot", "2", "--no-pcb", "--preset",
+    ChildProcess child(program, {"--udp", "0", "--hw", "54", "--sw", "57", "--boot", "2", "--no-pcb", "--preset",
                  "A:MORNING.CFG"});
     ASSERT_TRUE(child.Started());
-    const std::uint16_t port = PortOf(child.ReadLine(5000ms), "udp 127.0.0.1:");
+    const std::uint16_t port = PortOf(child.ReadLine(kProgramTime), "udp 127.0.0.1:");
     ASSERT_NE(port, 0);
 
     UdpFilePc pc(port);
@@ -248,17 +167,17 @@ TEST(UnitsimProgram, ServesTheSynchronisationFilesOfItsOptions)
     EXPECT_EQ(info.hardwareType.GetValue(), 54u);
     EXPECT_EQ(info.softwareApplication.GetValue(), 57u);
     EXPECT_EQ(info.bootStatus.GetValue(), 2u);
-    EXPECT_EQ(child.StopWith(SIGTERM, 5000ms), 0);
+    EXPECT_EQ(child.Stop(SIGTERM, kProgramTime), 0);
 }
 
 TEST(UnitsimProgram, RefusesABadCommandLine)
 {
     const std::string program = ProgramPath();
     ASSERT_TRUE(std::filesystem::exists(program)) << program << " is missing: build the qx4-unitsim target";
-    Child child({program, "--udp", "seventy"});
+    ChildProcess child(program, {"--udp", "seventy"});
     ASSERT_TRUE(child.Started());
-    EXPECT_EQ(child.ReadLine(5000ms), "");
-    EXPECT_EQ(child.StopWith(0, 5000ms), 2);
+    EXPECT_EQ(child.ReadLine(kProgramTime), "");
+    EXPECT_EQ(child.WaitForExit(kProgramTime), 2);
 }
 
 } // namespace

@@ -137,9 +137,18 @@ TEST(MultiString, ReplaceCharSplitsIntoParts)
     CMultiStringW accented("\xC3\xA4/\xC3\xB6"); // ä/ö
     EXPECT_EQ(accented.ReplaceChar('/', 0), 1);
     EXPECT_EQ(PartsOf(accented), (Parts{"\xC3\xA4", "\xC3\xB6"}));
-    // A byte of a UTF-8 sequence is no character of the wide flavour.
+    // The wide flavour takes an 8-bit character as the character of that code
+    // (0xC3 is U+00C3), never as a byte of a UTF-8 sequence.
     EXPECT_EQ(accented.ReplaceChar('\xC3', 'x'), 0);
     EXPECT_EQ(PartsOf(accented), (Parts{"\xC3\xA4", "\xC3\xB6"}));
+    EXPECT_EQ(accented.ReplaceChar('\xE4', 'a'), 1);
+    EXPECT_EQ(accented.ReplaceChar('o', '\xA7'), 0);
+    EXPECT_EQ(PartsOf(accented), (Parts{"a", "\xC3\xB6"}));
+    CMultiStringW marks("x\xC2\xA7y\xC2\xA7"); // x§y§
+    EXPECT_EQ(marks.ReplaceChar('\xA7', 0), 2);
+    EXPECT_EQ(PartsOf(marks), (Parts{"x", "y"}));
+    EXPECT_EQ(marks.ReplaceChar('y', '\xA7'), 1);
+    EXPECT_EQ(PartsOf(marks), (Parts{"x", "\xC2\xA7"}));
     // The narrow flavour replaces bytes.
     CMultiStringA bytes("\xE4-\xE4");
     EXPECT_EQ(bytes.ReplaceChar('\xE4', 'a'), 2);
@@ -152,6 +161,11 @@ TEST(MultiString, ReplaceCharFromZeroFillsTheCapacity)
     EXPECT_EQ(wide.ReplaceChar(0, '.'), 126);
     EXPECT_EQ(wide.GetPart(0), "\xC3\xA4" + std::string(126, '.'));
     EXPECT_EQ(wide.GetUsedLength(), 127u);
+
+    CMultiStringW latin("\xC3\xA4"s);
+    EXPECT_EQ(latin.ReplaceChar(0, '\xE4'), 126);
+    EXPECT_EQ(latin.GetPart(0), Repeat("\xC3\xA4", 127));
+    EXPECT_EQ(latin.GetUsedLength(), 127u);
 }
 
 TEST(MultiString, GetPartPtrStrictAndLenient)
@@ -308,6 +322,11 @@ TEST(MultiString, AssignFromBytesAndText)
          {std::string(126, 'a')}},
         {"wide from UTF-8 with a separator",
          [] { CMultiStringW m; m.AssignFromUtf8("1;2;3", 5, ';'); return PartsOf(m); }, {"1", "2", "3"}},
+        {"wide separator above 0x7F is that character",
+         [] { CMultiStringW m; m.AssignText("a\xC2\xA7" "b", kAll, '\xA7'); return PartsOf(m); }, {"a", "b"}},
+        {"wide from UTF-8 with a separator above 0x7F",
+         [] { CMultiStringW m; m.AssignFromUtf8("1\xC2\xA7" "2", kAll, '\xA7'); return PartsOf(m); },
+         {"1", "2"}},
         {"narrow from text: bytes limited, whole characters",
          [] { CMultiStringA m; m.AssignUtf8(Repeat(kE, 100), kAll, 0); return PartsOf(m); },
          {Repeat(kE, 63)}},

@@ -22,9 +22,15 @@ TEST(Placeholders, ReplacesFieldsAndCutsTheValue)
         {"Call {number} ({name})", "{number}", "0891234", "Call 0891234 ({name})"},
         {"Call {number} ({name})", "{name", "Studio", "Call {number} (Studio)"},
         {"{a}-{a}-{a}", "{a}", "x", "x-x-x"},
-        {"{id:-2} {id}", "{id}", "12345", "12 12345"},         // each field its own cut
-        {"{id}", "{id}", "{id}", "{id}"},                       // the value is not searched again
-        {"{numbers} {number}", "{number}", "7", "{numbers} 7"}, // only the whole name
+        // The first field found decides; only its exact text is replaced.
+        {"A{x:2}B{x:-1}C{x:2}", "{x}", "12345", "A45B{x:-1}C45"},
+        {"{id:-2} {id}", "{id}", "12345", "12 {id}"},
+        {"{id} {id:-2}", "{id}", "12345", "12345 {id:-2}"},
+        {"{id}", "{id}", "{id}", "{id}"}, // the value is not searched again
+        // The field runs from the name to the first "}" after it.
+        {"{lineid2}", "{lineid}", "7", "7"},
+        {"{numbers} {number}", "{number}", "7", "7 {number}"},
+        {"{Fielding}", "{Field}", "value", "value"},
         // Cuts count UTF-16 units and never split a character.
         {"{v:2}", "{v}", "ab\xC3\xA4\xF0\x9F\x93\x9E", "\xF0\x9F\x93\x9E"},
         {"{v:3}", "{v}", "ab\xC3\xA4\xF0\x9F\x93\x9E", "\xC3\xA4\xF0\x9F\x93\x9E"},
@@ -49,7 +55,6 @@ TEST(Placeholders, LeavesTheTextAloneWithoutAField)
         {"{Field", "{Field}"},        // no closing brace
         {"{Field:4", "{Field}"},      // no closing brace
         {"}{Field", "{Field}"},       // the brace is before the name
-        {"{Fielding}", "{Field}"},    // a longer name
         {"{Field}", "}"},             // an empty name
         {"{Field}", ""},
         {"", "{Field}"},

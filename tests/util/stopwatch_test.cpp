@@ -6,44 +6,67 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// A time that moves only when the test says so.
+struct SteppedTime {
+    CStopwatch::TimePoint now{std::chrono::hours(5)};
+    CStopwatch::Clock Reader()
+    {
+        return [this] { return now; };
+    }
+};
+
 TEST(Stopwatch, MeasuresWholeMicrosecondsFromStartToStop)
 {
-    CStopwatch watch(true, "query");
+    SteppedTime time;
+    CStopwatch watch(true, "query", time.Reader());
     EXPECT_EQ(watch.GetName(), "query");
-    std::this_thread::sleep_for(20ms);
-    const std::int64_t elapsed = watch.Stop();
-    EXPECT_GE(elapsed, 20'000);
-    EXPECT_LT(elapsed, 20'000'000); // microseconds, not nanoseconds
+    time.now += 20ms + 3us + 999ns; // the nanoseconds are cut off, not rounded
+    EXPECT_EQ(watch.Stop(), 20'003);
 }
 
 TEST(Stopwatch, FirstReadingStopsTheWatch)
 {
-    CStopwatch watch(true);
-    std::this_thread::sleep_for(2ms);
-    const std::int64_t first = watch.Elapsed();
-    EXPECT_GE(first, 2'000);
-    std::this_thread::sleep_for(5ms);
-    EXPECT_EQ(watch.Elapsed(), first);
+    SteppedTime time;
+    CStopwatch watch(true, {}, time.Reader());
+    time.now += 2ms;
+    EXPECT_EQ(watch.Elapsed(), 2'000);
+    time.now += 5ms;
+    EXPECT_EQ(watch.Elapsed(), 2'000);
     // Stop always takes a new reading.
-    EXPECT_GE(watch.Stop(), first + 5'000);
+    EXPECT_EQ(watch.Stop(), 7'000);
 }
 
 TEST(Stopwatch, NeverStartedMeasuresZero)
 {
-    CStopwatch watch(false, "idle");
+    SteppedTime time;
+    CStopwatch watch(false, "idle", time.Reader());
+    time.now += 3ms;
     EXPECT_EQ(watch.Elapsed(), 0);
     EXPECT_EQ(watch.Stop(), 0);
     EXPECT_TRUE(watch.Start());
-    std::this_thread::sleep_for(1ms);
-    EXPECT_GE(watch.Elapsed(), 1'000);
+    time.now += 1ms;
+    EXPECT_EQ(watch.Elapsed(), 1'000);
 }
 
 TEST(Stopwatch, RestartForgetsTheEarlierStop)
 {
-    CStopwatch watch(true);
-    watch.Stop();
-    std::this_thread::sleep_for(2ms);
+    SteppedTime time;
+    CStopwatch watch(true, {}, time.Reader());
+    time.now += 4ms;
+    EXPECT_EQ(watch.Stop(), 4'000);
+    time.now += 2ms;
     EXPECT_TRUE(watch.Start());
-    std::this_thread::sleep_for(1ms);
-    EXPECT_GE(watch.Elapsed(), 1'000); // not the old stop minus the new start
+    time.now += 1ms;
+    EXPECT_EQ(watch.Elapsed(), 1'000); // not the old stop minus the new start
 }
+
+TEST(Stopwatch, RunsOnTheSteadyClockByDefault)
+{
+    CStopwatch watch(true);
+    std::this_thread::sleep_for(2ms);
+    EXPECT_GE(watch.Stop(), 2'000); // a lower bound only: a loaded machine sleeps longer
+}
+
+} // namespace

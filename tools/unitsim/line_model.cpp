@@ -185,7 +185,7 @@ public:
             const std::size_t numberAt = command.Command() == 164 ? 4 : 5;
             if (target == nullptr || b.size() <= numberAt)
                 return;
-            if (target->state != kLineFree) {
+            if (target->state != kLineDisconnected) {
                 ++m_refused;
                 return;
             }
@@ -204,7 +204,7 @@ public:
         case 169:
             if (target == nullptr || b.size() < 4)
                 return;
-            if (target->state != kLineRinging) {
+            if (target->state != kLineIncomingCall) {
                 ++m_refused;
                 return;
             }
@@ -293,8 +293,8 @@ public:
 
     static void FreeLine(SimLine& line, std::uint16_t cause)
     {
-        line.state = kLineFree;
-        line.target = 0;
+        line.state = kLineDisconnected;
+        line.target = kAudioSourceHold;
         line.holder = 0;
         line.cause = cause;
         line.number.clear();
@@ -365,9 +365,9 @@ bool LineModel::IncomingCall(int line, const std::string& number)
         return false;
     return SendAll(m_unit, m_core->Change([&](std::vector<Message>& out) {
         SimLine& target = m_core->m_lines[static_cast<std::size_t>(line)];
-        if (target.state != kLineFree)
+        if (target.state != kLineDisconnected)
             return;
-        target.state = kLineRinging;
+        target.state = kLineIncomingCall;
         target.number = number;
         target.cause = 0;
         m_core->ReportLine(line, out);

@@ -30,6 +30,9 @@
 //     lines.IncomingCall(2, "0301234");        // line 2 rings
 //     auto accept = lines.WaitForCommand(169, 2s);
 //     lines.Line(2).state;                     // 4 once accepted
+#include "registers/audio_sources.h"
+#include "registers/line_states.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -44,7 +47,6 @@ namespace unitsim {
 class SimulatedUnit;
 
 inline constexpr int kSimLineCount = 6;
-inline constexpr std::uint8_t kLineFree = 0, kLineCalling = 2, kLineRinging = 3, kLineConnected = 4;
 inline constexpr std::uint8_t kNoChannel = 255;
 
 struct LineModelOptions {
@@ -60,8 +62,8 @@ struct LineModelOptions {
 };
 
 struct SimLine {
-    std::uint8_t state = kLineFree;
-    std::uint8_t target = 0;
+    std::uint8_t state = kLineDisconnected;
+    std::uint8_t target = kAudioSourceHold;
     std::uint8_t holder = 0;
     std::uint8_t lock = 0;
     std::uint16_t cause = 0;

@@ -1,6 +1,7 @@
 #include "unitsim/pty_adapter.h"
 
 #include "platform/thread.h"
+#include "platform/unique_fd.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/socket_util.h"
 
@@ -69,7 +70,7 @@ void Append(std::vector<std::uint8_t>& pending, const std::uint8_t* bytes, std::
 
 class PtyAdapter::Relay {
 public:
-    Relay(UniqueFd master, UniqueFd slave, UniqueFd wake, sockaddr_in unitAddress)
+    Relay(platform::UniqueFd master, platform::UniqueFd slave, platform::UniqueFd wake, sockaddr_in unitAddress)
         : m_master(std::move(master)), m_slave(std::move(slave)), m_wake(std::move(wake)), m_unitAddress(unitAddress)
     {
         m_thread = platform::Thread("unitsim-pty", [this](std::stop_token stop) { Loop(stop); });
@@ -122,7 +123,7 @@ private:
         if (now < m_nextConnect)
             return;
         m_nextConnect = now + std::chrono::milliseconds(kPollLimitMs);
-        UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        platform::UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
         if (!socket.IsOpen())
             return;
         // The unit listens on loopback: a connect is answered at once.
@@ -184,11 +185,11 @@ private:
         Disconnect();
     }
 
-    UniqueFd m_master;
-    UniqueFd m_slave; // held so the pty never hangs up
-    UniqueFd m_wake;
+    platform::UniqueFd m_master;
+    platform::UniqueFd m_slave; // held so the pty never hangs up
+    platform::UniqueFd m_wake;
     sockaddr_in m_unitAddress;
-    UniqueFd m_unit;
+    platform::UniqueFd m_unit;
     std::atomic<bool> m_connected{false};
     std::chrono::steady_clock::time_point m_nextConnect{};
     std::vector<std::uint8_t> m_toUnit;
@@ -216,14 +217,14 @@ bool PtyAdapter::Start()
     if (!MakeIpv4Address(m_unit.Options().address, m_unit.TcpPort(), address))
         return false;
 
-    UniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    platform::UniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (!master.IsOpen() || ::grantpt(master.Get()) != 0 || ::unlockpt(master.Get()) != 0)
         return false;
     char name[128] = {};
     if (::ptsname_r(master.Get(), name, sizeof(name)) != 0)
         return false;
-    UniqueFd slave(::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    UniqueFd wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+    platform::UniqueFd slave(::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    platform::UniqueFd wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
     if (!slave.IsOpen() || !wake.IsOpen() || !SetNonBlocking(master.Get()))
         return false;
     MakeRaw(slave.Get());

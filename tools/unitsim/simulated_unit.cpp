@@ -3,6 +3,7 @@
 #include "link/memory_transport.h"
 #include "link/telegram.h"
 #include "platform/thread.h"
+#include "platform/unique_fd.h"
 #include "unitsim/counter_board.h"
 #include "unitsim/endpoint_context.h"
 #include "unitsim/tcp_endpoint.h"
@@ -296,7 +297,7 @@ private:
     UdpEndpoint m_udp;
     TcpEndpoint m_tcp;
 
-    UniqueFd m_wake;
+    platform::UniqueFd m_wake;
     std::mutex m_tasksLock;
     std::deque<std::function<void()>> m_tasks;
     bool m_accepting = false; // the I/O thread takes work; guarded by m_tasksLock

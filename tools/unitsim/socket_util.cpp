@@ -7,27 +7,6 @@
 
 namespace unitsim {
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
-{
-    if (this != &other)
-        Reset(other.Release());
-    return *this;
-}
-
-int UniqueFd::Release()
-{
-    const int fd = m_fd;
-    m_fd = -1;
-    return fd;
-}
-
-void UniqueFd::Reset(int fd)
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = fd;
-}
-
 bool MakeIpv4Address(const std::string& address, std::uint16_t port, sockaddr_in& out)
 {
     out = sockaddr_in{};
@@ -58,23 +37,23 @@ bool BindAndLearnPort(int fd, const sockaddr_in& address, std::uint16_t& boundPo
 
 } // namespace
 
-UniqueFd OpenUdpSocket(const sockaddr_in& address, std::uint16_t& boundPort)
+platform::UniqueFd OpenUdpSocket(const sockaddr_in& address, std::uint16_t& boundPort)
 {
-    UniqueFd fd(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    platform::UniqueFd fd(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!fd.IsOpen() || !BindAndLearnPort(fd.Get(), address, boundPort))
-        return UniqueFd();
+        return platform::UniqueFd();
     return fd;
 }
 
-UniqueFd OpenTcpListener(const sockaddr_in& address, std::uint16_t& boundPort)
+platform::UniqueFd OpenTcpListener(const sockaddr_in& address, std::uint16_t& boundPort)
 {
-    UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    platform::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!fd.IsOpen())
-        return UniqueFd();
+        return platform::UniqueFd();
     const int on = 1;
     ::setsockopt(fd.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
     if (!BindAndLearnPort(fd.Get(), address, boundPort) || ::listen(fd.Get(), 8) != 0)
-        return UniqueFd();
+        return platform::UniqueFd();
     return fd;
 }
 

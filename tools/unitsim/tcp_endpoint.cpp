@@ -83,7 +83,7 @@ void TcpEndpoint::HandleEvents(std::span<const pollfd> fds)
 void TcpEndpoint::Accept()
 {
     for (;;) {
-        UniqueFd socket(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        platform::UniqueFd socket(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         if (!socket.IsOpen())
             return; // EAGAIN, or a connection that went away before it was taken
         auto connection = std::make_unique<Connection>();

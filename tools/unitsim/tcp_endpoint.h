@@ -42,7 +42,7 @@ public:
 
 private:
     struct Connection {
-        UniqueFd socket;
+        platform::UniqueFd socket;
         std::unique_ptr<UnitLinkCore> core;
         std::vector<std::uint8_t> outbox;
         bool closing = false;
@@ -57,7 +57,7 @@ private:
     const EndpointContext& m_context;
     sockaddr_in m_address{};
     std::uint16_t m_port = 0;
-    UniqueFd m_listener;
+    platform::UniqueFd m_listener;
     std::vector<std::unique_ptr<Connection>> m_connections;
     std::vector<Connection*> m_polled; // the connections of AddPollFds, in order
 };

@@ -40,7 +40,7 @@ private:
     const EndpointContext& m_context;
     sockaddr_in m_address{};
     std::uint16_t m_port = 0;
-    UniqueFd m_socket;
+    platform::UniqueFd m_socket;
     std::unique_ptr<UnitLinkCore> m_core;
     std::optional<sockaddr_in> m_peer;     // the PC last heard from
     const sockaddr_in* m_replyTo = nullptr; // sender of the datagram being fed

@@ -38,8 +38,10 @@ QFont AboutTextFont()
 
 } // namespace
 
-CAboutDlg::CAboutDlg() : CBDialog(kAboutTemplate, nullptr)
+CAboutDlg::CAboutDlg(CLabel::LinkOpener openLink) : CBDialog(kAboutTemplate, nullptr)
 {
+    m_webLabel.SetLinkOpener(openLink);
+    m_mailLabel.SetLinkOpener(std::move(openLink));
     BindControl(IDC_ABOUT_WEB_LINK, &m_webLabel);
     BindControl(IDC_ABOUT_MAIL_LINK, &m_mailLabel);
 }

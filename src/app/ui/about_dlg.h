@@ -19,7 +19,9 @@ inline constexpr int IDC_ABOUT_VERSION_FRAME = 727;
 
 class CAboutDlg : public CBDialog {
 public:
-    CAboutDlg();
+    // openLink opens the targets of the web and mail rows (empty: the desktop's
+    // handler); the creator passes its GUI services' opener.
+    explicit CAboutDlg(CLabel::LinkOpener openLink = {});
 
     // The texts, UTF-8, filled by the caller.
     std::string versionsText;        // "<name> Version <version>\n" lines; empty = use the fields below

@@ -64,7 +64,7 @@ bool CBDialog::Create(unsigned templateId, QWidget* parent)
     }
     platform::gui::DialogBuildOptions options;
     // As the system's dialog manager does, the template font is made for the screen.
-    options.dpi = ScreenDpiScaler().DpiY();
+    options.dpi = ScreenDpi().DpiY();
     const platform::gui::ResourceLibrary resources = CurrentResourceLibrary();
     options.resources = &resources;
     options.onCommand = [this](int id, int notification) {
@@ -101,7 +101,7 @@ int CBDialog::DoModalAnimated(int showTime, unsigned showFlags, int hideTime, un
 bool CBDialog::OnInitDialog()
 {
     if (m_rescaleForDpi) {
-        CDpiScaler dpi = ScreenDpiScaler();
+        CDpiScaler dpi = ScreenDpi();
         m_rescaler.RescaleIfNeeded(CurrentResourceLibrary(), this, m_templateId, kDesignResolution, dpi);
     }
     return true;

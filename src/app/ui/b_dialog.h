@@ -14,6 +14,7 @@
 #include "app/ui/dialog_ids.h"
 #include "app/ui/template_rescaler.h"
 #include "platform/gui/colour.h"
+#include "platform/gui/dpi_scaler.h"
 #include "platform/gui/dialog_builder.h"
 #include "platform/window.h"
 
@@ -21,6 +22,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <utility>
 
 class QPainter;
 
@@ -82,6 +84,12 @@ public:
     // Routes the close request of the window (the title bar's close button).
     void OnClose();
 
+    // Where the dialog reads the screen's DPI for its template font and layout
+    // (call before Create); the primary screen unless its creator gives another.
+    void SetScreenDpiSource(ScreenDpiSource source) { m_screenDpi = std::move(source); }
+    // A record read from that source.
+    CDpiScaler ScreenDpi() const { return ScreenDpiScaler(m_screenDpi); }
+
 protected:
     virtual bool OnInitDialog();
     virtual void OnOK();
@@ -103,6 +111,8 @@ protected:
     bool m_rescaleForDpi = false;
 
 private:
+    ScreenDpiSource m_screenDpi = PrimaryScreenDpi;
+
     int LoadBackgroundBitmap(int bitmapId);
     void MirrorForLayout();
     void ReplaceBitmapResized(long long width, long long height);

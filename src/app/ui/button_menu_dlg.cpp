@@ -5,7 +5,6 @@
 #include "app/ui/message_box_types.h"
 #include "app/ui/window_placement.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -404,19 +403,8 @@ void CButtonMenuDlg::OnTimer(std::uint32_t id)
 void CButtonMenuDlg::changeEvent(QEvent* event)
 {
     CBDialog::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    if (isActiveWindow()) {
-        m_wasActive = true;
-        return;
-    }
-    // Ends once, when the user clicked elsewhere (not on the menu itself).
-    if (!m_closeOnDeactivate || m_deactivated || !m_wasActive || !isVisible())
-        return;
-    if (!frameGeometry().contains(QCursor::pos())) {
-        m_deactivated = true;
+    if (m_deactivation.Check(*this, *event, m_closeOnDeactivate))
         QDialog::done(kClosedByDeactivation);
-    }
 }
 
 bool CButtonMenuDlg::eventFilter(QObject* watched, QEvent* event)

@@ -10,6 +10,7 @@
 // the first item's place in the template is where the stacking starts.
 #include "app/ui/b_dialog.h"
 #include "app/ui/button_menu_layout.h"
+#include "app/ui/close_on_deactivation.h"
 #include "app/window_timer.h"
 #include "controls/buttons/vex_button.h"
 #include "platform/gui/resource_library.h"
@@ -175,6 +176,5 @@ private:
     int m_chosenCommand = -1;
     int m_chosenItem = -1;
     QRect m_chosenRect;
-    bool m_wasActive = false;
-    bool m_deactivated = false;
+    CloseOnDeactivation m_deactivation;
 };

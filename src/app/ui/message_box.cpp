@@ -1,7 +1,6 @@
 #include "app/ui/message_box.h"
 
 #include "app/application.h"
-#include "app/error_report.h"
 #include "app/ui/auto_close.h"
 #include "app/ui/rtf_message_box.h"
 
@@ -27,9 +26,9 @@ void ShowErrorMessageBox(const std::string& text)
                   "Tahoma");
 }
 
-void InstallGuiErrorReporter()
+SettingsErrorReporter GuiErrorReporter()
 {
-    SetSettingsErrorReporter([](const std::string& message) {
+    return [](const std::string& message) {
         // Also on stderr, so that a start that ends early leaves a trace in logs.
         std::fprintf(stderr, "%s\n", message.c_str());
         std::fflush(stderr);
@@ -44,5 +43,5 @@ void InstallGuiErrorReporter()
             return;
         }
         ShowErrorMessageBox(message);
-    });
+    };
 }

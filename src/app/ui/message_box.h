@@ -1,6 +1,8 @@
 #pragma once
-// The message boxes of start-up, and the hook that shows the core's error
+// The message boxes of start-up, and the reporter that shows the core's error
 // reports while the GUI runs.
+#include "app/error_report.h"
+
 #include <string>
 
 // Shows the text in the framework's plain box (title = product name, OK
@@ -11,6 +13,7 @@ void ShowPlainMessageBox(const std::string& text);
 // white text on red, face "Tahoma", over the active window (none at start-up).
 void ShowErrorMessageBox(const std::string& text);
 
-// From now on every settings error report is written to stderr and shown in the
-// error message box; reports from other threads are shown on the UI thread.
-void InstallGuiErrorReporter();
+// The reporter the program hands its settings store: every report is written to
+// stderr and shown in the error message box; reports from other threads are
+// shown on the UI thread.
+SettingsErrorReporter GuiErrorReporter();

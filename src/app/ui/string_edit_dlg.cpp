@@ -141,7 +141,7 @@ bool CStringEditDlg::OnInitDialog()
 {
     CBDialog::OnInitDialog();
     setWindowTitle(ToQString(m_caption));
-    const platform::gui::LogFont record = DialogFontRecord(ScreenDpiScaler().DpiY());
+    const platform::gui::LogFont record = DialogFontRecord(ScreenDpi().DpiY());
     const QFont font = platform::gui::FontFromLogFont(record);
     setFont(font);
     for (const int id : {IDOK, IDCANCEL}) {
@@ -202,7 +202,7 @@ void CStringEditDlg::CreateRows(const QFont& font)
 
 void CStringEditDlg::LayOut()
 {
-    CDpiScaler dpi = ScreenDpiScaler();
+    CDpiScaler dpi = ScreenDpi();
     int labelColumn = 0;
     int fieldColumn = 0;
     for (const Row& row : m_rows) {

@@ -11,7 +11,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -360,8 +359,7 @@ void CTcxMsgBox::DestroyWindow()
     delete m_iconStatic;
     m_iconStatic = nullptr;
     m_created = false;
-    m_deactivated = false;
-    m_wasActive = false;
+    m_deactivation.Reset();
 }
 
 void CTcxMsgBox::EndDialog(int result)
@@ -481,19 +479,8 @@ void CTcxMsgBox::accept()
 void CTcxMsgBox::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    if (isActiveWindow()) {
-        m_wasActive = true;
-        return;
-    }
-    // Only a box the user had in front ends when another window takes over.
-    if (!m_closeOnDeactivate || m_deactivated || !m_wasActive || !isVisible())
-        return;
-    if (!frameGeometry().contains(QCursor::pos())) {
-        m_deactivated = true;
+    if (m_deactivation.Check(*this, *event, m_closeOnDeactivate))
         EndDialog(kClosedByDeactivation);
-    }
 }
 
 void CTcxMsgBox::paintEvent(QPaintEvent*)

@@ -17,6 +17,7 @@
 // default id; a box without buttons that closes on deactivation ends with 3
 // when the user activates another window; the auto-close time ends it with the
 // type's fallback command.
+#include "app/ui/close_on_deactivation.h"
 #include "platform/gui/dpi_scaler.h"
 #include "platform/gui/colour.h"
 #include "platform/gui/dialog_template.h"
@@ -236,8 +237,7 @@ private:
     int m_fallbackCommand = 1;
     int m_autoCloseSeconds = 0;
     bool m_closeOnDeactivate = false;
-    bool m_deactivated = false;
-    bool m_wasActive = false;
+    CloseOnDeactivation m_deactivation;
     bool m_animated = false;
     unsigned m_showFlags = 0;
     int m_showTime = 0;

@@ -2,6 +2,7 @@
 
 #include "controls/buttons/caption_text.h"
 #include "controls/buttons/image_list.h"
+#include "platform/gui/draw_text.h"
 
 #include <QString>
 
@@ -13,8 +14,8 @@ namespace {
 
 constexpr int kMargin = 6;
 constexpr int kShrinkWeight = 700;
-constexpr unsigned kOneLineFormat = kDtCenter | kDtNoPrefix;
-constexpr unsigned kLineFormat = kDtCenter | kDtVCenter | kDtNoPrefix;
+constexpr unsigned kOneLineFormat = DT_CENTER | DT_NOPREFIX;
+constexpr unsigned kLineFormat = DT_CENTER | DT_VCENTER | DT_NOPREFIX;
 
 int Half(int value)
 {

@@ -1,7 +1,7 @@
 #include "controls/buttons/caption_describer.h"
 
 #include "platform/gui/dpi_scaler.h"
-#include "controls/buttons/caption_fonts.h"
+#include "platform/gui/font_utils.h"
 #include "platform/format.h"
 #include "platform/hex_digit.h"
 #include "platform/utf.h"
@@ -223,7 +223,7 @@ bool CCaptionDescriber::Parse(std::string_view lineIn, bool unescape, bool check
         return scale ? ClampToInt16(scaler.ScaleY(ClampToInt16(value))) : ClampToInt16(value);
     };
     auto charsetOf = [](const std::string& face) -> std::uint8_t {
-        return CaptionFaceIsSymbolFont(face) ? platform::gui::SYMBOL_CHARSET : platform::gui::DEFAULT_CHARSET;
+        return IsSymbolFontInstalled(face) ? platform::gui::SYMBOL_CHARSET : platform::gui::DEFAULT_CHARSET;
     };
     // The colour field: ffffffff keeps the record's colour, a missing one gives 0.
     auto takeColour = [&](bool read, std::uint32_t value) {
@@ -344,21 +344,23 @@ bool CCaptionDescriber::SetFromText(std::span<CCaptionDescriber> records, std::s
         return result;
     }
 
-    const std::size_t count = pair ? 2 : 1;
-    const std::size_t lineFeed = text.find('\n');
-    for (std::size_t i = 0; i < count; ++i) {
-        CCaptionDescriber& record = records[i];
-        if (lineFeed != std::string_view::npos && lineFeed >= 1) {
-            record.mainText.assign(text.substr(0, lineFeed));
-            record.subText.assign(text.substr(lineFeed + 1));
-            record.lineCount = 2;
-        } else {
-            record.mainText.assign(text);
-            record.subText.clear();
-            record.lineCount = 1;
-        }
-    }
+    for (CCaptionDescriber& record : records.first(pair ? 2 : 1))
+        record.SetPlainText(text);
     return true;
+}
+
+void CCaptionDescriber::SetPlainText(std::string_view text)
+{
+    const std::size_t lineFeed = text.find('\n');
+    if (lineFeed != std::string_view::npos && lineFeed >= 1) {
+        mainText.assign(text.substr(0, lineFeed));
+        subText.assign(text.substr(lineFeed + 1));
+        lineCount = 2;
+    } else {
+        mainText.assign(text);
+        subText.clear();
+        lineCount = 1;
+    }
 }
 
 std::vector<CCaptionDescriber> CCaptionDescriber::CreateFromText(std::string_view text, bool pair, bool scale,
@@ -445,10 +447,20 @@ std::string CCaptionDescriber::FormatWithTextFormats(std::string_view templateTe
     return FormatRecords(records);
 }
 
+namespace {
+
+bool IsFontInstalled(std::string_view face)
+{
+    platform::gui::LogFont font;
+    return FindFontCached(font, face);
+}
+
+} // namespace
+
 bool CCaptionDescriber::GetDisplayText(std::string& out, std::size_t bufferSize, bool markLineFeeds) const
 {
     out.clear();
-    if (type == 1 || bufferSize == 0 || !CaptionFaceIsInstalled(mainFace))
+    if (type == 1 || bufferSize == 0 || !IsFontInstalled(mainFace))
         return false;
     const std::size_t keep = platform::Utf8PrefixForUtf16Units(mainText, bufferSize - 1);
     const std::string_view text = std::string_view(mainText).substr(0, keep);

@@ -83,6 +83,12 @@ public:
     bool Parse(std::string_view line, bool unescape = false, bool checkSymbols = false, bool scale = false,
                CDpiScaler* dpi = nullptr);
 
+    // Sets the texts from a plain caption text: a first line feed after at
+    // least one character splits it into main and sub text (two lines);
+    // otherwise the whole text is the main text and the sub text goes, so that
+    // an earlier caption's sub text never shows under the new one (one line).
+    void SetPlainText(std::string_view text);
+
     // Fills records[0], or with pair records[0] and records[1] (when two are
     // given), from a caption text: record lines, or a plain text whose first
     // line feed splits main and sub text. An empty text changes nothing.

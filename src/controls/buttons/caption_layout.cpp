@@ -1,11 +1,13 @@
 #include "controls/buttons/caption_layout.h"
 
 #include "platform/gui/dpi_scaler.h"
-#include "controls/buttons/caption_fonts.h"
+#include "platform/gui/font_utils.h"
 #include "controls/buttons/caption_markers.h"
 #include "controls/buttons/caption_text.h"
 #include "controls/buttons/image_list.h"
 #include "controls/drawing/bitmap_resample.h"
+#include "platform/gui/draw_text.h"
+#include "platform/gui/drawing_effects.h"
 #include "platform/utf.h"
 
 #include <QPainter>
@@ -21,13 +23,13 @@ namespace {
 constexpr int kFitMargin = 10;
 constexpr int kScaledMarginX = 6;
 constexpr int kScaledMarginY = 1;
-constexpr unsigned kTypeZeroOneLine = kDtCenter | kDtNoPrefix;                          // 0x801
-constexpr unsigned kTypeZeroLines = kDtCenter | kDtVCenter | kDtNoPrefix;               // 0x805
-constexpr unsigned kTwoLineDefault = kDtCenter | kDtVCenter | kDtNoPrefix | kDtEndEllipsis; // 0x8805
-constexpr unsigned kTwoLineWithSymbols = kDtVCenter | kDtNoPrefix | kDtEndEllipsis;    // 0x8804
-constexpr unsigned kSegmentDefault = kDtNoPrefix;                                       // 0x800
-constexpr unsigned kWrapped = kDtCenter | kDtWordBreak | kDtNoPrefix;                  // 0x811
-constexpr unsigned kWrappedWithSymbols = kDtNoPrefix | kDtEndEllipsis;                 // 0x8800
+constexpr unsigned kTypeZeroOneLine = DT_CENTER | DT_NOPREFIX;                          // 0x801
+constexpr unsigned kTypeZeroLines = DT_CENTER | DT_VCENTER | DT_NOPREFIX;               // 0x805
+constexpr unsigned kTwoLineDefault = DT_CENTER | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS; // 0x8805
+constexpr unsigned kTwoLineWithSymbols = DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;    // 0x8804
+constexpr unsigned kSegmentDefault = DT_NOPREFIX;                                       // 0x800
+constexpr unsigned kWrapped = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;                  // 0x811
+constexpr unsigned kWrappedWithSymbols = DT_NOPREFIX | DT_END_ELLIPSIS;                 // 0x8800
 
 QRect Edges(int left, int top, int right, int bottom)
 {
@@ -287,9 +289,9 @@ void DrawSymbolLine(CaptionCanvas& canvas, const CaptionMarkers& markers, const 
                     const QFont& symbolFont, unsigned format, int line, bool wingdings, const QRect& rect,
                     bool disabled)
 {
-    const QSize textSize = MeasureTextExtent(font, markers.text);
+    const QSize textSize = MeasureText(font, markers.text, DT_NOPREFIX).size();
     const QSize cell = SymbolCell(symbolFont, markers);
-    const int lineHeight = (format & kDtWordBreak) ? textSize.height() * 2 : textSize.height();
+    const int lineHeight = (format & DT_WORDBREAK) ? textSize.height() * 2 : textSize.height();
     const int y = TwoLineTop(line, rect, lineHeight, wingdings);
     const int symbolTop = y + Half(lineHeight) - Half(cell.height());
     const int total = cell.width() * static_cast<int>(markers.count) + textSize.width();
@@ -336,7 +338,7 @@ void DrawTypeZero(CaptionCanvas& canvas, CCaptionDescriber& record, const QRect&
         std::string line(FirstLine(record.mainText));
         if (fitText && w < TextWidth(font, line) + kFitMargin) {
             // The margin is part of the cut, so the kept text fits the next time.
-            line = ShortenWithEllipsis(font, line, w, kFitMargin, CaptionFaceIsSymbolFont(record.mainFace));
+            line = ShortenWithEllipsis(font, line, w, kFitMargin, IsSymbolFontInstalled(record.mainFace));
             record.mainText = line;
         }
         DrawOneLine(canvas, record, font, line, rect, disabled);
@@ -374,7 +376,7 @@ void DrawTypeOne(CaptionCanvas& canvas, const CCaptionDescriber& record, const Q
             if (std::abs(height) < 10)
                 format = kWrapped;
         }
-        const int lineHeight = (format & kDtWordBreak) ? LineHeight(font) * 2 : LineHeight(font);
+        const int lineHeight = (format & DT_WORDBREAK) ? LineHeight(font) * 2 : LineHeight(font);
         const int y = TwoLineTop(line, rect, lineHeight, IsWingdings(part.face));
         // Type 1 keeps its colours when disabled.
         canvas.Text(font, part.text, Edges(rect.left() + 1, y, rect.right(), y + lineHeight), format, false);
@@ -405,12 +407,12 @@ void DrawTypeFour(CaptionCanvas& canvas, const CCaptionDescriber& record, const 
         unsigned format = FormatOr(part.flags, markers.count ? kTwoLineWithSymbols : kTwoLineDefault);
         int height = part.height;
         QFont font = MakeFont(height, part.weight, part.charset, part.face);
-        int width = MeasureTextExtent(font, markers.text).width();
+        int width = MeasureText(font, markers.text, DT_NOPREFIX).size().width();
         if (fitText && width + kFitMargin + symbols >= w) {
             while (std::abs(height) > 9 && width + symbols + kFitMargin > w) {
                 height = NextShrinkHeight(height, width, w - symbols - kFitMargin, 9);
                 font = MakeFont(height, part.weight, part.charset, part.face);
-                width = MeasureTextExtent(font, markers.text).width();
+                width = MeasureText(font, markers.text, DT_NOPREFIX).size().width();
             }
             if (std::abs(height) < 10 && width + symbols + kFitMargin > w)
                 format = markers.count ? kWrappedWithSymbols : kWrapped;
@@ -441,7 +443,7 @@ void DrawScaledTwoLines(CaptionCanvas& canvas, const CCaptionDescriber& record, 
         }
         const QFont font = MainFont(record, height);
         if (!symbols) {
-            const int lineHeight = (format & kDtWordBreak) ? LineHeight(font) * 2 : LineHeight(font);
+            const int lineHeight = (format & DT_WORDBREAK) ? LineHeight(font) * 2 : LineHeight(font);
             const int y = TwoLineTop(line, rect, lineHeight, IsWingdings(record.mainFace));
             canvas.Text(font, markers.text, Edges(rect.left() + 1, y, rect.right(), y + lineHeight), format, false);
             continue;
@@ -459,10 +461,14 @@ void DrawScaledTwoLines(CaptionCanvas& canvas, const CCaptionDescriber& record, 
 void PainterCaptionCanvas::Text(const QFont& font, std::string_view text, const QRect& rect, unsigned format,
                                 bool embossed)
 {
-    if (embossed)
-        DrawEmbossedText(m_painter, font, text, rect, format, kDisabledTextColour);
-    else
+    if (embossed) {
+        m_painter.save();
+        m_painter.setFont(font);
+        DrawEmbossedText(m_painter, text, rect, format, kDisabledTextColour);
+        m_painter.restore();
+    } else {
         DrawText(m_painter, font, text, rect, format);
+    }
 }
 
 void PainterCaptionCanvas::DisabledText(const QFont& font, std::string_view text, QPoint topLeft)

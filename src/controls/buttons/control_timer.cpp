@@ -29,23 +29,12 @@ private:
     QTimer m_timer;
 };
 
-ControlTimerFactory& Factory()
-{
-    static ControlTimerFactory factory;
-    return factory;
-}
-
 } // namespace
 
-void SetControlTimerFactory(ControlTimerFactory factory)
+std::unique_ptr<ControlTimer> MakeControlTimer(const ControlTimerFactory& factory, std::function<void()> onTick)
 {
-    Factory() = std::move(factory);
-}
-
-std::unique_ptr<ControlTimer> MakeControlTimer(std::function<void()> onTick)
-{
-    if (Factory())
-        return Factory()(std::move(onTick));
+    if (factory)
+        return factory(std::move(onTick));
     return std::make_unique<QtControlTimer>(std::move(onTick));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Timers of the controls (blinking, auto-repeat, following a blink phase). The
-// controls make them through one replaceable factory, so tests can run them on
-// a clock they step by hand; the default runs on Qt's event loop.
+// Timers of the controls (blinking, auto-repeat, following a blink phase). A
+// control makes them through the factory its creator gave it, so tests can run
+// them on a clock they step by hand; without one they run on Qt's event loop.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,11 +20,8 @@ public:
 
 using ControlTimerFactory = std::function<std::unique_ptr<ControlTimer>(std::function<void()> onTick)>;
 
-// Replaces the factory for the timers made afterwards; an empty one restores the
-// default. UI thread only.
-void SetControlTimerFactory(ControlTimerFactory factory);
-
-// A stopped timer that calls onTick on every tick.
-std::unique_ptr<ControlTimer> MakeControlTimer(std::function<void()> onTick);
+// A stopped timer that calls onTick on every tick, made by the factory or, when
+// it is empty, on Qt's event loop.
+std::unique_ptr<ControlTimer> MakeControlTimer(const ControlTimerFactory& factory, std::function<void()> onTick);
 
 } // namespace controls

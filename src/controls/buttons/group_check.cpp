@@ -3,6 +3,7 @@
 #include "platform/gui/dpi_scaler.h"
 #include "platform/gui/dialog_controls.h"
 #include "platform/gui/gdi_font.h"
+#include "platform/gui/mnemonics.h"
 
 #include <QGroupBox>
 
@@ -10,25 +11,6 @@ namespace {
 
 constexpr int kTextToBoxWidth = 25; // the box and its gap before the text, at 96 DPI
 constexpr int kFrameIndent = 10;    // from the group box's left edge, at 96 DPI
-
-int ScreenDpiX()
-{
-    CDpiScaler dpi;
-    dpi.Init();
-    return dpi.DpiX() > 0 ? dpi.DpiX() : 96;
-}
-
-QString DisplayedText(const QString& text)
-{
-    // The mnemonic marks are not shown, so they take no room.
-    QString shown;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size())
-            ++i;
-        shown += text[i];
-    }
-    return shown;
-}
 
 } // namespace
 
@@ -56,8 +38,8 @@ void CGroupCheck::Attach(QWidget* groupBox, bool showMode, bool hideGroupBox, bo
             platform::gui::SetControlText(*groupBox, "");
     }
 
-    const int dpi = ScreenDpiX();
-    const int textWidth = QFontMetrics(font()).horizontalAdvance(DisplayedText(text()));
+    const int dpi = ScreenDpiScaler(m_screenDpi).DpiX();
+    const int textWidth = QFontMetrics(font()).horizontalAdvance(WithoutMnemonics(text()));
     const int textHeight = platform::gui::TextMetricsOf(font()).tmHeight;
     const int width = textWidth + MulDiv(kTextToBoxWidth, dpi, 96);
     if (placeOnFrame && groupBox) {

@@ -8,10 +8,13 @@
 // Check states as the dialogs count them: 0 unchecked, 1 checked, 2
 // indeterminate (which disables the group in enable mode and shows it in show
 // mode).
+#include "platform/gui/dpi_scaler.h"
+
 #include <QCheckBox>
 #include <QPointer>
 
 #include <span>
+#include <utility>
 #include <vector>
 
 class CGroupCheck : public QCheckBox {
@@ -30,6 +33,10 @@ public:
     // controls over the group box.
     void SetIdList(std::span<const int> ids);
     void SetIdListAndModes(std::span<const int> ids, bool showMode, bool hideGroupBox);
+
+    // Where Attach reads the screen's DPI; the primary screen unless the check's
+    // creator gives another.
+    void SetScreenDpiSource(ScreenDpiSource source) { m_screenDpi = std::move(source); }
 
     void SetCheck(int check);
     int GetCheck() const;
@@ -56,4 +63,5 @@ private:
     bool m_showMode = false;
     bool m_hideGroupBox = false;
     std::vector<int> m_ids;
+    ScreenDpiSource m_screenDpi = PrimaryScreenDpi;
 };

@@ -2,7 +2,6 @@
 #include "controls/buttons/vex_button.h"
 
 #include "util/tick_math.h"
-#include "controls/buttons/button_bitmaps.h"
 #include "controls/buttons/image_list.h"
 #include "controls/drawing/bitmap_resample.h"
 #include "controls/drawing/bitmap_stretch.h"
@@ -112,15 +111,6 @@ bool CVexButton::AppendStrip(QImage strip, int cellWidth)
 
 namespace {
 
-// A strip and its mask by id; a null strip when either does not load.
-QImage MaskedBitmap(int bitmapId, int maskId)
-{
-    const QImage mask = LoadButtonBitmap(maskId);
-    if (mask.isNull())
-        return QImage();
-    return platform::gui::ApplyMask(LoadButtonBitmap(bitmapId), mask);
-}
-
 // The strip with the mask's transparency; a strip without mask is taken as it is.
 QImage WithMask(const QImage& strip, const QImage& mask)
 {
@@ -131,6 +121,21 @@ QImage WithMask(const QImage& strip, const QImage& mask)
 
 } // namespace
 
+QImage CVexButton::LoadBitmap(int id) const
+{
+    if (!m_bitmapSource)
+        return QImage();
+    return m_bitmapSource().Bitmap(id);
+}
+
+QImage CVexButton::MaskedBitmap(int bitmapId, int maskId) const
+{
+    const QImage mask = LoadBitmap(maskId);
+    if (mask.isNull())
+        return QImage();
+    return platform::gui::ApplyMask(LoadBitmap(bitmapId), mask);
+}
+
 bool CVexButton::LoadImages(int bitmapId, int maskId, int cellWidth, int cellHeight, COLORREF background)
 {
     return LoadImageStrip(MaskedBitmap(bitmapId, maskId), QImage(), cellWidth, cellHeight, background);
@@ -139,7 +144,7 @@ bool CVexButton::LoadImages(int bitmapId, int maskId, int cellWidth, int cellHei
 bool CVexButton::LoadImagesMasked(int bitmapId, int cellWidth, int cellHeight, COLORREF maskColour,
                                   COLORREF background)
 {
-    return LoadImageStripMasked(LoadButtonBitmap(bitmapId), cellWidth, cellHeight, maskColour, background);
+    return LoadImageStripMasked(LoadBitmap(bitmapId), cellWidth, cellHeight, maskColour, background);
 }
 
 bool CVexButton::AddImages(int bitmapId, int maskId, int cellWidth)
@@ -153,7 +158,7 @@ bool CVexButton::AddImagesMasked(int bitmapId, int cellWidth, COLORREF maskColou
 {
     if (!m_ownImages)
         return false;
-    return AddImageStripMasked(LoadButtonBitmap(bitmapId), cellWidth, maskColour);
+    return AddImageStripMasked(LoadBitmap(bitmapId), cellWidth, maskColour);
 }
 
 bool CVexButton::LoadImageStrip(const QImage& strip, const QImage& mask, int cellWidth, int cellHeight,
@@ -310,7 +315,7 @@ bool CVexButton::InstallOverlay(QImage strip, int cellWidth, int cellHeight)
 
 bool CVexButton::LoadOverlayImagesMasked(int bitmapId, int cellWidth, int cellHeight, COLORREF maskColour)
 {
-    return LoadOverlayStripMasked(LoadButtonBitmap(bitmapId), cellWidth, cellHeight, maskColour);
+    return LoadOverlayStripMasked(LoadBitmap(bitmapId), cellWidth, cellHeight, maskColour);
 }
 
 bool CVexButton::LoadOverlayImages(int bitmapId, int maskId, int cellWidth, int cellHeight)
@@ -320,7 +325,7 @@ bool CVexButton::LoadOverlayImages(int bitmapId, int maskId, int cellWidth, int 
 
 bool CVexButton::LoadOverlayImage(int bitmapId, int maskThreshold, int cellWidth, int cellHeight)
 {
-    return LoadOverlayStripThreshold(LoadButtonBitmap(bitmapId), maskThreshold, cellWidth, cellHeight);
+    return LoadOverlayStripThreshold(LoadBitmap(bitmapId), maskThreshold, cellWidth, cellHeight);
 }
 
 bool CVexButton::LoadOverlayStripMasked(const QImage& strip, int cellWidth, int cellHeight, COLORREF maskColour)
@@ -451,7 +456,7 @@ bool CVexButton::StartBlink(int onMilliseconds, int offMilliseconds)
     m_blinkOn = onMilliseconds;
     m_blinkOff = offMilliseconds;
     if (!m_blinkTimer)
-        m_blinkTimer = controls::MakeControlTimer([this] { OnBlinkTimer(); });
+        m_blinkTimer = controls::MakeControlTimer(m_timerFactory, [this] { OnBlinkTimer(); });
     if (!m_blinkTimer->IsRunning()) {
         if (m_blinkPhase) {
             m_blinkPhase = false;
@@ -512,7 +517,7 @@ bool CVexButton::SetBlinkSource(const std::uint8_t* phase)
         update();
     }
     if (!m_blinkSourceTimer)
-        m_blinkSourceTimer = controls::MakeControlTimer([this] { OnBlinkSourceTimer(); });
+        m_blinkSourceTimer = controls::MakeControlTimer(m_timerFactory, [this] { OnBlinkSourceTimer(); });
     m_blinkSourceTimer->Start(kBlinkCheckPeriod);
     return m_blinkSourceTimer->IsRunning();
 }
@@ -552,7 +557,7 @@ void CVexButton::mousePressEvent(QMouseEvent* event)
 {
     if (m_autoRepeat && event->button() == Qt::LeftButton && m_autoRepeatPeriod > 0) {
         if (!m_autoRepeatTimer)
-            m_autoRepeatTimer = controls::MakeControlTimer([this] { OnAutoRepeatTimer(); });
+            m_autoRepeatTimer = controls::MakeControlTimer(m_timerFactory, [this] { OnAutoRepeatTimer(); });
         m_autoRepeatTimer->Start(static_cast<std::uint32_t>(m_autoRepeatPeriod));
     }
     QAbstractButton::mousePressEvent(event);

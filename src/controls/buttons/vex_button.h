@@ -23,6 +23,7 @@
 //
 // Timers (blink check every 50 ms, auto-repeat, outside blink phase every
 // 50 ms) come from the controls' timer factory; blinking reads the system tick.
+#include "controls/buttons/button_bitmaps.h"
 #include "controls/buttons/caption_describer.h"
 #include "controls/buttons/control_timer.h"
 #include "platform/gui/colour.h"
@@ -37,6 +38,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CDpiScaler;
@@ -76,8 +78,15 @@ public:
     explicit CVexButton(QWidget* parent = nullptr);
     ~CVexButton() override;
 
+    // ---- services its creator hands it ----
+    // Where bitmaps by id come from (button_bitmaps.h); none loads without it.
+    void SetBitmapSource(ButtonBitmapSource source) { m_bitmapSource = std::move(source); }
+    // What makes the blink and auto-repeat timers; empty: Qt's event loop.
+    // Takes effect for timers made afterwards.
+    void SetTimerFactory(controls::ControlTimerFactory factory) { m_timerFactory = std::move(factory); }
+
     // ---- state images ----
-    // Bitmaps by id come from the current resource library (button_bitmaps.h).
+    // Bitmaps by id come from the bitmap source.
     // Once the button has been given a size, the strip is fitted to it (corners
     // kept, ImageScaleX/Y tell by how much); a button without a size takes the
     // cell's size when it is placed. False (images off) when a bitmap does not
@@ -242,6 +251,11 @@ protected:
     void Repaint() { update(); }
 
 private:
+    // The bitmap of the id from the bitmap source; a null image without a
+    // source, without such a bitmap, or when it does not decode.
+    QImage LoadBitmap(int id) const;
+    // A strip and its mask by id; a null strip when either does not load.
+    QImage MaskedBitmap(int bitmapId, int maskId) const;
     void DrawPlainButton(QPainter& painter);
     bool InstallStrip(QImage strip, int cellWidth, int cellHeight);
     bool AppendStrip(QImage strip, int cellWidth);
@@ -303,4 +317,7 @@ private:
     const std::uint8_t* m_blinkSource = nullptr;
 
     QPointer<QWidget> m_previousFocus;
+
+    ButtonBitmapSource m_bitmapSource;
+    controls::ControlTimerFactory m_timerFactory;
 };

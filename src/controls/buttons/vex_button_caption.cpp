@@ -75,20 +75,8 @@ void CVexButton::SetPairText(std::vector<CCaptionDescriber>& records, std::strin
         records[1].Parse(rest, false, false, scale, &dpi);
         return;
     }
-    const std::size_t lineFeed = text.find('\n');
-    for (std::size_t i = 0; i < 2; ++i) {
-        CCaptionDescriber& record = records[i];
-        if (lineFeed != std::string_view::npos && lineFeed >= 1) {
-            record.mainText.assign(text.substr(0, lineFeed));
-            record.subText.assign(text.substr(lineFeed + 1));
-            record.lineCount = 2;
-        } else {
-            // A sub text of an earlier caption must not show under the new one.
-            record.mainText.assign(text);
-            record.subText.clear();
-            record.lineCount = 1;
-        }
-    }
+    records[0].SetPlainText(text);
+    records[1].SetPlainText(text);
 }
 
 bool CVexButton::SetCaption(int mode, std::optional<std::string_view> text, bool scaleToDpi, CDpiScaler* dpi)

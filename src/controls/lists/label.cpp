@@ -17,18 +17,7 @@ QString ToQString(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-CLabel::LinkOpener& Opener()
-{
-    static CLabel::LinkOpener opener;
-    return opener;
-}
-
 } // namespace
-
-void CLabel::SetLinkOpener(LinkOpener opener)
-{
-    Opener() = std::move(opener);
-}
 
 CLabel::CLabel(QWidget* parent)
     : QLabel(parent),
@@ -118,8 +107,8 @@ void CLabel::mouseReleaseEvent(QMouseEvent* event)
     const bool clicked = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     if (clicked && m_linkMode && !m_linkTarget.empty()) {
-        if (Opener())
-            Opener()(m_linkTarget);
+        if (m_linkOpener)
+            m_linkOpener(m_linkTarget);
         else
             QDesktopServices::openUrl(QUrl(ToQString(m_linkTarget)));
     }

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <string_view>
 
 class CDpiScaler;
@@ -45,10 +46,10 @@ public:
     // cursors, so every id gives the system's pointing hand.
     void SetLinkCursor(int cursorId);
 
-    // What opens a link target: the desktop's handler unless a test puts
-    // another in place; an empty function restores the desktop's.
+    // What opens a link target, as the label's creator hands it; an empty
+    // function (the start) opens it with the desktop's handler.
     using LinkOpener = std::function<void(const std::string& target)>;
-    static void SetLinkOpener(LinkOpener opener);
+    void SetLinkOpener(LinkOpener opener) { m_linkOpener = std::move(opener); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -65,4 +66,5 @@ private:
     bool m_linkMode = false;
     bool m_pressed = false;
     std::string m_linkTarget;
+    LinkOpener m_linkOpener;
 };

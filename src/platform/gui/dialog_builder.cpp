@@ -2,6 +2,7 @@
 
 #include "platform/gui/control_registry.h"
 #include "platform/gui/dialog_controls.h"
+#include "platform/gui/mnemonics.h"
 #include "platform/gui/style_flags.h"
 
 #include <QAbstractButton>
@@ -32,18 +33,6 @@ bool IsTextStatic(const DialogControl& control)
     const std::uint32_t kind = control.style & SS_TYPEMASK;
     return IsClass(control, "Static") &&
            (kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT || kind == SS_SIMPLE || kind == SS_LEFTNOWORDWRAP);
-}
-
-// "&Name" shows as "Name", "&&" as "&": for labels whose mnemonic has nowhere to go.
-QString WithoutMnemonics(const QString& text)
-{
-    QString shown;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size())
-            ++i;
-        shown += text[i];
-    }
-    return shown;
 }
 
 QWidget* MakePlaceholder(QWidget& dialog, const DialogControl& control)
@@ -174,7 +163,7 @@ void DialogBuilder::LinkLabels(const DialogTemplate& dialogTemplate)
         if (next)
             label->setBuddy(next);
         else
-            label->setText(WithoutMnemonics(label->text()));
+            label->setText(WithoutMnemonics(label->text())); // its mnemonic has nowhere to go
     }
 }
 

@@ -7,28 +7,9 @@
 #include <QScreen>
 
 #include <cmath>
-#include <mutex>
-
-namespace {
-
-std::mutex g_overrideMutex;
-ScreenDpiSource g_override;
-
-} // namespace
-
-void SetScreenDpiSource(ScreenDpiSource source)
-{
-    std::lock_guard lock(g_overrideMutex);
-    g_override = std::move(source);
-}
 
 std::optional<ScreenDpi> PrimaryScreenDpi()
 {
-    {
-        std::lock_guard lock(g_overrideMutex);
-        if (g_override)
-            return g_override();
-    }
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return std::nullopt;
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -39,9 +20,9 @@ std::optional<ScreenDpi> PrimaryScreenDpi()
                      static_cast<int>(std::lround(screen->logicalDotsPerInchY()))};
 }
 
-CDpiScaler ScreenDpiScaler()
+CDpiScaler ScreenDpiScaler(const ScreenDpiSource& source)
 {
-    CDpiScaler dpi;
+    CDpiScaler dpi(source);
     dpi.Init();
     return dpi;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // CDpiScaler: the screen's DPI, read once, and lengths scaled from 96 DPI to it.
-// A record asks the primary screen unless it is given a source of its own (tests);
-// when no screen can be asked it keeps 96 in both directions.
+// A record asks the primary screen unless it is given a source of its own (a
+// window's creator may hand one, tests do); when no screen can be asked it keeps
+// 96 in both directions.
 #include <functional>
 #include <optional>
 
@@ -15,10 +16,6 @@ using ScreenDpiSource = std::function<std::optional<ScreenDpi>()>;
 
 // The primary screen's logical DPI, or nothing without a GUI application object.
 std::optional<ScreenDpi> PrimaryScreenDpi();
-
-// Makes PrimaryScreenDpi answer from `source` instead of the screen (windows tested
-// at other resolutions); an empty function asks the screen again.
-void SetScreenDpiSource(ScreenDpiSource source);
 
 // n * numerator / denominator rounded half away from zero, computed in 64 bits;
 // -1 when the denominator is 0 or the result does not fit an int.
@@ -50,6 +47,6 @@ private:
     ScreenDpiSource m_source = PrimaryScreenDpi;
 };
 
-// A record already read from the primary screen: what windows scale their fonts and
-// templates with.
-CDpiScaler ScreenDpiScaler();
+// A record already read from the source (the primary screen unless given another):
+// what windows scale their fonts and templates with.
+CDpiScaler ScreenDpiScaler(const ScreenDpiSource& source = PrimaryScreenDpi);

@@ -32,6 +32,9 @@ std::vector<InstalledFontFamily> InstalledFamilies()
     if (Source())
         return Source()();
     std::vector<InstalledFontFamily> families;
+    // Without a GUI application object there is no font list: no face is installed.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return families;
     for (const QString& family : QFontDatabase::families()) {
         const auto systems = QFontDatabase::writingSystems(family);
         families.push_back({family.toStdString(), systems.contains(QFontDatabase::Symbol)});
@@ -65,13 +68,6 @@ std::map<std::string, bool>& SymbolCache()
     return cache;
 }
 
-int ScreenDpiY()
-{
-    CDpiScaler dpi;
-    dpi.Init();
-    return dpi.DpiY() > 0 ? dpi.DpiY() : 96;
-}
-
 // The height DrawText gives "XyX" in the face at character height `height`.
 int MeasuredHeight(std::string_view face, int height)
 {
@@ -99,7 +95,7 @@ void ClearFontCaches()
 
 void GetMessageFont(LogFont& font, int& pointSize)
 {
-    const int dpiY = ScreenDpiY();
+    const int dpiY = ScreenDpiScaler().DpiY();
     font = platform::gui::LogFontFromFont(QApplication::font("QMessageBox"), dpiY);
     font.lfHeight = std::abs(font.lfHeight);
     pointSize = static_cast<std::int16_t>(MulDiv(font.lfHeight, 72, dpiY));
@@ -125,7 +121,7 @@ bool FindFontCached(LogFont& font, std::string_view face, QWidget*)
         if (!SameFace(family.face, face))
             continue;
         LogFont found;
-        found.lfHeight = -MulDiv(8, ScreenDpiY(), 72);
+        found.lfHeight = -MulDiv(8, ScreenDpiScaler().DpiY(), 72);
         found.lfWeight = platform::gui::FW_NORMAL;
         found.lfCharSet = family.symbol ? platform::gui::SYMBOL_CHARSET : platform::gui::DEFAULT_CHARSET;
         found.lfQuality = platform::gui::CLEARTYPE_QUALITY;

@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-void RunMainWindow()
+void RunMainWindow(const GuiServices& /*services*/)
 {
     QDialog window;
     window.setWindowTitle(

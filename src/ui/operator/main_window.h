@@ -2,5 +2,7 @@
 // Stand-in for the operator main window until it is built: an empty dialog with
 // the product title, run modally. Its loop is the program's only event loop.
 
-// Runs the window until it is closed.
-void RunMainWindow();
+#include "app/ui/gui_services.h"
+
+// Runs the window until it is closed; `services` are what it hands its dialogs.
+void RunMainWindow(const GuiServices& services);

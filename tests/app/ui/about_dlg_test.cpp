@@ -67,9 +67,7 @@ TEST_F(AboutBox, LinkRowsOpenTheirTargets)
 {
     // Captures what the links open instead of starting a browser or mailer.
     std::vector<std::string> opened;
-    CLabel::SetLinkOpener([&opened](const std::string& target) { opened.push_back(target); });
-
-    CAboutDlg about;
+    CAboutDlg about([&opened](const std::string& target) { opened.push_back(target); });
     FillAboutProgramTexts(about, m_folder.Path());
     ASSERT_TRUE(about.Create(kAboutTemplate));
     CLabel& web = about.WebLabel();
@@ -90,7 +88,6 @@ TEST_F(AboutBox, LinkRowsOpenTheirTargets)
                             Qt::NoModifier);
         QApplication::sendEvent(label, &release);
     }
-    CLabel::SetLinkOpener({});
     EXPECT_EQ(opened, (std::vector<std::string>{about.webLink, about.mailLink}));
 
     CAboutDlg withoutMail;

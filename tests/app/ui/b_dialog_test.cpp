@@ -3,6 +3,7 @@
 #include "platform/gui/dpi_scaler.h"
 #include "app/ui/dialog_background.h"
 #include "platform/gui/draw_edge.h"
+#include "support/key_press.h"
 #include "window_test_support.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <limits>
 
 namespace {
+
+using testsupport::PressKey;
 
 constexpr unsigned kSample = 9101;
 constexpr int kBackground = 9010; // 40 x 30, a yellow mark in its top-left corner
@@ -44,18 +47,9 @@ protected:
     }
 };
 
-void PressKey(QWidget& target, int key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(&target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(&target, &release);
-}
-
 class DialogBase : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_resources.IsLoaded()) << m_resources.ErrorText(); }
-    void TearDown() override { SetScreenDpiSource({}); }
 
     windowtest::LanguageResources m_resources;
 };
@@ -166,27 +160,28 @@ TEST_F(DialogBase, TemplateRelayoutAtTheDesignResolution)
 {
     // The template says 8 points; on a 120 DPI screen the dialog is made with 13
     // pixels and re-laid out with the 11 of 96 DPI.
-    SetScreenDpiSource([] { return std::optional<ScreenDpi>(ScreenDpi{120, 120}); });
+    const auto at = [](int dpi) { return [dpi] { return std::optional<ScreenDpi>(ScreenDpi{dpi, dpi}); }; };
     SampleDialog scaled(false, true);
+    scaled.SetScreenDpiSource(at(120));
     ASSERT_TRUE(scaled.Create(kSample));
     EXPECT_TRUE(scaled.Rescaler().IsActive());
     EXPECT_EQ(scaled.Rescaler().FontRecord().lfHeight, -11);
     EXPECT_EQ(scaled.font().pixelSize(), 11);
     EXPECT_EQ(scaled.size(), scaled.Rescaler().BaseUnits().ToPixels(200, 96));
 
-    SetScreenDpiSource([] { return std::optional<ScreenDpi>(ScreenDpi{97, 97}); });
     SampleDialog near(false, true);
+    near.SetScreenDpiSource(at(97));
     ASSERT_TRUE(near.Create(kSample));
     EXPECT_FALSE(near.Rescaler().IsActive());
 
-    SetScreenDpiSource([] { return std::optional<ScreenDpi>(ScreenDpi{98, 98}); });
     SampleDialog off(false, true);
+    off.SetScreenDpiSource(at(98));
     ASSERT_TRUE(off.Create(kSample));
     EXPECT_TRUE(off.Rescaler().IsActive());
 
     // Without the flag nothing is re-laid out.
-    SetScreenDpiSource([] { return std::optional<ScreenDpi>(ScreenDpi{120, 120}); });
     SampleDialog plain;
+    plain.SetScreenDpiSource(at(120));
     ASSERT_TRUE(plain.Create(kSample));
     EXPECT_FALSE(plain.Rescaler().IsActive());
     EXPECT_EQ(plain.font().pixelSize(), 13);

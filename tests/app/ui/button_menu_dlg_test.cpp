@@ -4,6 +4,7 @@
 #include "controls/buttons/image_list.h"
 #include "modal_script.h"
 #include "platform/window.h"
+#include "support/key_press.h"
 #include "window_test_support.h"
 
 #include <QApplication>
@@ -16,7 +17,7 @@
 
 namespace {
 
-using windowtest::PressKey;
+using testsupport::PressKey;
 
 constexpr int kStrip = 9301; // four 96 x 36 cells: item, item pushed, close, close pushed
 constexpr int kStripMask = 9302;

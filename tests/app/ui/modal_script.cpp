@@ -91,18 +91,4 @@ const PopupTexts& PopupReader::Texts() const
     return m_state->texts;
 }
 
-void PressKey(QWidget& target, int key, Qt::KeyboardModifiers modifiers, const QString& text)
-{
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(&target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(&target, &release);
-}
-
-void TypeText(QWidget& target, const QString& text)
-{
-    for (const QChar c : text)
-        PressKey(target, c.toUpper().unicode(), Qt::NoModifier, QString(c));
-}
-
 } // namespace windowtest

@@ -43,9 +43,4 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-void PressKey(QWidget& target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-              const QString& text = {});
-// Types the characters one key press each.
-void TypeText(QWidget& target, const QString& text);
-
 } // namespace windowtest

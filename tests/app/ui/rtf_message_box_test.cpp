@@ -7,6 +7,7 @@
 #include "app/ui/vex_tcx_msg_box.h"
 #include "controls/buttons/vex_button.h"
 #include "controls/drawing/rtf_reader.h"
+#include "support/key_press.h"
 #include "window_test_support.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@
 #include <thread>
 
 namespace {
+
+using testsupport::PressKey;
 
 // ---- the rich text of a plain message ----
 
@@ -102,12 +105,6 @@ TEST(MessageRtf, FontSizeFollowsTheMaximumWidth)
 }
 
 // ---- the boxes at work ----
-
-void PressKey(QWidget& target, int key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(&target, &press);
-}
 
 void ReleaseLeftButton(QWidget& target)
 {
@@ -374,9 +371,9 @@ TEST_F(MessageBoxWindow, StatusBoxOpensModelessAndTakesNewText)
 
 TEST_F(MessageBoxWindow, SettingsErrorsShowInTheRedErrorBox)
 {
-    InstallGuiErrorReporter();
-    WithModalBox([] {
-                     ReportSettingsError("Error while loading Resources.so !");
+    const SettingsErrorReporter report = GuiErrorReporter();
+    WithModalBox([&report] {
+                     report("Error while loading Resources.so !");
                      return 0;
                  },
                  [](CVexTcxMsgBox& box) {
@@ -393,8 +390,8 @@ TEST_F(MessageBoxWindow, SettingsErrorsShowInTheRedErrorBox)
 
     // A report from a worker thread opens the box on the UI thread.
     WithModalBox(
-        [] {
-            std::thread worker([] { ReportSettingsError("Configuration file not written"); });
+        [&report] {
+            std::thread worker([&report] { report("Configuration file not written"); });
             worker.join();
             QApplication::processEvents();
             return 0;
@@ -403,7 +400,6 @@ TEST_F(MessageBoxWindow, SettingsErrorsShowInTheRedErrorBox)
             EXPECT_EQ(box.TextControl()->toPlainText(), "Configuration file not written");
             box.ButtonWindow(IDOK)->click();
         });
-    SetSettingsErrorReporter({});
 }
 
 TEST_F(MessageBoxWindow, WithoutTheLanguageLibraryButtonsArePlainButStillWork)

@@ -1,6 +1,7 @@
 #include "app/ui/string_edit_dlg.h"
 
 #include "platform/gui/dpi_scaler.h"
+#include "support/key_press.h"
 #include "util/text_transform.h"
 #include "controls/lists/focus_edit_ex_ctrl.h"
 #include "modal_script.h"
@@ -16,13 +17,12 @@
 
 namespace {
 
-using windowtest::PressKey;
-using windowtest::TypeText;
+using testsupport::PressKey;
+using testsupport::TypeText;
 
 class StringEdit : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_resources.IsLoaded()) << m_resources.ErrorText(); }
-    void TearDown() override { SetScreenDpiSource({}); }
 
     windowtest::LanguageResources m_resources;
 };
@@ -116,9 +116,9 @@ TEST_F(StringEdit, PasswordCheck)
 TEST_F(StringEdit, RowsAndButtonsArePlacedFromTheTextLengths)
 {
     for (const int dpi : {96, 144}) {
-        SetScreenDpiSource([dpi]() -> std::optional<ScreenDpi> { return ScreenDpi{dpi, dpi}; });
         auto px = [dpi](int length) { return MulDiv(length, dpi, 96); };
         CStringEditDlg dialog;
+        dialog.SetScreenDpiSource([dpi]() -> std::optional<ScreenDpi> { return ScreenDpi{dpi, dpi}; });
         // Label column 10 x 6 ("Number"), field column 10 x 22 (the trailing text).
         dialog.SetInitData("Numbers", {{"Number", "1", 12, "", "digits and a leading +", false},
                                        {"Name", "", 8, "", "", false}});

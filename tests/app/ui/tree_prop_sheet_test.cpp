@@ -1,6 +1,7 @@
 #include "app/ui/vex_tree_prop_sheet.h"
 
 #include "app/ui/b_dialog.h"
+#include "support/key_press.h"
 #include "window_test_support.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using testsupport::PressKey;
 
 using TreePropSheet::CVexTreePropSheet;
 
@@ -53,12 +56,6 @@ std::string TreeText(const QTreeWidget& tree)
     for (int i = 0; i < tree.topLevelItemCount(); ++i)
         add(tree.topLevelItem(i), 0);
     return text;
-}
-
-void PressKey(QWidget& target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QApplication::sendEvent(&target, &press);
 }
 
 class TreeSheet : public ::testing::Test {

@@ -118,6 +118,7 @@ TEST(ButtonPictures, PanelOfButtonsAndLeds)
     const char* states[] = {"Normal", "Pressed", "Blink", "Disabled"};
     for (int column = 0; column < 4; ++column) {
         CVexButton* button = AddButton(panel, owned, column, 0);
+        button->SetTimerFactory(clock.TimerFactory());
         button->SetText(states[column]);
         if (column == 1)
             button->setDown(true);

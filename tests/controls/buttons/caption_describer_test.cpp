@@ -1,7 +1,7 @@
 #include "controls/buttons/caption_describer.h"
 
 #include "platform/gui/dpi_scaler.h"
-#include "controls/buttons/caption_fonts.h"
+#include "platform/gui/font_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,11 @@ class CaptionFonts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetCaptionFontLookup({[](std::string_view face) { return face == "Wingdings"; },
-                              [](std::string_view face) { return face == "Tahoma" || face == "Wingdings"; }});
+        SetFontFamilySource([] {
+            return std::vector<InstalledFontFamily>{{"Tahoma", false}, {"Wingdings", true}};
+        });
     }
-    void TearDown() override { SetCaptionFontLookup({}); }
+    void TearDown() override { SetFontFamilySource({}); }
 };
 
 CCaptionDescriber Parsed(std::string_view line, bool* ok = nullptr)

@@ -33,7 +33,6 @@ protected:
         platform::gui::SetControlId(inside2, 1202);
         platform::gui::SetControlId(outside, 1203);
     }
-    void TearDown() override { SetScreenDpiSource({}); }
 
     QWidget page;
     QLabel background{&page};
@@ -53,8 +52,8 @@ TEST_F(GroupCheckTest, AttachPlacesTheCheckOnTheFrameAtTheScreenDpi)
     // MulDiv rounds: 25 x 144 / 96 = 37.5 -> 38.
     for (const Case c : {Case{96, 25, 10}, Case{144, 38, 15}}) {
         SCOPED_TRACE(c.dpi);
-        SetScreenDpiSource([dpi = c.dpi] { return std::optional<ScreenDpi>(ScreenDpi{dpi, dpi}); });
         CGroupCheck check("&Use the database", &page);
+        check.SetScreenDpiSource([dpi = c.dpi] { return std::optional<ScreenDpi>(ScreenDpi{dpi, dpi}); });
         check.Attach(&box, false, false, true);
         const int textWidth = QFontMetrics(check.font()).horizontalAdvance("Use the database");
         EXPECT_EQ(check.width(), textWidth + c.extra);

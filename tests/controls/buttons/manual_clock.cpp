@@ -51,17 +51,20 @@ public:
 
 ManualClock::ManualClock() : m_state(std::make_shared<State>())
 {
-    controls::SetControlTimerFactory([state = m_state](std::function<void()> onTick) {
-        return std::unique_ptr<controls::ControlTimer>(std::make_unique<ManualClockTimer>(state, std::move(onTick)));
-    });
     m_tick = std::make_unique<platform::ScopedTickSource>(
         [state = m_state] { return static_cast<std::uint32_t>(state->now); });
 }
 
 ManualClock::~ManualClock()
 {
-    controls::SetControlTimerFactory({});
     m_state->running = false;
+}
+
+controls::ControlTimerFactory ManualClock::TimerFactory() const
+{
+    return [state = m_state](std::function<void()> onTick) {
+        return std::unique_ptr<controls::ControlTimer>(std::make_unique<ManualClockTimer>(state, std::move(onTick)));
+    };
 }
 
 std::uint32_t ManualClock::Now() const

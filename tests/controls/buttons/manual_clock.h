@@ -1,7 +1,8 @@
 #pragma once
-// A clock the tests step by hand: the controls' timers and the system tick both
-// run on it while it exists, so blinking and auto-repeat are checked to the
-// millisecond without waiting.
+// A clock the tests step by hand: the timers of the controls given its factory,
+// and the system tick while it exists, run on it, so blinking and auto-repeat
+// are checked to the millisecond without waiting.
+#include "controls/buttons/control_timer.h"
 #include "platform/tick.h"
 
 #include <cstdint>
@@ -19,6 +20,8 @@ public:
     // Moves time on, firing every timer that falls due on the way, in time order.
     void Advance(std::uint32_t milliseconds);
     std::uint32_t Now() const;
+    // Makes timers that run on this clock (CVexButton::SetTimerFactory).
+    controls::ControlTimerFactory TimerFactory() const;
     int RunningTimers() const;
 
     struct State;

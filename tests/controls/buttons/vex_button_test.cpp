@@ -54,6 +54,7 @@ protected:
     std::unique_ptr<CVexButton> MakeButton()
     {
         auto button = std::make_unique<CVexButton>(&dialog);
+        button->SetTimerFactory(clock.TimerFactory());
         EXPECT_TRUE(button->LoadImageStrip(testsupport::ColourStrip(testsupport::StripColours(kImages), kCellWidth,
                                                                     kCellHeight),
                                            testsupport::BorderMask(kImages, kCellWidth, kCellHeight), kCellWidth,
@@ -233,16 +234,12 @@ std::string Png(const QImage& image)
 
 } // namespace library
 
-TEST_F(VexButtonTest, LoadsImagesByIdFromTheCurrentLibrary)
+TEST_F(VexButtonTest, LoadsImagesByIdFromItsBitmapSource)
 {
     library::Strip() = library::Png(testsupport::ColourStrip(testsupport::StripColours(3), kCellWidth, kCellHeight));
     library::Mask() = library::Png(testsupport::BorderMask(3, kCellWidth, kCellHeight));
-    struct SourceGuard {
-        SourceGuard() { SetButtonBitmapSource([] { return platform::gui::ResourceLibrary(&library::Find); }); }
-        ~SourceGuard() { SetButtonBitmapSource({}); }
-    } guard;
-
     CVexButton button(&dialog);
+    button.SetBitmapSource([] { return platform::gui::ResourceLibrary(&library::Find); });
     EXPECT_FALSE(button.AddImages(500, 501, kCellWidth)); // no list to add to yet
     ASSERT_TRUE(button.LoadImages(500, 501, kCellWidth, kCellHeight, 0xFFFFFF));
     EXPECT_TRUE(button.ImagesEnabled());

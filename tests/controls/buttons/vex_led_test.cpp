@@ -87,6 +87,7 @@ TEST(VexMultiLed, ShowsOneImageInEveryState)
     testsupport::ManualClock clock;
     QWidget dialog;
     CVexMultiLed led(&dialog);
+    led.SetTimerFactory(clock.TimerFactory());
     LoadLedImages(led);
     led.SetImageIndex(3, -1);
     EXPECT_EQ(led.ImageIndex(), 3);

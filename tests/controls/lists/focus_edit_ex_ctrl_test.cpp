@@ -1,5 +1,7 @@
 #include "controls/lists/focus_edit_ex_ctrl.h"
 
+#include "support/key_press.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -12,23 +14,11 @@
 
 namespace {
 
+using testsupport::PressKey;
+using testsupport::TypeText;
+
 constexpr const char* kDigits = "0123456789";
 constexpr const char* kDigitsAndPlus = "0123456789+";
-
-void SendKey(QWidget& target, int key, Qt::KeyboardModifiers modifiers, const QString& text = {})
-{
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(&target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(&target, &release);
-}
-
-// Types the characters one key at a time, as a keyboard would.
-void Type(QWidget& target, const QString& text)
-{
-    for (const QChar c : text)
-        SendKey(target, c.toUpper().unicode(), Qt::NoModifier, QString(c));
-}
 
 // A phone-number field: digits everywhere, a plus sign only in front.
 void MakePhoneField(CFocusEditExCtrl& edit)
@@ -68,7 +58,7 @@ TEST(FocusEditEx, TypingKeepsTheLeadingPlusRule)
             edit.setSelection(c.selectFrom, c.caretOrSelectTo - c.selectFrom);
         else
             edit.setCursorPosition(c.caretOrSelectTo);
-        Type(edit, QString::fromUtf8(c.typed));
+        TypeText(edit, QString::fromUtf8(c.typed));
         EXPECT_EQ(edit.text().toStdString(), c.after) << c.name;
     }
 }
@@ -76,24 +66,24 @@ TEST(FocusEditEx, TypingKeepsTheLeadingPlusRule)
 TEST(FocusEditEx, BlacklistAndNoFilter)
 {
     CFocusEditExCtrl edit;
-    Type(edit, "a;b");
+    TypeText(edit, "a;b");
     EXPECT_EQ(edit.text(), "a;b") << "no filter after construction";
 
     edit.clear();
     edit.SetInvalidChars(";");
-    Type(edit, "a;b");
+    TypeText(edit, "a;b");
     EXPECT_EQ(edit.text(), "ab");
 
     // The whitelist wins while both are on; switching it off brings the blacklist back.
     edit.clear();
     edit.SetValidChars(kDigits);
-    Type(edit, "1;a2");
+    TypeText(edit, "1;a2");
     EXPECT_EQ(edit.text(), "12");
     edit.SetValidChars(std::nullopt);
-    Type(edit, ";3");
+    TypeText(edit, ";3");
     EXPECT_EQ(edit.text(), "123");
     edit.SetInvalidChars(std::nullopt);
-    Type(edit, ";");
+    TypeText(edit, ";");
     EXPECT_EQ(edit.text(), "123;");
 }
 
@@ -103,7 +93,7 @@ TEST(FocusEditEx, BackspaceAndEnterKeepTheirMeaning)
     edit.SetValidChars("x");
     edit.setText("12345");
     edit.setCursorPosition(5);
-    SendKey(edit, Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
+    PressKey(edit, Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
     EXPECT_EQ(edit.text(), "1234");
 
     // Enter is not swallowed by the filter: it goes on to the dialog.
@@ -143,19 +133,19 @@ protected:
 TEST_F(FocusEditPaste, PastedTextIsFilteredByPosition)
 {
     Clip("tel. +49 (89) 123");
-    SendKey(m_edit, Qt::Key_V, Qt::ControlModifier);
+    PressKey(m_edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(m_edit.text(), "+4989123");
 
     // A plus in the middle goes; so does a plus pushed out of first place.
     m_edit.setText("+12");
     m_edit.setCursorPosition(1);
     Clip("+3+");
-    SendKey(m_edit, Qt::Key_Insert, Qt::ShiftModifier);
+    PressKey(m_edit, Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(m_edit.text(), "+312");
 
     m_edit.setCursorPosition(0);
     Clip("56");
-    SendKey(m_edit, Qt::Key_V, Qt::ControlModifier);
+    PressKey(m_edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(m_edit.text(), "56312");
     EXPECT_EQ(m_edit.cursorPosition(), 2) << "the caret stays after the insertion";
 }
@@ -165,7 +155,7 @@ TEST_F(FocusEditPaste, BlacklistPasteReadOnlyAndCopyKeys)
     CFocusEditExCtrl edit;
     edit.SetInvalidChars(";");
     Clip("a;b;");
-    SendKey(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    PressKey(edit, Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(edit.text(), "ab");
     edit.Paste();
     EXPECT_EQ(edit.text(), "abab");
@@ -176,10 +166,10 @@ TEST_F(FocusEditPaste, BlacklistPasteReadOnlyAndCopyKeys)
     edit.setReadOnly(false);
 
     edit.setSelection(0, 2);
-    SendKey(edit, Qt::Key_Insert, Qt::ControlModifier);
+    PressKey(edit, Qt::Key_Insert, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "ab");
     edit.setSelection(2, 2);
-    SendKey(edit, Qt::Key_Delete, Qt::ShiftModifier);
+    PressKey(edit, Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "ab");
     EXPECT_EQ(edit.text(), "ab") << "Shift+Delete cut the selection";
 }
