@@ -8,6 +8,7 @@
 #include "link/comm_interface.h"
 #include "platform/window.h"
 #include "unit/qx4.h"
+#include "unit/unit_services.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/unit_file_server.h"
 #include "unitsim/unit_sync_files.h"
@@ -102,12 +103,14 @@ void BM_LinkUpToOnline(benchmark::State& state)
                                  &store);
     }
 
+    UnitServices services;
+    services.settings = &store;
     for (auto _ : state) {
         std::vector<std::unique_ptr<DrainWindow>> windows;
         std::vector<std::unique_ptr<CQx4>> pcs;
         for (int k = 0; k < count; ++k) {
             auto window = std::make_unique<DrainWindow>();
-            auto pc = std::make_unique<CQx4>(&store);
+            auto pc = std::make_unique<CQx4>(services);
             pc->CreateDataModel();
             pc->SetNotifyTarget(window->Handle(), CKplBase::kReceivedCommand, CKplBase::kChangedCommand);
             window->unit = pc.get();

@@ -18,8 +18,6 @@ bool g_bEnglishLocale = false;
 
 namespace {
 
-CWx2App* g_currentApp = nullptr;
-
 constexpr std::string_view kInstanceNameInfix = "-OBN QX4-";
 constexpr std::string_view kInstanceNameSuffix = "VAVEZEVU";
 constexpr std::string_view kTraceSwitch = "quietlistener";
@@ -57,19 +55,9 @@ std::string LoadFailureMessage(const std::string& name)
 CWx2App::CWx2App(SettingsErrorReporter reporter) : m_instanceGuard(&ProcessInstanceGuard())
 {
     m_profile.SetErrorReporter(std::move(reporter));
-    g_currentApp = this;
 }
 
-CWx2App::~CWx2App()
-{
-    if (g_currentApp == this)
-        g_currentApp = nullptr;
-}
-
-CWx2App* CWx2App::Current()
-{
-    return g_currentApp;
-}
+CWx2App::~CWx2App() = default;
 
 StartupResult CWx2App::PrepareStartup(std::string_view commandLine)
 {

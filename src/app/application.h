@@ -44,10 +44,6 @@ public:
     CWx2App(const CWx2App&) = delete;
     CWx2App& operator=(const CWx2App&) = delete;
 
-    // The latest application object still alive; null when none exists. New code
-    // is handed the store it needs instead.
-    static CWx2App* Current();
-
     // Start-up up to the main window. commandLine is the text after the program
     // name. Errors are reported through the store's reporter.
     StartupResult PrepareStartup(std::string_view commandLine);

@@ -1,6 +1,7 @@
 #include "callerdb/callerdb_unit_adapter.h"
 
 #include "callerdb/caller_state_packing.h"
+#include "callerdb/ly_tel_book_base.h"
 
 void CallerInfoLineRecord::Assign(const LineCallerRecord& other)
 {
@@ -49,8 +50,15 @@ CCallerInfo* GetLineCallerInfo(LineCallerRecord& record)
     return adapted != nullptr ? &adapted->Info() : nullptr;
 }
 
-LineCallerRecordFactory InstallCallerInfoLineRecords()
+void AddCallerInfoLineRecords(UnitServices& services)
 {
-    return SetLineCallerRecordFactory(
-        []() -> std::unique_ptr<LineCallerRecord> { return std::make_unique<CallerInfoLineRecord>(); });
+    services.makeCallerRecord = []() -> std::unique_ptr<LineCallerRecord> {
+        return std::make_unique<CallerInfoLineRecord>();
+    };
+}
+
+void AddCallerDatabaseServices(UnitServices& services)
+{
+    AddTelBookFactory(services);
+    AddCallerInfoLineRecords(services);
 }

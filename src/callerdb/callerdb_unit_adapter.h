@@ -1,10 +1,11 @@
 #pragma once
 // The caller record the unit's lines keep, on the full caller record of the
-// caller database (CCallerInfo). Installing the factory makes every line of a
-// unit created from then on keep one of these; the database front end hands
-// its answers to a line in the same form.
+// caller database (CCallerInfo). A unit whose services carry the factory has
+// its lines keep one of these; the database front end hands its answers to a
+// line in the same form.
 #include "callerdb/caller_info.h"
 #include "unit/line_caller_lookup.h"
+#include "unit/unit_services.h"
 
 class CallerInfoLineRecord final : public LineCallerRecord {
 public:
@@ -43,9 +44,13 @@ private:
 };
 
 // The full record behind a line's caller record; null when the line keeps
-// another kind (no factory was installed when its unit was built).
+// another kind (its unit's services carried no factory of these).
 const CCallerInfo* GetLineCallerInfo(const LineCallerRecord& record);
 CCallerInfo* GetLineCallerInfo(LineCallerRecord& record);
 
-// Installs the factory of CallerInfoLineRecord; returns the one it replaces.
-LineCallerRecordFactory InstallCallerInfoLineRecords();
+// Makes the lines of every unit built with these services keep a CallerInfoLineRecord.
+void AddCallerInfoLineRecords(UnitServices& services);
+
+// What the caller database gives a unit object: the full phone book
+// (CLyTelBookBase) and the lines' full caller records.
+void AddCallerDatabaseServices(UnitServices& services);

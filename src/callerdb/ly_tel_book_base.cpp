@@ -2,8 +2,7 @@
 
 #include <memory>
 
-UnitPhoneBookFactory InstallTelBookFactory()
+void AddTelBookFactory(UnitServices& services)
 {
-    return SetUnitPhoneBookFactory(
-        []() -> std::unique_ptr<UnitPhoneBook> { return std::make_unique<CLyTelBookBase>(); });
+    services.makePhoneBook = []() -> std::unique_ptr<UnitPhoneBook> { return std::make_unique<CLyTelBookBase>(); };
 }

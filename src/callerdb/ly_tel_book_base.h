@@ -3,12 +3,12 @@
 // the PC's text file belong to this class.
 #include "callerdb/basic_tel_book_base.h"
 #include "unit/unit_phone_book.h"
+#include "unit/unit_services.h"
 
 class CLyTelBookBase : public CBasicTelBookBase {
 public:
     CLyTelBookBase() = default;
 };
 
-// Makes every unit object created from now on hold a CLyTelBookBase; returns the
-// factory it replaces. The program calls it once at start-up.
-UnitPhoneBookFactory InstallTelBookFactory();
+// Makes every unit object built with these services hold a CLyTelBookBase.
+void AddTelBookFactory(UnitServices& services);

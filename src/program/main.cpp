@@ -2,9 +2,7 @@
 // 0 when the main window closes and with 1 when start-up refused to go on.
 #include "app/application.h"
 #include "ui/operator/main_window.h"
-#include "callerdb/callerdb_unit_adapter.h"
-#include "callerdb/ly_tel_book_base.h"
-#include "program/gui_services.h"
+#include "program/program_services.h"
 
 #include <QApplication>
 
@@ -30,15 +28,11 @@ std::string CommandLineAfterProgramName(int argc, char** argv)
 int main(int argc, char** argv)
 {
     QApplication qtApplication(argc, argv);
-    // Unit objects hold the full phone book and caller records, not the plain bases.
-    InstallTelBookFactory();
-    InstallCallerInfoLineRecords();
-
     CWx2App application;
-    const GuiServices windows = WireProgramWindows(application);
+    const ProgramServices services = WireProgramServices(application);
     if (application.PrepareStartup(CommandLineAfterProgramName(argc, argv)) != StartupResult::Run)
         return 1;
 
-    RunMainWindow(windows);
+    RunMainWindow(services.gui);
     return 0;
 }

@@ -1,8 +1,29 @@
+// CKplBase: construction and end of the unit object, its data model, its
+// parts and the observers that follow it.
 #include "unit/kpl_base.h"
 
 #include "link/comm_interface.h"
+#include "link/telegram.h"
+#include "platform/format.h"
+#include "registers/basic_configuration_base.h"
+#include "registers/basic_information_base.h"
+#include "registers/pcb_base.h"
+#include "registers/qx4_config_base.h"
+#include "unit/config_storage.h"
+#include "unit/line_call_state.h"
+#include "unit/ttl_processing_container.h"
+#include "unit/unit_commands.h"
 #include "unit/unit_file_transfers.h"
-#include "unit/unit_window_messages.h"
+#include "unit/unit_link_attachment.h"
+#include "unit/unit_messages.h"
+#include "unit/unit_observers.h"
+#include "unit/unit_phone_book.h"
+#include "unit/unit_register_writes.h"
+#include "unit/unit_services.h"
+#include "unit/unit_synchronisation.h"
+#include "unit/unit_telegram_dispatch.h"
+#include "unit/unit_waits.h"
+#include "unit/unit_window_interfaces.h"
 #include "util/try_make.h"
 
 #include <algorithm>
@@ -20,10 +41,32 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
            });
 }
 
+std::unique_ptr<UnitMessageHistory> MakeMessageHistory(const UnitServices& services)
+{
+    if (services.makeMessageHistory) {
+        if (auto history = services.makeMessageHistory())
+            return history;
+    }
+    return std::make_unique<UnitMessageHistory>();
+}
+
 } // namespace
 
-CKplBase::CKplBase(CProfileStorage* settings)
-    : m_settings(settings), m_messages(std::make_unique<UnitMessageHistory>())
+CKplBase::CKplBase() : CKplBase(UnitServices{}) {}
+
+CKplBase::CKplBase(UnitServices services)
+    : m_services(std::make_unique<const UnitServices>(std::move(services))),
+      m_waits(std::make_unique<UnitWaits>()),
+      m_observers(std::make_unique<UnitObservers>()),
+      m_linkAttachment(std::make_unique<UnitLinkAttachment>(*this)),
+      m_dispatch(std::make_unique<UnitTelegramDispatch>(*this)),
+      m_sync(std::make_unique<UnitSynchronisation>(*this)),
+      m_commands(std::make_unique<UnitCommands>(*this)),
+      m_registerWrites(std::make_unique<UnitRegisterWrites>(*this)),
+      m_messages(MakeMessageHistory(*m_services)),
+      m_mainBoard(std::make_unique<CPcbBase>(kMainBoardCode)),
+      m_slotBoard(std::make_unique<CPcbBase>(0)),
+      m_lines(std::make_unique<CLineCallStateSet>())
 {
     m_hardwareInformation.SetUnit(this);
 }
@@ -31,15 +74,14 @@ CKplBase::CKplBase(CProfileStorage* settings)
 CKplBase::~CKplBase()
 {
     // Waits and drains still running further up the stack must not touch this object again.
-    for (const auto& wait : m_waits)
-        wait->unitGone = true;
+    m_waits->UnitGone();
     m_alive.reset();
     // A transfer handler further up the stack may still hold the transfers:
     // they must not reach this object any more.
     if (m_fileTransfers)
         m_fileTransfers->DetachUnit();
-    if (m_link)
-        m_link->Close();
+    if (CCommInterface* const link = GetLink())
+        link->Close();
     ReleaseDataModel();
     CloseRecordLogfileDlg();
 }
@@ -54,7 +96,7 @@ bool CKplBase::CreateDataModel()
         m_configBase = TryMake<CBasicConfigurationBase>(kConfigurationId);
     if (!m_phoneBook) {
         try {
-            m_phoneBook = CreateUnitPhoneBook();
+            m_phoneBook = CreateUnitPhoneBook(m_services->makePhoneBook);
         } catch (const std::bad_alloc&) {
         }
     }
@@ -65,16 +107,16 @@ bool CKplBase::CreateDataModel()
         if (!*container)
             *container = TryMake<CTtlProcessingContainer>();
     }
-    m_lines.Attach(this);
+    m_lines->Attach(this);
     return true;
 }
 
 void CKplBase::ReleaseDataModel()
 {
-    // A listener may unregister itself while it detaches.
-    const std::vector<LevelMeterListener*> listeners = m_levelListeners;
-    for (LevelMeterListener* listener : listeners)
-        listener->DetachFromUnit();
+    // Told even while the unit is being destroyed (its life token is gone then).
+    const auto keep = std::make_shared<const bool>(true);
+    m_observers->TellAll(m_alive ? std::weak_ptr<const bool>(m_alive) : std::weak_ptr<const bool>(keep),
+                         [](UnitObserver& observer) { observer.OnDataModelReleased(); });
     // The alarm model must not keep pointers to the bases deleted here.
     m_alarms.Attach(nullptr, nullptr);
     m_infoBase.reset();
@@ -84,6 +126,11 @@ void CKplBase::ReleaseDataModel()
     m_ttl.reset();
     m_dhd.reset();
     m_ember.reset();
+}
+
+void CKplBase::ResetForSync()
+{
+    m_sync->ResetForSync();
 }
 
 void CKplBase::ResetOnDisconnect()
@@ -103,6 +150,13 @@ void CKplBase::ResetInfoBase()
         m_infoBase->ResetAll();
 }
 
+// ---- parts ----
+
+UnitMessageHistory& CKplBase::GetMessageHistory()
+{
+    return *m_messages;
+}
+
 void CKplBase::SetMessageHistory(std::unique_ptr<UnitMessageHistory> history)
 {
     if (history)
@@ -115,28 +169,14 @@ void CKplBase::SetRights(bool administrator, bool user)
     m_userRights = user;
 }
 
-// ---- windows that follow the unit ----
-
-void CKplBase::SetRecordLogfileWindow(std::unique_ptr<RecordLogfileWindow> window)
+CProfileStorage* CKplBase::GetSettings() const
 {
-    m_recordLogfile = std::move(window);
+    return m_services->settings;
 }
 
-void CKplBase::CloseRecordLogfileDlg()
+std::uint32_t CKplBase::GetBoardHardwareType() const
 {
-    m_recordLogfile.reset();
-}
-
-void CKplBase::RegisterLevelMeterListener(LevelMeterListener* listener)
-{
-    if (listener != nullptr && std::find(m_levelListeners.begin(), m_levelListeners.end(), listener) ==
-                                   m_levelListeners.end())
-        m_levelListeners.push_back(listener);
-}
-
-void CKplBase::UnregisterLevelMeterListener(LevelMeterListener* listener)
-{
-    std::erase(m_levelListeners, listener);
+    return m_sync->GetBoardHardwareType();
 }
 
 int CKplBase::ShowMessage(const std::string& text, unsigned boxType, platform::WindowHandle parent,
@@ -149,4 +189,44 @@ int CKplBase::ShowMessage(const std::string& text, unsigned boxType, platform::W
     message.textColour = textColour;
     message.backgroundColour = backgroundColour;
     return m_messages->ShowMessage(message);
+}
+
+void CKplBase::LogMalformedTelegram(const CBasicTelegram& telegram, std::string_view why)
+{
+    m_log.Write(platform::Format("Telegram dropped (type 0x%02X, %d bytes): %s\n", telegram.GetType(),
+                                 telegram.GetReadableLength(), why),
+                CUnitLog::kUnitNotice);
+}
+
+// ---- windows and listeners that follow the unit ----
+
+void CKplBase::AddObserver(UnitObserver& observer)
+{
+    m_observers->Add(observer);
+}
+
+void CKplBase::RemoveObserver(UnitObserver& observer)
+{
+    m_observers->Remove(observer);
+}
+
+void CKplBase::AdoptObserver(std::unique_ptr<UnitObserver> observer)
+{
+    m_observers->Adopt(std::move(observer));
+}
+
+RecordLogfileWindow* CKplBase::GetRecordLogfileWindow() const
+{
+    return m_observers->FindAdopted<RecordLogfileWindow>();
+}
+
+void CKplBase::CloseRecordLogfileDlg()
+{
+    m_observers->ReleaseAdopted();
+}
+
+void CKplBase::PostRemoteControlNotice(std::uint32_t code, std::uint32_t value)
+{
+    m_observers->TellAll(
+        m_alive, [code, value](UnitObserver& observer) { observer.OnRemoteControlNotice(code, value); });
 }

@@ -7,6 +7,16 @@
 // byte, services the change flags that need work on the UI thread and tells
 // its unit window once per drain that data changed.
 //
+// The object is the data model and the face of a few collaborators it owns:
+//   UnitLinkAttachment    the link, its settings key and the notify target
+//   UnitTelegramDispatch  the drain, the dispatch by type and the base handlers
+//   UnitSynchronisation   connection state, sync phases, reading the data sets
+//   UnitCommands          unit command telegrams and their answers
+//   UnitRegisterWrites    register, information and image writes
+//   UnitWaits             waits that pump the event loop
+//   UnitObservers         the windows and listeners that follow the unit
+// Its public operations forward to them, so callers see one object.
+//
 // Life: the unit window creates the object, calls CreateDataModel, then
 // SetNotifyTarget, Connect, ProcessReceivedTelegrams for every received
 // command (40006), CloseInterface, and destroys it. Every slot has a unit
@@ -17,44 +27,55 @@
 // destruction of this unit may run inside them: the drain reads the link
 // afresh for every telegram, and a wait or drain that finds its unit destroyed
 // returns without touching it again.
-#include "link/tcp_interface.h"
-#include "registers/basic_information_base.h"
-#include "registers/pcb_base.h"
-#include "registers/qx4_config_base.h"
 #include "registers/update_object.h"
 #include "unit/alarm_state.h"
-#include "unit/config_storage.h"
-#include "unit/file_system_info.h"
 #include "unit/hardware_information.h"
-#include "unit/line_call_state.h"
-#include "unit/ttl_processing_container.h"
 #include "unit/unit_log.h"
-#include "unit/unit_command_telegrams.h"
-#include "unit/unit_messages.h"
-#include "unit/unit_phone_book.h"
-#include "unit/unit_window_interfaces.h"
 
-#include "platform/event.h"
 #include "platform/window.h"
 
-#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class CBasicConfigurationBase;
 class CBasicEntryClass;
+class CBasicInformationBase;
 class CBasicTelegram;
-class CFileTransfer;
-class UnitFileTransfers;
 class CCommInterface;
+class CConfigBaseType;
+class CFileSystemInfo;
+class CFileTransfer;
+class CLineCallStateSet;
+class CPcDatabaseEntryInfo;
+class CPcbBase;
 class CProfileStorage;
-class CPcDatabaseEntryInfo; // register and information writes
+class CQx4ConfigBase;
+class CTtlProcessingContainer;
+class UnitCommands;
+class UnitFileTransfers;
+class UnitLinkAttachment;
+class UnitMessageHistory;
+class UnitObserver;
+class UnitObservers;
+class UnitPhoneBook;
+class UnitRegisterWrites;
+class UnitSynchronisation;
+class UnitTelegramDispatch;
+class UnitWaits;
+class RecordLogfileWindow;
+struct UnitDateTime;
+struct UnitServices;
+template <class ConfigBase>
+class CConfigStorage;
+namespace platform {
+class Event;
+}
 
 // How long WaitPumping waits at most: time x 1000 ms inSeconds; otherwise time
 // up to 700 ms, and time - 400 ms above that.
@@ -83,21 +104,33 @@ public:
     static constexpr int kStateWrongApplication = 8;
     static constexpr int kStateSynchronising = 9;
 
-    // The settings of the unit's links come from `settings`, or from the
-    // running application's store when it is null.
-    explicit CKplBase(CProfileStorage* settings = nullptr);
+    // The unit window's one-shot state timer, armed while only the information base is read.
+    static constexpr std::uint32_t kStateTimerId = 36;
+    static constexpr std::uint32_t kStateTimerTime = 1000;
+    // What a command-13 notice says happened to a unit file.
+    static constexpr int kFileWrittenByUnit = 0;
+    static constexpr int kFileChanged = 1;
+    static constexpr int kFileDeleted = 2;
+
+    // The services a default record gives: the plain bases and the link
+    // layer's default settings store.
+    CKplBase();
+    // The unit's settings store, factories and message history come from `services`.
+    explicit CKplBase(UnitServices services);
     // Virtual: unit objects are deleted through this base.
     virtual ~CKplBase();
     CKplBase(const CKplBase&) = delete;
     CKplBase& operator=(const CKplBase&) = delete;
+
+    const UnitServices& GetServices() const { return *m_services; }
 
     // ---- data model ----
     // Creates what is still missing: information base, configuration base
     // (id 50), phone book, configuration store, then attaches the alarm model,
     // creates missing processing containers and attaches the six lines. True.
     virtual bool CreateDataModel();
-    // Tells every level-meter listener to detach, then deletes the bases, the
-    // phone book, the store and the containers.
+    // Tells every observer that the data model goes (level meters detach),
+    // then deletes the bases, the phone book, the store and the containers.
     virtual void ReleaseDataModel();
     // Forgets everything read from the unit, keeping the objects.
     virtual void ResetForSync();
@@ -119,10 +152,10 @@ public:
     virtual bool OnStatusCodeTelegram(const CBasicTelegram& telegram);
     // 0x90: ignored.
     virtual bool OnCommand90Telegram(const CBasicTelegram& telegram);
-    // Audio levels: handed to every level-meter listener.
+    // Audio levels: handed to every observer (the level meters).
     virtual bool OnAudioLevelTelegram(const CBasicTelegram& telegram);
 
-    // ---- link ----
+    // ---- link (UnitLinkAttachment) ----
     // Closes any link, creates the transport of the type (3 TCP, 4 UDP, 2 the
     // ISDN link, anything else RS-232) and opens it with the settings section
     // key + link word. The key given becomes the unit's settings key; without
@@ -143,6 +176,7 @@ public:
     // The link forgets the window. False without a link.
     bool DetachLinkFromWindow();
 
+    // ---- drain (UnitTelegramDispatch) ----
     // The drain (received command 40006): every telegram waiting on the link
     // is dispatched; the window gets one changed command when any of them
     // changed data. Returns false.
@@ -154,7 +188,7 @@ public:
     // Posts the received command to the notify window when both are set.
     void PostReceivedNotice();
 
-    // ---- waiting ----
+    // ---- waiting (UnitWaits) ----
     // Pumps the event loop until a changed notice of this unit is posted
     // while `flag` is set, or the time runs out (GetWaitPumpingTime). False at once while
     // waits are cancelled, on a quit request, and when the unit was destroyed
@@ -162,8 +196,10 @@ public:
     bool WaitPumping(int flag, std::uint32_t time, bool inSeconds = false);
     // Every running and future wait returns false at once.
     void CancelWaits();
+    // CancelWaits was called: every wait returns false at once from now on.
+    bool AreWaitsCancelled() const;
 
-    // ---- unit file transfer (unit_file_transfers.cpp) ----
+    // ---- unit file transfer (UnitFileTransfers) ----
     // Each returns 0 or a negative unit result code. A write chooses mode 3 over
     // 2 by the drive's free sectors when checkSpace is set; the data is copied.
     int ReadUnitFile(std::string_view name);
@@ -181,13 +217,13 @@ public:
     // A transfer completed (a read's data: GetFileTransfers().Manager().GetData(id))
     // or ended otherwise. The base parses what was read or written into the
     // data model, frees the name and releases the transfer itself, then goes
-    // on with the synchronisation (kpl_base_sync_files.cpp); an override that
-    // needs the transfer must look at it before calling the base.
+    // on with the synchronisation; an override that needs the transfer must
+    // look at it before calling the base.
     virtual void OnFileTransferComplete(int id, const CFileTransfer& transfer);
     virtual void OnFileTransferEnded(int id, const CFileTransfer& transfer, int result);
     UnitFileTransfers& GetFileTransfers();
 
-    // ---- unit commands (kpl_base_commands.cpp) ----
+    // ---- unit commands (UnitCommands) ----
     // Queues a copy on the link; 0 without a link.
     int SendTelegram(const CBasicTelegram& telegram);
     // Command 1 writing the register's value; false without the configuration base
@@ -209,7 +245,7 @@ public:
     // with time > 0, waits for flag 52 up to time ms. The last date and time the
     // unit sent in every case (invalid until it sent one).
     UnitDateTime ReadUnitDateTime(int timeMs);
-    const UnitDateTime& GetLastUnitDateTime() const { return m_lastUnitDateTime; }
+    const UnitDateTime& GetLastUnitDateTime() const;
     // Type 0x70, the text cut to 120 characters: a console command for the unit.
     void SendStringCommand(std::string_view text);
     // Type 0x94 written at once under the link's window lock (so it never
@@ -224,10 +260,10 @@ public:
     // about an error, marks the temporary configuration as loaded (flag 11) and 0.
     int OnPresetLoaded(std::string_view name, int error);
     // The unit file name of the configuration loaded for a moment; "~" matches none.
-    const std::string& GetTemporaryConfigName() const { return m_temporaryConfigName; }
-    void SetTemporaryConfigName(std::string_view name) { m_temporaryConfigName = name; }
+    const std::string& GetTemporaryConfigName() const;
+    void SetTemporaryConfigName(std::string_view name);
 
-    // ---- register and information writes (kpl_base_info_commands.cpp) ----
+    // ---- register and information writes (UnitRegisterWrites) ----
     // Command 1 carrying this entry's own value (it may belong to a copy of the
     // configuration) under its register number; b and c are the bit-range bytes,
     // 0 from this program. False without the configuration base or when the value
@@ -266,8 +302,8 @@ public:
     // Station 3..11 of this PC.
     int GetOwnStation() const { return 3 + GetClientIndex(); }
 
-    // ---- connection state and synchronisation phases ----
-    int GetConnectionState() const { return m_connectionState; }
+    // ---- connection state and synchronisation (UnitSynchronisation) ----
+    int GetConnectionState() const;
     // Phases 0..5 one flag; -1 phases 0..4 together; -2 phases 1 and 3; other values false.
     bool IsSyncPhaseDone(int phase) const;
     // -1 sets all six, 0..5 one; raises flag 2 on change, sets the
@@ -280,155 +316,7 @@ public:
     // Forgets what was read and, with a link, starts reading it again.
     void Resynchronise();
     // The information base counts as read (set each time phase 1 does).
-    platform::Event& InfoBaseReadEvent() { return m_infoBaseRead; }
-
-    // ---- parts ----
-    CCommInterface* GetLink() const { return m_link.get(); }
-    int GetInterfaceType() const { return m_interfaceType; }
-    const std::string& GetSettingsKey() const { return m_settingsKey; }
-    platform::WindowHandle GetNotifyWindow() const { return m_notifyWindow; }
-    CUpdateObject& GetUpdateObject() { return m_update; }
-    const CUpdateObject& GetUpdateObject() const { return m_update; }
-    CUnitLog& GetLog() { return m_log; }
-    UnitMessageHistory& GetMessageHistory() { return *m_messages; }
-    // Replaces the message history (the window layer's shows the boxes); null keeps the current one.
-    void SetMessageHistory(std::unique_ptr<UnitMessageHistory> history);
-    CBasicInformationBase* GetInfoBase() const { return m_infoBase.get(); }
-    CBasicConfigurationBase* GetConfigBase() const { return m_configBase.get(); }
-    UnitPhoneBook* GetPhoneBook() const { return m_phoneBook.get(); }
-    CConfigStorage<CQx4ConfigBase>* GetConfigStorage() const { return m_configStorage.get(); }
-    CAlarmState& GetAlarmState() { return m_alarms; }
-    CLineCallStateSet& GetLines() { return m_lines; }
-    CTtlProcessingContainer* GetTtlContainer() const { return m_ttl.get(); }
-    CTtlProcessingContainer* GetDhdContainer() const { return m_dhd.get(); }
-    CTtlProcessingContainer* GetEmberContainer() const { return m_ember.get(); }
-    CPcbBase& GetMainBoard() { return m_mainBoard; }
-    CPcbBase& GetSlotBoard() { return m_slotBoard; }
-    CHardwareInformation& GetHardwareInformation() { return m_hardwareInformation; }
-    bool HasAdministratorRights() const { return m_administratorRights; }
-    bool HasUserRights() const { return m_userRights; }
-    void SetRights(bool administrator, bool user);
-
-    // ---- windows that follow the unit ----
-    // The remote-control connection dialog while it runs (none: an empty handle).
-    void SetRemoteControlWindow(platform::WindowHandle window) { m_remoteControlWindow = window; }
-    // The last remote-control code posted (179 initially).
-    std::uint32_t GetLastRemoteControlCode() const { return m_lastRemoteControlCode; }
-    // The windows a TCP link needs while it connects; not owned, null for none.
-    void SetLinkWindows(UnitLinkWindows* windows) { m_linkWindows = windows; }
-    // The "Record SIP Logfile" window; the unit owns it until CloseRecordLogfileDlg.
-    void SetRecordLogfileWindow(std::unique_ptr<RecordLogfileWindow> window);
-    RecordLogfileWindow* GetRecordLogfileWindow() const { return m_recordLogfile.get(); }
-    void CloseRecordLogfileDlg();
-    // Level-meter listeners (not owned); each is registered once.
-    void RegisterLevelMeterListener(LevelMeterListener* listener);
-    void UnregisterLevelMeterListener(LevelMeterListener* listener);
-
-    // ---- IHardwareInformationSource ----
-    const CBasicInformationBase* GetHardwareInfoBase() const override { return m_infoBase.get(); }
-    std::uint32_t GetBoardHardwareType() const override { return m_boardHardwareType; }
-    const CPcbBase* GetMainBoardIdentification() const override { return &m_mainBoard; }
-
-    // ---- call handling: the unit's life across pumped waits ----
-    // Expires when the unit object is destroyed. Code that pumps the event loop
-    // (WaitPumping) checks it before it touches the unit again.
-    std::weak_ptr<const bool> GetLifeToken() const { return m_alive; }
-    // CancelWaits was called: every wait returns false at once from now on.
-    bool AreWaitsCancelled() const { return m_waitAbort; }
-
-protected:
-    // The transport of an interface type, not yet opened; null when that type
-    // cannot be had (the ISDN link is not available in this build).
-    virtual std::unique_ptr<CCommInterface> CreateLink(int interfaceType);
-    // Shows a message through the unit's message history; the button id.
-    int ShowMessage(const std::string& text, unsigned boxType, platform::WindowHandle parent,
-                    std::uint32_t textColour, std::uint32_t backgroundColour);
-    // Logs a received telegram that cannot be read and is dropped.
-    void LogMalformedTelegram(const CBasicTelegram& telegram, std::string_view why);
-    // Posts a remote-control notice to the dialog when it is open.
-    void PostRemoteControlNotice(std::uint32_t code, std::uint32_t value);
-    CProfileStorage* GetSettings() const { return m_settings; }
-
-    // Replaced by the product layer.
-    std::unique_ptr<CBasicInformationBase> m_infoBase;
-    std::unique_ptr<CBasicConfigurationBase> m_configBase;
-    std::unique_ptr<CTtlProcessingContainer> m_ttl;
-    std::unique_ptr<CTtlProcessingContainer> m_dhd;
-    std::unique_ptr<CTtlProcessingContainer> m_ember;
-
-private:
-    // One running WaitPumping; shared with its wait so that the wait can still
-    // read it after the unit is gone.
-    struct PumpedWait {
-        int flag = 0;
-        bool notified = false; // a changed notice went out while the flag was set
-        bool cancelled = false;
-        bool unitGone = false;
-    };
-
-    bool OpenLink(CCommInterface& link, int interfaceType, platform::WindowHandle parentWindow);
-    bool ServiceChangeFlags(std::array<bool, 4>& reraise);
-    void AfterTelegram();
-    bool IsSoftwareAccepted() const;
-    bool IsSoftwareRejected() const;
-    bool IsBootMode() const;
-    bool IsIsdnLink() const;
-    void ResetInfoBase();
-    int ComputeConnectionState() const;
-
-    CProfileStorage* m_settings;
-    // Declared before the link: a TCP link refers to it until it is closed.
-    std::unique_ptr<NoConnectionWindow> m_noConnectionWindow;
-    std::unique_ptr<CCommInterface> m_link;
-    std::string m_settingsKey;
-    int m_interfaceType = kNoInterfaceType;
-    platform::WindowHandle m_notifyWindow;
-    platform::WindowHandle m_parentWindow; // of the last Connect; used to connect again
-    std::uint32_t m_receivedId = 0;
-    std::uint32_t m_changedId = 0;
-    bool m_waitAbort = false;
-    platform::WindowHandle m_remoteControlWindow;
-    std::array<bool, kSyncPhaseCount> m_syncDone{};
-    platform::Event m_infoBaseRead{false};
-    std::uint32_t m_lastRemoteControlCode = 179;
-    int m_connectionState = kStateNoConnection;
-    std::uint32_t m_offlineSince = 0; // tick when the state last became 2; all ones after a link loss
-    CUpdateObject m_update;
-    CUnitLog m_log;
-    std::unique_ptr<UnitMessageHistory> m_messages;
-    bool m_administratorRights = false;
-    bool m_userRights = false;
-    bool m_applicationChecked = false;
-    bool m_resynchronising = false;
-    CHardwareInformation m_hardwareInformation;
-    std::uint32_t m_boardHardwareType = kMainBoardCode;
-    std::unique_ptr<UnitPhoneBook> m_phoneBook;
-    CPcbBase m_mainBoard{kMainBoardCode};
-    CPcbBase m_slotBoard{0};
-    std::unique_ptr<CConfigStorage<CQx4ConfigBase>> m_configStorage;
-    CAlarmState m_alarms;
-    CLineCallStateSet m_lines;
-    std::unique_ptr<RecordLogfileWindow> m_recordLogfile;
-    std::vector<LevelMeterListener*> m_levelListeners;
-    UnitLinkWindows* m_linkWindows = nullptr;
-
-    // Waits running now (innermost last), and the token whose expiry tells
-    // waits and drains that the unit is gone.
-    std::vector<std::shared_ptr<PumpedWait>> m_waits;
-    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
-    std::shared_ptr<UnitFileTransfers> m_fileTransfers; // created on first use
-    UnitDateTime m_lastUnitDateTime;
-    std::string m_temporaryConfigName = "~";
-
-    // ==== synchronisation with the unit (kpl_base_sync.cpp, kpl_base_sync_files.cpp) ====
-public:
-    // The unit window's one-shot state timer, armed while only the information base is read.
-    static constexpr std::uint32_t kStateTimerId = 36;
-    static constexpr std::uint32_t kStateTimerTime = 1000;
-    // What a command-13 notice says happened to a unit file.
-    static constexpr int kFileWrittenByUnit = 0;
-    static constexpr int kFileChanged = 1;
-    static constexpr int kFileDeleted = 2;
+    platform::Event& InfoBaseReadEvent();
 
     // The remote port of a UDP link, 0 for any other link.
     int GetUdpPort() const;
@@ -438,11 +326,11 @@ public:
     std::string MakeInfoBaseName() const;
     std::string MakeConfigBaseName() const;
     // The listing and configuration base names last read.
-    const std::string& GetFileSystemInfoName() const { return m_fileSystemInfoName; }
-    const std::string& GetConfigBaseName() const { return m_configBaseName; }
-    const CFileSystemInfo& GetFileSystemInfo() const { return m_fileSystemInfo; }
+    const std::string& GetFileSystemInfoName() const;
+    const std::string& GetConfigBaseName() const;
+    const CFileSystemInfo& GetFileSystemInfo() const;
     // Presets on drive A still to be read in this synchronisation.
-    const std::vector<std::string>& GetPresetFilesToRead() const { return m_presetFilesToRead; }
+    const std::vector<std::string>& GetPresetFilesToRead() const;
 
     // Each starts a read (0) or returns the manager's negative result.
     int ReadFileSystemInfo();
@@ -473,40 +361,114 @@ public:
     // about a unit of other hardware or software; false then.
     bool CheckUnitApplication();
 
-    // How the unit window arms its state timer (id, milliseconds).
-    void SetStateTimerArm(std::function<void(std::uint32_t, std::uint32_t)> arm) { m_stateTimerArm = std::move(arm); }
-    // The firmware download window while open; it hears how a firmware file write ended.
-    void SetFirmwareDownloadWindow(platform::WindowHandle window) { m_firmwareDownloadWindow = std::move(window); }
+    // ---- parts ----
+    CCommInterface* GetLink() const;
+    int GetInterfaceType() const;
+    const std::string& GetSettingsKey() const;
+    platform::WindowHandle GetNotifyWindow() const;
+    CUpdateObject& GetUpdateObject() { return m_update; }
+    const CUpdateObject& GetUpdateObject() const { return m_update; }
+    CUnitLog& GetLog() { return m_log; }
+    UnitMessageHistory& GetMessageHistory();
+    // Replaces the message history (the window layer's shows the boxes); null keeps the current one.
+    void SetMessageHistory(std::unique_ptr<UnitMessageHistory> history);
+    CBasicInformationBase* GetInfoBase() const { return m_infoBase.get(); }
+    CBasicConfigurationBase* GetConfigBase() const { return m_configBase.get(); }
+    UnitPhoneBook* GetPhoneBook() const { return m_phoneBook.get(); }
+    CConfigStorage<CQx4ConfigBase>* GetConfigStorage() const { return m_configStorage.get(); }
+    CAlarmState& GetAlarmState() { return m_alarms; }
+    CLineCallStateSet& GetLines() { return *m_lines; }
+    CTtlProcessingContainer* GetTtlContainer() const { return m_ttl.get(); }
+    CTtlProcessingContainer* GetDhdContainer() const { return m_dhd.get(); }
+    CTtlProcessingContainer* GetEmberContainer() const { return m_ember.get(); }
+    CPcbBase& GetMainBoard() { return *m_mainBoard; }
+    CPcbBase& GetSlotBoard() { return *m_slotBoard; }
+    CHardwareInformation& GetHardwareInformation() { return m_hardwareInformation; }
+    bool HasAdministratorRights() const { return m_administratorRights; }
+    bool HasUserRights() const { return m_userRights; }
+    void SetRights(bool administrator, bool user);
+
+    // ---- windows and listeners that follow the unit (UnitObservers) ----
+    // Each observer is registered once and hears the unit until it is removed;
+    // an observer may remove itself while it is being told something.
+    void AddObserver(UnitObserver& observer);
+    void RemoveObserver(UnitObserver& observer);
+    // The unit owns an adopted observer (the "Record SIP Logfile" window) until
+    // CloseRecordLogfileDlg or its own end.
+    void AdoptObserver(std::unique_ptr<UnitObserver> observer);
+    UnitObservers& GetObservers() { return *m_observers; }
+    // The last remote-control code posted (179 initially).
+    std::uint32_t GetLastRemoteControlCode() const { return m_lastRemoteControlCode; }
+    // The adopted "Record SIP Logfile" window; null when none is open.
+    RecordLogfileWindow* GetRecordLogfileWindow() const;
+    void CloseRecordLogfileDlg();
+
+    // ---- IHardwareInformationSource ----
+    const CBasicInformationBase* GetHardwareInfoBase() const override { return m_infoBase.get(); }
+    std::uint32_t GetBoardHardwareType() const override;
+    const CPcbBase* GetMainBoardIdentification() const override { return m_mainBoard.get(); }
+
+    // ---- call handling: the unit's life across pumped waits ----
+    // Expires when the unit object is destroyed. Code that pumps the event loop
+    // (WaitPumping) checks it before it touches the unit again.
+    std::weak_ptr<const bool> GetLifeToken() const { return m_alive; }
+
+protected:
+    // The transport of an interface type, not yet opened; null when that type
+    // cannot be had (the ISDN link is not available in this build).
+    virtual std::unique_ptr<CCommInterface> CreateLink(int interfaceType);
+    // Shows a message through the unit's message history; the button id.
+    int ShowMessage(const std::string& text, unsigned boxType, platform::WindowHandle parent,
+                    std::uint32_t textColour, std::uint32_t backgroundColour);
+    // Logs a received telegram that cannot be read and is dropped.
+    void LogMalformedTelegram(const CBasicTelegram& telegram, std::string_view why);
+    // Tells the observers (the remote-control dialog) a remote-control notice.
+    void PostRemoteControlNotice(std::uint32_t code, std::uint32_t value);
+    CProfileStorage* GetSettings() const;
+
+    // Replaced by the product layer.
+    std::unique_ptr<CBasicInformationBase> m_infoBase;
+    std::unique_ptr<CBasicConfigurationBase> m_configBase;
+    std::unique_ptr<CTtlProcessingContainer> m_ttl;
+    std::unique_ptr<CTtlProcessingContainer> m_dhd;
+    std::unique_ptr<CTtlProcessingContainer> m_ember;
 
 private:
-    bool IsHardwareAccepted() const;
-    bool AnyTransfer() const;
-    bool IsSyncFile(const std::string& name, std::string_view drive, std::string_view extension) const;
-    // Takes the name out of the names in transfer and releases the slot when
-    // the transfer of that serial still holds it.
-    void ReleaseTransfer(int id, std::uint64_t serial, const std::string& name);
-    int ParseInfoBaseFile(std::span<const std::uint8_t> data);
-    int ParseConfigBaseFile(std::span<const std::uint8_t> data);
-    int ParseBoardFile(CPcbBase& board, std::span<const std::uint8_t> data);
-    int ParsePhoneBookFile(std::span<const std::uint8_t> data);
-    int StorePreset(const std::string& name, std::span<const std::uint8_t> data);
-    void MarkPresetReceived(const std::string& name);
-    void MarkSyncFileRefused(const std::string& name, std::string_view drive, std::string_view extension);
+    // The collaborators are parts of this object: they read and change its
+    // data model and call its handlers as the object itself did.
+    friend class UnitLinkAttachment;
+    friend class UnitTelegramDispatch;
+    friend class UnitSynchronisation;
+    friend class UnitCommands;
+    friend class UnitRegisterWrites;
 
-    CFileSystemInfo m_fileSystemInfo;
-    std::string m_fileSystemInfoName = "R:FILESYS.FSI";
-    std::string m_configBaseName = "R:CFGBASE.CFS";
-    std::vector<std::string> m_presetFilesToRead;
-    // Data sets the unit refused, or whose file this program cannot read (-17):
-    // not asked for again until the next resynchronisation or until
-    // kSyncRefusalRetryMs have passed since the last refusal.
-    void NoteSyncRefusal(int phase);
-    void ForgetOldSyncRefusals();
-    static constexpr std::uint32_t kSyncRefusalRetryMs = 10000;
-    std::array<bool, kSyncPhaseCount> m_syncRefused{};
-    std::uint32_t m_lastSyncRefusal = 0;
-    bool m_fileSystemInfoSuppressed = false; // nothing sets it
-    std::function<void(std::uint32_t, std::uint32_t)> m_stateTimerArm;
-    platform::WindowHandle m_firmwareDownloadWindow;
-    // ==== end of synchronisation ====
+    void ResetInfoBase();
+
+    std::unique_ptr<const UnitServices> m_services;
+    // Declared before the collaborators: waits still running when the unit
+    // goes are told so by its destructor.
+    std::unique_ptr<UnitWaits> m_waits;
+    std::unique_ptr<UnitObservers> m_observers;
+    std::unique_ptr<UnitLinkAttachment> m_linkAttachment;
+    std::unique_ptr<UnitTelegramDispatch> m_dispatch;
+    std::unique_ptr<UnitSynchronisation> m_sync;
+    std::unique_ptr<UnitCommands> m_commands;
+    std::unique_ptr<UnitRegisterWrites> m_registerWrites;
+    std::uint32_t m_lastRemoteControlCode = 179;
+    CUpdateObject m_update;
+    CUnitLog m_log;
+    std::unique_ptr<UnitMessageHistory> m_messages;
+    bool m_administratorRights = false;
+    bool m_userRights = false;
+    CHardwareInformation m_hardwareInformation;
+    std::unique_ptr<UnitPhoneBook> m_phoneBook;
+    std::unique_ptr<CPcbBase> m_mainBoard;
+    std::unique_ptr<CPcbBase> m_slotBoard;
+    std::unique_ptr<CConfigStorage<CQx4ConfigBase>> m_configStorage;
+    CAlarmState m_alarms;
+    std::unique_ptr<CLineCallStateSet> m_lines;
+
+    // The token whose expiry tells waits and drains that the unit is gone.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
+    std::shared_ptr<UnitFileTransfers> m_fileTransfers; // created on first use
 };

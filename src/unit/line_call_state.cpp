@@ -32,7 +32,13 @@ void CLineCallState::Attach(int line, CKplBase* unit)
     m_line = line;
     m_unit = unit;
     m_qx4 = dynamic_cast<CQx4*>(unit);
-    m_record = CreateLineCallerRecord();
+    // The record's kind is the unit's: its services name the factory.
+    RenewCallerRecord(unit != nullptr ? unit->GetServices().makeCallerRecord : LineCallerRecordFactory());
+}
+
+void CLineCallState::RenewCallerRecord(const LineCallerRecordFactory& factory)
+{
+    m_record = CreateLineCallerRecord(factory);
 }
 
 bool CLineCallState::IsDatabaseUsable() const
@@ -322,6 +328,9 @@ void CLineCallStateSet::Attach(CKplBase* unit)
     m_unit = unit;
     for (int n = 0; n < kLineCount; ++n)
         m_lines[static_cast<std::size_t>(n)].Attach(n, unit);
+    // The spare line stays unattached but keeps the same kind of caller record.
+    m_lines[kLineCount].RenewCallerRecord(unit != nullptr ? unit->GetServices().makeCallerRecord
+                                                          : LineCallerRecordFactory());
 }
 
 void CLineCallStateSet::SetDatabase(LineCallerDatabase* database)

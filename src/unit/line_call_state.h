@@ -45,8 +45,10 @@ public:
     CLineCallState& operator=(const CLineCallState&) = delete;
 
     // Sets the line index and the unit, when the unit builds its data model; the
-    // line takes a fresh caller record from the installed factory.
+    // line takes a fresh caller record of the unit's kind (its services' factory).
     void Attach(int line, CKplBase* unit);
+    // A fresh caller record from the factory (the plain record without one).
+    void RenewCallerRecord(const LineCallerRecordFactory& factory);
     int GetLineIndex() const { return m_line; }
     CKplBase* GetUnit() const { return m_unit; }
     bool IsAttached() const { return IsLine() && m_unit != nullptr; }

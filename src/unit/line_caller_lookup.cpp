@@ -2,7 +2,6 @@
 
 #include "registers/caller_state_view.h"
 
-#include <mutex>
 #include <utility>
 
 namespace {
@@ -102,33 +101,10 @@ private:
     std::string m_firstName;
 };
 
-std::mutex& FactoryLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-LineCallerRecordFactory& Factory()
-{
-    static LineCallerRecordFactory factory;
-    return factory;
-}
-
 } // namespace
 
-LineCallerRecordFactory SetLineCallerRecordFactory(LineCallerRecordFactory factory)
+std::unique_ptr<LineCallerRecord> CreateLineCallerRecord(const LineCallerRecordFactory& factory)
 {
-    std::lock_guard lock(FactoryLock());
-    return std::exchange(Factory(), std::move(factory));
-}
-
-std::unique_ptr<LineCallerRecord> CreateLineCallerRecord()
-{
-    LineCallerRecordFactory factory;
-    {
-        std::lock_guard lock(FactoryLock());
-        factory = Factory();
-    }
     if (factory) {
         if (auto record = factory())
             return record;

@@ -4,12 +4,13 @@
 // up and keeps the call history (LineCallerDatabase).
 //
 // The caller-database layer implements the record on its full caller record
-// and installs a factory (below) so that every line keeps one of those; the
-// database front end implements LineCallerDatabase and is handed to the lines
-// when it is attached to the unit. Without a factory the lines keep a plain
+// and puts a factory of it in a unit's services (UnitServices) so that every
+// line of that unit keeps one of those; the database front end implements
+// LineCallerDatabase and is handed to the lines when it is attached to the unit. Without a factory the lines keep a plain
 // record that carries what the line itself needs: state, caller id, number
 // and name.
 #include "platform/date_time.h"
+#include "unit/unit_services.h"
 
 #include <cstdint>
 #include <functional>
@@ -108,11 +109,5 @@ public:
     virtual void WriteCallHistory(const CallHistoryRecord& record) = 0;
 };
 
-// Builds the caller record a line keeps; null leaves the plain record.
-using LineCallerRecordFactory = std::function<std::unique_ptr<LineCallerRecord>()>;
-
-// Installs the factory and returns the one it replaces.
-LineCallerRecordFactory SetLineCallerRecordFactory(LineCallerRecordFactory factory);
-
-// The factory's record, or a plain one.
-std::unique_ptr<LineCallerRecord> CreateLineCallerRecord();
+// The factory's record, or a plain one when it has none.
+std::unique_ptr<LineCallerRecord> CreateLineCallerRecord(const LineCallerRecordFactory& factory = {});

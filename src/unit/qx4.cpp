@@ -1,5 +1,9 @@
 #include "unit/qx4.h"
 
+#include "registers/qx4_config_base.h"
+#include "unit/ttl_processing_container.h"
+#include "unit/unit_observers.h"
+#include "unit/unit_services.h"
 #include "util/try_make.h"
 
 #include <algorithm>
@@ -16,10 +20,10 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
     });
 }
 
-std::unique_ptr<CTtlProcessingContainer> ProductContainer(ProcessingContainerKind kind)
+std::unique_ptr<CTtlProcessingContainer> ProductContainer(const UnitServices& services, ProcessingContainerKind kind)
 {
     try {
-        return CreateProductProcessingContainer(kind);
+        return CreateProductProcessingContainer(services.makeProcessingContainer, kind);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -27,7 +31,9 @@ std::unique_ptr<CTtlProcessingContainer> ProductContainer(ProcessingContainerKin
 
 } // namespace
 
-CQx4::CQx4(CProfileStorage* settings) : CKplBase(settings) {}
+CQx4::CQx4() = default;
+
+CQx4::CQx4(UnitServices services) : CKplBase(std::move(services)) {}
 
 CQx4::~CQx4() = default;
 
@@ -36,9 +42,9 @@ bool CQx4::CreateDataModel()
     // A failed allocation leaves the part null; the base fills it with its own kind.
     m_infoBase = TryMake<CQx4InfoBase>();
     m_configBase = TryMake<CQx4ConfigBase>(kConfigurationId);
-    m_ttl = ProductContainer(ProcessingContainerKind::Ttl);
-    m_dhd = ProductContainer(ProcessingContainerKind::Dhd);
-    m_ember = ProductContainer(ProcessingContainerKind::EmberPlus);
+    m_ttl = ProductContainer(GetServices(), ProcessingContainerKind::Ttl);
+    m_dhd = ProductContainer(GetServices(), ProcessingContainerKind::Dhd);
+    m_ember = ProductContainer(GetServices(), ProcessingContainerKind::EmberPlus);
     return CKplBase::CreateDataModel();
 }
 
@@ -51,6 +57,11 @@ void CQx4::ResetOnDisconnect()
 {
     // The product keeps its stored configurations; the hold-signal record it
     // resets instead comes with the hold-signal file.
+}
+
+CAudioStreamingDlg* CQx4::GetAudioStreamingClient()
+{
+    return GetObservers().FindAudioStreamingClient();
 }
 
 CQx4InfoBase* CQx4::GetQx4InfoBase() const

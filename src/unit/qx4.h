@@ -5,6 +5,7 @@
 // and station commands (configuration lock, own line, dynamic PRE TALK).
 #include "unit/kpl_base.h"
 
+#include "registers/qx4_config_base.h"
 #include "registers/qx4_info_base.h"
 #include "unit/dial_number.h"
 #include "unit/own_station.h"
@@ -32,7 +33,8 @@ class CDatabaseHolder;
 
 class CQx4 : public CKplBase {
 public:
-    explicit CQx4(CProfileStorage* settings = nullptr);
+    CQx4();
+    explicit CQx4(UnitServices services);
     ~CQx4() override;
 
     // New product bases (configuration id 50) and containers, then whatever
@@ -73,9 +75,8 @@ public:
     bool IsDynamicPreTalkRefused() const { return m_dynamicPreTalkRefused; }
     // When the outstanding request was sent; 0 after release.
     std::uint32_t GetDynamicPreTalkTick() const { return m_dynamicPreTalkTick; }
-    // Not owned; null when there is no streaming client.
-    CAudioStreamingDlg* GetAudioStreamingClient() const { return m_streamingClient; }
-    void SetAudioStreamingClient(CAudioStreamingDlg* client) { m_streamingClient = client; }
+    // The streaming client among the unit's observers (not owned); null when there is none.
+    CAudioStreamingDlg* GetAudioStreamingClient();
 
     // ==== call handling and station commands (qx4_calls.cpp, qx4_station.cpp,
     // qx4_line_commands.cpp, qx4_levels.cpp) ====
@@ -187,7 +188,6 @@ private:
     bool m_dynamicPreTalkRequested = false;
     bool m_dynamicPreTalkRefused = false;
     std::uint32_t m_dynamicPreTalkTick = 0; // never 0 while a request is outstanding
-    CAudioStreamingDlg* m_streamingClient = nullptr;
 
     // ==== call handling and station commands ====
     bool IsLineIndex(int line) const { return line >= 0 && line < kLineCount; }

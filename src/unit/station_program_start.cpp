@@ -1,7 +1,6 @@
 // Programs started on another station's request.
 #include "unit/station_program_start.h"
 
-#include "app/application.h"
 #include "app/profile_storage.h"
 #include "app/run_program.h"
 
@@ -32,12 +31,7 @@ std::vector<std::string> SplitProgramParameters(std::string_view parameters)
 
 bool IsStationProgramStartEnabled(CProfileStorage* settings)
 {
-    CProfileStorage* store = settings;
-    if (store == nullptr) {
-        CWx2App* const app = CWx2App::Current();
-        store = app != nullptr ? &app->Profile() : nullptr;
-    }
-    return store != nullptr && store->GetInt(kStationSettingsSection, kAllowProgramStartKey, 0) == 1;
+    return settings != nullptr && settings->GetInt(kStationSettingsSection, kAllowProgramStartKey, 0) == 1;
 }
 
 bool StartStationProgram(const std::string& program, const std::vector<std::string>& arguments)

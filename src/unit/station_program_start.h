@@ -20,7 +20,7 @@ inline constexpr std::string_view kAllowProgramStartKey = "AllowProgramStart";
 // quote starts or ends a quoted part and is itself dropped.
 std::vector<std::string> SplitProgramParameters(std::string_view parameters);
 
-// The settings (or, when null, the running application's) enable the start.
+// The settings enable the start; without a settings store it stays refused.
 bool IsStationProgramStartEnabled(CProfileStorage* settings);
 
 // Starts the program with the arguments without waiting for it; true when it started.

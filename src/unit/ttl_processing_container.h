@@ -3,8 +3,10 @@
 // containers (TTL, DHD, Ember+). The unit object owns one of each, rebuilds
 // them from the configuration and lets its telegram drain run their inputs.
 // This base does nothing; the GPIO logic derives the product's containers and
-// hands them to the unit object through the factory below, so the unit layer
-// never depends on it.
+// hands them to the unit object through a factory in the unit's services, so
+// the unit layer never depends on it.
+#include "unit/unit_services.h"
+
 #include <functional>
 #include <memory>
 
@@ -30,12 +32,7 @@ public:
 
 enum class ProcessingContainerKind { Ttl, Dhd, EmberPlus };
 
-// Builds the product's container of a kind; null leaves the unit a plain base container.
-using ProcessingContainerFactory = std::function<std::unique_ptr<CTtlProcessingContainer>(ProcessingContainerKind)>;
-
-// Installs the factory for every unit object created from now on and returns
-// the one it replaces; an empty function leaves plain containers.
-ProcessingContainerFactory SetProcessingContainerFactory(ProcessingContainerFactory factory);
-
-// The installed factory's container, or null without a factory.
-std::unique_ptr<CTtlProcessingContainer> CreateProductProcessingContainer(ProcessingContainerKind kind);
+// The factory's container of a kind, or null without a factory (the unit then
+// keeps a plain base container).
+std::unique_ptr<CTtlProcessingContainer> CreateProductProcessingContainer(const ProcessingContainerFactory& factory,
+                                                                          ProcessingContainerKind kind);

@@ -1,37 +1,7 @@
 #include "unit/unit_phone_book.h"
 
-#include <mutex>
-#include <utility>
-
-namespace {
-
-std::mutex& FactoryLock()
+std::unique_ptr<UnitPhoneBook> CreateUnitPhoneBook(const UnitPhoneBookFactory& factory)
 {
-    static std::mutex lock;
-    return lock;
-}
-
-UnitPhoneBookFactory& Factory()
-{
-    static UnitPhoneBookFactory factory;
-    return factory;
-}
-
-} // namespace
-
-UnitPhoneBookFactory SetUnitPhoneBookFactory(UnitPhoneBookFactory factory)
-{
-    std::lock_guard lock(FactoryLock());
-    return std::exchange(Factory(), std::move(factory));
-}
-
-std::unique_ptr<UnitPhoneBook> CreateUnitPhoneBook()
-{
-    UnitPhoneBookFactory factory;
-    {
-        std::lock_guard lock(FactoryLock());
-        factory = Factory();
-    }
     if (factory) {
         if (auto book = factory())
             return book;

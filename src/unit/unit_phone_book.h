@@ -1,10 +1,12 @@
 #pragma once
 // The unit's phone book ("A:CONTACTS.DAT") as the unit object holds it. The
 // caller-database layer derives the real phone book from it and hands it to
-// the unit object through the factory below, so the unit layer never depends
-// on that layer. This base keeps only what the unit object itself sets: the
-// software type of the file. On its own it is an empty phone book: it checks a
-// file's header, keeps no entries and writes the empty file.
+// the unit object through a factory in the unit's services, so the unit layer
+// never depends on that layer. This base keeps only what the unit object itself
+// sets: the software type of the file. On its own it is an empty phone book: it
+// checks a file's header, keeps no entries and writes the empty file.
+#include "unit/unit_services.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -70,11 +72,5 @@ private:
     std::uint32_t m_type = 50;
 };
 
-// Builds the phone book of a new unit object; null leaves the plain base.
-using UnitPhoneBookFactory = std::function<std::unique_ptr<UnitPhoneBook>()>;
-
-// Installs the factory and returns the one it replaces.
-UnitPhoneBookFactory SetUnitPhoneBookFactory(UnitPhoneBookFactory factory);
-
-// The factory's phone book, or a plain one.
-std::unique_ptr<UnitPhoneBook> CreateUnitPhoneBook();
+// The factory's phone book, or a plain one when it has none.
+std::unique_ptr<UnitPhoneBook> CreateUnitPhoneBook(const UnitPhoneBookFactory& factory);

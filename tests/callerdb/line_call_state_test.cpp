@@ -17,6 +17,8 @@
 #include "support/temp_dir.h"
 #include "unit/qx4.h"
 
+#include "unit/unit_services.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -63,10 +65,12 @@ class LineCallStateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        previousFactory = InstallCallerInfoLineRecords();
         store.SetLocation((folders.Root() / "settings.dat").string(), 0);
         store.Load(false);
-        unit = std::make_unique<MemoryLinkUnit>(&store);
+        UnitServices services;
+        services.settings = &store;
+        AddCallerDatabaseServices(services);
+        unit = std::make_unique<MemoryLinkUnit>(std::move(services));
         unit->CreateDataModel();
         ASSERT_TRUE(unit->Connect(CCommInterface::kUdp, platform::WindowHandle(), "1\\"));
         Info().softwareApplication.GetValue() = static_cast<SoftwareApplicationType>(50);
@@ -81,7 +85,6 @@ protected:
     void TearDown() override
     {
         unit.reset();
-        SetLineCallerRecordFactory(previousFactory);
     }
 
     CQx4InfoBase& Info() { return *unit->GetQx4InfoBase(); }
@@ -153,7 +156,6 @@ protected:
     std::uint32_t tick = 500000;
     platform::ScopedTickSource ticks{[this] { return tick; }};
     ControlledClock clock;
-    LineCallerRecordFactory previousFactory;
     testsupport::IsolatedFolders folders;
     CProfileStorage store;
     FakeCallerDatabase db;

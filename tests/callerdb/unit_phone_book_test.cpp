@@ -1,4 +1,7 @@
+#include "callerdb/callerdb_unit_adapter.h"
 #include "callerdb/ly_tel_book_base.h"
+#include "unit/line_call_state.h"
+#include "unit/qx4.h"
 #include "unit/unit_phone_book.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +40,35 @@ TEST(UnitPhoneBook, PlainBaseIsAnEmptyPhoneBook)
     EXPECT_EQ(book.GetType(), 50u);
 }
 
-TEST(UnitPhoneBook, InstalledFactoryGivesTheFullPhoneBook)
+TEST(UnitPhoneBook, TheCallerDatabaseServicesGiveTheFullPhoneBook)
 {
-    UnitPhoneBookFactory previous = InstallTelBookFactory();
-    const std::unique_ptr<UnitPhoneBook> book = CreateUnitPhoneBook();
-    SetUnitPhoneBookFactory(std::move(previous));
+    UnitServices services;
+    AddTelBookFactory(services);
+    const std::unique_ptr<UnitPhoneBook> book = CreateUnitPhoneBook(services.makePhoneBook);
     EXPECT_NE(dynamic_cast<CLyTelBookBase*>(book.get()), nullptr);
+    // Without a factory the plain base.
+    const std::unique_ptr<UnitPhoneBook> plain = CreateUnitPhoneBook(UnitServices().makePhoneBook);
+    EXPECT_EQ(dynamic_cast<CLyTelBookBase*>(plain.get()), nullptr);
+    ASSERT_NE(plain, nullptr);
+}
+
+// Each unit keeps the services it was built with: one with the caller
+// database's and one with the plain ones live side by side.
+TEST(UnitPhoneBook, EachUnitHasTheKindsOfItsOwnServices)
+{
+    UnitServices services;
+    AddCallerDatabaseServices(services);
+    CQx4 full(services);
+    CQx4 plain;
+    full.CreateDataModel();
+    plain.CreateDataModel();
+    EXPECT_NE(dynamic_cast<CLyTelBookBase*>(full.GetPhoneBook()), nullptr);
+    EXPECT_EQ(dynamic_cast<CLyTelBookBase*>(plain.GetPhoneBook()), nullptr);
+    // Every line, the spare one too, keeps a record of its unit's kind.
+    for (int line = 0; line <= CKplBase::kLineCount; ++line) {
+        EXPECT_NE(GetLineCallerInfo(full.GetLines().GetLine(line).GetCallerRecord()), nullptr) << line;
+        EXPECT_EQ(GetLineCallerInfo(plain.GetLines().GetLine(line).GetCallerRecord()), nullptr) << line;
+    }
 }
 
 } // namespace

@@ -9,10 +9,12 @@
 #include "support/temp_dir.h"
 #include "support/unit_tile_window.h"
 #include "unit/qx4.h"
+#include "unit/unit_services.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -35,7 +37,9 @@ public:
     {
         WriteInterfaceProfileString("1\\UDP", "Address", "127.0.0.1", false, &store);
         WriteInterfaceProfileInt("1\\UDP", "RemotePort", port, false, &store);
-        unit = std::make_unique<Unit>(&store);
+        UnitServices services;
+        services.settings = &store;
+        unit = std::make_unique<Unit>(std::move(services));
         unit->CreateDataModel();
         unit->SetMessageHistory(std::make_unique<KeptMessages>(messages));
         unit->SetNotifyTarget(tile.Handle(), CKplBase::kReceivedCommand, CKplBase::kChangedCommand);

@@ -4,6 +4,7 @@
 // counts the changed commands) and a message history that keeps what it was shown.
 #include "platform/window.h"
 #include "unit/kpl_base.h"
+#include "unit/unit_messages.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,6 +4,9 @@
 #include "registers/qx4_info_base.h"
 #include "registers/update_object.h"
 #include "unit/qx4.h"
+#include "unit/config_storage.h"
+#include "unit/line_call_state.h"
+#include "unit/ttl_processing_container.h"
 
 #include <gtest/gtest.h>
 
@@ -30,19 +33,15 @@ public:
     int detached = 0;
 };
 
-// Installs a container factory for one test.
-class ScopedContainerFactory {
-public:
-    ScopedContainerFactory()
-    {
-        m_previous = SetProcessingContainerFactory(
-            [](ProcessingContainerKind kind) { return std::make_unique<CountingContainer>(kind); });
-    }
-    ~ScopedContainerFactory() { SetProcessingContainerFactory(m_previous); }
-
-private:
-    ProcessingContainerFactory m_previous;
-};
+// The services of a unit whose product containers are counting ones.
+UnitServices CountingContainerServices()
+{
+    UnitServices services;
+    services.makeProcessingContainer = [](ProcessingContainerKind kind) {
+        return std::make_unique<CountingContainer>(kind);
+    };
+    return services;
+}
 
 TEST(UnitDataModel, AnUnusedSlotHasTheWholeDataModel)
 {
@@ -77,8 +76,7 @@ TEST(UnitDataModel, AnUnusedSlotHasTheWholeDataModel)
 
 TEST(UnitDataModel, ProductContainersComeFromTheGpioFactory)
 {
-    ScopedContainerFactory factory;
-    CQx4 unit;
+    CQx4 unit(CountingContainerServices());
     unit.CreateDataModel();
     const auto* ttl = dynamic_cast<CountingContainer*>(unit.GetTtlContainer());
     const auto* dhd = dynamic_cast<CountingContainer*>(unit.GetDhdContainer());
@@ -106,8 +104,8 @@ TEST(UnitDataModel, CreatingAgainKeepsEveryPartAndReleaseEmptiesIt)
     EXPECT_EQ(unit.GetTtlContainer(), ttl);
 
     CountingListener listener;
-    unit.RegisterLevelMeterListener(&listener);
-    unit.RegisterLevelMeterListener(&listener); // once only
+    unit.AddObserver(listener);
+    unit.AddObserver(listener); // once only
     unit.ReleaseDataModel();
     EXPECT_EQ(listener.detached, 1);
     EXPECT_EQ(unit.GetInfoBase(), nullptr);
@@ -128,7 +126,7 @@ TEST(UnitDataModel, CreatingAgainKeepsEveryPartAndReleaseEmptiesIt)
     unit.CKplBase::CreateDataModel();
     EXPECT_NE(unit.GetInfoBase(), nullptr);
     EXPECT_EQ(unit.GetQx4InfoBase(), nullptr);
-    unit.UnregisterLevelMeterListener(&listener);
+    unit.RemoveObserver(listener);
 }
 
 TEST(UnitDataModel, ConfigurationFilesByDriveAndExtension)

@@ -3,6 +3,7 @@
 #include "registers/qx4_info_base.h"
 #include "registers/update_object.h"
 #include "unit/qx4.h"
+#include "unit/line_call_state.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,8 @@
 
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_info_base.h"
+#include "unit/line_call_state.h"
+#include "unit/line_caller_lookup.h"
 
 #include <functional>
 #include <utility>

@@ -225,7 +225,7 @@ TEST_F(Qx4CallsTest, LevelsFillTheirSetsAndReachTheMeters)
         void OnAudioLevels(const CBasicTelegram&) override { ++telegrams; }
         void DetachFromUnit() override {}
     } meter;
-    unit->RegisterLevelMeterListener(&meter);
+    unit->AddObserver(meter);
     std::vector<std::int8_t> levels(30, 0);
     for (int k = 0; k < 15; ++k)
         levels[static_cast<std::size_t>(k)] = static_cast<std::int8_t>(-k - 1);
@@ -241,7 +241,7 @@ TEST_F(Qx4CallsTest, LevelsFillTheirSetsAndReachTheMeters)
     ASSERT_TRUE(PumpUntil([&] { return meter.telegrams == 2; }));
     EXPECT_EQ(unit->GetLevelSetA()[0], -1);
     EXPECT_TRUE(LogHas("audio levels shorter"));
-    unit->UnregisterLevelMeterListener(&meter);
+    unit->RemoveObserver(meter);
 }
 
 TEST_F(Qx4CallsTest, HoldSignalCommandsWaitForTheUnitsAnswer)

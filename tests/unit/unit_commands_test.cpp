@@ -11,6 +11,8 @@
 #include "support/temp_dir.h"
 #include "unit/unit_command_telegrams.h"
 
+#include "unit/unit_services.h"
+
 #include <gtest/gtest.h>
 
 #include <future>
@@ -223,7 +225,7 @@ protected:
     {
         store.SetLocation((folders.Root() / "settings.dat").string(), 0);
         store.Load(false);
-        unit = std::make_unique<ScriptedUnit>(&store);
+        unit = std::make_unique<ScriptedUnit>(unittest::WithSettings(&store));
         unit->CreateDataModel();
         unit->GetLog().SetSink([this](const std::string& text, int category) { log.push_back({text, category}); });
     }

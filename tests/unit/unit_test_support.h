@@ -8,6 +8,11 @@
 #include "platform/window.h"
 #include "support/unit_tile_window.h"
 #include "unit/qx4.h"
+#include "unit/unit_messages.h"
+#include "unit/unit_observer.h"
+#include "unit/unit_services.h"
+#include "unit/unit_window_interfaces.h"
+#include "unit/unit_window_messages.h"
 
 #include <chrono>
 #include <cstdint>
@@ -20,6 +25,14 @@
 namespace unittest {
 
 using namespace std::chrono_literals;
+
+// The services of a unit that reads its links' settings from `store`.
+inline UnitServices WithSettings(CProfileStorage* store)
+{
+    UnitServices services;
+    services.settings = store;
+    return services;
+}
 
 using testsupport::KeptMessages;
 using testsupport::TileWindow;

@@ -1,6 +1,10 @@
-// CKplBase: the unit commands the base sends, the unit's date-and-time and
+// UnitCommands: the unit commands the base sends, the unit's date-and-time and
 // disconnect-statistics answers, and which PC client this PC is.
+#include "unit/unit_commands.h"
+
+#include "registers/basic_information_base.h"
 #include "unit/kpl_base.h"
+#include "unit/unit_messages.h"
 
 #include "link/comm_interface.h"
 #include "link/telegram.h"
@@ -27,177 +31,178 @@ int CurrentPcYear()
 
 } // namespace
 
-int CKplBase::SendTelegram(const CBasicTelegram& telegram)
+int UnitCommands::SendTelegram(const CBasicTelegram& telegram)
 {
-    if (!m_link)
+    if (m_unit.GetLink() == nullptr)
         return 0;
-    return m_link->Send(telegram);
+    return m_unit.GetLink()->Send(telegram);
 }
 
-bool CKplBase::SendConfigRegister(unsigned registerNumber)
+bool UnitCommands::SendConfigRegister(unsigned registerNumber)
 {
-    if (!m_configBase)
+    if (!m_unit.m_configBase)
         return false;
     CKplTelegram telegram;
     // The unit takes the two extra argument bytes as 0.
-    if (!m_configBase->FillWriteTelegram(telegram, registerNumber, 0, 0))
+    if (!m_unit.m_configBase->FillWriteTelegram(telegram, registerNumber, 0, 0))
         return false;
     SendTelegram(telegram);
     return true;
 }
 
-bool CKplBase::ReadConfigRegister(CBasicEntryClass& entry, bool wait, std::uint32_t time, bool inSeconds)
+bool UnitCommands::ReadConfigRegister(CBasicEntryClass& entry, bool wait, std::uint32_t time, bool inSeconds)
 {
-    if (!m_configBase)
+    if (!m_unit.m_configBase)
         return false;
-    m_update.SetFlag(entry.GetCategory(), false);
+    m_unit.m_update.SetFlag(entry.GetCategory(), false);
     CKplTelegram telegram;
     if (!FillReadRegisterTelegram(telegram, entry.GetValueKind(), entry.GetRegisterNumber()))
         return false;
     SendTelegram(telegram);
-    return !wait || WaitPumping(kFlagRegisterData, time, inSeconds);
+    return !wait || m_unit.WaitPumping(kFlagRegisterData, time, inSeconds);
 }
 
-bool CKplBase::RequestInfoEntry(CBasicEntryClass& entry, bool wait, std::uint32_t time, bool inSeconds)
+bool UnitCommands::RequestInfoEntry(CBasicEntryClass& entry, bool wait, std::uint32_t time, bool inSeconds)
 {
-    if (!m_infoBase)
+    if (!m_unit.m_infoBase)
         return false;
-    m_update.SetFlag(entry.GetCategory(), false);
+    m_unit.m_update.SetFlag(entry.GetCategory(), false);
     CKplTelegram telegram;
     if (!FillRequestInfoTelegram(telegram, entry.GetValueKind(), entry.GetRegisterNumber()))
         return false;
     SendTelegram(telegram);
-    return !wait || WaitPumping(kFlagInfoAnswer, time, inSeconds);
+    return !wait || m_unit.WaitPumping(kFlagInfoAnswer, time, inSeconds);
 }
 
-void CKplBase::SendLoadPreset(std::string_view name, bool option1, bool option2)
+void UnitCommands::SendLoadPreset(std::string_view name, bool option1, bool option2)
 {
     CKplTelegram telegram;
     if (FillLoadPresetTelegram(telegram, name, option1, option2))
         SendTelegram(telegram);
 }
 
-void CKplBase::SendFactorySettings()
+void UnitCommands::SendFactorySettings()
 {
     CKplTelegram telegram;
     FillFactorySettingsTelegram(telegram);
     SendTelegram(telegram);
 }
 
-void CKplBase::SendLocaliseUnit()
+void UnitCommands::SendLocaliseUnit()
 {
     CKplTelegram telegram;
     FillLocaliseTelegram(telegram);
     SendTelegram(telegram);
 }
 
-void CKplBase::SetUnitDateTime(const UnitDateTime& when)
+void UnitCommands::SetUnitDateTime(const UnitDateTime& when)
 {
     CKplTelegram telegram;
     if (FillSetDateTimeTelegram(telegram, when))
         SendTelegram(telegram);
 }
 
-UnitDateTime CKplBase::ReadUnitDateTime(int timeMs)
+UnitDateTime UnitCommands::ReadUnitDateTime(int timeMs)
 {
     if (timeMs < 0)
         return m_lastUnitDateTime;
-    const std::weak_ptr<const bool> alive = m_alive;
-    m_update.SetFlag(kFlagUnitDateTime, false);
+    const std::weak_ptr<const bool> alive = m_unit.m_alive;
+    m_unit.m_update.SetFlag(kFlagUnitDateTime, false);
     CKplTelegram telegram;
     FillReadDateTimeTelegram(telegram);
     SendTelegram(telegram);
     if (timeMs > 0) {
-        WaitPumping(kFlagUnitDateTime, static_cast<std::uint32_t>(timeMs));
+        m_unit.WaitPumping(kFlagUnitDateTime, static_cast<std::uint32_t>(timeMs));
         if (alive.expired())
             return UnitDateTime{}; // the unit went away during the wait
     }
     return m_lastUnitDateTime;
 }
 
-void CKplBase::SendStringCommand(std::string_view text)
+void UnitCommands::SendStringCommand(std::string_view text)
 {
     CKplTelegram telegram;
     telegram.SetStringCommand(text);
     SendTelegram(telegram);
 }
 
-void CKplBase::ExecutePasswordCommand(std::string_view text)
+void UnitCommands::ExecutePasswordCommand(std::string_view text)
 {
-    if (!m_link)
+    if (m_unit.GetLink() == nullptr)
         return;
     CKplTelegram telegram;
     telegram.SetPasswordCommand(text);
     // The send thread writes its frames under this lock; holding it keeps the
     // password frame whole on the wire.
-    platform::CriticalSectionLock lock(m_link->WindowLock());
+    platform::CriticalSectionLock lock(m_unit.GetLink()->WindowLock());
     int repeated = 0;
-    telegram.Execute(*m_link, repeated);
+    telegram.Execute(*m_unit.GetLink(), repeated);
 }
 
-bool CKplBase::OnUnitDateTime(const CBasicTelegram& telegram)
+bool UnitCommands::OnUnitDateTime(const CBasicTelegram& telegram)
 {
     const std::optional<UnitDateTime> when = ReadUnitDateTimeTelegram(telegram, CurrentPcYear());
     if (!when) {
-        LogMalformedTelegram(telegram, "date and time cannot be read");
+        m_unit.LogMalformedTelegram(telegram, "date and time cannot be read");
         return false;
     }
     m_lastUnitDateTime = *when;
-    m_update.SetFlag(kFlagUnitDateTime, true);
-    m_update.SetFlag(kFlagUnitDateTimeShown, true);
+    m_unit.m_update.SetFlag(kFlagUnitDateTime, true);
+    m_unit.m_update.SetFlag(kFlagUnitDateTimeShown, true);
     return true;
 }
 
-bool CKplBase::OnDisconnectStatistics(const CBasicTelegram& telegram)
+bool UnitCommands::OnDisconnectStatistics(const CBasicTelegram& telegram)
 {
-    const std::uint32_t payloadTx = m_configBase ? m_configBase->payloadSize.GetValue() : 0;
+    const std::uint32_t payloadTx = m_unit.m_configBase ? m_unit.m_configBase->payloadSize.GetValue() : 0;
     const std::optional<std::string> line = FormatDisconnectStatistics(telegram, payloadTx);
     if (!line) {
-        LogMalformedTelegram(telegram, "disconnect statistics run past the end");
+        m_unit.LogMalformedTelegram(telegram, "disconnect statistics run past the end");
         return false;
     }
     if (IsIpStatisticLogging())
-        m_log.Write(*line, CUnitLog::kUnitNotice);
+        m_unit.m_log.Write(*line, CUnitLog::kUnitNotice);
     return true;
 }
 
-int CKplBase::GetClientIndex() const
+int UnitCommands::GetClientIndex() const
 {
-    if (m_interfaceType != CCommInterface::kUdp || !m_configBase)
+    if (m_unit.GetInterfaceType() != CCommInterface::kUdp || !m_unit.m_configBase)
         return 0;
     // The port the UDP link was opened with.
-    const int port = GetInterfaceProfileInt(m_settingsKey + "UDP", "RemotePort", kDefaultUdpPort, m_settings);
+    const int port =
+        GetInterfaceProfileInt(m_unit.GetSettingsKey() + "UDP", "RemotePort", kDefaultUdpPort, m_unit.GetSettings());
     for (int k = 0; k < kPcClientCount; ++k) {
-        if (static_cast<long long>(m_configBase->controlPorts[static_cast<std::size_t>(k)].GetValue()) == port)
+        if (static_cast<long long>(m_unit.m_configBase->controlPorts[static_cast<std::size_t>(k)].GetValue()) == port)
             return k;
     }
     return 0;
 }
 
-bool CKplBase::OnPresetLoadedTelegram(const CBasicTelegram& telegram)
+bool UnitCommands::OnPresetLoadedTelegram(const CBasicTelegram& telegram)
 {
     const std::optional<PresetLoadedAnswer> answer = ReadPresetLoadedTelegram(telegram);
     if (!answer) {
-        LogMalformedTelegram(telegram, "preset answer without its name");
+        m_unit.LogMalformedTelegram(telegram, "preset answer without its name");
         return false;
     }
     OnPresetLoaded(answer->name, answer->error);
     return true;
 }
 
-int CKplBase::OnPresetLoaded(std::string_view name, int error)
+int UnitCommands::OnPresetLoaded(std::string_view name, int error)
 {
     std::string presetName;
     if (SplitUnitFileName(name, nullptr, &presetName, nullptr) != 0)
         return kUnitPathSyntax;
     if (error != 0) {
-        ShowMessage(platform::Format("Unable to load preset (%d):\n%s", error & 0xFF, presetName),
-                    kMessageBoxOk | kMessageBoxIconWarning, platform::WindowHandle(), kMessageTextWhite,
-                    kMessageBackgroundRed);
+        m_unit.ShowMessage(platform::Format("Unable to load preset (%d):\n%s", error & 0xFF, presetName),
+                           kMessageBoxOk | kMessageBoxIconWarning, platform::WindowHandle(), kMessageTextWhite,
+                           kMessageBackgroundRed);
     } else if (name == m_temporaryConfigName) {
-        m_update.SetFlag(kFlagTemporaryConfigLoaded, true);
+        m_unit.m_update.SetFlag(kFlagTemporaryConfigLoaded, true);
         m_temporaryConfigName = "~";
     }
-    ReadConfigBase();
+    m_unit.ReadConfigBase();
     return 0;
 }

@@ -1,7 +1,12 @@
-// CKplBase: writes of single configuration and information registers (unit
-// commands 1 and 9), and of whole configuration images and the phone book as
-// unit files.
+// UnitRegisterWrites: writes of single configuration and information
+// registers (unit commands 1 and 9), and of whole configuration images and the
+// phone book as unit files.
+#include "unit/unit_register_writes.h"
+
+#include "registers/basic_configuration_base.h"
+#include "registers/basic_information_base.h"
 #include "unit/kpl_base.h"
+#include "unit/unit_phone_book.h"
 
 #include "link/telegram.h"
 #include "registers/basic_entry.h"
@@ -36,62 +41,62 @@ bool AllocateImage(std::vector<std::uint8_t>& buffer, std::size_t size)
 
 } // namespace
 
-bool CKplBase::SendConfigEntry(CBasicEntryClass& entry, std::uint8_t b, std::uint8_t c)
+bool UnitRegisterWrites::SendConfigEntry(CBasicEntryClass& entry, std::uint8_t b, std::uint8_t c)
 {
-    if (!m_configBase)
+    if (!m_unit.m_configBase)
         return false;
     CKplTelegram telegram;
     if (!CConfigBaseType::FillEntryWriteTelegram(telegram, entry, entry.GetRegisterNumber(), b, c))
         return false;
-    SendTelegram(telegram);
+    m_unit.SendTelegram(telegram);
     return true;
 }
 
-bool CKplBase::SendInfoRegister(unsigned section, unsigned index)
+bool UnitRegisterWrites::SendInfoRegister(unsigned section, unsigned index)
 {
-    if (!m_infoBase)
+    if (!m_unit.m_infoBase)
         return false;
     CKplTelegram telegram;
-    if (!m_infoBase->FillWriteTelegram(section, index, telegram))
+    if (!m_unit.m_infoBase->FillWriteTelegram(section, index, telegram))
         return false;
-    SendTelegram(telegram);
+    m_unit.SendTelegram(telegram);
     return true;
 }
 
-bool CKplBase::SendInfoEntry(const CBasicEntryClass& entry)
+bool UnitRegisterWrites::SendInfoEntry(const CBasicEntryClass& entry)
 {
     return SendInfoRegister(entry.GetValueKind(), entry.GetRegisterNumber());
 }
 
-bool CKplBase::SendInfoEntryOf(const CPcDatabaseEntryInfo& entry)
+bool UnitRegisterWrites::SendInfoEntryOf(const CPcDatabaseEntryInfo& entry)
 {
     return SendInfoEntry(entry);
 }
 
-bool CKplBase::SendInfoValue32(unsigned index, bool setForm, std::uint32_t value)
+bool UnitRegisterWrites::SendInfoValue32(unsigned index, bool setForm, std::uint32_t value)
 {
-    if (!m_infoBase)
+    if (!m_unit.m_infoBase)
         return false;
     CKplTelegram telegram;
     if (!FillBitMaskWriteTelegram(telegram, setForm ? kInfoWriteSetBits : kInfoWriteClearBits, index, value))
         return false;
-    SendTelegram(telegram);
+    m_unit.SendTelegram(telegram);
     return true;
 }
 
-bool CKplBase::SendInfoBytes(unsigned index, unsigned start, std::span<const std::uint8_t> bytes)
+bool UnitRegisterWrites::SendInfoBytes(unsigned index, unsigned start, std::span<const std::uint8_t> bytes)
 {
-    if (!m_infoBase)
+    if (!m_unit.m_infoBase)
         return false;
     CKplTelegram telegram;
     if (!FillByteRangeWriteTelegram(telegram, index, start, bytes))
         return false;
-    SendTelegram(telegram);
+    m_unit.SendTelegram(telegram);
     return true;
 }
 
-int CKplBase::SendConfiguration(const CConfigBaseType& config, std::string_view name, int groupMask, int waitFlag,
-                                std::uint32_t seconds)
+int UnitRegisterWrites::SendConfiguration(
+    const CConfigBaseType& config, std::string_view name, int groupMask, int waitFlag, std::uint32_t seconds)
 {
     {
         std::vector<std::uint8_t> image;
@@ -104,20 +109,20 @@ int CKplBase::SendConfiguration(const CConfigBaseType& config, std::string_view 
         if (result != kImageOk)
             return result;
         if (waitFlag != 0)
-            m_update.SetFlag(waitFlag, false);
+            m_unit.m_update.SetFlag(waitFlag, false);
         // The transfer keeps its own copy of the bytes.
-        const int started = WriteUnitFile(name, 0, true, image.data(), written);
+        const int started = m_unit.WriteUnitFile(name, 0, true, image.data(), written);
         if (started < 0)
             return started;
         if (name.starts_with(kTemporaryConfigPrefix))
-            SetTemporaryConfigName(name);
+            m_unit.SetTemporaryConfigName(name);
     }
     if (waitFlag != 0)
-        WaitPumping(waitFlag, seconds, true);
+        m_unit.WaitPumping(waitFlag, seconds, true);
     return kUnitNoError;
 }
 
-int CKplBase::WritePhoneBookFile(const UnitPhoneBook& book, std::string_view name)
+int UnitRegisterWrites::WritePhoneBookFile(const UnitPhoneBook& book, std::string_view name)
 {
     std::vector<std::uint8_t> file;
     if (!AllocateImage(file, book.GetImageSize()))
@@ -127,5 +132,5 @@ int CKplBase::WritePhoneBookFile(const UnitPhoneBook& book, std::string_view nam
     const int result = book.WriteImage(file, written);
     if (result != UnitPhoneBook::kResultOk)
         return result;
-    return WriteUnitFile(name, 0, true, file.data(), written);
+    return m_unit.WriteUnitFile(name, 0, true, file.data(), written);
 }

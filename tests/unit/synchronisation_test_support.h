@@ -27,6 +27,12 @@ class SyncRecordingUnit : public ScriptedUnit {
 public:
     using ScriptedUnit::ScriptedUnit;
     std::vector<std::pair<std::string, int>> ended; // name, result
+    std::vector<std::string> completed;             // names, in the order they completed
+    void OnFileTransferComplete(int id, const CFileTransfer& transfer) override
+    {
+        completed.push_back(transfer.GetName());
+        ScriptedUnit::OnFileTransferComplete(id, transfer);
+    }
     void OnFileTransferEnded(int id, const CFileTransfer& transfer, int result) override
     {
         ended.emplace_back(transfer.GetName(), result);
@@ -54,13 +60,23 @@ inline std::string DescribeOpen(const FileBytes& message)
     return std::to_string(message[1]) + " " + name;
 }
 
+// The unit window's state timer as the unit asks for it: each request kept.
+class StateTimerRequests : public UnitObserver {
+public:
+    void OnStateTimerRequest(std::uint32_t id, std::uint32_t milliseconds) override
+    {
+        requests.emplace_back(id, milliseconds);
+    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> requests; // id, ms
+};
+
 class ControlledSync {
 public:
     ControlledSync()
     {
         unit.CreateDataModel();
         unit.SetMessageHistory(std::make_unique<KeptMessages>(messages));
-        unit.SetStateTimerArm([this](std::uint32_t id, std::uint32_t ms) { timerArms.emplace_back(id, ms); });
+        unit.AddObserver(stateTimer);
         tile.unit = &unit;
         tile.afterDrain = [this] { states.push_back(unit.GetConnectionState()); };
         unit.SetNotifyTarget(tile.Handle(), CKplBase::kReceivedCommand, CKplBase::kChangedCommand);
@@ -148,10 +164,12 @@ public:
 
     TileWindow tile;
     std::vector<UnitMessage> messages;
+    // Declared before the unit: an observer outlives the unit it follows.
+    StateTimerRequests stateTimer;
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& timerArms = stateTimer.requests; // id, ms
     SyncRecordingUnit unit;
     std::vector<std::string> opens;                               // "mode name" of every FTP_OPEN
     std::vector<int> states;                                      // after every drain
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> timerArms; // state timer id, ms
     bool exchangeRanOut = false;
 };
 

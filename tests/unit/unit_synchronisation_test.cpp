@@ -1,7 +1,7 @@
 // The synchronisation of a product unit on a controlled setup: an in-memory
 // link whose file transfers the simulated unit's file responder answers in the
-// test's thread (sync_test_support.h), plus direct calls for the rules.
-#include "sync_test_support.h"
+// test's thread (synchronisation_test_support.h), plus direct calls for the rules.
+#include "synchronisation_test_support.h"
 
 #include "link/comm_interface.h"
 #include "link/memory_transport.h"
@@ -16,6 +16,10 @@
 #include "unit/unit_file_names.h"
 #include "unit/unit_file_transfers.h"
 #include "unitsim/sync_file_writers.h"
+
+#include "unit/unit_services.h"
+#include "registers/pcb_base.h"
+#include "unit/config_storage.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +195,60 @@ INSTANTIATE_TEST_SUITE_P(
             ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return name;
     });
+
+// A unit of hardware type 54 has a main board of code 54. Until its
+// information base is read the board is expected with code 50, so a board file
+// that arrives first is refused; once the information base names 54 the board
+// is read again, whichever of the two came first.
+struct BoardOrderCase {
+    const char* what;
+    bool boardFirst;      // the board file completes before the information base
+    long mainBoardReads;
+};
+
+void PrintTo(const BoardOrderCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class BoardOrderTest : public ::testing::TestWithParam<BoardOrderCase> {};
+
+TEST_P(BoardOrderTest, HardwareType54EndsOnline)
+{
+    const BoardOrderCase& c = GetParam();
+    ControlledSync s;
+    s.MakeFiles({.hardwareType = 54});
+    if (!c.boardFirst) {
+        // A record the unit object skips (an unknown id with a text) makes the
+        // board file longer than the information base.
+        FileBytes board = *s.store->Get("H:PCB.PCB");
+        board.push_back(40);
+        board.insert(board.end(), 20000, 'x');
+        board.push_back(0);
+        s.PutFile("H:PCB.PCB", board);
+    }
+    s.LinkUp();
+    ASSERT_FALSE(s.exchangeRanOut);
+
+    const auto position = [&](const char* name) {
+        return std::find(s.unit.completed.begin(), s.unit.completed.end(), name) - s.unit.completed.begin();
+    };
+    ASSERT_NE(position("R:INFOBASE.INF"), static_cast<long>(s.unit.completed.size()));
+    ASSERT_NE(position("H:PCB.PCB"), static_cast<long>(s.unit.completed.size()));
+    ASSERT_EQ(position("H:PCB.PCB") < position("R:INFOBASE.INF"), c.boardFirst) << "the arrangement no longer holds";
+
+    EXPECT_EQ(Count(s.opens, kRead + "H:PCB.PCB"), c.mainBoardReads);
+    EXPECT_TRUE(s.unit.IsSyncPhaseDone(4));
+    EXPECT_EQ(s.unit.GetMainBoard().GetExpectedType(), 54u);
+    EXPECT_EQ(s.unit.GetMainBoard().GetText(1), "730100");
+    EXPECT_EQ(s.unit.GetConnectionState(), CKplBase::kStateOnline);
+    EXPECT_TRUE(s.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, BoardOrderTest,
+                         ::testing::Values(BoardOrderCase{"board_first", true, 2},
+                                           BoardOrderCase{"information_base_first", false, 1}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ControlledSyncTest, FilesOfAnotherFormatMarkTheirPhaseOnlyWhenTheyCanStandForEmpty)
 {
@@ -383,11 +441,12 @@ protected:
 TEST(ControlledSyncTest, IsdnRemoteStatesAndAForeignUnitIsHungUp)
 {
     RecordingWindow remote;
+    RemoteControlNoticePoster remotePoster(remote.Handle());
     std::vector<UnitMessage> messages;
     IsdnUnit unit;
     unit.CreateDataModel();
     unit.SetMessageHistory(std::make_unique<KeptMessages>(messages));
-    unit.SetRemoteControlWindow(remote.Handle());
+    unit.AddObserver(remotePoster);
     unit.Connect(CCommInterface::kIsdn, platform::WindowHandle(), "1\\");
     ASSERT_NE(unit.link, nullptr);
     CQx4InfoBase& info = *unit.GetQx4InfoBase();
@@ -569,7 +628,7 @@ TEST(SyncFileNamesTest, UdpPortsOtherThanTheDefaultAreInTheNames)
                          Case{8080, "R:FILESYS1F90.FSI", "R:INFOBASE1F90.INF", "R:CFGBASE1F90.CFS"}}) {
         WriteInterfaceProfileString("1\\UDP", "Address", "127.0.0.1", false, &store);
         WriteInterfaceProfileInt("1\\UDP", "RemotePort", c.port, false, &store);
-        CQx4 unit(&store);
+        CQx4 unit(unittest::WithSettings(&store));
         unit.CreateDataModel();
         ASSERT_TRUE(unit.Connect(CCommInterface::kUdp, platform::WindowHandle(), "1\\"));
         EXPECT_EQ(unit.GetUdpPort(), c.port);

@@ -1,12 +1,15 @@
-#include "program/gui_services.h"
+#include "program/program_services.h"
 
 #include "app/application.h"
 #include "app/ui/current_resources.h"
 #include "app/ui/message_box.h"
+#include "callerdb/callerdb_unit_adapter.h"
 #include "controls/buttons/button_control_classes.h"
 #include "platform/gui/font_folder.h"
 
-GuiServices WireProgramWindows(CWx2App& application)
+namespace {
+
+GuiServices WireWindows(CWx2App& application)
 {
     // The windows are drawn in Tahoma and Wingdings, which come from the font
     // folder; Qt's font list is one per process.
@@ -22,5 +25,24 @@ GuiServices WireProgramWindows(CWx2App& application)
     services.buttonBitmaps = &CurrentResourceLibrary;
     // Empty: labels open links with the desktop's handler.
     services.openLink = {};
+    return services;
+}
+
+UnitServices UnitServicesOf(CWx2App& application)
+{
+    UnitServices services;
+    services.settings = &application.Profile();
+    // Unit objects hold the full phone book and caller records, not the plain bases.
+    AddCallerDatabaseServices(services);
+    return services;
+}
+
+} // namespace
+
+ProgramServices WireProgramServices(CWx2App& application)
+{
+    ProgramServices services;
+    services.gui = WireWindows(application);
+    services.units = UnitServicesOf(application);
     return services;
 }

@@ -5,6 +5,8 @@
 #include "registers/qx4_info_base.h"
 #include "registers/update_object.h"
 #include "unit/unit_window_messages.h"
+#include "unit/line_call_state.h"
+#include "unit/ttl_processing_container.h"
 
 #include <gtest/gtest.h>
 
@@ -31,23 +33,16 @@ class UnitDrainTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previousFactory = SetProcessingContainerFactory([this](ProcessingContainerKind kind) {
-            auto container = std::make_unique<InputContainer>();
-            if (kind == ProcessingContainerKind::Ttl)
-                ttl = container.get();
-            return container;
-        });
         unit.CreateDataModel();
         unit.GetLog().SetSink([this](const std::string& text, int category) { log.push_back({text, category}); });
         tile.unit = &unit;
         unit.SetNotifyTarget(tile.Handle(), CKplBase::kReceivedCommand, CKplBase::kChangedCommand);
-        unit.SetRemoteControlWindow(remote.Handle());
+        unit.AddObserver(remotePoster);
         ASSERT_TRUE(unit.Connect(4, platform::WindowHandle(), "1\\"));
         ASSERT_NE(unit.Link(), nullptr);
         PumpBriefly();
         StartCounting();
     }
-    void TearDown() override { SetProcessingContainerFactory(m_previousFactory); }
 
     void StartCounting()
     {
@@ -93,14 +88,26 @@ protected:
         return texts;
     }
 
-    ScriptedUnit unit;
-    TileWindow tile;
-    RecordingWindow remote;
-    InputContainer* ttl = nullptr;
-    std::vector<std::pair<std::string, int>> log;
+    // The unit's processing containers count their calls; the TTL one is kept.
+    UnitServices Services()
+    {
+        UnitServices services;
+        services.makeProcessingContainer = [this](ProcessingContainerKind kind) {
+            auto container = std::make_unique<InputContainer>();
+            if (kind == ProcessingContainerKind::Ttl)
+                ttl = container.get();
+            return container;
+        };
+        return services;
+    }
 
-private:
-    ProcessingContainerFactory m_previousFactory;
+    InputContainer* ttl = nullptr;
+    // Declared before the unit: an observer outlives the unit it follows.
+    RecordingWindow remote;
+    RemoteControlNoticePoster remotePoster{remote.Handle()};
+    ScriptedUnit unit{Services()};
+    TileWindow tile;
+    std::vector<std::pair<std::string, int>> log;
 };
 
 TEST_F(UnitDrainTest, AttachingTheLinkNotifiesTheWindowOnce)
@@ -297,7 +304,7 @@ TEST_F(UnitDrainTest, RemoteControlNoticesReachTheOpenDialog)
     EXPECT_EQ(UnpackWindowMessage(remote.commands[2].second).second, 42u);
 
     // Without the dialog the code is still kept.
-    unit.SetRemoteControlWindow(platform::WindowHandle());
+    unit.RemoveObserver(remotePoster);
     telegrams.clear();
     telegrams.push_back(Notice({177}));
     Receive(std::move(telegrams));
@@ -364,7 +371,7 @@ TEST_F(UnitDrainTest, RecordLogfileWindowFollowsTheSipFlag)
         int& updates;
     };
     int updates = 0;
-    unit.SetRecordLogfileWindow(std::make_unique<LogWindow>(updates));
+    unit.AdoptObserver(std::make_unique<LogWindow>(updates));
     std::vector<TelegramPtr> telegrams;
     telegrams.push_back(RawTelegram(kTelegramTypePoll, {}, 8));
     Receive(std::move(telegrams));

@@ -15,6 +15,8 @@
 #include "unitsim/pty_adapter.h"
 #include "unitsim/simulated_unit.h"
 
+#include "unit/unit_services.h"
+
 #include <gtest/gtest.h>
 
 using namespace unittest;
@@ -36,11 +38,11 @@ protected:
     template <class Unit = CQx4>
     std::unique_ptr<Unit> MakeUnit()
     {
-        auto unit = std::make_unique<Unit>(&store);
+        auto unit = std::make_unique<Unit>(unittest::WithSettings(&store));
         unit->CreateDataModel();
         unit->SetMessageHistory(std::make_unique<KeptMessages>(messages));
         unit->SetNotifyTarget(tile.Handle(), CKplBase::kReceivedCommand, CKplBase::kChangedCommand);
-        unit->SetRemoteControlWindow(remote.Handle());
+        unit->AddObserver(remotePoster);
         tile.unit = unit.get();
         return unit;
     }
@@ -57,6 +59,7 @@ protected:
     CProfileStorage store;
     TileWindow tile;
     RecordingWindow remote;
+    RemoteControlNoticePoster remotePoster{remote.Handle()};
     std::vector<UnitMessage> messages;
 };
 
@@ -220,7 +223,7 @@ TEST_F(UnitConnectTest, TcpConnectsBehindTheConnectingBox)
     SetIpUnit("6\\TCPIP", sim.TcpPort());
     RecordingLinkWindows windows;
     auto unit = MakeUnit<ReachableTcpUnit>();
-    unit->SetLinkWindows(&windows);
+    unit->AddObserver(windows);
 
     ASSERT_TRUE(unit->Connect(CCommInterface::kTcp, tile.Handle(), "6\\"));
     EXPECT_EQ(unit->GetLink()->GetInterfaceType(), CCommInterface::kTcp);

@@ -1,5 +1,5 @@
-// CKplBase: opening, attaching and closing the unit's link.
-#include "unit/kpl_base.h"
+// UnitLinkAttachment: opening, attaching and closing the unit's link.
+#include "unit/unit_link_attachment.h"
 
 #include "link/comm_interface.h"
 #include "link/tcp_interface.h"
@@ -7,8 +7,14 @@
 #include "link/v24.h"
 #include "platform/format.h"
 #include "registers/update_object.h"
+#include "unit/kpl_base.h"
+#include "unit/line_call_state.h"
 #include "unit/unit_file_names.h"
 #include "unit/unit_file_transfers.h"
+#include "unit/unit_messages.h"
+#include "unit/unit_observers.h"
+#include "unit/unit_synchronisation.h"
+#include "unit/unit_window_interfaces.h"
 
 #include <new>
 
@@ -22,57 +28,61 @@ constexpr const char* kIsdnUnavailableMessage = "The ISDN link is not available 
 
 } // namespace
 
-std::unique_ptr<CCommInterface> CKplBase::CreateLink(int interfaceType)
+UnitLinkAttachment::UnitLinkAttachment(CKplBase& unit) : m_unit(unit) {}
+
+UnitLinkAttachment::~UnitLinkAttachment() = default;
+
+std::unique_ptr<CCommInterface> UnitLinkAttachment::CreateTransport(int interfaceType, CProfileStorage* settings)
 {
     switch (interfaceType) {
     case CCommInterface::kIsdn:
         return nullptr; // no CAPI transport in this build
     case CCommInterface::kTcp: {
         auto link = std::make_unique<CTcpInterface>();
-        link->SetProfileStorage(m_settings);
+        link->SetProfileStorage(settings);
         return link;
     }
     case CCommInterface::kUdp: {
         auto link = std::make_unique<CUdpInterface>();
-        link->SetProfileStorage(m_settings);
+        link->SetProfileStorage(settings);
         return link;
     }
     default:
-        return std::make_unique<CV24>(m_settings);
+        return std::make_unique<CV24>(settings);
     }
 }
 
-bool CKplBase::Connect(int interfaceType, platform::WindowHandle parentWindow, std::string_view settingsKey)
+bool UnitLinkAttachment::Connect(int interfaceType, platform::WindowHandle parentWindow, std::string_view settingsKey)
 {
     m_settingsKey = settingsKey;
     return Connect(interfaceType, std::move(parentWindow));
 }
 
-bool CKplBase::Connect(int interfaceType, platform::WindowHandle parentWindow)
+bool UnitLinkAttachment::Connect(int interfaceType, platform::WindowHandle parentWindow)
 {
     CloseInterface();
     m_parentWindow = parentWindow;
 
     std::unique_ptr<CCommInterface> created;
     try {
-        created = CreateLink(interfaceType);
+        created = m_unit.CreateLink(interfaceType);
     } catch (const std::bad_alloc&) {
     }
     if (!created) {
         if (interfaceType == CCommInterface::kIsdn) {
-            m_log.Write(std::string(kIsdnUnavailableMessage) + "\n", CUnitLog::kUnitNotice);
-            ShowMessage(kIsdnUnavailableMessage, kMessageBoxOk, parentWindow, kMessageTextWhite,
-                        kMessageBackgroundRed);
+            m_unit.GetLog().Write(std::string(kIsdnUnavailableMessage) + "\n", CUnitLog::kUnitNotice);
+            m_unit.ShowMessage(kIsdnUnavailableMessage, kMessageBoxOk, parentWindow, kMessageTextWhite,
+                               kMessageBackgroundRed);
         }
         return false;
     }
     CCommInterface* const link = created.get();
     m_link = std::move(created);
 
-    const std::weak_ptr<const bool> alive = m_alive;
-    OpenLink(*link, interfaceType, parentWindow);
     // Opening a TCP link pumps the event loop: the unit may be gone, or its
     // link closed or replaced by then.
+    const std::weak_ptr<const bool> alive = m_unit.GetLifeToken();
+    OpenLink(*link, interfaceType, parentWindow);
     if (alive.expired() || m_link.get() != link)
         return false;
 
@@ -84,52 +94,55 @@ bool CKplBase::Connect(int interfaceType, platform::WindowHandle parentWindow)
     return link->IsOpen();
 }
 
-bool CKplBase::OpenLink(CCommInterface& link, int interfaceType, platform::WindowHandle parentWindow)
+bool UnitLinkAttachment::OpenLink(CCommInterface& link, int interfaceType, platform::WindowHandle parentWindow)
 {
+    CProfileStorage* const settings = m_unit.GetSettings();
     switch (interfaceType) {
     case CCommInterface::kIsdn:
         link.Open(m_settingsKey + "CAPI");
         return link.IsOpen();
     case CCommInterface::kTcp: {
         const std::string section = m_settingsKey + "TCPIP";
-        UnitLinkWindows* const windows = m_linkWindows;
+        UnitLinkWindows* const windows = m_unit.GetObservers().FindLinkWindows();
         if (auto* tcp = dynamic_cast<CTcpInterface*>(&link); tcp != nullptr && windows != nullptr) {
             m_noConnectionWindow = windows->CreateNoConnectionWindow(parentWindow);
             tcp->SetNoConnectionWindow(m_noConnectionWindow.get());
         }
-        const std::string address = GetInterfaceProfileString(section, "Address", "", m_settings);
+        const std::string address = GetInterfaceProfileString(section, "Address", "", settings);
         if (windows != nullptr)
             windows->ShowConnectingBox(platform::Format("\n\nConnecting %s   ...\n", address), parentWindow);
-        const std::weak_ptr<const bool> alive = m_alive;
-        WaitPumping(0, 100);
+        const std::weak_ptr<const bool> alive = m_unit.GetLifeToken();
+        m_unit.WaitPumping(0, 100);
         if (alive.expired())
             return false;
         const bool open = m_link.get() == &link && link.Open(section);
-        if (m_linkWindows != nullptr)
-            m_linkWindows->HideConnectingBox();
+        // The windows may have left the unit while it waited.
+        if (UnitLinkWindows* const still = m_unit.GetObservers().FindLinkWindows())
+            still->HideConnectingBox();
         return open;
     }
     case CCommInterface::kUdp: {
         if (link.Open(m_settingsKey + "UDP"))
             return true;
         const auto* udp = dynamic_cast<const CIpLink*>(&link);
-        ShowMessage(platform::Format("UDP Port %d could not be opend!\nMaybe it is used by another application.",
-                                     udp != nullptr ? udp->GetLocalPort() : 0),
-                    kMessageBoxOk, parentWindow, kMessageTextWhite, kMessageBackgroundRed);
+        m_unit.ShowMessage(
+            platform::Format("UDP Port %d could not be opend!\nMaybe it is used by another application.",
+                             udp != nullptr ? udp->GetLocalPort() : 0),
+            kMessageBoxOk, parentWindow, kMessageTextWhite, kMessageBackgroundRed);
         return false;
     }
     default: {
         if (link.Open(m_settingsKey + "RS232"))
             return true;
         const auto* v24 = dynamic_cast<const CV24*>(&link);
-        ShowMessage(PortOpenFailureMessage(v24 != nullptr ? v24->GetPortName() : std::string()), kMessageBoxOk,
-                    parentWindow, kMessageTextWhite, kMessageBackgroundRed);
+        m_unit.ShowMessage(PortOpenFailureMessage(v24 != nullptr ? v24->GetPortName() : std::string()),
+                           kMessageBoxOk, parentWindow, kMessageTextWhite, kMessageBackgroundRed);
         return false;
     }
     }
 }
 
-void CKplBase::CloseInterface()
+void UnitLinkAttachment::CloseInterface()
 {
     if (m_link) {
         m_link->Close();
@@ -137,21 +150,22 @@ void CKplBase::CloseInterface()
     }
     // The link referred to it until it was closed.
     m_noConnectionWindow.reset();
-    m_connectionState = kStateNoConnection;
+    m_unit.m_sync->SetNoConnection();
     // Transfers cannot go on without the link; left running, their timers would
     // start the synchronisation again on a closed unit.
-    if (m_fileTransfers)
-        m_fileTransfers->Protocol().AbortAll(kFtpSystemNotResponding);
+    if (m_unit.m_fileTransfers)
+        m_unit.m_fileTransfers->Protocol().AbortAll(kFtpSystemNotResponding);
 }
 
-void CKplBase::ResetLinkState()
+void UnitLinkAttachment::ResetLinkState()
 {
     if (m_link)
         m_link->SetOpen(false);
-    m_connectionState = kStateNoConnection;
+    m_unit.m_sync->SetNoConnection();
 }
 
-bool CKplBase::SetNotifyTarget(platform::WindowHandle window, std::uint32_t receivedId, std::uint32_t changedId)
+bool UnitLinkAttachment::SetNotifyTarget(platform::WindowHandle window, std::uint32_t receivedId,
+                                         std::uint32_t changedId)
 {
     m_notifyWindow = std::move(window);
     m_receivedId = receivedId;
@@ -159,7 +173,7 @@ bool CKplBase::SetNotifyTarget(platform::WindowHandle window, std::uint32_t rece
     return true;
 }
 
-bool CKplBase::AttachLinkToWindow()
+bool UnitLinkAttachment::AttachLinkToWindow()
 {
     if (!m_link)
         return false;
@@ -172,20 +186,38 @@ bool CKplBase::AttachLinkToWindow()
     // comes after SetNotifyWindow posts its own notice.
     if (m_link->GetReceivedCount() > 0)
         PostReceivedNotice();
-    ResetInfoBase();
-    m_update.SetFlag(kFlagLines, true);
-    const std::weak_ptr<const bool> alive = m_alive;
-    m_lines.Update();
+    m_unit.ResetInfoBase();
+    m_unit.GetUpdateObject().SetFlag(kFlagLines, true);
+    const std::weak_ptr<const bool> alive = m_unit.GetLifeToken();
+    m_unit.GetLines().Update();
     if (alive.expired())
         return true;
-    NotifyWindow();
+    m_unit.NotifyWindow();
     return true;
 }
 
-bool CKplBase::DetachLinkFromWindow()
+bool UnitLinkAttachment::DetachLinkFromWindow()
 {
     if (!m_link)
         return false;
     m_link->SetNotifyWindow(platform::WindowHandle(), 0);
     return true;
+}
+
+bool UnitLinkAttachment::PostChangedNotice() const
+{
+    if (!m_notifyWindow || m_changedId == 0)
+        return false;
+    return m_notifyWindow.PostCommand(m_changedId);
+}
+
+void UnitLinkAttachment::PostReceivedNotice() const
+{
+    if (m_notifyWindow && m_receivedId != 0)
+        m_notifyWindow.PostCommand(m_receivedId);
+}
+
+bool UnitLinkAttachment::IsIsdnLink() const
+{
+    return m_link && m_link->GetInterfaceType() == CCommInterface::kIsdn;
 }

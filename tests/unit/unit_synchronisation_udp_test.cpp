@@ -4,8 +4,10 @@
 // and sends change notices.
 #include "unit_test_support.h"
 
+#include "registers/pcb_base.h"
 #include "registers/qx4_info_base.h"
 #include "support/udp_unit_console.h"
+#include "unit/config_storage.h"
 #include "unit/unit_definitions.h"
 #include "unit/unit_file_names.h"
 #include "unit/unit_file_transfers.h"
@@ -148,6 +150,18 @@ TEST_F(SyncUdpTest, LinkUpReadsTheUnitAndGoesOnline)
     wanted.insert(wanted.end(), presetsAgain.begin(), presetsAgain.end());
     std::sort(wanted.begin(), wanted.end());
     EXPECT_EQ(after, wanted);
+}
+
+// A unit of hardware type 54 has a main board of code 54: whatever arrived
+// first, the board is read against that code and the unit goes online.
+TEST_F(SyncUdpTest, HardwareType54GoesOnline)
+{
+    ASSERT_TRUE(StartUnit({.hardwareType = 54}));
+    Connect();
+    ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline)) << unit->GetConnectionState();
+    EXPECT_TRUE(unit->IsSyncPhaseDone(4));
+    EXPECT_EQ(unit->GetMainBoard().GetExpectedType(), 54u);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(SyncUdpTest, PortTwentySevenElevenHasItsOwnFiles)

@@ -11,6 +11,8 @@
 #include "support/temp_dir.h"
 #include "support/udp_unit_console.h"
 #include "unit/unit_file_transfers.h"
+#include "unit/unit_phone_book.h"
+#include "unit/unit_services.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/unit_file_server.h"
 
@@ -48,7 +50,7 @@ protected:
     {
         store.SetLocation((folders.Root() / "settings.dat").string(), 0);
         store.Load(false);
-        unit = std::make_unique<ScriptedUnit>(&store);
+        unit = std::make_unique<ScriptedUnit>(unittest::WithSettings(&store));
         unit->CreateDataModel();
         ASSERT_TRUE(unit->Connect(CCommInterface::kUdp, platform::WindowHandle(), "1\\"));
         ASSERT_NE(unit->Link(), nullptr);

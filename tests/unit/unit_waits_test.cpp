@@ -132,7 +132,8 @@ TEST_F(UnitWaitTest, AUnitDestroyedInsideItsOwnDrainIsNotTouchedAgain)
 TEST_F(UnitWaitTest, NestedDrainsOfTheSameUnitEachTakeTheirTelegrams)
 {
     RecordingWindow remote;
-    unit->SetRemoteControlWindow(remote.Handle());
+    RemoteControlNoticePoster remotePoster(remote.Handle());
+    unit->AddObserver(remotePoster);
     ASSERT_TRUE(unit->Connect(4, platform::WindowHandle(), "1\\"));
     PumpBriefly();
     tile.changedCommands = 0;
@@ -150,6 +151,7 @@ TEST_F(UnitWaitTest, NestedDrainsOfTheSameUnitEachTakeTheirTelegrams)
     EXPECT_EQ(unit->GetLastRemoteControlCode(), 177u);
     EXPECT_EQ(unit->GetConnectionState(), CKplBase::kStateOffline);
     EXPECT_EQ(tile.changedCommands, 2); // one per drain that changed something
+    unit->RemoveObserver(remotePoster);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
-// CKplBase: waiting for the unit while the UI thread's event loop keeps running.
-#include "unit/kpl_base.h"
+// UnitWaits: waiting for the unit while the UI thread's event loop keeps running.
+#include "unit/unit_waits.h"
 
 #include "app/message_pump_wait.h"
+#include "registers/update_object.h"
+#include "unit/kpl_base.h"
 #include "platform/tick.h"
 #include "platform/window.h"
 
@@ -25,9 +27,9 @@ std::chrono::milliseconds GetWaitPumpingTime(std::uint32_t time, bool inSeconds)
     return std::chrono::milliseconds(time <= kExactWaitLimitMs ? time : time - kLongWaitShorteningMs);
 }
 
-bool CKplBase::WaitPumping(int flag, std::uint32_t time, bool inSeconds)
+bool UnitWaits::Wait(int flag, std::uint32_t time, bool inSeconds)
 {
-    if (m_waitAbort)
+    if (m_abort)
         return false;
     const auto wait = std::make_shared<PumpedWait>();
     wait->flag = flag;
@@ -58,9 +60,28 @@ bool CKplBase::WaitPumping(int flag, std::uint32_t time, bool inSeconds)
     return wait->notified;
 }
 
-void CKplBase::CancelWaits()
+UnitWaits::~UnitWaits()
 {
-    m_waitAbort = true;
+    UnitGone();
+}
+
+void UnitWaits::Cancel()
+{
+    m_abort = true;
     for (const auto& wait : m_waits)
         wait->cancelled = true;
+}
+
+void UnitWaits::OnChangedNotice(const CUpdateObject& update)
+{
+    for (const auto& wait : m_waits) {
+        if (wait->flag > 0 && update.IsFlagSet(wait->flag))
+            wait->notified = true;
+    }
+}
+
+void UnitWaits::UnitGone()
+{
+    for (const auto& wait : m_waits)
+        wait->unitGone = true;
 }

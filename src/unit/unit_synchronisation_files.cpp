@@ -1,4 +1,4 @@
-// CKplBase: what the unit object does with the unit files of the
+// UnitSynchronisation: what the unit object does with the unit files of the
 // synchronisation - a transfer that completed or ended, the parsing of each
 // data set into the data model, presets, the check of the unit's application
 // and the unit's notices of changed files (command 13).
@@ -6,17 +6,28 @@
 // Transfer handlers release their transfer themselves (so that the next step
 // sees the manager without it) and may pump the event loop; they copy what
 // they need of the transfer first and stop when the unit went away meanwhile.
-#include "unit/kpl_base.h"
+#include "unit/unit_synchronisation.h"
 
-#include "registers/update_object.h"
-#include "util/tick_math.h"
 #include "link/comm_interface.h"
 #include "platform/format.h"
 #include "platform/tick.h"
+#include "registers/basic_configuration_base.h"
+#include "registers/basic_information_base.h"
+#include "registers/pcb_base.h"
+#include "registers/qx4_config_base.h"
+#include "registers/update_object.h"
 #include "unit/ascii_compare.h"
+#include "unit/config_storage.h"
+#include "unit/kpl_base.h"
+#include "unit/line_call_state.h"
+#include "unit/ttl_processing_container.h"
 #include "unit/unit_file_names.h"
 #include "unit/unit_file_transfers.h"
-#include "unit/unit_window_messages.h"
+#include "unit/unit_link_attachment.h"
+#include "unit/unit_messages.h"
+#include "unit/unit_observers.h"
+#include "unit/unit_phone_book.h"
+#include "util/tick_math.h"
 
 #include <algorithm>
 #include <vector>
@@ -48,18 +59,18 @@ SplitName Split(const std::string& name)
 
 // ---- transfers that finished ----
 
-void CKplBase::ReleaseTransfer(int id, std::uint64_t serial, const std::string& name)
+void UnitSynchronisation::ReleaseTransfer(int id, std::uint64_t serial, const std::string& name)
 {
-    RemoveTransferName(name);
-    if (id == CFileTransfer::kQueuedSlot || !m_fileTransfers)
+    m_unit.RemoveTransferName(name);
+    if (id == CFileTransfer::kQueuedSlot || !m_unit.m_fileTransfers)
         return;
-    CFtpManager& manager = m_fileTransfers->Manager();
+    CFtpManager& manager = m_unit.m_fileTransfers->Manager();
     const CFileTransfer* transfer = manager.GetTransfer(id);
     if (transfer != nullptr && transfer->GetSerial() == serial)
         manager.RemoveTransfer(id);
 }
 
-bool CKplBase::IsSyncFile(const std::string& name, std::string_view drive, std::string_view extension) const
+bool UnitSynchronisation::IsSyncFile(const std::string& name, std::string_view drive, std::string_view extension) const
 {
     return EqualsAsciiNoCase(extension, "INF") || EqualsAsciiNoCase(name, m_fileSystemInfoName) ||
            EqualsAsciiNoCase(extension, "CFS") || EqualsAsciiNoCase(name, kMainBoardFile) ||
@@ -67,13 +78,13 @@ bool CKplBase::IsSyncFile(const std::string& name, std::string_view drive, std::
            (EqualsAsciiNoCase(drive, "A") && EqualsAsciiNoCase(extension, "CFG"));
 }
 
-void CKplBase::OnFileTransferComplete(int id, const CFileTransfer& transfer)
+void UnitSynchronisation::OnFileTransferComplete(int id, const CFileTransfer& transfer)
 {
     const std::string name = transfer.GetName();
     const std::uint64_t serial = transfer.GetSerial();
     const int mode = transfer.GetMode() & 0x0F;
     const SplitName split = Split(name);
-    const std::weak_ptr<const bool> alive = m_alive;
+    const std::weak_ptr<const bool> alive = m_unit.m_alive;
     bool released = false;
 
     if (mode == kFtpModeRead) {
@@ -102,44 +113,47 @@ void CKplBase::OnFileTransferComplete(int id, const CFileTransfer& transfer)
             mark(3);
             if (!IsSyncPhaseDone(5))
                 ReadSlotPcb();
-            m_update.SetFlag(kFlagFileSystemInfo, true);
+            m_unit.m_update.SetFlag(kFlagFileSystemInfo, true);
         } else if (EqualsAsciiNoCase(split.extension, "INF")) {
             mark(1);
             CheckUnitApplication();
             if (alive.expired())
                 return;
-            m_update.SetFlag(kFlagInfoData, true);
+            m_unit.m_update.SetFlag(kFlagInfoData, true);
         } else if (EqualsAsciiNoCase(split.extension, "CFG")) {
-            m_update.SetFlag(kFlagConfigFileRead, true);
+            m_unit.m_update.SetFlag(kFlagConfigFileRead, true);
         } else if (EqualsAsciiNoCase(split.extension, "CFS")) {
             mark(2);
-            m_update.SetFlag(kFlagConfigBaseRead, true);
+            m_unit.m_update.SetFlag(kFlagConfigBaseRead, true);
         } else if (EqualsAsciiNoCase(name, UnitPhoneBook::kFileName)) {
-            m_update.SetFlag(kFlagPhoneBookRead, true);
+            m_unit.m_update.SetFlag(kFlagPhoneBookRead, true);
         } else if (EqualsAsciiNoCase(name, kMainBoardFile)) {
             mark(4);
-            m_update.SetFlag(kFlagBoardRead, true);
+            m_unit.m_update.SetFlag(kFlagBoardRead, true);
         } else if (EqualsAsciiNoCase(name, kSlotBoardFile)) {
             mark(5);
-            m_update.SetFlag(kFlagBoardRead, true);
+            m_unit.m_update.SetFlag(kFlagBoardRead, true);
         }
     } else if (mode == kFtpModeWrite || mode == (kFtpModeWrite | kFtpModeRead)) {
-        if (EqualsAsciiNoCase(split.extension, "SSW") && m_firmwareDownloadWindow)
-            m_firmwareDownloadWindow.PostCommand(kFirmwareDownloadMessage, PackWindowMessage(kFirmwareWritten, 0));
+        if (EqualsAsciiNoCase(split.extension, "SSW") &&
+            !m_unit.GetObservers().TellAll(alive, [](UnitObserver& observer) {
+                observer.OnFirmwareWriteEnded(kFirmwareWritten, 0);
+            }))
+            return;
         // What this PC wrote is now the unit's: the model takes it as if read.
         ParseReceivedFile(id);
         const bool drive_a = EqualsAsciiNoCase(split.drive, "A");
-        if (name == m_temporaryConfigName) {
-            m_update.SetFlag(kFlagTemporaryConfigWritten, true);
-            SendLoadPreset(name, true, true);
+        if (name == m_unit.GetTemporaryConfigName()) {
+            m_unit.m_update.SetFlag(kFlagTemporaryConfigWritten, true);
+            m_unit.SendLoadPreset(name, true, true);
         } else if (EqualsAsciiNoCase(name, UnitPhoneBook::kFileName)) {
             ReleaseTransfer(id, serial, name);
             released = true;
-            m_update.SetFlag(kFlagPhoneBookWritten, true);
+            m_unit.m_update.SetFlag(kFlagPhoneBookWritten, true);
         } else if (drive_a && EqualsAsciiNoCase(split.extension, "CFG")) {
-            m_update.SetFlag(kFlagPresetWritten, true);
+            m_unit.m_update.SetFlag(kFlagPresetWritten, true);
         } else if (drive_a && EqualsAsciiNoCase(split.extension, "CDM")) {
-            m_update.SetFlag(kFlagCdmWritten, true);
+            m_unit.m_update.SetFlag(kFlagCdmWritten, true);
         }
     }
 
@@ -156,17 +170,19 @@ void CKplBase::OnFileTransferComplete(int id, const CFileTransfer& transfer)
             return;
     }
     if (UpdateConnectionState(2))
-        m_update.SetFlag(kFlagConnectionState, true);
+        m_unit.m_update.SetFlag(kFlagConnectionState, true);
 }
 
-void CKplBase::OnFileTransferEnded(int id, const CFileTransfer& transfer, int result)
+void UnitSynchronisation::OnFileTransferEnded(int id, const CFileTransfer& transfer, int result)
 {
     const std::string name = transfer.GetName();
     const SplitName split = Split(name);
     const bool read = (transfer.GetMode() & 0x0F) == kFtpModeRead;
-    if (EqualsAsciiNoCase(split.extension, "SSW") && m_firmwareDownloadWindow)
-        m_firmwareDownloadWindow.PostCommand(kFirmwareDownloadMessage,
-                                             PackWindowMessage(kFirmwareFailed, static_cast<std::uint32_t>(result)));
+    if (EqualsAsciiNoCase(split.extension, "SSW") &&
+        !m_unit.GetObservers().TellAll(m_unit.GetLifeToken(), [result](UnitObserver& observer) {
+            observer.OnFirmwareWriteEnded(kFirmwareFailed, static_cast<std::uint32_t>(result));
+        }))
+        return;
     // The unit answered the open with a refusal (not silence, not an abort).
     const bool refused = transfer.GetOpenResult() != 0 ||
                          (transfer.GetFilePointer() == 0 && result != kFtpTimer2Expired &&
@@ -184,16 +200,16 @@ void CKplBase::OnFileTransferEnded(int id, const CFileTransfer& transfer, int re
     if (IsSyncFile(name, split.drive, split.extension))
         SyncNextStep();
     if (UpdateConnectionState(2))
-        m_update.SetFlag(kFlagConnectionState, true);
+        m_unit.m_update.SetFlag(kFlagConnectionState, true);
 }
 
-void CKplBase::NoteSyncRefusal(int phase)
+void UnitSynchronisation::NoteSyncRefusal(int phase)
 {
     m_syncRefused[static_cast<std::size_t>(phase)] = true;
     m_lastSyncRefusal = platform::GetTickCount();
 }
 
-void CKplBase::ForgetOldSyncRefusals()
+void UnitSynchronisation::ForgetOldSyncRefusals()
 {
     // A unit that refused a file once (busy, being written) may give it later:
     // a unit left waiting in state 7 is asked again after a while.
@@ -201,7 +217,8 @@ void CKplBase::ForgetOldSyncRefusals()
         m_syncRefused.fill(false);
 }
 
-void CKplBase::MarkSyncFileRefused(const std::string& name, std::string_view drive, std::string_view extension)
+void UnitSynchronisation::MarkSyncFileRefused(
+    const std::string& name, std::string_view drive, std::string_view extension)
 {
     if (EqualsAsciiNoCase(name, m_fileSystemInfoName)) {
         NoteSyncRefusal(3);
@@ -221,11 +238,11 @@ void CKplBase::MarkSyncFileRefused(const std::string& name, std::string_view dri
 
 // ---- parsing ----
 
-int CKplBase::ParseReceivedFile(int id)
+int UnitSynchronisation::ParseReceivedFile(int id)
 {
-    if (!m_fileTransfers)
+    if (!m_unit.m_fileTransfers)
         return kUnitDataSetIncomplete;
-    CFtpManager& manager = m_fileTransfers->Manager();
+    CFtpManager& manager = m_unit.m_fileTransfers->Manager();
     const CFileTransfer* transfer = manager.GetTransfer(id);
     if (transfer == nullptr)
         return kUnitDataSetIncomplete;
@@ -236,7 +253,7 @@ int CKplBase::ParseReceivedFile(int id)
     return ParseReceivedData(transfer->GetName(), data);
 }
 
-int CKplBase::ParseReceivedData(const std::string& name, std::span<const std::uint8_t> data)
+int UnitSynchronisation::ParseReceivedData(const std::string& name, std::span<const std::uint8_t> data)
 {
     if (data.empty())
         return kUnitDataSetIncomplete;
@@ -249,9 +266,9 @@ int CKplBase::ParseReceivedData(const std::string& name, std::span<const std::ui
     if (EqualsAsciiNoCase(name, m_fileSystemInfoName)) {
         const int result = m_fileSystemInfo.Parse(data.data(), data.size(), name);
         if (result == 0) {
-            m_hardwareInformation.Refresh();
+            m_unit.m_hardwareInformation.Refresh();
             // Writes choose their mode by the drives' free sectors in the listing.
-            GetFileTransfers().SetFreeSectorsSource([this](std::string_view drive) -> long {
+            m_unit.GetFileTransfers().SetFreeSectorsSource([this](std::string_view drive) -> long {
                 return drive.size() == 1 ? m_fileSystemInfo.GetSectorsFree(static_cast<char16_t>(drive[0])) : -1;
             });
         }
@@ -261,118 +278,124 @@ int CKplBase::ParseReceivedData(const std::string& name, std::span<const std::ui
         return ParseConfigBaseFile(data);
     if (EqualsAsciiNoCase(split.drive, "A") &&
         (EqualsAsciiNoCase(split.extension, "CFG") || EqualsAsciiNoCase(split.extension, "CDM"))) {
-        const int result = OnConfigFileReceived(name, split.drive, split.extension, data);
+        const int result = m_unit.OnConfigFileReceived(name, split.drive, split.extension, data);
         return result < 0 ? result : 0;
     }
     if (EqualsAsciiNoCase(name, UnitPhoneBook::kFileName))
         return ParsePhoneBookFile(data);
     if (EqualsAsciiNoCase(name, kMainBoardFile))
-        return ParseBoardFile(m_mainBoard, data);
+        return ParseBoardFile(m_unit.GetMainBoard(), data);
     if (EqualsAsciiNoCase(name, kSlotBoardFile))
-        return ParseBoardFile(m_slotBoard, data);
+        return ParseBoardFile(m_unit.GetSlotBoard(), data);
     return 0;
 }
 
-int CKplBase::ParseInfoBaseFile(std::span<const std::uint8_t> data)
+int UnitSynchronisation::ParseInfoBaseFile(std::span<const std::uint8_t> data)
 {
-    if (!m_infoBase)
+    if (!m_unit.m_infoBase)
         return kUnitDataParsingFailed;
     std::uint32_t consumed = 0;
-    int result = m_infoBase->ReadImage(data, consumed, &m_update);
+    int result = m_unit.m_infoBase->ReadImage(data, consumed, &m_unit.m_update);
     if (result == kInfoResultBadFormat) {
         // A file of another format tells nothing reliable: the base starts empty.
-        m_infoBase->ResetAll();
+        m_unit.m_infoBase->ResetAll();
         result = 0;
     }
     if (result != 0)
         return result;
 
-    const auto hardware = static_cast<std::uint32_t>(m_infoBase->hardwareType.GetValue());
-    const std::uint32_t board = IsQx4HardwareType(hardware) ? hardware : kMainBoardCode;
+    const auto hardware = static_cast<std::uint32_t>(m_unit.m_infoBase->hardwareType.GetValue());
+    const std::uint32_t board = IsQx4HardwareType(hardware) ? hardware : CKplBase::kMainBoardCode;
     m_boardHardwareType = board;
-    m_mainBoard.SetExpectedType(board);
-    m_hardwareInformation.Refresh();
+    // A board file refused against the code expected before no longer counts
+    // as refused: the next step reads it again.
+    if (m_unit.GetMainBoard().GetExpectedType() != board) {
+        m_unit.GetMainBoard().SetExpectedType(board);
+        m_syncRefused[4] = false;
+    }
+    m_unit.m_hardwareInformation.Refresh();
 
     // The accepted software type (else 50) becomes the type of what the unit
     // object writes: configurations and the phone book.
-    m_infoBase->TakeSoftwareTypeFromRegisters();
-    const std::uint32_t type = m_infoBase->GetSoftwareType();
-    if (m_configBase)
-        m_configBase->SetTypeId(type);
-    if (m_phoneBook)
-        m_phoneBook->SetType(type);
+    m_unit.m_infoBase->TakeSoftwareTypeFromRegisters();
+    const std::uint32_t type = m_unit.m_infoBase->GetSoftwareType();
+    if (m_unit.m_configBase)
+        m_unit.m_configBase->SetTypeId(type);
+    if (m_unit.m_phoneBook)
+        m_unit.m_phoneBook->SetType(type);
 
-    if ((m_update.IsFlagSet(21) || m_update.IsFlagSet(22) || m_update.IsFlagSet(23)) && UpdateConnectionState(2))
-        m_update.SetFlag(kFlagConnectionState, true);
+    if ((m_unit.m_update.IsFlagSet(21) || m_unit.m_update.IsFlagSet(22) || m_unit.m_update.IsFlagSet(23)) &&
+        UpdateConnectionState(2))
+        m_unit.m_update.SetFlag(kFlagConnectionState, true);
     return 0;
 }
 
-int CKplBase::ParseConfigBaseFile(std::span<const std::uint8_t> data)
+int UnitSynchronisation::ParseConfigBaseFile(std::span<const std::uint8_t> data)
 {
-    if (!m_configBase)
+    if (!m_unit.m_configBase)
         return kUnitDataParsingFailed;
     std::uint32_t consumed = 0;
-    int result = m_configBase->LoadImage(data, consumed, &m_update);
+    int result = m_unit.m_configBase->LoadImage(data, consumed, &m_unit.m_update);
     if (result == kImageBadHeader) {
-        m_configBase->ResetAll();
+        m_unit.m_configBase->ResetAll();
         result = 0;
     }
-    for (CTtlProcessingContainer* container : {m_ttl.get(), m_dhd.get(), m_ember.get()}) {
+    for (CTtlProcessingContainer* container : {m_unit.m_ttl.get(), m_unit.m_dhd.get(), m_unit.m_ember.get()}) {
         if (container != nullptr)
-            container->Rebuild(*this);
+            container->Rebuild(m_unit);
     }
     if (result == 0) {
-        for (CTtlProcessingContainer* container : {m_ttl.get(), m_dhd.get(), m_ember.get()}) {
+        for (CTtlProcessingContainer* container : {m_unit.m_ttl.get(), m_unit.m_dhd.get(), m_unit.m_ember.get()}) {
             if (container != nullptr)
-                container->Restart(*this);
+                container->Restart(m_unit);
         }
     }
     return result;
 }
 
-int CKplBase::ParseBoardFile(CPcbBase& board, std::span<const std::uint8_t> data)
+int UnitSynchronisation::ParseBoardFile(CPcbBase& board, std::span<const std::uint8_t> data)
 {
     std::uint32_t consumed = 0;
     const int result = board.ReadImage(data, consumed);
     if (result == 0)
-        m_hardwareInformation.Refresh();
+        m_unit.m_hardwareInformation.Refresh();
     return result;
 }
 
-int CKplBase::ParsePhoneBookFile(std::span<const std::uint8_t> data)
+int UnitSynchronisation::ParsePhoneBookFile(std::span<const std::uint8_t> data)
 {
-    if (!m_phoneBook)
+    if (!m_unit.m_phoneBook)
         return kUnitDataParsingFailed;
     std::uint32_t consumed = 0;
-    return m_phoneBook->ReadImage(data, consumed);
+    return m_unit.m_phoneBook->ReadImage(data, consumed);
 }
 
 // ---- presets ----
 
-void CKplBase::MarkPresetReceived(const std::string& name)
+void UnitSynchronisation::MarkPresetReceived(const std::string& name)
 {
     std::erase_if(m_presetFilesToRead, [&](const std::string& listed) { return EqualsAsciiNoCase(listed, name); });
 }
 
-int CKplBase::StorePreset(const std::string& name, std::span<const std::uint8_t> data)
+int UnitSynchronisation::StorePreset(const std::string& name, std::span<const std::uint8_t> data)
 {
-    if (!m_configStorage)
+    if (!m_unit.m_configStorage)
         return kUnitMemoryAllocationFailed;
-    CQx4ConfigBase* config = m_configStorage->GetConfig(name, true);
+    CQx4ConfigBase* config = m_unit.m_configStorage->GetConfig(name, true);
     if (config == nullptr)
         return kUnitMemoryAllocationFailed;
     std::uint32_t consumed = 0;
     const int result = config->LoadImage(data, consumed, nullptr);
     if (result < 0) {
-        m_configStorage->Remove(name);
+        m_unit.m_configStorage->Remove(name);
         if (result != kImageBadHeader)
             return result;
     }
     return 0;
 }
 
-int CKplBase::OnConfigFileReceived(const std::string& name, std::string_view drive, std::string_view extension,
-                                   std::span<const std::uint8_t> data)
+int UnitSynchronisation::OnConfigFileReceived(
+    const std::string& name, std::string_view drive, std::string_view extension, std::span<const std::uint8_t> data)
 {
     int result = 0;
     if (EqualsAsciiNoCase(drive, "A")) {
@@ -390,34 +413,36 @@ int CKplBase::OnConfigFileReceived(const std::string& name, std::string_view dri
 
 // ---- the unit's application ----
 
-bool CKplBase::CheckUnitApplication()
+bool UnitSynchronisation::CheckUnitApplication()
 {
-    const std::weak_ptr<const bool> alive = m_alive;
+    const std::weak_ptr<const bool> alive = m_unit.m_alive;
     bool accepted = true;
     if (!IsHardwareAccepted()) {
         if (!m_applicationChecked)
-            ShowMessage(platform::Format("Please connect PC to a %s system!", kSystemName),
-                        kMessageBoxOk | kMessageBoxIconStop, m_parentWindow, kMessageTextWhite, kMessageBackgroundRed);
+            m_unit.ShowMessage(platform::Format("Please connect PC to a %s system!", kSystemName),
+                               kMessageBoxOk | kMessageBoxIconStop, m_unit.m_linkAttachment->GetParentWindow(),
+                               kMessageTextWhite, kMessageBackgroundRed);
         accepted = false;
     } else if (!IsSoftwareAccepted() && IsSyncPhaseDone(1) && !IsBootMode()) {
         if (!m_applicationChecked)
-            ShowMessage(platform::Format("Incorrect software application\nrunning on the %s system!", kSystemName),
-                        kMessageBoxOk | kMessageBoxIconWarning, m_parentWindow, kMessageTextWhite,
-                        kMessageBackgroundRed);
+            m_unit.ShowMessage(
+                platform::Format("Incorrect software application\nrunning on the %s system!", kSystemName),
+                kMessageBoxOk | kMessageBoxIconWarning, m_unit.m_linkAttachment->GetParentWindow(), kMessageTextWhite,
+                kMessageBackgroundRed);
         accepted = false;
     }
     if (alive.expired())
         return false; // destroyed while the message was shown
-    if (!accepted && IsIsdnLink()) {
+    if (!accepted && m_unit.m_linkAttachment->IsIsdnLink()) {
         // A remote call to a unit of another kind is not kept up.
-        m_link->HangUp();
-        ResetInfoBase();
-        m_update.SetFlag(kFlagLines, true);
-        m_lines.Update();
+        m_unit.GetLink()->HangUp();
+        m_unit.ResetInfoBase();
+        m_unit.m_update.SetFlag(kFlagLines, true);
+        m_unit.GetLines().Update();
         if (alive.expired())
             return false;
-        NotifyWindow();
-        PostRemoteControlNotice(kRemoteControlHungUp, 0);
+        m_unit.NotifyWindow();
+        m_unit.PostRemoteControlNotice(kRemoteControlHungUp, 0);
     }
     m_applicationChecked = true;
     return accepted;
@@ -425,15 +450,16 @@ bool CKplBase::CheckUnitApplication()
 
 // ---- the unit's notices of changed files (command 13) ----
 
-int CKplBase::OnUnitFileChanged(const std::string& name, int kind)
+int UnitSynchronisation::OnUnitFileChanged(const std::string& name, int kind)
 {
     const SplitName split = Split(name);
     if (split.result != 0)
         return kUnitPathSyntax;
-    const std::weak_ptr<const bool> alive = m_alive;
-    const bool knownKind = kind == kFileWrittenByUnit || kind == kFileChanged || kind == kFileDeleted;
+    const std::weak_ptr<const bool> alive = m_unit.m_alive;
+    const bool knownKind =
+        kind == CKplBase::kFileWrittenByUnit || kind == CKplBase::kFileChanged || kind == CKplBase::kFileDeleted;
     // A notice caused by this PC's own transfer: the name was listed.
-    const auto ownTransfer = [&] { return RemoveTransferName(name); };
+    const auto ownTransfer = [&] { return m_unit.RemoveTransferName(name); };
     const auto unknownKind = [&] {
         Resynchronise();
         return kUnitInvalidParameter;
@@ -442,22 +468,22 @@ int CKplBase::OnUnitFileChanged(const std::string& name, int kind)
     if (EqualsAsciiNoCase(name, m_fileSystemInfoName)) {
         if (!knownKind)
             return unknownKind();
-        if (kind == kFileWrittenByUnit) {
+        if (kind == CKplBase::kFileWrittenByUnit) {
             if (ownTransfer())
                 return 0;
             ReadFileSystemInfo();
-        } else if (kind == kFileChanged) {
-            RemoveTransferName(name);
+        } else if (kind == CKplBase::kFileChanged) {
+            m_unit.RemoveTransferName(name);
             ReadFileSystemInfo();
         }
     } else if (EqualsAsciiNoCase(name, UnitPhoneBook::kFileName)) {
         if (!knownKind)
             return unknownKind();
-        if (kind == kFileDeleted) {
+        if (kind == CKplBase::kFileDeleted) {
             // The unit's file is gone: this PC's (now empty) phone book takes its place.
-            if (m_phoneBook) {
-                m_phoneBook->Reset();
-                WritePhoneBookFile(*m_phoneBook, UnitPhoneBook::kFileName);
+            if (m_unit.m_phoneBook) {
+                m_unit.m_phoneBook->Reset();
+                m_unit.WritePhoneBookFile(*m_unit.m_phoneBook, UnitPhoneBook::kFileName);
             }
         } else {
             if (ownTransfer())
@@ -467,24 +493,24 @@ int CKplBase::OnUnitFileChanged(const std::string& name, int kind)
     } else if (EqualsAsciiNoCase(split.drive, "A") && EqualsAsciiNoCase(split.extension, "CFG")) {
         if (!knownKind)
             return unknownKind();
-        if (kind == kFileWrittenByUnit) {
+        if (kind == CKplBase::kFileWrittenByUnit) {
             if (ownTransfer())
                 return 0;
-            ReadUnitFile(name);
-        } else if (kind == kFileChanged) {
-            RemoveTransferName(name);
-            ReadUnitFile(name);
+            m_unit.ReadUnitFile(name);
+        } else if (kind == CKplBase::kFileChanged) {
+            m_unit.RemoveTransferName(name);
+            m_unit.ReadUnitFile(name);
         } else {
-            RemoveTransferName(name);
-            if (m_configStorage)
-                m_configStorage->Remove(name);
+            m_unit.RemoveTransferName(name);
+            if (m_unit.m_configStorage)
+                m_unit.m_configStorage->Remove(name);
         }
     } else if (EqualsAsciiNoCase(name, kMainBoardFile)) {
         if (!knownKind)
             return unknownKind();
-        RemoveTransferName(name);
-        if (kind == kFileDeleted) {
-            m_mainBoard.ResetAll();
+        m_unit.RemoveTransferName(name);
+        if (kind == CKplBase::kFileDeleted) {
+            m_unit.GetMainBoard().ResetAll();
             SetSyncPhaseDone(4, false);
         } else {
             ReadPcb();
@@ -492,20 +518,20 @@ int CKplBase::OnUnitFileChanged(const std::string& name, int kind)
     } else if (EqualsAsciiNoCase(name, kSlotBoardFile)) {
         if (!knownKind)
             return unknownKind();
-        RemoveTransferName(name);
-        if (kind == kFileDeleted) {
-            m_slotBoard.ResetAll();
+        m_unit.RemoveTransferName(name);
+        if (kind == CKplBase::kFileDeleted) {
+            m_unit.GetSlotBoard().ResetAll();
             SetSyncPhaseDone(5, false);
         } else {
             ReadSlotPcb();
         }
-    } else if (name == m_temporaryConfigName) {
+    } else if (name == m_unit.GetTemporaryConfigName()) {
         if (!knownKind)
             return unknownKind();
-    } else if (StartsWithAsciiNoCase(name, kTemporaryConfigPrefix) && kind == kFileDeleted) {
+    } else if (StartsWithAsciiNoCase(name, kTemporaryConfigPrefix) && kind == CKplBase::kFileDeleted) {
         // Another PC's temporary configuration was loaded: the unit's
         // configuration changed. PCs look one after the other.
-        WaitPumping(0, static_cast<std::uint32_t>(GetClientIndex() * 300 + 100));
+        m_unit.WaitPumping(0, static_cast<std::uint32_t>(m_unit.GetClientIndex() * 300 + 100));
         if (alive.expired())
             return 0;
         ReadConfigBase();
@@ -513,6 +539,6 @@ int CKplBase::OnUnitFileChanged(const std::string& name, int kind)
 
     if (!EqualsAsciiNoCase(split.drive, "R") && !EqualsAsciiNoCase(split.extension, "FSI"))
         ReadFileSystemInfo();
-    RemoveTransferName(name);
+    m_unit.RemoveTransferName(name);
     return 0;
 }

@@ -1,0 +1,34 @@
+#pragma once
+// UnitObserver: a window or listener that follows a unit object. It registers
+// with the unit (CKplBase::AddObserver) and hears what it overrides; every
+// notice has an empty default, so an observer names only what it cares about.
+#include <cstdint>
+
+class CAudioStreamingDlg;
+class CBasicTelegram;
+class UnitLinkWindows;
+
+class UnitObserver {
+public:
+    virtual ~UnitObserver() = default;
+
+    // A remote-control notice: the link notice codes 176..179 and 183 (with its
+    // value), 180 when a resynchronisation starts, 184 with the unit's status code.
+    virtual void OnRemoteControlNotice(std::uint32_t /*code*/, std::uint32_t /*value*/) {}
+    // The write of a firmware file (extension "SSW") ended: 1 written, 2
+    // ended otherwise, with the transfer's result.
+    virtual void OnFirmwareWriteEnded(std::uint32_t /*outcome*/, std::uint32_t /*result*/) {}
+    // Only the information base is read: the unit window's one-shot state
+    // timer is to run (id, milliseconds).
+    virtual void OnStateTimerRequest(std::uint32_t /*id*/, std::uint32_t /*milliseconds*/) {}
+    // An audio level telegram of the unit, as received.
+    virtual void OnAudioLevels(const CBasicTelegram& /*telegram*/) {}
+    // After a drain that raised the SIP flag (32) or the listing flag (5).
+    virtual void OnSipStateChanged() {}
+    // The unit is releasing its data model: forget what was taken from it.
+    virtual void OnDataModelReleased() {}
+    // The windows a TCP link needs while it connects; null when this observer offers none.
+    virtual UnitLinkWindows* GetLinkWindows() { return nullptr; }
+    // The audio streaming client window the product unit drives; null when this observer is none.
+    virtual CAudioStreamingDlg* GetAudioStreamingClient() { return nullptr; }
+};

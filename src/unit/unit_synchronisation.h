@@ -1,0 +1,118 @@
+#pragma once
+// UnitSynchronisation: the connection state of one unit object and the
+// synchronisation with its unit. After the link comes up the unit's data sets
+// are read as files (listing, information base, main board, configuration
+// base, phone book, then presets and the slot board as the listing shows
+// them); six done flags say which are present, and from them, the link and a
+// few information values follows the connection state that the tiles show.
+// It also parses what a transfer brought into the data model and follows the
+// unit's notices of changed files.
+#include "platform/event.h"
+#include "unit/file_system_info.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CFileTransfer;
+class CKplBase;
+class CPcbBase;
+
+class UnitSynchronisation {
+public:
+    static constexpr int kPhaseCount = 6;
+
+    explicit UnitSynchronisation(CKplBase& unit) : m_unit(unit) {}
+    UnitSynchronisation(const UnitSynchronisation&) = delete;
+    UnitSynchronisation& operator=(const UnitSynchronisation&) = delete;
+
+    // ---- connection state and phases ----
+    int GetConnectionState() const { return m_connectionState; }
+    // The link was closed: state 0, nothing else.
+    void SetNoConnection();
+    bool IsSyncPhaseDone(int phase) const;
+    void SetSyncPhaseDone(int phase, bool done);
+    bool IsConnectedAndSynchronised() const;
+    bool IsFactorySyncDone() const;
+    bool UpdateConnectionState(int event);
+    platform::Event& InfoBaseReadEvent() { return m_infoBaseRead; }
+    std::uint32_t GetBoardHardwareType() const { return m_boardHardwareType; }
+    // After every dispatched telegram: a unit left "PC Offline" is read again
+    // now and then; in "FACTORY" the next missing data set is read.
+    void AfterTelegram();
+
+    // ---- reading the data sets ----
+    int GetUdpPort() const;
+    std::string MakeFileSystemInfoName() const;
+    std::string MakeInfoBaseName() const;
+    std::string MakeConfigBaseName() const;
+    const std::string& GetFileSystemInfoName() const { return m_fileSystemInfoName; }
+    const std::string& GetConfigBaseName() const { return m_configBaseName; }
+    const CFileSystemInfo& GetFileSystemInfo() const { return m_fileSystemInfo; }
+    const std::vector<std::string>& GetPresetFilesToRead() const { return m_presetFilesToRead; }
+    int ReadFileSystemInfo();
+    int ReadInfoBase();
+    int ReadConfigBase();
+    int ReadPcb();
+    int ReadSlotPcb();
+    int ReadPhoneBook();
+    int ReadPresetFiles();
+    bool SyncNextStep();
+    void Resynchronise();
+    // The base operations of CKplBase's virtual ones.
+    void ResetForSync();
+
+    // ---- finished transfers and parsing (unit_synchronisation_files.cpp) ----
+    void OnFileTransferComplete(int id, const CFileTransfer& transfer);
+    void OnFileTransferEnded(int id, const CFileTransfer& transfer, int result);
+    int ParseReceivedFile(int id);
+    int ParseReceivedData(const std::string& name, std::span<const std::uint8_t> data);
+    int OnConfigFileReceived(const std::string& name, std::string_view drive, std::string_view extension,
+                             std::span<const std::uint8_t> data);
+    int OnUnitFileChanged(const std::string& name, int kind);
+    bool CheckUnitApplication();
+
+private:
+    bool IsSoftwareAccepted() const;
+    bool IsSoftwareRejected() const;
+    bool IsHardwareAccepted() const;
+    bool IsBootMode() const;
+    bool AnyTransfer() const;
+    int ComputeConnectionState() const;
+    bool IsSyncFile(const std::string& name, std::string_view drive, std::string_view extension) const;
+    // Takes the name out of the names in transfer and releases the slot when
+    // the transfer of that serial still holds it.
+    void ReleaseTransfer(int id, std::uint64_t serial, const std::string& name);
+    int ParseInfoBaseFile(std::span<const std::uint8_t> data);
+    int ParseConfigBaseFile(std::span<const std::uint8_t> data);
+    int ParseBoardFile(CPcbBase& board, std::span<const std::uint8_t> data);
+    int ParsePhoneBookFile(std::span<const std::uint8_t> data);
+    int StorePreset(const std::string& name, std::span<const std::uint8_t> data);
+    void MarkPresetReceived(const std::string& name);
+    void MarkSyncFileRefused(const std::string& name, std::string_view drive, std::string_view extension);
+    // Data sets the unit refused, or whose file this program cannot read (-17):
+    // not asked for again until the next resynchronisation, until
+    // kSyncRefusalRetryMs have passed since the last refusal, or (the main
+    // board) until the board code it is read against changes.
+    void NoteSyncRefusal(int phase);
+    void ForgetOldSyncRefusals();
+    static constexpr std::uint32_t kSyncRefusalRetryMs = 10000;
+
+    CKplBase& m_unit;
+    std::array<bool, kPhaseCount> m_syncDone{};
+    platform::Event m_infoBaseRead{false};
+    int m_connectionState = 0;
+    std::uint32_t m_offlineSince = 0; // tick when the state last became 2; all ones after a link loss
+    bool m_applicationChecked = false;
+    bool m_resynchronising = false;
+    std::uint32_t m_boardHardwareType = 50;
+    CFileSystemInfo m_fileSystemInfo;
+    std::string m_fileSystemInfoName = "R:FILESYS.FSI";
+    std::string m_configBaseName = "R:CFGBASE.CFS";
+    std::vector<std::string> m_presetFilesToRead;
+    std::array<bool, kPhaseCount> m_syncRefused{};
+    std::uint32_t m_lastSyncRefusal = 0;
+};
