@@ -264,8 +264,10 @@ class Checker:
             cmake = self.cmake_file_of(name)
             if not os.path.isfile(cmake):
                 continue  # a folder of headers only that no library stands for
-            own = self.folders[name].target()
-            named = linked_libraries(cmake) - {own}
+            folder = self.folders[name]
+            own = folder.target()
+            named, qt = linked_libraries(cmake)
+            named -= {own}
             used = {self.folders[u].target(): where for u, where in self.uses.get(name, {}).items()}
             where_cmake = self.relative(cmake) + ":1"
             for target in sorted(set(used) - named):
@@ -273,17 +275,24 @@ class Checker:
                            % (name, target, used[target], target))
             for target in sorted(named - set(used)):
                 self.fault(where_cmake, "%s links %s but includes nothing of it" % (name, target))
+            if not folder.gui:
+                allowed = {"Qt6::Core"} if name == "platform" else set()
+                for library in sorted(qt - allowed):
+                    self.fault(where_cmake, "%s links %s: core code links no GUI library and uses QtCore "
+                               "only through platform/" % (name, library))
 
 
 def linked_libraries(cmake_path):
-    """The qx4_ libraries a CMakeLists.txt links through qx4_library() or target_link_libraries()."""
+    """The qx4_ and the Qt libraries a CMakeLists.txt links through qx4_library() or
+    target_link_libraries()."""
     with open(cmake_path, encoding="utf-8") as stream:
         text = re.sub(r"#[^\n]*", "", stream.read())
-    names = set()
+    names, qt = set(), set()
     for call in re.finditer(r"\b(qx4_library|target_link_libraries)\s*\(([^)]*)\)", text):
         words = call.group(2).split()
         names.update(w for w in words[1:] if re.fullmatch(r"qx4_[a-z0-9_]+", w))
-    return names
+        qt.update(w for w in words[1:] if re.fullmatch(r"Qt6?::\w+", w))
+    return names, qt
 
 
 def main():

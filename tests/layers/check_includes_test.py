@@ -39,6 +39,9 @@ GOOD_TREE = {
     "unitsim": ['"registers/registers.h"', '"link/link.h"', '"util/util.h"', '"unitsim/helper.h"'],
 }
 
+# Qt libraries the good tree links: QtCore in platform/, Widgets in GUI folders.
+QT_LINKED = {"platform": "Qt6::Core", "platform/gui": "Qt6::Widgets", "app/ui": "Qt6::Widgets"}
+
 # (folder of the new file, its include, text of the rule it breaks)
 FORBIDDEN = [
     ("platform", '"util/util.h"', "platform is below util"),
@@ -98,7 +101,8 @@ def build_good_tree(root):
                        for i in includes if i.startswith('"') and not i.startswith('"unitsim/')
                        and not i.startswith('"%s/' % folder)} - {"qx4_" + folder.replace("/", "_")})
         write(os.path.join(base, "CMakeLists.txt"),
-              "qx4_library(qx4_%s DEPS %s Qt6::Core)\n" % (folder.replace("/", "_"), " ".join(used)))
+              "qx4_library(qx4_%s DEPS %s %s)\n"
+              % (folder.replace("/", "_"), " ".join(used), QT_LINKED.get(folder, "")))
     write(os.path.join(root, "src", "platform", "base_helper.h"), "#pragma once\n")
     write(os.path.join(root, "tools", "unitsim", "helper.h"), "#pragma once\n")
     write(os.path.join(root, "qtcore", "QObject"), "")
@@ -153,6 +157,10 @@ class CheckIncludesTest(unittest.TestCase):
             (("unit", '"app/app.h"'), None, "unit includes qx4_app (src/unit/added.cpp:1) but does not link qx4_app"),
             (None, ("util", "target_link_libraries(qx4_util PUBLIC qx4_app)\n"),
              "util links qx4_app but includes nothing of it"),
+            (None, ("unit", "target_link_libraries(qx4_unit PRIVATE Qt6::Widgets)\n"),
+             "unit links Qt6::Widgets: core code links no GUI library"),
+            (None, ("link", "target_link_libraries(qx4_link PRIVATE Qt6::Core)\n"),
+             "link links Qt6::Core: core code links no GUI library and uses QtCore only through platform/"),
         ]
         for added, linked, expected in cases:
             with self.subTest(expected=expected):
