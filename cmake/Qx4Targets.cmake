@@ -4,7 +4,12 @@
 # takes every .cpp of the calling folder (not its sub-folders), so adding a file
 # needs no edit here.
 
-set(QX4_WARNINGS -Wall -Wextra -Werror -Wno-error=deprecated-declarations)
+set(QX4_WARNINGS -Wall -Wextra)
+# Warnings stop the build only where asked (scripts/test): a user's build with
+# another compiler version must not fail on a warning that version adds.
+if(QX4_WERROR)
+  list(APPEND QX4_WARNINGS -Werror -Wno-error=deprecated-declarations)
+endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC 12 reports false -Wrestrict hits inside std::string at -O2 and above.
   list(APPEND QX4_WARNINGS -Wno-restrict)
@@ -63,7 +68,10 @@ function(qx4_test_folder name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${test_main} GTest::gtest GTest::gmock)
   qx4_apply_flags(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  # Tests are listed when ctest runs, not after linking: a build that only
+  # compiles (the Release check) never starts a test executable, and a parallel
+  # link cannot make the listing fail with "Text file busy".
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endfunction()
 

@@ -79,6 +79,10 @@ protected:
     fs::path path;
 };
 
+// Tests of refused access: root is never refused, so they skip as root and
+// scripts/test runs every *Unprivileged* suite again as an ordinary user.
+using ProfileStorageUnprivilegedTest = ProfileStorageTest;
+
 TEST_F(ProfileStorageTest, StartsOnThePerUserDataFile)
 {
     EXPECT_EQ(store.GetPath(), (folders.Root() / "data/OBN/ROVAN QX4/ROVAN QX4 Riredovo.data").string());
@@ -197,7 +201,7 @@ TEST_F(ProfileStorageTest, LoadCreatesAMissingFileWithItsFolders)
     EXPECT_TRUE(store.IsDirty()); // creating the file leaves the state as it was
 }
 
-TEST_F(ProfileStorageTest, LoadNeverTruncatesAFileItCannotRead)
+TEST_F(ProfileStorageUnprivilegedTest, LoadNeverTruncatesAFileItCannotRead)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads files whatever their permissions";
@@ -285,7 +289,7 @@ TEST_F(ProfileStorageTest, FailedSaveLeavesThePreviousFileByteIdentical)
     EXPECT_EQ(ReadFile(path), ";PV1\r\nS\\K\t" + std::string(4096, 'n') + "\r\n");
 }
 
-TEST_F(ProfileStorageTest, SaveIntoAReadOnlyFolderFailsAndKeepsTheFile)
+TEST_F(ProfileStorageUnprivilegedTest, SaveIntoAReadOnlyFolderFailsAndKeepsTheFile)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";

@@ -19,6 +19,10 @@ protected:
     testsupport::IsolatedFolders m_folders;
 };
 
+// Tests of refused access: as root they check root's answer only, so scripts/test
+// runs every *Unprivileged* suite again as an ordinary user.
+using UserRightsUnprivilegedTest = UserRightsTest;
+
 } // namespace
 
 TEST_F(UserRightsTest, AWritableSharedSettingsFolderMakesAnAdministrator)
@@ -31,7 +35,7 @@ TEST_F(UserRightsTest, AWritableSharedSettingsFolderMakesAnAdministrator)
     EXPECT_TRUE(IsUserAdministrator());
 }
 
-TEST_F(UserRightsTest, ReadOnlySharedSettingsDenyAnOrdinaryUser)
+TEST_F(UserRightsUnprivilegedTest, ReadOnlySharedSettingsDenyAnOrdinaryUser)
 {
     if (geteuid() == 0) {
         // Root is an administrator whatever the folder says.

@@ -102,6 +102,8 @@ Bytes RegisterData(std::uint8_t kind, std::uint32_t address, const Bytes& value)
 {
     Bytes data = {kind, static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(address >> 8),
                   static_cast<std::uint8_t>(address >> 16), static_cast<std::uint8_t>(address >> 24)};
+    // Room for all of it first: GCC 12 (-O2) takes growth from a short list for an overflow.
+    data.reserve(5 + value.size());
     data.insert(data.end(), value.begin(), value.end());
     return data;
 }

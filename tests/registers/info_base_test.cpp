@@ -434,6 +434,8 @@ TEST(InfoBase, WriteTelegramsOfEveryKind)
     auto expect = [](const Bytes& command) {
         const std::size_t length = 8 + command.size();
         Bytes all{0, 0, 0, 0, static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8), 0, 0x6C};
+        // Room for all of it first: GCC 12 (-O2) takes growth from a short list for an overflow.
+        all.reserve(length);
         all.insert(all.end(), command.begin(), command.end());
         return all;
     };

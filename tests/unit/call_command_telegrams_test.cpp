@@ -90,7 +90,9 @@ TEST(CallCommandTelegrams, GoldenBytes)
          [](CKplTelegram& t) {
              StationMessage m;
              m.source = 3, m.target = 0, m.subCommand = 127, m.p1 = 1, m.p2 = 2;
-             m.value1 = 0x01020304, m.value2 = 0xA0B0C0D0, m.text1 = "ab", m.text2 = "\xC3\xA4";
+             // A whole string moved in: GCC 12 (-O2) misreads assigning this literal as
+             // reading past it.
+             m.value1 = 0x01020304, m.value2 = 0xA0B0C0D0, m.text1 = "ab", m.text2 = std::string("\xC3\xA4");
              return FillStationMessageTelegram(t, m);
          },
          Command({24, 3, 0, 127, 1, 2, 1, 2, 3, 4, 0xA0, 0xB0, 0xC0, 0xD0, 2, 0, 'a', 'b', 1, 0, 0xE4})}, // no data block

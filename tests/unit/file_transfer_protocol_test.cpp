@@ -14,6 +14,8 @@ constexpr std::uint8_t kPointer = 7;
 Message OpenResponse(std::uint8_t pointer, std::uint8_t result, const std::string& name)
 {
     Message m{ftp_message::kOpenResponse, pointer, result};
+    // Room for all of it first: GCC 12 (-O2) takes growth from a short list for an overflow.
+    m.reserve(3 + name.size() + 1);
     m.insert(m.end(), name.begin(), name.end());
     m.push_back(0);
     return m;
@@ -22,6 +24,7 @@ Message OpenResponse(std::uint8_t pointer, std::uint8_t result, const std::strin
 Message DataPart(std::uint8_t number, const Message& content, std::size_t from, std::size_t count)
 {
     Message m{ftp_message::kData, kPointer, number};
+    m.reserve(3 + count);
     m.insert(m.end(), content.begin() + static_cast<long>(from), content.begin() + static_cast<long>(from + count));
     return m;
 }

@@ -34,6 +34,8 @@ public:
 Message OpenResponse(const std::string& name)
 {
     Message m{ftp_message::kOpenResponse, kPointer, 0};
+    // Room for all of it first: GCC 12 (-O2) takes growth from a short list for an overflow.
+    m.reserve(3 + name.size() + 1);
     m.insert(m.end(), name.begin(), name.end());
     m.push_back(0);
     return m;

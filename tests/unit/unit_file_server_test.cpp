@@ -30,6 +30,8 @@ FileBytes Pattern(std::size_t size)
 FileMessage OpenMessage(std::uint8_t mode, const std::string& name)
 {
     FileMessage message{ftp::kOpen, mode};
+    // Room for all of it first: GCC 12 (-O2) takes growth from a short list for an overflow.
+    message.reserve(2 + name.size() + 1);
     message.insert(message.end(), name.begin(), name.end());
     message.push_back(0);
     return message;

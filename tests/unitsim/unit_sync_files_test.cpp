@@ -279,6 +279,8 @@ TEST(UnitSyncFiles, ScriptedFaultsShowInTheFiles)
 Bytes Notice(std::uint8_t kind, const std::string& name)
 {
     Bytes bytes{13, kind};
+    // Room for all of it first: GCC 12 (-O2) takes growth from a short list for an overflow.
+    bytes.reserve(2 + name.size() + 1);
     bytes.insert(bytes.end(), name.begin(), name.end());
     bytes.push_back(0);
     return bytes;

@@ -27,6 +27,10 @@ protected:
     testsupport::TempDir m_dir;
 };
 
+// Tests of refused access: root is never refused, so they skip as root and
+// scripts/test runs every *Unprivileged* suite again as an ordinary user.
+using DirectoryTreeUnprivilegedTest = DirectoryTreeTest;
+
 } // namespace
 
 TEST_F(DirectoryTreeTest, CreatesAllMissingLevels)
@@ -84,7 +88,7 @@ TEST_F(DirectoryTreeTest, AFileInTheWayIsAnErrorNotSuccess)
     }
 }
 
-TEST_F(DirectoryTreeTest, AReadOnlyParentStopsTheCreation)
+TEST_F(DirectoryTreeUnprivilegedTest, AReadOnlyParentStopsTheCreation)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
@@ -158,7 +162,7 @@ TEST_F(DirectoryTreeTest, DotNamesAreRefusedUntouched)
     EXPECT_TRUE(fs::exists(Root() / "a"));
 }
 
-TEST_F(DirectoryTreeTest, UndeletableEntriesMakeTheFinalRemovalFail)
+TEST_F(DirectoryTreeUnprivilegedTest, UndeletableEntriesMakeTheFinalRemovalFail)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root deletes from read-only folders";

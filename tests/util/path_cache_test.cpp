@@ -26,6 +26,10 @@ protected:
     platform::ScopedTickSource m_tick{[this] { return m_now; }};
 };
 
+// Tests of refused access: root is never refused, so they skip as root and
+// scripts/test runs every *Unprivileged* suite again as an ordinary user.
+using PathCacheUnprivilegedTest = PathCacheTest;
+
 } // namespace
 
 TEST_F(PathCacheTest, AMissingPathStaysMissingForTenSeconds)
@@ -88,7 +92,7 @@ TEST_F(PathCacheTest, MoreThanTwentyFiveEntriesEmptyTheCache)
     EXPECT_TRUE(PathExistsCached(watched));
 }
 
-TEST_F(PathCacheTest, AccessDeniedCountsAsExisting)
+TEST_F(PathCacheUnprivilegedTest, AccessDeniedCountsAsExisting)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root is never refused access";

@@ -149,9 +149,10 @@ public:
 
     Message NumberText(int line) const
     {
-        Message out{kInfoData, 1};
-        AppendIndex(out, 32 + line);
         const std::string& number = m_lines[static_cast<std::size_t>(line)].number;
+        Message out{kInfoData, 1};
+        out.reserve(4 + number.size() + 1);
+        AppendIndex(out, 32 + line);
         out.insert(out.end(), number.begin(), number.end());
         out.push_back(0);
         return out;
@@ -271,6 +272,8 @@ public:
         case 19:
             if (m_options.answerHoldSignal) {
                 Message answer{kPresetLoaded, m_options.holdSignalError};
+                // Room for all of it first: GCC 12 (-O2) takes growth from a short list for an overflow.
+                answer.reserve(2 + 10 + 1);
                 answer.insert(answer.end(), kHoldSignalFile, kHoldSignalFile + 10);
                 answer.push_back(0);
                 out.push_back(answer);

@@ -157,6 +157,8 @@ std::optional<FileBytes> UnitFileStore::ReadForPc(const std::string& unitFileNam
 FileMessage FileChangeNotice(const FileChange& change)
 {
     FileMessage message{kFileChangedCommand, change.kind};
+    // Room for all of it first: GCC 12 (-O2) takes growth from a short list for an overflow.
+    message.reserve(2 + change.name.size() + 1);
     message.insert(message.end(), change.name.begin(), change.name.end());
     message.push_back(0);
     return message;
