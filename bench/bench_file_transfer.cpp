@@ -104,9 +104,9 @@ void BM_FileTransfer1MB(benchmark::State& state)
     LinkHost host(link);
     const auto begin = Clock::now();
     for (auto _ : state) {
-        const int started = write ? host.protocol.WriteUnitFile("C:BENCH.DAT", 0, false, content.data(),
-                                                                content.size(), 0, 0, -1)
-                                  : host.protocol.ReadUnitFile("C:BENCH.DAT");
+        const int started =
+            write ? host.protocol.WriteUnitFile("C:BENCH.DAT", 0, false, content.data(), content.size(), 0, 0, -1)
+                  : host.protocol.ReadUnitFile("C:BENCH.DAT");
         if (started != 0 || !host.Run()) {
             state.SkipWithError("the transfer failed");
             break;
@@ -122,6 +122,12 @@ void BM_FileTransfer1MB(benchmark::State& state)
             static_cast<double>(kFileSize) * static_cast<double>(state.iterations()) / seconds / bound;
     link.Close();
 }
-BENCHMARK(BM_FileTransfer1MB)->ArgName("write")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FileTransfer1MB)
+    ->ArgName("write")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

@@ -5,11 +5,11 @@
 // cells without fault, whatever its type, heights, markers and texts. The
 // window text handed out from it never overruns its buffer.
 #include "controls/buttons/button_caption_layout.h"
-#include "platform/gui/font_utils.h"
 #include "controls/buttons/caption_layout.h"
 #include "controls/buttons/caption_list.h"
 #include "controls/buttons/image_list.h"
 #include "controls/buttons/window_text.h"
+#include "platform/gui/font_utils.h"
 #include "platform/utf.h"
 
 #include <QGuiApplication>
@@ -72,9 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     // Tahoma and Wingdings installed, Wingdings the one symbol font.
     static const bool fontsSet = [] {
-        SetFontFamilySource([] {
-            return std::vector<InstalledFontFamily>{{"Tahoma", false}, {"Wingdings", true}};
-        });
+        SetFontFamilySource([] { return std::vector<InstalledFontFamily>{{"Tahoma", false}, {"Wingdings", true}}; });
         return true;
     }();
     (void)fontsSet;

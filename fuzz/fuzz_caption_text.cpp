@@ -5,8 +5,8 @@
 // writing that again gives the same line. The texts' inline markers never
 // exceed the record's capacity.
 #include "controls/buttons/caption_describer.h"
-#include "platform/gui/font_utils.h"
 #include "controls/buttons/caption_markers.h"
+#include "platform/gui/font_utils.h"
 #include "platform/utf.h"
 
 #include <array>
@@ -53,9 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     // Tahoma and Wingdings installed, Wingdings the one symbol font.
     static const bool fontsSet = [] {
-        SetFontFamilySource([] {
-            return std::vector<InstalledFontFamily>{{"Tahoma", false}, {"Wingdings", true}};
-        });
+        SetFontFamilySource([] { return std::vector<InstalledFontFamily>{{"Tahoma", false}, {"Wingdings", true}}; });
         return true;
     }();
     (void)fontsSet;

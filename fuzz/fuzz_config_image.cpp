@@ -4,9 +4,9 @@
 // within the bytes and reports its consumed length consistently; whatever values
 // result, the set's own image must read back into the same image; and every
 // register the set writes in a telegram must parse back from it.
+#include "../tests/registers/sample_config_base.h"
 #include "link/telegram.h"
 #include "registers/update_object.h"
-#include "../tests/registers/sample_config_base.h"
 
 #include <cstddef>
 #include <cstdint>

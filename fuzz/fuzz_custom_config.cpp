@@ -84,8 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Bytes bytes(data, data + size);
     CBasicConfigurationBase set(50);
     CBasicConfigurationBase other(50);
-    ReadAsSubImage(set.GetCustomOperationConfig(), set.customOperation, other.customOperation,
-                   RegisterBytes(bytes));
+    ReadAsSubImage(set.GetCustomOperationConfig(), set.customOperation, other.customOperation, RegisterBytes(bytes));
     ReadAsSubImage(set.GetCustomSystemConfig(), set.customSystem, other.customSystem, RegisterBytes(bytes));
     ReadAsQuickDial(RegisterBytes(bytes));
     return 0;

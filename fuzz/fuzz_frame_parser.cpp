@@ -21,12 +21,7 @@ namespace {
 // A link whose device is the fuzz input; nothing is written anywhere.
 class InputLink : public CCommInterface {
 public:
-    InputLink(const std::uint8_t* data, std::size_t size)
-        : m_data(data)
-        , m_size(size)
-    {
-        SetOpen(true);
-    }
+    InputLink(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) { SetOpen(true); }
     ~InputLink() override { SetOpen(false); }
 
     bool Open(std::string_view) override { return true; }

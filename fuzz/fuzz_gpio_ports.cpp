@@ -52,8 +52,8 @@ void Decode(Entry& entry, std::uint8_t form, RegisterBytes data)
         break;
     default: {
         // A sub-range: offset in address byte 3, count in byte 2.
-        const std::uint32_t address = (static_cast<std::uint32_t>(form) << 24) |
-                                      (static_cast<std::uint32_t>(data.size() & 0xFF) << 16);
+        const std::uint32_t address =
+            (static_cast<std::uint32_t>(form) << 24) | (static_cast<std::uint32_t>(data.size() & 0xFF) << 16);
         entry.Decode(address, data, consumed, nullptr, false);
         break;
     }

@@ -35,9 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // carries blanks, zero bytes or a leading '-'.
         if (IsIPv4AddressText(text) && !IsUsableHostText(text))
             std::abort();
-        if (IsUsableHostText(text) &&
-            (text.find_first_of(" \t\r\n;", 0) != std::string::npos || text.find('\0') != std::string::npos ||
-             text.front() == '-'))
+        if (IsUsableHostText(text) && (text.find_first_of(" \t\r\n;", 0) != std::string::npos ||
+                                       text.find('\0') != std::string::npos || text.front() == '-'))
             std::abort();
         if (IsIPv4AddressText(text))
             FormatIPv4Address(ResolveIPv4Address(text)); // a dotted text needs no lookup

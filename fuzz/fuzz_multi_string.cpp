@@ -3,9 +3,9 @@
 // wide ones assigned from UTF-8 bytes, narrow views laid over record bytes, and
 // parts set from the same bytes. Every result must keep the layout: used length
 // within the capacity, well-formed wide parts, no part after the counted ones.
+#include "platform/utf.h"
 #include "util/dynamic_multi_string.h"
 #include "util/multi_string.h"
-#include "platform/utf.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -105,8 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // register is) the fixed form cannot travel whole.
     Exercise<Field<std::uint8_t, 300, policy_X_ByteFieldEntry<std::uint8_t, 300>>>(address, value, false);
     Exercise<Field<Record, 2, policy_X_ObjByteFieldEntry<Record, 2>>>(address, value, true);
-    Exercise<Field<std::uint8_t, 177, policy_X_ByteFieldVariableLengthEntry<std::uint8_t, 181>>>(address, value,
-                                                                                                 true);
+    Exercise<Field<std::uint8_t, 177, policy_X_ByteFieldVariableLengthEntry<std::uint8_t, 181>>>(address, value, true);
     Exercise<Field<std::uint8_t, 11, policy_X_ByteFieldVariableLengthEntry<std::uint8_t, 11>>>(address, value, true);
     Exercise<Field<std::uint16_t, 6, policyInfoByteFieldEntry<std::uint16_t, 12>>>(address, value, true, section);
     Exercise<Field<std::uint8_t, 384, policyInfoByteFieldEntry<std::uint8_t, 384>>>(address, value, true, section,

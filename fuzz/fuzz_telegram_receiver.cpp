@@ -64,9 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     while (held.size() > keep)
         held.pop_front();
-    if (receiver.CountFreeSlots() + static_cast<int>(std::count_if(held.begin(), held.end(), [](const TelegramPtr& t) {
-            return t->IsPooled();
-        })) != TelegramReceiver::kRingSlots)
+    if (receiver.CountFreeSlots() +
+            static_cast<int>(
+                std::count_if(held.begin(), held.end(), [](const TelegramPtr& t) { return t->IsPooled(); })) !=
+        TelegramReceiver::kRingSlots)
         __builtin_trap(); // every slot is either free or held by exactly one pointer
     return 0;
 }

@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto firstBreak = input.find('\n');
     const auto secondBreak = firstBreak == std::string_view::npos ? firstBreak : input.find('\n', firstBreak + 1);
     const std::string_view name = input.substr(0, firstBreak);
-    const std::string_view value =
-        firstBreak == std::string_view::npos ? std::string_view{} : input.substr(firstBreak + 1, secondBreak - firstBreak - 1);
+    const std::string_view value = firstBreak == std::string_view::npos
+                                       ? std::string_view{}
+                                       : input.substr(firstBreak + 1, secondBreak - firstBreak - 1);
     const std::string_view rest = secondBreak == std::string_view::npos ? input : input.substr(secondBreak + 1);
 
     std::string text(rest);

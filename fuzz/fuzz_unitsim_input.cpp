@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t answers = 0;
     std::uint8_t expected = 0; // a new unit expects sequence 0
     unitsim::UnitLinkCore core(
-        script, counters, [&](std::span<const std::uint8_t> bytes) {
+        script, counters,
+        [&](std::span<const std::uint8_t> bytes) {
             CheckAnswer(bytes);
             ++answers;
         },

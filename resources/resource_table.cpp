@@ -46,8 +46,8 @@ void AddStrings(Table& table, std::string_view text)
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         const std::size_t tab = line.find('\t');
-        if (tab == 0 || tab == std::string_view::npos || line.substr(0, tab).find_first_not_of("0123456789") !=
-                                                             std::string_view::npos)
+        if (tab == 0 || tab == std::string_view::npos ||
+            line.substr(0, tab).find_first_not_of("0123456789") != std::string_view::npos)
             continue;
         const int id = std::atoi(std::string(line.substr(0, tab)).c_str());
         const std::string& stored = table.strings.emplace_back(Unescape(line.substr(tab + 1)));

@@ -126,8 +126,7 @@ void CWx2App::SeedRightToLeftLayout()
     // Only a store (and registry) without the value takes it from "settings.ini";
     // the store becomes dirty but is not saved here.
     if (m_profile.GetInt("GUI", "RtlLayout", -1) == -1)
-        m_profile.SetInt("GUI", "RtlLayout",
-                         platform::GetProfileInt(m_settingsIniPath, "GUI", "RtlLayout", 0));
+        m_profile.SetInt("GUI", "RtlLayout", platform::GetProfileInt(m_settingsIniPath, "GUI", "RtlLayout", 0));
 }
 
 bool CWx2App::IsAnotherInstanceRunning(std::string_view commandLine)
@@ -173,8 +172,7 @@ bool CWx2App::LoadResourceDll()
     return true;
 }
 
-std::string CWx2App::GetIniString(std::string_view section, std::string_view key,
-                                  std::string_view defaultValue) const
+std::string CWx2App::GetIniString(std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
     std::string text = platform::GetProfileString(m_settingsIniPath, section, key, defaultValue);
     text.resize(platform::Utf8PrefixForUtf16Units(text, kIniStringCapacity));

@@ -54,8 +54,7 @@ public:
     bool LoadResourceDll();
 
     // A text of the application's "settings.ini" (at most 4095 UTF-16 units).
-    std::string GetIniString(std::string_view section, std::string_view key,
-                             std::string_view defaultValue = {}) const;
+    std::string GetIniString(std::string_view section, std::string_view key, std::string_view defaultValue = {}) const;
     // Writes the value as decimal text into the application's "settings.ini".
     bool WriteIniInt(std::string_view section, std::string_view key, int value);
 

@@ -34,8 +34,8 @@ struct CaptionRecord {
 
 void AppendRecord(std::string& text, const CaptionRecord& record)
 {
-    text += platform::Format("0\t%s\t%s\t%d\t%d\t%lx\v", record.label, record.font.face,
-                             record.font.height, record.font.weight, record.colour);
+    text += platform::Format("0\t%s\t%s\t%d\t%d\t%lx\v", record.label, record.font.face, record.font.height,
+                             record.font.weight, record.colour);
 }
 
 std::string Caption(std::initializer_list<CaptionRecord> records)
@@ -86,16 +86,21 @@ void CKeypadDefaults::InitButtonTextDefs()
         return Caption({{label, D1, W}, {label, D2, W}});
     };
     auto eightStates = [&](std::string_view label) {
-        return Caption({{label, L, G}, {label, S, G}, {label, L, G}, {label, S, G},
-                        {label, L, G}, {label, S, G}, {label, L, W}, {label, S, W}});
+        return Caption({{label, L, G},
+                        {label, S, G},
+                        {label, L, G},
+                        {label, S, G},
+                        {label, L, G},
+                        {label, S, G},
+                        {label, L, W},
+                        {label, S, W}});
     };
     auto sevenStates = [&](std::string_view label) {
-        return Caption({{label, L, G}, {label, S, G}, {label, L, G}, {label, S, G},
-                        {label, L, W}, {label, S, W}, {label, L, Y}});
+        return Caption(
+            {{label, L, G}, {label, S, G}, {label, L, G}, {label, S, G}, {label, L, W}, {label, S, W}, {label, L, Y}});
     };
 
-    static constexpr std::string_view kDigits[] = {"0", "1", "2", "3", "4",
-                                                   "5", "6", "7", "8", "9"};
+    static constexpr std::string_view kDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
     for (int i = 0; i < 10; ++i)
         m_buttonTexts[i] = digitCaption(kDigits[i]);
     m_buttonTexts[10] = digitCaption("*");
@@ -104,8 +109,8 @@ void CKeypadDefaults::InitButtonTextDefs()
     m_buttonTexts[13] = digitCaption("AC");
     m_buttonTexts[14] = Caption({{"", L, G}, {"", S, W}, {"", S, G}, {"", L, Y}});
     m_buttonTexts[15] = Caption({{"DROP", L, G}, {"DROP", S, G}, {"DROP", L, G}});
-    m_buttonTexts[16] = Caption({{"CALL", L, G}, {"CALL", S, G}, {"ACCEPT", L, G},
-                                 {"ACCEPT", S, G}, {"CONNECT", L, G}, {"CONNECT", S, G}});
+    m_buttonTexts[16] = Caption(
+        {{"CALL", L, G}, {"CALL", S, G}, {"ACCEPT", L, G}, {"ACCEPT", S, G}, {"CONNECT", L, G}, {"CONNECT", S, G}});
     m_buttonTexts[17] = eightStates("SEND\nCH. 1");
     m_buttonTexts[18] = eightStates("SEND\nCH. 2");
     m_buttonTexts[19] = eightStates("AUDIO\nOUT 1");
@@ -115,11 +120,13 @@ void CKeypadDefaults::InitButtonTextDefs()
     m_buttonTexts[23] = eightStates("MONITOR");
     m_buttonTexts[24] = sevenStates("BACKUP TEST");
     m_buttonTexts[25] = sevenStates("RESET BACKUP");
-    m_buttonTexts[26] = Caption({{"OFF", M1, G}, {"OFF", M1, G}, {"ON", M1, W},
-                                 {"ON", M2, G}, {"ON", M1, W}});
-    m_buttonTexts[27] = Caption({{"MUTE MICRO", L, G}, {"MUTE MICRO", S, G},
-                                 {"MUTE MICRO", L, G}, {"MUTE MICRO", S, G},
-                                 {"MUTE MICRO", L, W}, {"MUTE MICRO", S, W}});
+    m_buttonTexts[26] = Caption({{"OFF", M1, G}, {"OFF", M1, G}, {"ON", M1, W}, {"ON", M2, G}, {"ON", M1, W}});
+    m_buttonTexts[27] = Caption({{"MUTE MICRO", L, G},
+                                 {"MUTE MICRO", S, G},
+                                 {"MUTE MICRO", L, G},
+                                 {"MUTE MICRO", S, G},
+                                 {"MUTE MICRO", L, W},
+                                 {"MUTE MICRO", S, W}});
 }
 
 bool CKeypadDefaults::LoadButtonTextDefs(platform::Module& library)

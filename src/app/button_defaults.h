@@ -19,8 +19,8 @@ class Module;
 }
 
 struct ButtonFontDef {
-    std::string face;  // at most 39 UTF-16 units, as the font records of the keypad
-    int firstHeight;   // logical units, negative = character height
+    std::string face; // at most 39 UTF-16 units, as the font records of the keypad
+    int firstHeight;  // logical units, negative = character height
     int secondHeight;
     int weight;
 };

@@ -1,7 +1,7 @@
 #include "app/command_line_options.h"
 
-#include "util/scan_int.h"
 #include "platform/trim.h"
+#include "util/scan_int.h"
 
 #include <vector>
 
@@ -38,7 +38,8 @@ std::size_t ParseCommandLineOptions(std::string_view commandLine, CommandLineOpt
             continue;
         }
         const std::string_view text(part);
-        options[LowerAscii(TrimWhiteSpace(text.substr(0, colon)))] = std::string(TrimWhiteSpace(text.substr(colon + 1)));
+        options[LowerAscii(TrimWhiteSpace(text.substr(0, colon)))] =
+            std::string(TrimWhiteSpace(text.substr(colon + 1)));
     }
     return options.size();
 }

@@ -26,7 +26,7 @@ std::optional<std::string> LanguageLibraryVersionProblem(platform::Module& libra
                                 kLanguageLibraryVersion);
     const int found = version();
     if (found != kLanguageLibraryVersion)
-        return platform::Format("%s is a language library of version %d, this program needs version %d !", name,
-                                found, kLanguageLibraryVersion);
+        return platform::Format("%s is a language library of version %d, this program needs version %d !", name, found,
+                                kLanguageLibraryVersion);
     return std::nullopt;
 }

@@ -15,11 +15,20 @@ std::atomic<bool>& QuitFlag()
 
 } // namespace
 
-void PostQuitRequest() { QuitFlag().store(true); }
+void PostQuitRequest()
+{
+    QuitFlag().store(true);
+}
 
-bool IsQuitRequested() { return QuitFlag().load(); }
+bool IsQuitRequested()
+{
+    return QuitFlag().load();
+}
 
-void ClearQuitRequest() { QuitFlag().store(false); }
+void ClearQuitRequest()
+{
+    QuitFlag().store(false);
+}
 
 int WaitWithMessagePump(std::uint32_t milliseconds)
 {

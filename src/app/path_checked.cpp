@@ -1,10 +1,10 @@
 #include "app/path_checked.h"
 
-#include "util/path_cache.h"
 #include "app/run_program.h"
+#include "platform/tick.h"
+#include "util/path_cache.h"
 #include "util/split_path.h"
 #include "util/tick_math.h"
-#include "platform/tick.h"
 
 #include <cstdint>
 #include <map>
@@ -50,8 +50,7 @@ int SystemPingProbe(const std::string& host, int timeoutMs)
     options.discardOutput = true;
     options.endAtTimeout = true;
     // "--" keeps a host text that starts with '-' from being taken as an option.
-    const auto result =
-        RunProgramWithResult("ping", {"-c", "1", "-W", std::to_string(seconds), "--", host}, options);
+    const auto result = RunProgramWithResult("ping", {"-c", "1", "-W", std::to_string(seconds), "--", host}, options);
     return result.finished && result.exitCode == 0 ? 0 : -1;
 }
 
@@ -83,4 +82,7 @@ bool PathExistsChecked(std::string_view path, const HostProbe& probe)
     return answered && PathExistsCached(path);
 }
 
-void ClearHostCache() { HostCache().clear(); }
+void ClearHostCache()
+{
+    HostCache().clear();
+}

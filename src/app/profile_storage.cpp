@@ -1,24 +1,24 @@
 #include "app/profile_storage.h"
 
-#include "util/directory_tree.h"
 #include "app/error_report.h"
-#include "util/guid_text.h"
-#include "util/scan_int.h"
 #include "app/settings_paths.h"
-#include "util/split_path.h"
-#include "util/tick_math.h"
 #include "app/user_rights.h"
 #include "platform/file_io.h"
 #include "platform/registry.h"
 #include "platform/tick.h"
 #include "platform/unique_fd.h"
 #include "platform/utf.h"
+#include "util/directory_tree.h"
+#include "util/guid_text.h"
+#include "util/scan_int.h"
+#include "util/split_path.h"
+#include "util/tick_math.h"
 
 #include <cerrno>
-#include <utility>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -60,13 +60,19 @@ int CreateEmptyFile(const std::string& path)
     return fd.Close() ? 0 : errno;
 }
 
-int LastErrorOr(int fallback) { return errno != 0 ? errno : fallback; }
+int LastErrorOr(int fallback)
+{
+    return errno != 0 ? errno : fallback;
+}
 
 } // namespace
 
 CProfileStorage::CProfileStorage() : m_path(GetDefaultDataFilePath(false)) {}
 
-std::string CProfileStorage::GetDefaultDataFilePath(bool allUsers) { return ::GetDefaultDataFilePath(allUsers); }
+std::string CProfileStorage::GetDefaultDataFilePath(bool allUsers)
+{
+    return ::GetDefaultDataFilePath(allUsers);
+}
 
 int CProfileStorage::GetInt(std::string_view section, std::string_view key, int defaultValue) const
 {
@@ -121,7 +127,10 @@ std::size_t CProfileStorage::ParseCommandLine(std::string_view commandLine)
     return ParseCommandLineOptions(commandLine, m_options);
 }
 
-bool CProfileStorage::HasOption(std::string_view name) const { return m_options.count(LowerAscii(name)) != 0; }
+bool CProfileStorage::HasOption(std::string_view name) const
+{
+    return m_options.count(LowerAscii(name)) != 0;
+}
 
 std::string CProfileStorage::GetOptionString(std::string_view name, std::string_view defaultValue) const
 {
@@ -134,7 +143,10 @@ void CProfileStorage::SetOption(std::string_view name, std::string_view value)
     m_options[LowerAscii(name)] = std::string(value);
 }
 
-void CProfileStorage::RemoveOption(std::string_view name) { m_options.erase(LowerAscii(name)); }
+void CProfileStorage::RemoveOption(std::string_view name)
+{
+    m_options.erase(LowerAscii(name));
+}
 
 int CProfileStorage::ReadInstanceNumber(std::string_view commandLine)
 {
@@ -174,8 +186,8 @@ void CProfileStorage::SetAdministratorCheck(AdministratorCheck check)
 
 void CProfileStorage::ReportAccessError(int error) const
 {
-    ReportError("Access to configuration file \"" + m_path + "\" denied!\n\n" + std::to_string(error) +
-                ": " + ErrorText(error));
+    ReportError("Access to configuration file \"" + m_path + "\" denied!\n\n" + std::to_string(error) + ": " +
+                ErrorText(error));
 }
 
 bool CProfileStorage::Load(bool showErrors)
@@ -217,8 +229,7 @@ bool CProfileStorage::Save(bool showErrors)
             (!m_rightsMessageShown || TickDiff(m_lastErrorTick, platform::GetTickCount()) > kRightsMessageInterval)) {
             m_rightsMessageShown = true;
             m_lastErrorTick = platform::GetTickCount();
-            ReportError("Access to configuration file \"" + m_path +
-                        "\" denied!\n\nYou need Administrator rights.");
+            ReportError("Access to configuration file \"" + m_path + "\" denied!\n\nYou need Administrator rights.");
             m_lastErrorTick = platform::GetTickCount();
         }
         return false;

@@ -107,8 +107,8 @@ int ExitCodeOf(int status)
     return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool Spawn(const std::string& file, const std::vector<std::string>& arguments,
-           const ProgramRunOptions& options, pid_t& pid)
+bool Spawn(const std::string& file, const std::vector<std::string>& arguments, const ProgramRunOptions& options,
+           pid_t& pid)
 {
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 2);

@@ -22,14 +22,14 @@ struct ProgramRunOptions {
 
 struct ProgramRunResult {
     bool started = false;
-    bool finished = false;  // ended within the time-out (or was killed at it)
-    int exitCode = -1;      // exit status when it finished normally, else -1
-    pid_t pid = -1;         // process id when started
+    bool finished = false; // ended within the time-out (or was killed at it)
+    int exitCode = -1;     // exit status when it finished normally, else -1
+    pid_t pid = -1;        // process id when started
 };
 
 ProgramRunResult RunProgramWithResult(const std::string& file, const std::vector<std::string>& arguments,
                                       const ProgramRunOptions& options);
 
 // Starts the program and waits for its end at most timeoutMs. True when it started.
-bool RunProgram(const std::string& file, const std::vector<std::string>& arguments,
-                const std::string& folder = {}, std::uint32_t timeoutMs = 0);
+bool RunProgram(const std::string& file, const std::vector<std::string>& arguments, const std::string& folder = {},
+                std::uint32_t timeoutMs = 0);

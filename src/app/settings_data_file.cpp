@@ -35,9 +35,15 @@ std::string PlainLineText(std::string_view bytes)
     return platform::Cp1252ToUtf8(bytes);
 }
 
-bool HasTab(std::string_view line) { return line.find('\t') != std::string_view::npos; }
+bool HasTab(std::string_view line)
+{
+    return line.find('\t') != std::string_view::npos;
+}
 
-bool HasLineEnd(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineEnd(std::string_view text)
+{
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
 
 // The text of one line as a setting, decoded when enciphered. Hex lines never
 // hold a TAB, so in the current form a line with a TAB is plain and one without
@@ -93,8 +99,7 @@ void ReadSettingsDataFile(std::string_view body, SettingsValues& values)
     }
 }
 
-bool WriteSettingsDataFile(const SettingsValues& values, bool enciphered, std::string& body,
-                           std::string* failedKey)
+bool WriteSettingsDataFile(const SettingsValues& values, bool enciphered, std::string& body, std::string* failedKey)
 {
     std::vector<std::string> keys;
     keys.reserve(values.size());

@@ -1,8 +1,8 @@
 #include "app/settings_line_codec.h"
 
-#include "util/crc16.h"
 #include "platform/hex_digit.h"
 #include "platform/utf.h"
+#include "util/crc16.h"
 
 #include <vector>
 

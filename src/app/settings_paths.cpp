@@ -1,7 +1,7 @@
 #include "app/settings_paths.h"
 
-#include "util/directory_tree.h"
 #include "platform/folders.h"
+#include "util/directory_tree.h"
 
 #include <algorithm>
 
@@ -72,8 +72,8 @@ std::string GetDefaultDataFilePath(bool allUsers)
     const auto folder = SpecialFolderCreated(allUsers ? SpecialFolder::CommonData : SpecialFolder::PerUserData);
     if (!folder)
         return Join(platform::ProgramFolder().string(), fileName);
-    return Join(*folder, FolderNamePart(kCompanyFolderName) + "/" + FolderNamePart(kProductFolderName) + "/" +
-                             fileName);
+    return Join(*folder,
+                FolderNamePart(kCompanyFolderName) + "/" + FolderNamePart(kProductFolderName) + "/" + fileName);
 }
 
 std::string GetSettingsIniPath(std::optional<std::string_view> name, bool createFolder)
@@ -89,8 +89,8 @@ std::string GetSettingsIniPath(std::optional<std::string_view> name, bool create
     return Join(productFolder, fileName);
 }
 
-std::string GetCompanyFolderPath(SpecialFolder folder, std::string_view name,
-                                 std::optional<std::string_view> sub, int instance, bool create)
+std::string GetCompanyFolderPath(SpecialFolder folder, std::string_view name, std::optional<std::string_view> sub,
+                                 int instance, bool create)
 {
     std::string relative = FolderNamePart(kCompanyFolderName) + "/" + FolderNamePart(WithInstance(name, instance));
     if (sub && !sub->empty())

@@ -14,8 +14,8 @@ inline constexpr std::string_view kApplicationName = "ROVAN QX4 Riredovo";
 // folder: documents of one user live in the per-user data folder, documents
 // shared by all users in the common data folder.
 enum class SpecialFolder {
-    PerUserData,     // the user's local application data
-    CommonData,      // application data shared by all users
+    PerUserData, // the user's local application data
+    CommonData,  // application data shared by all users
     PerUserDocuments,
     CommonDocuments,
 };
@@ -37,8 +37,8 @@ std::string GetSettingsIniPath(std::optional<std::string_view> name = std::nullo
 // inside name or sub becomes '-' (they name one folder each). With create the
 // whole path is created; when that fails the same relative path is returned
 // under the per-user data folder (not created).
-std::string GetCompanyFolderPath(SpecialFolder folder, std::string_view name,
-                                 std::optional<std::string_view> sub, int instance, bool create);
+std::string GetCompanyFolderPath(SpecialFolder folder, std::string_view name, std::optional<std::string_view> sub,
+                                 int instance, bool create);
 
 // <folder>/OBN/ROVAN QX4[_<instance>]/<sub>, the same rules except that sub may
 // name nested folders with '/'. An empty sub names the product folder itself.

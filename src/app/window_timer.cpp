@@ -1,6 +1,9 @@
 #include "app/window_timer.h"
 
-CWindowTimer::~CWindowTimer() { Kill(); }
+CWindowTimer::~CWindowTimer()
+{
+    Kill();
+}
 
 bool CWindowTimer::Set(std::uint32_t id, std::uint32_t milliseconds, platform::Window* window)
 {

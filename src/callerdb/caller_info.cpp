@@ -10,7 +10,9 @@ using namespace caller_record;
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    const auto lower = [](char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    };
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
@@ -23,10 +25,7 @@ void GrowTo(std::vector<std::int32_t>& ids, std::size_t size, std::int32_t fill)
 
 } // namespace
 
-CCallerInfo::CCallerInfo()
-    : m_typeIds(kInitialIdCount, kDefaultTypeId), m_numberIds(kInitialIdCount, 0)
-{
-}
+CCallerInfo::CCallerInfo() : m_typeIds(kInitialIdCount, kDefaultTypeId), m_numberIds(kInitialIdCount, 0) {}
 
 bool CCallerInfo::IsEqual(const CCallerInfo& other) const
 {
@@ -77,7 +76,7 @@ void CCallerInfo::SetFlag2(bool on)
 std::int32_t CCallerInfo::TypeIdAt(int index) const
 {
     return index >= 0 && static_cast<std::size_t>(index) < m_typeIds.size() ? m_typeIds[static_cast<std::size_t>(index)]
-                                                                              : kDefaultTypeId;
+                                                                            : kDefaultTypeId;
 }
 
 std::int32_t CCallerInfo::NumberIdAt(int index) const

@@ -10,9 +10,9 @@
 // index for index, the type ids and database ids. The id vectors may be longer
 // than the text lists (they start with 20 entries); an index beyond a vector
 // reads as type id 1 and number id 0.
-#include "util/dynamic_multi_string.h"
 #include "callerdb/number_type_kinds.h"
 #include "platform/date_time.h"
+#include "util/dynamic_multi_string.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,9 +28,9 @@ namespace caller_record {
 inline constexpr std::int32_t kEmpty = 0;
 inline constexpr std::int32_t kLookupPending = 2; // set by the line before it asks the database
 inline constexpr std::int32_t kNotFound = 3;
-inline constexpr std::int32_t kFound = 4; // found in the database, or stored to it
+inline constexpr std::int32_t kFound = 4;     // found in the database, or stored to it
 inline constexpr std::int32_t kHasRecord = 5; // several callers matched, or so reported by another PC
-inline constexpr std::int32_t kEdited = 6; // edited on this PC: never overwritten from the unit
+inline constexpr std::int32_t kEdited = 6;    // edited on this PC: never overwritten from the unit
 
 // Gender and mood marks; 0 is unset and shown as "?".
 inline constexpr std::int32_t kGenderUnset = 0;

@@ -44,7 +44,9 @@ bool CallerStateMatchesRecord(const CCallerStateView& view, const CCallerInfo& r
     // otherwise such a record would be written into the unit on every update.
     CCallerStateView packed = CCallerStateView::CreateOwned();
     AssignCallerState(packed, record);
-    const auto part = [](const CCallerStateView& v, int n) { return v.GetTexts().GetPart(n); };
+    const auto part = [](const CCallerStateView& v, int n) {
+        return v.GetTexts().GetPart(n);
+    };
     return view.GetState() == packed.GetState() && view.GetCallerId() == packed.GetCallerId() &&
            view.GetGender() == packed.GetGender() && view.GetMood() == packed.GetMood() &&
            view.GetFlag1Bit() == packed.GetFlag1Bit() && view.GetBlockedBit() == packed.GetBlockedBit() &&

@@ -4,5 +4,7 @@
 
 void AddTelBookFactory(UnitServices& services)
 {
-    services.makePhoneBook = []() -> std::unique_ptr<UnitPhoneBook> { return std::make_unique<CLyTelBookBase>(); };
+    services.makePhoneBook = []() -> std::unique_ptr<UnitPhoneBook> {
+        return std::make_unique<CLyTelBookBase>();
+    };
 }

@@ -1,8 +1,8 @@
 #include "callerdb/tel_book_entry_data.h"
 
+#include "platform/trim.h"
 #include "util/multi_string_units.h"
 #include "util/text_convert.h"
-#include "platform/trim.h"
 
 #include <algorithm>
 #include <cstring>

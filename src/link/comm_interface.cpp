@@ -224,7 +224,9 @@ void CCommInterface::ApplyAcknowledge(std::uint8_t a, int kind)
     const int n = static_cast<int>(m_acknowledgeList.size());
     const std::uint8_t c = n >= 1 ? m_acknowledgeList.front()->GetSequence() : 0xFF;
     const std::uint8_t d = n >= 2 ? m_acknowledgeList.back()->GetSequence() : 0xFF;
-    auto is = [a](std::uint8_t base, int offset) { return a == static_cast<std::uint8_t>(base + offset); };
+    auto is = [a](std::uint8_t base, int offset) {
+        return a == static_cast<std::uint8_t>(base + offset);
+    };
 
     if (kind == kTelegramTypeAcknowledge) {
         if (n == 0) {

@@ -18,8 +18,8 @@ bool IsBlank(char c)
 bool ReadNumber(std::string_view text, int& value)
 {
     std::size_t i = 0;
-    while (i < text.size() && (IsBlank(text[i]) || text[i] == '\n' || text[i] == '\r' || text[i] == '\v' ||
-                               text[i] == '\f'))
+    while (i < text.size() &&
+           (IsBlank(text[i]) || text[i] == '\n' || text[i] == '\r' || text[i] == '\v' || text[i] == '\f'))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {

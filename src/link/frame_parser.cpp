@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "util/tick_math.h"
 #include "app/trace_level.h"
 #include "link/comm_interface.h"
 #include "link/telegram.h"
 #include "platform/tick.h"
+#include "util/tick_math.h"
 
 namespace {
 
@@ -72,8 +72,8 @@ void CheckFrame(const std::uint8_t* frame, FrameParseState& state, CCommInterfac
 
 } // namespace
 
-bool ParseFrameBytes(std::size_t& position, const std::uint8_t* input, std::size_t count,
-                     COBNStyleTelegram& receive, FrameParseState& state, CCommInterface* link)
+bool ParseFrameBytes(std::size_t& position, const std::uint8_t* input, std::size_t count, COBNStyleTelegram& receive,
+                     FrameParseState& state, CCommInterface* link)
 {
     std::uint8_t* const frame = receive.GetBlock();
     const std::size_t limit = receive.GetCapacity();
@@ -132,9 +132,8 @@ void DropStalePartialFrame(FrameParseState& state)
         state.state = FrameParseState::kHunting;
 }
 
-void FeedFrameBytes(const std::uint8_t* input, std::size_t count, COBNStyleTelegram& receive,
-                    FrameParseState& state, CCommInterface* link,
-                    const std::function<void(COBNStyleTelegram& frame)>& onFrame)
+void FeedFrameBytes(const std::uint8_t* input, std::size_t count, COBNStyleTelegram& receive, FrameParseState& state,
+                    CCommInterface* link, const std::function<void(COBNStyleTelegram& frame)>& onFrame)
 {
     DropStalePartialFrame(state);
     std::size_t position = 0;

@@ -16,9 +16,9 @@ class COBNStyleTelegram;
 struct FrameParseState {
     enum : int { kHunting = 0, kHeader = 1, kRest = 2, kChecking = 3, kComplete = 4 };
     int state = kHunting;
-    std::size_t needed = 0; // bytes still missing for the current step
+    std::size_t needed = 0;        // bytes still missing for the current step
     std::size_t writePosition = 0; // index into the frame buffer; 0 is the start byte
-    std::uint32_t startTick = 0; // tick count when the start byte was found
+    std::uint32_t startTick = 0;   // tick count when the start byte was found
 };
 
 // A partial frame older than this is dropped before the next chunk is parsed.
@@ -32,8 +32,8 @@ constexpr std::uint32_t kPartialFrameLimitMs = 1000;
 // counters, the response code and the acknowledge window; it may be null.
 // Frames shorter than the header (L < 8), and acknowledge, reject and response
 // frames without their parameter byte (L < 9), are dropped.
-bool ParseFrameBytes(std::size_t& position, const std::uint8_t* input, std::size_t count,
-                     COBNStyleTelegram& receive, FrameParseState& state, CCommInterface* link);
+bool ParseFrameBytes(std::size_t& position, const std::uint8_t* input, std::size_t count, COBNStyleTelegram& receive,
+                     FrameParseState& state, CCommInterface* link);
 
 // Drops a partial frame whose start byte came more than kPartialFrameLimitMs ago
 // (by platform::GetTickCount). Readers call it before each new chunk.
@@ -42,6 +42,5 @@ void DropStalePartialFrame(FrameParseState& state);
 // What a reader does with one chunk: drops a stale partial frame, then parses the
 // chunk to its end, calling onFrame for every complete frame (the frame is in
 // `receive` during the call) and going back to hunting after each.
-void FeedFrameBytes(const std::uint8_t* input, std::size_t count, COBNStyleTelegram& receive,
-                    FrameParseState& state, CCommInterface* link,
-                    const std::function<void(COBNStyleTelegram& frame)>& onFrame);
+void FeedFrameBytes(const std::uint8_t* input, std::size_t count, COBNStyleTelegram& receive, FrameParseState& state,
+                    CCommInterface* link, const std::function<void(COBNStyleTelegram& frame)>& onFrame);

@@ -36,7 +36,7 @@ enum LinkSendStep : int {
     kLinkStepTransmit = 2, // transmit the telegram just taken
     kLinkStepPoll = 3,     // poll the unit (3 and 4 are the same step)
     kLinkStepFirstPoll = 4,
-    kLinkStepWait = 5,     // wait for an acknowledgement
+    kLinkStepWait = 5, // wait for an acknowledgement
 };
 
 // The thread's whole state.

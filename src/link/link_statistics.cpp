@@ -12,6 +12,6 @@ std::string LinkStatistics::Text() const
                             "ReceiveBuffer\n\t%7d : fill state\n\t%7d : overflows\n",
                             Get(C::Poll), Get(C::Data), Get(C::OneRepetition), Get(C::TwoRepetitions),
                             Get(C::ThreeRepetitions), Get(C::WithoutSuccess), Get(C::Correct), Get(C::Wrong),
-                            Get(C::PacketResponse), Get(C::PacketRejects), Get(C::StartFlagExpected),
-                            Get(C::FillState), Get(C::Overflows));
+                            Get(C::PacketResponse), Get(C::PacketRejects), Get(C::StartFlagExpected), Get(C::FillState),
+                            Get(C::Overflows));
 }

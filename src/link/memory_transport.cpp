@@ -1,7 +1,7 @@
 #include "link/memory_transport.h"
 
-#include "util/crc16.h"
 #include "link/telegram_receiver.h"
+#include "util/crc16.h"
 
 #include <algorithm>
 #include <chrono>
@@ -146,8 +146,7 @@ bool MemoryTransport::ReadByteTimeout(std::uint8_t& byte, int timeoutMs)
         const auto left = deadline - std::chrono::steady_clock::now();
         if (left <= std::chrono::steady_clock::duration::zero())
             return false;
-        m_inboundEvent.Wait(std::chrono::duration_cast<std::chrono::milliseconds>(left) +
-                            std::chrono::milliseconds(1));
+        m_inboundEvent.Wait(std::chrono::duration_cast<std::chrono::milliseconds>(left) + std::chrono::milliseconds(1));
     }
 }
 
@@ -156,7 +155,8 @@ bool MemoryTransport::WaitForAnyByte(std::uint8_t& byte, int timeoutMs, int coun
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     const std::span<const std::uint8_t> wanted(byteSet, byteSet && count > 0 ? static_cast<std::size_t>(count) : 0);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (!ReadByteTimeout(byte, static_cast<int>(std::max<std::int64_t>(left.count(), 0))))
             return false;
         if (std::find(wanted.begin(), wanted.end(), byte) != wanted.end())

@@ -70,7 +70,9 @@ bool ReadInterfaces(std::vector<NetworkAdapterInfo>& records)
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+               const auto lower = [](char c) {
+                   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+               };
                return lower(x) == lower(y);
            });
 }
@@ -149,8 +151,8 @@ void NetworkAdapterList::FillAdapterCombo(AdapterComboBox& combo, std::string_vi
         const std::size_t addresses = std::min<std::size_t>(adapter.addresses.size(), 0xFFFF);
         for (std::size_t j = 0; j < addresses; ++j) {
             const std::string& address = adapter.addresses[j].address;
-            const int index = combo.AddItem(Joined(adapter.description, address),
-                                            static_cast<std::uint32_t>((j << 16) + position));
+            const int index =
+                combo.AddItem(Joined(adapter.description, address), static_cast<std::uint32_t>((j << 16) + position));
             if (EqualsIgnoringCase(Joined(adapter.name, address), selectedKey))
                 toSelect = index;
         }

@@ -125,8 +125,8 @@ int PingHost(const std::string& host, int timeoutMs)
     const auto sentAt = Clock::now();
     const auto deadline = sentAt + std::chrono::milliseconds(std::max(timeoutMs, 0));
     int result = -1;
-    if (sendto(echo.handle.Get(), request, sizeof request, 0, reinterpret_cast<const sockaddr*>(&target), sizeof target) ==
-        static_cast<ssize_t>(sizeof request)) {
+    if (sendto(echo.handle.Get(), request, sizeof request, 0, reinterpret_cast<const sockaddr*>(&target),
+               sizeof target) == static_cast<ssize_t>(sizeof request)) {
         std::uint8_t reply[512];
         for (;;) {
             pollfd watched{echo.handle.Get(), POLLIN, 0};
@@ -136,8 +136,7 @@ int PingHost(const std::string& host, int timeoutMs)
             if (ready <= 0)
                 break;
             const ssize_t read = recv(echo.handle.Get(), reply, sizeof reply, MSG_DONTWAIT);
-            if (read > 0 &&
-                IsEchoReplyTo(reply, static_cast<std::size_t>(read), echo.raw, identifier, sequence)) {
+            if (read > 0 && IsEchoReplyTo(reply, static_cast<std::size_t>(read), echo.raw, identifier, sequence)) {
                 const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sentAt);
                 result = static_cast<int>(std::min<long long>(elapsed.count(), INT_MAX));
                 break;

@@ -87,9 +87,8 @@ CSocketComm::~CSocketComm()
     Stop();
 }
 
-bool CSocketComm::CreateConnected(std::string_view remoteAddress, int remotePort, int localPort, int family,
-                                  int type, std::string_view localAddress, std::uint32_t connectTimeoutMs,
-                                  std::stop_token stop)
+bool CSocketComm::CreateConnected(std::string_view remoteAddress, int remotePort, int localPort, int family, int type,
+                                  std::string_view localAddress, std::uint32_t connectTimeoutMs, std::stop_token stop)
 {
     std::lock_guard lifecycle(m_lifecycleLock);
     if (HasSocket() || m_receiveThread.IsRunning())

@@ -112,8 +112,8 @@ private:
     void CloseOwnSocket(int socket);
     int CurrentSocket() const;
 
-    mutable std::mutex m_lock;       // the socket lock: the handle and its short calls
-    std::mutex m_writeLock;          // held for one whole write, at most its time-out
+    mutable std::mutex m_lock;          // the socket lock: the handle and its short calls
+    std::mutex m_writeLock;             // held for one whole write, at most its time-out
     mutable std::mutex m_lifecycleLock; // create, start, close, stop; never taken by the receive thread
     platform::UniqueFd m_socket;
     int m_type = 0;

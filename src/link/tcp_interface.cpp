@@ -47,11 +47,10 @@ bool CTcpInterface::OpenWithMembers()
     SetOpen(true);
     StartLinkSendThread();
     m_connectionLost.Reset();
-    m_reconnectThread = platform::Thread(
-        "tcp reconnect", [this, address = m_address, port = m_remotePort,
-                          local = LocalAddressFor(m_adapter)](std::stop_token stop) {
-            ReconnectLoop(stop, address, port, local);
-        });
+    m_reconnectThread = platform::Thread("tcp reconnect", [this, address = m_address, port = m_remotePort,
+                                                           local = LocalAddressFor(m_adapter)](std::stop_token stop) {
+        ReconnectLoop(stop, address, port, local);
+    });
     return true;
 }
 
@@ -111,8 +110,8 @@ bool CTcpInterface::ConnectSocket(const std::string& address, int remotePort, in
     const std::uint32_t resolved = Resolve(address);
     if (resolved == kUnresolvedAddress || resolved == 0)
         return false;
-    if (m_socket.CreateConnected(FormatIPv4Address(resolved), remotePort, localPort, AF_INET, SOCK_STREAM,
-                                 localAddress, CSocketComm::kConnectTimeoutMs, stop) &&
+    if (m_socket.CreateConnected(FormatIPv4Address(resolved), remotePort, localPort, AF_INET, SOCK_STREAM, localAddress,
+                                 CSocketComm::kConnectTimeoutMs, stop) &&
         m_socket.StartReceiveThread())
         return true;
     m_socket.Stop();
@@ -146,8 +145,7 @@ void CTcpInterface::SetParameters(std::string_view adapter, std::string_view add
     SetMembers(adapter, address, remotePort);
 }
 
-void CTcpInterface::ReconnectLoop(std::stop_token stop, std::string address, int remotePort,
-                                  std::string localAddress)
+void CTcpInterface::ReconnectLoop(std::stop_token stop, std::string address, int remotePort, std::string localAddress)
 {
     while (!stop.stop_requested() && IsOpen()) {
         // The receive thread reports the end of the connection here.

@@ -92,7 +92,9 @@ private:
     // The events come before the socket: its receive thread sets one until joined.
     platform::Event m_connectionLost{false};
     platform::Event m_reconnectWake{false};
-    CTcpSocket m_socket{*this, [this] { m_connectionLost.Set(); }};
+    CTcpSocket m_socket{*this, [this] {
+                            m_connectionLost.Set();
+                        }};
     platform::Thread m_reconnectThread;
     std::chrono::milliseconds m_reconnectInterval = kReconnectInterval;
     ReachabilityTest m_reachable;

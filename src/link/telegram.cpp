@@ -48,9 +48,7 @@ int CBasicTelegram::GetLength() const
     return static_cast<int>(std::min<std::uint32_t>(m_capacity, 0x7FFFFFFF));
 }
 
-void CBasicTelegram::SetLength(int)
-{
-}
+void CBasicTelegram::SetLength(int) {}
 
 bool CBasicTelegram::Execute(CCommInterface&, int&)
 {
@@ -62,9 +60,7 @@ TelegramPtr CBasicTelegram::Clone() const
     return CloneAs(std::make_unique<CBasicTelegram>(m_capacity));
 }
 
-void CBasicTelegram::SetSequence(std::uint8_t)
-{
-}
+void CBasicTelegram::SetSequence(std::uint8_t) {}
 
 std::uint8_t CBasicTelegram::GetSequence() const
 {
@@ -144,20 +140,15 @@ int CBasicTelegram::GetWritableLength() const
 
 // --- COBNStyleTelegram ------------------------------------------------------------
 
-COBNStyleTelegram::COBNStyleTelegram()
-    : COBNStyleTelegram(kDefaultTelegramCapacity)
-{
-}
+COBNStyleTelegram::COBNStyleTelegram() : COBNStyleTelegram(kDefaultTelegramCapacity) {}
 
-COBNStyleTelegram::COBNStyleTelegram(std::uint32_t capacity)
-    : CBasicTelegram(capacity)
+COBNStyleTelegram::COBNStyleTelegram(std::uint32_t capacity) : CBasicTelegram(capacity)
 {
     SetByte(4, 0);
     SetByte(5, 0);
 }
 
-COBNStyleTelegram::COBNStyleTelegram(const CBasicTelegram& source)
-    : CBasicTelegram(kDefaultTelegramCapacity)
+COBNStyleTelegram::COBNStyleTelegram(const CBasicTelegram& source) : CBasicTelegram(kDefaultTelegramCapacity)
 {
     CopyFrom(source);
 }
@@ -207,9 +198,7 @@ void COBNStyleTelegram::Serialize(TelegramArchive& archive)
         archive.Skip(4);
 }
 
-void COBNStyleTelegram::InitHeader(std::uint8_t)
-{
-}
+void COBNStyleTelegram::InitHeader(std::uint8_t) {}
 
 // The header preset of the command classes.
 static void PresetCommandHeader(CBasicTelegram& telegram, std::uint8_t address)
@@ -219,13 +208,9 @@ static void PresetCommandHeader(CBasicTelegram& telegram, std::uint8_t address)
 
 // --- CKplTelegram -------------------------------------------------------------------
 
-CKplTelegram::CKplTelegram()
-    : CKplTelegram(kDefaultTelegramCapacity)
-{
-}
+CKplTelegram::CKplTelegram() : CKplTelegram(kDefaultTelegramCapacity) {}
 
-CKplTelegram::CKplTelegram(std::uint32_t capacity)
-    : COBNStyleTelegram(capacity)
+CKplTelegram::CKplTelegram(std::uint32_t capacity) : COBNStyleTelegram(capacity)
 {
     ZeroHeader();
 }
@@ -243,9 +228,7 @@ TelegramPtr CKplTelegram::Clone() const
     return CloneAs(std::make_unique<CKplTelegram>(GetCapacity() + 10));
 }
 
-void CKplTelegram::InitHeader(std::uint8_t)
-{
-}
+void CKplTelegram::InitHeader(std::uint8_t) {}
 
 void CKplTelegram::SetAddress(std::uint8_t destinationSub, std::uint8_t destination, std::uint8_t sequence,
                               std::uint8_t, std::uint8_t sourceSub, std::uint8_t source, std::uint8_t)
@@ -263,37 +246,79 @@ void CKplTelegram::Reinitialize(std::uint32_t capacity)
 // --- the command classes ---------------------------------------------------------------
 
 CStringCmdTelegram::CStringCmdTelegram() = default;
-TelegramPtr CStringCmdTelegram::Clone() const { return CloneAs(std::make_unique<CStringCmdTelegram>()); }
-void CStringCmdTelegram::InitHeader(std::uint8_t address) { PresetCommandHeader(*this, address); }
+TelegramPtr CStringCmdTelegram::Clone() const
+{
+    return CloneAs(std::make_unique<CStringCmdTelegram>());
+}
+void CStringCmdTelegram::InitHeader(std::uint8_t address)
+{
+    PresetCommandHeader(*this, address);
+}
 
 CIfeTelegram::CIfeTelegram() = default;
-TelegramPtr CIfeTelegram::Clone() const { return CloneAs(std::make_unique<CIfeTelegram>()); }
-void CIfeTelegram::InitHeader(std::uint8_t address) { PresetCommandHeader(*this, address); }
-
-CFileTransferTelegram::CFileTransferTelegram()
-    : COBNStyleTelegram(kFileTransferTelegramCapacity)
+TelegramPtr CIfeTelegram::Clone() const
 {
+    return CloneAs(std::make_unique<CIfeTelegram>());
 }
-TelegramPtr CFileTransferTelegram::Clone() const { return CloneAs(std::make_unique<CFileTransferTelegram>()); }
-void CFileTransferTelegram::InitHeader(std::uint8_t address) { PresetCommandHeader(*this, address); }
+void CIfeTelegram::InitHeader(std::uint8_t address)
+{
+    PresetCommandHeader(*this, address);
+}
+
+CFileTransferTelegram::CFileTransferTelegram() : COBNStyleTelegram(kFileTransferTelegramCapacity) {}
+TelegramPtr CFileTransferTelegram::Clone() const
+{
+    return CloneAs(std::make_unique<CFileTransferTelegram>());
+}
+void CFileTransferTelegram::InitHeader(std::uint8_t address)
+{
+    PresetCommandHeader(*this, address);
+}
 
 CS0MonitorTelegram::CS0MonitorTelegram() = default;
-TelegramPtr CS0MonitorTelegram::Clone() const { return CloneAs(std::make_unique<CS0MonitorTelegram>()); }
-void CS0MonitorTelegram::InitHeader(std::uint8_t address) { PresetCommandHeader(*this, address); }
+TelegramPtr CS0MonitorTelegram::Clone() const
+{
+    return CloneAs(std::make_unique<CS0MonitorTelegram>());
+}
+void CS0MonitorTelegram::InitHeader(std::uint8_t address)
+{
+    PresetCommandHeader(*this, address);
+}
 
 CPollTelegram::CPollTelegram() = default;
-TelegramPtr CPollTelegram::Clone() const { return CloneAs(std::make_unique<CPollTelegram>()); }
-void CPollTelegram::InitHeader(std::uint8_t address) { PresetCommandHeader(*this, address); }
+TelegramPtr CPollTelegram::Clone() const
+{
+    return CloneAs(std::make_unique<CPollTelegram>());
+}
+void CPollTelegram::InitHeader(std::uint8_t address)
+{
+    PresetCommandHeader(*this, address);
+}
 
 CAudioCodecTelegram::CAudioCodecTelegram() = default;
-TelegramPtr CAudioCodecTelegram::Clone() const { return CloneAs(std::make_unique<CAudioCodecTelegram>()); }
+TelegramPtr CAudioCodecTelegram::Clone() const
+{
+    return CloneAs(std::make_unique<CAudioCodecTelegram>());
+}
 
 CS0Telegram::CS0Telegram() = default;
-TelegramPtr CS0Telegram::Clone() const { return CloneAs(std::make_unique<CS0Telegram>()); }
+TelegramPtr CS0Telegram::Clone() const
+{
+    return CloneAs(std::make_unique<CS0Telegram>());
+}
 
 CPc2PcTelegram::CPc2PcTelegram() = default;
-TelegramPtr CPc2PcTelegram::Clone() const { return CloneAs(std::make_unique<CPc2PcTelegram>()); }
+TelegramPtr CPc2PcTelegram::Clone() const
+{
+    return CloneAs(std::make_unique<CPc2PcTelegram>());
+}
 
 CCmdTelegram::CCmdTelegram() = default;
-TelegramPtr CCmdTelegram::Clone() const { return CloneAs(std::make_unique<CCmdTelegram>()); }
-void CCmdTelegram::InitHeader(std::uint8_t address) { PresetCommandHeader(*this, address); }
+TelegramPtr CCmdTelegram::Clone() const
+{
+    return CloneAs(std::make_unique<CCmdTelegram>());
+}
+void CCmdTelegram::InitHeader(std::uint8_t address)
+{
+    PresetCommandHeader(*this, address);
+}

@@ -166,8 +166,7 @@ public:
     // Copying a telegram is CopyFrom into a new telegram of 270 data bytes
     // (enlarged when the source needs more).
     explicit COBNStyleTelegram(const CBasicTelegram& source);
-    COBNStyleTelegram(const COBNStyleTelegram& source)
-        : COBNStyleTelegram(static_cast<const CBasicTelegram&>(source))
+    COBNStyleTelegram(const COBNStyleTelegram& source) : COBNStyleTelegram(static_cast<const CBasicTelegram&>(source))
     {
     }
     COBNStyleTelegram& operator=(const CBasicTelegram& source)
@@ -215,8 +214,8 @@ public:
 
     // d0 := (destinationSub & 0x0F) | (destination << 4), d1 := 0,
     // d2 := (sourceSub & 0x0F) | (source << 4), d3 := 0, d6 := sequence.
-    void SetAddress(std::uint8_t destinationSub, std::uint8_t destination, std::uint8_t sequence,
-                    std::uint8_t unused1, std::uint8_t sourceSub, std::uint8_t source, std::uint8_t unused2);
+    void SetAddress(std::uint8_t destinationSub, std::uint8_t destination, std::uint8_t sequence, std::uint8_t unused1,
+                    std::uint8_t sourceSub, std::uint8_t source, std::uint8_t unused2);
     // New data block of the capacity, header zeroed as by the constructors.
     void Reinitialize(std::uint32_t capacity);
     // Type 0x70 / 0x94: the text in the ANSI code page, cut to 120 bytes, then a 0.

@@ -2,11 +2,7 @@
 
 #include <cstring>
 
-TelegramArchive::TelegramArchive(std::vector<std::uint8_t> bytes)
-    : m_storing(false)
-    , m_bytes(std::move(bytes))
-{
-}
+TelegramArchive::TelegramArchive(std::vector<std::uint8_t> bytes) : m_storing(false), m_bytes(std::move(bytes)) {}
 
 void TelegramArchive::WriteUInt32(std::uint32_t value)
 {

@@ -17,8 +17,7 @@ bool FillParameters(COBNStyleTelegram& telegram, std::uint8_t type, std::span<co
     telegram.SetByte(7, type);
     // Never more parameters than fit in front of the CRC.
     const int room = std::max(0, telegram.GetWritableLength() - kTelegramHeaderLength);
-    const std::size_t count =
-        std::min({parameters.size(), kMaxParameters, static_cast<std::size_t>(room)});
+    const std::size_t count = std::min({parameters.size(), kMaxParameters, static_cast<std::size_t>(room)});
     for (std::size_t i = 0; i < count; ++i)
         telegram.SetByte(kTelegramHeaderLength + static_cast<int>(i), static_cast<std::uint8_t>(parameters[i] & 0xFF));
     telegram.SetLength(kTelegramHeaderLength + static_cast<int>(count));

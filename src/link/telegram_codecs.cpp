@@ -142,7 +142,8 @@ bool CBasicTelegram::SetData(int offset, const void* bytes, int count, bool grow
 bool CBasicTelegram::SetString(int offset, std::string_view text, int maximum, bool grow)
 {
     const std::string narrow = platform::Utf8ToCp1252(text);
-    const int count = static_cast<int>(std::min<std::size_t>(narrow.size(), static_cast<std::size_t>(std::max(maximum, 0))));
+    const int count =
+        static_cast<int>(std::min<std::size_t>(narrow.size(), static_cast<std::size_t>(std::max(maximum, 0))));
     return SetData(offset, narrow.data(), count, grow);
 }
 

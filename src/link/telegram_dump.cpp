@@ -65,8 +65,7 @@ std::string TransmitLine(const CBasicTelegram& telegram, int frame, std::int32_t
     case kTelegramTypePassword:
         return platform::Format("\n--T %03d\t%08d\t-\t-\tREMOTE_CTRL_PASSWORD\t", frame, time);
     default:
-        return platform::Format("\n--T %03d\t%08d\t%d\t%d\tUNKNOWN TG TYPE: %x\t", frame, time, sequence, count,
-                                type);
+        return platform::Format("\n--T %03d\t%08d\t%d\t%d\tUNKNOWN TG TYPE: %x\t", frame, time, sequence, count, type);
     }
 }
 
@@ -148,8 +147,7 @@ bool TelegramDumpWriter::OpenFile()
     return true;
 }
 
-void TelegramDumpWriter::Trace(const CBasicTelegram* telegram, int direction, int linkState,
-                               std::uint8_t frameNumber)
+void TelegramDumpWriter::Trace(const CBasicTelegram* telegram, int direction, int linkState, std::uint8_t frameNumber)
 {
     std::lock_guard lock(m_lock);
     const std::int64_t now = m_clock();

@@ -3,13 +3,13 @@
 #include <chrono>
 #include <thread>
 
-#include "util/crc16.h"
-#include "util/tick_math.h"
 #include "app/trace_level.h"
 #include "link/comm_interface.h"
 #include "link/telegram.h"
 #include "link/telegram_builders.h"
 #include "platform/tick.h"
+#include "util/crc16.h"
+#include "util/tick_math.h"
 
 namespace {
 

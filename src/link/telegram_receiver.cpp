@@ -101,8 +101,8 @@ TelegramPtr TelegramReceiver::StoreInRing(const COBNStyleTelegram& received, Lin
     if (statistics != nullptr)
         statistics->Set(LinkCounter::FillState, freeSlots);
 
-    const bool audioLevels = received.GetLength() > kTelegramHeaderLength &&
-                             received.GetByte(kTelegramHeaderLength) == kAudioLevelCommand;
+    const bool audioLevels =
+        received.GetLength() > kTelegramHeaderLength && received.GetByte(kTelegramHeaderLength) == kAudioLevelCommand;
     if (freeSlots < kSheddingFreeSlots && audioLevels)
         return {};
 

@@ -6,7 +6,8 @@
 #include <utility>
 
 CTelegramSocket::CTelegramSocket(CCommInterface& transport, bool framesPerDatagram)
-    : m_transport(transport), m_framesPerDatagram(framesPerDatagram),
+    : m_transport(transport),
+      m_framesPerDatagram(framesPerDatagram),
       m_receiver(std::make_unique<TelegramReceiver>(true))
 {
 }

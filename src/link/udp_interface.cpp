@@ -48,8 +48,9 @@ bool CUdpInterface::OpenWithMembers()
     if (result == SocketResult::WaitingForName) {
         m_stopResolve.Reset();
         m_resolving.store(true);
-        m_resolveThread = platform::Thread(
-            "udp resolve", [this, host = m_address](std::stop_token stop) { ResolveWaitThread(stop, host); });
+        m_resolveThread = platform::Thread("udp resolve", [this, host = m_address](std::stop_token stop) {
+            ResolveWaitThread(stop, host);
+        });
     }
     return true;
 }

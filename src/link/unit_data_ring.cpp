@@ -5,8 +5,7 @@ UnitDataRing* UnitDataRing::Create()
     return new UnitDataRing();
 }
 
-UnitDataRing::UnitDataRing()
-    : m_slots(new CIfeTelegram[kSlotCount]), m_occupied(new std::atomic<bool>[kSlotCount])
+UnitDataRing::UnitDataRing() : m_slots(new CIfeTelegram[kSlotCount]), m_occupied(new std::atomic<bool>[kSlotCount])
 {
     for (int i = 0; i < kSlotCount; ++i) {
         m_slots[i].Allocate(kSlotCapacity);

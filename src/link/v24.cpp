@@ -41,7 +41,9 @@ bool IsNoPortName(std::string_view name)
 {
     const auto equalsNoCase = [](std::string_view a, std::string_view b) {
         return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-                   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+                   const auto lower = [](char c) {
+                       return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+                   };
                    return lower(x) == lower(y);
                });
     };
@@ -333,7 +335,8 @@ bool CV24::TakeSingleByte(std::uint8_t& byte, std::chrono::steady_clock::time_po
 
 bool CV24::WaitForAnyByte(std::uint8_t& byte, int timeoutMs, int count, const std::uint8_t* byteSet)
 {
-    const std::span<const std::uint8_t> wanted(byteSet, byteSet != nullptr && count > 0 ? static_cast<std::size_t>(count) : 0);
+    const std::span<const std::uint8_t> wanted(byteSet,
+                                               byteSet != nullptr && count > 0 ? static_cast<std::size_t>(count) : 0);
     SetSingleByteMode(true);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     bool answered = false;

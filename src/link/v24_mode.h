@@ -11,9 +11,9 @@ struct termios;
 
 struct V24LineSettings {
     int baudRate = 19200;
-    int dataBits = 8;     // 5..8
-    char parity = 'N';    // N none, E even, O odd, M mark, S space (capitals)
-    int stopBits = 0;     // 0 one, 1 one and a half, 2 two
+    int dataBits = 8;  // 5..8
+    char parity = 'N'; // N none, E even, O odd, M mark, S space (capitals)
+    int stopBits = 0;  // 0 one, 1 one and a half, 2 two
 };
 
 // "baud=%d parity=%c data=%d stop=%s".

@@ -1,10 +1,10 @@
 #include "link/v24_parameter.h"
 
-#include "util/scan_int.h"
 #include "link/telegram_archive.h"
 #include "platform/cp1252.h"
 #include "platform/trim.h"
 #include "platform/utf.h"
+#include "util/scan_int.h"
 
 #include <optional>
 

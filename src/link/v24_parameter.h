@@ -13,7 +13,7 @@ public:
     std::string port = "COM1"; // the name as stored, "COM3" or "\\.\COM12"
     int baudRate = 19200;
     std::uint8_t dataBits = 8;
-    std::uint8_t parity = 0; // the mode text's character; whoever fills a record sets 'N'
+    std::uint8_t parity = 0;   // the mode text's character; whoever fills a record sets 'N'
     std::uint8_t stopBits = 0; // 0 one, 1 one and a half, 2 two
 
     // Archive form: the port as the class library stores a wide string (a

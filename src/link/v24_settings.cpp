@@ -143,8 +143,7 @@ bool CV24::EditSettings(bool reopen)
         if (!reopen)
             return true;
         if (Open(section)) {
-            while (SuspendThreads(false) > 0) {
-            }
+            while (SuspendThreads(false) > 0) {}
             return true;
         }
         ReportPortOpenFailure();

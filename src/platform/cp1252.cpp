@@ -55,8 +55,7 @@ std::string Utf8ToCp1252(std::string_view utf8, bool* usedDefault)
     for (std::size_t i = 0; i < wide.size(); ++i) {
         const char16_t unit = wide[i];
         int byte = ByteOf(unit);
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
-            wide[i + 1] <= 0xDFFF) {
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
             ++i; // one character outside the BMP becomes one '?'
             byte = -1;
         }

@@ -89,8 +89,8 @@ DateTime DateTime::Invalid()
 
 DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second)
 {
-    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
-        hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour < 0 ||
+        hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
         return Invalid();
     const long days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kEpochOffsetDays;
     const double timeOfDay = (hour * 3600.0 + minute * 60.0 + second) / kSecondsPerDay;
@@ -140,6 +140,9 @@ ScopedDateTimeSource::ScopedDateTimeSource(std::function<DateTime()> source)
 {
 }
 
-ScopedDateTimeSource::~ScopedDateTimeSource() { Source() = std::move(m_previous); }
+ScopedDateTimeSource::~ScopedDateTimeSource()
+{
+    Source() = std::move(m_previous);
+}
 
 } // namespace platform

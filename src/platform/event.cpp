@@ -82,8 +82,8 @@ bool Event::TakeSignal(std::uint64_t ticket)
     return false;
 }
 
-bool Event::WaitUntil(std::unique_lock<std::mutex>& lock,
-                      std::chrono::steady_clock::time_point deadline, const std::stop_token* stop)
+bool Event::WaitUntil(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point deadline,
+                      const std::stop_token* stop)
 {
     if (stop && stop->stop_requested())
         return false;

@@ -33,8 +33,8 @@ public:
     bool Wait(std::chrono::milliseconds timeout, std::stop_token stop);
 
 private:
-    bool WaitUntil(std::unique_lock<std::mutex>& lock,
-                   std::chrono::steady_clock::time_point deadline, const std::stop_token* stop);
+    bool WaitUntil(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point deadline,
+                   const std::stop_token* stop);
     bool TakeSignal(std::uint64_t ticket);
 
     const bool m_manualReset;
@@ -43,7 +43,7 @@ private:
     bool m_set;
     // Pulses: waiters draw a ticket on entry; a pulse releases the tickets drawn before it.
     std::uint64_t m_nextTicket = 0;
-    std::uint64_t m_pulsedBelow = 0; // manual reset: every ticket below this is released
+    std::uint64_t m_pulsedBelow = 0;    // manual reset: every ticket below this is released
     std::uint64_t m_autoPulseBelow = 0; // auto reset: one ticket below this may pass
     bool m_autoPulsePending = false;
     int m_waiters = 0;

@@ -48,8 +48,8 @@ UniqueFd CreateTemporaryBeside(const fs::path& target, fs::path& tempPath)
     static std::atomic<unsigned> counter{0};
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) +
-                             "-" + std::to_string(counter.fetch_add(1)));
+        tempPath = folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(counter.fetch_add(1)));
         UniqueFd fd(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (fd.IsOpen() || errno != EEXIST)
             return fd;

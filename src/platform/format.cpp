@@ -7,10 +7,16 @@
 namespace platform::format_detail {
 namespace {
 
-std::uint64_t Mask(unsigned bytes) { return bytes >= 8 ? ~0ull : (1ull << (bytes * 8)) - 1; }
+std::uint64_t Mask(unsigned bytes)
+{
+    return bytes >= 8 ? ~0ull : (1ull << (bytes * 8)) - 1;
+}
 
 // The argument's bits at the given width, read as unsigned or as signed.
-std::uint64_t UnsignedValue(const Arg& arg, unsigned bytes) { return arg.bits & Mask(bytes); }
+std::uint64_t UnsignedValue(const Arg& arg, unsigned bytes)
+{
+    return arg.bits & Mask(bytes);
+}
 
 std::int64_t SignedValue(const Arg& arg, unsigned bytes)
 {
@@ -73,8 +79,7 @@ void AppendPrintf(std::string& out, const std::string& conversion, Value value)
 void AppendPadded(std::string& out, std::string_view text, const ConversionSpec& spec)
 {
     const std::size_t units = Utf16Length(text);
-    const std::size_t padding =
-        spec.width > 0 && units < static_cast<std::size_t>(spec.width) ? spec.width - units : 0;
+    const std::size_t padding = spec.width > 0 && units < static_cast<std::size_t>(spec.width) ? spec.width - units : 0;
     if (!spec.leftAlign)
         out.append(padding, ' ');
     out += text;
@@ -112,8 +117,7 @@ void AppendConversion(std::string& out, const ConversionSpec& spec, const Arg& a
         if (spec.type == 'd' || spec.type == 'i')
             AppendPrintf(out, CConversion(spec, "ll"), static_cast<long long>(SignedValue(arg, bytes)));
         else
-            AppendPrintf(out, CConversion(spec, "ll"),
-                         static_cast<unsigned long long>(UnsignedValue(arg, bytes)));
+            AppendPrintf(out, CConversion(spec, "ll"), static_cast<unsigned long long>(UnsignedValue(arg, bytes)));
         break;
     }
     case Conversion::Float:

@@ -66,9 +66,15 @@ constexpr ConversionSpec ParseConversion(std::string_view format, std::size_t po
 {
     ConversionSpec spec;
     std::size_t i = pos + 1;
-    auto at = [&](std::size_t k) { return k < format.size() ? format[k] : '\0'; };
-    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    auto invalid = [] { return ConversionSpec{}; };
+    auto at = [&](std::size_t k) {
+        return k < format.size() ? format[k] : '\0';
+    };
+    auto isDigit = [](char c) {
+        return c >= '0' && c <= '9';
+    };
+    auto invalid = [] {
+        return ConversionSpec{};
+    };
 
     if (at(i) == '%') {
         spec.conversion = Conversion::Percent;
@@ -128,8 +134,7 @@ constexpr ConversionSpec ParseConversion(std::string_view format, std::size_t po
         spec.size = SizeModifier::Short, ++i;
     else if (rest.starts_with("l"))
         spec.size = SizeModifier::Long, ++i;
-    else if (rest.starts_with("j") || rest.starts_with("z") || rest.starts_with("t") ||
-             rest.starts_with("I"))
+    else if (rest.starts_with("j") || rest.starts_with("z") || rest.starts_with("t") || rest.starts_with("I"))
         spec.size = SizeModifier::LongLong, ++i;
     else if (rest.starts_with("L"))
         spec.size = SizeModifier::LongDouble, ++i;
@@ -139,18 +144,33 @@ constexpr ConversionSpec ParseConversion(std::string_view format, std::size_t po
     spec.type = at(i++);
     const SizeModifier size = spec.size;
     switch (spec.type) {
-    case 'd': case 'i': case 'u': case 'o': case 'x': case 'X':
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'o':
+    case 'x':
+    case 'X':
         if (size == SizeModifier::LongDouble || size == SizeModifier::Wide)
             return invalid();
         spec.conversion = Conversion::Integer;
         break;
-    case 'c': case 'C': case 's': case 'S':
+    case 'c':
+    case 'C':
+    case 's':
+    case 'S':
         if (size != SizeModifier::None && size != SizeModifier::Short && size != SizeModifier::Long &&
             size != SizeModifier::Wide)
             return invalid();
         spec.conversion = (spec.type == 'c' || spec.type == 'C') ? Conversion::Character : Conversion::Text;
         break;
-    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A':
         if (size != SizeModifier::None && size != SizeModifier::Long && size != SizeModifier::LongDouble)
             return invalid();
         spec.conversion = Conversion::Float;
@@ -216,25 +236,24 @@ template <class T>
 consteval ArgKind KindOf()
 {
     using D = std::decay_t<T>;
-    if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*> ||
-                  std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
+    if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*> || std::is_same_v<D, std::string> ||
+                  std::is_same_v<D, std::string_view>)
         return ArgKind::Text;
     else if constexpr (std::is_floating_point_v<D>)
         return ArgKind::Float;
-    else if constexpr ((std::is_integral_v<D> || std::is_enum_v<D>) && sizeof(D) <= 8)
+    else if constexpr ((std::is_integral_v<D> || std::is_enum_v<D>)&&sizeof(D) <= 8)
         return ArgKind::Integer;
     else
-        static_assert(kUnsupportedArgument<D>,
-                      "Format takes integers, floating-point numbers and UTF-8 texts");
+        static_assert(kUnsupportedArgument<D>, "Format takes integers, floating-point numbers and UTF-8 texts");
 }
 
 // One argument, its type erased.
 struct Arg {
     ArgKind kind = ArgKind::Integer;
     bool isSigned = false;
-    bool isPlainChar = false;    // formats with %c as the byte itself
-    unsigned char bytes = 0;     // width of the integer type
-    std::uint64_t bits = 0;      // the integer, sign-extended
+    bool isPlainChar = false; // formats with %c as the byte itself
+    unsigned char bytes = 0;  // width of the integer type
+    std::uint64_t bits = 0;   // the integer, sign-extended
     double real = 0;
     std::string_view text;
 };
@@ -253,8 +272,7 @@ Arg MakeArg(const T& value)
     } else if constexpr (std::is_floating_point_v<D>) {
         arg.real = static_cast<double>(value);
     } else {
-        using I = typename std::conditional_t<std::is_enum_v<D>, std::underlying_type<D>,
-                                              std::type_identity<D>>::type;
+        using I = typename std::conditional_t<std::is_enum_v<D>, std::underlying_type<D>, std::type_identity<D>>::type;
         arg.isSigned = std::is_signed_v<I>;
         arg.isPlainChar = std::is_same_v<I, char>;
         arg.bytes = sizeof(I);
@@ -277,11 +295,10 @@ template <class... Args>
 class FormatString {
 public:
     template <class S>
-        requires std::is_convertible_v<const S&, std::string_view>
+    requires std::is_convertible_v<const S&, std::string_view>
     consteval FormatString(const S& text) : m_text(text)
     {
-        constexpr std::array<format_detail::ArgKind, sizeof...(Args)> kinds{
-            format_detail::KindOf<Args>()...};
+        constexpr std::array<format_detail::ArgKind, sizeof...(Args)> kinds{format_detail::KindOf<Args>()...};
         if (!format_detail::CheckFormat(m_text, kinds.data(), kinds.size()))
             format_detail::FormatStringDoesNotMatchTheArguments();
     }

@@ -29,7 +29,10 @@ bool IsAscii(std::string_view text)
     return true;
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool AsciiEqualIgnoringCase(std::string_view a, std::string_view b)
 {
@@ -82,8 +85,7 @@ LineInfo Classify(std::string_view line)
 
 bool IsQuoted(std::string_view value)
 {
-    return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-           value.back() == value.front();
+    return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
 }
 
 std::string_view Unquote(std::string_view value)
@@ -101,7 +103,10 @@ std::string QuoteForWriting(std::string_view value)
     return std::string(value);
 }
 
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineBreak(std::string_view text)
+{
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
 
 bool IsWritableSectionName(std::string_view name)
 {
@@ -110,8 +115,8 @@ bool IsWritableSectionName(std::string_view name)
 
 bool IsWritableKeyName(std::string_view name)
 {
-    return !name.empty() && !HasLineBreak(name) && name.find('=') == std::string_view::npos &&
-           name.front() != ';' && name.front() != '[';
+    return !name.empty() && !HasLineBreak(name) && name.find('=') == std::string_view::npos && name.front() != ';' &&
+           name.front() != '[';
 }
 
 // Serialises writers of INI files: threads through the mutex, processes through
@@ -377,8 +382,8 @@ int ParseProfileInt(std::string_view text)
     return static_cast<int>(value);
 }
 
-std::string GetProfileString(const std::filesystem::path& file, std::string_view section,
-                             std::string_view key, std::string_view defaultValue)
+std::string GetProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                             std::string_view defaultValue)
 {
     std::string bytes;
     if (ReadWholeFile(file, bytes) != ReadStatus::Ok)
@@ -387,8 +392,7 @@ std::string GetProfileString(const std::filesystem::path& file, std::string_view
     return value ? std::move(*value) : std::string(defaultValue);
 }
 
-int GetProfileInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                  int defaultValue)
+int GetProfileInt(const std::filesystem::path& file, std::string_view section, std::string_view key, int defaultValue)
 {
     std::string bytes;
     if (ReadWholeFile(file, bytes) != ReadStatus::Ok)
@@ -397,13 +401,11 @@ int GetProfileInt(const std::filesystem::path& file, std::string_view section, s
     return value ? ParseProfileInt(*value) : defaultValue;
 }
 
-bool WriteProfileString(const std::filesystem::path& file, std::string_view section,
-                        std::string_view key, std::optional<std::string_view> value)
+bool WriteProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                        std::optional<std::string_view> value)
 {
     if (value)
-        return RewriteFile(file, true, [&](IniDocument& document) {
-            return document.Set(section, key, *value);
-        });
+        return RewriteFile(file, true, [&](IniDocument& document) { return document.Set(section, key, *value); });
     return RewriteFile(file, false, [&](IniDocument& document) {
         document.Remove(section, key);
         return true;

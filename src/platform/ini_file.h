@@ -59,20 +59,19 @@ private:
 // decimal reads back as the same bits.
 int ParseProfileInt(std::string_view text);
 
-std::string GetProfileString(const std::filesystem::path& file, std::string_view section,
-                             std::string_view key, std::string_view defaultValue);
+std::string GetProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                             std::string_view defaultValue);
 
 // The default only when the key is missing (or the file unreadable); a key with
 // an empty or non-numeric value reads as 0.
-int GetProfileInt(const std::filesystem::path& file, std::string_view section,
-                  std::string_view key, int defaultValue);
+int GetProfileInt(const std::filesystem::path& file, std::string_view section, std::string_view key, int defaultValue);
 
 // Writes the key, creating the file or the section when missing; without a value
 // the key is deleted. The file is replaced crash-safely; on failure (unreadable
 // or unwritable file, missing folder, name or value a file cannot hold) returns
 // false and the old file is left as it was. The folder is not created.
-bool WriteProfileString(const std::filesystem::path& file, std::string_view section,
-                        std::string_view key, std::optional<std::string_view> value);
+bool WriteProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                        std::optional<std::string_view> value);
 
 // Deletes the section and all its keys. True also when there was nothing to delete.
 bool DeleteProfileSection(const std::filesystem::path& file, std::string_view section);

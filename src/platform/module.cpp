@@ -14,7 +14,10 @@ std::string LastLoaderError(const char* fallback)
 
 } // namespace
 
-Module::~Module() { Unload(); }
+Module::~Module()
+{
+    Unload();
+}
 
 Module::Module(Module&& other) noexcept
     : m_handle(std::exchange(other.m_handle, nullptr)), m_error(std::move(other.m_error))

@@ -33,9 +33,8 @@ public:
 
     // An exported function as the given function pointer type, or nullptr.
     template <class FunctionPointer>
-        requires std::is_pointer_v<FunctionPointer> &&
-                 std::is_function_v<std::remove_pointer_t<FunctionPointer>>
-    FunctionPointer Symbol(const std::string& name)
+    requires std::is_pointer_v<FunctionPointer> && std::is_function_v<std::remove_pointer_t<FunctionPointer>>
+        FunctionPointer Symbol(const std::string& name)
     {
         return reinterpret_cast<FunctionPointer>(RawSymbol(name));
     }

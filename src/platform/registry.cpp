@@ -31,8 +31,7 @@ std::filesystem::path Registry::FilePath() const
     return ConfigFolder() / m_rootKey / (m_applicationName + ".ini");
 }
 
-std::string Registry::GetString(std::string_view subKey, std::string_view name,
-                                std::string_view defaultValue) const
+std::string Registry::GetString(std::string_view subKey, std::string_view name, std::string_view defaultValue) const
 {
     return GetProfileString(FilePath(), subKey, name, defaultValue);
 }

@@ -18,8 +18,7 @@ public:
     // Where the values live; follows ConfigFolder() as it is at the time of the call.
     std::filesystem::path FilePath() const;
 
-    std::string GetString(std::string_view subKey, std::string_view name,
-                          std::string_view defaultValue) const;
+    std::string GetString(std::string_view subKey, std::string_view name, std::string_view defaultValue) const;
     int GetInt(std::string_view subKey, std::string_view name, int defaultValue) const;
 
     // Writers create the folder and the file when missing; false when the value

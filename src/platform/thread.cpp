@@ -13,8 +13,7 @@ void SetCurrentThreadName(std::string_view name)
 {
     std::string cut(name.substr(0, kMaxThreadNameBytes));
     // Do not leave half a UTF-8 character at the cut.
-    while (!cut.empty() && cut.size() < name.size() &&
-           (static_cast<unsigned char>(name[cut.size()]) & 0xC0) == 0x80)
+    while (!cut.empty() && cut.size() < name.size() && (static_cast<unsigned char>(name[cut.size()]) & 0xC0) == 0x80)
         cut.pop_back();
     pthread_setname_np(pthread_self(), cut.c_str());
 }

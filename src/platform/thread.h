@@ -20,7 +20,7 @@ public:
     Thread(std::string name, std::function<void(std::stop_token)> body);
     Thread(Thread&&) noexcept = default;
     Thread& operator=(Thread&&) noexcept = default; // stops and joins the old thread first
-    ~Thread() = default; // the jthread requests stop and joins
+    ~Thread() = default;                            // the jthread requests stop and joins
 
     bool IsRunning() const { return m_thread.joinable(); }
     void RequestStop() { m_thread.request_stop(); }

@@ -8,8 +8,8 @@ namespace {
 
 std::uint32_t SteadyTick()
 {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
     return static_cast<std::uint32_t>(ms.count());
 }
 
@@ -32,6 +32,9 @@ ScopedTickSource::ScopedTickSource(std::function<std::uint32_t()> source)
 {
 }
 
-ScopedTickSource::~ScopedTickSource() { Source() = std::move(m_previous); }
+ScopedTickSource::~ScopedTickSource()
+{
+    Source() = std::move(m_previous);
+}
 
 } // namespace platform

@@ -15,5 +15,11 @@ constexpr std::string_view TrimChars(std::string_view text, std::string_view cha
     return text.substr(first, text.find_last_not_of(chars) - first + 1);
 }
 
-constexpr std::string_view TrimBlanks(std::string_view text) { return TrimChars(text, kBlankChars); }
-constexpr std::string_view TrimWhiteSpace(std::string_view text) { return TrimChars(text, kWhiteSpaceChars); }
+constexpr std::string_view TrimBlanks(std::string_view text)
+{
+    return TrimChars(text, kBlankChars);
+}
+constexpr std::string_view TrimWhiteSpace(std::string_view text)
+{
+    return TrimChars(text, kWhiteSpaceChars);
+}

@@ -71,7 +71,10 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
 }
 
-std::size_t UnitsOf(char32_t cp) { return cp >= 0x10000 ? 2 : 1; }
+std::size_t UnitsOf(char32_t cp)
+{
+    return cp >= 0x10000 ? 2 : 1;
+}
 
 // The UTF-16 code unit sequence of one character, for ordering.
 void UnitsOf(char32_t cp, char16_t (&units)[2], std::size_t& count)
@@ -109,8 +112,7 @@ std::string Utf16ToUtf8(std::u16string_view utf16)
     out.reserve(utf16.size());
     for (std::size_t i = 0; i < utf16.size(); ++i) {
         char32_t cp = utf16[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
-            utf16[i + 1] <= 0xDFFF) {
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {

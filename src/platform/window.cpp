@@ -132,8 +132,8 @@ struct WindowCore {
 
     void DeliverTimer(int loopTimerId)
     {
-        const auto found = std::find_if(timers.begin(), timers.end(),
-                                         [&](const auto& entry) { return entry.second == loopTimerId; });
+        const auto found =
+            std::find_if(timers.begin(), timers.end(), [&](const auto& entry) { return entry.second == loopTimerId; });
         Window* target = CurrentWindow();
         if (found != timers.end() && target)
             target->OnTimer(found->first);
@@ -265,7 +265,10 @@ Window::~Window()
     }
 }
 
-WindowHandle Window::Handle() const { return WindowHandle(m_core); }
+WindowHandle Window::Handle() const
+{
+    return WindowHandle(m_core);
+}
 
 bool Window::SetTimer(std::uint32_t id, std::uint32_t milliseconds)
 {

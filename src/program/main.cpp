@@ -1,8 +1,8 @@
 // The program: start-up, then the main window as the only event loop. Exits with
 // 0 when the main window closes and with 1 when start-up refused to go on.
 #include "app/application.h"
-#include "ui/operator/main_window.h"
 #include "program/program_services.h"
+#include "ui/operator/main_window.h"
 
 #include <QApplication>
 

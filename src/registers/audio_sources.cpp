@@ -40,7 +40,13 @@ bool IsValidAudioValue(AudioSource v)
 bool IsStudio2Source(AudioSource v)
 {
     switch (v) {
-    case 5: case 6: case 17: case 20: case 21: case 23: case 25:
+    case 5:
+    case 6:
+    case 17:
+    case 20:
+    case 21:
+    case 23:
+    case 25:
         return true;
     default:
         return false;

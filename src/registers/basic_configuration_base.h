@@ -18,10 +18,10 @@
 #include <cstdint>
 
 template <int Category>
-using CCommonPortNumbers = CNumericEditConfig<std::uint32_t, 0, 65535, 5, config_entry::Number<std::uint32_t, Category>>;
+using CCommonPortNumbers =
+    CNumericEditConfig<std::uint32_t, 0, 65535, 5, config_entry::Number<std::uint32_t, Category>>;
 
-using CCustomSystemConfigEntry =
-    CCustomConfigByteFieldEntry<CCustomSystemConfig, config_entry::VariableField<8, 33>>;
+using CCustomSystemConfigEntry = CCustomConfigByteFieldEntry<CCustomSystemConfig, config_entry::VariableField<8, 33>>;
 using CCustomOperationConfigEntry =
     CCustomConfigByteFieldEntry<CCustomQx4OperationConfig, config_entry::VariableField<714, 34>>;
 
@@ -56,8 +56,8 @@ public:
     CRs232Config rs232Port2{this, 5};
     CNominalLevelConfig<std::uint32_t, -3, 9, -3, 9, config_entry::Bits<std::uint32_t, NominalLevelType, 33>>
         nominalLevel{this, 6};
-    CHandsetGainConfig<std::uint32_t, 0, 45, 0, 45, config_entry::Bits<std::uint32_t, HandsetGainBits, 33>>
-        handsetGain{this, 51};
+    CHandsetGainConfig<std::uint32_t, 0, 45, 0, 45, config_entry::Bits<std::uint32_t, HandsetGainBits, 33>> handsetGain{
+        this, 51};
     CSliderConfig<std::uint8_t, 0, 15, 6, config_entry::Number<std::uint8_t, 33>> headroom{this, 7};
     CStringConfig<const char*, 10, config_entry::Text<33>> userPassword{this, 14};
     CStringConfig<const char*, 10, config_entry::Text<33>> adminPassword{this, 15};

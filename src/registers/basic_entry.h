@@ -22,18 +22,24 @@ inline constexpr std::uint8_t kValueKindCallerState = 6; // the per-line caller-
 // position, element or part and byte 2 the bit width or element count; information
 // telegrams of section 6 put the section into byte 3.
 inline constexpr std::uint32_t kUnregisteredAddress = 0xFFFFFFFF;
-inline constexpr unsigned AddressByte3(std::uint32_t address) { return (address >> 24) & 0xFF; }
-inline constexpr unsigned AddressByte2(std::uint32_t address) { return (address >> 16) & 0xFF; }
+inline constexpr unsigned AddressByte3(std::uint32_t address)
+{
+    return (address >> 24) & 0xFF;
+}
+inline constexpr unsigned AddressByte2(std::uint32_t address)
+{
+    return (address >> 16) & 0xFF;
+}
 inline constexpr std::uint16_t RegisterNumberOf(std::uint32_t address)
 {
     return static_cast<std::uint16_t>(address & 0x3FFF);
 }
 
 struct EntryDescription {
-    std::uint16_t kind = 0;  // low byte the value kind; high byte 0 plain, 1 multi-string, 2 record
-    void* value = nullptr;   // the entry's value, for the pages that edit it in place
-    std::uint32_t size = 0;  // bytes of the value
-    bool readOnly = false;   // the pages may not edit it
+    std::uint16_t kind = 0; // low byte the value kind; high byte 0 plain, 1 multi-string, 2 record
+    void* value = nullptr;  // the entry's value, for the pages that edit it in place
+    std::uint32_t size = 0; // bytes of the value
+    bool readOnly = false;  // the pages may not edit it
 };
 
 class CBasicEntryClass {
@@ -49,8 +55,8 @@ public:
     // fixed form, where the address's bytes 2 and 3 may name a sub-range. consumed is
     // the length the value takes; when it exceeds the room the value was not taken.
     // With a change-flag object, a changed value raises the entry's category.
-    virtual bool Decode(std::uint32_t address, RegisterBytes source, std::uint32_t& consumed,
-                        CUpdateObject* changes, bool xByte) = 0;
+    virtual bool Decode(std::uint32_t address, RegisterBytes source, std::uint32_t& consumed, CUpdateObject* changes,
+                        bool xByte) = 0;
     // Writes the value. In the X-byte form destination starts at the element, whose
     // register number the caller has written into byte 0 and bits 0..5 of byte 1.
     // False, with nothing written, when the value does not fit destination.

@@ -45,37 +45,32 @@ public:
 
     // Section 0
     CInfoNumberEntry<HardwarePlatformType, kFlagSystemInfo, policyReadOnly> hardwareType{this, InfoKey(0, 0)};
-    CInfoNumberEntry<SoftwareApplicationType, kFlagSystemInfo, policyReadOnly> softwareApplication{
-        this, InfoKey(0, 1)};
+    CInfoNumberEntry<SoftwareApplicationType, kFlagSystemInfo, policyReadOnly> softwareApplication{this, InfoKey(0, 1)};
     CSoftwareVersionEntry softwareVersion{this, InfoKey(0, 2)};
-    CInfoNumberEntry<BootSoftwareStatusType, kFlagSystemInfo, policyReadOnly> bootStatus{this,
-                                                                                                    InfoKey(0, 3)};
+    CInfoNumberEntry<BootSoftwareStatusType, kFlagSystemInfo, policyReadOnly> bootStatus{this, InfoKey(0, 3)};
     CSoftwareVersionEntry secondSoftwareVersion{this, InfoKey(0, 4)};
-    CInfoBitsEntry<unsigned, SystemAlarmType, kFlagSystemAlarms, policyReadOnly> systemAlarms{
-        this, InfoKey(0, 5)};
-    CInfoBitsEntry<unsigned, ApplicationAlarmType, kFlagApplicationAlarms, policyReadOnly>
-        applicationAlarms{this, InfoKey(0, 6)};
+    CInfoBitsEntry<unsigned, SystemAlarmType, kFlagSystemAlarms, policyReadOnly> systemAlarms{this, InfoKey(0, 5)};
+    CInfoBitsEntry<unsigned, ApplicationAlarmType, kFlagApplicationAlarms, policyReadOnly> applicationAlarms{
+        this, InfoKey(0, 6)};
     CInfoBitsEntry<unsigned, FlagType, kFlagSystemInfo, policyChangeableByUser> flags{this, InfoKey(0, 7)};
-    CInfoNumberEntry<unsigned, kFlagSystemInfo, policyReadOnly> dspLoad{this, InfoKey(0, 8)}; // 1/10 %
+    CInfoNumberEntry<unsigned, kFlagSystemInfo, policyReadOnly> dspLoad{this, InfoKey(0, 8)};     // 1/10 %
     CInfoNumberEntry<unsigned, kFlagSystemInfo, policyReadOnly> temperature{this, InfoKey(0, 9)}; // °C
     // Built without a key: no telegram reaches it, it stays 0.
     CInfoNumberEntry<HardwareModuleType, kFlagSystemInfo, policyReadOnly> hardwareModule;
-    CInfoNumberEntry<HardwareSubType, kFlagSystemInfo, policyReadOnly> hardwareSubType{this,
-                                                                                                  InfoKey(0, 14)};
+    CInfoNumberEntry<HardwareSubType, kFlagSystemInfo, policyReadOnly> hardwareSubType{this, InfoKey(0, 14)};
     std::array<CAesInputStatusEntry, 3> aesInputStatus; // indexes 89, 90 + spare
-    CInfoBitsEntry<unsigned, AudioChannelIndex, kFlagSystemInfo, policyReadOnly> audioChannels{
-        this, InfoKey(0, 35)};
-    CInfoBitsEntry<unsigned, AudioChannelIndex, kFlagApplicationAlarms, policyReadOnly>
-        alarmAudioChannels{this, InfoKey(0, 33)};
+    CInfoBitsEntry<unsigned, AudioChannelIndex, kFlagSystemInfo, policyReadOnly> audioChannels{this, InfoKey(0, 35)};
+    CInfoBitsEntry<unsigned, AudioChannelIndex, kFlagApplicationAlarms, policyReadOnly> alarmAudioChannels{this,
+                                                                                                           InfoKey(0,
+                                                                                                                   33)};
     CInfoBitsEntry<unsigned, unsigned, kFlagTtlInputs, policyChangeableByUser> ttlOutputs{this, InfoKey(0, 85)};
     CInfoBitsEntry<unsigned, unsigned, kFlagTtlInputs, policyReadOnly> ttlInputs{this, InfoKey(0, 87)};
-    CInfoBitsEntry<unsigned, LogInStatusBits, kFlagSystemInfo, policyReadOnly> logInStatus{
-        this, InfoKey(0, 27)};
-    CInfoBitsEntry<unsigned, UserLogInStatusBits, kFlagSystemInfo, policyReadOnly> userLogInStatus{
-        this, InfoKey(0, 97)};
+    CInfoBitsEntry<unsigned, LogInStatusBits, kFlagSystemInfo, policyReadOnly> logInStatus{this, InfoKey(0, 27)};
+    CInfoBitsEntry<unsigned, UserLogInStatusBits, kFlagSystemInfo, policyReadOnly> userLogInStatus{this,
+                                                                                                   InfoKey(0, 97)};
     CInfoNumberEntry<int, kFlagSystemInfo, policyReadOnly> signedValue98{this, InfoKey(0, 98)};
     std::array<CInfoBitsEntry<unsigned, EthernetPhysicalStatusBits, kFlagNetworkState, policyReadOnly>, 2>
-        ethernetStatus;                                                                          // 74 + spare
+        ethernetStatus;                                                                           // 74 + spare
     std::array<CInfoNumberEntry<unsigned, kFlagNetworkState, policyReadOnly>, 2> lanReceiveRate;  // 75 + spare
     std::array<CInfoNumberEntry<unsigned, kFlagNetworkState, policyReadOnly>, 2> lanTransmitRate; // 76 + spare
     CInfoNumberEntry<DhcpStateType, kFlagSystemInfo, policyReadOnly> dhcpState{this, InfoKey(0, 81)};
@@ -86,23 +81,25 @@ public:
     CInfoTextEntry<kFlagSip, policyChangeableByUser> sipText{this, InfoKey(1, 5)};
 
     // Sections 2 and 6
-    CInfoByteFieldEntry<unsigned char, AlarmType, 64, kFlagAlarmCounters, policyChangeableByUser>
-        alarmCounters{this, InfoKey(2, 0)};
+    CInfoByteFieldEntry<unsigned char, AlarmType, 64, kFlagAlarmCounters, policyChangeableByUser> alarmCounters{
+        this, InfoKey(2, 0)};
     CKplDateTimeEntry unitDateTime{this, InfoKey(2, 1)};
     CPortAndIpAddressEntry portAndIpAddress{this, InfoKey(2, 2)};
-    std::array<CIpAddressEntry, 2> lanIpAddress;     // 3 + spare (LAN 2)
-    std::array<CIpAddressEntry, 2> lanIpAddress4;    // 4 + spare
-    std::array<CIpAddressEntry, 2> lanIpAddress5;    // 5 + spare
+    std::array<CIpAddressEntry, 2> lanIpAddress;  // 3 + spare (LAN 2)
+    std::array<CIpAddressEntry, 2> lanIpAddress4; // 4 + spare
+    std::array<CIpAddressEntry, 2> lanIpAddress5; // 5 + spare
     CIpAddressEntry ipAddress6{this, InfoKey(2, 6)};
-    CInfoByteFieldEntry<unsigned char, unsigned char, 6, kFlagLines, policyReadOnly> voipAccountUsable{
-        this, InfoKey(2, 8)};
+    CInfoByteFieldEntry<unsigned char, unsigned char, 6, kFlagLines, policyReadOnly> voipAccountUsable{this,
+                                                                                                       InfoKey(2, 8)};
     CInfoByteFieldEntry<unsigned short, unsigned short, 1, kFlagNetworkState, policyChangeableByUser>
         lanLinkLostCounter{this, InfoKey(2, 119)};
     CGmtTimeEntry lastCounterReset{this, InfoKey(2, 120)};
-    CInfoByteFieldEntry<unsigned char, unsigned char, 1, kFlagSip, policyReadOnly> mainRegistrarResults{
-        this, InfoKey(2, 121)};
-    CInfoByteFieldEntry<unsigned char, unsigned char, 1, kFlagSip, policyReadOnly> backupRegistrarResults{
-        this, InfoKey(2, 122)};
+    CInfoByteFieldEntry<unsigned char, unsigned char, 1, kFlagSip, policyReadOnly> mainRegistrarResults{this,
+                                                                                                        InfoKey(2,
+                                                                                                                121)};
+    CInfoByteFieldEntry<unsigned char, unsigned char, 1, kFlagSip, policyReadOnly> backupRegistrarResults{this,
+                                                                                                          InfoKey(2,
+                                                                                                                  122)};
     CInfoByteFieldEntry<unsigned char, SipRegistrationTestRequestType, 6, kFlagSip, policyChangeableByUser>
         sipRegistrationTestRequests{this, InfoKey(2, 123)};
     CInfoByteFieldEntry<unsigned char, SipRegistrationTestResultType, 6, kFlagSip, policyReadOnly>
@@ -115,8 +112,7 @@ protected:
     // Registers elements 0..registered-1 with the first keys; keys beyond those are
     // ignored and the remaining elements (the spare) stay unregistered.
     template <typename Entry, std::size_t N>
-    void RegisterArray(std::array<Entry, N>& entries, std::size_t registered,
-                       std::initializer_list<std::uint32_t> keys)
+    void RegisterArray(std::array<Entry, N>& entries, std::size_t registered, std::initializer_list<std::uint32_t> keys)
     {
         std::size_t k = 0;
         for (const std::uint32_t key : keys) {

@@ -22,9 +22,11 @@
 namespace register_field {
 
 template <typename V>
-struct IsArray : std::false_type {};
+struct IsArray : std::false_type {
+};
 template <typename T, std::size_t M>
-struct IsArray<std::array<T, M>> : std::true_type {};
+struct IsArray<std::array<T, M>> : std::true_type {
+};
 
 // A byte-field value: an array of trivially copyable elements without gaps.
 template <typename V>
@@ -45,7 +47,7 @@ const std::uint8_t* BytesOf(const V& value)
 
 // Number elements take the wire's byte order; records travel as stored.
 template <typename T>
-inline constexpr bool kIsNumberElement = (std::is_integral_v<T> || std::is_enum_v<T>) && sizeof(T) > 1;
+inline constexpr bool kIsNumberElement = (std::is_integral_v<T> || std::is_enum_v<T>)&&sizeof(T) > 1;
 
 inline void SwapElements(std::uint8_t* bytes, std::size_t size, std::size_t elementSize)
 {
@@ -196,7 +198,8 @@ private:
 
 // Records: as the plain field, with a cleared record as the fill element.
 template <typename Record, std::size_t N>
-struct policy_X_ObjByteFieldEntry : policy_X_ByteFieldEntry<Record, N, 0> {};
+struct policy_X_ObjByteFieldEntry : policy_X_ByteFieldEntry<Record, N, 0> {
+};
 
 // A used count c (16 bits, as stored) and N - 2 data bytes; only c bytes travel.
 // The data room is the smaller of N - 2 and the value's own data bytes, and counts
@@ -395,8 +398,7 @@ private:
 
     // Reads the length field; consumed = the whole element. False when the element
     // runs past the bytes.
-    static bool ReadLength(RegisterBytes in, std::uint32_t lengthBytes, std::uint32_t& length,
-                           std::uint32_t& consumed)
+    static bool ReadLength(RegisterBytes in, std::uint32_t lengthBytes, std::uint32_t& length, std::uint32_t& consumed)
     {
         consumed = lengthBytes;
         if (in.size() < lengthBytes)

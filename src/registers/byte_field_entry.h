@@ -46,8 +46,7 @@ public:
         else if (AddressByte2(address) == 0 && AddressByte3(address) == 0)
             parsed = Codec::DecodeFixed(this->m_value, source, consumed);
         else
-            parsed = Codec::DecodeRange(this->m_value, AddressByte3(address), AddressByte2(address), source,
-                                        consumed);
+            parsed = Codec::DecodeRange(this->m_value, AddressByte3(address), AddressByte2(address), source, consumed);
         if (changes != nullptr) {
             if (!SameBytes(this->m_value, m_reported))
                 this->RaiseCategory(changes);

@@ -32,15 +32,16 @@ bool IsUnknownName(std::string_view name)
     if (name.size() != kUnknown.size())
         return false;
     return std::equal(name.begin(), name.end(), kUnknown.begin(), [](char a, char b) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        const auto lower = [](char c) {
+            return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        };
         return lower(a) == lower(b);
     });
 }
 
 } // namespace
 
-CCallerStateView::CCallerStateView(CallerStateStruct* block)
-    : m_block(block), m_texts(TextArea(block), kTextsCapacity)
+CCallerStateView::CCallerStateView(CallerStateStruct* block) : m_block(block), m_texts(TextArea(block), kTextsCapacity)
 {
 }
 
@@ -82,8 +83,7 @@ bool CCallerStateView::IsEqual(const CCallerStateView& other) const
     };
     return GetCallerId() == other.GetCallerId() &&
            (StateByte() & kComparedStateBits) == (other.StateByte() & kComparedStateBits) &&
-           moodAndGender(*this) == moodAndGender(other) &&
-           m_texts.GetUsedSize() == other.m_texts.GetUsedSize() &&
+           moodAndGender(*this) == moodAndGender(other) && m_texts.GetUsedSize() == other.m_texts.GetUsedSize() &&
            m_texts.GetUsedBytes() == other.m_texts.GetUsedBytes();
 }
 
@@ -122,14 +122,38 @@ void CCallerStateView::SetStateBits(std::uint8_t mask, std::uint8_t bits)
     state = static_cast<std::uint8_t>((state & ~mask) | (bits & mask));
 }
 
-int CCallerStateView::GetState() const { return StateByte() & kStateNibbleMask; }
-void CCallerStateView::SetState(int state) { SetStateBits(kStateNibbleMask, static_cast<std::uint8_t>(state)); }
-bool CCallerStateView::GetFlag1Bit() const { return (StateByte() & kFlag1Bit) != 0; }
-void CCallerStateView::SetFlag1Bit(bool on) { SetStateBits(kFlag1Bit, on ? kFlag1Bit : 0); }
-bool CCallerStateView::GetFlag2Bit() const { return (StateByte() & kFlag2Bit) != 0; }
-void CCallerStateView::SetFlag2Bit(bool on) { SetStateBits(kFlag2Bit, on ? kFlag2Bit : 0); }
-bool CCallerStateView::GetBlockedBit() const { return (StateByte() & kBlockedBit) != 0; }
-void CCallerStateView::SetBlockedBit(bool on) { SetStateBits(kBlockedBit, on ? kBlockedBit : 0); }
+int CCallerStateView::GetState() const
+{
+    return StateByte() & kStateNibbleMask;
+}
+void CCallerStateView::SetState(int state)
+{
+    SetStateBits(kStateNibbleMask, static_cast<std::uint8_t>(state));
+}
+bool CCallerStateView::GetFlag1Bit() const
+{
+    return (StateByte() & kFlag1Bit) != 0;
+}
+void CCallerStateView::SetFlag1Bit(bool on)
+{
+    SetStateBits(kFlag1Bit, on ? kFlag1Bit : 0);
+}
+bool CCallerStateView::GetFlag2Bit() const
+{
+    return (StateByte() & kFlag2Bit) != 0;
+}
+void CCallerStateView::SetFlag2Bit(bool on)
+{
+    SetStateBits(kFlag2Bit, on ? kFlag2Bit : 0);
+}
+bool CCallerStateView::GetBlockedBit() const
+{
+    return (StateByte() & kBlockedBit) != 0;
+}
+void CCallerStateView::SetBlockedBit(bool on)
+{
+    SetStateBits(kBlockedBit, on ? kBlockedBit : 0);
+}
 
 std::uint16_t CCallerStateView::MarksWord() const
 {
@@ -155,14 +179,38 @@ void CCallerStateView::SetWordField(WordField field, int value)
     p[1] = static_cast<std::uint8_t>(word >> 8);
 }
 
-int CCallerStateView::GetMood() const { return GetWordField(kMood); }
-void CCallerStateView::SetMood(int mood) { SetWordField(kMood, mood); }
-int CCallerStateView::GetValue1() const { return GetWordField(kValue1); }
-void CCallerStateView::SetValue1(int value) { SetWordField(kValue1, value); }
-int CCallerStateView::GetGender() const { return GetWordField(kGender); }
-void CCallerStateView::SetGender(int gender) { SetWordField(kGender, gender); }
-int CCallerStateView::GetValue2() const { return GetWordField(kValue2); }
-void CCallerStateView::SetValue2(int value) { SetWordField(kValue2, value); }
+int CCallerStateView::GetMood() const
+{
+    return GetWordField(kMood);
+}
+void CCallerStateView::SetMood(int mood)
+{
+    SetWordField(kMood, mood);
+}
+int CCallerStateView::GetValue1() const
+{
+    return GetWordField(kValue1);
+}
+void CCallerStateView::SetValue1(int value)
+{
+    SetWordField(kValue1, value);
+}
+int CCallerStateView::GetGender() const
+{
+    return GetWordField(kGender);
+}
+void CCallerStateView::SetGender(int gender)
+{
+    SetWordField(kGender, gender);
+}
+int CCallerStateView::GetValue2() const
+{
+    return GetWordField(kValue2);
+}
+void CCallerStateView::SetValue2(int value)
+{
+    SetWordField(kValue2, value);
+}
 
 std::string CCallerStateView::GetText(int part) const
 {
@@ -192,8 +240,8 @@ std::string CCallerStateView::GetDisplayName(bool nameOnly, std::string_view num
     return CallerDisplayName(GetName(), GetFirstName(), nameOnly, number, fallback);
 }
 
-std::string CallerDisplayName(std::string_view name, std::string_view firstName, bool nameOnly,
-                              std::string_view number, std::string_view fallback)
+std::string CallerDisplayName(std::string_view name, std::string_view firstName, bool nameOnly, std::string_view number,
+                              std::string_view fallback)
 {
     const bool hasName = !name.empty() && !IsUnknownName(name);
     if (hasName) {

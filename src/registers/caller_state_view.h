@@ -8,8 +8,8 @@
 //
 // Numbers are read and written with explicit little-endian codecs; the record is
 // never cast to a packed structure.
-#include "util/multi_string.h"
 #include "registers/caller_state.h"
+#include "util/multi_string.h"
 
 #include <cstdint>
 #include <memory>
@@ -116,5 +116,5 @@ private:
 // - without a name: the first name, or an empty text when nameOnly is set;
 // - with neither: the fallback when it is not empty, else the number when it is not
 //   empty, else "Unknown".
-std::string CallerDisplayName(std::string_view name, std::string_view firstName, bool nameOnly,
-                              std::string_view number, std::string_view fallback);
+std::string CallerDisplayName(std::string_view name, std::string_view firstName, bool nameOnly, std::string_view number,
+                              std::string_view fallback);

@@ -10,8 +10,9 @@ unsigned CIpDecoderBufferModeConfigClass::GetBufferSize() const
 void CIpDecoderBufferModeConfigClass::SetBufferSize(unsigned size)
 {
     const unsigned held = std::clamp(size, IpDecoderBufferModeBits::kMinSize, IpDecoderBufferModeBits::kMaxSize);
-    GetValue() = static_cast<std::uint16_t>(register_value::InsertBits(
-        GetValue(), held, IpDecoderBufferModeBits::kSizeShift, IpDecoderBufferModeBits::kSizeWidth));
+    GetValue() =
+        static_cast<std::uint16_t>(register_value::InsertBits(GetValue(), held, IpDecoderBufferModeBits::kSizeShift,
+                                                              IpDecoderBufferModeBits::kSizeWidth));
 }
 
 unsigned CIpDecoderBufferModeConfigClass::GetMode() const
@@ -21,8 +22,9 @@ unsigned CIpDecoderBufferModeConfigClass::GetMode() const
 
 void CIpDecoderBufferModeConfigClass::SetMode(unsigned mode)
 {
-    GetValue() = static_cast<std::uint16_t>(register_value::InsertBits(
-        GetValue(), mode, IpDecoderBufferModeBits::kModeShift, IpDecoderBufferModeBits::kModeWidth));
+    GetValue() =
+        static_cast<std::uint16_t>(register_value::InsertBits(GetValue(), mode, IpDecoderBufferModeBits::kModeShift,
+                                                              IpDecoderBufferModeBits::kModeWidth));
 }
 
 bool CSnmpTrapEnableClass::IsTrapEnabled(unsigned alarm) const

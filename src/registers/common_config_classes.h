@@ -51,8 +51,7 @@ using CLanIpAddresses = CIpAdrConfigClass<const char*, 3, 20, CLanIpAddressEntry
 
 // Register 105: bits 0..1 the buffer mode, bits 2..15 the buffer size, 20..2000.
 // A new set holds size 1000 (the register reads 4000) until its first reset or load.
-class CIpDecoderBufferModeConfigClass
-    : public config_entry::Bits<std::uint16_t, IpDecoderBufferModeBits, 36> {
+class CIpDecoderBufferModeConfigClass : public config_entry::Bits<std::uint16_t, IpDecoderBufferModeBits, 36> {
     using Base = config_entry::Bits<std::uint16_t, IpDecoderBufferModeBits, 36>;
 
 public:

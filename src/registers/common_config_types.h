@@ -21,16 +21,16 @@ enum Rs232Type : std::uint32_t {
     kRs232KeypadV1 = 5,
 };
 
-struct DisplayType {};             // register 2 (16 bits)
-struct FrontKeypadBits {};         // register 3
-struct NominalLevelType {};        // register 6: one setting in each 16-bit half
-struct HandsetGainBits {};         // register 51: one setting in each 16-bit half
-struct IpFlagsBits {};             // register 23
-struct SipSettingsBits {};         // register 95
-struct QosTosBits {};              // register 104: 8-bit fields
-struct NtpFlagsBits {};            // register 248
-struct TimeSettingBits {};         // register 252
-struct SnmpFlagsBits {};           // register 224
+struct DisplayType {};      // register 2 (16 bits)
+struct FrontKeypadBits {};  // register 3
+struct NominalLevelType {}; // register 6: one setting in each 16-bit half
+struct HandsetGainBits {};  // register 51: one setting in each 16-bit half
+struct IpFlagsBits {};      // register 23
+struct SipSettingsBits {};  // register 95
+struct QosTosBits {};       // register 104: 8-bit fields
+struct NtpFlagsBits {};     // register 248
+struct TimeSettingBits {};  // register 252
+struct SnmpFlagsBits {};    // register 224
 
 // Register 105 (16 bits): bits 0..1 the IP decoder's buffer mode, bits 2..15 its
 // buffer size.
@@ -46,5 +46,5 @@ struct IpDecoderBufferModeBits {
 
 // Custom unit operation configuration (inside register 241): meanings set by the
 // caller database that uses them.
-struct DbCheckConfigBits {};       // sub-register 1
-struct DbOperationParamStruct {};  // sub-register 41: one 16-bit value
+struct DbCheckConfigBits {};      // sub-register 1
+struct DbOperationParamStruct {}; // sub-register 41: one 16-bit value

@@ -2,8 +2,7 @@
 
 #include "registers/update_object.h"
 
-CConfigBaseType::CConfigBaseType(std::uint32_t typeId, std::size_t blockSize)
-    : CBasicBase(blockSize), m_typeId(typeId)
+CConfigBaseType::CConfigBaseType(std::uint32_t typeId, std::size_t blockSize) : CBasicBase(blockSize), m_typeId(typeId)
 {
     SetHeaderFields(kImageHeaderByte, kImageVersion);
 }

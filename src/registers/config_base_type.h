@@ -92,8 +92,7 @@ public:
     // 1, kind, number low byte, number bits 8..13, b, c, then the value in the fixed
     // form from d14; the length covers the value. False when the set lacks the
     // register or the value does not fit the telegram.
-    bool FillWriteTelegram(COBNStyleTelegram& telegram, unsigned registerNumber, std::uint8_t b,
-                           std::uint8_t c) const;
+    bool FillWriteTelegram(COBNStyleTelegram& telegram, unsigned registerNumber, std::uint8_t b, std::uint8_t c) const;
     // The same for any entry, set member or not: its kind and its own value under the
     // given register number (bits 0..13 are sent).
     static bool FillEntryWriteTelegram(COBNStyleTelegram& telegram, CBasicEntryClass& entry, unsigned registerNumber,

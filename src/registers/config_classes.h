@@ -7,10 +7,10 @@
 // use; the configuration classes derive from one entry each, keep its register
 // behaviour unchanged and only carry the limits the configuration pages apply to
 // their editing controls.
-#include "util/dynamic_multi_string.h"
-#include "util/multi_string.h"
 #include "registers/basic_base.h"
 #include "registers/register_entries.h"
+#include "util/dynamic_multi_string.h"
+#include "util/multi_string.h"
 
 #include <array>
 #include <cstddef>
@@ -32,8 +32,8 @@ template <typename T, typename BitField, int Category>
 using Bits = CBitsEntry<T, BitField, Category, policyChangeableByUser, policy_X_ByteEntry, Registration>;
 // One text.
 template <int Category>
-using Text = CObjectEntry<std::string, const char*, Category, policyChangeableByUser, policy_X_ByteStringEntry,
-                          Registration>;
+using Text =
+    CObjectEntry<std::string, const char*, Category, policyChangeableByUser, policy_X_ByteStringEntry, Registration>;
 // A list of texts: CMultiStringW (127 characters) or TDynamicMultiString<wchar_t>.
 template <typename List, int Category>
 using TextList =
@@ -48,8 +48,8 @@ using RecordText =
     CObjectEntry<Record, const Record&, Category, policyChangeableByUser, policy_X_ByteStringEntry, Registration>;
 // N elements of T; elements not received take the fill value.
 template <typename T, std::size_t N, int Category, unsigned Fill = 0, typename Meaning = T>
-using Field = CByteFieldEntry<T, Meaning, N, Category, policyChangeableByUser, policy_X_ByteFieldEntry<T, N, Fill>,
-                              Registration>;
+using Field =
+    CByteFieldEntry<T, Meaning, N, Category, policyChangeableByUser, policy_X_ByteFieldEntry<T, N, Fill>, Registration>;
 // N records stored byte for byte; records not received are cleared.
 template <typename Record, std::size_t N, int Category>
 using RecordField = CByteFieldEntry<Record, Record, N, Category, policyChangeableByUser,
@@ -57,9 +57,8 @@ using RecordField = CByteFieldEntry<Record, Record, N, Category, policyChangeabl
 // N bytes: a 16-bit used count, then N - 2 data bytes. CodecN is the codec's own
 // byte count where it differs from the value's.
 template <std::size_t N, int Category, typename Meaning = std::uint8_t, std::size_t CodecN = N>
-using VariableField =
-    CByteFieldEntry<std::uint8_t, Meaning, N, Category, policyChangeableByUser,
-                    policy_X_ByteFieldVariableLengthEntry<std::uint8_t, CodecN, 0>, Registration>;
+using VariableField = CByteFieldEntry<std::uint8_t, Meaning, N, Category, policyChangeableByUser,
+                                      policy_X_ByteFieldVariableLengthEntry<std::uint8_t, CodecN, 0>, Registration>;
 
 } // namespace config_entry
 
@@ -142,8 +141,8 @@ public:
         const unsigned shift = half == 0 ? 0 : 16;
         const auto bits = register_value::ToBits(this->GetValue());
         const auto field = static_cast<std::uint32_t>(static_cast<std::uint16_t>(setting)) << shift;
-        this->GetValue() = register_value::FromBits<typename Entry::ValueType>(
-            (bits & ~(std::uint32_t{0xFFFF} << shift)) | field);
+        this->GetValue() =
+            register_value::FromBits<typename Entry::ValueType>((bits & ~(std::uint32_t{0xFFFF} << shift)) | field);
     }
 };
 

@@ -2,8 +2,7 @@
 
 #include <limits>
 
-CCustomConfigBaseType::CCustomConfigBaseType(std::uint32_t typeId)
-    : CConfigBaseType(typeId, kSubConfigurationBlockSize)
+CCustomConfigBaseType::CCustomConfigBaseType(std::uint32_t typeId) : CConfigBaseType(typeId, kSubConfigurationBlockSize)
 {
 }
 

@@ -95,8 +95,7 @@ public:
     bool IsEqual(const CBasicEntryClass& other) const override
     {
         const auto* same = dynamic_cast<const CCustomConfigByteFieldEntry*>(&other);
-        return other.GetValueKind() == this->GetValueKind() && same != nullptr &&
-               m_sub.HasEqualRegisters(same->m_sub);
+        return other.GetValueKind() == this->GetValueKind() && same != nullptr && m_sub.HasEqualRegisters(same->m_sub);
     }
 
 private:

@@ -4,8 +4,8 @@
 
 void GpioReadControls::EnableAll(bool enabled) const
 {
-    for (IGpioControl* control : std::initializer_list<IGpioControl*>{combo1, combo2, combo3, combo4, edit1, edit2,
-                                                                       edit3, edit4, checkList}) {
+    for (IGpioControl* control :
+         std::initializer_list<IGpioControl*>{combo1, combo2, combo3, combo4, edit1, edit2, edit3, edit4, checkList}) {
         if (control != nullptr)
             control->Enable(enabled);
     }

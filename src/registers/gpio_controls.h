@@ -120,7 +120,7 @@ struct GpioPortControls {
     IGpioComboBox* direction = nullptr; // "Input" (0) / "Output" (1)
     IGpioComboBox* function = nullptr;  // the output function, or input function 1
     IGpioCheckBox* inverted = nullptr;
-    IGpioCheckBox* powerUp = nullptr;    // "Process function(s) after power up"
+    IGpioCheckBox* powerUp = nullptr;   // "Process function(s) after power up"
     IGpioComboBox* function2 = nullptr; // input function 2
     GpioParameterPanel panel1;
     GpioParameterPanel panel2;

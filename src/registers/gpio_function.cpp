@@ -84,8 +84,7 @@ void Record::Deserialize(RegisterBytes source)
 namespace {
 
 template <typename Function>
-void FillList(const Function& function, const GpioEditContext& context, IGpioComboBox* functions,
-              IGpioCheckBox* flag)
+void FillList(const Function& function, const GpioEditContext& context, IGpioComboBox* functions, IGpioCheckBox* flag)
 {
     if (functions != nullptr) {
         functions->ResetContent();
@@ -144,8 +143,8 @@ void CTtlInputFunction::Describe(std::string& text, const GpioEditContext& conte
     DescribeParameters(text, context);
 }
 
-void CTtlInputFunction::FillFunctionList(const GpioEditContext& context, IGpioComboBox* functions,
-                                         IGpioCheckBox* flag, const GpioParameterPanel& panel)
+void CTtlInputFunction::FillFunctionList(const GpioEditContext& context, IGpioComboBox* functions, IGpioCheckBox* flag,
+                                         const GpioParameterPanel& panel)
 {
     gpio_function::FillList(*this, context, functions, flag);
     ShowParameterEditor(context, panel);
@@ -224,8 +223,7 @@ void CTtlOutputFunction::FillFunctionList(const GpioEditContext& context, IGpioC
     ShowParameterEditor(context, panel);
 }
 
-void CTtlOutputFunction::ReadControls(IGpioComboBox* functions, IGpioCheckBox* inverted,
-                                      const GpioReadControls& read)
+void CTtlOutputFunction::ReadControls(IGpioComboBox* functions, IGpioCheckBox* inverted, const GpioReadControls& read)
 {
     const int code = gpio_function::SelectedCode(functions);
     // A fixed level is never inverted.

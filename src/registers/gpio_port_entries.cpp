@@ -1,7 +1,7 @@
 #include "registers/gpio_port_entries.h"
 
-#include "util/scan_int.h"
 #include "registers/gpio_port_record.h"
+#include "util/scan_int.h"
 
 #include <algorithm>
 #include <cstring>
@@ -74,7 +74,9 @@ TTtlConfiguration<CodecN, PortOffset>::TTtlConfiguration(CBasicBase* owner, std:
                                                          std::unique_ptr<CTtlInputFunction> function1,
                                                          std::unique_ptr<CTtlInputFunction> function2,
                                                          std::unique_ptr<CTtlOutputFunction> output)
-    : Field(owner, number), m_function1(std::move(function1)), m_function2(std::move(function2)),
+    : Field(owner, number),
+      m_function1(std::move(function1)),
+      m_function2(std::move(function2)),
       m_output(std::move(output))
 {
 }
@@ -221,8 +223,7 @@ void TTtlConfiguration<CodecN, PortOffset>::LoadControls(const GpioEditContext& 
         ShowControl(controls.powerUp, false);
         ClearFlag(*m_function1);
     } else {
-        ShowControl(controls.powerUp,
-                    powerUpCodes && !IsStateInputFunction(code1) && !IsStateInputFunction(code2));
+        ShowControl(controls.powerUp, powerUpCodes && !IsStateInputFunction(code1) && !IsStateInputFunction(code2));
         if (!powerUpCodes)
             ClearFlag(*m_function1);
     }
@@ -277,8 +278,7 @@ bool TTtlConfiguration<CodecN, PortOffset>::LoadRecord(std::span<const std::uint
         return false;
     // The source's used length counts its bytes from byte 2 on; the record is what of
     // them lies from skip on.
-    const std::size_t used =
-        std::min<std::size_t>(xbyte::ReadLe16(sourceField.data()), sourceField.size() - 2);
+    const std::size_t used = std::min<std::size_t>(xbyte::ReadLe16(sourceField.data()), sourceField.size() - 2);
     const std::size_t length = used > skip - 2 ? used - (skip - 2) : 0;
     if (length > kPortRoom)
         return false;
@@ -301,8 +301,7 @@ bool TTtlConfiguration<CodecN, PortOffset>::StoreRecord(std::span<std::uint8_t> 
     const std::size_t used = data.size() + skip - 2;
     if (data.size() > destinationField.size() - skip || used > 0xFFFF)
         return false;
-    std::fill(destinationField.begin() + static_cast<std::ptrdiff_t>(skip), destinationField.end(),
-              std::uint8_t{0});
+    std::fill(destinationField.begin() + static_cast<std::ptrdiff_t>(skip), destinationField.end(), std::uint8_t{0});
     if (!data.empty())
         std::memcpy(destinationField.data() + skip, data.data(), data.size());
     xbyte::WriteLe16(destinationField.data(), static_cast<std::uint16_t>(used));
@@ -392,9 +391,7 @@ CRelayConfiguration::CRelayConfiguration(CBasicBase* owner, std::uint32_t number
 {
 }
 
-CRelayConfiguration::CRelayConfiguration(std::unique_ptr<CTtlOutputFunction> output) : m_output(std::move(output))
-{
-}
+CRelayConfiguration::CRelayConfiguration(std::unique_ptr<CTtlOutputFunction> output) : m_output(std::move(output)) {}
 
 CRelayConfiguration::CRelayConfiguration(CBasicBase* owner, std::uint32_t number,
                                          std::unique_ptr<CTtlOutputFunction> output)
@@ -419,7 +416,8 @@ void CRelayConfiguration::ParseFunctions()
 
 bool CRelayConfiguration::WriteRecord()
 {
-    const std::size_t length = gpio_port::BuildRelay(std::span<std::uint8_t>(m_value).subspan(2, kValueRoom), *m_output);
+    const std::size_t length =
+        gpio_port::BuildRelay(std::span<std::uint8_t>(m_value).subspan(2, kValueRoom), *m_output);
     if (length == 0) {
         ParseFunctions();
         return false;

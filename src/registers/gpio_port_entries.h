@@ -37,8 +37,8 @@ template <std::size_t CodecN>
 using TtlCodec = policy_X_ByteFieldVariableLengthEntry<std::uint8_t, CodecN, 0>;
 // The DHD ports' codec is declared with 181 bytes; their room is the same 175 bytes.
 template <std::size_t CodecN>
-using TtlField = CByteFieldEntry<std::uint8_t, TtlConfigDefs, kTtlFieldBytes, kFlagOperationSettings, policyChangeableByUser,
-                                 TtlCodec<CodecN>, policyRegister2<CBasicBase>>;
+using TtlField = CByteFieldEntry<std::uint8_t, TtlConfigDefs, kTtlFieldBytes, kFlagOperationSettings,
+                                 policyChangeableByUser, TtlCodec<CodecN>, policyRegister2<CBasicBase>>;
 using RelayCodec = policy_X_ByteFieldVariableLengthEntry<std::uint8_t, kRelayFieldBytes, 0>;
 using RelayField = CByteFieldEntry<std::uint8_t, RelayConfigDefs, kRelayFieldBytes, kFlagOperationSettings,
                                    policyChangeableByUser, RelayCodec, policyRegister2<CBasicBase>>;
@@ -84,8 +84,7 @@ public:
 
     // Parses the value; output port: "Out" and the output function's text; input
     // port: "In" and the texts of function 1 and function 2.
-    void DescribePort(const GpioEditContext& context, std::string& direction, std::string& text1,
-                      std::string& text2);
+    void DescribePort(const GpioEditContext& context, std::string& direction, std::string& text1, std::string& text2);
     // Shows the value in the controls of a port page or dialog.
     void LoadControls(const GpioEditContext& context, const GpioPortControls& controls);
     // Reads the controls back into the value (no direction selected: output). As

@@ -31,8 +31,8 @@ template <typename T, typename Bits, int Category, typename Access>
 using CInfoBitsEntry = CBitsEntry<T, Bits, Category, Access, policy32BitEntry, InfoRegistration>;
 
 template <typename T, typename Meaning, std::size_t N, int Category, typename Access>
-using CInfoByteFieldEntry = CByteFieldEntry<T, Meaning, N, Category, Access, policyInfoByteFieldEntry<T, N * sizeof(T)>,
-                                            InfoRegistration>;
+using CInfoByteFieldEntry =
+    CByteFieldEntry<T, Meaning, N, Category, Access, policyInfoByteFieldEntry<T, N * sizeof(T)>, InfoRegistration>;
 
 // A text register (section 1). The text codec takes a text of 100 bytes or more
 // (zero included) but reports it as not parsed; a changed text must still raise its
@@ -107,7 +107,8 @@ public:
 };
 
 // [port][not interpreted][IPv4 address, network order].
-class CPortAndIpAddressEntry : public CInfoByteFieldEntry<unsigned char, unsigned char, 6, kFlagSystemInfo, policyReadOnly> {
+class CPortAndIpAddressEntry
+    : public CInfoByteFieldEntry<unsigned char, unsigned char, 6, kFlagSystemInfo, policyReadOnly> {
     using Base = CInfoByteFieldEntry<unsigned char, unsigned char, 6, kFlagSystemInfo, policyReadOnly>;
 
 public:
@@ -152,7 +153,8 @@ std::string CMultiIpAddressEntry<N, Category>::Format(std::size_t n, bool suppre
 }
 
 // Per IP audio stream 0..5: the code of what occupies it, 0 = free.
-class CIpAudioStreamOccupationInfo : public CInfoByteFieldEntry<unsigned char, unsigned char, 6, kFlagIpStreamOccupation, policyReadOnly> {
+class CIpAudioStreamOccupationInfo
+    : public CInfoByteFieldEntry<unsigned char, unsigned char, 6, kFlagIpStreamOccupation, policyReadOnly> {
     using Base = CInfoByteFieldEntry<unsigned char, unsigned char, 6, kFlagIpStreamOccupation, policyReadOnly>;
 
 public:
@@ -162,14 +164,16 @@ public:
 };
 
 // Audio source and length of the recorded hold signal.
-class CRecordHoldSignalSource : public CInfoBitsEntry<unsigned, RhsAudioSourceType, kFlagHoldSignalRecording, policyChangeableByUser> {
+class CRecordHoldSignalSource
+    : public CInfoBitsEntry<unsigned, RhsAudioSourceType, kFlagHoldSignalRecording, policyChangeableByUser> {
     using Base = CInfoBitsEntry<unsigned, RhsAudioSourceType, kFlagHoldSignalRecording, policyChangeableByUser>;
 
 public:
     using Base::Base;
 };
 
-class CRecordedHoldSignalLength : public CInfoBitsEntry<unsigned, unsigned, kFlagHoldSignalRecording, policyChangeableByUser> {
+class CRecordedHoldSignalLength
+    : public CInfoBitsEntry<unsigned, unsigned, kFlagHoldSignalRecording, policyChangeableByUser> {
     using Base = CInfoBitsEntry<unsigned, unsigned, kFlagHoldSignalRecording, policyChangeableByUser>;
 
 public:

@@ -96,34 +96,20 @@ constexpr CodeText kBootStates[] = {
 constexpr CodeText kSampleRates[] = {{1, "48 kHz"}, {2, "44.1 kHz"}, {3, "32 kHz"}};
 
 constexpr CodeText kDhcpStates[] = {
-    {0, "idle"}, {1, "selecting"}, {2, "requesting"}, {4, "rebinding"}, {5, "renewing"}, {10, "bound"}, {12, "backing off"},
+    {0, "idle"},     {1, "selecting"}, {2, "requesting"},   {4, "rebinding"},
+    {5, "renewing"}, {10, "bound"},    {12, "backing off"},
 };
 
 constexpr CodeText kHardwareTypes[] = {
-    {0, "undefined hardware"},
-    {1, "ROVAN KL2"},
-    {2, "ROVAN QX1"},
-    {3, "ROVAN KD7/KL1"},
-    {32, "SOLIS WX2 ENCODER"},
-    {33, "SOLIS WX2 DECODER"},
-    {34, "KZRD ENCODER"},
-    {35, "KZRD DECODER"},
-    {49, "ROVAN PN2"},
-    {50, "ROVAN QX4 POTS"},
-    {51, "ROVAN QX1plus"},
-    {53, "ROVAN QXnet"},
-    {54, "ROVAN QX4 ISDN"},
-    {56, "ROVAN QX7"},
-    {57, "ROVAN BCR"},
-    {129, "E1 Module"},
-    {130, "ISDN Module"},
-    {131, "POTS Module"},
-    {132, "AEC 16 Module"},
-    {133, "AEC 8 Module"},
+    {0, "undefined hardware"}, {1, "ROVAN KL2"},          {2, "ROVAN QX1"},       {3, "ROVAN KD7/KL1"},
+    {32, "SOLIS WX2 ENCODER"}, {33, "SOLIS WX2 DECODER"}, {34, "KZRD ENCODER"},   {35, "KZRD DECODER"},
+    {49, "ROVAN PN2"},         {50, "ROVAN QX4 POTS"},    {51, "ROVAN QX1plus"},  {53, "ROVAN QXnet"},
+    {54, "ROVAN QX4 ISDN"},    {56, "ROVAN QX7"},         {57, "ROVAN BCR"},      {129, "E1 Module"},
+    {130, "ISDN Module"},      {131, "POTS Module"},      {132, "AEC 16 Module"}, {133, "AEC 8 Module"},
 };
 
 constexpr CodeText kSoftwareTypes[] = {
-    {0, "undefined software"}, {32, "SOLIS WX2"},   {48, "ROVAN PN2"}, {50, "ROVAN QX4 POTS"}, {51, "ROVAN QX1plus"},
+    {0, "undefined software"}, {32, "SOLIS WX2"},      {48, "ROVAN PN2"}, {50, "ROVAN QX4 POTS"}, {51, "ROVAN QX1plus"},
     {53, "ROVAN QXnet"},       {57, "ROVAN QX4 ISDN"}, {59, "ROVAN QX7"}, {60, "ROVAN BCR"},
 };
 

@@ -87,7 +87,8 @@ std::vector<std::unique_ptr<CKplTelegram>> BuildBitMaskWrites(unsigned index, st
                                                               std::uint32_t clearMask)
 {
     std::vector<std::unique_ptr<CKplTelegram>> writes;
-    for (const auto& [kind, mask] : {std::pair{kInfoWriteSetBits, setMask}, std::pair{kInfoWriteClearBits, clearMask}}) {
+    for (const auto& [kind, mask] :
+         {std::pair{kInfoWriteSetBits, setMask}, std::pair{kInfoWriteClearBits, clearMask}}) {
         auto telegram = std::make_unique<CKplTelegram>();
         if (FillBitMaskWriteTelegram(*telegram, kind, index, mask))
             writes.push_back(std::move(telegram));

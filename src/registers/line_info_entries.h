@@ -47,9 +47,9 @@ public:
 
 // The lock bytes of the six lines (section 2, index 31).
 class CNightModeActivationInfo : public CInfoByteFieldEntry<NightModeActivationType, NightModeActivationType,
-                                                             kUnitLineCount, kFlagLines, policyChangeableByUser> {
-    using Base = CInfoByteFieldEntry<NightModeActivationType, NightModeActivationType, kUnitLineCount,
-                                     kFlagLines, policyChangeableByUser>;
+                                                            kUnitLineCount, kFlagLines, policyChangeableByUser> {
+    using Base = CInfoByteFieldEntry<NightModeActivationType, NightModeActivationType, kUnitLineCount, kFlagLines,
+                                     policyChangeableByUser>;
 
 public:
     using Base::Base;
@@ -57,10 +57,7 @@ public:
     // Low 4 bits of the line's byte (non-zero: locked); 0 for a line above 5.
     int GetLockNibble(unsigned line) const { return GetLockByte(line) & 0x0F; }
     // The line's byte; 0 for a line above 5.
-    int GetLockByte(unsigned line) const
-    {
-        return line < kUnitLineCount ? static_cast<int>(GetValue()[line]) : 0;
-    }
+    int GetLockByte(unsigned line) const { return line < kUnitLineCount ? static_cast<int>(GetValue()[line]) : 0; }
     // Stores the line's byte locally; a line above 5 is ignored.
     void StoreLockByte(unsigned line, std::uint8_t value)
     {

@@ -11,8 +11,7 @@ constexpr std::uint32_t kAllLines = (1u << kUnitLineCount) - 1;
 } // namespace
 
 std::vector<std::unique_ptr<CKplTelegram>> SetLineLocks(CNightModeActivationInfo& locks, std::uint32_t lineMask,
-                                                        bool lock, int lowValue, int highValue,
-                                                        CUpdateObject* changes)
+                                                        bool lock, int lowValue, int highValue, CUpdateObject* changes)
 {
     lineMask &= kAllLines;
     const auto value =
@@ -23,8 +22,9 @@ std::vector<std::unique_ptr<CKplTelegram>> SetLineLocks(CNightModeActivationInfo
     }
 
     const auto& bytes = locks.GetValue();
-    auto writes = BuildByteRangeWrites(
-        kLockIndex, lineMask, RegisterBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    auto writes =
+        BuildByteRangeWrites(kLockIndex, lineMask,
+                             RegisterBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     if (changes != nullptr)
         changes->SetFlag(kFlagLines, true);
     return writes;

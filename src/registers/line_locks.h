@@ -17,8 +17,7 @@ class CUpdateObject;
 // write (unit command 9, kind 3) per run of consecutive selected lines. Raises change
 // flag 26 when changes is given.
 std::vector<std::unique_ptr<CKplTelegram>> SetLineLocks(CNightModeActivationInfo& locks, std::uint32_t lineMask,
-                                                        bool lock, int lowValue, int highValue,
-                                                        CUpdateObject* changes);
+                                                        bool lock, int lowValue, int highValue, CUpdateObject* changes);
 
 // A studio's lines firstLine..lastLine (inclusive) are all locked: each has a
 // non-zero lock nibble. False for an empty range.

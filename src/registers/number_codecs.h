@@ -23,7 +23,7 @@ struct IntegerOfImpl {
     using type = T;
 };
 template <typename T>
-    requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 struct IntegerOfImpl<T> {
     using type = std::underlying_type_t<T>;
 };

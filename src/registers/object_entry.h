@@ -9,8 +9,7 @@
 #include <optional>
 
 // Argument names what the value is assigned from; it adds nothing to the register.
-template <typename Object, typename Argument, int Category, typename Access, typename Codec,
-          typename Registration>
+template <typename Object, typename Argument, int Category, typename Access, typename Codec, typename Registration>
 class CObjectEntry : public TRegisterEntry<Object, Category, Access, Codec, Registration> {
     using Base = TRegisterEntry<Object, Category, Access, Codec, Registration>;
     static_assert(register_text::Text<Object>, "an object entry holds a text, a text list or a text record");

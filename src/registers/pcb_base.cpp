@@ -43,8 +43,7 @@ void policyArray::EndIteration()
 
 // --- CPcbBaseType ----------------------------------------------------------------------
 
-CPcbBaseType::CPcbBaseType(std::uint32_t expectedType)
-    : m_expectedType(expectedType)
+CPcbBaseType::CPcbBaseType(std::uint32_t expectedType) : m_expectedType(expectedType)
 {
     SetHeader(kPcbFileHeader);
     SetVersion(kPcbFileVersion);
@@ -83,8 +82,7 @@ int CPcbBaseType::ReadImage(RegisterBytes file, std::uint32_t& consumed)
             consumed = static_cast<std::uint32_t>(file.size() + 1);
             return kPcbResultOverrun;
         }
-        const auto textLength =
-            static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - text.data()) + 1;
+        const auto textLength = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - text.data()) + 1;
         if (CBasicEntryClass* entry = GetEntry(place)) {
             std::uint32_t used = 0;
             entry->Decode(place, text.first(textLength), used, nullptr, true);
@@ -113,10 +111,7 @@ void CPcbBaseType::AssignFrom(CPcbBaseType& other)
 
 // --- CPcbBase --------------------------------------------------------------------------
 
-CPcbBase::CPcbBase(std::uint32_t expectedType)
-    : CPcbBaseType(expectedType)
-{
-}
+CPcbBase::CPcbBase(std::uint32_t expectedType) : CPcbBaseType(expectedType) {}
 
 bool CPcbBase::IsBoardArticle731906() const
 {

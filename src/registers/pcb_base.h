@@ -75,9 +75,8 @@ private:
 };
 
 template <unsigned Place>
-using CPcbTextEntry =
-    CObjectEntry<std::string, const wchar_t*, kFlagBoardRead, policyReadOnly, policyZtStringEntry,
-                 policyRegister<Place, CPcbBaseType>>;
+using CPcbTextEntry = CObjectEntry<std::string, const wchar_t*, kFlagBoardRead, policyReadOnly, policyZtStringEntry,
+                                   policyRegister<Place, CPcbBaseType>>;
 
 class CPcbBase : public CPcbBaseType {
 public:

@@ -207,10 +207,11 @@ public:
     qx4_config::EntryRun<RelayPortEntry, 4> relayPorts{this, qx4_config::Ascending<4>(160)};
     qx4_config::EntryRun<DhdPortEntry, 64> dhdSetLogicPorts{this, qx4_config::Ascending<64>(400)};
     // Ember+ GPO ports 1..32 are registers 528..559, ports 33..64 registers 592..623.
-    qx4_config::EntryRun<RelayPortEntry, 64> emberPlusGpoPorts{
-        this, qx4_config::Joined(qx4_config::Ascending<32>(528), qx4_config::Ascending<32>(592))};
+    qx4_config::EntryRun<RelayPortEntry, 64> emberPlusGpoPorts{this,
+                                                               qx4_config::Joined(qx4_config::Ascending<32>(528),
+                                                                                  qx4_config::Ascending<32>(592))};
     // Ember+ GPI ports 1..32 are registers 560..591, ports 33..64 registers 624..655.
-    qx4_config::EntryRun<TtlPortEntry, 64> emberPlusGpiPorts{
-        this, qx4_config::Joined(qx4_config::Ascending<32>(560), qx4_config::Ascending<32>(624))};
+    qx4_config::EntryRun<TtlPortEntry, 64> emberPlusGpiPorts{this, qx4_config::Joined(qx4_config::Ascending<32>(560),
+                                                                                      qx4_config::Ascending<32>(624))};
     qx4_config::EntryRun<CShortCutConfig, 10> shortCuts{this, qx4_config::Ascending<10>(128)};
 };

@@ -21,10 +21,7 @@ public:
     using Entry::Entry;
 
     std::uint32_t GetWord() const { return register_value::ToBits(this->GetValue()); }
-    void SetWord(std::uint32_t word)
-    {
-        this->GetValue() = register_value::FromBits<typename Entry::ValueType>(word);
-    }
+    void SetWord(std::uint32_t word) { this->GetValue() = register_value::FromBits<typename Entry::ValueType>(word); }
     std::uint32_t GetField(BitRange field) const { return config_bits::Get(GetWord(), field); }
     int GetSigned(BitRange field) const { return config_bits::GetSigned(GetWord(), field); }
     void SetField(BitRange field, std::uint32_t value) { SetWord(config_bits::Set(GetWord(), field, value)); }

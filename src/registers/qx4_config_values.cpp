@@ -91,9 +91,9 @@ constexpr CodeName kPotsCountries[] = {
 static_assert(std::size(kPotsCountries) == 75, "codes 0..74");
 
 constexpr CodeName kHighPassFirst[] = {
-    {7, "10 Hz"},   {15, "14 Hz"},  {31, "18 Hz"},  {6, "20 Hz"},   {14, "25 Hz"},  {30, "38 Hz"},
-    {5, "40 Hz"},   {13, "50 Hz"},  {29, "70 Hz"},  {4, "80 Hz"},   {12, "100 Hz"}, {28, "150 Hz"},
-    {3, "160 Hz"},  {11, "200 Hz"}, {27, "300 Hz"}, {2, "350 Hz"},  {10, "450 Hz"}, {26, "700 Hz"},
+    {7, "10 Hz"},  {15, "14 Hz"},  {31, "18 Hz"},  {6, "20 Hz"},  {14, "25 Hz"},  {30, "38 Hz"},
+    {5, "40 Hz"},  {13, "50 Hz"},  {29, "70 Hz"},  {4, "80 Hz"},  {12, "100 Hz"}, {28, "150 Hz"},
+    {3, "160 Hz"}, {11, "200 Hz"}, {27, "300 Hz"}, {2, "350 Hz"}, {10, "450 Hz"}, {26, "700 Hz"},
 };
 
 constexpr CodeName kHighPassSecond[] = {{7, "10 Hz"},  {6, "20 Hz"},  {5, "40 Hz"}, {4, "80 Hz"},
@@ -121,19 +121,58 @@ constexpr unsigned kAutoAnswerSources[] = {0, 3, 4, 5, 6, 7, 8, 16, 17, 18, 19, 
 
 } // namespace
 
-std::span<const CodeName> AesClockSourceNames() { return kAesClockSources; }
-std::span<const CodeName> AutoDuckingNames() { return kAutoDucking; }
-std::span<const CodeName> PotsCountryNames() { return kPotsCountries; }
-std::span<const CodeName> HighPassFirstCutOffNames() { return kHighPassFirst; }
-std::span<const CodeName> HighPassSecondCutOffNames() { return kHighPassSecond; }
-std::span<const CodeName> AgcSpeedNames() { return kAgcSpeeds; }
-std::span<const CodeName> OperationModeNames() { return kOperationModes; }
-std::span<const CodeName> LineInterfaceNames() { return kLineInterfaces; }
-std::span<const CodeName> IsdnProtocolNames() { return kIsdnProtocols; }
-std::span<const CodeName> PitchDirectionNames() { return kPitchDirections; }
-std::span<const CodeName> PitchStrengthNames() { return kPitchStrengths; }
-std::span<const CodeName> NightModeNames() { return kNightModes; }
-std::span<const unsigned> AutoAnswerSourceCodes() { return kAutoAnswerSources; }
+std::span<const CodeName> AesClockSourceNames()
+{
+    return kAesClockSources;
+}
+std::span<const CodeName> AutoDuckingNames()
+{
+    return kAutoDucking;
+}
+std::span<const CodeName> PotsCountryNames()
+{
+    return kPotsCountries;
+}
+std::span<const CodeName> HighPassFirstCutOffNames()
+{
+    return kHighPassFirst;
+}
+std::span<const CodeName> HighPassSecondCutOffNames()
+{
+    return kHighPassSecond;
+}
+std::span<const CodeName> AgcSpeedNames()
+{
+    return kAgcSpeeds;
+}
+std::span<const CodeName> OperationModeNames()
+{
+    return kOperationModes;
+}
+std::span<const CodeName> LineInterfaceNames()
+{
+    return kLineInterfaces;
+}
+std::span<const CodeName> IsdnProtocolNames()
+{
+    return kIsdnProtocols;
+}
+std::span<const CodeName> PitchDirectionNames()
+{
+    return kPitchDirections;
+}
+std::span<const CodeName> PitchStrengthNames()
+{
+    return kPitchStrengths;
+}
+std::span<const CodeName> NightModeNames()
+{
+    return kNightModes;
+}
+std::span<const unsigned> AutoAnswerSourceCodes()
+{
+    return kAutoAnswerSources;
+}
 
 std::string NameOf(std::span<const CodeName> table, unsigned code)
 {

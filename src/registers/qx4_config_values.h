@@ -116,7 +116,7 @@ struct LineBasisDelayBits { // register 27
     static constexpr unsigned kDelayMax = 120;
 };
 
-struct PotsCountrySettingBits { // register 32
+struct PotsCountrySettingBits {                                          // register 32
     static constexpr std::array<BitRange, 2> kCountry{{{0, 7}, {8, 7}}}; // by PotsMode
 };
 
@@ -155,7 +155,7 @@ struct PotsHookFlashTimingBits { // register 39
     static constexpr unsigned kMax = 600;
 };
 
-struct AgcParameterBits { // register 42
+struct AgcParameterBits {                         // register 42
     static constexpr BitRange kFirstLevel{0, 8};  // signed, dBFS
     static constexpr BitRange kSecondLevel{8, 8}; // signed, dBFS
     static constexpr BitRange kSpeed{16, 8};
@@ -214,7 +214,7 @@ struct IsdnProtocolBits { // register 65
     static constexpr std::array<unsigned, 2> kSwitchBits{5, 6};
 };
 
-struct PitchSwitchParameterBits { // register 76
+struct PitchSwitchParameterBits {               // register 76
     static constexpr BitRange kDirection{0, 1}; // 0 up, 1 down
     static constexpr BitRange kStrength{1, 4};
     static constexpr unsigned kStrengthMax = 9;

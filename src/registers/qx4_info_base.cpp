@@ -18,8 +18,8 @@ CQx4InfoBase::CQx4InfoBase()
     RegisterArray(emberWords, 3, {InfoKey(0, 37), InfoKey(0, 38), InfoKey(0, 39)});
     RegisterArray(emberWords2, 3, {InfoKey(0, 41), InfoKey(0, 42), InfoKey(0, 43)});
     RegisterArray(texts30, 7,
-                  {InfoKey(1, 132), InfoKey(1, 133), InfoKey(1, 134), InfoKey(1, 135), InfoKey(1, 136),
-                   InfoKey(1, 137), InfoKey(1, 138)});
+                  {InfoKey(1, 132), InfoKey(1, 133), InfoKey(1, 134), InfoKey(1, 135), InfoKey(1, 136), InfoKey(1, 137),
+                   InfoKey(1, 138)});
 }
 
 const std::string* CQx4InfoBase::GetLineNumberText(std::size_t line) const

@@ -33,10 +33,10 @@ public:
 
     // Section 0
     CInfoBitsEntry<unsigned, unsigned, kFlagLines, policyChangeableByUser> lineMarks{this, InfoKey(0, 64)};
-    CInfoBitsEntry<unsigned, unsigned, kFlagLines, policyChangeableByUser> lineBits71{this,
-                                                                                               InfoKey(0, 71)};
-    CInfoNumberEntry<JitterInfoSelectionType, kFlagSystemInfo, policyChangeableByUser> jitterLineSelection{
-        this, InfoKey(0, 94)};
+    CInfoBitsEntry<unsigned, unsigned, kFlagLines, policyChangeableByUser> lineBits71{this, InfoKey(0, 71)};
+    CInfoNumberEntry<JitterInfoSelectionType, kFlagSystemInfo, policyChangeableByUser> jitterLineSelection{this,
+                                                                                                           InfoKey(0,
+                                                                                                                   94)};
     CInfoNumberEntry<unsigned, kFlagSystemInfo, policyReadOnly> currentJitter{this, InfoKey(0, 95)}; // ms
     CInfoNumberEntry<unsigned, kFlagSystemInfo, policyReadOnly> maximumJitter{this, InfoKey(0, 96)}; // ms
     CInfoBitsEntry<unsigned char, RecordHoldSignalBits, kFlagHoldSignalRecording, policyChangeableByUser>
@@ -46,8 +46,7 @@ public:
     CInfoBitsEntry<unsigned char, RecordedHoldSignalTestBits, kFlagHoldSignalRecording, policyChangeableByUser>
         recordedHoldSignalTest{this, InfoKey(0, 69)};
     // The control station holding the configuration lock; 0 = none.
-    CInfoNumberEntry<unsigned, kFlagSystemInfo, policyReadOnly> configurationLockStation{this,
-                                                                                                   InfoKey(0, 10)};
+    CInfoNumberEntry<unsigned, kFlagSystemInfo, policyReadOnly> configurationLockStation{this, InfoKey(0, 10)};
     CInfoBitsEntry<unsigned, unsigned, kFlagDhdInputs, policyReadOnly> dhdState{this, InfoKey(0, 110)};
     std::array<CInfoBitsEntry<unsigned, unsigned, kFlagDhdInputs, policyReadOnly>, 3> dhdInputs; // 112, 113 + spare
 
@@ -58,53 +57,49 @@ public:
     // Section 1, one text per line + spare
     std::array<CInfoTextEntry<kFlagLines, policyReadOnly>, kUnitLineCount + 1> lineNumberTexts; // 32..37
     std::array<CInfoTextEntry<kFlagLines, policyReadOnly, policyZtUtf8StringEntry>, kUnitLineCount + 1>
-        callerTexts;                                                      // 100..105
-    std::array<CPreselectionInfo, kUnitLineCount + 1> preselections;     // 116..121
+        callerTexts;                                                 // 100..105
+    std::array<CPreselectionInfo, kUnitLineCount + 1> preselections; // 116..121
 
     // Per-line registers (element n is line n)
-    CInfoByteFieldEntry<unsigned char, LineConnectionStateType, kUnitLineCount, kFlagLines,
-                        policyChangeableByUser>
+    CInfoByteFieldEntry<unsigned char, LineConnectionStateType, kUnitLineCount, kFlagLines, policyChangeableByUser>
         connectionStates{this, InfoKey(2, 10)};
-    CInfoByteFieldEntry<unsigned char, AudioLineType, kUnitLineCount, kFlagLines, policyChangeableByUser>
-        audioTargets{this, InfoKey(2, 11)};
+    CInfoByteFieldEntry<unsigned char, AudioLineType, kUnitLineCount, kFlagLines, policyChangeableByUser> audioTargets{
+        this, InfoKey(2, 11)};
     CInfoByteFieldEntry<unsigned char, AudioLineType, kUnitLineCount, kFlagLines, policyChangeableByUser>
         audioTargets16{this, InfoKey(2, 16)};
-    CInfoByteFieldEntry<unsigned char, LineOwnerType, kUnitLineCount, kFlagLines, policyChangeableByUser>
-        lineOwners{this, InfoKey(2, 9)};
-    CInfoByteFieldEntry<unsigned char, char, kUnitLineCount, kFlagLines, policyChangeableByUser>
-        lineBytes17{this, InfoKey(2, 17)};
+    CInfoByteFieldEntry<unsigned char, LineOwnerType, kUnitLineCount, kFlagLines, policyChangeableByUser> lineOwners{
+        this, InfoKey(2, 9)};
+    CInfoByteFieldEntry<unsigned char, char, kUnitLineCount, kFlagLines, policyChangeableByUser> lineBytes17{
+        this, InfoKey(2, 17)};
     CInfoByteFieldEntry<unsigned char, LineConnectionStateType, kUnitLineCount, kFlagLines, policyReadOnly>
         secondConnectionStates{this, InfoKey(2, 21)};
-    CInfoByteFieldEntry<unsigned char, IsdnHoldStateType, kUnitLineCount, kFlagLines, policyReadOnly>
-        networkStates{this, InfoKey(2, 22)};
+    CInfoByteFieldEntry<unsigned char, IsdnHoldStateType, kUnitLineCount, kFlagLines, policyReadOnly> networkStates{
+        this, InfoKey(2, 22)};
     // Q.850 cause (ISDN) or SIP status code (VoIP) of the line's last call.
-    CInfoByteFieldEntry<unsigned short, unsigned short, kUnitLineCount, kFlagLines, policyReadOnly>
-        causeCodes{this, InfoKey(2, 23)};
-    CInfoByteFieldEntry<unsigned short, unsigned short, kUnitLineCount, kFlagLines, policyReadOnly>
-        lineWords24{this, InfoKey(2, 24)};
-    CInfoByteFieldEntry<unsigned short, unsigned short, kUnitLineCount, kFlagNetworkState, policyReadOnly>
-        lineCounters{this, InfoKey(2, 29)};
-    CInfoBitsEntry<unsigned, unsigned, kFlagSystemInfo, policyReadOnly> ipStreamActivity{this,
-                                                                                                   InfoKey(0, 170)};
+    CInfoByteFieldEntry<unsigned short, unsigned short, kUnitLineCount, kFlagLines, policyReadOnly> causeCodes{
+        this, InfoKey(2, 23)};
+    CInfoByteFieldEntry<unsigned short, unsigned short, kUnitLineCount, kFlagLines, policyReadOnly> lineWords24{
+        this, InfoKey(2, 24)};
+    CInfoByteFieldEntry<unsigned short, unsigned short, kUnitLineCount, kFlagNetworkState, policyReadOnly> lineCounters{
+        this, InfoKey(2, 29)};
+    CInfoBitsEntry<unsigned, unsigned, kFlagSystemInfo, policyReadOnly> ipStreamActivity{this, InfoKey(0, 170)};
     CIpAudioStreamOccupationInfo ipStreamOccupation{this, InfoKey(2, 33)};
-    CInfoByteFieldEntry<unsigned char, unsigned char, kUnitLineCount, kFlagSystemInfo,
-                        policyChangeableByUser>
+    CInfoByteFieldEntry<unsigned char, unsigned char, kUnitLineCount, kFlagSystemInfo, policyChangeableByUser>
         busyToneLearning{this, InfoKey(2, 18)};
-    CInfoByteFieldEntry<unsigned char, unsigned char, kUnitLineCount, kFlagSystemInfo,
-                        policyChangeableByUser>
+    CInfoByteFieldEntry<unsigned char, unsigned char, kUnitLineCount, kFlagSystemInfo, policyChangeableByUser>
         busyToneLearning2{this, InfoKey(2, 19)};
-    CInfoByteFieldEntry<unsigned char, unsigned char, kUnitLineCount, kFlagLines, policyChangeableByUser>
-        lineOnOff{this, InfoKey(2, 30)};
+    CInfoByteFieldEntry<unsigned char, unsigned char, kUnitLineCount, kFlagLines, policyChangeableByUser> lineOnOff{
+        this, InfoKey(2, 30)};
     // A line whose bit is clear counts as available.
     CInfoBitsEntry<unsigned, unsigned, kFlagLines, policyReadOnly> lineBusyBits{this, InfoKey(0, 171)};
     std::array<CPcDatabaseEntryInfo, kUnitLineCount> callerStates; // 64..69, no spare
-    CInfoByteFieldEntry<unsigned char, AudioModeType, kUnitLineCount, kFlagLines, policyReadOnly>
-        audioModes101{this, InfoKey(2, 101)};
-    CInfoByteFieldEntry<unsigned char, AudioModeType, kUnitLineCount, kFlagLines, policyReadOnly>
-        audioModes102{this, InfoKey(2, 102)};
+    CInfoByteFieldEntry<unsigned char, AudioModeType, kUnitLineCount, kFlagLines, policyReadOnly> audioModes101{
+        this, InfoKey(2, 101)};
+    CInfoByteFieldEntry<unsigned char, AudioModeType, kUnitLineCount, kFlagLines, policyReadOnly> audioModes102{
+        this, InfoKey(2, 102)};
     // Value 2 marks a streamed line.
-    CInfoByteFieldEntry<unsigned char, AudioModeType, kUnitLineCount, kFlagLines, policyReadOnly>
-        audioModes{this, InfoKey(2, 103)};
+    CInfoByteFieldEntry<unsigned char, AudioModeType, kUnitLineCount, kFlagLines, policyReadOnly> audioModes{
+        this, InfoKey(2, 103)};
     CNightModeActivationInfo lineLocks{this, InfoKey(2, 31)};
 
     // Ember+

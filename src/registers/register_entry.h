@@ -1,10 +1,10 @@
 #pragma once
 // The part every entry template shares: the value, its change category, the access,
 // codec and registration policies, and the operations that only forward to them.
-#include "util/dynamic_multi_string.h"
 #include "registers/basic_entry.h"
 #include "registers/entry_registration.h"
 #include "registers/update_object.h"
+#include "util/dynamic_multi_string.h"
 
 #include <concepts>
 #include <cstdint>
@@ -46,14 +46,12 @@ public:
     TRegisterEntry() = default;
     // Registered into the owning set under the address (policyRegister2,
     // policySectionRegister2) once the value is built.
-    TRegisterEntry(typename Registration::Owner* owner, std::uint32_t address)
-        requires Registration::kTakesAddress
+    TRegisterEntry(typename Registration::Owner* owner, std::uint32_t address) requires Registration::kTakesAddress
     {
         RegisterEntry(owner, address);
     }
     // Registered into its place of the owning set (policyRegister).
-    explicit TRegisterEntry(typename Registration::Owner* owner)
-        requires Registration::kTakesOwnerOnly
+    explicit TRegisterEntry(typename Registration::Owner* owner) requires Registration::kTakesOwnerOnly
     {
         RegisterEntry(owner);
     }

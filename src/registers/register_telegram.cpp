@@ -38,9 +38,8 @@ int CConfigBaseType::ParseRegisterTelegram(RegisterBytes data, std::uint32_t& co
 int CConfigBaseType::ParseRegisterTelegram(const CBasicTelegram& telegram, CUpdateObject* changes)
 {
     const int readable = telegram.GetReadableLength();
-    const std::size_t count = readable > kReceivedRegisterDataStart
-                                  ? static_cast<std::size_t>(readable - kReceivedRegisterDataStart)
-                                  : 0;
+    const std::size_t count =
+        readable > kReceivedRegisterDataStart ? static_cast<std::size_t>(readable - kReceivedRegisterDataStart) : 0;
     std::uint32_t consumed = 0;
     return ParseRegisterTelegram(RegisterBytes(telegram.GetData() + kReceivedRegisterDataStart, count), consumed,
                                  changes);

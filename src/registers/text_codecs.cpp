@@ -78,8 +78,7 @@ bool policyZtStringEntry::DecodeFixed(std::string& value, RegisterBytes in, std:
     return consumed <= kReportedLimit;
 }
 
-bool policyZtStringEntry::Encode(const std::string& value, RegisterBuffer out, std::uint32_t& written,
-                                 bool /*xByte*/)
+bool policyZtStringEntry::Encode(const std::string& value, RegisterBuffer out, std::uint32_t& written, bool /*xByte*/)
 {
     return register_text::EncodeBytes(register_text::WireBytes(value), out, written, false);
 }

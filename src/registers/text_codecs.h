@@ -11,9 +11,9 @@
 //       reported false.
 // Values are std::string, wide multi-strings (CMultiStringW, TDynamicMultiString
 // <wchar_t>) or records that satisfy register_text::Record.
+#include "registers/x_byte_form.h"
 #include "util/dynamic_multi_string.h"
 #include "util/multi_string.h"
-#include "registers/x_byte_form.h"
 
 #include <concepts>
 #include <cstddef>
@@ -30,13 +30,22 @@ concept WideMultiString = std::derived_from<T, TBasicMultiString<wchar_t>>;
 // GetEncodedLength() bytes from GetRawBytes() and hands received bytes to SetRaw.
 template <typename T>
 concept Record = std::default_initializable<T> && std::copyable<T> &&
-                 requires(T& record, const T& other, const std::uint8_t* bytes, std::size_t count) {
-                     { other.GetEncodedLength() } -> std::convertible_to<std::size_t>;
-                     { other.GetRawBytes() } -> std::convertible_to<const std::uint8_t*>;
-                     record.SetRaw(bytes, count);
-                     { other.IsEqual(other) } -> std::convertible_to<bool>;
-                     { other.IsEmpty() } -> std::convertible_to<bool>;
-                 };
+    requires(T& record, const T& other, const std::uint8_t* bytes, std::size_t count)
+{
+    {
+        other.GetEncodedLength()
+        } -> std::convertible_to<std::size_t>;
+    {
+        other.GetRawBytes()
+        } -> std::convertible_to<const std::uint8_t*>;
+    record.SetRaw(bytes, count);
+    {
+        other.IsEqual(other)
+        } -> std::convertible_to<bool>;
+    {
+        other.IsEmpty()
+        } -> std::convertible_to<bool>;
+};
 
 template <typename T>
 concept Text = std::same_as<T, std::string> || WideMultiString<T> || Record<T>;
@@ -181,8 +190,7 @@ struct policy_X_ByteStringEntry {
 
     // A multi-string takes the text as part position; other values as a whole.
     template <register_text::Text T>
-    static bool DecodeRange(T& value, unsigned position, unsigned /*width*/, RegisterBytes in,
-                            std::uint32_t& consumed)
+    static bool DecodeRange(T& value, unsigned position, unsigned /*width*/, RegisterBytes in, std::uint32_t& consumed)
     {
         std::string_view text;
         if (!register_text::ReadZeroTerminated(in, text, consumed))

@@ -15,11 +15,16 @@ constexpr int kSplitHighCount = 4;
 int EntriesOf(int subType)
 {
     switch (subType) {
-    case 3: return 14;
-    case 4: return 15;
-    case 5: return 18;
-    case 6: return 20;
-    default: return 0;
+    case 3:
+        return 14;
+    case 4:
+        return 15;
+    case 5:
+        return 18;
+    case 6:
+        return 20;
+    default:
+        return 0;
     }
 }
 

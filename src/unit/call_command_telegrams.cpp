@@ -79,8 +79,7 @@ bool FillDtmfTelegram(COBNStyleTelegram& telegram, int line, std::string_view di
     return true;
 }
 
-bool FillDialTelegram(COBNStyleTelegram& telegram, int line, int target, int station, int kind,
-                      std::string_view number)
+bool FillDialTelegram(COBNStyleTelegram& telegram, int line, int target, int station, int kind, std::string_view number)
 {
     if (kind == 0) {
         FillIfeTelegram(telegram, {kUnitCommandDial, line, target, station});

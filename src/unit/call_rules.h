@@ -9,9 +9,9 @@ inline constexpr unsigned kModeWithoutHoldingStations = 5;
 
 struct CallModeRules {
     unsigned mode = 0;
-    bool preTalkShared = false;      // bit 4
-    bool onAirShared = false;        // bit 5
-    bool noHoldingOnAir = false;     // bit 6, as set; see HoldingOnAirForbidden
+    bool preTalkShared = false;  // bit 4
+    bool onAirShared = false;    // bit 5
+    bool noHoldingOnAir = false; // bit 6, as set; see HoldingOnAirForbidden
 };
 
 // Bit 6 applies: it is set and the mode is 0, 1 or 2.

@@ -1,9 +1,9 @@
 // Dial-number preparation: the simple and the full rule.
 #include "unit/dial_number.h"
 
-#include "util/dial_string.h"
 #include "platform/trim.h"
 #include "platform/utf.h"
+#include "util/dial_string.h"
 
 namespace {
 

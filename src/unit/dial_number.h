@@ -11,12 +11,12 @@
 // (POTS and ISDN lines use the first line prefix and short-number length, VoIP
 // lines the second).
 struct DialPlan {
-    std::uint32_t prefixLineMask = 0;   // bits 0..5, one per line
-    std::size_t shortNumberLength = 0;  // numbers up to this length are inside numbers
+    std::uint32_t prefixLineMask = 0;  // bits 0..5, one per line
+    std::size_t shortNumberLength = 0; // numbers up to this length are inside numbers
     std::string linePrefix;
-    std::string internationalAccess;    // e.g. "00"; becomes "+"
-    std::string trunkPrefix;            // e.g. "0"; replaces the own country code
-    std::string ownCountryCode;         // e.g. "+49"; blanks at both ends are ignored
+    std::string internationalAccess; // e.g. "00"; becomes "+"
+    std::string trunkPrefix;         // e.g. "0"; replaces the own country code
+    std::string ownCountryCode;      // e.g. "+49"; blanks at both ends are ignored
     bool voipLine = false;
 };
 

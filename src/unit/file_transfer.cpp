@@ -11,7 +11,8 @@ std::uint16_t FtpCrc16(const std::uint8_t* bytes, std::size_t count)
     for (std::size_t i = 0; i < count; ++i) {
         crc ^= bytes[i];
         for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) != 0 ? static_cast<std::uint16_t>((crc >> 1) ^ 0x8408) : static_cast<std::uint16_t>(crc >> 1);
+            crc =
+                (crc & 1) != 0 ? static_cast<std::uint16_t>((crc >> 1) ^ 0x8408) : static_cast<std::uint16_t>(crc >> 1);
     }
     return static_cast<std::uint16_t>(~crc);
 }
@@ -52,8 +53,8 @@ void CFileTransfer::SetMode(std::uint8_t mode, bool sending)
 void CFileTransfer::SetDateTime(std::uint32_t dateWord, std::uint32_t timeWord)
 {
     m_dateTime = {static_cast<std::uint8_t>(dateWord >> 16), static_cast<std::uint8_t>(dateWord >> 8),
-                  static_cast<std::uint8_t>(dateWord), static_cast<std::uint8_t>(timeWord >> 16),
-                  static_cast<std::uint8_t>(timeWord >> 8), static_cast<std::uint8_t>(timeWord)};
+                  static_cast<std::uint8_t>(dateWord),       static_cast<std::uint8_t>(timeWord >> 16),
+                  static_cast<std::uint8_t>(timeWord >> 8),  static_cast<std::uint8_t>(timeWord)};
 }
 
 bool CFileTransfer::HasDateTime() const
@@ -128,8 +129,8 @@ void CFileTransfer::FreeParts(std::uint8_t newest, int count)
 {
     for (int i = 0; i < count; ++i) {
         const std::uint8_t number = static_cast<std::uint8_t>(newest - i);
-        auto found = std::find_if(m_parts.begin(), m_parts.end(),
-                                  [number](const auto& part) { return part->number == number; });
+        auto found =
+            std::find_if(m_parts.begin(), m_parts.end(), [number](const auto& part) { return part->number == number; });
         if (found == m_parts.end())
             continue;
         m_parts.erase(found);

@@ -92,7 +92,11 @@ public:
     std::size_t GetBytesReceived() const { return m_bytesReceived; }
     int GetTimer1() const { return m_timer1; }
     int GetTimer2() const { return m_timer2; }
-    void SetTimers(int timer1, int timer2) { m_timer1 = timer1; m_timer2 = timer2; }
+    void SetTimers(int timer1, int timer2)
+    {
+        m_timer1 = timer1;
+        m_timer2 = timer2;
+    }
     bool IsJoined() const { return m_joined; }
     // The data buffer: the data to send, or the joined received parts.
     std::span<const std::uint8_t> GetData() const { return {m_data.data(), m_data.size()}; }

@@ -23,8 +23,8 @@ int CFileTransferProtocol::WriteUnitFile(std::string_view name, int attribute, b
     const std::string_view drive = name.substr(0, std::min(name.find(':'), name.size()));
     const long long sizeValue = static_cast<long long>(size);
     int mode = 2;
-    if (checkSpace && ((drive == "C" && sizeValue / 65536 < freeSectors) ||
-                       (drive == "A" && sizeValue / 9600 < freeSectors)))
+    if (checkSpace &&
+        ((drive == "C" && sizeValue / 65536 < freeSectors) || (drive == "A" && sizeValue / 9600 < freeSectors)))
         mode = 3;
     return m_manager.AddTransfer(name, mode, attribute, data, size, dateWord, timeWord);
 }

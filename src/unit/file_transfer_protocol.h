@@ -22,9 +22,8 @@
 class CBasicTelegram;
 
 namespace ftp_message {
-inline constexpr std::uint8_t kOpen = 1, kOpenResponse = 2, kDataTransferEnable = 3, kData = 4,
-                              kDataAccept = 5, kDataReject = 6, kFinish = 7, kFinishResponse = 8,
-                              kClose = 9, kAbort = 10;
+inline constexpr std::uint8_t kOpen = 1, kOpenResponse = 2, kDataTransferEnable = 3, kData = 4, kDataAccept = 5,
+                              kDataReject = 6, kFinish = 7, kFinishResponse = 8, kClose = 9, kAbort = 10;
 } // namespace ftp_message
 
 // Progress messages to the window that follows one unit file.
@@ -52,7 +51,9 @@ public:
     virtual void OnFileTransferChanged() {}
     // Progress of a transfer (only the watched file's is wanted).
     virtual void OnFileTransferProgress(const CFileTransfer&, std::uint32_t /*message*/, int /*wParam*/,
-                                        long /*lParam*/) {}
+                                        long /*lParam*/)
+    {
+    }
     // A transfer gave up for silence: the synchronisation goes on with its next step.
     virtual void OnFileTransferSilent() {}
 };
@@ -70,8 +71,8 @@ public:
     int ReadUnitFile(std::string_view name) { return m_manager.AddTransfer(name, 1); }
     int EraseUnitFile(std::string_view name) { return m_manager.AddTransfer(name, 8); }
     // freeSectors: of the file's drive from the listing, -1 when not listed.
-    int WriteUnitFile(std::string_view name, int attribute, bool checkSpace, const std::uint8_t* data,
-                      std::size_t size, std::uint32_t dateWord, std::uint32_t timeWord, long freeSectors);
+    int WriteUnitFile(std::string_view name, int attribute, bool checkSpace, const std::uint8_t* data, std::size_t size,
+                      std::uint32_t dateWord, std::uint32_t timeWord, long freeSectors);
     int AppendUnitFile(std::string_view name, const std::uint8_t* data, std::size_t size)
     {
         return m_manager.AddTransfer(name, 4, 0, data, size);

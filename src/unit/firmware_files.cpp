@@ -1,11 +1,11 @@
 #include "unit/firmware_files.h"
 
-#include "util/path_cache.h"
 #include "platform/folders.h"
 #include "platform/format.h"
 #include "platform/ini_file.h"
 #include "registers/info_texts.h"
 #include "unit/unit_definitions.h"
+#include "util/path_cache.h"
 
 #include <algorithm>
 #include <cctype>

@@ -19,8 +19,8 @@ bool HoldsQueue(const CFileTransfer& transfer)
 
 CFtpManager::CFtpManager(FtpManagerOwner& owner) : m_owner(owner) {}
 
-int CFtpManager::AddTransfer(std::string_view name, int mode, int attribute, const std::uint8_t* data,
-                             std::size_t size, std::uint32_t dateWord, std::uint32_t timeWord)
+int CFtpManager::AddTransfer(std::string_view name, int mode, int attribute, const std::uint8_t* data, std::size_t size,
+                             std::uint32_t dateWord, std::uint32_t timeWord)
 {
     if (IsFileInTransfer(name))
         return kUnitFileNameExists;

@@ -102,11 +102,16 @@ const std::string_view* Find(const CodeName (&table)[N], int code)
 std::string GetInputFunctionNameBase(int code)
 {
     switch (code) {
-    case 0: return "Idle";
-    case 3: return "Set Information Base entry";
-    case 4: return "String command";
-    case 5: return "Load configuration";
-    default: return "?";
+    case 0:
+        return "Idle";
+    case 3:
+        return "Set Information Base entry";
+    case 4:
+        return "String command";
+    case 5:
+        return "Load configuration";
+    default:
+        return "?";
     }
 }
 
@@ -124,14 +129,22 @@ std::string GetInputFunctionName(int code, int kind)
 std::string GetOutputFunctionNameBase(int code, bool fixedLevels)
 {
     switch (code) {
-    case 0: return fixedLevels ? "Fixed Low" : "Open";
-    case 1: return fixedLevels ? "Fixed High" : "Always Closed";
-    case 2: return "PC controlled";
-    case 7: return "Information Base state";
-    case 8: return "System Alarm pending";
-    case 17: return "System Alarm pending (inverted)";
-    case 20: return "Application Alarm pending";
-    default: return "?";
+    case 0:
+        return fixedLevels ? "Fixed Low" : "Open";
+    case 1:
+        return fixedLevels ? "Fixed High" : "Always Closed";
+    case 2:
+        return "PC controlled";
+    case 7:
+        return "Information Base state";
+    case 8:
+        return "System Alarm pending";
+    case 17:
+        return "System Alarm pending (inverted)";
+    case 20:
+        return "Application Alarm pending";
+    default:
+        return "?";
     }
 }
 
@@ -155,7 +168,13 @@ bool HasInputFunctionParameterBase(int code)
 bool HasInputFunctionParameter(int code)
 {
     switch (code) {
-    case 1: case 2: case 6: case 33: case 35: case 39: case 40:
+    case 1:
+    case 2:
+    case 6:
+    case 33:
+    case 35:
+    case 39:
+    case 40:
         return true;
     default:
         return HasInputFunctionParameterBase(code);
@@ -170,8 +189,18 @@ bool IsStateInputFunctionBase(int)
 bool IsStateInputFunction(int code)
 {
     switch (code) {
-    case 10: case 11: case 12: case 22: case 36:
-    case 270: case 782: case 1038: case 1294: case 1550: case 1806: case 2062:
+    case 10:
+    case 11:
+    case 12:
+    case 22:
+    case 36:
+    case 270:
+    case 782:
+    case 1038:
+    case 1294:
+    case 1550:
+    case 1806:
+    case 2062:
         return true;
     default:
         return IsStateInputFunctionBase(code);

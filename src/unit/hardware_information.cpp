@@ -17,12 +17,9 @@ struct CapabilityRow {
 
 // Types 50 and 56 get bytes 1 and 2 adjusted in Refresh.
 constexpr CapabilityRow kCapabilityRows[] = {
-    {49, {0, 0, 0, 2, 15, 4, 8, 8, 2, 2, 0}},
-    {50, {0, 6, 6, 1, 6, 4, 4, 4, 2, 2, 2}},
-    {51, {2, 2, 2, 1, 4, 2, 2, 2, 2, 2, 2}},
-    {53, {0, 0, 6, 2, 8, 8, 8, 8, 2, 2, 2}},
-    {54, {6, 0, 6, 1, 6, 4, 4, 4, 2, 2, 2}},
-    {56, {0, 0, 6, 1, 4, 2, 0, 0, 2, 2, 1}},
+    {49, {0, 0, 0, 2, 15, 4, 8, 8, 2, 2, 0}}, {50, {0, 6, 6, 1, 6, 4, 4, 4, 2, 2, 2}},
+    {51, {2, 2, 2, 1, 4, 2, 2, 2, 2, 2, 2}},  {53, {0, 0, 6, 2, 8, 8, 8, 8, 2, 2, 2}},
+    {54, {6, 0, 6, 1, 6, 4, 4, 4, 2, 2, 2}},  {56, {0, 0, 6, 1, 4, 2, 0, 0, 2, 2, 1}},
 };
 
 struct RelayPins {
@@ -41,8 +38,9 @@ constexpr RelayTable kRelayTables[] = {
     {54, 4, {{6, 7, -1}, {8, 15, -1}, {1, 2, -1}, {3, 4, -1}}},
     {51, 2, {{6, 7, -1}, {8, 9, -1}}},
     {56, 2, {{6, 7, -1}, {8, 9, -1}}},
-    {53, 8, {{14, 15, -1}, {17, 18, -1}, {19, 20, -1}, {21, 9, -1}, {22, 10, -1}, {23, 11, -1}, {24, 12, -1},
-             {25, 13, -1}}},
+    {53,
+     8,
+     {{14, 15, -1}, {17, 18, -1}, {19, 20, -1}, {21, 9, -1}, {22, 10, -1}, {23, 11, -1}, {24, 12, -1}, {25, 13, -1}}},
     {55, 6, {{5, 17, 18}, {19, 6, 7}, {8, 20, 21}, {22, 9, 10}, {11, 23, 24}, {25, 12, 13}}},
 };
 
@@ -104,7 +102,8 @@ void CHardwareInformation::Refresh()
         if (board != nullptr && board->IsBoardArticle731906())
             m_capability[kCapabilityPotsLines] = 0;
     } else if (code == 56) {
-        const std::uint32_t subType = info != nullptr ? static_cast<std::uint32_t>(info->hardwareSubType.GetValue()) : 0;
+        const std::uint32_t subType =
+            info != nullptr ? static_cast<std::uint32_t>(info->hardwareSubType.GetValue()) : 0;
         m_capability[kCapabilityPotsLines] = subType == 2 ? 1 : 0;
         m_capability[kCapabilityVoipLines] = subType == 1 ? 1 : 6;
     }
@@ -122,7 +121,11 @@ int CHardwareInformation::GetLineCapability(int lineInterfaceType, bool voipEnab
     const int pots = m_capability[kCapabilityPotsLines];
     const int voip = m_capability[kCapabilityVoipLines];
     switch (lineInterfaceType) {
-    case 0: case 2: case 3: case 4: case 5:
+    case 0:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
         return voipEnabled ? std::min(isdn, voip) : isdn;
     case kPotsInterface:
         return voipEnabled ? std::max(pots, voip) : pots;

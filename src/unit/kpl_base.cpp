@@ -34,9 +34,10 @@ namespace {
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               const auto lower = [](char c) {
+                   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+               };
                return lower(x) == lower(y);
            });
 }
@@ -227,6 +228,6 @@ void CKplBase::CloseRecordLogfileDlg()
 
 void CKplBase::PostRemoteControlNotice(std::uint32_t code, std::uint32_t value)
 {
-    m_observers->TellAll(
-        m_alive, [code, value](UnitObserver& observer) { observer.OnRemoteControlNotice(code, value); });
+    m_observers->TellAll(m_alive,
+                         [code, value](UnitObserver& observer) { observer.OnRemoteControlNotice(code, value); });
 }

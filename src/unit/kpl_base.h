@@ -204,8 +204,8 @@ public:
     // 2 by the drive's free sectors when checkSpace is set; the data is copied.
     int ReadUnitFile(std::string_view name);
     int EraseUnitFile(std::string_view name);
-    int WriteUnitFile(std::string_view name, int attribute, bool checkSpace, const std::uint8_t* data,
-                      std::size_t size, std::uint32_t dateWord = 0, std::uint32_t timeWord = 0);
+    int WriteUnitFile(std::string_view name, int attribute, bool checkSpace, const std::uint8_t* data, std::size_t size,
+                      std::uint32_t dateWord = 0, std::uint32_t timeWord = 0);
     // Aborts the file's transfer with reason 13 (a queued one leaves the queue); -12 when none.
     int AbortTransferOfFile(std::string_view name);
     // True when the timer is one of a transfer's.
@@ -418,8 +418,8 @@ protected:
     // cannot be had (the ISDN link is not available in this build).
     virtual std::unique_ptr<CCommInterface> CreateLink(int interfaceType);
     // Shows a message through the unit's message history; the button id.
-    int ShowMessage(const std::string& text, unsigned boxType, platform::WindowHandle parent,
-                    std::uint32_t textColour, std::uint32_t backgroundColour);
+    int ShowMessage(const std::string& text, unsigned boxType, platform::WindowHandle parent, std::uint32_t textColour,
+                    std::uint32_t backgroundColour);
     // Logs a received telegram that cannot be read and is dropped.
     void LogMalformedTelegram(const CBasicTelegram& telegram, std::string_view why);
     // Tells the observers (the remote-control dialog) a remote-control notice.

@@ -67,9 +67,9 @@ void CLineCallState::HandleLock(int s, int s2, int oldS, int oldS2)
     }
 
     const CQx4ConfigBase* const config = Config();
-    const std::string number =
-        config != nullptr ? WithoutLeadingBlanks(config->nightServiceNumbers.GetValue().GetPart(GetLockHigh()))
-                          : std::string();
+    const std::string number = config != nullptr
+                                   ? WithoutLeadingBlanks(config->nightServiceNumbers.GetValue().GetPart(GetLockHigh()))
+                                   : std::string();
     if (number.empty())
         return;
 

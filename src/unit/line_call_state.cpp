@@ -2,12 +2,12 @@
 // and the line set.
 #include "unit/line_call_state.h"
 
-#include "util/tick_math.h"
 #include "platform/tick.h"
 #include "registers/caller_state_view.h"
 #include "unit/kpl_base.h"
 #include "unit/qx4.h"
 #include "unit/unit_definitions.h"
+#include "util/tick_math.h"
 
 namespace {
 
@@ -128,11 +128,17 @@ int CLineCallState::GetDisplayState() const
     const int s = GetConnectionState();
     if (IsDatabaseUsable()) {
         switch (s) {
-        case 2: case 3: case 4: case 5: case 8: case 9: {
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 8:
+        case 9: {
             const CPcDatabaseEntryInfo* const entry = CallerStateEntry();
-            const int nibble = entry != nullptr ? (entry->GetRecord().bytes[caller_state::kStateByteOffset] &
-                                                   caller_state::kStateNibbleMask)
-                                                : 0;
+            const int nibble =
+                entry != nullptr
+                    ? (entry->GetRecord().bytes[caller_state::kStateByteOffset] & caller_state::kStateNibbleMask)
+                    : 0;
             return nibble >= line_caller::kNothingToLookUp ? s : 0;
         }
         default:

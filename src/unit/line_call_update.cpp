@@ -2,14 +2,14 @@
 // and the call-history record of a finished call.
 #include "unit/line_call_state.h"
 
-#include "registers/update_object.h"
-#include "util/dial_string.h"
 #include "platform/tick.h"
 #include "registers/caller_state_view.h"
+#include "registers/update_object.h"
 #include "unit/kpl_base.h"
 #include "unit/qx4.h"
 #include "unit/station_message.h"
 #include "unit/unit_definitions.h"
+#include "util/dial_string.h"
 
 #include <algorithm>
 

@@ -6,9 +6,8 @@
 // The caller-database layer implements the record on its full caller record
 // and puts a factory of it in a unit's services (UnitServices) so that every
 // line of that unit keeps one of those; the database front end implements
-// LineCallerDatabase and is handed to the lines when it is attached to the unit. Without a factory the lines keep a plain
-// record that carries what the line itself needs: state, caller id, number
-// and name.
+// LineCallerDatabase and is handed to the lines when it is attached to the unit. Without a factory the lines keep a
+// plain record that carries what the line itself needs: state, caller id, number and name.
 #include "platform/date_time.h"
 #include "unit/unit_services.h"
 
@@ -78,20 +77,20 @@ protected:
 
 // One call, as the line hands it to the call history when it ends.
 struct CallHistoryRecord {
-    std::string number;          // the last number seen on the line
-    std::int32_t recordId = 0;   // the caller's database id; 0 none
-    int line = 0;                // 0..5
-    int statusWord = 0;          // cause of the call's end; 0 on POTS lines
-    int lineKind = 0;            // the line interface kind 0..6
-    int streamState = 0;         // 2 streamed, 0 not, -1 not known
-    platform::DateTime start;    // when the call began (or was connected)
+    std::string number;        // the last number seen on the line
+    std::int32_t recordId = 0; // the caller's database id; 0 none
+    int line = 0;              // 0..5
+    int statusWord = 0;        // cause of the call's end; 0 on POTS lines
+    int lineKind = 0;          // the line interface kind 0..6
+    int streamState = 0;       // 2 streamed, 0 not, -1 not known
+    platform::DateTime start;  // when the call began (or was connected)
     platform::DateTime end;
-    int value = 0;               // kept when the call began: the line counted as available
+    int value = 0; // kept when the call began: the line counted as available
     int preTalkSeconds = 0;
     int holdSeconds = 0;
     int onAirSeconds = 0;
-    std::string name;            // the caller's display name
-    std::string text;            // empty from the line
+    std::string name; // the caller's display name
+    std::string text; // empty from the line
 };
 
 class LineCallerDatabase {

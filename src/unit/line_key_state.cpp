@@ -1,8 +1,8 @@
 // The keys a caller pressed on a line, by the line's key mode.
 #include "unit/line_key_state.h"
 
-#include "util/tick_math.h"
 #include "platform/cp1252.h"
+#include "util/tick_math.h"
 
 void LineKeyState::SetStateCode(int code, bool restart, std::uint32_t now)
 {

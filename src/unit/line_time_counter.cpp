@@ -1,7 +1,7 @@
 #include "unit/line_time_counter.h"
 
-#include "util/tick_math.h"
 #include "unit/unit_definitions.h"
+#include "util/tick_math.h"
 
 bool CLineTimeCounter::Update(int s, int s2, int t, int value, std::uint32_t h, std::uint32_t now)
 {

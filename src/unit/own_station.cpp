@@ -137,7 +137,8 @@ std::uint8_t GetOwnPreTalkPosition(const StationFacts& facts, bool dynamicOnly)
             }
         }
     }
-    return index < 0 || index >= kDynamicChannelCount ? kNoSource : static_cast<std::uint8_t>(kDynamicTableStart + index);
+    return index < 0 || index >= kDynamicChannelCount ? kNoSource
+                                                      : static_cast<std::uint8_t>(kDynamicTableStart + index);
 }
 
 int CountFreeDynamicPreTalkChannels(const StationFacts& facts)

@@ -18,23 +18,23 @@ struct StudioRange {
 };
 
 struct StationFacts {
-    int clientIndex = 0;                 // 0..8, station 3..11
-    unsigned operationMode = 0;          // register 50, bits 0..3
-    std::uint32_t studio2ClientMask = 0; // bit n: PC client n belongs to studio 2
-    StudioRange studio1;                 // register 61 bytes 0, 1
-    StudioRange studio2;                 // register 61 bytes 2, 3
+    int clientIndex = 0;                  // 0..8, station 3..11
+    unsigned operationMode = 0;           // register 50, bits 0..3
+    std::uint32_t studio2ClientMask = 0;  // bit n: PC client n belongs to studio 2
+    StudioRange studio1;                  // register 61 bytes 0, 1
+    StudioRange studio2;                  // register 61 bytes 2, 3
     std::uint32_t dynamicPreTalkMask = 0; // register 244: bit (source - 16)
-    int dynamicPreTalkIndex = -1;        // the assigned channel, -1 none
+    int dynamicPreTalkIndex = -1;         // the assigned channel, -1 none
     bool dynamicPreTalkRefused = false;
-    std::array<std::uint8_t, 14> audioTable{}; // register 48; 8..13 the dynamic PRE TALK channels
+    std::array<std::uint8_t, 14> audioTable{};                   // register 48; 8..13 the dynamic PRE TALK channels
     std::array<std::uint32_t, kPcClientCount> clientAddresses{}; // as the unit sees them; 0 none
-    std::uint32_t dynamicChannelEnable = 0;   // bit c: dynamic PRE TALK channel c is enabled
-    std::array<std::uint8_t, 6> dynamicChannelBusy{}; // per channel, as the unit reports it
-    std::uint32_t audioInputMask = 0; // register 116: a set bit masks that input
-    unsigned holdSignalSource = 0;    // register 46
-    unsigned aesClockSource = 0;      // register 8
-    bool isdnLineInterface = false;   // register 57 names an ISDN interface
-    std::array<std::uint8_t, kStudioLineCount> lockBytes{}; // low nibble the lock, high nibble its value
+    std::uint32_t dynamicChannelEnable = 0;                      // bit c: dynamic PRE TALK channel c is enabled
+    std::array<std::uint8_t, 6> dynamicChannelBusy{};            // per channel, as the unit reports it
+    std::uint32_t audioInputMask = 0;                            // register 116: a set bit masks that input
+    unsigned holdSignalSource = 0;                               // register 46
+    unsigned aesClockSource = 0;                                 // register 8
+    bool isdnLineInterface = false;                              // register 57 names an ISDN interface
+    std::array<std::uint8_t, kStudioLineCount> lockBytes{};      // low nibble the lock, high nibble its value
 };
 
 bool IsTwoStudioMode(unsigned operationMode);

@@ -175,8 +175,8 @@ bool CQx4::WaitForLineState(int line, const LineStateTest& test, int seconds)
 
 bool CQx4::WaitForLineStateValue(int line, LineConnectionState value, int seconds)
 {
-    return WaitForLineState(line, [value](LineConnectionState state, std::uint32_t) { return state == value; },
-                            seconds);
+    return WaitForLineState(
+        line, [value](LineConnectionState state, std::uint32_t) { return state == value; }, seconds);
 }
 
 bool CQx4::WaitForNetworkStatus(int line, const std::function<bool(int status)>& test, int seconds)

@@ -37,5 +37,6 @@ StationFacts CQx4::GetStationFacts() const
 bool CQx4::FindNextRelevantAlarm(int& alarm)
 {
     const CAlarmState& alarms = GetAlarmState();
-    return ::FindNextRelevantAlarm(GetStationFacts(), [&alarms](int n) { return alarms.IsAlarmActive(n); }, alarm);
+    return ::FindNextRelevantAlarm(
+        GetStationFacts(), [&alarms](int n) { return alarms.IsAlarmActive(n); }, alarm);
 }

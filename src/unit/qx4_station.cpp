@@ -23,7 +23,9 @@ constexpr std::string_view kHoldSignalFile = "C:HOLD.ALW";
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        const auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
         return lower(x) == lower(y);
     });
 }
@@ -272,10 +274,10 @@ bool CQx4::StartProgramForStation(const StationMessage& message)
         return false;
     }
     const bool started = m_programStarter(program, SplitProgramParameters(message.text2));
-    GetLog().Write(started ? platform::Format("\nStation %d started \"%s\" %s\n", message.source, program,
-                                              message.text2)
-                           : platform::Format("\nStation %d could not start \"%s\" %s\n", message.source, program,
-                                              message.text2),
+    GetLog().Write(started
+                       ? platform::Format("\nStation %d started \"%s\" %s\n", message.source, program, message.text2)
+                       : platform::Format("\nStation %d could not start \"%s\" %s\n", message.source, program,
+                                          message.text2),
                    CUnitLog::kAlwaysShown);
     return started;
 }

@@ -2,8 +2,8 @@
 // Captions of the audio-source buttons (HOLD, ON AIR, PRE TALK) in the caption
 // pair text form of the owner-drawn buttons: record 0 for the normal face, record 1
 // for the pushed face.
-#include "util/multi_string.h"
 #include "unit/unit_definitions.h"
+#include "util/multi_string.h"
 
 #include <string>
 

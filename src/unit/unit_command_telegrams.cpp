@@ -27,8 +27,20 @@ std::uint32_t ReadBigEndian32(const CBasicTelegram& telegram, int at)
 }
 
 // The counters of data format 1 as the unit sends them.
-enum Counter { kTx, kRtpRx, kMaxJitter, kSizeChanges, kSizeErrors, kLost, kBurstErrors, kDecoderResyncs,
-               kSeqErrors, kUnderruns, kOverruns, kPayloadRx };
+enum Counter {
+    kTx,
+    kRtpRx,
+    kMaxJitter,
+    kSizeChanges,
+    kSizeErrors,
+    kLost,
+    kBurstErrors,
+    kDecoderResyncs,
+    kSeqErrors,
+    kUnderruns,
+    kOverruns,
+    kPayloadRx
+};
 
 struct CounterText {
     Counter counter;
@@ -55,8 +67,8 @@ constexpr std::array<CounterText, 11> kDisplayOrder{{
 
 bool UnitDateTime::IsValid() const
 {
-    return WeekdayOf(year, month, day) != 0 && hour >= 0 && hour < 24 && minute >= 0 && minute < 60 &&
-           second >= 0 && second < 60;
+    return WeekdayOf(year, month, day) != 0 && hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 &&
+           second < 60;
 }
 
 int WeekdayOf(int year, int month, int day)
@@ -97,8 +109,8 @@ bool FillRequestInfoTelegram(COBNStyleTelegram& telegram, std::uint8_t section, 
 {
     if (index > 0xFFFF)
         return false;
-    return FillIfeTelegram(telegram,
-                           {kUnitCommandRequestInfo, section, static_cast<int>(index & 0xFF), static_cast<int>(index >> 8)});
+    return FillIfeTelegram(telegram, {kUnitCommandRequestInfo, section, static_cast<int>(index & 0xFF),
+                                      static_cast<int>(index >> 8)});
 }
 
 void FillFactorySettingsTelegram(COBNStyleTelegram& telegram)
@@ -176,8 +188,8 @@ std::optional<std::string> FormatDisconnectStatistics(const CBasicTelegram& tele
         for (int k = 0; k < kCounterCount; ++k)
             counters[static_cast<std::size_t>(k)] = ReadBigEndian32(telegram, kCountersByte + 4 * k);
         text = platform::Format("Disconnect Source: %s", side);
-        text += platform::Format("; %s: %u%s; Tx: %u%s", "Payload Rx", counters[kPayloadRx], " msec", payloadTxMs,
-                                 " msec");
+        text +=
+            platform::Format("; %s: %u%s; Tx: %u%s", "Payload Rx", counters[kPayloadRx], " msec", payloadTxMs, " msec");
         for (const CounterText& shown : kDisplayOrder)
             text += platform::Format("; %s: %u%s", shown.name, counters[shown.counter], shown.unit);
     } else {

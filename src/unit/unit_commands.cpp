@@ -8,13 +8,13 @@
 
 #include "link/comm_interface.h"
 #include "link/telegram.h"
+#include "platform/format.h"
 #include "platform/locks.h"
 #include "registers/basic_configuration_base.h"
 #include "registers/basic_entry.h"
-#include "platform/format.h"
 #include "registers/update_object.h"
-#include "unit/unit_command_telegrams.h"
 #include "unit/own_station.h"
+#include "unit/unit_command_telegrams.h"
 #include "unit/unit_file_names.h"
 
 #include <chrono>

@@ -8,10 +8,10 @@
 namespace {
 
 constexpr int kFirstStationPreTalk = kAudioSourceFirstPreTalk; // station 1
-constexpr int kLastStationPreTalk = 25;  // station 10
+constexpr int kLastStationPreTalk = 25;                        // station 10
 
 constexpr std::array<std::string_view, 14> kAudioInterfaceNames = {
-    "AES/EBU 1 Left",    "AES/EBU 1 Right",   "AES/EBU 2 Left",    "AES/EBU 2 Right",  "XLR Analogue 1",
+    "AES/EBU 1 Left",    "AES/EBU 1 Right",   "AES/EBU 2 Left",    "AES/EBU 2 Right",   "XLR Analogue 1",
     "XLR Analogue 2",    "Handset 1",         "Handset 2",         "IP Audio Stream 1", "IP Audio Stream 2",
     "IP Audio Stream 3", "IP Audio Stream 4", "IP Audio Stream 5", "IP Audio Stream 6",
 };
@@ -33,19 +33,22 @@ constexpr std::array<std::array<std::string_view, 2>, 10> kStationNames = {{
 }};
 
 constexpr std::array<std::string_view, 15> kDialPadKeyNames = {
-    "Key '1'", "Key '2'", "Key '3'", "Key '4'", "Key '5'", "Key '6'", "Key '7'",           "Key '8'",
+    "Key '1'", "Key '2'", "Key '3'", "Key '4'", "Key '5'",           "Key '6'",           "Key '7'",     "Key '8'",
     "Key '9'", "Key '0'", "Key '*'", "Key '#'", "Clear Dial Number", "Delete last digit", "Last Number",
 };
 
 constexpr std::array<std::string_view, 10> kConnectionStateNames = {
-    "No Connection", "PC Online", "PC Offline", "BOOT MODE", "ISDN Remote Control", "ISDN Remote Control Alarm",
-    "PC Online Alarm", "FACTORY", "Wrong Application", "PC Synchronising",
+    "No Connection",       "PC Online",
+    "PC Offline",          "BOOT MODE",
+    "ISDN Remote Control", "ISDN Remote Control Alarm",
+    "PC Online Alarm",     "FACTORY",
+    "Wrong Application",   "PC Synchronising",
 };
 
 // Index = phase + 2.
 constexpr std::array<std::string_view, 8> kSyncPhaseNames = {
-    "Factory Sync", "All Sync", "Configs Sync", "Infobase Sync", "System Config Sync", "File System Info Sync",
-    "PCB Sync", "PCB Slot 1 Sync",
+    "Factory Sync",          "All Sync", "Configs Sync",    "Infobase Sync", "System Config Sync",
+    "File System Info Sync", "PCB Sync", "PCB Slot 1 Sync",
 };
 
 constexpr std::array<std::string_view, 7> kBaudRateNames = {"300", "1200", "2400", "4800", "9600", "19200", "38400"};
@@ -105,11 +108,16 @@ Station GetStationOfPreTalkSource(AudioSource source)
 Station GetOtherStudioStation(Station station)
 {
     switch (station) {
-    case 3: return 5;
-    case 5: return 3;
-    case 4: return 6;
-    case 6: return 4;
-    default: return 0;
+    case 3:
+        return 5;
+    case 5:
+        return 3;
+    case 4:
+        return 6;
+    case 6:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -118,11 +126,24 @@ int GetPcIndexOfSource(OperationMode mode, AudioSource source, bool zeroBased)
     int index = -1;
     if (IsTwoStudioMode(mode)) {
         switch (source) {
-        case 18: case 20: index = 0; break;
-        case 19: case 21: index = 1; break;
-        case 22: case 23: index = 2; break;
-        case 24: case 25: index = 3; break;
-        default: return -1;
+        case 18:
+        case 20:
+            index = 0;
+            break;
+        case 19:
+        case 21:
+            index = 1;
+            break;
+        case 22:
+        case 23:
+            index = 2;
+            break;
+        case 24:
+        case 25:
+            index = 3;
+            break;
+        default:
+            return -1;
         }
     } else {
         index = source - 18;
@@ -134,9 +155,12 @@ std::string GetAudioSourceNameForMode(AudioSource v, OperationMode mode)
 {
     const bool twoStudios = IsTwoStudioMode(mode);
     switch (v) {
-    case 0: return "HOLD";
-    case 1: return "Any PRETALK";
-    case 2: return "Any ON AIR";
+    case 0:
+        return "HOLD";
+    case 1:
+        return "Any PRETALK";
+    case 2:
+        return "Any ON AIR";
     case 3:
         if (mode == -1)
             return "ON AIR/ON AIR 1";
@@ -155,21 +179,36 @@ std::string GetAudioSourceNameForMode(AudioSource v, OperationMode mode)
         return OnAir(3);
     case 6:
         return twoStudios ? "ON AIR 2" : OnAir(4);
-    case 16: return "PRE TALK Keypad 1";
-    case 17: return "PRE TALK Keypad 2";
-    case 18: return "PRE TALK PC 1";
-    case 19: return "PRE TALK PC 2";
-    case 20: return twoStudios ? "PRE TALK PC 1" : "PRE TALK PC 3";
-    case 21: return twoStudios ? "PRE TALK PC 2" : "PRE TALK PC 4";
-    case 22: return twoStudios ? "PRE TALK PC 3" : "PRE TALK PC 5";
-    case 23: return twoStudios ? "PRE TALK PC 3" : "PRE TALK PC 6";
-    case 24: return twoStudios ? "PRE TALK PC 4" : "PRE TALK PC 7";
-    case 25: return twoStudios ? "PRE TALK PC 4" : "PRE TALK PC 8";
-    case 26: return PreTalkPc(9);
-    case 100: return "Monitoring";
-    case 247: return "Any PRETALK and ON AIR";
-    case 251: return "ON AIR (Associated to Line)";
-    case 255: return "not used";
+    case 16:
+        return "PRE TALK Keypad 1";
+    case 17:
+        return "PRE TALK Keypad 2";
+    case 18:
+        return "PRE TALK PC 1";
+    case 19:
+        return "PRE TALK PC 2";
+    case 20:
+        return twoStudios ? "PRE TALK PC 1" : "PRE TALK PC 3";
+    case 21:
+        return twoStudios ? "PRE TALK PC 2" : "PRE TALK PC 4";
+    case 22:
+        return twoStudios ? "PRE TALK PC 3" : "PRE TALK PC 5";
+    case 23:
+        return twoStudios ? "PRE TALK PC 3" : "PRE TALK PC 6";
+    case 24:
+        return twoStudios ? "PRE TALK PC 4" : "PRE TALK PC 7";
+    case 25:
+        return twoStudios ? "PRE TALK PC 4" : "PRE TALK PC 8";
+    case 26:
+        return PreTalkPc(9);
+    case 100:
+        return "Monitoring";
+    case 247:
+        return "Any PRETALK and ON AIR";
+    case 251:
+        return "ON AIR (Associated to Line)";
+    case 255:
+        return "not used";
     default:
         break;
     }
@@ -285,9 +324,14 @@ std::string GetSipRegistrationStateText(int state)
 std::string GetFirmwareFileName(std::uint32_t hardwareType)
 {
     switch (hardwareType) {
-    case 5: case 6: return "zrp.ssw";
-    case 51: return "qx1plus.ssw";
-    case 54: return "qx4isdn.ssw";
-    default: return "qx4.ssw";
+    case 5:
+    case 6:
+        return "zrp.ssw";
+    case 51:
+        return "qx1plus.ssw";
+    case 54:
+        return "qx4isdn.ssw";
+    default:
+        return "qx4.ssw";
     }
 }

@@ -18,8 +18,8 @@ using SyncPhase = int;           // -2 factory, -1 all, 0..5 one data set
 
 inline constexpr Station kStationAutomation = 11;
 
-bool IsOnAirAccessIndex(int i);             // 0..3
-bool IsTwoStudioMode(OperationMode mode);   // 3, 4
+bool IsOnAirAccessIndex(int i);           // 0..3
+bool IsTwoStudioMode(OperationMode mode); // 3, 4
 
 // Station 1..10 <-> PRE TALK source 16..25; 0 for anything else.
 AudioSource GetPreTalkSourceOfStation(Station station);

@@ -62,8 +62,7 @@ std::string GetUnitFileTitle(std::string_view unitFileName);
 // only on success. Returns 0, or kUnitPathSyntax when there is no colon, no dot,
 // or - when the name is asked for - an empty name or no colon or backslash before
 // the last dot.
-int SplitUnitFileName(std::string_view unitFileName, std::string* drive, std::string* name,
-                      std::string* extension);
+int SplitUnitFileName(std::string_view unitFileName, std::string* drive, std::string* name, std::string* extension);
 
 // The text of a unit result code: 0 "No Error" .. -17 "Invalid File Type";
 // any other code "UNKNOWN_ERROR_CODE".

@@ -70,8 +70,7 @@ private:
     void OnFileTransferEnded(int id, const CFileTransfer& transfer, int result) override;
     void OnFileTransferChanged() override;
     void OnFileTransferSilent() override;
-    void OnFileTransferProgress(const CFileTransfer& transfer, std::uint32_t message, int wParam,
-                                long lParam) override;
+    void OnFileTransferProgress(const CFileTransfer& transfer, std::uint32_t message, int wParam, long lParam) override;
 
     CKplBase* m_unit;
     CFileTransferProtocol m_protocol{*this};

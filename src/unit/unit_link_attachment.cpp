@@ -125,18 +125,17 @@ bool UnitLinkAttachment::OpenLink(CCommInterface& link, int interfaceType, platf
         if (link.Open(m_settingsKey + "UDP"))
             return true;
         const auto* udp = dynamic_cast<const CIpLink*>(&link);
-        m_unit.ShowMessage(
-            platform::Format("UDP Port %d could not be opend!\nMaybe it is used by another application.",
-                             udp != nullptr ? udp->GetLocalPort() : 0),
-            kMessageBoxOk, parentWindow, kMessageTextWhite, kMessageBackgroundRed);
+        m_unit.ShowMessage(platform::Format("UDP Port %d could not be opend!\nMaybe it is used by another application.",
+                                            udp != nullptr ? udp->GetLocalPort() : 0),
+                           kMessageBoxOk, parentWindow, kMessageTextWhite, kMessageBackgroundRed);
         return false;
     }
     default: {
         if (link.Open(m_settingsKey + "RS232"))
             return true;
         const auto* v24 = dynamic_cast<const CV24*>(&link);
-        m_unit.ShowMessage(PortOpenFailureMessage(v24 != nullptr ? v24->GetPortName() : std::string()),
-                           kMessageBoxOk, parentWindow, kMessageTextWhite, kMessageBackgroundRed);
+        m_unit.ShowMessage(PortOpenFailureMessage(v24 != nullptr ? v24->GetPortName() : std::string()), kMessageBoxOk,
+                           parentWindow, kMessageTextWhite, kMessageBackgroundRed);
         return false;
     }
     }
@@ -178,8 +177,7 @@ bool UnitLinkAttachment::AttachLinkToWindow()
     if (!m_link)
         return false;
     m_link->SetNotifyWindow(m_notifyWindow, m_receivedId);
-    for (int i = 0; i < kMaxResumeCalls && m_link->SuspendThreads(false) > 0; ++i) {
-    }
+    for (int i = 0; i < kMaxResumeCalls && m_link->SuspendThreads(false) > 0; ++i) {}
     // UDP and TCP links run their threads from Open on: what they delivered
     // before the window was set (the link-up notice, on a fast link) posted no
     // notice, and the link may stay quiet after it. A drain takes it now; what

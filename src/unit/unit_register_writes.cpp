@@ -95,8 +95,8 @@ bool UnitRegisterWrites::SendInfoBytes(unsigned index, unsigned start, std::span
     return true;
 }
 
-int UnitRegisterWrites::SendConfiguration(
-    const CConfigBaseType& config, std::string_view name, int groupMask, int waitFlag, std::uint32_t seconds)
+int UnitRegisterWrites::SendConfiguration(const CConfigBaseType& config, std::string_view name, int groupMask,
+                                          int waitFlag, std::uint32_t seconds)
 {
     {
         std::vector<std::uint8_t> image;

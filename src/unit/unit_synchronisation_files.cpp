@@ -184,9 +184,9 @@ void UnitSynchronisation::OnFileTransferEnded(int id, const CFileTransfer& trans
         }))
         return;
     // The unit answered the open with a refusal (not silence, not an abort).
-    const bool refused = transfer.GetOpenResult() != 0 ||
-                         (transfer.GetFilePointer() == 0 && result != kFtpTimer2Expired &&
-                          result != kFtpSystemNotResponding && result != kFtpAbortedByUser);
+    const bool refused =
+        transfer.GetOpenResult() != 0 || (transfer.GetFilePointer() == 0 && result != kFtpTimer2Expired &&
+                                          result != kFtpSystemNotResponding && result != kFtpAbortedByUser);
     // (The progress window hears of its file's end from the transfers object.)
     ReleaseTransfer(id, transfer.GetSerial(), name);
 
@@ -217,8 +217,8 @@ void UnitSynchronisation::ForgetOldSyncRefusals()
         m_syncRefused.fill(false);
 }
 
-void UnitSynchronisation::MarkSyncFileRefused(
-    const std::string& name, std::string_view drive, std::string_view extension)
+void UnitSynchronisation::MarkSyncFileRefused(const std::string& name, std::string_view drive,
+                                              std::string_view extension)
 {
     if (EqualsAsciiNoCase(name, m_fileSystemInfoName)) {
         NoteSyncRefusal(3);
@@ -394,8 +394,8 @@ int UnitSynchronisation::StorePreset(const std::string& name, std::span<const st
     return 0;
 }
 
-int UnitSynchronisation::OnConfigFileReceived(
-    const std::string& name, std::string_view drive, std::string_view extension, std::span<const std::uint8_t> data)
+int UnitSynchronisation::OnConfigFileReceived(const std::string& name, std::string_view drive,
+                                              std::string_view extension, std::span<const std::uint8_t> data)
 {
     int result = 0;
     if (EqualsAsciiNoCase(drive, "A")) {
@@ -425,10 +425,10 @@ bool UnitSynchronisation::CheckUnitApplication()
         accepted = false;
     } else if (!IsSoftwareAccepted() && IsSyncPhaseDone(1) && !IsBootMode()) {
         if (!m_applicationChecked)
-            m_unit.ShowMessage(
-                platform::Format("Incorrect software application\nrunning on the %s system!", kSystemName),
-                kMessageBoxOk | kMessageBoxIconWarning, m_unit.m_linkAttachment->GetParentWindow(), kMessageTextWhite,
-                kMessageBackgroundRed);
+            m_unit.ShowMessage(platform::Format("Incorrect software application\nrunning on the %s system!",
+                                                kSystemName),
+                               kMessageBoxOk | kMessageBoxIconWarning, m_unit.m_linkAttachment->GetParentWindow(),
+                               kMessageTextWhite, kMessageBackgroundRed);
         accepted = false;
     }
     if (alive.expired())
@@ -459,7 +459,9 @@ int UnitSynchronisation::OnUnitFileChanged(const std::string& name, int kind)
     const bool knownKind =
         kind == CKplBase::kFileWrittenByUnit || kind == CKplBase::kFileChanged || kind == CKplBase::kFileDeleted;
     // A notice caused by this PC's own transfer: the name was listed.
-    const auto ownTransfer = [&] { return m_unit.RemoveTransferName(name); };
+    const auto ownTransfer = [&] {
+        return m_unit.RemoveTransferName(name);
+    };
     const auto unknownKind = [&] {
         Resynchronise();
         return kUnitInvalidParameter;

@@ -32,8 +32,8 @@ constexpr std::uint8_t kTypeUnitText = 0x72;
 constexpr std::uint8_t kTypeCommand90 = 0x90;
 constexpr std::uint8_t kTypeStatusCode = 0x95;
 
-constexpr int kCodeByte = 8;        // the command or notice code
-constexpr int kFirstArgument = 9;   // its first argument
+constexpr int kCodeByte = 8;      // the command or notice code
+constexpr int kFirstArgument = 9; // its first argument
 
 constexpr std::uint8_t kNoticeLinkLost = 0;
 constexpr std::uint8_t kNoticeLinkUp = 1;
@@ -217,9 +217,9 @@ bool UnitTelegramDispatch::HandleConnectionEvent(const CBasicTelegram& telegram)
             m_unit.Connect(m_unit.GetLink()->GetInterfaceType(), m_unit.m_linkAttachment->GetParentWindow());
         return false;
     case kNoticeSocketConnected:
-        m_unit.m_log.Write(
-            platform::Format("Socket connected: %s\n", platform::Cp1252ToUtf8(NarrowText(telegram, kFirstArgument))),
-            CUnitLog::kUnitNotice);
+        m_unit.m_log.Write(platform::Format("Socket connected: %s\n",
+                                            platform::Cp1252ToUtf8(NarrowText(telegram, kFirstArgument))),
+                           CUnitLog::kUnitNotice);
         return true;
     case kNoticeSocketClosed:
         // The reason, then the four bytes of the address as far as the notice carries them.
@@ -341,4 +341,3 @@ bool UnitTelegramDispatch::HandleStatusCodeTelegram(const CBasicTelegram& telegr
     m_unit.PostRemoteControlNotice(kRemoteControlStatusCode, telegram.GetByte(kCodeByte));
     return false;
 }
-

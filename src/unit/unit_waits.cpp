@@ -2,10 +2,10 @@
 #include "unit/unit_waits.h"
 
 #include "app/message_pump_wait.h"
-#include "registers/update_object.h"
-#include "unit/kpl_base.h"
 #include "platform/tick.h"
 #include "platform/window.h"
+#include "registers/update_object.h"
+#include "unit/kpl_base.h"
 
 #include <algorithm>
 #include <chrono>
@@ -37,7 +37,9 @@ bool UnitWaits::Wait(int flag, std::uint32_t time, bool inSeconds)
 
     // The predicate reads only the wait's own record: the unit may be
     // destroyed by anything the event loop runs meanwhile.
-    const auto ended = [&wait] { return wait->notified || wait->cancelled || wait->unitGone || IsQuitRequested(); };
+    const auto ended = [&wait] {
+        return wait->notified || wait->cancelled || wait->unitGone || IsQuitRequested();
+    };
     // Measured on the system tick: a remaining time larger than the whole wait
     // means the deadline passed, the tick wrapped past it or went back.
     const auto total = static_cast<std::uint32_t>(

@@ -2,9 +2,15 @@
 
 #include <cstring>
 
-CBitArray::CBitArray() { Create(8, 0); }
+CBitArray::CBitArray()
+{
+    Create(8, 0);
+}
 
-CBitArray::CBitArray(unsigned int bitCount, std::uint8_t bitOrder) { Create(bitCount, bitOrder); }
+CBitArray::CBitArray(unsigned int bitCount, std::uint8_t bitOrder)
+{
+    Create(bitCount, bitOrder);
+}
 
 CBitArray::CBitArray(std::uint8_t* buffer, unsigned int bitCount, std::uint8_t bitOrder)
 {
@@ -33,7 +39,10 @@ CBitArray& CBitArray::operator=(const CBitArray& other)
     return *this;
 }
 
-CBitArray::~CBitArray() { Free(); }
+CBitArray::~CBitArray()
+{
+    Free();
+}
 
 void CBitArray::Free()
 {

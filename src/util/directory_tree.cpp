@@ -111,15 +111,15 @@ int RemoveTree(const std::string& folder)
             return errno;
         // Not readable: an empty folder can still be removed.
     } else if (DIR* dir = fdopendir(fd.Get())) {
-        (void)fd.Release(); // the folder stream owns it now
+        (void)fd.Release();                                // the folder stream owns it now
         std::vector<std::pair<std::string, bool>> entries; // name, is a real folder
         while (const dirent* entry = readdir(dir)) {
             const std::string name = entry->d_name;
             if (name == "." || name == "..")
                 continue;
             struct stat info {};
-            const bool isFolder = fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                                  S_ISDIR(info.st_mode);
+            const bool isFolder =
+                fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
             entries.emplace_back(name, isFolder);
         }
         closedir(dir);

@@ -7,8 +7,7 @@
 #include <string>
 
 template <typename T>
-TDynamicMultiString<T>::TDynamicMultiString(std::size_t capacity)
-    : Base(nullptr, 0, typename Base::OwnBuffer{})
+TDynamicMultiString<T>::TDynamicMultiString(std::size_t capacity) : Base(nullptr, 0, typename Base::OwnBuffer{})
 {
     Reserve(capacity);
 }
@@ -144,8 +143,7 @@ void TDynamicMultiString<T>::SetPart(int n, std::string_view text)
     // What the content will take, counted as the growth rule counts it (an empty
     // multi-string counts as one unit used).
     const std::size_t capacity = this->GetCapacity();
-    const std::size_t needed =
-        std::max<std::size_t>(Units::Count(content), 1) - oldUnits + newUnits + position.padding;
+    const std::size_t needed = std::max<std::size_t>(Units::Count(content), 1) - oldUnits + newUnits + position.padding;
     if (newUnits > oldUnits && needed >= capacity) {
         const std::size_t grown = (std::max(capacity + capacity / 10, needed) & ~std::size_t{15}) + 16;
         if (!Allocate(grown))

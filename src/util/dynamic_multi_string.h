@@ -40,11 +40,7 @@ public:
     // capacity of 0 keeps a buffer of that capacity or makes a one-unit one). The
     // content is lost. True when a buffer exists afterwards.
     bool Reserve(std::size_t capacity);
-    bool SetCapacity(std::size_t capacity)
-        requires std::same_as<T, char>
-    {
-        return Reserve(capacity);
-    }
+    bool SetCapacity(std::size_t capacity) requires std::same_as<T, char> { return Reserve(capacity); }
     // Releases the buffer: capacity 0, no buffer.
     void Free();
     // Takes a buffer of BufferSizeFor(capacity) bytes holding multi-string content;

@@ -37,8 +37,8 @@ bool ReadHex(std::u16string_view text, std::size_t pos, std::size_t digits, std:
 // Strictly "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" and nothing around it.
 bool ParseBraced(std::u16string_view text, Guid& guid)
 {
-    if (text.size() != 38 || text[0] != u'{' || text[37] != u'}' || text[9] != u'-' ||
-        text[14] != u'-' || text[19] != u'-' || text[24] != u'-')
+    if (text.size() != 38 || text[0] != u'{' || text[37] != u'}' || text[9] != u'-' || text[14] != u'-' ||
+        text[19] != u'-' || text[24] != u'-')
         return false;
     Guid parsed;
     std::uint32_t value = 0;

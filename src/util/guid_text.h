@@ -23,7 +23,10 @@ Guid GuidFromBytes(const std::array<std::uint8_t, 16>& bytes);
 
 // Braced upper-case form of 38 characters; "" for no GUID.
 std::string GuidToText(const Guid* guid);
-inline std::string GuidToText(const Guid& guid) { return GuidToText(&guid); }
+inline std::string GuidToText(const Guid& guid)
+{
+    return GuidToText(&guid);
+}
 
 // Reads a GUID from a settings text (trimmed at both ends; the GUID is zeroed first).
 // Text with "{": must be exactly the braced form (hex digits of either case).

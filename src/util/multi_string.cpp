@@ -1,7 +1,7 @@
 #include "util/multi_string.h"
 
-#include "util/single_int_scan.h"
 #include "platform/utf.h"
+#include "util/single_int_scan.h"
 
 #include <algorithm>
 #include <vector>
@@ -58,8 +58,7 @@ std::vector<std::string_view> SplitParts(std::string_view content)
 } // namespace
 
 template <typename T>
-TBasicMultiString<T>::TBasicMultiString(char* buffer, std::size_t capacity)
-    requires std::same_as<T, char>
+TBasicMultiString<T>::TBasicMultiString(char* buffer, std::size_t capacity) requires std::same_as<T, char>
     : m_buffer(buffer), m_capacity(buffer != nullptr ? capacity : 0)
 {
     if (m_buffer != nullptr)
@@ -188,8 +187,7 @@ std::string TBasicMultiString<T>::GetPart(int n) const
 }
 
 template <typename T>
-std::string TBasicMultiString<T>::GetPartString(int n) const
-    requires std::same_as<T, char>
+std::string TBasicMultiString<T>::GetPartString(int n) const requires std::same_as<T, char>
 {
     return MultiStringUnits<wchar_t>::Prepare(GetPart(n));
 }
@@ -287,8 +285,8 @@ void TBasicMultiString<T>::AssignText(std::string_view text, std::size_t count, 
 }
 
 template <typename T>
-void TBasicMultiString<T>::AssignUtf8(std::string_view text, std::size_t count, char separator)
-    requires std::same_as<T, char>
+void TBasicMultiString<T>::AssignUtf8(std::string_view text, std::size_t count,
+                                      char separator) requires std::same_as<T, char>
 {
     std::string utf8 = MultiStringUnits<wchar_t>::Prepare(text);
     utf8.resize(MultiStringUnits<wchar_t>::PrefixBytes(utf8, count));
@@ -299,8 +297,8 @@ void TBasicMultiString<T>::AssignUtf8(std::string_view text, std::size_t count, 
 }
 
 template <typename T>
-void TBasicMultiString<T>::AssignFromUtf8(std::string_view bytes, std::size_t count, char separator)
-    requires std::same_as<T, wchar_t>
+void TBasicMultiString<T>::AssignFromUtf8(std::string_view bytes, std::size_t count,
+                                          char separator) requires std::same_as<T, wchar_t>
 {
     std::string text = Units::Prepare(bytes.substr(0, count));
     text.resize(Units::PrefixBytes(text, m_capacity));

@@ -28,16 +28,12 @@ public:
     using Units = MultiStringUnits<T>;
 
     // Bytes a buffer of the given capacity takes, terminator included.
-    static constexpr std::size_t BufferSizeFor(std::size_t capacity)
-    {
-        return capacity * Units::kBytesPerUnit + 1;
-    }
+    static constexpr std::size_t BufferSizeFor(std::size_t capacity) { return capacity * Units::kBytesPerUnit + 1; }
 
     // A narrow view over a caller's buffer of capacity + 1 bytes (a record's text
     // area). The caller keeps the buffer; the view sets its last byte to zero.
     // A null buffer gives a view of capacity 0 that reads empty and ignores writes.
-    TBasicMultiString(char* buffer, std::size_t capacity)
-        requires std::same_as<T, char>;
+    TBasicMultiString(char* buffer, std::size_t capacity) requires std::same_as<T, char>;
 
     TBasicMultiString(const TBasicMultiString&) = delete;
     // Copies as CopyFrom does: never shares the buffer.
@@ -65,11 +61,7 @@ public:
     // The used units and one terminator (capacity - trailing zeros + 1), or the
     // capacity when the content fills it. 2 for an empty multi-string.
     std::size_t GetUsedLength() const;
-    std::size_t GetUsedSize() const
-        requires std::same_as<T, char>
-    {
-        return GetUsedLength();
-    }
+    std::size_t GetUsedSize() const requires std::same_as<T, char> { return GetUsedLength(); }
     // The bytes of the GetUsedLength units: the parts with their separating zeros
     // and, unless the content fills the capacity, one final zero.
     std::string_view GetUsedBytes() const;
@@ -84,8 +76,7 @@ public:
     // Part n as text; empty when missing. The narrow flavour gives its bytes as stored.
     std::string GetPart(int n) const;
     // Part n of a narrow multi-string read as UTF-8: always well-formed text.
-    std::string GetPartString(int n) const
-        requires std::same_as<T, char>;
+    std::string GetPartString(int n) const requires std::same_as<T, char>;
     // The value read from part n with a scanf format that takes one int; 0 when the
     // part is missing, the format is not such a format, or it converts no field.
     int ScanPart(int n, const char* format) const;
@@ -106,12 +97,10 @@ public:
     void AssignText(std::string_view text, std::size_t count, char separator);
     // Narrow flavour: the first count UTF-16 units of the text, as well-formed UTF-8,
     // cut to the capacity; then the separator rule.
-    void AssignUtf8(std::string_view text, std::size_t count, char separator)
-        requires std::same_as<T, char>;
+    void AssignUtf8(std::string_view text, std::size_t count, char separator) requires std::same_as<T, char>;
     // Wide flavour: the first count bytes of UTF-8 from a unit or file (ill-formed
     // sequences become U+FFFD), cut to the capacity; then the separator rule.
-    void AssignFromUtf8(std::string_view bytes, std::size_t count, char separator)
-        requires std::same_as<T, wchar_t>;
+    void AssignFromUtf8(std::string_view bytes, std::size_t count, char separator) requires std::same_as<T, wchar_t>;
     // Same capacity: a copy of the whole buffer. Otherwise the used units when they
     // fit this capacity, else this multi-string is left empty.
     void CopyFrom(const TBasicMultiString& other);

@@ -4,7 +4,10 @@
 
 namespace {
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
 
 // Length of the UTF-8 sequence that a lead byte starts; 0 for a byte that starts none.
 std::size_t SequenceLength(unsigned char lead)
@@ -27,8 +30,7 @@ std::size_t MultiStringUnits<char>::PrefixBytes(std::string_view bytes, std::siz
     // Step back over at most three continuation bytes to a lead byte; cut before it
     // only when its sequence really reaches over the cut.
     std::size_t lead = maxUnits;
-    for (int back = 0; lead > 0 && back < 3 && IsContinuation(static_cast<unsigned char>(bytes[lead]));
-         ++back)
+    for (int back = 0; lead > 0 && back < 3 && IsContinuation(static_cast<unsigned char>(bytes[lead])); ++back)
         --lead;
     if (lead < maxUnits) {
         const std::size_t length = SequenceLength(static_cast<unsigned char>(bytes[lead]));
@@ -38,7 +40,10 @@ std::size_t MultiStringUnits<char>::PrefixBytes(std::string_view bytes, std::siz
     return maxUnits;
 }
 
-std::size_t MultiStringUnits<wchar_t>::Count(std::string_view utf8) { return platform::Utf16Length(utf8); }
+std::size_t MultiStringUnits<wchar_t>::Count(std::string_view utf8)
+{
+    return platform::Utf16Length(utf8);
+}
 
 std::size_t MultiStringUnits<wchar_t>::PrefixBytes(std::string_view utf8, std::size_t maxUnits)
 {

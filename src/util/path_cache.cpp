@@ -1,7 +1,7 @@
 #include "util/path_cache.h"
 
-#include "util/tick_math.h"
 #include "platform/tick.h"
+#include "util/tick_math.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -61,8 +61,7 @@ bool PathExistsCached(std::string_view path)
     {
         std::lock_guard lock(cache.mutex);
         const auto it = cache.entries.find(path);
-        if (it != cache.entries.end() && !it->second.exists &&
-            TickDiff(it->second.tick, now) <= kMissingValidMs)
+        if (it != cache.entries.end() && !it->second.exists && TickDiff(it->second.tick, now) <= kMissingValidMs)
             return false;
     }
     // Looking may block on a slow file system; the cache is not held meanwhile.

@@ -8,10 +8,14 @@
 namespace {
 
 // Looked for in this order; the first one found decides. Lower case, blanks included.
-constexpr std::array<std::string_view, 23> kNameParticles{
-    "herr ", "frau ", "fr\xC3\xA4ulein ", "prof ", "prof. ", "dr ", "dr. ", "von ",
-    "zu ",   "am ",   "im ",              "auf ",  "mr ",   "mr. ", "mrs ", "mrs. ",
-    "o'",    "mc ",   "van ",             "ver ",  "de ",   "el ",  "du "};
+constexpr std::array<std::string_view, 23> kNameParticles{"herr ", "frau ",  "fr\xC3\xA4ulein ",
+                                                          "prof ", "prof. ", "dr ",
+                                                          "dr. ",  "von ",   "zu ",
+                                                          "am ",   "im ",    "auf ",
+                                                          "mr ",   "mr. ",   "mrs ",
+                                                          "mrs. ", "o'",     "mc ",
+                                                          "van ",  "ver ",   "de ",
+                                                          "el ",   "du "};
 
 // Lower case for the particle search that keeps every byte at its place: ASCII
 // letters and the Latin-1 capitals U+00C0..U+00DE (two bytes either way).
@@ -36,8 +40,7 @@ std::string LowerKeepingOffsets(std::string_view text)
 // A particle inside a word ("Michael" holds "el ") does not count.
 std::size_t FindParticleAsWord(std::string_view lower, std::string_view particle)
 {
-    for (std::size_t at = lower.find(particle); at != std::string_view::npos;
-         at = lower.find(particle, at + 1)) {
+    for (std::size_t at = lower.find(particle); at != std::string_view::npos; at = lower.find(particle, at + 1)) {
         if (at == 0 || lower[at - 1] == ' ')
             return at;
     }

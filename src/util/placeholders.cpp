@@ -37,11 +37,12 @@ std::string CutValue(std::string_view value, long width)
     if (width == 0)
         return std::string(value);
     std::u16string units = platform::Utf8ToUtf16(value);
-    const std::size_t keep = width > 0 ? static_cast<std::size_t>(width)
-                                       : static_cast<std::size_t>(-(width + 1)) + 1;
+    const std::size_t keep = width > 0 ? static_cast<std::size_t>(width) : static_cast<std::size_t>(-(width + 1)) + 1;
     if (units.size() <= keep)
         return platform::Utf16ToUtf8(units);
-    auto isLowSurrogate = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+    auto isLowSurrogate = [](char16_t c) {
+        return c >= 0xDC00 && c <= 0xDFFF;
+    };
     if (width > 0) {
         std::size_t from = units.size() - keep;
         if (isLowSurrogate(units[from]))

@@ -38,7 +38,10 @@ char AssignedConversion(std::string_view format)
 
 } // namespace
 
-bool IsSingleIntScanFormat(std::string_view format) { return AssignedConversion(format) != 0; }
+bool IsSingleIntScanFormat(std::string_view format)
+{
+    return AssignedConversion(format) != 0;
+}
 
 bool ScanSingleInt(const char* text, const char* format, int& value)
 {

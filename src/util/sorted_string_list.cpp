@@ -11,7 +11,10 @@ CSortedStringList::Position CSortedStringList::AddSorted(const std::string& text
     return m_items.insert(m_items.end(), text);
 }
 
-void CSortedStringList::AddTail(const std::string& text) { m_items.push_back(text); }
+void CSortedStringList::AddTail(const std::string& text)
+{
+    m_items.push_back(text);
+}
 
 void CSortedStringList::Sort()
 {

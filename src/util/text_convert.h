@@ -11,7 +11,10 @@
 std::string AnsiToWide1252(std::string_view cp1252);
 
 // The same conversion under the name some callers use.
-inline std::string Ansi1252ToWide(std::string_view cp1252) { return AnsiToWide1252(cp1252); }
+inline std::string Ansi1252ToWide(std::string_view cp1252)
+{
+    return AnsiToWide1252(cp1252);
+}
 
 // Program text -> 8-bit Windows-1252 text. A letter followed by a combining
 // mark becomes the code page's precomposed letter where it has one ("e" +

@@ -1,7 +1,7 @@
 #include "util/text_transform.h"
 
-#include "util/text_convert.h"
 #include "platform/cp1252.h"
+#include "util/text_convert.h"
 
 std::string PasswordTransform(std::string_view bytes)
 {

@@ -1,8 +1,8 @@
 #include "app/application.h"
 
 #include "app/colour_library/colour_library.h"
-#include "app/language_library_abi.h"
 #include "app/language_library.h"
+#include "app/language_library_abi.h"
 #include "app/single_instance.h"
 #include "app/trace_level.h"
 #include "platform/format.h"
@@ -37,10 +37,7 @@ protected:
     fs::path SharedFolder() const { return folders.Root() / "common/OBN/ROVAN QX4"; }
     fs::path PerUserFolder() const { return folders.Root() / "data/OBN/ROVAN QX4"; }
 
-    void PlaceLibraryBesideProgram()
-    {
-        fs::copy_file(QX4_RESOURCES_LIBRARY, ProgramDir() / "Resources.so");
-    }
+    void PlaceLibraryBesideProgram() { fs::copy_file(QX4_RESOURCES_LIBRARY, ProgramDir() / "Resources.so"); }
 
     void NameLibraryInRegistry(const std::string& name)
     {
@@ -103,19 +100,36 @@ TEST_F(StartupTest, SettingsIniChoosesTheLocation)
     };
     const Case cases[] = {
         {"own file in mode 2 is the only one read",
-         {{{"Global", "Global"}, "2"}, {{"Global", "IniFile"}, (root / "own.data").string()},
-          {{"Global", "Crypted"}, "0"}, {{"GUI", "RtlLayout"}, "1"}},
+         {{{"Global", "Global"}, "2"},
+          {{"Global", "IniFile"}, (root / "own.data").string()},
+          {{"Global", "Crypted"}, "0"},
+          {{"GUI", "RtlLayout"}, "1"}},
          {{{"Global", "Global"}, "1"}, {{"Global", "Crypted"}, "1"}, {{"GUI", "RtlLayout"}, "0"}},
-         2, (root / "own.data").string(), false, own, 1},
+         2,
+         (root / "own.data").string(),
+         false,
+         own,
+         1},
         {"own file in mode 0, shared file in mode 2",
          {{{"Global", "Global"}, "0"}, {{"Global", "IniFile"}, (root / "unused.data").string()}},
-         {{{"Global", "Global"}, "2"}, {{"Global", "IniFile"}, (root / "shared.data").string()},
+         {{{"Global", "Global"}, "2"},
+          {{"Global", "IniFile"}, (root / "shared.data").string()},
           {{"Global", "Crypted"}, "0"}},
-         2, (root / "shared.data").string(), false, shared, 0},
+         2,
+         (root / "shared.data").string(),
+         false,
+         shared,
+         0},
         {"own file in mode 2 without IniFile", {{{"Global", "Global"}, "2"}}, {}, 2, perUser, true, own, 0},
         {"shared file in mode 0", {}, {{{"Global", "Global"}, "0"}}, 0, perUser, true, shared, 0},
-        {"own mode passed on as the shared file's default", {{{"Global", "Global"}, "0"}}, {}, 0, perUser,
-         true, shared, 0},
+        {"own mode passed on as the shared file's default",
+         {{{"Global", "Global"}, "0"}},
+         {},
+         0,
+         perUser,
+         true,
+         shared,
+         0},
         {"unknown mode is the per-user file", {{{"Global", "Global"}, "7"}}, {}, 0, perUser, true, shared, 0},
     };
     for (const Case& c : cases) {
@@ -201,8 +215,7 @@ TEST_F(StartupTest, LanguageLibraryFailuresEndStartUp)
         {"no library anywhere", "", false, besideProgram.string() + " not found"},
         {"named library missing", "/nonexistent/lang.so", false, besideProgram.string() + " not found"},
         {"named library broken", broken.string(), false, "Error while loading " + broken.string() + " !"},
-        {"library beside the program broken", "", true,
-         "Error while loading " + besideProgram.string() + " !"},
+        {"library beside the program broken", "", true, "Error while loading " + besideProgram.string() + " !"},
         {"named library of another version", QX4_TEST_OTHER_VERSION_LIBRARY, false,
          platform::Format("%s is a language library of version %d, this program needs version %d !",
                           QX4_TEST_OTHER_VERSION_LIBRARY, kLanguageLibraryVersion + 1, kLanguageLibraryVersion)},

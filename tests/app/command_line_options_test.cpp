@@ -38,18 +38,11 @@ TEST(CommandLineOptions, InstanceNumberFollowsLowerCaseSlashIColon)
 {
     const std::tuple<const char*, int, int> cases[] = {
         // command line, instance before, instance after
-        {"", 0, 0},
-        {"/quietlistener", 4, 4},
-        {"/i:2", 0, 2},
-        {"/x /i: 7 /y", 0, 7},
-        {"/I:2", 0, 0},
-        {"/i:", 0, 0},            // the line ends after "/i:": unchanged
-        {"/i:   ", 5, 5},
-        {"/i:x", 0, 1},           // no number: 1
-        {"/i:/quiet", 0, 1},
-        {"/i:99999999999", 0, 1}, // does not fit an int: no number
-        {"/i:-3", 0, -3},
-        {"/i:12abc", 0, 12},
+        {"", 0, 0},          {"/quietlistener", 4, 4}, {"/i:2", 0, 2}, {"/x /i: 7 /y", 0, 7}, {"/I:2", 0, 0},
+        {"/i:", 0, 0},                                 // the line ends after "/i:": unchanged
+        {"/i:   ", 5, 5},    {"/i:x", 0, 1},           // no number: 1
+        {"/i:/quiet", 0, 1}, {"/i:99999999999", 0, 1}, // does not fit an int: no number
+        {"/i:-3", 0, -3},    {"/i:12abc", 0, 12},
     };
     for (const auto& [commandLine, before, after] : cases)
         EXPECT_EQ(ReadInstanceNumberFromCommandLine(commandLine, before), after) << commandLine;

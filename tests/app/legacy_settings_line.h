@@ -2,8 +2,8 @@
 // Test helper: a settings line in the legacy enciphered form, built independently
 // of the reader: every byte but "=", "[" and "]" XOR-ed with the 8-bit key, then
 // the CRC of the plain text as "%04x".
-#include "util/crc16.h"
 #include "app/settings_line_codec.h"
+#include "util/crc16.h"
 
 #include <cstdio>
 #include <string>

@@ -1,8 +1,8 @@
 #include "app/path_checked.h"
 
-#include "util/path_cache.h"
 #include "platform/tick.h"
 #include "support/temp_dir.h"
+#include "util/path_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,9 @@ protected:
     }
 
     std::uint32_t tick = 0xFFFFF000u; // close to the wrap, so ages cross it
-    platform::ScopedTickSource ticks{[this] { return tick; }};
+    platform::ScopedTickSource ticks{[this] {
+        return tick;
+    }};
     bool hostAnswers = true;
     std::vector<ProbeCall> calls;
 
@@ -97,7 +99,7 @@ TEST_F(PathExistsCheckedTest, AnsweringHostLeadsToTheExistenceTest)
 TEST_F(PathExistsCheckedTest, HostThatAnsweredRecentlyIsTrustedWithoutLookingAtThePath)
 {
     EXPECT_FALSE(Checked("\\\\srv\\share\\absent.txt")); // probed: answered
-    tick += 3000; // crosses the wrap of the tick
+    tick += 3000;                                        // crosses the wrap of the tick
     EXPECT_TRUE(Checked("\\\\srv\\share\\absent.txt"));
     EXPECT_EQ(calls.size(), 1u);
 }
@@ -109,9 +111,8 @@ TEST_F(PathExistsCheckedTest, CachedAnswerAgeChoosesTheEchoTimeOut)
         std::uint32_t age;
         int expectedTimeout; // 0: the cached answer stands, no probe
     } cases[] = {
-        {true, 0, 0},        {true, 9999, 0},    {true, 10000, 50},   {true, 29999, 50},
-        {true, 30000, 500},  {false, 0, 0},      {false, 999, 0},     {false, 1000, 50},
-        {false, 9999, 50},   {false, 10000, 500}, {false, 100000, 500},
+        {true, 0, 0},    {true, 9999, 0},   {true, 10000, 50}, {true, 29999, 50},   {true, 30000, 500},   {false, 0, 0},
+        {false, 999, 0}, {false, 1000, 50}, {false, 9999, 50}, {false, 10000, 500}, {false, 100000, 500},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "answered " << c.answeredBefore << " age " << c.age);

@@ -1,9 +1,9 @@
-#include "util/guid_text.h"
 #include "app/profile_storage.h"
 #include "app/settings_line_codec.h"
 #include "platform/registry.h"
 #include "platform/tick.h"
 #include "support/temp_dir.h"
+#include "util/guid_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <thread>
 #include <linux/capability.h>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -95,8 +95,15 @@ TEST_F(ProfileStorageTest, StartsOnThePerUserDataFile)
 TEST_F(ProfileStorageTest, GetIntReadsTheLeadingNumberOrTheDefault)
 {
     const std::pair<const char*, int> cases[] = {
-        {"12abc", 12}, {"abc", -7},         {"", -7},          {" -5", -5},           {"+3", 3},
-        {"-", -7},     {"99999999999", -7}, {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
+        {"12abc", 12},
+        {"abc", -7},
+        {"", -7},
+        {" -5", -5},
+        {"+3", 3},
+        {"-", -7},
+        {"99999999999", -7},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
         {"2147483648", -7},
     };
     for (const auto& [text, expected] : cases) {
@@ -342,8 +349,8 @@ TEST_F(ProfileStorageTest, AllUsersStoreNeedsAdministratorRightsOnceChanged)
     EXPECT_TRUE(store.Save(true)) << "an unchanged all-users store may be written";
 
     store.SetInt("S", "K", 2);
-    const std::string refused = "Access to configuration file \"" + path.string() +
-                                "\" denied!\n\nYou need Administrator rights.";
+    const std::string refused =
+        "Access to configuration file \"" + path.string() + "\" denied!\n\nYou need Administrator rights.";
     EXPECT_FALSE(store.Save(true));
     now += 5000;
     EXPECT_FALSE(store.Save(true)); // within 5000 ms: refused without a message

@@ -37,18 +37,18 @@ const std::string kEmoji = "\xF0\x9F\x98\x80";
 TEST(SettingsDataFile, PlainFileIsWrittenByteExactInUtf16KeyOrder)
 {
     const SettingsValues values = {
-        {"b\\k", "v"},
-        {"B\\k", "x"},
-        {"a\\k", " 1 \t2 "},
-        {"U\\" + kFullwidthTilde, "t"},
-        {"U\\" + kEmoji, "e"},
+        {"b\\k", "v"}, {"B\\k", "x"}, {"a\\k", " 1 \t2 "}, {"U\\" + kFullwidthTilde, "t"}, {"U\\" + kEmoji, "e"},
     };
     EXPECT_EQ(Write(values, false), ";PV1\r\n"
                                     "B\\k\tx\r\n"
-                                    "U\\" + kEmoji + "\te\r\n"
-                                    "U\\" + kFullwidthTilde + "\tt\r\n"
-                                    "a\\k\t 1 \t2 \r\n"
-                                    "b\\k\tv\r\n");
+                                    "U\\" +
+                                        kEmoji +
+                                        "\te\r\n"
+                                        "U\\" +
+                                        kFullwidthTilde +
+                                        "\tt\r\n"
+                                        "a\\k\t 1 \t2 \r\n"
+                                        "b\\k\tv\r\n");
 }
 
 TEST(SettingsDataFile, EncipheredFileIsWrittenByteExact)
@@ -60,9 +60,12 @@ TEST(SettingsDataFile, EncipheredFileIsWrittenByteExact)
 TEST(SettingsDataFile, BothFormsReadBackEveryValueExactly)
 {
     const SettingsValues values = {
-        {"Blanks\\Lead", "  value"},       {"Blanks\\Trail", "value \t "},
-        {"Blanks\\Only", " "},             {"Tabs\\Inside", "a\tb\t\tc"},
-        {"Empty\\Value", ""},              {"Lines\\Break", "one\r\ntwo\nthree\r"},
+        {"Blanks\\Lead", "  value"},
+        {"Blanks\\Trail", "value \t "},
+        {"Blanks\\Only", " "},
+        {"Tabs\\Inside", "a\tb\t\tc"},
+        {"Empty\\Value", ""},
+        {"Lines\\Break", "one\r\ntwo\nthree\r"},
         {"Text\\Unicode", "\xC3\xA9 " + kEmoji},
     };
     for (bool enciphered : {false, true}) {
@@ -104,9 +107,8 @@ TEST(SettingsDataFile, DamagedAndMalformedLinesAreSkippedAlone)
                              "no tab here\r\n"
                              "\tempty key\r\n"
                              "k\tone-character key\r\n" +
-                             Hex("x\tshort key, enciphered") + "\r\n" +
-                             "\r\n" +
-                             Hex("S\\Three\t3") + "\n" // LF alone ends a line too
+                             Hex("x\tshort key, enciphered") + "\r\n" + "\r\n" + Hex("S\\Three\t3") +
+                             "\n" // LF alone ends a line too
                              "S\\One\treplaced\r\n"
                              "S\\Last\tno line end";
     const SettingsValues expected = {{"S\\One", "replaced"}, {"S\\Three", "3"}, {"S\\Last", "no line end"}};
@@ -135,8 +137,8 @@ using settings_test::LegacyLine;
 
 TEST(SettingsDataFile, LegacyFilesLoad)
 {
-    const std::string enciphered = LegacyLine("Old\\Name\tcaf\xE9") + "\r\n" + LegacyLine("Old\\[x]=\t1") +
-                                   "\r\n" + "Old\\Plain\tp\r\n";
+    const std::string enciphered =
+        LegacyLine("Old\\Name\tcaf\xE9") + "\r\n" + LegacyLine("Old\\[x]=\t1") + "\r\n" + "Old\\Plain\tp\r\n";
     EXPECT_EQ(Read(enciphered),
               (SettingsValues{{"Old\\Name", "caf\xC3\xA9"}, {"Old\\[x]=", "1"}, {"Old\\Plain", "p"}}));
 

@@ -1,6 +1,6 @@
-#include "util/crc16.h"
 #include "app/settings_line_codec.h"
 #include "legacy_settings_line.h"
+#include "util/crc16.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,10 @@ namespace {
 
 using settings_test::LegacyLine;
 
-bool InPrivateUseArea(unsigned unit) { return unit >= 0xE000 && unit <= 0xF8FF; }
+bool InPrivateUseArea(unsigned unit)
+{
+    return unit >= 0xE000 && unit <= 0xF8FF;
+}
 
 TEST(SettingsLineCodec, KeyCollisionsLieInThePrivateUseArea)
 {
@@ -34,9 +37,7 @@ TEST(SettingsLineCodec, AbcEncodesToTwentyEightDigitsWithItsCrcAtTheEnd)
 TEST(SettingsLineCodec, TextsComeBackUnchanged)
 {
     const std::string texts[] = {
-        "Section\\Key\tvalue",
-        "A\\b\t  blanks and\ttabs\t ",
-        "Multi\\Line\tfirst\r\nsecond\nthird\r",
+        "Section\\Key\tvalue", "A\\b\t  blanks and\ttabs\t ", "Multi\\Line\tfirst\r\nsecond\nthird\r",
         "Unicode\\\xC3\xA9\t\xE2\x82\xAC \xF0\x9F\x98\x80", // é, €, an emoji (a surrogate pair)
     };
     for (const std::string& text : texts) {
@@ -154,11 +155,13 @@ TEST(SettingsLineCodec, LegacyLinesDecodeAndFailTheirCheck)
     std::string badCrc = line;
     badCrc.back() = badCrc.back() == '0' ? '1' : '0';
     const std::string cases[] = {
-        damaged, badCrc,
+        damaged,
+        badCrc,
         line.substr(0, line.size() - 4) + "zzzz", // reads as CRC 0, which is not this text's
         line.substr(0, line.size() - 4) + "-0 1",
-        LegacyLine("x").substr(0, 4),             // nothing before the CRC
-        "", "abc",
+        LegacyLine("x").substr(0, 4), // nothing before the CRC
+        "",
+        "abc",
     };
     for (const std::string& bad : cases)
         EXPECT_EQ(DecodeLegacySettingsLine(bad), "") << bad;

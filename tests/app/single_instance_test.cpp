@@ -44,8 +44,7 @@ TEST(InstanceName, PartsFollowTheSessionEnvironment)
         {":0", std::nullopt, "4294967296", kInstanceNameLogon, "Base-0000000100000000"},
         {":0", std::nullopt, "c2", kInstanceNameLogon, "Base-c2"},
         {":0", std::nullopt, std::nullopt, kInstanceNameLogon, "Base"},
-        {":0", std::nullopt, "7", kInstanceNameLogon | kInstanceNameDesktop,
-         "Base-:0-0000000000000007"},
+        {":0", std::nullopt, "7", kInstanceNameLogon | kInstanceNameDesktop, "Base-:0-0000000000000007"},
         {":0", std::nullopt, "7", 0, "Base"},
     };
     for (const Case& c : cases) {

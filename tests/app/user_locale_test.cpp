@@ -9,9 +9,18 @@ namespace {
 TEST(UserLocale, EnglishLocalesAreRecognised)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"en_US.UTF-8", true}, {"en_GB", true},  {"en_ZA.ISO-8859-1", true}, {"en", true},
-        {"en.UTF-8", true},    {"en@euro", true}, {"de_DE.UTF-8", false},    {"C", false},
-        {"POSIX", false},      {"", false},       {"eng", false},            {"C.UTF-8", false},
+        {"en_US.UTF-8", true},
+        {"en_GB", true},
+        {"en_ZA.ISO-8859-1", true},
+        {"en", true},
+        {"en.UTF-8", true},
+        {"en@euro", true},
+        {"de_DE.UTF-8", false},
+        {"C", false},
+        {"POSIX", false},
+        {"", false},
+        {"eng", false},
+        {"C.UTF-8", false},
     };
     for (const auto& [name, english] : cases)
         EXPECT_EQ(IsEnglishLocaleName(name), english) << name;

@@ -82,7 +82,10 @@ TEST(TelBookBase, RefusedHeaderKeepsThePreviousPhoneBook)
     } cases[] = {
         {"\x02\x02\x32"sv, -17},
         {"\x01\x02\x36"sv, -17},
-        {"\x02\x02\x32\xFF" "Other\0\0\0\x01\0" "1\0"sv, -17},
+        {"\x02\x02\x32\xFF"
+         "Other\0\0\0\x01\0"
+         "1\0"sv,
+         -17},
         {""sv, -16},
         {"\x01"sv, -16},
         {"\x01\x02"sv, -16},
@@ -90,7 +93,10 @@ TEST(TelBookBase, RefusedHeaderKeepsThePreviousPhoneBook)
     for (const auto& c : cases) {
         SCOPED_TRACE(Hex(c.file));
         CLyTelBookBase book;
-        ASSERT_EQ(Read(book, "\x01\x02\x39\xFF" "Keep\0\0\0\x01\0" "1\0"sv), 0);
+        ASSERT_EQ(Read(book, "\x01\x02\x39\xFF"
+                             "Keep\0\0\0\x01\0"
+                             "1\0"sv),
+                  0);
         EXPECT_EQ(Read(book, c.file), c.result);
         EXPECT_EQ(book.GetType(), 57u);
         ASSERT_EQ(book.GetEntryCount(), 1u);
@@ -113,12 +119,18 @@ TEST(TelBookBase, MalformedEntriesAreDroppedAndTheRestIsRead)
 {
     CLyTelBookBase book;
     const std::string_view file = "\x01\x02\x32"
-                                  "\x00\x41"                          // stray bytes before the first entry
-                                  "\xFF" "Broken"                      // no terminator
-                                  "\xFF" "NoType\0\0\0"                // ends before its Type
-                                  "\xFF\xFF"                           // an empty entry
-                                  "\xFF" "  Studio \0\0\0\x01\0" "12345\0" // trimmed name
-                                  "\xFF" "studio\0\0\0\x01\0" "2\0"sv; // differs only in case
+                                  "\x00\x41" // stray bytes before the first entry
+                                  "\xFF"
+                                  "Broken" // no terminator
+                                  "\xFF"
+                                  "NoType\0\0\0" // ends before its Type
+                                  "\xFF\xFF"     // an empty entry
+                                  "\xFF"
+                                  "  Studio \0\0\0\x01\0"
+                                  "12345\0" // trimmed name
+                                  "\xFF"
+                                  "studio\0\0\0\x01\0"
+                                  "2\0"sv; // differs only in case
     ASSERT_EQ(Read(book, file), 0);
     ASSERT_EQ(book.GetEntryCount(), 2u);
     ASSERT_NE(book.Lookup("Studio"), nullptr);
@@ -139,8 +151,7 @@ TEST(TelBookBase, RoundTripKeepsEveryEntry)
     cafe.SetNumberPart(0, "+49 ");
     cafe.SetNumberPart(1, "089 123");
     cafe.SetNumberPart(2, "x");
-    const std::vector<CTelBookEntryData> entries = {cafe, MakeStudio(), MakeEntry("studio", "1"),
-                                                    MakeEntry("", "0")};
+    const std::vector<CTelBookEntryData> entries = {cafe, MakeStudio(), MakeEntry("studio", "1"), MakeEntry("", "0")};
     for (const CTelBookEntryData& entry : entries)
         ASSERT_TRUE(book.SetEntry(entry));
 

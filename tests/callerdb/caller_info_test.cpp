@@ -190,14 +190,31 @@ TEST(CallerInfo, SetCurrentNumber)
     const std::vector<NumberRow> start = {{"030 111", "Home", 5, 11}, {"0555", "?", 1, 0}};
     const Case cases[] = {
         {"known id selects its number", "0999", 11, {"030 111", "0555"}, {"Home", "?"}, {5, 1}, {11, 0}, "030 111"},
-        {"new id appends", "0999", 42, {"030 111", "0555", "0999"}, {"Home", "?", "?"}, {5, 1, 1}, {11, 0, 42},
+        {"new id appends", "0999", 42, {"030 111", "0555", "0999"}, {"Home", "?", "?"}, {5, 1, 1}, {11, 0, 42}, "0999"},
+        {"no id: the number without a database id takes the text",
+         "0999",
+         0,
+         {"030 111", "0999"},
+         {"Home", "?"},
+         {5, 1},
+         {11, 0},
          "0999"},
-        {"no id: the number without a database id takes the text", "0999", 0, {"030 111", "0999"}, {"Home", "?"},
-         {5, 1}, {11, 0}, "0999"},
-        {"no id, known text: the listed number is used as it is", "030 111", 0, {"030 111", "0555"},
-         {"Home", "?"}, {5, 1}, {11, 0}, "030 111"},
-        {"empty text with an unknown id changes nothing", "", 42, {"030 111", "0555"}, {"Home", "?"}, {5, 1},
-         {11, 0}, ""},
+        {"no id, known text: the listed number is used as it is",
+         "030 111",
+         0,
+         {"030 111", "0555"},
+         {"Home", "?"},
+         {5, 1},
+         {11, 0},
+         "030 111"},
+        {"empty text with an unknown id changes nothing",
+         "",
+         42,
+         {"030 111", "0555"},
+         {"Home", "?"},
+         {5, 1},
+         {11, 0},
+         ""},
     };
     for (const Case& c : cases) {
         CCallerInfo record = CallerWithNumbers(start);
@@ -207,9 +224,9 @@ TEST(CallerInfo, SetCurrentNumber)
         EXPECT_EQ(std::vector<std::int32_t>(record.m_typeIds.begin(), record.m_typeIds.begin() + c.typeIds.size()),
                   c.typeIds)
             << c.what;
-        EXPECT_EQ(
-            std::vector<std::int32_t>(record.m_numberIds.begin(), record.m_numberIds.begin() + c.numberIds.size()),
-            c.numberIds)
+        EXPECT_EQ(std::vector<std::int32_t>(record.m_numberIds.begin(),
+                                            record.m_numberIds.begin() + c.numberIds.size()),
+                  c.numberIds)
             << c.what;
         EXPECT_EQ(record.m_number, c.current) << c.what;
     }
@@ -248,24 +265,78 @@ TEST(CallerInfo, EqualityComparesTheCallerButNotTheCarriedValues)
 
     using Change = std::function<void(CCallerInfo&)>;
     const std::pair<const char*, Change> different[] = {
-        {"state", [](CCallerInfo& r) { r.m_state = kEdited; }},
-        {"caller id", [](CCallerInfo& r) { r.m_callerId = 101; }},
-        {"name case", [](CCallerInfo& r) { r.m_name = "maier"; }},
-        {"first name", [](CCallerInfo& r) { r.m_firstName = "Eva"; }},
-        {"street", [](CCallerInfo& r) { r.m_street = "Weg 1"; }},
-        {"zip", [](CCallerInfo& r) { r.m_zip = "10115"; }},
-        {"town", [](CCallerInfo& r) { r.m_town = "Berlin"; }},
-        {"topic", [](CCallerInfo& r) { r.m_topic = "line one"; }},
-        {"number", [](CCallerInfo& r) { r.m_number = ""; }},
-        {"gender", [](CCallerInfo& r) { r.m_gender = 1; }},
-        {"mood", [](CCallerInfo& r) { r.m_mood = 3; }},
-        {"blocked-until", [&](CCallerInfo& r) { r.m_blockedUntil = clock.Now().PlusDays(0.6 * kSecond); }},
-        {"blocked-until null", [](CCallerInfo& r) { r.m_blockedUntil = DateTime::Null(); }},
-        {"flag 1", [](CCallerInfo& r) { r.m_flag1 = 1; }},
-        {"numbers", [](CCallerInfo& r) { r.m_numbers.SetPart(1, "0800"); }},
-        {"number types", [](CCallerInfo& r) { r.m_numberTypes.SetPart(0, "Work"); }},
-        {"type id", [](CCallerInfo& r) { r.m_typeIds[19] = 2; }},
-        {"type id count", [](CCallerInfo& r) { r.m_typeIds.push_back(1); }},
+        {"state",
+         [](CCallerInfo& r) {
+             r.m_state = kEdited;
+         }},
+        {"caller id",
+         [](CCallerInfo& r) {
+             r.m_callerId = 101;
+         }},
+        {"name case",
+         [](CCallerInfo& r) {
+             r.m_name = "maier";
+         }},
+        {"first name",
+         [](CCallerInfo& r) {
+             r.m_firstName = "Eva";
+         }},
+        {"street",
+         [](CCallerInfo& r) {
+             r.m_street = "Weg 1";
+         }},
+        {"zip",
+         [](CCallerInfo& r) {
+             r.m_zip = "10115";
+         }},
+        {"town",
+         [](CCallerInfo& r) {
+             r.m_town = "Berlin";
+         }},
+        {"topic",
+         [](CCallerInfo& r) {
+             r.m_topic = "line one";
+         }},
+        {"number",
+         [](CCallerInfo& r) {
+             r.m_number = "";
+         }},
+        {"gender",
+         [](CCallerInfo& r) {
+             r.m_gender = 1;
+         }},
+        {"mood",
+         [](CCallerInfo& r) {
+             r.m_mood = 3;
+         }},
+        {"blocked-until",
+         [&](CCallerInfo& r) {
+             r.m_blockedUntil = clock.Now().PlusDays(0.6 * kSecond);
+         }},
+        {"blocked-until null",
+         [](CCallerInfo& r) {
+             r.m_blockedUntil = DateTime::Null();
+         }},
+        {"flag 1",
+         [](CCallerInfo& r) {
+             r.m_flag1 = 1;
+         }},
+        {"numbers",
+         [](CCallerInfo& r) {
+             r.m_numbers.SetPart(1, "0800");
+         }},
+        {"number types",
+         [](CCallerInfo& r) {
+             r.m_numberTypes.SetPart(0, "Work");
+         }},
+        {"type id",
+         [](CCallerInfo& r) {
+             r.m_typeIds[19] = 2;
+         }},
+        {"type id count",
+         [](CCallerInfo& r) {
+             r.m_typeIds.push_back(1);
+         }},
     };
     for (const auto& [what, change] : different) {
         CCallerInfo changed = base;
@@ -274,18 +345,44 @@ TEST(CallerInfo, EqualityComparesTheCallerButNotTheCarriedValues)
     }
 
     const std::pair<const char*, Change> same[] = {
-        {"value 1", [](CCallerInfo& r) { r.m_value1 = 7; }},
-        {"value 2", [](CCallerInfo& r) { r.m_value2 = 99; }},
-        {"flag 2", [](CCallerInfo& r) { r.m_flag2 = 1; }},
-        {"date 1", [](CCallerInfo& r) { r.m_date1 = DateTime(40000); }},
-        {"date 3", [](CCallerInfo& r) { r.m_date3 = DateTime::Null(); }},
-        {"date 4", [](CCallerInfo& r) { r.m_date4 = DateTime::Invalid(); }},
-        {"number id", [](CCallerInfo& r) { r.m_numberIds[0] = 77; }},
-        {"number id count", [](CCallerInfo& r) { r.m_numberIds.resize(3); }},
-        {"blocked-until within half a second", [&](CCallerInfo& r) {
+        {"value 1",
+         [](CCallerInfo& r) {
+             r.m_value1 = 7;
+         }},
+        {"value 2",
+         [](CCallerInfo& r) {
+             r.m_value2 = 99;
+         }},
+        {"flag 2",
+         [](CCallerInfo& r) {
+             r.m_flag2 = 1;
+         }},
+        {"date 1",
+         [](CCallerInfo& r) {
+             r.m_date1 = DateTime(40000);
+         }},
+        {"date 3",
+         [](CCallerInfo& r) {
+             r.m_date3 = DateTime::Null();
+         }},
+        {"date 4",
+         [](CCallerInfo& r) {
+             r.m_date4 = DateTime::Invalid();
+         }},
+        {"number id",
+         [](CCallerInfo& r) {
+             r.m_numberIds[0] = 77;
+         }},
+        {"number id count",
+         [](CCallerInfo& r) {
+             r.m_numberIds.resize(3);
+         }},
+        {"blocked-until within half a second",
+         [&](CCallerInfo& r) {
              r.m_blockedUntil = clock.Now().PlusDays(0.4 * kSecond);
          }},
-        {"number list grown and shrunk again", [](CCallerInfo& r) {
+        {"number list grown and shrunk again",
+         [](CCallerInfo& r) {
              r.m_numbers.SetPart(0, std::string(500, '1'));
              r.m_numbers.SetPart(0, "030 111");
          }},

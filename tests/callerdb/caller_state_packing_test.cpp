@@ -132,7 +132,9 @@ TEST_F(CallerStatePacking, CutsALongTopicOnAWholeCharacter)
         const char* what;
         std::string character;
     };
-    const Case cases[] = {{"1 byte", "t"}, {"2 bytes", "\xC3\xA4"}, {"3 bytes", "\xE2\x82\xAC"},
+    const Case cases[] = {{"1 byte", "t"},
+                          {"2 bytes", "\xC3\xA4"},
+                          {"3 bytes", "\xE2\x82\xAC"},
                           {"4 bytes", "\xF0\x9F\x93\x9E"}};
     // number 7 + name 5 + first name 3 + town 5 bytes and four separating zeros
     const std::size_t room = kTextsCapacity - (7 + 5 + 3 + 5 + 4);
@@ -219,15 +221,42 @@ TEST_F(CallerStatePacking, MatchesRecordComparesWhatTheLineShows)
 
     using Change = std::function<void(CCallerInfo&)>;
     const std::pair<const char*, Change> differs[] = {
-        {"state", [](CCallerInfo& r) { r.m_state = kHasRecord; }},
-        {"caller id", [](CCallerInfo& r) { r.m_callerId = 5; }},
-        {"gender", [](CCallerInfo& r) { r.m_gender = 1; }},
-        {"mood", [](CCallerInfo& r) { r.m_mood = 1; }},
-        {"flag 1", [](CCallerInfo& r) { r.m_flag1 = 0; }},
-        {"blocked", [](CCallerInfo& r) { r.SetBlocked(false); }},
-        {"name", [](CCallerInfo& r) { r.m_name = "maier"; }},
-        {"first name", [](CCallerInfo& r) { r.m_firstName = "Anna"; }},
-        {"topic", [](CCallerInfo& r) { r.m_topic += "!"; }},
+        {"state",
+         [](CCallerInfo& r) {
+             r.m_state = kHasRecord;
+         }},
+        {"caller id",
+         [](CCallerInfo& r) {
+             r.m_callerId = 5;
+         }},
+        {"gender",
+         [](CCallerInfo& r) {
+             r.m_gender = 1;
+         }},
+        {"mood",
+         [](CCallerInfo& r) {
+             r.m_mood = 1;
+         }},
+        {"flag 1",
+         [](CCallerInfo& r) {
+             r.m_flag1 = 0;
+         }},
+        {"blocked",
+         [](CCallerInfo& r) {
+             r.SetBlocked(false);
+         }},
+        {"name",
+         [](CCallerInfo& r) {
+             r.m_name = "maier";
+         }},
+        {"first name",
+         [](CCallerInfo& r) {
+             r.m_firstName = "Anna";
+         }},
+        {"topic",
+         [](CCallerInfo& r) {
+             r.m_topic += "!";
+         }},
     };
     for (const auto& [what, change] : differs) {
         CCallerInfo changed = record;
@@ -236,16 +265,40 @@ TEST_F(CallerStatePacking, MatchesRecordComparesWhatTheLineShows)
     }
 
     const std::pair<const char*, Change> matches[] = {
-        {"number", [](CCallerInfo& r) { r.m_number = "0999"; }},
-        {"town", [](CCallerInfo& r) { r.m_town = "Bonn"; }},
-        {"number id", [](CCallerInfo& r) { r.m_numberIds[0] = 99; }},
-        {"flag 2", [](CCallerInfo& r) { r.m_flag2 = 0; }},
-        {"value 1", [](CCallerInfo& r) { r.m_value1 = 1; }},
-        {"value 2", [](CCallerInfo& r) { r.m_value2 = 1; }},
-        {"street", [](CCallerInfo& r) { r.m_street = "Other"; }},
+        {"number",
+         [](CCallerInfo& r) {
+             r.m_number = "0999";
+         }},
+        {"town",
+         [](CCallerInfo& r) {
+             r.m_town = "Bonn";
+         }},
+        {"number id",
+         [](CCallerInfo& r) {
+             r.m_numberIds[0] = 99;
+         }},
+        {"flag 2",
+         [](CCallerInfo& r) {
+             r.m_flag2 = 0;
+         }},
+        {"value 1",
+         [](CCallerInfo& r) {
+             r.m_value1 = 1;
+         }},
+        {"value 2",
+         [](CCallerInfo& r) {
+             r.m_value2 = 1;
+         }},
+        {"street",
+         [](CCallerInfo& r) {
+             r.m_street = "Other";
+         }},
         // Packed to its two bits, gender 6 is written as 2: the block written from
         // it must still match.
-        {"gender beyond its bits", [](CCallerInfo& r) { r.m_gender = 6; }},
+        {"gender beyond its bits",
+         [](CCallerInfo& r) {
+             r.m_gender = 6;
+         }},
     };
     for (const auto& [what, change] : matches) {
         CCallerInfo changed = record;

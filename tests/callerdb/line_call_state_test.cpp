@@ -82,10 +82,7 @@ protected:
         Sent();
     }
 
-    void TearDown() override
-    {
-        unit.reset();
-    }
+    void TearDown() override { unit.reset(); }
 
     CQx4InfoBase& Info() { return *unit->GetQx4InfoBase(); }
     CQx4ConfigBase& Config() { return *unit->GetQx4ConfigBase(); }
@@ -154,7 +151,9 @@ protected:
 
     // Declared first: the unit reads both clocks from its construction on.
     std::uint32_t tick = 500000;
-    platform::ScopedTickSource ticks{[this] { return tick; }};
+    platform::ScopedTickSource ticks{[this] {
+        return tick;
+    }};
     ControlledClock clock;
     testsupport::IsolatedFolders folders;
     CProfileStorage store;

@@ -22,7 +22,10 @@ CTelBookEntryData ReadForm(std::string_view form, std::int32_t deviceType = 50)
 }
 
 // The Numbers bytes at the end of a stored form whose Name and AuxText are empty.
-std::string_view NumbersOf(const std::string& form) { return std::string_view(form).substr(4); }
+std::string_view NumbersOf(const std::string& form)
+{
+    return std::string_view(form).substr(4);
+}
 
 TEST(TelBookEntryData, StudioEntryHasItsSeventeenByteForm)
 {
@@ -45,7 +48,9 @@ TEST(TelBookEntryData, TextsUseCodePage1252AndLoseSurroundingBlanks)
     entry.SetType(0);
     entry.SetNumberPart(0, "+49 ");
     entry.SetNumberPart(1, "089 ☎ 1");
-    EXPECT_EQ(entry.GetStoredForm(), "Caf\xE9 M\xFCller\0\x42Gr\xF6\xDF" "e\0\0+49 \0" "089 \xE2\x98\x8E 1\0"sv);
+    EXPECT_EQ(entry.GetStoredForm(), "Caf\xE9 M\xFCller\0\x42Gr\xF6\xDF"
+                                     "e\0\0+49 \0"
+                                     "089 \xE2\x98\x8E 1\0"sv);
     EXPECT_TRUE(ReadForm(entry.GetStoredForm()).IsEqual(entry));
 
     const CTelBookEntryData trimmed = ReadForm(" \tStudio  \0\0 aux\r\n\0\x01\0"sv);
@@ -68,14 +73,14 @@ TEST(TelBookEntryData, NumbersAreCutOnCharacterBoundaries)
     for (int i = 0; i < 32; ++i)
         faces += "😀"; // 4 bytes each: 128 bytes
     const Case cases[] = {
-        {"", 2},                         // part 0 empty and nothing else: two zeros
-        {"12345", 7},                    // part 0 empty, its separator, the number, one zero
-        {std::string(124, '1'), 126},    // fits exactly
-        {std::string(127, '1'), 126},    // ASCII: cut to 125 bytes
-        {euros, 1 + 41 * 3 + 1},         // the 42nd euro sign would pass 125 bytes
+        {"", 2},                            // part 0 empty and nothing else: two zeros
+        {"12345", 7},                       // part 0 empty, its separator, the number, one zero
+        {std::string(124, '1'), 126},       // fits exactly
+        {std::string(127, '1'), 126},       // ASCII: cut to 125 bytes
+        {euros, 1 + 41 * 3 + 1},            // the 42nd euro sign would pass 125 bytes
         {"1" + euros, 1 + 1 + 41 * 3 + 1},  // the cut falls between two signs
         {"12" + euros, 1 + 2 + 40 * 3 + 1}, // the cut would fall inside a sign
-        {faces, 1 + 31 * 4 + 1},         // four-byte characters
+        {faces, 1 + 31 * 4 + 1},            // four-byte characters
         {"1" + faces, 1 + 1 + 30 * 4 + 1},
     };
     for (const Case& c : cases) {
@@ -98,10 +103,10 @@ TEST(TelBookEntryData, NumbersAreCutOnCharacterBoundaries)
 TEST(TelBookEntryData, StoredFormNeverHoldsTheEntryMark)
 {
     CTelBookEntryData entry(50, 2);
-    entry.SetName("Meyerÿ");         // 0xFF in code page 1252
+    entry.SetName("Meyerÿ");             // 0xFF in code page 1252
     entry.SetAuxText("Y\u0308 y\u0308"); // composes to 0x9F and 0xFF
     entry.SetFlags(0xFF);
-    entry.SetNumberPart(1, "12");    // Type stays -1, "none"
+    entry.SetNumberPart(1, "12"); // Type stays -1, "none"
     const std::string form = entry.GetStoredForm();
     EXPECT_EQ(std::count(form.begin(), form.end(), '\xFF'), 0);
 
@@ -124,12 +129,12 @@ TEST(TelBookEntryData, TruncatedFormsLeaveTheEntryEmpty)
 {
     const std::string_view forms[] = {
         ""sv,
-        "Studio"sv,             // name not terminated
-        "Studio\0"sv,           // no Flags
-        "Studio\0\0"sv,         // no AuxText
-        "Studio\0\0aux"sv,      // AuxText not terminated
-        "Studio\0\0\0"sv,       // no Type
-        "Studio\0\0\0\x01"sv,   // no Numbers
+        "Studio"sv,           // name not terminated
+        "Studio\0"sv,         // no Flags
+        "Studio\0\0"sv,       // no AuxText
+        "Studio\0\0aux"sv,    // AuxText not terminated
+        "Studio\0\0\0"sv,     // no Type
+        "Studio\0\0\0\x01"sv, // no Numbers
     };
     for (const std::string_view form : forms) {
         CTelBookEntryData entry = ReadForm(kStudioForm);

@@ -13,9 +13,12 @@ namespace tel_book_test {
 using namespace std::string_view_literals;
 
 // "Studio": Flags 0, no AuxText, Type 1, Numbers part 0 empty and part 1 "12345".
-inline constexpr std::string_view kStudioForm = "Studio\0\0\0\x01\0" "12345\0"sv;
+inline constexpr std::string_view kStudioForm = "Studio\0\0\0\x01\0"
+                                                "12345\0"sv;
 // The file that holds nothing but "Studio".
-inline constexpr std::string_view kStudioFile = "\x01\x02\x32\xFF" "Studio\0\0\0\x01\0" "12345\0"sv;
+inline constexpr std::string_view kStudioFile = "\x01\x02\x32\xFF"
+                                                "Studio\0\0\0\x01\0"
+                                                "12345\0"sv;
 
 inline CTelBookEntryData MakeStudio()
 {
@@ -26,9 +29,15 @@ inline CTelBookEntryData MakeStudio()
     return entry;
 }
 
-inline std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+inline std::vector<std::uint8_t> Bytes(std::string_view text)
+{
+    return {text.begin(), text.end()};
+}
 
-inline std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+inline std::string Text(const std::vector<std::uint8_t>& bytes)
+{
+    return {bytes.begin(), bytes.end()};
+}
 
 inline std::string Hex(std::string_view bytes)
 {

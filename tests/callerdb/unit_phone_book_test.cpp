@@ -13,7 +13,10 @@ using namespace std::string_view_literals;
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(std::string_view text)
+{
+    return {text.begin(), text.end()};
+}
 
 // Without the caller-database layer the unit object holds an empty phone book:
 // it still checks headers and writes a valid empty file.
@@ -21,7 +24,11 @@ TEST(UnitPhoneBook, PlainBaseIsAnEmptyPhoneBook)
 {
     UnitPhoneBook book;
     std::uint32_t consumed = 0;
-    EXPECT_EQ(book.ReadImage(Bytes("\x01\x02\x39\xFF" "Studio\0\0\0\x01\0" "1\0"sv), consumed), 0);
+    EXPECT_EQ(book.ReadImage(Bytes("\x01\x02\x39\xFF"
+                                   "Studio\0\0\0\x01\0"
+                                   "1\0"sv),
+                             consumed),
+              0);
     EXPECT_EQ(consumed, 17u);
     EXPECT_EQ(book.GetType(), 57u);
     EXPECT_EQ(book.GetEntryCount(), 0u);

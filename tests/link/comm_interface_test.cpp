@@ -108,8 +108,8 @@ TEST(AcknowledgeWindowTest, TableOfAcknowledgesAndRejects)
         SCOPED_TRACE(row.name);
         MemoryTransport link(Quiet());
         for (std::size_t i = 0; i < row.outstanding.size(); ++i)
-            link.AddToAcknowledgeList(DataTelegram(static_cast<std::uint8_t>(row.outstanding[i]),
-                                                   i == 0 ? row.oldestTransmissions : 1));
+            link.AddToAcknowledgeList(
+                DataTelegram(static_cast<std::uint8_t>(row.outstanding[i]), i == 0 ? row.oldestTransmissions : 1));
         link.SetRepeatFlag(true); // every call starts by clearing it
 
         link.AcknowledgeWindow(static_cast<std::uint8_t>(row.a), row.kind);
@@ -279,8 +279,7 @@ TEST(ClearQueuesTest, EmptiesAllListsAndHandsRingSlotsBack)
     const std::vector<std::uint8_t> frame = MakeUnitFrame(kTelegramTypeUnitData, parameters);
     std::size_t position = 0;
     FrameParseState state;
-    ASSERT_TRUE(ParseFrameBytes(position, frame.data(), frame.size(), receiver.GetReceiveTelegram(), state,
-                                nullptr));
+    ASSERT_TRUE(ParseFrameBytes(position, frame.data(), frame.size(), receiver.GetReceiveTelegram(), state, nullptr));
     TelegramPtr slot = receiver.CreateTelegram(receiver.GetReceiveTelegram(), nullptr);
     ASSERT_NE(slot, nullptr);
     ASSERT_EQ(receiver.CountFreeSlots(), TelegramReceiver::kRingSlots - 1);
@@ -306,23 +305,21 @@ TEST(StatisticsTest, TextListsThirteenCountersInOrder)
     MemoryTransport link(Quiet());
     std::string text;
     link.GetStatistics(text);
-    EXPECT_EQ(text,
-              "\nTG sended:\n\t      0 : Poll\n\t      0 : Data\n\t      0 : 1 repetition\n"
-              "\t      0 : 2 repetitions\n\t      0 : 3 repetitions\n\t      0 : without success\n"
-              "TG received:\n\t      0 : correct\n\t      0 : wrong\n\t      0 : PacketResponse\n"
-              "\t      0 : PacketRejects\n\t      0 : StartFlag expected\n"
-              "ReceiveBuffer\n\t      0 : fill state\n\t      0 : overflows\n");
+    EXPECT_EQ(text, "\nTG sended:\n\t      0 : Poll\n\t      0 : Data\n\t      0 : 1 repetition\n"
+                    "\t      0 : 2 repetitions\n\t      0 : 3 repetitions\n\t      0 : without success\n"
+                    "TG received:\n\t      0 : correct\n\t      0 : wrong\n\t      0 : PacketResponse\n"
+                    "\t      0 : PacketRejects\n\t      0 : StartFlag expected\n"
+                    "ReceiveBuffer\n\t      0 : fill state\n\t      0 : overflows\n");
 
     // Each counter a value of its own; the response count (8) is not printed.
     for (int i = 0; i < static_cast<int>(LinkStatistics::kCount); ++i)
         link.Statistics().Set(static_cast<LinkCounter>(i), 100 + i);
     link.GetStatistics(text);
-    EXPECT_EQ(text,
-              "\nTG sended:\n\t    100 : Poll\n\t    101 : Data\n\t    102 : 1 repetition\n"
-              "\t    103 : 2 repetitions\n\t    104 : 3 repetitions\n\t    105 : without success\n"
-              "TG received:\n\t    106 : correct\n\t    107 : wrong\n\t    109 : PacketResponse\n"
-              "\t    110 : PacketRejects\n\t    111 : StartFlag expected\n"
-              "ReceiveBuffer\n\t    112 : fill state\n\t    113 : overflows\n");
+    EXPECT_EQ(text, "\nTG sended:\n\t    100 : Poll\n\t    101 : Data\n\t    102 : 1 repetition\n"
+                    "\t    103 : 2 repetitions\n\t    104 : 3 repetitions\n\t    105 : without success\n"
+                    "TG received:\n\t    106 : correct\n\t    107 : wrong\n\t    109 : PacketResponse\n"
+                    "\t    110 : PacketRejects\n\t    111 : StartFlag expected\n"
+                    "ReceiveBuffer\n\t    112 : fill state\n\t    113 : overflows\n");
 
     link.ResetStatistics();
     for (int i = 0; i < static_cast<int>(LinkStatistics::kCount); ++i)

@@ -25,9 +25,9 @@ TEST(ConnectionTextTest, SplitsAddressPortAndAdapter)
         {":4000,eth0", ":4000,eth0", 10000, ""}, // ':' first: all of it is the address
         {"unit7:,eth0", "unit7", 10000, "eth0"}, // no number: the default port
         {"unit7: 4002x,eth0", "unit7", 4002, "eth0"},
-        {"unit7:-5", "unit7", -5, ""},           // read as written; opening refuses it
+        {"unit7:-5", "unit7", -5, ""}, // read as written; opening refuses it
         {"unit7:99999999999", "unit7", 2147483647, ""},
-        {"a:1:2,b,c", "a", 1, "b,c"},            // first ':' and first ',' count
+        {"a:1:2,b,c", "a", 1, "b,c"}, // first ':' and first ',' count
         {"", "", 10000, ""},
     };
     for (const auto& c : cases) {
@@ -46,22 +46,12 @@ TEST(IpAddressTextTest, TellsAddressesAndHostNamesFromUnusableTexts)
         bool usable;
     };
     const Case cases[] = {
-        {"10.0.0.5", true, true},
-        {"255.255.255.255", true, true},
-        {"0.0.0.0", true, true},
+        {"10.0.0.5", true, true},   {"255.255.255.255", true, true}, {"0.0.0.0", true, true},
         {"256.1.1.1", false, true}, // not an address; a name lookup may still try it
-        {"10.0.0", false, true},
-        {"unit-7.example", false, true},
-        {"unit_7", false, true},
-        {"", false, false},
-        {"-c 5", false, false},
-        {"-host", false, false},
-        {".host", false, false},
-        {"host name", false, false},
-        {"host;rm", false, false},
-        {"host\n", false, false},
-        {"10.0.0.5 ", false, false},
-        {"h\xC3\xA4st", false, false},
+        {"10.0.0", false, true},    {"unit-7.example", false, true}, {"unit_7", false, true},
+        {"", false, false},         {"-c 5", false, false},          {"-host", false, false},
+        {".host", false, false},    {"host name", false, false},     {"host;rm", false, false},
+        {"host\n", false, false},   {"10.0.0.5 ", false, false},     {"h\xC3\xA4st", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsIPv4AddressText(c.text), c.dotted) << c.text;

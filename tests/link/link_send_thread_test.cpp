@@ -181,7 +181,9 @@ TEST_F(LinkSendThreadTest, TelegramUnacknowledgedAfterThreeTransmissionsLosesThe
     unit.expected = 7;
     bool lost = false;
     bool secondQueued = false;
-    unit.answerData = [&](std::uint8_t, int) { return lost ? Answer::Acknowledge : Answer::Silent; };
+    unit.answerData = [&](std::uint8_t, int) {
+        return lost ? Answer::Acknowledge : Answer::Silent;
+    };
     unit.afterFrame = [&](const ScriptedUnit::Frame& frame) {
         const auto data = unit.DataFrames();
         if (frame.type != kTelegramTypePoll && data.size() == 3 && !secondQueued) {
@@ -210,7 +212,8 @@ TEST_F(LinkSendThreadTest, TelegramUnacknowledgedAfterThreeTransmissionsLosesThe
 
     // 300 ms after the third transmission: link down, window emptied, polling.
     std::size_t pollAfter = 0;
-    while (pollAfter < frames.size() && !(frames[pollAfter].type == kTelegramTypePoll && frames[pollAfter].time > first))
+    while (pollAfter < frames.size() &&
+           !(frames[pollAfter].type == kTelegramTypePoll && frames[pollAfter].time > first))
         ++pollAfter;
     ASSERT_LT(pollAfter, frames.size());
     EXPECT_EQ(frames[pollAfter].time, first + 1200);

@@ -66,8 +66,8 @@ public:
         if (!Readable(from, timeoutMs))
             return {};
         socklen_t length = sizeof m_sender;
-        const ssize_t read = recvfrom(from, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&m_sender),
-                                      &length);
+        const ssize_t read =
+            recvfrom(from, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&m_sender), &length);
         data.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
         return data;
     }
@@ -75,7 +75,8 @@ public:
     bool Send(const std::vector<std::uint8_t>& data)
     {
         if (m_connection.IsOpen())
-            return send(m_connection.Get(), data.data(), data.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(data.size());
+            return send(m_connection.Get(), data.data(), data.size(), MSG_NOSIGNAL) ==
+                   static_cast<ssize_t>(data.size());
         return sendto(m_socket.Get(), data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&m_sender),
                       sizeof m_sender) == static_cast<ssize_t>(data.size());
     }

@@ -35,8 +35,7 @@ public:
     int fitted = 0;
 };
 
-NetworkAdapterInfo Adapter(const std::string& name, const std::string& description,
-                           std::vector<std::string> addresses)
+NetworkAdapterInfo Adapter(const std::string& name, const std::string& description, std::vector<std::string> addresses)
 {
     NetworkAdapterInfo adapter;
     adapter.name = name;
@@ -108,7 +107,7 @@ TEST_F(AdapterListTest, SelectionDataOutsideTheListGivesTheNoAdapterText)
     EXPECT_EQ(list.GetSelectedAdapterKey(combo, "<Default>"), "<Default>"); // no adapter 7
     combo.selected = 1;
     EXPECT_EQ(list.GetSelectedAdapterKey(combo, "<Default>"), "wlan0"); // single address: the name
-    combo.selected = -1; // nothing selected reads as the first adapter
+    combo.selected = -1;                                                // nothing selected reads as the first adapter
     EXPECT_EQ(list.GetSelectedAdapterKey(combo, "<Default>"), "eth0 / 192.168.1.5");
 
     NetworkAdapterList empty;

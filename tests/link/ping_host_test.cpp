@@ -14,8 +14,13 @@ namespace {
 
 std::vector<std::uint8_t> EchoReply(std::uint16_t identifier, std::uint16_t sequence, std::uint8_t type = 0)
 {
-    std::vector<std::uint8_t> icmp = {type, 0, 0, 0, static_cast<std::uint8_t>(identifier >> 8),
-                                      static_cast<std::uint8_t>(identifier), static_cast<std::uint8_t>(sequence >> 8),
+    std::vector<std::uint8_t> icmp = {type,
+                                      0,
+                                      0,
+                                      0,
+                                      static_cast<std::uint8_t>(identifier >> 8),
+                                      static_cast<std::uint8_t>(identifier),
+                                      static_cast<std::uint8_t>(sequence >> 8),
                                       static_cast<std::uint8_t>(sequence)};
     icmp.resize(8 + kEchoPayloadSize);
     return icmp;
@@ -55,9 +60,21 @@ TEST(EchoReplyTest, MatchesOnlyOurReply)
         {"other identifier on a raw socket", WithIpHeader(EchoReply(0x4321, 7)), true, false},
         {"our own request looped back", WithIpHeader(EchoReply(0x1234, 7, 8)), true, false},
         {"cut short", std::vector<std::uint8_t>(reply.begin(), reply.begin() + 7), false, false},
-        {"header longer than the packet", [&] { auto p = WithIpHeader(reply); p[0] = 0x4F; return p; }(), true, false},
+        {"header longer than the packet",
+         [&] {
+             auto p = WithIpHeader(reply);
+             p[0] = 0x4F;
+             return p;
+         }(),
+         true, false},
         {"header length below 20", WithIpHeader(reply, 4), true, false},
-        {"not IPv4", [&] { auto p = WithIpHeader(reply); p[0] = 0x65; return p; }(), true, false},
+        {"not IPv4",
+         [&] {
+             auto p = WithIpHeader(reply);
+             p[0] = 0x65;
+             return p;
+         }(),
+         true, false},
         {"empty", {}, true, false},
     };
     for (const auto& c : cases)

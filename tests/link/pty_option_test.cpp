@@ -23,7 +23,9 @@ TEST(PtyOptionTest, TakesThePtySwitchPerUnit)
         {{"--pty", "--udp", "0", "--unit", "--udp", "1", "--unit", "--pty", "--tcp", "5"},
          {"--udp", "0", "--tcp", "0", "--unit", "--udp", "1", "--unit", "--tcp", "5"},
          {true, false, true}},
-        {{"--address", "--pty", "--udp", "0"}, {"--address", "--pty", "--udp", "0"}, {false}}, // a value, not the switch
+        {{"--address", "--pty", "--udp", "0"},
+         {"--address", "--pty", "--udp", "0"},
+         {false}}, // a value, not the switch
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments = c.arguments;

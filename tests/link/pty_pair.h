@@ -56,7 +56,8 @@ public:
     {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (!done(m_read)) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 break;
             pollfd fd{Master(), POLLIN, 0};

@@ -15,9 +15,21 @@ public:
     RecordingLink() { SetOpen(true); }
     ~RecordingLink() override { SetOpen(false); }
 
-    bool Open(std::string_view) override { SetOpen(true); return true; }
-    bool Reopen() override { SetOpen(true); return true; }
-    int Close() override { SetOpen(false); return 1; }
+    bool Open(std::string_view) override
+    {
+        SetOpen(true);
+        return true;
+    }
+    bool Reopen() override
+    {
+        SetOpen(true);
+        return true;
+    }
+    int Close() override
+    {
+        SetOpen(false);
+        return 1;
+    }
     int WriteBytes(const std::uint8_t* bytes, int count) override
     {
         writes.emplace_back(bytes, bytes + count);
@@ -47,7 +59,11 @@ public:
     bool WaitForAnyByte(std::uint8_t&, int, int, const std::uint8_t*) override { return false; }
     bool ReadByteTimeout(std::uint8_t&, int) override { return false; }
     bool EditSettings(bool) override { return false; }
-    int HangUp() override { ++hangUps; return 1; }
+    int HangUp() override
+    {
+        ++hangUps;
+        return 1;
+    }
 
     std::vector<std::uint8_t> AllWritten() const
     {

@@ -17,10 +17,22 @@ struct ComNameCase {
 TEST(SerialPortNamesTest, ComNamesInEveryStoredForm)
 {
     const ComNameCase cases[] = {
-        {"COM3", 3u},        {"\\\\.\\COM12", 12u}, {"com5", 5u},        {" COM7 ", 7u},
-        {"\\\\.\\com255", 255u}, {"COM65535", 65535u}, {"COM0", std::nullopt}, {"COM", std::nullopt},
-        {"COM1a", std::nullopt}, {"COM 1", std::nullopt}, {"COM-1", std::nullopt}, {"LPT1", std::nullopt},
-        {"COM65536", std::nullopt}, {"\\\\.\\", std::nullopt}, {"", std::nullopt}, {"/dev/ttyS0", std::nullopt},
+        {"COM3", 3u},
+        {"\\\\.\\COM12", 12u},
+        {"com5", 5u},
+        {" COM7 ", 7u},
+        {"\\\\.\\com255", 255u},
+        {"COM65535", 65535u},
+        {"COM0", std::nullopt},
+        {"COM", std::nullopt},
+        {"COM1a", std::nullopt},
+        {"COM 1", std::nullopt},
+        {"COM-1", std::nullopt},
+        {"LPT1", std::nullopt},
+        {"COM65536", std::nullopt},
+        {"\\\\.\\", std::nullopt},
+        {"", std::nullopt},
+        {"/dev/ttyS0", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseComPortNumber(c.name), c.number) << c.name;
@@ -35,10 +47,18 @@ TEST(SerialPortNamesTest, ComNumbersLeadToTheirDeviceBlocks)
 {
     testsupport::ScopedEnv noTable(kSerialPortTableVariable, "");
     const PathCase cases[] = {
-        {"COM1", "/dev/ttyS0"},       {"\\\\.\\COM12", "/dev/ttyS11"}, {"COM100", "/dev/ttyS99"},
-        {"COM101", "/dev/ttyUSB0"},   {"\\\\.\\COM150", "/dev/ttyUSB49"}, {"COM201", "/dev/ttyACM0"},
-        {"COM301", "/dev/ttyAMA0"},   {"COM401", ""},                  {"/dev/ttyXR0", "/dev/ttyXR0"},
-        {"ALIAS", ""},                {"<none>", ""},                  {"", ""},
+        {"COM1", "/dev/ttyS0"},
+        {"\\\\.\\COM12", "/dev/ttyS11"},
+        {"COM100", "/dev/ttyS99"},
+        {"COM101", "/dev/ttyUSB0"},
+        {"\\\\.\\COM150", "/dev/ttyUSB49"},
+        {"COM201", "/dev/ttyACM0"},
+        {"COM301", "/dev/ttyAMA0"},
+        {"COM401", ""},
+        {"/dev/ttyXR0", "/dev/ttyXR0"},
+        {"ALIAS", ""},
+        {"<none>", ""},
+        {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SerialDevicePath(std::string_view(c.name)), c.path) << c.name;
@@ -46,8 +66,9 @@ TEST(SerialPortNamesTest, ComNumbersLeadToTheirDeviceBlocks)
 
 TEST(SerialPortNamesTest, TheEnvironmentTableWinsOverTheBlocks)
 {
-    testsupport::ScopedEnv table(kSerialPortTableVariable,
-                                 "COM3=/dev/pts/9; \\\\.\\COM12 = /dev/ttyUSB4 ;junk;COM5=relative;=/x;COM3=/dev/pts/10");
+    testsupport::ScopedEnv table(
+        kSerialPortTableVariable,
+        "COM3=/dev/pts/9; \\\\.\\COM12 = /dev/ttyUSB4 ;junk;COM5=relative;=/x;COM3=/dev/pts/10");
     EXPECT_EQ(SerialDevicePath(std::string_view("COM3")), "/dev/pts/10"); // the later entry
     EXPECT_EQ(SerialDevicePath(std::string_view("\\\\.\\COM12")), "/dev/ttyUSB4");
     EXPECT_EQ(SerialDevicePath(std::string_view("COM12")), "/dev/ttyUSB4");

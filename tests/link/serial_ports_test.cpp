@@ -83,7 +83,7 @@ TEST(SerialPortsTest, EntriesAndPortNamesConvertBothWays)
         EXPECT_EQ(PortNameFromDisplay(text), name) << text;
 
     const std::pair<const char*, const char*> toDisplay[] = {
-        {"COM1", "COM1 "},  {"\\\\.\\COM12", "COM12 "}, {"com5", "COM5 "},
+        {"COM1", "COM1 "},  {"\\\\.\\COM12", "COM12 "},       {"com5", "COM5 "},
         {"alias", "alias"}, {"/dev/ttyUSB0", "/dev/ttyUSB0"},
     };
     for (const auto& [name, text] : toDisplay)

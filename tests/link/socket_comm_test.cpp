@@ -8,8 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -256,8 +256,7 @@ TEST(SocketCommTest, WriteToAPeerThatStopsReadingIsBounded)
 TEST(SocketCommTest, StreamConnectToAClosedPortFails)
 {
     RecordingSocket socket;
-    EXPECT_FALSE(
-        socket.CreateConnected("127.0.0.1", iplinktest::UnusedPort(SOCK_STREAM), 0, AF_INET, SOCK_STREAM, ""));
+    EXPECT_FALSE(socket.CreateConnected("127.0.0.1", iplinktest::UnusedPort(SOCK_STREAM), 0, AF_INET, SOCK_STREAM, ""));
     EXPECT_FALSE(socket.HasSocket());
 }
 

@@ -133,12 +133,8 @@ TEST(TelegramCodecs, ShortReadsAreSignExtended)
         int expected;
     };
     const Case cases[] = {
-        {8, 1, true, -2},
-        {9, 2, true, -32768},
-        {9, 2, false, 0x0080},
-        {11, 3, true, -8388608},
-        {12, 3, true, 0x7F},
-        {11, 4, true, static_cast<int>(0x8000007Fu)},
+        {8, 1, true, -2},        {9, 2, true, -32768}, {9, 2, false, 0x0080},
+        {11, 3, true, -8388608}, {12, 3, true, 0x7F},  {11, 4, true, static_cast<int>(0x8000007Fu)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "pos " << c.pos << " size " << c.size);
@@ -207,11 +203,41 @@ TEST(TelegramCodecs, ReadsStayWithinTheTelegramsData)
         int posAfter;
     };
     const Case cases[] = {
-        {"byte behind L", [&](int& p) { std::uint8_t v = 1; bool ok = telegram.TransferByte(p, v, false, false); return ok || v != 0; }, 12, 13},
-        {"int crossing L", [&](int& p) { int v = 1; bool ok = telegram.TransferInt(p, v, false, 4, true, false); return ok || v != 0; }, 10, 14},
-        {"negative position", [&](int& p) { int v = 1; bool ok = telegram.TransferInt(p, v, false, 2, true, false); return ok || v != 0; }, -1, 1},
-        {"text longer than the data", [&](int& p) { std::string t = "old"; bool ok = telegram.TransferString16(p, t, false, false, false); return ok || !t.empty(); }, 8, 10 + 0x20},
-        {"text length field behind L", [&](int& p) { std::string t = "old"; bool ok = telegram.TransferString16(p, t, false, false, false); return ok || !t.empty(); }, 11, 13},
+        {"byte behind L",
+         [&](int& p) {
+             std::uint8_t v = 1;
+             bool ok = telegram.TransferByte(p, v, false, false);
+             return ok || v != 0;
+         },
+         12, 13},
+        {"int crossing L",
+         [&](int& p) {
+             int v = 1;
+             bool ok = telegram.TransferInt(p, v, false, 4, true, false);
+             return ok || v != 0;
+         },
+         10, 14},
+        {"negative position",
+         [&](int& p) {
+             int v = 1;
+             bool ok = telegram.TransferInt(p, v, false, 2, true, false);
+             return ok || v != 0;
+         },
+         -1, 1},
+        {"text longer than the data",
+         [&](int& p) {
+             std::string t = "old";
+             bool ok = telegram.TransferString16(p, t, false, false, false);
+             return ok || !t.empty();
+         },
+         8, 10 + 0x20},
+        {"text length field behind L",
+         [&](int& p) {
+             std::string t = "old";
+             bool ok = telegram.TransferString16(p, t, false, false, false);
+             return ok || !t.empty();
+         },
+         11, 13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

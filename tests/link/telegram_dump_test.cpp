@@ -61,29 +61,105 @@ TEST(TelegramDumpLine, FormatsEachTelegramKind)
 {
     const std::vector<LineCase> cases = {
         {"poll, one byte dumped", kTraceTransmitted, 0x34, {}, 0, 0, "\n--T 007\t00001234\t-\t-\tPACKET_POLL\t4"},
-        {"unit command sent", kTraceTransmitted, 0x6C, {2, 0x41}, 5, 1,
+        {"unit command sent",
+         kTraceTransmitted,
+         0x6C,
+         {2, 0x41},
+         5,
+         1,
          "\n--T 007\t00001234\t5\t1\tREAD_SINGLE_CONFIG_BASE_ENTRY\tl02 A"},
-        {"file transfer sent", kTraceTransmitted, 0xF0, {4}, 255, 3, "\n--T 007\t00001234\t255\t3\tFTP_DATA\t\xF0" "04 "},
-        {"monitor sent", kTraceTransmitted, 0x90, {2}, 1, 2, "\n--T 007\t00001234\t1\t2\tS0 MONITOR TG   Tx\t\x90" "02 "},
-        {"password sent", kTraceTransmitted, 0x94, {0x61, 0}, 9, 1,
-         "\n--T 007\t00001234\t-\t-\tREMOTE_CTRL_PASSWORD\t\x94" "a00 "},
-        {"unknown type sent", kTraceTransmitted, 0xAB, {}, 3, 1, "\n--T 007\t00001234\t3\t1\tUNKNOWN TG TYPE: ab\t\xAB"},
-        {"unit data received", kTraceReceived, 0x6C, {14}, 0, 0, "\nR-- 007\t00001234\t\t\tAUDIO_LEVEL_INFORMATION\tl0E "},
+        {"file transfer sent",
+         kTraceTransmitted,
+         0xF0,
+         {4},
+         255,
+         3,
+         "\n--T 007\t00001234\t255\t3\tFTP_DATA\t\xF0"
+         "04 "},
+        {"monitor sent",
+         kTraceTransmitted,
+         0x90,
+         {2},
+         1,
+         2,
+         "\n--T 007\t00001234\t1\t2\tS0 MONITOR TG   Tx\t\x90"
+         "02 "},
+        {"password sent",
+         kTraceTransmitted,
+         0x94,
+         {0x61, 0},
+         9,
+         1,
+         "\n--T 007\t00001234\t-\t-\tREMOTE_CTRL_PASSWORD\t\x94"
+         "a00 "},
+        {"unknown type sent",
+         kTraceTransmitted,
+         0xAB,
+         {},
+         3,
+         1,
+         "\n--T 007\t00001234\t3\t1\tUNKNOWN TG TYPE: ab\t\xAB"},
+        {"unit data received",
+         kTraceReceived,
+         0x6C,
+         {14},
+         0,
+         0,
+         "\nR-- 007\t00001234\t\t\tAUDIO_LEVEL_INFORMATION\tl0E "},
         {"unnamed command", kTraceReceived, 0x6C, {0x0F}, 0, 0, "\nR-- 007\t00001234\t\t\t0F\tl0F "},
         {"last command byte", kTraceReceived, 0x6C, {0xFF}, 0, 0, "\nR-- 007\t00001234\t\t\tFF\tl\xFF"},
-        {"file transfer received", kTraceReceived, 0xF0, {10}, 0, 0, "\nR-- 007\t00001234\t\t\tFTP_ABORT\t\xF0" "0A "},
+        {"file transfer received",
+         kTraceReceived,
+         0xF0,
+         {10},
+         0,
+         0,
+         "\nR-- 007\t00001234\t\t\tFTP_ABORT\t\xF0"
+         "0A "},
         {"file transfer beyond its names", kTraceReceived, 0xF0, {0x20}, 0, 0, "\nR-- 007\t00001234\t\t\t20\t\xF0 "},
-        {"monitor received", kTraceReceived, 0x90, {1}, 0, 0, "\nR-- 007\t00001234\t\t\tS0 MONITOR TG   Rx\t\x90" "01 "},
-        {"monitor beyond its names", kTraceReceived, 0x90, {7}, 0, 0,
-         "\nR-- 007\t00001234\t\t\tS0 MONITOR TG   0x07\t\x90" "07 "},
+        {"monitor received",
+         kTraceReceived,
+         0x90,
+         {1},
+         0,
+         0,
+         "\nR-- 007\t00001234\t\t\tS0 MONITOR TG   Rx\t\x90"
+         "01 "},
+        {"monitor beyond its names",
+         kTraceReceived,
+         0x90,
+         {7},
+         0,
+         0,
+         "\nR-- 007\t00001234\t\t\tS0 MONITOR TG   0x07\t\x90"
+         "07 "},
         {"acknowledge", kTraceReceived, 0x38, {200}, 0, 0, "\nR-- 007\t00001234\t200\t\tPACKET_RESPONSE\t8\xC8"},
         {"reject", kTraceReceived, 0x3C, {4}, 0, 0, "\nR-- 007\t00001234\t4\t\tPACKET_REJECT\t<04 "},
-        {"password response", kTraceReceived, 0x95, {0xA}, 0, 0,
-         "\nR-- 007\t00001234\t-\t-\tREMOTE_CTRL_PASSWORD_RESPONSE\t0x0a\t\x95" "0A "},
-        {"other type", kTraceReceived, 0x80, {1}, 0, 0, "\nR-- 007\t00001234\t\t\tOTHER_TG: 0x80\t\x80" "01 "},
+        {"password response",
+         kTraceReceived,
+         0x95,
+         {0xA},
+         0,
+         0,
+         "\nR-- 007\t00001234\t-\t-\tREMOTE_CTRL_PASSWORD_RESPONSE\t0x0a\t\x95"
+         "0A "},
+        {"other type",
+         kTraceReceived,
+         0x80,
+         {1},
+         0,
+         0,
+         "\nR-- 007\t00001234\t\t\tOTHER_TG: 0x80\t\x80"
+         "01 "},
         // Without a parameter byte nothing is read behind L.
         {"unit data without command", kTraceReceived, 0x6C, {}, 0, 0, "\nR-- 007\t00001234\t\t\t-\tl"},
-        {"acknowledge without sequence", kTraceReceived, 0x38, {}, 0, 0, "\nR-- 007\t00001234\t-\t\tPACKET_RESPONSE\t8"},
+        {"acknowledge without sequence",
+         kTraceReceived,
+         0x38,
+         {},
+         0,
+         0,
+         "\nR-- 007\t00001234\t-\t\tPACKET_RESPONSE\t8"},
     };
     for (const LineCase& c : cases) {
         const auto telegram = MakeTelegram(c.type, c.parameters, c.sequence, c.transmissions);
@@ -146,7 +222,9 @@ protected:
 
     testsupport::TempDir dir;
     std::int64_t now = 5'000'000;
-    TelegramDumpWriter writer{File(), [this] { return now; }};
+    TelegramDumpWriter writer{File(), [this] {
+                                  return now;
+                              }};
     ScopedTraceLevel traceOn{3};
 };
 
@@ -214,10 +292,9 @@ TEST(TelegramDumpWriter, RetriesWhenTheFileCannotBeCreated)
     fs::remove(blocker);
     writer.Trace(poll.get(), kTraceTransmitted, 1, 2);
 
-    EXPECT_EQ(ReadFile(blocker / kTelegramDumpFileName),
-              "Time in microseconds"
-              "\n\n--- ---\t00000000\t-\t-\tPC ONLINE\n"
-              "\n--T 002\t00000000\t-\t-\tPACKET_POLL\t4");
+    EXPECT_EQ(ReadFile(blocker / kTelegramDumpFileName), "Time in microseconds"
+                                                         "\n\n--- ---\t00000000\t-\t-\tPC ONLINE\n"
+                                                         "\n--T 002\t00000000\t-\t-\tPACKET_POLL\t4");
 }
 
 TEST(TelegramDumpWriter, DefaultFileIsInTheDumpFolder)
@@ -309,8 +386,8 @@ TEST(TelegramDumpWriter, LinesOfConcurrentCallersStayWhole)
         std::vector<std::jthread> threads;
         for (int t = 0; t < kThreads; ++t) {
             threads.emplace_back([&writer, t] {
-                const auto telegram = MakeTelegram(0x6C, {13, 'a', 'b', 'c', 'd', 'e', 'f'},
-                                                                static_cast<std::uint8_t>(t), 1);
+                const auto telegram =
+                    MakeTelegram(0x6C, {13, 'a', 'b', 'c', 'd', 'e', 'f'}, static_cast<std::uint8_t>(t), 1);
                 for (int i = 0; i < kTelegrams; ++i)
                     writer.Trace(telegram.get(), kTraceTransmitted, 0, static_cast<std::uint8_t>(i));
             });

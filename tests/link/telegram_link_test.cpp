@@ -97,7 +97,9 @@ TEST(TelegramReceive, FailsWhenAStepTakesLongerThanTwoSeconds)
         RecordingLink link;
         link.reads = {AfterStartByte(MakeFrame(0x6C, {1}))};
         // Time passes during the read that completes the header.
-        link.onRead = [&] { now += step; };
+        link.onRead = [&] {
+            now += step;
+        };
         COBNStyleTelegram receive(1024);
         EXPECT_EQ(receive.Receive(link), step == 2000u);
     }

@@ -49,15 +49,12 @@ TEST(TelegramFactory, CreatesTheClassTheTypeCallsFor)
         std::type_index expected;
     };
     const std::vector<Case> cases = {
-        {0x30, typeid(CStringCmdTelegram)}, {0x34, typeid(COBNStyleTelegram)},
-        {0x38, typeid(COBNStyleTelegram)},  {0x3C, typeid(COBNStyleTelegram)},
-        {0x40, typeid(COBNStyleTelegram)},  {0x6E, typeid(CPc2PcTelegram)},
-        {0x70, typeid(CStringCmdTelegram)}, {0x72, typeid(CStringCmdTelegram)},
-        {0x80, typeid(CCmdTelegram)},       {0x81, typeid(COBNStyleTelegram)},
-        {0x90, typeid(CS0MonitorTelegram)}, {0x94, typeid(COBNStyleTelegram)},
-        {0x95, typeid(COBNStyleTelegram)},  {0xA4, typeid(CAudioCodecTelegram)},
-        {0xA5, typeid(CAudioCodecTelegram)}, {0xC5, typeid(CS0Telegram)},
-        {0xF0, typeid(CFileTransferTelegram)},
+        {0x30, typeid(CStringCmdTelegram)}, {0x34, typeid(COBNStyleTelegram)},     {0x38, typeid(COBNStyleTelegram)},
+        {0x3C, typeid(COBNStyleTelegram)},  {0x40, typeid(COBNStyleTelegram)},     {0x6E, typeid(CPc2PcTelegram)},
+        {0x70, typeid(CStringCmdTelegram)}, {0x72, typeid(CStringCmdTelegram)},    {0x80, typeid(CCmdTelegram)},
+        {0x81, typeid(COBNStyleTelegram)},  {0x90, typeid(CS0MonitorTelegram)},    {0x94, typeid(COBNStyleTelegram)},
+        {0x95, typeid(COBNStyleTelegram)},  {0xA4, typeid(CAudioCodecTelegram)},   {0xA5, typeid(CAudioCodecTelegram)},
+        {0xC5, typeid(CS0Telegram)},        {0xF0, typeid(CFileTransferTelegram)},
     };
     TelegramReceiver receiver(true);
     COBNStyleTelegram& received = receiver.GetReceiveTelegram();
@@ -316,8 +313,9 @@ TEST(UnitDataRingLifetime, ReaderAndConsumerShareTheRing)
         TelegramReceiver receiver(true);
         COBNStyleTelegram& frame = receiver.GetReceiveTelegram();
         for (int i = 0; i < kTelegrams; ++i) {
-            Frame(frame, 0x6C, {9, static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i),
-                                static_cast<std::uint8_t>(i >> 16)});
+            Frame(frame, 0x6C,
+                  {9, static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i),
+                   static_cast<std::uint8_t>(i >> 16)});
             if (TelegramPtr telegram = receiver.CreateTelegram(frame, &statistics)) {
                 std::lock_guard guard(lock);
                 queue.push_back(std::move(telegram));

@@ -21,7 +21,9 @@ struct ClassCase {
 template <class T>
 std::function<std::unique_ptr<COBNStyleTelegram>()> Maker()
 {
-    return [] { return std::make_unique<T>(); };
+    return [] {
+        return std::make_unique<T>();
+    };
 }
 
 std::vector<std::uint8_t> DataBytes(const CBasicTelegram& telegram, int count)

@@ -99,7 +99,7 @@ TEST_F(UdpLinkTest, AddressesThatCannotBeUsedAreReported)
         int port;
     };
     const Case cases[] = {
-        {"0.0.0.0", 10000}, {"255.255.255.255", 10000}, {"unit 7", 10000},    {"-c", 10000},
+        {"0.0.0.0", 10000}, {"255.255.255.255", 10000}, {"unit 7", 10000}, {"-c", 10000},
         {"127.0.0.1", 0},   {"127.0.0.1", 70000},       {"127.0.0.1", -1},
     };
     for (const auto& c : cases) {

@@ -71,8 +71,8 @@ TEST(V24ParameterTest, ArchiveFormAndRoundTrip)
     record.dataBits = 7;
     record.parity = 'E';
     record.stopBits = 2;
-    const std::vector<std::uint8_t> expected{0xFF, 0xFE, 0xFF, 4,    'C', 0, 'O', 0, 'M', 0, '3', 0,
-                                             0x00, 0xC2, 0x01, 0x00, 7,   'E', 2};
+    const std::vector<std::uint8_t> expected{0xFF, 0xFE, 0xFF, 4,    'C',  0,    'O', 0,   'M', 0,
+                                             '3',  0,    0x00, 0xC2, 0x01, 0x00, 7,   'E', 2};
     EXPECT_EQ(Stored(record), expected);
 
     // Long and non-ASCII ports come back as they were.

@@ -70,8 +70,7 @@ bool WaitForReceived(CCommInterface& link, const std::function<bool(const CBasic
 
 void LetThreadsRun(CV24& link)
 {
-    while (link.SuspendThreads(false) > 0) {
-    }
+    while (link.SuspendThreads(false) > 0) {}
 }
 
 // Where the boot loader's answer starts in what the PC wrote, or npos.
@@ -220,8 +219,8 @@ TEST_F(V24UnitTest, SettingsDialogReportsAPortThatCannotBeOpenedAndAsksAgain)
     SetV24SettingsEditor(previous);
 
     EXPECT_EQ(shown, (std::vector<std::string>{"COM1", "COM99"}));
-    EXPECT_EQ(messages,
-              (std::vector<std::string>{"COM Port COM99 could not be opend!\nMaybe it is used by another application."}));
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "COM Port COM99 could not be opend!\nMaybe it is used by another application."}));
     EXPECT_TRUE(link.IsPortOpen());
     EXPECT_EQ(store.GetString(std::string("Interfaces\\") + kSection, "Port", ""), "\\\\.\\COM12");
     EXPECT_EQ(store.GetInt(std::string("Interfaces\\") + kSection, "BaudRate", 0), 57600);
@@ -254,8 +253,8 @@ TEST_F(V24Test, PortsThatCannotBeOpenedGiveTheMessageAndTheOpenFails)
         EXPECT_FALSE(link.IsPortOpen()) << port;
         EXPECT_EQ(link.GetPortName(), port);
         ASSERT_EQ(messages.size(), 1u) << port;
-        EXPECT_EQ(messages[0], "COM Port " + std::string(port) +
-                                   " could not be opend!\nMaybe it is used by another application.");
+        EXPECT_EQ(messages[0],
+                  "COM Port " + std::string(port) + " could not be opend!\nMaybe it is used by another application.");
     }
 
     // Once the holder lets go, the port is free again.
@@ -334,7 +333,8 @@ TEST_F(V24Test, BootPromptGetsTheAnswerEvenRightBehindAnotherByte)
     EXPECT_FALSE(link.IsSingleByteMode());
 
     // The answer goes out whole, no poll in between.
-    const auto written = far.ReadUntil([](const auto& bytes) { return FindBootAnswer(bytes, 'B') != std::string::npos; }, 5s);
+    const auto written =
+        far.ReadUntil([](const auto& bytes) { return FindBootAnswer(bytes, 'B') != std::string::npos; }, 5s);
     EXPECT_NE(FindBootAnswer(written, 'B'), std::string::npos);
 }
 

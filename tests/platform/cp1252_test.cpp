@@ -31,9 +31,9 @@ TEST(Cp1252, MapsTheSpecialRange)
         {0x96, "\xE2\x80\x93"}, // en dash
         {0x99, "\xE2\x84\xA2"}, // trade mark
         {0x9D, "\xC2\x9D"},
-        {0x9F, "\xC5\xB8"},     // Y with diaeresis
+        {0x9F, "\xC5\xB8"}, // Y with diaeresis
         {0xA0, "\xC2\xA0"},
-        {0xE9, "\xC3\xA9"},     // e acute
+        {0xE9, "\xC3\xA9"}, // e acute
         {0xFF, "\xC3\xBF"},
     };
     for (const auto& c : cases) {
@@ -49,11 +49,13 @@ TEST(Cp1252, CharactersOutsideBecomeOneQuestionMarkEach)
         const char* utf8;
         const char* expected;
     } cases[] = {
-        {"\xCE\xA9", "?"},                        // Greek omega
-        {"a\xF0\x9F\x93\x9E" "b", "a?b"},         // outside the BMP: one character, one '?'
-        {"\xC2\x80", "?"},                        // a C1 control the code page replaces by the euro sign
-        {"x\xFFy", "x?y"},                        // malformed UTF-8
-        {"\xE2\x82", "??"},                       // truncated sequence
+        {"\xCE\xA9", "?"}, // Greek omega
+        {"a\xF0\x9F\x93\x9E"
+         "b",
+         "a?b"},            // outside the BMP: one character, one '?'
+        {"\xC2\x80", "?"},  // a C1 control the code page replaces by the euro sign
+        {"x\xFFy", "x?y"},  // malformed UTF-8
+        {"\xE2\x82", "??"}, // truncated sequence
     };
     for (const auto& c : cases) {
         bool usedDefault = false;

@@ -159,5 +159,5 @@ TEST(Thread, NamedThreadRunsAndStopsOnRequest)
     EXPECT_FALSE(thread.IsRunning());
     EXPECT_TRUE(sawStop);
     EXPECT_STREQ(name, "a-rather-long-w"); // cut to 15 bytes
-    thread.Stop(); // stopping again is harmless
+    thread.Stop();                         // stopping again is harmless
 }

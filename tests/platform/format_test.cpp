@@ -47,8 +47,7 @@ TEST(Format, KeepsTheProgramsFormats)
     EXPECT_EQ(Format("%X %02X %04x %08x %lx", 255, std::uint8_t{10}, 0xBEEF, 0x1234, kWhite),
               "FF 0A beef 00001234 ffffff");
     EXPECT_EQ(Format("%lu %zu", 4000000000ul, std::size_t{1} << 40), "4000000000 1099511627776");
-    EXPECT_EQ(Format("100 %% %.2f %2.1f %3.2f %e", 3.14159, 2.25, 1.0, 1e10),
-              "100 % 3.14 2.2 1.00 1.000000e+10");
+    EXPECT_EQ(Format("100 %% %.2f %2.1f %3.2f %e", 3.14159, 2.25, 1.0, 1e10), "100 % 3.14 2.2 1.00 1.000000e+10");
     EXPECT_EQ(Format("%c%c", 'x', '7'), "x7");
     EXPECT_EQ(Format("%s; %ld Baud", "COM1", 38400L), "COM1; 38400 Baud");
     EXPECT_EQ(Format("%s|%s|%s", "", static_cast<const char*>(nullptr), std::string("x\0y", 3)),
@@ -90,12 +89,14 @@ TEST(Format, RunTimeFormatsAreCheckedBeforeUse)
     EXPECT_EQ(FormatChecked("TX: %2.1f kBit/s", 12.34), "TX: 12.3 kBit/s");
 
     const std::optional<std::string> refused[] = {
-        FormatChecked("%d", "text"),  FormatChecked("%s", 5),     FormatChecked("%f", 5),
-        FormatChecked("%d"),          FormatChecked("%d %d", 1),  FormatChecked("%d", 1, 2),
-        FormatChecked("%n", 1),       FormatChecked("%s%", "x"),  FormatChecked("%5", 1),
-        FormatChecked("%Ld", 1),      FormatChecked("%99999d", 1), FormatChecked("%*d", 100000, 1),
-        FormatChecked("%.*f", 5000, 1.0), FormatChecked("%y", 1), FormatChecked("%c", 1.5),
-        FormatChecked("%*s", "w", "x"),
+        FormatChecked("%d", "text"),      FormatChecked("%s", 5),
+        FormatChecked("%f", 5),           FormatChecked("%d"),
+        FormatChecked("%d %d", 1),        FormatChecked("%d", 1, 2),
+        FormatChecked("%n", 1),           FormatChecked("%s%", "x"),
+        FormatChecked("%5", 1),           FormatChecked("%Ld", 1),
+        FormatChecked("%99999d", 1),      FormatChecked("%*d", 100000, 1),
+        FormatChecked("%.*f", 5000, 1.0), FormatChecked("%y", 1),
+        FormatChecked("%c", 1.5),         FormatChecked("%*s", "w", "x"),
     };
     for (std::size_t i = 0; i < std::size(refused); ++i)
         EXPECT_FALSE(refused[i].has_value()) << "case " << i << ": " << refused[i].value_or("");

@@ -88,11 +88,9 @@ TEST(IniDocument, ReadsWithTheProfileRules)
     for (const auto& c : cases)
         EXPECT_EQ(document.Get(c.section, c.key), c.expected) << c.section << " / " << c.key;
 
-    EXPECT_EQ(document.SectionNames(),
-              (std::vector<std::string>{"Global", "GUI", "Umlaut\xC3\x84", "Last"}));
-    EXPECT_EQ(document.KeyNames("global"),
-              (std::vector<std::string>{"Global", "IniFile", "Single", "Mixed", "Empty", "Equation",
-                                        "Twice", "Later"}));
+    EXPECT_EQ(document.SectionNames(), (std::vector<std::string>{"Global", "GUI", "Umlaut\xC3\x84", "Last"}));
+    EXPECT_EQ(document.KeyNames("global"), (std::vector<std::string>{"Global", "IniFile", "Single", "Mixed", "Empty",
+                                                                     "Equation", "Twice", "Later"}));
 }
 
 TEST(IniDocument, ParsesIntegersLikeTheProfileFunctions)
@@ -101,10 +99,21 @@ TEST(IniDocument, ParsesIntegersLikeTheProfileFunctions)
         const char* text;
         int expected;
     } cases[] = {
-        {"42", 42},          {"  42  ", 42},       {"12abc", 12},  {"abc", 0},
-        {"", 0},             {"-5", -5},           {"+7", 7},      {"- 5", 0},
-        {"0x1F", 31},        {"0XfF", 255},        {"-0x10", -16}, {"0x", 0},
-        {"0xg", 0},          {"4294967295", -1},   {"2147483648", -2147483647 - 1},
+        {"42", 42},
+        {"  42  ", 42},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"-5", -5},
+        {"+7", 7},
+        {"- 5", 0},
+        {"0x1F", 31},
+        {"0XfF", 255},
+        {"-0x10", -16},
+        {"0x", 0},
+        {"0xg", 0},
+        {"4294967295", -1},
+        {"2147483648", -2147483647 - 1},
         {"99999999999999999999", 1661992959}, // wraps modulo 2^32, never undefined
     };
     for (const auto& c : cases)
@@ -146,8 +155,9 @@ TEST(IniDocument, WritingChangesOnlyTheLinesItMust)
 TEST(IniDocument, ValuesReadBackExactlyOrAreRefused)
 {
     IniDocument document;
-    const std::string values[] = {"",     " padded ", "\ttab",  "\"quoted\"", "'single'",
-                                  "\"",   "a \"b\" c", "=;[]", std::string("nul\0byte", 8)};
+    const std::string values[] = {"",           " padded ", "\ttab",
+                                  "\"quoted\"", "'single'", "\"",
+                                  "a \"b\" c",  "=;[]",     std::string("nul\0byte", 8)};
     for (const auto& value : values) {
         ASSERT_TRUE(document.Set("S", "K", value)) << value;
         EXPECT_EQ(IniDocument::Parse(document.Serialize()).Get("S", "K"), value) << value;
@@ -158,9 +168,11 @@ TEST(IniDocument, ValuesReadBackExactlyOrAreRefused)
         const char* key;
         const char* value;
     } refused[] = {
-        {"S", "K", "two\nlines"}, {"S", "K", "carriage\rreturn"}, {"S", "a=b", "v"},
-        {"S", ";comment", "v"},   {"S", "[x", "v"},               {"S", " ", "v"},
-        {"a]b", "K", "v"},        {"", "K", "v"},                 {"S\nT", "K", "v"},
+        {"S", "K", "two\nlines"}, {"S", "K", "carriage\rreturn"},
+        {"S", "a=b", "v"},        {"S", ";comment", "v"},
+        {"S", "[x", "v"},         {"S", " ", "v"},
+        {"a]b", "K", "v"},        {"", "K", "v"},
+        {"S\nT", "K", "v"},
     };
     for (const auto& r : refused)
         EXPECT_FALSE(document.Set(r.section, r.key, r.value)) << r.section << " / " << r.key;
@@ -169,14 +181,14 @@ TEST(IniDocument, ValuesReadBackExactlyOrAreRefused)
 
 TEST(IniDocument, KeepsOddBytesAndLineEnds)
 {
-    const std::string bytes = "[S]\nk=v\n" + std::string("\0\xFF\xFE garbage", 11) + "\r" +
-                              std::string(100000, 'x') + "\rlast";
+    const std::string bytes =
+        "[S]\nk=v\n" + std::string("\0\xFF\xFE garbage", 11) + "\r" + std::string(100000, 'x') + "\rlast";
     auto document = IniDocument::Parse(bytes);
     EXPECT_EQ(document.Get("S", "k"), "v");
     EXPECT_TRUE(document.Set("S", "k", "w"));
     // Lone CRs become the file's line end (its first one, LF here); nothing else changes.
-    EXPECT_EQ(document.Serialize(), "[S]\nk=w\n" + std::string("\0\xFF\xFE garbage", 11) + "\n" +
-                                        std::string(100000, 'x') + "\nlast\n");
+    EXPECT_EQ(document.Serialize(),
+              "[S]\nk=w\n" + std::string("\0\xFF\xFE garbage", 11) + "\n" + std::string(100000, 'x') + "\nlast\n");
 }
 
 TEST(IniFile, MissingFilesSectionsAndKeysGiveTheDefault)
@@ -237,8 +249,7 @@ TEST(IniFile, KeepsModeAndFollowsLinks)
     EXPECT_TRUE(WriteProfileString(link, "S", "K", "2"));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadText(real), "[S]\nK=2\n");
-    EXPECT_EQ(fs::status(real).permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 // A write that fails half way (here: the file size limit, as a full disk would)

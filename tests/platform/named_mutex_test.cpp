@@ -81,8 +81,17 @@ TEST(NamedMutex, AnEndedOrCrashedHolderLeavesNoLockBehind)
 
 TEST(NamedMutex, LockFileNamesAreSafeAndDistinct)
 {
-    const std::string names[] = {kInstanceName, "a b", "a_b", "a%20b", "a/b", "../etc/passwd", ".",
-                                 "..", "", std::string(1000, 'x'), std::string(999, 'x') + "y",
+    const std::string names[] = {kInstanceName,
+                                 "a b",
+                                 "a_b",
+                                 "a%20b",
+                                 "a/b",
+                                 "../etc/passwd",
+                                 ".",
+                                 "..",
+                                 "",
+                                 std::string(1000, 'x'),
+                                 std::string(999, 'x') + "y",
                                  "\xC3\xA4\n\t"};
     std::set<std::string> files;
     for (const auto& name : names) {
@@ -92,8 +101,8 @@ TEST(NamedMutex, LockFileNamesAreSafeAndDistinct)
         EXPECT_EQ(file.find('/'), std::string::npos) << file;
         EXPECT_NE(file.front(), '.');
         for (const char c : file)
-            EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || std::string_view("-_.%~").find(c) !=
-                                                                              std::string_view::npos)
+            EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) ||
+                        std::string_view("-_.%~").find(c) != std::string_view::npos)
                 << file;
         files.insert(file);
     }
@@ -104,7 +113,11 @@ TEST(NamedMutex, ABrokenRuntimeFolderLetsTheProgramStart)
 {
     testsupport::IsolatedFolders folders;
     const auto blocker = folders.Root() / "file";
-    { std::FILE* f = std::fopen(blocker.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(blocker.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
     testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (blocker / "sub").string());
     NamedMutex mutex(kInstanceName);
     EXPECT_FALSE(mutex.AlreadyExists());

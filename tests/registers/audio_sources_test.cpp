@@ -25,35 +25,21 @@ TEST(AudioSources, PredicatesAndShortNames)
     constexpr bool F = false;
     const Row rows[] = {
         // v   air pre dyn hold reg mon valid st2
-        {0,    F,  F,  F,  T,   T,  F,  T,    F, "HLD"},
-        {1,    F,  F,  F,  F,   T,  F,  F,    F, "Audio 1"},
-        {2,    F,  F,  F,  F,   T,  F,  F,    F, "Audio 2"},
-        {3,    T,  F,  F,  F,   T,  F,  T,    F, "AIR 1"},
-        {4,    T,  F,  F,  F,   T,  F,  T,    F, "AIR 2"},
-        {5,    T,  F,  F,  F,   T,  F,  T,    T, "AIR 3"},
-        {6,    T,  F,  F,  F,   T,  F,  T,    T, "AIR 4"},
-        {7,    T,  F,  F,  F,   T,  F,  T,    F, "AIR 5"},
-        {14,   T,  F,  F,  F,   T,  F,  T,    F, "AIR 12"},
-        {15,   F,  F,  F,  F,   T,  F,  F,    F, "Audio 15"},
-        {16,   F,  T,  F,  F,   T,  F,  T,    F, "PRE 1"},
-        {17,   F,  T,  F,  F,   T,  F,  T,    T, "PRE 2"},
-        {18,   F,  T,  F,  F,   T,  F,  T,    F, "PRE 3"},
-        {20,   F,  T,  F,  F,   T,  F,  T,    T, "PRE 5"},
-        {21,   F,  T,  F,  F,   T,  F,  T,    T, "PRE 6"},
-        {22,   F,  T,  F,  F,   T,  F,  T,    F, "PRE 7"},
-        {23,   F,  T,  F,  F,   T,  F,  T,    T, "PRE 8"},
-        {24,   F,  T,  F,  F,   T,  F,  T,    F, "PRE 9"},
-        {25,   F,  T,  F,  F,   T,  F,  T,    T, "PRE 10"},
-        {26,   F,  T,  F,  F,   T,  F,  T,    F, "PRE 11"},
-        {27,   F,  T,  T,  F,   T,  F,  T,    F, "PRE 12"},
-        {32,   F,  T,  T,  F,   T,  F,  T,    F, "PRE 17"},
-        {33,   F,  F,  F,  F,   T,  F,  F,    F, "Audio 33"},
-        {99,   F,  F,  F,  F,   T,  F,  F,    F, "Audio 99"},
-        {100,  F,  F,  F,  F,   F,  T,  T,    F, "MON"},
-        {101,  F,  F,  F,  F,   F,  F,  F,    F, "Audio 101"},
-        {253,  F,  F,  F,  F,   F,  F,  F,    F, "Audio 253"},
-        {254,  F,  F,  F,  F,   F,  F,  F,    F, "Audio 254"},
-        {255,  F,  F,  F,  F,   F,  F,  F,    F, "not used"},
+        {0, F, F, F, T, T, F, T, F, "HLD"},         {1, F, F, F, F, T, F, F, F, "Audio 1"},
+        {2, F, F, F, F, T, F, F, F, "Audio 2"},     {3, T, F, F, F, T, F, T, F, "AIR 1"},
+        {4, T, F, F, F, T, F, T, F, "AIR 2"},       {5, T, F, F, F, T, F, T, T, "AIR 3"},
+        {6, T, F, F, F, T, F, T, T, "AIR 4"},       {7, T, F, F, F, T, F, T, F, "AIR 5"},
+        {14, T, F, F, F, T, F, T, F, "AIR 12"},     {15, F, F, F, F, T, F, F, F, "Audio 15"},
+        {16, F, T, F, F, T, F, T, F, "PRE 1"},      {17, F, T, F, F, T, F, T, T, "PRE 2"},
+        {18, F, T, F, F, T, F, T, F, "PRE 3"},      {20, F, T, F, F, T, F, T, T, "PRE 5"},
+        {21, F, T, F, F, T, F, T, T, "PRE 6"},      {22, F, T, F, F, T, F, T, F, "PRE 7"},
+        {23, F, T, F, F, T, F, T, T, "PRE 8"},      {24, F, T, F, F, T, F, T, F, "PRE 9"},
+        {25, F, T, F, F, T, F, T, T, "PRE 10"},     {26, F, T, F, F, T, F, T, F, "PRE 11"},
+        {27, F, T, T, F, T, F, T, F, "PRE 12"},     {32, F, T, T, F, T, F, T, F, "PRE 17"},
+        {33, F, F, F, F, T, F, F, F, "Audio 33"},   {99, F, F, F, F, T, F, F, F, "Audio 99"},
+        {100, F, F, F, F, F, T, T, F, "MON"},       {101, F, F, F, F, F, F, F, F, "Audio 101"},
+        {253, F, F, F, F, F, F, F, F, "Audio 253"}, {254, F, F, F, F, F, F, F, F, "Audio 254"},
+        {255, F, F, F, F, F, F, F, F, "not used"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.v);
@@ -73,7 +59,7 @@ TEST(AudioSources, PredicatesAndShortNames)
 TEST(AudioSources, NamedCodes)
 {
     const std::pair<int, int> codes[] = {
-        {kAudioSourceHold, 0},          {kAudioSourceFirstOnAir, 3},          {kAudioSourceLastOnAir, 14},
+        {kAudioSourceHold, 0},          {kAudioSourceFirstOnAir, 3},           {kAudioSourceLastOnAir, 14},
         {kAudioSourceFirstPreTalk, 16}, {kAudioSourceFirstDynamicPreTalk, 27}, {kAudioSourceLastPreTalk, 32},
         {kAudioSourceMonitoring, 100},  {kAudioSourceOwnPreTalk, 253},         {kAudioSourceNotUsed, 255},
     };

@@ -35,8 +35,10 @@ TEST(CallerStateView, PacksEveryFieldAtItsPlace)
     view.SetTexts("0301234", "Maier", "Eva", "Köln", "Topic");
 
     const auto& b = record.bytes;
-    EXPECT_EQ((std::array<std::uint8_t, 4>{b[0], b[1], b[2], b[3]}), (std::array<std::uint8_t, 4>{0x78, 0x56, 0x34, 0x12}));
-    EXPECT_EQ((std::array<std::uint8_t, 4>{b[4], b[5], b[6], b[7]}), (std::array<std::uint8_t, 4>{0xFE, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ((std::array<std::uint8_t, 4>{b[0], b[1], b[2], b[3]}),
+              (std::array<std::uint8_t, 4>{0x78, 0x56, 0x34, 0x12}));
+    EXPECT_EQ((std::array<std::uint8_t, 4>{b[4], b[5], b[6], b[7]}),
+              (std::array<std::uint8_t, 4>{0xFE, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(b[8], 0x80 | 0x40 | 0x20 | 0x04);
     // mood 3 | value 1 9 << 3 | gender 2 << 7 | value 2 100 << 9
     const unsigned word = 3u | (9u << 3) | (2u << 7) | (100u << 9);
@@ -190,14 +192,39 @@ TEST(CallerStateView, EqualityIgnoresNumberIdFlag2AndSmallValues)
         void (*apply)(CCallerStateView&);
     };
     const Change changes[] = {
-        {"caller id", [](CCallerStateView& v) { v.SetCallerId(43); }},
-        {"state", [](CCallerStateView& v) { v.SetState(5); }},
-        {"flag 1", [](CCallerStateView& v) { v.SetFlag1Bit(true); }},
-        {"blocked", [](CCallerStateView& v) { v.SetBlockedBit(true); }},
-        {"mood", [](CCallerStateView& v) { v.SetMood(2); }},
-        {"gender", [](CCallerStateView& v) { v.SetGender(1); }},
-        {"town", [](CCallerStateView& v) { v.SetText(caller_state::kTownPart, "X"); }},
-        {"empty part added", [](CCallerStateView& v) { v.SetText(3, ""); v.SetText(2, "F"); }},
+        {"caller id",
+         [](CCallerStateView& v) {
+             v.SetCallerId(43);
+         }},
+        {"state",
+         [](CCallerStateView& v) {
+             v.SetState(5);
+         }},
+        {"flag 1",
+         [](CCallerStateView& v) {
+             v.SetFlag1Bit(true);
+         }},
+        {"blocked",
+         [](CCallerStateView& v) {
+             v.SetBlockedBit(true);
+         }},
+        {"mood",
+         [](CCallerStateView& v) {
+             v.SetMood(2);
+         }},
+        {"gender",
+         [](CCallerStateView& v) {
+             v.SetGender(1);
+         }},
+        {"town",
+         [](CCallerStateView& v) {
+             v.SetText(caller_state::kTownPart, "X");
+         }},
+        {"empty part added",
+         [](CCallerStateView& v) {
+             v.SetText(3, "");
+             v.SetText(2, "F");
+         }},
     };
     for (const Change& change : changes) {
         CCallerStateView c = CCallerStateView::CreateOwned();
@@ -218,14 +245,10 @@ TEST(CallerDisplayName, FollowsTheDisplayRule)
         const char* expected;
     };
     const Case cases[] = {
-        {"Maier", "Eva", false, "1", "", "Eva Maier"},
-        {"Maier", "Eva", true, "1", "", "Maier"},
-        {"Maier", "", false, "1", "", "Maier"},
-        {"Unknown", "Eva", false, "1", "", "Eva"},
-        {"UNKNOWN", "Eva", true, "1", "", ""},
-        {"", "", false, "0301", "Line 1", "Line 1"},
-        {"", "", false, "0301", "", "0301"},
-        {"unknown", "", false, "", "", "Unknown"},
+        {"Maier", "Eva", false, "1", "", "Eva Maier"}, {"Maier", "Eva", true, "1", "", "Maier"},
+        {"Maier", "", false, "1", "", "Maier"},        {"Unknown", "Eva", false, "1", "", "Eva"},
+        {"UNKNOWN", "Eva", true, "1", "", ""},         {"", "", false, "0301", "Line 1", "Line 1"},
+        {"", "", false, "0301", "", "0301"},           {"unknown", "", false, "", "", "Unknown"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CallerDisplayName(c.name, c.firstName, c.nameOnly, c.number, c.fallback), c.expected) << c.name;

@@ -117,11 +117,11 @@ TEST(CommonConfiguration, OldImagesGetBothHalvesOfLevelAndGain)
 TEST(CommonConfiguration, ImageListsTheRegistersInBucketOrder)
 {
     CSnmpConfigurationBase set(50);
-    const std::vector<unsigned> expected = {
-        102, 272, 17,  51,  235, 252, 99,  14,  232, 249, 385, 96,  11,  229, 93,  226, 90,
-        277, 22,  5,   240, 104, 274, 19,  2,   237, 101, 234, 251, 98,  13,  231, 248, 384,
-        95,  10,  228, 7,   225, 276, 21,  4,   103, 273, 18,  1,   120, 236, 15,  233, 250,
-        114, 97,  12,  230, 94,  9,   26,  227, 91,  23,  6,   224, 241, 105, 275, 20,  3};
+    const std::vector<unsigned> expected = {102, 272, 17,  51,  235, 252, 99,  14,  232, 249, 385, 96,  11,  229,
+                                            93,  226, 90,  277, 22,  5,   240, 104, 274, 19,  2,   237, 101, 234,
+                                            251, 98,  13,  231, 248, 384, 95,  10,  228, 7,   225, 276, 21,  4,
+                                            103, 273, 18,  1,   120, 236, 15,  233, 250, 114, 97,  12,  230, 94,
+                                            9,   26,  227, 91,  23,  6,   224, 241, 105, 275, 20,  3};
     const Bytes image = WriteWholeImage(set);
     EXPECT_EQ(Bytes(image.begin(), image.begin() + 3), (Bytes{2, 4, 50}));
     EXPECT_EQ(RegistersOf(image), expected);

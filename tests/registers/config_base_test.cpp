@@ -114,8 +114,8 @@ TEST(ConfigBase, ParseRegisterTelegramReadsTheValueFromByteFive)
         Bytes data;
         int result;
         std::uint32_t consumed;
-        std::uint32_t mode;      // register 400 afterwards (starts at 0x0F0)
-        std::string name;        // register 102 afterwards
+        std::uint32_t mode; // register 400 afterwards (starts at 0x0F0)
+        std::string name;   // register 102 afterwards
     };
     const Case cases[] = {
         // The last value byte is the telegram's last byte.
@@ -166,7 +166,7 @@ TEST(ConfigBase, WriteTelegramRoundTrip)
 
     ASSERT_TRUE(source.FillWriteTelegram(telegram, 102, 7, 8));
     EXPECT_EQ(telegram.GetLength(), 14 + 9);
-    EXPECT_EQ(telegram.GetByte(9), 1);  // kind: text
+    EXPECT_EQ(telegram.GetByte(9), 1); // kind: text
     EXPECT_EQ(telegram.GetByte(12), 7);
     EXPECT_EQ(telegram.GetByte(13), 8);
     // b and c are address bytes 2 and 3 (a sub-range) on the way back: clear them.

@@ -59,8 +59,7 @@ TEST(ConfigImage, RoundTripIsByteIdenticalInBucketOrder)
     const Bytes image = Write(source, CConfigBaseType::kAllGroups);
     EXPECT_EQ(Bytes(image.begin(), image.begin() + 3), (Bytes{0x02, 0x04, 50}));
     // Buckets (11 k mod 17) 0 to 16; inside bucket 0 (and 13) the newest registration first.
-    EXPECT_EQ(Numbers(image),
-              (std::vector<unsigned>{102, 272, 17, 51, 405, 402, 404, 401, 406, 16383, 403, 400, 6}));
+    EXPECT_EQ(Numbers(image), (std::vector<unsigned>{102, 272, 17, 51, 405, 402, 404, 401, 406, 16383, 403, 400, 6}));
     EXPECT_EQ(Write(source, CConfigBaseType::kAllGroups), image); // writing changes nothing
 
     SampleConfigBase copy;
@@ -93,9 +92,9 @@ TEST(ConfigImage, GroupMasksSelectTheirCategories)
     };
     const Case cases[] = {
         {0, {}},
-        {1, {102, 272, 17, 51, 404, 403, 6}},         // categories 33, 35, 36
-        {2, {402, 401, 16383, 400}},                  // category 34
-        {4, {405}},                                   // category 37
+        {1, {102, 272, 17, 51, 404, 403, 6}}, // categories 33, 35, 36
+        {2, {402, 401, 16383, 400}},          // category 34
+        {4, {405}},                           // category 37
         {3, {102, 272, 17, 51, 402, 404, 401, 16383, 403, 400, 6}},
         {-1, {102, 272, 17, 51, 405, 402, 404, 401, 406, 16383, 403, 400, 6}}, // 406 (category 12) only here
         {8, {}},
@@ -142,8 +141,7 @@ TEST(ConfigImage, WriteThatDoesNotFitIsRefusedWhole)
     for (std::size_t room = 0; room < full.size(); ++room) {
         Bytes buffer(room);
         std::uint32_t written = 99;
-        ASSERT_EQ(set.WriteImage(RegisterBuffer(buffer), CConfigBaseType::kAllGroups, written), kImageOverrun)
-            << room;
+        ASSERT_EQ(set.WriteImage(RegisterBuffer(buffer), CConfigBaseType::kAllGroups, written), kImageOverrun) << room;
         ASSERT_EQ(written, 0u) << room;
     }
     Bytes roomy(full.size() + 10, 0xEE);
@@ -213,8 +211,8 @@ TEST(ConfigImage, HeaderOnlyAndRefusedHeaders)
 TEST(ConfigImage, UnknownRegistersAreSteppedOver)
 {
     // 500 (form 01, 2 bytes), 501 (form 10, 1 byte), 502 (form 00), then 400 = 7.
-    const Bytes image = {0x02, 0x04, 50, 0xF4, 0x41, 0x02, 0xAA, 0xBB, 0xF5, 0x81, 0x01, 0x00, 0xCC,
-                         0xF6, 0x01, 0xDD, 0x90, 0x01, 0x07};
+    const Bytes image = {0x02, 0x04, 50,   0xF4, 0x41, 0x02, 0xAA, 0xBB, 0xF5, 0x81,
+                         0x01, 0x00, 0xCC, 0xF6, 0x01, 0xDD, 0x90, 0x01, 0x07};
     SampleConfigBase set;
     std::uint32_t consumed = 0;
     EXPECT_EQ(set.ReadImage(RegisterBytes(image), consumed, nullptr), kImageOk);
@@ -271,9 +269,9 @@ TEST(ConfigImage, TruncatedImagesOfEveryLength)
         // as they were and every other register at its default.
         SampleConfigBase expected;
         std::uint32_t ignored = 0;
-        const Bytes head(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(
-                                                           whole == 0 ? 3 : elements[whole - 1].offset +
-                                                                                elements[whole - 1].length));
+        const Bytes head(full.begin(),
+                         full.begin() + static_cast<std::ptrdiff_t>(
+                                            whole == 0 ? 3 : elements[whole - 1].offset + elements[whole - 1].length));
         ASSERT_EQ(expected.ReadImage(RegisterBytes(head), ignored, nullptr), kImageOk);
         ASSERT_EQ(Write(target, -1), Write(expected, -1)) << size;
         if (whole < elements.size()) {
@@ -301,7 +299,7 @@ TEST(ConfigImage, VersionThreeImagesTakeTheLowHalfIntoTheHighHalf)
         {3, '2', kImageOk, 0x00050005, 0x01020102},
         {3, '9', kImageOk, 0x00050005, 0x01020102},
         {4, '2', kImageOk, 5, 0x0102},
-        {3, ' ', kImageOk, 5, 0x0102},        // a type without the old layout
+        {3, ' ', kImageOk, 5, 0x0102},            // a type without the old layout
         {3, '5', kImageBadHeader, 0x00070007, 0}, // refused: nothing read, nothing fixed up
     };
     for (const Case& c : cases) {

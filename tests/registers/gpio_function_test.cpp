@@ -1,5 +1,5 @@
-#include "registers/gpio_function.h"
 #include "gpio_fake_controls.h"
+#include "registers/gpio_function.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "gpio_fake_controls.h"
 #include "registers/gpio_port_entries.h"
 #include "registers/update_object.h"
-#include "gpio_fake_controls.h"
 
 #include <gtest/gtest.h>
 

@@ -273,8 +273,13 @@ TEST(InfoBase, ListEndsByIndexWidthAndRefusedSections)
         unsigned last;
     };
     const Case cases[] = {
-        {"16-bit: 0x00FF is an index, 0xFFFF ends", false,
-         {0, 0xFF, 0x00, 1, 0, 0, 0, 5, 0, 2, 0, 0, 0, 0xFF, 0xFF, 5, 0, 9, 9, 9, 9}, kInfoResultOk, 15, 2, 1},
+        {"16-bit: 0x00FF is an index, 0xFFFF ends",
+         false,
+         {0, 0xFF, 0x00, 1, 0, 0, 0, 5, 0, 2, 0, 0, 0, 0xFF, 0xFF, 5, 0, 9, 9, 9, 9},
+         kInfoResultOk,
+         15,
+         2,
+         1},
         {"16-bit: the end of the data ends too", false, {0, 0xFF, 0x00, 3, 0, 0, 0}, kInfoResultOk, 7, 0, 3},
         {"8-bit: 0xFF ends", true, {0, 5, 4, 0, 0, 0, 0xFF, 5, 8, 0, 0, 0}, kInfoResultOk, 7, 4, 0},
         {"8-bit: 0xFF first ends at once", true, {0, 0xFF, 1, 0, 0, 0}, kInfoResultOk, 2, 0, 0},
@@ -292,8 +297,7 @@ TEST(InfoBase, ListEndsByIndexWidthAndRefusedSections)
         }
         const auto copy = std::make_unique<std::uint8_t[]>(c.data.size());
         std::copy(c.data.begin(), c.data.end(), copy.get());
-        EXPECT_EQ(base.ParseInfoTelegram(RegisterBytes(copy.get(), c.data.size()), consumed, nullptr, false),
-                  c.result);
+        EXPECT_EQ(base.ParseInfoTelegram(RegisterBytes(copy.get(), c.data.size()), consumed, nullptr, false), c.result);
         EXPECT_EQ(consumed, c.consumed);
         EXPECT_EQ(base.five.GetValue(), c.five);
         EXPECT_EQ(base.last.GetValue(), c.last);

@@ -158,13 +158,13 @@ TEST(InfoEntries, DatesShowADashUnlessValid)
         std::array<unsigned char, 7> bytes;
     };
     const Bad bad[] = {
-        {{29, 2, 23, 13, 5, 9, 0}},  // no 29 February in 2023
-        {{31, 4, 24, 0, 0, 0, 0}},   // April has 30 days
-        {{1, 13, 24, 0, 0, 0, 0}},   // month 13
-        {{1, 1, 100, 0, 0, 0, 0}},   // year of the century 100
-        {{1, 1, 24, 24, 0, 0, 0}},   // hour 24
-        {{1, 1, 24, 0, 60, 0, 0}},   // minute 60
-        {{1, 1, 24, 0, 0, 255, 0}},  // second 255
+        {{29, 2, 23, 13, 5, 9, 0}}, // no 29 February in 2023
+        {{31, 4, 24, 0, 0, 0, 0}},  // April has 30 days
+        {{1, 13, 24, 0, 0, 0, 0}},  // month 13
+        {{1, 1, 100, 0, 0, 0, 0}},  // year of the century 100
+        {{1, 1, 24, 24, 0, 0, 0}},  // hour 24
+        {{1, 1, 24, 0, 60, 0, 0}},  // minute 60
+        {{1, 1, 24, 0, 0, 255, 0}}, // second 255
         {{255, 255, 255, 255, 255, 255, 255}},
     };
     for (const Bad& b : bad) {

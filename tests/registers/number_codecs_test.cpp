@@ -108,11 +108,11 @@ TEST(XByteNumbers, DecodeTakesWhatTheFormAndTheValueWidthAllow)
 TEST(XByteNumbers, AnElementRunningPastTheBytesIsNotTaken)
 {
     const Bytes cut[] = {
-        {0x2C, 0x41, 0x04, 0x01, 0x02},       // n = 4, two value bytes missing
-        {0x2C, 0x01},                         // form 00 without its byte
-        {0x2C, 0x41},                         // form 01 without its count
-        {0x2C, 0x81, 0x10},                   // form 10 with half a length
-        {0x2C},                               // not even the form
+        {0x2C, 0x41, 0x04, 0x01, 0x02}, // n = 4, two value bytes missing
+        {0x2C, 0x01},                   // form 00 without its byte
+        {0x2C, 0x41},                   // form 01 without its count
+        {0x2C, 0x81, 0x10},             // form 10 with half a length
+        {0x2C},                         // not even the form
     };
     for (const Bytes& bytes : cut) {
         SCOPED_TRACE(bytes.size());
@@ -171,11 +171,10 @@ TEST(FixedNumbers, SubRangeReplacesOnlyTheNamedBits)
         std::uint32_t result; // from 0xFFFF0000
     };
     const Case cases[] = {
-        {8, 4, 0x000000A5, 0xFFFF0500},  // bits 8..11 take the low 4 bits only
-        {28, 8, 0x00000000, 0x0FFF0000}, // bits beyond 31 do not exist
-        {0, 32, 0x12345678, 0x12345678},
-        {16, 0, 0x00000000, 0xFFFF0000}, // no width, no change
-        {40, 4, 0x0000000F, 0xFFFF0000}, // position past the word
+        {8, 4, 0x000000A5, 0xFFFF0500},                                   // bits 8..11 take the low 4 bits only
+        {28, 8, 0x00000000, 0x0FFF0000},                                  // bits beyond 31 do not exist
+        {0, 32, 0x12345678, 0x12345678}, {16, 0, 0x00000000, 0xFFFF0000}, // no width, no change
+        {40, 4, 0x0000000F, 0xFFFF0000},                                  // position past the word
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);

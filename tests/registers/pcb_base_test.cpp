@@ -62,7 +62,8 @@ TEST(PcbBase, RecordsOfEmptyPlacesAreSkipped)
 {
     CPcbBase set(50);
     CUpdateObject changes;
-    ASSERT_EQ(Read(set, BoardFile(50, {{0, "zero"}, {7, "seven"}, {200, "far"}, {2, "two"}, {4, std::string(120, 'x')}})),
+    ASSERT_EQ(Read(set,
+                   BoardFile(50, {{0, "zero"}, {7, "seven"}, {200, "far"}, {2, "two"}, {4, std::string(120, 'x')}})),
               kPcbResultOk);
     EXPECT_EQ(set.GetText(2), "two");
     EXPECT_EQ(set.GetText(4), std::string(120, 'x')); // long texts are taken as well
@@ -98,7 +99,7 @@ TEST(PcbBase, ArticleNumber)
         bool is731906;
     };
     const Case cases[] = {
-        {"731906", true}, {" 731906", true}, {"731906A", true}, {"+731906", true},
+        {"731906", true}, {" 731906", true},  {"731906A", true}, {"+731906", true},
         {"", false},      {"A731906", false}, {"731907", false}, {"99999999999999", false},
     };
     for (const Case& c : cases) {

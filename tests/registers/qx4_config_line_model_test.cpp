@@ -8,9 +8,9 @@
 namespace {
 
 struct LineCase {
-    unsigned type;      // register 57
-    unsigned marksOn;   // register 73
-    unsigned marks;     // register 74
+    unsigned type;    // register 57
+    unsigned marksOn; // register 73
+    unsigned marks;   // register 74
     int line;
     bool isdn;
     bool pots;
@@ -39,8 +39,8 @@ TEST(Qx4LineModel, InterfaceOfEachLine)
         {1, 1, 1, 32, false, false, true, 6, "VoIP", 2},
     };
     for (const LineCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "57=" << c.type << " 73=" << c.marksOn << " 74=" << c.marks
-                                        << " line " << c.line);
+        SCOPED_TRACE(testing::Message() << "57=" << c.type << " 73=" << c.marksOn << " 74=" << c.marks << " line "
+                                        << c.line);
         CQx4ConfigBase set;
         set.lineInterface.GetValue() = static_cast<LineInterfaceType>(c.type);
         set.voipMarksValid.GetValue() = c.marksOn;
@@ -62,8 +62,11 @@ TEST(Qx4LineModel, TypeNamesOfTheUnitsInterface)
         const char* withVoip;
         int index;
     };
-    for (const Case c : {Case{0, "ISDN", "ISDN/VoIP", 0}, {5, "ISDN", "ISDN/VoIP", 0}, {1, "POTS", "POTS/VoIP", 1},
-                         {6, "VoIP", "VoIP", 2}, {7, "", "", 1}}) {
+    for (const Case c : {Case{0, "ISDN", "ISDN/VoIP", 0},
+                         {5, "ISDN", "ISDN/VoIP", 0},
+                         {1, "POTS", "POTS/VoIP", 1},
+                         {6, "VoIP", "VoIP", 2},
+                         {7, "", "", 1}}) {
         CQx4ConfigBase set;
         set.lineInterface.GetValue() = static_cast<LineInterfaceType>(c.type);
         EXPECT_EQ(set.lineInterface.GetTypeName(false), c.plain) << c.type;
@@ -100,8 +103,12 @@ TEST(Qx4LineModel, StudioRanges)
         std::uint8_t first1, count1, first2, count2;
         bool overlaps;
     };
-    for (const Overlap o : {Overlap{0, 3, 3, 3, false}, {3, 3, 0, 3, false}, {3, 3, 0, 4, true}, {0, 6, 5, 1, true},
-                            {2, 1, 2, 1, true}, {0, 0, 0, 6, false}}) {
+    for (const Overlap o : {Overlap{0, 3, 3, 3, false},
+                            {3, 3, 0, 3, false},
+                            {3, 3, 0, 4, true},
+                            {0, 6, 5, 1, true},
+                            {2, 1, 2, 1, true},
+                            {0, 0, 0, 6, false}}) {
         studios.SetRange(0, o.first1, o.count1);
         studios.SetRange(1, o.first2, o.count2);
         EXPECT_EQ(studios.StudioRangesOverlap(), o.overlaps)

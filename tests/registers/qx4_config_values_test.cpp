@@ -1,6 +1,6 @@
+#include "qx4_config_test_support.h"
 #include "registers/qx4_config_base.h"
 #include "registers/update_object.h"
-#include "qx4_config_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -70,12 +70,19 @@ TEST(Qx4InfoBase, RegistersExactlyTheUnitsIndexes)
 {
     const CQx4InfoBase base;
     EXPECT_EQ(RegisteredIndexes(base, 0),
-              Join({Range(0, 10), {14, 27, 33, 35, 64, 66, 67, 68, 69, 71, 74, 75, 76, 81, 85, 87, 89, 90},
-                    {94, 95, 96, 97, 98, 110, 112, 113, 116, 170, 171}, Range(37, 39), Range(41, 43)}));
-    EXPECT_EQ(RegisteredIndexes(base, 1), Join({{4, 5}, Range(32, 37), Range(100, 105), Range(116, 121), Range(132, 138)}));
-    const std::set<unsigned> shared =
-        Join({Range(0, 6), {8, 9, 10, 11, 16, 17, 18, 19, 21, 22, 23, 24, 29, 30, 31, 33, 36, 55},
-              Range(40, 48), Range(64, 69), {101, 102, 103, 114, 115}, Range(119, 125)});
+              Join({Range(0, 10),
+                    {14, 27, 33, 35, 64, 66, 67, 68, 69, 71, 74, 75, 76, 81, 85, 87, 89, 90},
+                    {94, 95, 96, 97, 98, 110, 112, 113, 116, 170, 171},
+                    Range(37, 39),
+                    Range(41, 43)}));
+    EXPECT_EQ(RegisteredIndexes(base, 1),
+              Join({{4, 5}, Range(32, 37), Range(100, 105), Range(116, 121), Range(132, 138)}));
+    const std::set<unsigned> shared = Join({Range(0, 6),
+                                            {8, 9, 10, 11, 16, 17, 18, 19, 21, 22, 23, 24, 29, 30, 31, 33, 36, 55},
+                                            Range(40, 48),
+                                            Range(64, 69),
+                                            {101, 102, 103, 114, 115},
+                                            Range(119, 125)});
     EXPECT_EQ(RegisteredIndexes(base, 2), shared);
     EXPECT_EQ(RegisteredIndexes(base, 6), shared);
     EXPECT_TRUE(RegisteredIndexes(base, 3).empty());
@@ -91,15 +98,15 @@ TEST(Qx4InfoBase, ValueKindsGiveTheWriteSections)
         int category;
     };
     const Case cases[] = {
-        {&base.hardwareType, 0, 0, 19},         {&base.systemAlarms, 0, 5, 22},
-        {&base.applicationAlarms, 0, 6, 23},    {&base.ttlOutputs, 0, 85, 27},
-        {&base.sipFlags, 0, 116, 32},           {&base.configurationName, 1, 4, 18},
-        {&base.alarmCounters, 2, 0, 24},        {&base.lanLinkLostCounter, 2, 119, 20},
-        {&base.lineMarks, 0, 64, 26},           {&base.recordHoldSignalSource, 0, 67, 47},
-        {&base.dhdOutputs, 2, 114, 28},         {&base.emberConsumers, 2, 36, 29},
-        {&base.texts30[6], 1, 138, 30},         {&base.ipStreamOccupation, 2, 33, 61},
-        {&base.lineLocks, 2, 31, 26},           {&base.callerStates[5], 6, 69, 26},
-        {&base.preselections[0], 1, 116, 26},   {&base.commandLightClients, 2, 55, 19},
+        {&base.hardwareType, 0, 0, 19},       {&base.systemAlarms, 0, 5, 22},
+        {&base.applicationAlarms, 0, 6, 23},  {&base.ttlOutputs, 0, 85, 27},
+        {&base.sipFlags, 0, 116, 32},         {&base.configurationName, 1, 4, 18},
+        {&base.alarmCounters, 2, 0, 24},      {&base.lanLinkLostCounter, 2, 119, 20},
+        {&base.lineMarks, 0, 64, 26},         {&base.recordHoldSignalSource, 0, 67, 47},
+        {&base.dhdOutputs, 2, 114, 28},       {&base.emberConsumers, 2, 36, 29},
+        {&base.texts30[6], 1, 138, 30},       {&base.ipStreamOccupation, 2, 33, 61},
+        {&base.lineLocks, 2, 31, 26},         {&base.callerStates[5], 6, 69, 26},
+        {&base.preselections[0], 1, 116, 26}, {&base.commandLightClients, 2, 55, 19},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.entry->GetValueKind(), c.kind) << c.index;

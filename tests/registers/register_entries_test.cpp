@@ -30,7 +30,8 @@ struct InfoBase {
     }
 };
 
-using Number = CHolisticEntry<std::uint32_t, 34, policyChangeableByUser, policy_X_ByteEntry, policyRegister2<RegisterSet>>;
+using Number =
+    CHolisticEntry<std::uint32_t, 34, policyChangeableByUser, policy_X_ByteEntry, policyRegister2<RegisterSet>>;
 using Word = CBitsEntry<std::uint32_t, std::uint32_t, 36, policyChangeableByUser, policy_X_ByteEntry,
                         policyRegister2<RegisterSet>>;
 using SmallWord = CBitsEntry<std::uint8_t, std::uint8_t, 33, policyChangeableByUser, policy_X_ByteEntry,
@@ -41,14 +42,15 @@ using Text = CObjectEntry<std::string, const char*, 33, policyChangeableByUser, 
                           policyRegister2<RegisterSet>>;
 using TextList = CObjectEntry<TDynamicMultiString<wchar_t>, const char*, 35, policyChangeableByUser,
                               policy_X_ByteStringEntry, policyRegister2<RegisterSet>>;
-using BoardText = CObjectEntry<std::string, const char*, 14, policyReadOnly, policyZtStringEntry,
-                               policyRegister<1, RegisterSet>>;
+using BoardText =
+    CObjectEntry<std::string, const char*, 14, policyReadOnly, policyZtStringEntry, policyRegister<1, RegisterSet>>;
 using Alone = CHolisticEntry<std::uint32_t, 25, policyChangeableByTelegram, policy_X_ByteEntry, policyNoRegister>;
 
 struct CallerState {};
-using InfoNumber = CHolisticEntry<std::uint32_t, 19, policyReadOnly, policy32BitEntry, policySectionRegister2<InfoBase>>;
-using InfoText = CObjectEntry<std::string, const char*, 26, policyReadOnly, policyZtStringEntry,
-                              policySectionRegister2<InfoBase>>;
+using InfoNumber =
+    CHolisticEntry<std::uint32_t, 19, policyReadOnly, policy32BitEntry, policySectionRegister2<InfoBase>>;
+using InfoText =
+    CObjectEntry<std::string, const char*, 26, policyReadOnly, policyZtStringEntry, policySectionRegister2<InfoBase>>;
 using CallerRecord = CByteFieldEntry<std::uint8_t, CallerState, 384, 26, policyChangeableByUser,
                                      policyInfoByteFieldEntry<std::uint8_t, 384>, policySectionRegister2<InfoBase>>;
 
@@ -103,9 +105,10 @@ TEST(EntryRegistration, ArraysRegisterTheirElementsInTurnAndKeepASpare)
 
     InfoBase info;
     std::array<InfoNumber, 2> inputs;
-    RegisterEntryArray(inputs, &info, {policySectionRegister2<InfoBase>::MakeKey(0, 89),
-                                       policySectionRegister2<InfoBase>::MakeKey(0, 90),
-                                       policySectionRegister2<InfoBase>::MakeKey(0, 91)});
+    RegisterEntryArray(inputs, &info,
+                       {policySectionRegister2<InfoBase>::MakeKey(0, 89),
+                        policySectionRegister2<InfoBase>::MakeKey(0, 90),
+                        policySectionRegister2<InfoBase>::MakeKey(0, 91)});
     EXPECT_EQ(info.map.size(), 2u); // the key beyond the array is ignored
     EXPECT_EQ(inputs[1].GetSection(), 0u);
     EXPECT_EQ(inputs[1].GetIndex(), 90u);
@@ -209,7 +212,8 @@ TEST(ByteFieldEntries, CallerRecordDecodesInSectionSixAndSectionTwo)
     InfoBase info;
     std::array<CallerRecord, 6> records;
     RegisterEntryArray(records, &info,
-                       {policySectionRegister2<InfoBase>::MakeKey(2, 64), policySectionRegister2<InfoBase>::MakeKey(2, 65),
+                       {policySectionRegister2<InfoBase>::MakeKey(2, 64),
+                        policySectionRegister2<InfoBase>::MakeKey(2, 65),
                         policySectionRegister2<InfoBase>::MakeKey(2, 66)});
     CallerRecord& line2 = records[2];
     EXPECT_EQ(info.map.at({2, 66}), &line2);

@@ -2,9 +2,9 @@
 // A small configuration set with registers of every kind and of every group, for the
 // tests and the image fuzz target. Registers 51, 17, 272 and 102 are registered in
 // that order and all fall into bucket 0, like the common registers of the units.
-#include "util/dynamic_multi_string.h"
 #include "registers/config_base_type.h"
 #include "registers/register_entries.h"
+#include "util/dynamic_multi_string.h"
 
 #include <cstdint>
 #include <string>

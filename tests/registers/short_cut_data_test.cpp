@@ -89,8 +89,8 @@ TEST(ShortCutData, ReceivedRecords)
 {
     struct Case {
         Bytes received;
-        std::string text;       // GetText or GetTypeThreeText
-        std::size_t encoded;    // GetEncodedLength afterwards
+        std::string text;    // GetText or GetTypeThreeText
+        std::size_t encoded; // GetEncodedLength afterwards
     };
     const std::string longText(60, 'L');
     const Case cases[] = {

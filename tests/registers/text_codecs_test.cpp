@@ -76,9 +76,12 @@ TEST(XByteTexts, TextsAreUtf8InEveryForm)
     // Ill-formed bytes from a unit become U+FFFD; a zero ends the text.
     std::string value;
     std::uint32_t consumed = 0;
-    const Bytes received = Element(std::string("\x00\x40\x05", 3), std::string("a\xFF" "b\0c", 5));
+    const Bytes received = Element(std::string("\x00\x40\x05", 3), std::string("a\xFF"
+                                                                               "b\0c",
+                                                                               5));
     ASSERT_TRUE(policy_X_ByteStringEntry::DecodeElement(value, RegisterBytes(received), consumed));
-    EXPECT_EQ(value, "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(value, "a\xEF\xBF\xBD"
+                     "b");
     EXPECT_EQ(consumed, 8u);
 }
 
@@ -91,12 +94,9 @@ TEST(XByteTexts, DecodeOfEachForm)
         std::uint32_t consumed;
     };
     const Case cases[] = {
-        {"form 00 one character", {0, 0x00, 'A'}, "A", 3},
-        {"form 00 zero byte", {0, 0x00, 0}, "", 3},
-        {"form 01 without zero", {0, 0x40, 2, 'h', 'i'}, "hi", 5},
-        {"form 01 count 0", {0, 0x40, 0}, "", 3},
-        {"form 10", {0, 0x80, 3, 0, 'x', 'y', 0}, "xy", 7},
-        {"form 11 empties", {0, 0xC0, 'z'}, "", 0},
+        {"form 00 one character", {0, 0x00, 'A'}, "A", 3},         {"form 00 zero byte", {0, 0x00, 0}, "", 3},
+        {"form 01 without zero", {0, 0x40, 2, 'h', 'i'}, "hi", 5}, {"form 01 count 0", {0, 0x40, 0}, "", 3},
+        {"form 10", {0, 0x80, 3, 0, 'x', 'y', 0}, "xy", 7},        {"form 11 empties", {0, 0xC0, 'z'}, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

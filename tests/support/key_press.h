@@ -8,8 +8,7 @@ class QWidget;
 
 namespace testsupport {
 
-void PressKey(QWidget& target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-              const QString& text = {});
+void PressKey(QWidget& target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {});
 // Types the characters one key press each.
 void TypeText(QWidget& target, const QString& text);
 

@@ -21,8 +21,8 @@ TempDir::~TempDir()
     // Tests may leave read-only folders behind; make them writable before removing.
     for (auto it = std::filesystem::recursive_directory_iterator(m_path, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ec);
     std::filesystem::remove_all(m_path, ec);
 }
 
@@ -44,9 +44,12 @@ ScopedEnv::~ScopedEnv()
 IsolatedFolders::IsolatedFolders()
 {
     const std::pair<const char*, const char*> folders[] = {
-        {"XDG_DATA_HOME", "data"},         {"XDG_CONFIG_HOME", "config"},
-        {"QX4_COMMON_DATA_DIR", "common"}, {"XDG_RUNTIME_DIR", "runtime"},
-        {"TMPDIR", "tmp"},                 {"QX4_DUMP_DIR", "dumps"},
+        {"XDG_DATA_HOME", "data"},
+        {"XDG_CONFIG_HOME", "config"},
+        {"QX4_COMMON_DATA_DIR", "common"},
+        {"XDG_RUNTIME_DIR", "runtime"},
+        {"TMPDIR", "tmp"},
+        {"QX4_DUMP_DIR", "dumps"},
     };
     for (const auto& [var, sub] : folders) {
         const auto path = m_dir.Path() / sub;

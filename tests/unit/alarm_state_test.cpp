@@ -111,12 +111,10 @@ TEST_F(AlarmStateTest, AnySystemAlarmPending)
         bool ignoringAudio;
     };
     const Case cases[] = {
-        {0, 0, false, false},
-        {0, 1u << 5, true, false}, // alarm 37, external clock
-        {0, 0x3F, true, false},    // alarms 32..37
-        {0, 1u << 6, true, true},  // alarm 38
-        {1u << 0, 0, true, true},
-        {0, 1u << 31, true, true},
+        {0, 0, false, false},     {0, 1u << 5, true, false}, // alarm 37, external clock
+        {0, 0x3F, true, false},                              // alarms 32..37
+        {0, 1u << 6, true, true},                            // alarm 38
+        {1u << 0, 0, true, true}, {0, 1u << 31, true, true},
     };
     for (const Case& c : cases) {
         SetWords(c.first, c.second);

@@ -52,14 +52,41 @@ TEST(CallCommandTelegrams, GoldenBytes)
         Bytes expected;
     };
     const std::vector<Case> cases{
-        {"save hold signal 15", [](CKplTelegram& t) { FillSaveHoldSignalTelegram(t); return true; }, Command({15})},
-        {"reload hold signal 19", [](CKplTelegram& t) { FillReloadHoldSignalTelegram(t); return true; }, Command({19})},
-        {"configuration lock 22", [](CKplTelegram& t) { FillConfigLockTelegram(t, 4); return true; }, Command({22, 4})},
-        {"configuration unlock 23", [](CKplTelegram& t) { FillConfigUnlockTelegram(t, 11); return true; },
+        {"save hold signal 15",
+         [](CKplTelegram& t) {
+             FillSaveHoldSignalTelegram(t);
+             return true;
+         },
+         Command({15})},
+        {"reload hold signal 19",
+         [](CKplTelegram& t) {
+             FillReloadHoldSignalTelegram(t);
+             return true;
+         },
+         Command({19})},
+        {"configuration lock 22",
+         [](CKplTelegram& t) {
+             FillConfigLockTelegram(t, 4);
+             return true;
+         },
+         Command({22, 4})},
+        {"configuration unlock 23",
+         [](CKplTelegram& t) {
+             FillConfigUnlockTelegram(t, 11);
+             return true;
+         },
          Command({23, 11})},
-        {"dynamic PRE TALK request 28", [](CKplTelegram& t) { FillDynamicPreTalkRequestTelegram(t, 3); return true; },
+        {"dynamic PRE TALK request 28",
+         [](CKplTelegram& t) {
+             FillDynamicPreTalkRequestTelegram(t, 3);
+             return true;
+         },
          Command({28, 3})},
-        {"dynamic PRE TALK release 29", [](CKplTelegram& t) { FillDynamicPreTalkReleaseTelegram(t, 3); return true; },
+        {"dynamic PRE TALK release 29",
+         [](CKplTelegram& t) {
+             FillDynamicPreTalkReleaseTelegram(t, 3);
+             return true;
+         },
          Command({29, 3})},
         {"line dial 159 with a number", [](CKplTelegram& t) { return FillLineDialTelegram(t, 64, 2, 99, "0301"); },
          Command(Join({159, 64, 2, 99}, "0301"))},
@@ -77,14 +104,31 @@ TEST(CallCommandTelegrams, GoldenBytes)
         {"dial 164, 45 digits cut to 40", [](CKplTelegram& t) { return FillDialTelegram(t, 0, 0, 0, 0, k45Digits); },
          Command(Join({164, 0, 0, 0}, cut))},
         {"dial, number in Windows-1252",
-         [](CKplTelegram& t) { return FillDialTelegram(t, 0, 0, 0, 1, "\xC2\xBB" "1"); },
+         [](CKplTelegram& t) {
+             return FillDialTelegram(t, 0, 0, 0, 1,
+                                     "\xC2\xBB"
+                                     "1");
+         },
          Command({163, 0, 0, 0, 1, 0xBB, '1', 0})},
-        {"drop line 166", [](CKplTelegram& t) { FillDropLineTelegram(t, 5); return true; }, Command({166, 5})},
+        {"drop line 166",
+         [](CKplTelegram& t) {
+             FillDropLineTelegram(t, 5);
+             return true;
+         },
+         Command({166, 5})},
         {"line number 167", [](CKplTelegram& t) { return FillLineNumberTelegram(t, 2, "0800"); },
          Command(Join({167, 2}, "0800"))},
-        {"accept 169", [](CKplTelegram& t) { FillAcceptCallTelegram(t, 2, 3, 4); return true; },
+        {"accept 169",
+         [](CKplTelegram& t) {
+             FillAcceptCallTelegram(t, 2, 3, 4);
+             return true;
+         },
          Command({169, 2, 3, 4})},
-        {"audio target 170", [](CKplTelegram& t) { FillAudioTargetTelegram(t, 2, 3, 4, 1); return true; },
+        {"audio target 170",
+         [](CKplTelegram& t) {
+             FillAudioTargetTelegram(t, 2, 3, 4, 1);
+             return true;
+         },
          Command({170, 2, 3, 4, 1})},
         {"station message 24 without data",
          [](CKplTelegram& t) {
@@ -95,7 +139,8 @@ TEST(CallCommandTelegrams, GoldenBytes)
              m.value1 = 0x01020304, m.value2 = 0xA0B0C0D0, m.text1 = "ab", m.text2 = std::string("\xC3\xA4");
              return FillStationMessageTelegram(t, m);
          },
-         Command({24, 3, 0, 127, 1, 2, 1, 2, 3, 4, 0xA0, 0xB0, 0xC0, 0xD0, 2, 0, 'a', 'b', 1, 0, 0xE4})}, // no data block
+         Command(
+             {24, 3, 0, 127, 1, 2, 1, 2, 3, 4, 0xA0, 0xB0, 0xC0, 0xD0, 2, 0, 'a', 'b', 1, 0, 0xE4})}, // no data block
         {"station message 24 with data",
          [](CKplTelegram& t) {
              StationMessage m;
@@ -250,10 +295,13 @@ TEST(CallRules, HoldingStationsAndExclusiveTargets)
         bool exclusive;
     };
     const std::vector<Case> cases{
-        {mode0, 3, true},          {mode0, 14, true},          {mode0, 18, true},   {mode0, 0, false},
-        {mode0, 100, false},       {onAirShared, 3, false},    {onAirShared, 18, true},
-        {preTalkShared, 18, false}, {preTalkShared, 4, true},  {mode2, 3, false},   {mode2, 27, true},
-        {mode5, 3, false},         {mode5, 16, true},          {CallModeRules{5, true, false, false}, 16, false},
+        {mode0, 3, true},         {mode0, 14, true},
+        {mode0, 18, true},        {mode0, 0, false},
+        {mode0, 100, false},      {onAirShared, 3, false},
+        {onAirShared, 18, true},  {preTalkShared, 18, false},
+        {preTalkShared, 4, true}, {mode2, 3, false},
+        {mode2, 27, true},        {mode5, 3, false},
+        {mode5, 16, true},        {CallModeRules{5, true, false, false}, 16, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsExclusiveTarget(c.rules, c.target), c.exclusive)

@@ -27,8 +27,13 @@ TEST(DialNumber, SimpleRulePrefixesShortNumbersOnPrefixLines)
     plan.shortNumberLength = 4;
     plan.linePrefix = "0";
     ExpectAll(plan, false,
-              {{1, "123", "0123"}, {0, "1234", "01234"}, {1, "12345", "12345"}, {2, "123", "123"},
-               {1, "", ""}, {-1, "123", "123"}, {6, "123", "123"}});
+              {{1, "123", "0123"},
+               {0, "1234", "01234"},
+               {1, "12345", "12345"},
+               {2, "123", "123"},
+               {1, "", ""},
+               {-1, "123", "123"},
+               {6, "123", "123"}});
     plan.prefixLineMask = 63;
     ExpectAll(plan, false, {{0, "123", "123"}, {5, "1", "1"}});
     plan.prefixLineMask = 0;
@@ -48,7 +53,10 @@ TEST(DialNumber, FullRuleMakesOwnCountryNumbersNational)
                {0, "(08) 1-2", "0812"},
                {0, "-12", "-12"},
                {0, "0044 20 7", "+44207"},
-               {0, "\xC2\xBB" "0049 30", "030"},
+               {0,
+                "\xC2\xBB"
+                "0049 30",
+                "030"},
                {6, "00 49 89 12", "00 49 89 12"},
                {-1, "00 49", "00 49"}});
 
@@ -58,7 +66,13 @@ TEST(DialNumber, FullRuleMakesOwnCountryNumbersNational)
     plan.linePrefix = "9";
     plan.shortNumberLength = 3;
     ExpectAll(plan, true,
-              {{0, "\xC2\xBB" "123", "9123"}, {0, "1234", "1234"}, {1, "9123", "123"}, {1, "91", "91"}});
+              {{0,
+                "\xC2\xBB"
+                "123",
+                "9123"},
+               {0, "1234", "1234"},
+               {1, "9123", "123"},
+               {1, "91", "91"}});
 }
 
 TEST(DialNumber, FullRuleOnVoipLinesOnlyForMarkedOrPlainDialStrings)
@@ -71,7 +85,10 @@ TEST(DialNumber, FullRuleOnVoipLinesOnlyForMarkedOrPlainDialStrings)
     ExpectAll(plan, true,
               {{2, "sip:studio@example.org", "sip:studio@example.org"},
                {2, "0049 89", "089"},
-               {2, "\xC2\xBB" "0049 89", "089"}});
+               {2,
+                "\xC2\xBB"
+                "0049 89",
+                "089"}});
 }
 
 TEST(DialNumber, StripNumberFormattingKeepsOnlyALeadingDash)

@@ -71,8 +71,7 @@ Bytes FiveDriveListing(std::uint8_t softwareType = 50)
 {
     return Listing(softwareType,
                    {DriveBytes('A', 0x123456, 40, {{"PRESET1", "CFG", 1000}, {"CONTACTS", "DAT", 70000, 1}}),
-                    DriveBytes('C', 500000, 7, {{"HOLD", "ALW", 8000, 2}}),
-                    DriveBytes('H', 0, 0, {}),
+                    DriveBytes('C', 500000, 7, {{"HOLD", "ALW", 8000, 2}}), DriveBytes('H', 0, 0, {}),
                     DriveBytes('K', 10, 1, {{"PCB", "PCB", 64, 4}}),
                     DriveBytes('R', 99, 2,
                                {{"FILESYS", "FSI", 300}, {"FILESYS1F90", "FSI", 310}, {"INFOBASE", "INF", 4000}})});

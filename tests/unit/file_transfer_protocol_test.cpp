@@ -107,8 +107,8 @@ TEST_F(FileTransferProtocolTest, ReadStoresPartsInOrderAndCompletesAfterCheckedF
     EXPECT_TRUE(host.timers.empty());
     EXPECT_EQ(host.protocol.GetManager().GetTransferCount(), 0);
     // Progress: bytes received after each new part, then the finish.
-    EXPECT_EQ(host.progress, (std::vector<std::tuple<std::uint32_t, int, long>>{
-                                 {0x9C3F, 1, 498}, {0x9C3F, 1, 700}, {0x9CB6, 1, 0}}));
+    EXPECT_EQ(host.progress,
+              (std::vector<std::tuple<std::uint32_t, int, long>>{{0x9C3F, 1, 498}, {0x9C3F, 1, 700}, {0x9CB6, 1, 0}}));
 }
 
 TEST_F(FileTransferProtocolTest, ReadWithBadCrcOrFailedCloseEndsAsFailure)
@@ -317,8 +317,8 @@ TEST_F(FileTransferProtocolTest, EraseIsOpenWithModeEightAndClose)
 {
     ASSERT_EQ(host.protocol.EraseUnitFile("A:OLD.CFG"), 0);
     host.Receive(OpenResponse(kPointer, 0, "A:OLD.CFG"));
-    EXPECT_EQ(host.TakeSent(), (std::vector<Message>{{1, 8, 'A', ':', 'O', 'L', 'D', '.', 'C', 'F', 'G', 0},
-                                                     {9, kPointer, 0}}));
+    EXPECT_EQ(host.TakeSent(),
+              (std::vector<Message>{{1, 8, 'A', ':', 'O', 'L', 'D', '.', 'C', 'F', 'G', 0}, {9, kPointer, 0}}));
     ASSERT_EQ(host.endings.size(), 1u);
     EXPECT_TRUE(host.endings[0].complete);
 }
@@ -328,8 +328,8 @@ TEST_F(FileTransferProtocolTest, AnswersForNoTransferAreIgnored)
     ASSERT_EQ(host.protocol.ReadUnitFile("A:X.CFG"), 0);
     host.TakeSent();
     host.Receive(OpenResponse(kPointer, 0, "a:x.cfg")); // names compare exactly
-    host.Receive({ftp_message::kClose, kPointer, 0});    // unknown pointer
-    host.Receive({ftp_message::kData, kPointer});        // too short
+    host.Receive({ftp_message::kClose, kPointer, 0});   // unknown pointer
+    host.Receive({ftp_message::kData, kPointer});       // too short
     EXPECT_TRUE(host.TakeSent().empty());
     EXPECT_TRUE(host.endings.empty());
     const CKplTelegram enable = MakeFileTelegram({ftp_message::kDataTransferEnable, kPointer});

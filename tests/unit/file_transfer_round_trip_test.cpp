@@ -19,10 +19,7 @@ protected:
     RecordingHost host;
     const FileTransferResponder::Clock::time_point start = FileTransferResponder::Clock::now();
 
-    FileTransferResponder::Clock::time_point UnitTime() const
-    {
-        return start + std::chrono::milliseconds(host.now);
-    }
+    FileTransferResponder::Clock::time_point UnitTime() const { return start + std::chrono::milliseconds(host.now); }
     // Hands what the PC sent to the unit and the answers back until both are quiet.
     void Exchange()
     {
@@ -81,7 +78,7 @@ TEST_F(FileTransferRoundTripTest, LostPartsAndAcknowledgesAreResent)
     const Message content = Bytes(498 * 300 + 17);
     store->Put("C:LOSSY.DAT", content);
     unitsim::FileServerFaults faults;
-    faults.dropDataSends = {2, 256};         // the unit's parts of the read
+    faults.dropDataSends = {2, 256};        // the unit's parts of the read
     faults.dropAcceptSends = {1, 255, 256}; // its acknowledges of the write, at the wrap
     faults.repeatDataSends = {300};
     unit.SetFaults(faults);
@@ -123,12 +120,21 @@ TEST_F(FileTransferRoundTripTest, FailuresEndWithTheirCodes)
         {"silence", [](auto& f) { f.silent = true; }, false, kFtpTimer2Expired, 5050},
         {"no answer to finish", [](auto& f) { f.ignoreFinish = true; }, true, kFtpN1Expired, 3100},
         {"refused open", [](auto& f) { f.refuseOpenResult = 8; }, false, 8, 50},
-        {"refused open with pointer", [](auto& f) { f.refuseOpenResult = 8; f.refuseWithPointer = true; }, false,
-         kFtpCannotOpenFile, 50},
+        {"refused open with pointer",
+         [](auto& f) {
+             f.refuseOpenResult = 8;
+             f.refuseWithPointer = true;
+         },
+         false, kFtpCannotOpenFile, 50},
         {"bad crc", [](auto& f) { f.badFinishCrc = true; }, false, kFtpCrcCheckError, 1000},
         {"close error", [](auto& f) { f.readCloseResult = 3; }, false, 3, 1000},
         {"write refused at finish", [](auto& f) { f.finishResponseResult = 9; }, true, 9, 1000},
-        {"abort from the unit", [](auto& f) { f.abortAfterParts = 2; f.abortReason = 3; }, false, 3, 1000},
+        {"abort from the unit",
+         [](auto& f) {
+             f.abortAfterParts = 2;
+             f.abortReason = 3;
+         },
+         false, 3, 1000},
     };
     const Message content = Bytes(2000);
     for (const Case& c : cases) {
@@ -141,8 +147,7 @@ TEST_F(FileTransferRoundTripTest, FailuresEndWithTheirCodes)
         unit.SetFaults(faults);
         const std::uint64_t begin = host.now;
         if (c.write)
-            ASSERT_EQ(host.protocol.WriteUnitFile("C:DST.DAT", 0, false, content.data(), content.size(), 0, 0, -1),
-                      0);
+            ASSERT_EQ(host.protocol.WriteUnitFile("C:DST.DAT", 0, false, content.data(), content.size(), 0, 0, -1), 0);
         else
             ASSERT_EQ(host.protocol.ReadUnitFile("C:SRC.DAT"), 0);
         Run(c.within + 200);

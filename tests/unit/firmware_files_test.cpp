@@ -37,8 +37,8 @@ TEST(FirmwareFileVersion, ReadsMajorUnderscoreMinor)
     const std::pair<const char*, std::optional<std::uint32_t>> cases[] = {
         {"2_425.ssw", 2425u},
         {"2_425b.ssw", 2425u},
-        {" 2_ 425", 2425u},   // blanks before each number, as "%d" skips them
-        {"+3_-1", 2999u},     // signs are read; the sum wraps unsigned
+        {" 2_ 425", 2425u}, // blanks before each number, as "%d" skips them
+        {"+3_-1", 2999u},   // signs are read; the sum wraps unsigned
         {"2 _425", std::nullopt},
         {"2_", std::nullopt},
         {"_425", std::nullopt},

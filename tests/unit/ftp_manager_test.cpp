@@ -50,18 +50,13 @@ TEST(FtpManagerTest, WriteInModeTwoHoldsTheQueueModeThreeDoesNot)
         std::uint8_t mode;
     };
     const Case cases[] = {
-        {"C:BIG.DAT", true, 2, 3},  // 100000 / 65536 = 1 < 2
-        {"C:BIG.DAT", true, 1, 2},
-        {"C:BIG.DAT", false, 9, 2},
-        {"A:BIG.CFG", true, 11, 3}, // 100000 / 9600 = 10 < 11
-        {"A:BIG.CFG", true, 10, 2},
-        {"K:BIG.DAT", true, 99, 2},
-        {"C:BIG.DAT", true, -1, 2}, // drive not in the listing
+        {"C:BIG.DAT", true, 2, 3},                                                          // 100000 / 65536 = 1 < 2
+        {"C:BIG.DAT", true, 1, 2},  {"C:BIG.DAT", false, 9, 2}, {"A:BIG.CFG", true, 11, 3}, // 100000 / 9600 = 10 < 11
+        {"A:BIG.CFG", true, 10, 2}, {"K:BIG.DAT", true, 99, 2}, {"C:BIG.DAT", true, -1, 2}, // drive not in the listing
     };
     for (const Case& c : cases) {
         RecordingHost host;
-        ASSERT_EQ(host.protocol.WriteUnitFile(c.name, 0, c.checkSpace, data.data(), data.size(), 0, 0,
-                                              c.freeSectors),
+        ASSERT_EQ(host.protocol.WriteUnitFile(c.name, 0, c.checkSpace, data.data(), data.size(), 0, 0, c.freeSectors),
                   0);
         ASSERT_EQ(host.protocol.ReadUnitFile("R:FILESYS.FSI"), 0);
         const auto modes = OpenModes(host.TakeSent());

@@ -179,10 +179,9 @@ TEST(HardwareInformation, RelayPins)
         int a, b, c;
     };
     const Case cases[] = {
-        {50, 1, true, 8, 15, -1},  {54, 3, true, 3, 4, -1},    {49, 0, true, 17, 18, -1},
-        {53, 7, true, 25, 13, -1}, {55, 0, true, 5, 17, 18},   {55, 5, true, 25, 12, 13},
-        {51, 1, true, 8, 9, -1},   {51, 2, false, -1, -1, -1}, {56, -1, false, -1, -1, -1},
-        {55, 6, false, -1, -1, -1}, {57, 0, false, -1, -1, -1},
+        {50, 1, true, 8, 15, -1},    {54, 3, true, 3, 4, -1},    {49, 0, true, 17, 18, -1},  {53, 7, true, 25, 13, -1},
+        {55, 0, true, 5, 17, 18},    {55, 5, true, 25, 12, 13},  {51, 1, true, 8, 9, -1},    {51, 2, false, -1, -1, -1},
+        {56, -1, false, -1, -1, -1}, {55, 6, false, -1, -1, -1}, {57, 0, false, -1, -1, -1},
     };
     FakeUnit unit;
     CHardwareInformation hardware;

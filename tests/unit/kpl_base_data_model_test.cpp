@@ -3,9 +3,9 @@
 
 #include "registers/qx4_info_base.h"
 #include "registers/update_object.h"
-#include "unit/qx4.h"
 #include "unit/config_storage.h"
 #include "unit/line_call_state.h"
+#include "unit/qx4.h"
 #include "unit/ttl_processing_container.h"
 
 #include <gtest/gtest.h>
@@ -163,10 +163,10 @@ TEST(UnitDataModel, StoredConfigurationsAreClearedOnLinkLossOnlyByTheBase)
 
 struct StateCase {
     const char* what;
-    int phases;       // -1 all, -2 factory, 1 only the information base, 9 none
+    int phases; // -1 all, -2 factory, 1 only the information base, 9 none
     unsigned software;
     unsigned bootMode;
-    unsigned alarms;  // first alarm word
+    unsigned alarms; // first alarm word
     int state;
     bool synchronised;
 };

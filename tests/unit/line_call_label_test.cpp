@@ -2,8 +2,8 @@
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_info_base.h"
 #include "registers/update_object.h"
-#include "unit/qx4.h"
 #include "unit/line_call_state.h"
+#include "unit/qx4.h"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +75,8 @@ TEST_F(LineLabelTest, EventModeShowsTheLabelOfTheKey)
         int key;
         const char* text;
     };
-    for (const Case c : {Case{'0', "label 0"}, Case{'7', "label 7"}, Case{'*', "label 10"}, Case{'#', "label 11"},
-                         Case{'A', ""}}) {
+    for (const Case c :
+         {Case{'0', "label 0"}, Case{'7', "label 7"}, Case{'*', "label 10"}, Case{'#', "label 11"}, Case{'A', ""}}) {
         ASSERT_TRUE(line.AddKeyCharacter(c.key));
         EXPECT_EQ(line.GetKeyText(), c.text) << static_cast<char>(c.key);
         EXPECT_EQ(line.GetStateText(false), std::string(1, static_cast<char>(c.key)));

@@ -47,8 +47,7 @@ TEST(LineLabelTemplate, PlaceholdersAndWidths)
         // Tokens that are not the line's stay; SIP tokens only on VoIP lines.
         {"{name} {sipsrv} {lineid", Isdn(0, "77"), "{name} {sipsrv} {lineid"},
         {"{{lineid}}", Isdn(0, "77"), "{77}"},
-        {"{sipsrv#} {sipsrv} {sipaut} {sipdisp:-6} {lineid}", Voip(1),
-         "1 sip.example.net auth7 Studio studio"},
+        {"{sipsrv#} {sipsrv} {sipaut} {sipdisp:-6} {lineid}", Voip(1), "1 sip.example.net auth7 Studio studio"},
         {"{sipsrv#}:{sipsrv:3}", Voip(2), "2:net"},
         {"{sipsrv#}|{sipsrv}", Voip(3), "-|-"},
         // Widths count characters, never bytes.

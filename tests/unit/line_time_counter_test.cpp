@@ -28,10 +28,10 @@ TEST(LineTimeCounter, ConnectedCallIsSplitByTarget)
 {
     // Rings for 4 s, then 10 s on HOLD, 5 s PRE TALK, 20 s ON AIR.
     const CLineTimeCounter counter = Feed({{0, kRinging, kHold},
-                                          {4000, kConnected, kHold},
-                                          {14000, kConnected, kPreTalk},
-                                          {19000, kConnected, kOnAir},
-                                          {39000, kFree, 255}});
+                                           {4000, kConnected, kHold},
+                                           {14000, kConnected, kPreTalk},
+                                           {19000, kConnected, kOnAir},
+                                           {39000, kFree, 255}});
     EXPECT_EQ(counter.GetHoldTime(), 10000u);
     EXPECT_EQ(counter.GetPreTalkTime(), 5000u);
     EXPECT_EQ(counter.GetOnAirTime(), 20000u);
@@ -44,10 +44,10 @@ TEST(LineTimeCounter, ConnectedCallIsSplitByTarget)
 TEST(LineTimeCounter, TargetsOutsideTheThreeKindsAddNothing)
 {
     const CLineTimeCounter counter = Feed({{0, kCalling, 100},
-                                          {1000, kConnected, 100},
-                                          {3000, kConnected, kOnAir},
-                                          {4000, kConnected, 253},
-                                          {9000, kFree, 253}});
+                                           {1000, kConnected, 100},
+                                           {3000, kConnected, kOnAir},
+                                           {4000, kConnected, 253},
+                                           {9000, kFree, 253}});
     EXPECT_EQ(counter.GetOnAirTime(), 1000u);
     EXPECT_EQ(counter.GetHoldTime() + counter.GetPreTalkTime(), 0u);
     EXPECT_EQ(counter.GetConnectedDuration(), 8000u);
@@ -90,9 +90,9 @@ TEST(LineTimeCounter, DurationsSurviveTheTickWrap)
 TEST(LineTimeCounter, SecondStateBusyPeriod)
 {
     const CLineTimeCounter counter = Feed({{0, kConnected, kHold, kFree},
-                                          {1000, kConnected, kHold, kCalling},
-                                          {2000, kConnected, kHold, kConnected},
-                                          {5000, kConnected, kHold, kFree}});
+                                           {1000, kConnected, kHold, kCalling},
+                                           {2000, kConnected, kHold, kConnected},
+                                           {5000, kConnected, kHold, kFree}});
     EXPECT_EQ(counter.GetSecondBusyStart(), 3000u);
     EXPECT_EQ(counter.GetSecondBusyEnd(), 6000u);
 }

@@ -95,7 +95,7 @@ TEST(OwnStation, StationsInStudio2)
     StationFacts facts = TwoStudios(0);
     facts.studio2ClientMask = 1u << 6;
     EXPECT_TRUE(IsStationInStudio2(facts, 6));
-    EXPECT_FALSE(IsStationInStudio2(facts, 0x8000)); // this PC, client 0
+    EXPECT_FALSE(IsStationInStudio2(facts, 0x8000));        // this PC, client 0
     EXPECT_TRUE(IsStationInStudio2(TwoStudios(8), 0x8000)); // station 11
     facts.operationMode = 1;
     EXPECT_FALSE(IsStationInStudio2(facts, 6));
@@ -130,10 +130,12 @@ TEST(OwnStation, RelevantAlarms)
     StationFacts facts;
     facts.clientIndex = 0; // ON AIR 3 and 4, PRE TALK 18
     facts.audioTable.fill(100);
-    facts.audioTable[2] = 3;   // position 2 (alarm 33) carries this PC's ON AIR
-    facts.audioTable[5] = 0;   // HOLD, outside 0..3
+    facts.audioTable[2] = 3; // position 2 (alarm 33) carries this PC's ON AIR
+    facts.audioTable[5] = 0; // HOLD, outside 0..3
     std::set<int> active{5, 32, 33, 34, 35, 37, 41, 50};
-    const auto isActive = [&active](int n) { return active.count(n) != 0; };
+    const auto isActive = [&active](int n) {
+        return active.count(n) != 0;
+    };
     auto relevant = [&] {
         std::vector<int> found;
         for (int n = 0; FindNextRelevantAlarm(facts, isActive, n); ++n)
@@ -198,7 +200,11 @@ TEST(OwnStation, LocksAndFreeLinesOfTheOwnRange)
     EXPECT_FALSE(AreOwnLinesLocked(facts)); // no own line
 
     facts = TwoStudios(3);
-    const auto freeFrom = [](int first) { return [first](int line) { return line >= first; }; };
+    const auto freeFrom = [](int first) {
+        return [first](int line) {
+            return line >= first;
+        };
+    };
     EXPECT_EQ(FindFreeOwnLine(facts, freeFrom(0)), 3);
     EXPECT_EQ(FindFreeOwnLine(TwoStudios(1), freeFrom(3)), -1);
     facts = TwoStudios(1);

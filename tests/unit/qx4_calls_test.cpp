@@ -3,9 +3,9 @@
 // waits that must survive the line or the unit going away.
 #include "qx4_sim_fixture.h"
 
+#include "platform/tick.h"
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_info_base.h"
-#include "platform/tick.h"
 #include "registers/update_object.h"
 
 using namespace unittest;
@@ -126,7 +126,9 @@ TEST_F(Qx4CallsTest, WaitsEndWhenTheUnitOrItsDataGoAway)
     ASSERT_TRUE(PcSeesState(1, 3));
 
     // The data model is released by something that runs during the wait.
-    tile.afterDrain = [&] { unit->ReleaseDataModel(); };
+    tile.afterDrain = [&] {
+        unit->ReleaseDataModel();
+    };
     ASSERT_TRUE(lines->SendKey(1, '1')); // any telegram drains
     EXPECT_FALSE(unit->DropLine(1, 30));
     EXPECT_EQ(unit->GetQx4InfoBase(), nullptr);
@@ -154,7 +156,9 @@ TEST_F(Qx4CallsTest, WaitEndsWhenTheLinkIsClosed)
     lines->Options([](unitsim::LineModelOptions& o) { o.freeDroppedLines = false; });
     ASSERT_TRUE(lines->IncomingCall(5, "1"));
     ASSERT_TRUE(PcSeesState(5, 3));
-    tile.afterDrain = [&] { unit->CloseInterface(); };
+    tile.afterDrain = [&] {
+        unit->CloseInterface();
+    };
     ASSERT_TRUE(lines->SendKey(5, '1'));
     EXPECT_FALSE(unit->WaitForLineState(5, IsLineFree, 30));
     EXPECT_EQ(unit->GetLink(), nullptr);
@@ -200,8 +204,8 @@ TEST(Qx4Keys, GameShowPicksTheOwnLineWhoseCallerPressedFirst)
     unit.ResetAllLineStates(LineKeyState::kModeGameShow);
     EXPECT_EQ(unit.SelectQuickestKeyLine(), -1) << "no key yet";
 
-    for (const auto& [line, at] : std::vector<std::pair<int, std::uint32_t>>{
-             {0, 10100}, {3, 10700}, {1, 10400}, {1, 10450}, {5, 10200}}) {
+    for (const auto& [line, at] :
+         std::vector<std::pair<int, std::uint32_t>>{{0, 10100}, {3, 10700}, {1, 10400}, {1, 10450}, {5, 10200}}) {
         now = at;
         EXPECT_TRUE(unit.DispatchTelegram(*UnitTelegram({161, line, '5'})));
     }

@@ -155,7 +155,9 @@ TEST_F(Qx4StationTest, WaitsForAnswersSurviveTheirOwnersGoingAway)
 TEST_F(Qx4StationTest, LockSessionClosedDuringItsClaim)
 {
     auto session = std::make_unique<ConfigLockSession>(*unit, tile);
-    tile.afterDrain = [&] { session.reset(); };
+    tile.afterDrain = [&] {
+        session.reset();
+    };
     ConfigLockSession* const raw = session.get();
     EXPECT_FALSE(raw->Acquire().has_value());
     EXPECT_EQ(session, nullptr);

@@ -13,8 +13,7 @@ std::string Text(const std::string& text)
 
 std::string Symbol(const char* utf8)
 {
-    return std::string("0\t") + utf8 + "\tTahoma\t-26\t900\tffffffff\v0\t" + utf8 +
-           "\tTahoma\t-24\t700\tffffffff\v";
+    return std::string("0\t") + utf8 + "\tTahoma\t-26\t900\tffffffff\v0\t" + utf8 + "\tTahoma\t-24\t700\tffffffff\v";
 }
 
 TEST(SourceButtonCaption, CaptionsPerSourceAndMode)

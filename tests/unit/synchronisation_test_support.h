@@ -78,7 +78,9 @@ public:
         unit.SetMessageHistory(std::make_unique<KeptMessages>(messages));
         unit.AddObserver(stateTimer);
         tile.unit = &unit;
-        tile.afterDrain = [this] { states.push_back(unit.GetConnectionState()); };
+        tile.afterDrain = [this] {
+            states.push_back(unit.GetConnectionState());
+        };
         unit.SetNotifyTarget(tile.Handle(), CKplBase::kReceivedCommand, CKplBase::kChangedCommand);
         unit.Connect(4, tile.Handle(), "1\\");
     }
@@ -120,8 +122,8 @@ public:
                 if (const std::string open = DescribeOpen(message); !open.empty())
                     opens.push_back(open);
                 if (answer && answers != nullptr) {
-                    for (const FileBytes& reply : responder.Handle(message.data(), message.size(),
-                                                                   unitsim::FileTransferResponder::Clock::now()))
+                    for (const FileBytes& reply :
+                         responder.Handle(message.data(), message.size(), unitsim::FileTransferResponder::Clock::now()))
                         answers->push_back(FileTransferTelegram(reply));
                 }
             }
@@ -168,8 +170,8 @@ public:
     StateTimerRequests stateTimer;
     const std::vector<std::pair<std::uint32_t, std::uint32_t>>& timerArms = stateTimer.requests; // id, ms
     SyncRecordingUnit unit;
-    std::vector<std::string> opens;                               // "mode name" of every FTP_OPEN
-    std::vector<int> states;                                      // after every drain
+    std::vector<std::string> opens; // "mode name" of every FTP_OPEN
+    std::vector<int> states;        // after every drain
     bool exchangeRanOut = false;
 };
 

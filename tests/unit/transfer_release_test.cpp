@@ -74,8 +74,7 @@ TEST(TransferReleaseTest, ANewTransferInTheReleasedSlotKeepsRunning)
 class CancellingHost : public RecordingHost {
 public:
     std::uint32_t cancelOn = kFtpProgressMessage;
-    void OnFileTransferProgress(const CFileTransfer& transfer, std::uint32_t message, int wParam,
-                                long lParam) override
+    void OnFileTransferProgress(const CFileTransfer& transfer, std::uint32_t message, int wParam, long lParam) override
     {
         RecordingHost::OnFileTransferProgress(transfer, message, wParam, lParam);
         if (message == cancelOn)
@@ -114,7 +113,8 @@ TEST(TransferReleaseTest, CancelFromTheProgressNoticeEndsTheReadOnce)
         host.Receive({ftp_message::kData, kPointer, 0, 1, 2, 3});
         const Message content{1, 2, 3};
         const std::uint16_t crc = FtpCrc16(content.data(), content.size());
-        host.Receive({ftp_message::kFinish, kPointer, static_cast<std::uint8_t>(crc >> 8), static_cast<std::uint8_t>(crc)});
+        host.Receive(
+            {ftp_message::kFinish, kPointer, static_cast<std::uint8_t>(crc >> 8), static_cast<std::uint8_t>(crc)});
 
         ASSERT_EQ(host.endings.size(), 1u);
         EXPECT_EQ(host.endings[0].result, kFtpAbortedByUser);

@@ -65,30 +65,62 @@ TEST(UnitCommandTelegrams, GoldenBytes)
         {"read register, 8-bit number", [](CKplTelegram& t) { return FillReadRegisterTelegram(t, 0, 50); },
          Command({2, 0, 0, 0, 50, 0})},
         {"load preset 3, option 1",
-         [](CKplTelegram& t) { return FillLoadPresetTelegram(t, "A:STUDIO.CFG", true, false); },
-         Command([] { Bytes b{3, 1}; auto n = TextBytes("A:STUDIO.CFG"); b.insert(b.end(), n.begin(), n.end()); return b; }())},
+         [](CKplTelegram& t) { return FillLoadPresetTelegram(t, "A:STUDIO.CFG", true, false); }, Command([] {
+             Bytes b{3, 1};
+             auto n = TextBytes("A:STUDIO.CFG");
+             b.insert(b.end(), n.begin(), n.end());
+             return b;
+         }())},
         {"load preset 3, both options",
-         [](CKplTelegram& t) { return FillLoadPresetTelegram(t, "A:X.CDM", true, true); },
-         Command([] { Bytes b{3, 3}; auto n = TextBytes("A:X.CDM"); b.insert(b.end(), n.begin(), n.end()); return b; }())},
+         [](CKplTelegram& t) { return FillLoadPresetTelegram(t, "A:X.CDM", true, true); }, Command([] {
+             Bytes b{3, 3};
+             auto n = TextBytes("A:X.CDM");
+             b.insert(b.end(), n.begin(), n.end());
+             return b;
+         }())},
         {"request information 10, 8-bit index", [](CKplTelegram& t) { return FillRequestInfoTelegram(t, 3, 7); },
          Command({10, 3, 7, 0})},
-        {"request information 10, 16-bit index",
-         [](CKplTelegram& t) { return FillRequestInfoTelegram(t, 6, 0x0312); }, Command({10, 6, 0x12, 0x03})},
-        {"factory settings 16", [](CKplTelegram& t) { FillFactorySettingsTelegram(t); return true; }, Command({16})},
-        {"read date and time 18", [](CKplTelegram& t) { FillReadDateTimeTelegram(t); return true; }, Command({18})},
-        {"localise 48", [](CKplTelegram& t) { FillLocaliseTelegram(t); return true; }, Command({48})},
+        {"request information 10, 16-bit index", [](CKplTelegram& t) { return FillRequestInfoTelegram(t, 6, 0x0312); },
+         Command({10, 6, 0x12, 0x03})},
+        {"factory settings 16",
+         [](CKplTelegram& t) {
+             FillFactorySettingsTelegram(t);
+             return true;
+         },
+         Command({16})},
+        {"read date and time 18",
+         [](CKplTelegram& t) {
+             FillReadDateTimeTelegram(t);
+             return true;
+         },
+         Command({18})},
+        {"localise 48",
+         [](CKplTelegram& t) {
+             FillLocaliseTelegram(t);
+             return true;
+         },
+         Command({48})},
         // 12 December 2026 is a Saturday, 29 February 2032 a Sunday, 5 January 2026 a Monday.
         {"date and time 17, Saturday",
-         [](CKplTelegram& t) { return FillSetDateTimeTelegram(t, {2026, 12, 12, 10, 5, 59}); },
+         [](CKplTelegram& t) {
+             return FillSetDateTimeTelegram(t, {2026, 12, 12, 10, 5, 59});
+         },
          Command({17, 12, 12, 26, 10, 5, 59, 6})},
         {"date and time 17, Sunday",
-         [](CKplTelegram& t) { return FillSetDateTimeTelegram(t, {2032, 2, 29, 23, 59, 0}); },
+         [](CKplTelegram& t) {
+             return FillSetDateTimeTelegram(t, {2032, 2, 29, 23, 59, 0});
+         },
          Command({17, 29, 2, 32, 23, 59, 0, 7})},
         {"date and time 17, Monday, year 2100",
-         [](CKplTelegram& t) { return FillSetDateTimeTelegram(t, {2100, 1, 4, 0, 0, 0}); },
+         [](CKplTelegram& t) {
+             return FillSetDateTimeTelegram(t, {2100, 1, 4, 0, 0, 0});
+         },
          Command({17, 4, 1, 0, 0, 0, 0, 1})},
         {"information write 9, byte range, 8-bit index",
-         [](CKplTelegram& t) { const std::uint8_t v[] = {0xAA, 0xBB}; return FillByteRangeWriteTelegram(t, 0x21, 4, v); },
+         [](CKplTelegram& t) {
+             const std::uint8_t v[] = {0xAA, 0xBB};
+             return FillByteRangeWriteTelegram(t, 0x21, 4, v);
+         },
          Command({9, 3, 0x21, 0, 4, 2, 0xAA, 0xBB})},
         {"information write 9, set bits, 16-bit index",
          [](CKplTelegram& t) { return FillBitMaskWriteTelegram(t, kInfoWriteSetBits, 0x0145, 0x80000001u); },
@@ -96,9 +128,7 @@ TEST(UnitCommandTelegrams, GoldenBytes)
         {"register write 1, number", [&](CKplTelegram& t) { return config.FillWriteTelegram(t, 103, 0, 0); },
          Command({1, 0, 103, 0, 0, 0, 20, 0, 0, 0})},
         {"register write 1, number above 255, bit-range bytes",
-         [&](CKplTelegram& t) {
-             return CConfigBaseType::FillEntryWriteTelegram(t, config.streamPorts[0], 272, 4, 8);
-         },
+         [&](CKplTelegram& t) { return CConfigBaseType::FillEntryWriteTelegram(t, config.streamPorts[0], 272, 4, 8); },
          Command({1, 0, 0x10, 0x01, 4, 8, 0x8C, 0x13, 0, 0})},
         {"register write 1, text", [&](CKplTelegram& t) { return config.FillWriteTelegram(t, 120, 0, 0); },
          Command({1, 1, 120, 0, 0, 0, 'S', 't', 'u', 'd', 'i', 'o', 0})},
@@ -106,21 +136,31 @@ TEST(UnitCommandTelegrams, GoldenBytes)
          [&](CKplTelegram& t) { return infoOneByte.FillWriteTelegram(0, 85, t); },
          Command({9, 0, 85, 0x44, 0x33, 0x22, 0x11})},
         {"information write 9, text, 8-bit index",
-         [&](CKplTelegram& t) { return infoOneByte.FillWriteTelegram(1, 5, t); },
-         Command({9, 1, 5, 's', 'i', 'p', 0})},
-        {"information write 9, number, 16-bit index",
-         [&](CKplTelegram& t) { return info.FillWriteTelegram(0, 85, t); },
+         [&](CKplTelegram& t) { return infoOneByte.FillWriteTelegram(1, 5, t); }, Command({9, 1, 5, 's', 'i', 'p', 0})},
+        {"information write 9, number, 16-bit index", [&](CKplTelegram& t) { return info.FillWriteTelegram(0, 85, t); },
          Command({9, 0, 85, 0, 0x44, 0x33, 0x22, 0x11})},
-        {"information write 9, text, 16-bit index",
-         [&](CKplTelegram& t) { return info.FillWriteTelegram(1, 5, t); }, Command({9, 1, 5, 0, 's', 'i', 'p', 0})},
+        {"information write 9, text, 16-bit index", [&](CKplTelegram& t) { return info.FillWriteTelegram(1, 5, t); },
+         Command({9, 1, 5, 0, 's', 'i', 'p', 0})},
         {"information write 9, clear bits",
          [](CKplTelegram& t) { return FillBitMaskWriteTelegram(t, kInfoWriteClearBits, 85, 0x00000102u); },
          Command({9, 5, 85, 0, 0x02, 0x01, 0, 0})},
-        {"text 0x70", [](CKplTelegram& t) { t.SetStringCommand("sip d1"); return true; },
+        {"text 0x70",
+         [](CKplTelegram& t) {
+             t.SetStringCommand("sip d1");
+             return true;
+         },
          Command(TextBytes("sip d1"), 0x70)},
         {"text 0x70 of 130 characters, cut at 120",
-         [](CKplTelegram& t) { t.SetStringCommand(std::string(130, 'x')); return true; }, Command(cutText, 0x70)},
-        {"password 0x94", [](CKplTelegram& t) { t.SetPasswordCommand("secret"); return true; },
+         [](CKplTelegram& t) {
+             t.SetStringCommand(std::string(130, 'x'));
+             return true;
+         },
+         Command(cutText, 0x70)},
+        {"password 0x94",
+         [](CKplTelegram& t) {
+             t.SetPasswordCommand("secret");
+             return true;
+         },
          Command(TextBytes("secret"), 0x94)},
     };
     for (const Case& c : cases) {
@@ -138,8 +178,8 @@ TEST(UnitCommandTelegrams, RegisterWriteCommand1CarriesNumberKindAndValue)
     ASSERT_TRUE(config.FillWriteTelegram(telegram, 103, 0, 0));
     const Bytes bytes = Content(telegram);
     ASSERT_GE(bytes.size(), 15u);
-    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 14), (Bytes{0, 0, 0, 0, static_cast<int>(bytes.size()), 0, 0, 0x6C,
-                                                               1, 0, 103, 0, 0, 0}));
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 14),
+              (Bytes{0, 0, 0, 0, static_cast<int>(bytes.size()), 0, 0, 0x6C, 1, 0, 103, 0, 0, 0}));
     EXPECT_EQ(bytes[14], 20);
     // Numbers above 255 keep bits 8..13 only in the high byte.
     config.audioLineBits116.GetValue() = 0;
@@ -266,9 +306,9 @@ TEST_F(UnitCommandsTest, OperationsQueueTheirCommandsOnTheLink)
     Bytes preset{3, 2};
     const Bytes name = TextBytes("A:ON AIR.CFG");
     preset.insert(preset.end(), name.begin(), name.end());
-    EXPECT_EQ(sent, (std::vector<Bytes>{Command(preset), Command({16}), Command({48}),
-                                        Command({17, 12, 12, 26, 10, 5, 0, 6}), Command(TextBytes("reset"), 0x70),
-                                        Command({18})}));
+    EXPECT_EQ(sent,
+              (std::vector<Bytes>{Command(preset), Command({16}), Command({48}), Command({17, 12, 12, 26, 10, 5, 0, 6}),
+                                  Command(TextBytes("reset"), 0x70), Command({18})}));
 }
 
 TEST_F(UnitCommandsTest, ReadRequestsClearTheEntrysFlagAndSendItsKindAndNumber)

@@ -34,7 +34,7 @@ TEST(UnitDefinitions, StationAndSourceMappings)
     EXPECT_EQ(GetOtherStudioStation(7), 0);
 
     // Two-studio mode: pairs of sources share a PC index.
-    const std::pair<int, int> twoStudio[] = {{18, 0}, {20, 0}, {19, 1}, {21, 1}, {22, 2},
+    const std::pair<int, int> twoStudio[] = {{18, 0}, {20, 0}, {19, 1}, {21, 1},  {22, 2},
                                              {23, 2}, {24, 3}, {25, 3}, {26, -1}, {16, -1}};
     for (const auto& [source, index] : twoStudio) {
         EXPECT_EQ(GetPcIndexOfSource(3, source, true), index) << source;
@@ -101,9 +101,15 @@ TEST(UnitDefinitions, AudioSourceNamesPerMode)
 TEST(UnitDefinitions, StationNamesPerMode)
 {
     const std::pair<int, std::pair<const char*, const char*>> cases[] = {
-        {1, {"Studio 1/Keypad", "Keypad 1"}}, {2, {"Studio 2/Keypad", "Keypad 2"}}, {3, {"Studio 1/PC 1", "PC 1"}},
-        {5, {"Studio 2/PC 1", "PC 3"}},       {8, {"Studio 2/PC 3", "PC 6"}},       {10, {"Studio 2/PC 4", "PC 8"}},
-        {11, {"Ventrix", "Ventrix"}},         {0, {"?", "?"}},                      {12, {"?", "?"}},
+        {1, {"Studio 1/Keypad", "Keypad 1"}},
+        {2, {"Studio 2/Keypad", "Keypad 2"}},
+        {3, {"Studio 1/PC 1", "PC 1"}},
+        {5, {"Studio 2/PC 1", "PC 3"}},
+        {8, {"Studio 2/PC 3", "PC 6"}},
+        {10, {"Studio 2/PC 4", "PC 8"}},
+        {11, {"Ventrix", "Ventrix"}},
+        {0, {"?", "?"}},
+        {12, {"?", "?"}},
     };
     for (const auto& [station, names] : cases) {
         EXPECT_EQ(GetStationName(station, 3), names.first) << station;
@@ -140,10 +146,11 @@ TEST(UnitDefinitions, AudioInterfacesAndChannels)
 
 TEST(UnitDefinitions, UnitTexts)
 {
-    const char* const connection[] = {"No Connection",       "PC Online",         "PC Offline",
-                                      "BOOT MODE",           "ISDN Remote Control", "ISDN Remote Control Alarm",
-                                      "PC Online Alarm",     "FACTORY",           "Wrong Application",
-                                      "PC Synchronising"};
+    const char* const connection[] = {"No Connection",       "PC Online",
+                                      "PC Offline",          "BOOT MODE",
+                                      "ISDN Remote Control", "ISDN Remote Control Alarm",
+                                      "PC Online Alarm",     "FACTORY",
+                                      "Wrong Application",   "PC Synchronising"};
     for (int state = 0; state < 10; ++state)
         EXPECT_EQ(GetConnectionStateName(state), connection[state]) << state;
     EXPECT_EQ(GetConnectionStateName(10), "?");
@@ -177,8 +184,8 @@ TEST(UnitDefinitions, UnitTexts)
 TEST(UnitDefinitions, FirmwareFileNamePerHardwareType)
 {
     const std::pair<std::uint32_t, const char*> cases[] = {
-        {5, "zrp.ssw"}, {6, "zrp.ssw"}, {51, "qx1plus.ssw"}, {54, "qx4isdn.ssw"},
-        {50, "qx4.ssw"}, {49, "qx4.ssw"}, {56, "qx4.ssw"}, {0, "qx4.ssw"},
+        {5, "zrp.ssw"},  {6, "zrp.ssw"},  {51, "qx1plus.ssw"}, {54, "qx4isdn.ssw"},
+        {50, "qx4.ssw"}, {49, "qx4.ssw"}, {56, "qx4.ssw"},     {0, "qx4.ssw"},
     };
     for (const auto& [type, name] : cases)
         EXPECT_EQ(GetFirmwareFileName(type), name) << type;

@@ -76,12 +76,8 @@ TEST(UnitFileNames, MakeAndTitle)
 TEST(UnitFileNames, ResultTexts)
 {
     const std::pair<int, const char*> unitCases[] = {
-        {0, "No Error"},
-        {-1, "Unexpected Command"},
-        {-8, "Max Simultanus File Transfers Reached"},
-        {-11, "Path Syntax"},
-        {-17, "Invalid File Type"},
-        {-18, "UNKNOWN_ERROR_CODE"},
+        {0, "No Error"},           {-1, "Unexpected Command"}, {-8, "Max Simultanus File Transfers Reached"},
+        {-11, "Path Syntax"},      {-17, "Invalid File Type"}, {-18, "UNKNOWN_ERROR_CODE"},
         {3, "UNKNOWN_ERROR_CODE"},
     };
     for (const auto& [code, text] : unitCases)
@@ -90,12 +86,8 @@ TEST(UnitFileNames, ResultTexts)
     EXPECT_EQ(FormatUnitErrorText(3), "Error : UNKNOWN_ERROR_CODE");
 
     const std::pair<int, const char*> ftpCases[] = {
-        {0, "FTP_NO_ERROR"},
-        {7, "FTP_DRIVE_USED_BY_ANOTHER_INSTANCE"},
-        {12, "FTP System not responding"},
-        {13, "Aborted by User"},
-        {14, "FTP_UNKNOWN_RESPONSE_CODE"},
-        {-1, "FTP_UNKNOWN_RESPONSE_CODE"},
+        {0, "FTP_NO_ERROR"},     {7, "FTP_DRIVE_USED_BY_ANOTHER_INSTANCE"}, {12, "FTP System not responding"},
+        {13, "Aborted by User"}, {14, "FTP_UNKNOWN_RESPONSE_CODE"},         {-1, "FTP_UNKNOWN_RESPONSE_CODE"},
     };
     for (const auto& [code, text] : ftpCases)
         EXPECT_EQ(GetFtpResultName(code), text) << code;

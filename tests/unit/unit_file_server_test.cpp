@@ -1,8 +1,8 @@
 // The simulated unit's side of the file transfer, driven message by message on
 // a controlled clock: round trips in both directions, the part-number wrap,
 // erase, refusals and each scripted fault.
-#include "util/crc16.h"
 #include "unitsim/unit_file_server.h"
+#include "util/crc16.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +196,8 @@ TEST(UnitFileServer, WriteAndAppendRoundTrips)
     ASSERT_EQ(pc.Send(open).size(), 1u);
     const std::uint8_t pointer = pc.received.back()[1];
     pc.Send({ftp::kData, pointer, 0, 9});
-    EXPECT_EQ(pc.Send(FinishMessage(pointer, Crc({9}))), (std::vector<FileMessage>{{ftp::kFinishResponse, pointer, 0}}));
+    EXPECT_EQ(pc.Send(FinishMessage(pointer, Crc({9}))),
+              (std::vector<FileMessage>{{ftp::kFinishResponse, pointer, 0}}));
     const auto entry = pc.unit.Store().GetEntry("H:PCB.PCB");
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->attributes, 2);
@@ -332,7 +333,8 @@ TEST(UnitFileServer, WriteFinishFaults)
     pointer = pc.Open(ftp::kModeAppend, "A:LOG.TXT");
     pc.Send({ftp::kData, pointer, 0, 2});
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(pc.Send(FinishMessage(pointer, Crc({2}))), (std::vector<FileMessage>{{ftp::kFinishResponse, pointer, 0}}));
+        EXPECT_EQ(pc.Send(FinishMessage(pointer, Crc({2}))),
+                  (std::vector<FileMessage>{{ftp::kFinishResponse, pointer, 0}}));
     EXPECT_EQ(pc.unit.Store().Get("A:LOG.TXT"), (FileBytes{1, 2}));
 
     // A scripted error answer, and FINISH left unanswered twice.
@@ -376,7 +378,6 @@ TEST(UnitFileServer, SilenceAndAbortsFromEitherSide)
     EXPECT_TRUE(pc.Wait(2000ms).empty()); // nothing left to resend
     EXPECT_EQ(pc.unit.Stats().abortsReceived, 1);
 }
-
 
 TEST(UnitFileServer, AcceptFaultsAndTransfersSideBySide)
 {

@@ -50,8 +50,7 @@ public:
     }
 };
 
-class UnitFileTransferUdpTest : public ::testing::Test,
-                                protected testsupport::UdpUnitConsole<TransferRecordingUnit> {
+class UnitFileTransferUdpTest : public ::testing::Test, protected testsupport::UdpUnitConsole<TransferRecordingUnit> {
 protected:
     void SetUp() override
     {

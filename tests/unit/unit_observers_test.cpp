@@ -40,7 +40,9 @@ private:
     std::vector<std::string>& m_journal;
 };
 
-const auto kTellSip = [](UnitObserver& observer) { observer.OnSipStateChanged(); };
+const auto kTellSip = [](UnitObserver& observer) {
+    observer.OnSipStateChanged();
+};
 
 struct RegistryCase {
     const char* what;
@@ -67,45 +69,47 @@ TEST_P(RegistryTest, TellsWhoIsRegistered)
     journal.clear();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RegistryTest,
-    ::testing::Values(
-        RegistryCase{"in_order_of_registration",
-                     [](UnitObservers& o, JournalObserver& a, JournalObserver& b) {
-                         o.Add(b);
-                         o.Add(a);
-                     },
-                     {"b", "a"}},
-        RegistryCase{"once_however_often_added",
-                     [](UnitObservers& o, JournalObserver& a, JournalObserver&) {
-                         o.Add(a);
-                         o.Add(a);
-                     },
-                     {"a"}},
-        RegistryCase{"not_after_removal",
-                     [](UnitObservers& o, JournalObserver& a, JournalObserver& b) {
-                         o.Add(a);
-                         o.Add(b);
-                         o.Remove(a);
-                     },
-                     {"b"}},
-        // One that is removed while another is told is not told any more.
-        RegistryCase{"removed_while_others_are_told",
-                     [](UnitObservers& o, JournalObserver& a, JournalObserver& b) {
-                         o.Add(a);
-                         o.Add(b);
-                         a.whenTold = [&o, &b] { o.Remove(b); };
-                     },
-                     {"a"}},
-        // One may remove itself while it is told; the others are still told.
-        RegistryCase{"removing_itself",
-                     [](UnitObservers& o, JournalObserver& a, JournalObserver& b) {
-                         o.Add(a);
-                         o.Add(b);
-                         a.whenTold = [&o, &a] { o.Remove(a); };
-                     },
-                     {"a", "b"}}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, RegistryTest,
+                         ::testing::Values(RegistryCase{"in_order_of_registration",
+                                                        [](UnitObservers& o, JournalObserver& a, JournalObserver& b) {
+                                                            o.Add(b);
+                                                            o.Add(a);
+                                                        },
+                                                        {"b", "a"}},
+                                           RegistryCase{"once_however_often_added",
+                                                        [](UnitObservers& o, JournalObserver& a, JournalObserver&) {
+                                                            o.Add(a);
+                                                            o.Add(a);
+                                                        },
+                                                        {"a"}},
+                                           RegistryCase{"not_after_removal",
+                                                        [](UnitObservers& o, JournalObserver& a, JournalObserver& b) {
+                                                            o.Add(a);
+                                                            o.Add(b);
+                                                            o.Remove(a);
+                                                        },
+                                                        {"b"}},
+                                           // One that is removed while another is told is not told any more.
+                                           RegistryCase{"removed_while_others_are_told",
+                                                        [](UnitObservers& o, JournalObserver& a, JournalObserver& b) {
+                                                            o.Add(a);
+                                                            o.Add(b);
+                                                            a.whenTold = [&o, &b] {
+                                                                o.Remove(b);
+                                                            };
+                                                        },
+                                                        {"a"}},
+                                           // One may remove itself while it is told; the others are still told.
+                                           RegistryCase{"removing_itself",
+                                                        [](UnitObservers& o, JournalObserver& a, JournalObserver& b) {
+                                                            o.Add(a);
+                                                            o.Add(b);
+                                                            a.whenTold = [&o, &a] {
+                                                                o.Remove(a);
+                                                            };
+                                                        },
+                                                        {"a", "b"}}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(UnitObserversTest, AdoptedObserversAreOwnedUntilReleased)
 {

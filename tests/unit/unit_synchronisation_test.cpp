@@ -3,23 +3,23 @@
 // test's thread (synchronisation_test_support.h), plus direct calls for the rules.
 #include "synchronisation_test_support.h"
 
+#include "app/profile_storage.h"
 #include "link/comm_interface.h"
 #include "link/memory_transport.h"
-#include "registers/update_object.h"
-#include "unit/unit_window_messages.h"
 #include "link/udp_interface.h"
 #include "platform/tick.h"
 #include "registers/qx4_info_base.h"
+#include "registers/update_object.h"
 #include "support/temp_dir.h"
-#include "app/profile_storage.h"
 #include "unit/unit_definitions.h"
 #include "unit/unit_file_names.h"
 #include "unit/unit_file_transfers.h"
+#include "unit/unit_window_messages.h"
 #include "unitsim/sync_file_writers.h"
 
-#include "unit/unit_services.h"
 #include "registers/pcb_base.h"
 #include "unit/config_storage.h"
+#include "unit/unit_services.h"
 
 #include <gtest/gtest.h>
 
@@ -143,8 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UnitCase{"consistent", [](ControlledSync& s) { s.MakeFiles(); }, 1, nullptr, 1},
         UnitCase{"boot mode", [](ControlledSync& s) { s.MakeFiles({.bootStatus = 1}); }, 3, nullptr, 1},
-        UnitCase{"wrong software",
-                 [](ControlledSync& s) { s.MakeFiles({.softwareType = 51}); }, 8,
+        UnitCase{"wrong software", [](ControlledSync& s) { s.MakeFiles({.softwareType = 51}); }, 8,
                  "Incorrect software application\nrunning on the ROVAN QX4 system!", 1},
         UnitCase{"wrong hardware", [](ControlledSync& s) { s.MakeFiles({.hardwareType = 49, .softwareType = 51}); }, 8,
                  "Please connect PC to a ROVAN QX4 system!", 1},
@@ -202,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
 // is read again, whichever of the two came first.
 struct BoardOrderCase {
     const char* what;
-    bool boardFirst;      // the board file completes before the information base
+    bool boardFirst; // the board file completes before the information base
     long mainBoardReads;
 };
 
@@ -524,26 +523,26 @@ TEST_P(FileNoticeTest, ReadsWhatChanged)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FileNoticeTest,
-    ::testing::Values(
-        NoticeCase{"R:FILESYS.FSI", 0, true, 0, {}}, NoticeCase{"R:FILESYS.FSI", 0, false, 0, Reads({"R:FILESYS.FSI"})},
-        NoticeCase{"R:FILESYS.FSI", 1, true, 0, Reads({"R:FILESYS.FSI"})}, NoticeCase{"R:FILESYS.FSI", 2, false, 0, {}},
-        NoticeCase{"A:CONTACTS.DAT", 0, true, 0, {}},
-        NoticeCase{"A:CONTACTS.DAT", 1, false, 0, Reads({"A:CONTACTS.DAT", "R:FILESYS.FSI"})},
-        // Deleted: the empty phone book is written (mode 3: drive A has room).
-        NoticeCase{"A:CONTACTS.DAT", 2, false, 0, {"3 A:CONTACTS.DAT", "1 R:FILESYS.FSI"}},
-        NoticeCase{"A:ONE.CFG", 0, true, 0, {}},
-        NoticeCase{"A:ONE.CFG", 1, true, 0, Reads({"A:ONE.CFG", "R:FILESYS.FSI"})},
-        NoticeCase{"A:ONE.CFG", 2, false, 0, Reads({"R:FILESYS.FSI"})},
-        NoticeCase{"H:PCB.PCB", 0, true, 0, Reads({"H:PCB.PCB", "R:FILESYS.FSI"})},
-        NoticeCase{"H:PCB.PCB", 2, false, 0, Reads({"R:FILESYS.FSI"})},
-        // The unit has no slot board, and so no drive K: only the listing.
-        NoticeCase{"K:PCB.PCB", 1, false, 0, Reads({"R:FILESYS.FSI"})},
-        NoticeCase{"R:TMPCFGB.CFG", 2, false, 0, Reads({"R:CFGBASE.CFS"})},
-        NoticeCase{"C:FIRMWARE.SSW", 1, false, 0, Reads({"R:FILESYS.FSI"})},
-        NoticeCase{"R:NOTES.TXT", 1, false, 0, {}},
-        // Another kind of a known file: read everything again.
-        NoticeCase{"H:PCB.PCB", 7, false, -14, Reads({"R:FILESYS.FSI", "R:INFOBASE.INF", "H:PCB.PCB"})},
-        NoticeCase{"NONAME", 1, false, -11, {}}),
+    ::testing::Values(NoticeCase{"R:FILESYS.FSI", 0, true, 0, {}},
+                      NoticeCase{"R:FILESYS.FSI", 0, false, 0, Reads({"R:FILESYS.FSI"})},
+                      NoticeCase{"R:FILESYS.FSI", 1, true, 0, Reads({"R:FILESYS.FSI"})},
+                      NoticeCase{"R:FILESYS.FSI", 2, false, 0, {}}, NoticeCase{"A:CONTACTS.DAT", 0, true, 0, {}},
+                      NoticeCase{"A:CONTACTS.DAT", 1, false, 0, Reads({"A:CONTACTS.DAT", "R:FILESYS.FSI"})},
+                      // Deleted: the empty phone book is written (mode 3: drive A has room).
+                      NoticeCase{"A:CONTACTS.DAT", 2, false, 0, {"3 A:CONTACTS.DAT", "1 R:FILESYS.FSI"}},
+                      NoticeCase{"A:ONE.CFG", 0, true, 0, {}},
+                      NoticeCase{"A:ONE.CFG", 1, true, 0, Reads({"A:ONE.CFG", "R:FILESYS.FSI"})},
+                      NoticeCase{"A:ONE.CFG", 2, false, 0, Reads({"R:FILESYS.FSI"})},
+                      NoticeCase{"H:PCB.PCB", 0, true, 0, Reads({"H:PCB.PCB", "R:FILESYS.FSI"})},
+                      NoticeCase{"H:PCB.PCB", 2, false, 0, Reads({"R:FILESYS.FSI"})},
+                      // The unit has no slot board, and so no drive K: only the listing.
+                      NoticeCase{"K:PCB.PCB", 1, false, 0, Reads({"R:FILESYS.FSI"})},
+                      NoticeCase{"R:TMPCFGB.CFG", 2, false, 0, Reads({"R:CFGBASE.CFS"})},
+                      NoticeCase{"C:FIRMWARE.SSW", 1, false, 0, Reads({"R:FILESYS.FSI"})},
+                      NoticeCase{"R:NOTES.TXT", 1, false, 0, {}},
+                      // Another kind of a known file: read everything again.
+                      NoticeCase{"H:PCB.PCB", 7, false, -14, Reads({"R:FILESYS.FSI", "R:INFOBASE.INF", "H:PCB.PCB"})},
+                      NoticeCase{"NONAME", 1, false, -11, {}}),
     [](const auto& info) {
         std::string name = std::string(info.param.name) + "_" + std::to_string(info.param.kind) +
                            (info.param.pending ? "_pending" : "");
@@ -592,7 +591,9 @@ TEST(ControlledSyncTest, ANewConfigurationNameOrALoadedPresetReadsTheConfigurati
     s.LinkUp();
     s.opens.clear();
     // Information data: section 1 (texts), index 4, the configuration's name.
-    const auto nameTelegram = [] { return UnitTelegram({9, 1, 4, 0, 'N', 'E', 'W', 0, 0xFF, 0xFF}); };
+    const auto nameTelegram = [] {
+        return UnitTelegram({9, 1, 4, 0, 'N', 'E', 'W', 0, 0xFF, 0xFF});
+    };
     s.Receive(nameTelegram());
     s.Exchange();
     EXPECT_EQ(s.opens, Reads({"R:CFGBASE.CFS"}));

@@ -207,10 +207,14 @@ TEST_P(SyncUdpFaultTest, UnitOfAnotherKind)
 INSTANTIATE_TEST_SUITE_P(
     Units, SyncUdpFaultTest,
     ::testing::Values(FaultCase{"boot_mode", {.bootStatus = 2}, CKplBase::kStateBootMode, nullptr},
-                      FaultCase{"wrong_software", {.softwareType = 51}, CKplBase::kStateWrongApplication,
+                      FaultCase{"wrong_software",
+                                {.softwareType = 51},
+                                CKplBase::kStateWrongApplication,
                                 "Incorrect software application\nrunning on the ROVAN QX4 system!"},
-                      FaultCase{"wrong_hardware", {.hardwareType = 49, .softwareType = 51},
-                                CKplBase::kStateWrongApplication, "Please connect PC to a ROVAN QX4 system!"}),
+                      FaultCase{"wrong_hardware",
+                                {.hardwareType = 49, .softwareType = 51},
+                                CKplBase::kStateWrongApplication,
+                                "Please connect PC to a ROVAN QX4 system!"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(SyncUdpTest, LinkLossDropsTheStateAndEndsRunningTransfersWithTwelve)
@@ -225,8 +229,8 @@ TEST_F(SyncUdpTest, LinkLossDropsTheStateAndEndsRunningTransfersWithTwelve)
     ASSERT_EQ(unit->GetFileTransfers().Manager().GetRunningCount(), 1);
     sim->Pause();
     ASSERT_TRUE(PumpUntil([&] { return unit->GetConnectionState() == CKplBase::kStateNoConnection; }, kSyncTime));
-    const auto ended = std::find_if(unit->ended.begin(), unit->ended.end(),
-                                    [](const auto& e) { return e.first == "A:CONTACTS.DAT"; });
+    const auto ended =
+        std::find_if(unit->ended.begin(), unit->ended.end(), [](const auto& e) { return e.first == "A:CONTACTS.DAT"; });
     ASSERT_NE(ended, unit->ended.end());
     EXPECT_EQ(ended->second, kFtpSystemNotResponding);
     EXPECT_EQ(unit->GetFileTransfers().Manager().GetTransferCount(), 0);
@@ -234,8 +238,8 @@ TEST_F(SyncUdpTest, LinkLossDropsTheStateAndEndsRunningTransfersWithTwelve)
     // The unit answers again: read afresh and online.
     files->Faults([](unitsim::FileServerFaults& f) { f.silent = false; });
     ASSERT_TRUE(sim->Resume());
-    EXPECT_TRUE(WaitSettled(CKplBase::kStateOnline)) << unit->GetConnectionState() << " "
-                                                     << unit->GetFileTransfers().Manager().GetTransferCount();
+    EXPECT_TRUE(WaitSettled(CKplBase::kStateOnline))
+        << unit->GetConnectionState() << " " << unit->GetFileTransfers().Manager().GetTransferCount();
 }
 
 } // namespace

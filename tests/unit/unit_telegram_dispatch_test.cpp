@@ -4,9 +4,9 @@
 
 #include "registers/qx4_info_base.h"
 #include "registers/update_object.h"
-#include "unit/unit_window_messages.h"
 #include "unit/line_call_state.h"
 #include "unit/ttl_processing_container.h"
+#include "unit/unit_window_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -200,7 +200,9 @@ TEST_F(UnitDrainTest, ContainerInputsRunOncePerRaisedFlagAndAreRaisedAgainOnRequ
 {
     ASSERT_NE(ttl, nullptr);
     // Section 0 index 87: the TTL input word (change flag 27).
-    auto inputs = [](int value) { return UnitTelegram({9, 0, 87, 0, value, 0, 0, 0}); };
+    auto inputs = [](int value) {
+        return UnitTelegram({9, 0, 87, 0, value, 0, 0, 0});
+    };
     std::vector<TelegramPtr> telegrams;
     telegrams.push_back(inputs(1));
     telegrams.push_back(inputs(1)); // unchanged: no flag

@@ -65,14 +65,18 @@ TEST(UnitWaitTime, ShortWaitsAsGivenLongerOnesShortenedSecondsScaled)
 
 TEST_F(UnitWaitTest, EndsOnAChangeNoticeThatCarriesTheFlag)
 {
-    actions.action = [&] { RaiseAndNotify(kFlagRegisterData); };
+    actions.action = [&] {
+        RaiseAndNotify(kFlagRegisterData);
+    };
     actions.Post();
     EXPECT_TRUE(unit->WaitPumping(kFlagRegisterData, 5, true));
 }
 
 TEST_F(UnitWaitTest, ANoticeForAnotherFlagDoesNotEndIt)
 {
-    actions.action = [&] { RaiseAndNotify(kFlagRegisterData); };
+    actions.action = [&] {
+        RaiseAndNotify(kFlagRegisterData);
+    };
     actions.Post();
     EXPECT_FALSE(unit->WaitPumping(kFlagInfoAnswer, 300));
     EXPECT_FALSE(unit->WaitPumping(0, 100)); // a plain delay
@@ -82,20 +86,26 @@ TEST_F(UnitWaitTest, AFlagSetBeforeTheWaitCountsOnlyWithANotice)
 {
     unit->GetUpdateObject().SetFlag(kFlagInfoAnswer, true);
     EXPECT_FALSE(unit->WaitPumping(kFlagInfoAnswer, 200));
-    actions.action = [&] { RaiseAndNotify(kFlagRegisterData); };
+    actions.action = [&] {
+        RaiseAndNotify(kFlagRegisterData);
+    };
     actions.Post();
     EXPECT_TRUE(unit->WaitPumping(kFlagInfoAnswer, 5, true));
 }
 
 TEST_F(UnitWaitTest, CancelledWaitsAndQuitRequestsEndAtOnce)
 {
-    actions.action = [&] { unit->CancelWaits(); };
+    actions.action = [&] {
+        unit->CancelWaits();
+    };
     actions.Post();
     EXPECT_FALSE(unit->WaitPumping(kFlagRegisterData, 60, true));
     EXPECT_FALSE(unit->WaitPumping(kFlagRegisterData, 60, true)); // cancelled for good
 
     auto other = std::make_unique<ScriptedUnit>();
-    actions.action = [] { PostQuitRequest(); };
+    actions.action = [] {
+        PostQuitRequest();
+    };
     actions.Post();
     EXPECT_FALSE(other->WaitPumping(kFlagRegisterData, 60, true));
     EXPECT_TRUE(IsQuitRequested()); // left for the main loop

@@ -1,7 +1,7 @@
 #include "file_pc.h"
 
-#include "util/crc16.h"
 #include "link/telegram_builders.h"
+#include "util/crc16.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,8 @@ std::optional<Bytes> UdpFilePc::NextFileMessage(std::chrono::milliseconds wait)
             if (frame.type == kFileTelegramType)
                 return frame.parameters;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return std::nullopt;
         Pull(left);
@@ -74,7 +75,8 @@ std::optional<UnitFrame> UdpFilePc::NextUnitTelegram(std::chrono::milliseconds w
             if (frame.type == kUnitTelegramType)
                 return frame;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return std::nullopt;
         Pull(left);

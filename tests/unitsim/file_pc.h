@@ -49,9 +49,9 @@ private:
 
     UdpPc m_pc;
     std::uint8_t m_sequence = 0;
-    std::vector<UnitFrame> m_frames;   // kept for the test
-    std::size_t m_fileCursor = 0;      // the next frame NextFileMessage looks at
-    std::size_t m_unitCursor = 0;      // the next frame NextUnitTelegram looks at
+    std::vector<UnitFrame> m_frames; // kept for the test
+    std::size_t m_fileCursor = 0;    // the next frame NextFileMessage looks at
+    std::size_t m_unitCursor = 0;    // the next frame NextUnitTelegram looks at
 };
 
 } // namespace unitsimtest

@@ -16,12 +16,12 @@ using namespace unitsimtest;
 namespace {
 
 // Section 2 of the line fields report: states, targets, holders, locks, causes.
-Bytes LineFields(const std::array<int, 6>& states, const std::array<int, 6>& targets,
-                 const std::array<int, 6>& holders, const std::array<int, 6>& causes = {})
+Bytes LineFields(const std::array<int, 6>& states, const std::array<int, 6>& targets, const std::array<int, 6>& holders,
+                 const std::array<int, 6>& causes = {})
 {
     Bytes out{9, 2};
-    for (const auto& [index, values] : {std::pair{10, states}, std::pair{11, targets}, std::pair{9, holders},
-                                         std::pair{31, std::array<int, 6>{}}}) {
+    for (const auto& [index, values] :
+         {std::pair{10, states}, std::pair{11, targets}, std::pair{9, holders}, std::pair{31, std::array<int, 6>{}}}) {
         out.insert(out.end(), {static_cast<std::uint8_t>(index), 0, 6});
         for (const int value : values)
             out.push_back(static_cast<std::uint8_t>(value));
@@ -142,14 +142,13 @@ TEST_F(LineModelTest, StationMessagesHoldSignalAndLocks)
     message.source = 3, message.subCommand = 126, message.text1 = "hi", message.data = {7};
     const Bytes bytes = unitsim::StationMessageParameters(message);
     EXPECT_EQ(bytes, (Bytes{24, 3, 0, 126, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 'h', 'i', 0, 0, 0, 1, 7}));
-    const std::vector<UnitFrame> echoed = pc->Exchange(DataFrame(0, {24, 3, 0, 126, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0,
-                                                                     'h', 'i', 0, 0, 0, 1, 7}),
-                                                       2);
+    const std::vector<UnitFrame> echoed =
+        pc->Exchange(DataFrame(0, {24, 3, 0, 126, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 'h', 'i', 0, 0, 0, 1, 7}), 2);
     ASSERT_EQ(echoed.size(), 2u);
     EXPECT_EQ(echoed[1].parameters, bytes) << "handed back to every station";
 
-    EXPECT_EQ(pc->Exchange(DataFrame(1, {15}), 2).at(1).parameters, Bytes({5, 0, 'C', ':', 'H', 'O', 'L', 'D', '.',
-                                                                           'A', 'L', 'W', 0}));
+    EXPECT_EQ(pc->Exchange(DataFrame(1, {15}), 2).at(1).parameters,
+              Bytes({5, 0, 'C', ':', 'H', 'O', 'L', 'D', '.', 'A', 'L', 'W', 0}));
     const auto locked = pc->Exchange(DataFrame(2, {9, 3, 31, 0, 4, 2, 0x21, 0x32}), 2);
     ASSERT_EQ(locked.size(), 2u);
     EXPECT_EQ(lines.Line(4).lock, 0x21);

@@ -110,8 +110,14 @@ std::vector<UnitFrame> SplitFrames(std::span<const std::uint8_t> bytes)
     return frames;
 }
 
-UnitFrame Ack(std::uint8_t expected) { return UnitFrame{kTelegramTypeAcknowledge, 0, {expected}}; }
-UnitFrame Reject(std::uint8_t expected) { return UnitFrame{kTelegramTypeReject, 0, {expected}}; }
+UnitFrame Ack(std::uint8_t expected)
+{
+    return UnitFrame{kTelegramTypeAcknowledge, 0, {expected}};
+}
+UnitFrame Reject(std::uint8_t expected)
+{
+    return UnitFrame{kTelegramTypeReject, 0, {expected}};
+}
 
 UdpPc::UdpPc(std::uint16_t port)
 {
@@ -146,7 +152,8 @@ std::vector<UnitFrame> UdpPc::Receive(std::size_t count, std::chrono::millisecon
     const auto deadline = std::chrono::steady_clock::now() + wait;
     std::vector<UnitFrame> frames;
     while (frames.size() < count) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
         const Bytes datagram = ReceiveDatagram(left);
@@ -197,7 +204,8 @@ std::vector<UnitFrame> TcpPc::ReceiveFrames(std::size_t count, std::chrono::mill
                 frames.push_back(std::move(frame));
             m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(size));
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (frames.size() >= count || left.count() <= 0 || !WaitReadable(m_fd.Get(), left))
             return frames;
         std::uint8_t buffer[4096];
@@ -212,7 +220,8 @@ bool TcpPc::SeesClose(std::chrono::milliseconds wait)
 {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || !WaitReadable(m_fd.Get(), left))
             return false;
         std::uint8_t buffer[4096];
@@ -221,6 +230,5 @@ bool TcpPc::SeesClose(std::chrono::milliseconds wait)
             return true;
     }
 }
-
 
 } // namespace unitsimtest

@@ -70,10 +70,12 @@ protected:
 
     bool AllAcknowledged(int count)
     {
-        return Eventually([&] {
-            return Taken().size() >= static_cast<std::size_t>(count) && link.GetSendCount() == 0 &&
-                   link.GetAcknowledgeCount() == 0;
-        }, 20000ms);
+        return Eventually(
+            [&] {
+                return Taken().size() >= static_cast<std::size_t>(count) && link.GetSendCount() == 0 &&
+                       link.GetAcknowledgeCount() == 0;
+            },
+            20000ms);
     }
 
     unitsim::LinkScript script;

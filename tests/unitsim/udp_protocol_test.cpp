@@ -162,11 +162,12 @@ TEST_F(UdpProtocol, UnitTelegramsGoToThePcLastHeardFrom)
 TEST_F(UdpProtocol, HandlerRunsAfterTheAcknowledgeAndMaySendBack)
 {
     std::atomic<int> calls{0};
-    unit->SetTelegramHandler(kTelegramTypeUnitData, [&](unitsim::SimulatedUnit& self, const COBNStyleTelegram& telegram) {
-        ++calls;
-        const std::uint8_t echo[] = {static_cast<std::uint8_t>(telegram.GetByte(8) + 1)};
-        EXPECT_TRUE(self.SendUnitTelegram(echo));
-    });
+    unit->SetTelegramHandler(kTelegramTypeUnitData,
+                             [&](unitsim::SimulatedUnit& self, const COBNStyleTelegram& telegram) {
+                                 ++calls;
+                                 const std::uint8_t echo[] = {static_cast<std::uint8_t>(telegram.GetByte(8) + 1)};
+                                 EXPECT_TRUE(self.SendUnitTelegram(echo));
+                             });
     const auto answers = pc->Exchange(DataFrame(0, {0x20}), 2);
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[0], Ack(1));

@@ -1,11 +1,11 @@
 // The file server attached to a running simulated unit: file-transfer
 // telegrams over UDP on loopback, the unit's own resend clock, and detaching.
-#include "pc_side.h"
-#include "util/crc16.h"
 #include "link/telegram_builders.h"
+#include "pc_side.h"
 #include "support/simulated_units.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/unit_file_server.h"
+#include "util/crc16.h"
 
 #include <gtest/gtest.h>
 
@@ -71,8 +71,8 @@ TEST(UnitFileServerLink, ReadOverUdpWithAResendByTheUnitsClock)
     answers = FileMessages(pc.Exchange(FileFrame(2, {ftp::kAccept, pointer, 0}), 2));
     const std::uint16_t crc = Crc16X25(content.data(), content.size());
     ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0], (Bytes{ftp::kFinish, pointer, static_cast<std::uint8_t>(crc >> 8),
-                                 static_cast<std::uint8_t>(crc)}));
+    EXPECT_EQ(answers[0],
+              (Bytes{ftp::kFinish, pointer, static_cast<std::uint8_t>(crc >> 8), static_cast<std::uint8_t>(crc)}));
     answers = FileMessages(pc.Exchange(FileFrame(3, {ftp::kFinishResponse, pointer, 0}), 2));
     EXPECT_EQ(answers, std::vector<Bytes>{(Bytes{ftp::kClose, pointer, 0})});
     EXPECT_TRUE(Eventually([&] { return files.Responder().OpenTransferCount() == 0; }));

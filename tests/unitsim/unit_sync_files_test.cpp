@@ -6,8 +6,8 @@
 #include "registers/pcb_base.h"
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_info_base.h"
-#include "unit/file_system_info.h"
 #include "support/simulated_units.h"
+#include "unit/file_system_info.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/sync_file_names.h"
 #include "unitsim/unit_file_server.h"
@@ -99,11 +99,11 @@ TEST(UnitSyncFileNames, PortForms)
         {"R:FILESYS2711.FSI", 0x2711, "R:FILESYS.FSI"},
         {"R:INFOBASE2711.INF", 0, "R:INFOBASE.INF"}, // port unknown: any port
         {"R:CFGBASE1F90.CFS", 8080, "R:CFGBASE.CFS"},
-        {"R:FILESYS2711.FSI", 8080, std::nullopt},   // another PC's port
-        {"R:FILESYS1f90.FSI", 0, std::nullopt},      // "%X" writes upper case
-        {"R:FILESYS01F90.FSI", 0, std::nullopt},     // and no leading zero
+        {"R:FILESYS2711.FSI", 8080, std::nullopt}, // another PC's port
+        {"R:FILESYS1f90.FSI", 0, std::nullopt},    // "%X" writes upper case
+        {"R:FILESYS01F90.FSI", 0, std::nullopt},   // and no leading zero
         {"R:FILESYS12345.FSI", 0, std::nullopt},
-        {"R:FILESYS.FSI", 0, std::nullopt},          // the plain name itself
+        {"R:FILESYS.FSI", 0, std::nullopt}, // the plain name itself
         {"R:INFOBASE2711.CFS", 0, std::nullopt},
         {"A:CONTACTS2711.DAT", 0, std::nullopt},
     };
@@ -144,8 +144,8 @@ TEST(UnitSyncFiles, EveryFileParsesIntoTheUnitsValuesUnderThePortNames)
     CFileSystemInfo listing;
     ASSERT_EQ(ParseListing(listing, *listingBytes, s.Name("R:FILESYS.FSI")), 0);
     EXPECT_EQ((*listingBytes)[2], 57);
-    for (const char* name : {"R:INFOBASE.INF", "R:CFGBASE.CFS", "H:PCB.PCB", "K:PCB.PCB", "A:CONTACTS.DAT",
-                             "A:MORNING.CFG"})
+    for (const char* name :
+         {"R:INFOBASE.INF", "R:CFGBASE.CFS", "H:PCB.PCB", "K:PCB.PCB", "A:CONTACTS.DAT", "A:MORNING.CFG"})
         EXPECT_TRUE(listing.FileExists(name)) << name;
 
     // The information base: bytes as the unit writes them, then every value.
@@ -235,9 +235,9 @@ TEST(UnitSyncFiles, ScriptedFaultsShowInTheFiles)
         UnitSyncSettings settings;
         std::uint32_t hardware, software, boot;
         bool hasMainBoard;
-        int mainBoardResult;  // the PC's main-board set expecting code 50
+        int mainBoardResult; // the PC's main-board set expecting code 50
         int configResult;
-        bool listsDriveA;     // the PC keeps drive C alone for another software
+        bool listsDriveA; // the PC keeps drive C alone for another software
     };
     const Case cases[] = {
         {"boot mode", {.bootStatus = 4}, 50, 50, 4, true, 0, 0, true},

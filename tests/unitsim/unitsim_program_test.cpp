@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <string>
 
-
 using namespace unitsimtest;
 using testsupport::ChildProcess;
 
@@ -31,8 +30,9 @@ TEST(UnitsimCommandLine, AcceptedForms)
     EXPECT_FALSE(units[0].tcp);
     EXPECT_EQ(units[0].address, "127.0.0.1");
 
-    ASSERT_TRUE(unitsim::ParseCommandLine({"--udp", "0", "--tcp", "65535", "--unit", "--address", "127.0.0.2", "--tcp", "0"},
-                                          units, error))
+    ASSERT_TRUE(
+        unitsim::ParseCommandLine({"--udp", "0", "--tcp", "65535", "--unit", "--address", "127.0.0.2", "--tcp", "0"},
+                                  units, error))
         << error;
     ASSERT_EQ(units.size(), 2u);
     EXPECT_TRUE(units[0].tcp);
@@ -57,10 +57,10 @@ TEST(UnitsimCommandLine, UnitStateOptions)
     EXPECT_EQ(units[0].sync.bootStatus, 0u);
     EXPECT_TRUE(units[0].sync.mainBoard);
 
-    ASSERT_TRUE(unitsim::ParseCommandLine({"--udp", "0", "--hw", "54", "--sw", "57", "--boot", "3", "--no-pcb",
-                                           "--slot-pcb", "--preset", "A:ONE.CFG", "--preset", "A:TWO.CFG", "--unit",
-                                           "--tcp", "0"},
-                                          units, error))
+    ASSERT_TRUE(
+        unitsim::ParseCommandLine({"--udp", "0", "--hw", "54", "--sw", "57", "--boot", "3", "--no-pcb", "--slot-pcb",
+                                   "--preset", "A:ONE.CFG", "--preset", "A:TWO.CFG", "--unit", "--tcp", "0"},
+                                  units, error))
         << error;
     ASSERT_EQ(units.size(), 2u);
     EXPECT_EQ(units[0].sync.hardwareType, 54u);
@@ -76,16 +76,16 @@ TEST(UnitsimCommandLine, UnitStateOptions)
 TEST(UnitsimCommandLine, RefusedForms)
 {
     const std::vector<std::vector<std::string>> refused = {
-        {"--address", "127.0.0.1"},          // no transport
-        {"--udp"},                           // no value
-        {"--udp", "65536"},                  // out of range
+        {"--address", "127.0.0.1"}, // no transport
+        {"--udp"},                  // no value
+        {"--udp", "65536"},         // out of range
         {"--udp", "-1"},
         {"--udp", "40a"},
         {"--udp", ""},
-        {"--tcp", "1", "--unit"},            // the second unit has no transport
+        {"--tcp", "1", "--unit"},                 // the second unit has no transport
         {"--udp", "1", "--address", "localhost"}, // numeric addresses only
-        {"--serial", "x"},                   // unknown option
-        {"--udp", "0", "--hw", "256"},       // types and boot status are bytes
+        {"--serial", "x"},                        // unknown option
+        {"--udp", "0", "--hw", "256"},            // types and boot status are bytes
         {"--udp", "0", "--boot"},
         {"--udp", "0", "--preset", "C:X.CFG"},
         {"--udp", "0", "--preset", "A:X.Y.CFG"},
@@ -144,7 +144,7 @@ TEST(UnitsimProgram, ServesTheSynchronisationFilesOfItsOptions)
     const std::string program = ProgramPath();
     ASSERT_TRUE(std::filesystem::exists(program)) << program << " is missing: build the qx4-unitsim target";
     ChildProcess child(program, {"--udp", "0", "--hw", "54", "--sw", "57", "--boot", "2", "--no-pcb", "--preset",
-                 "A:MORNING.CFG"});
+                                 "A:MORNING.CFG"});
     ASSERT_TRUE(child.Started());
     const std::uint16_t port = PortOf(child.ReadLine(kProgramTime), "udp 127.0.0.1:");
     ASSERT_NE(port, 0);

@@ -23,15 +23,13 @@ struct Placement {
 TEST(BitArray, EachOrderPlacesABitAtItsByteAndMask)
 {
     const Placement cases[] = {
-        {100, 0, 0, 0, 0x01},  {100, 0, 99, 12, 0x08}, {100, 0, 13, 1, 0x20},
-        {16, 1, 0, 1, 0x01},   {16, 1, 8, 0, 0x01},    {16, 1, 15, 0, 0x80},
-        {20, 1, 19, 0, 0x08},  {20, 1, 3, 2, 0x08},    {100, 2, 0, 0, 0x80},
-        {100, 2, 99, 12, 0x10}, {100, 2, 9, 1, 0x40},
-        {16, 7, 9, 1, 0x02}, // an unknown order behaves as order 0
+        {100, 0, 0, 0, 0x01},   {100, 0, 99, 12, 0x08}, {100, 0, 13, 1, 0x20},
+        {16, 1, 0, 1, 0x01},    {16, 1, 8, 0, 0x01},    {16, 1, 15, 0, 0x80},
+        {20, 1, 19, 0, 0x08},   {20, 1, 3, 2, 0x08},    {100, 2, 0, 0, 0x80},
+        {100, 2, 99, 12, 0x10}, {100, 2, 9, 1, 0x40},   {16, 7, 9, 1, 0x02}, // an unknown order behaves as order 0
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "order " << int(c.order) << " bits " << c.bitCount
-                                        << " bit " << c.bit);
+        SCOPED_TRACE(testing::Message() << "order " << int(c.order) << " bits " << c.bitCount << " bit " << c.bit);
         CBitArray bits(c.bitCount, c.order);
         ASSERT_TRUE(bits.Set(c.bit, true));
         std::vector<std::uint8_t> expected(bits.GetByteCount(), 0);
@@ -80,8 +78,7 @@ TEST(BitArray, RemoveAtShiftsTheHigherBitsDown)
         bits.Set(0, true);
         bits.Set(2, true);
         bits.RemoveAt(0);
-        EXPECT_EQ((std::array{bits.Get(0), bits.Get(1), bits.Get(2)}),
-                  (std::array{false, true, false}));
+        EXPECT_EQ((std::array{bits.Get(0), bits.Get(1), bits.Get(2)}), (std::array{false, true, false}));
 
         CBitArray wide(20, order);
         for (unsigned int i : {3u, 9u, 17u, 19u})

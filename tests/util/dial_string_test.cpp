@@ -15,12 +15,15 @@ TEST(DialString, AllowedCharacters)
         {"*31#,0/1\\2", true, true},
         {"0891234a", false, true},
         {"studio@example.org", false, true},
-        {"sip:studio", false, false},             // the colon is never part of a number
+        {"sip:studio", false, false}, // the colon is never part of a number
         {"!$%&'.;=?_~", false, true},
         {"12\t3", false, false},
         {"12\"3", false, false},
-        {"M\xC3\xBCller", false, false},           // non-ASCII letter
-        {std::string("12\0" "3", 4), false, false}, // a zero byte
+        {"M\xC3\xBCller", false, false}, // non-ASCII letter
+        {std::string("12\0"
+                     "3",
+                     4),
+         false, false}, // a zero byte
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsValidDialString(c.text, false), c.plain) << '"' << c.text << '"';

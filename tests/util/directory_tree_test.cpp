@@ -1,7 +1,7 @@
 #include "util/directory_tree.h"
 
-#include "util/path_cache.h"
 #include "support/temp_dir.h"
+#include "util/path_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +37,9 @@ TEST_F(DirectoryTreeTest, CreatesAllMissingLevels)
 {
     const std::string inputs[] = {
         (Root() / "a/b/c").string(),
-        "  " + (Root() / "d/e").string() + "//",           // leading space, trailing separators
-        Root().string() + "\\f\\g\\",                       // Windows separators
-        (Root() / "h").string() + "//i",                    // doubled separator
+        "  " + (Root() / "d/e").string() + "//", // leading space, trailing separators
+        Root().string() + "\\f\\g\\",            // Windows separators
+        (Root() / "h").string() + "//i",         // doubled separator
     };
     for (const auto& input : inputs)
         EXPECT_EQ(CreateDirectoryTree(input), 0) << input;

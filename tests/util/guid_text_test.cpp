@@ -9,7 +9,10 @@ namespace {
 const Guid kSample{0x6B29FC40, 0xCA47, 0x1067, {0xB3, 0x1D, 0x00, 0xDD, 0x01, 0x06, 0x62, 0xDA}};
 const char kSampleText[] = "{6B29FC40-CA47-1067-B31D-00DD010662DA}";
 
-Guid NonZero() { return Guid{0xFFFFFFFF, 0xFFFF, 0xFFFF, {1, 2, 3, 4, 5, 6, 7, 8}}; }
+Guid NonZero()
+{
+    return Guid{0xFFFFFFFF, 0xFFFF, 0xFFFF, {1, 2, 3, 4, 5, 6, 7, 8}};
+}
 
 } // namespace
 
@@ -52,7 +55,7 @@ TEST(GuidText, ThirtyTwoDigitsAreTheBytesInTextOrder)
     Guid guid;
     ASSERT_TRUE(GuidFromText("00112233445566778899aabbccddeeff", guid));
     const std::array<std::uint8_t, 16> expected = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
-                                                    0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
+                                                   0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
     EXPECT_EQ(GuidToBytes(guid), expected);
     // Memory order: the first three fields are little-endian.
     EXPECT_EQ(GuidToText(guid), "{33221100-5544-7766-8899-AABBCCDDEEFF}");

@@ -30,8 +30,8 @@ inline std::string Repeat(const std::string& text, std::size_t times)
 }
 
 // Characters of 2, 3 and 4 UTF-8 bytes; the last takes two UTF-16 units.
-inline const std::string kE = "\xC3\xA9";           // é
-inline const std::string kEuro = "\xE2\x82\xAC";    // €
+inline const std::string kE = "\xC3\xA9";             // é
+inline const std::string kEuro = "\xE2\x82\xAC";      // €
 inline const std::string kPhone = "\xF0\x9F\x93\x9E"; // 📞
 
 } // namespace multistring_test

@@ -16,7 +16,8 @@ namespace {
 // --- the four fixed classes share capacity rules -------------------------------
 
 template <typename M>
-class FixedMultiStringTest : public ::testing::Test {};
+class FixedMultiStringTest : public ::testing::Test {
+};
 
 struct NarrowSmall : CMultiStringA {
     static constexpr std::size_t kExpected = 127;
@@ -89,18 +90,13 @@ TEST(MultiString, CutsAtTheLastWholeCharacterThatFits)
          std::string(125, 'a') + kPhone},
         {"A 300 ASCII keeps 127", HoldIn<CMultiStringA>, std::string(300, 'x'), std::string(127, 'x')},
         {"A two-byte straddles", HoldIn<CMultiStringA>, a126 + kE, a126},
-        {"A three-byte straddles", HoldIn<CMultiStringA>, std::string(125, 'a') + kEuro + "b",
-         std::string(125, 'a')},
+        {"A three-byte straddles", HoldIn<CMultiStringA>, std::string(125, 'a') + kEuro + "b", std::string(125, 'a')},
         {"A three-byte fits", HoldIn<CMultiStringA>, std::string(124, 'a') + kEuro + "b",
          std::string(124, 'a') + kEuro},
-        {"A 8-bit text cut at the byte", HoldIn<CMultiStringA>, std::string(200, '\xE4'),
-         std::string(127, '\xE4')},
-        {"A stray continuation bytes", HoldIn<CMultiStringA>, a126 + "\x80\x80\x80",
-         a126 + "\x80"},
-        {"big W straddles", HoldIn<CBigMultiStringW>, std::string(1021, 'a') + kPhone,
-         std::string(1021, 'a')},
-        {"big A straddles", HoldIn<CBigMultiStringA>, std::string(1020, 'a') + kEuro,
-         std::string(1020, 'a')},
+        {"A 8-bit text cut at the byte", HoldIn<CMultiStringA>, std::string(200, '\xE4'), std::string(127, '\xE4')},
+        {"A stray continuation bytes", HoldIn<CMultiStringA>, a126 + "\x80\x80\x80", a126 + "\x80"},
+        {"big W straddles", HoldIn<CBigMultiStringW>, std::string(1021, 'a') + kPhone, std::string(1021, 'a')},
+        {"big A straddles", HoldIn<CBigMultiStringA>, std::string(1020, 'a') + kEuro, std::string(1020, 'a')},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.hold(c.text), c.expected) << c.name;
@@ -181,9 +177,9 @@ TEST(MultiString, GetPartPtrStrictAndLenient)
         const char* expected; // null: no part
     };
     const Row rows[] = {
-        {&ab, 0, true, "a"},   {&ab, 1, true, "b"},  {&ab, 2, true, nullptr}, {&ab, 2, false, ""},
-        {&ab, 3, true, nullptr}, {&ab, 3, false, ""}, {&ab, -1, true, nullptr}, {&ab, 500, false, ""},
-        {&gap, 1, true, ""},   {&gap, 2, true, "c"},
+        {&ab, 0, true, "a"},     {&ab, 1, true, "b"},  {&ab, 2, true, nullptr},  {&ab, 2, false, ""},
+        {&ab, 3, true, nullptr}, {&ab, 3, false, ""},  {&ab, -1, true, nullptr}, {&ab, 500, false, ""},
+        {&gap, 1, true, ""},     {&gap, 2, true, "c"},
     };
     for (const auto& row : rows) {
         const char* part = row.multi->GetPartPtr(row.n, row.strict);
@@ -219,7 +215,10 @@ TEST(MultiString, SetPartRebuildsTheLayout)
         {"later parts dropped", "x\0y"s, 0, std::string(130, 'z'), {std::string(127, 'z')}},
         {"part fills up, next dropped", "x\0y\0z"s, 1, std::string(125, 'q'), {"x", std::string(125, 'q')}},
         {"wide cut on a whole character", a100 + "\0b"s, 1, Repeat(kEuro, 30), {a100, Repeat(kEuro, 26)}},
-        {"wide surrogate pair at the edge", a100 + "\0b"s, 1, std::string(25, 'c') + kPhone,
+        {"wide surrogate pair at the edge",
+         a100 + "\0b"s,
+         1,
+         std::string(25, 'c') + kPhone,
          {a100, std::string(25, 'c')}},
     };
     for (const auto& c : cases) {
@@ -282,11 +281,23 @@ TEST(MultiString, ScanPartReadsOneIntWithACheckedFormat)
         int expected;
     };
     const Row rows[] = {
-        {2, "%d", 0},  {1, "%d", 2},    {0, "%d", 1},      {9, "%d", 0},  {3, "%x", 255},
-        {4, "%d", 42}, {5, "%*s %d", 7}, {6, "%d", -5},
+        {2, "%d", 0},
+        {1, "%d", 2},
+        {0, "%d", 1},
+        {9, "%d", 0},
+        {3, "%x", 255},
+        {4, "%d", 42},
+        {5, "%*s %d", 7},
+        {6, "%d", -5},
         // formats that do not take exactly one int are refused
-        {1, "%s", 0},  {1, "%d%d", 0},  {1, "%n", 0},      {1, "%ld", 0}, {1, "plain", 0},
-        {1, "%", 0},   {1, nullptr, 0}, {1, "%d%%", 2},
+        {1, "%s", 0},
+        {1, "%d%d", 0},
+        {1, "%n", 0},
+        {1, "%ld", 0},
+        {1, "plain", 0},
+        {1, "%", 0},
+        {1, nullptr, 0},
+        {1, "%d%%", 2},
     };
     for (const auto& row : rows)
         EXPECT_EQ(multi.ScanPart(row.n, row.format), row.expected)
@@ -304,38 +315,107 @@ TEST(MultiString, AssignFromBytesAndText)
     };
     const std::vector<Case> cases = {
         {"text count limits the narrow copy",
-         [] { CMultiStringA m; m.AssignText("abcdef", 3, 0); return PartsOf(m); }, {"abc"}},
+         [] {
+             CMultiStringA m;
+             m.AssignText("abcdef", 3, 0);
+             return PartsOf(m);
+         },
+         {"abc"}},
         {"narrow text count never splits a character",
-         [] { CMultiStringA m; m.AssignText("a" + kEuro + "b", 3, 0); return PartsOf(m); }, {"a"}},
+         [] {
+             CMultiStringA m;
+             m.AssignText("a" + kEuro + "b", 3, 0);
+             return PartsOf(m);
+         },
+         {"a"}},
         {"text count counts wide units",
-         [] { CMultiStringW m; m.AssignText(kE + kE + kE, 2, 0); return PartsOf(m); }, {kE + kE}},
+         [] {
+             CMultiStringW m;
+             m.AssignText(kE + kE + kE, 2, 0);
+             return PartsOf(m);
+         },
+         {kE + kE}},
         {"wide from UTF-8 keeps zeros as separators",
-         [] { CMultiStringW m; m.AssignFromUtf8("a\0b\0"s, 4, 0); return PartsOf(m); }, {"a", "b"}},
+         [] {
+             CMultiStringW m;
+             m.AssignFromUtf8("a\0b\0"s, 4, 0);
+             return PartsOf(m);
+         },
+         {"a", "b"}},
         {"wide from ill-formed UTF-8",
-         [] { CMultiStringW m; m.AssignFromUtf8("\xFFok", kAll, 0); return PartsOf(m); },
+         [] {
+             CMultiStringW m;
+             m.AssignFromUtf8("\xFFok", kAll, 0);
+             return PartsOf(m);
+         },
          {"\xEF\xBF\xBDok"}},
         {"wide from UTF-8 holds 127 characters, not 127 bytes",
-         [] { CMultiStringW m; m.AssignFromUtf8(Repeat(kE, 300), kAll, 0); return PartsOf(m); },
+         [] {
+             CMultiStringW m;
+             m.AssignFromUtf8(Repeat(kE, 300), kAll, 0);
+             return PartsOf(m);
+         },
          {Repeat(kE, 127)}},
         {"wide from UTF-8 straddling the capacity",
-         [] { CMultiStringW m; m.AssignFromUtf8(std::string(126, 'a') + kPhone, kAll, 0); return PartsOf(m); },
+         [] {
+             CMultiStringW m;
+             m.AssignFromUtf8(std::string(126, 'a') + kPhone, kAll, 0);
+             return PartsOf(m);
+         },
          {std::string(126, 'a')}},
         {"wide from UTF-8 with a separator",
-         [] { CMultiStringW m; m.AssignFromUtf8("1;2;3", 5, ';'); return PartsOf(m); }, {"1", "2", "3"}},
+         [] {
+             CMultiStringW m;
+             m.AssignFromUtf8("1;2;3", 5, ';');
+             return PartsOf(m);
+         },
+         {"1", "2", "3"}},
         {"wide separator above 0x7F is that character",
-         [] { CMultiStringW m; m.AssignText("a\xC2\xA7" "b", kAll, '\xA7'); return PartsOf(m); }, {"a", "b"}},
+         [] {
+             CMultiStringW m;
+             m.AssignText("a\xC2\xA7"
+                          "b",
+                          kAll, '\xA7');
+             return PartsOf(m);
+         },
+         {"a", "b"}},
         {"wide from UTF-8 with a separator above 0x7F",
-         [] { CMultiStringW m; m.AssignFromUtf8("1\xC2\xA7" "2", kAll, '\xA7'); return PartsOf(m); },
+         [] {
+             CMultiStringW m;
+             m.AssignFromUtf8("1\xC2\xA7"
+                              "2",
+                              kAll, '\xA7');
+             return PartsOf(m);
+         },
          {"1", "2"}},
         {"narrow from text: bytes limited, whole characters",
-         [] { CMultiStringA m; m.AssignUtf8(Repeat(kE, 100), kAll, 0); return PartsOf(m); },
+         [] {
+             CMultiStringA m;
+             m.AssignUtf8(Repeat(kE, 100), kAll, 0);
+             return PartsOf(m);
+         },
          {Repeat(kE, 63)}},
         {"narrow from text: count in wide units",
-         [] { CMultiStringA m; m.AssignUtf8(kE + kPhone + "x", 3, 0); return PartsOf(m); }, {kE + kPhone}},
+         [] {
+             CMultiStringA m;
+             m.AssignUtf8(kE + kPhone + "x", 3, 0);
+             return PartsOf(m);
+         },
+         {kE + kPhone}},
         {"narrow from ill-formed text is made well-formed",
-         [] { CMultiStringA m; m.AssignUtf8("a\xFF", kAll, 0); return PartsOf(m); }, {"a\xEF\xBF\xBD"}},
+         [] {
+             CMultiStringA m;
+             m.AssignUtf8("a\xFF", kAll, 0);
+             return PartsOf(m);
+         },
+         {"a\xEF\xBF\xBD"}},
         {"assigning replaces the old content",
-         [] { CMultiStringW m("old\0parts"s); m.AssignText("new", kAll, 0); return PartsOf(m); }, {"new"}},
+         [] {
+             CMultiStringW m("old\0parts"s);
+             m.AssignText("new", kAll, 0);
+             return PartsOf(m);
+         },
+         {"new"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.run(), c.expected) << c.name;
@@ -345,8 +425,8 @@ TEST(MultiString, NarrowPartStringIsWellFormedText)
 {
     CMultiStringA narrow;
     narrow.AssignText("\xE4\0ok"s, kAll, 0);
-    EXPECT_EQ(narrow.GetPart(0), "\xE4");                 // the stored byte
-    EXPECT_EQ(narrow.GetPartString(0), "\xEF\xBF\xBD");   // read as UTF-8
+    EXPECT_EQ(narrow.GetPart(0), "\xE4");               // the stored byte
+    EXPECT_EQ(narrow.GetPartString(0), "\xEF\xBF\xBD"); // read as UTF-8
     EXPECT_EQ(narrow.GetPartString(1), "ok");
     EXPECT_EQ(narrow.GetPartString(2), "");
 }

@@ -23,7 +23,9 @@ protected:
 
     testsupport::TempDir m_dir;
     std::uint32_t m_now = 0;
-    platform::ScopedTickSource m_tick{[this] { return m_now; }};
+    platform::ScopedTickSource m_tick{[this] {
+        return m_now;
+    }};
 };
 
 // Tests of refused access: root is never refused, so they skip as root and

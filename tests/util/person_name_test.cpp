@@ -20,15 +20,15 @@ TEST(PersonName, SplitPersonName)
     const Case cases[] = {
         {"", "", ""},
         {"   ", "", "   "},                               // nothing left: the untrimmed name
-        {"Berger, Anna", " Anna", "Berger"},               // comma: first keeps its blank
-        {"  Berger,Anna Maria ", "Anna Maria", "Berger"},  // trimmed before the comma split
+        {"Berger, Anna", " Anna", "Berger"},              // comma: first keeps its blank
+        {"  Berger,Anna Maria ", "Anna Maria", "Berger"}, // trimmed before the comma split
         {"Anna", "Anna", ""},
         {"  Anna  ", "Anna", ""},
         {"Anna Berger", "Anna", "Berger"},
         {"Anna Maria von Berg", "Anna Maria", "von Berg"},
-        {"Anna Maria Berger", "Anna Maria", "Berger"},      // no particle: split at the last blank
-        {"Dr. Hans Meier", "", "Dr. Hans Meier"},           // particle at the start
-        {"Hans Peter VAN Dijk", "Hans Peter", "VAN Dijk"},  // found in the lower-cased name
+        {"Anna Maria Berger", "Anna Maria", "Berger"},     // no particle: split at the last blank
+        {"Dr. Hans Meier", "", "Dr. Hans Meier"},          // particle at the start
+        {"Hans Peter VAN Dijk", "Hans Peter", "VAN Dijk"}, // found in the lower-cased name
         {"Sean Patrick O'Brien", "Sean Patrick", "O'Brien"},
         {"Eva Maria Fr\xC3\x84ulein Kurz", "Eva Maria", "Fr\xC3\x84ulein Kurz"}, // capital umlaut
         // A particle inside a word does not count.

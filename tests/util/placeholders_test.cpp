@@ -34,8 +34,15 @@ TEST(Placeholders, ReplacesFieldsAndCutsTheValue)
         // Cuts count UTF-16 units and never split a character.
         {"{v:2}", "{v}", "ab\xC3\xA4\xF0\x9F\x93\x9E", "\xF0\x9F\x93\x9E"},
         {"{v:3}", "{v}", "ab\xC3\xA4\xF0\x9F\x93\x9E", "\xC3\xA4\xF0\x9F\x93\x9E"},
-        {"{v:-3}", "{v}", "\xF0\x9F\x93\x9E" "ab", "\xF0\x9F\x93\x9E" "a"},
-        {"{v:-1}", "{v}", "\xF0\x9F\x93\x9E" "ab", ""},
+        {"{v:-3}", "{v}",
+         "\xF0\x9F\x93\x9E"
+         "ab",
+         "\xF0\x9F\x93\x9E"
+         "a"},
+        {"{v:-1}", "{v}",
+         "\xF0\x9F\x93\x9E"
+         "ab",
+         ""},
     };
     for (const Case& c : cases) {
         std::string text = c.text;
@@ -51,13 +58,11 @@ TEST(Placeholders, LeavesTheTextAloneWithoutAField)
         const char* name;
     };
     const Case cases[] = {
-        {"no field", "{Field}"},
-        {"{Field", "{Field}"},        // no closing brace
-        {"{Field:4", "{Field}"},      // no closing brace
-        {"}{Field", "{Field}"},       // the brace is before the name
-        {"{Field}", "}"},             // an empty name
-        {"{Field}", ""},
-        {"", "{Field}"},
+        {"no field", "{Field}"}, {"{Field", "{Field}"}, // no closing brace
+        {"{Field:4", "{Field}"},                        // no closing brace
+        {"}{Field", "{Field}"},                         // the brace is before the name
+        {"{Field}", "}"},                               // an empty name
+        {"{Field}", ""},         {"", "{Field}"},
     };
     for (const Case& c : cases) {
         std::string text = c.text;

@@ -7,7 +7,10 @@
 
 namespace {
 
-std::vector<std::string> Items(const CSortedStringList& list) { return {list.begin(), list.end()}; }
+std::vector<std::string> Items(const CSortedStringList& list)
+{
+    return {list.begin(), list.end()};
+}
 
 } // namespace
 
@@ -23,8 +26,8 @@ TEST(SortedStringList, OrdersByCodeUnitsCaseSensitive)
     CSortedStringList wide;
     for (const char* text : {"\xEF\xBC\xA1", "\xF0\x9F\x93\x9E", "\xE2\x82\xAC", "\xC3\xA4", "z"})
         wide.AddSorted(text);
-    EXPECT_EQ(Items(wide), (std::vector<std::string>{"z", "\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x93\x9E",
-                                                     "\xEF\xBC\xA1"}));
+    EXPECT_EQ(Items(wide),
+              (std::vector<std::string>{"z", "\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x93\x9E", "\xEF\xBC\xA1"}));
 }
 
 TEST(SortedStringList, AnEqualTextGoesBeforeTheExistingOnes)

@@ -18,7 +18,7 @@ TEST(SplitPath, SplitsWindowsUnitAndLinuxPaths)
         {"H:PCB.PCB", "H:", "", "PCB", ".PCB"},
         {"/var/lib/x.data", "", "/var/lib/", "x", ".data"},
         {"archive.tar.gz", "", "", "archive.tar", ".gz"},
-        {"/a.b/c", "", "/a.b/", "c", ""},        // a dot in the folder is no extension
+        {"/a.b/c", "", "/a.b/", "c", ""},                 // a dot in the folder is no extension
         {"dir\\sub/file.", "", "dir\\sub/", "file", "."}, // both separators
         {".profile", "", "", "", ".profile"},
         {"/tmp/", "", "/tmp/", "", ""},

@@ -13,7 +13,9 @@ struct SteppedTime {
     CStopwatch::TimePoint now{std::chrono::hours(5)};
     CStopwatch::Clock Reader()
     {
-        return [this] { return now; };
+        return [this] {
+            return now;
+        };
     }
 };
 

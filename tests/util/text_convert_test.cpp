@@ -25,9 +25,18 @@ TEST(TextConvert, ProgramTextToCp1252)
         {"y + diaeresis composes", "y\xCC\x88", "\xFF"},
         {"mark without precomposed form is dropped", "x\xCC\x81y", "xy"},
         {"second mark is dropped", "a\xCC\x81\xCC\x80", "\xE1"},
-        {"leading mark is dropped", "\xCC\x81" "a", "a"},
-        {"outside the code page", "\xE2\x98\x8E" "1", "?1"},
-        {"ill-formed UTF-8", "a\xFF" "b", "a?b"},
+        {"leading mark is dropped",
+         "\xCC\x81"
+         "a",
+         "a"},
+        {"outside the code page",
+         "\xE2\x98\x8E"
+         "1",
+         "?1"},
+        {"ill-formed UTF-8",
+         "a\xFF"
+         "b",
+         "a?b"},
         {"embedded zero kept", std::string("a\0b", 3), std::string("a\0b", 3)},
     };
     for (const Case& c : cases)
@@ -40,6 +49,6 @@ TEST(TextConvert, Utf8ConversionsRepairIllFormedInput)
     EXPECT_EQ(WideToUtf8(valid), valid);
     EXPECT_EQ(Utf8ToWide(valid), valid);
     EXPECT_EQ(Utf8ToWide(""), "");
-    EXPECT_EQ(Utf8ToWide("a\xC3"), "a\xEF\xBF\xBD");               // truncated at the end
+    EXPECT_EQ(Utf8ToWide("a\xC3"), "a\xEF\xBF\xBD");                                 // truncated at the end
     EXPECT_EQ(WideToUtf8("\xED\xA0\x80x"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDx"); // a surrogate
 }

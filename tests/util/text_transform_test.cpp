@@ -19,7 +19,9 @@ std::string EncodeNotText(std::string_view utf8)
 
 TEST(TextTransform, PasswordTransformIsItsOwnInverse)
 {
-    const std::string samples[] = {"", "secret", "p@ss w0rd~", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"};
+    const std::string samples[] = {"", "secret", "p@ss w0rd~",
+                                   "Gr\xC3\xBC\xC3\x9F"
+                                   "e \xE2\x82\xAC"};
     for (const std::string& text : samples) {
         const std::string transformed = PasswordTransform(text);
         EXPECT_EQ(transformed.size(), text.size());
@@ -37,7 +39,8 @@ TEST(TextTransform, PasswordTransformIsItsOwnInverse)
 
 TEST(TextTransform, DecodeNotText)
 {
-    const std::string plain = "Gr\xC3\xBC\xC3\x9F" "e 42!"; // Grüße 42!
+    const std::string plain = "Gr\xC3\xBC\xC3\x9F"
+                              "e 42!"; // Grüße 42!
     EXPECT_EQ(DecodeNotText(EncodeNotText(plain)), plain);
     EXPECT_EQ(DecodeNotText(""), "");
     // The text ends at the first line break or zero byte.

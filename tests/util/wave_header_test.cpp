@@ -15,7 +15,10 @@ std::string Le32(std::uint32_t v)
     return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char((v >> 24) & 0xFF)};
 }
 
-std::string Le16(std::uint16_t v) { return {char(v & 0xFF), char((v >> 8) & 0xFF)}; }
+std::string Le16(std::uint16_t v)
+{
+    return {char(v & 0xFF), char((v >> 8) & 0xFF)};
+}
 
 // A chunk with its header and, for an odd size, the pad byte.
 std::string Chunk(const std::string& id, const std::string& body, std::uint32_t declaredSize)
@@ -149,8 +152,8 @@ TEST(WaveHeaderBytes, ParsesTheSameBytesInMemory)
     const std::string bytes = Riff(PcmFmt() + Chunk("data", std::string(12, 'x')));
     WaveFormat format;
     std::uint32_t dataSize = 0;
-    ASSERT_EQ(ReadWaveHeaderFromBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
-                                      format, dataSize),
+    ASSERT_EQ(ReadWaveHeaderFromBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), format,
+                                      dataSize),
               wave_code::kOk);
     EXPECT_EQ(format.samplesPerSec, 44100u);
     EXPECT_EQ(dataSize, 12u);

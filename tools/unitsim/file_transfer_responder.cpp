@@ -301,7 +301,8 @@ void FileTransferResponder::SendFinish(Transfer& transfer, Clock::time_point now
     std::uint16_t crc = CrcOf(transfer.content);
     if (m_faults.badFinishCrc)
         crc ^= 0x5A5A;
-    out.push_back({ftp::kFinish, transfer.pointer, static_cast<std::uint8_t>(crc >> 8), static_cast<std::uint8_t>(crc)});
+    out.push_back(
+        {ftp::kFinish, transfer.pointer, static_cast<std::uint8_t>(crc >> 8), static_cast<std::uint8_t>(crc)});
     ++m_stats.finishesSent;
     transfer.finishSent = true;
     ++transfer.finishSends;

@@ -177,7 +177,9 @@ public:
     void HandleLocked(const UnitCommand& command, std::vector<Message>& out)
     {
         const Message& b = command.bytes;
-        const auto at = [&](std::size_t k) -> int { return k < b.size() ? b[k] : -1; };
+        const auto at = [&](std::size_t k) -> int {
+            return k < b.size() ? b[k] : -1;
+        };
         const int line = at(1);
         SimLine* const target = IsLine(line) ? &m_lines[static_cast<std::size_t>(line)] : nullptr;
         switch (command.Command()) {

@@ -5,8 +5,9 @@
 
 namespace unitsim {
 
-const char* const kPtyUsage = "  --pty also serves the unit on a pseudo-terminal (over its TCP side; --tcp 0 when not given)\n"
-                              "  and prints \"pty /dev/pts/N\" after its other lines\n";
+const char* const kPtyUsage =
+    "  --pty also serves the unit on a pseudo-terminal (over its TCP side; --tcp 0 when not given)\n"
+    "  and prints \"pty /dev/pts/N\" after its other lines\n";
 
 std::vector<bool> TakePtyOptions(std::vector<std::string>& arguments)
 {

@@ -34,11 +34,11 @@ constexpr std::size_t kInboxLimit = 10000;
 class SimulatedUnit::Impl {
 public:
     Impl(SimulatedUnit& unit, const UnitOptions& options, LinkScript& script)
-        : m_unit(unit)
-        , m_options(options)
-        , m_context{script, m_counters, [this](const COBNStyleTelegram& telegram) { Dispatch(telegram); }, m_paused}
-        , m_udp(m_context)
-        , m_tcp(m_context)
+        : m_unit(unit),
+          m_options(options),
+          m_context{script, m_counters, [this](const COBNStyleTelegram& telegram) { Dispatch(telegram); }, m_paused},
+          m_udp(m_context),
+          m_tcp(m_context)
     {
     }
 
@@ -316,22 +316,46 @@ private:
 SimulatedUnit::SimulatedUnit() : SimulatedUnit(UnitOptions{}) {}
 
 SimulatedUnit::SimulatedUnit(UnitOptions options)
-    : m_options(std::move(options))
-    , m_script(std::make_shared<LinkScript>())
-    , m_impl(std::make_unique<Impl>(*this, m_options, *m_script))
+    : m_options(std::move(options)),
+      m_script(std::make_shared<LinkScript>()),
+      m_impl(std::make_unique<Impl>(*this, m_options, *m_script))
 {
 }
 
 SimulatedUnit::~SimulatedUnit() = default;
 
-bool SimulatedUnit::Start() { return m_impl->Start(); }
-std::uint16_t SimulatedUnit::UdpPort() const { return m_impl->m_udpPort.load(); }
-std::uint16_t SimulatedUnit::TcpPort() const { return m_impl->m_tcpPort.load(); }
-void SimulatedUnit::Stop() { m_impl->Stop(); }
-void SimulatedUnit::Pause() { m_impl->m_paused.store(true); }
-bool SimulatedUnit::Resume() { return m_impl->Resume(); }
-bool SimulatedUnit::IsStopped() const { return m_impl->m_stopped.load(); }
-bool SimulatedUnit::IsPaused() const { return m_impl->m_paused.load(); }
+bool SimulatedUnit::Start()
+{
+    return m_impl->Start();
+}
+std::uint16_t SimulatedUnit::UdpPort() const
+{
+    return m_impl->m_udpPort.load();
+}
+std::uint16_t SimulatedUnit::TcpPort() const
+{
+    return m_impl->m_tcpPort.load();
+}
+void SimulatedUnit::Stop()
+{
+    m_impl->Stop();
+}
+void SimulatedUnit::Pause()
+{
+    m_impl->m_paused.store(true);
+}
+bool SimulatedUnit::Resume()
+{
+    return m_impl->Resume();
+}
+bool SimulatedUnit::IsStopped() const
+{
+    return m_impl->m_stopped.load();
+}
+bool SimulatedUnit::IsPaused() const
+{
+    return m_impl->m_paused.load();
+}
 
 bool SimulatedUnit::SendUnitTelegram(std::span<const std::uint8_t> parameters)
 {
@@ -386,7 +410,10 @@ std::optional<ReceivedTelegram> SimulatedUnit::WaitForTelegram(std::uint8_t type
     return m_impl->WaitForTelegram(type, timeout);
 }
 
-UnitCounters SimulatedUnit::Counters() const { return m_impl->m_counters.Snapshot(); }
+UnitCounters SimulatedUnit::Counters() const
+{
+    return m_impl->m_counters.Snapshot();
+}
 
 bool SimulatedUnit::WaitForCounters(const std::function<bool(const UnitCounters&)>& predicate,
                                     std::chrono::milliseconds timeout) const
@@ -394,6 +421,9 @@ bool SimulatedUnit::WaitForCounters(const std::function<bool(const UnitCounters&
     return m_impl->m_counters.WaitFor(predicate, timeout);
 }
 
-int SimulatedUnit::TcpConnectionCount() const { return m_impl->m_tcpConnections.load(); }
+int SimulatedUnit::TcpConnectionCount() const
+{
+    return m_impl->m_tcpConnections.load();
+}
 
 } // namespace unitsim

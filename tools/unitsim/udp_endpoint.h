@@ -42,7 +42,7 @@ private:
     std::uint16_t m_port = 0;
     platform::UniqueFd m_socket;
     std::unique_ptr<UnitLinkCore> m_core;
-    std::optional<sockaddr_in> m_peer;     // the PC last heard from
+    std::optional<sockaddr_in> m_peer;      // the PC last heard from
     const sockaddr_in* m_replyTo = nullptr; // sender of the datagram being fed
 };
 

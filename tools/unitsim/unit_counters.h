@@ -5,18 +5,18 @@
 namespace unitsim {
 
 struct UnitCounters {
-    std::uint64_t polls = 0;              // polls (0x34) answered or withheld
-    std::uint64_t dataAccepted = 0;       // data telegrams taken in sequence
-    std::uint64_t dataRepeated = 0;       // repeats of the last telegram taken (acknowledged again)
-    std::uint64_t dataOutOfSequence = 0;  // data telegrams with another sequence (rejected)
+    std::uint64_t polls = 0;             // polls (0x34) answered or withheld
+    std::uint64_t dataAccepted = 0;      // data telegrams taken in sequence
+    std::uint64_t dataRepeated = 0;      // repeats of the last telegram taken (acknowledged again)
+    std::uint64_t dataOutOfSequence = 0; // data telegrams with another sequence (rejected)
     std::uint64_t dataRejectedByScript = 0;
-    std::uint64_t corruptFrames = 0;      // bad CRC, impossible length, cut short
-    std::uint64_t acknowledgesSent = 0;   // every 0x38 written, duplicates included
+    std::uint64_t corruptFrames = 0;    // bad CRC, impossible length, cut short
+    std::uint64_t acknowledgesSent = 0; // every 0x38 written, duplicates included
     std::uint64_t acknowledgesWithheld = 0;
-    std::uint64_t rejectsSent = 0;        // every 0x3C written
-    std::uint64_t telegramsSent = 0;      // telegrams the unit sent on its own (SendTelegram & co.)
-    std::uint64_t bytesIgnored = 0;       // bytes read while paused
-    std::uint64_t tcpConnections = 0;     // connections accepted since Start
+    std::uint64_t rejectsSent = 0;    // every 0x3C written
+    std::uint64_t telegramsSent = 0;  // telegrams the unit sent on its own (SendTelegram & co.)
+    std::uint64_t bytesIgnored = 0;   // bytes read while paused
+    std::uint64_t tcpConnections = 0; // connections accepted since Start
 };
 
 } // namespace unitsim

@@ -59,14 +59,15 @@ private:
 UnitFileServer::UnitFileServer(SimulatedUnit& unit, std::shared_ptr<UnitFileStore> store)
     : m_unit(unit), m_responder(std::make_shared<FileTransferResponder>(std::move(store)))
 {
-    m_unit.SetTelegramHandler(kFileTransferType, [responder = m_responder](SimulatedUnit& target, const COBNStyleTelegram& telegram) {
+    m_unit.SetTelegramHandler(kFileTransferType, [responder = m_responder](SimulatedUnit& target,
+                                                                           const COBNStyleTelegram& telegram) {
         const int length = telegram.GetLength();
         if (length <= 8)
             return;
         // The generated RAM-drive files are named after the port the PCs use.
         responder->Store().SetUdpPort(target.UdpPort());
         const auto answers = responder->Handle(telegram.GetData() + 8, static_cast<std::size_t>(length - 8),
-                                                FileTransferResponder::Clock::now());
+                                               FileTransferResponder::Clock::now());
         for (const FileChange& change : responder->TakeChanges())
             target.SendUnitTelegram(FileChangeNotice(change));
         for (const FileMessage& message : answers)

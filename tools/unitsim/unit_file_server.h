@@ -44,12 +44,12 @@ using FileBytes = std::vector<std::uint8_t>;
 using FileMessage = std::vector<std::uint8_t>; // d8.. of one type-0xF0 telegram
 
 namespace ftp {
-inline constexpr std::uint8_t kOpen = 1, kOpenResponse = 2, kEnable = 3, kData = 4, kAccept = 5,
-                              kReject = 6, kFinish = 7, kFinishResponse = 8, kClose = 9, kAbort = 10;
+inline constexpr std::uint8_t kOpen = 1, kOpenResponse = 2, kEnable = 3, kData = 4, kAccept = 5, kReject = 6,
+                              kFinish = 7, kFinishResponse = 8, kClose = 9, kAbort = 10;
 inline constexpr std::uint8_t kModeRead = 1, kModeWrite = 2, kModeAppend = 4, kModeErase = 8;
 // Result codes the unit answers with.
-inline constexpr std::uint8_t kNoError = 0, kCannotOpenFile = 2, kCrcError = 4, kTimer2Expired = 5,
-                              kFileUsed = 8, kCannotEraseFile = 11;
+inline constexpr std::uint8_t kNoError = 0, kCannotOpenFile = 2, kCrcError = 4, kTimer2Expired = 5, kFileUsed = 8,
+                              kCannotEraseFile = 11;
 inline constexpr std::size_t kMaxPart = 498;
 inline constexpr int kWindow = 3;
 } // namespace ftp
@@ -128,29 +128,29 @@ FileMessage FileChangeNotice(const FileChange& change);
 // Faults of the unit side. The ordinals count from 0 over the life of the
 // responder (all transfers), so a test names e.g. "the 257th part sent".
 struct FileServerFaults {
-    std::set<int> dropDataSends{};      // FTP_DATA the unit sends (first sends and resends) not sent
-    std::set<int> repeatDataSends{};    // FTP_DATA the unit sends twice
-    std::set<int> dropAcceptSends{};    // FTP_DATA_ACCEPT the unit sends not sent
-    std::set<int> rejectDataReceived{}; // FTP_DATA from the PC answered with a reject, not stored
-    std::set<int> repeatAcceptSends{};  // FTP_DATA_ACCEPT sent twice
-    bool badFinishCrc = false;        // the unit's FINISH of a read carries a wrong CRC
-    std::uint8_t readCloseResult = 0; // result of the unit's CLOSE after a read
+    std::set<int> dropDataSends{};         // FTP_DATA the unit sends (first sends and resends) not sent
+    std::set<int> repeatDataSends{};       // FTP_DATA the unit sends twice
+    std::set<int> dropAcceptSends{};       // FTP_DATA_ACCEPT the unit sends not sent
+    std::set<int> rejectDataReceived{};    // FTP_DATA from the PC answered with a reject, not stored
+    std::set<int> repeatAcceptSends{};     // FTP_DATA_ACCEPT sent twice
+    bool badFinishCrc = false;             // the unit's FINISH of a read carries a wrong CRC
+    std::uint8_t readCloseResult = 0;      // result of the unit's CLOSE after a read
     std::uint8_t finishResponseResult = 0; // forced FINISH_RESPONSE result on writes (0: by CRC)
     // Refused open: result with no pointer (refuseWithPointer false) or with one.
     std::uint8_t refuseOpenResult = 0;
     bool refuseWithPointer = false;
-    bool silent = false;              // nothing of type 0xF0 is answered
-    bool ignoreFinish = false;        // FINISH from the PC gets no answer
-    int finishesToIgnore = -1;        // with ignoreFinish: how many (-1 all)
-    int abortAfterParts = -1;         // the unit aborts a transfer after this many parts (either way)
+    bool silent = false;       // nothing of type 0xF0 is answered
+    bool ignoreFinish = false; // FINISH from the PC gets no answer
+    int finishesToIgnore = -1; // with ignoreFinish: how many (-1 all)
+    int abortAfterParts = -1;  // the unit aborts a transfer after this many parts (either way)
     std::uint8_t abortReason = 3;
 };
 
 struct FileServerStats {
     int opens = 0;
-    int dataSent = 0;      // FTP_DATA sent by the unit, resends included
+    int dataSent = 0; // FTP_DATA sent by the unit, resends included
     int dataResent = 0;
-    int dataReceived = 0;  // FTP_DATA from the PC
+    int dataReceived = 0; // FTP_DATA from the PC
     int repeatsReceived = 0;
     int gapsReceived = 0;
     int acceptsSent = 0;
@@ -161,7 +161,7 @@ struct FileServerStats {
     int closesReceived = 0;
     int abortsReceived = 0;
     int abortsSent = 0;
-    int completed = 0;     // writes stored, reads closed, erases done
+    int completed = 0;                   // writes stored, reads closed, erases done
     std::vector<std::uint8_t> openModes; // mode byte of each OPEN
     std::vector<std::string> openNames;
 };
@@ -200,8 +200,8 @@ private:
     void SendParts(Transfer& transfer, Clock::time_point now, std::vector<FileMessage>& out);
     void SendPart(Transfer& transfer, std::uint8_t number, Clock::time_point now, std::vector<FileMessage>& out);
     void SendFinish(Transfer& transfer, Clock::time_point now, std::vector<FileMessage>& out);
-    void ReceiveData(Transfer& transfer, const std::uint8_t* message, std::size_t size,
-                     Clock::time_point now, std::vector<FileMessage>& out);
+    void ReceiveData(Transfer& transfer, const std::uint8_t* message, std::size_t size, Clock::time_point now,
+                     std::vector<FileMessage>& out);
     void ReceiveAccept(Transfer& transfer, std::uint8_t number, Clock::time_point now, std::vector<FileMessage>& out);
     void ReceiveFinish(Transfer& transfer, std::uint16_t crc, std::vector<FileMessage>& out);
     bool AbortIfDue(Transfer& transfer, std::vector<FileMessage>& out);

@@ -20,10 +20,7 @@ bool IsAnswerType(int type)
 } // namespace
 
 UnitLinkCore::UnitLinkCore(LinkScript& script, CounterBoard& counters, Output output, Dispatch dispatch)
-    : m_script(script)
-    , m_counters(counters)
-    , m_output(std::move(output))
-    , m_dispatch(std::move(dispatch))
+    : m_script(script), m_counters(counters), m_output(std::move(output)), m_dispatch(std::move(dispatch))
 {
 }
 
@@ -87,7 +84,7 @@ void UnitLinkCore::OnFrame(const COBNStyleTelegram& frame)
         return;
     }
     if (IsAnswerType(type))
-        return; // only seen while the telegram trace level is above 0
+        return;                          // only seen while the telegram trace level is above 0
     if (type == kTelegramTypePassword) { // written outside the window, unnumbered
         if (m_dispatch)
             m_dispatch(frame);
@@ -113,7 +110,8 @@ void UnitLinkCore::OnData(const COBNStyleTelegram& frame)
             m_dispatch(frame);
         return;
     }
-    if (sequence == static_cast<std::uint8_t>(m_expected - 1) || sequence == static_cast<std::uint8_t>(m_expected - 2)) {
+    if (sequence == static_cast<std::uint8_t>(m_expected - 1) ||
+        sequence == static_cast<std::uint8_t>(m_expected - 2)) {
         m_counters.Add(&UnitCounters::dataRepeated);
         Acknowledge(false);
         return;

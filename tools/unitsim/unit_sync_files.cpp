@@ -96,8 +96,8 @@ void UnitSyncFiles::ApplyIdentity()
 void UnitSyncFiles::PublishInformation(Announcements& out)
 {
     ApplyIdentity();
-    PutFile(kInfoBaseFile, WriteInformationFile(m_state->info, static_cast<std::uint8_t>(m_state->settings.softwareType)),
-            out);
+    PutFile(kInfoBaseFile,
+            WriteInformationFile(m_state->info, static_cast<std::uint8_t>(m_state->settings.softwareType)), out);
 }
 
 void UnitSyncFiles::PublishConfiguration(Announcements& out)

@@ -51,15 +51,15 @@ class UnitFileServer;
 struct UnitSyncSettings {
     std::uint32_t hardwareType = 50;
     std::uint32_t softwareType = 50;
-    std::uint32_t softwareVersion = 3000; // major * 1000 + minor
-    std::uint32_t bootStatus = 0;         // non-zero: the boot software runs (boot mode)
-    bool mainBoard = true;                // false: the unit has no "H:PCB.PCB"
+    std::uint32_t softwareVersion = 3000;        // major * 1000 + minor
+    std::uint32_t bootStatus = 0;                // non-zero: the boot software runs (boot mode)
+    bool mainBoard = true;                       // false: the unit has no "H:PCB.PCB"
     std::optional<std::uint8_t> mainBoardCode{}; // unset: the hardware type
     std::array<std::string, 5> mainBoardTexts{"730100", "A", "", "", ""};
     std::optional<BoardIdentification> slotBoard{}; // "K:PCB.PCB" when set
     std::string unitName = "QX4 SIM";
-    std::vector<std::string> presets{};   // "A:NAME.CFG", each an image of the configuration
-    std::vector<FileBytes> phoneBook{};   // the entries of "A:CONTACTS.DAT"
+    std::vector<std::string> presets{}; // "A:NAME.CFG", each an image of the configuration
+    std::vector<FileBytes> phoneBook{}; // the entries of "A:CONTACTS.DAT"
     bool notices = true;
 };
 

@@ -1,14 +1,14 @@
 #include "app/ui/about_dlg.h"
 
+#include "platform/format.h"
 #include "platform/gui/dpi_scaler.h"
 #include "platform/gui/draw_text.h"
-#include "platform/format.h"
 #include "platform/gui/gdi_font.h"
 #include "platform/ini_file.h"
 #include "platform/utf.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 namespace {
 

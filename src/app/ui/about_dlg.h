@@ -24,18 +24,18 @@ public:
     explicit CAboutDlg(CLabel::LinkOpener openLink = {});
 
     // The texts, UTF-8, filled by the caller.
-    std::string versionsText;        // "<name> Version <version>\n" lines; empty = use the fields below
-    std::string titleLine;           // "617205: ROVAN QX4 Riredovo Version"
-    std::string releaseText;         // follows the title after a blank
-    std::string pcSoftwareLabel;     // used while versionsText is empty
+    std::string versionsText;    // "<name> Version <version>\n" lines; empty = use the fields below
+    std::string titleLine;       // "617205: ROVAN QX4 Riredovo Version"
+    std::string releaseText;     // follows the title after a blank
+    std::string pcSoftwareLabel; // used while versionsText is empty
     std::string pcSoftwareVersion;
-    std::string unitSoftwareLabel;   // "Firmware" or "Boot software"; empty = no unit line
+    std::string unitSoftwareLabel; // "Firmware" or "Boot software"; empty = no unit line
     std::string unitSoftwareVersion;
     std::string yearText;
-    std::string addressBlock;        // several lines
+    std::string addressBlock; // several lines
     std::string webLink;
     std::string webText;
-    std::string mailLink;            // empty: the mail row is hidden
+    std::string mailLink; // empty: the mail row is hidden
     std::string mailText;
 
     // The text of the version frame: title, release, versions and the notice.

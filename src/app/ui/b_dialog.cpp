@@ -2,16 +2,16 @@
 
 #include "app/ui/current_resources.h"
 #include "app/ui/dialog_background.h"
-#include "platform/gui/draw_edge.h"
 #include "controls/drawing/bitmap_mirror.h"
 #include "controls/drawing/bitmap_resample.h"
 #include "platform/gui/dialog_controls.h"
+#include "platform/gui/draw_edge.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -26,7 +26,9 @@ constexpr double kDesignResolution = 96.0;
 // The push button Enter clicks: the focused one, else the default one.
 QPushButton* EnterButton(QWidget& dialog)
 {
-    auto usable = [](QPushButton* button) { return button && button->isVisible() && button->isEnabled(); };
+    auto usable = [](QPushButton* button) {
+        return button && button->isVisible() && button->isEnabled();
+    };
     auto* focused = qobject_cast<QPushButton*>(dialog.focusWidget());
     if (usable(focused) && focused->window() == &dialog)
         return focused;

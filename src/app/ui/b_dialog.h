@@ -14,8 +14,8 @@
 #include "app/ui/dialog_ids.h"
 #include "app/ui/template_rescaler.h"
 #include "platform/gui/colour.h"
-#include "platform/gui/dpi_scaler.h"
 #include "platform/gui/dialog_builder.h"
+#include "platform/gui/dpi_scaler.h"
 #include "platform/window.h"
 
 #include <QDialog>

@@ -1,9 +1,9 @@
 #include "app/ui/button_menu_dlg.h"
 
-#include "platform/gui/dpi_scaler.h"
 #include "app/ui/current_resources.h"
 #include "app/ui/message_box_types.h"
 #include "app/ui/window_placement.h"
+#include "platform/gui/dpi_scaler.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -70,16 +70,16 @@ bool CButtonMenuDlg::FillNextSlot(int command, int normalImage, int pushedImage,
     return true;
 }
 
-bool CButtonMenuDlg::AddItemEx(int command, int normalImage, int pushedImage, std::string caption,
-                               COLORREF textColour, const ButtonMenuFont& font, bool enabled, int extraImageId,
-                               int extraMaskId)
+bool CButtonMenuDlg::AddItemEx(int command, int normalImage, int pushedImage, std::string caption, COLORREF textColour,
+                               const ButtonMenuFont& font, bool enabled, int extraImageId, int extraMaskId)
 {
     if (!FillNextSlot(command, normalImage, pushedImage, std::move(caption), textColour, enabled, extraImageId,
                       extraMaskId))
         return false;
     CDpiScaler dpi = ScreenDpiScaler();
-    m_items[static_cast<std::size_t>(m_itemCount - 1)].SetCaptionFont(
-        font.height0, font.weight0, font.height1, font.weight1, font.face, font.colour, font.charset, &dpi);
+    m_items[static_cast<std::size_t>(m_itemCount - 1)].SetCaptionFont(font.height0, font.weight0, font.height1,
+                                                                      font.weight1, font.face, font.colour,
+                                                                      font.charset, &dpi);
     return true;
 }
 

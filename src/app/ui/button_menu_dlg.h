@@ -75,8 +75,8 @@ public:
     void SetItemFont(const ButtonMenuFont& font);
     // limitHeightToAnchor: a vertical menu's items are no taller than the
     // anchor rectangle. The last flag is kept for the callers and has no effect.
-    void SetLayout(bool horizontal, bool reportToParent, bool showCloseButton, bool closeOnDeactivate,
-                   bool rightToLeft, bool limitHeightToAnchor, bool clampToScreen, bool reserved = false);
+    void SetLayout(bool horizontal, bool reportToParent, bool showCloseButton, bool closeOnDeactivate, bool rightToLeft,
+                   bool limitHeightToAnchor, bool clampToScreen, bool reserved = false);
     // Pitch along the row and separator gap in pixels; 0 = 1.4 x the button
     // size and 0.67 x (pitch - size).
     void SetSpacing(int spacing, int gap);

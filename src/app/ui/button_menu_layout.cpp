@@ -6,7 +6,7 @@ namespace {
 
 struct Stacked {
     std::vector<std::pair<ButtonMenuElement, int>> placed; // element and its offset along the row
-    int extent = 0;                                         // window length along the row
+    int extent = 0;                                        // window length along the row
 };
 
 // Lays the elements out one after the other along the row.
@@ -58,9 +58,9 @@ QPoint WindowPosition(const ButtonMenuGeometry& g, const Stacked& stacked)
         return g.defaultWindowPos;
     const std::pair<ButtonMenuElement, int>* anchorButton = nullptr;
     for (const auto& entry : stacked.placed) {
-        const bool isAnchor = g.anchorSlot < 0 ? entry.first.kind == ButtonMenuElement::Close
-                                               : entry.first.kind == ButtonMenuElement::Item &&
-                                                     entry.first.slot == g.anchorSlot;
+        const bool isAnchor = g.anchorSlot < 0
+                                  ? entry.first.kind == ButtonMenuElement::Close
+                                  : entry.first.kind == ButtonMenuElement::Item && entry.first.slot == g.anchorSlot;
         if (isAnchor) {
             anchorButton = &entry;
             break;

@@ -28,18 +28,18 @@ struct ButtonMenuGeometry {
     bool clampToScreen = false; // push back instead of stacking the other way
     QPoint start;               // the first button's place in the window
     QSize buttonSize;
-    int spacing = 0;            // pitch along the row
-    int gap = 0;                // a separator's advance, and the closing button's distance
+    int spacing = 0;                      // pitch along the row
+    int gap = 0;                          // a separator's advance, and the closing button's distance
     std::vector<ButtonMenuElement> items; // used slots in slot order (no Close elements)
     bool showClose = false;
-    std::optional<QRect> anchor;  // screen coordinates
-    int anchorSlot = -1;          // the item on the anchor; -1 = the closing button
-    QPoint defaultWindowPos;      // the window's place without an anchor
-    QRect screen;                 // the area the window must stay in
+    std::optional<QRect> anchor; // screen coordinates
+    int anchorSlot = -1;         // the item on the anchor; -1 = the closing button
+    QPoint defaultWindowPos;     // the window's place without an anchor
+    QRect screen;                // the area the window must stay in
 };
 
 struct ButtonMenuPlacement {
-    QRect window; // screen coordinates
+    QRect window;                                      // screen coordinates
     std::vector<std::pair<int, QPoint>> itemPositions; // slot -> place in the window (not for separators)
     std::optional<QPoint> closePosition;
 };

@@ -7,8 +7,8 @@
 #include <vector>
 
 enum BackgroundDrawMode : int {
-    kBackgroundTiled = 0,    // rows and columns of copies from (0, 0)
-    kBackgroundCentred = 1,  // one copy in the middle (at 0 on a side the bitmap overflows)
+    kBackgroundTiled = 0,     // rows and columns of copies from (0, 0)
+    kBackgroundCentred = 1,   // one copy in the middle (at 0 on a side the bitmap overflows)
     kBackgroundStretched = 2, // the whole bitmap stretched over the client area
     kBackgroundTopLeft = 3,   // one copy at (0, 0), natural size
 };

@@ -39,7 +39,8 @@ SettingsErrorReporter GuiErrorReporter()
         // shown there when the UI thread gets to it, without holding the
         // reporting thread up.
         if (QThread::currentThread() != application->thread()) {
-            QMetaObject::invokeMethod(application, [message] { ShowErrorMessageBox(message); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                application, [message] { ShowErrorMessageBox(message); }, Qt::QueuedConnection);
             return;
         }
         ShowErrorMessageBox(message);

@@ -43,6 +43,6 @@ std::string BuildMessageRtf(std::string_view text, platform::gui::COLORREF textC
                             "{\\colortbl ;\\red%d\\green%d\\blue%d;}"
                             "\\viewkind4\\uc1\\pard\\nowidctlpar\\cf1\\lang1031\\f0\\fs%d%s %s%s\\par}",
                             face, platform::gui::GetRValue(textColour), platform::gui::GetGValue(textColour),
-                            platform::gui::GetBValue(textColour), font.halfPoints, controlWords ? "" : "\\b",
-                            body, controlWords ? "" : "\\b0");
+                            platform::gui::GetBValue(textColour), font.halfPoints, controlWords ? "" : "\\b", body,
+                            controlWords ? "" : "\\b0");
 }

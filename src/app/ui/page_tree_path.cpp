@@ -7,8 +7,7 @@ namespace {
 // Offset of the first "::" that is not escaped by an odd run of backslashes.
 std::string_view::size_type FindSeparator(std::string_view path)
 {
-    for (std::string_view::size_type at = path.find("::"); at != std::string_view::npos;
-         at = path.find("::", at + 1)) {
+    for (std::string_view::size_type at = path.find("::"); at != std::string_view::npos; at = path.find("::", at + 1)) {
         std::string_view::size_type backslashes = 0;
         while (backslashes < at && path[at - 1 - backslashes] == '\\')
             ++backslashes;

@@ -2,8 +2,8 @@
 
 #include "platform/gui/colour.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 namespace TreePropSheet {
 
@@ -55,8 +55,7 @@ QRect CPropPageFrame::GetMessageRect()
     return rect;
 }
 
-void CPropPageFrame::PaintMessage(QPainter& painter, const QRect& rect, const std::string& text,
-                                  unsigned format)
+void CPropPageFrame::PaintMessage(QPainter& painter, const QRect& rect, const std::string& text, unsigned format)
 {
     if (text.empty() || rect.isEmpty())
         return;
@@ -138,13 +137,13 @@ QColor CaptionGradientColour(const QColor& from, const QColor& to, int x, int le
     if (right <= left)
         return from;
     const double share = static_cast<double>(x - left) / static_cast<double>(right - left);
-    auto channel = [share](int a, int b) { return static_cast<int>(a + (b - a) * share); };
-    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
-                  channel(from.blue(), to.blue()));
+    auto channel = [share](int a, int b) {
+        return static_cast<int>(a + (b - a) * share);
+    };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue()));
 }
 
-void CPropPageFrameDefault::PaintCaption(QPainter& painter, const QRect& rect,
-                                         const std::string& text, const QPixmap&)
+void CPropPageFrameDefault::PaintCaption(QPainter& painter, const QRect& rect, const std::string& text, const QPixmap&)
 {
     if (rect.isEmpty())
         return;
@@ -154,8 +153,7 @@ void CPropPageFrameDefault::PaintCaption(QPainter& painter, const QRect& rect,
     const int left = rect.left();
     const int right = rect.left() + rect.width();
     for (int x = left; x < right; ++x)
-        painter.fillRect(QRect(x, rect.top(), 1, rect.height()),
-                         CaptionGradientColour(from, to, x, left, right));
+        painter.fillRect(QRect(x, rect.top(), 1, rect.height()), CaptionGradientColour(from, to, x, left, right));
 
     int textLeft = rect.left();
     if (m_captionImage && !m_captionImage->isNull()) {

@@ -39,12 +39,10 @@ public:
     virtual void Paint(QPainter& painter);
     // The client area below the caption bar.
     virtual QRect GetMessageRect();
-    virtual void PaintMessage(QPainter& painter, const QRect& rect, const std::string& text,
-                              unsigned format);
+    virtual void PaintMessage(QPainter& painter, const QRect& rect, const std::string& text, unsigned format);
     // The caption bar; an empty rectangle at the top while it is hidden.
     virtual QRect GetCaptionRect();
-    virtual void PaintCaption(QPainter& painter, const QRect& rect, const std::string& text,
-                              const QPixmap& icon);
+    virtual void PaintCaption(QPainter& painter, const QRect& rect, const std::string& text, const QPixmap& icon);
 
     bool GetShowCaption() const { return m_captionVisible; }
     int GetCaptionHeight() const { return m_captionHeight; }
@@ -78,8 +76,7 @@ public:
     QWidget* GetFrameWindow() override;
     void SetCaptionText(const std::string& text, const QPixmap& icon = {}) override;
     QRect GetMessageRect() override;
-    void PaintCaption(QPainter& painter, const QRect& rect, const std::string& text,
-                      const QPixmap& icon) override;
+    void PaintCaption(QPainter& painter, const QRect& rect, const std::string& text, const QPixmap& icon) override;
 
     // The frame's own copy of the caption icon; none without an icon.
     const std::optional<QPixmap>& CaptionImage() const { return m_captionImage; }

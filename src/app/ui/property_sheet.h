@@ -8,8 +8,8 @@
 // does not own them (a page leaves the sheet when it is removed or the sheet goes). The tab
 // control keeps each page's tab text (its title) and image; a page may refuse to
 // be left (OnKillActive), which keeps it active.
-#include "platform/gui/dpi_scaler.h"
 #include "app/ui/dialog_ids.h"
+#include "platform/gui/dpi_scaler.h"
 
 #include <QDialog>
 #include <QIcon>

@@ -29,8 +29,8 @@ void ApplyStyle(CVexTcxMsgBox& box, platform::gui::COLORREF backColour, std::str
 {
     box.SetBackgroundColor(backColour);
     box.SetResourceInstances(std::nullopt, CurrentResourceLibrary());
-    box.SetButtonBitmaps(kMessageButtonImageId, kMessageButtonMaskId, kMessageButtonCellWidth,
-                         kMessageButtonCellHeight, backColour);
+    box.SetButtonBitmaps(kMessageButtonImageId, kMessageButtonMaskId, kMessageButtonCellWidth, kMessageButtonCellHeight,
+                         backColour);
     box.SetButtonStyle(0, 1, 1, 5, 10, -1);
     box.SetButtonFont(-13, 0, 900, -11, 0, 700, buttonFace, kMessageButtonTextColour, 1);
 }
@@ -53,15 +53,16 @@ int RtfAppMessageBox(std::string_view text, unsigned type, QWidget* parent, plat
     return RtfMessageBox(text, std::nullopt, type, parent, textColour, backColour, face);
 }
 
-int RtfMessageBoxEx(std::string_view text, std::optional<std::string_view> caption, int autoCloseSeconds,
-                    unsigned type, QWidget* parent, int /*reserved*/, platform::gui::COLORREF textColour,
-                    platform::gui::COLORREF backColour, std::string_view face, int centreX, int centreY,
-                    int maxWidth, int kind)
+int RtfMessageBoxEx(std::string_view text, std::optional<std::string_view> caption, int autoCloseSeconds, unsigned type,
+                    QWidget* parent, int /*reserved*/, platform::gui::COLORREF textColour,
+                    platform::gui::COLORREF backColour, std::string_view face, int centreX, int centreY, int maxWidth,
+                    int kind)
 {
     const platform::gui::COLORREF back = ResolveBackColour(backColour);
     const MessageTextFont font = MessageTextFontForWidth(maxWidth, face);
     CVexTcxMsgBox box(parent, kind);
-    const int fallback = box.SetMessage(BuildMessageRtf(text, textColour, font), CaptionOrApplicationName(caption), type);
+    const int fallback =
+        box.SetMessage(BuildMessageRtf(text, textColour, font), CaptionOrApplicationName(caption), type);
     ApplyStyle(box, back, font.face);
     box.SetCentrePoint(QPoint(centreX, centreY));
     if (maxWidth > 0)
@@ -71,8 +72,8 @@ int RtfMessageBoxEx(std::string_view text, std::optional<std::string_view> capti
 }
 
 int RtfStatusBox(std::string_view text, std::optional<std::string_view> caption, unsigned type, CVexTcxMsgBox& box,
-                 bool create, bool withButtons, platform::gui::COLORREF textColour,
-                 platform::gui::COLORREF backColour, std::string_view face)
+                 bool create, bool withButtons, platform::gui::COLORREF textColour, platform::gui::COLORREF backColour,
+                 std::string_view face)
 {
     const platform::gui::COLORREF back = ResolveBackColour(backColour);
     const std::string rtf = BuildMessageRtf(text, textColour);

@@ -47,9 +47,8 @@ int RtfAppMessageBox(std::string_view text, unsigned type, QWidget* parent = nul
 // whole box, below 1 = none) limits the width and chooses the text size (see
 // MessageTextFontForWidth); kind chooses the built-in template. `reserved` is
 // not used.
-int RtfMessageBoxEx(std::string_view text, std::optional<std::string_view> caption, int autoCloseSeconds,
-                    unsigned type, QWidget* parent = nullptr, int reserved = 0,
-                    platform::gui::COLORREF textColour = 0x000000,
+int RtfMessageBoxEx(std::string_view text, std::optional<std::string_view> caption, int autoCloseSeconds, unsigned type,
+                    QWidget* parent = nullptr, int reserved = 0, platform::gui::COLORREF textColour = 0x000000,
                     platform::gui::COLORREF backColour = platform::gui::CLR_DEFAULT, std::string_view face = "Tahoma",
                     int centreX = 0, int centreY = 0, int maxWidth = -1, int kind = 1);
 

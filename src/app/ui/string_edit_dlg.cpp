@@ -1,13 +1,13 @@
 #include "app/ui/string_edit_dlg.h"
 
-#include "platform/gui/dpi_scaler.h"
-#include "util/text_transform.h"
-#include "platform/gui/font_utils.h"
 #include "app/ui/message_box_types.h"
 #include "app/ui/rtf_message_box.h"
 #include "app/ui/window_placement.h"
 #include "controls/lists/focus_edit_ex_ctrl.h"
+#include "platform/gui/dpi_scaler.h"
+#include "platform/gui/font_utils.h"
 #include "platform/utf.h"
+#include "util/text_transform.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -43,16 +43,22 @@ struct TypeLayout {
 TypeLayout LayoutOfType(unsigned type)
 {
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{{IDOK, false, false}, {IDCANCEL, true, true}}, IDI_EXCLAMATION, IDCANCEL};
+    case MB_OKCANCEL:
+        return {{{IDOK, false, false}, {IDCANCEL, true, true}}, IDI_EXCLAMATION, IDCANCEL};
     case MB_ABORTRETRYIGNORE:
         return {{{IDABORT, false, true}, {IDRETRY, true, false}, {IDIGNORE, false, false}}, IDI_QUESTION, IDABORT};
-    case MB_YESNOCANCEL: return {{{IDYES, false, false}, {IDNO, true, false}, {IDCANCEL, false, true}}, IDI_QUESTION, IDNO};
-    case MB_YESNO: return {{{IDYES, false, false}, {IDNO, true, true}}, IDI_QUESTION, IDNO};
-    case MB_RETRYCANCEL: return {{{IDRETRY, true, false}, {IDCANCEL, false, true}}, IDI_QUESTION, IDCANCEL};
-    case MB_NOBUTTONS_CLOSEONDEACTIVATE: return {{}, IDI_ASTERISK, IDOK, true};
+    case MB_YESNOCANCEL:
+        return {{{IDYES, false, false}, {IDNO, true, false}, {IDCANCEL, false, true}}, IDI_QUESTION, IDNO};
+    case MB_YESNO:
+        return {{{IDYES, false, false}, {IDNO, true, true}}, IDI_QUESTION, IDNO};
+    case MB_RETRYCANCEL:
+        return {{{IDRETRY, true, false}, {IDCANCEL, false, true}}, IDI_QUESTION, IDCANCEL};
+    case MB_NOBUTTONS_CLOSEONDEACTIVATE:
+        return {{}, IDI_ASTERISK, IDOK, true};
     case 14: // OK without a cancel button: Escape and the close button do nothing
         return {{{IDOK, true, false}}, IDI_ASTERISK, IDOK};
-    default: return {{{IDOK, true, true}}, IDI_ASTERISK, IDOK};
+    default:
+        return {{{IDOK, true, true}}, IDI_ASTERISK, IDOK};
     }
 }
 
@@ -70,14 +76,22 @@ bool WindowsCanFade()
 std::string_view StandardButtonCaption(int id)
 {
     switch (id) {
-    case IDOK: return " OK ";
-    case IDCANCEL: return " Cancel ";
-    case IDABORT: return " Abort ";
-    case IDRETRY: return " Retry ";
-    case IDIGNORE: return " Ignore ";
-    case IDYES: return " Yes ";
-    case IDNO: return " No ";
-    default: return "";
+    case IDOK:
+        return " OK ";
+    case IDCANCEL:
+        return " Cancel ";
+    case IDABORT:
+        return " Abort ";
+    case IDRETRY:
+        return " Retry ";
+    case IDIGNORE:
+        return " Ignore ";
+    case IDYES:
+        return " Yes ";
+    case IDNO:
+        return " No ";
+    default:
+        return "";
     }
 }
 
@@ -232,10 +246,18 @@ void CTcxMsgBox::SetSystemIcon(int iconId)
 {
     QStyle::StandardPixmap which;
     switch (iconId) {
-    case IDI_HAND: which = QStyle::SP_MessageBoxCritical; break;
-    case IDI_QUESTION: which = QStyle::SP_MessageBoxQuestion; break;
-    case IDI_EXCLAMATION: which = QStyle::SP_MessageBoxWarning; break;
-    case IDI_ASTERISK: which = QStyle::SP_MessageBoxInformation; break;
+    case IDI_HAND:
+        which = QStyle::SP_MessageBoxCritical;
+        break;
+    case IDI_QUESTION:
+        which = QStyle::SP_MessageBoxQuestion;
+        break;
+    case IDI_EXCLAMATION:
+        which = QStyle::SP_MessageBoxWarning;
+        break;
+    case IDI_ASTERISK:
+        which = QStyle::SP_MessageBoxInformation;
+        break;
     default:
         SetIcon(QPixmap());
         m_iconId = 0;
@@ -486,7 +508,8 @@ void CTcxMsgBox::changeEvent(QEvent* event)
 void CTcxMsgBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QColor back = m_customColours ? platform::gui::ColorFromColorRef(m_dialogBackColour) : palette().window().color();
+    const QColor back =
+        m_customColours ? platform::gui::ColorFromColorRef(m_dialogBackColour) : palette().window().color();
     painter.fillRect(rect(), back);
     if (m_kind == 2) {
         // The bordered kind has no frame of the window system.

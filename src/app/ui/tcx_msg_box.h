@@ -18,11 +18,11 @@
 // when the user activates another window; the auto-close time ends it with the
 // type's fallback command.
 #include "app/ui/close_on_deactivation.h"
-#include "platform/gui/dpi_scaler.h"
+#include "platform/format.h"
 #include "platform/gui/colour.h"
 #include "platform/gui/dialog_template.h"
 #include "platform/gui/dialog_units.h"
-#include "platform/format.h"
+#include "platform/gui/dpi_scaler.h"
 #include "platform/window.h"
 
 #include <QDialog>

@@ -46,8 +46,8 @@ bool CTcxMsgBox::BuildWindow()
 
     // An empty caption removes the title bar; without a cancel button the box
     // has no close button.
-    const bool titled = (dialogTemplate.style & platform::gui::WS_CAPTION) == platform::gui::WS_CAPTION &&
-                        !m_caption.empty();
+    const bool titled =
+        (dialogTemplate.style & platform::gui::WS_CAPTION) == platform::gui::WS_CAPTION && !m_caption.empty();
     Qt::WindowFlags flags = Qt::Dialog;
     if (titled) {
         flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -107,8 +107,9 @@ void CTcxMsgBox::CreateTextControl()
     m_textCtrl->document()->setDocumentMargin(0);
     m_textCtrl->setFont(font());
     QPalette palette = m_textCtrl->palette();
-    const QColor back = m_customColours ? platform::gui::ColorFromColorRef(m_textBackColour)
-                                        : platform::gui::ColorFromColorRef(platform::gui::GetSysColor(platform::gui::COLOR_BTNFACE));
+    const QColor back =
+        m_customColours ? platform::gui::ColorFromColorRef(m_textBackColour)
+                        : platform::gui::ColorFromColorRef(platform::gui::GetSysColor(platform::gui::COLOR_BTNFACE));
     palette.setColor(QPalette::Base, back);
     palette.setColor(QPalette::Window, back);
     m_textCtrl->setPalette(palette);

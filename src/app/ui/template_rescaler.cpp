@@ -39,9 +39,8 @@ CTemplateRescaler::~CTemplateRescaler()
     Restore();
 }
 
-bool CTemplateRescaler::RescaleIfNeeded(const platform::gui::ResourceLibrary& resources,
-                                        QWidget* window, unsigned templateId, double designDpi,
-                                        CDpiScaler& dpiScaler)
+bool CTemplateRescaler::RescaleIfNeeded(const platform::gui::ResourceLibrary& resources, QWidget* window,
+                                        unsigned templateId, double designDpi, CDpiScaler& dpiScaler)
 {
     dpiScaler.Init();
     if (!std::isfinite(designDpi))
@@ -67,8 +66,8 @@ void CTemplateRescaler::WalkControls(const DialogTemplate& dialogTemplate, Visit
     }
 }
 
-bool CTemplateRescaler::RescaleFromTemplate(const platform::gui::ResourceLibrary& resources,
-                                            QWidget* window, unsigned templateId, double designDpi)
+bool CTemplateRescaler::RescaleFromTemplate(const platform::gui::ResourceLibrary& resources, QWidget* window,
+                                            unsigned templateId, double designDpi)
 {
     Restore();
     if (!window || !std::isfinite(designDpi) || designDpi <= 0 || designDpi > 10000)
@@ -80,8 +79,7 @@ bool CTemplateRescaler::RescaleFromTemplate(const platform::gui::ResourceLibrary
         return false;
     m_window = window;
 
-    m_fontRecord = platform::gui::TemplateFontRecord(RelayoutFont(*m_template),
-                                                     static_cast<int>(designDpi));
+    m_fontRecord = platform::gui::TemplateFontRecord(RelayoutFont(*m_template), static_cast<int>(designDpi));
     m_font = platform::gui::FontFromLogFont(m_fontRecord);
     m_previousFont = window->font();
     window->setFont(*m_font);
@@ -93,8 +91,7 @@ bool CTemplateRescaler::RescaleFromTemplate(const platform::gui::ResourceLibrary
     WalkControls(*m_template, [this](QWidget& control, const platform::gui::DialogControl& item) {
         QRect rect = m_units.ToPixels(item.x, item.y, item.cx, item.cy);
         // A drop-down combo box's template height includes its open list.
-        if (auto* combo = qobject_cast<QComboBox*>(&control);
-            combo && (item.style & 0x3) != platform::gui::CBS_SIMPLE)
+        if (auto* combo = qobject_cast<QComboBox*>(&control); combo && (item.style & 0x3) != platform::gui::CBS_SIMPLE)
             rect.setHeight(std::min(rect.height(), combo->sizeHint().height()));
         control.setGeometry(rect);
         control.setFont(*m_font);
@@ -112,9 +109,8 @@ void CTemplateRescaler::Restore()
     if (m_previousFont && m_template) {
         m_window->setFont(*m_previousFont);
         const QFont previous = *m_previousFont;
-        WalkControls(*m_template, [&previous](QWidget& control, const platform::gui::DialogControl&) {
-            control.setFont(previous);
-        });
+        WalkControls(*m_template,
+                     [&previous](QWidget& control, const platform::gui::DialogControl&) { control.setFont(previous); });
     }
     m_window = nullptr;
     m_font.reset();

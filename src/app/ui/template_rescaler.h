@@ -4,8 +4,8 @@
 // template's point size for the design resolution, the dialog's client area and
 // every control placed again with that font's base units. Restore gives the
 // dialog and its controls their previous font back (positions stay).
-#include "platform/gui/dpi_scaler.h"
 #include "platform/gui/dialog_units.h"
+#include "platform/gui/dpi_scaler.h"
 #include "platform/gui/gdi_font.h"
 #include "platform/gui/resource_library.h"
 
@@ -24,13 +24,13 @@ public:
 
     // Re-lays out only when the screen's vertical DPI differs from the design
     // resolution (truncated) by more than 1. Returns whether it re-laid out.
-    bool RescaleIfNeeded(const platform::gui::ResourceLibrary& resources, QWidget* window,
-                         unsigned templateId, double designDpi, CDpiScaler& dpiScaler);
+    bool RescaleIfNeeded(const platform::gui::ResourceLibrary& resources, QWidget* window, unsigned templateId,
+                         double designDpi, CDpiScaler& dpiScaler);
 
     // Re-lays out from the template (restoring an earlier re-layout first). False
     // when the template cannot be had or there is no window.
-    bool RescaleFromTemplate(const platform::gui::ResourceLibrary& resources, QWidget* window,
-                             unsigned templateId, double designDpi);
+    bool RescaleFromTemplate(const platform::gui::ResourceLibrary& resources, QWidget* window, unsigned templateId,
+                             double designDpi);
 
     // Gives the dialog and its template's controls the previous font back.
     void Restore();

@@ -368,8 +368,8 @@ void CTreePropSheet::OnTreeCurrentChanged(QTreeWidgetItem* current, QTreeWidgetI
                 return;
             QTreeWidgetItem* item = keep != kNoPage ? FindPageItem(keep) : nullptr;
             if (!item) {
-                const auto found = tree->findItems(QString::fromStdString(keepText),
-                                                   Qt::MatchExactly | Qt::MatchRecursive);
+                const auto found =
+                    tree->findItems(QString::fromStdString(keepText), Qt::MatchExactly | Qt::MatchRecursive);
                 item = found.isEmpty() ? nullptr : found.front();
             }
             m_inSelectionChange = true;

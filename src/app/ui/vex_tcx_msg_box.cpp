@@ -1,9 +1,9 @@
 #include "app/ui/vex_tcx_msg_box.h"
 
 #include "app/ui/current_resources.h"
-#include "platform/gui/font_utils.h"
 #include "controls/buttons/vex_button.h"
 #include "platform/gui/dialog_controls.h"
+#include "platform/gui/font_utils.h"
 #include "platform/gui/gdi_font.h"
 
 #include <QString>

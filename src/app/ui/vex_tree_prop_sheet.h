@@ -3,8 +3,8 @@
 // disabled (they are left out of the tree), OK and "Apply Now" follow the
 // editable state, a caption strip next to the buttons shows a status text, and
 // Enter and Escape do not close the sheet.
-#include "util/bit_array.h"
 #include "app/ui/tree_prop_sheet.h"
+#include "util/bit_array.h"
 
 class QLabel;
 

@@ -64,35 +64,51 @@ int GetSystemMetrics(int index)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     switch (index) {
-    case SM_CXSCREEN: return screen ? screen->geometry().width() : 0;
-    case SM_CYSCREEN: return screen ? screen->geometry().height() : 0;
+    case SM_CXSCREEN:
+        return screen ? screen->geometry().width() : 0;
+    case SM_CYSCREEN:
+        return screen ? screen->geometry().height() : 0;
     case SM_CXVSCROLL:
-    case SM_CYHSCROLL: return Metric(QStyle::PM_ScrollBarExtent);
-    case SM_CYCAPTION: return Metric(QStyle::PM_TitleBarHeight);
+    case SM_CYHSCROLL:
+        return Metric(QStyle::PM_ScrollBarExtent);
+    case SM_CYCAPTION:
+        return Metric(QStyle::PM_TitleBarHeight);
     case SM_CXBORDER:
-    case SM_CYBORDER: return kBorder;
+    case SM_CYBORDER:
+        return kBorder;
     case SM_CXFIXEDFRAME:
-    case SM_CYFIXEDFRAME: return Metric(QStyle::PM_DefaultFrameWidth) + 1;
+    case SM_CYFIXEDFRAME:
+        return Metric(QStyle::PM_DefaultFrameWidth) + 1;
     case SM_CXICON:
-    case SM_CYICON: return Metric(QStyle::PM_LargeIconSize);
-    case SM_CYMENU: return Metric(QStyle::PM_MenuBarItemSpacing) + QFontMetrics(QApplication::font()).height() + 4;
+    case SM_CYICON:
+        return Metric(QStyle::PM_LargeIconSize);
+    case SM_CYMENU:
+        return Metric(QStyle::PM_MenuBarItemSpacing) + QFontMetrics(QApplication::font()).height() + 4;
     case SM_CXEDGE:
-    case SM_CYEDGE: return 2;
+    case SM_CYEDGE:
+        return 2;
     case SM_CXSMICON:
-    case SM_CYSMICON: return Metric(QStyle::PM_SmallIconSize);
-    case SM_CXPADDEDBORDER: return kPaddedBorder;
-    default: return 0;
+    case SM_CYSMICON:
+        return Metric(QStyle::PM_SmallIconSize);
+    case SM_CXPADDEDBORDER:
+        return kPaddedBorder;
+    default:
+        return 0;
     }
 }
 
 int GetSystemMetricPadded(int index)
 {
     switch (index) {
-    case SM_CYCAPTION: return GetSystemMetrics(SM_CYCAPTION) + 2 * kPaddedBorder + kBorder;
+    case SM_CYCAPTION:
+        return GetSystemMetrics(SM_CYCAPTION) + 2 * kPaddedBorder + kBorder;
     case SM_CXFIXEDFRAME:
-    case SM_CYFIXEDFRAME: return kPaddedBorder + kBorder;
-    case SM_CYMENU: return GetSystemMetrics(SM_CYMENU) + 2 * kPaddedBorder + kBorder;
-    default: return GetSystemMetrics(index);
+    case SM_CYFIXEDFRAME:
+        return kPaddedBorder + kBorder;
+    case SM_CYMENU:
+        return GetSystemMetrics(SM_CYMENU) + 2 * kPaddedBorder + kBorder;
+    default:
+        return GetSystemMetrics(index);
     }
 }
 

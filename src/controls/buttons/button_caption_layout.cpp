@@ -72,8 +72,7 @@ void DrawLines(CaptionCanvas& canvas, const CCaptionDescriber& record, const QSi
         if (i == 0)
             y = wingdings ? Half(cell.height() - g) - Half(cy) - 3 : Half(cell.height()) - Half(cy * n);
         else
-            y = wingdings ? Half(cell.height() - g) - Half(cy) + g + 3
-                          : cy * i - Half(cy * n) + Half(cell.height());
+            y = wingdings ? Half(cell.height() - g) - Half(cy) + g + 3 : cy * i - Half(cy * n) + Half(cell.height());
         if (disabled)
             canvas.DisabledText(line.font, line.text,
                                 QPoint(Half(cell.width()) - Half(TextWidth(line.font, line.text)), y));
@@ -89,8 +88,9 @@ void DrawMainAndSub(CaptionCanvas& canvas, const CCaptionDescriber& record, cons
         const bool main = i == 0;
         const std::string& face = main ? record.mainFace : record.subFace;
         const int weight = main ? record.mainWeight : record.subWeight;
-        const FittedLine line = Fit(main ? record.mainText : record.subText, main ? record.mainHeight : record.subHeight,
-                                    weight, main ? record.mainCharset : record.subCharset, face, weight, cell.width());
+        const FittedLine line =
+            Fit(main ? record.mainText : record.subText, main ? record.mainHeight : record.subHeight, weight,
+                main ? record.mainCharset : record.subCharset, face, weight, cell.width());
         const int cy = LineHeight(line.font);
         int y = 0;
         if (IsWingdings(face))
@@ -113,7 +113,9 @@ void DrawButtonCaption(CaptionCanvas& canvas, const CCaptionDescriber& record, c
         else
             DrawLines(canvas, record, cell, disabled);
         return;
-    case 1: DrawMainAndSub(canvas, record, cell); return;
+    case 1:
+        DrawMainAndSub(canvas, record, cell);
+        return;
     default: {
         const bool withImages = overlay && !overlay->IsEmpty();
         const QSize imageSize = withImages ? overlay->CellSize() : QSize();

@@ -1,8 +1,8 @@
 #include "controls/buttons/caption_describer.h"
 
+#include "platform/format.h"
 #include "platform/gui/dpi_scaler.h"
 #include "platform/gui/font_utils.h"
-#include "platform/format.h"
 #include "platform/hex_digit.h"
 #include "platform/utf.h"
 
@@ -38,8 +38,9 @@ public:
         if (pos == digitsStart)
             return false;
         const std::int64_t signedValue = negative ? -magnitude : magnitude;
-        value = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-            signedValue, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+        value =
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(signedValue, std::numeric_limits<std::int32_t>::min(),
+                                                               std::numeric_limits<std::int32_t>::max()));
         m_pos = pos;
         return true;
     }
@@ -136,7 +137,8 @@ void UnpackWeight(std::int32_t packed, std::int16_t& weight, std::int32_t& flags
 std::string FieldText(std::string_view text)
 {
     std::string field(text);
-    std::replace_if(field.begin(), field.end(), [](char c) { return c == '\t' || c == '\v'; }, ' ');
+    std::replace_if(
+        field.begin(), field.end(), [](char c) { return c == '\t' || c == '\v'; }, ' ');
     return field;
 }
 
@@ -339,8 +341,8 @@ bool CCaptionDescriber::SetFromText(std::span<CCaptionDescriber> records, std::s
         CCaptionDescriber& pushed = records[1];
         pushed = records[0];
         pushed.mainHeight = ClampToInt16(pushed.mainHeight + 2);
-        pushed.mainWeight = static_cast<std::int16_t>(
-            std::max(pushed.mainWeight - 200, std::min<int>(pushed.mainWeight, 100)));
+        pushed.mainWeight =
+            static_cast<std::int16_t>(std::max(pushed.mainWeight - 200, std::min<int>(pushed.mainWeight, 100)));
         return result;
     }
 

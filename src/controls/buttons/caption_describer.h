@@ -92,8 +92,8 @@ public:
     // Fills records[0], or with pair records[0] and records[1] (when two are
     // given), from a caption text: record lines, or a plain text whose first
     // line feed splits main and sub text. An empty text changes nothing.
-    static bool SetFromText(std::span<CCaptionDescriber> records, std::string_view text, bool checkSymbols,
-                            bool pair, bool scale = false, CDpiScaler* dpi = nullptr);
+    static bool SetFromText(std::span<CCaptionDescriber> records, std::string_view text, bool checkSymbols, bool pair,
+                            bool scale = false, CDpiScaler* dpi = nullptr);
 
     // One record (two with pair) with the caption defaults (Tahoma, -12 at 600
     // and -10 at 400, heights scaled when asked), then filled from the text.
@@ -106,9 +106,8 @@ public:
 
     // The template's records with text and subText in place of their texts,
     // written as lines (record 0's, then record 1's with pair).
-    static std::string FormatWithTexts(std::string_view templateText, std::string_view text,
-                                       std::string_view subText, bool checkSymbols, bool pair,
-                                       bool scale = false, CDpiScaler* dpi = nullptr);
+    static std::string FormatWithTexts(std::string_view templateText, std::string_view text, std::string_view subText,
+                                       bool checkSymbols, bool pair, bool scale = false, CDpiScaler* dpi = nullptr);
     // The same, with each record's texts run through the printf formats (one
     // "%s" for the template's text). An empty sub format empties the sub texts;
     // a format that does not fit one text argument leaves that text as it was.

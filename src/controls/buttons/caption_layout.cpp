@@ -1,13 +1,13 @@
 #include "controls/buttons/caption_layout.h"
 
-#include "platform/gui/dpi_scaler.h"
-#include "platform/gui/font_utils.h"
 #include "controls/buttons/caption_markers.h"
 #include "controls/buttons/caption_text.h"
 #include "controls/buttons/image_list.h"
 #include "controls/drawing/bitmap_resample.h"
+#include "platform/gui/dpi_scaler.h"
 #include "platform/gui/draw_text.h"
 #include "platform/gui/drawing_effects.h"
+#include "platform/gui/font_utils.h"
 #include "platform/utf.h"
 
 #include <QPainter>
@@ -23,13 +23,13 @@ namespace {
 constexpr int kFitMargin = 10;
 constexpr int kScaledMarginX = 6;
 constexpr int kScaledMarginY = 1;
-constexpr unsigned kTypeZeroOneLine = DT_CENTER | DT_NOPREFIX;                          // 0x801
-constexpr unsigned kTypeZeroLines = DT_CENTER | DT_VCENTER | DT_NOPREFIX;               // 0x805
+constexpr unsigned kTypeZeroOneLine = DT_CENTER | DT_NOPREFIX;                               // 0x801
+constexpr unsigned kTypeZeroLines = DT_CENTER | DT_VCENTER | DT_NOPREFIX;                    // 0x805
 constexpr unsigned kTwoLineDefault = DT_CENTER | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS; // 0x8805
-constexpr unsigned kTwoLineWithSymbols = DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;    // 0x8804
-constexpr unsigned kSegmentDefault = DT_NOPREFIX;                                       // 0x800
-constexpr unsigned kWrapped = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;                  // 0x811
-constexpr unsigned kWrappedWithSymbols = DT_NOPREFIX | DT_END_ELLIPSIS;                 // 0x8800
+constexpr unsigned kTwoLineWithSymbols = DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;         // 0x8804
+constexpr unsigned kSegmentDefault = DT_NOPREFIX;                                            // 0x800
+constexpr unsigned kWrapped = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;                        // 0x811
+constexpr unsigned kWrappedWithSymbols = DT_NOPREFIX | DT_END_ELLIPSIS;                      // 0x8800
 
 QRect Edges(int left, int top, int right, int bottom)
 {
@@ -62,8 +62,8 @@ int NextShrinkHeight(int height, int width, int target, int floor)
     if (target < 0 && floor == 0)
         return 0; // nothing fits: every step would end at 0
     if (magnitude > 64 && width > 0 && target > 0) {
-        const long long guess = std::max<long long>(
-            static_cast<long long>(magnitude) * target * 5 / (4LL * width) + 1, floor);
+        const long long guess =
+            std::max<long long>(static_cast<long long>(magnitude) * target * 5 / (4LL * width) + 1, floor);
         if (guess < magnitude - 1)
             return height < 0 ? -static_cast<int>(guess) : static_cast<int>(guess);
     }
@@ -285,9 +285,8 @@ void DrawSymbolRow(CaptionCanvas& canvas, const CCaptionDescriber& record, const
 }
 
 // One line of type 4 once its font and format are settled.
-void DrawSymbolLine(CaptionCanvas& canvas, const CaptionMarkers& markers, const QFont& font,
-                    const QFont& symbolFont, unsigned format, int line, bool wingdings, const QRect& rect,
-                    bool disabled)
+void DrawSymbolLine(CaptionCanvas& canvas, const CaptionMarkers& markers, const QFont& font, const QFont& symbolFont,
+                    unsigned format, int line, bool wingdings, const QRect& rect, bool disabled)
 {
     const QSize textSize = MeasureText(font, markers.text, DT_NOPREFIX).size();
     const QSize cell = SymbolCell(symbolFont, markers);
@@ -306,9 +305,7 @@ void DrawSymbolLine(CaptionCanvas& canvas, const CaptionMarkers& markers, const 
                         format, disabled);
             return TextWidth(symbolFont, symbol);
         },
-        [&](int atX, int remaining) {
-            return ClampRectInside(Edges(atX, y, atX + remaining, y + lineHeight), rect);
-        });
+        [&](int atX, int remaining) { return ClampRectInside(Edges(atX, y, atX + remaining, y + lineHeight), rect); });
 }
 
 struct TwoLineText {
@@ -323,8 +320,8 @@ struct TwoLineText {
 TwoLineText LineOf(const CCaptionDescriber& record, int line)
 {
     if (line == 0)
-        return {record.mainText, record.mainFace, record.mainHeight, record.mainWeight, record.mainCharset,
-                record.mainFlags};
+        return {record.mainText,   record.mainFace,    record.mainHeight,
+                record.mainWeight, record.mainCharset, record.mainFlags};
     return {record.subText, record.subFace, record.subHeight, record.subWeight, record.subCharset, record.subFlags};
 }
 
@@ -449,8 +446,7 @@ void DrawScaledTwoLines(CaptionCanvas& canvas, const CCaptionDescriber& record, 
             continue;
         }
         const QFont symbolFont = SymbolFont(record, ScaledSymbolHeight(record, height));
-        DrawSymbolLine(canvas, markers, font, symbolFont, format, line, IsWingdings(record.mainFace), rect,
-                       disabled);
+        DrawSymbolLine(canvas, markers, font, symbolFont, format, line, IsWingdings(record.mainFace), rect, disabled);
     }
 }
 
@@ -531,7 +527,9 @@ std::string ShortenWithEllipsis(const QFont& font, std::string_view text, int wi
 {
     static constexpr std::u16string_view kDots = u"...";
     std::u16string kept = platform::Utf8ToUtf16(text);
-    auto tooWide = [&] { return TextWidth(font, kept + std::u16string(kDots)) + margin > width; };
+    auto tooWide = [&] {
+        return TextWidth(font, kept + std::u16string(kDots)) + margin > width;
+    };
     while (kept.size() >= 4 && tooWide()) {
         kept.pop_back();
         if (!kept.empty() && kept.back() >= 0xD800 && kept.back() <= 0xDBFF)
@@ -582,21 +580,29 @@ void DrawCaption(CaptionCanvas& canvas, CCaptionDescriber& record, const QRect& 
                  const controls::ImageList* images, const QSize* imageSize)
 {
     switch (record.type) {
-    case 0: DrawTypeZero(canvas, record, rect, disabled, fitText); break;
-    case 1: DrawTypeOne(canvas, record, rect, fitText); break;
-    case 2: DrawTypeTwo(canvas, record, rect, disabled, images, imageSize, record.mainHeight); break;
+    case 0:
+        DrawTypeZero(canvas, record, rect, disabled, fitText);
+        break;
+    case 1:
+        DrawTypeOne(canvas, record, rect, fitText);
+        break;
+    case 2:
+        DrawTypeTwo(canvas, record, rect, disabled, images, imageSize, record.mainHeight);
+        break;
     case 3:
         DrawSymbolRow(canvas, record, ExtractSymbolMarkers(FirstLine(record.mainText)),
                       MainFont(record, record.mainHeight), SymbolFont(record, record.symbolHeight), rect, disabled);
         break;
-    case 4: DrawTypeFour(canvas, record, rect, disabled, fitText); break;
-    default: break;
+    case 4:
+        DrawTypeFour(canvas, record, rect, disabled, fitText);
+        break;
+    default:
+        break;
     }
 }
 
 void DrawCaptionScaled(CaptionCanvas& canvas, const CCaptionDescriber& record, const QSize& reference,
-                       const QRect& rect, bool disabled, const controls::ImageList* images,
-                       const QSize* imageSize)
+                       const QRect& rect, bool disabled, const controls::ImageList* images, const QSize* imageSize)
 {
     const int w = rect.width();
     const int h = rect.height();
@@ -613,7 +619,9 @@ void DrawCaptionScaled(CaptionCanvas& canvas, const CCaptionDescriber& record, c
         DrawLines(canvas, record, lines, std::vector<QFont>(lines.size(), font), rect, disabled);
         return;
     }
-    case 1: DrawScaledTwoLines(canvas, record, reference, rect, disabled, false); return;
+    case 1:
+        DrawScaledTwoLines(canvas, record, reference, rect, disabled, false);
+        return;
     case 2: {
         const CaptionMarkers markers = ExtractImageMarkers(FirstLine(record.mainText));
         int width = w;
@@ -633,8 +641,11 @@ void DrawCaptionScaled(CaptionCanvas& canvas, const CCaptionDescriber& record, c
                       SymbolFont(record, ScaledSymbolHeight(record, fontHeight)), rect, disabled);
         return;
     }
-    case 4: DrawScaledTwoLines(canvas, record, reference, rect, disabled, true); return;
-    default: return;
+    case 4:
+        DrawScaledTwoLines(canvas, record, reference, rect, disabled, true);
+        return;
+    default:
+        return;
     }
 }
 

@@ -41,8 +41,7 @@ public:
     virtual ~CaptionCanvas() = default;
     // DrawText in the caption's colour, or with embossed set in the embossed
     // disabled look.
-    virtual void Text(const QFont& font, std::string_view text, const QRect& rect, unsigned format,
-                      bool embossed) = 0;
+    virtual void Text(const QFont& font, std::string_view text, const QRect& rect, unsigned format, bool embossed) = 0;
     // The system's disabled text look at a point (top left of the text).
     virtual void DisabledText(const QFont& font, std::string_view text, QPoint topLeft) = 0;
     // One image of the list, drawn transparently.
@@ -64,8 +63,7 @@ private:
 void DrawCaption(CaptionCanvas& canvas, CCaptionDescriber& record, const QRect& rect, bool disabled, bool fitText,
                  const controls::ImageList* images, const QSize* imageSize);
 void DrawCaptionScaled(CaptionCanvas& canvas, const CCaptionDescriber& record, const QSize& reference,
-                       const QRect& rect, bool disabled, const controls::ImageList* images,
-                       const QSize* imageSize);
+                       const QRect& rect, bool disabled, const controls::ImageList* images, const QSize* imageSize);
 
 // The lines of a type 0 record of two or more lines, at most three: the text
 // before the first line feed, then (line count 3 or more) the text up to the

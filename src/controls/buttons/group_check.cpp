@@ -1,7 +1,7 @@
 #include "controls/buttons/group_check.h"
 
-#include "platform/gui/dpi_scaler.h"
 #include "platform/gui/dialog_controls.h"
+#include "platform/gui/dpi_scaler.h"
 #include "platform/gui/gdi_font.h"
 #include "platform/gui/mnemonics.h"
 
@@ -104,9 +104,12 @@ void CGroupCheck::nextCheckState()
 int CGroupCheck::GetCheck() const
 {
     switch (checkState()) {
-    case Qt::Checked: return 1;
-    case Qt::PartiallyChecked: return 2;
-    default: return 0;
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    default:
+        return 0;
     }
 }
 

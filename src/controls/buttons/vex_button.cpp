@@ -1,12 +1,12 @@
 // CVexButton: images, state, timers and input.
 #include "controls/buttons/vex_button.h"
 
-#include "util/tick_math.h"
 #include "controls/buttons/image_list.h"
 #include "controls/drawing/bitmap_resample.h"
 #include "controls/drawing/bitmap_stretch.h"
 #include "platform/gui/image_strip.h"
 #include "platform/tick.h"
+#include "util/tick_math.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -24,7 +24,8 @@ std::int16_t Index(int value)
 } // namespace
 
 CVexButton::CVexButton(QWidget* parent)
-    : QAbstractButton(parent), m_background(platform::gui::GetSysColor(platform::gui::COLOR_BTNFACE)),
+    : QAbstractButton(parent),
+      m_background(platform::gui::GetSysColor(platform::gui::COLOR_BTNFACE)),
       m_lastBlinkSwitch(platform::GetTickCount())
 {
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
@@ -141,8 +142,7 @@ bool CVexButton::LoadImages(int bitmapId, int maskId, int cellWidth, int cellHei
     return LoadImageStrip(MaskedBitmap(bitmapId, maskId), QImage(), cellWidth, cellHeight, background);
 }
 
-bool CVexButton::LoadImagesMasked(int bitmapId, int cellWidth, int cellHeight, COLORREF maskColour,
-                                  COLORREF background)
+bool CVexButton::LoadImagesMasked(int bitmapId, int cellWidth, int cellHeight, COLORREF maskColour, COLORREF background)
 {
     return LoadImageStripMasked(LoadBitmap(bitmapId), cellWidth, cellHeight, maskColour, background);
 }
@@ -246,8 +246,7 @@ void CVexButton::SetImageIndices(int normal, int pushed, int checked, int blink,
 
 void CVexButton::SetToggleImageIndices(int pushedAndChecked, int normal, int blink, int thirdState, int disabled)
 {
-    SetImageIndices(normal, pushedAndChecked, pushedAndChecked, blink, disabled == -1 ? normal : disabled,
-                    thirdState);
+    SetImageIndices(normal, pushedAndChecked, pushedAndChecked, blink, disabled == -1 ? normal : disabled, thirdState);
 }
 
 void CVexButton::SetImagesEnabled(bool on)
@@ -293,8 +292,8 @@ void CVexButton::ScaleOverlayStrip(QImage& strip, QSize& cell, bool twoLevel) co
     if (std::abs(width - cell.width()) <= 2 || std::abs(height - cell.height()) <= 2 || cell.width() <= 0)
         return;
     const long long frames = strip.width() / cell.width();
-    const QImage resized = ResizeBitmap(strip, static_cast<int>(std::min<long long>(frames * width, 0xFFFF)),
-                                        height, twoLevel);
+    const QImage resized =
+        ResizeBitmap(strip, static_cast<int>(std::min<long long>(frames * width, 0xFFFF)), height, twoLevel);
     if (resized.isNull())
         return;
     strip = resized;

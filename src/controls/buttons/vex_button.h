@@ -107,8 +107,7 @@ public:
     // Uses another list (shared, so it stays valid for as long as this button
     // uses it). The cell size is that of its images, or as given when it has
     // none. False without a list.
-    bool SetImageList(std::shared_ptr<controls::ImageList> list, int cellWidth, int cellHeight,
-                      COLORREF background);
+    bool SetImageList(std::shared_ptr<controls::ImageList> list, int cellWidth, int cellHeight, COLORREF background);
     // Shares the other button's images, cell size and background colour and copies
     // its image indices, images-on flag and corner size. False when there is no
     // other button or it has no images.
@@ -149,8 +148,7 @@ public:
     // records from the text; mode 2 reads one record per line; other modes clear
     // the captions. A new mode starts from fresh records. Repaints when something
     // changed. True when caption records exist.
-    bool SetCaption(int mode, std::optional<std::string_view> text, bool scaleToDpi = true,
-                    CDpiScaler* dpi = nullptr);
+    bool SetCaption(int mode, std::optional<std::string_view> text, bool scaleToDpi = true, CDpiScaler* dpi = nullptr);
     // Mode 1 for a non-empty text, else 0.
     void SetText(std::string_view text, bool scaleToDpi = true, CDpiScaler* dpi = nullptr);
     bool SetCaptionText(std::string_view text, bool scaleToDpi = true, CDpiScaler* dpi = nullptr);
@@ -158,8 +156,8 @@ public:
     bool SetCaptionList(std::string_view text, bool scaleToDpi = true, CDpiScaler* dpi = nullptr);
     // Makes sure the pair exists, then gives both records the face, character set,
     // colour, heights (scaled from 96 DPI) and weights.
-    bool SetCaptionFont(int height0, int weight0, int height1, int weight1, std::string_view face,
-                        COLORREF colour, std::uint8_t charset, CDpiScaler* dpi = nullptr);
+    bool SetCaptionFont(int height0, int weight0, int height1, int weight1, std::string_view face, COLORREF colour,
+                        std::uint8_t charset, CDpiScaler* dpi = nullptr);
     bool SetCaptionFonts(int height0, int weight0, std::string_view face0, int height1, int weight1,
                          std::string_view face1, COLORREF colour, std::uint8_t charset, CDpiScaler* dpi = nullptr);
     // Heights and weights of both records as given; nothing without records.

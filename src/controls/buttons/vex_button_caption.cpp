@@ -1,10 +1,10 @@
 // CVexButton: caption records and the window text.
 #include "controls/buttons/vex_button.h"
 
-#include "platform/gui/dpi_scaler.h"
 #include "controls/buttons/caption_list.h"
 #include "controls/buttons/caption_text.h"
 #include "controls/buttons/window_text.h"
+#include "platform/gui/dpi_scaler.h"
 #include "platform/utf.h"
 
 #include <QFontMetrics>
@@ -179,7 +179,8 @@ QSize CVexButton::GetTextExtent(std::optional<std::string_view> text) const
     if (!record) {
         const QFontMetrics metrics(font());
         const std::string_view measured = text ? *text : std::string_view(m_text);
-        return QSize(metrics.horizontalAdvance(QString::fromUtf8(measured.data(), static_cast<qsizetype>(measured.size()))),
+        return QSize(metrics.horizontalAdvance(
+                         QString::fromUtf8(measured.data(), static_cast<qsizetype>(measured.size()))),
                      metrics.height());
     }
     const QFont recordFont =

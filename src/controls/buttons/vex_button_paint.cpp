@@ -64,8 +64,7 @@ void CVexButton::DrawItem(QPainter& painter, unsigned itemState)
     const bool overlayImages = overlay && !overlay->IsEmpty();
     if (overlayImages && !(m_records.size() > 0 && m_records[0].type == 2)) {
         const QSize cell = overlay->CellSize();
-        overlay->Draw(painter, imageIndex,
-                      QPoint(width() / 2 - cell.width() / 2, height() / 2 - cell.height() / 2));
+        overlay->Draw(painter, imageIndex, QPoint(width() / 2 - cell.width() / 2, height() / 2 - cell.height() / 2));
     }
 
     if (m_captionMode == kCaptionNone)

@@ -45,10 +45,14 @@ bool CVexLed::CopyAppearance(const CVexLed* other)
 int CVexLed::GetDrawState(unsigned) const
 {
     switch (ShownState()) {
-    case 1: return kDrawChecked;
-    case 2: return kDrawThirdState;
-    case 3: return kDrawDisabled;
-    default: return kDrawNormal;
+    case 1:
+        return kDrawChecked;
+    case 2:
+        return kDrawThirdState;
+    case 3:
+        return kDrawDisabled;
+    default:
+        return kDrawNormal;
     }
 }
 

@@ -79,7 +79,10 @@ Field CAutoFont::Replace(Field LogFont::*field, Value value)
     return old;
 }
 
-int CAutoFont::SetHeight(int height) { return Replace(&LogFont::lfHeight, height); }
+int CAutoFont::SetHeight(int height)
+{
+    return Replace(&LogFont::lfHeight, height);
+}
 
 int CAutoFont::SetHeightInPoints(int points)
 {
@@ -89,20 +92,35 @@ int CAutoFont::SetHeightInPoints(int points)
     return Replace(&LogFont::lfHeight, -std::min<long long>(pixels, std::numeric_limits<int>::max()));
 }
 
-int CAutoFont::SetWidth(int width) { return Replace(&LogFont::lfWidth, width); }
+int CAutoFont::SetWidth(int width)
+{
+    return Replace(&LogFont::lfWidth, width);
+}
 
-int CAutoFont::SetEscapement(int escapement) { return Replace(&LogFont::lfEscapement, escapement); }
+int CAutoFont::SetEscapement(int escapement)
+{
+    return Replace(&LogFont::lfEscapement, escapement);
+}
 
-int CAutoFont::SetOrientation(int orientation) { return Replace(&LogFont::lfOrientation, orientation); }
+int CAutoFont::SetOrientation(int orientation)
+{
+    return Replace(&LogFont::lfOrientation, orientation);
+}
 
-int CAutoFont::SetWeight(int weight) { return Replace(&LogFont::lfWeight, weight); }
+int CAutoFont::SetWeight(int weight)
+{
+    return Replace(&LogFont::lfWeight, weight);
+}
 
 bool CAutoFont::SetBold(bool bold)
 {
     return Replace(&LogFont::lfWeight, bold ? platform::gui::FW_BOLD : platform::gui::FW_NORMAL) >= 500;
 }
 
-std::uint8_t CAutoFont::SetItalic(std::uint8_t italic) { return Replace(&LogFont::lfItalic, italic); }
+std::uint8_t CAutoFont::SetItalic(std::uint8_t italic)
+{
+    return Replace(&LogFont::lfItalic, italic);
+}
 
 std::uint8_t CAutoFont::SetUnderline(std::uint8_t underline)
 {
@@ -114,7 +132,10 @@ std::uint8_t CAutoFont::SetStrikeOut(std::uint8_t strikeOut)
     return Replace(&LogFont::lfStrikeOut, strikeOut);
 }
 
-std::uint8_t CAutoFont::SetCharSet(std::uint8_t charSet) { return Replace(&LogFont::lfCharSet, charSet); }
+std::uint8_t CAutoFont::SetCharSet(std::uint8_t charSet)
+{
+    return Replace(&LogFont::lfCharSet, charSet);
+}
 
 std::uint8_t CAutoFont::SetOutPrecision(std::uint8_t outPrecision)
 {
@@ -126,7 +147,10 @@ std::uint8_t CAutoFont::SetClipPrecision(std::uint8_t clipPrecision)
     return Replace(&LogFont::lfClipPrecision, clipPrecision);
 }
 
-std::uint8_t CAutoFont::SetQuality(std::uint8_t quality) { return Replace(&LogFont::lfQuality, quality); }
+std::uint8_t CAutoFont::SetQuality(std::uint8_t quality)
+{
+    return Replace(&LogFont::lfQuality, quality);
+}
 
 std::uint8_t CAutoFont::SetPitchAndFamily(std::uint8_t pitchAndFamily)
 {

@@ -47,8 +47,8 @@ std::string FormatAutoFontText(const platform::gui::LogFont& logFont, platform::
         text += ',';
     }
     for (const std::uint8_t byte :
-         {logFont.lfItalic, logFont.lfUnderline, logFont.lfStrikeOut, logFont.lfCharSet,
-          logFont.lfOutPrecision, logFont.lfClipPrecision, logFont.lfQuality, logFont.lfPitchAndFamily}) {
+         {logFont.lfItalic, logFont.lfUnderline, logFont.lfStrikeOut, logFont.lfCharSet, logFont.lfOutPrecision,
+          logFont.lfClipPrecision, logFont.lfQuality, logFont.lfPitchAndFamily}) {
         text += std::to_string(static_cast<unsigned>(byte));
         text += ',';
     }
@@ -76,15 +76,14 @@ std::optional<AutoFontText> ParseAutoFontText(std::string_view text)
 
     AutoFontText result;
     platform::gui::LogFont& font = result.logFont;
-    int* const wideFields[] = {&font.lfHeight, &font.lfWidth, &font.lfEscapement,
-                                        &font.lfOrientation, &font.lfWeight};
-    std::uint8_t* const byteFields[] = {&font.lfItalic,        &font.lfUnderline,     &font.lfStrikeOut,
-                                        &font.lfCharSet,       &font.lfOutPrecision,  &font.lfClipPrecision,
-                                        &font.lfQuality,       &font.lfPitchAndFamily};
+    int* const wideFields[] = {&font.lfHeight, &font.lfWidth, &font.lfEscapement, &font.lfOrientation, &font.lfWeight};
+    std::uint8_t* const byteFields[] = {&font.lfItalic,  &font.lfUnderline,     &font.lfStrikeOut,
+                                        &font.lfCharSet, &font.lfOutPrecision,  &font.lfClipPrecision,
+                                        &font.lfQuality, &font.lfPitchAndFamily};
     std::size_t index = 0;
     for (int* field : wideFields) {
-        const auto value = ParseNumber(numbers[index++], std::numeric_limits<int>::min(),
-                                       std::numeric_limits<int>::max());
+        const auto value =
+            ParseNumber(numbers[index++], std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         if (!value)
             return std::nullopt;
         *field = static_cast<int>(*value);

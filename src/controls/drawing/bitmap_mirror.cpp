@@ -75,8 +75,8 @@ bool CenterBitmapOnCanvas(QImage& bitmap, int width, int height, platform::gui::
     const int targetY = std::max(0, (height - source.height()) / 2);
     const int sourceX = std::max(0, (source.width() - width) / 2);
     const int sourceY = std::max(0, (source.height() - height) / 2);
-    drawing::CopyRect(canvas, targetX, targetY, source, sourceX, sourceY,
-                      std::min(width, source.width()), std::min(height, source.height()));
+    drawing::CopyRect(canvas, targetX, targetY, source, sourceX, sourceY, std::min(width, source.width()),
+                      std::min(height, source.height()));
     bitmap = std::move(canvas);
     return true;
 }

@@ -14,9 +14,8 @@ QImage ToWorkingFormat(const QImage& image, bool opaque)
 {
     if (image.isNull())
         return {};
-    const QImage::Format format = opaque || !image.hasAlphaChannel()
-                                      ? QImage::Format_RGB888
-                                      : QImage::Format_ARGB32_Premultiplied;
+    const QImage::Format format =
+        opaque || !image.hasAlphaChannel() ? QImage::Format_RGB888 : QImage::Format_ARGB32_Premultiplied;
     // Shares the caller's pixels until the first write, which detaches the copy.
     return image.convertToFormat(format);
 }
@@ -36,8 +35,8 @@ QImage BlankLike(const QImage& model, int width, int height)
     return image;
 }
 
-void CopyRect(QImage& target, int targetX, int targetY, const QImage& source, int sourceX,
-              int sourceY, int width, int height)
+void CopyRect(QImage& target, int targetX, int targetY, const QImage& source, int sourceX, int sourceY, int width,
+              int height)
 {
     // Clip against both images so a copy can never write or read outside them.
     const QRect fromSource = QRect(sourceX, sourceY, width, height) & source.rect();
@@ -54,8 +53,7 @@ void CopyRect(QImage& target, int targetX, int targetY, const QImage& source, in
     }
 }
 
-void StretchRect(QImage& target, const QRect& targetRect, const QImage& source,
-                 const QRect& sourceRect)
+void StretchRect(QImage& target, const QRect& targetRect, const QImage& source, const QRect& sourceRect)
 {
     if (targetRect.isEmpty() || sourceRect.isEmpty() || !target.rect().contains(targetRect) ||
         !source.rect().contains(sourceRect))
@@ -64,13 +62,11 @@ void StretchRect(QImage& target, const QRect& targetRect, const QImage& source,
     const long long targetWidth = targetRect.width();
     const long long targetHeight = targetRect.height();
     for (int y = 0; y < targetRect.height(); ++y) {
-        const int sourceY =
-            sourceRect.y() + static_cast<int>((2 * y + 1) * sourceRect.height() / (2 * targetHeight));
+        const int sourceY = sourceRect.y() + static_cast<int>((2 * y + 1) * sourceRect.height() / (2 * targetHeight));
         const uchar* from = source.constScanLine(sourceY);
         uchar* to = target.scanLine(targetRect.y() + y) + targetRect.x() * bytesPerPixel;
         for (int x = 0; x < targetRect.width(); ++x) {
-            const int sourceX =
-                sourceRect.x() + static_cast<int>((2 * x + 1) * sourceRect.width() / (2 * targetWidth));
+            const int sourceX = sourceRect.x() + static_cast<int>((2 * x + 1) * sourceRect.width() / (2 * targetWidth));
             std::memcpy(to + x * bytesPerPixel, from + sourceX * bytesPerPixel, bytesPerPixel);
         }
     }

@@ -28,14 +28,13 @@ QImage BlankLike(const QImage& model, int width, int height);
 
 // Copies a rectangle unscaled. Both images in the same working format; the parts
 // of the rectangle outside either image are left out.
-void CopyRect(QImage& target, int targetX, int targetY, const QImage& source, int sourceX,
-              int sourceY, int width, int height);
+void CopyRect(QImage& target, int targetX, int targetY, const QImage& source, int sourceX, int sourceY, int width,
+              int height);
 
 // Stretches sourceRect onto targetRect by nearest pixel centres (no smoothing,
 // like a plain stretch copy). Empty rectangles draw nothing; both rectangles
 // must lie inside their images (a rectangle that does not draws nothing).
-void StretchRect(QImage& target, const QRect& targetRect, const QImage& source,
-                 const QRect& sourceRect);
+void StretchRect(QImage& target, const QRect& targetRect, const QImage& source, const QRect& sourceRect);
 
 // Levels every colour byte: above the threshold becomes 0xFF, any other 0. A
 // threshold of 0 is chosen from the image (see AutomaticMaskThreshold). 24-bit images only.

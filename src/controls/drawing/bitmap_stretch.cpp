@@ -17,8 +17,7 @@ struct FrameGeometry {
     int corner;
 };
 
-void StretchGrownFrame(QImage& target, int targetLeft, const QImage& source, int sourceLeft,
-                       const FrameGeometry& g)
+void StretchGrownFrame(QImage& target, int targetLeft, const QImage& source, int sourceLeft, const FrameGeometry& g)
 {
     const int k = g.corner;
     const int x = sourceLeft;
@@ -28,12 +27,10 @@ void StretchGrownFrame(QImage& target, int targetLeft, const QImage& source, int
     const int newInnerWidth = g.newWidth - 2 * k;
     const int newInnerHeight = g.newHeight - 2 * k;
     // Top and bottom edges, left and right edges, then the centre.
-    drawing::StretchRect(target, QRect(t + k, 0, newInnerWidth, k), source,
-                         QRect(x + k, 0, oldInnerWidth, k));
+    drawing::StretchRect(target, QRect(t + k, 0, newInnerWidth, k), source, QRect(x + k, 0, oldInnerWidth, k));
     drawing::StretchRect(target, QRect(t + k, g.newHeight - k, newInnerWidth, k), source,
                          QRect(x + k, g.oldHeight - k, oldInnerWidth, k));
-    drawing::StretchRect(target, QRect(t, k, k, newInnerHeight), source,
-                         QRect(x, k, k, oldInnerHeight));
+    drawing::StretchRect(target, QRect(t, k, k, newInnerHeight), source, QRect(x, k, k, oldInnerHeight));
     drawing::StretchRect(target, QRect(t + g.newWidth - k, k, k, newInnerHeight), source,
                          QRect(x + g.oldWidth - k, k, k, oldInnerHeight));
     drawing::StretchRect(target, QRect(t + k, k, newInnerWidth, newInnerHeight), source,
@@ -42,8 +39,7 @@ void StretchGrownFrame(QImage& target, int targetLeft, const QImage& source, int
 
 // The averaged centre stays; the edges come back unscaled so lines along the
 // border keep their width.
-void RestoreShrunkEdges(QImage& target, int targetLeft, const QImage& source, int sourceLeft,
-                        const FrameGeometry& g)
+void RestoreShrunkEdges(QImage& target, int targetLeft, const QImage& source, int sourceLeft, const FrameGeometry& g)
 {
     const int k = g.corner;
     const int x = sourceLeft;
@@ -55,8 +51,7 @@ void RestoreShrunkEdges(QImage& target, int targetLeft, const QImage& source, in
     drawing::CopyRect(target, t + g.newWidth - k, 0, source, x + g.oldWidth - k, 0, k, g.newHeight);
 }
 
-void CopyCorners(QImage& target, int targetLeft, const QImage& source, int sourceLeft,
-                 const FrameGeometry& g)
+void CopyCorners(QImage& target, int targetLeft, const QImage& source, int sourceLeft, const FrameGeometry& g)
 {
     const int k = g.corner;
     const int x = sourceLeft;
@@ -64,36 +59,31 @@ void CopyCorners(QImage& target, int targetLeft, const QImage& source, int sourc
     drawing::CopyRect(target, t, 0, source, x, 0, k, k);
     drawing::CopyRect(target, t + g.newWidth - k, 0, source, x + g.oldWidth - k, 0, k, k);
     drawing::CopyRect(target, t, g.newHeight - k, source, x, g.oldHeight - k, k, k);
-    drawing::CopyRect(target, t + g.newWidth - k, g.newHeight - k, source, x + g.oldWidth - k,
-                      g.oldHeight - k, k, k);
+    drawing::CopyRect(target, t + g.newWidth - k, g.newHeight - k, source, x + g.oldWidth - k, g.oldHeight - k, k, k);
 }
 
 } // namespace
 
-bool StretchBitmapKeepCorners(QSize& out, QImage& bitmap, int frameWidth, int cornerSize,
-                              int newFrameWidth, int newHeight, bool mask)
+bool StretchBitmapKeepCorners(QSize& out, QImage& bitmap, int frameWidth, int cornerSize, int newFrameWidth,
+                              int newHeight, bool mask)
 {
     out = QSize(frameWidth, bitmap.height());
     if (bitmap.isNull() || frameWidth <= 0 || newFrameWidth <= 0 || newHeight <= 0)
         return false;
     const int frameCount = bitmap.width() / frameWidth;
     const long long newStripWidth = static_cast<long long>(frameCount) * newFrameWidth;
-    if (frameCount < 1 || !drawing::IsValidBitmapSide(newStripWidth) ||
-        !drawing::IsValidBitmapSide(newHeight))
+    if (frameCount < 1 || !drawing::IsValidBitmapSide(newStripWidth) || !drawing::IsValidBitmapSide(newHeight))
         return false;
 
     FrameGeometry g{frameWidth, bitmap.height(), newFrameWidth, newHeight, 0};
-    g.corner = std::clamp(cornerSize, 0,
-                          std::min({g.oldWidth / 2, g.oldHeight / 2, g.newWidth / 2, g.newHeight / 2}));
+    g.corner = std::clamp(cornerSize, 0, std::min({g.oldWidth / 2, g.oldHeight / 2, g.newWidth / 2, g.newHeight / 2}));
 
-    const QImage source =
-        drawing::ToWorkingFormat(bitmap.copy(0, 0, frameCount * frameWidth, g.oldHeight), mask);
+    const QImage source = drawing::ToWorkingFormat(bitmap.copy(0, 0, frameCount * frameWidth, g.oldHeight), mask);
     if (source.isNull())
         return false;
     const bool shrinking = g.newWidth < g.oldWidth && g.newHeight < g.oldHeight;
-    QImage target = shrinking
-                        ? ResizeBitmap(source, static_cast<int>(newStripWidth), newHeight, mask)
-                        : drawing::BlankLike(source, static_cast<int>(newStripWidth), newHeight);
+    QImage target = shrinking ? ResizeBitmap(source, static_cast<int>(newStripWidth), newHeight, mask)
+                              : drawing::BlankLike(source, static_cast<int>(newStripWidth), newHeight);
     if (target.isNull())
         return false;
 
@@ -114,8 +104,7 @@ bool StretchBitmapKeepCorners(QSize& out, QImage& bitmap, int frameWidth, int co
     return true;
 }
 
-bool FitBitmapToSize(QSize& out, QImage& bitmap, int frameWidth, int newFrameWidth, int newHeight,
-                     bool twoLevel)
+bool FitBitmapToSize(QSize& out, QImage& bitmap, int frameWidth, int newFrameWidth, int newHeight, bool twoLevel)
 {
     const int oldHeight = bitmap.height();
     out = QSize(frameWidth, oldHeight);
@@ -129,8 +118,7 @@ bool FitBitmapToSize(QSize& out, QImage& bitmap, int frameWidth, int newFrameWid
     }
     const int height = closeHeight ? oldHeight : newHeight;
     const long long stripWidth = static_cast<long long>(newFrameWidth) * bitmap.width() / frameWidth;
-    if (newFrameWidth <= 0 || !drawing::IsValidBitmapSide(stripWidth) ||
-        !drawing::IsValidBitmapSide(height))
+    if (newFrameWidth <= 0 || !drawing::IsValidBitmapSide(stripWidth) || !drawing::IsValidBitmapSide(height))
         return false;
     if (stripWidth == bitmap.width() && height == oldHeight) {
         out = QSize(newFrameWidth, height);

@@ -17,12 +17,11 @@
 // (MakeMaskFromBitmap with threshold 16).
 // False when the bitmap is null, frameWidth is 0 or less or wider than the
 // bitmap, a new side is 0 or less, or the new strip would be wider than 65535.
-bool StretchBitmapKeepCorners(QSize& out, QImage& bitmap, int frameWidth, int cornerSize,
-                              int newFrameWidth, int newHeight, bool mask);
+bool StretchBitmapKeepCorners(QSize& out, QImage& bitmap, int frameWidth, int cornerSize, int newFrameWidth,
+                              int newHeight, bool mask);
 
 // Resizes the whole strip (ResizeBitmap) so that a frame becomes newFrameWidth x
 // newHeight, unless that is close to what it is: a height within 2 pixels is kept,
 // and a frame width within 2 pixels is kept. Nothing changes when both are close
 // (true, out = frame size). On success out is the new frame size.
-bool FitBitmapToSize(QSize& out, QImage& bitmap, int frameWidth, int newFrameWidth, int newHeight,
-                     bool twoLevel);
+bool FitBitmapToSize(QSize& out, QImage& bitmap, int frameWidth, int newFrameWidth, int newHeight, bool twoLevel);

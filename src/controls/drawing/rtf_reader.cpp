@@ -40,19 +40,25 @@ char16_t Cp1252Unit(unsigned char byte)
     return table[byte];
 }
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 enum class Destination { Text, FontTable, ColourTable, Skip };
 
 struct CharState {
-    int font = -1;       // font table number; -1 none
-    int halfPoints = 0;  // 0: not given
+    int font = -1;      // font table number; -1 none
+    int halfPoints = 0; // 0: not given
     bool bold = false;
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    int colour = 0;      // colour table index; 0 the window's colour
+    int colour = 0; // colour table index; 0 the window's colour
 };
 
 struct ParaState {
@@ -70,14 +76,58 @@ struct GroupState {
 bool IsSkippedDestination(std::string_view word)
 {
     static constexpr std::string_view kSkipped[] = {
-        "annotation", "atnid",    "author",      "bkmkend",     "bkmkstart", "buptim",   "colorschememapping",
-        "comment",    "creatim",  "datastore",   "doccomm",     "falt",      "filetbl",  "fldinst",
-        "footer",     "footerf",  "footerl",     "footerr",     "footnote",  "ftncn",    "ftnsep",
-        "ftnsepc",    "generator", "header",     "headerf",     "headerl",   "headerr",  "info",
-        "keywords",   "latentstyles", "listoverridetable", "listtable", "nonshppict", "object", "objdata",
-        "operator",   "panose",   "pgdsctbl",    "pict",        "pntext",    "pntxta",   "pntxtb",
-        "printim",    "private",  "revtbl",      "revtim",      "rsidtbl",   "stylesheet", "subject",
-        "themedata",  "title",    "xmlnstbl",
+        "annotation",
+        "atnid",
+        "author",
+        "bkmkend",
+        "bkmkstart",
+        "buptim",
+        "colorschememapping",
+        "comment",
+        "creatim",
+        "datastore",
+        "doccomm",
+        "falt",
+        "filetbl",
+        "fldinst",
+        "footer",
+        "footerf",
+        "footerl",
+        "footerr",
+        "footnote",
+        "ftncn",
+        "ftnsep",
+        "ftnsepc",
+        "generator",
+        "header",
+        "headerf",
+        "headerl",
+        "headerr",
+        "info",
+        "keywords",
+        "latentstyles",
+        "listoverridetable",
+        "listtable",
+        "nonshppict",
+        "object",
+        "objdata",
+        "operator",
+        "panose",
+        "pgdsctbl",
+        "pict",
+        "pntext",
+        "pntxta",
+        "pntxtb",
+        "printim",
+        "private",
+        "revtbl",
+        "revtim",
+        "rsidtbl",
+        "stylesheet",
+        "subject",
+        "themedata",
+        "title",
+        "xmlnstbl",
     };
     return std::find(std::begin(kSkipped), std::end(kSkipped), word) != std::end(kSkipped);
 }
@@ -85,7 +135,9 @@ bool IsSkippedDestination(std::string_view word)
 class RtfReader {
 public:
     RtfReader(std::string_view rtf, QTextCursor& cursor, bool keepFinalParagraphMark)
-        : m_in(rtf), m_cursor(cursor), m_keepFinalParagraphMark(keepFinalParagraphMark),
+        : m_in(rtf),
+          m_cursor(cursor),
+          m_keepFinalParagraphMark(keepFinalParagraphMark),
           m_utf8Literals(platform::IsValidUtf8(rtf))
     {
     }
@@ -268,8 +320,8 @@ private:
 
         // Words that stand for a character.
         static const std::map<std::string_view, char16_t> kCharacters = {
-            {"tab", u'\t'},         {"line", u'\u2028'},   {"emdash", u'\u2014'},  {"endash", u'\u2013'},
-            {"bullet", u'\u2022'},  {"lquote", u'\u2018'}, {"rquote", u'\u2019'},  {"ldblquote", u'\u201C'},
+            {"tab", u'\t'},           {"line", u'\u2028'},    {"emdash", u'\u2014'},  {"endash", u'\u2013'},
+            {"bullet", u'\u2022'},    {"lquote", u'\u2018'},  {"rquote", u'\u2019'},  {"ldblquote", u'\u201C'},
             {"rdblquote", u'\u201D'}, {"emspace", u'\u2003'}, {"enspace", u'\u2002'}, {"qmspace", u'\u2005'},
         };
         if (const auto it = kCharacters.find(word); it != kCharacters.end()) {

@@ -9,8 +9,8 @@
 #include <QTextFragment>
 
 #include <cmath>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 

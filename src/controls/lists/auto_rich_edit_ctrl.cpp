@@ -1,10 +1,10 @@
 #include "controls/lists/auto_rich_edit_ctrl.h"
 
-#include "platform/gui/dpi_scaler.h"
 #include "controls/drawing/face_name.h"
 #include "controls/drawing/rtf_reader.h"
 #include "controls/drawing/rtf_text.h"
 #include "controls/drawing/rtf_writer.h"
+#include "platform/gui/dpi_scaler.h"
 
 #include <QFontDatabase>
 #include <QPoint>

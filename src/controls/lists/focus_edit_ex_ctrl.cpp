@@ -47,8 +47,7 @@ Qt::KeyboardModifiers Modifiers(const QKeyEvent& event)
 bool IsCopyKey(const QKeyEvent& event)
 {
     const bool ctrl = Modifiers(event) == Qt::ControlModifier;
-    return (ctrl && (event.key() == Qt::Key_C || event.key() == Qt::Key_Insert)) ||
-           event.matches(QKeySequence::Copy);
+    return (ctrl && (event.key() == Qt::Key_C || event.key() == Qt::Key_Insert)) || event.matches(QKeySequence::Copy);
 }
 
 bool IsPasteKey(const QKeyEvent& event)
@@ -61,8 +60,7 @@ bool IsPasteKey(const QKeyEvent& event)
 bool IsCutKey(const QKeyEvent& event)
 {
     return (Modifiers(event) == Qt::ControlModifier && event.key() == Qt::Key_X) ||
-           (Modifiers(event) == Qt::ShiftModifier && event.key() == Qt::Key_Delete) ||
-           event.matches(QKeySequence::Cut);
+           (Modifiers(event) == Qt::ShiftModifier && event.key() == Qt::Key_Delete) || event.matches(QKeySequence::Cut);
 }
 
 } // namespace

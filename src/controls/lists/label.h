@@ -11,8 +11,8 @@
 
 #include <functional>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 class CDpiScaler;
 

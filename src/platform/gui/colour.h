@@ -19,9 +19,18 @@ constexpr COLORREF RGB(int red, int green, int blue)
     return static_cast<COLORREF>(red & 0xFF) | static_cast<COLORREF>(green & 0xFF) << 8 |
            static_cast<COLORREF>(blue & 0xFF) << 16;
 }
-constexpr int GetRValue(COLORREF colour) { return static_cast<int>(colour & 0xFF); }
-constexpr int GetGValue(COLORREF colour) { return static_cast<int>((colour >> 8) & 0xFF); }
-constexpr int GetBValue(COLORREF colour) { return static_cast<int>((colour >> 16) & 0xFF); }
+constexpr int GetRValue(COLORREF colour)
+{
+    return static_cast<int>(colour & 0xFF);
+}
+constexpr int GetGValue(COLORREF colour)
+{
+    return static_cast<int>((colour >> 8) & 0xFF);
+}
+constexpr int GetBValue(COLORREF colour)
+{
+    return static_cast<int>((colour >> 16) & 0xFF);
+}
 
 // An opaque colour from the low 24 bits; CLR_NONE and CLR_DEFAULT give an invalid QColor.
 QColor ColorFromColorRef(COLORREF colour);

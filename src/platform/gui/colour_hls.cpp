@@ -93,13 +93,13 @@ COLORREF HLSToRGB(std::uint32_t packedHls)
 
     const float saturation = static_cast<float>(saturationByte) / 255.0f;
     const float lightness = static_cast<float>(lightnessByte) / 255.0f;
-    const float m2 = lightness <= 0.5f ? lightness * (1.0f + saturation)
-                                       : lightness + saturation - lightness * saturation;
+    const float m2 =
+        lightness <= 0.5f ? lightness * (1.0f + saturation) : lightness + saturation - lightness * saturation;
     const float m1 = 2.0f * lightness - m2;
     const float hue = static_cast<float>(hueByte) * 360.0f / 255.0f;
     return RGBBytes(TruncateToByte(HueChannel(m1, m2, hue + 120.0f) * 255.0f),
-                        TruncateToByte(HueChannel(m1, m2, hue) * 255.0f),
-                        TruncateToByte(HueChannel(m1, m2, hue - 120.0f) * 255.0f));
+                    TruncateToByte(HueChannel(m1, m2, hue) * 255.0f),
+                    TruncateToByte(HueChannel(m1, m2, hue - 120.0f) * 255.0f));
 }
 
 COLORREF AdjustHLS(COLORREF colour, int lightnessPercent, int saturationPercent)
@@ -117,8 +117,7 @@ COLORREF LightenTowardsWhite(COLORREF colour, double fraction)
     const auto lighten = [fraction](int channel) {
         return static_cast<unsigned>((255.0 - channel) * fraction + channel);
     };
-    return RGBBytes(lighten(GetRValue(colour)), lighten(GetGValue(colour)),
-                    lighten(GetBValue(colour)));
+    return RGBBytes(lighten(GetRValue(colour)), lighten(GetGValue(colour)), lighten(GetBValue(colour)));
 }
 
 COLORREF DarkenTowardsBlack(COLORREF colour, double fraction)

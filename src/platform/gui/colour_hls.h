@@ -16,8 +16,14 @@ std::uint32_t RGBToHLS(platform::gui::COLORREF colour);
 platform::gui::COLORREF HLSToRGB(std::uint32_t packedHls);
 
 // The framework's spelling of the same two conversions.
-inline std::uint32_t RgbToHls(platform::gui::COLORREF colour) { return RGBToHLS(colour); }
-inline platform::gui::COLORREF HlsToRgb(std::uint32_t packedHls) { return HLSToRGB(packedHls); }
+inline std::uint32_t RgbToHls(platform::gui::COLORREF colour)
+{
+    return RGBToHLS(colour);
+}
+inline platform::gui::COLORREF HlsToRgb(std::uint32_t packedHls)
+{
+    return HLSToRGB(packedHls);
+}
 
 // Moves the lightness byte by lightnessPercent and the saturation byte by
 // saturationPercent: a positive percentage moves the byte towards 255 by that share

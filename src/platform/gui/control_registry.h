@@ -16,9 +16,9 @@ namespace platform::gui {
 class ResourceLibrary;
 
 struct ControlCreation {
-    const DialogControl& control;        // the template's item: text, id, style
-    QWidget& parent;                     // the dialog; the new control's parent
-    const ResourceLibrary* resources;    // where images come from; may be null
+    const DialogControl& control;     // the template's item: text, id, style
+    QWidget& parent;                  // the dialog; the new control's parent
+    const ResourceLibrary* resources; // where images come from; may be null
 };
 
 // Returns the new control (a child of creation.parent), or nullptr to fall back

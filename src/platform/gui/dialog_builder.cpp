@@ -176,7 +176,11 @@ void DialogBuilder::ConnectCommands(const DialogTemplate& dialogTemplate, const 
         QWidget* widget = m_controls[i];
         const DialogControl& control = dialogTemplate.controls[i];
         const int id = control.id;
-        auto notify = [sink, id](int code) { return [sink, id, code] { sink(id, code); }; };
+        auto notify = [sink, id](int code) {
+            return [sink, id, code] {
+                sink(id, code);
+            };
+        };
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             QObject::connect(button, &QAbstractButton::clicked, button, notify(BN_CLICKED));
         } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {

@@ -36,8 +36,8 @@ inline constexpr int LBN_SELCHANGE = 1;
 inline constexpr int LBN_DBLCLK = 2;
 
 struct DialogBuildOptions {
-    int dpi = kDesignDpi;                        // resolution the template font is made at
-    const ResourceLibrary* resources = nullptr;  // images of picture statics
+    int dpi = kDesignDpi;                       // resolution the template font is made at
+    const ResourceLibrary* resources = nullptr; // images of picture statics
     // Called on the UI thread as controls notify: a button click (BN_CLICKED), an
     // edit's text change (EN_CHANGE, also when the program sets the text, as the
     // system does), a combo box choice by the user (CBN_SELCHANGE) or typing

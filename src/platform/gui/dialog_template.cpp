@@ -47,12 +47,12 @@ constexpr std::array<ShortForm, 16> kShortForms = {{
 }};
 
 // Class keywords CONTROL accepts in place of a quoted class name.
-constexpr std::array<std::string_view, 6> kClassKeywords = {"Button", "Edit", "Static", "ListBox", "ScrollBar",
-                                                            "ComboBox"};
+constexpr std::array<std::string_view, 6> kClassKeywords = {"Button",  "Edit",      "Static",
+                                                            "ListBox", "ScrollBar", "ComboBox"};
 
 // Load options of old scripts, accepted after DIALOG/DIALOGEX and ignored.
 constexpr std::array<std::string_view, 7> kMemoryOptions = {"DISCARDABLE", "PRELOAD", "LOADONCALL", "MOVEABLE",
-                                                            "FIXED", "PURE", "IMPURE"};
+                                                            "FIXED",       "PURE",    "IMPURE"};
 
 class DialogParser {
 public:
@@ -90,8 +90,7 @@ private:
             m_dialog.extended = false;
         else
             return m_in.Fail("expected DIALOGEX after the dialog id");
-        while (AcceptAnyKeyword(kMemoryOptions)) {
-        }
+        while (AcceptAnyKeyword(kMemoryOptions)) {}
         return Rectangle(m_dialog.x, m_dialog.y, m_dialog.cx, m_dialog.cy, "of the dialog") &&
                (!m_dialog.extended || OptionalNumber(m_dialog.helpId, "the help id"));
     }
@@ -111,7 +110,9 @@ private:
             if (m_in.Peek().kind != TokenKind::Name)
                 return m_in.Fail("expected BEGIN or a dialog statement");
             const script::Token statement = m_in.Take();
-            const auto is = [&](std::string_view keyword) { return EqualsKeyword(statement.text, keyword); };
+            const auto is = [&](std::string_view keyword) {
+                return EqualsKeyword(statement.text, keyword);
+            };
             if (is("STYLE")) {
                 const auto value = m_in.Style(0, "the dialog style");
                 if (!value)

@@ -42,8 +42,8 @@ struct DialogFont {
 };
 
 struct DialogControl {
-    std::string className;            // "Button", "Edit", ... or a registered class name
-    std::string text;                 // UTF-8
+    std::string className;             // "Button", "Edit", ... or a registered class name
+    std::string text;                  // UTF-8
     std::optional<int> textResourceId; // text given as a number: an image's resource id
     int id = 0;
     std::uint32_t style = 0;
@@ -53,9 +53,9 @@ struct DialogControl {
 };
 
 struct DialogTemplate {
-    int id = 0;              // numeric resource id; 0 when the template is named
-    std::string name;        // the name when the id is not a number
-    bool extended = true;    // DIALOGEX; false for the classic DIALOG
+    int id = 0;                       // numeric resource id; 0 when the template is named
+    std::string name;                 // the name when the id is not a number
+    bool extended = true;             // DIALOGEX; false for the classic DIALOG
     int x = 0, y = 0, cx = 0, cy = 0; // dialog units
     std::uint32_t style = 0;
     std::uint32_t exStyle = 0;

@@ -18,8 +18,14 @@ int Scale(int dlu, int base, double share)
 
 } // namespace
 
-int DialogBaseUnits::ToPixelsX(int dlu) const { return Scale(dlu, x, 0.25); }
-int DialogBaseUnits::ToPixelsY(int dlu) const { return Scale(dlu, y, 0.125); }
+int DialogBaseUnits::ToPixelsX(int dlu) const
+{
+    return Scale(dlu, x, 0.25);
+}
+int DialogBaseUnits::ToPixelsY(int dlu) const
+{
+    return Scale(dlu, y, 0.125);
+}
 
 QRect DialogBaseUnits::ToPixels(int left, int top, int cx, int cy) const
 {

@@ -35,8 +35,7 @@ int MulDiv(int n, int numerator, int denominator)
     const std::int64_t half = denominator / 2;
     const bool negative = (product < 0) != (denominator < 0);
     const std::int64_t magnitude = (product < 0 ? -product : product);
-    const std::int64_t divisor = denominator < 0 ? -static_cast<std::int64_t>(denominator)
-                                                 : denominator;
+    const std::int64_t divisor = denominator < 0 ? -static_cast<std::int64_t>(denominator) : denominator;
     const std::int64_t rounded = (magnitude + (half < 0 ? -half : half)) / divisor;
     const std::int64_t result = negative ? -rounded : rounded;
     if (result > INT_MAX || result < INT_MIN)

@@ -25,8 +25,7 @@ class CDpiScaler {
 public:
     CDpiScaler() = default;
     explicit CDpiScaler(ScreenDpiSource source) : m_source(std::move(source)) {}
-    CDpiScaler(bool initialised, int dpiX, int dpiY)
-        : m_initialised(initialised), m_dpiX(dpiX), m_dpiY(dpiY) {}
+    CDpiScaler(bool initialised, int dpiX, int dpiY) : m_initialised(initialised), m_dpiX(dpiX), m_dpiY(dpiY) {}
 
     // Reads the screen once in the object's life. When the screen cannot be asked
     // the values stay as they were, and the record still counts as initialised.

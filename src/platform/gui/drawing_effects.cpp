@@ -1,8 +1,8 @@
 #include "platform/gui/drawing_effects.h"
 
-#include "platform/gui/draw_text.h"
-#include "platform/gui/colour_hls.h"
 #include "platform/gui/colour.h"
+#include "platform/gui/colour_hls.h"
+#include "platform/gui/draw_text.h"
 #include "platform/gui/gdi_font.h"
 
 #include <QPainter>

@@ -23,7 +23,8 @@ int RegisterFontFolder(const std::string& folder)
     if (folder.empty() || !dir.exists())
         return 0;
     int registered = 0;
-    const QStringList files = dir.entryList({"*.ttf", "*.TTF", "*.otf", "*.OTF", "*.ttc", "*.TTC"}, QDir::Files, QDir::Name);
+    const QStringList files =
+        dir.entryList({"*.ttf", "*.TTF", "*.otf", "*.OTF", "*.ttc", "*.TTC"}, QDir::Files, QDir::Name);
     for (const QString& file : files) {
         if (QFontDatabase::addApplicationFont(dir.filePath(file)) >= 0)
             ++registered;

@@ -21,25 +21,37 @@ constexpr int kReferencePixels = 200;
 QFont::StyleHint StyleHintFromFamily(std::uint8_t pitchAndFamily)
 {
     switch (pitchAndFamily & 0xF0) {
-    case FF_ROMAN: return QFont::Serif;
-    case FF_SWISS: return QFont::SansSerif;
-    case FF_MODERN: return QFont::Monospace;
-    case FF_SCRIPT: return QFont::Cursive;
-    case FF_DECORATIVE: return QFont::Decorative;
-    default: return QFont::AnyStyle;
+    case FF_ROMAN:
+        return QFont::Serif;
+    case FF_SWISS:
+        return QFont::SansSerif;
+    case FF_MODERN:
+        return QFont::Monospace;
+    case FF_SCRIPT:
+        return QFont::Cursive;
+    case FF_DECORATIVE:
+        return QFont::Decorative;
+    default:
+        return QFont::AnyStyle;
     }
 }
 
 std::uint8_t FamilyFromStyleHint(QFont::StyleHint hint)
 {
     switch (hint) {
-    case QFont::Serif: return FF_ROMAN;
-    case QFont::SansSerif: return FF_SWISS;
+    case QFont::Serif:
+        return FF_ROMAN;
+    case QFont::SansSerif:
+        return FF_SWISS;
     case QFont::Monospace:
-    case QFont::TypeWriter: return FF_MODERN;
-    case QFont::Cursive: return FF_SCRIPT;
-    case QFont::Decorative: return FF_DECORATIVE;
-    default: return FF_DONTCARE;
+    case QFont::TypeWriter:
+        return FF_MODERN;
+    case QFont::Cursive:
+        return FF_SCRIPT;
+    case QFont::Decorative:
+        return FF_DECORATIVE;
+    default:
+        return FF_DONTCARE;
     }
 }
 
@@ -106,11 +118,16 @@ QFont FontFromLogFont(const LogFont& record)
     font.setUnderline(record.lfUnderline != 0);
     font.setStrikeOut(record.lfStrikeOut != 0);
     switch (record.lfQuality) {
-    case NONANTIALIASED_QUALITY: font.setStyleStrategy(QFont::NoAntialias); break;
+    case NONANTIALIASED_QUALITY:
+        font.setStyleStrategy(QFont::NoAntialias);
+        break;
     case ANTIALIASED_QUALITY:
     case CLEARTYPE_QUALITY:
-    case CLEARTYPE_NATURAL_QUALITY: font.setStyleStrategy(QFont::PreferAntialias); break;
-    default: break;
+    case CLEARTYPE_NATURAL_QUALITY:
+        font.setStyleStrategy(QFont::PreferAntialias);
+        break;
+    default:
+        break;
     }
 
     if (record.lfHeight < 0) {

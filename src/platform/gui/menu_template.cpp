@@ -50,8 +50,7 @@ private:
         if (!m_in.AcceptKeyword("MENU"))
             return m_in.Fail("expected MENU after the menu id");
         while (m_in.AcceptKeyword("DISCARDABLE") || m_in.AcceptKeyword("PRELOAD") || m_in.AcceptKeyword("MOVEABLE") ||
-               m_in.AcceptKeyword("PURE") || m_in.AcceptKeyword("LOADONCALL")) {
-        }
+               m_in.AcceptKeyword("PURE") || m_in.AcceptKeyword("LOADONCALL")) {}
         return true;
     }
 

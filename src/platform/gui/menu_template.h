@@ -25,8 +25,8 @@ struct MenuItem {
     int id = 0;       // command id; 0 for separators and pop-ups
     bool separator = false;
     bool checked = false;
-    bool grayed = false;   // GRAYED and INACTIVE: shown but not selectable
-    bool breakBefore = false; // MENUBREAK / MENUBARBREAK: a new column
+    bool grayed = false;         // GRAYED and INACTIVE: shown but not selectable
+    bool breakBefore = false;    // MENUBREAK / MENUBARBREAK: a new column
     std::vector<MenuItem> items; // the items of a POPUP
     bool popup = false;
 };

@@ -17,12 +17,26 @@ constexpr std::int64_t kMaxValue = (std::int64_t{1} << 32) - 1;
 constexpr int kMaxNesting = 32;
 
 constexpr std::array<std::pair<std::string_view, std::int64_t>, 10> kPredefinedIds = {{
-    {"IDOK", 1}, {"IDCANCEL", 2}, {"IDABORT", 3}, {"IDRETRY", 4}, {"IDIGNORE", 5},
-    {"IDYES", 6}, {"IDNO", 7}, {"IDCLOSE", 8}, {"IDHELP", 9}, {"IDC_STATIC", -1},
+    {"IDOK", 1},
+    {"IDCANCEL", 2},
+    {"IDABORT", 3},
+    {"IDRETRY", 4},
+    {"IDIGNORE", 5},
+    {"IDYES", 6},
+    {"IDNO", 7},
+    {"IDCLOSE", 8},
+    {"IDHELP", 9},
+    {"IDC_STATIC", -1},
 }};
 
-bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsNameStart(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsNameChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
@@ -149,7 +163,8 @@ Token Lexer::ReadNumber()
         }
     }
     // C-style suffixes of the resource headers: 10L, 0x10UL.
-    for (int i = 0; i < 2 && m_pos < m_text.size() && std::string_view("LlUu").find(m_text[m_pos]) != std::string_view::npos; ++i)
+    for (int i = 0;
+         i < 2 && m_pos < m_text.size() && std::string_view("LlUu").find(m_text[m_pos]) != std::string_view::npos; ++i)
         ++m_pos;
     if (digits == 0 || (m_pos < m_text.size() && IsNameChar(m_text[m_pos]))) {
         token.kind = TokenKind::Invalid;
@@ -186,12 +201,24 @@ Token Lexer::ReadString()
         if (c == '\\' && m_pos < m_text.size()) {
             const char e = m_text[m_pos];
             switch (e) {
-            case 'n': token.text += '\n'; break;
-            case 't': token.text += '\t'; break;
-            case 'r': token.text += '\r'; break;
-            case '\\': token.text += '\\'; break;
-            case '"': token.text += '"'; break;
-            default: token.text += '\\'; continue; // kept as written
+            case 'n':
+                token.text += '\n';
+                break;
+            case 't':
+                token.text += '\t';
+                break;
+            case 'r':
+                token.text += '\r';
+                break;
+            case '\\':
+                token.text += '\\';
+                break;
+            case '"':
+                token.text += '"';
+                break;
+            default:
+                token.text += '\\';
+                continue; // kept as written
             }
             ++m_pos;
             continue;

@@ -157,7 +157,9 @@ QWidget* CreateStatic(const ControlCreation& creation)
     case SS_ETCHEDVERT:
     case SS_ETCHEDFRAME: {
         auto* frame = new QFrame(&parent);
-        frame->setFrameShape(kind == SS_ETCHEDHORZ ? QFrame::HLine : kind == SS_ETCHEDVERT ? QFrame::VLine : QFrame::Box);
+        frame->setFrameShape(kind == SS_ETCHEDHORZ   ? QFrame::HLine
+                             : kind == SS_ETCHEDVERT ? QFrame::VLine
+                                                     : QFrame::Box);
         frame->setFrameShadow(QFrame::Sunken);
         return frame;
     }
@@ -172,7 +174,9 @@ QWidget* CreateStatic(const ControlCreation& creation)
     default: {
         auto* label = new QLabel(Text(control), &parent);
         label->setTextFormat(Qt::PlainText);
-        Qt::Alignment alignment = kind == SS_CENTER ? Qt::AlignHCenter : kind == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
+        Qt::Alignment alignment = kind == SS_CENTER  ? Qt::AlignHCenter
+                                  : kind == SS_RIGHT ? Qt::AlignRight
+                                                     : Qt::AlignLeft;
         alignment |= (control.style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
         label->setAlignment(alignment);
         label->setWordWrap(kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT);
@@ -184,7 +188,7 @@ QWidget* CreateStatic(const ControlCreation& creation)
 
 QWidget* CreateEdit(const DialogControl& control, QWidget& parent)
 {
-    const Qt::Alignment across = (control.style & ES_CENTER) ? Qt::AlignHCenter
+    const Qt::Alignment across = (control.style & ES_CENTER)  ? Qt::AlignHCenter
                                  : (control.style & ES_RIGHT) ? Qt::AlignRight
                                                               : Qt::AlignLeft;
     if (control.style & ES_MULTILINE) {
@@ -193,7 +197,8 @@ QWidget* CreateEdit(const DialogControl& control, QWidget& parent)
         const bool scrollsAcross = (control.style & (ES_AUTOHSCROLL | WS_HSCROLL)) != 0;
         edit->setLineWrapMode(scrollsAcross ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
         edit->setVerticalScrollBarPolicy((control.style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-        edit->setHorizontalScrollBarPolicy((control.style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        edit->setHorizontalScrollBarPolicy((control.style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                                        : Qt::ScrollBarAlwaysOff);
         ApplyFrame(*edit, control);
         return edit;
     }
@@ -236,8 +241,8 @@ QWidget* CreateListBox(const DialogControl& control, QWidget& parent)
 
 QWidget* CreateListView(const DialogControl& control, QWidget& parent)
 {
-    const auto selection = (control.style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
-                                                           : QAbstractItemView::ExtendedSelection;
+    const auto selection =
+        (control.style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection;
     if ((control.style & 0x3) == LVS_REPORT) {
         auto* report = new QTreeWidget(&parent);
         report->setRootIsDecorated(false);

@@ -7,7 +7,11 @@
 namespace platform::gui {
 namespace {
 
-#define QX4_STYLE(name) std::pair<std::string_view, std::uint32_t>{#name, name}
+#define QX4_STYLE(name)                                                                                                \
+    std::pair<std::string_view, std::uint32_t>                                                                         \
+    {                                                                                                                  \
+#name, name                                                                                                    \
+    }
 constexpr std::array kStyleNames = {
     QX4_STYLE(WS_OVERLAPPED),
     QX4_STYLE(WS_TABSTOP),
@@ -173,8 +177,8 @@ constexpr std::array kStyleNames = {
 
 std::optional<std::uint32_t> StyleFlagValue(std::string_view name)
 {
-    const auto found = std::find_if(kStyleNames.begin(), kStyleNames.end(),
-                                    [&](const auto& entry) { return entry.first == name; });
+    const auto found =
+        std::find_if(kStyleNames.begin(), kStyleNames.end(), [&](const auto& entry) { return entry.first == name; });
     if (found == kStyleNames.end())
         return std::nullopt;
     return found->second;

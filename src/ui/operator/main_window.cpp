@@ -12,8 +12,7 @@
 void RunMainWindow(const GuiServices& /*services*/)
 {
     QDialog window;
-    window.setWindowTitle(
-        QString::fromUtf8(kProductTitle.data(), static_cast<qsizetype>(kProductTitle.size())));
+    window.setWindowTitle(QString::fromUtf8(kProductTitle.data(), static_cast<qsizetype>(kProductTitle.size())));
     window.resize(800, 600);
     if (AutoCloseDelayMs()) {
         // Unattended runs learn here that start-up is over and the window is up.

@@ -3,8 +3,8 @@
 #include "support/temp_dir.h"
 #include "window_test_support.h"
 
-#include <QMouseEvent>
 #include <QApplication>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,10 +16,7 @@ class AboutBox : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_resources.IsLoaded()) << m_resources.ErrorText(); }
 
-    void WriteVersionIni(const std::string& content)
-    {
-        std::ofstream(m_folder.Path() / "version.ini") << content;
-    }
+    void WriteVersionIni(const std::string& content) { std::ofstream(m_folder.Path() / "version.ini") << content; }
 
     windowtest::LanguageResources m_resources;
     testsupport::TempDir m_folder;
@@ -84,8 +81,7 @@ TEST_F(AboutBox, LinkRowsOpenTheirTargets)
         const QPointF inside(label->width() / 2.0, label->height() / 2.0);
         QMouseEvent press(QEvent::MouseButtonPress, inside, inside, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(label, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, inside, inside, Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, inside, inside, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(label, &release);
     }
     EXPECT_EQ(opened, (std::vector<std::string>{about.webLink, about.mailLink}));

@@ -1,7 +1,7 @@
 #include "app/ui/b_dialog.h"
 
-#include "platform/gui/dpi_scaler.h"
 #include "app/ui/dialog_background.h"
+#include "platform/gui/dpi_scaler.h"
 #include "platform/gui/draw_edge.h"
 #include "support/key_press.h"
 #include "window_test_support.h"
@@ -136,7 +136,8 @@ TEST_F(DialogBase, BitmapSizesFollowTheWindow)
     // Factors that give no usable size keep the bitmap as loaded.
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float infinity = std::numeric_limits<float>::infinity();
-    const std::pair<float, float> unusable[] = {{0.0f, 1.0f}, {1.0f, -2.0f}, {nan, 1.0f}, {1.0f, infinity}, {1e9f, 1.0f}};
+    const std::pair<float, float> unusable[] = {
+        {0.0f, 1.0f}, {1.0f, -2.0f}, {nan, 1.0f}, {1.0f, infinity}, {1e9f, 1.0f}};
     for (const auto& [x, y] : unusable) {
         EXPECT_EQ(dialog.SetBackgroundBitmapScaled(kBackground, x, y), 0) << x << " " << y;
         EXPECT_EQ(dialog.GetBackgroundBitmap().size(), QSize(40, 30)) << x << " " << y;
@@ -160,7 +161,11 @@ TEST_F(DialogBase, TemplateRelayoutAtTheDesignResolution)
 {
     // The template says 8 points; on a 120 DPI screen the dialog is made with 13
     // pixels and re-laid out with the 11 of 96 DPI.
-    const auto at = [](int dpi) { return [dpi] { return std::optional<ScreenDpi>(ScreenDpi{dpi, dpi}); }; };
+    const auto at = [](int dpi) {
+        return [dpi] {
+            return std::optional<ScreenDpi>(ScreenDpi{dpi, dpi});
+        };
+    };
     SampleDialog scaled(false, true);
     scaled.SetScreenDpiSource(at(120));
     ASSERT_TRUE(scaled.Create(kSample));

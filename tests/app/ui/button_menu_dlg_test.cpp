@@ -58,7 +58,8 @@ protected:
 
     int Run(CButtonMenuDlg& menu, const std::function<void()>& script)
     {
-        return windowtest::RunModalScript(menu, [&] { return menu.DoModal(); }, script);
+        return windowtest::RunModalScript(
+            menu, [&] { return menu.DoModal(); }, script);
     }
 
     windowtest::LanguageResources m_resources;
@@ -218,8 +219,8 @@ TEST_F(ButtonMenu, SlotsSortRightClicksAndTheTwentyItemLimit)
     ASSERT_TRUE(menu.Create(kButtonMenuTemplate));
     CVexButton& second = menu.ItemButton(1);
     const QPointF inside(5, 5);
-    QMouseEvent release(QEvent::MouseButtonRelease, inside, second.mapToGlobal(inside), Qt::RightButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, second.mapToGlobal(inside), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(&second, &release);
     EXPECT_EQ(rightClicks, (std::vector<std::pair<int, int>>{{1, 3}}));
     EXPECT_EQ(seenValue, 77);
@@ -242,8 +243,8 @@ TEST_F(ButtonMenu, Screenshot)
     column.SetLayout(false, true, true, true, false, false, false);
     ASSERT_TRUE(column.Create(kButtonMenuTemplate));
     column.show();
-    EXPECT_TRUE(column.grab().toImage().save(
-        QString::fromStdString(windowtest::ScreenshotPath("button_menu_vertical.png"))));
+    EXPECT_TRUE(
+        column.grab().toImage().save(QString::fromStdString(windowtest::ScreenshotPath("button_menu_vertical.png"))));
 }
 
 } // namespace

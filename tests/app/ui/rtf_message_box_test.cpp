@@ -93,9 +93,9 @@ TEST(MessageRtf, FontSizeFollowsTheMaximumWidth)
         const char* face;
         int halfPoints;
     } cases[] = {
-        {-1, "Tahoma", 20}, {0, "Tahoma", 20}, {121, "Tahoma", 20}, {5000, "Tahoma", 20},
-        {120, "Tahoma", 18}, {101, "Tahoma", 18}, {100, "Tahoma", 16}, {81, "Tahoma", 16},
-        {80, "Tahoma", 14}, {71, "Tahoma", 14}, {70, "Small Fonts", 14}, {1, "Small Fonts", 14},
+        {-1, "Tahoma", 20},  {0, "Tahoma", 20},   {121, "Tahoma", 20},     {5000, "Tahoma", 20},
+        {120, "Tahoma", 18}, {101, "Tahoma", 18}, {100, "Tahoma", 16},     {81, "Tahoma", 16},
+        {80, "Tahoma", 14},  {71, "Tahoma", 14},  {70, "Small Fonts", 14}, {1, "Small Fonts", 14},
     };
     for (const auto& c : cases) {
         const MessageTextFont font = MessageTextFontForWidth(c.maxWidth, "Tahoma");
@@ -109,8 +109,8 @@ TEST(MessageRtf, FontSizeFollowsTheMaximumWidth)
 void ReleaseLeftButton(QWidget& target)
 {
     const QPointF inside(2, 2);
-    QMouseEvent release(QEvent::MouseButtonRelease, inside, target.mapToGlobal(inside), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, target.mapToGlobal(inside), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(&target, &release);
 }
 
@@ -224,9 +224,9 @@ TEST_F(MessageBoxWindow, BoxWithoutButtonsEndsOnAClickOrWhenAnotherWindowIsActiv
     // A click inside ends it with the default id, which it does not have. The
     // pointer is over the box (centred on the screen) as the user clicks.
     QCursor::setPos(QApplication::primaryScreen()->availableGeometry().center());
-    const int clickedInside = WithModalBox(
-        [] { return RtfMessageBox("Busy", "", MB_NOBUTTONS_CLOSEONDEACTIVATE); },
-        [](CVexTcxMsgBox& box) { ReleaseLeftButton(*box.TextControl()->viewport()); });
+    const int clickedInside =
+        WithModalBox([] { return RtfMessageBox("Busy", "", MB_NOBUTTONS_CLOSEONDEACTIVATE); },
+                     [](CVexTcxMsgBox& box) { ReleaseLeftButton(*box.TextControl()->viewport()); });
     EXPECT_EQ(clickedInside, -1);
 
     QWidget other;
@@ -265,8 +265,8 @@ TEST_F(MessageBoxWindow, AutoCloseEndsWithTheFallbackCommand)
     EXPECT_EQ(result, IDOK);
 
     // Yes/No falls back to No.
-    const int question = WithModalBox(
-        [] { return RtfMessageBoxEx("Go on?", "Files", 1, MB_YESNO, nullptr); }, [](CVexTcxMsgBox&) {});
+    const int question =
+        WithModalBox([] { return RtfMessageBoxEx("Go on?", "Files", 1, MB_YESNO, nullptr); }, [](CVexTcxMsgBox&) {});
     EXPECT_EQ(question, IDNO);
 }
 
@@ -308,7 +308,8 @@ TEST_F(MessageBoxWindow, LaysOutTextIconAndCentredButtonRow)
                      const QRect icon = box.IconControl()->geometry();
                      // The text needs no more lines than at half the screen width and is
                      // not wider than that.
-                     EXPECT_LE(box.TextSize().width(), 1 + QApplication::primaryScreen()->availableGeometry().width() / 2);
+                     EXPECT_LE(box.TextSize().width(),
+                               1 + QApplication::primaryScreen()->availableGeometry().width() / 2);
                      EXPECT_GT(text.left(), icon.right());
                      EXPECT_EQ(text.top(), icon.top());
                      // Nothing of the text is cut off.
@@ -316,8 +317,8 @@ TEST_F(MessageBoxWindow, LaysOutTextIconAndCentredButtonRow)
                      // One row of equal buttons, centred below the text.
                      int left = box.width();
                      int right = 0;
-                     for (QAbstractButton* button : {box.ButtonWindow(IDYES), box.ButtonWindow(IDNO),
-                                                     box.ButtonWindow(IDCANCEL)}) {
+                     for (QAbstractButton* button :
+                          {box.ButtonWindow(IDYES), box.ButtonWindow(IDNO), box.ButtonWindow(IDCANCEL)}) {
                          EXPECT_EQ(button->size(), box.RowSize());
                          EXPECT_GT(button->y(), text.bottom());
                          EXPECT_LE(button->geometry().bottom(), box.height());
@@ -343,8 +344,8 @@ TEST_F(MessageBoxWindow, LaysOutTextIconAndCentredButtonRow)
 TEST_F(MessageBoxWindow, StatusBoxOpensModelessAndTakesNewText)
 {
     CVexTcxMsgBox box(nullptr, 1);
-    ASSERT_EQ(RtfStatusBox("\n\nConnecting 10.0.0.1   ...\n", std::nullopt, MB_ICONASTERISK, box, true, false,
-                           0xFFFFFF, 0x006400, "Tahoma"),
+    ASSERT_EQ(RtfStatusBox("\n\nConnecting 10.0.0.1   ...\n", std::nullopt, MB_ICONASTERISK, box, true, false, 0xFFFFFF,
+                           0x006400, "Tahoma"),
               1);
     EXPECT_TRUE(box.isVisible());
     EXPECT_FALSE(box.isModal());
@@ -372,21 +373,22 @@ TEST_F(MessageBoxWindow, StatusBoxOpensModelessAndTakesNewText)
 TEST_F(MessageBoxWindow, SettingsErrorsShowInTheRedErrorBox)
 {
     const SettingsErrorReporter report = GuiErrorReporter();
-    WithModalBox([&report] {
-                     report("Error while loading Resources.so !");
-                     return 0;
-                 },
-                 [](CVexTcxMsgBox& box) {
-                     EXPECT_EQ(box.TextControl()->toPlainText(), "Error while loading Resources.so !");
-                     EXPECT_TRUE(box.windowFlags() & Qt::FramelessWindowHint);
-                     EXPECT_EQ(box.DialogBackColour(), kErrorBackColour);
-                     QTextCursor cursor(box.TextControl()->document());
-                     cursor.setPosition(1);
-                     EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(Qt::white));
-                     ASSERT_EQ(box.Buttons().size(), 1u);
-                     EXPECT_EQ(box.VexButtons().front()->CaptionRecords()[0].mainFace, "Tahoma");
-                     PressKey(box, Qt::Key_Return);
-                 });
+    WithModalBox(
+        [&report] {
+            report("Error while loading Resources.so !");
+            return 0;
+        },
+        [](CVexTcxMsgBox& box) {
+            EXPECT_EQ(box.TextControl()->toPlainText(), "Error while loading Resources.so !");
+            EXPECT_TRUE(box.windowFlags() & Qt::FramelessWindowHint);
+            EXPECT_EQ(box.DialogBackColour(), kErrorBackColour);
+            QTextCursor cursor(box.TextControl()->document());
+            cursor.setPosition(1);
+            EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(Qt::white));
+            ASSERT_EQ(box.Buttons().size(), 1u);
+            EXPECT_EQ(box.VexButtons().front()->CaptionRecords()[0].mainFace, "Tahoma");
+            PressKey(box, Qt::Key_Return);
+        });
 
     // A report from a worker thread opens the box on the UI thread.
     WithModalBox(

@@ -1,10 +1,10 @@
 #include "app/ui/string_edit_dlg.h"
 
+#include "controls/lists/focus_edit_ex_ctrl.h"
+#include "modal_script.h"
 #include "platform/gui/dpi_scaler.h"
 #include "support/key_press.h"
 #include "util/text_transform.h"
-#include "controls/lists/focus_edit_ex_ctrl.h"
-#include "modal_script.h"
 #include "window_test_support.h"
 
 #include <QApplication>
@@ -30,27 +30,29 @@ protected:
 TEST_F(StringEdit, RowsFilterAndLimitTheirEdits)
 {
     CStringEditDlg dialog;
-    dialog.SetInitData("Remote Control", {{"Number:", "", 40, "0123456789", "", false},
-                                          {"Name:", "Studio", 40, "", "", false}});
-    const int result = windowtest::RunModalScript(dialog, [&] { return dialog.DoModal(); }, [&] {
-        CFocusEditExCtrl* number = dialog.GetEdit(0);
-        CFocusEditExCtrl* name = dialog.GetEdit(1);
-        ASSERT_TRUE(number && name);
-        EXPECT_EQ(dialog.focusWidget(), number) << "the first edit has the focus";
-        TypeText(*number, "08a9-b1");
-        QGuiApplication::clipboard()->setText("x2y3");
-        PressKey(*number, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(number->text(), "089123") << "letters are refused, typed or pasted";
+    dialog.SetInitData("Remote Control",
+                       {{"Number:", "", 40, "0123456789", "", false}, {"Name:", "Studio", 40, "", "", false}});
+    const int result = windowtest::RunModalScript(
+        dialog, [&] { return dialog.DoModal(); },
+        [&] {
+            CFocusEditExCtrl* number = dialog.GetEdit(0);
+            CFocusEditExCtrl* name = dialog.GetEdit(1);
+            ASSERT_TRUE(number && name);
+            EXPECT_EQ(dialog.focusWidget(), number) << "the first edit has the focus";
+            TypeText(*number, "08a9-b1");
+            QGuiApplication::clipboard()->setText("x2y3");
+            PressKey(*number, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(number->text(), "089123") << "letters are refused, typed or pasted";
 
-        name->clear();
-        TypeText(*name, QString(41, QChar('w')));
-        EXPECT_EQ(name->text().size(), 40) << "no 41st character";
+            name->clear();
+            TypeText(*name, QString(41, QChar('w')));
+            EXPECT_EQ(name->text().size(), 40) << "no 41st character";
 
-        // Enter runs OK even while the Cancel button has the focus.
-        QWidget* cancel = dialog.GetDlgItem(IDCANCEL);
-        ASSERT_NE(cancel, nullptr);
-        PressKey(*cancel, Qt::Key_Return);
-    });
+            // Enter runs OK even while the Cancel button has the focus.
+            QWidget* cancel = dialog.GetDlgItem(IDCANCEL);
+            ASSERT_NE(cancel, nullptr);
+            PressKey(*cancel, Qt::Key_Return);
+        });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(dialog.GetString(0), "089123");
     EXPECT_EQ(dialog.GetString(1), std::string(40, 'w'));
@@ -62,10 +64,12 @@ TEST_F(StringEdit, CancelKeepsTheInitialTexts)
 {
     CStringEditDlg dialog;
     dialog.SetInitData("Preset", {{"Name:", "Morning show", 20, "", "", false}});
-    const int result = windowtest::RunModalScript(dialog, [&] { return dialog.DoModal(); }, [&] {
-        TypeText(*dialog.GetEdit(0), "X");
-        PressKey(*dialog.GetEdit(0), Qt::Key_Escape);
-    });
+    const int result = windowtest::RunModalScript(
+        dialog, [&] { return dialog.DoModal(); },
+        [&] {
+            TypeText(*dialog.GetEdit(0), "X");
+            PressKey(*dialog.GetEdit(0), Qt::Key_Escape);
+        });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(dialog.GetString(0), "Morning show");
 }
@@ -95,14 +99,16 @@ TEST_F(StringEdit, PasswordCheck)
         dialog.SetSingleField("Access", "Password:", "secret", 20, "", true, true);
         dialog.SetPasswordReferences(c.transformedReference, c.alternativeReference);
         const windowtest::PopupReader reader(&dialog);
-        const int result = windowtest::RunModalScript(dialog, [&] { return dialog.DoModal(); }, [&] {
-            CFocusEditExCtrl* field = dialog.GetEdit(0);
-            ASSERT_NE(field, nullptr);
-            EXPECT_EQ(field->text(), "") << "the expected password is never shown";
-            EXPECT_EQ(field->echoMode(), QLineEdit::Password);
-            field->setText(QString::fromUtf8(c.entered));
-            PressKey(*field, Qt::Key_Enter, Qt::KeypadModifier);
-        });
+        const int result = windowtest::RunModalScript(
+            dialog, [&] { return dialog.DoModal(); },
+            [&] {
+                CFocusEditExCtrl* field = dialog.GetEdit(0);
+                ASSERT_NE(field, nullptr);
+                EXPECT_EQ(field->text(), "") << "the expected password is never shown";
+                EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+                field->setText(QString::fromUtf8(c.entered));
+                PressKey(*field, Qt::Key_Enter, Qt::KeypadModifier);
+            });
         const windowtest::PopupTexts& popup = reader.Texts();
         EXPECT_EQ(result, c.accepted ? IDOK : IDCANCEL) << c.entered;
         EXPECT_EQ(popup.seen, !c.accepted) << c.entered;
@@ -116,12 +122,14 @@ TEST_F(StringEdit, PasswordCheck)
 TEST_F(StringEdit, RowsAndButtonsArePlacedFromTheTextLengths)
 {
     for (const int dpi : {96, 144}) {
-        auto px = [dpi](int length) { return MulDiv(length, dpi, 96); };
+        auto px = [dpi](int length) {
+            return MulDiv(length, dpi, 96);
+        };
         CStringEditDlg dialog;
         dialog.SetScreenDpiSource([dpi]() -> std::optional<ScreenDpi> { return ScreenDpi{dpi, dpi}; });
         // Label column 10 x 6 ("Number"), field column 10 x 22 (the trailing text).
-        dialog.SetInitData("Numbers", {{"Number", "1", 12, "", "digits and a leading +", false},
-                                       {"Name", "", 8, "", "", false}});
+        dialog.SetInitData("Numbers",
+                           {{"Number", "1", 12, "", "digits and a leading +", false}, {"Name", "", 8, "", "", false}});
         ASSERT_TRUE(dialog.Create(kStringEditTemplate));
         const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
         ASSERT_EQ(labels.size(), 3);

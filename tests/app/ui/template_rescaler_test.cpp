@@ -50,8 +50,7 @@ TEST_F(TemplateRelayout, OnlyScreensMoreThanOneDotAwayFromTheDesignAreRelaidOut)
     for (const Case& c : cases) {
         CTemplateRescaler rescaler;
         CDpiScaler screen(true, c.dpi, c.dpi);
-        EXPECT_EQ(rescaler.RescaleIfNeeded(m_resources.Library(), &m_dialog, kSample, 96.0, screen), c.relaid)
-            << c.dpi;
+        EXPECT_EQ(rescaler.RescaleIfNeeded(m_resources.Library(), &m_dialog, kSample, 96.0, screen), c.relaid) << c.dpi;
         EXPECT_EQ(rescaler.IsActive(), c.relaid) << c.dpi;
     }
 }

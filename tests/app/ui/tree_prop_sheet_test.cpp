@@ -62,8 +62,7 @@ class TreeSheet : public ::testing::Test {
 protected:
     TreeSheet()
     {
-        for (const char* title :
-             {"System Settings::Directory Numbers", "System Settings::Lines", "Audio", "A\\::B"})
+        for (const char* title : {"System Settings::Directory Numbers", "System Settings::Lines", "Audio", "A\\::B"})
             m_pages.push_back(std::make_unique<SamplePage>(title));
     }
 

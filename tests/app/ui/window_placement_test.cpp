@@ -52,7 +52,8 @@ TEST(WindowPlacement, ChildClipLeavesTheChildUnpainted)
 
 TEST(WindowPlacement, PaddedMetricsAndTheShadowClass)
 {
-    EXPECT_EQ(GetSystemMetricPadded(SM_CXFIXEDFRAME), GetSystemMetrics(SM_CXPADDEDBORDER) + GetSystemMetrics(SM_CXBORDER));
+    EXPECT_EQ(GetSystemMetricPadded(SM_CXFIXEDFRAME),
+              GetSystemMetrics(SM_CXPADDEDBORDER) + GetSystemMetrics(SM_CXBORDER));
     EXPECT_EQ(GetSystemMetricPadded(SM_CYCAPTION),
               GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CXPADDEDBORDER) + GetSystemMetrics(SM_CXBORDER));
     EXPECT_EQ(GetSystemMetricPadded(SM_CXVSCROLL), GetSystemMetrics(SM_CXVSCROLL));

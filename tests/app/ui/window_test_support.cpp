@@ -43,8 +43,7 @@ public:
     }
 };
 
-[[maybe_unused]] ::testing::Environment* const kProgramFonts =
-    ::testing::AddGlobalTestEnvironment(new ProgramFonts);
+[[maybe_unused]] ::testing::Environment* const kProgramFonts = ::testing::AddGlobalTestEnvironment(new ProgramFonts);
 
 } // namespace
 

@@ -86,8 +86,8 @@ QImage InlineIcons()
     painter.drawRoundedRect(QRectF(16 + 2, 5, 12, 6), 3, 3);
     painter.setBrush(QColor(40, 60, 200));
     QPainterPath speaker;
-    speaker.addPolygon(QPolygonF({QPointF(34, 6), QPointF(38, 6), QPointF(43, 2), QPointF(43, 14), QPointF(38, 10),
-                                  QPointF(34, 10)}));
+    speaker.addPolygon(
+        QPolygonF({QPointF(34, 6), QPointF(38, 6), QPointF(43, 2), QPointF(43, 14), QPointF(38, 10), QPointF(34, 10)}));
     painter.drawPath(speaker);
     return strip;
 }
@@ -96,7 +96,8 @@ CVexButton* AddButton(QWidget& panel, std::vector<std::unique_ptr<QWidget>>& own
 {
     auto button = std::make_unique<CVexButton>(&panel);
     button->setGeometry(10 + column * (kCellWidth + 10), 10 + row * (kCellHeight + 10), kCellWidth, kCellHeight);
-    EXPECT_TRUE(button->LoadImageStrip(ButtonFaces(), QImage(), kCellWidth, kCellHeight, platform::gui::RGB(246, 246, 246)));
+    EXPECT_TRUE(
+        button->LoadImageStrip(ButtonFaces(), QImage(), kCellWidth, kCellHeight, platform::gui::RGB(246, 246, 246)));
     button->SetImageIndices(0, 1, 3, 2, 4, 5);
     CVexButton* raw = button.get();
     owned.push_back(std::move(button));
@@ -141,8 +142,8 @@ TEST(ButtonPictures, PanelOfButtonsAndLeds)
     withImages->SetOverlayImageList(icons);
     withImages->SetText("2\t\a0Call\tTahoma\t-12\t700\t0\v");
     AddButton(panel, owned, 1, 2)->SetText("3\tMic \a006C on\tTahoma\t-12\t400\t0\tWingdings\t-16\t400\v");
-    AddButton(panel, owned, 2, 2)->SetText(
-        "4\t\a006CLine\tStudio\tTahoma\tTahoma\t-12\t700\t-11\t400\t0\tWingdings\t-14\t400\v");
+    AddButton(panel, owned, 2, 2)
+        ->SetText("4\t\a006CLine\tStudio\tTahoma\tTahoma\t-12\t700\t-11\t400\t0\tWingdings\t-14\t400\v");
     CVexButton* disabledImages = AddButton(panel, owned, 3, 2);
     disabledImages->SetOverlayImageList(icons);
     disabledImages->SetText("2\tHang up\a1\tTahoma\t-12\t700\t0\v");
@@ -153,7 +154,8 @@ TEST(ButtonPictures, PanelOfButtonsAndLeds)
     for (int state = 0; state < 4; ++state) {
         auto led = std::make_unique<CVexLed>(&panel);
         led->setGeometry(10 + state * 40, 10 + 3 * (kCellHeight + 10) + 10, ledCell, ledCell);
-        ASSERT_TRUE(led->LoadImageStrip(LedFaces(ledCell), QImage(), ledCell, ledCell, platform::gui::RGB(246, 246, 246)));
+        ASSERT_TRUE(
+            led->LoadImageStrip(LedFaces(ledCell), QImage(), ledCell, ledCell, platform::gui::RGB(246, 246, 246)));
         led->SetImageIndices(0, 1, 1, -1, 3, 2);
         if (state == 2) {
             led->SetState(1);
@@ -165,7 +167,8 @@ TEST(ButtonPictures, PanelOfButtonsAndLeds)
     }
     auto multi = std::make_unique<CVexMultiLed>(&panel);
     multi->setGeometry(10 + 4 * 40, 10 + 3 * (kCellHeight + 10) + 10, ledCell, ledCell);
-    ASSERT_TRUE(multi->LoadImageStrip(LedFaces(ledCell), QImage(), ledCell, ledCell, platform::gui::RGB(246, 246, 246)));
+    ASSERT_TRUE(
+        multi->LoadImageStrip(LedFaces(ledCell), QImage(), ledCell, ledCell, platform::gui::RGB(246, 246, 246)));
     multi->SetImageIndex(2);
     owned.push_back(std::move(multi));
 

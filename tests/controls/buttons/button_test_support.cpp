@@ -69,8 +69,7 @@ std::string SaveScreenshot(QWidget& widget, const std::string& name)
     return path.toStdString();
 }
 
-void RecordingCanvas::Text(const QFont& font, std::string_view text, const QRect& rect, unsigned format,
-                           bool embossed)
+void RecordingCanvas::Text(const QFont& font, std::string_view text, const QRect& rect, unsigned format, bool embossed)
 {
     items.push_back({DrawnItem::Text, std::string(text), rect, format, embossed, font.pixelSize(), font.weight(),
                      font.family().toStdString(), -1});

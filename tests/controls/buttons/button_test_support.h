@@ -33,7 +33,7 @@ std::string SaveScreenshot(QWidget& widget, const std::string& name);
 struct DrawnItem {
     enum Kind { Text, DisabledText, Image } kind = Text;
     std::string text;
-    QRect rect;        // Text: the rectangle; DisabledText, Image: the top left in rect's corner
+    QRect rect; // Text: the rectangle; DisabledText, Image: the top left in rect's corner
     unsigned format = 0;
     bool embossed = false;
     int pixelSize = 0; // of the font

@@ -17,9 +17,7 @@ class CaptionFonts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetFontFamilySource([] {
-            return std::vector<InstalledFontFamily>{{"Tahoma", false}, {"Wingdings", true}};
-        });
+        SetFontFamilySource([] { return std::vector<InstalledFontFamily>{{"Tahoma", false}, {"Wingdings", true}}; });
     }
     void TearDown() override { SetFontFamilySource({}); }
 };
@@ -169,13 +167,13 @@ TEST(CaptionLine, BadLinesFailWithFontsReset)
     const Case cases[] = {
         {"", -1},
         {"0", -1},
-        {"0\t", -1},                                 // no text field inside the line
-        {"0\tText", -1},                             // text not ended by a TAB
-        {"0\tText\tTahoma", 1},                      // face not ended
-        {"0\tText\tTahoma\t", 1},                    // no numbers
-        {"0\tText\tTahoma\tx\t400\t0", 1},           // height not a number
-        {"1\tA\tB\tTahoma\tTahoma\t-12\t400\t-10", 2}, // type 1 lacks values
-        {"3\tA\tTahoma\t-12\t400\t0\v", 1},          // type 3 without symbol fields
+        {"0\t", -1},                                     // no text field inside the line
+        {"0\tText", -1},                                 // text not ended by a TAB
+        {"0\tText\tTahoma", 1},                          // face not ended
+        {"0\tText\tTahoma\t", 1},                        // no numbers
+        {"0\tText\tTahoma\tx\t400\t0", 1},               // height not a number
+        {"1\tA\tB\tTahoma\tTahoma\t-12\t400\t-10", 2},   // type 1 lacks values
+        {"3\tA\tTahoma\t-12\t400\t0\v", 1},              // type 3 without symbol fields
         {"3\tA\tTahoma\t-12\t400\t0\tWebDings\t-18", 1}, // symbol weight missing
         {"4\tA\tB\tTahoma\tTahoma\t-12\t400\t-10\t400\t0", 2},
     };
@@ -249,10 +247,9 @@ TEST(CaptionText, PlainTextsFillBothRecords)
         int lineCount;
     };
     const Case cases[] = {
-        {"CALL", "CALL", "", 1},
-        {"LINE\nONE", "LINE", "ONE", 2},
-        {"\nLEAD", "\nLEAD", "", 1},            // a line feed at index 0 does not split
-        {"\vPLAIN", "\vPLAIN", "", 1},          // character 11 only at index 0: plain text
+        {"CALL", "CALL", "", 1},       {"LINE\nONE", "LINE", "ONE", 2},
+        {"\nLEAD", "\nLEAD", "", 1},   // a line feed at index 0 does not split
+        {"\vPLAIN", "\vPLAIN", "", 1}, // character 11 only at index 0: plain text
         {"A\nB\nC", "A", "B\nC", 2},
     };
     for (const Case& c : cases) {
@@ -363,8 +360,8 @@ TEST(CaptionText, FormatWithTextsReplacesEveryRecordsTexts)
     // A format that needs more than the one text leaves the text as it was.
     EXPECT_EQ(CCaptionDescriber::FormatWithTextFormats(pairTemplate, "%s %d", "", false, false),
               "0\tX\tTahoma\t-13\t900\t5\v");
-    EXPECT_EQ(CCaptionDescriber::FormatWithTextFormats(
-                  "1\tM\tS\tTahoma\tTahoma\t-12\t400\t-10\t400\t0\v", "%s!", "", false, false),
+    EXPECT_EQ(CCaptionDescriber::FormatWithTextFormats("1\tM\tS\tTahoma\tTahoma\t-12\t400\t-10\t400\t0\v", "%s!", "",
+                                                       false, false),
               "1\tM!\t\tTahoma\tTahoma\t-12\t400\t-10\t400\t0\v");
 }
 
@@ -377,7 +374,8 @@ TEST_F(CaptionFonts, DisplayTextFitsTheBuffer)
     ASSERT_TRUE(record.GetDisplayText(out, 100, false));
     EXPECT_EQ(out, record.mainText);
     ASSERT_TRUE(record.GetDisplayText(out, 100, true));
-    EXPECT_EQ(out, "AB\xE2\x87\xA9" "C\xF0\x9F\x98\x80");
+    EXPECT_EQ(out, "AB\xE2\x87\xA9"
+                   "C\xF0\x9F\x98\x80");
     ASSERT_TRUE(record.GetDisplayText(out, 3, false));
     EXPECT_EQ(out, "AB");
     ASSERT_TRUE(record.GetDisplayText(out, 6, false)); // 5 units: the pair does not fit whole

@@ -161,7 +161,8 @@ TEST(CaptionLayout, ShrinkingFromALargeHeightFindsTheSameHeight)
         int expected = start;
         do {
             expected += expected < 0 ? 1 : -1;
-        } while (expected != 0 && captions::TextWidth(captions::MakeFont(expected, 700, 1, "Tahoma"), line) + 10 > width);
+        } while (expected != 0 &&
+                 captions::TextWidth(captions::MakeFont(expected, 700, 1, "Tahoma"), line) + 10 > width);
         const FittedLine fitted = FitLineByShrinking(line, start, 400, 1, "Tahoma", 700, 10, width);
         EXPECT_EQ(fitted.height, expected);
         EXPECT_EQ(fitted.text, line);
@@ -186,12 +187,8 @@ TEST(CaptionLayout, LinesOfARecord)
         std::vector<std::string> lines;
     };
     const std::vector<Case> cases = {
-        {"A\nB\nC", "", 3, {"A", "B", "C"}},
-        {"A\nB\nC", "", 2, {"A", "B\nC"}},
-        {"A\nB", "", 3, {"A", "B", ""}},
-        {"Main", "Sub", 2, {"Main", "Sub"}},
-        {"A\nB\nC\nD", "", 5, {"A", "B", "C\nD"}},
-        {"One", "", 0, {"One"}},
+        {"A\nB\nC", "", 3, {"A", "B", "C"}}, {"A\nB\nC", "", 2, {"A", "B\nC"}},         {"A\nB", "", 3, {"A", "B", ""}},
+        {"Main", "Sub", 2, {"Main", "Sub"}}, {"A\nB\nC\nD", "", 5, {"A", "B", "C\nD"}}, {"One", "", 0, {"One"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.main);
@@ -332,9 +329,9 @@ TEST(CaptionLayout, ClampRectInside)
         QRect expected;
     };
     const std::vector<Case> cases = {
-        {QRect(10, 10, 20, 20), QRect(10, 10, 20, 20)},  // inside: unchanged
-        {QRect(-5, 0, 30, 10), QRect(2, 2, 23, 8)},      // left and top at or past the edge
-        {QRect(80, 40, 20, 10), QRect(80, 40, 18, 8)},   // right and bottom reach the edge
+        {QRect(10, 10, 20, 20), QRect(10, 10, 20, 20)}, // inside: unchanged
+        {QRect(-5, 0, 30, 10), QRect(2, 2, 23, 8)},     // left and top at or past the edge
+        {QRect(80, 40, 20, 10), QRect(80, 40, 18, 8)},  // right and bottom reach the edge
         {QRect(-10, -10, 200, 100), QRect(2, 2, 96, 46)},
     };
     for (const Case& c : cases)

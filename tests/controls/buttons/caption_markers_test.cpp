@@ -28,9 +28,9 @@ TEST(CaptionMarkers, ImageMarkers)
     const std::vector<Case> cases = {
         {"\a1CALL", "CALL", {{0, 1}}},
         {"A\a1B\a2C", "ABC", {{1, 1}, {2, 2}}},
-        {"END\a", "END", {}},                       // a marker at the end is removed
-        {"\xC3\xA4\a9x", "\xC3\xA4x", {{1, 9}}},    // positions count UTF-16 units
-        {"\a/", "", {{0, -1}}},                     // below 0: kept, draws no image
+        {"END\a", "END", {}},                               // a marker at the end is removed
+        {"\xC3\xA4\a9x", "\xC3\xA4x", {{1, 9}}},            // positions count UTF-16 units
+        {"\a/", "", {{0, -1}}},                             // below 0: kept, draws no image
         {"\a\xF0\x9F\x98\x80Z", "Z", {{0, 0x1F600 - '0'}}}, // a whole character, never half a pair
     };
     for (const Case& c : cases) {
@@ -52,10 +52,10 @@ TEST(CaptionMarkers, SymbolMarkers)
     const std::vector<Case> cases = {
         {"A\a004AB", "AB", {{1, 0x4A}}},
         {"\af118 OK", " OK", {{0, 0xF118}}},
-        {"X\azzzzY", "XY", {}},     // not hexadecimal: removed without a symbol
-        {"X\a-001Y", "XY", {}},     // not a character code
+        {"X\azzzzY", "XY", {}}, // not hexadecimal: removed without a symbol
+        {"X\a-001Y", "XY", {}}, // not a character code
         {"X\a0x4AY", "XY", {{1, 0x4A}}},
-        {"X\a12", "X12", {}},       // fewer than four characters: only the marker goes
+        {"X\a12", "X12", {}}, // fewer than four characters: only the marker goes
         {"\a", "", {}},
     };
     for (const Case& c : cases) {

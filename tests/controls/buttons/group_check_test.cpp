@@ -1,8 +1,8 @@
 #include "button_test_support.h"
 
-#include "platform/gui/dpi_scaler.h"
 #include "controls/buttons/group_check.h"
 #include "platform/gui/dialog_controls.h"
+#include "platform/gui/dpi_scaler.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -14,7 +14,7 @@ class ManualClockTimer;
 struct ManualClock::State {
     std::uint64_t now = 100000; // away from 0, so a tick of 0 never looks special
     std::uint64_t sequence = 0;
-    bool running = true;         // false once the clock is gone: its timers never fire again
+    bool running = true; // false once the clock is gone: its timers never fire again
     std::vector<ManualClockTimer*> timers;
 };
 
@@ -96,8 +96,8 @@ void ManualClock::Advance(std::uint32_t milliseconds)
 
 int ManualClock::RunningTimers() const
 {
-    return static_cast<int>(
-        std::count_if(m_state->timers.begin(), m_state->timers.end(), [](const ManualClockTimer* t) { return t->running; }));
+    return static_cast<int>(std::count_if(m_state->timers.begin(), m_state->timers.end(),
+                                          [](const ManualClockTimer* t) { return t->running; }));
 }
 
 } // namespace testsupport

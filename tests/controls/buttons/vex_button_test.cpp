@@ -1,12 +1,12 @@
 #include "button_test_support.h"
 #include "manual_clock.h"
 
-#include "platform/gui/dpi_scaler.h"
 #include "controls/buttons/button_bitmaps.h"
 #include "controls/buttons/button_caption_layout.h"
 #include "controls/buttons/caption_text.h"
 #include "controls/buttons/image_list.h"
 #include "controls/buttons/vex_button.h"
+#include "platform/gui/dpi_scaler.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -45,10 +45,7 @@ protected:
 
 class VexButtonTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dialog.resize(300, 200);
-    }
+    void SetUp() override { dialog.resize(300, 200); }
 
     // A button with six plain-coloured state images, not yet placed.
     std::unique_ptr<CVexButton> MakeButton()
@@ -433,7 +430,8 @@ TEST_F(VexButtonTest, TextGivenThroughTheBaseClassBecomesTheCaption)
 TEST_F(VexButtonTest, WindowTextIntoBuffers)
 {
     CVexButton button(&dialog);
-    button.SetWindowText("Ab\xF0\x9F\x93\x9E" "cd"); // a character outside the basic plane
+    button.SetWindowText("Ab\xF0\x9F\x93\x9E"
+                         "cd"); // a character outside the basic plane
     struct Case {
         std::size_t size;
         std::u16string expected;
@@ -662,6 +660,5 @@ TEST_F(VexButtonTest, FollowsAnOutsideBlinkPhase)
     clock.Advance(500);
     EXPECT_EQ(clock.RunningTimers(), 0);
 }
-
 
 } // namespace

@@ -76,25 +76,25 @@ TEST(AutoFontText, MalformedTextsAreRefusedAndLeaveTheFont)
 {
     const char* const malformed[] = {
         "",
-        "12345",                                                        // no commas at all
-        "-12,0,0,0,400,0,0,0,0,0,0,2,18,Times New Roman",               // colour missing
-        "-12,0,0,0,400,0,0,0,0,0,0,2,Times New Roman,0",                // a field missing
-        "-12,,0,0,400,0,0,0,0,0,0,2,18,Arial,0",                        // an empty number
-        "-12,0,0,0,bold,0,0,0,0,0,0,2,18,Arial,0",                      // not a number
-        "-12px,0,0,0,400,0,0,0,0,0,0,2,18,Arial,0",                     // trailing characters
+        "12345",                                          // no commas at all
+        "-12,0,0,0,400,0,0,0,0,0,0,2,18,Times New Roman", // colour missing
+        "-12,0,0,0,400,0,0,0,0,0,0,2,Times New Roman,0",  // a field missing
+        "-12,,0,0,400,0,0,0,0,0,0,2,18,Arial,0",          // an empty number
+        "-12,0,0,0,bold,0,0,0,0,0,0,2,18,Arial,0",        // not a number
+        "-12px,0,0,0,400,0,0,0,0,0,0,2,18,Arial,0",       // trailing characters
         "- 12,0,0,0,400,0,0,0,0,0,0,2,18,Arial,0",
-        "2147483648,0,0,0,400,0,0,0,0,0,0,2,18,Arial,0",                // beyond an int
+        "2147483648,0,0,0,400,0,0,0,0,0,0,2,18,Arial,0", // beyond an int
         "-2147483649,0,0,0,400,0,0,0,0,0,0,2,18,Arial,0",
         "99999999999999999999999,0,0,0,400,0,0,0,0,0,0,2,18,Arial,0",
-        "-12,0,0,0,400,256,0,0,0,0,0,2,18,Arial,0",                     // beyond a byte
+        "-12,0,0,0,400,256,0,0,0,0,0,2,18,Arial,0", // beyond a byte
         "-12,0,0,0,400,0,0,0,0,0,0,2,-1,Arial,0",
-        "-12,0,0,0,400,0,0,0,0,0,0,2,18,Arial,-1",                      // colour is unsigned
+        "-12,0,0,0,400,0,0,0,0,0,0,2,18,Arial,-1", // colour is unsigned
         "-12,0,0,0,400,0,0,0,0,0,0,2,18,Arial,4294967296",
         "-12,0,0,0,400,0,0,0,0,0,0,2,18,Arial,0x00FF",
         "-12,0,0,0,400,0,0,0,0,0,0,2,18,Arial,",
         "-12,0,0,0,400,0,0,0,0,0,0,2,18,ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef,0", // 32 characters
-        "-12,0,0,0,400,0,0,0,0,0,0,2,18,Tab\tFace,0",                   // a control character
-        "-12,0,0,0,400,0,0,0,0,0,0,2,18,Bad\xC3,0",                     // not UTF-8
+        "-12,0,0,0,400,0,0,0,0,0,0,2,18,Tab\tFace,0",                        // a control character
+        "-12,0,0,0,400,0,0,0,0,0,0,2,18,Bad\xC3,0",                          // not UTF-8
     };
     for (const char* text : malformed) {
         CAutoFont font("Verdana");

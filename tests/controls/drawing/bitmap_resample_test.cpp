@@ -45,13 +45,13 @@ TEST(ResizeBitmap, PlainAreasKeepTheirValueAtAnyRatio)
         for (const QSize to : sizes) {
             if (from == to)
                 continue;
-            const QImage result = ResizeBitmap(Filled(from.width(), from.height(), qRgb(255, 255, 255)),
-                                               to.width(), to.height(), false);
+            const QImage result =
+                ResizeBitmap(Filled(from.width(), from.height(), qRgb(255, 255, 255)), to.width(), to.height(), false);
             ASSERT_EQ(result.size(), to);
             for (int y = 0; y < to.height(); ++y)
                 for (const int value : GreyRow(result, y))
-                    ASSERT_EQ(value, 255) << from.width() << "x" << from.height() << " to " << to.width() << "x"
-                                          << to.height();
+                    ASSERT_EQ(value, 255)
+                        << from.width() << "x" << from.height() << " to " << to.width() << "x" << to.height();
         }
     }
 }
@@ -98,8 +98,8 @@ TEST(MakeMaskFromBitmap, LevelsBytesAtTheGivenOrAutomaticThreshold)
         std::vector<int> mask;
     };
     const Case cases[] = {
-        {{0, 0, 0}, 0, {0, 0, 0}},              // all black: threshold 16, all 0
-        {{16, 17, 255}, 0, {0, 255, 255}},      // darkest 16 or less: threshold 16
+        {{0, 0, 0}, 0, {0, 0, 0}},                // all black: threshold 16, all 0
+        {{16, 17, 255}, 0, {0, 255, 255}},        // darkest 16 or less: threshold 16
         {{40, 50, 51, 200}, 0, {0, 0, 255, 255}}, // threshold 40 + 160 / 16 = 50
         {{100, 128, 129}, 128, {0, 0, 255}},
     };
@@ -123,12 +123,9 @@ TEST(GetFitScale, SmallerRatioKeepsTheAspect)
         float scale;
     };
     const Case cases[] = {
-        {{100, 50}, {200, 200}, 2.0f},
-        {{100, 50}, {50, 50}, 0.5f},
-        {{1024, 115}, {512, 115}, 0.5f},
-        {{0, 50}, {100, 100}, 2.0f}, // an empty side takes no part
-        {{0, 0}, {100, 100}, 1.0f},
-        {{10, 10}, {-5, 20}, 0.0f},
+        {{100, 50}, {200, 200}, 2.0f},   {{100, 50}, {50, 50}, 0.5f},
+        {{1024, 115}, {512, 115}, 0.5f}, {{0, 50}, {100, 100}, 2.0f}, // an empty side takes no part
+        {{0, 0}, {100, 100}, 1.0f},      {{10, 10}, {-5, 20}, 0.0f},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(GetFitScale(c.from, c.to), c.scale)

@@ -54,8 +54,8 @@ QImage NinePatchStrip(int frames, int width, int height, int corner, int extraCo
 
 // Checks every pixel of every frame of the result: the corners equal the source
 // corners pixel for pixel, the edges and the centre have their part's colour.
-void ExpectNinePatchFrames(const QImage& result, const QImage& source, int frames, QSize oldFrame,
-                           QSize newFrame, int corner)
+void ExpectNinePatchFrames(const QImage& result, const QImage& source, int frames, QSize oldFrame, QSize newFrame,
+                           int corner)
 {
     ASSERT_EQ(result.size(), QSize(frames * newFrame.width(), newFrame.height()));
     const int k = corner;
@@ -92,8 +92,8 @@ TEST(StretchBitmapKeepCorners, KeepsCornersAndStretchesEachPart)
     struct Case {
         int frames;
         QSize oldFrame;
-        int corner;      // as asked
-        int usedCorner;  // after clamping to half of every side
+        int corner;     // as asked
+        int usedCorner; // after clamping to half of every side
         QSize newFrame;
         int extraColumns;
     };
@@ -107,11 +107,11 @@ TEST(StretchBitmapKeepCorners, KeepsCornersAndStretchesEachPart)
         {2, {12, 12}, 3, 3, {8, 8}, 5},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.frames << " frames " << c.oldFrame.width() << "x"
-                                        << c.oldFrame.height() << " to " << c.newFrame.width() << "x"
-                                        << c.newFrame.height() << " corner " << c.corner);
-        const QImage source = NinePatchStrip(c.frames, c.oldFrame.width(), c.oldFrame.height(), c.usedCorner,
-                                             c.extraColumns);
+        SCOPED_TRACE(testing::Message() << c.frames << " frames " << c.oldFrame.width() << "x" << c.oldFrame.height()
+                                        << " to " << c.newFrame.width() << "x" << c.newFrame.height() << " corner "
+                                        << c.corner);
+        const QImage source =
+            NinePatchStrip(c.frames, c.oldFrame.width(), c.oldFrame.height(), c.usedCorner, c.extraColumns);
         QImage bitmap = source;
         QSize out;
         ASSERT_TRUE(StretchBitmapKeepCorners(out, bitmap, c.oldFrame.width(), c.corner, c.newFrame.width(),
@@ -140,13 +140,10 @@ TEST(StretchBitmapKeepCorners, RefusesWhatItCannotMakeAndLeavesTheBitmap)
         int frameWidth, newFrameWidth, newHeight;
     };
     const Case cases[] = {
-        {0, 20, 20},      // no frame width
-        {-10, 20, 20},
-        {31, 20, 20},     // frame wider than the strip
-        {10, 0, 20},      // no width
-        {10, -5, 20},
-        {10, 20, 0},
-        {10, 30000, 20},  // 3 frames of 30000: wider than 65535
+        {0, 20, 20},                                    // no frame width
+        {-10, 20, 20},   {31, 20, 20},                  // frame wider than the strip
+        {10, 0, 20},                                    // no width
+        {10, -5, 20},    {10, 20, 0},  {10, 30000, 20}, // 3 frames of 30000: wider than 65535
         {10, 20, 70000},
     };
     const QImage original = NinePatchStrip(3, 10, 10, 2);
@@ -173,10 +170,9 @@ TEST(FitBitmapToSize, ResizesOnlyWhatIsNotClose)
     };
     // A strip of three 20 x 20 frames.
     const Case cases[] = {
-        {22, 22, false, {20, 20}, {60, 20}}, // both within 2: nothing changes
-        {18, 18, false, {20, 20}, {60, 20}},
-        {22, 23, true, {20, 23}, {60, 23}},  // only the height
-        {30, 21, true, {30, 20}, {90, 20}},  // only the width
+        {22, 22, false, {20, 20}, {60, 20}},                                     // both within 2: nothing changes
+        {18, 18, false, {20, 20}, {60, 20}}, {22, 23, true, {20, 23}, {60, 23}}, // only the height
+        {30, 21, true, {30, 20}, {90, 20}},                                      // only the width
         {10, 40, true, {10, 40}, {30, 40}},
     };
     for (const Case& c : cases) {
@@ -196,13 +192,8 @@ TEST(FitBitmapToSize, RefusesWhatItCannotMakeAndLeavesTheBitmap)
         int frameWidth, newFrameWidth, newHeight;
     };
     const Case cases[] = {
-        {0, 30, 30},
-        {-20, 30, 30},
-        {20, 0, 30},      // a width of 0 is refused, not made into an empty strip
-        {20, -40, 20},
-        {20, 30, 0},
-        {20, 30, -8},
-        {20, 30000, 20},  // 90000 wide
+        {0, 30, 30},   {-20, 30, 30}, {20, 0, 30}, // a width of 0 is refused, not made into an empty strip
+        {20, -40, 20}, {20, 30, 0},   {20, 30, -8}, {20, 30000, 20}, // 90000 wide
     };
     const QImage original = bitmaptest::PatternImage(60, 20);
     for (const Case& c : cases) {

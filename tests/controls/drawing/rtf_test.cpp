@@ -132,8 +132,7 @@ TEST(RtfText, PlainMessagesShowAsWritten)
 
 TEST(RtfText, MarkerWritesControlWords)
 {
-    const std::string rtf =
-        std::string(kMessageHeader) + EscapeRtfText("|b Title|b0  body \\ {x}", '|') + "\\par}";
+    const std::string rtf = std::string(kMessageHeader) + EscapeRtfText("|b Title|b0  body \\ {x}", '|') + "\\par}";
     QTextDocument document;
     ASSERT_TRUE(SetDocumentFromRtf(document, rtf));
     const auto paragraphs = ParagraphsOf(document);
@@ -184,19 +183,19 @@ TEST(RtfReader, CharactersAndEscapes)
     };
     const Case cases[] = {
         {"\\'e4\\'80\\'ff", u"ä€ÿ"},
-        {"\\u8364?x", u"€x"},                    // one fallback character skipped
+        {"\\u8364?x", u"€x"}, // one fallback character skipped
         {"\\uc2\\u8364??x", u"€x"},
         {"\\uc0\\u8364 x", u"€x"},
-        {"\\u-10179?\\u-8704?", u"\U0001F600"},   // a surrogate pair
-        {"\\u8364\\'80x", u"€x"},                 // a \'hh fallback counts as one
-        {"{\\u8364}?", u"€?"},                    // a group ends the fallback
+        {"\\u-10179?\\u-8704?", u"\U0001F600"}, // a surrogate pair
+        {"\\u8364\\'80x", u"€x"},               // a \'hh fallback counts as one
+        {"{\\u8364}?", u"€?"},                  // a group ends the fallback
         {"a\\tab b\\line c", u"a\tb\u2028c"},
         {"\\~\\_\\-\\emdash\\lquote\\rdblquote", u"\u00A0\u2011\u2014\u2018\u201D"},
         {"{\\*\\unknown hidden}{\\info{\\title t}}{\\stylesheet{x;}}shown", u"shown"},
         {"a\\unknownword b", u"ab"},
         {"\\bin3 abcd", u"d"},
         {"a\r\nb", u"ab"},
-        {"\\'4", u""},                            // a broken escape shows nothing
+        {"\\'4", u""}, // a broken escape shows nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -215,8 +214,8 @@ TEST(RtfReader, LiteralBytesAreUtf8OrWindows1252)
 TEST(RtfReader, ParagraphsAndAlignment)
 {
     QTextDocument document;
-    ASSERT_TRUE(SetDocumentFromRtf(
-        document, "{\\rtf1\\pard\\qc\\fs20 centred\\par\\par\\pard right\\qr\\par\\pard\\qj last}"));
+    ASSERT_TRUE(
+        SetDocumentFromRtf(document, "{\\rtf1\\pard\\qc\\fs20 centred\\par\\par\\pard right\\qr\\par\\pard\\qj last}"));
     const auto paragraphs = ParagraphsOf(document);
     ASSERT_EQ(paragraphs.size(), 4u);
     EXPECT_EQ(paragraphs[0].alignment, Qt::AlignHCenter);
@@ -242,11 +241,16 @@ TEST(RtfReader, NotRtfLeavesTheDocumentAlone)
 TEST(RtfReader, BrokenDocumentsReadWhatTheyHold)
 {
     const char* cases[] = {
-        "{\\rtf1 open {\\b group",           // never closed
-        "{\\rtf1 x}} after the end",          // text after the document
+        "{\\rtf1 open {\\b group",   // never closed
+        "{\\rtf1 x}} after the end", // text after the document
         "{\\rtf1 \\fs99999999999999 x\\cf-5 y\\f-1 z\\uc99999\\u70000 w}",
-        "{\\rtf1 {\\fonttbl{\\f0 A", "{\\rtf1 {\\colortbl \\red999;", "{\\rtf1 \\bin999999", "{\\rtf1 \\",
-        "{\\rtf1 \\'", "{\\rtf1 \\u", "{\\rtf1 \\uc1\\u65",
+        "{\\rtf1 {\\fonttbl{\\f0 A",
+        "{\\rtf1 {\\colortbl \\red999;",
+        "{\\rtf1 \\bin999999",
+        "{\\rtf1 \\",
+        "{\\rtf1 \\'",
+        "{\\rtf1 \\u",
+        "{\\rtf1 \\uc1\\u65",
     };
     for (const char* rtf : cases) {
         SCOPED_TRACE(rtf);

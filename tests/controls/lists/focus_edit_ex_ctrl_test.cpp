@@ -114,8 +114,7 @@ TEST(FocusEditEx, FilterTextTable)
 
     // Characters beyond ASCII compare as whole characters.
     edit.SetValidChars("\xC3\xA4\xF0\x9F\x98\x80", std::nullopt);
-    EXPECT_EQ(edit.FilterText("a\xC3\xA4\xC3\xB6\xF0\x9F\x98\x80\xF0\x9F\x98\x81", true),
-              "\xC3\xA4\xF0\x9F\x98\x80");
+    EXPECT_EQ(edit.FilterText("a\xC3\xA4\xC3\xB6\xF0\x9F\x98\x80\xF0\x9F\x98\x81", true), "\xC3\xA4\xF0\x9F\x98\x80");
 
     // An empty first-character set leaves the first position to validChars.
     edit.SetValidChars(kDigits, "");

@@ -5,9 +5,9 @@
 #include "support/temp_dir.h"
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,7 +21,7 @@ TEST(ColorRef, RedIsTheLowByte)
         int r, g, b;
     };
     const Case cases[] = {
-        {0x000000FF, 255, 0, 0}, {0x0000FF00, 0, 255, 0}, {0x00FF0000, 0, 0, 255},
+        {0x000000FF, 255, 0, 0},        {0x0000FF00, 0, 255, 0},     {0x00FF0000, 0, 0, 255},
         {0x00123456, 0x56, 0x34, 0x12}, {0x00FFFFFF, 255, 255, 255}, {0x00000000, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -51,7 +51,7 @@ TEST(GdiFont, PointsToCharacterHeight)
     struct Case {
         int points, dpi, height;
     };
-    const Case cases[] = {{8, 96, -11}, {9, 96, -12}, {10, 96, -13}, {12, 96, -16},
+    const Case cases[] = {{8, 96, -11},  {9, 96, -12},  {10, 96, -13}, {12, 96, -16},
                           {8, 120, -13}, {8, 144, -16}, {-8, 96, -11}, {0, 96, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(FontHeightFromPoints(c.points, c.dpi), c.height) << c.points << " pt at " << c.dpi;

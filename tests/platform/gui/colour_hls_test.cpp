@@ -11,8 +11,8 @@ using platform::gui::COLORREF;
 
 struct HlsCase {
     COLORREF colour;
-    std::uint32_t hls;  // RGBToHLS(colour)
-    COLORREF back;      // HLSToRGB(hls): truncation loses a step on full channels
+    std::uint32_t hls; // RGBToHLS(colour)
+    COLORREF back;     // HLSToRGB(hls): truncation loses a step on full channels
 };
 
 TEST(ColourHls, PrimariesAndGreysConvertBothWays)
@@ -21,8 +21,7 @@ TEST(ColourHls, PrimariesAndGreysConvertBothWays)
         {0x0000FF, 0xFF7FFF, 0x0000FE}, // red: hue 360 degrees, lightness 127, full saturation
         {0x00FF00, 0xFF7F55, 0x00FE00}, // green: 120 degrees
         {0xFF0000, 0xFF7FAA, 0xFE0000}, // blue: 240 degrees
-        {0x000000, 0x000000, 0x000000},
-        {0xFFFFFF, 0x00FF00, 0xFFFFFF},
+        {0x000000, 0x000000, 0x000000}, {0xFFFFFF, 0x00FF00, 0xFFFFFF},
         {0x808080, 0x008000, 0x808080}, // a grey: hue and saturation 0
     };
     for (const HlsCase& c : cases) {

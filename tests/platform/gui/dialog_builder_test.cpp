@@ -93,8 +93,8 @@ TEST(DialogUnits, ConvertWithTheBaseUnitsRoundingHalfUp)
     struct Case {
         int dlu, x, y;
     };
-    const Case cases[] = {{0, 0, 0}, {1, 2, 2}, {2, 3, 3}, {7, 11, 11}, {8, 12, 13}, {9, 14, 15},
-                          {14, 21, 23}, {50, 75, 81}, {186, 279, 302}, {-3, -4, -4}};
+    const Case cases[] = {{0, 0, 0},   {1, 2, 2},    {2, 3, 3},    {7, 11, 11},     {8, 12, 13},
+                          {9, 14, 15}, {14, 21, 23}, {50, 75, 81}, {186, 279, 302}, {-3, -4, -4}};
     for (const Case& c : cases) {
         EXPECT_EQ(units.ToPixelsX(c.dlu), c.x) << c.dlu;
         EXPECT_EQ(units.ToPixelsY(c.dlu), c.y) << c.dlu;
@@ -129,7 +129,9 @@ TEST_F(SampleDialog, PlacesEveryControlAtItsConvertedPlaceAndBindsTheMember)
     std::vector<std::pair<int, int>> commands;
     DialogBuildOptions options;
     options.resources = &m_library;
-    options.onCommand = [&](int id, int code) { commands.emplace_back(id, code); };
+    options.onCommand = [&](int id, int code) {
+        commands.emplace_back(id, code);
+    };
     ASSERT_TRUE(builder.Build(dialog, m_template, options));
 
     const DialogBaseUnits units = builder.BaseUnits();
@@ -228,9 +230,13 @@ END)");
     DialogBuilder builder;
     std::vector<std::pair<int, int>> commands;
     DialogBuildOptions options;
-    options.onCommand = [&](int id, int code) { commands.emplace_back(id, code); };
+    options.onCommand = [&](int id, int code) {
+        commands.emplace_back(id, code);
+    };
     builder.Build(window, *dialog, options);
-    auto radio = [&](int id) { return qobject_cast<QRadioButton*>(FindControl(window, id)); };
+    auto radio = [&](int id) {
+        return qobject_cast<QRadioButton*>(FindControl(window, id));
+    };
     radio(11)->click();
     radio(21)->click();
     radio(12)->click();
@@ -338,8 +344,11 @@ TEST(DialogControls, TextOfEachKindOfControl)
     QComboBox editable(&dialog);
     editable.setEditable(true);
     for (QWidget* control : std::initializer_list<QWidget*>{&button, &label, &line, &plain, &editable}) {
-        SetControlText(*control, "Gr\xC3\xBC\xC3\x9F" "e");
-        EXPECT_EQ(ControlText(*control), "Gr\xC3\xBC\xC3\x9F" "e") << control->metaObject()->className();
+        SetControlText(*control, "Gr\xC3\xBC\xC3\x9F"
+                                 "e");
+        EXPECT_EQ(ControlText(*control), "Gr\xC3\xBC\xC3\x9F"
+                                         "e")
+            << control->metaObject()->className();
     }
     QWidget plainWidget(&dialog);
     SetControlText(plainWidget, "title");

@@ -114,10 +114,14 @@ END)");
         std::uint32_t style;
     };
     const Expected expected[] = {
-        {"Static", SS_RIGHT | WS_GROUP},         {"Static", SS_CENTER | WS_GROUP},
-        {"Button", BS_GROUPBOX},                 {"Button", BS_CHECKBOX | WS_TABSTOP},
-        {"Button", BS_AUTORADIOBUTTON | WS_TABSTOP}, {"Button", BS_3STATE | WS_TABSTOP},
-        {"ComboBox", CBS_DROPDOWNLIST | WS_TABSTOP}, {"ListBox", LBS_NOTIFY | WS_BORDER},
+        {"Static", SS_RIGHT | WS_GROUP},
+        {"Static", SS_CENTER | WS_GROUP},
+        {"Button", BS_GROUPBOX},
+        {"Button", BS_CHECKBOX | WS_TABSTOP},
+        {"Button", BS_AUTORADIOBUTTON | WS_TABSTOP},
+        {"Button", BS_3STATE | WS_TABSTOP},
+        {"ComboBox", CBS_DROPDOWNLIST | WS_TABSTOP},
+        {"ListBox", LBS_NOTIFY | WS_BORDER},
         {"ScrollBar", SBS_VERT},
     };
     ASSERT_EQ(dialog->controls.size(), std::size(expected));
@@ -215,7 +219,7 @@ TEST(MenuTemplate, ErrorsNameTheLine)
         {"200 MENUEX\nBEGIN\nEND", "line 1: MENUEX is not supported; write MENU"},
         {"200 MENU\nBEGIN\n  MENUITEM \"x\"\nEND", "line 4: expected ',' after the item text"},
         {"200 MENU\nBEGIN\n  MENUITEM \"x\", 1, BOLD\nEND", "line 3: expected a menu option (CHECKED, GRAYED, "
-                                                               "INACTIVE, MENUBREAK, HELP)"},
+                                                            "INACTIVE, MENUBREAK, HELP)"},
         {"200 MENU\nBEGIN\n  POPUP \"x\"\n  MENUITEM \"y\", 1\nEND", "line 4: expected BEGIN"},
         {"200 MENU\nBEGIN\n  MENUITEM \"x\", 1\n", "line 3: the text ends before END"},
     };

@@ -12,9 +12,17 @@ TEST(MulDiv, RoundsHalfAwayFromZeroAndRejectsWhatDoesNotFit)
         int n, numerator, denominator, expected;
     };
     const Case cases[] = {
-        {10, 144, 96, 15}, {1, 144, 96, 2},    {-1, 144, 96, -2}, {3, 1, 2, 2},
-        {-3, 1, 2, -2},    {3, 1, -2, -2},     {7, 96, 120, 6},   {5, 0, 3, 0},
-        {1, 1, 0, -1},     {INT_MAX, 2, 1, -1}, {INT_MAX, 96, 96, INT_MAX},
+        {10, 144, 96, 15},
+        {1, 144, 96, 2},
+        {-1, 144, 96, -2},
+        {3, 1, 2, 2},
+        {-3, 1, 2, -2},
+        {3, 1, -2, -2},
+        {7, 96, 120, 6},
+        {5, 0, 3, 0},
+        {1, 1, 0, -1},
+        {INT_MAX, 2, 1, -1},
+        {INT_MAX, 96, 96, INT_MAX},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MulDiv(c.n, c.numerator, c.denominator), c.expected)

@@ -55,7 +55,8 @@ TEST(DrawText, LinesWrappingAndPlacement)
     const QFont font = Tahoma(14);
     const int cell = TextCellHeight(font);
     EXPECT_EQ(MeasureText(font, "One\nTwo lines", DT_NOPREFIX).height(), 2 * cell);
-    EXPECT_EQ(MeasureText(font, "One\nTwo lines", DT_NOPREFIX).width(), QFontMetrics(font).horizontalAdvance("Two lines"));
+    EXPECT_EQ(MeasureText(font, "One\nTwo lines", DT_NOPREFIX).width(),
+              QFontMetrics(font).horizontalAdvance("Two lines"));
 
     struct Case {
         const char* text;
@@ -125,8 +126,13 @@ TEST(WithoutMnemonics, MarksGoAndDoubledOnesStayOnce)
         const char* text;
         const char* shown;
     } cases[] = {
-        {"&Dial", "Dial"}, {"Save && close", "Save & close"}, {"&&&Call", "&Call"},
-        {"No marks", "No marks"}, {"Last&", "Last"}, {"&", ""}, {"", ""},
+        {"&Dial", "Dial"},
+        {"Save && close", "Save & close"},
+        {"&&&Call", "&Call"},
+        {"No marks", "No marks"},
+        {"Last&", "Last"},
+        {"&", ""},
+        {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WithoutMnemonics(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown)) << c.text;

@@ -37,8 +37,8 @@ TEST(DrawEmbossedText, WhiteShadowBelowTheColouredText)
     font.setPixelSize(20);
     painter.setFont(font);
     painter.setPen(Qt::green);
-    const int height = DrawEmbossedText(painter, "IIII", QRect(0, 0, 120, 40),
-                                        DT_SINGLELINE | DT_VCENTER | DT_CENTER, 0x000000FF);
+    const int height =
+        DrawEmbossedText(painter, "IIII", QRect(0, 0, 120, 40), DT_SINGLELINE | DT_VCENTER | DT_CENTER, 0x000000FF);
     EXPECT_GT(height, 0);
     EXPECT_EQ(painter.pen().color(), QColor(Qt::green)); // the pen is the caller's again
     painter.end();

@@ -59,9 +59,7 @@ TEST(WidgetWindow, SendFromAnotherThreadRunsTheHandlerWhileAModalDialogRuns)
     QDialog dialog;
     std::atomic<bool> sent{false};
     std::thread sender;
-    QTimer::singleShot(0, &dialog, [&] {
-        sender = std::thread([&] { sent = widget.Handle().SendCommand(1731, 5); });
-    });
+    QTimer::singleShot(0, &dialog, [&] { sender = std::thread([&] { sent = widget.Handle().SendCommand(1731, 5); }); });
     // The modal loop serves the window; the dialog closes once the command arrived.
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, &dialog, [&] {
