@@ -78,7 +78,12 @@ FileServerFaults FileTransferResponder::Faults() const
 FileServerStats FileTransferResponder::Stats() const
 {
     std::lock_guard lock(m_lock);
-    return m_stats;
+    FileServerStats stats = m_stats;
+    for (const auto& [mode, name] : m_opens) {
+        stats.openModes.push_back(mode);
+        stats.openNames.push_back(name);
+    }
+    return stats;
 }
 
 void FileTransferResponder::RecordChanges(bool on)
@@ -192,8 +197,9 @@ void FileTransferResponder::Open(const std::uint8_t* message, std::size_t size, 
         return; // no terminator: not an open the unit can read
     const std::string name(reinterpret_cast<const char*>(message + 2), end - 2);
     ++m_stats.opens;
-    m_stats.openModes.push_back(mode);
-    m_stats.openNames.push_back(name);
+    if (m_opens.size() >= kOpenHistoryLimit)
+        m_opens.pop_front();
+    m_opens.emplace_back(mode, name);
 
     auto answer = [&](std::uint8_t pointer, std::uint8_t result) {
         FileMessage response{ftp::kOpenResponse, pointer, result};
@@ -360,6 +366,13 @@ void FileTransferResponder::ReceiveData(Transfer& transfer, const std::uint8_t* 
     if (ahead == 0) {
         if (transfer.committed)
             return; // the file is already finished
+        if (transfer.content.size() + (size - 3) > m_store->BytesFreeFor(transfer.name)) {
+            // More than the drive shows free: the unit gives the transfer up.
+            out.push_back({ftp::kAbort, transfer.pointer, ftp::kOutOfDriveSpace});
+            ++m_stats.abortsSent;
+            m_transfers.erase(transfer.pointer); // transfer is gone from here on
+            return;
+        }
         transfer.content.insert(transfer.content.end(), message + 3, message + size);
         transfer.lastReceived = number;
         SendAccept(transfer, number, out);

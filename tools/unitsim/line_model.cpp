@@ -3,6 +3,7 @@
 #include "link/telegram.h"
 #include "unitsim/simulated_unit.h"
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <deque>
@@ -73,9 +74,14 @@ public:
         std::vector<Message> out;
         {
             std::lock_guard lock(m_lock);
+            // A unit runs for hours: only the newest commands are kept.
+            if (m_commands.size() >= kCommandHistoryLimit)
+                m_commands.pop_front();
             m_commands.push_back(UnitCommand{bytes});
-            m_unread.push_back(UnitCommand{bytes});
-            HandleLocked(UnitCommand{bytes}, out);
+            if (m_unread.size() >= kCommandHistoryLimit)
+                m_unread.pop_front();
+            m_unread.push_back(m_commands.back());
+            HandleLocked(m_commands.back(), out);
         }
         m_changed.notify_all();
         return out;
@@ -120,8 +126,8 @@ public:
     int m_lockHolder = 0;
     std::map<int, int> m_lockClaims;
     std::map<int, int> m_channels; // station -> channel
-    std::vector<UnitCommand> m_commands;
-    std::deque<UnitCommand> m_unread;
+    std::deque<UnitCommand> m_commands; // the newest kCommandHistoryLimit
+    std::deque<UnitCommand> m_unread;   // likewise, not yet taken by a wait
     int m_refused = 0;
 
     // ---- reports ----
@@ -230,8 +236,11 @@ public:
             out.push_back(LineFields());
             return;
         case 160:
-            if (target != nullptr)
+            if (target != nullptr) {
                 target->dtmf += command.TextFrom(2);
+                if (target->dtmf.size() > kDtmfDigitLimit)
+                    target->dtmf.erase(0, target->dtmf.size() - kDtmfDigitLimit);
+            }
             return;
         case 22:
             if (b.size() < 2)
@@ -326,6 +335,16 @@ private:
     std::condition_variable m_changed;
 };
 
+namespace {
+
+void HandleAndAnswer(LineModel::Core& core, SimulatedUnit& unit, const Message& bytes)
+{
+    for (const Message& answer : core.Handle(bytes))
+        unit.SendUnitTelegram(answer);
+}
+
+} // namespace
+
 LineModel::LineModel(SimulatedUnit& unit, LineModelOptions options)
     : m_unit(unit), m_core(std::make_shared<Core>(std::move(options)))
 {
@@ -333,9 +352,23 @@ LineModel::LineModel(SimulatedUnit& unit, LineModelOptions options)
         const int length = telegram.GetReadableLength();
         if (length <= kTelegramHeaderLength)
             return;
-        const Message bytes(telegram.GetData() + kTelegramHeaderLength, telegram.GetData() + length);
-        for (const Message& answer : core->Handle(bytes))
-            target.SendUnitTelegram(answer);
+        HandleAndAnswer(*core, target, Message(telegram.GetData() + kTelegramHeaderLength, telegram.GetData() + length));
+    });
+}
+
+void LineModel::HandleFromPc(const std::vector<std::uint8_t>& bytes)
+{
+    if (!bytes.empty())
+        HandleAndAnswer(*m_core, m_unit, bytes);
+}
+
+LineModelFootprint LineModel::Footprint() const
+{
+    return m_core->Locked([&] {
+        LineModelFootprint footprint{m_core->m_commands.size(), m_core->m_unread.size(), 0};
+        for (const SimLine& line : m_core->m_lines)
+            footprint.longestDtmf = std::max(footprint.longestDtmf, line.dtmf.size());
+        return footprint;
     });
 }
 
@@ -498,7 +531,8 @@ std::optional<int> LineModel::DynamicPreTalkChannel(int station) const
 
 std::vector<UnitCommand> LineModel::Commands() const
 {
-    return m_core->Locked([&] { return m_core->m_commands; });
+    return m_core->Locked(
+        [&] { return std::vector<UnitCommand>(m_core->m_commands.begin(), m_core->m_commands.end()); });
 }
 
 std::optional<UnitCommand> LineModel::WaitForCommand(std::uint8_t command, std::chrono::milliseconds timeout)

@@ -48,6 +48,9 @@ class SimulatedUnit;
 
 inline constexpr int kSimLineCount = 6;
 inline constexpr std::uint8_t kNoChannel = 255;
+// The unit runs for hours: it keeps the newest commands and key tones only.
+inline constexpr std::size_t kCommandHistoryLimit = 10000;
+inline constexpr std::size_t kDtmfDigitLimit = 256;
 
 struct LineModelOptions {
     bool connectDialledCalls = true; // a dialled call is answered at once
@@ -68,7 +71,7 @@ struct SimLine {
     std::uint8_t lock = 0;
     std::uint16_t cause = 0;
     std::string number; // narrow text as the unit holds it
-    std::string dtmf;   // digits received with command 160
+    std::string dtmf;   // digits received with command 160, the newest kDtmfDigitLimit
 };
 
 // A unit command from a PC: d8 (the command) and its arguments.
@@ -77,6 +80,13 @@ struct UnitCommand {
     std::uint8_t Command() const { return bytes.empty() ? 0 : bytes[0]; }
     // The narrow text from `at` (index into bytes) up to its zero or the end.
     std::string TextFrom(std::size_t at) const;
+};
+
+// How much the model holds of what it received (all bounded).
+struct LineModelFootprint {
+    std::size_t commands = 0; // kept for Commands()
+    std::size_t unread = 0;   // not yet taken by a wait
+    std::size_t longestDtmf = 0;
 };
 
 // A station message as command 24 carries it (see the PC's station_message.h).
@@ -142,18 +152,25 @@ public:
     int LockClaims(int station) const;
     // The channel a station holds; nothing when none.
     std::optional<int> DynamicPreTalkChannel(int station) const;
-    // Every unit command received, oldest first.
+    // The unit commands received, oldest first (the newest kCommandHistoryLimit).
     std::vector<UnitCommand> Commands() const;
-    // The oldest command of that number not yet taken, waiting up to `timeout`.
+    // The oldest command of that number not yet taken (of the newest
+    // kCommandHistoryLimit), waiting up to `timeout`.
     std::optional<UnitCommand> WaitForCommand(std::uint8_t command, std::chrono::milliseconds timeout);
     // The oldest command not yet taken, whatever its number.
     std::optional<UnitCommand> WaitForAnyCommand(std::chrono::milliseconds timeout);
     // Commands refused because the line was in the wrong state (accept of a line
     // that does not ring, dial on a busy line).
     int RefusedCommands() const;
+    LineModelFootprint Footprint() const;
+
+    // A unit command as if a PC had sent it: handled and answered as the
+    // handler on the unit does, without the link in between.
+    void HandleFromPc(const std::vector<std::uint8_t>& bytes);
+
+    class Core; // the lines and the answers, without threads or sockets
 
 private:
-    class Core;
     SimulatedUnit& m_unit;
     // Shared with the handler, which may still run on the unit's I/O thread
     // while the model is destroyed.

@@ -95,6 +95,13 @@ void UnitFileStore::SetDriveSpace(char drive, std::uint32_t bytesFree, std::uint
     m_drives[drive] = Drive{bytesFree, sectorsFree};
 }
 
+std::uint32_t UnitFileStore::BytesFreeFor(const std::string& unitFileName) const
+{
+    std::lock_guard lock(m_lock);
+    const auto drive = unitFileName.empty() ? m_drives.end() : m_drives.find(unitFileName[0]);
+    return drive == m_drives.end() ? 0 : drive->second.bytesFree;
+}
+
 void UnitFileStore::SetSoftwareType(std::uint8_t code)
 {
     std::lock_guard lock(m_lock);
