@@ -38,7 +38,7 @@ public:
           m_options(options),
           m_context{script, m_counters, [this](const COBNStyleTelegram& telegram) { Dispatch(telegram); }, m_paused},
           m_udp(m_context),
-          m_tcp(m_context)
+          m_tcp(m_context, TcpEndpoint::Limits{options.tcpMaxConnections, options.tcpIdleTimeout})
     {
     }
 
@@ -236,7 +236,8 @@ private:
             const std::size_t tcpAt = fds.size();
             m_tcp.AddPollFds(fds);
 
-            const int ready = ::poll(fds.data(), fds.size(), kPollLimitMs);
+            m_counters.Add(&UnitCounters::ioLoopPasses);
+            const int ready = ::poll(fds.data(), fds.size(), m_tcp.PollTimeoutMs(kPollLimitMs));
             if (ready < 0 && errno != EINTR)
                 break;
             if (ready > 0) {

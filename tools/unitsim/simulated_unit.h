@@ -41,6 +41,10 @@ struct UnitOptions {
     std::uint16_t udpPort = 0; // 0: a free port, see UdpPort()
     bool tcp = true;
     std::uint16_t tcpPort = 0; // 0: a free port, see TcpPort()
+    // TCP connections served at once; one more is accepted and closed at once.
+    int tcpMaxConnections = 8;
+    // A TCP connection from which nothing arrives for this long is closed.
+    std::chrono::milliseconds tcpIdleTimeout = std::chrono::minutes(10);
 };
 
 // A data telegram the unit accepted from the PC, as it was framed.

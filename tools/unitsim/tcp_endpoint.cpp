@@ -50,7 +50,8 @@ void TcpEndpoint::AddPollFds(std::vector<pollfd>& fds)
     m_polled.clear();
     if (!m_listener.IsOpen())
         return;
-    fds.push_back(pollfd{m_listener.Get(), POLLIN, 0});
+    // A resting listener stays in the list (HandleEvents finds it first) but is not watched.
+    fds.push_back(pollfd{m_listener.Get(), static_cast<short>(Resting(Clock::now()) ? 0 : POLLIN), 0});
     for (const auto& connection : m_connections) {
         const short events = static_cast<short>(POLLIN | (connection->outbox.empty() ? 0 : POLLOUT));
         fds.push_back(pollfd{connection->socket.Get(), events, 0});
@@ -60,6 +61,7 @@ void TcpEndpoint::AddPollFds(std::vector<pollfd>& fds)
 
 void TcpEndpoint::HandleEvents(std::span<const pollfd> fds)
 {
+    CloseIdle(Clock::now());
     if (fds.empty() || fds[0].fd != m_listener.Get()) {
         // Nothing polled (a time-out), or closed and opened again since the poll.
         DropClosed();
@@ -80,14 +82,41 @@ void TcpEndpoint::HandleEvents(std::span<const pollfd> fds)
     DropClosed();
 }
 
+int TcpEndpoint::PollTimeoutMs(int limit) const
+{
+    const auto now = Clock::now();
+    if (!m_listener.IsOpen() || !Resting(now))
+        return limit;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_acceptResumeAt - now).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, limit));
+}
+
 void TcpEndpoint::Accept()
 {
+    if (Resting(Clock::now()))
+        return;
     for (;;) {
         platform::UniqueFd socket(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-        if (!socket.IsOpen())
-            return; // EAGAIN, or a connection that went away before it was taken
+        if (!socket.IsOpen()) {
+            const int error = errno;
+            if (error == EINTR || error == ECONNABORTED)
+                continue; // a connection that went away before it was taken
+            if (error == EAGAIN || error == EWOULDBLOCK)
+                return;
+            // Out of descriptors (EMFILE, ENFILE) or memory: the connection waits in
+            // the backlog and the listener stays readable, so polling it again at
+            // once would only spin. Rest, then try again.
+            m_acceptResumeAt = Clock::now() + kAcceptBackoff;
+            m_context.counters.Add(&UnitCounters::acceptBackoffs);
+            return;
+        }
+        if (static_cast<int>(m_connections.size()) >= m_limits.maxConnections) {
+            m_context.counters.Add(&UnitCounters::tcpRefused);
+            continue; // closed at once: the PC sees the end of the stream
+        }
         auto connection = std::make_unique<Connection>();
         connection->socket = std::move(socket);
+        connection->lastHeard = Clock::now();
         Connection* raw = connection.get();
         connection->core = m_context.MakeCore([this, raw](std::span<const std::uint8_t> bytes) { Queue(*raw, bytes); });
         m_connections.push_back(std::move(connection));
@@ -111,6 +140,7 @@ void TcpEndpoint::Read(Connection& connection)
                 connection.closing = true;
             return;
         }
+        connection.lastHeard = Clock::now();
         if (m_context.paused.load()) {
             m_context.counters.Add(&UnitCounters::bytesIgnored, static_cast<std::uint64_t>(got));
             continue;
@@ -161,6 +191,16 @@ void TcpEndpoint::Flush(Connection& connection)
     }
     connection.outbox.erase(connection.outbox.begin(),
                             connection.outbox.begin() + static_cast<std::ptrdiff_t>(written));
+}
+
+void TcpEndpoint::CloseIdle(Clock::time_point now)
+{
+    for (const auto& connection : m_connections) {
+        if (!connection->closing && now - connection->lastHeard >= m_limits.idleTimeout) {
+            connection->closing = true;
+            m_context.counters.Add(&UnitCounters::tcpIdleClosed);
+        }
+    }
 }
 
 void TcpEndpoint::DropClosed()

@@ -17,6 +17,10 @@ struct UnitCounters {
     std::uint64_t telegramsSent = 0;  // telegrams the unit sent on its own (SendTelegram & co.)
     std::uint64_t bytesIgnored = 0;   // bytes read while paused
     std::uint64_t tcpConnections = 0; // connections accepted since Start
+    std::uint64_t tcpRefused = 0;     // accepted beyond the connection limit and closed at once
+    std::uint64_t tcpIdleClosed = 0;  // closed after the idle time without a byte from the PC
+    std::uint64_t acceptBackoffs = 0; // accepts that failed (out of descriptors): the listener rested
+    std::uint64_t ioLoopPasses = 0;   // passes of the I/O thread's poll loop (a spinning loop shows here)
 };
 
 } // namespace unitsim
