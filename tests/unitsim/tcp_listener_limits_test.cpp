@@ -2,8 +2,8 @@
 // closed at once, a silent connection is closed after the idle time, and a
 // process out of descriptors does not make the I/O thread spin.
 #include "pc_side.h"
-#include "support/child_process.h"
 #include "platform/unique_fd.h"
+#include "support/child_process.h"
 #include "unitsim/simulated_unit.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +42,8 @@ TEST(TcpListenerLimits, ConnectionBeyondTheLimitIsClosedAtOnce)
         ASSERT_TRUE(pcs.back()->IsConnected());
     }
     // The backlog hands them over in order: the third is the one too many.
-    EXPECT_TRUE(unit->WaitForCounters([](const auto& c) { return c.tcpConnections == 2 && c.tcpRefused == 1; },
-                                      20000ms));
+    EXPECT_TRUE(
+        unit->WaitForCounters([](const auto& c) { return c.tcpConnections == 2 && c.tcpRefused == 1; }, 20000ms));
     EXPECT_TRUE(pcs[2]->SeesClose(20000ms));
     EXPECT_EQ(unit->TcpConnectionCount(), 2);
     ASSERT_TRUE(pcs[1]->Send(PollFrame()));

@@ -55,8 +55,8 @@ TEST(UnitMemoryBounds, LineModelStaysFlatOverAMillionCommands)
     // and the key tones end with the newest digits.
     const auto commands = lines.Commands();
     ASSERT_FALSE(commands.empty());
-    EXPECT_EQ(commands.back().bytes, (Bytes{200, static_cast<std::uint8_t>(kCommands - 1),
-                                            static_cast<std::uint8_t>((kCommands - 1) >> 8)}));
+    EXPECT_EQ(commands.back().bytes,
+              (Bytes{200, static_cast<std::uint8_t>(kCommands - 1), static_cast<std::uint8_t>((kCommands - 1) >> 8)}));
     EXPECT_TRUE(lines.Line(0).dtmf.ends_with("123#"));
     // The oldest unread command still waits to be taken.
     EXPECT_TRUE(lines.WaitForAnyCommand(0ms).has_value());

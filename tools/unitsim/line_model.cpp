@@ -125,7 +125,7 @@ public:
     std::array<SimLine, kSimLineCount> m_lines{};
     int m_lockHolder = 0;
     std::map<int, int> m_lockClaims;
-    std::map<int, int> m_channels; // station -> channel
+    std::map<int, int> m_channels;      // station -> channel
     std::deque<UnitCommand> m_commands; // the newest kCommandHistoryLimit
     std::deque<UnitCommand> m_unread;   // likewise, not yet taken by a wait
     int m_refused = 0;
@@ -352,7 +352,8 @@ LineModel::LineModel(SimulatedUnit& unit, LineModelOptions options)
         const int length = telegram.GetReadableLength();
         if (length <= kTelegramHeaderLength)
             return;
-        HandleAndAnswer(*core, target, Message(telegram.GetData() + kTelegramHeaderLength, telegram.GetData() + length));
+        HandleAndAnswer(*core, target,
+                        Message(telegram.GetData() + kTelegramHeaderLength, telegram.GetData() + length));
     });
 }
 
