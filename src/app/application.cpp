@@ -96,6 +96,10 @@ StartupResult CWx2App::PrepareStartup(std::string_view commandLine)
             platform::Format("There is already running an instance of %s PC Software!", kProductTitle));
         return StartupResult::OtherInstanceRunning;
     }
+    if (const std::string error = m_instanceGuard->Error(); !error.empty()) {
+        // Not being able to look is no reason to refuse to start.
+        m_profile.ReportError(error + "\n\nA second running instance cannot be detected; the program starts anyway.");
+    }
 
     if (m_profile.HasOption(kTraceSwitch))
         SetTelegramTraceLevel(kTraceLevelOfSwitch);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -248,6 +249,20 @@ TEST_F(StartupTest, PipesDevicesAndHugeSettingsFilesAreRefusedAndDefaultsUsed)
         EXPECT_NE(messages[0].find("\"" + c.file.string() + "\""), std::string::npos) << messages[0];
         EXPECT_EQ(fs::symlink_status(c.file).type(), typeBefore) << "the refused file is left as it was";
     }
+}
+
+TEST_F(StartupTest, ALockFolderThatCannotBeUsedIsReportedAndStartUpGoesOn)
+{
+    PlaceLibraryBesideProgram();
+    const fs::path blocker = folders.Root() / "file";
+    std::ofstream(blocker).flush();
+    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (blocker / "sub").string());
+    auto app = NewApp();
+    ASSERT_EQ(app->PrepareStartup(""), StartupResult::Run);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("\"" + (blocker / "sub").string() + "\""), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(std::strerror(ENOTDIR)), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("cannot be detected; the program starts anyway"), std::string::npos) << messages[0];
 }
 
 TEST_F(StartupTest, InstanceNumberNamesTheFileAndSkipsTheGuard)
