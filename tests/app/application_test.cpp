@@ -8,10 +8,13 @@
 #include "platform/format.h"
 #include "platform/ini_file.h"
 #include "platform/registry.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -237,16 +240,23 @@ TEST_F(StartupTest, PipesDevicesAndHugeSettingsFilesAreRefusedAndDefaultsUsed)
         const auto typeBefore = fs::symlink_status(c.file).type();
         messages.clear();
 
-        // A blocking open or an endless read never comes back; the test
-        // runner's timeout reports that.
-        CSingleInstanceGuard ownGuard;
-        auto app = NewApp();
-        app->SetInstanceGuard(&ownGuard);
-        ASSERT_EQ(app->PrepareStartup(""), StartupResult::Run);
-        EXPECT_EQ(app->Profile().GetPath(), c.dataFile);
-        EXPECT_EQ(app->Profile().GetInt("GUI", "RtlLayout", -1), 0);
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_NE(messages[0].find("\"" + c.file.string() + "\""), std::string::npos) << messages[0];
+        // Start-up runs in a child process, so that a blocking open or an
+        // endless read is caught at the bound instead of stopping the test.
+        testsupport::ChildProcess child([this] {
+            auto app = NewApp();
+            const bool run = app->PrepareStartup("") == StartupResult::Run;
+            std::printf("%d\n%s\n%d\n%zu\n", run ? 1 : 0, app->Profile().GetPath().c_str(),
+                        app->Profile().GetInt("GUI", "RtlLayout", -1), messages.size());
+            for (const std::string& message : messages)
+                std::printf("%s\n", message.c_str());
+            std::fflush(stdout);
+            return 0;
+        });
+        ASSERT_EQ(child.WaitForExit(std::chrono::seconds(60)), std::optional<int>(0))
+            << "start-up hung or died\n" << child.Stderr();
+        const std::string expectedStart = "1\n" + c.dataFile + "\n0\n1\n"; // runs, defaults, one message
+        EXPECT_EQ(child.Stdout().substr(0, expectedStart.size()), expectedStart) << child.Stdout();
+        EXPECT_NE(child.Stdout().find("\"" + c.file.string() + "\""), std::string::npos) << child.Stdout();
         EXPECT_EQ(fs::symlink_status(c.file).type(), typeBefore) << "the refused file is left as it was";
     }
 }
