@@ -137,7 +137,8 @@ std::string ReadRefusalMessage(const fs::path& path, ReadStatus status)
 {
     switch (status) {
     case ReadStatus::NotRegular:
-        return "The file \"" + path.string() + "\" is not a regular file but a pipe, a device or a socket; it is not "
+        return "The file \"" + path.string() +
+               "\" is not a regular file but a pipe, a device or a socket; it is not "
                "read, and defaults are used in its place.";
     case ReadStatus::TooLarge:
         return "The file \"" + path.string() + "\" is larger than " + std::to_string(kMaxReadFileSize / 1024 / 1024) +

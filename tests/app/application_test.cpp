@@ -252,8 +252,8 @@ TEST_F(StartupTest, PipesDevicesAndHugeSettingsFilesAreRefusedAndDefaultsUsed)
             std::fflush(stdout);
             return 0;
         });
-        ASSERT_EQ(child.WaitForExit(std::chrono::seconds(60)), std::optional<int>(0))
-            << "start-up hung or died\n" << child.Stderr();
+        ASSERT_EQ(child.WaitForExit(std::chrono::seconds(60)), std::optional<int>(0)) << "start-up hung or died\n"
+                                                                                      << child.Stderr();
         const std::string expectedStart = "1\n" + c.dataFile + "\n0\n1\n"; // runs, defaults, one message
         EXPECT_EQ(child.Stdout().substr(0, expectedStart.size()), expectedStart) << child.Stdout();
         EXPECT_NE(child.Stdout().find("\"" + c.file.string() + "\""), std::string::npos) << child.Stdout();

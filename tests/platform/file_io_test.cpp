@@ -11,8 +11,8 @@
 #include <fstream>
 #include <future>
 #include <memory>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {

@@ -9,10 +9,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <functional>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -158,8 +158,15 @@ TEST(NamedMutex, ALockFolderOthersCouldWriteInIsRefusedWithItsName)
              std::filesystem::create_directory(own);
              ::chmod(own.c_str(), 0777);
          }},
-        {"a link to a folder", [&] { std::filesystem::create_directory_symlink(elsewhere, own); }},
-        {"a plain file", [&] { std::FILE* f = std::fopen(own.c_str(), "w"); std::fclose(f); }},
+        {"a link to a folder",
+         [&] {
+             std::filesystem::create_directory_symlink(elsewhere, own);
+         }},
+        {"a plain file",
+         [&] {
+             std::FILE* f = std::fopen(own.c_str(), "w");
+             std::fclose(f);
+         }},
     };
     for (const auto& [what, make] : cases) {
         SCOPED_TRACE(what);
@@ -168,8 +175,8 @@ TEST(NamedMutex, ALockFolderOthersCouldWriteInIsRefusedWithItsName)
         NamedMutex mutex(kInstanceName);
         EXPECT_FALSE(mutex.AlreadyExists());
         EXPECT_FALSE(mutex.IsHeld());
-        EXPECT_EQ(mutex.Error(),
-                  "The lock folder \"" + own.string() + "\" is not a folder of this user closed to others; it is not used.");
+        EXPECT_EQ(mutex.Error(), "The lock folder \"" + own.string() +
+                                     "\" is not a folder of this user closed to others; it is not used.");
     }
     std::filesystem::remove_all(own);
 }
