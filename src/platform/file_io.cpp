@@ -159,6 +159,11 @@ bool IsDanglingSymbolicLink(const fs::path& path)
 bool WriteFileAtomically(const fs::path& path, std::string_view bytes)
 {
     const fs::path target = FollowLinks(path);
+    // Looked at before anything is created beside it: a link to a device must
+    // not leave even a passing temporary file in the device's folder.
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return false;
     fs::path tempPath;
     UniqueFd fd = CreateTemporaryBeside(target, tempPath);
     if (!fd.IsOpen())
