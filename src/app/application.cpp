@@ -5,6 +5,7 @@
 #include "app/single_instance.h"
 #include "app/trace_level.h"
 #include "app/user_locale.h"
+#include "platform/file_io.h"
 #include "platform/folders.h"
 #include "platform/format.h"
 #include "platform/ini_file.h"
@@ -45,6 +46,19 @@ std::string_view TrimWhiteSpace(std::string_view text)
     return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
 }
 
+// "IniFile" as a path: blanks name no file; a relative path is taken from the
+// folder of the "settings.ini" that names it, never from the working folder.
+std::string DataFileFromIniFile(std::string_view iniFile, const std::string& settingsIniPath)
+{
+    const std::string_view text = TrimWhiteSpace(iniFile);
+    if (text.empty())
+        return {};
+    const std::filesystem::path path{std::string(text)};
+    if (path.is_absolute())
+        return path.string();
+    return (std::filesystem::path(settingsIniPath).parent_path() / path).string();
+}
+
 std::string LoadFailureMessage(const std::string& name)
 {
     return platform::Format("Error while loading %s !", name);
@@ -69,6 +83,8 @@ StartupResult CWx2App::PrepareStartup(std::string_view commandLine)
     g_bEnglishLocale = IsEnglishLocaleName(UserLocaleName());
 
     m_profile.ParseCommandLine(commandLine);
+    // The store falls back to the registry file for every value it lacks.
+    ReportIfRefused(platform::Registry(kCompanyFolderName, kApplicationName).FilePath().string());
     ChooseSettingsLocation(commandLine);
     SeedRightToLeftLayout();
 
@@ -80,6 +96,10 @@ StartupResult CWx2App::PrepareStartup(std::string_view commandLine)
             platform::Format("There is already running an instance of %s PC Software!", kProductTitle));
         return StartupResult::OtherInstanceRunning;
     }
+    if (const std::string error = m_instanceGuard->Error(); !error.empty()) {
+        // Not being able to look is no reason to refuse to start.
+        m_profile.ReportError(error + "\n\nA second running instance cannot be detected; the program starts anyway.");
+    }
 
     if (m_profile.HasOption(kTraceSwitch))
         SetTelegramTraceLevel(kTraceLevelOfSwitch);
@@ -89,6 +109,7 @@ StartupResult CWx2App::PrepareStartup(std::string_view commandLine)
 void CWx2App::ChooseSettingsLocation(std::string_view commandLine)
 {
     m_settingsIniPath = (platform::ProgramFolder() / "settings.ini").string();
+    ReportIfRefused(m_settingsIniPath);
     const int ownMode = platform::GetProfileInt(m_settingsIniPath, "Global", "Global", 1);
 
     std::string dataFile;
@@ -99,6 +120,7 @@ void CWx2App::ChooseSettingsLocation(std::string_view commandLine)
         mode = 2;
     } else {
         m_settingsIniPath = GetSettingsIniPath(std::nullopt, true);
+        ReportIfRefused(m_settingsIniPath);
         mode = platform::GetProfileInt(m_settingsIniPath, "Global", "Global", ownMode);
         if (mode == 1) {
             dataFile = CProfileStorage::GetDefaultDataFilePath(true);
@@ -111,6 +133,8 @@ void CWx2App::ChooseSettingsLocation(std::string_view commandLine)
             mode = 0;
         }
     }
+    if (mode == 2)
+        dataFile = DataFileFromIniFile(dataFile, m_settingsIniPath);
     // An empty "IniFile" names no file: the user's own file is used instead.
     if (dataFile.empty())
         dataFile = CProfileStorage::GetDefaultDataFilePath(false);
@@ -119,6 +143,14 @@ void CWx2App::ChooseSettingsLocation(std::string_view commandLine)
     m_profile.SetLocation(dataFile, mode);
     m_profile.enciphered = platform::GetProfileInt(m_settingsIniPath, "Global", "Crypted", 1) != 0;
     m_profile.Load(true);
+}
+
+void CWx2App::ReportIfRefused(const std::string& path) const
+{
+    // Such a file reads as absent (every value its default); the message says why.
+    const std::string message = platform::ReadRefusalMessage(path, platform::CheckReadableFile(path));
+    if (!message.empty())
+        m_profile.ReportError(message);
 }
 
 void CWx2App::SeedRightToLeftLayout()

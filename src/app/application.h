@@ -70,6 +70,8 @@ public:
 private:
     void ChooseSettingsLocation(std::string_view commandLine);
     void SeedRightToLeftLayout();
+    // Reports a settings file that is refused for being a pipe, a device or too large.
+    void ReportIfRefused(const std::string& path) const;
     bool IsAnotherInstanceRunning(std::string_view commandLine);
 
     CKeypadDefaults m_keypad;

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 #include <utility>
 
@@ -58,6 +59,12 @@ int CreateEmptyFile(const std::string& path)
     if (!fd.IsOpen())
         return errno;
     return fd.Close() ? 0 : errno;
+}
+
+std::string LinkTarget(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::read_symlink(path, ec).string();
 }
 
 int LastErrorOr(int fallback)
@@ -205,10 +212,23 @@ bool CProfileStorage::Load(bool showErrors)
             m_dirty = false;
             return true;
         }
+        if (status == platform::ReadStatus::NotRegular || status == platform::ReadStatus::TooLarge) {
+            // A pipe, a device or a huge file is never read nor replaced.
+            if (showErrors)
+                ReportError(platform::ReadRefusalMessage(m_path, status));
+            return false;
+        }
         if (status == platform::ReadStatus::Failed) {
             // It is there but unreadable: never replace it with an empty file.
             error = LastErrorOr(EIO);
             break;
+        }
+        if (platform::IsDanglingSymbolicLink(m_path)) {
+            // Creating the file would fail with "File exists" on the link itself.
+            if (showErrors)
+                ReportError("Configuration file \"" + m_path + "\" is a symbolic link whose target \"" +
+                            LinkTarget(m_path) + "\" does not exist.");
+            return false;
         }
         CreateDirectoryTree(FolderOf(m_path));
         error = CreateEmptyFile(m_path);

@@ -32,6 +32,10 @@ public:
     // any other failure lets the program start.
     bool IsOtherInstanceRunning(std::string_view base, unsigned parts);
 
+    // Why the first call could not tell (the marker could be neither taken nor
+    // found taken); empty otherwise.
+    std::string Error() const { return m_mutex ? m_mutex->Error() : std::string(); }
+
 private:
     std::unique_ptr<platform::NamedMutex> m_mutex;
 };

@@ -65,14 +65,47 @@ void SyncFolder(const fs::path& file)
         ::fsync(fd.Get()); // best effort: the rename is already done
 }
 
-} // namespace
-
-ReadStatus ReadWholeFile(const fs::path& path, std::string& out)
+// A folder fails as it always did (errno EISDIR); other non-files are refused.
+ReadStatus TypeStatus(const struct stat& info)
 {
-    out.clear();
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        return ReadStatus::Failed;
+    }
+    return S_ISREG(info.st_mode) ? ReadStatus::Ok : ReadStatus::NotRegular;
+}
+
+// Opens a regular file of at most maxBytes for reading. The type is looked at
+// before the open, so a device is not even opened, and again on the open
+// descriptor (authoritative: the path may have changed in between). The open
+// itself never blocks on a FIFO.
+ReadStatus OpenRegularFile(const fs::path& path, std::uintmax_t maxBytes, UniqueFd& fd)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0)
+        if (const ReadStatus status = TypeStatus(info); status != ReadStatus::Ok)
+            return status;
+    fd.Reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!fd.IsOpen())
         return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Failed;
+    if (::fstat(fd.Get(), &info) != 0)
+        return ReadStatus::Failed;
+    if (const ReadStatus status = TypeStatus(info); status != ReadStatus::Ok)
+        return status;
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
+        return ReadStatus::TooLarge;
+    return ReadStatus::Ok;
+}
+
+} // namespace
+
+ReadStatus ReadWholeFile(const fs::path& path, std::string& out, std::uintmax_t maxBytes)
+{
+    out.clear();
+    UniqueFd fd;
+    const ReadStatus status = OpenRegularFile(path, maxBytes, fd);
+    if (status != ReadStatus::Ok)
+        return status;
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
@@ -84,14 +117,53 @@ ReadStatus ReadWholeFile(const fs::path& path, std::string& out)
             out.clear();
             return ReadStatus::Failed;
         }
+        // The size was checked at the open; a file that grows meanwhile is cut off here.
+        if (out.size() + static_cast<std::size_t>(got) > maxBytes) {
+            out.clear();
+            return ReadStatus::TooLarge;
+        }
         out.append(buffer, static_cast<std::size_t>(got));
     }
     return ReadStatus::Ok;
 }
 
+ReadStatus CheckReadableFile(const fs::path& path, std::uintmax_t maxBytes)
+{
+    UniqueFd fd;
+    return OpenRegularFile(path, maxBytes, fd);
+}
+
+std::string ReadRefusalMessage(const fs::path& path, ReadStatus status)
+{
+    switch (status) {
+    case ReadStatus::NotRegular:
+        return "The file \"" + path.string() +
+               "\" is not a regular file but a pipe, a device or a socket; it is not "
+               "read, and defaults are used in its place.";
+    case ReadStatus::TooLarge:
+        return "The file \"" + path.string() + "\" is larger than " + std::to_string(kMaxReadFileSize / 1024 / 1024) +
+               " MiB; it is not read, and defaults are used in its place.";
+    default:
+        return {};
+    }
+}
+
+bool IsDanglingSymbolicLink(const fs::path& path)
+{
+    struct stat link {};
+    struct stat target {};
+    return ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && ::stat(path.c_str(), &target) != 0 &&
+           (errno == ENOENT || errno == ENOTDIR);
+}
+
 bool WriteFileAtomically(const fs::path& path, std::string_view bytes)
 {
     const fs::path target = FollowLinks(path);
+    // Looked at before anything is created beside it: a link to a device must
+    // not leave even a passing temporary file in the device's folder.
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return false;
     fs::path tempPath;
     UniqueFd fd = CreateTemporaryBeside(target, tempPath);
     if (!fd.IsOpen())

@@ -3,6 +3,7 @@
 // (INI files, the registry stand-in, settings) is never truncated before its new
 // content is safely on disk: the new bytes go to a temporary file beside it,
 // are flushed, and the temporary file is then renamed over the old one.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,12 +12,32 @@ namespace platform {
 
 enum class ReadStatus {
     Ok,
-    Missing, // the file (or a folder on its path) does not exist
-    Failed,  // it exists but cannot be read (permissions, a folder, I/O error)
+    Missing,    // the file (or a folder on its path) does not exist
+    Failed,     // it exists but cannot be read (permissions, a folder, I/O error); errno tells why
+    NotRegular, // a FIFO, a device or a socket: never read
+    TooLarge,   // more than the limit: no file the program keeps gets that large
 };
 
-// Reads the whole file into out (emptied first).
-ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& out);
+// Larger than any settings, INI or registry file the program writes could be.
+inline constexpr std::uintmax_t kMaxReadFileSize = 64u * 1024u * 1024u;
+
+// Reads the whole file into out (emptied first). Only a regular file of at
+// most maxBytes is read; the open never blocks (a FIFO without a writer) and
+// a refused file is left untouched. Every reader of the program's own files
+// comes through here, so a FIFO or /dev/zero in their place cannot hang or
+// exhaust the program.
+ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& out,
+                         std::uintmax_t maxBytes = kMaxReadFileSize);
+
+// What ReadWholeFile would say about the file, without reading its content.
+ReadStatus CheckReadableFile(const std::filesystem::path& path, std::uintmax_t maxBytes = kMaxReadFileSize);
+
+// A message naming the file for a refused one (NotRegular, TooLarge); empty
+// for the other states.
+std::string ReadRefusalMessage(const std::filesystem::path& path, ReadStatus status);
+
+// True when the path is a symbolic link whose target does not exist.
+bool IsDanglingSymbolicLink(const std::filesystem::path& path);
 
 // Replaces the file's content with bytes. On any failure (folder missing, disk
 // full, no permission) returns false and leaves the old file untouched. A new

@@ -94,7 +94,7 @@ fs::path RuntimeFolder()
 {
     if (const char* folder = XdgValue("XDG_RUNTIME_DIR"))
         return folder;
-    return TempFolder();
+    return TempFolder() / ("qx4-" + std::to_string(::geteuid()));
 }
 
 fs::path DumpFolder()

@@ -6,7 +6,8 @@
 //   ConfigFolder       $XDG_CONFIG_HOME or ~/.config       (the registry stand-in lives here)
 //   CommonDataFolder   $QX4_COMMON_DATA_DIR or /var/lib
 //   TempFolder         $TMPDIR or /tmp
-//   RuntimeFolder      $XDG_RUNTIME_DIR or the temp folder (lock files)
+//   RuntimeFolder      $XDG_RUNTIME_DIR or qx4-<uid> in the temp folder (lock files;
+//                      per user, so another user's files never count)
 //   DumpFolder         $QX4_DUMP_DIR or the per-user data folder (telegram dumps, logs)
 // Each is read anew on every call, so a test can change the environment between calls.
 #include <filesystem>

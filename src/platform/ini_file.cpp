@@ -156,8 +156,8 @@ bool RewriteFile(const std::filesystem::path& file, bool createWhenMissing, Chan
     WriterLock lock(file);
     std::string old;
     const ReadStatus status = ReadWholeFile(file, old);
-    if (status == ReadStatus::Failed)
-        return false; // never replace a file we could not read
+    if (status != ReadStatus::Ok && status != ReadStatus::Missing)
+        return false; // never replace a file we could not or would not read
     IniDocument document = status == ReadStatus::Ok ? IniDocument::Parse(old) : IniDocument();
     if (!change(document))
         return false;

@@ -8,13 +8,18 @@
 #include "platform/format.h"
 #include "platform/ini_file.h"
 #include "platform/registry.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -131,6 +136,30 @@ TEST_F(StartupTest, SettingsIniChoosesTheLocation)
          shared,
          0},
         {"unknown mode is the per-user file", {{{"Global", "Global"}, "7"}}, {}, 0, perUser, true, shared, 0},
+        {"IniFile of blanks names no file",
+         {{{"Global", "Global"}, "2"}, {{"Global", "IniFile"}, "   "}},
+         {},
+         2,
+         perUser,
+         true,
+         own,
+         0},
+        {"relative IniFile in the own file lies beside it",
+         {{{"Global", "Global"}, "2"}, {{"Global", "IniFile"}, " sub/own.data "}},
+         {},
+         2,
+         (ProgramDir() / "sub/own.data").string(),
+         true,
+         own,
+         0},
+        {"relative IniFile in the shared file lies beside it",
+         {},
+         {{{"Global", "Global"}, "2"}, {{"Global", "IniFile"}, "shared.data"}},
+         2,
+         (SharedFolder() / "shared.data").string(),
+         true,
+         shared,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,6 +182,97 @@ TEST_F(StartupTest, SettingsIniChoosesTheLocation)
         EXPECT_EQ(app->Profile().GetInt("GUI", "RtlLayout", -1), c.rtlLayout);
     }
     EXPECT_TRUE(messages.empty());
+}
+
+// A file of the given size that takes no disk space.
+void MakeSparseFile(const fs::path& file, std::uintmax_t size)
+{
+    std::ofstream(file, std::ios::binary).flush();
+    fs::resize_file(file, size);
+}
+
+// Puts a pipe, a link to /dev/zero or a huge sparse file where a file is expected.
+void MakeHostileFile(const std::string& kind, const fs::path& file)
+{
+    fs::create_directories(file.parent_path());
+    fs::remove(file);
+    if (kind == "fifo")
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    else if (kind == "dev-zero-link")
+        fs::create_symlink("/dev/zero", file);
+    else
+        MakeSparseFile(file, 100u * 1024u * 1024u);
+}
+
+TEST_F(StartupTest, PipesDevicesAndHugeSettingsFilesAreRefusedAndDefaultsUsed)
+{
+    const fs::path own = ProgramDir() / "settings.ini";
+    const fs::path shared = SharedFolder() / "settings.ini";
+    const fs::path registryFile = platform::Registry("OBN", "ROVAN QX4 Riredovo").FilePath();
+    const fs::path named = folders.Root() / "named.data";
+    const fs::path allUsers = SharedFolder() / "ROVAN QX4 Riredovo.data";
+    struct Case {
+        const char* kind;
+        fs::path file;        // the file made hostile
+        bool dataFileNamed;   // the shared settings.ini names `named` as data file
+        std::string dataFile; // what start-up uses
+    };
+    const Case cases[] = {
+        {"fifo", own, false, allUsers.string()},
+        {"dev-zero-link", shared, false, allUsers.string()},
+        {"sparse", registryFile, false, allUsers.string()},
+        {"fifo", named, true, named.string()},
+        {"dev-zero-link", named, true, named.string()},
+        {"sparse", named, true, named.string()},
+        {"fifo", allUsers, false, allUsers.string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " as " + c.file.string());
+        fs::remove_all(ProgramDir());
+        fs::create_directories(ProgramDir());
+        fs::remove_all(folders.Root() / "common");
+        fs::remove_all(registryFile.parent_path());
+        fs::remove(named);
+        PlaceLibraryBesideProgram();
+        if (c.dataFileNamed)
+            WriteIni(shared, {{{"Global", "Global"}, "2"}, {{"Global", "IniFile"}, named.string()}});
+        MakeHostileFile(c.kind, c.file);
+        const auto typeBefore = fs::symlink_status(c.file).type();
+        messages.clear();
+
+        // Start-up runs in a child process, so that a blocking open or an
+        // endless read is caught at the bound instead of stopping the test.
+        testsupport::ChildProcess child([this] {
+            auto app = NewApp();
+            const bool run = app->PrepareStartup("") == StartupResult::Run;
+            std::printf("%d\n%s\n%d\n%zu\n", run ? 1 : 0, app->Profile().GetPath().c_str(),
+                        app->Profile().GetInt("GUI", "RtlLayout", -1), messages.size());
+            for (const std::string& message : messages)
+                std::printf("%s\n", message.c_str());
+            std::fflush(stdout);
+            return 0;
+        });
+        ASSERT_EQ(child.WaitForExit(std::chrono::seconds(60)), std::optional<int>(0)) << "start-up hung or died\n"
+                                                                                      << child.Stderr();
+        const std::string expectedStart = "1\n" + c.dataFile + "\n0\n1\n"; // runs, defaults, one message
+        EXPECT_EQ(child.Stdout().substr(0, expectedStart.size()), expectedStart) << child.Stdout();
+        EXPECT_NE(child.Stdout().find("\"" + c.file.string() + "\""), std::string::npos) << child.Stdout();
+        EXPECT_EQ(fs::symlink_status(c.file).type(), typeBefore) << "the refused file is left as it was";
+    }
+}
+
+TEST_F(StartupTest, ALockFolderThatCannotBeUsedIsReportedAndStartUpGoesOn)
+{
+    PlaceLibraryBesideProgram();
+    const fs::path blocker = folders.Root() / "file";
+    std::ofstream(blocker).flush();
+    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (blocker / "sub").string());
+    auto app = NewApp();
+    ASSERT_EQ(app->PrepareStartup(""), StartupResult::Run);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("\"" + (blocker / "sub").string() + "\""), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(std::strerror(ENOTDIR)), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("cannot be detected; the program starts anyway"), std::string::npos) << messages[0];
 }
 
 TEST_F(StartupTest, InstanceNumberNamesTheFileAndSkipsTheGuard)

@@ -14,6 +14,7 @@
 #include <linux/capability.h>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -403,3 +404,69 @@ TEST_F(ProfileStorageTest, OptionsAreCaseInsensitiveByName)
 }
 
 } // namespace
+
+namespace {
+
+// A file of the given size that takes no disk space.
+void MakeSparseFile(const fs::path& file, std::uintmax_t size)
+{
+    std::ofstream(file, std::ios::binary).flush();
+    fs::resize_file(file, size);
+}
+
+struct RefusedDataFile {
+    const char* kind;
+    const char* messagePart; // what the one message must say besides the path
+};
+
+} // namespace
+
+TEST_F(ProfileStorageTest, LoadRefusesPipesDevicesAndHugeFilesAndLeavesThemAlone)
+{
+    const RefusedDataFile cases[] = {
+        {"fifo", "is not a regular file"},
+        {"dev-zero-link", "is not a regular file"},
+        {"sparse-over-limit", "is larger than 64 MiB"},
+    };
+    for (const RefusedDataFile& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const fs::path file = folders.Root() / (std::string(c.kind) + ".data");
+        const std::string kind = c.kind;
+        if (kind == "fifo")
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        else if (kind == "dev-zero-link")
+            fs::create_symlink("/dev/zero", file);
+        else
+            MakeSparseFile(file, 64u * 1024u * 1024u + 1u);
+        const auto typeBefore = fs::symlink_status(file).type();
+
+        messages.clear();
+        store.SetLocation(file.string(), 2);
+        // A hanging open or an endless read never comes back: the test runner's
+        // timeout then reports it.
+        EXPECT_FALSE(store.Load(true));
+        EXPECT_TRUE(store.Values().empty());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find("\"" + file.string() + "\""), std::string::npos) << messages[0];
+        EXPECT_NE(messages[0].find(c.messagePart), std::string::npos) << messages[0];
+
+        store.SetInt("S", "K", 1);
+        if (kind != "sparse-over-limit")
+            EXPECT_FALSE(store.Save(false)); // never replaces a pipe or a device
+        EXPECT_EQ(fs::symlink_status(file).type(), typeBefore);
+    }
+}
+
+TEST_F(ProfileStorageTest, ADanglingLinkAsDataFileIsReportedAsAMissingTarget)
+{
+    const fs::path target = folders.Root() / "gone" / "settings.data";
+    const fs::path link = folders.Root() / "link.data";
+    fs::create_symlink(target, link);
+    store.SetLocation(link.string(), 2);
+    EXPECT_FALSE(store.Load(true));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Configuration file \"" + link.string() + "\" is a symbolic link whose target \"" +
+                               target.string() + "\" does not exist.");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_FALSE(fs::exists(target));
+}

@@ -40,7 +40,8 @@ TEST(Folders, FallBackWhenUnsetEmptyOrRelative)
     EXPECT_EQ(ConfigFolder(), home.Path() / ".config");
     EXPECT_EQ(CommonDataFolder(), "/var/lib");
     EXPECT_EQ(TempFolder(), "/tmp");
-    EXPECT_EQ(RuntimeFolder(), TempFolder());
+    // Per user: another user's lock files in the shared temp folder never count.
+    EXPECT_EQ(RuntimeFolder(), fs::path("/tmp") / ("qx4-" + std::to_string(::geteuid())));
     EXPECT_EQ(DumpFolder(), PerUserDataFolder());
 }
 

@@ -8,8 +8,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -122,4 +125,89 @@ TEST(NamedMutex, ABrokenRuntimeFolderLetsTheProgramStart)
     NamedMutex mutex(kInstanceName);
     EXPECT_FALSE(mutex.AlreadyExists());
     EXPECT_FALSE(mutex.IsHeld());
+    EXPECT_EQ(mutex.Error(), "The lock folder \"" + (blocker / "sub").string() + "\" cannot be created (" +
+                                 std::to_string(ENOTDIR) + ": " + std::strerror(ENOTDIR) + ").");
+}
+
+TEST(NamedMutex, WithoutRuntimeFolderTheLocksLiveInAFolderOfTheUser)
+{
+    testsupport::IsolatedFolders folders;
+    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", "");
+    const std::filesystem::path own = TempFolder() / ("qx4-" + std::to_string(::geteuid()));
+    NamedMutex mutex(kInstanceName);
+    EXPECT_TRUE(mutex.IsHeld());
+    EXPECT_EQ(mutex.Error(), "");
+    EXPECT_EQ(mutex.LockFilePath().parent_path(), own);
+    struct stat info {};
+    ASSERT_EQ(::lstat(own.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+}
+
+TEST(NamedMutex, ALockFolderOthersCouldWriteInIsRefusedWithItsName)
+{
+    testsupport::IsolatedFolders folders;
+    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", "");
+    const std::filesystem::path own = TempFolder() / ("qx4-" + std::to_string(::geteuid()));
+    const std::filesystem::path elsewhere = folders.Root() / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    ::chmod(elsewhere.c_str(), 0700);
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"open to everybody",
+         [&] {
+             std::filesystem::create_directory(own);
+             ::chmod(own.c_str(), 0777);
+         }},
+        {"a link to a folder",
+         [&] {
+             std::filesystem::create_directory_symlink(elsewhere, own);
+         }},
+        {"a plain file",
+         [&] {
+             std::FILE* f = std::fopen(own.c_str(), "w");
+             std::fclose(f);
+         }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove_all(own);
+        make();
+        NamedMutex mutex(kInstanceName);
+        EXPECT_FALSE(mutex.AlreadyExists());
+        EXPECT_FALSE(mutex.IsHeld());
+        EXPECT_EQ(mutex.Error(), "The lock folder \"" + own.string() +
+                                     "\" is not a folder of this user closed to others; it is not used.");
+    }
+    std::filesystem::remove_all(own);
+}
+
+// scripts/test runs every *Unprivileged* suite again as an ordinary user.
+TEST(NamedMutexUnprivilegedTest, AnUnwritableLockFolderIsAnErrorAndNotAnotherInstance)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes in any folder";
+    testsupport::IsolatedFolders folders;
+    const std::filesystem::path runtime = RuntimeFolder();
+    ASSERT_EQ(::chmod(runtime.c_str(), 0500), 0);
+    NamedMutex mutex(kInstanceName);
+    ::chmod(runtime.c_str(), 0700);
+    EXPECT_FALSE(mutex.AlreadyExists());
+    EXPECT_FALSE(mutex.IsHeld());
+    EXPECT_EQ(mutex.Error(), "The lock file \"" + mutex.LockFilePath().string() + "\" cannot be created (" +
+                                 std::to_string(EACCES) + ": " + std::strerror(EACCES) + ").");
+}
+
+TEST(NamedMutexUnprivilegedTest, ALockFileWeMayNotOpenCountsAsAnotherHolder)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root opens any file";
+    testsupport::IsolatedFolders folders;
+    const std::filesystem::path file = RuntimeFolder() / NamedMutex::LockFileName(kInstanceName);
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+    NamedMutex mutex(kInstanceName);
+    EXPECT_TRUE(mutex.AlreadyExists());
+    EXPECT_EQ(mutex.Error(), "");
 }

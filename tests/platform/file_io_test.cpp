@@ -1,0 +1,146 @@
+#include "platform/file_io.h"
+
+#include "platform/ini_file.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ReadStatus;
+
+// Generous for a loaded machine; a blocking open or an endless read never ends.
+constexpr auto kBound = std::chrono::seconds(20);
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A file of the given size that takes no disk space.
+void MakeSparseFile(const fs::path& path, off_t size)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+}
+
+// Runs the call on a thread of its own so that a hang fails the test instead
+// of stopping it; a hung thread is left behind (the test has failed anyway).
+template <class Call>
+auto WithinBound(Call call)
+{
+    auto task = std::make_shared<std::packaged_task<decltype(call())()>>(std::move(call));
+    auto result = task->get_future();
+    std::thread([task] { (*task)(); }).detach();
+    EXPECT_EQ(result.wait_for(kBound), std::future_status::ready) << "the call did not come back";
+    return result.get();
+}
+
+struct Case {
+    const char* name;
+    ReadStatus expected;
+};
+
+class FileIoTest : public ::testing::Test {
+protected:
+    // Makes the kind of file the case names and returns its path.
+    fs::path Make(const std::string& kind)
+    {
+        const fs::path path = dir.Path() / kind;
+        if (kind == "regular")
+            WriteFile(path, "[S]\nK=1\n");
+        else if (kind == "fifo")
+            EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        else if (kind == "dev-zero-link")
+            fs::create_symlink("/dev/zero", path);
+        else if (kind == "sparse-over-limit")
+            MakeSparseFile(path, static_cast<off_t>(platform::kMaxReadFileSize) + 1);
+        else if (kind == "exactly-at-limit")
+            MakeSparseFile(path, static_cast<off_t>(platform::kMaxReadFileSize));
+        else if (kind == "folder")
+            fs::create_directory(path);
+        return path;
+    }
+
+    testsupport::TempDir dir;
+};
+
+TEST_F(FileIoTest, OnlyRegularFilesUpToTheLimitAreRead)
+{
+    const Case cases[] = {
+        {"regular", ReadStatus::Ok},
+        {"missing", ReadStatus::Missing},
+        {"folder", ReadStatus::Failed},
+        {"fifo", ReadStatus::NotRegular},
+        {"dev-zero-link", ReadStatus::NotRegular},
+        {"sparse-over-limit", ReadStatus::TooLarge},
+        {"exactly-at-limit", ReadStatus::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = Make(c.name);
+        const auto [status, size] = WithinBound([path] {
+            std::string bytes;
+            const ReadStatus got = platform::ReadWholeFile(path, bytes);
+            return std::pair(got, bytes.size());
+        });
+        EXPECT_EQ(status, c.expected);
+        if (status != ReadStatus::Ok)
+            EXPECT_EQ(size, 0u);
+        EXPECT_EQ(platform::CheckReadableFile(path), c.expected);
+    }
+}
+
+TEST_F(FileIoTest, ARefusedFileIsNamedInItsMessage)
+{
+    const fs::path path = Make("fifo");
+    EXPECT_NE(platform::ReadRefusalMessage(path, ReadStatus::NotRegular).find("\"" + path.string() + "\""),
+              std::string::npos);
+    EXPECT_NE(platform::ReadRefusalMessage(path, ReadStatus::TooLarge).find("64 MiB"), std::string::npos);
+    EXPECT_EQ(platform::ReadRefusalMessage(path, ReadStatus::Missing), "");
+}
+
+TEST_F(FileIoTest, ProfileReadsAndWritesNeverBlockOnNorReplaceAPipeOrDevice)
+{
+    // A whole-file write may replace a huge regular file (saving the settings
+    // store does); a pipe or a device is never replaced.
+    for (const std::string kind : {"fifo", "dev-zero-link", "sparse-over-limit"}) {
+        SCOPED_TRACE(kind);
+        const fs::path path = Make(kind);
+        struct stat before {};
+        ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+        EXPECT_EQ(WithinBound([path] { return platform::GetProfileInt(path, "S", "K", 7); }), 7);
+        EXPECT_FALSE(WithinBound([path] { return platform::WriteProfileString(path, "S", "K", "1"); }));
+        if (kind != "sparse-over-limit")
+            EXPECT_FALSE(WithinBound([path] { return platform::WriteFileAtomically(path, "x"); }));
+        struct stat after {};
+        ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+    }
+}
+
+TEST_F(FileIoTest, DanglingLinksAreToldFromMissingFiles)
+{
+    fs::create_symlink(dir.Path() / "nowhere", dir.Path() / "dangling");
+    fs::create_symlink("/dev/zero", dir.Path() / "to-device");
+    EXPECT_TRUE(platform::IsDanglingSymbolicLink(dir.Path() / "dangling"));
+    EXPECT_FALSE(platform::IsDanglingSymbolicLink(dir.Path() / "to-device"));
+    EXPECT_FALSE(platform::IsDanglingSymbolicLink(dir.Path() / "nowhere"));
+}
+
+} // namespace
