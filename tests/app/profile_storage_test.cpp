@@ -451,8 +451,9 @@ TEST_F(ProfileStorageTest, LoadRefusesPipesDevicesAndHugeFilesAndLeavesThemAlone
         EXPECT_NE(messages[0].find(c.messagePart), std::string::npos) << messages[0];
 
         store.SetInt("S", "K", 1);
-        if (kind != "sparse-over-limit")
+        if (kind != "sparse-over-limit") {
             EXPECT_FALSE(store.Save(false)); // never replaces a pipe or a device
+        }
         EXPECT_EQ(fs::symlink_status(file).type(), typeBefore);
     }
 }

@@ -98,8 +98,9 @@ TEST_F(FileIoTest, OnlyRegularFilesUpToTheLimitAreRead)
             return std::pair(got, bytes.size());
         });
         EXPECT_EQ(status, c.expected);
-        if (status != ReadStatus::Ok)
+        if (status != ReadStatus::Ok) {
             EXPECT_EQ(size, 0u);
+        }
         EXPECT_EQ(platform::CheckReadableFile(path), c.expected);
     }
 }
@@ -124,8 +125,9 @@ TEST_F(FileIoTest, ProfileReadsAndWritesNeverBlockOnNorReplaceAPipeOrDevice)
         ASSERT_EQ(::lstat(path.c_str(), &before), 0);
         EXPECT_EQ(WithinBound([path] { return platform::GetProfileInt(path, "S", "K", 7); }), 7);
         EXPECT_FALSE(WithinBound([path] { return platform::WriteProfileString(path, "S", "K", "1"); }));
-        if (kind != "sparse-over-limit")
+        if (kind != "sparse-over-limit") {
             EXPECT_FALSE(WithinBound([path] { return platform::WriteFileAtomically(path, "x"); }));
+        }
         struct stat after {};
         ASSERT_EQ(::lstat(path.c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
