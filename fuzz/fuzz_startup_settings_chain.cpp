@@ -69,7 +69,7 @@ void Place(const fs::path& file, Kind kind, const std::string& content)
 
 // The raw part of a settings.ini may say anything but "IniFile": the fuzzer
 // alone names the data file, so that it stays inside the tree.
-std::string WithoutIniFileKey(std::string raw)
+std::string WithoutIniFileKey(const std::string& raw)
 {
     std::string folded;
     for (char c : raw) {
