@@ -29,6 +29,15 @@ std::string LetterText(char16_t letter)
     return platform::Utf16ToUtf8(std::u16string(1, letter));
 }
 
+// The "name.ext" that names an entry on its drive (as CFileInfoBlock::GetFileName).
+std::string JoinedName(std::string_view name, std::string_view extension)
+{
+    std::string joined(name);
+    joined += '.';
+    joined += extension;
+    return joined;
+}
+
 std::string FullName(char16_t letter, const CFileInfoBlock& entry)
 {
     return LetterText(letter) + ":" + entry.GetFileName();
@@ -134,7 +143,8 @@ int CDriveSection::Parse(const std::uint8_t* data, std::size_t size)
         // The listing names itself; it is no file the explorer or the
         // synchronisation should see. A name listed twice would make the
         // iteration by name go round forever, so only its first entry counts.
-        if (FullName(m_letter, *entry) != kListingOwnName && !FindFile(entry->GetName(), entry->GetExtension()))
+        // A name is the joined "name.ext": "P" + "X.CFG" repeats "P.X" + "CFG".
+        if (FullName(m_letter, *entry) != kListingOwnName && !FindFile(entry->GetFileName()))
             m_files.push_back(std::move(entry));
     }
     return static_cast<int>(position);
@@ -154,13 +164,11 @@ const CFileInfoBlock* CDriveSection::FindFile(std::string_view nameDotExtension)
     return nullptr;
 }
 
+// Compared as the joined "name.ext", like the iteration, so that a look-up
+// finds the entry the walk yields however the name was split.
 const CFileInfoBlock* CDriveSection::FindFile(std::string_view name, std::string_view extension) const
 {
-    for (const auto& entry : m_files) {
-        if (entry->GetName() == name && entry->GetExtension() == extension)
-            return entry.get();
-    }
-    return nullptr;
+    return FindFile(JoinedName(name, extension));
 }
 
 int CDriveSection::GetNextFileName(std::string& name) const
@@ -188,8 +196,9 @@ int CDriveSection::GetNextFileName(std::string& name) const
 
 bool CDriveSection::RemoveFile(std::string_view name, std::string_view extension)
 {
+    const std::string joined = JoinedName(name, extension);
     for (auto it = m_files.begin(); it != m_files.end(); ++it) {
-        if ((*it)->GetName() == name && (*it)->GetExtension() == extension) {
+        if ((*it)->GetFileName() == joined) {
             m_files.erase(it);
             return true;
         }

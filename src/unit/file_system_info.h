@@ -88,7 +88,8 @@ public:
     int GetRecordFileCount() const { return m_recordFileCount; }
     int GetBytesFree() const { return m_bytesFree; }
     int GetSectorsFree() const { return m_sectorsFree; }
-    // By "name.ext", compared exactly; null when absent.
+    // By "name.ext", compared exactly; null when absent. The second form joins
+    // its parts first: a name split at another dot finds the same entry.
     const CFileInfoBlock* FindFile(std::string_view nameDotExtension) const;
     const CFileInfoBlock* FindFile(std::string_view name, std::string_view extension) const;
     // Empty `name`: the first entry. Otherwise the entry after `name`; at the end

@@ -270,6 +270,41 @@ TEST(FileSystemInfo, RepeatedNamesAndDrivesCannotTrapTheIteration)
     EXPECT_EQ(info.Drives().size(), 1u);
 }
 
+TEST(FileSystemInfo, OneNameSplitTwoWaysIsListedOnce)
+{
+    // "P" + "X.CFG" and "P.X" + "CFG" both spell "P.X.CFG": a name is the
+    // joined "name.ext", so the second is a repeat, and the files after it
+    // are still visited once each. The bytes are the listing that once made
+    // both walks go round on the first name and never reach PRESET2.CFG.
+    const Bytes bytes{0x04, 0x01, 0x32, 0x41, 0x00, 0x10, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x03, 0x50, 0x00,
+                      0x58, 0x2e, 0x43, 0x46, 0x47, 0x00, 0x00, 0x01, 0x01, 0x1a, 0x00, 0x00, 0x00, 0x00, 0x00,
+                      0x0a, 0x50, 0x2e, 0x58, 0x00, 0x43, 0x46, 0x47, 0x00, 0x00, 0x01, 0x01, 0x1a, 0x00, 0x00,
+                      0x00, 0x00, 0x00, 0x0a, 0x50, 0x52, 0x45, 0x53, 0x45, 0x54, 0x32, 0x00, 0x43, 0x46, 0x47,
+                      0x00, 0x00, 0x01, 0x01, 0x1a, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0a};
+    ASSERT_EQ(bytes.size(), 71u);
+    CFileSystemInfo info;
+    ASSERT_EQ(Parse(info, bytes), 0);
+    EXPECT_EQ(AllFiles(info), (std::vector<std::string>{"A:P.X.CFG", "A:PRESET2.CFG"}));
+
+    const CDriveSection* drive = info.FindDrive(u'A');
+    ASSERT_NE(drive, nullptr);
+    std::vector<std::string> names;
+    std::string name;
+    for (int r = drive->GetNextFileName(name); r == 0 && names.size() < 10; r = drive->GetNextFileName(name))
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"P.X.CFG", "PRESET2.CFG"}));
+
+    // Every look-up by name agrees with the walk: the kept entry is the first.
+    EXPECT_EQ(drive->FindFile("P", "X.CFG"), drive->FindFile("P.X.CFG"));
+    EXPECT_EQ(drive->FindFile("P.X", "CFG"), drive->FindFile("P.X.CFG"));
+    EXPECT_EQ(drive->FindFile("P.X.CFG")->GetExtension(), "X.CFG");
+    EXPECT_TRUE(info.FileExists("A:P.X.CFG"));
+    EXPECT_TRUE(info.FileExists("A:PRESET2.CFG"));
+    EXPECT_TRUE(info.RemoveFile("A:P.X.CFG"));
+    EXPECT_FALSE(info.FileExists("A:P.X.CFG"));
+    EXPECT_EQ(AllFiles(info), (std::vector<std::string>{"A:PRESET2.CFG"}));
+}
+
 TEST(FileSystemInfo, DatesInTheCurrentThousand)
 {
     struct Case {

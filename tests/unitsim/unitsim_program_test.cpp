@@ -5,6 +5,7 @@
 #include "support/child_process.h"
 #include "unit/file_system_info.h"
 #include "unitsim/command_line.h"
+#include "unitsim/pty_option.h"
 #include "unitsim/sync_file_names.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,37 @@ TEST(UnitsimProgram, ServesTheSynchronisationFilesOfItsOptions)
     EXPECT_EQ(info.softwareApplication.GetValue(), 57u);
     EXPECT_EQ(info.bootStatus.GetValue(), 2u);
     EXPECT_EQ(child.Stop(SIGTERM, kProgramTime), 0);
+}
+
+TEST(UnitsimCommandLine, HelpIsAskedForOnlyWhereAnOptionStands)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        bool help;
+    } cases[] = {
+        {{"--help"}, true},
+        {{"--udp", "0", "--unit", "--tcp", "0", "--help"}, true},
+        {{"--pty", "--help"}, true},
+        {{"--address", "--help"}, false}, // a value, refused as an address
+        {{"--preset", "--help", "--udp", "0"}, false},
+        {{"--udp", "0"}, false},
+        {{"-h"}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(unitsim::AsksForHelp(c.arguments), c.help) << c.arguments.front();
+}
+
+TEST(UnitsimProgram, HelpPrintsTheUsageAndEnds)
+{
+    const std::string program = ProgramPath();
+    ASSERT_TRUE(std::filesystem::exists(program)) << program << " is missing: build the qx4-unitsim target";
+    ChildProcess child(program, {"--help"});
+    ASSERT_TRUE(child.Started());
+    const std::string usage = std::string(unitsim::kUsage) + unitsim::kPtyUsage;
+    EXPECT_TRUE(child.WaitForOutput(usage, kProgramTime)) << child.Stdout();
+    EXPECT_EQ(child.WaitForExit(kProgramTime), 0);
+    EXPECT_EQ(child.Stdout(), usage);
+    EXPECT_EQ(child.Stderr(), "");
 }
 
 TEST(UnitsimProgram, RefusesABadCommandLine)

@@ -149,4 +149,17 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, std::vector<Uni
     return true;
 }
 
+bool AsksForHelp(const std::vector<std::string>& arguments)
+{
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        if (option == "--help")
+            return true;
+        if (option == "--udp" || option == "--tcp" || option == "--address" || option == "--hw" || option == "--sw" ||
+            option == "--boot" || option == "--preset")
+            ++i; // its value
+    }
+    return false;
+}
+
 } // namespace unitsim

@@ -22,6 +22,8 @@ struct UnitSetup {
 // is not "A:NAME.CFG", or a unit has neither --udp nor --tcp. An empty command line
 // is one unit on UDP port 10000.
 bool ParseCommandLine(const std::vector<std::string>& arguments, std::vector<UnitSetup>& units, std::string& error);
+// True when "--help" stands where an option may (not as another option's value).
+bool AsksForHelp(const std::vector<std::string>& arguments);
 // The links alone.
 bool ParseCommandLine(const std::vector<std::string>& arguments, std::vector<UnitOptions>& units, std::string& error);
 

@@ -1,6 +1,6 @@
 // qx4-unitsim: serves simulated units on loopback until SIGINT or SIGTERM.
 //   qx4-unitsim [--udp PORT] [--tcp PORT] [--address ADDR] [--pty] [unit options] [--unit --udp PORT ...]
-// Port 0 picks a free port. Once every unit listens, one line per socket is
+// --help prints the usage and ends. Port 0 picks a free port. Once every unit listens, one line per socket is
 // printed, "udp ADDR:PORT" / "tcp ADDR:PORT" (and "pty /dev/pts/N" for --pty),
 // unit by unit, so scripts can read the ports. "--unit" starts the options of
 // a further unit. Every unit serves its synchronisation files (hardware and
@@ -25,6 +25,10 @@ int main(int argc, char** argv)
     std::vector<unitsim::UnitSetup> units;
     std::string error;
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (unitsim::AsksForHelp(arguments)) {
+        std::printf("%s%s", unitsim::kUsage, unitsim::kPtyUsage);
+        return 0;
+    }
     const std::vector<bool> ptys = unitsim::TakePtyOptions(arguments);
     if (!unitsim::ParseCommandLine(arguments, units, error)) {
         std::fprintf(stderr, "qx4-unitsim: %s\n%s%s", error.c_str(), unitsim::kUsage, unitsim::kPtyUsage);
