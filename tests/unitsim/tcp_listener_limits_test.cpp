@@ -45,7 +45,8 @@ TEST(TcpListenerLimits, ConnectionBeyondTheLimitIsClosedAtOnce)
     EXPECT_TRUE(
         unit->WaitForCounters([](const auto& c) { return c.tcpConnections == 2 && c.tcpRefused == 1; }, 20000ms));
     EXPECT_TRUE(pcs[2]->SeesClose(20000ms));
-    EXPECT_EQ(unit->TcpConnectionCount(), 2);
+    // The count is the I/O thread's snapshot after its pass, a little behind the counters.
+    EXPECT_TRUE(Eventually([&] { return unit->TcpConnectionCount() == 2; }));
     ASSERT_TRUE(pcs[1]->Send(PollFrame()));
     EXPECT_EQ(pcs[1]->ReceiveFrames(1, 20000ms), std::vector<UnitFrame>{Ack(0)});
 
