@@ -1,15 +1,19 @@
 // deps: qx4_unitsim qx4_link
 // Arbitrary unit commands (type 0x6C) and file-transfer messages (type 0xF0)
-// from a PC, sent in sequence over UDP to a running simulated unit with its six
-// lines, file server and synchronisation files: what handles a telegram past the
-// link layer. Each input meets lines and files fresh (the unit and its link stay
-// up, so the run is quick). Whatever comes in, the unit acknowledges every
-// telegram, a poll after them is answered (the handlers have ended), and
-// everything it sends is whole, sound frames.
+// from a PC, handed in sequence to a simulated unit's six lines and to its file
+// server holding the synchronisation files: what handles a telegram past the
+// link layer. Each input meets fresh lines and files and a clock of its own, and
+// nothing goes over a socket or through a thread, so a failing input fails
+// again on its own. Whatever comes in, every handler returns, and every answer
+// it gives (and every change notice) is a telegram the unit can send: not
+// empty, within a receive buffer of the PC, and a file-transfer answer is one
+// of the messages a unit sends.
 //
-// Input: messages, each a byte whose lowest bit picks the type (1: 0xF0), a
-// length byte, and that many parameter bytes.
-#include "link/comm_interface.h"
+// Input: messages, each a byte and a length byte, then that many parameter
+// bytes. In the first byte bit 0 picks the type (1: 0xF0); bit 1 lets the
+// resend time pass before the message, bit 2 the time after which the unit
+// drops a forgotten transfer (both run the file server's resend clock).
+#include "link/memory_transport.h"
 #include "link/telegram.h"
 #include "link/telegram_builders.h"
 #include "unitsim/line_model.h"
@@ -17,153 +21,162 @@
 #include "unitsim/unit_file_server.h"
 #include "unitsim/unit_sync_files.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using Responder = unitsim::FileTransferResponder;
 
-// A handler that does not end within this is a hang, however loaded the machine.
-constexpr auto kAnswerBound = std::chrono::seconds(5);
 constexpr std::size_t kMaxParameters = 250;
+constexpr std::size_t kMaxMessages = 64;
 
-struct Peer {
-    std::unique_ptr<unitsim::SimulatedUnit> unit;
-    int socket = -1;
-    std::uint8_t sequence = 0; // the next one the unit expects
+// The files the unit holds when a PC comes: generated once, copied into each
+// input's fresh store.
+struct StoreImage {
+    std::vector<std::pair<std::string, unitsim::UnitFileEntry>> files;
+    std::vector<char> drives;
+    std::uint8_t softwareType = 0;
 };
 
-Peer& ThePeer()
+const StoreImage& SyncedStore()
 {
-    static Peer peer = [] {
-        Peer p;
-        unitsim::UnitOptions options;
-        options.address = "127.0.0.1";
-        options.tcp = false;
-        p.unit = std::make_unique<unitsim::SimulatedUnit>(options);
-        if (!p.unit->Start())
-            std::abort();
-        p.socket = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(p.unit->UdpPort());
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (p.socket < 0 || ::connect(p.socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            std::abort();
-        return p;
+    static const StoreImage image = [] {
+        // The unit is never started: what the sync files announce goes nowhere.
+        unitsim::SimulatedUnit unit;
+        unitsim::UnitFileServer server(unit);
+        unitsim::UnitSyncFiles sync(server);
+        StoreImage out;
+        for (const std::string& name : server.Store().Names())
+            out.files.emplace_back(name, *server.Store().GetEntry(name));
+        out.drives = server.Store().Drives();
+        out.softwareType = static_cast<std::uint8_t>(sync.Settings().softwareType);
+        return out;
     }();
-    return peer;
+    return image;
 }
 
-// Just enough of a transport for Transmit to write a frame into.
-class FrameCapture : public CCommInterface {
-public:
-    FrameCapture() { SetOpen(true); }
-    ~FrameCapture() override { SetOpen(false); }
-    bool Open(std::string_view) override { return true; }
-    bool Reopen() override { return true; }
-    int Close() override { return 1; }
-    int WriteBytes(const std::uint8_t* bytes, int count) override
-    {
-        written.assign(bytes, bytes + count);
-        return count;
-    }
-    int ReadBytes(std::uint8_t*, int) override { return 0; }
-    int SuspendThreads(bool) override { return 0; }
-    bool WaitForAnyByte(std::uint8_t&, int, int, const std::uint8_t*) override { return false; }
-    bool ReadByteTimeout(std::uint8_t&, int) override { return false; }
-    bool EditSettings(bool) override { return false; }
-
-    Bytes written;
-};
-
-Bytes FrameOf(COBNStyleTelegram& telegram)
+std::shared_ptr<unitsim::UnitFileStore> FreshStore()
 {
-    FrameCapture capture;
-    if (!telegram.Transmit(capture))
+    const StoreImage& image = SyncedStore();
+    auto store = std::make_shared<unitsim::UnitFileStore>();
+    for (const char drive : store->Drives()) {
+        if (std::find(image.drives.begin(), image.drives.end(), drive) == image.drives.end())
+            store->RemoveDrive(drive);
+    }
+    store->SetSoftwareType(image.softwareType);
+    for (const auto& [name, entry] : image.files)
+        store->PutEntry(name, entry);
+    return store;
+}
+
+// What SimulatedUnit::SendTelegram frames and sends; it refuses the rest, so an
+// answer it refuses is one the PC never gets.
+void CheckSendable(std::uint8_t type, const Bytes& parameters)
+{
+    if (parameters.empty() ||
+        parameters.size() + kTelegramHeaderLength + kFrameCrcLength > kFileTransferTelegramCapacity)
         std::abort();
-    return capture.written;
+    const Bytes frame = MakeUnitFrame(type, parameters);
+    if (!COBNStyleTelegram::CheckCrc(frame.data(), frame.size()))
+        std::abort();
 }
 
-// Checks every frame of a datagram from the unit; returns its acknowledges.
-std::size_t CheckDatagram(std::span<const std::uint8_t> bytes)
+void CheckFileAnswers(const std::vector<unitsim::FileMessage>& answers)
 {
-    std::size_t acknowledges = 0;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        if (bytes.size() - at < 11 || bytes[at] != kFrameStartByte)
-            std::abort(); // bytes outside a frame
-        const std::size_t size = (bytes[at + 5] | bytes[at + 6] << 8) + 3u;
-        if (size > bytes.size() - at || !COBNStyleTelegram::CheckCrc(bytes.data() + at, size))
-            std::abort();
-        if (bytes[at + 8] == kTelegramTypeAcknowledge)
-            ++acknowledges;
-        at += size;
+    for (const unitsim::FileMessage& answer : answers) {
+        CheckSendable(kTelegramTypeFileTransfer, answer);
+        switch (answer[0]) {
+        case unitsim::ftp::kOpenResponse:
+        case unitsim::ftp::kData:
+        case unitsim::ftp::kAccept:
+        case unitsim::ftp::kReject:
+        case unitsim::ftp::kFinish:
+        case unitsim::ftp::kFinishResponse:
+        case unitsim::ftp::kClose:
+        case unitsim::ftp::kAbort:
+            break;
+        default:
+            std::abort(); // a message only a PC sends
+        }
     }
-    return acknowledges;
+}
+
+void CheckChangeNotices(Responder& responder)
+{
+    for (const unitsim::FileChange& change : responder.TakeChanges())
+        CheckSendable(kTelegramTypeUnitData, unitsim::FileChangeNotice(change));
+}
+
+// The parameters d8.. as the unit's handlers take them from the received telegram.
+Bytes Parameters(const COBNStyleTelegram& telegram, int length)
+{
+    if (length <= kTelegramHeaderLength)
+        return {};
+    return Bytes(telegram.GetData() + kTelegramHeaderLength, telegram.GetData() + length);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Peer& peer = ThePeer();
-    std::vector<Bytes> frames;
-    for (std::size_t at = 0; at + 2 <= size && frames.size() < 64;) {
-        const bool fileTransfer = (data[at] & 1) != 0;
+    // A unit that is never started: the lines answer into the void, and the
+    // answers are checked as HandleFromPc returns them.
+    unitsim::SimulatedUnit unit;
+    unitsim::LineModel lines(unit);
+    Responder responder(FreshStore());
+    responder.RecordChanges(true);
+    auto now = Responder::Clock::time_point{} + std::chrono::hours(1);
+
+    std::size_t messages = 0;
+    for (std::size_t at = 0; at + 2 <= size && messages < kMaxMessages;) {
+        const std::uint8_t kind = data[at];
         const std::size_t length = std::min<std::size_t>({data[at + 1], size - at - 2, kMaxParameters});
-        std::vector<int> parameters(data + at + 2, data + at + 2 + length);
+        const std::vector<int> parameters(data + at + 2, data + at + 2 + length);
         at += 2 + length;
         if (parameters.empty())
             continue;
-        COBNStyleTelegram telegram;
-        if (!(fileTransfer ? FillFileTransferTelegram(telegram, parameters) : FillIfeTelegram(telegram, parameters)))
-            continue;
-        telegram.SetSequence(peer.sequence++);
-        frames.push_back(FrameOf(telegram));
-    }
-    CPollTelegram poll;
-    BuildPollTelegram(poll);
-    frames.push_back(FrameOf(poll));
+        ++messages;
 
-    {
-        // Fresh lines and files for each input; destroyed before the next one.
-        unitsim::UnitFileServer files(*peer.unit);
-        unitsim::UnitSyncFiles syncFiles(files);
-        unitsim::LineModel lines(*peer.unit);
-        for (const Bytes& frame : frames) {
-            if (::send(peer.socket, frame.data(), frame.size(), 0) != static_cast<ssize_t>(frame.size()))
-                std::abort();
+        now += std::chrono::milliseconds(1);
+        if ((kind & 2) != 0) {
+            now += Responder::kResendTime;
+            CheckFileAnswers(responder.Tick(now));
         }
-        // One acknowledge per telegram and one for the poll, which the unit
-        // answers only after the handlers of the telegrams before it.
-        std::size_t acknowledges = 0;
-        const auto deadline = std::chrono::steady_clock::now() + kAnswerBound;
-        std::uint8_t buffer[65536];
-        while (acknowledges < frames.size()) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd readable{peer.socket, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0)
-                std::abort(); // the unit stopped answering
-            const ssize_t got = ::recv(peer.socket, buffer, sizeof buffer, 0);
-            if (got > 0)
-                acknowledges += CheckDatagram(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(got)));
+        if ((kind & 4) != 0) {
+            now += Responder::kIdleTime;
+            CheckFileAnswers(responder.Tick(now));
+        }
+
+        COBNStyleTelegram telegram;
+        if ((kind & 1) != 0) {
+            if (!FillFileTransferTelegram(telegram, parameters))
+                continue;
+            const Bytes message = Parameters(telegram, telegram.GetLength());
+            if (message.empty())
+                continue;
+            CheckFileAnswers(responder.Handle(message.data(), message.size(), now));
+            CheckChangeNotices(responder);
+        } else {
+            if (!FillIfeTelegram(telegram, parameters))
+                continue;
+            for (const Bytes& answer : lines.HandleFromPc(Parameters(telegram, telegram.GetReadableLength())))
+                CheckSendable(kTelegramTypeUnitData, answer);
         }
     }
-    // What the handlers sent after the poll's answer is read at the next input.
+    CheckFileAnswers(responder.Tick(now + Responder::kResendTime));
+
+    // What the lines keep stays bounded, however many commands came.
+    const unitsim::LineModelFootprint footprint = lines.Footprint();
+    if (footprint.commands > unitsim::kCommandHistoryLimit || footprint.longestDtmf > unitsim::kDtmfDigitLimit)
+        std::abort();
     return 0;
 }

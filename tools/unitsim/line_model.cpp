@@ -337,10 +337,12 @@ private:
 
 namespace {
 
-void HandleAndAnswer(LineModel::Core& core, SimulatedUnit& unit, const Message& bytes)
+std::vector<Message> HandleAndAnswer(LineModel::Core& core, SimulatedUnit& unit, const Message& bytes)
 {
-    for (const Message& answer : core.Handle(bytes))
+    std::vector<Message> answers = core.Handle(bytes);
+    for (const Message& answer : answers)
         unit.SendUnitTelegram(answer);
+    return answers;
 }
 
 } // namespace
@@ -357,10 +359,11 @@ LineModel::LineModel(SimulatedUnit& unit, LineModelOptions options)
     });
 }
 
-void LineModel::HandleFromPc(const std::vector<std::uint8_t>& bytes)
+std::vector<std::vector<std::uint8_t>> LineModel::HandleFromPc(const std::vector<std::uint8_t>& bytes)
 {
-    if (!bytes.empty())
-        HandleAndAnswer(*m_core, m_unit, bytes);
+    if (bytes.empty())
+        return {};
+    return HandleAndAnswer(*m_core, m_unit, bytes);
 }
 
 LineModelFootprint LineModel::Footprint() const

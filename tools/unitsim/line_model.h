@@ -165,8 +165,10 @@ public:
     LineModelFootprint Footprint() const;
 
     // A unit command as if a PC had sent it: handled and answered as the
-    // handler on the unit does, without the link in between.
-    void HandleFromPc(const std::vector<std::uint8_t>& bytes);
+    // handler on the unit does, without the link in between. Returns the
+    // parameters (d8..) of the unit command telegrams sent in reply, in order,
+    // whether or not a PC was there to receive them.
+    std::vector<std::vector<std::uint8_t>> HandleFromPc(const std::vector<std::uint8_t>& bytes);
 
     class Core; // the lines and the answers, without threads or sockets
 
