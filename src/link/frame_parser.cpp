@@ -18,10 +18,10 @@ constexpr std::size_t kFirstParameterOffset = 9;
 // The header bytes collected before L is known: d0 .. d5.
 constexpr std::size_t kHeaderBytesBeforeRest = 6;
 
-void Count(CCommInterface* link, LinkCounter counter)
+void Count(CCommInterface* link, LinkCounter counter, std::size_t amount = 1)
 {
     if (link != nullptr)
-        link->Statistics().Add(counter);
+        link->Statistics().Add(counter, static_cast<int>(amount));
 }
 
 bool IsLinkProtocolAnswer(int type)
@@ -82,17 +82,26 @@ bool ParseFrameBytes(std::size_t& position, const std::uint8_t* input, std::size
     if (state.state < FrameParseState::kHunting || state.state >= FrameParseState::kChecking)
         state.state = FrameParseState::kHunting;
 
+    // The clock is read only for a frame still partial when this call returns;
+    // a frame that completes within the chunk never needs its start time.
+    bool startedHere = false;
     while (position < count && state.state != FrameParseState::kComplete) {
         if (state.state == FrameParseState::kHunting) {
-            if (input[position] == kFrameStartByte) {
-                frame[0] = kFrameStartByte;
-                state.writePosition = 1;
-                state.needed = kHeaderBytesBeforeRest;
-                state.startTick = platform::GetTickCount();
-                state.state = FrameParseState::kHeader;
-            } else {
-                Count(link, LinkCounter::StartFlagExpected);
-            }
+            const std::size_t available = count - position;
+            const void* found = std::memchr(input + position, kFrameStartByte, available);
+            const std::size_t skipped =
+                found != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - (input + position))
+                                 : available;
+            if (skipped > 0)
+                Count(link, LinkCounter::StartFlagExpected, skipped);
+            position += skipped;
+            if (found == nullptr)
+                break;
+            frame[0] = kFrameStartByte;
+            state.writePosition = 1;
+            state.needed = kHeaderBytesBeforeRest;
+            state.state = FrameParseState::kHeader;
+            startedHere = true;
             ++position;
             continue;
         }
@@ -122,7 +131,11 @@ bool ParseFrameBytes(std::size_t& position, const std::uint8_t* input, std::size
         state.state = FrameParseState::kChecking;
         CheckFrame(frame, state, link);
     }
-    return state.state == FrameParseState::kComplete;
+    if (state.state == FrameParseState::kComplete)
+        return true;
+    if (startedHere && state.state != FrameParseState::kHunting)
+        state.startTick = platform::GetTickCount();
+    return false;
 }
 
 void DropStalePartialFrame(FrameParseState& state)
