@@ -72,12 +72,14 @@ void CheckFrame(const std::uint8_t* frame, FrameParseState& state, CCommInterfac
 
 } // namespace
 
-bool ParseFrameBytes(std::size_t& position, const std::uint8_t* input, std::size_t count, COBNStyleTelegram& receive,
-                     FrameParseState& state, CCommInterface* link)
-{
-    std::uint8_t* const frame = receive.GetBlock();
-    const std::size_t limit = receive.GetCapacity();
+namespace {
 
+// The parse itself, on the caller's state held in locals: the frame buffer and
+// the counters are written through pointers the compiler cannot tell apart from
+// the caller's state, which would otherwise be stored and reloaded at every step.
+bool ParseInto(std::size_t& position, const std::uint8_t* input, std::size_t count, std::uint8_t* frame,
+               std::size_t limit, FrameParseState& state, CCommInterface* link)
+{
     // A frame handed out last time has been taken; a state from nowhere starts over.
     if (state.state < FrameParseState::kHunting || state.state >= FrameParseState::kChecking)
         state.state = FrameParseState::kHunting;
@@ -136,6 +138,20 @@ bool ParseFrameBytes(std::size_t& position, const std::uint8_t* input, std::size
     if (startedHere && state.state != FrameParseState::kHunting)
         state.startTick = platform::GetTickCount();
     return false;
+}
+
+} // namespace
+
+bool ParseFrameBytes(std::size_t& position, const std::uint8_t* input, std::size_t count, COBNStyleTelegram& receive,
+                     FrameParseState& state, CCommInterface* link)
+{
+    std::size_t localPosition = position;
+    FrameParseState localState = state;
+    const bool complete =
+        ParseInto(localPosition, input, count, receive.GetBlock(), receive.GetCapacity(), localState, link);
+    position = localPosition;
+    state = localState;
+    return complete;
 }
 
 void DropStalePartialFrame(FrameParseState& state)
