@@ -1,6 +1,7 @@
 #include "link/frame_parser.h"
 
 #include <cstring>
+#include <optional>
 
 #include "app/trace_level.h"
 #include "link/comm_interface.h"
@@ -77,23 +78,26 @@ namespace {
 // The parse itself, on the caller's state held in locals: the frame buffer and
 // the counters are written through pointers the compiler cannot tell apart from
 // the caller's state, which would otherwise be stored and reloaded at every step.
+// Sets startedPartial when the call ends inside a frame whose start byte it found.
 bool ParseInto(std::size_t& position, const std::uint8_t* input, std::size_t count, std::uint8_t* frame,
-               std::size_t limit, FrameParseState& state, CCommInterface* link)
+               std::size_t limit, FrameParseState& state, CCommInterface* link, bool& startedPartial)
 {
     // A frame handed out last time has been taken; a state from nowhere starts over.
     if (state.state < FrameParseState::kHunting || state.state >= FrameParseState::kChecking)
         state.state = FrameParseState::kHunting;
 
-    // The clock is read only for a frame still partial when this call returns;
-    // a frame that completes within the chunk never needs its start time.
     bool startedHere = false;
     while (position < count && state.state != FrameParseState::kComplete) {
         if (state.state == FrameParseState::kHunting) {
             const std::size_t available = count - position;
-            const void* found = std::memchr(input + position, kFrameStartByte, available);
+            // Frames mostly follow each other directly: look at the next byte before scanning.
+            const void* found = input[position] == kFrameStartByte
+                                    ? input + position
+                                    : std::memchr(input + position, kFrameStartByte, available);
             const std::size_t skipped =
-                found != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - (input + position))
-                                 : available;
+                found != nullptr
+                    ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - (input + position))
+                    : available;
             if (skipped > 0)
                 Count(link, LinkCounter::StartFlagExpected, skipped);
             position += skipped;
@@ -133,11 +137,35 @@ bool ParseInto(std::size_t& position, const std::uint8_t* input, std::size_t cou
         state.state = FrameParseState::kChecking;
         CheckFrame(frame, state, link);
     }
-    if (state.state == FrameParseState::kComplete)
-        return true;
-    if (startedHere && state.state != FrameParseState::kHunting)
-        state.startTick = platform::GetTickCount();
-    return false;
+    startedPartial =
+        startedHere && state.state != FrameParseState::kHunting && state.state != FrameParseState::kComplete;
+    return state.state == FrameParseState::kComplete;
+}
+
+// ParseInto on local copies; the clock (`now`) is read only for a frame still
+// partial when the call returns: a frame that completes within the chunk never
+// needs its start time.
+template <typename Now>
+bool ParseTimed(std::size_t& position, const std::uint8_t* input, std::size_t count, COBNStyleTelegram& receive,
+                FrameParseState& state, CCommInterface* link, Now&& now)
+{
+    std::size_t localPosition = position;
+    FrameParseState localState = state;
+    bool startedPartial = false;
+    const bool complete = ParseInto(localPosition, input, count, receive.GetBlock(), receive.GetCapacity(), localState,
+                                    link, startedPartial);
+    if (startedPartial)
+        localState.startTick = now();
+    position = localPosition;
+    state = localState;
+    return complete;
+}
+
+template <typename Now>
+void DropStale(FrameParseState& state, Now&& now)
+{
+    if (state.state != FrameParseState::kHunting && TickDiff(state.startTick, now()) > kPartialFrameLimitMs)
+        state.state = FrameParseState::kHunting;
 }
 
 } // namespace
@@ -145,29 +173,28 @@ bool ParseInto(std::size_t& position, const std::uint8_t* input, std::size_t cou
 bool ParseFrameBytes(std::size_t& position, const std::uint8_t* input, std::size_t count, COBNStyleTelegram& receive,
                      FrameParseState& state, CCommInterface* link)
 {
-    std::size_t localPosition = position;
-    FrameParseState localState = state;
-    const bool complete =
-        ParseInto(localPosition, input, count, receive.GetBlock(), receive.GetCapacity(), localState, link);
-    position = localPosition;
-    state = localState;
-    return complete;
+    return ParseTimed(position, input, count, receive, state, link, [] { return platform::GetTickCount(); });
 }
 
 void DropStalePartialFrame(FrameParseState& state)
 {
-    if (state.state != FrameParseState::kHunting &&
-        TickDiff(state.startTick, platform::GetTickCount()) > kPartialFrameLimitMs)
-        state.state = FrameParseState::kHunting;
+    DropStale(state, [] { return platform::GetTickCount(); });
 }
 
 void FeedFrameBytes(const std::uint8_t* input, std::size_t count, COBNStyleTelegram& receive, FrameParseState& state,
                     CCommInterface* link, const std::function<void(COBNStyleTelegram& frame)>& onFrame)
 {
-    DropStalePartialFrame(state);
+    // The clock is read at most once per chunk, the first time it is needed.
+    std::optional<std::uint32_t> chunkTick;
+    auto now = [&chunkTick] {
+        if (!chunkTick)
+            chunkTick = platform::GetTickCount();
+        return *chunkTick;
+    };
+    DropStale(state, now);
     std::size_t position = 0;
     while (position < count) {
-        if (!ParseFrameBytes(position, input, count, receive, state, link))
+        if (!ParseTimed(position, input, count, receive, state, link, now))
             break;
         if (onFrame)
             onFrame(receive);
