@@ -1,7 +1,7 @@
 // deps: qx4_link
-// Framing and parsing throughput of the telegram frame: how fast telegrams are
-// framed for writing (CRC included) and how fast a reader's chunks are framed
-// back into telegrams.
+// Framing and parsing throughput of the telegram frame: how fast the CRC runs
+// alone, how fast telegrams are framed for writing (CRC included) and how fast
+// a reader's chunks are framed back into telegrams.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "link/frame_parser.h"
 #include "link/telegram.h"
 #include "link/telegram_builders.h"
+#include "util/crc16.h"
 
 namespace {
 
@@ -42,6 +43,20 @@ void FillUnitData(CKplTelegram& telegram, int parameters)
         values[static_cast<std::size_t>(i)] = i * 7;
     FillIfeTelegram(telegram, values);
 }
+
+void BM_Crc16X25(benchmark::State& state)
+{
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(state.range(0)));
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 31 + 7);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bytes.data());
+        benchmark::DoNotOptimize(Crc16X25(bytes.data(), bytes.size()));
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+// Bytes per call: a short header, a full telegram, a file transfer block.
+BENCHMARK(BM_Crc16X25)->Arg(8)->Arg(264)->Arg(4096);
 
 void BM_FrameTelegram(benchmark::State& state)
 {

@@ -18,7 +18,7 @@ struct FrameParseState {
     int state = kHunting;
     std::size_t needed = 0;        // bytes still missing for the current step
     std::size_t writePosition = 0; // index into the frame buffer; 0 is the start byte
-    std::uint32_t startTick = 0;   // tick count when the start byte was found
+    std::uint32_t startTick = 0;   // tick count when the chunk with the start byte was parsed
 };
 
 // A partial frame older than this is dropped before the next chunk is parsed.
