@@ -5,6 +5,9 @@
 // transfer cannot beat 3 x 498 bytes per raw round trip. The raw round trip is
 // a poll and its acknowledge on a plain socket to the same unit. The link's
 // own window (two telegrams per acknowledge) lowers the reachable figure.
+// The lossy runs have the simulated unit lose 1 % of the datagrams both ways
+// (seeded, so every run loses the same ones); what they show is how far the
+// protocol's repeat timers pull the figure down, and that every byte arrives.
 #include "link/memory_transport.h"
 #include "link/telegram.h"
 #include "link/udp_interface.h"
@@ -33,6 +36,7 @@ public:
     CFileTransferProtocol protocol{*this};
     bool done = false;
     bool ok = false;
+    std::vector<std::uint8_t> received; // the content of the last completed read
 
     void SendFileTransferTelegram(CBasicTelegram& telegram) override { m_link.Send(telegram); }
     void StartTransferTimer(int id, std::uint32_t ms) override
@@ -42,7 +46,12 @@ public:
     void KillTransferTimer(int id) override { m_timers.erase(id); }
     bool AddTransferName(const std::string&) override { return true; }
     bool RemoveTransferName(const std::string&) override { return true; }
-    void OnFileTransferComplete(int, const CFileTransfer&) override { done = ok = true; }
+    void OnFileTransferComplete(int, const CFileTransfer& transfer) override
+    {
+        const auto data = transfer.GetData();
+        received.assign(data.begin(), data.end());
+        done = ok = true;
+    }
     void OnFileTransferEnded(int, const CFileTransfer&, int) override { done = true; }
 
     bool Run()
@@ -77,16 +86,25 @@ private:
     std::map<int, Clock::time_point> m_timers;
 };
 
-void BM_FileTransfer1MB(benchmark::State& state)
+void RunFileTransfer(benchmark::State& state, double lossRate)
 {
     const bool write = state.range(0) != 0;
-    unitsim::SimulatedUnit unit;
+    unitsim::UnitOptions options;
+    options.udpLossRate = lossRate;
+    options.udpLossSeed = 2311;
+    unitsim::SimulatedUnit unit(options);
     if (!unit.Start()) {
         state.SkipWithError("the simulated unit did not start");
         return;
     }
     unitsim::UnitFileServer files(unit);
-    const double rawRoundTrip = RawRoundTripSeconds(unit.UdpPort(), 500);
+    // The raw round trip is measured on a unit without loss: a lost poll would end it.
+    unitsim::SimulatedUnit plainUnit;
+    if (lossRate > 0 && !plainUnit.Start()) {
+        state.SkipWithError("the simulated unit did not start");
+        return;
+    }
+    const double rawRoundTrip = RawRoundTripSeconds(lossRate > 0 ? plainUnit.UdpPort() : unit.UdpPort(), 500);
     CUdpInterface link;
     link.SetParameters("", "127.0.0.1", unit.UdpPort());
     const auto upDeadline = Clock::now() + std::chrono::seconds(10);
@@ -102,6 +120,7 @@ void BM_FileTransfer1MB(benchmark::State& state)
     files.Store().Put("C:BENCH.DAT", content);
 
     LinkHost host(link);
+    bool intact = true;
     const auto begin = Clock::now();
     for (auto _ : state) {
         const int started =
@@ -111,16 +130,25 @@ void BM_FileTransfer1MB(benchmark::State& state)
             state.SkipWithError("the transfer failed");
             break;
         }
+        intact = intact && (write ? files.Store().Get("C:BENCH.DAT") == content : host.received == content);
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileSize));
     const double bound = 3.0 * 498.0 / rawRoundTrip; // bytes per second
     state.counters["raw_round_trip_us"] = rawRoundTrip * 1e6;
     state.counters["window_bound_MBps"] = bound / 1e6;
+    state.counters["all_bytes_arrived"] = intact ? 1 : 0;
+    if (lossRate > 0)
+        state.counters["datagrams_lost"] = static_cast<double>(unit.Counters().datagramsLost);
     if (seconds > 0)
         state.counters["ratio_to_bound"] =
             static_cast<double>(kFileSize) * static_cast<double>(state.iterations()) / seconds / bound;
     link.Close();
+}
+
+void BM_FileTransfer1MB(benchmark::State& state)
+{
+    RunFileTransfer(state, 0.0);
 }
 BENCHMARK(BM_FileTransfer1MB)
     ->ArgName("write")
@@ -129,5 +157,17 @@ BENCHMARK(BM_FileTransfer1MB)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+void BM_FileTransfer1MBLoss1Percent(benchmark::State& state)
+{
+    RunFileTransfer(state, 0.01);
+}
+BENCHMARK(BM_FileTransfer1MBLoss1Percent)
+    ->ArgName("write")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "unit/file_transfer.h"
 
+#include "util/crc16.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -7,14 +9,8 @@
 
 std::uint16_t FtpCrc16(const std::uint8_t* bytes, std::size_t count)
 {
-    std::uint16_t crc = 0xFFFF;
-    for (std::size_t i = 0; i < count; ++i) {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc =
-                (crc & 1) != 0 ? static_cast<std::uint16_t>((crc >> 1) ^ 0x8408) : static_cast<std::uint16_t>(crc >> 1);
-    }
-    return static_cast<std::uint16_t>(~crc);
+    // The file checksum is the frame checksum run over the whole file.
+    return Crc16X25(bytes, count);
 }
 
 namespace {

@@ -56,6 +56,7 @@ public:
             return false;
         if (m_options.udp) {
             address.sin_port = htons(m_options.udpPort);
+            m_udp.SetLoss(m_options.udpLossRate, m_options.udpLossSeed);
             if (!m_udp.Open(address))
                 return false;
         }

@@ -45,6 +45,10 @@ struct UnitOptions {
     int tcpMaxConnections = 8;
     // A TCP connection from which nothing arrives for this long is closed.
     std::chrono::milliseconds tcpIdleTimeout = std::chrono::minutes(10);
+    // Share of UDP datagrams lost on the way in and out (0 to 1), and the seed
+    // that picks which: the same seed and traffic lose the same datagrams.
+    double udpLossRate = 0.0;
+    std::uint64_t udpLossSeed = 1;
 };
 
 // A data telegram the unit accepted from the PC, as it was framed.

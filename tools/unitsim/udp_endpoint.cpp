@@ -73,6 +73,10 @@ void UdpEndpoint::HandleEvents(const pollfd& fd)
             m_context.counters.Add(&UnitCounters::bytesIgnored, static_cast<std::uint64_t>(got));
             continue;
         }
+        if (m_loss.Drop()) {
+            m_context.counters.Add(&UnitCounters::datagramsLost);
+            continue; // lost on the way in
+        }
         m_peer = sender;
         m_replyTo = &sender;
         m_core->FeedDatagram(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(got)));
@@ -89,6 +93,10 @@ bool UdpEndpoint::Send(std::span<const std::uint8_t> bytes)
 
 bool UdpEndpoint::SendTo(const sockaddr_in& peer, std::span<const std::uint8_t> bytes)
 {
+    if (m_loss.Drop()) {
+        m_context.counters.Add(&UnitCounters::datagramsLost);
+        return true; // lost on the wire: the write itself went well
+    }
     for (;;) {
         const ssize_t sent = ::sendto(m_socket.Get(), bytes.data(), bytes.size(), MSG_DONTWAIT,
                                       reinterpret_cast<const sockaddr*>(&peer), sizeof(peer));

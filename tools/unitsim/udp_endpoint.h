@@ -2,6 +2,7 @@
 // The unit's UDP transport: one socket, one link core. Each datagram from the
 // PC is fed to the core; answers go back to its sender, who is also where the
 // unit's own telegrams go. Used on the unit's I/O thread only.
+#include "unitsim/datagram_loss.h"
 #include "unitsim/endpoint_context.h"
 #include "unitsim/socket_util.h"
 
@@ -26,6 +27,8 @@ public:
     bool Reopen();
     void Close();
     bool IsOpen() const { return m_socket.IsOpen(); }
+    // Loses the given share of datagrams both ways, as chosen by the seed.
+    void SetLoss(double rate, std::uint64_t seed) { m_loss.Configure(rate, seed); }
     std::uint16_t Port() const { return m_port; }
 
     void AddPollFds(std::vector<pollfd>& fds) const;
@@ -44,6 +47,7 @@ private:
     std::unique_ptr<UnitLinkCore> m_core;
     std::optional<sockaddr_in> m_peer;      // the PC last heard from
     const sockaddr_in* m_replyTo = nullptr; // sender of the datagram being fed
+    DatagramLoss m_loss;
 };
 
 } // namespace unitsim

@@ -16,6 +16,7 @@ struct UnitCounters {
     std::uint64_t rejectsSent = 0;    // every 0x3C written
     std::uint64_t telegramsSent = 0;  // telegrams the unit sent on its own (SendTelegram & co.)
     std::uint64_t bytesIgnored = 0;   // bytes read while paused
+    std::uint64_t datagramsLost = 0;  // UDP datagrams dropped in or out by the configured loss
     std::uint64_t tcpConnections = 0; // connections accepted since Start
     std::uint64_t tcpRefused = 0;     // accepted beyond the connection limit and closed at once
     std::uint64_t tcpIdleClosed = 0;  // closed after the idle time without a byte from the PC
