@@ -20,6 +20,7 @@ std::vector<bool> Draws(double rate, std::uint64_t seed, int count)
     unitsim::DatagramLoss loss;
     loss.Configure(rate, seed);
     std::vector<bool> drops;
+    drops.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         drops.push_back(loss.Drop());
     return drops;
