@@ -24,10 +24,10 @@ std::string DefaultRelease()
     return platform::Format("%d.%d%d%d", 2, 4, 2, 0);
 }
 
-QFont AboutTextFont()
+QFont AboutTextFont(int dpiY)
 {
     platform::gui::LogFont record;
-    record.lfHeight = MulDiv(-14, ScreenDpiScaler().DpiY(), 96);
+    record.lfHeight = MulDiv(-14, dpiY, 96);
     record.lfWeight = kTextWeight;
     record.lfCharSet = platform::gui::ANSI_CHARSET;
     record.lfOutPrecision = OUT_CHARACTER_PRECIS;
@@ -58,7 +58,7 @@ bool CAboutDlg::OnInitDialog()
 
 void CAboutDlg::SetUpLink(CLabel& label, const std::string& text, const std::string& target)
 {
-    CDpiScaler dpi = ScreenDpiScaler();
+    CDpiScaler dpi = ScreenDpi();
     label.SetFontName("Arial");
     label.SetFontSize(kLinkFontSize, &dpi);
     label.SetText(text);
@@ -98,7 +98,7 @@ void CAboutDlg::paintEvent(QPaintEvent* event)
 {
     CBDialog::paintEvent(event);
     QPainter painter(this);
-    painter.setFont(AboutTextFont());
+    painter.setFont(AboutTextFont(ScreenDpi().DpiY()));
     painter.setPen(Qt::black);
     QRect address = FrameRect(IDC_ABOUT_ADDRESS_FRAME, rect());
     DrawText(painter, addressBlock, address, DT_CENTER | DT_WORDBREAK);

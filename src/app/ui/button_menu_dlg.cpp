@@ -76,7 +76,7 @@ bool CButtonMenuDlg::AddItemEx(int command, int normalImage, int pushedImage, st
     if (!FillNextSlot(command, normalImage, pushedImage, std::move(caption), textColour, enabled, extraImageId,
                       extraMaskId))
         return false;
-    CDpiScaler dpi = ScreenDpiScaler();
+    CDpiScaler dpi = ScreenDpi();
     m_items[static_cast<std::size_t>(m_itemCount - 1)].SetCaptionFont(font.height0, font.weight0, font.height1,
                                                                       font.weight1, font.face, font.colour,
                                                                       font.charset, &dpi);
@@ -119,7 +119,7 @@ void CButtonMenuDlg::SetCancelButton(int imageId, int maskId, int normalImage, i
 
 void CButtonMenuDlg::SetItemFont(const ButtonMenuFont& font)
 {
-    CDpiScaler dpi = ScreenDpiScaler();
+    CDpiScaler dpi = ScreenDpi();
     auto apply = [&](CVexButton& button) {
         button.SetCaptionFont(font.height0, font.weight0, font.height1, font.weight1, font.face, font.colour,
                               font.charset, &dpi);
