@@ -27,6 +27,8 @@ COLORREF GetSysColor(int index)
         return ColorRefFromColor(palette.color(QPalette::Active, r));
     };
     switch (index) {
+    case COLOR_ACTIVECAPTION: // the palette has no caption colour; the selection's is the nearest
+        return role(QPalette::Highlight);
     case COLOR_WINDOW:
         return role(QPalette::Base);
     case COLOR_WINDOWTEXT:

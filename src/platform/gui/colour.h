@@ -39,6 +39,7 @@ COLORREF ColorRefFromColor(const QColor& colour);
 
 // System colour indices the windows ask for.
 enum SysColor : int {
+    COLOR_ACTIVECAPTION = 2,
     COLOR_WINDOW = 5,
     COLOR_WINDOWTEXT = 8,
     COLOR_HIGHLIGHT = 13,
