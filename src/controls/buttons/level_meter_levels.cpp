@@ -20,6 +20,9 @@ bool LevelMeterLevels::SetRange(int a, int b)
     if (unchanged && m_level > m_minimum && m_level < m_maximum)
         return false;
     m_level = m_minimum;
+    // The second channel too: left at a level of the old scale it would show
+    // a full bar (0 on -48..0) until it fell.
+    m_level2 = m_minimum;
     m_peak = m_minimum;
     m_peakHold = 0;
     return true;

@@ -14,8 +14,8 @@ public:
     static constexpr int kPeakHoldTicks = 20;
 
     // a < b: a..b; a > b: b..a; a = b: a..a + 10. Unless the range stays and the
-    // level lies strictly inside it, level and peak go to the minimum and the
-    // hold ends. True when the meter needs a repaint.
+    // level lies strictly inside it, both levels and the peak go to the minimum
+    // and the hold ends. True when the meter needs a repaint.
     bool SetRange(int a, int b);
     // One channel (the second copies it); returns the shown level.
     int SetLevel(int value);
