@@ -21,7 +21,7 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-GREEN, AMBER, RED = (40, 236, 80), (255, 200, 24), (255, 44, 32)
+GREEN, AMBER, RED = (24, 230, 64), (255, 190, 0), (255, 32, 24)
 GAP = (8, 9, 10)
 FRAME = (46, 50, 54)
 
@@ -48,12 +48,12 @@ def mix(a, b, t):
 
 def lit(colour, glow):
     """A lit segment's colour: glow 0 at its edge, 1 on its centre line."""
-    return mix(mix(colour, (0, 0, 0), 0.35), mix(colour, (255, 255, 255), 0.45), glow)
+    return mix(mix(colour, (0, 0, 0), 0.3), mix(colour, (255, 255, 255), 0.22), glow)
 
 
 def unlit(colour, glow):
-    dark = mix(colour, (0, 0, 0), 0.78)
-    return mix(dark, mix(colour, (0, 0, 0), 0.62), glow * 0.6)
+    dark = mix(colour, (0, 0, 0), 0.8)
+    return mix(dark, mix(colour, (0, 0, 0), 0.68), glow)
 
 
 def meter(lit_picture):
