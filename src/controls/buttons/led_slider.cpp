@@ -77,6 +77,9 @@ void CLedSliderCtrl::MoveThumbTo(int centre)
 
 int CLedSliderCtrl::GetValue() const
 {
+    // A range set before the bar was laid out spreads over no pixels.
+    if (m_pixelsPerStep == 0.0F)
+        return m_lower;
     return static_cast<int>(static_cast<float>(BarBottom() - m_centre) / m_pixelsPerStep + static_cast<float>(m_lower));
 }
 

@@ -63,6 +63,9 @@ bool CBmpLevelSliderCtrl::SetValueRange(int minimum, int maximum)
 
 int CBmpLevelSliderCtrl::GetValue() const
 {
+    // A range set while the bar had no length spreads over no pixels.
+    if (m_pixelsPerValue == 0.0F)
+        return m_minimum;
     const QRect bar = BarRect();
     const int fromStart = Vertical() ? bar.y() + bar.height() - m_centre : m_centre - bar.x();
     return static_cast<int>(static_cast<float>(fromStart) / m_pixelsPerValue + static_cast<float>(m_minimum));

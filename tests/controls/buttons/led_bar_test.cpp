@@ -227,6 +227,9 @@ TEST_F(LedSliderTest, DraggingTheKnobTracksAndStopsInsideTheBarEnds)
 
 TEST_F(LedSliderTest, KnobStripsThatCannotBeUsed)
 {
+    // A knob range before the layout has no pixels to spread over.
+    ASSERT_TRUE(bar.SetRange(-17, 17));
+    EXPECT_EQ(bar.GetValue(), -17);
     LayOut(true);
     EXPECT_FALSE(bar.SetThumbImage(kKnob, 0, 0xFFFFFF, 1.0F, 1.0F)); // no knobs to cut
     EXPECT_FALSE(bar.SetThumbImage(kMissing, 4, 0xFFFFFF, 1.0F, 1.0F));

@@ -130,7 +130,9 @@ TEST_F(LevelIndicatorTest, PicturesFitTheWindow)
         QSize window, meter;
     };
     // Within 2 pixels the pictures keep their size and the window takes it.
-    for (const Case c : {Case{{200, 20}, {200, 20}}, Case{{102, 12}, {100, 10}}, Case{{97, 10}, {97, 10}}}) {
+    // A window of no size takes the pictures' size rather than losing them.
+    for (const Case c : {Case{{200, 20}, {200, 20}}, Case{{102, 12}, {100, 10}}, Case{{97, 10}, {97, 10}},
+                         Case{{0, 0}, {100, 10}}}) {
         SCOPED_TRACE(c.window.width());
         CBmpLevelIndicator placed(&dialog);
         placed.SetBitmapSource(PlainPictures);
@@ -323,6 +325,13 @@ TEST_F(LevelSliderTest, APressBesideTheThumbJumps)
     EXPECT_EQ(fader.ThumbCentre(), 50);
     EXPECT_FALSE(fader.SetValueRange(7, 7)); // no range to spread over the bar
     EXPECT_EQ(fader.GetValue(), 25);
+
+    // A bar without length (margins eat it) gives no pixels per value.
+    CBmpLevelSliderCtrl narrow(&dialog);
+    narrow.SetBitmapSource(PlainPictures);
+    ASSERT_TRUE(narrow.SetBitmaps(false, true, kUnlit, kLit, 1, 50, 0, 50, 0));
+    ASSERT_TRUE(narrow.SetValueRange(-10, 10));
+    EXPECT_EQ(narrow.GetValue(), -10);
 }
 
 } // namespace
