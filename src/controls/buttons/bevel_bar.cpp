@@ -25,8 +25,10 @@ COLORREF DarkenColour(COLORREF colour)
 }
 
 CMacProgressCtrl::CMacProgressCtrl(QWidget* parent)
-    : QWidget(parent), m_dragColour(platform::gui::GetSysColor(platform::gui::COLOR_ACTIVECAPTION)),
-      m_barColour(platform::gui::GetSysColor(platform::gui::COLOR_HIGHLIGHT)), m_savedBarColour(m_barColour)
+    : QWidget(parent),
+      m_dragColour(platform::gui::GetSysColor(platform::gui::COLOR_ACTIVECAPTION)),
+      m_barColour(platform::gui::GetSysColor(platform::gui::COLOR_HIGHLIGHT)),
+      m_savedBarColour(m_barColour)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     BuildRamp();
@@ -39,16 +41,18 @@ void CMacProgressCtrl::BuildRamp()
     const COLORREF shadow = platform::gui::GetSysColor(platform::gui::COLOR_BTNSHADOW);
     const COLORREF darkShadow = platform::gui::GetSysColor(platform::gui::COLOR_3DDKSHADOW);
     // Half-way from the shadow to the dark shadow, channel by channel.
-    const auto half = [](int from, int to) { return (from + ((to - from) >> 1)) & 0xFF; };
+    const auto half = [](int from, int to) {
+        return (from + ((to - from) >> 1)) & 0xFF;
+    };
     m_ramp[kBar] = m_barColour;
     m_ramp[kLighter1] = LightenColour(m_barColour);
     m_ramp[kLighter2] = LightenColour(m_ramp[kLighter1]);
     m_ramp[kDarker1] = DarkenColour(m_barColour);
     m_ramp[kDarker2] = DarkenColour(m_ramp[kDarker1]);
     m_ramp[kDarkShadow] = darkShadow;
-    m_ramp[kMidShadow] = RGB(half(GetRValue(shadow), GetRValue(darkShadow)),
-                             half(GetGValue(shadow), GetGValue(darkShadow)),
-                             half(GetBValue(shadow), GetBValue(darkShadow)));
+    m_ramp[kMidShadow] =
+        RGB(half(GetRValue(shadow), GetRValue(darkShadow)), half(GetGValue(shadow), GetGValue(darkShadow)),
+            half(GetBValue(shadow), GetBValue(darkShadow)));
     m_ramp[kShadow] = shadow;
 }
 
@@ -75,7 +79,9 @@ void CMacProgressCtrl::SetRange(int lower, int upper)
 
 void CMacProgressCtrl::SetSpan(int start, int end)
 {
-    const auto clampToRange = [this](int value) { return std::max(m_lower, std::min(value, m_upper)); };
+    const auto clampToRange = [this](int value) {
+        return std::max(m_lower, std::min(value, m_upper));
+    };
     start = clampToRange(start);
     end = clampToRange(end);
     if (start == m_start && end == m_end)
@@ -124,9 +130,10 @@ QRect CMacProgressCtrl::BarRect() const
     const float range = static_cast<float>(m_upper - m_lower);
     if (!Vertical()) {
         // An empty range shows the whole bar rather than dividing by zero.
-        const int right = m_upper == m_lower
-                              ? client.width()
-                              : static_cast<int>(static_cast<float>(m_end - m_lower) * static_cast<float>(client.width()) / range);
+        const int right =
+            m_upper == m_lower
+                ? client.width()
+                : static_cast<int>(static_cast<float>(m_end - m_lower) * static_cast<float>(client.width()) / range);
         return QRect(QPoint(0, 0), QPoint(std::clamp(right, 0, client.width()) - 1, client.height() - 1));
     }
     const int bottom = client.height(); // exclusive, as the bevel counts
@@ -195,8 +202,8 @@ void CMacProgressCtrl::DragTo(QPoint point)
     if (room <= 0 || travel <= 0)
         return;
     const int raised = height() - m_pressOffset.y() - point.y();
-    const int start = m_lower + static_cast<int>(static_cast<float>(raised) * static_cast<float>(room) /
-                                                 static_cast<float>(travel));
+    const int start =
+        m_lower + static_cast<int>(static_cast<float>(raised) * static_cast<float>(room) / static_cast<float>(travel));
     // The bar stays inside the range: its start goes from lower to upper - span.
     const int clamped = std::clamp(start, m_lower, m_upper - span);
     if (clamped == m_start)

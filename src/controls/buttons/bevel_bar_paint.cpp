@@ -71,7 +71,9 @@ void CMacProgressCtrl::paintEvent(QPaintEvent*)
             QPainter fill(&image);
             fill.fillRect(bar, platform::gui::ColorFromColorRef(m_ramp[kLighter2]));
         }
-        const auto colour = [&](Ramp entry) { canvas.SetColour(m_ramp[entry]); };
+        const auto colour = [&](Ramp entry) {
+            canvas.SetColour(m_ramp[entry]);
+        };
         if (m_indeterminate) {
             // Diagonal bands every 20 pixels, shifted by the animation step;
             // each band is a ramp of one-pixel lines around a fill-coloured middle.

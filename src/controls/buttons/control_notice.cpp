@@ -9,7 +9,8 @@ void PostControlNotice(QWidget* control, const ControlNoticeSink& sink, const Co
 {
     if (!control || !sink)
         return;
-    QMetaObject::invokeMethod(control, [sink, notice] { sink(notice); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        control, [sink, notice] { sink(notice); }, Qt::QueuedConnection);
 }
 
 } // namespace controls

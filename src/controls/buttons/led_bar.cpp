@@ -37,15 +37,14 @@ void CLedProgressCtrl::SetBkColor(COLORREF colour, const QBrush* brush)
     update();
 }
 
-bool CLedProgressCtrl::SetLayout(int segmentWidth, int barHeight, int yOffset, int count, float xScale,
-                                 float yScale)
+bool CLedProgressCtrl::SetLayout(int segmentWidth, int barHeight, int yOffset, int count, float xScale, float yScale)
 {
     if (count < 1)
         return false;
     m_count = count;
     m_window = rect();
-    m_segmentWidth = segmentWidth < 0 ? m_window.width() / 3
-                                      : static_cast<int>(static_cast<float>(segmentWidth) * xScale);
+    m_segmentWidth =
+        segmentWidth < 0 ? m_window.width() / 3 : static_cast<int>(static_cast<float>(segmentWidth) * xScale);
     int height = barHeight < 0 ? m_window.height() : static_cast<int>(static_cast<float>(barHeight) * yScale);
     m_pitch = height / count;
     height = count * m_pitch;

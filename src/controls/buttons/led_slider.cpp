@@ -21,7 +21,9 @@ bool CLedSliderCtrl::SetThumbImage(int bitmapId, int imageCount, COLORREF maskCo
     QImage strip = source ? source().Bitmap(bitmapId) : QImage();
     if (strip.isNull())
         return false;
-    const int knobWidth = std::min(static_cast<int>(static_cast<float>(strip.width()) * xScale / static_cast<float>(imageCount)), width());
+    const int knobWidth =
+        std::min(static_cast<int>(static_cast<float>(strip.width()) * xScale / static_cast<float>(imageCount)),
+                 width());
     const int knobHeight = std::min(static_cast<int>(static_cast<float>(strip.height()) * yScale), height());
     if (knobWidth < 1 || knobHeight < 1)
         return false;
@@ -55,8 +57,8 @@ void CLedSliderCtrl::PlaceThumb()
 {
     update(m_knob);
     m_centre = BarBottom();
-    m_knob = QRect(m_bar.x() + m_bar.width() / 2 - m_knobWidth / 2, m_centre - m_knobHeight / 2, m_knobWidth,
-                   m_knobHeight);
+    m_knob =
+        QRect(m_bar.x() + m_bar.width() / 2 - m_knobWidth / 2, m_centre - m_knobHeight / 2, m_knobWidth, m_knobHeight);
     update(m_knob);
 }
 
@@ -108,8 +110,7 @@ void CLedSliderCtrl::ShowThumb(bool show)
     update(m_knob);
 }
 
-bool CLedSliderCtrl::Setup(int offId, int onId, int knobId, int yOffset, int count, int imageCount,
-                           COLORREF maskColour)
+bool CLedSliderCtrl::Setup(int offId, int onId, int knobId, int yOffset, int count, int imageCount, COLORREF maskColour)
 {
     if (imageCount < 1 || !LoadBitmaps(offId, onId))
         return false;

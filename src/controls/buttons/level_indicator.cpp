@@ -34,11 +34,11 @@ bool CBmpLevelIndicator::SetBitmaps(bool vertical, bool normalDirection, int unl
                       marginBottom);
 }
 
-bool CBmpLevelIndicator::SetBitmaps(bool vertical, bool normalDirection, int unlitId, int litId, int altLitId,
-                                    int step, int marginLeft, int marginTop, int marginRight, int marginBottom)
+bool CBmpLevelIndicator::SetBitmaps(bool vertical, bool normalDirection, int unlitId, int litId, int altLitId, int step,
+                                    int marginLeft, int marginTop, int marginRight, int marginBottom)
 {
-    return SetBitmaps(vertical, normalDirection, unlitId, litId, -1, altLitId, step, marginLeft, marginTop,
-                      marginRight, marginBottom);
+    return SetBitmaps(vertical, normalDirection, unlitId, litId, -1, altLitId, step, marginLeft, marginTop, marginRight,
+                      marginBottom);
 }
 
 bool CBmpLevelIndicator::SetBitmaps(bool vertical, bool normalDirection, int unlitId, int litId, int altUnlitId,
@@ -83,8 +83,7 @@ bool CBmpLevelIndicator::SetBitmaps(bool vertical, bool normalDirection, int unl
     return true;
 }
 
-bool CBmpLevelIndicator::LoadPictures(Pictures& pictures, int unlitId, int litId, int& altUnlitId,
-                                      int& altLitId) const
+bool CBmpLevelIndicator::LoadPictures(Pictures& pictures, int unlitId, int litId, int& altUnlitId, int& altLitId) const
 {
     const platform::gui::ResourceLibrary library = m_resources.value_or(platform::gui::ResourceLibrary());
     pictures.unlit = library.Bitmap(unlitId);
@@ -111,7 +110,8 @@ void CBmpLevelIndicator::FitPictures(Pictures& pictures)
     const QSize client = size();
     // A window that has no size yet takes the pictures' size.
     const bool placed = testAttribute(Qt::WA_Resized) && client.width() > 0 && client.height() > 0;
-    const bool differs = std::abs(client.width() - bitmap.width()) > 2 || std::abs(client.height() - bitmap.height()) > 2;
+    const bool differs =
+        std::abs(client.width() - bitmap.width()) > 2 || std::abs(client.height() - bitmap.height()) > 2;
     m_width = bitmap.width();
     m_height = bitmap.height();
     if (!placed || !differs)

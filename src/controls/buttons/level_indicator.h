@@ -40,10 +40,10 @@ public:
     // load) takes the normal picture. A step below 1 counts as 1. False when the
     // unlit or lit picture does not load: the meter then has no pictures and
     // keeps its previous ids and geometry.
-    bool SetBitmaps(bool vertical, bool normalDirection, int unlitId, int litId, int altUnlitId, int altLitId,
-                    int step, int marginLeft, int marginTop, int marginRight, int marginBottom);
-    bool SetBitmaps(bool vertical, bool normalDirection, int unlitId, int litId, int altLitId, int step,
+    bool SetBitmaps(bool vertical, bool normalDirection, int unlitId, int litId, int altUnlitId, int altLitId, int step,
                     int marginLeft, int marginTop, int marginRight, int marginBottom);
+    bool SetBitmaps(bool vertical, bool normalDirection, int unlitId, int litId, int altLitId, int step, int marginLeft,
+                    int marginTop, int marginRight, int marginBottom);
     bool SetBitmaps(bool vertical, bool normalDirection, int unlitId, int litId, int step, int marginLeft,
                     int marginTop, int marginRight, int marginBottom);
 

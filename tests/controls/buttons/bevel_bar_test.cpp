@@ -132,7 +132,9 @@ TEST_F(BevelBarTest, TheVerticalBevel)
     bar.SetSpan(10, 30); // rows 140..179
     const QImage image = bar.grab().toImage();
     EXPECT_EQ(Classified(image, 100, bar), std::string(20, 'k'));
-    EXPECT_EQ(Classified(image, 160, bar), "dB12" "222222222222" "1BdD");
+    EXPECT_EQ(Classified(image, 160, bar), "dB12"
+                                           "222222222222"
+                                           "1BdD");
     EXPECT_EQ(Classified(image, 140, bar), "BBBBBBBBBBBBBBBBBBBB"); // the top edge in the bar colour
     EXPECT_EQ(Classified(image, 179, bar).substr(1), "DDDDDDDDDDDDDDDDDDD");
 

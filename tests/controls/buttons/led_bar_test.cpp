@@ -163,7 +163,7 @@ TEST_F(LedBarTest, DrawnSegmentsInTheirZones)
     };
     // Lit zone 1 below the level and the peak segment (56), unlit zones above
     // them; zones from 85 and 99.
-    const Case cases[] = {{0, QColor(0, 255, 0)},   {56, QColor(0, 255, 0)},  {57, QColor(0, 50, 0)},
+    const Case cases[] = {{0, QColor(0, 255, 0)},  {56, QColor(0, 255, 0)}, {57, QColor(0, 50, 0)},
                           {90, QColor(50, 50, 0)}, {105, QColor(50, 0, 0)}, {112, QColor(50, 0, 0)}};
     for (const Case& c : cases) {
         const int y = 244 - c.segment * 2 - 1 - 1; // inside the segment
@@ -200,8 +200,8 @@ TEST_F(LedSliderTest, DraggingTheKnobTracksAndStopsInsideTheBarEnds)
     EXPECT_TRUE(arrived.empty()); // posted
     QApplication::processEvents();
     using Notices = std::vector<std::pair<int, int>>;
-    EXPECT_EQ(arrived, (Notices{{controls::SB_THUMBTRACK, 4}, {controls::SB_THUMBTRACK, 16},
-                                {controls::SB_THUMBPOSITION, 16}}));
+    EXPECT_EQ(arrived,
+              (Notices{{controls::SB_THUMBTRACK, 4}, {controls::SB_THUMBTRACK, 16}, {controls::SB_THUMBPOSITION, 16}}));
     arrived.clear();
 
     // Beside the knob: it jumps, once.

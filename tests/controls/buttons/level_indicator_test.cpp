@@ -70,8 +70,11 @@ TEST_F(LevelIndicatorTest, FallsTickByTickWithAHeldPeak)
         std::vector<std::pair<int, int>> peak;
     };
     // 1 a tick; the peak strip (the two pixels below its position) is held 19 ticks.
-    const Step steps[] = {{1, -25, 47, {{48, 50}}}, {9, -34, 29, {{48, 50}}}, {9, -43, 10, {{48, 50}}},
-                          {1, -44, 8, {}}, {10, -48, 0, {}}};
+    const Step steps[] = {{1, -25, 47, {{48, 50}}},
+                          {9, -34, 29, {{48, 50}}},
+                          {9, -43, 10, {{48, 50}}},
+                          {1, -44, 8, {}},
+                          {10, -48, 0, {}}};
     for (const Step& step : steps) {
         clock.Advance(step.ticks * CBmpLevelIndicator::kTimerPeriod);
         SCOPED_TRACE(step.level);
@@ -131,8 +134,8 @@ TEST_F(LevelIndicatorTest, PicturesFitTheWindow)
     };
     // Within 2 pixels the pictures keep their size and the window takes it.
     // A window of no size takes the pictures' size rather than losing them.
-    for (const Case c : {Case{{200, 20}, {200, 20}}, Case{{102, 12}, {100, 10}}, Case{{97, 10}, {97, 10}},
-                         Case{{0, 0}, {100, 10}}}) {
+    for (const Case c :
+         {Case{{200, 20}, {200, 20}}, Case{{102, 12}, {100, 10}}, Case{{97, 10}, {97, 10}}, Case{{0, 0}, {100, 10}}}) {
         SCOPED_TRACE(c.window.width());
         CBmpLevelIndicator placed(&dialog);
         placed.SetBitmapSource(PlainPictures);
@@ -158,8 +161,8 @@ TEST_F(LevelIndicatorTest, StepsAndMarginsShapeTheScale)
         int step, marginLeft, marginRight, level, lit;
     };
     // Length 100 - margins, in whole steps; the position counts from the left margin.
-    const Case cases[] = {{1, 0, 0, -12, 75}, {7, 0, 0, -12, 73}, {1, 10, 10, -24, 50}, {0, 0, 0, -12, 75},
-                          {200, 0, 0, 0, 0}};
+    const Case cases[] = {
+        {1, 0, 0, -12, 75}, {7, 0, 0, -12, 73}, {1, 10, 10, -24, 50}, {0, 0, 0, -12, 75}, {200, 0, 0, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
         ASSERT_TRUE(meter.SetBitmaps(false, true, kUnlit, kLit, c.step, c.marginLeft, 0, c.marginRight, 0));
@@ -190,7 +193,8 @@ TEST_F(LevelIndicatorTest, TwoChannelsShareTheMeter)
     const QImage shot = vertical.grab().toImage();
     // Rows from the top; the peak (-12, position 75) is a one-step strip at row 25.
     const auto column = [](int lit) {
-        std::string rows = std::string(static_cast<std::size_t>(100 - lit), 'U') + std::string(static_cast<std::size_t>(lit), 'L');
+        std::string rows =
+            std::string(static_cast<std::size_t>(100 - lit), 'U') + std::string(static_cast<std::size_t>(lit), 'L');
         rows[25] = 'L';
         return rows;
     };
@@ -307,8 +311,8 @@ TEST_F(LevelSliderTest, DraggingTheThumbTracksAndStopsAtTheEnds)
     EXPECT_EQ(fader.ThumbCentre(), 1);
     QTest::mouseRelease(&fader, Qt::LeftButton, {}, QPoint(-50, 10));
     EXPECT_FALSE(fader.Dragging());
-    EXPECT_EQ(Arrived(), (Notices{{controls::SB_THUMBTRACK, 99}, {controls::SB_THUMBTRACK, 0},
-                                  {controls::SB_THUMBPOSITION, 0}}));
+    EXPECT_EQ(Arrived(),
+              (Notices{{controls::SB_THUMBTRACK, 99}, {controls::SB_THUMBTRACK, 0}, {controls::SB_THUMBPOSITION, 0}}));
 }
 
 TEST_F(LevelSliderTest, APressBesideTheThumbJumps)

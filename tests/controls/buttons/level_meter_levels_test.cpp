@@ -154,7 +154,7 @@ TEST(LevelMeterLevels, Marker)
         int value;
         bool changed;
     };
-    const Case cases[] = {{18, true, -18, true}, {18, true, -18, false}, {48, true, -48, true},
+    const Case cases[] = {{18, true, -18, true},  {18, true, -18, false},  {48, true, -48, true},
                           {49, false, -48, true}, {-1, false, -48, false}, {0, true, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.distance);

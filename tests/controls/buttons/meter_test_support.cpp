@@ -25,7 +25,8 @@ QImage Strip(int cellWidth, int height, QColor ground, const std::vector<QColor>
     image.fill(ground);
     QPainter painter(&image);
     for (std::size_t i = 0; i < colours.size(); ++i)
-        painter.fillRect(QRect(static_cast<int>(i) * cellWidth + inset, inset, cellWidth - 2 * inset, height - 2 * inset),
+        painter.fillRect(QRect(static_cast<int>(i) * cellWidth + inset, inset, cellWidth - 2 * inset,
+                               height - 2 * inset),
                          colours[i]);
     return image;
 }

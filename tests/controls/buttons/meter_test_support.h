@@ -14,15 +14,15 @@ namespace testsupport {
 
 // Ids of the plain pictures.
 enum MeterPicture : int {
-    kUnlit = 1,      // 100 x 10, grey
-    kLit = 2,        // 100 x 10, green on the left half, red on the right
-    kAltUnlit = 3,   // 100 x 10, blue
-    kAltLit = 4,     // 100 x 10, yellow
-    kSymbols = 5,    // two 8 x 6 symbols, white and cyan squares on black (transparent)
-    kThumb = 6,      // two 10 x 14 thumbs on magenta: dark grey, light grey
-    kLedOff = 7,     // 18 x 226, dark grey
-    kLedOn = 8,      // 18 x 226, green
-    kKnob = 9,       // four 30 x 12 knobs on white: navy, orange, brown, purple
+    kUnlit = 1,    // 100 x 10, grey
+    kLit = 2,      // 100 x 10, green on the left half, red on the right
+    kAltUnlit = 3, // 100 x 10, blue
+    kAltLit = 4,   // 100 x 10, yellow
+    kSymbols = 5,  // two 8 x 6 symbols, white and cyan squares on black (transparent)
+    kThumb = 6,    // two 10 x 14 thumbs on magenta: dark grey, light grey
+    kLedOff = 7,   // 18 x 226, dark grey
+    kLedOn = 8,    // 18 x 226, green
+    kKnob = 9,     // four 30 x 12 knobs on white: navy, orange, brown, purple
     kMissing = 99,
 };
 
