@@ -27,6 +27,10 @@ COLORREF GetSysColor(int index)
         return ColorRefFromColor(palette.color(QPalette::Active, r));
     };
     switch (index) {
+    case COLOR_MENU:
+        return role(QPalette::Window);
+    case COLOR_INACTIVEBORDER:
+        return role(QPalette::Midlight);
     case COLOR_WINDOW:
         return role(QPalette::Base);
     case COLOR_WINDOWTEXT:
