@@ -4,7 +4,11 @@
 #include "platform/gui/dialog_controls.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
+#include <algorithm>
 #include <cmath>
 
 CEasySliderCtrl::CEasySliderCtrl(QWidget* parent) : CEasySliderCtrl(Qt::Horizontal, parent) {}
@@ -22,7 +26,7 @@ int CEasySliderCtrl::GetValue() const
 
 int CEasySliderCtrl::ValueOfPosition(int position) const
 {
-    const int value = position * m_step - m_offset;
+    const int value = position * EffectiveStep() - m_offset;
     return m_inverted ? -value : value;
 }
 
@@ -92,6 +96,71 @@ void CEasySliderCtrl::setVisible(bool visible)
     if (QWidget* buddy = m_buddy.data())
         buddy->setVisible(visible);
     UpdateBuddy();
+}
+
+void CEasySliderCtrl::paintEvent(QPaintEvent*)
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    const bool horizontal = orientation() == Qt::Horizontal;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    // Tick marks at every tick interval (page step when none is set).
+    if (tickPosition() != QSlider::NoTicks && maximum() > minimum()) {
+        const int interval = tickInterval() > 0 ? tickInterval() : std::max(pageStep(), 1);
+        const int span = horizontal ? groove.width() - handle.width() : groove.height() - handle.height();
+        painter.setPen(QPen(QColor(120, 126, 136), 1));
+        for (long long v = minimum(); v <= maximum(); v += interval) {
+            const int at = QStyle::sliderPositionFromValue(minimum(), maximum(), static_cast<int>(v), span,
+                                                           option.upsideDown);
+            if (horizontal) {
+                const int x = groove.left() + handle.width() / 2 + at;
+                painter.drawLine(QPointF(x + 0.5, height() - 5), QPointF(x + 0.5, height() - 1));
+            } else {
+                const int y = groove.top() + handle.height() / 2 + at;
+                painter.drawLine(QPointF(width() - 5, y + 0.5), QPointF(width() - 1, y + 0.5));
+            }
+        }
+    }
+
+    // The channel, lit from its start up to the cap.
+    const QPoint centre = handle.center();
+    const QRectF channel = horizontal ? QRectF(groove.left() + 2, centre.y() - 2.5, groove.width() - 4, 5)
+                                      : QRectF(centre.x() - 2.5, groove.top() + 2, 5, groove.height() - 4);
+    painter.setPen(QPen(QColor(70, 74, 82), 1));
+    painter.setBrush(QColor(10, 11, 13));
+    painter.drawRoundedRect(channel, 2.5, 2.5);
+    QRectF lit = channel.adjusted(1, 1, -1, -1);
+    if (horizontal)
+        lit.setRight(centre.x());
+    else
+        lit.setTop(centre.y());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(isEnabled() ? QColor(255, 170, 30) : QColor(90, 90, 90));
+    painter.drawRoundedRect(lit, 1.5, 1.5);
+
+    // The cap: brushed metal with a dark grip line across its middle.
+    const QRectF cap = QRectF(handle).adjusted(0.5, 0.5, -0.5, -0.5);
+    QLinearGradient metal(cap.topLeft(), horizontal ? cap.bottomLeft() : cap.topRight());
+    metal.setColorAt(0, isEnabled() ? QColor(228, 231, 236) : QColor(150, 150, 150));
+    metal.setColorAt(0.5, isEnabled() ? QColor(160, 166, 176) : QColor(120, 120, 120));
+    metal.setColorAt(1, isEnabled() ? QColor(96, 102, 112) : QColor(90, 90, 90));
+    painter.setPen(QPen(QColor(16, 17, 19), 1));
+    painter.setBrush(metal);
+    painter.drawRoundedRect(cap, 2, 2);
+    painter.setPen(QPen(QColor(20, 20, 20), 2));
+    if (horizontal)
+        painter.drawLine(QPointF(cap.center().x(), cap.top() + 3), QPointF(cap.center().x(), cap.bottom() - 3));
+    else
+        painter.drawLine(QPointF(cap.left() + 3, cap.center().y()), QPointF(cap.right() - 3, cap.center().y()));
+    if (hasFocus()) {
+        painter.setPen(QPen(QColor(255, 170, 30), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(cap.adjusted(-1.5, -1.5, 1.5, 1.5), 3, 3);
+    }
 }
 
 void CEasySliderCtrl::mousePressEvent(QMouseEvent* event)

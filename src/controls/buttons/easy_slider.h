@@ -52,6 +52,9 @@ public:
     void setVisible(bool visible) override;
 
 protected:
+    // Drawn as a console fader: a dark channel lit up to the cap, tick marks,
+    // a metal cap (the style's places for them, so the mouse finds the cap there).
+    void paintEvent(QPaintEvent* event) override;
     // The buddy follows every move the user makes (mouse, keys, wheel).
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
