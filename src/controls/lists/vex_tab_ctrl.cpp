@@ -129,6 +129,13 @@ void CVexTabCtrl::SelectByData(std::intptr_t data)
     }
 }
 
+QRect CVexTabCtrl::ItemRect(int index) const
+{
+    const QRect tab = tabRect(index);
+    // The selected tab stands out by a pixel, as the system draws it.
+    return index == currentIndex() ? tab.adjusted(1, 1, -1, 0) : tab.adjusted(1, 2, -1, -1);
+}
+
 unsigned CVexTabCtrl::ItemState(int index) const
 {
     if (index != currentIndex())
@@ -190,9 +197,7 @@ void CVexTabCtrl::paintEvent(QPaintEvent*)
         if (!tab.isValid())
             continue;
         painter.fillRect(tab, kTabFrame);
-        // The selected tab stands out by a pixel, as the system draws it.
-        const QRect item = i == currentIndex() ? tab.adjusted(1, 1, -1, 0) : tab.adjusted(1, 2, -1, -1);
-        DrawItem(painter, item, ItemState(i), i);
+        DrawItem(painter, ItemRect(i), ItemState(i), i);
     }
 }
 

@@ -63,6 +63,8 @@ public:
     // Selects the first tab whose item data is data; nothing when none has it.
     void SelectByData(std::intptr_t data);
 
+    // The rectangle a tab's owner drawing fills (inside the frame the bar draws).
+    QRect ItemRect(int index) const;
     // The item state a tab is drawn with now.
     unsigned ItemState(int index) const;
 
