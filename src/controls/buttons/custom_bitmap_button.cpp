@@ -200,8 +200,8 @@ bool CCustomBitmapButton::LoadImageStripScaled(const QImage& strip, const QImage
     QSize maskCell;
     if (image.isNull() || !FitBitmapToSize(imageCell, image, cellWidth, width, height, false))
         return false;
-    if (!maskImage.isNull() && (!FitBitmapToSize(maskCell, maskImage, cellWidth, width, height, true) ||
-                                maskCell != imageCell))
+    if (!maskImage.isNull() &&
+        (!FitBitmapToSize(maskCell, maskImage, cellWidth, width, height, true) || maskCell != imageCell))
         return false;
     return InstallOwnList(WithMask(image, maskImage), imageCell.width(), imageCell.height());
 }

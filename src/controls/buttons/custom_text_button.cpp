@@ -95,8 +95,7 @@ void CCustomBmpButtonWithText::SetFonts(int height0, int weight0, int height1, i
 }
 
 void CCustomBmpButtonWithText::SetFonts(int height0, int weight0, std::string_view face0, int height1, int weight1,
-                                        std::string_view face1, COLORREF colour, std::uint8_t charset,
-                                        CDpiScaler* dpi)
+                                        std::string_view face1, COLORREF colour, std::uint8_t charset, CDpiScaler* dpi)
 {
     m_normalFont = Record(Scaled(height0, dpi), weight0, face0, charset);
     m_pushedFont = Record(Scaled(height1, dpi), weight1, face1, charset);
@@ -139,8 +138,7 @@ void CCustomBmpButtonWithText::Draw(QPainter& painter, const QRect& rect, const 
     DrawCaptionText(painter, rect, state);
 }
 
-void CCustomBmpButtonWithText::DrawCaptionText(QPainter& painter, const QRect& rect,
-                                               const CustomDrawState& state) const
+void CCustomBmpButtonWithText::DrawCaptionText(QPainter& painter, const QRect& rect, const CustomDrawState& state) const
 {
     if (m_text.empty())
         return;

@@ -9,7 +9,17 @@
 #include <QStyleOptionSlider>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+
+namespace {
+
+int ClampToInt(long long value)
+{
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+} // namespace
 
 CEasySliderCtrl::CEasySliderCtrl(QWidget* parent) : CEasySliderCtrl(Qt::Horizontal, parent) {}
 
@@ -26,13 +36,15 @@ int CEasySliderCtrl::GetValue() const
 
 int CEasySliderCtrl::ValueOfPosition(int position) const
 {
-    const int value = position * EffectiveStep() - m_offset;
-    return m_inverted ? -value : value;
+    // Worked out wide: a large step or offset must not overflow.
+    const long long value = static_cast<long long>(position) * EffectiveStep() - m_offset;
+    return ClampToInt(m_inverted ? -value : value);
 }
 
 void CEasySliderCtrl::SetPositionFor(int value)
 {
-    setValue(((m_inverted ? -value : value) + m_offset) / EffectiveStep());
+    const long long base = m_inverted ? -static_cast<long long>(value) : value;
+    setValue(ClampToInt((base + m_offset) / EffectiveStep()));
 }
 
 void CEasySliderCtrl::SetValue(int value)
@@ -81,13 +93,15 @@ void CEasySliderCtrl::SetBuddy(QWidget* buddy, std::string_view format)
 void CEasySliderCtrl::SetRangeAndStep(int minimum, int maximum, int step)
 {
     m_step = step;
-    setRange(minimum / EffectiveStep(), maximum / EffectiveStep());
+    setRange(ClampToInt(static_cast<long long>(minimum) / EffectiveStep()),
+             ClampToInt(static_cast<long long>(maximum) / EffectiveStep()));
 }
 
 void CEasySliderCtrl::SetStep(int step)
 {
     m_step = step;
-    setRange(minimum() / EffectiveStep(), maximum() / EffectiveStep());
+    setRange(ClampToInt(static_cast<long long>(minimum()) / EffectiveStep()),
+             ClampToInt(static_cast<long long>(maximum()) / EffectiveStep()));
 }
 
 void CEasySliderCtrl::setVisible(bool visible)
@@ -114,8 +128,8 @@ void CEasySliderCtrl::paintEvent(QPaintEvent*)
         const int span = horizontal ? groove.width() - handle.width() : groove.height() - handle.height();
         painter.setPen(QPen(QColor(120, 126, 136), 1));
         for (long long v = minimum(); v <= maximum(); v += interval) {
-            const int at = QStyle::sliderPositionFromValue(minimum(), maximum(), static_cast<int>(v), span,
-                                                           option.upsideDown);
+            const int at =
+                QStyle::sliderPositionFromValue(minimum(), maximum(), static_cast<int>(v), span, option.upsideDown);
             if (horizontal) {
                 const int x = groove.left() + handle.width() / 2 + at;
                 painter.drawLine(QPointF(x + 0.5, height() - 5), QPointF(x + 0.5, height() - 1));
@@ -208,10 +222,10 @@ void CEasyMinIsMinSliderCtrl::SetValue(int value)
 {
     if (m_mouseHeld)
         return;
-    int base = IsInverted() ? -value : value;
+    long long base = IsInverted() ? -static_cast<long long>(value) : value;
     if (base == 0)
         base = minimum();
-    setValue((base + GetOffset()) / EffectiveStep());
+    setValue(ClampToInt((base + GetOffset()) / EffectiveStep()));
     UpdateBuddy();
 }
 
@@ -221,7 +235,8 @@ void CEasyMinIsMinSliderCtrl::UpdateBuddy()
     if (!buddy)
         return;
     const int value = GetValue();
-    SetBuddyText(buddy, minimum() < value / EffectiveStep() ? FormatValue(value) : m_lowestText);
+    const bool aboveLowest = minimum() < static_cast<long long>(value) / EffectiveStep();
+    SetBuddyText(buddy, aboveLowest ? FormatValue(value) : m_lowestText);
 }
 
 void CEasyMinIsMinSliderCtrl::SetBuddyAndTexts(QWidget* buddy, std::string_view format, std::string_view lowestText)

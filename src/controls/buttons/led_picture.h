@@ -44,8 +44,8 @@ public:
     // The same after taking the place of the dialog's control with the id (its
     // position, size and id; the control itself is hidden). False when the
     // parent has no such control; the pictures are set all the same.
-    bool SubclassWithPictures(int controlId, std::vector<QImage> pictures, const QImage& mask,
-                              const QImage& secondMask, QWidget* parent);
+    bool SubclassWithPictures(int controlId, std::vector<QImage> pictures, const QImage& mask, const QImage& secondMask,
+                              QWidget* parent);
     bool SubclassOneState(int controlId, const QImage& picture, const QImage& mask, QWidget* parent);
     bool SubclassThreeStates(int controlId, const QImage& picture0, const QImage& picture1, const QImage& picture2,
                              const QImage& mask, QWidget* parent);

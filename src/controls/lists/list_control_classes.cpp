@@ -7,9 +7,8 @@
 void RegisterListControlClasses()
 {
     using namespace platform::gui;
-    RegisterControlClass("CVexTabCtrl", [](const ControlCreation& creation) -> QWidget* {
-        return new CVexTabCtrl(&creation.parent);
-    });
+    RegisterControlClass("CVexTabCtrl",
+                         [](const ControlCreation& creation) -> QWidget* { return new CVexTabCtrl(&creation.parent); });
     RegisterControlClass("SysTabControl32", [](const ControlCreation& creation) -> QWidget* {
         if (creation.control.style & TCS_OWNERDRAWFIXED)
             return new CVexTabCtrl(&creation.parent);

@@ -35,7 +35,9 @@ TEST(ControlClasses, SlidersAndCustomButtonsFromATemplate)
     QWidget dialog;
     std::vector<std::pair<int, int>> commands;
     platform::gui::DialogBuildOptions options;
-    options.onCommand = [&commands](int id, int notification) { commands.emplace_back(id, notification); };
+    options.onCommand = [&commands](int id, int notification) {
+        commands.emplace_back(id, notification);
+    };
     platform::gui::DialogBuilder builder;
     builder.Build(dialog, *dialogTemplate, options);
     const std::vector<QWidget*>& controls = builder.Controls();

@@ -52,7 +52,7 @@ protected:
         label->setGeometry(x, y, width, 24);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("QLabel { background: #050505; color: #ffb020; border: 1px solid #5a5e66;"
-                                           " font: bold 13px 'Tahoma'; }"));
+                                            " font: bold 13px 'Tahoma'; }"));
         return label;
     }
 
@@ -150,7 +150,9 @@ TEST_F(ControlPictures, CustomBitmapButtonsWithText)
 {
     testsupport::ManualClock clock;
     m_panel.resize(4 * (kFaceWidth + 10) + 10, 2 * (kFaceHeight + 10) + 10);
-    auto source = [this] { return m_library; };
+    auto source = [this] {
+        return m_library;
+    };
     struct Face {
         const char* text;
         std::uint32_t style;

@@ -226,8 +226,8 @@ TEST(CustomButton, TextThatCannotFitLosesItsLastWordOnce)
     const int wideEnough = captions::TextWidth(platform::gui::FontFromLogFont(font), std::string_view("Line one two"));
     platform::gui::LogFont smaller = font;
     smaller.lfHeight = -10;
-    const int fitsAtTen = captions::TextWidth(platform::gui::FontFromLogFont(smaller), std::string_view("Hold on air")) +
-                          11;
+    const int fitsAtTen =
+        captions::TextWidth(platform::gui::FontFromLogFont(smaller), std::string_view("Hold on air")) + 11;
     struct Case {
         const char* text;
         int width;
@@ -236,11 +236,11 @@ TEST(CustomButton, TextThatCannotFitLosesItsLastWordOnce)
         int minHeight, maxHeight; // magnitudes
     };
     const Case cases[] = {
-        {"Line one two", 10, false, "Line one", 1, 1},                     // never fits: one word only goes
-        {"Line one two", wideEnough + 11, false, "Line one two", 12, 12},  // fits as it is
-        {"Hold on air", fitsAtTen, false, "Hold on air", 9, 11},           // a smaller font, all words
-        {"Conference", 10, false, "Conference", 1, 1},                     // one word: nothing to drop
-        {"Line one two", 10, true, "Line one two", 12, 12},                // no shrinking
+        {"Line one two", 10, false, "Line one", 1, 1},                    // never fits: one word only goes
+        {"Line one two", wideEnough + 11, false, "Line one two", 12, 12}, // fits as it is
+        {"Hold on air", fitsAtTen, false, "Hold on air", 9, 11},          // a smaller font, all words
+        {"Conference", 10, false, "Conference", 1, 1},                    // one word: nothing to drop
+        {"Line one two", 10, true, "Line one two", 12, 12},               // no shrinking
     };
     for (const Case& c : cases) {
         const CustomFittedText fitted = FitCustomButtonText(c.text, font, c.width, c.noShrink);

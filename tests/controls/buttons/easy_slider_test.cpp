@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -64,7 +65,7 @@ TEST(EasySlider, ValueAndPositionWithStepOffsetAndInversion)
         const char* text;
     };
     const Case cases[] = {
-        {5, 10, false, 4, 10, "%d", "10"},   {5, 10, true, 4, -10, "%d", "-10"},
+        {5, 10, false, 4, 10, "%d", "10"},    {5, 10, true, 4, -10, "%d", "-10"},
         {1, 0, false, 7, 7, "%d dB", "7 dB"}, {2, -4, false, 3, 10, "%+d", "+10"},
         {10, 50, true, 2, 30, "%03d", "030"}, {3, 0, false, 0, 0, "Gain %d", "Gain 0"},
     };
@@ -117,6 +118,29 @@ TEST(EasySlider, StepZeroCountsAsOne)
     lowest.SetValue(6);
     EXPECT_EQ(lowest.value(), 6);
     EXPECT_EQ(Text(buddy), "6");
+}
+
+// Values are worked out wide and clamped: the extremes of the range do not overflow.
+TEST(EasySlider, ExtremeValuesDoNotOverflow)
+{
+    CEasySliderCtrl slider;
+    slider.SetRange(0, INT_MAX);
+    slider.SetOffset(-5);
+    slider.setValue(INT_MAX);
+    EXPECT_EQ(slider.GetValue(), INT_MAX);
+    slider.SetOffset(0);
+    slider.SetInverted(true);
+    slider.SetValue(INT_MIN);
+    EXPECT_EQ(slider.value(), INT_MAX);
+    slider.SetRangeAndStep(INT_MIN, INT_MAX, -1);
+    EXPECT_EQ(slider.minimum(), INT_MAX);
+
+    CEasyMinIsMinSliderCtrl lowest;
+    QLabel buddy;
+    lowest.SetRangeAndStep(INT_MIN, 0, -1);
+    lowest.SetBuddyAndTexts(&buddy, "%d", "Min");
+    lowest.SetValue(INT_MIN);
+    EXPECT_FALSE(Text(buddy).empty());
 }
 
 TEST(EasySlider, BuddyFollowsTheOperatorsDragAndKeys)
@@ -268,7 +292,7 @@ TEST(EasyCustomFormatSlider, ShowsTheFractionInSixtieths)
         int divisor, value;
         const char* text;
     };
-    const Case cases[] = {{60, 90, "1.30"},  {60, 30, "0.30"}, {60, 125, "2.05"}, {60, 0, "0.00"},
+    const Case cases[] = {{60, 90, "1.30"}, {60, 30, "0.30"}, {60, 125, "2.05"}, {60, 0, "0.00"},
                           {1, 17, "17.00"}, {0, 17, "17.00"}, {10, 15, "1.30"}};
     for (const Case& c : cases) {
         slider.SetDivisor(c.divisor);

@@ -72,7 +72,7 @@ TEST(LedPicture, OnOffRemembersAnLedThatWasOn)
         int result;
     };
     const Case cases[] = {
-        {4, 0, true, 1}, {4, 1, false, 2}, {4, 2, false, 2}, {4, 2, true, 1},
+        {4, 0, true, 1},  {4, 1, false, 2}, {4, 2, false, 2}, {4, 2, true, 1},
         {4, 0, false, 0}, {4, 3, false, 0}, {2, 1, false, 1}, // no picture for "was on": stays on
     };
     for (const Case& c : cases) {
