@@ -336,6 +336,16 @@ void CCustomButton::mouseReleaseEvent(QMouseEvent* event)
         EndPress();
 }
 
+void CCustomButton::leaveEvent(QEvent* event)
+{
+    QAbstractButton::leaveEvent(event);
+    if (!IsCustom() || !m_tracking)
+        return;
+    m_tracking = false;
+    update();
+    OnHoverChanged(false);
+}
+
 void CCustomButton::keyPressEvent(QKeyEvent* event)
 {
     if (!IsCustom()) {

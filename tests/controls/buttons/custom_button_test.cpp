@@ -11,6 +11,7 @@
 #include "platform/gui/style_flags.h"
 #include "platform/window.h"
 
+#include <QApplication>
 #include <QRadioButton>
 #include <QTest>
 #include <QWidget>
@@ -326,6 +327,48 @@ TEST(CustomButton, WindowFitsItsImageAndAnimationCyclesFrames)
     EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 1, 2}));
     button->StartAnimation(false, 0, 0);
     EXPECT_FALSE(button->Animation().IsRunning());
+}
+
+TEST(CustomButton, IconButtonKeepsTheChosenImageAndFramesIt)
+{
+    CommandPanel panel;
+    auto* icon = new CCustomIconButton(&panel);
+    icon->setGeometry(100, 50, 120, 80);
+    const QImage strip = testsupport::ColourStrip(testsupport::StripColours(3), 16, 16);
+    ASSERT_TRUE(icon->LoadIconImage(strip, 2, 16, 16));
+    ASSERT_EQ(icon->ImageList()->Count(), 1);
+    EXPECT_EQ(icon->ImageList()->Image(0).pixelColor(8, 8), testsupport::StripColour(1));
+    panel.show();
+    // The window becomes the image with 10 pixels around it, centred where it was.
+    EXPECT_EQ(icon->size(), QSize(36, 36));
+    int clicks = 0;
+    QObject::connect(icon, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+    QTest::mouseClick(icon, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    EXPECT_EQ(clicks, 1);
+
+    auto* all = new CCustomIconButton(&panel);
+    ASSERT_TRUE(all->LoadIconImage(strip, 0, 16, 16)); // no index: the whole strip
+    EXPECT_EQ(all->ImageList()->Count(), 3);
+}
+
+TEST(CustomButton, HoverTrackingFollowsThePointerWhenSwitchedOn)
+{
+    struct Reset {
+        ~Reset() { CCustomIconButton::SetHoverTrackingEnabled(false); }
+    } reset;
+    CommandPanel panel;
+    CCustomBmpButtonWithText* button = AddButton(panel, BS_PUSHBUTTON);
+    button->SetImageIndices(0, 1, 3, 2, 4, 5);
+    panel.show();
+    QTest::mouseMove(button, QPoint(5, 5));
+    EXPECT_FALSE(button->IsTracking()) << "off unless switched on";
+    CCustomIconButton::SetHoverTrackingEnabled(true);
+    QTest::mouseMove(button, QPoint(6, 6));
+    EXPECT_TRUE(button->IsTracking());
+    EXPECT_EQ(button->ImageIndexFor(button->DrawState()), 5);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_FALSE(button->IsTracking());
 }
 
 TEST(CustomButton, ImageSetsSwitchOnlyToSetsThatExist)
