@@ -29,6 +29,10 @@ COLORREF GetSysColor(int index)
     switch (index) {
     case COLOR_ACTIVECAPTION: // the palette has no caption colour; the selection's is the nearest
         return role(QPalette::Highlight);
+    case COLOR_MENU:
+        return role(QPalette::Window);
+    case COLOR_INACTIVEBORDER:
+        return role(QPalette::Midlight);
     case COLOR_WINDOW:
         return role(QPalette::Base);
     case COLOR_WINDOWTEXT:

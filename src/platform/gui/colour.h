@@ -40,8 +40,10 @@ COLORREF ColorRefFromColor(const QColor& colour);
 // System colour indices the windows ask for.
 enum SysColor : int {
     COLOR_ACTIVECAPTION = 2,
+    COLOR_MENU = 4,
     COLOR_WINDOW = 5,
     COLOR_WINDOWTEXT = 8,
+    COLOR_INACTIVEBORDER = 11,
     COLOR_HIGHLIGHT = 13,
     COLOR_HIGHLIGHTTEXT = 14,
     COLOR_BTNFACE = 15,

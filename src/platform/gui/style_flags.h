@@ -184,12 +184,16 @@ inline constexpr std::uint32_t TBS_NOTICKS = 0x0010;
 inline constexpr std::uint32_t PBS_SMOOTH = 0x0001;
 inline constexpr std::uint32_t PBS_VERTICAL = 0x0004;
 
+// Tab controls ("SysTabControl32").
+inline constexpr std::uint32_t TCS_FIXEDWIDTH = 0x0400;
+inline constexpr std::uint32_t TCS_OWNERDRAWFIXED = 0x2000;
+
 // Scroll bars ("ScrollBar").
 inline constexpr std::uint32_t SBS_HORZ = 0x0000;
 inline constexpr std::uint32_t SBS_VERT = 0x0001;
 
 // The value of a style name (WS_*, WS_EX_*, DS_*, BS_*, SS_*, ES_*, CBS_*, LBS_*,
-// LVS_*, TVS_*, TBS_*, PBS_*, SBS_*), case-sensitive as the scripts write them.
+// LVS_*, TVS_*, TBS_*, PBS_*, TCS_*, SBS_*), case-sensitive as the scripts write them.
 std::optional<std::uint32_t> StyleFlagValue(std::string_view name);
 
 } // namespace platform::gui
