@@ -49,7 +49,7 @@ int FixedSizeY(int code, CDpiScaler* dpi);
 struct ImagePlacement {
     QPoint destination; // top left of the drawn part
     QPoint source;      // offset into the image
-    QSize size;         // drawn size
+    QSize size{0, 0};   // drawn size
 };
 
 // The placement of an image of imageSize in rect by alignment code (widthCode
