@@ -13,10 +13,13 @@
 #include "platform/gui/colour.h"
 #include "platform/gui/gdi_font.h"
 
+#include <QPointer>
 #include <QRect>
+#include <QWidget>
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -143,6 +146,17 @@ inline constexpr BitmapCellArgs kBitmapCell{};
 inline constexpr GenericCellArgs kGenericCell{};
 inline constexpr TaggedCellArgs kTaggedCell{};
 
+// Where a window cell's window goes, in the coordinates of the window's own
+// parent, and whether it shows.
+struct CWindowPlacement {
+    QPointer<QWidget> window;
+    QRect geometry;
+    bool visible = false;
+
+    // Moves and shows or hides the window (nothing when it is gone).
+    void Apply() const;
+};
+
 class CColumnDescriber {
 public:
     using COLORREF = platform::gui::COLORREF;
@@ -264,6 +278,9 @@ public:
 
     // Moves a window cell's window into the cell and shows or hides it by state.
     void PlaceWindow();
+    // The same as a placement to apply later; nothing for other cells, for a
+    // cell without an owner grid and for a window that does not exist.
+    std::optional<CWindowPlacement> WindowPlacement() const;
     // Repaints the cell's whole rectangle in its owner grid.
     void Invalidate() const;
 

@@ -226,13 +226,32 @@ void CColumnDescriber::Invalidate() const
         owner->InvalidateCell(*this);
 }
 
-void CColumnDescriber::PlaceWindow()
+void CWindowPlacement::Apply() const
 {
-    if (kind != kCellWindow || !owner || index < 0)
-        return;
-    QWidget* window = owner->Resources().Window(index);
     if (!window)
         return;
+    window->setGeometry(geometry);
+    if (visible) {
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
+        window->show();
+    } else {
+        window->hide();
+    }
+}
+
+void CColumnDescriber::PlaceWindow()
+{
+    if (const std::optional<CWindowPlacement> placement = WindowPlacement())
+        placement->Apply();
+}
+
+std::optional<CWindowPlacement> CColumnDescriber::WindowPlacement() const
+{
+    if (kind != kCellWindow || !owner || index < 0)
+        return std::nullopt;
+    QWidget* window = owner->Resources().Window(index);
+    if (!window)
+        return std::nullopt;
     const QRect target = edgeType ? WholeRect().adjusted(2, 2, -2, -2) : WholeRect();
     const int tw = target.width();
     const int th = target.height();
@@ -293,11 +312,9 @@ void CColumnDescriber::PlaceWindow()
         const QPoint global = owner->mapToGlobal(topLeft);
         topLeft = parent ? parent->mapFromGlobal(global) : global;
     }
-    window->setGeometry(QRect(topLeft, QSize(std::max(0, placed.width()), std::max(0, placed.height()))));
-    if (IsShown() && height != 0) {
-        window->setAttribute(Qt::WA_ShowWithoutActivating);
-        window->show();
-    } else {
-        window->hide();
-    }
+    CWindowPlacement placement;
+    placement.window = window;
+    placement.geometry = QRect(topLeft, QSize(std::max(0, placed.width()), std::max(0, placed.height())));
+    placement.visible = IsShown() && height != 0;
+    return placement;
 }

@@ -216,7 +216,8 @@ public:
     // polled every 50 ms. True when the timer runs. Null stops following.
     bool SetBlinkSource(const std::uint8_t* phase);
     void KillBlinkSource();
-    // One tick of the blink timer (timer id 20).
+    // One tick of the blink timer (timer id 20). Repainting and long presses may
+    // change the blink and held lists: the tick walks copies of them.
     void OnBlinkTimer();
     int BlinkTimerId() const { return m_blinkTimerId; }
     std::uint8_t BlinkPhase() const { return m_blinkPhase; }
@@ -275,6 +276,7 @@ private:
     int LayoutGroupOnce(std::string_view groupName, const QRect& rect, int leftMargin, int topMargin,
                         int rightMargin, int bottomMargin, bool fit);
     void ClearGroup(std::string_view groupName);
+    void QueueWindowPlacement(const CColumnDescriber& cell);
     bool IsGroupInProgress(std::string_view groupName) const;
 
     std::vector<std::unique_ptr<CGridFont>> m_fonts;
@@ -304,6 +306,8 @@ private:
     // Groups being laid out or searched, innermost last: a group met again inside
     // itself (a group holding its own anchor cell) is not entered twice.
     mutable std::vector<std::string> m_groupsInProgress;
+    // Windows the layout in progress places when it is done.
+    std::vector<CWindowPlacement> m_pendingPlacements;
 };
 
 // Painting helpers of the grid.

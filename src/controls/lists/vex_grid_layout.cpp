@@ -67,7 +67,21 @@ int CVexGrid::LayoutGroup(std::string_view groupName, const QRect& rect, int lef
     m_groupsInProgress.emplace_back(groupName);
     const int used = LayoutGroupOnce(groupName, rect, leftMargin, topMargin, rightMargin, bottomMargin, fit);
     m_groupsInProgress.pop_back();
+    if (m_groupsInProgress.empty()) {
+        // Moving and showing windows runs their handlers at once, and those may
+        // change the grid: the windows are placed once no cell is in use.
+        const std::vector<CWindowPlacement> placements = std::move(m_pendingPlacements);
+        m_pendingPlacements.clear();
+        for (const CWindowPlacement& placement : placements)
+            placement.Apply();
+    }
     return used;
+}
+
+void CVexGrid::QueueWindowPlacement(const CColumnDescriber& cell)
+{
+    if (std::optional<CWindowPlacement> placement = cell.WindowPlacement())
+        m_pendingPlacements.push_back(std::move(*placement));
 }
 
 int CVexGrid::LayoutGroupOnce(std::string_view groupName, const QRect& rect, int leftMargin, int topMargin,
@@ -125,7 +139,7 @@ int CVexGrid::LayoutGroupOnce(std::string_view groupName, const QRect& rect, int
         if (!anchorVisible) {
             for (CColumnDescriber& cell : line.cells) {
                 SetRect(cell, 0, 0, 0, 0);
-                cell.PlaceWindow();
+                QueueWindowPlacement(cell);
                 const std::string name = GetCellName(&cell);
                 if (!name.empty() && HasLinesAnchoredTo(name))
                     ClearGroup(name);
@@ -177,7 +191,7 @@ int CVexGrid::LayoutGroupOnce(std::string_view groupName, const QRect& rect, int
                 if (last) {
                     // The last overlay takes the previous cell to the line end.
                     SetRect(previous, previous.x, previous.y, lineEnd - previous.x, lineHeight);
-                    previous.PlaceWindow();
+                    QueueWindowPlacement(previous);
                 }
                 cellX = previous.x;
                 cellY = previous.y;
@@ -211,7 +225,7 @@ int CVexGrid::LayoutGroupOnce(std::string_view groupName, const QRect& rect, int
                 x -= cellWidth;
 
             SetRect(cell, cellX, cellY, cellWidth, lineHeight);
-            cell.PlaceWindow();
+            QueueWindowPlacement(cell);
 
             const std::string name = GetCellName(&cell);
             if (!name.empty() && HasLinesAnchoredTo(name) && !IsGroupInProgress(name)) {
@@ -222,7 +236,7 @@ int CVexGrid::LayoutGroupOnce(std::string_view groupName, const QRect& rect, int
                         // The group's content makes the line taller from here on.
                         lineHeight = used;
                         SetRect(cell, cell.x, cell.y, cell.width, lineHeight);
-                        cell.PlaceWindow();
+                        QueueWindowPlacement(cell);
                     }
                 } else {
                     LayoutGroup(name, whole, 0, 0, 0, 0, true);
@@ -245,7 +259,7 @@ void CVexGrid::ClearGroup(std::string_view groupName)
             continue;
         for (CColumnDescriber& cell : line.cells) {
             SetRect(cell, 0, 0, 0, 0);
-            cell.PlaceWindow();
+            QueueWindowPlacement(cell);
             const std::string name = GetCellName(&cell);
             if (!name.empty() && HasLinesAnchoredTo(name))
                 ClearGroup(name);

@@ -495,6 +495,47 @@ TEST(VexGridModel, AWindowDestroyedElsewhereIsForgotten)
     grid.RecalcLayout();
 }
 
+// A hosted window whose owner rebuilds the grid when the window is moved.
+class RebuildingWindow : public QWidget {
+public:
+    explicit RebuildingWindow(CVexGrid& grid) : QWidget(&grid), m_grid(grid) {}
+    int rebuilds = 0;
+
+protected:
+    void moveEvent(QMoveEvent* event) override
+    {
+        QWidget::moveEvent(event);
+        ++rebuilds;
+        m_grid.RemoveAllCellNames();
+        m_grid.RemoveAllLines();
+    }
+
+private:
+    CVexGrid& m_grid;
+};
+
+TEST(VexGridModel, AWindowThatRebuildsTheGridDuringLayoutIsHarmless)
+{
+    QWidget parent;
+    CVexGrid grid(&parent);
+    grid.resize(300, 100);
+    RebuildingWindow first(grid);
+    RebuildingWindow second(grid);
+    first.setGeometry(0, 0, 10, 10);
+    second.setGeometry(0, 0, 10, 10);
+    parent.show();
+    grid.AddWindow(&first);
+    grid.AddWindow(&second);
+    const CColumnDescriber a(kWindowCell, 100, 0, kAlignCentre, kCellActive, 0, 0, 0, 0, 15);
+    const CColumnDescriber b(kWindowCell, 100, 1, kAlignCentre, kCellActive, 0, 0, 0, 0, 15);
+    grid.AddLine(40, {&a, &b});
+    grid.SetCellName("Anchor", 0, 0);
+    grid.AddLineForCell("Anchor", 20, {&b});
+    grid.RecalcLayout();
+    EXPECT_GE(first.rebuilds, 1);
+    EXPECT_EQ(grid.LineCount(), 0);
+}
+
 TEST(VexGridModel, RemoveAllLinesLeavesNothingPointingAtCells)
 {
     TwoLines t;
