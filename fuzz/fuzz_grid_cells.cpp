@@ -108,7 +108,10 @@ void CheckCell(const CColumnDescriber& cell)
 
 } // namespace
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -145,8 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             } else {
                 const std::string text = in.Text();
                 cells.emplace_back(kImageButtonCell, in.Code(), text.c_str(), in.Byte() % 4, in.Byte() % 3 - 1,
-                                   in.Byte() % 3 - 1, in.Byte(), in.Byte(), in.Byte(), in.Byte(), in.Byte(),
-                                   in.Byte(), in.Byte(), in.Byte() % 4, in.Byte() % 4, 0, 0, 0, 15, &dpi);
+                                   in.Byte() % 3 - 1, in.Byte(), in.Byte(), in.Byte(), in.Byte(), in.Byte(), in.Byte(),
+                                   in.Byte(), in.Byte() % 4, in.Byte() % 4, 0, 0, 0, 15, &dpi);
             }
         }
         std::vector<const CColumnDescriber*> pointers;

@@ -5,7 +5,10 @@
 
 namespace {
 
-std::string TextOrEmpty(const char* text) { return text ? std::string(text) : std::string(); }
+std::string TextOrEmpty(const char* text)
+{
+    return text ? std::string(text) : std::string();
+}
 
 int PackIndices(int low, int high)
 {
@@ -72,11 +75,11 @@ CColumnDescriber::CColumnDescriber(ImageButtonCellArgs, int widthCodeArg, const 
     captions = CaptionPairFromText(textArg, dpi);
 }
 
-CColumnDescriber::CColumnDescriber(ImageButtonCellArgs, int widthCodeArg, int referenceWidthArg,
-                                   int referenceHeightArg, const char* textArg, int valueArg, int imageListIndex,
-                                   int overlayListIndex, int normal, int pushed, int blink, int inactive,
-                                   int alignment, std::uint32_t clickCommandArg, std::uint32_t longPressCommandArg,
-                                   int stateArg, int colourModeArg, COLORREF backgroundArg, COLORREF textColourArg,
+CColumnDescriber::CColumnDescriber(ImageButtonCellArgs, int widthCodeArg, int referenceWidthArg, int referenceHeightArg,
+                                   const char* textArg, int valueArg, int imageListIndex, int overlayListIndex,
+                                   int normal, int pushed, int blink, int inactive, int alignment,
+                                   std::uint32_t clickCommandArg, std::uint32_t longPressCommandArg, int stateArg,
+                                   int colourModeArg, COLORREF backgroundArg, COLORREF textColourArg,
                                    std::uint16_t edgeTypeArg, std::uint16_t edgeSidesArg)
     : CColumnDescriber(kImageButtonCell, widthCodeArg, textArg, valueArg, imageListIndex, overlayListIndex, normal,
                        pushed, blink, inactive, alignment, clickCommandArg, longPressCommandArg, stateArg,
@@ -87,10 +90,10 @@ CColumnDescriber::CColumnDescriber(ImageButtonCellArgs, int widthCodeArg, int re
 }
 
 CColumnDescriber::CColumnDescriber(ImageButtonCellArgs, int widthCodeArg, const char* textArg, int valueArg,
-                                   const LogFont* font0, const LogFont* font1, int imageListIndex,
-                                   int overlayListIndex, int normal, int pushed, int blink, int inactive,
-                                   int alignment, std::uint32_t clickCommandArg, std::uint32_t longPressCommandArg,
-                                   int stateArg, int colourModeArg, COLORREF backgroundArg, COLORREF textColourArg,
+                                   const LogFont* font0, const LogFont* font1, int imageListIndex, int overlayListIndex,
+                                   int normal, int pushed, int blink, int inactive, int alignment,
+                                   std::uint32_t clickCommandArg, std::uint32_t longPressCommandArg, int stateArg,
+                                   int colourModeArg, COLORREF backgroundArg, COLORREF textColourArg,
                                    std::uint16_t edgeTypeArg, std::uint16_t edgeSidesArg)
     : CColumnDescriber(kImageButtonCell, widthCodeArg, nullptr, valueArg, imageListIndex, overlayListIndex, normal,
                        pushed, blink, inactive, alignment, clickCommandArg, longPressCommandArg, stateArg,
@@ -109,8 +112,7 @@ CColumnDescriber::CColumnDescriber(MultiStateCellArgs, int widthCodeArg, int the
     : CColumnDescriber(kGenericCell, widthCodeArg, kCellMultiState,
                        static_cast<int>((static_cast<std::uint32_t>(fontIndex) & 0xFFu) |
                                         ((static_cast<std::uint32_t>(themePart) & 0x0Fu) << 8) | (formatArg << 12)),
-                       0, textArg, 0, stateArg, colourModeArg, backgroundArg, textColourArg, edgeTypeArg,
-                       edgeSidesArg)
+                       0, textArg, 0, stateArg, colourModeArg, backgroundArg, textColourArg, edgeTypeArg, edgeSidesArg)
 {
     clickCommand = clickCommandArg;
     longPressCommand = longPressCommandArg;
@@ -118,13 +120,12 @@ CColumnDescriber::CColumnDescriber(MultiStateCellArgs, int widthCodeArg, int the
         format = PackFields(1, 3, 2, 4, 0);
 }
 
-CColumnDescriber::CColumnDescriber(FramePartCellArgs, int widthCodeArg, const char* themeClassList,
-                                   int frameTypeOrPart, int frameState, int stateArg, int colourModeArg,
-                                   COLORREF backgroundArg, COLORREF textColourArg, std::uint16_t edgeTypeArg,
-                                   std::uint16_t edgeSidesArg)
+CColumnDescriber::CColumnDescriber(FramePartCellArgs, int widthCodeArg, const char* themeClassList, int frameTypeOrPart,
+                                   int frameState, int stateArg, int colourModeArg, COLORREF backgroundArg,
+                                   COLORREF textColourArg, std::uint16_t edgeTypeArg, std::uint16_t edgeSidesArg)
     : CColumnDescriber(kGenericCell, widthCodeArg, kCellFramePart, 0, static_cast<std::uint32_t>(frameTypeOrPart),
-                       themeClassList, frameState, stateArg, colourModeArg, backgroundArg, textColourArg,
-                       edgeTypeArg, edgeSidesArg)
+                       themeClassList, frameState, stateArg, colourModeArg, backgroundArg, textColourArg, edgeTypeArg,
+                       edgeSidesArg)
 {
 }
 
@@ -202,8 +203,12 @@ std::size_t CColumnDescriber::SetAttributes(std::span<const CellTagArg> tags)
         ++at;
         return true;
     };
-    auto asInt = [](std::int64_t n) { return static_cast<int>(static_cast<std::uint32_t>(n)); };
-    auto asUnsigned = [](std::int64_t n) { return static_cast<std::uint32_t>(n); };
+    auto asInt = [](std::int64_t n) {
+        return static_cast<int>(static_cast<std::uint32_t>(n));
+    };
+    auto asUnsigned = [](std::int64_t n) {
+        return static_cast<std::uint32_t>(n);
+    };
 
     for (;;) {
         std::int64_t tag = 0;

@@ -45,8 +45,8 @@ inline constexpr int kCellMultiState = 7;
 // Cell states. Presses are taken only in state 0.
 inline constexpr int kCellActive = 0;
 inline constexpr int kCellInactive = 1;
-inline constexpr int kCellHidden = 2;  // width 0, draws nothing, window hidden
-inline constexpr int kCellBlank = 3;   // background and edge only, window hidden
+inline constexpr int kCellHidden = 2; // width 0, draws nothing, window hidden
+inline constexpr int kCellBlank = 3;  // background and edge only, window hidden
 
 // Colour modes: which of the cell's own colours replace the grid's.
 inline constexpr int kColoursGrid = 0;
@@ -168,8 +168,8 @@ public:
     int width = 0;
     int height = 0;
     int widthCode = 0;
-    int heightCode = 0;   // the line's; the layout reads cell 0's
-    int maxWidthCode = 0; // 0 = none; image buttons: width code of alignments 10 and 11
+    int heightCode = 0;     // the line's; the layout reads cell 0's
+    int maxWidthCode = 0;   // 0 = none; image buttons: width code of alignments 10 and 11
     int referenceWidth = 0; // caption reference size; (0, 0) = captions fitted
     int referenceHeight = 0;
     int state = kCellActive;
@@ -186,7 +186,7 @@ public:
     std::uint32_t clickCommand = 0;
     std::uint32_t longPressCommand = 0;
     COLORREF blinkBackground = 0;
-    COLORREF blinkTextColour = 0; // image cells: the blink image index
+    COLORREF blinkTextColour = 0;                  // image cells: the blink image index
     std::vector<CCaptionDescriber> captions;       // empty = none; else a pair
     std::vector<CCaptionDescriber> secondCaptions; // drawn inside an image button's image
     CVexGrid* owner = nullptr;
@@ -220,22 +220,22 @@ public:
     // Captions drawn scaled from the reference size; the pair is not scaled.
     CColumnDescriber(ImageButtonCellArgs, int widthCode, int referenceWidth, int referenceHeight, const char* text,
                      int value, int imageListIndex, int overlayListIndex, int normal, int pushed, int blink,
-                     int inactive, int alignment, std::uint32_t clickCommand, std::uint32_t longPressCommand,
-                     int state, int colourMode, COLORREF background, COLORREF textColour, std::uint16_t edgeType,
+                     int inactive, int alignment, std::uint32_t clickCommand, std::uint32_t longPressCommand, int state,
+                     int colourMode, COLORREF background, COLORREF textColour, std::uint16_t edgeType,
                      std::uint16_t edgeSides);
     // Caption pair from the fonts (second null = first), then the text as SetText.
     CColumnDescriber(ImageButtonCellArgs, int widthCode, const char* text, int value, const LogFont* font0,
-                     const LogFont* font1, int imageListIndex, int overlayListIndex, int normal, int pushed,
-                     int blink, int inactive, int alignment, std::uint32_t clickCommand,
-                     std::uint32_t longPressCommand, int state, int colourMode, COLORREF background,
-                     COLORREF textColour, std::uint16_t edgeType, std::uint16_t edgeSides);
+                     const LogFont* font1, int imageListIndex, int overlayListIndex, int normal, int pushed, int blink,
+                     int inactive, int alignment, std::uint32_t clickCommand, std::uint32_t longPressCommand, int state,
+                     int colourMode, COLORREF background, COLORREF textColour, std::uint16_t edgeType,
+                     std::uint16_t edgeSides);
     CColumnDescriber(MultiStateCellArgs, int widthCode, int themePart, const char* text, int fontIndex,
                      std::uint32_t format, std::uint32_t clickCommand, std::uint32_t longPressCommand, int state,
                      int colourMode, COLORREF background, COLORREF textColour, std::uint16_t edgeType,
                      std::uint16_t edgeSides);
-    CColumnDescriber(FramePartCellArgs, int widthCode, const char* themeClassList, int frameTypeOrPart,
-                     int frameState, int state, int colourMode, COLORREF background, COLORREF textColour,
-                     std::uint16_t edgeType, std::uint16_t edgeSides);
+    CColumnDescriber(FramePartCellArgs, int widthCode, const char* themeClassList, int frameTypeOrPart, int frameState,
+                     int state, int colourMode, COLORREF background, COLORREF textColour, std::uint16_t edgeType,
+                     std::uint16_t edgeSides);
     CColumnDescriber(BitmapCellArgs, int widthCode, int imageIndex, int alignment, int alphaFlag, int state,
                      int colourMode, COLORREF background, COLORREF textColour, std::uint16_t edgeType,
                      std::uint16_t edgeSides);
@@ -265,7 +265,10 @@ public:
     // Field i of the packed format (image and multi-state buttons).
     int Field(int field) const { return PackedField(format, field); }
     int ImageListIndex() const { return static_cast<std::int16_t>(index & 0xFFFF); }
-    int OverlayListIndex() const { return static_cast<std::int16_t>((static_cast<std::uint32_t>(index) >> 16) & 0xFFFF); }
+    int OverlayListIndex() const
+    {
+        return static_cast<std::int16_t>((static_cast<std::uint32_t>(index) >> 16) & 0xFFFF);
+    }
     int ThemePart() const { return (index >> 8) & 0x0F; }
     int FontIndex() const { return kind == kCellMultiState ? static_cast<std::int8_t>(index & 0xFF) : index; }
 

@@ -19,13 +19,22 @@ int FixedSize(int code, CDpiScaler* dpi, bool vertical)
 }
 
 // Truncated float product, as the layout computes its shares.
-int Scaled(int n, double factor) { return static_cast<int>(static_cast<double>(n) * factor); }
+int Scaled(int n, double factor)
+{
+    return static_cast<int>(static_cast<double>(n) * factor);
+}
 
 } // namespace
 
-int FixedSizeX(int code, CDpiScaler* dpi) { return FixedSize(code, dpi, false); }
+int FixedSizeX(int code, CDpiScaler* dpi)
+{
+    return FixedSize(code, dpi, false);
+}
 
-int FixedSizeY(int code, CDpiScaler* dpi) { return FixedSize(code, dpi, true); }
+int FixedSizeY(int code, CDpiScaler* dpi)
+{
+    return FixedSize(code, dpi, true);
+}
 
 ImagePlacement FitSizeKeepAspect(QSize imageSize, const QRect& box)
 {

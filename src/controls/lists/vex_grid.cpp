@@ -35,9 +35,15 @@ const CGridFont* CGridResources::Font(int index) const
     return (*fonts)[static_cast<std::size_t>(index)].get();
 }
 
-controls::ImageList* CGridResources::ImageList(int index) const { return ItemAt(imageLists, index); }
+controls::ImageList* CGridResources::ImageList(int index) const
+{
+    return ItemAt(imageLists, index);
+}
 
-QImage* CGridResources::Image(int index) const { return ItemAt(images, index); }
+QImage* CGridResources::Image(int index) const
+{
+    return ItemAt(images, index);
+}
 
 QWidget* CGridResources::Window(int index) const
 {
@@ -110,13 +116,25 @@ int CVexGrid::AddImage(QImage* image)
     return static_cast<int>(m_images.size()) - 1;
 }
 
-void CVexGrid::RemoveAllFonts() { m_fonts.clear(); }
+void CVexGrid::RemoveAllFonts()
+{
+    m_fonts.clear();
+}
 
-void CVexGrid::RemoveAllImageLists() { m_imageLists.clear(); }
+void CVexGrid::RemoveAllImageLists()
+{
+    m_imageLists.clear();
+}
 
-void CVexGrid::RemoveAllWindows() { m_windows.clear(); }
+void CVexGrid::RemoveAllWindows()
+{
+    m_windows.clear();
+}
 
-void CVexGrid::RemoveAllImages() { m_images.clear(); }
+void CVexGrid::RemoveAllImages()
+{
+    m_images.clear();
+}
 
 // ---- lines ----
 

@@ -100,8 +100,8 @@ public:
     // ---- resources ----
     // A font of height (at 96 DPI, scaled through the DPI scaler) and the other
     // fields; face cut to 31 characters. Index, or -1 when none can be made.
-    int AddFont(int height, int weight, std::uint8_t pitchAndFamily, std::string_view face, bool italic,
-                bool underline, std::uint8_t quality);
+    int AddFont(int height, int weight, std::uint8_t pitchAndFamily, std::string_view face, bool italic, bool underline,
+                std::uint8_t quality);
     int AddImageList(controls::ImageList* list);
     int AddWindow(QWidget* window);
     int AddImage(QImage* image);
@@ -273,8 +273,8 @@ private:
                   std::span<const CColumnDescriber* const> cells);
     bool HasLinesAnchoredTo(std::string_view name) const;
     CColumnDescriber* HitTestGroup(std::string_view group, QPoint point, bool preferCommands) const;
-    int LayoutGroupOnce(std::string_view groupName, const QRect& rect, int leftMargin, int topMargin,
-                        int rightMargin, int bottomMargin, bool fit);
+    int LayoutGroupOnce(std::string_view groupName, const QRect& rect, int leftMargin, int topMargin, int rightMargin,
+                        int bottomMargin, bool fit);
     void ClearGroup(std::string_view groupName);
     void QueueWindowPlacement(const CColumnDescriber& cell);
     bool IsGroupInProgress(std::string_view groupName) const;
@@ -319,5 +319,5 @@ void DrawPartlyRoundedRect(QPainter& painter, const QRect& rect, int cornerWidth
 void DrawImageThreeSlice(QPainter& painter, const controls::ImageList& list, int index, int x, int y, int imageWidth,
                          int imageHeight, int width);
 // The image stretched to a size by tiling its edges and centre (5-pixel corners).
-void DrawImageNineSlice(QPainter& painter, const controls::ImageList& list, int index, int x, int y,
-                        int imageWidth, int imageHeight, int width, int height);
+void DrawImageNineSlice(QPainter& painter, const controls::ImageList& list, int index, int x, int y, int imageWidth,
+                        int imageHeight, int width, int height);

@@ -3,7 +3,10 @@
 
 namespace {
 
-bool HasCommand(const CColumnDescriber& cell) { return cell.clickCommand != 0 || cell.longPressCommand != 0; }
+bool HasCommand(const CColumnDescriber& cell)
+{
+    return cell.clickCommand != 0 || cell.longPressCommand != 0;
+}
 
 } // namespace
 

@@ -14,7 +14,10 @@ namespace {
 // far beyond any screen still add up without overflow.
 constexpr std::int64_t kMaxLength = 1 << 26;
 
-int Clamp(std::int64_t n) { return static_cast<int>(std::clamp(n, -kMaxLength, kMaxLength)); }
+int Clamp(std::int64_t n)
+{
+    return static_cast<int>(std::clamp(n, -kMaxLength, kMaxLength));
+}
 
 std::int64_t Truncated(double n)
 {
@@ -59,8 +62,8 @@ bool CVexGrid::IsGroupInProgress(std::string_view groupName) const
     return std::find(m_groupsInProgress.begin(), m_groupsInProgress.end(), groupName) != m_groupsInProgress.end();
 }
 
-int CVexGrid::LayoutGroup(std::string_view groupName, const QRect& rect, int leftMargin, int topMargin,
-                          int rightMargin, int bottomMargin, bool fit)
+int CVexGrid::LayoutGroup(std::string_view groupName, const QRect& rect, int leftMargin, int topMargin, int rightMargin,
+                          int bottomMargin, bool fit)
 {
     if (!groupName.empty() && IsGroupInProgress(groupName))
         return 0;
@@ -205,9 +208,9 @@ int CVexGrid::LayoutGroupOnce(std::string_view groupName, const QRect& rect, int
                 cellWidth = lineEnd - x;
             } else if (w == kWidthEqualShare) {
                 if (equalShares > 0)
-                    cellWidth = Truncated(static_cast<double>(remaining) *
-                                          (static_cast<double>(100000 - share) / 100000.0) /
-                                          static_cast<double>(equalShares));
+                    cellWidth =
+                        Truncated(static_cast<double>(remaining) * (static_cast<double>(100000 - share) / 100000.0) /
+                                  static_cast<double>(equalShares));
             } else if (w < -1000) {
                 cellWidth = Truncated(static_cast<double>(remaining) * (static_cast<double>(w) / -100000.0));
             } else if (w < -100) {

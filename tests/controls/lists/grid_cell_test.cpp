@@ -49,13 +49,14 @@ TEST(GridCell, ConstructorsFillKindIndexFormatAndValue)
         {"image", CColumnDescriber(kImageCell, 10, 4, 1, 7, 0, 0, 0, 0, 0, 15), kCellImage, 1, 7, 4, ""},
         {"window", CColumnDescriber(kWindowCell, 10, 3, 9, 0, 0, 0, 0, 0, 15), kCellWindow, 3, 9, 0, ""},
         {"image button", ImageButton(), kCellImageButton, 2 | (5 << 16), PackFields(11, 12, 13, 14, 3), 0, "Call"},
-        {"image button, no overlay", CColumnDescriber(kImageButtonCell, 40, "x", 1, 2, -1, 0, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 15, nullptr),
+        {"image button, no overlay",
+         CColumnDescriber(kImageButtonCell, 40, "x", 1, 2, -1, 0, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 15, nullptr),
          kCellImageButton, static_cast<int>(0xFFFF0002u), PackFields(0, 1, 2, 3, 0), 1, "x"},
         {"multi-state push button", MultiState(1), kCellMultiState, 1 | (1 << 8) | (0x25 << 12),
          PackFields(1, 3, 2, 4, 0), 0, "Check"},
         {"multi-state other part", MultiState(5), kCellMultiState, 1 | (5 << 8) | (0x25 << 12), 0, 0, "Check"},
-        {"frame part", CColumnDescriber(kFramePartCell, 10, "BUTTON", 4, 3, 0, 0, 0, 0, 0, 15), kCellFramePart, 0, 4,
-         3, "BUTTON"},
+        {"frame part", CColumnDescriber(kFramePartCell, 10, "BUTTON", 4, 3, 0, 0, 0, 0, 0, 15), kCellFramePart, 0, 4, 3,
+         "BUTTON"},
         {"bitmap", CColumnDescriber(kBitmapCell, 10, 2, 0x33, 0x101, 0, 0, 0, 0, 0, 15), kCellBitmap, 2,
          (0x23u << 24) | 0x01, 0x101, ""},
         {"generic", CColumnDescriber(kGenericCell, 10, 6, 9, 77, "t", 5, 1, 0, 0, 0, 0, 15), 6, 9, 77, 5, "t"},
@@ -93,13 +94,12 @@ TEST(GridCell, ImageButtonCaptions)
     EXPECT_TRUE(ImageButton(3, nullptr).captions.empty());
 
     CDpiScaler dpi(true, 192, 192);
-    const CColumnDescriber scaled(kImageButtonCell, 40, "Call", 0, 0, -1, 0, 0, 0, 0, 3, 1, 0, 0, 0, 0, 0, 0, 15,
-                                  &dpi);
+    const CColumnDescriber scaled(kImageButtonCell, 40, "Call", 0, 0, -1, 0, 0, 0, 0, 3, 1, 0, 0, 0, 0, 0, 0, 15, &dpi);
     ASSERT_EQ(scaled.captions.size(), 2u);
     EXPECT_EQ(scaled.captions[0].mainHeight, 2 * plain.captions[0].mainHeight);
 
-    const CColumnDescriber reference(kImageButtonCell, 40, 80, 30, "Ref", 0, 0, -1, 0, 1, 2, 3, 4, 7, 8, 0, 0, 0, 0,
-                                     0, 15);
+    const CColumnDescriber reference(kImageButtonCell, 40, 80, 30, "Ref", 0, 0, -1, 0, 1, 2, 3, 4, 7, 8, 0, 0, 0, 0, 0,
+                                     15);
     EXPECT_EQ(reference.referenceWidth, 80);
     EXPECT_EQ(reference.referenceHeight, 30);
     EXPECT_EQ(reference.clickCommand, 7u);
@@ -111,8 +111,8 @@ TEST(GridCell, ImageButtonCaptions)
     big.lfFaceName = "Wingdings";
     big.lfHeight = -30;
     big.lfWeight = 700;
-    const CColumnDescriber fonts(kImageButtonCell, 40, "Fonts", 0, &big, nullptr, 0, -1, 0, 1, 2, 3, 4, 7, 8, 0, 0,
-                                 0, 0, 0, 15);
+    const CColumnDescriber fonts(kImageButtonCell, 40, "Fonts", 0, &big, nullptr, 0, -1, 0, 1, 2, 3, 4, 7, 8, 0, 0, 0,
+                                 0, 0, 15);
     ASSERT_EQ(fonts.captions.size(), 2u);
     for (const CCaptionDescriber& record : fonts.captions) {
         EXPECT_EQ(record.mainFace, "Wingdings");
@@ -128,12 +128,44 @@ TEST(GridCell, TaggedConstructor)
     font.lfFaceName = "Tahoma";
     font.lfHeight = -20;
     const CColumnDescriber cell(kTaggedCell, 30, kCellInactive,
-                                {kTagKind, kCellImageButton, kTagMaxWidthCode, 60, kTagBackground, 0x112233,
-                                 kTagTextColour, 0x445566, kTagIndexLow, 3, kTagIndexHigh, 4, kTagColourMode, 3,
-                                 kTagValue, 1, kTagText, "Tagged", kTagCaptionText, "Cap", kTagSecondCaptionText,
-                                 "Second", kTagFormat, 0x2F285040u, kTagBlinkColours, 0x0000FF, 0x00FF00,
-                                 kTagClickCommand, 40089, kTagLongPressCommand, 40098, kTagEdgeType, 0x8005,
-                                 kTagEdgeSides, 0x400F, kTagEnd, kTagValue, 99});
+                                {kTagKind,
+                                 kCellImageButton,
+                                 kTagMaxWidthCode,
+                                 60,
+                                 kTagBackground,
+                                 0x112233,
+                                 kTagTextColour,
+                                 0x445566,
+                                 kTagIndexLow,
+                                 3,
+                                 kTagIndexHigh,
+                                 4,
+                                 kTagColourMode,
+                                 3,
+                                 kTagValue,
+                                 1,
+                                 kTagText,
+                                 "Tagged",
+                                 kTagCaptionText,
+                                 "Cap",
+                                 kTagSecondCaptionText,
+                                 "Second",
+                                 kTagFormat,
+                                 0x2F285040u,
+                                 kTagBlinkColours,
+                                 0x0000FF,
+                                 0x00FF00,
+                                 kTagClickCommand,
+                                 40089,
+                                 kTagLongPressCommand,
+                                 40098,
+                                 kTagEdgeType,
+                                 0x8005,
+                                 kTagEdgeSides,
+                                 0x400F,
+                                 kTagEnd,
+                                 kTagValue,
+                                 99});
     EXPECT_EQ(cell.widthCode, 30);
     EXPECT_EQ(cell.state, kCellInactive);
     EXPECT_EQ(cell.kind, kCellImageButton);

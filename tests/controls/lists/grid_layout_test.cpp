@@ -82,8 +82,7 @@ TEST(GridLayout, WidthCodesShareTheLine)
         {"hidden last cell still ends the line", 96, 200, {50, 20}, {0, 2}, {50, 150}, {}},
         {"overlay of the previous cell", 96, 300, {100, -102, 100, 10}, {}, {100, 100, 100, 100}, {0, 0, 100, 200}},
         {"last overlay widens the previous cell", 96, 300, {100, 100, -102}, {}, {100, 200, 200}, {0, 100, 100}},
-        {"whole-line overlay takes no room", 96, 300, {100, -104, 100, 10}, {}, {100, 300, 100, 100},
-         {0, 0, 100, 200}},
+        {"whole-line overlay takes no room", 96, 300, {100, -104, 100, 10}, {}, {100, 300, 100, 100}, {0, 0, 100, 200}},
         {"overlay as first cell", 96, 300, {-102, 100, 10}, {}, {0, 100, 200}, {0, 0, 100}},
         {"overlay as the only cell", 96, 300, {-104}, {}, {0}, {0}},
         {"unscaled codes ignore the dpi", 144, 300, {U + 30, 20, 10}, {}, {30, 30, 240}, {}},
@@ -317,11 +316,11 @@ struct WindowCase {
 TEST(GridLayout, WindowCellsPlaceTheirWindowByAlignment)
 {
     const std::vector<WindowCase> cases = {
-        {0, QRect(50, 0, 20, 10)},   {1, QRect(10, 0, 20, 10)},  {2, QRect(90, 0, 20, 10)},
-        {3, QRect(50, 20, 20, 10)},  {4, QRect(10, 20, 20, 10)}, {5, QRect(90, 20, 20, 10)},
-        {6, QRect(50, 40, 20, 10)},  {7, QRect(10, 40, 20, 10)}, {8, QRect(90, 40, 20, 10)},
+        {0, QRect(50, 0, 20, 10)},   {1, QRect(10, 0, 20, 10)},    {2, QRect(90, 0, 20, 10)},
+        {3, QRect(50, 20, 20, 10)},  {4, QRect(10, 20, 20, 10)},   {5, QRect(90, 20, 20, 10)},
+        {6, QRect(50, 40, 20, 10)},  {7, QRect(10, 40, 20, 10)},   {8, QRect(90, 40, 20, 10)},
         {9, QRect(10, 0, 100, 50)},  {10, QRect(10, 20, 100, 10)}, {11, QRect(10, 0, 100, 10)},
-        {12, QRect(50, 20, 20, 10)}, {13, QRect(50, 20, 20, 10)}, {-1, QRect(50, 20, 20, 10)},
+        {12, QRect(50, 20, 20, 10)}, {13, QRect(50, 20, 20, 10)},  {-1, QRect(50, 20, 20, 10)},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.alignment);
@@ -419,8 +418,7 @@ TEST(GridLayout, AlignImageInRect)
         {9, QRect(10, 20, 100, 50), 0, QSize(40, 30), QPoint(10, 20), QPoint(0, 0), QSize(100, 50)},
         {10, QRect(10, 20, 100, 50), 60, QSize(40, 30), QPoint(30, 30), QPoint(0, 0), QSize(60, 30)},
         {10, QRect(10, 20, 100, 50), 0, QSize(40, 30), QPoint(10, 30), QPoint(0, 0), QSize(100, 30)},
-        {11, QRect(10, 20, 100, 50), kSizeUnscaled + 60, QSize(40, 30), QPoint(30, 20), QPoint(0, 0),
-         QSize(60, 30)},
+        {11, QRect(10, 20, 100, 50), kSizeUnscaled + 60, QSize(40, 30), QPoint(30, 20), QPoint(0, 0), QSize(60, 30)},
         {11, QRect(10, 20, 100, 50), 200, QSize(40, 30), QPoint(10, 20), QPoint(0, 0), QSize(100, 30)},
         // Larger image: cut, the source offset shows which part.
         {0, QRect(0, 0, 100, 50), 0, QSize(140, 80), QPoint(0, 0), QPoint(20, 0), QSize(100, 50)},

@@ -21,8 +21,8 @@ CColumnDescriber Text(const char* text, int widthCode = 50)
 
 CColumnDescriber Button(std::uint32_t click, std::uint32_t longPress = 0)
 {
-    return CColumnDescriber(kImageButtonCell, 50, "B", 0, -1, -1, 0, 1, 2, 3, 3, click, longPress, kCellActive, 0, 0,
-                            0, 0, 15, nullptr);
+    return CColumnDescriber(kImageButtonCell, 50, "B", 0, -1, -1, 0, 1, 2, 3, 3, click, longPress, kCellActive, 0, 0, 0,
+                            0, 15, nullptr);
 }
 
 // Two lines of three cells, named "C<line><column>".
@@ -151,8 +151,8 @@ TEST(VexGridModel, NamesFindCells)
         bool result;
     };
     const std::vector<Case> cases = {
-        {"X", -1, 0, false}, {"X", 2, 0, false}, {"X", 0, -1, false}, {"X", 0, 3, false},
-        {"", 0, 0, false},   {"X", 1, 1, true},
+        {"X", -1, 0, false}, {"X", 2, 0, false}, {"X", 0, -1, false},
+        {"X", 0, 3, false},  {"", 0, 0, false},  {"X", 1, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.line << "," << c.column);
@@ -304,6 +304,23 @@ TEST(VexGridModel, EnableCellShowsAndHidesAWindowAtOnce)
     EXPECT_FALSE(hosted.isVisible());
     EXPECT_TRUE(grid.EnableCell("Win", true));
     EXPECT_TRUE(hosted.isVisible());
+}
+
+TEST(VexGridModel, CellScreenRectIsTheImageRectangleOnScreen)
+{
+    QWidget top;
+    top.move(100, 200);
+    CVexGrid grid(&top);
+    grid.setGeometry(10, 20, 300, 100);
+    const CColumnDescriber text = Text("t");
+    const CColumnDescriber rest = Text("r", 10);
+    grid.AddLine(30, {&text, &rest});
+    grid.SetCellName("T", 0, 0);
+    grid.RecalcLayout();
+    QRect rect;
+    grid.GetCellScreenRect(rect, "T");
+    // A text cell's image rectangle is its inner rectangle.
+    EXPECT_EQ(rect, QRect(grid.mapToGlobal(QPoint(2, 2)), QSize(46, 26)));
 }
 
 TEST(VexGridModel, ShowLineNeedsACellName)
