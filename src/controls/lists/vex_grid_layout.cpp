@@ -183,12 +183,16 @@ int CVexGrid::LayoutGroupOnce(std::string_view groupName, const QRect& rect, int
             std::int64_t cellWidth = 0;
             bool movesBack = false; // an overlay takes no room of its own
             const bool overlay = w == kWidthOverlayPrevious || w == kWidthWholeLine;
-            if (last && (cell.state == kCellHidden || !overlay)) {
+            const bool hidden = cell.state == kCellHidden;
+            // The last cell always reaches the line end, an overlay excepted.
+            const bool toLineEnd = last ? (hidden || !overlay) : (!hidden && w == kWidthRest);
+            // Hidden cells, overlays with nothing before them to lie over, and
+            // the codes -1000 .. -105 take no width.
+            const bool empty = hidden || (j == 0 && (w == kWidthOverlayPrevious || last)) || (w >= -1000 && w <= -105);
+            if (toLineEnd) {
                 cellWidth = lineEnd - x;
-            } else if (cell.state == kCellHidden) {
+            } else if (empty) {
                 cellWidth = 0;
-            } else if (j == 0 && (w == kWidthOverlayPrevious || last)) {
-                cellWidth = 0; // nothing before it to lie over
             } else if (w == kWidthOverlayPrevious) {
                 CColumnDescriber& previous = line.cells[j - 1];
                 if (last) {
@@ -204,8 +208,6 @@ int CVexGrid::LayoutGroupOnce(std::string_view groupName, const QRect& rect, int
                 cellX = lineStart;
                 cellWidth = available;
                 movesBack = true;
-            } else if (w == kWidthRest) {
-                cellWidth = lineEnd - x;
             } else if (w == kWidthEqualShare) {
                 if (equalShares > 0)
                     cellWidth =
@@ -213,8 +215,6 @@ int CVexGrid::LayoutGroupOnce(std::string_view groupName, const QRect& rect, int
                                   static_cast<double>(equalShares));
             } else if (w < -1000) {
                 cellWidth = Truncated(static_cast<double>(remaining) * (static_cast<double>(w) / -100000.0));
-            } else if (w < -100) {
-                cellWidth = 0;
             } else if (w < 0) {
                 cellWidth = Truncated(static_cast<double>(remaining) * (static_cast<double>(w) / -100.0));
             } else {

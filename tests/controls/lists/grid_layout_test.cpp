@@ -23,9 +23,11 @@ int AddSpacerLine(CVexGrid& grid, int heightCode, const std::vector<int>& widthC
                   const std::vector<int>& states = {})
 {
     std::vector<CColumnDescriber> cells;
+    cells.reserve(widthCodes.size());
     for (std::size_t i = 0; i < widthCodes.size(); ++i)
         cells.push_back(Spacer(widthCodes[i], i < states.size() ? states[i] : kCellActive));
     std::vector<const CColumnDescriber*> pointers;
+    pointers.reserve(cells.size());
     for (const CColumnDescriber& cell : cells)
         pointers.push_back(&cell);
     return grid.AddLine(static_cast<int>(pointers.size()), heightCode, pointers);
