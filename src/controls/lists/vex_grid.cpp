@@ -450,11 +450,13 @@ bool CVexGrid::EnableCell(std::string_view name, bool enable, bool blankWhenDisa
     if (newState == cell->state)
         return false;
     cell->state = newState;
+    InvalidateCell(*cell);
     if (cell->kind == kCellWindow) {
+        // Last: showing or hiding runs the window's handlers, which may change
+        // the grid and its cells.
         if (QWidget* window = Resources().Window(cell->index))
             window->setVisible(cell->IsShown() && cell->height != 0);
     }
-    InvalidateCell(*cell);
     return true;
 }
 

@@ -522,12 +522,22 @@ protected:
     void moveEvent(QMoveEvent* event) override
     {
         QWidget::moveEvent(event);
+        Rebuild();
+    }
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        Rebuild();
+    }
+
+private:
+    void Rebuild()
+    {
         ++rebuilds;
         m_grid.RemoveAllCellNames();
         m_grid.RemoveAllLines();
     }
 
-private:
     CVexGrid& m_grid;
 };
 
@@ -550,6 +560,28 @@ TEST(VexGridModel, AWindowThatRebuildsTheGridDuringLayoutIsHarmless)
     grid.AddLineForCell("Anchor", 20, {&b});
     grid.RecalcLayout();
     EXPECT_GE(first.rebuilds, 1);
+    EXPECT_EQ(grid.LineCount(), 0);
+}
+
+TEST(VexGridModel, AWindowThatRebuildsTheGridWhenEnabledIsHarmless)
+{
+    QWidget parent;
+    CVexGrid grid(&parent);
+    grid.resize(300, 100);
+    RebuildingWindow window(grid);
+    window.setGeometry(0, 0, 10, 10);
+    parent.show();
+    window.hide();
+    grid.AddWindow(&window);
+    const CColumnDescriber cell(kWindowCell, 100, 0, kAlignCentre, kCellHidden, 0, 0, 0, 0, 15);
+    grid.AddLine(40, {&cell});
+    grid.SetCellName("Win", 0, 0);
+    const_cast<CColumnDescriber&>(grid.Lines()[0].cells[0]).height = 40; // as an earlier layout left it
+    // Showing the window is the last thing EnableCell does: its handler may
+    // take the cell away.
+    const int before = window.rebuilds;
+    EXPECT_TRUE(grid.EnableCell("Win", true));
+    EXPECT_EQ(window.rebuilds, before + 1);
     EXPECT_EQ(grid.LineCount(), 0);
 }
 
