@@ -175,8 +175,6 @@ int CVexGrid::AddLine(int heightCode, std::initializer_list<const CColumnDescrib
 int CVexGrid::AddLineForCell(std::string_view anchorCellName, int cellCount, int heightCode,
                              std::span<const CColumnDescriber* const> cells)
 {
-    if (anchorCellName.empty())
-        return -1;
     return AddLineTo(anchorCellName, cellCount, heightCode, nullptr, cells);
 }
 

@@ -97,10 +97,11 @@ TEST(VexGridModel, AddLineRefusals)
     EXPECT_EQ(grid.Lines()[2].CellCount(), 0xFFFF);
 
     EXPECT_EQ(grid.AddLineForCell("Nobody", 20, {&cell}), -1);
-    EXPECT_EQ(grid.AddLineForCell("", 20, {&cell}), -1);
     grid.SetAnchorName("Nobody");
     EXPECT_EQ(grid.AddLine(20, {&cell}), -1);
     EXPECT_EQ(grid.LineCount(), 3);
+    // No anchor name: a top-level line.
+    EXPECT_EQ(grid.AddLineForCell("", 20, {&cell}), 3);
 }
 
 TEST(VexGridModel, AnchorNameAttachesLaterLines)
