@@ -130,7 +130,8 @@ public:
     void SetAnchorName(std::string_view name) { m_anchorName = name; }
     const std::string& AnchorName() const { return m_anchorName; }
     // Frees every line and cell. Nothing keeps pointing at them afterwards: the
-    // pressed cell, the held and blink lists and the cells' names go too.
+    // press in progress, the held and blink lists and each cell's own name go
+    // too (names keep naming positions until RemoveAllCellNames).
     void RemoveAllLines();
     // Hidden flag of the line that holds the named cell = !show. True when it
     // changed. No repaint, no layout.
