@@ -3,6 +3,7 @@
 
 #include "platform/window.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -89,8 +90,17 @@ void CVexGrid::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event
 
 void CVexGrid::wheelEvent(QWheelEvent* event)
 {
-    // No cell takes the wheel: the parent gets it as it came.
-    event->ignore();
+    // No cell takes the wheel: the parent gets it as it came, at once.
+    QWidget* parent = parentWidget();
+    if (!parent) {
+        event->ignore();
+        return;
+    }
+    QWheelEvent forwarded(parent->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                          event->pixelDelta(), event->angleDelta(), event->buttons(), event->modifiers(),
+                          event->phase(), event->inverted(), event->source());
+    QCoreApplication::sendEvent(parent, &forwarded);
+    event->setAccepted(forwarded.isAccepted());
 }
 
 bool CVexGrid::event(QEvent* event)
