@@ -83,7 +83,8 @@ void DrawPartlyRoundedRect(QPainter& painter, const QRect& rect, int cornerWidth
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, round && flags != 0);
-    painter.setPen(QPen(platform::gui::ColorFromColorRef(pen), 1));
+    // Square corners stay whole pixels.
+    painter.setPen(QPen(platform::gui::ColorFromColorRef(pen), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.setBrush(platform::gui::ColorFromColorRef(brush));
     painter.drawPath(path);
     painter.restore();
