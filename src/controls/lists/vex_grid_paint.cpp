@@ -99,6 +99,12 @@ void CLineDescriber::Draw(QPainter& painter, int drawMode, const CGridResources&
             }
         }
     }
-    for (CColumnDescriber& cell : cells)
+    // Cells outside the part being painted are left out (a blink tick repaints
+    // a few cells of many lines); window cells always go to the collector.
+    const QRegion dirty = painter.hasClipping() ? painter.clipRegion() : QRegion();
+    for (CColumnDescriber& cell : cells) {
+        if (!dirty.isEmpty() && cell.kind != kCellWindow && !dirty.intersects(cell.WholeRect()))
+            continue;
         cell.Draw(painter, drawMode, resources, clip, windowCollector);
+    }
 }
