@@ -56,7 +56,7 @@ void DrawCheckLamp(QPainter& painter, const QRect& rect, int state)
     if (side <= 2)
         return;
     const QRect box(rect.left() + 2, rect.top() + (rect.height() - side) / 2, side, side);
-    DrawPanel(painter, box, look == 1 ? 3 : look);
+    DrawPanel(painter, box, look);
     if (checked) {
         const QColor lamp = look == 4 ? QColor(0x3A, 0x5A, 0x3A) : QColor(0x40, 0xE0, 0x50);
         painter.fillRect(box.adjusted(3, 3, -3, -3), lamp);

@@ -225,9 +225,11 @@ void CColumnDescriber::DrawBackground(QPainter& painter, const QRect& edgeRect, 
     if (rounded || edgeType == 0)
         return;
     // The styled edge and the plain one are the same here: one 3-D edge drawer.
+    // (Side bit 0x4000, which lets an image button take presses on its whole
+    // cell, reads as BF_FLAT here, as it always has.)
     QRect edge = edgeRect;
     painter.save();
-    DrawEdge(painter, edge, edgeType, edgeSides & ~(BF_ADJUST | kSidesWholeCellPresses));
+    DrawEdge(painter, edge, edgeType, edgeSides);
     painter.restore();
 }
 

@@ -125,3 +125,41 @@ TEST(GridScreenshot, UnitTileInBothBlinkPhases)
 }
 
 } // namespace
+
+namespace {
+
+// Multi-state buttons and frame parts in the console look: push buttons
+// normal, pushed and inactive, check boxes off and on, a frame part.
+TEST(GridScreenshot, ButtonParts)
+{
+    CVexGrid grid;
+    grid.resize(380, 84);
+    grid.SetBackgroundColour(kTile);
+    grid.SetCellsTextColour(0xFFFFFF, false);
+    const int font = grid.AddFont(-13, 700, 0, "Tahoma", false, false, 4);
+    const CColumnDescriber push(kMultiStateCell, 90, 1, "MUTE", font, 0x25, 1, 0, kCellActive, kColoursGrid, kTile,
+                                0xFFFFFF, 0, 15);
+    const CColumnDescriber check(kMultiStateCell, 90, 3, "", font, 0x24, 1, 0, kCellActive, kColoursGrid, kTile,
+                                 0xFFFFFF, 0, 15);
+    const CColumnDescriber frame(kFramePartCell, -100, "BUTTON", 1, 5, kCellActive, kColoursGrid, kTile, 0, 0, 15);
+    grid.AddLine(40, {&push, &push, &push, &frame});
+    grid.AddLine(40, {&check, &check, &check, nullptr});
+    const char* names[2][3] = {{"Push", "Pushed", "PushOff"}, {"Check", "Checked", "CheckOff"}};
+    for (int line = 0; line < 2; ++line) {
+        for (int c = 0; c < 3; ++c)
+            grid.SetCellName(names[line][c], line, c);
+    }
+    grid.RecalcLayout(2, 2, 2, 2);
+    grid.FindCell("Pushed")->pressState = 1;
+    grid.SetCellActive("PushOff", false);
+    grid.SetCellValue("Checked", 1);
+    grid.SetCellActive("CheckOff", false);
+    const QImage picture = grid.grab().toImage();
+    gridtest::SaveScreenshot(picture, "grid_button_parts");
+    // A pushed button looks different from a released one.
+    const QRect push0 = grid.FindCell("Push")->WholeRect();
+    const QRect push1 = grid.FindCell("Pushed")->WholeRect();
+    EXPECT_NE(picture.copy(push0), picture.copy(push1.translated(0, 0)).copy(QRect(QPoint(0, 0), push0.size())));
+}
+
+} // namespace
