@@ -17,6 +17,7 @@
 #include "app/error_report.h"
 #include "app/profile_storage.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,6 +60,9 @@ public:
     bool WriteIniInt(std::string_view section, std::string_view key, int value);
 
     CProfileStorage& Profile() { return m_profile; }
+    // The program-wide blink phase (0 or 1): the main window's blink timer
+    // toggles it, and every unit tile's grid follows it by this address.
+    std::uint8_t* BlinkPhase() { return &m_blinkPhase; }
     CKeypadDefaults& Keypad() { return m_keypad; }
     // The "settings.ini" the settings location was read from; empty before start-up.
     const std::string& SettingsIniPath() const { return m_settingsIniPath; }
@@ -75,6 +79,7 @@ private:
     bool IsAnotherInstanceRunning(std::string_view commandLine);
 
     CKeypadDefaults m_keypad;
+    std::uint8_t m_blinkPhase = 0;
     std::string m_settingsIniPath;
     CProfileStorage m_profile;
     CSingleInstanceGuard* m_instanceGuard;

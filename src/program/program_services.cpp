@@ -24,6 +24,7 @@ GuiServices WireWindows(CWx2App& application)
     application.Profile().SetErrorReporter(services.reportError);
     services.settings = &application.Profile();
     services.keypad = &application.Keypad();
+    services.blinkPhase = application.BlinkPhase();
     services.buttonBitmaps = &CurrentResourceLibrary;
     // Empty: labels open links with the desktop's handler.
     services.openLink = {};

@@ -7,6 +7,8 @@
 #include "controls/buttons/button_bitmaps.h"
 #include "controls/lists/label.h"
 
+#include <cstdint>
+
 class CKeypadDefaults;
 class CProfileStorage;
 
@@ -21,4 +23,7 @@ struct GuiServices {
     ButtonBitmapSource buttonBitmaps;
     // What opens the target of a link label (CLabel::SetLinkOpener).
     CLabel::LinkOpener openLink;
+    // The program-wide blink phase byte of the application object, toggled by the
+    // main window every 500 ms; unit tiles pass it to CVexGrid::SetBlinkSource.
+    std::uint8_t* blinkPhase = nullptr;
 };

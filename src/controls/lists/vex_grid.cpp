@@ -52,7 +52,11 @@ QWidget* CGridResources::Window(int index) const
     return (*windows)[static_cast<std::size_t>(index)].data();
 }
 
-CVexGrid::CVexGrid(QWidget* parent) : QWidget(parent) {}
+CVexGrid::CVexGrid(QWidget* parent) : QWidget(parent)
+{
+    // Touch comes as touch (one followed finger), not as mouse messages made from it.
+    setAttribute(Qt::WA_AcceptTouchEvents);
+}
 
 CVexGrid::~CVexGrid()
 {

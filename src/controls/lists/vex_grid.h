@@ -297,6 +297,7 @@ private:
     CColumnDescriber* m_pressedCell = nullptr;
     std::uint32_t m_pointerId = 0;
     QPoint m_pointerPosition; // screen coordinates
+    QPoint m_lastMousePoint;  // client coordinates of the last mouse message (the long press's release point)
     int m_blinkTimerId = 0;
     const std::uint8_t* m_blinkSource = nullptr;
     std::uint8_t m_blinkPhase = 0;

@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/ui/auto_close.h"
+#include "ui/operator/blink_phase_timer.h"
 
 #include <QDialog>
 #include <QString>
@@ -9,9 +10,12 @@
 
 #include <cstdio>
 
-void RunMainWindow(const GuiServices& /*services*/)
+void RunMainWindow(const GuiServices& services)
 {
     QDialog window;
+    // Timer 34: the blink phase every unit tile's grid follows.
+    CBlinkPhaseTimer blink(services.blinkPhase);
+    blink.Start();
     window.setWindowTitle(QString::fromUtf8(kProductTitle.data(), static_cast<qsizetype>(kProductTitle.size())));
     window.resize(800, 600);
     if (AutoCloseDelayMs()) {

@@ -1,0 +1,22 @@
+#include "ui/operator/blink_phase_timer.h"
+
+CBlinkPhaseTimer::CBlinkPhaseTimer(std::uint8_t* phase, const controls::ControlTimerFactory& factory)
+    : m_phase(phase)
+{
+    if (m_phase)
+        m_timer = controls::MakeControlTimer(factory, [this] { *m_phase = *m_phase ? 0 : 1; });
+}
+
+bool CBlinkPhaseTimer::Start()
+{
+    if (!m_timer)
+        return false;
+    m_timer->Start(kPeriod);
+    return true;
+}
+
+void CBlinkPhaseTimer::Stop()
+{
+    if (m_timer)
+        m_timer->Stop();
+}
