@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Draws the image strips of the grid's console buttons and lamps:
-- 9401: call button, four 72 x 30 cells with alpha: normal (graphite with a
+- 9411: call button, four 72 x 30 cells with alpha: normal (graphite with a
   light top rim), pushed (darker, sunk, amber rim), blink (lit amber) and
   inactive (flat dark grey); rounded corners of radius 5;
-- 9402: lamps, four 14 x 14 cells with alpha: off (dark glass), green, red and
+- 9412: lamps, four 14 x 14 cells with alpha: off (dark glass), green, red and
   amber, each lit lamp with a bright centre and a soft rim.
 Run it from anywhere; it rewrites the PNG files beside itself. The output depends
 only on this script, so re-running it changes nothing."""
@@ -128,11 +128,11 @@ def strip(cells, w, h):
 def main():
     w, h = 72, 30
     buttons = [button_cell(s, w, h) for s in range(4)]
-    with open(os.path.join(HERE, "9401_grid_call_button.png"), "wb") as f:
+    with open(os.path.join(HERE, "9411_grid_call_button.png"), "wb") as f:
         f.write(png_rgba(4 * w, h, strip(buttons, w, h)))
     size = 14
     lamps = [lamp_cell(s, size) for s in range(4)]
-    with open(os.path.join(HERE, "9402_grid_lamps.png"), "wb") as f:
+    with open(os.path.join(HERE, "9412_grid_lamps.png"), "wb") as f:
         f.write(png_rgba(4 * size, size, strip(lamps, size, size)))
 
 

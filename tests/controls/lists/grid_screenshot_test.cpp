@@ -40,8 +40,8 @@ class TileGrid {
 public:
     TileGrid()
     {
-        buttons.Add(Bitmap("9401_grid_call_button.png"));
-        lamps.Add(Bitmap("9402_grid_lamps.png"));
+        buttons.Add(Bitmap("9411_grid_call_button.png"));
+        lamps.Add(Bitmap("9412_grid_lamps.png"));
         grid.resize(380, 6 * 34 + 8);
         grid.SetBackgroundColour(kTile);
         grid.SetCellsTextColour(0xFFFFFF, false);
