@@ -1,0 +1,58 @@
+#include "controls/lists/label_tree_address_classes.h"
+
+#include "controls/lists/auto_font_size_label.h"
+#include "controls/lists/easy_tree_ctrl.h"
+#include "controls/lists/file_drop_list_ctrl.h"
+#include "controls/lists/ip_addr_ctl.h"
+#include "controls/lists/label.h"
+#include "controls/lists/static_colored.h"
+#include "controls/lists/static_vex.h"
+#include "platform/gui/control_registry.h"
+#include "platform/gui/style_flags.h"
+
+namespace {
+
+using platform::gui::ControlCreation;
+
+template <typename Label>
+QWidget* MakeLabel(const ControlCreation& creation)
+{
+    auto* label = new Label(&creation.parent);
+    label->setText(QString::fromStdString(creation.control.text));
+    const std::uint32_t kind = creation.control.style & platform::gui::SS_TYPEMASK;
+    Qt::Alignment alignment = kind == platform::gui::SS_CENTER  ? Qt::AlignHCenter
+                              : kind == platform::gui::SS_RIGHT ? Qt::AlignRight
+                                                                : Qt::AlignLeft;
+    alignment |= (creation.control.style & platform::gui::SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
+    label->setAlignment(alignment);
+    return label;
+}
+
+QWidget* MakeTree(const ControlCreation& creation)
+{
+    using namespace platform::gui;
+    auto* tree = new CEasyTreeCtrl(&creation.parent);
+    tree->setRootIsDecorated(creation.control.style & (TVS_LINESATROOT | TVS_HASBUTTONS));
+    return tree;
+}
+
+} // namespace
+
+void RegisterLabelTreeAndAddressClasses()
+{
+    using namespace platform::gui;
+    RegisterControlClass("CLabel", MakeLabel<CLabel>);
+    RegisterControlClass("CAutoFontSizeLabel", MakeLabel<CAutoFontSizeLabel>);
+    RegisterControlClass("CStaticVex", MakeLabel<CStaticVex>);
+    RegisterControlClass("CStaticColored", MakeLabel<CStaticColored>);
+    RegisterControlClass("CEasyTreeCtrl", MakeTree);
+    RegisterControlClass("SysTreeView32", MakeTree);
+    RegisterControlClass("CFileDropListCtrl", [](const ControlCreation& creation) -> QWidget* {
+        return new CFileDropListCtrl(&creation.parent);
+    });
+    const ControlFactory address = [](const ControlCreation& creation) -> QWidget* {
+        return new CIPAddrCtl(&creation.parent, creation.control.style);
+    };
+    RegisterControlClass("IPAddr", address);
+    RegisterControlClass("SysIPAddress32", address);
+}
