@@ -239,7 +239,7 @@ bool CIPAddrCtl::ExchangeAddressText(bool save, std::string& text)
     if (save) {
         if (!ExchangeAddress(true, bytes))
             return false;
-        text = platform::Format("%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);
+        text = platform::Format("%d.%d.%d.%d", int{bytes[0]}, int{bytes[1]}, int{bytes[2]}, int{bytes[3]});
         return true;
     }
     // The text is split at its first three dots; a part is read as a number.
