@@ -321,7 +321,7 @@ TEST(AddressEntryScreenshot, FieldWithAnError)
     QWidget panel;
     panel.setPalette(testsupport::ConsolePalette());
     panel.setAutoFillBackground(true);
-    panel.resize(330, 112);
+    panel.resize(330, 116);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(13);
     panel.setFont(font);
@@ -334,7 +334,7 @@ TEST(AddressEntryScreenshot, FieldWithAnError)
     address.SetAddress({192, 168, 0, 10});
 
     CLabel error(&panel);
-    error.setGeometry(14, 66, 302, 36);
+    error.setGeometry(14, 66, 302, 40);
     error.SetBkColor(0x0000C0);
     error.SetTextColor(0xFFFFFF);
     error.SetFontName("Tahoma");
@@ -342,6 +342,7 @@ TEST(AddressEntryScreenshot, FieldWithAnError)
     error.SetFontBold(true);
     error.setWordWrap(true);
     error.SetSunken(true);
+    error.setContentsMargins(6, 2, 6, 2);
 
     panel.show();
     QApplication::setActiveWindow(&panel);
