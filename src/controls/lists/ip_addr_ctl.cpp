@@ -334,8 +334,8 @@ void CIPAddrCtl::ApplyLook()
     // disabled; the fields take the control's background.
     const bool dimmed = m_readOnly || !isEnabled();
     QPalette colours = palette();
-    const QColor back = dimmed ? colours.color(QPalette::Active, QPalette::Button)
-                               : colours.color(QPalette::Active, QPalette::Base);
+    const QColor back =
+        dimmed ? colours.color(QPalette::Active, QPalette::Button) : colours.color(QPalette::Active, QPalette::Base);
     for (CIPAddrEdit* field : m_fields) {
         QPalette fieldColours = field->palette();
         fieldColours.setColor(QPalette::Base, back);

@@ -51,8 +51,8 @@ CLabel::CLabel(QWidget* parent)
 
 CLabel::~CLabel() = default;
 
-void CLabel::SetFont(int height, int weight, std::uint8_t pitchAndFamily, std::string_view face,
-                     std::uint8_t quality, CDpiScaler* dpi)
+void CLabel::SetFont(int height, int weight, std::uint8_t pitchAndFamily, std::string_view face, std::uint8_t quality,
+                     CDpiScaler* dpi)
 {
     m_logFont.lfHeight = ScaleHeight(height, dpi);
     m_logFont.lfWeight = weight;

@@ -8,7 +8,7 @@
 namespace controls {
 
 struct PathHead {
-    std::string element; // the first element, unescaped
+    std::string element;   // the first element, unescaped
     std::string_view rest; // the path after the separator; empty without one
     bool hasRest = false;
 };

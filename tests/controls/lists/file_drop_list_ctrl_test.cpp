@@ -75,13 +75,19 @@ struct DropCase {
 TEST_F(DropFolder, DroppedNamesAreFilteredAndListedNewestFirst)
 {
     const std::vector<DropCase> cases = {
-        {"files and folders", CFileDropListCtrl::kAcceptFiles | CFileDropListCtrl::kAcceptFolders, "",
+        {"files and folders",
+         CFileDropListCtrl::kAcceptFiles | CFileDropListCtrl::kAcceptFolders,
+         "",
          {"recordings", "recordings", "preset.CFG", "noext", "hold.cfg", "notes.txt", "preset.CFG"}},
-        {"files only", CFileDropListCtrl::kAcceptFiles, "",
+        {"files only",
+         CFileDropListCtrl::kAcceptFiles,
+         "",
          {"preset.CFG", "noext", "hold.cfg", "notes.txt", "preset.CFG"}},
         {"folders only", CFileDropListCtrl::kAcceptFolders, "", {"recordings", "recordings"}},
         // The filter compares without regard to case; a link counts by its target's name.
-        {"configuration files", CFileDropListCtrl::kAcceptFiles | CFileDropListCtrl::kFilterExtension, ".cfg",
+        {"configuration files",
+         CFileDropListCtrl::kAcceptFiles | CFileDropListCtrl::kFilterExtension,
+         ".cfg",
          {"preset.CFG", "hold.cfg", "preset.CFG"}},
     };
     for (const DropCase& c : cases) {
@@ -115,15 +121,12 @@ TEST_F(DropFolder, CallbackTakesTheNamesInsteadOfTheList)
     EXPECT_EQ(list.GetDropFlags(), CFileDropListCtrl::kAcceptFiles | CFileDropListCtrl::kAcceptFolders);
 
     std::vector<std::pair<std::string, int>> handed;
-    ASSERT_TRUE(list.SetDropMode(CFileDropListCtrl::kUseCallback | CFileDropListCtrl::kAcceptFiles |
-                                     CFileDropListCtrl::kAcceptFolders,
-                                 {}, [&handed](CFileDropListCtrl&, const std::string& name, int kind) {
-                                     handed.emplace_back(name, kind);
-                                 }));
+    ASSERT_TRUE(list.SetDropMode(
+        CFileDropListCtrl::kUseCallback | CFileDropListCtrl::kAcceptFiles | CFileDropListCtrl::kAcceptFolders, {},
+        [&handed](CFileDropListCtrl&, const std::string& name, int kind) { handed.emplace_back(name, kind); }));
     EXPECT_TRUE(Drop(list, Files({"hold.cfg", "recordings"})));
     EXPECT_EQ(handed, (std::vector<std::pair<std::string, int>>{{Path("hold.cfg"), CFileDropListCtrl::kKindFile},
-                                                                 {Path("recordings"),
-                                                                  CFileDropListCtrl::kKindFolder}}));
+                                                                {Path("recordings"), CFileDropListCtrl::kKindFolder}}));
     EXPECT_EQ(list.count(), 0);
 }
 

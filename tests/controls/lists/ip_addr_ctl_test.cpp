@@ -161,12 +161,9 @@ struct ArrowCase {
 TEST_F(AddressEntry, ArrowsAndTabMoveTheCaret)
 {
     const std::vector<ArrowCase> cases = {
-        {"left at the start goes back", 2, 0, Qt::Key_Left, 1},
-        {"left inside the text stays", 2, 1, Qt::Key_Left, 2},
-        {"left in field 1 stays", 1, 0, Qt::Key_Left, 1},
-        {"right at the end goes on", 1, -1, Qt::Key_Right, 2},
-        {"right inside the text stays", 1, 0, Qt::Key_Right, 1},
-        {"right in field 4 stays", 4, -1, Qt::Key_Right, 4},
+        {"left at the start goes back", 2, 0, Qt::Key_Left, 1},  {"left inside the text stays", 2, 1, Qt::Key_Left, 2},
+        {"left in field 1 stays", 1, 0, Qt::Key_Left, 1},        {"right at the end goes on", 1, -1, Qt::Key_Right, 2},
+        {"right inside the text stays", 1, 0, Qt::Key_Right, 1}, {"right in field 4 stays", 4, -1, Qt::Key_Right, 4},
     };
     for (const ArrowCase& c : cases) {
         control.SetAddress({192, 168, 10, 20});

@@ -3,9 +3,9 @@
 #include "console_screenshot.h"
 #include "controls/buttons/manual_clock.h"
 #include "controls/lists/auto_font_size_label.h"
-#include "controls/lists/ip_addr_ctl.h"
 #include "controls/lists/easy_tree_ctrl.h"
 #include "controls/lists/file_drop_list_ctrl.h"
+#include "controls/lists/ip_addr_ctl.h"
 #include "controls/lists/label_tree_address_classes.h"
 #include "controls/lists/static_colored.h"
 #include "controls/lists/static_vex.h"
@@ -87,7 +87,7 @@ TEST_F(FlashingLabel, TextBlanksEveryHalfSecond)
 TEST_F(FlashingLabel, SecondStartSavesTheCurrentText)
 {
     label.FlashText(true);
-    clock.Advance(500); // blank
+    clock.Advance(500);    // blank
     label.FlashText(true); // puts "LINE 1" back, then saves it again
     EXPECT_EQ(label.text(), "LINE 1");
     label.SetText("LINE 2"); // a new text while flashing: the next phase shows the saved one
@@ -251,9 +251,9 @@ TEST(Label, FrameBitmapDrawsCornersEdgesAndTheInside)
     EXPECT_EQ(label.GetBorder(), 3);
     const QImage picture = label.grab().toImage();
     const std::vector<std::pair<QPoint, COLORREF>> pixels = {
-        {{0, 0}, kRed},   {{39, 0}, kRed},  {{0, 19}, kRed},  {{39, 19}, kRed}, {{2, 2}, kRed},
-        {{20, 0}, kGreen}, {{20, 19}, kGreen}, {{0, 10}, kGreen}, {{39, 10}, kGreen}, {{3, 3}, kBlue},
-        {{36, 16}, kBlue},
+        {{0, 0}, kRed},     {{39, 0}, kRed},   {{0, 19}, kRed},    {{39, 19}, kRed},
+        {{2, 2}, kRed},     {{20, 0}, kGreen}, {{20, 19}, kGreen}, {{0, 10}, kGreen},
+        {{39, 10}, kGreen}, {{3, 3}, kBlue},   {{36, 16}, kBlue},
     };
     for (const auto& [at, colour] : pixels) {
         EXPECT_EQ(picture.pixelColor(at), Colour(colour)) << at.x() << "," << at.y();
@@ -362,15 +362,42 @@ TEST(LabelTreeAndAddressClasses, TemplatesMakeTheControls)
         std::function<bool(QWidget*)> isRight;
     };
     const std::vector<Case> cases = {
-        {"IPAddr", [](QWidget* w) { return dynamic_cast<CIPAddrCtl*>(w) != nullptr; }},
-        {"SysIPAddress32", [](QWidget* w) { return dynamic_cast<CIPAddrCtl*>(w) != nullptr; }},
-        {"SysTreeView32", [](QWidget* w) { return dynamic_cast<CEasyTreeCtrl*>(w) != nullptr; }},
-        {"CEasyTreeCtrl", [](QWidget* w) { return dynamic_cast<CEasyTreeCtrl*>(w) != nullptr; }},
-        {"CFileDropListCtrl", [](QWidget* w) { return dynamic_cast<CFileDropListCtrl*>(w) != nullptr; }},
-        {"CLabel", [](QWidget* w) { return dynamic_cast<CLabel*>(w) != nullptr; }},
-        {"CAutoFontSizeLabel", [](QWidget* w) { return dynamic_cast<CAutoFontSizeLabel*>(w) != nullptr; }},
-        {"CStaticVex", [](QWidget* w) { return dynamic_cast<CStaticVex*>(w) != nullptr; }},
-        {"CStaticColored", [](QWidget* w) { return dynamic_cast<CStaticColored*>(w) != nullptr; }},
+        {"IPAddr",
+         [](QWidget* w) {
+             return dynamic_cast<CIPAddrCtl*>(w) != nullptr;
+         }},
+        {"SysIPAddress32",
+         [](QWidget* w) {
+             return dynamic_cast<CIPAddrCtl*>(w) != nullptr;
+         }},
+        {"SysTreeView32",
+         [](QWidget* w) {
+             return dynamic_cast<CEasyTreeCtrl*>(w) != nullptr;
+         }},
+        {"CEasyTreeCtrl",
+         [](QWidget* w) {
+             return dynamic_cast<CEasyTreeCtrl*>(w) != nullptr;
+         }},
+        {"CFileDropListCtrl",
+         [](QWidget* w) {
+             return dynamic_cast<CFileDropListCtrl*>(w) != nullptr;
+         }},
+        {"CLabel",
+         [](QWidget* w) {
+             return dynamic_cast<CLabel*>(w) != nullptr;
+         }},
+        {"CAutoFontSizeLabel",
+         [](QWidget* w) {
+             return dynamic_cast<CAutoFontSizeLabel*>(w) != nullptr;
+         }},
+        {"CStaticVex",
+         [](QWidget* w) {
+             return dynamic_cast<CStaticVex*>(w) != nullptr;
+         }},
+        {"CStaticColored",
+         [](QWidget* w) {
+             return dynamic_cast<CStaticColored*>(w) != nullptr;
+         }},
     };
     for (const Case& c : cases) {
         platform::gui::DialogControl control;
