@@ -57,6 +57,7 @@ protected:
     static std::vector<std::string> Rows(const CFileDropListCtrl& list)
     {
         std::vector<std::string> rows;
+        rows.reserve(static_cast<std::size_t>(list.count()));
         for (int i = 0; i < list.count(); ++i)
             rows.push_back(list.item(i)->text().toStdString());
         return rows;
