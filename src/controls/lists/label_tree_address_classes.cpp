@@ -28,11 +28,26 @@ QWidget* MakeLabel(const ControlCreation& creation)
     return label;
 }
 
+// The template's border styles, as the standard classes show them.
+void ApplyFrame(QFrame& frame, const platform::gui::DialogControl& control)
+{
+    using namespace platform::gui;
+    if (control.exStyle & WS_EX_CLIENTEDGE)
+        frame.setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    else if (control.exStyle & WS_EX_STATICEDGE)
+        frame.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    else if (control.style & WS_BORDER)
+        frame.setFrameStyle(QFrame::Box | QFrame::Plain);
+    else
+        frame.setFrameStyle(QFrame::NoFrame);
+}
+
 QWidget* MakeTree(const ControlCreation& creation)
 {
     using namespace platform::gui;
     auto* tree = new CEasyTreeCtrl(&creation.parent);
     tree->setRootIsDecorated(creation.control.style & (TVS_LINESATROOT | TVS_HASBUTTONS));
+    ApplyFrame(*tree, creation.control);
     return tree;
 }
 
@@ -48,7 +63,9 @@ void RegisterLabelTreeAndAddressClasses()
     RegisterControlClass("CEasyTreeCtrl", MakeTree);
     RegisterControlClass("SysTreeView32", MakeTree);
     RegisterControlClass("CFileDropListCtrl", [](const ControlCreation& creation) -> QWidget* {
-        return new CFileDropListCtrl(&creation.parent);
+        auto* list = new CFileDropListCtrl(&creation.parent);
+        ApplyFrame(*list, creation.control);
+        return list;
     });
     const ControlFactory address = [](const ControlCreation& creation) -> QWidget* {
         return new CIPAddrCtl(&creation.parent, creation.control.style);
