@@ -6,6 +6,7 @@
 #include "callerdb/callerdb_unit_adapter.h"
 #include "controls/buttons/button_control_classes.h"
 #include "controls/lists/list_control_classes.h"
+#include "controls/lists/label_tree_address_classes.h"
 #include "platform/gui/font_folder.h"
 
 namespace {
@@ -18,6 +19,7 @@ GuiServices WireWindows(CWx2App& application)
     // The dialog builder's class registry is one per process as well.
     RegisterButtonControlClasses();
     RegisterListControlClasses();
+    RegisterLabelTreeAndAddressClasses();
 
     GuiServices services;
     services.reportError = GuiErrorReporter();
