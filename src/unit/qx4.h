@@ -13,7 +13,7 @@
 #include <cstdint>
 
 // ---- call handling and station commands ----
-#include "app/history_list.h"
+#include "util/history_list.h"
 #include "unit/audio_level_telegram.h"
 #include "unit/call_rules.h"
 #include "unit/line_key_state.h"
