@@ -2,6 +2,7 @@
 
 #include "platform/gui/colour_hls.h"
 #include "platform/gui/dpi_scaler.h"
+#include "platform/gui/gdi_font.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -77,6 +78,7 @@ CListBoxXP::CListBoxXP(QWidget* parent, CDpiScaler* dpi) : QListWidget(parent), 
     setMouseTracking(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setFont(m_font.GetFont());
+    SetBkColor(m_bkColour);
     // Scrolling with the bars takes an open in-place edit first.
     for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
         connect(bar, &QScrollBar::actionTriggered, this, [this] {
@@ -141,6 +143,14 @@ std::string CListBoxXP::GetItemText(int index) const
     return entry ? entry->text().toStdString() : std::string();
 }
 
+void CListBoxXP::SetBkColor(COLORREF colour)
+{
+    m_bkColour = colour;
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, ColorFromColorRef(colour));
+    setPalette(colours);
+}
+
 void CListBoxXP::SetMinItemHeight(int height)
 {
     m_minItemHeight = height;
@@ -192,7 +202,7 @@ int CListBoxXP::GetVisibleItemCount() const
 int CListBoxXP::MeasureItem(const QString& text) const
 {
     const int lines = static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
-    const int textHeight = QFontMetrics(m_font.GetFont()).height();
+    const int textHeight = platform::gui::TextMetricsOf(m_font.GetFont()).tmHeight;
     const int lineHeight = m_lineScale != 0 ? textHeight * 100 / m_lineScale : textHeight;
     return std::max(lines * lineHeight, m_minItemHeight > 0 ? m_minItemHeight : 0);
 }
@@ -218,9 +228,10 @@ void CListBoxXP::DrawTabbedLine(QPainter& painter, const QFont& font, const QStr
         width += metrics.horizontalAdvance(parts[i]);
     }
     const bool fits = width <= rect.width();
+    const int cell = platform::gui::TextMetricsOf(font).tmHeight;
     const int origin = (alignment & Qt::AlignRight) && fits ? rect.width() - width : 0;
-    const int y = (alignment & Qt::AlignBottom)    ? rect.bottom() + 1 - metrics.height()
-                  : (alignment & Qt::AlignVCenter) ? rect.top() + (rect.height() - metrics.height()) / 2
+    const int y = (alignment & Qt::AlignBottom)    ? rect.bottom() + 1 - cell
+                  : (alignment & Qt::AlignVCenter) ? rect.top() + (rect.height() - cell) / 2
                                                    : rect.top();
     painter.setFont(font);
     for (const auto& [offset, text] : runs) {
@@ -229,7 +240,7 @@ void CListBoxXP::DrawTabbedLine(QPainter& painter, const QFont& font, const QStr
             break;
         // A line too long ends in "..." at the right edge.
         const QString shown = fits ? text : metrics.elidedText(text, Qt::ElideRight, room);
-        painter.drawText(QRect(rect.left() + origin + offset, y, room, metrics.height()), Qt::AlignLeft | Qt::AlignTop,
+        painter.drawText(QRect(rect.left() + origin + offset, y, room, cell), Qt::AlignLeft | Qt::AlignTop,
                          shown);
         if (shown != text)
             break;
@@ -257,7 +268,7 @@ void CListBoxXP::DrawItem(QPainter& painter, int index, const QRect& rect, bool 
         DrawTabbedLine(painter, m_font.GetFont(), lines.front(), textRect, Qt::AlignVCenter);
         return;
     }
-    const int lineHeight = QFontMetrics(m_font.GetFont()).height();
+    const int lineHeight = platform::gui::TextMetricsOf(m_font.GetFont()).tmHeight;
     QRect lineRect(textRect.left(), textRect.top(), textRect.width(), lineHeight);
     for (const QString& line : lines) {
         if (lineRect.top() > textRect.bottom())

@@ -41,8 +41,9 @@ public:
     std::intptr_t GetItemData(int index) const;
     std::string GetItemText(int index) const;
 
-    // Stores the colour; the caller repaints.
-    void SetBkColor(COLORREF colour) { m_bkColour = colour; }
+    // Stores the colour, which also fills the area below the last item; the
+    // caller repaints.
+    void SetBkColor(COLORREF colour);
     COLORREF GetBkColor() const { return m_bkColour; }
     void SetSeparatorColor(COLORREF colour) { m_separatorColour = colour; }
     void EnableEditing(bool enable) { m_editEnabled = enable; }

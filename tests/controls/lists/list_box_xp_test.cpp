@@ -2,6 +2,7 @@
 #include "controls/lists/list_box_xp.h"
 
 #include "platform/gui/dpi_scaler.h"
+#include "platform/gui/gdi_font.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -38,7 +39,7 @@ TEST(ListBoxXP, ItemHeightsFollowLinesScaleAndMinimum)
     CDpiScaler dpi(true, 96, 96);
     CListBoxXP list(nullptr, &dpi);
     list.resize(300, 400);
-    const int textHeight = QFontMetrics(list.ItemFont().GetFont()).height();
+    const int textHeight = platform::gui::TextMetricsOf(list.ItemFont().GetFont()).tmHeight;
     EXPECT_EQ(list.ItemFont().GetHeight(), -14);
     EXPECT_TRUE(list.ItemFont().IsBold());
 
