@@ -13,6 +13,7 @@
 #include <cstdint>
 
 // ---- call handling and station commands ----
+#include "app/profile_storage.h" // the settings store keeps the history list
 #include "util/history_list.h"
 #include "unit/audio_level_telegram.h"
 #include "unit/call_rules.h"
