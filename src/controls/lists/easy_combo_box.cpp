@@ -126,6 +126,8 @@ void CEasyComboBox::FitDroppedWidth()
 
 void CEasyComboBox::SetMinVisible(int count)
 {
+    if (count < 1)
+        return; // the system refuses a count below one as well
     int areaHeight = 600;
     if (const QScreen* area = screen())
         areaHeight = area->availableGeometry().height();
@@ -134,7 +136,7 @@ void CEasyComboBox::SetMinVisible(int count)
     int fitting = areaHeight / itemHeight;
     if (fitting >= 4)
         fitting -= 2;
-    setMaxVisibleItems(std::max(0, std::min(count, fitting)));
+    setMaxVisibleItems(std::max(1, std::min(count, fitting)));
 }
 
 std::intptr_t CEasyComboBox::ItemData(const QComboBox& combo, int index)

@@ -92,6 +92,8 @@ TEST(EasyComboBox, DroppedWidthAndVisibleItems)
 
     combo.SetMinVisible(5);
     EXPECT_EQ(combo.maxVisibleItems(), 5);
+    combo.SetMinVisible(0); // refused: the list keeps showing items
+    EXPECT_EQ(combo.maxVisibleItems(), 5);
     combo.SetMinVisible(100000); // more than any screen holds
     EXPECT_LT(combo.maxVisibleItems(), 100000);
     EXPECT_GT(combo.maxVisibleItems(), 0);
