@@ -35,8 +35,7 @@ public:
     // Values. The map's text when it holds the key; otherwise the registry's.
     // A text that does not start with a number that fits an int reads as the default.
     int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
-    std::string GetString(std::string_view section, std::string_view key,
-                          std::string_view defaultValue) const override;
+    std::string GetString(std::string_view section, std::string_view key, std::string_view defaultValue) const override;
     // Dirty when the key is absent or its text differs; the text is always stored.
     void SetInt(std::string_view section, std::string_view key, int value);
     // Dirty when the key holds a different text, or is absent and the text is not

@@ -12,8 +12,7 @@ namespace {
 // Section and key joined with a backslash, as the stores of the program do.
 class MapStrings : public IProfileStrings {
 public:
-    std::string GetString(std::string_view section, std::string_view key,
-                          std::string_view defaultValue) const override
+    std::string GetString(std::string_view section, std::string_view key, std::string_view defaultValue) const override
     {
         const auto it = values.find(Key(section, key));
         return it == values.end() ? std::string(defaultValue) : it->second;

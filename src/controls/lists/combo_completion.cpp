@@ -47,7 +47,8 @@ bool CComboCompletion::HandleEnter()
             window->Handle().PostCommand(static_cast<std::uint32_t>(m_enterCommand), 0);
         return true;
     }
-    QCoreApplication::postEvent(owner, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+    QCoreApplication::postEvent(owner,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
     return true;
 }
 
@@ -67,7 +68,7 @@ void CComboCompletion::Complete(const QString& typed)
             match = i;
     }
     if (match < 0)
-        return; // the typed text and its selection stay as they are
+        return;                       // the typed text and its selection stay as they are
     const QSignalBlocker quiet(edit); // our own change is no user edit
     setCurrentIndex(match);
     edit.setText(itemText(match));

@@ -1,7 +1,7 @@
 #include "controls/lists/edit_ex.h"
 
-#include "platform/gui/resource_library.h"
 #include "platform/gui/menu_template.h"
+#include "platform/gui/resource_library.h"
 #include "platform/window.h"
 
 #include <QAction>

@@ -240,8 +240,7 @@ void CListBoxXP::DrawTabbedLine(QPainter& painter, const QFont& font, const QStr
             break;
         // A line too long ends in "..." at the right edge.
         const QString shown = fits ? text : metrics.elidedText(text, Qt::ElideRight, room);
-        painter.drawText(QRect(rect.left() + origin + offset, y, room, cell), Qt::AlignLeft | Qt::AlignTop,
-                         shown);
+        painter.drawText(QRect(rect.left() + origin + offset, y, room, cell), Qt::AlignLeft | Qt::AlignTop, shown);
         if (shown != text)
             break;
     }

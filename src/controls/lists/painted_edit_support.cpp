@@ -32,7 +32,8 @@ QString CueTextOf(std::string_view hint)
     return QStringLiteral("  ") + QString::fromUtf8(hint.data(), static_cast<qsizetype>(hint.size()));
 }
 
-void DrawCue(QPainter& painter, const QFont& font, const QString& cue, platform::gui::COLORREF colour, const QRect& rect)
+void DrawCue(QPainter& painter, const QFont& font, const QString& cue, platform::gui::COLORREF colour,
+             const QRect& rect)
 {
     painter.setFont(font);
     painter.setPen(platform::gui::ColorFromColorRef(colour));

@@ -24,6 +24,7 @@ using testsupport::TypeText;
 std::vector<std::string> TextsOf(const QComboBox& combo)
 {
     std::vector<std::string> texts;
+    texts.reserve(static_cast<std::size_t>(combo.count()));
     for (int i = 0; i < combo.count(); ++i)
         texts.push_back(combo.itemText(i).toStdString());
     return texts;
@@ -178,8 +179,8 @@ TEST(HistoryCombo, TypingCompletesAndBackspaceDoesNot)
         const char* shown;
         const char* selected;
     };
-    for (const Case& c : {Case{"re", "reset line 3", "set line 3"}, Case{"ri", "RING 2", "NG 2"},
-                          Case{"x", "x", ""}, Case{"STA", "status", "tus"}}) {
+    for (const Case& c : {Case{"re", "reset line 3", "set line 3"}, Case{"ri", "RING 2", "NG 2"}, Case{"x", "x", ""},
+                          Case{"STA", "status", "tus"}}) {
         edit.clear();
         TypeText(edit, QString::fromUtf8(c.typed));
         EXPECT_EQ(edit.text().toStdString(), c.shown) << c.typed;

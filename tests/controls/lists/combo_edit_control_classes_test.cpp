@@ -22,9 +22,9 @@ protected:
     void SetUp() override { RegisterComboEditControlClasses(); }
     void TearDown() override
     {
-        for (const char* name : {"CEasyComboBox", "ComboBox", "CComboCompletion", "CHistoryCombo", "CListBoxXP",
-                                 "CListBoxXP2F", "ListBox", "CEditEx", "CVexEdit", "CVexEditWithSpecialPaste",
-                                 "CVexEditWithUnicodeWa"})
+        for (const char* name :
+             {"CEasyComboBox", "ComboBox", "CComboCompletion", "CHistoryCombo", "CListBoxXP", "CListBoxXP2F", "ListBox",
+              "CEditEx", "CVexEdit", "CVexEditWithSpecialPaste", "CVexEditWithUnicodeWa"})
             RegisterControlClass(name, {});
     }
 };

@@ -20,8 +20,8 @@ namespace {
 
 using platform::gui::COLORREF;
 
-constexpr COLORREF kPanel = 0x2D2D2D;      // tile background
-constexpr COLORREF kField = 0x1E1E1E;      // inset fields
+constexpr COLORREF kPanel = 0x2D2D2D; // tile background
+constexpr COLORREF kField = 0x1E1E1E; // inset fields
 constexpr COLORREF kText = 0xFFFFFF;
 constexpr COLORREF kCueGrey = 0x909090;
 constexpr COLORREF kSeparator = 0x4A4A4A;
@@ -31,13 +31,11 @@ QColor Colour(COLORREF colour)
     return platform::gui::ColorFromColorRef(colour);
 }
 
-QString SavePicture(const QImage& picture, const char* name)
+void SavePicture(const QImage& picture, const char* name)
 {
     const QDir folder(QCoreApplication::applicationDirPath() + "/screenshots");
     folder.mkpath(".");
-    const QString path = folder.filePath(QString::fromLatin1(name) + ".png");
-    picture.save(path);
-    return path;
+    EXPECT_TRUE(picture.save(folder.filePath(QString::fromLatin1(name) + ".png"))) << name;
 }
 
 // A dark console panel with light text that the standard parts of the
@@ -60,7 +58,6 @@ public:
         colours.setColor(QPalette::HighlightedText, Colour(kText));
         setPalette(colours);
         setAutoFillBackground(true);
-        setFont(QFont(QStringLiteral("Tahoma"), -1));
         QFont face(QStringLiteral("Tahoma"));
         face.setPixelSize(13);
         setFont(face);
@@ -85,8 +82,8 @@ TEST(ComboEditScreenshots, HistoryComboWithItsListOpen)
     panel.Caption(QStringLiteral("COMMAND LINE"), QPoint(12, 10));
     auto* history = new CHistoryCombo(&panel);
     history->setGeometry(12, 28, 316, 26);
-    for (const char* command : {"status", "lines", "reset line 3", "level in 2 -6", "ring 1", "info",
-                                "ping 192.168.1.20"})
+    for (const char* command :
+         {"status", "lines", "reset line 3", "level in 2 -6", "ring 1", "info", "ping 192.168.1.20"})
         history->AddToHistory(command);
     panel.Caption(QStringLiteral("MODE"), QPoint(12, 232));
     auto* modes = new CEasyComboBox(&panel);

@@ -18,6 +18,7 @@ namespace {
 std::vector<std::intptr_t> DataOf(const CListBoxXP& list)
 {
     std::vector<std::intptr_t> data;
+    data.reserve(static_cast<std::size_t>(list.count()));
     for (int i = 0; i < list.count(); ++i)
         data.push_back(list.GetItemData(i));
     return data;
