@@ -72,7 +72,7 @@ CListBoxXP::CListBoxXP(QWidget* parent, CDpiScaler* dpi) : QListWidget(parent), 
     else
         m_tabWidth = ScreenDpiScaler().ScaleX(8);
     setItemDelegate(new ItemPainter(*this));
-    // A plain one-pixel border in place of the sunken client edge.
+    // A flat one-pixel border in place of the sunken client edge.
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setMouseTracking(true);
@@ -148,6 +148,9 @@ void CListBoxXP::SetBkColor(COLORREF colour)
     m_bkColour = colour;
     QPalette colours = palette();
     colours.setColor(QPalette::Base, ColorFromColorRef(colour));
+    // The one-pixel border is painted in the background colour too: the list
+    // box shows no frame of its own.
+    colours.setColor(QPalette::WindowText, ColorFromColorRef(colour));
     setPalette(colours);
 }
 
