@@ -70,8 +70,9 @@ int CEasyComboBox::ReplaceItem(int index, std::string_view text, std::intptr_t d
     const bool wasSelected = currentIndex() == index;
     removeItem(index);
     insertItem(index, ToQString(text), DataVariant(data));
+    // A deleted selection is gone, not moved to a neighbour.
     if (wasSelected)
-        setCurrentIndex(index);
+        setCurrentIndex(-1);
     return index;
 }
 

@@ -21,7 +21,8 @@ public:
     // AddItem for each pair up to the first empty text.
     void AddItems(std::initializer_list<std::pair<std::string_view, std::intptr_t>> items);
     // Puts text and data in place of the item at index; returns the index, -1
-    // when there is no item at index.
+    // (and nothing added) when there is no item at index. A selection on the
+    // replaced item is cleared.
     int ReplaceItem(int index, std::string_view text, std::intptr_t data);
     // Deletes the first item with the data; returns the number of items left.
     int DeleteItemByData(std::intptr_t data);

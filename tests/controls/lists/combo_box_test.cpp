@@ -71,7 +71,7 @@ TEST(EasyComboBox, ReplacesAndDeletesByData)
     combo.SelectByData(5);
     EXPECT_EQ(combo.ReplaceItem(1, "Hand", 6), 1);
     EXPECT_EQ(TextsOf(combo), (std::vector<std::string>{"Off", "Hand", "Automatic"}));
-    EXPECT_EQ(combo.GetSelectedData(), 6) << "the replaced selection stays selected";
+    EXPECT_EQ(combo.currentIndex(), -1) << "the replaced selection went with its item";
     EXPECT_EQ(combo.ReplaceItem(3, "Beyond", 1), -1);
     EXPECT_EQ(combo.ReplaceItem(-1, "Before", 1), -1);
     EXPECT_EQ(combo.count(), 3);
