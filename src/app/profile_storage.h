@@ -6,6 +6,7 @@
 #include "app/command_line_options.h"
 #include "app/error_report.h"
 #include "app/settings_data_file.h"
+#include "util/profile_strings.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,7 +15,7 @@
 
 struct Guid;
 
-class CProfileStorage {
+class CProfileStorage : public IProfileStrings {
 public:
     // Per-user default data file, enciphered lines, mode 0, instance 0.
     CProfileStorage();
@@ -34,12 +35,12 @@ public:
     // Values. The map's text when it holds the key; otherwise the registry's.
     // A text that does not start with a number that fits an int reads as the default.
     int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
-    std::string GetString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+    std::string GetString(std::string_view section, std::string_view key, std::string_view defaultValue) const override;
     // Dirty when the key is absent or its text differs; the text is always stored.
     void SetInt(std::string_view section, std::string_view key, int value);
     // Dirty when the key holds a different text, or is absent and the text is not
     // empty; the text is stored only while the store is dirty.
-    void SetString(std::string_view section, std::string_view key, std::string_view text);
+    void SetString(std::string_view section, std::string_view key, std::string_view text) override;
     bool GetGuid(std::string_view section, std::string_view key, Guid& guid) const;
     void SetGuid(std::string_view section, std::string_view key, const Guid& guid);
 

@@ -5,8 +5,9 @@
 #include "app/ui/message_box.h"
 #include "callerdb/callerdb_unit_adapter.h"
 #include "controls/buttons/button_control_classes.h"
-#include "controls/lists/list_control_classes.h"
+#include "controls/lists/combo_edit_control_classes.h"
 #include "controls/lists/label_tree_address_classes.h"
+#include "controls/lists/list_control_classes.h"
 #include "platform/gui/font_folder.h"
 
 namespace {
@@ -20,6 +21,7 @@ GuiServices WireWindows(CWx2App& application)
     RegisterButtonControlClasses();
     RegisterListControlClasses();
     RegisterLabelTreeAndAddressClasses();
+    RegisterComboEditControlClasses();
 
     GuiServices services;
     services.reportError = GuiErrorReporter();

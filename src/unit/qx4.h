@@ -13,13 +13,14 @@
 #include <cstdint>
 
 // ---- call handling and station commands ----
-#include "app/history_list.h"
+#include "app/profile_storage.h" // the settings store keeps the history list
 #include "unit/audio_level_telegram.h"
 #include "unit/call_rules.h"
 #include "unit/line_key_state.h"
 #include "unit/station_message.h"
 #include "unit/station_program_start.h"
 #include "unit/unit_definitions.h"
+#include "util/history_list.h"
 
 #include <array>
 #include <functional>

@@ -1,7 +1,6 @@
 // The bounded most-recently-used text list and its place in the settings.
-#include "app/history_list.h"
+#include "util/history_list.h"
 
-#include "app/profile_storage.h"
 #include "platform/format.h"
 
 #include <algorithm>
@@ -13,7 +12,7 @@ constexpr std::string_view kEmptySlot = "~#~";
 
 } // namespace
 
-CHistoryList::CHistoryList(int maxCount, std::string name, bool saveOnDestroy, bool load, CProfileStorage* settings)
+CHistoryList::CHistoryList(int maxCount, std::string name, bool saveOnDestroy, bool load, IProfileStrings* settings)
     : m_maxCount(std::max(maxCount, 0)), m_name(std::move(name)), m_saveOnDestroy(saveOnDestroy), m_settings(settings)
 {
     if (load)

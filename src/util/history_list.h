@@ -6,17 +6,18 @@
 // Settings layout: section "HistoryList", keys "HistoryList\<name>\00" (the
 // newest) up to maxCount - 1 (the bare two-digit index when the name is
 // empty); a slot without entry holds "~#~".
+#include "util/profile_strings.h"
+
 #include <deque>
 #include <string>
 #include <string_view>
 
-class CProfileStorage;
-
 class CHistoryList {
 public:
-    // With load the entries are read at once. The entries are kept in `settings`;
-    // without a store they are neither loaded nor saved.
-    CHistoryList(int maxCount, std::string name, bool saveOnDestroy, bool load, CProfileStorage* settings);
+    // With load the entries are read at once. The entries are kept in `settings`
+    // (which must outlive the list); without a store they are neither loaded nor
+    // saved.
+    CHistoryList(int maxCount, std::string name, bool saveOnDestroy, bool load, IProfileStrings* settings);
     ~CHistoryList();
     CHistoryList(const CHistoryList&) = delete;
     CHistoryList& operator=(const CHistoryList&) = delete;
@@ -41,6 +42,6 @@ private:
     int m_maxCount;
     std::string m_name;
     bool m_saveOnDestroy;
-    CProfileStorage* m_settings;
+    IProfileStrings* m_settings;
     std::deque<std::string> m_entries;
 };
