@@ -94,6 +94,18 @@ bool CCommInterface::PopSendTelegram(TelegramPtr& out)
     return true;
 }
 
+bool CCommInterface::PopSendTelegramIf(TelegramPtr& out, bool (*take)(const CBasicTelegram& head))
+{
+    platform::MutexLock lock(m_sendLock);
+    if (m_sendList.empty() || !take(*m_sendList.front())) {
+        out.reset();
+        return false;
+    }
+    out = std::move(m_sendList.front());
+    m_sendList.pop_front();
+    return true;
+}
+
 platform::Event* CCommInterface::GetReaderStoppedEvent()
 {
     return nullptr;
@@ -112,7 +124,10 @@ void CCommInterface::QueueTelegram(TelegramPtr telegram)
         platform::MutexLock lock(m_sendLock);
         m_sendList.push_back(std::move(telegram));
     }
-    m_sendEvent.Set();
+    // Sent at once when the window has room; otherwise the send thread, or the
+    // reader on the next acknowledge, takes it.
+    if (!LinkTransmitQueued(*this))
+        m_sendEvent.Set();
 }
 
 int CCommInterface::GetSendCount() const
@@ -134,6 +149,8 @@ void CCommInterface::FrameAndDeliver(const std::uint8_t* bytes, std::size_t coun
             TraceTelegram(telegram.get(), kTraceReceived, *this, NextTraceFrameNumber());
         Deliver(std::move(telegram));
     });
+    // An acknowledge in the chunk may have freed a place in the window.
+    LinkTransmitQueued(*this);
 }
 
 void CCommInterface::Deliver(TelegramPtr telegram)
@@ -339,6 +356,30 @@ bool CCommInterface::GetRepeatFlag() const
 {
     platform::CriticalSectionLock lock(m_windowLock);
     return m_repeat;
+}
+
+std::uint32_t CCommInterface::GetNextSequence() const
+{
+    platform::CriticalSectionLock lock(m_windowLock);
+    return m_nextSequence;
+}
+
+void CCommInterface::SetNextSequence(std::uint32_t sequence)
+{
+    platform::CriticalSectionLock lock(m_windowLock);
+    m_nextSequence = sequence;
+}
+
+bool CCommInterface::GetSendThreadHolds() const
+{
+    platform::CriticalSectionLock lock(m_windowLock);
+    return m_sendThreadHolds;
+}
+
+void CCommInterface::SetSendThreadHolds(bool holds)
+{
+    platform::CriticalSectionLock lock(m_windowLock);
+    m_sendThreadHolds = holds;
 }
 
 bool CCommInterface::GetSecondRepeatFlag() const

@@ -47,11 +47,13 @@ struct TG_SEND_STRUCT {
     std::unique_ptr<CBasicTelegram> poll;
     std::unique_ptr<CBasicTelegram> linkUpNotice;
     std::unique_ptr<CBasicTelegram> linkDownNotice;
-    std::uint32_t nextSequence = 0; // its low byte numbers the next data telegram
     int state = kLinkStepFirstPoll;
     int unansweredPolls = 0; // polls sent since the last acknowledge or reject
     int responseResult = 0;
     bool noWait = false; // the next acknowledgement wait does not wait
+    // The next acknowledgement wait is this short (the rest of a telegram's
+    // time); zero for the usual wait.
+    std::chrono::milliseconds shortWait{0};
     LinkClock* clock = nullptr;
     std::stop_token stop;
 };
@@ -59,6 +61,16 @@ struct TG_SEND_STRUCT {
 // The thread body: runs until the transport's open flag is clear or stop is
 // requested. Every wait is at most 300 ms and ends early on a stop request.
 int LinkSendThread(CCommInterface& transport, std::stop_token stop, LinkClock& clock);
+
+// The direct send (see CCommInterface::SetDirectSend), on the thread that
+// queued a telegram or applied an acknowledge: while direct sending is on, the
+// link is up, no repeat is pending, the send thread holds no telegram and the
+// response wait is off, transmits data telegrams from the head of the send list
+// until the window is full, exactly as the send thread would. A local command
+// at the head stops it (the send thread carries those out). True when the send
+// thread need not be woken for the send list: it is empty, or the window is
+// full and the next acknowledge takes the rest.
+bool LinkTransmitQueued(CCommInterface& link);
 
 // The steps, exposed for the transports' own diagnostics and for tests.
 bool LinkFetchNext(TG_SEND_STRUCT& s);
