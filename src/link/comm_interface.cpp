@@ -370,16 +370,16 @@ void CCommInterface::SetNextSequence(std::uint32_t sequence)
     m_nextSequence = sequence;
 }
 
-bool CCommInterface::GetSendThreadHolds() const
+bool CCommInterface::IsSendInProgress() const
 {
     platform::CriticalSectionLock lock(m_windowLock);
-    return m_sendThreadHolds;
+    return m_sendInProgress;
 }
 
-void CCommInterface::SetSendThreadHolds(bool holds)
+void CCommInterface::SetSendInProgress(bool inProgress)
 {
     platform::CriticalSectionLock lock(m_windowLock);
-    m_sendThreadHolds = holds;
+    m_sendInProgress = inProgress;
 }
 
 bool CCommInterface::GetSecondRepeatFlag() const

@@ -148,11 +148,12 @@ public:
     // the send thread and direct senders, under the window lock.
     std::uint32_t GetNextSequence() const;
     void SetNextSequence(std::uint32_t sequence);
-    // Set (under the window lock) while the send thread holds a data telegram
-    // it took from the send list and has not transmitted yet: nobody else sends
-    // meanwhile, so telegrams leave in the order they were queued.
-    bool GetSendThreadHolds() const;
-    void SetSendThreadHolds(bool holds);
+    // Set (under the window lock) while a sender holds a telegram it took from
+    // the send list and has not put into the window yet: nobody else sends
+    // meanwhile (not even the same thread again, from inside a write), so
+    // telegrams leave in the order they were queued, numbered one by one.
+    bool IsSendInProgress() const;
+    void SetSendInProgress(bool inProgress);
 
     // Direct sending, for a transport that opts in before its send thread
     // starts: while the link is up, the thread that queues a telegram, and the
@@ -161,8 +162,12 @@ public:
     // instead of waking the send thread for it. That saves one thread wake-up
     // per telegram; the send thread still keeps the time-outs, repeats, polls
     // and local commands. Telegrams, numbers, window and timers are the same.
+    // Direct senders keep the send loop's time, so they only send while it runs.
     void SetDirectSend(bool on) { m_directSend.store(on); }
     bool IsDirectSend() const { return m_directSend.load(); }
+    // The clock of the running send loop; null while none runs. Set by the loop.
+    LinkClock* GetSendLoopClock() const { return m_sendLoopClock.load(); }
+    void SetSendLoopClock(LinkClock* clock) { m_sendLoopClock.store(clock); }
 
     // State shared with the reader, the send thread and the owner.
     bool IsOpen() const { return m_open.load(); }
@@ -226,8 +231,9 @@ private:
     bool m_secondRepeat = false;
     int m_lastAcknowledged = -1;
     std::uint32_t m_nextSequence = 0;
-    bool m_sendThreadHolds = false;
+    bool m_sendInProgress = false;
     std::atomic<bool> m_directSend{false};
+    std::atomic<LinkClock*> m_sendLoopClock{nullptr};
 
     platform::Event m_receiveEvent{false};
     platform::Event m_sendEvent{false};

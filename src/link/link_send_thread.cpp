@@ -65,15 +65,15 @@ int TransmitIntoWindow(CCommInterface& link, TelegramPtr telegram, std::uint32_t
     return result;
 }
 
-// The send thread takes the head of the send list; from then until it is
-// transmitted nobody else sends.
+// The send thread takes the head of the send list while the window has room;
+// from then until it is transmitted nobody else sends.
 bool TakeHead(TG_SEND_STRUCT& s)
 {
     CCommInterface& link = *s.transport;
     platform::CriticalSectionLock lock(link.WindowLock());
-    if (!link.PopSendTelegram(s.current))
+    if (link.GetAcknowledgeCount() >= CCommInterface::kWindowSize || !link.PopSendTelegram(s.current))
         return false;
-    link.SetSendThreadHolds(true);
+    link.SetSendInProgress(true);
     return true;
 }
 
@@ -86,20 +86,23 @@ void LinkTraceTransmit(TG_SEND_STRUCT& s, const CBasicTelegram& telegram)
 
 bool LinkTransmitQueued(CCommInterface& link)
 {
-    if (!link.IsDirectSend() || !link.IsOpen() || link.GetResponseWait())
+    LinkClock* const clock = link.GetSendLoopClock();
+    if (!link.IsDirectSend() || clock == nullptr || !link.IsOpen() || link.GetResponseWait())
         return false;
     int sent = 0;
     {
         platform::CriticalSectionLock lock(link.WindowLock());
         // Under the lock: the send thread declares the link up or lost under it.
-        if (link.GetLinkState() != 1 || link.GetSendThreadHolds() || link.GetRepeatFlag())
+        if (link.GetLinkState() != 1 || link.IsSendInProgress() || link.GetRepeatFlag())
             return false;
+        link.SetSendInProgress(true);
         TelegramPtr telegram;
         while (link.GetAcknowledgeCount() < CCommInterface::kWindowSize &&
                link.PopSendTelegramIf(telegram, IsDataTelegram)) {
-            TransmitIntoWindow(link, std::move(telegram), LinkClock::Real().Now());
+            TransmitIntoWindow(link, std::move(telegram), clock->Now());
             ++sent;
         }
+        link.SetSendInProgress(false);
         // A local command at the head is the send thread's.
         if (link.GetAcknowledgeCount() < CCommInterface::kWindowSize && link.GetSendCount() > 0)
             link.SendEvent().Set();
@@ -117,6 +120,8 @@ bool LinkFetchNext(TG_SEND_STRUCT& s)
         return false;
     if (TakeHead(s))
         return true;
+    if (link.GetAcknowledgeCount() >= CCommInterface::kWindowSize)
+        return false; // filled by a direct sender meanwhile: the wait for an acknowledge follows
     if (s.clock->Wait(link.SendEvent(), kLinkWait, s.stop) && link.IsOpen())
         return TakeHead(s);
     return false;
@@ -132,13 +137,13 @@ int LinkTransmitData(TG_SEND_STRUCT& s)
         // Outside the window lock: a local command may sleep on this thread.
         s.responseResult = s.current->Execute(link, repeated);
         s.current.reset();
-        link.SetSendThreadHolds(false);
+        link.SetSendInProgress(false);
         return 1;
     }
     {
         platform::CriticalSectionLock lock(link.WindowLock());
         s.responseResult = TransmitIntoWindow(link, std::move(s.current), s.clock->Now());
-        link.SetSendThreadHolds(false);
+        link.SetSendInProgress(false);
     }
     link.Statistics().Add(LinkCounter::Data);
     return 1;
@@ -328,11 +333,13 @@ int LinkSendThread(CCommInterface& transport, std::stop_token stop, LinkClock& c
     s.poll = std::move(poll);
 
     // The owner always sees the link down first.
-    transport.SetSendThreadHolds(false);
+    transport.SetSendInProgress(false);
     transport.SetLinkState(0);
     transport.Deliver(s.linkDownNotice->Clone());
 
+    transport.SetSendLoopClock(&clock);
     while (transport.IsOpen() && !s.stop.stop_requested())
         RunStep(s);
+    transport.SetSendLoopClock(nullptr);
     return 0;
 }

@@ -64,12 +64,13 @@ int LinkSendThread(CCommInterface& transport, std::stop_token stop, LinkClock& c
 
 // The direct send (see CCommInterface::SetDirectSend), on the thread that
 // queued a telegram or applied an acknowledge: while direct sending is on, the
-// link is up, no repeat is pending, the send thread holds no telegram and the
-// response wait is off, transmits data telegrams from the head of the send list
-// until the window is full, exactly as the send thread would. A local command
-// at the head stops it (the send thread carries those out). True when the send
-// thread need not be woken for the send list: it is empty, or the window is
-// full and the next acknowledge takes the rest.
+// send loop runs (its clock stamps the transmissions), the link is up, no
+// repeat is pending, no other send is in progress and the response wait is
+// off, transmits data telegrams from the head of the send list until the
+// window is full, exactly as the send thread would. A local command at the head
+// stops it and wakes the send thread, which carries those out. True when it
+// applied: what is left waits for the next acknowledge; false when the caller
+// has to wake the send thread itself.
 bool LinkTransmitQueued(CCommInterface& link);
 
 // The steps, exposed for the transports' own diagnostics and for tests.
