@@ -65,13 +65,21 @@ int TransmitIntoWindow(CCommInterface& link, TelegramPtr telegram, std::uint32_t
     return result;
 }
 
+// With direct sending, a repeat that an acknowledge or reject asked for wakes
+// the send thread wherever it waits; it repeats before it takes anything new.
+bool RepeatIsDirectSendersWake(const CCommInterface& link)
+{
+    return link.IsDirectSend() && link.GetRepeatFlag();
+}
+
 // The send thread takes the head of the send list while the window has room;
 // from then until it is transmitted nobody else sends.
 bool TakeHead(TG_SEND_STRUCT& s)
 {
     CCommInterface& link = *s.transport;
     platform::CriticalSectionLock lock(link.WindowLock());
-    if (link.GetAcknowledgeCount() >= CCommInterface::kWindowSize || !link.PopSendTelegram(s.current))
+    if (link.GetAcknowledgeCount() >= CCommInterface::kWindowSize || RepeatIsDirectSendersWake(link) ||
+        !link.PopSendTelegram(s.current))
         return false;
     link.SetSendInProgress(true);
     return true;
@@ -93,8 +101,14 @@ bool LinkTransmitQueued(CCommInterface& link)
     {
         platform::CriticalSectionLock lock(link.WindowLock());
         // Under the lock: the send thread declares the link up or lost under it.
-        if (link.GetLinkState() != 1 || link.IsSendInProgress() || link.GetRepeatFlag())
+        if (link.GetLinkState() != 1 || link.IsSendInProgress())
             return false;
+        if (link.GetRepeatFlag()) {
+            // The send thread repeats; it may be waiting for more to send rather
+            // than for an acknowledge.
+            link.SendEvent().Set();
+            return true;
+        }
         link.SetSendInProgress(true);
         TelegramPtr telegram;
         while (link.GetAcknowledgeCount() < CCommInterface::kWindowSize &&
@@ -120,8 +134,8 @@ bool LinkFetchNext(TG_SEND_STRUCT& s)
         return false;
     if (TakeHead(s))
         return true;
-    if (link.GetAcknowledgeCount() >= CCommInterface::kWindowSize)
-        return false; // filled by a direct sender meanwhile: the wait for an acknowledge follows
+    if (link.GetAcknowledgeCount() >= CCommInterface::kWindowSize || RepeatIsDirectSendersWake(link))
+        return false; // filled by a direct sender meanwhile, or a repeat is due: the wait step takes it
     if (s.clock->Wait(link.SendEvent(), kLinkWait, s.stop) && link.IsOpen())
         return TakeHead(s);
     return false;

@@ -136,6 +136,39 @@ TEST_F(DirectSendTest, TelegramQueuedDuringAWaitGoesOutAtOnceAndGetsItsOwnTimeBe
     EXPECT_EQ(link.Statistics().Get(LinkCounter::TwoRepetitions), 1);
 }
 
+TEST_F(DirectSendTest, RejectOfADirectSendIsRepeatedAtOnceWhileTheSendThreadWaitsForMoreToSend)
+{
+    // The send thread waits for more to send (not for an acknowledge) when a
+    // telegram goes out directly and is rejected: the reject still brings the
+    // repeat at once, as it does while the thread waits for the acknowledge.
+    unit.expected = 4;
+    unit.answerData = [](std::uint8_t, int transmission) {
+        return transmission == 1 ? Answer::Reject : Answer::Acknowledge;
+    };
+    bool queued = false;
+    clock.midWait = [&] {
+        if (!queued && link.GetLinkState() == 1) {
+            queued = true;
+            link.Send(DataTelegram(1));
+            link.DrainInbound(); // the reader takes the reject
+        }
+    };
+    unit.afterFrame = [&](const ScriptedUnit::Frame& frame) {
+        if (frame.type != kTelegramTypePoll && unit.DataFrames().size() == 2)
+            stop.request_stop();
+    };
+
+    Run(5000);
+
+    const auto data = unit.DataFrames();
+    ASSERT_EQ(data.size(), 2u);
+    EXPECT_EQ(data[0].sequence, 4);
+    EXPECT_EQ(data[1].sequence, 4);
+    EXPECT_EQ(data[1].time, data[0].time);
+    EXPECT_EQ(link.Statistics().Get(LinkCounter::PacketRejects), 1);
+    EXPECT_EQ(link.Statistics().Get(LinkCounter::TwoRepetitions), 1);
+}
+
 TEST_F(DirectSendTest, AcknowledgesSendTheQueueInOrderWithinTheWindow)
 {
     // Ten telegrams queued at once, five more from the unit's side of the wire
