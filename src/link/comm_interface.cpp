@@ -227,6 +227,7 @@ void CCommInterface::AcknowledgeWindow(std::uint8_t a, int kind)
 {
     platform::CriticalSectionLock lock(m_windowLock);
     ApplyAcknowledge(a, kind);
+    m_newHeldAfterRepeat = false;
     // The second-repeat request names a telegram of this window; once the window
     // is empty it must not make a later telegram repeat.
     if (m_acknowledgeList.empty())
@@ -309,6 +310,7 @@ void CCommInterface::ClearAcknowledgeList()
     platform::CriticalSectionLock lock(m_windowLock);
     dropped.swap(m_acknowledgeList);
     m_secondRepeat = false;
+    m_newHeldAfterRepeat = false;
     while (!dropped.empty()) // newest first
         dropped.pop_back();
 }
@@ -380,6 +382,18 @@ void CCommInterface::SetSendInProgress(bool inProgress)
 {
     platform::CriticalSectionLock lock(m_windowLock);
     m_sendInProgress = inProgress;
+}
+
+bool CCommInterface::IsNewHeldAfterRepeat() const
+{
+    platform::CriticalSectionLock lock(m_windowLock);
+    return m_newHeldAfterRepeat;
+}
+
+void CCommInterface::SetNewHeldAfterRepeat(bool held)
+{
+    platform::CriticalSectionLock lock(m_windowLock);
+    m_newHeldAfterRepeat = held;
 }
 
 bool CCommInterface::GetSecondRepeatFlag() const

@@ -154,6 +154,15 @@ public:
     // telegrams leave in the order they were queued, numbered one by one.
     bool IsSendInProgress() const;
     void SetSendInProgress(bool inProgress);
+    // Set (under the window lock) when the send thread repeats a telegram,
+    // cleared by the next acknowledge or reject and when the window is
+    // emptied: meanwhile direct senders send nothing new, just as the send
+    // thread waits for that answer before it takes the next telegram. (A
+    // newer telegram beside a repeated one counts as rejected and is repeated
+    // on its acknowledge: one sent after the repeat would be repeated for
+    // nothing.)
+    bool IsNewHeldAfterRepeat() const;
+    void SetNewHeldAfterRepeat(bool held);
 
     // Direct sending, for a transport that opts in before its send thread
     // starts: while the link is up, the thread that queues a telegram, and the
@@ -232,6 +241,7 @@ private:
     int m_lastAcknowledged = -1;
     std::uint32_t m_nextSequence = 0;
     bool m_sendInProgress = false;
+    bool m_newHeldAfterRepeat = false;
     std::atomic<bool> m_directSend{false};
     std::atomic<LinkClock*> m_sendLoopClock{nullptr};
 

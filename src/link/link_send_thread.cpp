@@ -109,6 +109,8 @@ bool LinkTransmitQueued(CCommInterface& link)
             link.SendEvent().Set();
             return true;
         }
+        if (link.IsNewHeldAfterRepeat())
+            return true; // the answer to the repeat takes the rest
         link.SetSendInProgress(true);
         TelegramPtr telegram;
         while (link.GetAcknowledgeCount() < CCommInterface::kWindowSize &&
@@ -206,6 +208,7 @@ int LinkRepeatData(TG_SEND_STRUCT& s)
     const int transmissions = t.GetTransmissionCount() + 1;
     t.SetTransmissionCount(transmissions);
     t.SetTransmitTick(s.clock->Now());
+    link.SetNewHeldAfterRepeat(true);
     LinkTraceTransmit(s, t);
     s.repeating = nullptr; // the window may delete it once the lock is gone
     lock.unlock();
