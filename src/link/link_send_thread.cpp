@@ -204,11 +204,13 @@ int LinkRepeatData(TG_SEND_STRUCT& s)
         return -2;
     }
     int repeated = 0;
+    // Before the write: a direct sender in the write itself (a memory wire)
+    // holds back too.
+    link.SetNewHeldAfterRepeat(true);
     s.responseResult = t.Execute(link, repeated);
     const int transmissions = t.GetTransmissionCount() + 1;
     t.SetTransmissionCount(transmissions);
     t.SetTransmitTick(s.clock->Now());
-    link.SetNewHeldAfterRepeat(true);
     LinkTraceTransmit(s, t);
     s.repeating = nullptr; // the window may delete it once the lock is gone
     lock.unlock();

@@ -7,13 +7,18 @@
 #include "link/telegram_builders.h"
 #include "link/udp_interface.h"
 #include "scripted_unit.h"
+#include "unitsim/counter_board.h"
+#include "unitsim/link_script.h"
 #include "unitsim/simulated_unit.h"
+#include "unitsim/unit_link_core.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <stop_token>
 #include <thread>
 #include <vector>
@@ -261,6 +266,81 @@ TEST(DirectSendUdpTest, TelegramsFromTwoThreadsArriveOnceAndInTheirOrder)
     EXPECT_EQ(next[2], kPerThread);
     const auto counters = unit.Counters();
     EXPECT_EQ(counters.dataOutOfSequence, 0u);
+    link.Close();
+}
+
+} // namespace
+
+namespace {
+
+TEST(DirectSendUdpTest, AfterARejectOnlyTheRejectedTelegramsAreRepeated)
+{
+    // The unit rejects one telegram, and the one sent beside it as out of
+    // sequence; both are repeated. A telegram sent beside a repeated one counts
+    // as rejected on its acknowledge, so direct senders hold new ones back
+    // until the repeat is answered; else each telegram after it is repeated
+    // for nothing, one after the other.
+    unitsim::SimulatedUnit unit;
+    ASSERT_TRUE(unit.Start());
+    CUdpInterface link;
+    link.SetParameters("", "127.0.0.1", unit.UdpPort());
+    ASSERT_TRUE(link.Reopen());
+    const auto deadline = std::chrono::steady_clock::now() + 30s; // a bound, not an expected time
+    while (link.GetLinkState() != 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(link.GetLinkState(), 1);
+
+    // The unit answers every telegram it takes with one of its own, and the
+    // owner queues the next telegram on each answer, keeping three under way
+    // (as a file transfer does): answers reach the reader between a repeat and
+    // its acknowledge.
+    constexpr int kCount = 300;
+    std::mutex takenLock;
+    std::vector<int> taken;
+    unit.SetTelegramHandler(kTelegramTypeUnitData, [&](unitsim::SimulatedUnit& self, const COBNStyleTelegram& t) {
+        const int marker = t.GetByte(kTelegramHeaderLength) << 8 | t.GetByte(kTelegramHeaderLength + 1);
+        {
+            std::lock_guard lock(takenLock);
+            taken.push_back(marker);
+        }
+        self.SendUnitTelegram({static_cast<std::uint8_t>(marker >> 8), static_cast<std::uint8_t>(marker & 0xFF)});
+    });
+    int queued = 0;
+    auto queueNext = [&] {
+        CKplTelegram telegram;
+        FillIfeTelegram(telegram, {queued >> 8, queued & 0xFF});
+        link.Send(telegram);
+        ++queued;
+    };
+    unit.Script().RejectData(1);
+    for (int i = 0; i < 3; ++i)
+        queueNext();
+    int answered = 0;
+    const auto answersDeadline = std::chrono::steady_clock::now() + 60s; // a bound, not an expected time
+    while (answered < kCount && std::chrono::steady_clock::now() < answersDeadline) {
+        TelegramPtr received;
+        if (!link.GetReceivedTelegram(received)) {
+            link.ReceiveEvent().Wait(10ms);
+            continue;
+        }
+        if (received->GetType() != kTelegramTypeUnitData)
+            continue;
+        ++answered;
+        if (queued < kCount)
+            queueNext();
+    }
+    ASSERT_EQ(answered, kCount);
+    {
+        std::lock_guard lock(takenLock);
+        ASSERT_EQ(taken.size(), static_cast<std::size_t>(kCount));
+        for (int n = 0; n < kCount; ++n)
+            EXPECT_EQ(taken[static_cast<std::size_t>(n)], n);
+    }
+    const auto counters = unit.Counters();
+    EXPECT_EQ(counters.dataRejectedByScript, 1u);
+    // Repeats the unit had taken already come only from acknowledges late by
+    // more than the link's wait (a loaded machine); never from the reject.
+    EXPECT_LT(counters.dataRepeated, 5u) << "repeated for nothing";
     link.Close();
 }
 
