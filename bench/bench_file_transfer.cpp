@@ -138,6 +138,9 @@ void RunFileTransfer(benchmark::State& state, double lossRate)
     state.counters["raw_round_trip_us"] = rawRoundTrip * 1e6;
     state.counters["window_bound_MBps"] = bound / 1e6;
     state.counters["all_bytes_arrived"] = intact ? 1 : 0;
+    // Repeats the unit had taken already: none are needed without loss, and
+    // with loss only those whose acknowledge was lost.
+    state.counters["repeats"] = static_cast<double>(unit.Counters().dataRepeated);
     if (lossRate > 0)
         state.counters["datagrams_lost"] = static_cast<double>(unit.Counters().datagramsLost);
     if (seconds > 0)

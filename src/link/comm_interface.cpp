@@ -94,6 +94,18 @@ bool CCommInterface::PopSendTelegram(TelegramPtr& out)
     return true;
 }
 
+bool CCommInterface::PopSendTelegramIf(TelegramPtr& out, bool (*take)(const CBasicTelegram& head))
+{
+    platform::MutexLock lock(m_sendLock);
+    if (m_sendList.empty() || !take(*m_sendList.front())) {
+        out.reset();
+        return false;
+    }
+    out = std::move(m_sendList.front());
+    m_sendList.pop_front();
+    return true;
+}
+
 platform::Event* CCommInterface::GetReaderStoppedEvent()
 {
     return nullptr;
@@ -112,7 +124,10 @@ void CCommInterface::QueueTelegram(TelegramPtr telegram)
         platform::MutexLock lock(m_sendLock);
         m_sendList.push_back(std::move(telegram));
     }
-    m_sendEvent.Set();
+    // Sent at once when the window has room; otherwise the send thread, or the
+    // reader on the next acknowledge, takes it.
+    if (!LinkTransmitQueued(*this))
+        m_sendEvent.Set();
 }
 
 int CCommInterface::GetSendCount() const
@@ -134,6 +149,8 @@ void CCommInterface::FrameAndDeliver(const std::uint8_t* bytes, std::size_t coun
             TraceTelegram(telegram.get(), kTraceReceived, *this, NextTraceFrameNumber());
         Deliver(std::move(telegram));
     });
+    // An acknowledge in the chunk may have freed a place in the window.
+    LinkTransmitQueued(*this);
 }
 
 void CCommInterface::Deliver(TelegramPtr telegram)
@@ -210,6 +227,7 @@ void CCommInterface::AcknowledgeWindow(std::uint8_t a, int kind)
 {
     platform::CriticalSectionLock lock(m_windowLock);
     ApplyAcknowledge(a, kind);
+    m_newHeldAfterRepeat = false;
     // The second-repeat request names a telegram of this window; once the window
     // is empty it must not make a later telegram repeat.
     if (m_acknowledgeList.empty())
@@ -292,6 +310,7 @@ void CCommInterface::ClearAcknowledgeList()
     platform::CriticalSectionLock lock(m_windowLock);
     dropped.swap(m_acknowledgeList);
     m_secondRepeat = false;
+    m_newHeldAfterRepeat = false;
     while (!dropped.empty()) // newest first
         dropped.pop_back();
 }
@@ -339,6 +358,42 @@ bool CCommInterface::GetRepeatFlag() const
 {
     platform::CriticalSectionLock lock(m_windowLock);
     return m_repeat;
+}
+
+std::uint32_t CCommInterface::GetNextSequence() const
+{
+    platform::CriticalSectionLock lock(m_windowLock);
+    return m_nextSequence;
+}
+
+void CCommInterface::SetNextSequence(std::uint32_t sequence)
+{
+    platform::CriticalSectionLock lock(m_windowLock);
+    m_nextSequence = sequence;
+}
+
+bool CCommInterface::IsSendInProgress() const
+{
+    platform::CriticalSectionLock lock(m_windowLock);
+    return m_sendInProgress;
+}
+
+void CCommInterface::SetSendInProgress(bool inProgress)
+{
+    platform::CriticalSectionLock lock(m_windowLock);
+    m_sendInProgress = inProgress;
+}
+
+bool CCommInterface::IsNewHeldAfterRepeat() const
+{
+    platform::CriticalSectionLock lock(m_windowLock);
+    return m_newHeldAfterRepeat;
+}
+
+void CCommInterface::SetNewHeldAfterRepeat(bool held)
+{
+    platform::CriticalSectionLock lock(m_windowLock);
+    m_newHeldAfterRepeat = held;
 }
 
 bool CCommInterface::GetSecondRepeatFlag() const

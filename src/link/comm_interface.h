@@ -2,7 +2,8 @@
 // CCommInterface: the transport a unit object talks to its unit through, one per
 // open link (RS-232, UDP, TCP or an ISDN B-channel). The base holds what all of
 // them share:
-// - the send list (filled by the UI thread, drained by the link send thread),
+// - the send list (filled by the UI thread, drained by the link send thread or,
+//   with direct sending, by the thread that queues or acknowledges),
 //   the acknowledge window (telegrams sent and not yet acknowledged, at most 2)
 //   and the receive list (filled by the reader and the send thread, drained by
 //   the owner), each with its own lock;
@@ -14,9 +15,11 @@
 // Derived classes supply the device: opening, closing, raw reads and writes,
 // their reader thread and their settings dialog.
 //
-// Lock order: the link send thread holds the window lock while it writes to the
-// device; a transport may take its own device lock inside WriteBytes. Nothing
-// takes them the other way round. The other locks are taken one at a time.
+// Lock order: whoever transmits (the link send thread, a direct sender) holds
+// the window lock while it writes to the device; a transport may take its own
+// device lock inside WriteBytes. The send list's lock may be taken inside the
+// window lock. Nothing takes them the other way round. The other locks are
+// taken one at a time.
 #include "link/frame_parser.h"
 #include "link/link_statistics.h"
 #include "link/telegram.h"
@@ -59,8 +62,9 @@ public:
     virtual bool Open(std::string_view sectionName) = 0;
     virtual bool Reopen() = 0;
     virtual int Close() = 0;
-    // Queues a clone of the telegram for the link send thread; the caller keeps
-    // its own. Always 1 (on a closed link the clone is dropped).
+    // Queues a clone of the telegram for the link send thread (or sends it at
+    // once, see SetDirectSend); the caller keeps its own. Always 1 (on a closed
+    // link the clone is dropped).
     virtual int Send(const CBasicTelegram& telegram);
     virtual int WriteBytes(const std::uint8_t* bytes, int count) = 0;
     virtual int ReadBytes(std::uint8_t* buffer, int maximum) = 0;
@@ -84,12 +88,15 @@ public:
     virtual int IsNoConnectionWindowEnabled();
     // Takes the head of the send list; false (out empty) when there is none.
     virtual bool PopSendTelegram(TelegramPtr& out);
+    // Takes the head of the send list only when `take` says yes to it.
+    bool PopSendTelegramIf(TelegramPtr& out, bool (*take)(const CBasicTelegram& head));
     // The event the reader sets when it ends; none in the base.
     virtual platform::Event* GetReaderStoppedEvent();
     virtual CCapi* GetCapi();
 
     // Send list.
-    // Appends the telegram and wakes the send thread; on a closed link drops it.
+    // Appends the telegram and wakes the send thread, unless a direct send took
+    // care of it; on a closed link drops it.
     void QueueTelegram(TelegramPtr telegram);
     int GetSendCount() const;
 
@@ -136,6 +143,40 @@ public:
     // the window empties, so it never outlives the telegrams it is about.
     bool GetSecondRepeatFlag() const;
     platform::CriticalSection& WindowLock() const { return m_windowLock; }
+
+    // The number (its low byte) the next data telegram goes out with; shared by
+    // the send thread and direct senders, under the window lock.
+    std::uint32_t GetNextSequence() const;
+    void SetNextSequence(std::uint32_t sequence);
+    // Set (under the window lock) while a sender holds a telegram it took from
+    // the send list and has not put into the window yet: nobody else sends
+    // meanwhile (not even the same thread again, from inside a write), so
+    // telegrams leave in the order they were queued, numbered one by one.
+    bool IsSendInProgress() const;
+    void SetSendInProgress(bool inProgress);
+    // Set (under the window lock) when the send thread repeats a telegram,
+    // cleared by the next acknowledge or reject and when the window is
+    // emptied: meanwhile direct senders send nothing new, just as the send
+    // thread waits for that answer before it takes the next telegram. (A
+    // newer telegram beside a repeated one counts as rejected and is repeated
+    // on its acknowledge: one sent after the repeat would be repeated for
+    // nothing.)
+    bool IsNewHeldAfterRepeat() const;
+    void SetNewHeldAfterRepeat(bool held);
+
+    // Direct sending, for a transport that opts in before its send thread
+    // starts: while the link is up, the thread that queues a telegram, and the
+    // reader that takes an acknowledge which frees a place in the window,
+    // transmit the head of the send list themselves (LinkTransmitQueued)
+    // instead of waking the send thread for it. That saves one thread wake-up
+    // per telegram; the send thread still keeps the time-outs, repeats, polls
+    // and local commands. Telegrams, numbers, window and timers are the same.
+    // Direct senders keep the send loop's time, so they only send while it runs.
+    void SetDirectSend(bool on) { m_directSend.store(on); }
+    bool IsDirectSend() const { return m_directSend.load(); }
+    // The clock of the running send loop; null while none runs. Set by the loop.
+    LinkClock* GetSendLoopClock() const { return m_sendLoopClock.load(); }
+    void SetSendLoopClock(LinkClock* clock) { m_sendLoopClock.store(clock); }
 
     // State shared with the reader, the send thread and the owner.
     bool IsOpen() const { return m_open.load(); }
@@ -198,6 +239,11 @@ private:
     bool m_repeat = false;
     bool m_secondRepeat = false;
     int m_lastAcknowledged = -1;
+    std::uint32_t m_nextSequence = 0;
+    bool m_sendInProgress = false;
+    bool m_newHeldAfterRepeat = false;
+    std::atomic<bool> m_directSend{false};
+    std::atomic<LinkClock*> m_sendLoopClock{nullptr};
 
     platform::Event m_receiveEvent{false};
     platform::Event m_sendEvent{false};

@@ -15,6 +15,11 @@ bool IsLocalCommand(const CBasicTelegram& telegram)
     return dynamic_cast<const CCmdTelegram*>(&telegram) != nullptr;
 }
 
+bool IsDataTelegram(const CBasicTelegram& telegram)
+{
+    return !IsLocalCommand(telegram);
+}
+
 std::unique_ptr<CBasicTelegram> MakeNotice(std::uint8_t code)
 {
     auto notice = std::make_unique<CCmdTelegram>();
@@ -34,15 +39,93 @@ LinkCounter RepetitionCounter(int transmissions)
     }
 }
 
+void TraceTransmit(CCommInterface& link, const CBasicTelegram& telegram)
+{
+    // The frame counter runs whether or not the dump is on, so numbers stay
+    // comparable when tracing is switched on.
+    const std::uint8_t frame = link.NextTraceFrameNumber();
+    if (GetTelegramTraceLevel() > 0)
+        CCommInterface::TraceTelegram(&telegram, 1, link, frame);
+}
+
+// The first transmission of a data telegram, with the window lock held: numbers
+// it, writes it and puts it into the window.
+int TransmitIntoWindow(CCommInterface& link, TelegramPtr telegram, std::uint32_t tick)
+{
+    CBasicTelegram& t = *telegram;
+    const std::uint32_t sequence = link.GetNextSequence();
+    t.SetSequence(static_cast<std::uint8_t>(sequence & 0xFF));
+    int repeated = 0;
+    const int result = t.Execute(link, repeated);
+    t.SetTransmissionCount(t.GetTransmissionCount() + 1);
+    t.SetTransmitTick(tick);
+    TraceTransmit(link, t);
+    link.AddToAcknowledgeList(std::move(telegram));
+    link.SetNextSequence(sequence + 1);
+    return result;
+}
+
+// With direct sending, a repeat that an acknowledge or reject asked for wakes
+// the send thread wherever it waits; it repeats before it takes anything new.
+bool RepeatIsDirectSendersWake(const CCommInterface& link)
+{
+    return link.IsDirectSend() && link.GetRepeatFlag();
+}
+
+// The send thread takes the head of the send list while the window has room;
+// from then until it is transmitted nobody else sends.
+bool TakeHead(TG_SEND_STRUCT& s)
+{
+    CCommInterface& link = *s.transport;
+    platform::CriticalSectionLock lock(link.WindowLock());
+    if (link.GetAcknowledgeCount() >= CCommInterface::kWindowSize || RepeatIsDirectSendersWake(link) ||
+        !link.PopSendTelegram(s.current))
+        return false;
+    link.SetSendInProgress(true);
+    return true;
+}
+
 } // namespace
 
 void LinkTraceTransmit(TG_SEND_STRUCT& s, const CBasicTelegram& telegram)
 {
-    // The frame counter runs whether or not the dump is on, so numbers stay
-    // comparable when tracing is switched on.
-    const std::uint8_t frame = s.transport->NextTraceFrameNumber();
-    if (GetTelegramTraceLevel() > 0)
-        CCommInterface::TraceTelegram(&telegram, 1, *s.transport, frame);
+    TraceTransmit(*s.transport, telegram);
+}
+
+bool LinkTransmitQueued(CCommInterface& link)
+{
+    LinkClock* const clock = link.GetSendLoopClock();
+    if (!link.IsDirectSend() || clock == nullptr || !link.IsOpen() || link.GetResponseWait())
+        return false;
+    int sent = 0;
+    {
+        platform::CriticalSectionLock lock(link.WindowLock());
+        // Under the lock: the send thread declares the link up or lost under it.
+        if (link.GetLinkState() != 1 || link.IsSendInProgress())
+            return false;
+        if (link.GetRepeatFlag()) {
+            // The send thread repeats; it may be waiting for more to send rather
+            // than for an acknowledge.
+            link.SendEvent().Set();
+            return true;
+        }
+        if (link.IsNewHeldAfterRepeat())
+            return true; // the answer to the repeat takes the rest
+        link.SetSendInProgress(true);
+        TelegramPtr telegram;
+        while (link.GetAcknowledgeCount() < CCommInterface::kWindowSize &&
+               link.PopSendTelegramIf(telegram, IsDataTelegram)) {
+            TransmitIntoWindow(link, std::move(telegram), clock->Now());
+            ++sent;
+        }
+        link.SetSendInProgress(false);
+        // A local command at the head is the send thread's.
+        if (link.GetAcknowledgeCount() < CCommInterface::kWindowSize && link.GetSendCount() > 0)
+            link.SendEvent().Set();
+    }
+    if (sent > 0)
+        link.Statistics().Add(LinkCounter::Data, sent);
+    return true;
 }
 
 bool LinkFetchNext(TG_SEND_STRUCT& s)
@@ -51,10 +134,12 @@ bool LinkFetchNext(TG_SEND_STRUCT& s)
     s.current.reset();
     if (!link.IsOpen())
         return false;
-    if (link.PopSendTelegram(s.current))
+    if (TakeHead(s))
         return true;
+    if (link.GetAcknowledgeCount() >= CCommInterface::kWindowSize || RepeatIsDirectSendersWake(link))
+        return false; // filled by a direct sender meanwhile, or a repeat is due: the wait step takes it
     if (s.clock->Wait(link.SendEvent(), kLinkWait, s.stop) && link.IsOpen())
-        return link.PopSendTelegram(s.current);
+        return TakeHead(s);
     return false;
 }
 
@@ -68,17 +153,13 @@ int LinkTransmitData(TG_SEND_STRUCT& s)
         // Outside the window lock: a local command may sleep on this thread.
         s.responseResult = s.current->Execute(link, repeated);
         s.current.reset();
+        link.SetSendInProgress(false);
         return 1;
     }
     {
         platform::CriticalSectionLock lock(link.WindowLock());
-        CBasicTelegram& t = *s.current;
-        t.SetSequence(static_cast<std::uint8_t>(s.nextSequence & 0xFF));
-        s.responseResult = t.Execute(link, repeated);
-        t.SetTransmissionCount(t.GetTransmissionCount() + 1);
-        LinkTraceTransmit(s, t);
-        link.AddToAcknowledgeList(std::move(s.current));
-        ++s.nextSequence;
+        s.responseResult = TransmitIntoWindow(link, std::move(s.current), s.clock->Now());
+        link.SetSendInProgress(false);
     }
     link.Statistics().Add(LinkCounter::Data);
     return 1;
@@ -123,9 +204,13 @@ int LinkRepeatData(TG_SEND_STRUCT& s)
         return -2;
     }
     int repeated = 0;
+    // Before the write: a direct sender in the write itself (a memory wire)
+    // holds back too.
+    link.SetNewHeldAfterRepeat(true);
     s.responseResult = t.Execute(link, repeated);
     const int transmissions = t.GetTransmissionCount() + 1;
     t.SetTransmissionCount(transmissions);
+    t.SetTransmitTick(s.clock->Now());
     LinkTraceTransmit(s, t);
     s.repeating = nullptr; // the window may delete it once the lock is gone
     lock.unlock();
@@ -135,19 +220,24 @@ int LinkRepeatData(TG_SEND_STRUCT& s)
 
 bool LinkWaitAcknowledge(TG_SEND_STRUCT& s)
 {
-    const auto timeout = s.noWait ? std::chrono::milliseconds(0) : kLinkWait;
+    const auto timeout = s.noWait ? std::chrono::milliseconds(0) : s.shortWait.count() > 0 ? s.shortWait : kLinkWait;
     s.noWait = false;
+    s.shortWait = std::chrono::milliseconds(0);
     return s.clock->Wait(s.transport->WindowAcknowledgeEvent(), timeout, s.stop);
 }
 
 int LinkDeclareUp(TG_SEND_STRUCT& s)
 {
     CCommInterface& link = *s.transport;
-    link.SetLinkState(1);
+    {
+        // A direct sender sees the link up only with its numbering in place.
+        platform::CriticalSectionLock lock(link.WindowLock());
+        // The unit's answer to the poll that brought the link up names the
+        // sequence it expects next; none received (-1) gives 0xFF.
+        link.SetNextSequence(static_cast<std::uint32_t>(link.GetLastAcknowledged()));
+        link.SetLinkState(1);
+    }
     link.SetLinkUpTime(s.clock->Now());
-    // The unit's answer to the poll that brought the link up names the sequence
-    // it expects next; none received (-1) gives 0xFF.
-    s.nextSequence = static_cast<std::uint32_t>(link.GetLastAcknowledged());
     link.Deliver(s.linkUpNotice->Clone());
     return 1;
 }
@@ -187,7 +277,16 @@ void RunWaitStep(TG_SEND_STRUCT& s)
     if (s.unansweredPolls > kLinkMaxUnansweredPolls && link.GetLinkState() != 0)
         LinkDeclareLost(s);
     platform::CriticalSectionLock lock(link.WindowLock());
-    if (link.GetAcknowledgeCount() > 0) {
+    CBasicTelegram* oldest = nullptr;
+    if (link.PeekOldestUnacknowledged(oldest)) {
+        // A direct sender may have transmitted it while this wait ran: it gets
+        // its full time for the acknowledge before it is repeated.
+        const std::uint32_t age = s.clock->Now() - oldest->GetTransmitTick();
+        if (age < static_cast<std::uint32_t>(kLinkWait.count())) {
+            s.shortWait = kLinkWait - std::chrono::milliseconds(age);
+            s.state = kLinkStepWait;
+            return;
+        }
         link.SetRepeatFlag(true);
         s.state = kLinkStepRepeat;
     } else {
@@ -207,7 +306,8 @@ void RunStep(TG_SEND_STRUCT& s)
             s.state = kLinkStepTransmit;
         } else {
             s.state = kLinkStepWait;
-            if (k == 0)
+            // Counted again: a direct sender may have filled the window meanwhile.
+            if (link.GetAcknowledgeCount() == 0)
                 s.noWait = true;
         }
         break;
@@ -252,10 +352,13 @@ int LinkSendThread(CCommInterface& transport, std::stop_token stop, LinkClock& c
     s.poll = std::move(poll);
 
     // The owner always sees the link down first.
+    transport.SetSendInProgress(false);
     transport.SetLinkState(0);
     transport.Deliver(s.linkDownNotice->Clone());
 
+    transport.SetSendLoopClock(&clock);
     while (transport.IsOpen() && !s.stop.stop_requested())
         RunStep(s);
+    transport.SetSendLoopClock(nullptr);
     return 0;
 }

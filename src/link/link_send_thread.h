@@ -47,11 +47,13 @@ struct TG_SEND_STRUCT {
     std::unique_ptr<CBasicTelegram> poll;
     std::unique_ptr<CBasicTelegram> linkUpNotice;
     std::unique_ptr<CBasicTelegram> linkDownNotice;
-    std::uint32_t nextSequence = 0; // its low byte numbers the next data telegram
     int state = kLinkStepFirstPoll;
     int unansweredPolls = 0; // polls sent since the last acknowledge or reject
     int responseResult = 0;
     bool noWait = false; // the next acknowledgement wait does not wait
+    // The next acknowledgement wait is this short (the rest of a telegram's
+    // time); zero for the usual wait.
+    std::chrono::milliseconds shortWait{0};
     LinkClock* clock = nullptr;
     std::stop_token stop;
 };
@@ -59,6 +61,17 @@ struct TG_SEND_STRUCT {
 // The thread body: runs until the transport's open flag is clear or stop is
 // requested. Every wait is at most 300 ms and ends early on a stop request.
 int LinkSendThread(CCommInterface& transport, std::stop_token stop, LinkClock& clock);
+
+// The direct send (see CCommInterface::SetDirectSend), on the thread that
+// queued a telegram or applied an acknowledge: while direct sending is on, the
+// send loop runs (its clock stamps the transmissions), the link is up, no
+// repeat is pending, no other send is in progress and the response wait is
+// off, transmits data telegrams from the head of the send list until the
+// window is full, exactly as the send thread would. A local command at the head
+// stops it and wakes the send thread, which carries those out. True when it
+// applied: what is left waits for the next acknowledge; false when the caller
+// has to wake the send thread itself.
+bool LinkTransmitQueued(CCommInterface& link);
 
 // The steps, exposed for the transports' own diagnostics and for tests.
 bool LinkFetchNext(TG_SEND_STRUCT& s);

@@ -105,6 +105,10 @@ public:
 
     int GetTransmissionCount() const { return m_transmissionCount; }
     void SetTransmissionCount(int count) { m_transmissionCount = count; }
+    // The link clock's time of the latest transmission (kept by the link send
+    // logic, not copied with the bytes).
+    std::uint32_t GetTransmitTick() const { return m_transmitTick; }
+    void SetTransmitTick(std::uint32_t tick) { m_transmitTick = tick; }
 
     // Number of data bytes the read codecs may read: L, limited to the data block.
     int GetReadableLength() const;
@@ -156,6 +160,7 @@ private:
     std::unique_ptr<std::uint8_t[]> m_block;
     std::uint32_t m_capacity = 0;
     int m_transmissionCount = 0;
+    std::uint32_t m_transmitTick = 0;
     TelegramPool* m_pool = nullptr;
 };
 

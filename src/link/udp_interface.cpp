@@ -44,6 +44,9 @@ bool CUdpInterface::OpenWithMembers()
     if (result == SocketResult::Unusable)
         return false;
     SetOpen(true);
+    // A datagram write never blocks for long, so the reader and the owner's
+    // thread may send in place of the send thread.
+    SetDirectSend(true);
     StartLinkSendThread();
     if (result == SocketResult::WaitingForName) {
         m_stopResolve.Reset();
