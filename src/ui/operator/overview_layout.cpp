@@ -162,3 +162,17 @@ int PageHealthImage(const std::vector<SlotHealth>& slots, int page, int pageSize
     }
     return warning ? 2 : 0;
 }
+
+std::string SlotCaption(int slot, bool usedWithWindow, const std::string& sipAccount, const std::string& systemName)
+{
+    if (usedWithWindow && slot >= 0 && slot < kSlotCount)
+        return platform::Format("%02d : %s : %s", slot + 1, sipAccount, systemName);
+    return platform::Format("System %d", slot + 1);
+}
+
+bool ConfigurationAllowsHdCalls(int lineInterfaceType, unsigned configurationFlags)
+{
+    constexpr unsigned kHdCallFlag = 0x40;
+    const bool isdn = lineInterfaceType == 0 || (lineInterfaceType >= 2 && lineInterfaceType <= 5);
+    return isdn && (configurationFlags & kHdCallFlag) != 0;
+}

@@ -98,3 +98,11 @@ struct SlotHealth {
 // not an audio or clock alarm, else 2 when one has any alarm, else 0 (also for
 // a page without used slots).
 int PageHealthImage(const std::vector<SlotHealth>& slots, int page, int pageSize);
+
+// The firmware download's name of a slot: "%02d : <SIP account of line 1> : <system name>"
+// (slot counted from 1) for a used slot whose tile window exists, else "System %d".
+std::string SlotCaption(int slot, bool usedWithWindow, const std::string& sipAccount, const std::string& systemName);
+
+// Whether a unit's configuration allows HD calls: an ISDN line interface
+// (types 0, 2, 3, 4 and 5) with the configuration's HD-call flag 0x40.
+bool ConfigurationAllowsHdCalls(int lineInterfaceType, unsigned configurationFlags);

@@ -214,4 +214,22 @@ TEST(OverviewPageImages, OfflineOutranksAudioAlarmsWhichOutrankNothing)
     }
 }
 
+TEST(OverviewSlots, CaptionNamesUsedSlotsAndFallsBackToTheSlotNumber)
+{
+    EXPECT_EQ(SlotCaption(4, true, "studio@sip", "News"), "05 : studio@sip : News");
+    EXPECT_EQ(SlotCaption(4, false, "studio@sip", "News"), "System 5");
+    EXPECT_EQ(SlotCaption(30, true, "x", "y"), "System 31");
+    EXPECT_EQ(SlotCaption(-1, true, "x", "y"), "System 0");
+}
+
+TEST(OverviewSlots, HdCallsNeedAnIsdnInterfaceAndTheFlag)
+{
+    for (int type = -1; type <= 7; ++type) {
+        SCOPED_TRACE(type);
+        const bool isdn = type == 0 || (type >= 2 && type <= 5);
+        EXPECT_EQ(ConfigurationAllowsHdCalls(type, 0x40), isdn);
+        EXPECT_FALSE(ConfigurationAllowsHdCalls(type, 0xBF));
+    }
+}
+
 } // namespace
