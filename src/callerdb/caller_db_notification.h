@@ -10,11 +10,11 @@
 #include <string>
 
 enum class CallerDbNotificationType : int {
-    State = 1,       // the database's state: open flag and a value
-    CallerData = 2,  // caller data for a line, with the request id
-    Error = 17,      // an error with its text
-    Payload = 19,    // a request's payload (request types 6 and 11) for the receiver to free
-    Disaster = 20,   // a fatal database failure
+    State = 1,      // the database's state: open flag and a value
+    CallerData = 2, // caller data for a line, with the request id
+    Error = 17,     // an error with its text
+    Payload = 19,   // a request's payload (request types 6 and 11) for the receiver to free
+    Disaster = 20,  // a fatal database failure
 };
 
 // What a request of type 6 or 11 leaves behind; the back end derives its own.
@@ -27,8 +27,8 @@ struct CallerDbNotification {
     int state = 0;
     std::uint32_t requestId = 0;
     std::string text;
-    std::unique_ptr<CCallerInfo> caller;       // type 2
-    std::unique_ptr<CallerDbPayload> payload;  // type 19 (any record may carry one)
+    std::unique_ptr<CCallerInfo> caller;      // type 2
+    std::unique_ptr<CallerDbPayload> payload; // type 19 (any record may carry one)
 };
 
 // The list the receiver drains: the oldest record, or nothing when it is empty.

@@ -62,7 +62,7 @@ TEST(RingSchedule, DrivesTheUnitsLine)
     EXPECT_EQ(lines.Line(4).number, "0301234");
     schedule.Step(start + 10s, lines); // nobody answered: the caller gives up
     states.push_back(lines.Line(4).state);
-    schedule.Step(start + 15s, lines); // rings again
+    schedule.Step(start + 15s, lines);  // rings again
     lines.HandleFromPc({169, 4, 1, 3}); // the operator takes the call
     states.push_back(lines.Line(4).state);
     schedule.Step(start + 20s, lines); // an answered call is left alone

@@ -51,8 +51,7 @@ UnitSetup NoTransports()
 
 bool IsRingNumber(const std::string& number)
 {
-    return !number.empty() && number.size() <= 30 &&
-           number.find_first_not_of("0123456789*#") == std::string::npos;
+    return !number.empty() && number.size() <= 30 && number.find_first_not_of("0123456789*#") == std::string::npos;
 }
 
 bool IsPresetName(const std::string& name)

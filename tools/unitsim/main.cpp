@@ -21,8 +21,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -118,6 +118,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     std::vector<unitsim::RingSchedule> rings;
+    rings.reserve(units.size());
     const auto start = unitsim::RingSchedule::Clock::now();
     for (const auto& setup : units)
         rings.emplace_back(setup.ring, start);

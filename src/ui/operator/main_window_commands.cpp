@@ -156,14 +156,14 @@ std::vector<MenuItem> MainMenuBar(const MenuFacts& facts)
     return {
         Submenu("File", {SystemSettingsMenu(true), Separator(), Item(maincmd::kExit, "&Exit")}),
         Submenu("Configuration", {Item(maincmd::kControlInterface, "&Control Interface"),
-                                   Item(maincmd::kLocalSettings, "Local Settings"), Separator(),
-                                   SystemMenuItem(facts), PresetsMenu(facts)}),
+                                  Item(maincmd::kLocalSettings, "Local Settings"), Separator(), SystemMenuItem(facts),
+                                  PresetsMenu(facts)}),
         Submenu("Administration",
                 {Item(maincmd::kFileSystem, "&File System"), Separator(), Item(maincmd::kSystemPanel, "&System Panel"),
                  Item(maincmd::kFirmwareDownload, "Firmware &Download"), Separator(),
                  Item(maincmd::kFactorySettings, "Set Factor&y Settings")}),
         Submenu("Extras", {Item(maincmd::kSystemMonitor, "&System Monitor"),
-                            Item(maincmd::kLocaliseUnit, "&Localise Unit"), std::move(lastCalls)}),
+                           Item(maincmd::kLocaliseUnit, "&Localise Unit"), std::move(lastCalls)}),
         Submenu("Help", {AboutItem()}),
     };
 }
@@ -178,10 +178,10 @@ std::vector<MenuItem> TileContextMenu(const MenuFacts& facts)
         PresetsMenu(facts),
         Item(maincmd::kSystemMonitor, "&System Monitor"),
         Item(maincmd::kLocaliseUnit, "Localise Unit"),
-        Submenu("Administration", {Item(maincmd::kFileSystem, "&File System"),
-                                   Item(maincmd::kSystemPanel, "&System Panel"),
-                                   Item(maincmd::kFirmwareDownload, "Firmware &Download"),
-                                   Item(maincmd::kFactorySettings, "Set Factor&y Settings")}),
+        Submenu("Administration",
+                {Item(maincmd::kFileSystem, "&File System"), Item(maincmd::kSystemPanel, "&System Panel"),
+                 Item(maincmd::kFirmwareDownload, "Firmware &Download"),
+                 Item(maincmd::kFactorySettings, "Set Factor&y Settings")}),
         AboutItem(),
     };
 }

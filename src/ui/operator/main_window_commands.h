@@ -46,15 +46,15 @@ inline constexpr int kUnitChanged = 40007;
 
 // What the main window does with a command id.
 enum class CommandRoute {
-    Exit,               // posts WM_CLOSE to itself (closing asks about Night Service)
-    About,              // the About box
-    RefreshAllTiles,    // every created tile refreshes its lines and LED
-    TileContextMenu,    // the tile context menu at the cursor
+    Exit,            // posts WM_CLOSE to itself (closing asks about Night Service)
+    About,           // the About box
+    RefreshAllTiles, // every created tile refreshes its lines and LED
+    TileContextMenu, // the tile context menu at the cursor
     CallerDbNotification,
-    UnitWindow,         // the unit window base handles it (40006, 40007, 40090, 40126)
-    Nothing,            // ids that do nothing by design (40105, 39920..39950)
-    NotAvailableYet,    // a window the console does not have yet: tell the operator
-    Unknown,            // not a main-window command: default handling
+    UnitWindow,      // the unit window base handles it (40006, 40007, 40090, 40126)
+    Nothing,         // ids that do nothing by design (40105, 39920..39950)
+    NotAvailableYet, // a window the console does not have yet: tell the operator
+    Unknown,         // not a main-window command: default handling
 };
 CommandRoute RouteMainWindowCommand(int id);
 // The text the operator reads when a command of NotAvailableYet arrives.
@@ -63,9 +63,9 @@ std::string NotAvailableText(int id);
 // What the menus show of the selected unit.
 struct MenuFacts {
     bool hasUnit = false;
-    int configLockHolder = 0;       // station holding the unit's configuration lock, 0 none
-    int ownStation = 0;             // this PC's station
-    std::string holderStationName;  // the holder's station name
+    int configLockHolder = 0;      // station holding the unit's configuration lock, 0 none
+    int ownStation = 0;            // this PC's station
+    std::string holderStationName; // the holder's station name
     bool callerDatabaseOpen = false;
     std::vector<std::string> presets; // the names in the unit's preset storage
     std::string activeConfigFile;     // the information base's active configuration file
@@ -75,7 +75,7 @@ struct MenuItem {
     int id = 0; // 0 for a separator or a submenu
     std::string text;
     bool enabled = true;
-    bool radio = false; // the active preset
+    bool radio = false;          // the active preset
     std::vector<MenuItem> items; // a submenu when not empty or when id is 0 and text is set
     bool IsSeparator() const { return id == 0 && text.empty(); }
 };

@@ -23,8 +23,8 @@ bool StoresWindowPosition(int left, int top);
 
 // What a WM_COMMAND 40007 of the selected unit refreshes, from its change flags.
 struct UnitChangeReactions {
-    bool updateTitle = false;   // flag 15
-    bool updateStatus = false;  // flags 1, 2
+    bool updateTitle = false;    // flag 15
+    bool updateStatus = false;   // flags 1, 2
     bool refreshMonitor = false; // flags 1, 2, 19..24, 26, 29, 32
 };
 // isSet(n): whether change flag n is set.

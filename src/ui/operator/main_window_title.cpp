@@ -17,8 +17,7 @@ namespace {
 // Temporary and start-up configurations are no preset the operator chose.
 bool NamesPreset(std::string_view fileName)
 {
-    return !fileName.empty() && fileName.find("R:TMPCFGB") == std::string_view::npos &&
-           fileName != "A:STARTUP.CFD";
+    return !fileName.empty() && fileName.find("R:TMPCFGB") == std::string_view::npos && fileName != "A:STARTUP.CFD";
 }
 
 } // namespace

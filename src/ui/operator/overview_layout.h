@@ -31,7 +31,7 @@ std::string PageTabText(const OverviewSettings& settings, int page);
 // One used slot's place on the overview.
 struct TilePlace {
     int slot = -1;
-    int position = -1;   // running place number; pages hold pageSize places each
+    int position = -1;    // running place number; pages hold pageSize places each
     bool checker = false; // alternate background
     bool onFirstPage = false;
 };

@@ -15,12 +15,9 @@ TEST(CallerDbSettings, PathFallsBackToTheDefaultFileInAnyCase)
         const char* path;
     };
     const Case cases[] = {
-        {"", "/common/Riredovo/caller.mdb"},
-        {"   ", "/common/Riredovo/caller.mdb"},
-        {"CALLER.MDB", "/common/Riredovo/caller.mdb"},
-        {" caller.mdb\t", "/common/Riredovo/caller.mdb"},
-        {" /srv/callers.db ", "/srv/callers.db"},
-        {"caller.mdb.bak", "caller.mdb.bak"},
+        {"", "/common/Riredovo/caller.mdb"},           {"   ", "/common/Riredovo/caller.mdb"},
+        {"CALLER.MDB", "/common/Riredovo/caller.mdb"}, {" caller.mdb\t", "/common/Riredovo/caller.mdb"},
+        {" /srv/callers.db ", "/srv/callers.db"},      {"caller.mdb.bak", "caller.mdb.bak"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.configured);

@@ -99,6 +99,7 @@ TEST(MainWindowCommands, MenuBarHasTheFiveMenusAndTheAboutText)
 {
     const std::vector<MenuItem> bar = MainMenuBar(UnitFacts());
     std::vector<std::string> titles;
+    titles.reserve(bar.size());
     for (const MenuItem& menu : bar)
         titles.push_back(menu.text);
     EXPECT_EQ(titles, (std::vector<std::string>{"File", "Configuration", "Administration", "Extras", "Help"}));

@@ -38,7 +38,9 @@ protected:
         s.blinkPhase = &blinkPhase;
         return s;
     }();
-    COperatorMainWindow window{services, [this](const std::string& text) { notices.push_back(text); }};
+    COperatorMainWindow window{services, [this](const std::string& text) {
+                                   notices.push_back(text);
+                               }};
 
     void SetUp() override
     {

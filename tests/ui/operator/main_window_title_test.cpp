@@ -26,12 +26,13 @@ TEST(MainWindowTitle, NamesStationSystemInterfacePresetAndInstance)
     cases.push_back({"online with a preset", online, "Studio A : ROVAN QX4 Riredovo - Studio 1 : POTS (NEWS)"});
     MainWindowTitleFacts facts = online;
     facts.activeConfigFile = "R:TMPCFGB.CFG";
-    cases.push_back({"a temporary configuration is no preset", facts, "Studio A : ROVAN QX4 Riredovo - Studio 1 : POTS"});
+    cases.push_back(
+        {"a temporary configuration is no preset", facts, "Studio A : ROVAN QX4 Riredovo - Studio 1 : POTS"});
     facts.activeConfigFile = "A:STARTUP.CFD";
     cases.push_back({"nor is the start-up one", facts, "Studio A : ROVAN QX4 Riredovo - Studio 1 : POTS"});
     facts.activeConfigFile = "NOCOLON";
-    cases.push_back({"a name without colon is used whole", facts,
-                     "Studio A : ROVAN QX4 Riredovo - Studio 1 : POTS (NOCOLON)"});
+    cases.push_back(
+        {"a name without colon is used whole", facts, "Studio A : ROVAN QX4 Riredovo - Studio 1 : POTS (NOCOLON)"});
     facts = online;
     facts.systemName.clear();
     cases.push_back({"no system name", facts, "Studio A : ROVAN QX4 Riredovo : POTS (NEWS)"});

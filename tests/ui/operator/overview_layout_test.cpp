@@ -59,16 +59,32 @@ TEST(OverviewLayout, PlacesTabsAndPagesForTheUsedSlots)
         int totalPlaces;
     };
     const std::vector<Case> cases = {
-        {"slots 0, 5, 6, 29 hidden unused: four places on two pages", SlotsUsed({0, 5, 6, 29}, true),
-         {0, 1, 2, 3}, true, PageNames(2), 4},
-        {"the same without hiding: positions are the slot numbers, ten pages", SlotsUsed({0, 5, 6, 29}, false),
-         {0, 5, 6, 29}, true, PageNames(10), 30},
+        {"slots 0, 5, 6, 29 hidden unused: four places on two pages",
+         SlotsUsed({0, 5, 6, 29}, true),
+         {0, 1, 2, 3},
+         true,
+         PageNames(2),
+         4},
+        {"the same without hiding: positions are the slot numbers, ten pages",
+         SlotsUsed({0, 5, 6, 29}, false),
+         {0, 5, 6, 29},
+         true,
+         PageNames(10),
+         30},
         {"three slots fit one page: no tabs", SlotsUsed({0, 5, 6}, true), {0, 1, 2}, false, {}, 3},
-        {"without hiding the last used slot decides: slot 2 still fits", SlotsUsed({0, 2}, false), {0, 2}, false,
-         {}, 3},
+        {"without hiding the last used slot decides: slot 2 still fits",
+         SlotsUsed({0, 2}, false),
+         {0, 2},
+         false,
+         {},
+         3},
         {"without hiding slot 3 is on the second page", SlotsUsed({0, 3}, false), {0, 3}, true, PageNames(10), 4},
-        {"a 2 x 2 page holds four of five used slots", SlotsUsed({1, 2, 3, 4, 5}, true, 2, 2), {0, 1, 2, 3, 4},
-         true, PageNames(2), 5},
+        {"a 2 x 2 page holds four of five used slots",
+         SlotsUsed({1, 2, 3, 4, 5}, true, 2, 2),
+         {0, 1, 2, 3, 4},
+         true,
+         PageNames(2),
+         5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,11 +177,10 @@ TEST(OverviewWindowSize, ResolutionGivesTheTargetSizeWithinTheWorkArea)
     const PixelSize large{4000, 3000};
     const Case cases[] = {
         {0, {800, 600}, {1300, 900}}, // custom, not limited
-        {1, large, {800, 600}},       {2, large, {1024, 600}},  {3, large, {1024, 768}},
-        {4, large, {1280, 768}},      {5, large, {1280, 1024}}, {6, large, {1600, 900}},
-        {7, large, {1600, 1200}},     {8, large, {1680, 1050}}, {9, large, {1920, 1080}},
-        {10, large, {1024, 768}},     {-1, large, {1024, 768}},
-        {9, {1680, 1050}, {1680, 1050}},
+        {1, large, {800, 600}},          {2, large, {1024, 600}},  {3, large, {1024, 768}},
+        {4, large, {1280, 768}},         {5, large, {1280, 1024}}, {6, large, {1600, 900}},
+        {7, large, {1600, 1200}},        {8, large, {1680, 1050}}, {9, large, {1920, 1080}},
+        {10, large, {1024, 768}},        {-1, large, {1024, 768}}, {9, {1680, 1050}, {1680, 1050}},
         {5, {1920, 1000}, {1280, 1000}},
     };
     for (const Case& c : cases) {
