@@ -1,21 +1,25 @@
 #include "ui/operator/main_window.h"
 
 #include "app/application.h"
+#include "app/profile_storage.h"
 #include "app/ui/about_dlg.h"
 #include "app/ui/auto_close.h"
 #include "app/ui/message_box.h"
 #include "platform/folders.h"
 #include "ui/operator/main_window_commands.h"
 #include "ui/operator/main_window_rules.h"
+#include "ui/operator/overview_layout.h"
 
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QString>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -41,7 +45,25 @@ COperatorMainWindow::COperatorMainWindow(const GuiServices& services, std::funct
     BuildMenuBar();
     // Timer 34: the blink phase every unit tile's grid follows.
     m_blink.Start();
-    resize(800, 600);
+    ApplyTargetSize();
+}
+
+void COperatorMainWindow::ApplyTargetSize()
+{
+    const CProfileStorage* settings = m_services.settings;
+    const int resolution = settings ? settings->GetInt("GUI", "Resolution", 3) : 3;
+    const PixelSize custom{settings ? settings->GetInt("GUI", "CustomWidth", 1024) : 1024,
+                           settings ? settings->GetInt("GUI", "CustomHeight", 768) : 768};
+    PixelSize workArea{1024, 768};
+    if (const QScreen* screen = this->screen()) {
+        const QRect available = screen->availableGeometry();
+        workArea = LayoutWorkArea({available.width(), available.height()},
+                                  static_cast<int>(screen->logicalDotsPerInchX()),
+                                  static_cast<int>(screen->logicalDotsPerInchY()));
+    }
+    const PixelSize target = TargetWindowSize(resolution, custom, workArea);
+    // A custom size of nothing would leave no window to see.
+    resize(std::max(target.width, 200), std::max(target.height, 150));
 }
 
 void COperatorMainWindow::BuildMenuBar()

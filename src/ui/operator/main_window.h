@@ -36,6 +36,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The size "GUI" / "Resolution" asks for, within the screen's work area.
+    void ApplyTargetSize();
     void BuildMenuBar();
     void AddItems(QMenu& menu, const std::vector<MenuItem>& items);
     void ShowAbout();

@@ -1,4 +1,7 @@
 // The operator main window as the operator meets it: keys, menus, closing.
+#include "support/temp_dir.h"
+
+#include "app/profile_storage.h"
 #include "app/ui/gui_services.h"
 #include "ui/operator/main_window.h"
 #include "ui/operator/main_window_commands.h"
@@ -90,6 +93,25 @@ TEST_F(MainWindowTest, MenusGreyWhatHasNoWindowYetAndSayWhySuchACommandDoesNothi
     window.OnCommand(maincmd::kNothing);
     EXPECT_EQ(notices.size(), 1u);
     EXPECT_TRUE(window.isVisible());
+}
+
+TEST(MainWindowSize, FollowsTheResolutionSetting)
+{
+    testsupport::IsolatedFolders folders;
+    CProfileStorage store;
+    store.SetLocation((folders.Root() / "settings.data").string(), 0);
+    std::uint8_t phase = 0;
+    GuiServices services;
+    services.settings = &store;
+    services.blinkPhase = &phase;
+    store.SetInt("GUI", "Resolution", 0);
+    store.SetInt("GUI", "CustomWidth", 900);
+    store.SetInt("GUI", "CustomHeight", 500);
+    COperatorMainWindow custom(services, [](const std::string&) {});
+    EXPECT_EQ(custom.size(), QSize(900, 500));
+    store.SetInt("GUI", "Resolution", 1);
+    COperatorMainWindow small(services, [](const std::string&) {});
+    EXPECT_EQ(small.size(), QSize(800, 600)); // the offscreen screen is larger
 }
 
 TEST_F(MainWindowTest, Screenshot)
