@@ -57,9 +57,9 @@ void COperatorMainWindow::ApplyTargetSize()
     PixelSize workArea{1024, 768};
     if (const QScreen* screen = this->screen()) {
         const QRect available = screen->availableGeometry();
-        workArea = LayoutWorkArea({available.width(), available.height()},
-                                  static_cast<int>(screen->logicalDotsPerInchX()),
-                                  static_cast<int>(screen->logicalDotsPerInchY()));
+        workArea =
+            LayoutWorkArea({available.width(), available.height()}, static_cast<int>(screen->logicalDotsPerInchX()),
+                           static_cast<int>(screen->logicalDotsPerInchY()));
     }
     const PixelSize target = TargetWindowSize(resolution, custom, workArea);
     // A custom size of nothing would leave no window to see.
