@@ -107,21 +107,31 @@ void COperatorMainWindow::OnCommand(int id)
         ShowAbout();
         return;
     case CommandRoute::NotAvailableYet:
-        if (m_notify)
-            m_notify(NotAvailableText(id));
-        else
-            ShowPlainMessageBox(NotAvailableText(id));
+        Notify(NotAvailableText(id));
+        return;
+    case CommandRoute::UnitWindow:
+        // A menu item the operator chose: say why nothing happens. The unit's own
+        // notices (40006, 40007) go to its tile, never here.
+        if (id != maincmd::kUnitReceived && id != maincmd::kUnitChanged)
+            Notify(NoUnitSelectedText());
         return;
     case CommandRoute::RefreshAllTiles:
     case CommandRoute::TileContextMenu:
     case CommandRoute::CallerDbNotification:
-    case CommandRoute::UnitWindow:
-        // Their targets (the tiles, the caller database, the unit) are not there
-        // while no overview is shown: nothing to refresh or to take.
+        // Their targets (the tiles, the caller database) are not there while no
+        // overview is shown: nothing to refresh or to take.
     case CommandRoute::Nothing:
     case CommandRoute::Unknown:
         return;
     }
+}
+
+void COperatorMainWindow::Notify(const std::string& text)
+{
+    if (m_notify)
+        m_notify(text);
+    else
+        ShowPlainMessageBox(text);
 }
 
 void COperatorMainWindow::ShowAbout()

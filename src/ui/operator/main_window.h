@@ -41,6 +41,7 @@ private:
     void BuildMenuBar();
     void AddItems(QMenu& menu, const std::vector<MenuItem>& items);
     void ShowAbout();
+    void Notify(const std::string& text);
 
     GuiServices m_services;
     std::function<void(const std::string&)> m_notify;

@@ -120,6 +120,11 @@ std::string NotAvailableText(int id)
     return platform::Format("This function is not available in this version of %s (command %d).", kProductTitle, id);
 }
 
+std::string NoUnitSelectedText()
+{
+    return "No unit is selected.";
+}
+
 SystemItemState SystemItem(const MenuFacts& facts)
 {
     if (facts.hasUnit && facts.configLockHolder != 0 && facts.configLockHolder != facts.ownStation)

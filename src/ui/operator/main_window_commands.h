@@ -59,6 +59,8 @@ enum class CommandRoute {
 CommandRoute RouteMainWindowCommand(int id);
 // The text the operator reads when a command of NotAvailableYet arrives.
 std::string NotAvailableText(int id);
+// The text the operator reads when a command for the selected unit arrives while none is.
+std::string NoUnitSelectedText();
 
 // What the menus show of the selected unit.
 struct MenuFacts {

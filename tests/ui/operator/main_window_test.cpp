@@ -92,6 +92,12 @@ TEST_F(MainWindowTest, MenusGreyWhatHasNoWindowYetAndSayWhySuchACommandDoesNothi
     EXPECT_NE(notices[0].find("not available"), std::string::npos);
     window.OnCommand(maincmd::kNothing);
     EXPECT_EQ(notices.size(), 1u);
+    // Enabled, but there is no unit to localise while no tile is selected.
+    QAction* localise = FindAction(bar, "&Localise Unit");
+    ASSERT_NE(localise, nullptr);
+    localise->trigger();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[1], "No unit is selected.");
     EXPECT_TRUE(window.isVisible());
 }
 
