@@ -90,6 +90,14 @@ TEST(UnitsimCommandLine, RefusedForms)
         {"--udp", "0", "--boot"},
         {"--udp", "0", "--preset", "C:X.CFG"},
         {"--udp", "0", "--preset", "A:X.Y.CFG"},
+        {"--udp", "0", "--ring-every", "0"}, // a caller who never waits
+        {"--udp", "0", "--ring-every", "3601"},
+        {"--udp", "0", "--ring-every"},
+        {"--udp", "0", "--ring-line", "0"}, // lines count from 1
+        {"--udp", "0", "--ring-line", "7"},
+        {"--udp", "0", "--ring-number", "030-123"},
+        {"--udp", "0", "--ring-number", ""},
+        {"--udp", "0", "--ring-number", "1234567890123456789012345678901"},
     };
     for (const auto& arguments : refused) {
         std::vector<unitsim::UnitOptions> units;
@@ -168,6 +176,49 @@ TEST(UnitsimProgram, ServesTheSynchronisationFilesOfItsOptions)
     EXPECT_EQ(info.hardwareType.GetValue(), 54u);
     EXPECT_EQ(info.softwareApplication.GetValue(), 57u);
     EXPECT_EQ(info.bootStatus.GetValue(), 2u);
+    EXPECT_EQ(child.Stop(SIGTERM, kProgramTime), 0);
+}
+
+TEST(UnitsimCommandLine, RingOptionsBelongToTheirUnit)
+{
+    std::vector<unitsim::UnitSetup> units;
+    std::string error;
+    ASSERT_TRUE(unitsim::ParseCommandLine({"--udp", "0", "--ring-every", "4", "--ring-line", "6", "--ring-number",
+                                           "*31#0301", "--unit", "--udp", "0"},
+                                          units, error))
+        << error;
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units[0].ring.every, std::chrono::seconds(4));
+    EXPECT_EQ(units[0].ring.line, 5);
+    EXPECT_EQ(units[0].ring.number, "*31#0301");
+    EXPECT_EQ(units[1].ring.every, std::chrono::seconds(0)) << "nobody rings unless asked";
+    EXPECT_EQ(units[1].ring.line, 0);
+    EXPECT_FALSE(unitsim::AsksForHelp({"--udp", "0", "--ring-number", "--help"}));
+}
+
+// A PC on the unit's UDP port sees line 2 ring: the line fields report with state 3.
+TEST(UnitsimProgram, ACallerRingsOnTheLineItWasToldOf)
+{
+    const std::string program = ProgramPath();
+    ASSERT_TRUE(std::filesystem::exists(program)) << program << " is missing: build the qx4-unitsim target";
+    ChildProcess child(program, {"--udp", "0", "--ring-every", "1", "--ring-line", "2"});
+    ASSERT_TRUE(child.Started());
+    const std::uint16_t port = PortOf(child.ReadLine(kProgramTime), "udp 127.0.0.1:");
+    ASSERT_NE(port, 0);
+    UdpPc pc(port);
+    ASSERT_EQ(pc.Exchange(PollFrame()), std::vector<UnitFrame>{Ack(0)});
+
+    bool rang = false;
+    const auto deadline = std::chrono::steady_clock::now() + kProgramTime;
+    while (!rang && std::chrono::steady_clock::now() < deadline) {
+        for (const UnitFrame& frame : pc.Receive(1, 500ms)) {
+            const Bytes& p = frame.parameters;
+            // 9, 2, then index 10 (two bytes) and 6 line states.
+            if (frame.type == 0x6C && p.size() >= 11 && p[0] == 9 && p[1] == 2 && p[2] == 10 && p[3] == 0)
+                rang = rang || p[5 + 1] == 3;
+        }
+    }
+    EXPECT_TRUE(rang);
     EXPECT_EQ(child.Stop(SIGTERM, kProgramTime), 0);
 }
 

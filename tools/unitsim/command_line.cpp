@@ -1,5 +1,6 @@
 #include "unitsim/command_line.h"
 
+#include "unitsim/line_model.h"
 #include "unitsim/socket_util.h"
 #include "unitsim/sync_file_names.h"
 
@@ -13,7 +14,10 @@ const char* const kUsage =
     "  prints \"udp ADDR:PORT\" and \"tcp ADDR:PORT\" lines once listening;\n"
     "  without options one unit on UDP port 10000\n"
     "  unit options: --hw TYPE (50), --sw TYPE (50), --boot STATUS (0: no boot mode),\n"
-    "  --no-pcb (no H:PCB.PCB), --slot-pcb (a K:PCB.PCB), --preset A:NAME.CFG (repeatable)\n";
+    "  --no-pcb (no H:PCB.PCB), --slot-pcb (a K:PCB.PCB), --preset A:NAME.CFG (repeatable),\n"
+    "  --ring-every SECONDS (a caller rings on a free line that often and gives up\n"
+    "  when nobody answers before the next time), --ring-line LINE (1..6, default 1),\n"
+    "  --ring-number DIGITS (the caller's number, default 0301234567)\n";
 
 namespace {
 
@@ -45,11 +49,26 @@ UnitSetup NoTransports()
     return setup;
 }
 
+bool IsRingNumber(const std::string& number)
+{
+    return !number.empty() && number.size() <= 30 && number.find_first_not_of("0123456789*#") == std::string::npos;
+}
+
 bool IsPresetName(const std::string& name)
 {
     if (name.size() < 7 || name.compare(0, 2, "A:") != 0 || name.compare(name.size() - 4, 4, ".CFG") != 0)
         return false;
     return name.find_first_of(".:", 2) == name.size() - 4;
+}
+
+bool TakesValue(const std::string& option)
+{
+    for (const char* name : {"--udp", "--tcp", "--address", "--hw", "--sw", "--boot", "--preset", "--ring-every",
+                             "--ring-line", "--ring-number"}) {
+        if (option == name)
+            return true;
+    }
+    return false;
 }
 
 // One option that takes a value.
@@ -67,7 +86,31 @@ bool TakeValue(UnitSetup& unit, const std::string& option, const std::string& va
         unit.sync.presets.push_back(value);
         return true;
     }
+    if (option == "--ring-number") {
+        if (!IsRingNumber(value)) {
+            error = "not a caller's number (digits, * and #): " + value;
+            return false;
+        }
+        unit.ring.number = value;
+        return true;
+    }
     unsigned number = 0;
+    if (option == "--ring-every") {
+        if (!ParseNumber(value, 3600, number) || number == 0) {
+            error = "--ring-every needs seconds 1..3600: " + value;
+            return false;
+        }
+        unit.ring.every = std::chrono::seconds(number);
+        return true;
+    }
+    if (option == "--ring-line") {
+        if (!ParseNumber(value, kSimLineCount, number) || number == 0) {
+            error = "--ring-line needs a line 1..6: " + value;
+            return false;
+        }
+        unit.ring.line = static_cast<int>(number) - 1;
+        return true;
+    }
     if (option == "--udp" || option == "--tcp") {
         if (!ParseNumber(value, 65535, number)) {
             error = "not a port: " + value;
@@ -120,8 +163,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, std::vector<Uni
             current.sync.slotBoard = BoardIdentification{51, {"730200", "A", "", "", ""}};
             continue;
         }
-        if (option != "--udp" && option != "--tcp" && option != "--address" && option != "--hw" && option != "--sw" &&
-            option != "--boot" && option != "--preset") {
+        if (!TakesValue(option)) {
             error = "unknown option: " + option;
             return false;
         }
@@ -155,8 +197,7 @@ bool AsksForHelp(const std::vector<std::string>& arguments)
         const std::string& option = arguments[i];
         if (option == "--help")
             return true;
-        if (option == "--udp" || option == "--tcp" || option == "--address" || option == "--hw" || option == "--sw" ||
-            option == "--boot" || option == "--preset")
+        if (TakesValue(option))
             ++i; // its value
     }
     return false;

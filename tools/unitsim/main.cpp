@@ -6,19 +6,55 @@
 // a further unit. Every unit serves its synchronisation files (hardware and
 // software type 50 unless --hw / --sw say otherwise), so a console can
 // synchronise with it, and six telephone lines; without options one such unit
-// listens on UDP port 10000.
+// listens on UDP port 10000. --ring-every lets a caller ring on one of a unit's
+// lines again and again (see ring_schedule.h).
 #include "unitsim/command_line.h"
 #include "unitsim/line_model.h"
 #include "unitsim/pty_adapter.h"
 #include "unitsim/pty_option.h"
+#include "unitsim/ring_schedule.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/unit_file_server.h"
 #include "unitsim/unit_sync_files.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
+
+namespace {
+
+// Waits for SIGINT or SIGTERM; meanwhile the callers ring when they are due.
+void WaitForStopSignal(const sigset_t& stopSignals, std::vector<unitsim::RingSchedule>& rings,
+                       std::vector<std::unique_ptr<unitsim::LineModel>>& lines)
+{
+    using Clock = unitsim::RingSchedule::Clock;
+    for (;;) {
+        const auto now = Clock::now();
+        auto next = now + std::chrono::hours(1);
+        for (std::size_t i = 0; i < rings.size(); ++i) {
+            if (!rings[i].Active())
+                continue;
+            rings[i].Step(now, *lines[i]);
+            next = std::min(next, rings[i].NextDue());
+        }
+        const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(next - Clock::now());
+        const auto bounded = std::max(wait, std::chrono::nanoseconds(std::chrono::milliseconds(1)));
+        timespec timeout{};
+        timeout.tv_sec = static_cast<std::time_t>(bounded.count() / 1000000000);
+        timeout.tv_nsec = static_cast<long>(bounded.count() % 1000000000);
+        if (sigtimedwait(&stopSignals, nullptr, &timeout) >= 0)
+            return;
+        if (errno != EAGAIN && errno != EINTR)
+            return;
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -81,8 +117,12 @@ int main(int argc, char** argv)
     }
     std::fflush(stdout);
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    std::vector<unitsim::RingSchedule> rings;
+    rings.reserve(units.size());
+    const auto start = unitsim::RingSchedule::Clock::now();
+    for (const auto& setup : units)
+        rings.emplace_back(setup.ring, start);
+    WaitForStopSignal(stopSignals, rings, lines);
     adapters.clear();
     lines.clear();
     syncFiles.clear();

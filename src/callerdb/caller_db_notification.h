@@ -1,0 +1,39 @@
+#pragma once
+// A notification record of the caller database: what its worker hands the main
+// window through the locked notification list (WM_COMMAND 40095). The receiver
+// owns the record and everything it carries; destroying the record frees it.
+#include "callerdb/caller_info.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+enum class CallerDbNotificationType : int {
+    State = 1,      // the database's state: open flag and a value
+    CallerData = 2, // caller data for a line, with the request id
+    Error = 17,     // an error with its text
+    Payload = 19,   // a request's payload (request types 6 and 11) for the receiver to free
+    Disaster = 20,  // a fatal database failure
+};
+
+// What a request of type 6 or 11 leaves behind; the back end derives its own.
+struct CallerDbPayload {
+    virtual ~CallerDbPayload() = default;
+};
+
+struct CallerDbNotification {
+    int type = 0; // a CallerDbNotificationType, or a type the receiver does not know
+    int state = 0;
+    std::uint32_t requestId = 0;
+    std::string text;
+    std::unique_ptr<CCallerInfo> caller;      // type 2
+    std::unique_ptr<CallerDbPayload> payload; // type 19 (any record may carry one)
+};
+
+// The list the receiver drains: the oldest record, or nothing when it is empty.
+class ICallerDbNotificationSource {
+public:
+    virtual ~ICallerDbNotificationSource() = default;
+    virtual std::optional<CallerDbNotification> PopNotification() = 0;
+};

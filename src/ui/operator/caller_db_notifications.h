@@ -1,0 +1,29 @@
+#pragma once
+// The main window's handling of the caller database's notifications
+// (WM_COMMAND 40095): every pending record is taken and acted on by its type,
+// then freed with all it carries, whatever its type. A fatal database failure
+// (type 20) is shown to the operator; the caller look-ups stay without answers
+// until the database is started again.
+#include "callerdb/caller_db_notification.h"
+
+#include <cstdint>
+#include <string>
+
+// What the handling does to the lines and the operator.
+class ICallerDbNotificationTarget {
+public:
+    virtual ~ICallerDbNotificationTarget() = default;
+    // Type 1 with a non-zero state: every line object asks for its caller again.
+    virtual void RequestCallerLookupOnAllLines() = 0;
+    // Type 2: every line object waiting for requestId merges the record, and its
+    // unit's change flag 26 is raised.
+    virtual void MergeCallerRecord(std::uint32_t requestId, const CCallerInfo& record) = 0;
+    // Types 17 and 20: a plain message box with the text.
+    virtual void ShowDatabaseMessage(const std::string& text) = 0;
+};
+
+// The text shown for a fatal database failure.
+std::string DatabaseDisasterText(const std::string& recordText);
+
+// Drains the source; returns the number of records handled.
+int HandleCallerDbNotifications(ICallerDbNotificationSource& source, ICallerDbNotificationTarget& target);

@@ -1,0 +1,203 @@
+#include "ui/operator/main_window_commands.h"
+
+#include "app/application.h"
+#include "platform/format.h"
+#include "ui/operator/main_window_title.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::size_t kPresetItemLimit = 20;
+
+// Commands whose windows or dialogs the console does not have yet.
+bool WindowNotBuiltYet(int id)
+{
+    using namespace maincmd;
+    if (id >= kPresetFirst && id <= kPresetLast)
+        return true; // selecting a preset needs the user login of the configuration windows
+    switch (id) {
+    case kSystem:
+    case kSystemPanel:
+    case kControlInterface:
+    case kManagePresets:
+    case kFactorySettings:
+    case kSystemMonitor:
+    case kFirmwareDownload:
+    case kRemoteControl:
+    case kFileSystem:
+    case kPhoneBookImport:
+    case kPhoneBookExport:
+    case kSavePresetAs:
+    case kFpgaDownload:
+    case kDeleteXilinxFiles:
+    case kSystemSettingsImport:
+    case kSystemSettingsExport:
+    case kScreenshot:
+    case kLocalSettings:
+    case kLastCalls:
+        return true;
+    default:
+        return false;
+    }
+}
+
+MenuItem Item(int id, std::string text)
+{
+    MenuItem item;
+    item.id = id;
+    item.text = std::move(text);
+    item.enabled = !WindowNotBuiltYet(id);
+    return item;
+}
+
+MenuItem Separator()
+{
+    return MenuItem{};
+}
+
+MenuItem Submenu(std::string text, std::vector<MenuItem> items)
+{
+    MenuItem menu;
+    menu.text = std::move(text);
+    menu.items = std::move(items);
+    return menu;
+}
+
+MenuItem SystemMenuItem(const MenuFacts& facts)
+{
+    const SystemItemState state = SystemItem(facts);
+    MenuItem item = Item(maincmd::kSystem, state.text);
+    item.enabled = item.enabled && !state.lockedByOther;
+    return item;
+}
+
+MenuItem AboutItem()
+{
+    return Item(maincmd::kAbout, platform::Format("&About %s", kProductTitle));
+}
+
+MenuItem SystemSettingsMenu(bool withAccelerators)
+{
+    return Submenu("System Settings", {Item(maincmd::kSystemSettingsImport, withAccelerators ? "&Import" : "Import"),
+                                       Item(maincmd::kSystemSettingsExport, withAccelerators ? "&Export" : "Export")});
+}
+
+} // namespace
+
+CommandRoute RouteMainWindowCommand(int id)
+{
+    using namespace maincmd;
+    if (id > kPresetLast && id <= kPresetIgnoredLast)
+        return CommandRoute::Nothing;
+    if (WindowNotBuiltYet(id))
+        return CommandRoute::NotAvailableYet;
+    switch (id) {
+    case kExit:
+        return CommandRoute::Exit;
+    case kAbout:
+        return CommandRoute::About;
+    case kRefreshAllTiles:
+        return CommandRoute::RefreshAllTiles;
+    case kTileContextMenu:
+        return CommandRoute::TileContextMenu;
+    case kCallerDbNotification:
+        return CommandRoute::CallerDbNotification;
+    case kUnitReceived:
+    case kUnitChanged:
+    case kMessageHistory:
+    case kLocaliseUnit:
+        return CommandRoute::UnitWindow;
+    case kNothing:
+        return CommandRoute::Nothing;
+    default:
+        return CommandRoute::Unknown;
+    }
+}
+
+std::string NotAvailableText(int id)
+{
+    return platform::Format("This function is not available in this version of %s (command %d).", kProductTitle, id);
+}
+
+std::string NoUnitSelectedText()
+{
+    return "No unit is selected.";
+}
+
+SystemItemState SystemItem(const MenuFacts& facts)
+{
+    if (facts.hasUnit && facts.configLockHolder != 0 && facts.configLockHolder != facts.ownStation)
+        return {platform::Format("System (%s)", facts.holderStationName), true};
+    return {"System", false};
+}
+
+MenuItem PresetsMenu(const MenuFacts& facts, std::vector<std::string>* names)
+{
+    MenuItem menu = Submenu("Presets", {Item(maincmd::kSavePresetAs, "Save As ..."),
+                                        Item(maincmd::kManagePresets, "&Manage Presets"), Separator()});
+    menu.enabled = !SystemItem(facts).lockedByOther;
+    if (names != nullptr)
+        names->clear();
+    if (!facts.hasUnit)
+        return menu;
+    std::vector<std::string> sorted = facts.presets;
+    std::sort(sorted.begin(), sorted.end());
+    const std::string active = PresetNameOfFile(facts.activeConfigFile);
+    for (std::size_t i = 0; i < sorted.size() && i < kPresetItemLimit; ++i) {
+        MenuItem item = Item(maincmd::kPresetFirst + static_cast<int>(i), sorted[i]);
+        item.radio = sorted[i] == active;
+        menu.items.push_back(std::move(item));
+        if (names != nullptr)
+            names->push_back(sorted[i]);
+    }
+    return menu;
+}
+
+std::vector<MenuItem> MainMenuBar(const MenuFacts& facts)
+{
+    MenuItem lastCalls = Item(maincmd::kLastCalls, "Last &Calls");
+    lastCalls.enabled = lastCalls.enabled && facts.callerDatabaseOpen;
+    return {
+        Submenu("File", {SystemSettingsMenu(true), Separator(), Item(maincmd::kExit, "&Exit")}),
+        Submenu("Configuration", {Item(maincmd::kControlInterface, "&Control Interface"),
+                                  Item(maincmd::kLocalSettings, "Local Settings"), Separator(), SystemMenuItem(facts),
+                                  PresetsMenu(facts)}),
+        Submenu("Administration",
+                {Item(maincmd::kFileSystem, "&File System"), Separator(), Item(maincmd::kSystemPanel, "&System Panel"),
+                 Item(maincmd::kFirmwareDownload, "Firmware &Download"), Separator(),
+                 Item(maincmd::kFactorySettings, "Set Factor&y Settings")}),
+        Submenu("Extras", {Item(maincmd::kSystemMonitor, "&System Monitor"),
+                           Item(maincmd::kLocaliseUnit, "&Localise Unit"), std::move(lastCalls)}),
+        Submenu("Help", {AboutItem()}),
+    };
+}
+
+std::vector<MenuItem> TileContextMenu(const MenuFacts& facts)
+{
+    // The template's "System Configuration Dialog" is renamed like the menu bar's
+    // item whenever the menu is shown.
+    return {
+        SystemSettingsMenu(false),
+        SystemMenuItem(facts),
+        PresetsMenu(facts),
+        Item(maincmd::kSystemMonitor, "&System Monitor"),
+        Item(maincmd::kLocaliseUnit, "Localise Unit"),
+        Submenu("Administration",
+                {Item(maincmd::kFileSystem, "&File System"), Item(maincmd::kSystemPanel, "&System Panel"),
+                 Item(maincmd::kFirmwareDownload, "Firmware &Download"),
+                 Item(maincmd::kFactorySettings, "Set Factor&y Settings")}),
+        AboutItem(),
+    };
+}
+
+const MenuItem* FindMenuItem(const std::vector<MenuItem>& menu, int id)
+{
+    for (const MenuItem& item : menu) {
+        if (item.id == id && id != 0)
+            return &item;
+        if (const MenuItem* found = FindMenuItem(item.items, id))
+            return found;
+    }
+    return nullptr;
+}

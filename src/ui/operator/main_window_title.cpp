@@ -1,0 +1,44 @@
+#include "ui/operator/main_window_title.h"
+
+#include "app/application.h"
+#include "platform/format.h"
+
+std::string PresetNameOfFile(std::string_view fileName)
+{
+    const std::size_t colon = fileName.find(':');
+    const std::size_t dot = fileName.find('.', colon == std::string_view::npos ? 0 : colon);
+    if (colon == std::string_view::npos || dot == std::string_view::npos)
+        return std::string(fileName);
+    return std::string(fileName.substr(colon + 1, dot - colon - 1));
+}
+
+namespace {
+
+// Temporary and start-up configurations are no preset the operator chose.
+bool NamesPreset(std::string_view fileName)
+{
+    return !fileName.empty() && fileName.find("R:TMPCFGB") == std::string_view::npos && fileName != "A:STARTUP.CFD";
+}
+
+} // namespace
+
+std::optional<std::string> MainWindowTitle(const MainWindowTitleFacts& facts)
+{
+    if (!facts.hasUnit)
+        return std::nullopt;
+    std::string mode;
+    std::string name;
+    if (facts.connected) {
+        mode = platform::Format(" : %s", facts.lineInterfaceName);
+        if (!facts.systemName.empty())
+            name = platform::Format(" - %s", facts.systemName);
+    }
+    std::string title;
+    if (NamesPreset(facts.activeConfigFile))
+        title = platform::Format("%s%s%s (%s)", kProductTitle, name, mode, PresetNameOfFile(facts.activeConfigFile));
+    else
+        title = platform::Format("%s%s%s", kProductTitle, name, mode);
+    if (facts.instance >= 2)
+        title += platform::Format(" - %d. Instance", facts.instance);
+    return platform::Format("%s : %s", facts.ownStationName, title);
+}

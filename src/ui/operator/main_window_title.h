@@ -1,0 +1,23 @@
+#pragma once
+// The main window's title, from what the selected unit tells about itself.
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct MainWindowTitleFacts {
+    bool hasUnit = false;
+    bool connected = false;
+    std::string lineInterfaceName; // name of the configured line interface type
+    std::string systemName;        // the unit's system name
+    std::string activeConfigFile;  // the information base's active configuration file ("A:NEWS.CFG")
+    int instance = 1;              // the program's instance number
+    std::string ownStationName;    // the station name of this PC
+};
+
+// The preset name in a unit file name: the part between ":" and "."; the whole
+// name when either sign is missing.
+std::string PresetNameOfFile(std::string_view fileName);
+
+// "<station> : ROVAN QX4 Riredovo[ - <system>][ : <interface>][ (<preset>)][ - <n>. Instance]";
+// nothing without a unit (the title then stays as it is).
+std::optional<std::string> MainWindowTitle(const MainWindowTitleFacts& facts);

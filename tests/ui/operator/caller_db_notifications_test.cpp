@@ -1,0 +1,106 @@
+// The main window drains the caller database's notices and frees every record
+// with what it carries.
+#include "ui/operator/caller_db_notifications.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CountedPayload : CallerDbPayload {
+    explicit CountedPayload(int& alive) : m_alive(alive) { ++m_alive; }
+    ~CountedPayload() override { --m_alive; }
+    int& m_alive;
+};
+
+class Source : public ICallerDbNotificationSource {
+public:
+    std::deque<CallerDbNotification> records;
+    std::optional<CallerDbNotification> PopNotification() override
+    {
+        if (records.empty())
+            return std::nullopt;
+        CallerDbNotification record = std::move(records.front());
+        records.pop_front();
+        return record;
+    }
+};
+
+class Target : public ICallerDbNotificationTarget {
+public:
+    int lookups = 0;
+    std::vector<std::uint32_t> merged;
+    std::vector<std::string> messages;
+    void RequestCallerLookupOnAllLines() override { ++lookups; }
+    void MergeCallerRecord(std::uint32_t requestId, const CCallerInfo&) override { merged.push_back(requestId); }
+    void ShowDatabaseMessage(const std::string& text) override { messages.push_back(text); }
+};
+
+CallerDbNotification Record(int type, int& alive)
+{
+    CallerDbNotification record;
+    record.type = type;
+    record.payload = std::make_unique<CountedPayload>(alive);
+    return record;
+}
+
+TEST(CallerDbNotifications, EachTypeActsAndEveryRecordIsFreedWithItsPayload)
+{
+    struct Case {
+        const char* what;
+        int type;
+        int state;
+        int lookups;
+        std::vector<std::uint32_t> merged;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases = {
+        {"state open", 1, 1, 1, {}, {}},
+        {"state closed", 1, 0, 0, {}, {}},
+        {"caller data", 2, 0, 0, {42}, {}},
+        {"error", 17, 0, 0, {}, {"disk full"}},
+        {"payload of a request", 19, 0, 0, {}, {}},
+        {"fatal failure is shown", 20, 0, 0, {}, {"Database Disaster! disk full"}},
+        {"an unknown type", 99, 0, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int alive = 0;
+        Source source;
+        CallerDbNotification record = Record(c.type, alive);
+        record.state = c.state;
+        record.requestId = 42;
+        record.text = "disk full";
+        if (c.type == 2)
+            record.caller = std::make_unique<CCallerInfo>();
+        source.records.push_back(std::move(record));
+        Target target;
+        EXPECT_EQ(HandleCallerDbNotifications(source, target), 1);
+        EXPECT_EQ(target.lookups, c.lookups);
+        EXPECT_EQ(target.merged, c.merged);
+        EXPECT_EQ(target.messages, c.messages);
+        EXPECT_EQ(alive, 0) << "the record's payload is freed";
+        EXPECT_TRUE(source.records.empty());
+    }
+}
+
+TEST(CallerDbNotifications, DrainsEveryPendingRecordInOrder)
+{
+    int alive = 0;
+    Source source;
+    for (const int type : {19, 19, 20, 17, 19})
+        source.records.push_back(Record(type, alive));
+    source.records[2].text = "lost";
+    source.records[3].text = "late";
+    EXPECT_EQ(alive, 5);
+    Target target;
+    EXPECT_EQ(HandleCallerDbNotifications(source, target), 5);
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(target.messages, (std::vector<std::string>{"Database Disaster! lost", "late"}));
+    EXPECT_EQ(HandleCallerDbNotifications(source, target), 0);
+}
+
+} // namespace
