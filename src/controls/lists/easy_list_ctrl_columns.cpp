@@ -110,10 +110,9 @@ bool CEasyListCtrl::SetContentText(std::string_view text, bool rebuild)
     const auto rows = SplitContent(ToQString(text));
     if (rebuild)
         DeleteAllItems();
-    const int rowsToWrite = rebuild ? static_cast<int>(rows.size())
-                                    : std::min(static_cast<int>(rows.size()), GetCountPerPage());
+    // In place, one page at most (asked per row: the first row fixes the row height).
     int row = 0;
-    for (; row < rowsToWrite; ++row) {
+    for (; row < static_cast<int>(rows.size()) && (rebuild || row < GetCountPerPage()); ++row) {
         const std::vector<QString>& cells = rows[static_cast<std::size_t>(row)];
         if (row < GetItemCount()) {
             int column = 0;
