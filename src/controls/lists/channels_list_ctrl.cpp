@@ -162,7 +162,10 @@ void CChannelsListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& o
     auto& self = const_cast<CChannelsListCtrl&>(*this); // the hook gets the list as the system hands it
     if (drawHook)
         drawHook(CDDS_ITEMPREPAINT, *painter, self, row, data, callbackContext, callbackValue);
-    CEasyListCtrl::drawRow(painter, option, index);
+    // Rows are never selected; neither do they show the focus.
+    QStyleOptionViewItem plain = option;
+    plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+    CEasyListCtrl::drawRow(painter, plain, index);
     painter->save();
     painter->setFont(listFont);
     DrawChannels(*painter, row, data);
@@ -177,6 +180,7 @@ void CChannelsListCtrl::DrawChannels(QPainter& painter, int row, std::intptr_t d
     if (cell.isEmpty())
         return;
     const int cellRight = cell.left() + cell.width(); // exclusive
+    painter.setPen(palette().color(QPalette::Text));
     for (int channel = 0; channel < channelCount; ++channel) {
         const QRect rect = ChannelRect(channel, cell);
         if (rect.left() + rect.width() > cellRight)

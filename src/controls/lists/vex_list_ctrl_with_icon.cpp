@@ -1,7 +1,6 @@
 #include "controls/lists/vex_list_ctrl.h"
 
 #include "platform/gui/draw_text.h"
-#include "platform/gui/drawing_effects.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -30,8 +29,19 @@ void CVexListCtrlWithIcon::DrawItem(QPainter& painter, int row, const QRect& row
     const unsigned state = GetItemState(row, LVIS_STATEIMAGEMASK | LVIS_OVERLAYMASK | LVIS_FOCUSED);
     const int blank = painter.fontMetrics().horizontalAdvance(QLatin1Char(' '));
     const QColor text = platform::gui::ColorFromColorRef(TextColor());
+    // Disabled text as the system draws it: an etched copy one pixel down and
+    // right, then the text in grey; the etch is a lighter shade of the list's
+    // background, so it reads on a dark list as on a light one.
+    const QColor background = platform::gui::ColorFromColorRef(BkColor());
+    const QColor etch = background.lightness() < 128 ? background.lighter(220) : QColor(Qt::white);
+    const QColor grey = background.lightness() < 128 ? QColor(0x80, 0x80, 0x80)
+                                                     : platform::gui::ColorFromColorRef(
+                                                           platform::gui::GetSysColor(platform::gui::COLOR_GRAYTEXT));
     const auto drawGreyed = [&](const std::string& value, const QRect& rect, unsigned format) {
-        DrawEmbossedText(painter, value, rect, format, platform::gui::GetSysColor(platform::gui::COLOR_GRAYTEXT));
+        painter.setPen(etch);
+        DrawText(painter, painter.font(), value, rect.translated(1, 1), format);
+        painter.setPen(grey);
+        DrawText(painter, painter.font(), value, rect, format);
     };
 
     // Column 0: state image, small image, the item text.
