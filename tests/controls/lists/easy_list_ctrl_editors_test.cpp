@@ -173,6 +173,11 @@ TEST(EasyListEditors, ShowCallsPlaceWithoutShowingAndRecordTheirCell)
     EXPECT_EQ(list.editRow, 3);
     EXPECT_EQ(list.editedValue, 9);
     EXPECT_NE(list.ShowFocusEditEditor(3, 0, 0, nullptr, 9), nullptr);
+    // A cell that does not exist places nothing and keeps the recorded cell.
+    EXPECT_EQ(list.ShowComboEditor(99, 0, -1), nullptr);
+    EXPECT_EQ(list.ShowEditEditor(0, 9, 0, nullptr, 1), nullptr);
+    EXPECT_EQ(list.editRow, 3);
+    EXPECT_EQ(edit->geometry(), list.GetCellRect(3, 0));
 
     CEasyListCtrl plain;
     EXPECT_EQ(plain.ShowComboEditor(0, 0, -1), nullptr);
