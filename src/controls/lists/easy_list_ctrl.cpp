@@ -53,12 +53,8 @@ CEasyListCtrl::CEasyListCtrl(QWidget* parent)
     connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, hideOnScroll);
 }
 
-CEasyListCtrl::~CEasyListCtrl()
-{
-    // The editors are children and go with the list; the custom editor is the caller's.
-    if (m_customEditor)
-        m_customEditor->removeEventFilter(this);
-}
+// The editors are children and go with the list; the custom editor is the caller's.
+CEasyListCtrl::~CEasyListCtrl() = default;
 
 int CEasyListCtrl::ScaleX(int n) const
 {

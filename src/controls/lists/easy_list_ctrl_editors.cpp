@@ -97,8 +97,6 @@ bool CEasyListCtrl::CreateEditEditor(int id, bool fitRowHeight, const QFont* fon
 
 bool CEasyListCtrl::SetCustomEditor(QWidget* window)
 {
-    if (m_customEditor)
-        m_customEditor->removeEventFilter(this);
     m_customEditor = window;
     if (!window)
         return false;
