@@ -30,6 +30,7 @@
 
 class CDpiScaler;
 class CFocusEditExCtrl;
+class QAbstractItemView;
 class QComboBox;
 class QLineEdit;
 class EasyListDelegate;
@@ -222,6 +223,7 @@ private:
     int m_editId = 0;
     QComboBox* m_comboEditor = nullptr;
     int m_comboId = 0;
+    QPointer<QAbstractItemView> m_comboView; // the combo's drop-down list
     QPointer<QWidget> m_customEditor;
     bool focusEdit = false;
     std::string contentText;

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -50,6 +51,10 @@ bool CEasyListCtrl::CreateComboEditor(int id, bool fitRowHeight, const QFont* fo
         m_comboEditor->setGeometry(cell.x(), cell.y(), cell.width(), m_comboEditor->sizeHint().height());
         m_comboEditor->hide();
         WatchEditor(*m_comboEditor);
+        // The keys of the dropped-down list come to the list as well: Enter there
+        // closes it and moves on as it does from the closed combo.
+        m_comboView = m_comboEditor->view();
+        WatchEditor(*m_comboView);
         connect(m_comboEditor, &QComboBox::activated, this,
                 [this](int) { SendEditorCommand(m_comboId, controls::CBN_SELCHANGE); });
     }
@@ -230,8 +235,10 @@ QWidget* CEasyListCtrl::ShowCustomEditor(int row, int column)
 
 void CEasyListCtrl::HideComboEditor()
 {
-    if (m_comboEditor)
-        m_comboEditor->hide();
+    if (!m_comboEditor)
+        return;
+    m_comboEditor->hidePopup();
+    m_comboEditor->hide();
 }
 
 void CEasyListCtrl::HideEditEditor()
@@ -328,6 +335,19 @@ bool CEasyListCtrl::HandleEditorKey(int key, Qt::KeyboardModifiers modifiers)
 
 bool CEasyListCtrl::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_comboView && watched == m_comboView && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int highlighted = m_comboView->currentIndex().row();
+        const bool leaves = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab ||
+                            key->key() == Qt::Key_Backtab;
+        // The item highlighted in the open list is the combo's choice when the key moves on.
+        if (leaves && IsEditorVisible() && highlighted >= 0 && highlighted != m_comboEditor->currentIndex()) {
+            m_comboEditor->setCurrentIndex(highlighted);
+            SendEditorCommand(m_comboId, controls::CBN_SELCHANGE);
+        }
+        if (HandleEditorKey(key->key(), key->modifiers()))
+            return true;
+    }
     const bool combo = watched == m_comboEditor;
     const bool edit = watched == m_editEditor;
     if (combo || edit) {

@@ -6,6 +6,7 @@
 #include "list_test_support.h"
 #include "platform/gui/style_flags.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -120,6 +121,23 @@ TEST(EasyListEditors, EscapeForgetsTheCellAndPostsNothing)
             EXPECT_NE(command.id, 40116u);
         }
     }
+}
+
+TEST(EasyListEditors, EnterInTheOpenComboListTakesTheHighlightedItem)
+{
+    EditableList fixture;
+    QComboBox* combo = static_cast<QComboBox*>(fixture.Open(true, 4, 2));
+    combo->setCurrentIndex(0);
+    combo->showPopup();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(combo->view()->isVisible());
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    EXPECT_EQ(fixture.parent.CommandIds(), (std::vector<std::uint32_t>{kComboId, 40116}));
+    EXPECT_EQ(fixture.list->GetComboEditorSel(), 1);
+    EXPECT_FALSE(combo->isVisible());
+    EXPECT_FALSE(combo->view()->isVisible());
+    EXPECT_EQ(fixture.list->comboRow, 4);
 }
 
 TEST(EasyListEditors, EnterWithoutAnEditorIsLeftToTheDialog)
