@@ -44,7 +44,9 @@ std::unique_ptr<List> MakeList()
     App();
     auto list = std::make_unique<List>();
     list->resize(640, 480);
-    list->SetColumns({{"Time", LVCFMT_LEFT, 120}, {"Unit", LVCFMT_LEFT, 140}, {"Line", LVCFMT_RIGHT, 60},
+    list->SetColumns({{"Time", LVCFMT_LEFT, 120},
+                      {"Unit", LVCFMT_LEFT, 140},
+                      {"Line", LVCFMT_RIGHT, 60},
                       {"Message", LVCFMT_LEFT, -1}});
     list->show();
     QApplication::processEvents();
@@ -62,9 +64,10 @@ const std::vector<RowTexts>& Texts(int rows)
     if (static_cast<int>(texts.size()) != rows) {
         texts.clear();
         for (int i = 0; i < rows; ++i) {
-            texts.push_back({"12:" + std::to_string(10 + i % 50) + ":" + std::to_string(10 + i % 49),
-                             "Studio " + std::to_string(i % 30 + 1), std::to_string(i % 6 + 1),
-                             "Line " + std::to_string(i % 6 + 1) + " connected to +49 89 " + std::to_string(100000 + i)});
+            texts.push_back(
+                {"12:" + std::to_string(10 + i % 50) + ":" + std::to_string(10 + i % 49),
+                 "Studio " + std::to_string(i % 30 + 1), std::to_string(i % 6 + 1),
+                 "Line " + std::to_string(i % 6 + 1) + " connected to +49 89 " + std::to_string(100000 + i)});
         }
     }
     return texts;
@@ -174,7 +177,7 @@ void BM_SortRowsByText(benchmark::State& state)
 }
 BENCHMARK(BM_SortRowsByText)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int Image(int, std::intptr_t, int channel, std::intptr_t, int)
+int Image(int, std::intptr_t, int channel, void*, int)
 {
     return 1 + channel % 2;
 }

@@ -186,14 +186,12 @@ void CChannelsListCtrl::DrawChannels(QPainter& painter, int row, std::intptr_t d
         if (rect.left() + rect.width() > cellRight)
             break; // the channels run left to right: none after this one fits either
         if (data < 0) {
-            const std::string text = channelLabel
-                                         ? channelLabel(row, data, channel, callbackContext, callbackValue)
-                                         : std::to_string(channel + 1);
+            const std::string text = channelLabel ? channelLabel(row, data, channel, callbackContext, callbackValue)
+                                                  : std::to_string(channel + 1);
             stateImages.Draw(painter, 0, rect.topLeft());
             DrawText(painter, painter.font(), text, rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
         } else if (channelImage) {
-            stateImages.Draw(painter, channelImage(row, data, channel, callbackContext, callbackValue),
-                             rect.topLeft());
+            stateImages.Draw(painter, channelImage(row, data, channel, callbackContext, callbackValue), rect.topLeft());
         }
     }
 }

@@ -29,15 +29,14 @@ inline constexpr int CDDS_ITEMPOSTPAINT = 0x00010002;
 
 class CChannelsListCtrl : public CEasyListCtrl {
 public:
-    using ChannelClickFn = bool (*)(int row, std::intptr_t itemData, int channel, std::intptr_t context, int value,
+    using ChannelClickFn = bool (*)(int row, std::intptr_t itemData, int channel, void* context, int value,
                                     QWidget* parent);
-    using ChannelImageFn = int (*)(int row, std::intptr_t itemData, int channel, std::intptr_t context, int value);
-    using ChannelLabelFn = std::string (*)(int row, std::intptr_t itemData, int channel, std::intptr_t context,
-                                           int value);
-    using CellClickFn = void (*)(int row, std::intptr_t itemData, int subItem, std::intptr_t context, int value,
+    using ChannelImageFn = int (*)(int row, std::intptr_t itemData, int channel, void* context, int value);
+    using ChannelLabelFn = std::string (*)(int row, std::intptr_t itemData, int channel, void* context, int value);
+    using CellClickFn = void (*)(int row, std::intptr_t itemData, int subItem, void* context, int value,
                                  QWidget* parent);
     using DrawHookFn = void (*)(int drawStage, QPainter& painter, CChannelsListCtrl& list, int row,
-                                std::intptr_t itemData, std::intptr_t context, int value);
+                                std::intptr_t itemData, void* context, int value);
 
     explicit CChannelsListCtrl(QWidget* parent = nullptr);
 
@@ -69,7 +68,7 @@ public:
 
     // Set by the owning dialog.
     int callbackValue = 0;
-    std::intptr_t callbackContext = 0;
+    void* callbackContext = nullptr;
     ChannelClickFn channelClick = nullptr;
     ChannelImageFn channelImage = nullptr;
     ChannelLabelFn channelLabel = nullptr;

@@ -443,9 +443,8 @@ void CEasyListCtrl::SortItems(int (*compare)(std::intptr_t, std::intptr_t, std::
 {
     if (!compare)
         return;
-    m_model->Sort([&](const EasyListModel::Row& a, const EasyListModel::Row& b) {
-        return compare(a.data, b.data, param) < 0;
-    });
+    m_model->Sort(
+        [&](const EasyListModel::Row& a, const EasyListModel::Row& b) { return compare(a.data, b.data, param) < 0; });
 }
 
 void CEasyListCtrl::SortItemsByText(int column, bool ascending)
@@ -501,8 +500,10 @@ void CEasyListCtrl::mouseReleaseEvent(QMouseEvent* event)
     const QPoint point = event->position().toPoint();
     int subItem = -1;
     const int row = HitTest(point, &subItem);
-    controls::ListNotify notify{
-        {this, controls::ControlIdOf(*this), left ? controls::NM_CLICK : controls::NM_RCLICK}, row, subItem, point};
+    controls::ListNotify notify{{this, controls::ControlIdOf(*this), left ? controls::NM_CLICK : controls::NM_RCLICK},
+                                row,
+                                subItem,
+                                point};
     if (left)
         OnReflectedClick(notify);
     else

@@ -6,11 +6,11 @@
 #include "controls/lists/focus_edit_ex_ctrl.h"
 #include "platform/gui/style_flags.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QAbstractItemView>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -307,14 +307,14 @@ bool CEasyListCtrl::HandleEditorKey(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Backtab: {
         const bool back = shift || key == Qt::Key_Backtab;
         HideCellEditors();
-        command = back ? controls::ID_LIST_EDIT_PREVIOUS : controls::ID_LIST_EDIT_NEXT;
+        command = back ? controls::ID_LIST_EDIT_SHIFT_TAB : controls::ID_LIST_EDIT_TAB;
         code = back ? controls::LIST_NOTIFY_SHIFT_TAB : controls::LIST_NOTIFY_TAB;
         break;
     }
     case Qt::Key_Return:
     case Qt::Key_Enter:
         HideCellEditors();
-        command = shift ? controls::ID_LIST_EDIT_PREVIOUS_ROW : controls::ID_LIST_EDIT_NEXT_ROW;
+        command = shift ? controls::ID_LIST_EDIT_SHIFT_ENTER : controls::ID_LIST_EDIT_ENTER;
         code = shift ? controls::LIST_NOTIFY_SHIFT_ENTER : controls::LIST_NOTIFY_ENTER;
         break;
     case Qt::Key_Escape:

@@ -28,8 +28,9 @@ QVariant EasyListModel::data(const QModelIndex& index, int role) const
         return Text(index.row(), index.column());
     case Qt::TextAlignmentRole: {
         const int justify = ColumnAt(index.column()).format & LVCFMT_JUSTIFYMASK;
-        const Qt::Alignment horizontal =
-            justify == LVCFMT_RIGHT ? Qt::AlignRight : justify == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+        const Qt::Alignment horizontal = justify == LVCFMT_RIGHT    ? Qt::AlignRight
+                                         : justify == LVCFMT_CENTER ? Qt::AlignHCenter
+                                                                    : Qt::AlignLeft;
         return QVariant::fromValue(horizontal | Qt::AlignVCenter);
     }
     default:
@@ -45,8 +46,9 @@ QVariant EasyListModel::headerData(int section, Qt::Orientation orientation, int
         return ColumnAt(section).heading;
     if (role == Qt::TextAlignmentRole) {
         const int justify = ColumnAt(section).format & LVCFMT_JUSTIFYMASK;
-        const Qt::Alignment horizontal =
-            justify == LVCFMT_RIGHT ? Qt::AlignRight : justify == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+        const Qt::Alignment horizontal = justify == LVCFMT_RIGHT    ? Qt::AlignRight
+                                         : justify == LVCFMT_CENTER ? Qt::AlignHCenter
+                                                                    : Qt::AlignLeft;
         return QVariant::fromValue(horizontal | Qt::AlignVCenter);
     }
     return {};

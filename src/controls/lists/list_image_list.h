@@ -23,8 +23,7 @@ public:
 
     // Cells of the size from the strip, left to right; pixels of the mask colour
     // become transparent. An empty list when the strip or the size is empty.
-    static ListImageList FromStrip(const QImage& strip, QSize cell,
-                                   std::optional<platform::gui::COLORREF> maskColour);
+    static ListImageList FromStrip(const QImage& strip, QSize cell, std::optional<platform::gui::COLORREF> maskColour);
 
     bool IsEmpty() const { return m_images.empty(); }
     int Count() const { return static_cast<int>(m_images.size()); }

@@ -24,10 +24,10 @@ inline constexpr int LIST_NOTIFY_SHIFT_ENTER = -903;
 inline constexpr int LIST_NOTIFY_ENTER = -904;
 
 // The same keys as posted commands (the default).
-inline constexpr std::uint32_t ID_LIST_EDIT_NEXT = 40114;          // Tab
-inline constexpr std::uint32_t ID_LIST_EDIT_PREVIOUS = 40119;      // Shift+Tab
-inline constexpr std::uint32_t ID_LIST_EDIT_NEXT_ROW = 40116;      // Enter
-inline constexpr std::uint32_t ID_LIST_EDIT_PREVIOUS_ROW = 40120;  // Shift+Enter
+inline constexpr std::uint32_t ID_LIST_EDIT_TAB = 40114;         // Tab
+inline constexpr std::uint32_t ID_LIST_EDIT_SHIFT_TAB = 40119;   // Shift+Tab
+inline constexpr std::uint32_t ID_LIST_EDIT_ENTER = 40116;       // Enter
+inline constexpr std::uint32_t ID_LIST_EDIT_SHIFT_ENTER = 40120; // Shift+Enter
 
 // Editor notifications passed on to the parent as the editor's own command.
 inline constexpr int EN_SETFOCUS = 0x0100;

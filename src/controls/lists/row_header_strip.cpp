@@ -1,9 +1,9 @@
 #include "controls/lists/row_header_strip.h"
 
 #include "controls/lists/easy_list_ctrl.h"
+#include "platform/gui/dpi_scaler.h"
 #include "platform/gui/draw_edge.h"
 #include "platform/gui/draw_text.h"
-#include "platform/gui/dpi_scaler.h"
 
 #include <QHeaderView>
 #include <QPainter>

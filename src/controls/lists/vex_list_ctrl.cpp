@@ -90,8 +90,8 @@ void CVexListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option
 {
     painter->save();
     painter->setFont(font());
-    DrawItem(*painter, index.row(), QRect(-horizontalOffset(), option.rect.top(), header()->length(),
-                                          option.rect.height()));
+    DrawItem(*painter, index.row(),
+             QRect(-horizontalOffset(), option.rect.top(), header()->length(), option.rect.height()));
     painter->restore();
 }
 

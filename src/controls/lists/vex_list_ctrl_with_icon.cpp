@@ -34,9 +34,10 @@ void CVexListCtrlWithIcon::DrawItem(QPainter& painter, int row, const QRect& row
     // background, so it reads on a dark list as on a light one.
     const QColor background = platform::gui::ColorFromColorRef(BkColor());
     const QColor etch = background.lightness() < 128 ? background.lighter(220) : QColor(Qt::white);
-    const QColor grey = background.lightness() < 128 ? QColor(0x80, 0x80, 0x80)
-                                                     : platform::gui::ColorFromColorRef(
-                                                           platform::gui::GetSysColor(platform::gui::COLOR_GRAYTEXT));
+    const QColor grey =
+        background.lightness() < 128
+            ? QColor(0x80, 0x80, 0x80)
+            : platform::gui::ColorFromColorRef(platform::gui::GetSysColor(platform::gui::COLOR_GRAYTEXT));
     const auto drawGreyed = [&](const std::string& value, const QRect& rect, unsigned format) {
         painter.setPen(etch);
         DrawText(painter, painter.font(), value, rect.translated(1, 1), format);

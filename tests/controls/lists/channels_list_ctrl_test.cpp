@@ -5,8 +5,8 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -25,21 +25,21 @@ struct Calls {
     bool repaintClicked = true;
 };
 
-bool RecordChannelClick(int row, std::intptr_t data, int channel, std::intptr_t context, int value, QWidget*)
+bool RecordChannelClick(int row, std::intptr_t data, int channel, void* context, int value, QWidget*)
 {
-    auto* calls = reinterpret_cast<Calls*>(context);
+    auto* calls = static_cast<Calls*>(context);
     calls->channelClicks.emplace_back(row, data, channel, value);
     return calls->repaintClicked;
 }
 
-void RecordCellClick(int row, std::intptr_t data, int subItem, std::intptr_t context, int, QWidget*)
+void RecordCellClick(int row, std::intptr_t data, int subItem, void* context, int, QWidget*)
 {
-    reinterpret_cast<Calls*>(context)->cellClicks.emplace_back(row, data, subItem);
+    static_cast<Calls*>(context)->cellClicks.emplace_back(row, data, subItem);
 }
 
-int RecordImage(int row, std::intptr_t, int channel, std::intptr_t context, int)
+int RecordImage(int row, std::intptr_t, int channel, void* context, int)
 {
-    reinterpret_cast<Calls*>(context)->imagesAsked.emplace_back(row, channel);
+    static_cast<Calls*>(context)->imagesAsked.emplace_back(row, channel);
     return 1 + channel % 2;
 }
 
@@ -72,7 +72,7 @@ struct ChannelFixture {
         list->AddRow("", -1, {});
         list->AddRow("GPI 1", 11, {});
         list->AddRow("GPI 2", 12, {});
-        list->callbackContext = reinterpret_cast<std::intptr_t>(&calls);
+        list->callbackContext = &calls;
         list->callbackValue = 1;
         list->channelClick = RecordChannelClick;
         list->cellClick = RecordCellClick;
@@ -81,10 +81,7 @@ struct ChannelFixture {
         QCoreApplication::processEvents();
     }
 
-    void Click(QPoint point)
-    {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
-    }
+    void Click(QPoint point) { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point); }
 };
 
 struct RectCase {
@@ -96,9 +93,16 @@ struct RectCase {
 TEST(ChannelsList, ChannelsStandInGroups)
 {
     const std::vector<RectCase> cases = {
-        {4, 0, 9}, {4, 3, 93}, {4, 4, 130}, {4, 7, 214}, {1, 1, 46}, {1, 2, 83},
+        {4, 0, 9},
+        {4, 3, 93},
+        {4, 4, 130},
+        {4, 7, 214},
+        {1, 1, 46},
+        {1, 2, 83},
         // No channels per group (or fewer) would divide by zero: groups of one.
-        {0, 1, 46}, {0, 2, 83}, {-3, 2, 83},
+        {0, 1, 46},
+        {0, 2, 83},
+        {-3, 2, 83},
     };
     for (const RectCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.perGroup << " per group, channel " << c.channel);

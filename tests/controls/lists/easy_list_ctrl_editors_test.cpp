@@ -110,8 +110,8 @@ TEST(EasyListEditors, EscapeForgetsTheCellAndPostsNothing)
         EditableList fixture;
         QTest::keyClick(fixture.Open(combo, 3, 0), Qt::Key_Escape);
         const CEasyListCtrl& list = *fixture.list;
-        const std::vector<int> fields = {list.comboRow,  list.comboColumn,  list.editRow,
-                                         list.editColumn, list.customRow,   list.customColumn,
+        const std::vector<int> fields = {list.comboRow,   list.comboColumn,  list.editRow,
+                                         list.editColumn, list.customRow,    list.customColumn,
                                          list.editedRow,  list.editedColumn, list.editedValue};
         EXPECT_EQ(fields, std::vector<int>(9, -1));
         EXPECT_FALSE(list.IsEditorVisible());
@@ -253,8 +253,10 @@ struct PressCase {
 
 TEST(EasyListLongPress, APressHeldASecondIsARightClick)
 {
-    const std::vector<PressCase> cases = {{0, controls::NM_CLICK}, {999, controls::NM_CLICK},
-                                          {1000, controls::NM_RCLICK}, {4000, controls::NM_RCLICK}};
+    const std::vector<PressCase> cases = {{0, controls::NM_CLICK},
+                                          {999, controls::NM_CLICK},
+                                          {1000, controls::NM_RCLICK},
+                                          {4000, controls::NM_RCLICK}};
     for (const PressCase& c : cases) {
         SCOPED_TRACE(c.heldMs);
         testsupport::ManualClock clock;

@@ -18,6 +18,7 @@ namespace {
 std::vector<std::string> RowTexts(const CEasyListCtrl& list, int row)
 {
     std::vector<std::string> texts;
+    texts.reserve(static_cast<std::size_t>(list.GetColumnCount()));
     for (int column = 0; column < list.GetColumnCount(); ++column)
         texts.push_back(list.GetItemText(row, column));
     return texts;
@@ -67,11 +68,10 @@ TEST(EasyListRows, FindingAndDeletingByDataAndText)
         int row;
     };
     const std::vector<FindCase> cases = {
-        {0, "STUDIO", 0},  // the first column compares without case
-        {0, "Stud", -1},   // whole texts only
-        {1, "line 1", 1},  // other columns compare exactly
-        {1, "LINE 2", -1},
-        {2, "x", -1},
+        {0, "STUDIO", 0}, // the first column compares without case
+        {0, "Stud", -1},  // whole texts only
+        {1, "line 1", 1}, // other columns compare exactly
+        {1, "LINE 2", -1}, {2, "x", -1},
     };
     for (const FindCase& c : cases) {
         SCOPED_TRACE(c.text);

@@ -32,8 +32,8 @@ TEST(ListControlClasses, ReportListsOfTemplatesAreListControls)
     DialogTemplate dialogTemplate;
     dialogTemplate.cx = 200;
     dialogTemplate.cy = 150;
-    dialogTemplate.controls = {ListView(1001, LVS_REPORT | LVS_SINGLESEL), ListView(1002, LVS_REPORT | LVS_NOCOLUMNHEADER),
-                               ListView(1003, LVS_LIST)};
+    dialogTemplate.controls = {ListView(1001, LVS_REPORT | LVS_SINGLESEL),
+                               ListView(1002, LVS_REPORT | LVS_NOCOLUMNHEADER), ListView(1003, LVS_LIST)};
     QWidget dialog;
     DialogBuilder builder;
     ASSERT_TRUE(builder.Build(dialog, dialogTemplate));

@@ -66,7 +66,8 @@ void ApplyConsoleLook(QTreeView& list)
     list.setFrameShape(QFrame::Box);
     list.setStyleSheet(QStringLiteral("QTreeView { border: 1px solid #0c0c0c; }"));
     list.header()->setStyleSheet(QStringLiteral(
-        "QHeaderView { background: #2c2c2c; } QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5a5a5a,"
+        "QHeaderView { background: #2c2c2c; } QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, "
+        "y2:1, stop:0 #5a5a5a,"
         " stop:0.45 #404040, stop:1 #2c2c2c); color: #f2f2f2; border: none; border-top: 1px solid #7a7a7a;"
         " border-right: 1px solid #141414; border-bottom: 1px solid #141414; padding: 3px 6px;"
         " font-family: Tahoma; font-size: 11px; font-weight: bold; }"));
@@ -167,7 +168,9 @@ TEST(ListScreenshots, OpenInPlaceEditors)
         list->setGeometry(10, 10, 440, 210);
         ApplyConsoleLook(*list);
         list->setAlternatingRowColors(true);
-        list->SetColumns({{"Line", LVCFMT_LEFT, 70}, {"Number", LVCFMT_LEFT, 150}, {"Mode", LVCFMT_LEFT, 110},
+        list->SetColumns({{"Line", LVCFMT_LEFT, 70},
+                          {"Number", LVCFMT_LEFT, 150},
+                          {"Mode", LVCFMT_LEFT, 110},
                           {"Gain", LVCFMT_RIGHT, -2}});
         list->SetRowHeight(24);
         const std::vector<std::vector<std::string>> rows = {{"Line 1", "+49 89 1234567", "Auto answer", "0 dB"},
@@ -245,12 +248,12 @@ TEST(ListScreenshots, IconListWithAGreyedRow)
     EXPECT_TRUE(list->IsRowGreyed(3));
 }
 
-std::string ChannelName(int, std::intptr_t, int channel, std::intptr_t, int)
+std::string ChannelName(int, std::intptr_t, int channel, void*, int)
 {
     return std::to_string(channel + 1);
 }
 
-int ChannelState(int row, std::intptr_t, int channel, std::intptr_t, int)
+int ChannelState(int row, std::intptr_t, int channel, void*, int)
 {
     // A plausible pattern: one input in alarm, some active.
     if (row == 3 && channel == 6)

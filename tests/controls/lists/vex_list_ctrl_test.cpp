@@ -85,10 +85,8 @@ struct GreyCase {
 TEST(VexList, GreyedRows)
 {
     const std::vector<GreyCase> cases = {
-        {"no greyed image", 2, -1, true, false},
-        {"the greyed image", 2, 2, true, true},
-        {"another image", 1, 2, true, false},
-        {"greyed image 0", 0, 0, true, true},
+        {"no greyed image", 2, -1, true, false}, {"the greyed image", 2, 2, true, true},
+        {"another image", 1, 2, true, false},    {"greyed image 0", 0, 0, true, true},
         {"disabled list", 1, -1, false, true},
     };
     for (const GreyCase& c : cases) {
