@@ -5,7 +5,7 @@
 #include "app/ui/message_box.h"
 #include "callerdb/callerdb_unit_adapter.h"
 #include "controls/buttons/button_control_classes.h"
-#include "controls/lists/list_control_classes.h"
+#include "controls/lists/report_list_classes.h"
 #include "platform/gui/font_folder.h"
 
 namespace {
@@ -17,7 +17,7 @@ GuiServices WireWindows(CWx2App& application)
     platform::gui::RegisterFontFolder(platform::gui::ProgramFontFolder());
     // The dialog builder's class registry is one per process as well.
     RegisterButtonControlClasses();
-    RegisterListControlClasses();
+    RegisterReportListClasses();
 
     GuiServices services;
     services.reportError = GuiErrorReporter();

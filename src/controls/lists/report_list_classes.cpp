@@ -1,10 +1,10 @@
-#include "controls/lists/list_control_classes.h"
+#include "controls/lists/report_list_classes.h"
 
 #include "controls/lists/easy_list_ctrl.h"
 #include "platform/gui/control_registry.h"
 #include "platform/gui/style_flags.h"
 
-void RegisterListControlClasses()
+void RegisterReportListClasses()
 {
     using namespace platform::gui;
     RegisterControlClass("SysListView32", [](const ControlCreation& creation) -> QWidget* {

@@ -1,7 +1,7 @@
 // Report lists of dialog templates become list controls; other list views stay
 // the builder's own.
 #include "controls/lists/easy_list_ctrl.h"
-#include "controls/lists/list_control_classes.h"
+#include "controls/lists/report_list_classes.h"
 #include "platform/gui/control_registry.h"
 #include "platform/gui/dialog_builder.h"
 #include "platform/gui/dialog_controls.h"
@@ -26,9 +26,9 @@ DialogControl ListView(int id, std::uint32_t style)
     return control;
 }
 
-TEST(ListControlClasses, ReportListsOfTemplatesAreListControls)
+TEST(ReportListClasses, ReportListsOfTemplatesAreListControls)
 {
-    RegisterListControlClasses();
+    RegisterReportListClasses();
     DialogTemplate dialogTemplate;
     dialogTemplate.cx = 200;
     dialogTemplate.cy = 150;
