@@ -8,6 +8,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -547,4 +548,22 @@ void CEasyListCtrl::updateGeometries()
 {
     QTreeView::updateGeometries();
     LayoutRowHeader();
+}
+
+void CEasyListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QTreeView::drawRow(painter, option, index);
+    if (!(m_extendedStyle & LVS_EX_GRIDLINES))
+        return;
+    painter->save();
+    painter->setPen(palette().color(QPalette::Mid));
+    const int left = -horizontalOffset();
+    const int right = left + header()->length() - 1;
+    const int bottom = option.rect.bottom();
+    painter->drawLine(left, bottom, right, bottom);
+    for (int column = 0; column < header()->count(); ++column) {
+        const int edge = header()->sectionViewportPosition(column) + header()->sectionSize(column) - 1;
+        painter->drawLine(edge, option.rect.top(), edge, bottom);
+    }
+    painter->restore();
 }

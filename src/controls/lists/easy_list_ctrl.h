@@ -156,6 +156,8 @@ public:
     // Widths of the first columns, at 96 DPI; -2 and -1 fill the rest of the window.
     void SetColumnWidths(std::initializer_list<int> widths);
     void ResizeKeepProportions(int width, int height);
+    // Full-row selection is always on; LVS_EX_GRIDLINES draws lines between
+    // rows and columns; other bits are kept only.
     void ModifyExtendedStyle(unsigned remove, unsigned add);
     unsigned GetExtendedStyle() const { return m_extendedStyle; }
     // Cells at TAB, rows at LF; the same text again does nothing.
@@ -196,6 +198,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    // The row as the view paints it, with the grid lines of LVS_EX_GRIDLINES.
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     int ScaleX(int n) const;
     int ScaleY(int n) const;

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QImage>
+#include <QPixmap>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -160,12 +162,27 @@ TEST(EasyListColumns, ResizingAWindowWithoutWidthKeepsTheColumns)
     EXPECT_EQ(list.GetColumnWidth(0), 100);
 }
 
-TEST(EasyListColumns, ExtendedStyleBits)
+TEST(EasyListColumns, GridLinesComeAndGoWithTheExtendedStyle)
 {
     CEasyListCtrl list;
+    list.resize(300, 120);
+    TwoColumns(list);
+    list.AddRow("a", 0, {"b"});
+    list.show();
+    QCoreApplication::processEvents();
+    const QColor grid = list.palette().color(QPalette::Mid);
+    const QRect cell = list.GetCellRect(0, 0);
+    const QPoint onLine(cell.right(), cell.center().y()); // the column's right edge
+    const auto lineShown = [&] {
+        QCoreApplication::processEvents();
+        return list.viewport()->grab().toImage().pixelColor(onLine).rgb() == grid.rgb();
+    };
+    EXPECT_FALSE(lineShown());
     list.ModifyExtendedStyle(0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    EXPECT_TRUE(lineShown());
     list.ModifyExtendedStyle(LVS_EX_GRIDLINES, 0);
     EXPECT_EQ(list.GetExtendedStyle(), LVS_EX_FULLROWSELECT);
+    EXPECT_FALSE(lineShown());
 }
 
 TEST(EasyListColumns, RowHeaderHidesColumnZeroAndAppendsAColumn)
