@@ -8,6 +8,7 @@
 #include "controls/lists/combo_edit_control_classes.h"
 #include "controls/lists/label_tree_address_classes.h"
 #include "controls/lists/list_control_classes.h"
+#include "controls/lists/report_list_classes.h"
 #include "platform/gui/font_folder.h"
 
 namespace {
@@ -22,6 +23,7 @@ GuiServices WireWindows(CWx2App& application)
     RegisterListControlClasses();
     RegisterLabelTreeAndAddressClasses();
     RegisterComboEditControlClasses();
+    RegisterReportListClasses();
 
     GuiServices services;
     services.reportError = GuiErrorReporter();
