@@ -48,6 +48,7 @@ enum ChangeFlag : int {
     kFlagCdmWritten = 41,
     kFlagCustomOperation = 45,     // the custom operation registers
     kFlagHoldSignalRecording = 47, // the recorded hold signal's information registers
+    kFlagHoldSignalRead = 48,      // the hold-signal file was read from the unit
     kFlagHoldSignalStored = 49,    // the unit reports the hold signal as loaded
     kFlagUnitDateTime = 52,        // the unit's date and time arrived (waited for)
     kFlagUnitDateTimeShown = 58,   // the same, for the windows

@@ -57,8 +57,8 @@ bool CQx4::IsConfigFile(std::string_view drive, std::string_view extension) cons
 
 void CQx4::ResetOnDisconnect()
 {
-    // The product keeps its stored configurations; the hold-signal record it
-    // resets instead comes with the hold-signal file.
+    // The product keeps its stored configurations and forgets the hold signal.
+    m_holdSignal.Reset();
 }
 
 CAudioStreamingDlg* CQx4::GetAudioStreamingClient()

@@ -9,6 +9,7 @@
 #include "registers/qx4_info_base.h"
 #include "unit/dial_number.h"
 #include "unit/own_station.h"
+#include "unit/recorded_hold_signal.h"
 
 #include <cstdint>
 
@@ -162,6 +163,24 @@ public:
     // true when it came without error, or when not waiting.
     bool SaveHoldSignal(int seconds);
     bool ReloadHoldSignal(int seconds);
+    // -- the hold-signal file "C:HOLD.ALW" (qx4_hold_signal.cpp) --
+    static constexpr int kHoldSignalReadTimeout = -18;
+    // The hold signal as last read from the unit (reset when the link is lost).
+    const CRecordedHoldSignalBase& GetHoldSignal() const { return m_holdSignal; }
+    // Writes the signal as the unit file `name`: 0 once the write started, -5
+    // without memory, the transfer's error when it cannot start.
+    int WriteHoldSignalFile(const CRecordedHoldSignalBase& signal,
+                            std::string_view name = CRecordedHoldSignalBase::kUnitFileName);
+    // Reads "C:HOLD.ALW" and waits up to `seconds` for it: 0 when it came (the
+    // signal's own result when it could not be taken), -18 when it did not, or
+    // the transfer's error when the read cannot start.
+    int ReadHoldSignal(int seconds);
+    // A finished transfer: "C:HOLD.ALW" goes to the hold signal (flag 48), any
+    // other file to ParseReceivedFile. 0 or a negative result.
+    int OnHoldSignalTransfer(int id);
+    // Takes a finished read of "C:HOLD.ALW" into the hold signal before the base goes on.
+    void OnFileTransferComplete(int id, const CFileTransfer& transfer) override;
+
     // Every line's key mode becomes `code` (timers restarted); no preferred line; flag 60.
     void ResetAllLineStates(int code);
     // Sets (set) or clears the mask's bits of the line marks (information 0/64); flag 26.
@@ -212,6 +231,8 @@ private:
     LevelSet m_levelsA{};
     LevelSet m_levelsB{};
     int m_holdSignalError = 0; // of the unit's last hold-signal answer
+    CRecordedHoldSignalBase m_holdSignal;
+    int m_holdSignalReadResult = 0; // of the last "C:HOLD.ALW" taken
     StationProgramStarter m_programStarter = StartStationProgram;
     // ==== end call handling and station commands ====
 };
