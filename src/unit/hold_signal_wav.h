@@ -12,10 +12,10 @@
 struct HoldSignalWav {
     // The text for the user when the bytes are no hold-signal WAV; empty when they are.
     std::string_view fault;
-    std::size_t dataOffset = 0;   // of the first sample
-    std::uint32_t dataSize = 0;   // as the "data" chunk declares it
+    std::size_t dataOffset = 0;    // of the first sample
+    std::uint32_t dataSize = 0;    // as the "data" chunk declares it
     std::uint32_t sampleCount = 0; // dataSize / 2
-    bool dataPresent = false;     // the declared data lies within the bytes
+    bool dataPresent = false;      // the declared data lies within the bytes
 };
 
 // Reads the header of a hold-signal WAV file held in memory.

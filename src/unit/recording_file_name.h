@@ -18,10 +18,10 @@ inline constexpr int kFileName = 0;
 inline constexpr int kShownTime = 1; // the recording's time in the locale's form
 inline constexpr int kCaller = 2;
 inline constexpr int kNumber = 3;
-inline constexpr int kDuration = 4;  // "mm:ss", or "-" when unknown
-inline constexpr int kQuality = 5;   // "HD", "HQ" or empty
-inline constexpr int kSortKey = 6;   // the time as the name writes it
-inline constexpr int kChannels = 7;  // "2" for a stereo recording, else "0"
+inline constexpr int kDuration = 4; // "mm:ss", or "-" when unknown
+inline constexpr int kQuality = 5;  // "HD", "HQ" or empty
+inline constexpr int kSortKey = 6;  // the time as the name writes it
+inline constexpr int kChannels = 7; // "2" for a stereo recording, else "0"
 } // namespace recording_part
 
 // Fills the row from the name of a recording in the folder (the file's header

@@ -24,13 +24,13 @@ struct RecordingPlayback {
 
 // The texts and marks of one row.
 struct RecordingRowView {
-    std::string title;      // "caller - number", bold, upper half
-    std::string timeText;   // lower half, left
-    std::string duration;   // lower half, right
-    int qualityImage = -1;  // 1 for "HD", 4 for "HQ", -1 none
+    std::string title;     // "caller - number", bold, upper half
+    std::string timeText;  // lower half, left
+    std::string duration;  // lower half, right
+    int qualityImage = -1; // 1 for "HD", 4 for "HQ", -1 none
     bool stereoGlyph = false;
     bool playing = false;
-    int progressWidth = 0;  // of the inner width, for the playing row
+    int progressWidth = 0; // of the inner width, for the playing row
 };
 
 // A row of `width` inner pixels. The playing row shows its progress: the part

@@ -13,9 +13,16 @@ TEST(G711, AlawValuesOfTheTable)
         int linear;
         std::uint8_t alaw;
     } encodes[] = {
-        {0, 0xD5}, {-8, 0x55}, {-1, 0x5A}, {32767, 0xAA},
+        {0, 0xD5},
+        {-8, 0x55},
+        {-1, 0x5A},
+        {32767, 0xAA},
         // Segment ends and the largest magnitudes.
-        {0xFF, 0xDA}, {0x100, 0xC5}, {-32768, 0x2A}, {40000, 0xAA}, {-40000, 0x2A},
+        {0xFF, 0xDA},
+        {0x100, 0xC5},
+        {-32768, 0x2A},
+        {40000, 0xAA},
+        {-40000, 0x2A},
     };
     for (const auto& c : encodes) {
         SCOPED_TRACE(c.linear);

@@ -61,6 +61,10 @@ TEST_F(HoldSignalUdpTest, AWavWrittenAsHoldSignalReadsBackTheSameAlawBytes)
     ASSERT_EQ(unit->ReadHoldSignal(kReadSeconds), 0);
     EXPECT_EQ(unit->GetHoldSignal().BuildUnitFile(), file);
     EXPECT_EQ(unit->GetHoldSignal().GetSoftwareType(), CRecordedHoldSignalBase::kSoftwareTypeIsdn);
+
+    // What was read belongs to the connection: a lost link forgets it.
+    unit->UpdateConnectionState(0);
+    EXPECT_EQ(unit->GetHoldSignal().GetSampleCount(), 0u);
 }
 
 TEST_F(HoldSignalUdpTest, AFileOfAnotherKindIsRefusedAndAMissingOneTimesOut)

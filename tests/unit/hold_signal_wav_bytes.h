@@ -34,8 +34,8 @@ struct WavFormat {
 
 inline std::string FmtChunk(const WavFormat& f = {})
 {
-    std::string body = Le16(f.tag) + Le16(f.channels) + Le32(f.rate) + Le32(f.byteRate) + Le16(f.blockAlign) +
-                       Le16(f.bits);
+    std::string body =
+        Le16(f.tag) + Le16(f.channels) + Le32(f.rate) + Le32(f.byteRate) + Le16(f.blockAlign) + Le16(f.bits);
     body.resize(f.size, '\0');
     return WavChunk("fmt ", body);
 }

@@ -35,8 +35,7 @@ TEST(HoldSignalWav, ChunksAreWalkedByTheirPaddedSize)
         std::string bytes;
         std::size_t dataOffset;
     } cases[] = {
-        {"odd LIST holding the word data", Riff(FmtChunk() + oddList + WavChunk("data", PcmBytes({7}))),
-         44 + 24},
+        {"odd LIST holding the word data", Riff(FmtChunk() + oddList + WavChunk("data", PcmBytes({7}))), 44 + 24},
         {"fact then LIST", Riff(FmtChunk() + fact + oddList + WavChunk("data", PcmBytes({7}))), 44 + 12 + 24},
         {"fmt of 18 bytes", Riff(FmtChunk({.size = 18}) + WavChunk("data", PcmBytes({7}))), 46},
         {"fmt of 17 bytes, padded", Riff(FmtChunk({.size = 17}) + WavChunk("data", PcmBytes({7}))), 46},

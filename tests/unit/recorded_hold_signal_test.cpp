@@ -111,8 +111,12 @@ TEST(RecordedHoldSignal, BuildUnitFileNeedsRoomForEverySample)
         std::size_t capacity;
         int result;
         std::size_t length;
-    } cases[] = {{6, 0, 6}, {10, 0, 6}, {5, kUnitMaxNumberLengthExceeded, 3}, {3, kUnitMaxNumberLengthExceeded, 3},
-                 {2, kUnitMaxNumberLengthExceeded, 2}, {0, kUnitMaxNumberLengthExceeded, 0}};
+    } cases[] = {{6, 0, 6},
+                 {10, 0, 6},
+                 {5, kUnitMaxNumberLengthExceeded, 3},
+                 {3, kUnitMaxNumberLengthExceeded, 3},
+                 {2, kUnitMaxNumberLengthExceeded, 2},
+                 {0, kUnitMaxNumberLengthExceeded, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.capacity);
         std::vector<std::uint8_t> out(c.capacity + 1, 0xEE); // the guard byte must stay
@@ -198,8 +202,7 @@ TEST_F(HoldSignalFiles, ExportThenImportKeepsEveryAlawByte)
 
 TEST_F(HoldSignalFiles, LongFilesAskAndKeepTheFirstSamples)
 {
-    const std::string longFile =
-        Riff(FmtChunk() + WavChunk("data", PcmBytes(std::vector<std::int16_t>(131073, 1000))));
+    const std::string longFile = Riff(FmtChunk() + WavChunk("data", PcmBytes(std::vector<std::int16_t>(131073, 1000))));
     const std::string exactly128k =
         Riff(FmtChunk() + WavChunk("data", PcmBytes(std::vector<std::int16_t>(131072, 1000))));
     const struct {

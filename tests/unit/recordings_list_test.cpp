@@ -23,7 +23,9 @@ RecordingEntry Entry(const std::vector<std::string>& parts)
 TEST(RecordingsList, OnlyThisComputersWavFilesSortedByTime)
 {
     testsupport::TempDir dir;
-    const auto touch = [&](const std::string& name) { std::ofstream(dir.Path() / name) << "x"; };
+    const auto touch = [&](const std::string& name) {
+        std::ofstream(dir.Path() / name) << "x";
+    };
     touch("PC7 - 2024-03-05 14-07-09 - Late - 1 - 2 - 0 - SD.wav");
     touch("PC7 - 2024-03-05 09-00-00 - Early - 1 - 2 - 2 - HD.WAV");
     touch("PC8 - 2024-03-05 08-00-00 - Other PC - 1 - 2 - 0 - SD.wav");
