@@ -16,7 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CRecordedHoldSignalBase signal;
     const auto outcome = signal.ImportWavBytes(bytes, [](std::string_view) { return true; });
-    if (outcome.ok != wav.fault.empty() && wav.dataPresent)
+    // With Yes to the question, a readable header with all its data is taken.
+    if (wav.fault.empty() && wav.dataPresent && !outcome.ok)
+        __builtin_trap();
+    if (outcome.ok && !(wav.fault.empty() && wav.dataPresent))
         __builtin_trap();
     if (outcome.ok && signal.GetSampleCount() > CRecordedHoldSignalBase::kMaxImportSamples)
         __builtin_trap();
