@@ -1,6 +1,5 @@
 #include "unit/system_config_file.h"
 
-#include "platform/format.h"
 #include "platform/trim.h"
 #include "util/scan_int.h"
 
@@ -57,7 +56,9 @@ std::string CutName(std::string_view name)
 
 std::string FormatConfigLine(std::string_view name, std::span<const std::uint8_t> image)
 {
-    std::string line = platform::Format("%d;%s;%d;", kConfigLineVersion, std::string(name), static_cast<int>(image.size()));
+    std::string line = std::to_string(kConfigLineVersion) + ';';
+    line += name;
+    line += ';' + std::to_string(image.size()) + ';';
     line.reserve(line.size() + 2 * image.size());
     for (const std::uint8_t byte : image) {
         line += kHexDigits[byte >> 4];
