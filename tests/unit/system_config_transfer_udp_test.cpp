@@ -8,6 +8,7 @@
 #include "support/udp_unit_console.h"
 #include "unit/config_storage.h"
 #include "unit/system_config_transfer.h"
+#include "unit/unit_file_names.h"
 #include "unit/unit_file_transfers.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/unit_file_server.h"
@@ -186,6 +187,57 @@ TEST(SystemConfigTransferUdpTest, AnExportedSystemImportsIntoAnotherUnit)
         EXPECT_FALSE(names[k].starts_with("A:") && names[k].ends_with(".CFG") &&
                      target.files->Stats().openModes.size() > k && target.files->Stats().openModes[k] == 2)
             << names[k];
+    }
+}
+
+// What the import reports when the unit cannot take the file: a unit of the
+// ISDN variant refuses a file of the POTS unit line by line; a unit that fails
+// the write is no success, whatever was sent.
+TEST(SystemConfigTransferUdpTest, AnImportTheUnitDoesNotTakeIsAProblem)
+{
+    unitsim::UnitSyncSettings sourceSettings;
+    sourceSettings.unitName = "STUDIO SOURCE";
+    SimulatedSystem source(sourceSettings);
+    source.sync->PutPreset("A:MORNING.CFG");
+    ASSERT_TRUE(source.Connect());
+    testsupport::TempDir dir;
+    const std::filesystem::path path = dir.Path() / "system.QX4";
+    std::string message;
+    ASSERT_TRUE(ExportSystemConfig(*source.console.unit, path, message)) << message;
+
+    struct Case {
+        const char* what;
+        std::uint32_t hardwareType;
+        std::uint32_t softwareType;
+        std::uint8_t finishResult;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"ISDN unit", 54, 57, 0, {"Line 2: Error : Invalid File Type", "Line 5: Error : Invalid File Type"}},
+        {"write refused",
+         50,
+         50,
+         3,
+         {"Line 2: The unit did not take the file: " + GetFtpResultName(3),
+          "Line 5: The unit did not take the file: " + GetFtpResultName(3)}},
+    };
+    for (const Case& c : cases) {
+        unitsim::UnitSyncSettings settings;
+        settings.unitName = "STUDIO TARGET";
+        settings.hardwareType = c.hardwareType;
+        settings.softwareType = c.softwareType;
+        SimulatedSystem target(settings);
+        LoadTemporaryConfigurationOnCommand(target);
+        ASSERT_TRUE(target.Connect()) << c.what;
+        target.files->Faults([&](unitsim::FileServerFaults& faults) { faults.finishResponseResult = c.finishResult; });
+        const Bytes before = target.UnitRegisters();
+
+        const SystemConfigImportResult result = ImportSystemConfigFile(*target.console.unit, path, {});
+        EXPECT_TRUE(result.problem) << c.what;
+        EXPECT_EQ(result.messages, c.messages) << c.what;
+        EXPECT_EQ(result.FinalText(), kSystemConfigImportProblems) << c.what;
+        EXPECT_EQ(target.UnitRegisters(), before) << c.what;
+        EXPECT_TRUE(target.UnitPresets().empty()) << c.what;
     }
 }
 
