@@ -96,7 +96,7 @@ std::string ConfigLineErrorText(ConfigLineError error)
     case ConfigLineError::DataLength:
         return "Data string length incorrect!";
     case ConfigLineError::NotHexadecimal:
-        return "Data string holds characters that are no hexadecimal digits!";
+        return "Data string holds characters that are not hexadecimal digits!";
     }
     return {};
 }

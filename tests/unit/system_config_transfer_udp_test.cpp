@@ -205,21 +205,31 @@ TEST(SystemConfigTransferUdpTest, AnImportTheUnitDoesNotTakeIsAProblem)
     std::string message;
     ASSERT_TRUE(ExportSystemConfig(*source.console.unit, path, message)) << message;
 
+    std::string exported;
+    ASSERT_EQ(platform::ReadWholeFile(path, exported), platform::ReadStatus::Ok);
+    // The system-settings line with its last data digit made unreadable.
+    std::string damaged = exported;
+    damaged[damaged.find("\r\n;Operation Presets") - 3] = 'G';
+    ASSERT_TRUE(platform::WriteFileAtomically(dir.Path() / "damaged.QX4", damaged));
+
     struct Case {
         const char* what;
+        const char* file;
         std::uint32_t hardwareType;
         std::uint32_t softwareType;
         std::uint8_t finishResult;
         std::vector<std::string> messages;
+        std::size_t presetsWritten;
     };
     const Case cases[] = {
-        {"ISDN unit", 54, 57, 0, {"Line 2: Error : Invalid File Type", "Line 5: Error : Invalid File Type"}},
-        {"write refused",
-         50,
-         50,
-         3,
+        {"ISDN unit", "system.QX4", 54, 57, 0,
+         {"Line 2: Error : Invalid File Type", "Line 5: Error : Invalid File Type"}, 0},
+        {"write refused", "system.QX4", 50, 50, 3,
          {"Line 2: The unit did not take the file: " + GetFtpResultName(3),
-          "Line 5: The unit did not take the file: " + GetFtpResultName(3)}},
+          "Line 5: The unit did not take the file: " + GetFtpResultName(3)},
+         0},
+        {"damaged line", "damaged.QX4", 50, 50, 0,
+         {"Line 2: Data string holds characters that are not hexadecimal digits!"}, 1},
     };
     for (const Case& c : cases) {
         unitsim::UnitSyncSettings settings;
@@ -231,13 +241,18 @@ TEST(SystemConfigTransferUdpTest, AnImportTheUnitDoesNotTakeIsAProblem)
         ASSERT_TRUE(target.Connect()) << c.what;
         target.files->Faults([&](unitsim::FileServerFaults& faults) { faults.finishResponseResult = c.finishResult; });
         const Bytes before = target.UnitRegisters();
+        const Bytes consoleBefore = GroupImage(*target.console.unit->GetConfigBase(), kSystemGroups);
 
-        const SystemConfigImportResult result = ImportSystemConfigFile(*target.console.unit, path, {});
+        const SystemConfigImportResult result = ImportSystemConfigFile(*target.console.unit, dir.Path() / c.file, {});
         EXPECT_TRUE(result.problem) << c.what;
         EXPECT_EQ(result.messages, c.messages) << c.what;
         EXPECT_EQ(result.FinalText(), kSystemConfigImportProblems) << c.what;
+        // Neither the unit nor, once it has read the unit again, the console took
+        // any of the refused settings.
         EXPECT_EQ(target.UnitRegisters(), before) << c.what;
-        EXPECT_TRUE(target.UnitPresets().empty()) << c.what;
+        ASSERT_TRUE(target.Settled()) << c.what;
+        EXPECT_EQ(GroupImage(*target.console.unit->GetConfigBase(), kSystemGroups), consoleBefore) << c.what;
+        EXPECT_EQ(target.UnitPresets().size(), c.presetsWritten) << c.what;
     }
 }
 
