@@ -53,6 +53,8 @@ bool ParseRs232Parameter(std::string_view text, Rs232Parameter& out)
     if (separator == std::string_view::npos || separator == 0)
         return false;
     const std::string_view port = TrimWhiteSpace(text.substr(0, separator));
+    if (port.empty())
+        return false; // no port name at all, as with ';' first
     int number = 0;
     if (ReadComNumber(port, number))
         out.port = number <= 9 ? platform::Format("COM%d", number) : platform::Format("\\\\.\\COM%d", number);

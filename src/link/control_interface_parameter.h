@@ -28,7 +28,7 @@ std::string FormatIpParameter(std::string_view address, int port, std::string_vi
 // The port is the trimmed text before the first ';'; "COM<n>" becomes "COM<n>"
 // for n <= 9 and "\\.\COM<n>" above, any other name stays as written. The baud
 // rate is the number after the ';' (38400 when there is none). Without a ';', or
-// with ';' first, the result is false with port "COM1" and 38400 baud.
+// with only blanks before it, the result is false with port "COM1" and 38400 baud.
 bool ParseRs232Parameter(std::string_view text, Rs232Parameter& out);
 // One to three fields split at ';': address, port, adapter (each trimmed). The
 // port reads as -1 when it is not a number. Any other field count: false with

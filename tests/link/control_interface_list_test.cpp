@@ -30,6 +30,7 @@ TEST(ControlInterfaceParameterTest, Rs232TextsShowAndParse)
         {"COM2; fast", true, "COM2", 38400},
         {"COM2", false, "COM1", 38400},
         {"; 9600", false, "COM1", 38400},
+        {" \t; 9600", false, "COM1", 38400},
         {"", false, "COM1", 38400},
     };
     for (const Case& c : cases) {
