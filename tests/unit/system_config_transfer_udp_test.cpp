@@ -256,4 +256,40 @@ TEST(SystemConfigTransferUdpTest, AnImportTheUnitDoesNotTakeIsAProblem)
     }
 }
 
+// A preset of the same name but other content on the unit is replaced only
+// when the operator says so.
+TEST(SystemConfigTransferUdpTest, AnotherPresetOfTheSameNameIsReplacedOnlyAfterYes)
+{
+    SimulatedSystem source(unitsim::UnitSyncSettings{});
+    source.sync->EditConfiguration([](CQx4ConfigBase& config) { config.register77.GetValue() = 7; });
+    source.sync->PutPreset("A:NIGHT.CFG");
+    ASSERT_TRUE(source.Connect());
+    testsupport::TempDir dir;
+    const std::filesystem::path path = dir.Path() / "system.QX4";
+    std::string message;
+    ASSERT_TRUE(ExportSystemConfig(*source.console.unit, path, message)) << message;
+
+    for (const bool yes : {false, true}) {
+        SimulatedSystem target(unitsim::UnitSyncSettings{});
+        target.sync->EditConfiguration([](CQx4ConfigBase& config) { config.register77.GetValue() = 1; });
+        target.sync->PutPreset("A:NIGHT.CFG");
+        LoadTemporaryConfigurationOnCommand(target);
+        ASSERT_TRUE(target.Connect());
+        const std::map<std::string, Bytes> before = target.UnitPresets();
+        ASSERT_NE(before, source.UnitPresets());
+
+        std::vector<std::string> questions;
+        const SystemConfigImportResult result =
+            ImportSystemConfigFile(*target.console.unit, path, [&](const std::string& question) {
+                questions.push_back(question);
+                return yes;
+            });
+        EXPECT_FALSE(result.problem) << yes;
+        EXPECT_EQ(questions, std::vector<std::string>{"There is already a preset with the name\n\nNIGHT.\n\n"
+                                                      "Do you want to replace it?"})
+            << yes;
+        EXPECT_EQ(target.UnitPresets(), yes ? source.UnitPresets() : before) << yes;
+    }
+}
+
 } // namespace
