@@ -3,6 +3,7 @@
 // with the unit (CKplBase::AddObserver) and hears what it overrides; every
 // notice has an empty default, so an observer names only what it cares about.
 #include <cstdint>
+#include <string>
 
 class CAudioStreamingDlg;
 class CBasicTelegram;
@@ -18,6 +19,10 @@ public:
     // The write of a firmware file (extension "SSW") ended: 1 written, 2
     // ended otherwise, with the transfer's result.
     virtual void OnFirmwareWriteEnded(std::uint32_t /*outcome*/, std::uint32_t /*result*/) {}
+    // The write of a unit file ended: result 0 when the unit has the whole
+    // file, else the transfer's result code (1..13), or -1 when it ended
+    // without one.
+    virtual void OnUnitFileWriteEnded(const std::string& /*name*/, int /*result*/) {}
     // Only the information base is read: the unit window's one-shot state
     // timer is to run (id, milliseconds).
     virtual void OnStateTimerRequest(std::uint32_t /*id*/, std::uint32_t /*milliseconds*/) {}

@@ -142,6 +142,10 @@ void UnitSynchronisation::OnFileTransferComplete(int id, const CFileTransfer& tr
             return;
         // What this PC wrote is now the unit's: the model takes it as if read.
         ParseReceivedFile(id);
+        if (!m_unit.GetObservers().TellAll(alive, [&name](UnitObserver& observer) {
+                observer.OnUnitFileWriteEnded(name, 0);
+            }))
+            return;
         const bool drive_a = EqualsAsciiNoCase(split.drive, "A");
         if (name == m_unit.GetTemporaryConfigName()) {
             m_unit.m_update.SetFlag(kFlagTemporaryConfigWritten, true);
@@ -189,6 +193,11 @@ void UnitSynchronisation::OnFileTransferEnded(int id, const CFileTransfer& trans
                                           result != kFtpSystemNotResponding && result != kFtpAbortedByUser);
     // (The progress window hears of its file's end from the transfers object.)
     ReleaseTransfer(id, transfer.GetSerial(), name);
+    if (!read && !m_unit.GetObservers().TellAll(m_unit.GetLifeToken(), [&name, result](UnitObserver& observer) {
+            // A write that ends without a refusal code still did not complete.
+            observer.OnUnitFileWriteEnded(name, result != 0 ? result : -1);
+        }))
+        return;
 
     if (result == kFtpSystemNotResponding)
         return; // the link is gone or the unit is being read afresh

@@ -1,0 +1,284 @@
+#include "unit/system_config_transfer.h"
+
+#include "registers/config_base_type.h"
+#include "registers/qx4_config_base.h"
+#include "unit/ascii_compare.h"
+#include "unit/config_storage.h"
+#include "unit/kpl_base.h"
+#include "unit/unit_file_names.h"
+#include "unit/unit_observer.h"
+#include "unit/unit_observers.h"
+
+#include "platform/file_io.h"
+#include "platform/format.h"
+#include "platform/tick.h"
+#include "util/tick_math.h"
+#include "util/try_make.h"
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr int kSystemSettingsGroups = CConfigBaseType::kSystemGroup | CConfigBaseType::kOperationGroup;
+constexpr int kPresetGroups = CConfigBaseType::kOperationGroup;
+constexpr std::uint32_t kSoftwareTypePots = 50;
+constexpr std::uint32_t kSoftwareTypeIsdn = 57;
+constexpr std::uint32_t kSendWaitSeconds = 2;
+// The transfer ends by itself (acknowledged, refused or timed out) well within this.
+constexpr std::uint32_t kTransferEndLimitMs = 60000;
+constexpr std::uint32_t kTransferPollMs = 100;
+
+bool WriteImage(const CConfigBaseType& config, int groups, std::vector<std::uint8_t>& image)
+{
+    image.assign(config.GetImageSize(groups), 0);
+    std::uint32_t written = 0;
+    if (config.WriteImage(RegisterBuffer(image), groups, written) != kImageOk)
+        return false;
+    image.resize(written);
+    return true;
+}
+
+std::string PresetFileName(std::string_view name)
+{
+    return platform::Format("A:%s.CFG", std::string(name));
+}
+
+// The stored preset whose short name is `name` ("A:Morning.CFG" for "Morning");
+// empty when there is none.
+std::string FindPresetFileName(const CConfigStorage<CQx4ConfigBase>& storage, const std::string& name)
+{
+    CSortedStringList fullNames;
+    storage.ListNames(fullNames, true);
+    for (const std::string& fullName : fullNames)
+        if (GetStoredConfigShortName(fullName) == name)
+            return fullName;
+    return {};
+}
+
+// Hears how the write of one unit file ends.
+class WriteOutcome : public UnitObserver {
+public:
+    explicit WriteOutcome(std::string name) : m_name(std::move(name)) {}
+    void OnUnitFileWriteEnded(const std::string& name, int result) override
+    {
+        if (EqualsAsciiNoCase(name, m_name))
+            m_result = result;
+    }
+    const std::optional<int>& Result() const { return m_result; }
+
+private:
+    std::string m_name;
+    std::optional<int> m_result;
+};
+
+class SystemConfigImport {
+public:
+    SystemConfigImport(CKplBase& unit, const ReplacePresetQuestion& ask) : m_unit(unit), m_ask(ask) {}
+
+    SystemConfigImportResult Run(std::string_view bytes)
+    {
+        m_expectedType = m_unit.GetHardwareInformation().IsIsdnHardware() ? kSoftwareTypeIsdn : kSoftwareTypePots;
+        const std::weak_ptr<const bool> alive = m_unit.GetLifeToken();
+        for (const SystemConfigFileLine& line : ReadSystemConfigFile(bytes)) {
+            if (line.section == ConfigFileSection::SystemSettings)
+                ImportSystemSettings(line);
+            else
+                ImportPreset(line);
+            if (alive.expired()) {
+                m_result.unitGone = true;
+                m_result.problem = true;
+                return m_result;
+            }
+        }
+        // The unit is read again, so the program shows what the unit really holds.
+        m_unit.Resynchronise();
+        return m_result;
+    }
+
+private:
+    void Report(const SystemConfigFileLine& line, const std::string& text, bool problem)
+    {
+        m_result.messages.push_back(platform::Format("Line %d: %s", line.lineNumber, text));
+        m_result.problem = m_result.problem || problem;
+    }
+
+    // A fresh configuration of the unit's kind, read from the line's image.
+    // Null, with the line reported, when the line or image is refused.
+    std::unique_ptr<CBasicConfigurationBase> Parse(const SystemConfigFileLine& line, bool problem)
+    {
+        if (line.parsed.error != ConfigLineError::None) {
+            Report(line, ConfigLineErrorText(line.parsed.error), problem);
+            return nullptr;
+        }
+        const std::vector<std::uint8_t>& image = line.parsed.line.image;
+        if (image.size() < CConfigBaseType::kImageHeaderSize || image[2] != m_expectedType) {
+            Report(line, FormatUnitErrorText(kUnitInvalidFileType), problem);
+            return nullptr;
+        }
+        std::unique_ptr<CBasicConfigurationBase> config;
+        if (dynamic_cast<CQx4ConfigBase*>(m_unit.GetConfigBase()) != nullptr)
+            config = TryMake<CQx4ConfigBase>(m_expectedType);
+        else
+            config = TryMake<CBasicConfigurationBase>(m_expectedType);
+        if (!config) {
+            Report(line, "Memory allocation failed!", problem);
+            return nullptr;
+        }
+        config->ResetAll();
+        std::uint32_t consumed = 0;
+        const int result = config->LoadImage(image, consumed, nullptr);
+        if (result < 0) {
+            Report(line, FormatUnitErrorText(result), problem);
+            return nullptr;
+        }
+        return config;
+    }
+
+    // Sends the configuration and waits until its transfer has ended; 0 when
+    // the unit has the file, else a unit result code (negative) or the
+    // transfer's result.
+    int SendAndWait(const CConfigBaseType& config, const std::string& name, int groups, int flag)
+    {
+        WriteOutcome outcome(name);
+        const std::weak_ptr<const bool> alive = m_unit.GetLifeToken();
+        m_unit.AddObserver(outcome);
+        int result = m_unit.SendConfiguration(config, name, groups, flag, kSendWaitSeconds);
+        if (result == kUnitNoError) {
+            const std::uint32_t start = platform::GetTickCount();
+            while (!alive.expired() && !outcome.Result() &&
+                   TickDiff(start, platform::GetTickCount()) < kTransferEndLimitMs) {
+                if (!m_unit.WaitPumping(0, kTransferPollMs))
+                    break;
+            }
+            result = outcome.Result() ? *outcome.Result() : kFtpSystemNotResponding;
+        }
+        if (!alive.expired())
+            m_unit.RemoveObserver(outcome);
+        return result;
+    }
+
+    void ReportSendResult(const SystemConfigFileLine& line, int result)
+    {
+        if (result < 0)
+            Report(line, FormatUnitErrorText(result), true);
+        else if (result > 0)
+            Report(line, platform::Format("The unit did not take the file: %s", GetFtpResultName(result)), true);
+    }
+
+    void ImportSystemSettings(const SystemConfigFileLine& line)
+    {
+        const std::unique_ptr<CBasicConfigurationBase> config = Parse(line, true);
+        if (!config)
+            return;
+        ReportSendResult(line, SendAndWait(*config, std::string(kSystemConfigTemporaryName), kSystemSettingsGroups,
+                                           kFlagTemporaryConfigWritten));
+    }
+
+    void ImportPreset(const SystemConfigFileLine& line)
+    {
+        const std::unique_ptr<CBasicConfigurationBase> config = Parse(line, false);
+        if (!config)
+            return;
+        const std::string& name = line.parsed.line.name;
+        if (name.empty()) {
+            Report(line, "A preset without a name cannot be imported.", true);
+            return;
+        }
+        std::string fileName = PresetFileName(name);
+        if (CConfigStorage<CQx4ConfigBase>* storage = m_unit.GetConfigStorage()) {
+            const std::string storedName = FindPresetFileName(*storage, name);
+            if (CQx4ConfigBase* stored = storedName.empty() ? nullptr : storage->GetConfig(storedName, false)) {
+                fileName = storedName;
+                std::vector<std::uint8_t> storedImage;
+                std::vector<std::uint8_t> newImage;
+                if (WriteImage(*stored, kPresetGroups, storedImage) && WriteImage(*config, kPresetGroups, newImage) &&
+                    storedImage == newImage)
+                    return;
+                const std::string question = platform::Format(
+                    "There is already a %spreset with the name\n\n%s.\n\nDo you want to replace it?", "", name);
+                if (!m_ask || !m_ask(question))
+                    return;
+            }
+        }
+        // The stored preset takes the new content when the unit has the file.
+        ReportSendResult(line, SendAndWait(*config, fileName, kPresetGroups, kFlagPresetWritten));
+    }
+
+    CKplBase& m_unit;
+    const ReplacePresetQuestion& m_ask;
+    std::uint32_t m_expectedType = kSoftwareTypePots;
+    SystemConfigImportResult m_result;
+};
+
+} // namespace
+
+std::string SystemConfigFileExtension(CKplBase& unit)
+{
+    return unit.GetHardwareInformation().IsIsdnHardware() ? "QX4I" : "QX4";
+}
+
+bool BuildSystemConfigFile(CKplBase& unit, std::string& bytes, std::string& message)
+{
+    const CBasicConfigurationBase* config = unit.GetConfigBase();
+    ConfigImageLine system;
+    if (config == nullptr || !WriteImage(*config, kSystemSettingsGroups, system.image)) {
+        message = "The system settings cannot be exported.";
+        return false;
+    }
+    std::vector<ConfigImageLine> presets;
+    if (CConfigStorage<CQx4ConfigBase>* storage = unit.GetConfigStorage()) {
+        CSortedStringList names;
+        storage->ListNames(names, false);
+        for (const std::string& name : names) {
+            const CQx4ConfigBase* preset = storage->GetConfig(FindPresetFileName(*storage, name), false);
+            ConfigImageLine line{name, {}};
+            if (preset == nullptr || !WriteImage(*preset, kPresetGroups, line.image)) {
+                message = platform::Format("The preset %s cannot be exported.", name);
+                return false;
+            }
+            presets.push_back(std::move(line));
+        }
+    }
+    bytes = WriteSystemConfigFile(system, presets);
+    return true;
+}
+
+bool ExportSystemConfig(CKplBase& unit, const std::filesystem::path& path, std::string& message)
+{
+    std::string bytes;
+    if (!BuildSystemConfigFile(unit, bytes, message))
+        return false;
+    if (!platform::WriteFileAtomically(path, bytes)) {
+        message = platform::Format("The file %s could not be written.", path.string());
+        return false;
+    }
+    message = std::string(kSystemConfigExported);
+    return true;
+}
+
+std::string SystemConfigImportResult::FinalText() const
+{
+    return std::string(problem ? kSystemConfigImportProblems : kSystemConfigImported);
+}
+
+SystemConfigImportResult ImportSystemConfig(CKplBase& unit, std::string_view bytes, const ReplacePresetQuestion& ask)
+{
+    return SystemConfigImport(unit, ask).Run(bytes);
+}
+
+SystemConfigImportResult ImportSystemConfigFile(CKplBase& unit, const std::filesystem::path& path,
+                                                const ReplacePresetQuestion& ask)
+{
+    std::string bytes;
+    const platform::ReadStatus status = platform::ReadWholeFile(path, bytes);
+    if (status != platform::ReadStatus::Ok) {
+        SystemConfigImportResult result;
+        result.problem = true;
+        std::string refusal = platform::ReadRefusalMessage(path, status);
+        result.messages.push_back(refusal.empty() ? platform::Format("The file %s could not be read.", path.string())
+                                                  : refusal);
+        return result;
+    }
+    return ImportSystemConfig(unit, bytes, ask);
+}
