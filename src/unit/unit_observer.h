@@ -6,6 +6,7 @@
 
 class CAudioStreamingDlg;
 class CBasicTelegram;
+class ConfigLockWindow;
 class UnitLinkWindows;
 
 class UnitObserver {
@@ -31,4 +32,6 @@ public:
     virtual UnitLinkWindows* GetLinkWindows() { return nullptr; }
     // The audio streaming client window the product unit drives; null when this observer is none.
     virtual CAudioStreamingDlg* GetAudioStreamingClient() { return nullptr; }
+    // The unit window that claims the unit's configuration lock; null when this observer is none.
+    virtual ConfigLockWindow* GetConfigLockWindow() { return nullptr; }
 };

@@ -2,8 +2,27 @@
 // operations every unit window offers.
 #include "ui/operator/kpl_base_dialog.h"
 
+#include "app/application.h"
+#include "platform/folders.h"
 #include "unit/config_lock_session.h"
+#include "unit/firmware_compatibility.h"
 #include "unit/qx4.h"
+#include "unit/unit_messages.h"
+#include "unit/unit_observers.h"
+#include "unit/unit_phone_book.h"
+
+#include <QFileDialog>
+#include <QString>
+
+namespace {
+
+constexpr unsigned kYesNoQuestion = 36;
+constexpr unsigned kExclamation = 48;
+constexpr int kIdYes = 6;
+constexpr std::uint32_t kSuccessGreen = 0x00D200;
+constexpr std::uint32_t kFailureRed = 0x0000D2;
+
+} // namespace
 
 CKplBaseDialog::CKplBaseDialog(unsigned templateId, QWidget* parent, const GuiServices& gui, UnitServices unitServices)
     : CBDialog(templateId, parent), m_gui(gui), m_ownsUnit(true)
@@ -25,6 +44,7 @@ CKplBaseDialog::~CKplBaseDialog()
     if (m_ownedUnit)
         m_ownedUnit->CloseInterface();
     m_ownedUnit.reset();
+    m_stateTimer.Kill();
 }
 
 bool CKplBaseDialog::SetUnit(CKplBase* unit)
@@ -39,7 +59,7 @@ void CKplBaseDialog::UpdateStatus() {}
 
 CKplBase* CKplBaseDialog::GetUnit() const
 {
-    if (!m_ownsUnit && m_unitAlive.expired())
+    if (m_unit != nullptr && m_unitAlive.expired())
         return nullptr;
     return m_unit;
 }
@@ -58,14 +78,74 @@ bool CKplBaseDialog::AcquireConfigLock(std::string& holderName, bool& writable)
 {
     holderName.clear();
     writable = true;
-    return false;
+    if (!m_lock || GetUnit() == nullptr) {
+        // No product unit: nobody can be asked, so the configuration opens read-only.
+        writable = false;
+        return false;
+    }
+    const std::optional<ConfigLockSession::Result> result = m_lock->Acquire();
+    if (!result) {
+        // This window or its unit went during the wait: touch neither.
+        writable = false;
+        return false;
+    }
+    holderName = result->holderName;
+    writable = result->writable;
+    return result->acquired;
 }
 
-void CKplBaseDialog::ReleaseConfigLock() {}
+void CKplBaseDialog::ReleaseConfigLock()
+{
+    if (m_lock && GetUnit() != nullptr)
+        m_lock->Release();
+}
 
-void CKplBaseDialog::ShowFirmwareDownload(int, const std::string&) {}
+void CKplBaseDialog::ShowFirmwareDownload(int slot, const std::string& file)
+{
+    if (CKplBase* const unit = GetUnit())
+        unit->ShowFirmwareDownloadDlg(Handle(), slot, file);
+}
 
-void CKplBaseDialog::CheckFirmwareCompatibility() {}
+void CKplBaseDialog::CheckFirmwareCompatibility()
+{
+    CKplBase* const unit = GetUnit();
+    if (unit == nullptr)
+        return;
+    if (!m_ownsUnit) {
+        // The main window: the check runs on the unit's own tile, with the tile's flag.
+        m_firmwareAsked = true;
+        CKplBaseDialog* tile = nullptr;
+        unit->GetObservers().TellAll(unit->GetLifeToken(), [&](UnitObserver& observer) {
+            auto* const window = dynamic_cast<CKplBaseDialog*>(&observer);
+            if (tile == nullptr && window != nullptr && window->OwnsUnit() && window->GetUnit() == unit)
+                tile = window;
+        });
+        if (tile != nullptr)
+            tile->RunFirmwareCheck();
+        return;
+    }
+    RunFirmwareCheck();
+}
+
+void CKplBaseDialog::RunFirmwareCheck()
+{
+    CKplBase* const unit = GetUnit();
+    if (unit == nullptr || unit->IsFirmwareDownloadOpen())
+        return;
+    const FirmwareCheckResult check = CheckUnitFirmware(*unit, platform::ProgramFolder().string());
+    if (check.outcome == FirmwareCheckResult::Outcome::NoLimits)
+        return;
+    m_firmwareAsked = true;
+    if (check.outcome == FirmwareCheckResult::Outcome::OfferFile) {
+        const std::weak_ptr<const bool> alive = unit->GetLifeToken();
+        const int answer =
+            ShowUnitMessage(FormatFirmwareOfferText(check.fileVersion), kYesNoQuestion, kMessageBackgroundRed);
+        if (answer == kIdYes && !alive.expired())
+            ShowFirmwareDownload(-1, check.file);
+    } else if (check.outcome == FirmwareCheckResult::Outcome::NoFile) {
+        ShowUnitMessage(FormatFirmwareLimitsText(check.minimum, check.maximum), kExclamation, kMessageBackgroundRed);
+    }
+}
 
 bool CKplBaseDialog::OnInitDialog()
 {
@@ -103,10 +183,12 @@ void CKplBaseDialog::OnCommand(std::uint32_t id, std::intptr_t param)
 void CKplBaseDialog::OnTimer(std::uint32_t id)
 {
     CKplBase* const unit = GetUnit();
-    if (unit != nullptr && unit->OnFileTransferTimer(static_cast<int>(id)))
+    if (unit == nullptr)
+        return;
+    if (unit->OnFileTransferTimer(static_cast<int>(id)))
         return;
     if (m_stateTimer.IsRunning() && id == m_stateTimer.GetId()) {
-        m_stateTimer.Kill();
+        m_stateTimer.Kill(); // one-shot
         UpdateStatus();
     } else if (m_lock) {
         m_lock->OnTimer(id);
@@ -117,15 +199,64 @@ void CKplBaseDialog::OnTelegramsQueued() {}
 
 void CKplBaseDialog::OnUnitChanged()
 {
-    if (CKplBase* const unit = GetUnit()) {
-        for (int flag = 1; flag < CUpdateObject::kFlagCount; ++flag)
-            unit->GetUpdateObject().SetFlag(flag, false);
+    CKplBase* const unit = GetUnit();
+    if (unit == nullptr)
+        return;
+    const std::weak_ptr<const bool> alive = unit->GetLifeToken();
+    if (unit->GetUpdateObject().IsFlagSet(kFlagSystemInfo) && RunsQx4Software(*unit)) {
+        switch (GetFirmwareCheckTrigger(unit->GetConnectionState())) {
+        case FirmwareCheckTrigger::Run:
+            if (!m_firmwareAsked)
+                CheckFirmwareCompatibility();
+            break;
+        case FirmwareCheckTrigger::Keep:
+            break;
+        case FirmwareCheckTrigger::Forget:
+            m_firmwareAsked = false;
+            break;
+        }
     }
+    // The check's question pumps the event loop: the unit may be gone since.
+    if (alive.expired())
+        return;
+    for (int flag = 1; flag < CUpdateObject::kFlagCount; ++flag)
+        unit->GetUpdateObject().SetFlag(flag, false);
 }
 
-void CKplBaseDialog::OnImportPhoneBook() {}
+void CKplBaseDialog::OnImportPhoneBook()
+{
+    CKplBase* const unit = GetUnit();
+    if (unit == nullptr || !unit->CheckAdminLogin(false, Handle()))
+        return;
+    const std::optional<std::string> path = ChoosePhoneBookFile(false);
+    if (!path || GetUnit() != unit)
+        return;
+    UnitPhoneBook* const book = unit->GetPhoneBook();
+    if (book != nullptr && book->ImportTextFile(*path, Handle())) {
+        const int written = unit->WritePhoneBookFile(*book, UnitPhoneBook::kFileName);
+        if (written == 0)
+            ShowUnitMessage("Phone Book successfully imported!", kMessageBoxOk, kSuccessGreen);
+        else
+            ShowUnitMessage("Phone Book not imported!", kExclamation, kFailureRed);
+    } else {
+        ShowUnitMessage("Phone Book not imported!", kExclamation, kFailureRed);
+    }
+    if (CKplBase* const still = GetUnit())
+        still->ReadPhoneBook();
+}
 
-void CKplBaseDialog::OnExportPhoneBook() {}
+void CKplBaseDialog::OnExportPhoneBook()
+{
+    CKplBase* const unit = GetUnit();
+    if (unit == nullptr)
+        return;
+    const std::optional<std::string> path = ChoosePhoneBookFile(true);
+    if (!path || GetUnit() != unit)
+        return;
+    const UnitPhoneBook* const book = unit->GetPhoneBook();
+    if (book != nullptr && book->ExportTextFile(*path))
+        ShowUnitMessage("Phone Book successfully exported!", kMessageBoxOk, kSuccessGreen);
+}
 
 void CKplBaseDialog::OnLocaliseUnit()
 {
@@ -138,9 +269,40 @@ void CKplBaseDialog::OnStateTimerRequest(std::uint32_t id, std::uint32_t millise
     m_stateTimer.Set(id, milliseconds, this);
 }
 
+std::optional<std::string> CKplBaseDialog::ChoosePhoneBookFile(bool save)
+{
+    QFileDialog dialog(this, QString(), QString(), QStringLiteral("Excel Text Files (*.csv)"));
+    dialog.setObjectName(QStringLiteral("PhoneBookFileDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(QStringLiteral("TelBook"));
+    if (save)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
+}
+
+int CKplBaseDialog::ShowUnitMessage(const std::string& text, unsigned boxType, std::uint32_t backgroundColour)
+{
+    CKplBase* const unit = GetUnit();
+    if (unit == nullptr)
+        return UnitMessageHistory::DefaultAnswer(boxType);
+    UnitMessage message;
+    message.text = text;
+    message.caption = std::string(kProductTitle);
+    message.boxType = boxType;
+    message.parent = Handle();
+    message.textColour = kMessageTextWhite;
+    message.backgroundColour = backgroundColour;
+    return unit->GetMessageHistory().ShowMessage(message);
+}
+
 void CKplBaseDialog::Attach(CKplBase* unit)
 {
-    if (unit == m_unit && (m_ownsUnit || !m_unitAlive.expired()))
+    if (unit == GetUnit())
         return;
     Detach();
     m_unit = unit;
@@ -152,9 +314,11 @@ void CKplBaseDialog::Attach(CKplBase* unit)
 
 void CKplBaseDialog::Detach()
 {
+    // A claimed lock stays with the unit; its keep-alive stops with the session.
     m_lock.reset();
     if (m_unit != nullptr && !m_unitAlive.expired())
         m_unit->RemoveObserver(*this);
     m_unit = nullptr;
     m_unitAlive.reset();
+    m_stateTimer.Kill();
 }

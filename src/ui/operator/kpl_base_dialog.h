@@ -14,11 +14,12 @@
 #include "app/ui/b_dialog.h"
 #include "app/ui/gui_services.h"
 #include "app/window_timer.h"
-#include "unit/unit_observer.h"
+#include "unit/unit_window_interfaces.h"
 #include "unit/unit_services.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CKplBase;
@@ -26,7 +27,7 @@ class CQx4;
 class ConfigLockSession;
 class QWidget;
 
-class CKplBaseDialog : public CBDialog, public UnitObserver {
+class CKplBaseDialog : public CBDialog, public ConfigLockWindow {
 public:
     // Window commands this base handles.
     static constexpr std::uint32_t kImportPhoneBookCommand = 40072;
@@ -71,9 +72,9 @@ public:
     // station holds it now (the keep-alive runs after a new claim). False with
     // holderName the station holding it, or with writable false and no name
     // when the unit did not answer.
-    bool AcquireConfigLock(std::string& holderName, bool& writable);
+    bool AcquireConfigLock(std::string& holderName, bool& writable) override;
     // Stops the keep-alive and releases the lock of this station.
-    void ReleaseConfigLock();
+    void ReleaseConfigLock() override;
     // Opens the unit's firmware download dialog with this window as parent;
     // an empty file: none chosen yet.
     void ShowFirmwareDownload(int slot, const std::string& file);
@@ -103,7 +104,14 @@ protected:
     // The unit arms the settle timer.
     void OnStateTimerRequest(std::uint32_t id, std::uint32_t milliseconds) override;
 
+    // The phone book's text file: a file dialog (save or open kind) with the
+    // extension "csv", the name "TelBook"; nothing when cancelled.
+    virtual std::optional<std::string> ChoosePhoneBookFile(bool save);
+    // Shows a message about the unit through its message history.
+    int ShowUnitMessage(const std::string& text, unsigned boxType, std::uint32_t backgroundColour);
+
 private:
+    void RunFirmwareCheck();
     void Attach(CKplBase* unit);
     void Detach();
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+class CVexButton;
 class QTreeWidget;
 class QWidget;
 
@@ -47,6 +48,8 @@ public:
 
     // The list of recorded messages: "Timestamp", "Caption", "Message".
     QTreeWidget& GetList() const { return *m_list; }
+    // The number of rows listed so far (each row's item data is its number).
+    int GetRowCount() const { return m_rowCount; }
 
 protected:
     bool OnInitDialog() override;
@@ -59,6 +62,7 @@ private:
     void AppendRow(const Entry& entry);
 
     QTreeWidget* m_list;
+    CVexButton* m_close;
     MessageBoxRunner m_runner;
     int m_rowCount = 0;
 };
