@@ -114,10 +114,10 @@ bool CKplBase::OpenConfigurationDialog(int mode, const std::string& presetName, 
 
     bool result = false;
     if (CheckAdminLogin(false, parent)) {
-        if (mode == 2 && m_configBase)
-            config.CopyGroup(*m_configBase, kSystemGroupMask);
         ConfigurationSheetRequest request;
         request.caption = ConfigurationCaption(config, presetName);
+        if (mode == 2 && m_configBase)
+            config.CopyGroup(*m_configBase, kSystemGroupMask);
         request.writable = writable;
         request.presetName = presetName;
         request.extension = extension;
