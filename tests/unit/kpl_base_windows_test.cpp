@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace unittest;
 
 namespace {
@@ -312,6 +314,11 @@ TEST_F(ConfigurationDialogTest, OldFilesOfAKindAreOfferedForDeletion)
     MakeUnit({}, true);
     if (HasFatalFailure())
         return;
+    const auto old2Listed = [&] {
+        const auto names = files->Store().Names();
+        return std::find(names.begin(), names.end(), "C:old2.xsw") != names.end();
+    };
+    ASSERT_TRUE(old2Listed());
     std::vector<std::string> asked;
     unit->SetMessageHistory(std::make_unique<AnswersYesFor>(std::vector<std::string>{"C:old2.xsw"}, asked));
 
@@ -327,7 +334,7 @@ TEST_F(ConfigurationDialogTest, OldFilesOfAKindAreOfferedForDeletion)
                          "( recommended )?",
                          "There is an old XILINX file available (C:old2.xsw).\nDo you want to delete the old file "
                          "( recommended )?"}));
-    ASSERT_TRUE(PumpUntil([&] { return !files->Store().Exists("C:OLD2.XSW"); }, 30000ms));
+    ASSERT_TRUE(PumpUntil([&] { return !old2Listed(); }, 30000ms));
     EXPECT_TRUE(files->Store().Exists("C:OLD1.XSW"));
     EXPECT_TRUE(files->Store().Exists("C:ZRD_TOP.XSW"));
 }
