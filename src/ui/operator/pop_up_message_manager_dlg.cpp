@@ -6,6 +6,10 @@
 #include "controls/buttons/vex_button.h"
 
 #include <QHeaderView>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QRadialGradient>
 #include <QString>
 #include <QTreeWidget>
 
@@ -22,7 +26,8 @@ const char* const kListStyle = "QTreeWidget { background: #1E1E1E; alternate-bac
                                " stop:0 #5A5A5A, stop:1 #3A3A3A); color: #FFFFFF; padding: 3px 6px;"
                                " border: 0px; border-right: 1px solid #2D2D2D; border-bottom: 1px solid #1E1E1E;"
                                " font-weight: bold; }"
-                               "QTreeWidget::item { padding: 2px 0px; border-bottom: 1px solid #333333; }";
+                               "QTreeWidget::item { padding: 2px 0px; border-bottom: 1px solid #333333; }"
+                               "QTreeWidget::item:selected { background: #0A5AA0; color: #FFFFFF; }";
 
 // "%c" of the local time: the date and time in the locale's form.
 std::string FormatTimestamp(std::chrono::system_clock::time_point time)
@@ -33,6 +38,40 @@ std::string FormatTimestamp(std::chrono::system_clock::time_point time)
     char text[128] = {};
     std::strftime(text, sizeof text, "%c", &local);
     return text;
+}
+
+// The colour of a row's mark for a message without colours: red for stop and
+// warning, amber for a question, green otherwise.
+std::uint32_t MarkColourOfType(unsigned boxType)
+{
+    switch (boxType & 0xF0) {
+    case 0x10:
+    case 0x30:
+        return 0x0000FF;
+    case 0x20:
+        return 0x00A5FF;
+    default:
+        return 0x00D200;
+    }
+}
+
+// A lit LED in the message box's colour: a round lamp with a highlight.
+QIcon MarkIcon(std::uint32_t colourRef)
+{
+    const QColor colour(static_cast<int>(colourRef & 0xFF), static_cast<int>((colourRef >> 8) & 0xFF),
+                        static_cast<int>((colourRef >> 16) & 0xFF));
+    QPixmap lamp(14, 14);
+    lamp.fill(Qt::transparent);
+    QPainter painter(&lamp);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient glow(QPointF(5.5, 5.0), 7.0);
+    glow.setColorAt(0.0, colour.lighter(190));
+    glow.setColorAt(0.45, colour);
+    glow.setColorAt(1.0, colour.darker(220));
+    painter.setPen(QPen(QColor(0x10, 0x10, 0x10), 1.0));
+    painter.setBrush(glow);
+    painter.drawEllipse(QRectF(1.5, 1.5, 11.0, 11.0));
+    return QIcon(lamp);
 }
 
 QString ToQString(const std::string& text)
@@ -65,20 +104,13 @@ void CPopUpMessageManagerDlg::Show()
 
 int CPopUpMessageManagerDlg::AddMessage(std::string_view text, std::string_view caption, unsigned boxType)
 {
-    UnitMessage message;
-    message.text = std::string(text);
-    message.caption = caption.empty() ? std::string(" ") : std::string(caption);
-    message.boxType = boxType;
-    const Entry& entry = Record(message);
-    if (HasHandle())
-        AppendRow(entry);
-    return DefaultAnswer(boxType);
+    return Add(text, caption, boxType, MarkColourOfType(boxType));
 }
 
 int CPopUpMessageManagerDlg::ShowMessageWithCaption(std::string_view text, std::string_view caption, unsigned boxType,
                                                     QWidget* parent, std::uint32_t textColour, std::uint32_t backColour)
 {
-    const int answer = AddMessage(text, caption, boxType);
+    const int answer = Add(text, caption, boxType, backColour);
     if (ArePopUpsSuppressed())
         return answer;
     UnitMessage message;
@@ -88,6 +120,20 @@ int CPopUpMessageManagerDlg::ShowMessageWithCaption(std::string_view text, std::
     message.textColour = textColour;
     message.backgroundColour = backColour;
     return PopUp(message, parent);
+}
+
+int CPopUpMessageManagerDlg::Add(std::string_view text, std::string_view caption, unsigned boxType,
+                                 std::uint32_t markColour)
+{
+    UnitMessage message;
+    message.text = std::string(text);
+    message.caption = caption.empty() ? std::string(" ") : std::string(caption);
+    message.boxType = boxType;
+    const Entry& entry = Record(message);
+    m_marks.push_back(markColour);
+    if (HasHandle())
+        AppendRow(entry, markColour);
+    return DefaultAnswer(boxType);
 }
 
 int CPopUpMessageManagerDlg::ShowMessage(std::string_view text, unsigned boxType, QWidget* parent,
@@ -114,6 +160,9 @@ bool CPopUpMessageManagerDlg::OnInitDialog()
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setUniformRowHeights(false);
     m_list->setWordWrap(true);
+    m_list->setIconSize(QSize(14, 14));
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setTextElideMode(Qt::ElideNone);
     m_list->setColumnCount(3);
     m_list->setHeaderLabels({QStringLiteral("Timestamp"), QStringLiteral("Caption"), QStringLiteral("Message")});
     m_list->header()->setStretchLastSection(true);
@@ -132,8 +181,8 @@ bool CPopUpMessageManagerDlg::OnInitDialog()
     m_close->resize(size);
 
     // Messages recorded before the window existed.
-    for (const Entry& entry : GetEntries())
-        AppendRow(entry);
+    for (std::size_t k = 0; k < GetEntries().size(); ++k)
+        AppendRow(GetEntries()[k], m_marks[k]);
     return true;
 }
 
@@ -157,12 +206,20 @@ int CPopUpMessageManagerDlg::PopUp(const UnitMessage& message, QWidget* parent)
                          "Tahoma");
 }
 
-void CPopUpMessageManagerDlg::AppendRow(const Entry& entry)
+void CPopUpMessageManagerDlg::AppendRow(const Entry& entry, std::uint32_t markColour)
 {
     auto* const row = new QTreeWidgetItem(m_list);
     row->setText(0, ToQString(FormatTimestamp(entry.time)));
+    row->setIcon(0, MarkIcon(markColour));
     row->setText(1, ToQString(entry.caption.empty() ? std::string(" ") : entry.caption));
     row->setText(2, ToQString(entry.text));
     row->setData(0, Qt::UserRole, m_rowCount);
     ++m_rowCount;
+    // The time stamp stays whole: its column grows beyond its share when the text needs it.
+    const int needed = m_list->fontMetrics().horizontalAdvance(row->text(0)) + m_list->iconSize().width() + 24;
+    if (needed > m_list->columnWidth(0)) {
+        const int message = m_list->columnWidth(2) - (needed - m_list->columnWidth(0));
+        m_list->setColumnWidth(0, needed);
+        m_list->setColumnWidth(2, message);
+    }
 }

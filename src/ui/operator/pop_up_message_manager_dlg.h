@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CVexButton;
 class QTreeWidget;
@@ -59,10 +60,13 @@ protected:
 
 private:
     int PopUp(const UnitMessage& message, QWidget* parent);
-    void AppendRow(const Entry& entry);
+    int Add(std::string_view text, std::string_view caption, unsigned boxType, std::uint32_t markColour);
+    void AppendRow(const Entry& entry, std::uint32_t markColour);
 
     QTreeWidget* m_list;
     CVexButton* m_close;
     MessageBoxRunner m_runner;
     int m_rowCount = 0;
+    // The colour of each recorded message's mark (its box's background colour).
+    std::vector<std::uint32_t> m_marks;
 };
