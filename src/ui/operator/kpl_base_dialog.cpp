@@ -21,6 +21,8 @@ constexpr unsigned kExclamation = 48;
 constexpr int kIdYes = 6;
 constexpr std::uint32_t kSuccessGreen = 0x00D200;
 constexpr std::uint32_t kFailureRed = 0x0000D2;
+// How long an imported phone book's write to the unit may take at most.
+constexpr std::uint32_t kPhoneBookWriteSeconds = 30;
 
 } // namespace
 
@@ -71,7 +73,7 @@ CQx4* CKplBaseDialog::GetQx4() const
 
 bool CKplBaseDialog::IsKeepAliveRunning() const
 {
-    return m_lock && m_lock->IsKeepAliveRunning();
+    return GetUnit() != nullptr && m_lock && m_lock->IsKeepAliveRunning();
 }
 
 bool CKplBaseDialog::AcquireConfigLock(std::string& holderName, bool& writable)
@@ -183,8 +185,12 @@ void CKplBaseDialog::OnCommand(std::uint32_t id, std::intptr_t param)
 void CKplBaseDialog::OnTimer(std::uint32_t id)
 {
     CKplBase* const unit = GetUnit();
-    if (unit == nullptr)
+    if (unit == nullptr) {
+        // The unit shown is gone: its timers have nothing left to do.
+        if (m_unit != nullptr)
+            Detach();
         return;
+    }
     if (unit->OnFileTransferTimer(static_cast<int>(id)))
         return;
     if (m_stateTimer.IsRunning() && id == m_stateTimer.GetId()) {
@@ -203,7 +209,7 @@ void CKplBaseDialog::OnUnitChanged()
     if (unit == nullptr)
         return;
     const std::weak_ptr<const bool> alive = unit->GetLifeToken();
-    if (unit->GetUpdateObject().IsFlagSet(kFlagSystemInfo) && RunsQx4Software(*unit)) {
+    if (unit->GetUpdateObject().IsFlagSet(kFlagInfoData) && RunsQx4Software(*unit)) {
         switch (GetFirmwareCheckTrigger(unit->GetConnectionState())) {
         case FirmwareCheckTrigger::Run:
             if (!m_firmwareAsked)
@@ -231,18 +237,25 @@ void CKplBaseDialog::OnImportPhoneBook()
     const std::optional<std::string> path = ChoosePhoneBookFile(false);
     if (!path || GetUnit() != unit)
         return;
+    const platform::WindowHandle self = Handle();
+    const std::weak_ptr<const bool> alive = unit->GetLifeToken();
     UnitPhoneBook* const book = unit->GetPhoneBook();
-    if (book != nullptr && book->ImportTextFile(*path, Handle())) {
-        const int written = unit->WritePhoneBookFile(*book, UnitPhoneBook::kFileName);
-        if (written == 0)
-            ShowUnitMessage("Phone Book successfully imported!", kMessageBoxOk, kSuccessGreen);
-        else
-            ShowUnitMessage("Phone Book not imported!", kExclamation, kFailureRed);
-    } else {
-        ShowUnitMessage("Phone Book not imported!", kExclamation, kFailureRed);
+    bool imported = false;
+    if (book != nullptr && book->ImportTextFile(*path, Handle()) && !alive.expired()) {
+        // Imported counts once the unit holds the file: its write must start and complete.
+        unit->GetUpdateObject().SetFlag(kFlagPhoneBookWritten, false);
+        if (unit->WritePhoneBookFile(*book, UnitPhoneBook::kFileName) == 0)
+            imported = unit->WaitPumping(kFlagPhoneBookWritten, kPhoneBookWriteSeconds, true);
     }
-    if (CKplBase* const still = GetUnit())
-        still->ReadPhoneBook();
+    // The wait pumps the event loop: this window or its unit may be gone since.
+    if (!self.IsValid() || alive.expired())
+        return;
+    if (imported)
+        ShowUnitMessage("Phone Book successfully imported!", kMessageBoxOk, kSuccessGreen);
+    else
+        ShowUnitMessage("Phone Book not imported!", kExclamation, kFailureRed);
+    if (self.IsValid() && !alive.expired())
+        unit->ReadPhoneBook();
 }
 
 void CKplBaseDialog::OnExportPhoneBook()
@@ -314,7 +327,8 @@ void CKplBaseDialog::Attach(CKplBase* unit)
 
 void CKplBaseDialog::Detach()
 {
-    // A claimed lock stays with the unit; its keep-alive stops with the session.
+    // A claimed lock stays with the unit (it forgets a holder whose claims
+    // stop); the keep-alive stops with the session.
     m_lock.reset();
     if (m_unit != nullptr && !m_unitAlive.expired())
         m_unit->RemoveObserver(*this);
