@@ -4,6 +4,7 @@
 
 #include "app/application.h"
 #include "platform/folders.h"
+#include "ui/operator/pop_up_message_manager_dlg.h"
 #include "unit/config_lock_session.h"
 #include "unit/firmware_compatibility.h"
 #include "unit/qx4.h"
@@ -30,6 +31,9 @@ CKplBaseDialog::CKplBaseDialog(unsigned templateId, QWidget* parent, const GuiSe
     : CBDialog(templateId, parent), m_gui(gui), m_ownsUnit(true)
 {
     m_rescaleForDpi = true;
+    // Every unit keeps its messages in its pop-up message history window.
+    if (!unitServices.makeMessageHistory)
+        unitServices.makeMessageHistory = [] { return std::make_unique<CPopUpMessageManagerDlg>(); };
     m_ownedUnit = std::make_unique<CQx4>(std::move(unitServices));
     m_ownedUnit->CreateDataModel();
 }

@@ -39,7 +39,8 @@ public:
     static constexpr std::uint32_t kKeepAliveMs = 4000;
 
     // A window that creates and owns its unit object (a tile): a new product
-    // unit object with these services, its data model created at once.
+    // unit object with these services, its data model created at once. Without
+    // a message history of its own the unit gets a pop-up message history window.
     CKplBaseDialog(unsigned templateId, QWidget* parent, const GuiServices& gui, UnitServices unitServices);
     // A window that is handed its unit later through SetUnit (the main window).
     CKplBaseDialog(unsigned templateId, QWidget* parent, const GuiServices& gui);

@@ -56,6 +56,12 @@ TEST_F(UnitWindowTest, OwningWindowTakesItsUnitAndIsItsNotifyTarget)
     EXPECT_FALSE(window.SetUnit(nullptr));
     EXPECT_NE(window.GetUnit(), nullptr);
     ASSERT_TRUE(ConnectAndSync(window));
+
+    // Without a history of its own the unit keeps its messages in a history window.
+    UnitServices plain;
+    plain.settings = &store;
+    TestUnitWindow& other = MakeOwningWindow(std::move(plain));
+    EXPECT_NE(dynamic_cast<CPopUpMessageManagerDlg*>(&other.GetUnit()->GetMessageHistory()), nullptr);
 }
 
 TEST_F(UnitWindowTest, ChangedCommandIsHandledThenEveryFlagCleared)
