@@ -407,7 +407,7 @@ public:
     // The login checks of the configuration base's user and administrator
     // passwords (each set when not empty): granted without a dialog when the
     // level asked for has no password; otherwise the login dialog decides. A
-    // refused login clears both rights; a granted one clears them too unless
+    // refused check clears both rights; a granted one clears them too unless
     // keepRights is set.
     bool CheckAdminLogin(bool keepRights, platform::WindowHandle parent);
     bool CheckUserLogin(bool keepRights, platform::WindowHandle parent);

@@ -58,10 +58,8 @@ bool CKplBase::CheckAdminLogin(bool keepRights, platform::WindowHandle parent)
     const auto* const config = dynamic_cast<const CBasicConfigurationBase*>(m_configBase.get());
     const bool userSet = config != nullptr && !config->userPassword.GetValue().empty();
     const bool adminSet = config != nullptr && !config->adminPassword.GetValue().empty();
-    if (!userSet && !adminSet)
-        return true;
-    bool granted = false;
-    if (m_services->dialogs.runLogin)
+    bool granted = !userSet && !adminSet;
+    if (!granted && m_services->dialogs.runLogin)
         granted = m_services->dialogs.runLogin(*this, !adminSet, adminSet, parent);
     if (!granted || !keepRights)
         SetRights(false, false);
@@ -73,10 +71,8 @@ bool CKplBase::CheckUserLogin(bool keepRights, platform::WindowHandle parent)
     const auto* const config = dynamic_cast<const CBasicConfigurationBase*>(m_configBase.get());
     const bool userSet = config != nullptr && !config->userPassword.GetValue().empty();
     const bool adminSet = config != nullptr && !config->adminPassword.GetValue().empty();
-    if (!userSet)
-        return true;
-    bool granted = false;
-    if (m_services->dialogs.runLogin)
+    bool granted = !userSet;
+    if (!granted && m_services->dialogs.runLogin)
         granted = m_services->dialogs.runLogin(*this, true, adminSet, parent);
     if (!granted || !keepRights)
         SetRights(false, false);

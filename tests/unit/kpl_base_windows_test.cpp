@@ -86,9 +86,8 @@ TEST(UnitLoginChecks, PasswordsDecideWhetherAndHowTheDialogAsks)
                 EXPECT_EQ(login.calls, c.dialog) << where;
                 const bool asked = !c.dialog.empty();
                 EXPECT_EQ(granted, !asked || answer) << where;
-                // Without a dialog the rights are left alone; a refusal or
-                // a check that does not keep them clears them.
-                const bool rights = asked ? (answer && keepRights) : true;
+                // Only a granted check that keeps them leaves rights (the dialog's or earlier ones).
+                const bool rights = granted && keepRights;
                 EXPECT_EQ(login.unit->HasAdministratorRights(), rights) << where;
                 EXPECT_EQ(login.unit->HasUserRights(), rights) << where;
             }
