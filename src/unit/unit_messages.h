@@ -49,6 +49,8 @@ public:
     virtual int ShowMessage(const UnitMessage& message);
 
     const std::vector<Entry>& GetEntries() const { return m_entries; }
+    // Shows the history to the operator ("Extras"); a history without a window has nothing to show.
+    virtual void ShowHistoryWindow() {}
 
     // While set (the unit's tile is not selected) a history that shows boxes
     // answers every message with its default answer instead.

@@ -33,6 +33,7 @@ public:
 
     // Shows the window and brings it to the top.
     void Show();
+    void ShowHistoryWindow() override { Show(); }
 
     // Records and lists the message (a blank caption when none is given);
     // returns the default answer of the box type.

@@ -123,7 +123,7 @@ TEST_F(MessageHistory, ClosingHidesAndShowBringsTheSameRowsBack)
     EXPECT_FALSE(history->isVisible());
 
     history->AddMessage("Second", "B", 0);
-    history->Show();
+    static_cast<UnitMessageHistory&>(*history).ShowHistoryWindow(); // as the main window's "Extras" does
     EXPECT_TRUE(history->isVisible());
     EXPECT_EQ(history->GetList().topLevelItemCount(), 2);
     QTest::keyClick(history.get(), Qt::Key_Escape);
