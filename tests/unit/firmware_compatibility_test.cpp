@@ -38,7 +38,8 @@ class FirmwareCheckTest : public ::testing::Test {
 protected:
     FirmwareCheckTest() : programDir("QX4_PROGRAM_DIR", program.Path().string())
     {
-        std::ofstream(program.Path() / "version.ini") << "[Version]\nROVAN QX4 POTS min=2421\nROVAN QX4 POTS max=2425\n";
+        std::ofstream(program.Path() / "version.ini")
+            << "[Version]\nROVAN QX4 POTS min=2421\nROVAN QX4 POTS max=2425\n";
     }
     void AddFile(const char* name) { std::ofstream(program.Path() / name) << "firmware"; }
     std::string Folder() const { return program.Path().string(); }
@@ -51,8 +52,8 @@ TEST_F(FirmwareCheckTest, LimitsAreInclusiveAndVersionZeroPasses)
 {
     AddFile("qx4_V2_423.ssw");
     const std::pair<std::uint32_t, Outcome> cases[] = {
-        {0, Outcome::Compatible},    {2421, Outcome::Compatible}, {2425, Outcome::Compatible},
-        {2420, Outcome::OfferFile},  {2426, Outcome::OfferFile},  {3000, Outcome::OfferFile},
+        {0, Outcome::Compatible},          {2421, Outcome::Compatible}, {2425, Outcome::Compatible},
+        {2420, Outcome::OfferFile},        {2426, Outcome::OfferFile},  {3000, Outcome::OfferFile},
         {0xFFFFFFFFu, Outcome::OfferFile}, // a huge register value is outside, not a negative number
     };
     for (const auto& [version, outcome] : cases) {

@@ -108,9 +108,10 @@ TEST(UnitLoginChecks, DialogsBehindALoginAreNotOpenedWhenItIsRefused)
 TEST(UnitWindowRegistrations, LevelMeterListenersAndFirmwareDialog)
 {
     CQx4 unit;
-    struct Meter : UnitObserver {} meter;
+    struct Meter : UnitObserver {
+    } meter;
     const std::tuple<bool, UnitObserver*, bool> steps[] = {
-        {true, &meter, true},   {true, &meter, false}, {false, &meter, true},
+        {true, &meter, true},   {true, &meter, false},  {false, &meter, true},
         {false, &meter, false}, {true, nullptr, false}, {false, nullptr, false},
     };
     for (const auto& [add, listener, changed] : steps)
@@ -218,7 +219,9 @@ TEST_F(ConfigurationDialogTest, AnotherStationHoldingTheLockKeepsTheSheetClosed)
     int sheets = 0;
     UnitServices services;
     services.dialogs.runConfigurationSheet = [&](CKplBase&, const ConfigurationSheetRequest&, CConfigBaseType&, bool,
-                                                 bool&) { return ++sheets; };
+                                                 bool&) {
+        return ++sheets;
+    };
     MakeUnit(std::move(services), true);
     ASSERT_TRUE(lines->SecondStationHoldsLock(4));
     ASSERT_TRUE(PumpUntil([&] { return unit->GetQx4InfoBase()->configurationLockStation.GetValue() == 4u; }));
@@ -239,8 +242,8 @@ TEST_F(ConfigurationDialogTest, SheetRunsUnderTheLockOrReadOnly)
         bool connected;
         int sheetAnswer;
         bool sent;
-        bool writable;   // what the sheet is opened with
-        int claims;      // lock claims through the unit window
+        bool writable; // what the sheet is opened with
+        int claims;    // lock claims through the unit window
         bool result;
         std::vector<std::string> messages;
     };
@@ -287,7 +290,8 @@ TEST_F(ConfigurationDialogTest, SheetRunsUnderTheLockOrReadOnly)
 // Answers Yes to the questions about the files named, No to the others.
 class AnswersYesFor : public UnitMessageHistory {
 public:
-    AnswersYesFor(std::vector<std::string> names, std::vector<std::string>& asked) : m_names(std::move(names)), m_asked(asked)
+    AnswersYesFor(std::vector<std::string> names, std::vector<std::string>& asked)
+        : m_names(std::move(names)), m_asked(asked)
     {
     }
     int ShowMessage(const UnitMessage& message) override

@@ -33,7 +33,9 @@ CKplBaseDialog::CKplBaseDialog(unsigned templateId, QWidget* parent, const GuiSe
     m_rescaleForDpi = true;
     // Every unit keeps its messages in its pop-up message history window.
     if (!unitServices.makeMessageHistory)
-        unitServices.makeMessageHistory = [] { return std::make_unique<CPopUpMessageManagerDlg>(); };
+        unitServices.makeMessageHistory = [] {
+            return std::make_unique<CPopUpMessageManagerDlg>();
+        };
     m_ownedUnit = std::make_unique<CQx4>(std::move(unitServices));
     m_ownedUnit->CreateDataModel();
 }

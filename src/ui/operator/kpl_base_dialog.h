@@ -14,8 +14,8 @@
 #include "app/ui/b_dialog.h"
 #include "app/ui/gui_services.h"
 #include "app/window_timer.h"
-#include "unit/unit_window_interfaces.h"
 #include "unit/unit_services.h"
+#include "unit/unit_window_interfaces.h"
 
 #include <cstdint>
 #include <memory>

@@ -82,7 +82,9 @@ QString ToQString(const std::string& text)
 } // namespace
 
 CPopUpMessageManagerDlg::CPopUpMessageManagerDlg(QWidget* parent, MessageBoxRunner runner)
-    : CBDialog(kTemplateId, nullptr), m_list(new QTreeWidget(this)), m_close(new CVexButton(this)),
+    : CBDialog(kTemplateId, nullptr),
+      m_list(new QTreeWidget(this)),
+      m_close(new CVexButton(this)),
       m_runner(std::move(runner))
 {
     // Without owner: the history stays where the operator put it, apart from the windows.

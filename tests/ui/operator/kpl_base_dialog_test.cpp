@@ -14,8 +14,8 @@
 #include "unit/unit_observers.h"
 #include "unit/unit_phone_book.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -301,7 +301,9 @@ TEST_F(UnitWindowTest, PhoneBookExportAndImport)
 {
     StartUnit();
     UnitServices services = Services();
-    services.makePhoneBook = [] { return std::make_unique<TextPhoneBook>(); };
+    services.makePhoneBook = [] {
+        return std::make_unique<TextPhoneBook>();
+    };
     TestUnitWindow& window = MakeOwningWindow(std::move(services));
     ASSERT_TRUE(ConnectAndSync(window));
     const std::string path = (program.Path() / "TelBook.csv").string();
@@ -312,8 +314,8 @@ TEST_F(UnitWindowTest, PhoneBookExportAndImport)
     EXPECT_TRUE(std::filesystem::exists(path));
     const long opens = Opens("A:CONTACTS.DAT");
     RunWithFileDialog(window, CKplBaseDialog::kImportPhoneBookCommand, path);
-    EXPECT_EQ(Recorded(), (std::vector<std::string>{"Phone Book successfully exported!",
-                                                     "Phone Book successfully imported!"}));
+    EXPECT_EQ(Recorded(),
+              (std::vector<std::string>{"Phone Book successfully exported!", "Phone Book successfully imported!"}));
     ASSERT_EQ(popUps.size(), 2u);
     EXPECT_EQ(popUps[0].backgroundColour, 0x00D200u);
     EXPECT_EQ(popUps[1].boxType, 0u);

@@ -49,7 +49,7 @@ protected:
 TEST_F(MessageHistory, SuppressedBoxesAnswerWithTheirDefaultAtOnce)
 {
     const std::pair<unsigned, int> cases[] = {
-        {0x00, 1}, {0x01, 2}, {0x02, 3}, {0x03, 7}, {0x04, 7}, {0x05, 2}, {0x06, 1},
+        {0x00, 1}, {0x01, 2}, {0x02, 3}, {0x03, 7}, {0x04, 7}, {0x05, 2},  {0x06, 1},
         {0x24, 7}, {0x30, 1}, {0x31, 2}, {0x40, 1}, {0x0F, 1}, {0x114, 7}, // icons and higher bits do not count
     };
     auto history = MakeHistory(99);
@@ -174,8 +174,7 @@ TEST_F(MessageHistory, Screenshot)
 {
     auto history = MakeHistory();
     history->SetPopUpsSuppressed(true);
-    history->ShowMessageWithCaption("Connection to unit lost!", "Unit 3 - Studio A", 0x30, nullptr, 0xFFFFFF,
-                                    0x0000FF);
+    history->ShowMessageWithCaption("Connection to unit lost!", "Unit 3 - Studio A", 0x30, nullptr, 0xFFFFFF, 0x0000FF);
     history->ShowMessageWithCaption("You are using an incompatible firmware on the ROVAN QX4 Riredovo !\n\n"
                                     "Do you want to download firmware version 2.424 now?",
                                     "ROVAN QX4 Riredovo", 0x24, nullptr, 0xFFFFFF, 0x0000FF);
