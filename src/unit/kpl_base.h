@@ -409,23 +409,23 @@ public:
     // level asked for has no password; otherwise the login dialog decides. A
     // refused check clears both rights; a granted one clears them too unless
     // keepRights is set.
-    bool CheckAdminLogin(bool keepRights, platform::WindowHandle parent);
-    bool CheckUserLogin(bool keepRights, platform::WindowHandle parent);
+    bool CheckAdminLogin(bool keepRights, const platform::WindowHandle& parent);
+    bool CheckUserLogin(bool keepRights, const platform::WindowHandle& parent);
     // The configuration sheet on `config` (mode -1 the unit's own configuration
     // under the configuration lock, 2 a preset): the result of sending it to the
     // unit, else false.
     bool OpenConfigurationDialog(int mode, const std::string& presetName, const std::string& extension,
-                                 CConfigBaseType& config, platform::WindowHandle parent);
+                                 CConfigBaseType& config, const platform::WindowHandle& parent);
     // The file-system explorer: false without login, else the dialog's result.
-    bool ShowFileSystemExplorer(platform::WindowHandle parent);
+    bool ShowFileSystemExplorer(const platform::WindowHandle& parent);
     // Copies a unit file to a PC path through the explorer: true when it ended with OK.
     bool CopyUnitFileToPc(const std::string& unitName, const std::string& pcPath);
     // The firmware download dialog: false without login, else true.
-    bool ShowFirmwareDownloadDlg(platform::WindowHandle parent, int slot, const std::string& fileName);
+    bool ShowFirmwareDownloadDlg(const platform::WindowHandle& parent, int slot, const std::string& fileName);
     // The remote-control connection dialog: false without login, else true.
-    bool ShowRemoteCtrlConnectDlg(platform::WindowHandle parent);
+    bool ShowRemoteCtrlConnectDlg(const platform::WindowHandle& parent);
     // The unit's screenshot "R:SCRNSHT.BMP" to a chosen file: true when copied.
-    bool SaveScreenshot(platform::WindowHandle parent);
+    bool SaveScreenshot(const platform::WindowHandle& parent);
     // Files on the drive with the extension other than newName: true when there
     // is one. With ask, each is offered for deletion and those the user agrees to
     // are erased.
@@ -437,10 +437,10 @@ public:
     bool RegisterLevelMeterListener(bool add, UnitObserver* listener);
     // The transfer progress window and its file; the firmware download dialog
     // (it hears the end of a firmware write). An invalid handle clears.
-    void SetProgressWindow(platform::WindowHandle window, const std::string& fileName);
+    void SetProgressWindow(const platform::WindowHandle& window, const std::string& fileName);
     platform::WindowHandle GetProgressWindow() const { return m_progressWindow; }
     const std::string& GetProgressFileName() const { return m_progressFileName; }
-    void SetFirmwareDownloadDlg(platform::WindowHandle window);
+    void SetFirmwareDownloadDlg(const platform::WindowHandle& window);
     // A firmware download dialog is open for the unit.
     bool IsFirmwareDownloadOpen() const;
 

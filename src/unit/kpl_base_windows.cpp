@@ -53,7 +53,7 @@ std::string ConfigurationCaption(const CConfigBaseType& config, const std::strin
 
 } // namespace
 
-bool CKplBase::CheckAdminLogin(bool keepRights, platform::WindowHandle parent)
+bool CKplBase::CheckAdminLogin(bool keepRights, const platform::WindowHandle& parent)
 {
     const auto* const config = dynamic_cast<const CBasicConfigurationBase*>(m_configBase.get());
     const bool userSet = config != nullptr && !config->userPassword.GetValue().empty();
@@ -66,7 +66,7 @@ bool CKplBase::CheckAdminLogin(bool keepRights, platform::WindowHandle parent)
     return granted;
 }
 
-bool CKplBase::CheckUserLogin(bool keepRights, platform::WindowHandle parent)
+bool CKplBase::CheckUserLogin(bool keepRights, const platform::WindowHandle& parent)
 {
     const auto* const config = dynamic_cast<const CBasicConfigurationBase*>(m_configBase.get());
     const bool userSet = config != nullptr && !config->userPassword.GetValue().empty();
@@ -80,7 +80,7 @@ bool CKplBase::CheckUserLogin(bool keepRights, platform::WindowHandle parent)
 }
 
 bool CKplBase::OpenConfigurationDialog(int mode, const std::string& presetName, const std::string& extension,
-                                       CConfigBaseType& config, platform::WindowHandle parent)
+                                       CConfigBaseType& config, const platform::WindowHandle& parent)
 {
     const std::weak_ptr<const bool> alive = m_alive;
     bool writable = GetConnectionState() != kStateNoConnection && !config.IsAllDefault() &&
@@ -143,7 +143,7 @@ bool CKplBase::OpenConfigurationDialog(int mode, const std::string& presetName, 
     return result;
 }
 
-bool CKplBase::ShowFileSystemExplorer(platform::WindowHandle parent)
+bool CKplBase::ShowFileSystemExplorer(const platform::WindowHandle& parent)
 {
     if (!CheckAdminLogin(false, parent))
         return false;
@@ -159,7 +159,7 @@ bool CKplBase::CopyUnitFileToPc(const std::string& unitName, const std::string& 
     return m_services->dialogs.runFileSystemExplorer(*this, {}, unitName, pcPath) == 1;
 }
 
-bool CKplBase::ShowFirmwareDownloadDlg(platform::WindowHandle parent, int slot, const std::string& fileName)
+bool CKplBase::ShowFirmwareDownloadDlg(const platform::WindowHandle& parent, int slot, const std::string& fileName)
 {
     if (!CheckAdminLogin(false, parent))
         return false;
@@ -176,7 +176,7 @@ bool CKplBase::ShowFirmwareDownloadDlg(platform::WindowHandle parent, int slot, 
     return true;
 }
 
-bool CKplBase::ShowRemoteCtrlConnectDlg(platform::WindowHandle parent)
+bool CKplBase::ShowRemoteCtrlConnectDlg(const platform::WindowHandle& parent)
 {
     if (!CheckAdminLogin(false, parent))
         return false;
@@ -185,12 +185,12 @@ bool CKplBase::ShowRemoteCtrlConnectDlg(platform::WindowHandle parent)
     return true;
 }
 
-bool CKplBase::SaveScreenshot(platform::WindowHandle parent)
+bool CKplBase::SaveScreenshot(const platform::WindowHandle& parent)
 {
     if (!m_services->dialogs.chooseOpenFile)
         return false;
     OpenFileRequest request;
-    request.parent = std::move(parent);
+    request.parent = parent;
     request.defaultExtension = "bmp";
     request.defaultName = "screenshot.bmp";
     request.filter = "BMP Files (*.bmp)|*.bmp||";
@@ -257,13 +257,13 @@ bool CKplBase::RegisterLevelMeterListener(bool add, UnitObserver* listener)
     return true;
 }
 
-void CKplBase::SetProgressWindow(platform::WindowHandle window, const std::string& fileName)
+void CKplBase::SetProgressWindow(const platform::WindowHandle& window, const std::string& fileName)
 {
-    m_progressWindow = std::move(window);
+    m_progressWindow = window;
     m_progressFileName = fileName;
 }
 
-void CKplBase::SetFirmwareDownloadDlg(platform::WindowHandle window)
+void CKplBase::SetFirmwareDownloadDlg(const platform::WindowHandle& window)
 {
     if (m_firmwareDialog) {
         m_observers->Remove(*m_firmwareDialog);

@@ -47,7 +47,8 @@ struct OpenFileRequest {
 struct UnitDialogs {
     // The login dialog for the unit with (user level accepted, administrator
     // level required); on OK it sets the unit's rights (SetRights) and is true.
-    std::function<bool(CKplBase& unit, bool userAccepted, bool administratorRequired, platform::WindowHandle parent)>
+    std::function<bool(CKplBase& unit, bool userAccepted, bool administratorRequired,
+                       const platform::WindowHandle& parent)>
         runLogin;
     // The configuration sheet, modal, on its own copy of `config`: it copies its
     // values back into `config` when it ends with OK or apply, and sends them to
@@ -57,13 +58,13 @@ struct UnitDialogs {
         runConfigurationSheet;
     // The file-system explorer, modal; with a unit file and a PC path it copies
     // that file at once. The dialog's result (1: ended with OK).
-    std::function<int(CKplBase& unit, platform::WindowHandle parent, const std::string& unitFile,
+    std::function<int(CKplBase& unit, const platform::WindowHandle& parent, const std::string& unitFile,
                       const std::string& pcPath)>
         runFileSystemExplorer;
     // The firmware download dialog, modal.
     std::function<void(CKplBase& unit, const FirmwareDownloadRequest& request)> runFirmwareDownload;
     // The remote-control connection dialog, modal.
-    std::function<void(CKplBase& unit, platform::WindowHandle parent)> runRemoteControlConnect;
+    std::function<void(CKplBase& unit, const platform::WindowHandle& parent)> runRemoteControlConnect;
     // A file dialog of the open kind: the chosen path, nothing when cancelled.
     std::function<std::optional<std::string>(const OpenFileRequest& request)> chooseOpenFile;
     // Closes the program's main window (after the configuration sheet with

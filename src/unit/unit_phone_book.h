@@ -72,7 +72,10 @@ public:
     virtual bool ExportTextFile(const std::string& /*path*/) const { return false; }
     // Reads the text file in place of the entries held; `questions` is the
     // window that asks the user about doubtful lines.
-    virtual bool ImportTextFile(const std::string& /*path*/, platform::WindowHandle /*questions*/) { return false; }
+    virtual bool ImportTextFile(const std::string& /*path*/, const platform::WindowHandle& /*questions*/)
+    {
+        return false;
+    }
 
 protected:
     // Writes the header 01 02 32; false when the buffer is shorter than that.

@@ -37,7 +37,7 @@ struct LoginUnit {
     explicit LoginUnit(bool answer)
     {
         UnitServices services;
-        services.dialogs.runLogin = [this, answer](CKplBase& u, bool user, bool admin, platform::WindowHandle) {
+        services.dialogs.runLogin = [this, answer](CKplBase& u, bool user, bool admin, const platform::WindowHandle&) {
             calls.push_back({user, admin});
             if (answer)
                 u.SetRights(true, true);

@@ -265,7 +265,7 @@ public:
         std::ofstream(path) << "Name;Number\n";
         return true;
     }
-    bool ImportTextFile(const std::string& path, platform::WindowHandle) override
+    bool ImportTextFile(const std::string& path, const platform::WindowHandle&) override
     {
         return std::filesystem::exists(path);
     }
