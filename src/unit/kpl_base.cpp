@@ -85,6 +85,8 @@ CKplBase::~CKplBase()
         link->Close();
     ReleaseDataModel();
     CloseRecordLogfileDlg();
+    if (m_firmwareDialog)
+        m_observers->Remove(*m_firmwareDialog);
 }
 
 // ---- data model ----

@@ -403,6 +403,47 @@ public:
     RecordLogfileWindow* GetRecordLogfileWindow() const;
     void CloseRecordLogfileDlg();
 
+    // ---- services for windows (kpl_base_windows.cpp) ----
+    // The login checks of the configuration base's user and administrator
+    // passwords (each set when not empty): granted without a dialog when the
+    // level asked for has no password; otherwise the login dialog decides. A
+    // refused check clears both rights; a granted one clears them too unless
+    // keepRights is set.
+    bool CheckAdminLogin(bool keepRights, const platform::WindowHandle& parent);
+    bool CheckUserLogin(bool keepRights, const platform::WindowHandle& parent);
+    // The configuration sheet on `config` (mode -1 the unit's own configuration
+    // under the configuration lock, 2 a preset): the result of sending it to the
+    // unit, else false.
+    bool OpenConfigurationDialog(int mode, const std::string& presetName, const std::string& extension,
+                                 CConfigBaseType& config, const platform::WindowHandle& parent);
+    // The file-system explorer: false without login, else the dialog's result.
+    bool ShowFileSystemExplorer(const platform::WindowHandle& parent);
+    // Copies a unit file to a PC path through the explorer: true when it ended with OK.
+    bool CopyUnitFileToPc(const std::string& unitName, const std::string& pcPath);
+    // The firmware download dialog: false without login, else true.
+    bool ShowFirmwareDownloadDlg(const platform::WindowHandle& parent, int slot, const std::string& fileName);
+    // The remote-control connection dialog: false without login, else true.
+    bool ShowRemoteCtrlConnectDlg(const platform::WindowHandle& parent);
+    // The unit's screenshot "R:SCRNSHT.BMP" to a chosen file: true when copied.
+    bool SaveScreenshot(const platform::WindowHandle& parent);
+    // Files on the drive with the extension other than newName: true when there
+    // is one. With ask, each is offered for deletion and those the user agrees to
+    // are erased.
+    bool DeleteOldUnitFiles(const std::string& drive, const std::string& extension, const std::string& description,
+                            const std::string& newName, bool ask);
+    static std::string GetApplicationTitle();
+    // A level meter follows the unit's audio levels while registered: true when
+    // the registry changed (added a new one, removed a registered one).
+    bool RegisterLevelMeterListener(bool add, UnitObserver* listener);
+    // The transfer progress window and its file; the firmware download dialog
+    // (it hears the end of a firmware write). An invalid handle clears.
+    void SetProgressWindow(const platform::WindowHandle& window, const std::string& fileName);
+    platform::WindowHandle GetProgressWindow() const { return m_progressWindow; }
+    const std::string& GetProgressFileName() const { return m_progressFileName; }
+    void SetFirmwareDownloadDlg(const platform::WindowHandle& window);
+    // A firmware download dialog is open for the unit.
+    bool IsFirmwareDownloadOpen() const;
+
     // ---- IHardwareInformationSource ----
     const CBasicInformationBase* GetHardwareInfoBase() const override { return m_infoBase.get(); }
     std::uint32_t GetBoardHardwareType() const override;
@@ -471,4 +512,8 @@ private:
     // The token whose expiry tells waits and drains that the unit is gone.
     std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
     std::shared_ptr<UnitFileTransfers> m_fileTransfers; // created on first use
+    platform::WindowHandle m_progressWindow;
+    std::string m_progressFileName;
+    std::unique_ptr<UnitObserver> m_firmwareDialog; // posts the firmware write's end
+    platform::WindowHandle m_firmwareDialogHandle;
 };

@@ -6,9 +6,9 @@ int UnitMessageHistory::ShowMessage(const UnitMessage& message)
     return DefaultAnswer(message.boxType);
 }
 
-void UnitMessageHistory::Record(const UnitMessage& message)
+const UnitMessageHistory::Entry& UnitMessageHistory::Record(const UnitMessage& message)
 {
-    m_entries.push_back({std::chrono::system_clock::now(), message.caption, message.text});
+    return m_entries.emplace_back(Entry{std::chrono::system_clock::now(), message.caption, message.text});
 }
 
 int UnitMessageHistory::DefaultAnswer(unsigned boxType)

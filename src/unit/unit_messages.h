@@ -49,6 +49,13 @@ public:
     virtual int ShowMessage(const UnitMessage& message);
 
     const std::vector<Entry>& GetEntries() const { return m_entries; }
+    // Shows the history to the operator ("Extras"); a history without a window has nothing to show.
+    virtual void ShowHistoryWindow() {}
+
+    // While set (the unit's tile is not selected) a history that shows boxes
+    // answers every message with its default answer instead.
+    void SetPopUpsSuppressed(bool suppressed) { m_suppressPopUps = suppressed; }
+    bool ArePopUpsSuppressed() const { return m_suppressPopUps; }
 
     // The answer of a box nobody sees: Cancel (2) for OK/Cancel and
     // Retry/Cancel, Abort (3) for Abort/Retry/Ignore, No (7) for Yes/No and
@@ -56,8 +63,10 @@ public:
     static int DefaultAnswer(unsigned boxType);
 
 protected:
-    void Record(const UnitMessage& message);
+    // Appends the message with the current time; the new entry.
+    const Entry& Record(const UnitMessage& message);
 
 private:
     std::vector<Entry> m_entries;
+    bool m_suppressPopUps = false;
 };

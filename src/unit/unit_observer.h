@@ -7,6 +7,7 @@
 
 class CAudioStreamingDlg;
 class CBasicTelegram;
+class ConfigLockWindow;
 class UnitLinkWindows;
 
 class UnitObserver {
@@ -36,4 +37,6 @@ public:
     virtual UnitLinkWindows* GetLinkWindows() { return nullptr; }
     // The audio streaming client window the product unit drives; null when this observer is none.
     virtual CAudioStreamingDlg* GetAudioStreamingClient() { return nullptr; }
+    // The unit window that claims the unit's configuration lock; null when this observer is none.
+    virtual ConfigLockWindow* GetConfigLockWindow() { return nullptr; }
 };

@@ -53,6 +53,15 @@ UnitLinkWindows* UnitObservers::FindLinkWindows() const
     return nullptr;
 }
 
+ConfigLockWindow* UnitObservers::FindConfigLockWindow() const
+{
+    for (UnitObserver* observer : m_observers) {
+        if (ConfigLockWindow* window = observer->GetConfigLockWindow())
+            return window;
+    }
+    return nullptr;
+}
+
 CAudioStreamingDlg* UnitObservers::FindAudioStreamingClient() const
 {
     for (UnitObserver* observer : m_observers) {

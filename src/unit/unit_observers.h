@@ -40,6 +40,8 @@ public:
     // them; null for none.
     UnitLinkWindows* FindLinkWindows() const;
     CAudioStreamingDlg* FindAudioStreamingClient() const;
+    // The first observer that claims the configuration lock; null for none.
+    ConfigLockWindow* FindConfigLockWindow() const;
 
     // Tells every observer registered now. Stops when `alive` expires (the
     // unit was destroyed by an observer); false then.

@@ -5,6 +5,7 @@
 // never depends on that layer. This base keeps only what the unit object itself
 // sets: the software type of the file. On its own it is an empty phone book: it
 // checks a file's header, keeps no entries and writes the empty file.
+#include "platform/window.h"
 #include "unit/unit_services.h"
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 
 class UnitPhoneBook {
 public:
@@ -63,6 +65,17 @@ public:
     virtual int WriteImage(std::span<std::uint8_t> buffer, std::uint32_t& written) const;
     // Number of entries held.
     virtual std::size_t GetEntryCount() const { return 0; }
+
+    // ---- the text file the operator exports and imports ("*.csv") ----
+    // The caller-database layer's phone book has the text form; this plain one
+    // has no entries to write or take and fails both (false).
+    virtual bool ExportTextFile(const std::string& /*path*/) const { return false; }
+    // Reads the text file in place of the entries held; `questions` is the
+    // window that asks the user about doubtful lines.
+    virtual bool ImportTextFile(const std::string& /*path*/, const platform::WindowHandle& /*questions*/)
+    {
+        return false;
+    }
 
 protected:
     // Writes the header 01 02 32; false when the buffer is shorter than that.

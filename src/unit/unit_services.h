@@ -6,6 +6,8 @@
 // processing containers) and of the history its messages for the user go
 // through. A default record gives the plain bases of this layer; every unit
 // keeps its own copy, so units (and tests) with other records do not meet.
+#include "unit/unit_dialogs.h"
+
 #include <functional>
 #include <memory>
 
@@ -35,4 +37,6 @@ struct UnitServices {
     // goes through; unset (or null from it): the plain history, which records
     // the message and answers with the box's default answer.
     UnitMessageHistoryFactory makeMessageHistory;
+    // The dialogs of other subsystems the unit's window operations open.
+    UnitDialogs dialogs;
 };

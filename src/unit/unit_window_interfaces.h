@@ -51,6 +51,19 @@ private:
     UnitLinkWindows* GetLinkWindows() final { return this; }
 };
 
+// The unit window that holds the unit's configuration lock while the
+// configuration sheet is open: the claim (keep-alive included) and the release.
+class ConfigLockWindow : public UnitObserver {
+public:
+    // True when this station holds the lock now. False with the holding
+    // station's name, or with writable false and no name when the unit did not answer.
+    virtual bool AcquireConfigLock(std::string& holderName, bool& writable) = 0;
+    virtual void ReleaseConfigLock() = 0;
+
+private:
+    ConfigLockWindow* GetConfigLockWindow() final { return this; }
+};
+
 // Posts the remote-control notices to the remote-control connection dialog as
 // kRemoteControlNoticeMessage (code in the low half, value in the high half).
 class RemoteControlNoticePoster : public UnitObserver {
