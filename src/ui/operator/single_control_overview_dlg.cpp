@@ -51,8 +51,12 @@ bool CSingleControlOverviewDlg::OnInitDialog()
                               kTileBackground);
     m_stateLed.resize(kLedWidth, kLedHeight);
     m_noConnection.CreateModeless(this);
-    if (m_slot >= 0)
-        StartConnect();
+    // The unit's timers and posts need the finished window: connect right after.
+    if (m_slot >= 0) {
+        QTimer::singleShot(0, this, [this] {
+            StartConnect();
+        });
+    }
     UpdateStatus();
     return true;
 }

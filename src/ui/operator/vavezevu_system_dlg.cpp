@@ -7,6 +7,7 @@
 #include "platform/format.h"
 #include "unit/kpl_base.h"
 #include "unit/line_call_state.h"
+#include "registers/qx4_config_base.h"
 #include "unit/qx4.h"
 
 #include <QFontMetrics>
@@ -258,11 +259,12 @@ void CVavezevuSystemDlg::RefreshLine(int line)
     const TileLineInput input = ReadTileLine(*unit, line, false);
     const TileLineView view = MakeTileLineView(input);
     const COLORREF bg = GetBackgroundColor();
-    const std::string system =
-        GetGuiServices().settings != nullptr
-            ? GetGuiServices().settings->GetString(platform::Format("Interfaces\\%d", m_slot), "Name",
-                                                   platform::Format("QX4 %d", m_slot + 1))
-            : platform::Format("QX4 %d", m_slot + 1);
+    const CQx4* const qx4 = GetQx4();
+    std::string system = qx4 != nullptr && qx4->GetQx4ConfigBase() != nullptr
+                             ? std::string(qx4->GetQx4ConfigBase()->unitName.GetValue())
+                             : std::string();
+    if (system.empty())
+        system = platform::Format("QX4 %d", m_slot + 1);
     m_grid.SetCellText("SysName", " " + system);
     std::string label = unit->GetLines().GetLine(line).FormatDisplayName();
     if (label.empty())
@@ -343,10 +345,11 @@ void CVavezevuSystemDlg::OnDropButton(int line)
 
 void CVavezevuSystemDlg::OnTimer(std::uint32_t id)
 {
-    if (id >= 1 && id <= kLineCount) {
+    // The unit's file-transfer timers share the window's ids: a line timer
+    // acts only while it runs, and the base always sees the id.
+    if (id >= 1 && id <= kLineCount && m_lineTimers[id - 1].GetId() == id) {
         m_lineTimers[id - 1].Kill();
         RefreshLine(static_cast<int>(id - 1));
-        return;
     }
     CSingleControlOverviewDlg::OnTimer(id);
 }
