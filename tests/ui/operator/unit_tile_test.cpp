@@ -104,7 +104,10 @@ protected:
     {
         std::optional<unitsim::UnitCommand> seen;
         PumpUntil([&] {
-            seen = lines->WaitForCommand(command, 0ms);
+            for (const unitsim::UnitCommand& received : lines->Commands()) {
+                if (received.Command() == command)
+                    seen = received;
+            }
             return seen.has_value();
         });
         return seen;
