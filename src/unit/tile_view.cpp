@@ -116,13 +116,13 @@ TileLineView MakeTileLineView(const TileLineInput& in)
             usable = false;
     }
     const bool busyText = IsCallingLine(in.state) || in.state == 3 || in.state == 4;
-    view.number = busyText ? in.lineNumber : (in.free ? std::string("Number") : in.lineNumber);
+    view.number = busyText || !in.free ? in.lineNumber : std::string("Number");
     view.freeLook = in.free;
     view.showStatusTimer = IsIdleDisplayState(in.state) && in.statusActive;
     if (view.showStatusTimer) {
         view.partner = in.statusText;
         view.partnerIsStatus = true;
-    } else {
+    } else if (!in.free) {
         view.partner = in.callerName;
     }
     view.mode = in.free ? 0 : (in.hdStream ? 1 : 0);

@@ -291,7 +291,7 @@ void CVavezevuSystemDlg::RefreshLine(int line)
     else
         m_grid.SetCellTextAndColours(Name("Partner%d", line).c_str(), view.partner.c_str(), kColoursBoth, kColour5,
                                      text);
-    m_grid.SetCellIndex(Name("Mode%d", line), view.mode, -1);
+    m_grid.SetCellValue(Name("Mode%d", line), view.mode);
     m_grid.SetCellAttributes(Name("Label%d", line), {kTagCaptionFont, view.labelBold ? 2 : 4});
     if (view.showStatusTimer && m_lineTimers[static_cast<std::size_t>(line)].GetId() == 0)
         m_lineTimers[static_cast<std::size_t>(line)].Set(static_cast<std::uint32_t>(line + 1), kLineTimerTime, this);
