@@ -176,3 +176,20 @@ std::string FormatTileLineId(CKplBase& unit, int line)
         return "#";
     return config->GetLineTypeName(line) + ": " + std::to_string(line + 1);
 }
+
+TileRectangle GetTileRect(int position, int count, int width, int height, int pageSize, int columns, int lines,
+                          int dpiY)
+{
+    pageSize = std::max(1, pageSize);
+    columns = std::max(1, columns);
+    lines = std::max(1, lines);
+    const int p = std::max(0, position) % pageSize;
+    const int column = p % columns;
+    const int row = p / columns;
+    const int w = width / columns;
+    int h = height / lines;
+    if (count <= columns * (lines - 1))
+        h = std::max(h, MulDiv96(267, dpiY));
+    h = std::min(h, MulDiv96(300, dpiY));
+    return {column * w, row * h, column * w + w, row * h + h};
+}

@@ -100,3 +100,16 @@ TileLineView MakeTileLineView(const TileLineInput& input);
 TileLineInput ReadTileLine(CKplBase& unit, int line, bool hdSelected);
 // The tile's line identification ("POTS: ...", "MSN: ...", "SIP: ...").
 std::string FormatTileLineId(CKplBase& unit, int line);
+
+// ---- place in the overview ----
+struct TileRectangle {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const TileRectangle&) const = default;
+};
+// The rectangle of the tile at running place `position` in an overview of
+// width x height that shows pageSize tiles in `columns` x `lines`; count is the
+// number of used tiles. A page whose last row is not needed gets tiles at least
+// 267 high; no tile is higher than 300 (both scaled to dpiY). A page, column
+// or line count below 1 counts as 1 (no division by zero).
+TileRectangle GetTileRect(int position, int count, int width, int height, int pageSize, int columns, int lines,
+                          int dpiY);

@@ -145,3 +145,28 @@ TEST(TileView, EnablingAndTexts)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TileView, TileRectanglesInTheOverview)
+{
+    struct Case {
+        const char* what;
+        int position, count, width, height, pageSize, columns, lines;
+        TileRectangle rect;
+    };
+    const Case cases[] = {
+        {"first of a full page", 0, 9, 1200, 720, 9, 3, 3, {0, 0, 400, 240}},
+        {"middle of a full page", 4, 9, 1200, 720, 9, 3, 3, {400, 240, 800, 480}},
+        {"second page starts again", 10, 18, 1200, 720, 9, 3, 3, {400, 0, 800, 240}},
+        {"two tiles in 1 x 3: at least 267", 1, 2, 600, 600, 3, 1, 3, {0, 267, 600, 534}},
+        {"high screen: at most 300", 0, 1, 600, 1200, 1, 1, 1, {0, 0, 600, 300}},
+        {"no columns, lines or page size", 3, 1, 600, 600, 0, 0, 0, {0, 0, 600, 300}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetTileRect(c.position, c.count, c.width, c.height, c.pageSize, c.columns, c.lines, 96), c.rect)
+            << c.what;
+    }
+}
+
+} // namespace
