@@ -6,6 +6,7 @@
 #include "link/comm_interface.h"
 #include "platform/format.h"
 #include "unit/kpl_base.h"
+#include "unit/unit_messages.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -45,6 +46,8 @@ CSingleControlOverviewDlg::~CSingleControlOverviewDlg()
 bool CSingleControlOverviewDlg::OnInitDialog()
 {
     CKplBaseDialog::OnInitDialog();
+    if (CKplBase* const unit = GetUnit())
+        unit->GetMessageHistory().SetPopUpsSuppressed(!m_selected);
     const platform::gui::ResourceLibrary resources = CurrentResourceLibrary();
     m_stateLed.setParent(this);
     m_stateLed.LoadImageStrip(resources.Bitmap(kLedImagesId), resources.Bitmap(kLedMaskId), kLedWidth, kLedHeight,
@@ -103,8 +106,11 @@ void CSingleControlOverviewDlg::ProbeTcpUnitAsync()
     const std::weak_ptr<CSingleControlOverviewDlg*> tile = m_self;
     std::thread([tile, probe = m_probe, address, port] {
         const bool answers = probe(address, port);
+        QCoreApplication* const application = QCoreApplication::instance();
+        if (application == nullptr)
+            return;
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+            application,
             [tile, answers] {
                 const std::shared_ptr<CSingleControlOverviewDlg*> self = tile.lock();
                 if (!self)
@@ -190,10 +196,9 @@ void CSingleControlOverviewDlg::SetSelected(bool selected)
         SetBackgroundColor(GetBackgroundColor(), selected ? 0x0A : 0, 15);
         update();
     }
-    if (CKplBase* const unit = GetUnit()) {
-        if (CCommInterface* const link = unit->GetLink())
-            link->ShowNoConnectionWindow(true);
-    }
+    // Messages about the unit pop up only while its tile is selected.
+    if (CKplBase* const unit = GetUnit())
+        unit->GetMessageHistory().SetPopUpsSuppressed(!selected);
 }
 
 void CSingleControlOverviewDlg::NotifySelected()

@@ -7,6 +7,7 @@
 #include "link/comm_interface.h"
 #include "platform/window.h"
 #include "unit/kpl_base.h"
+#include "unit/unit_messages.h"
 #include "unit/unit_file_transfers.h"
 #include "unit/file_transfer.h"
 #include "support/temp_dir.h"
@@ -158,6 +159,19 @@ TEST_F(UnitTile, ButtonHeightFollowsTheTileHeightAt96Dpi)
         EXPECT_EQ(tile->Grid().FindCell("BtnConn0")->WholeRect().height(), buttons) << height;
         EXPECT_EQ(tile->Grid().FindCell("BtnDrop5")->WholeRect().height(), buttons) << height;
     }
+}
+
+TEST_F(UnitTile, MessagesPopUpOnlyWhileTheTileIsSelected)
+{
+    tile = MakeTile(CCommInterface::kUdp, 0);
+    tile->SetSlot(-1);
+    ASSERT_TRUE(tile->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
+    const UnitMessageHistory& history = tile->GetUnit()->GetMessageHistory();
+    EXPECT_TRUE(history.ArePopUpsSuppressed());
+    tile->SetSelected(true);
+    EXPECT_FALSE(history.ArePopUpsSuppressed());
+    tile->SetSelected(false);
+    EXPECT_TRUE(history.ArePopUpsSuppressed());
 }
 
 TEST_F(UnitTile, ReachesOnlineRingsAcceptsGoesOnAirAndDrops)
