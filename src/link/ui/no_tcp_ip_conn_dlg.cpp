@@ -66,7 +66,17 @@ bool CNoTcpIpConnDlg::OnInitDialog()
 
 void CNoTcpIpConnDlg::SetConnectionText(const std::string& addressAndPort)
 {
-    m_pendingText = platform::Format(kTextFormat, addressAndPort);
+    SetText(platform::Format(kTextFormat, addressAndPort));
+}
+
+void CNoTcpIpConnDlg::SetSerialPortText(const std::string& port)
+{
+    SetText(platform::Format(kSerialTextFormat, port));
+}
+
+void CNoTcpIpConnDlg::SetText(const std::string& text)
+{
+    m_pendingText = text;
     if (!HasHandle())
         return;
     m_text->setText(QString::fromStdString(m_pendingText));

@@ -18,6 +18,8 @@ public:
     static constexpr int kTextId = 1001;
     static constexpr const char* kTextFormat =
         "\nThere is no TCP/IP connection to address\n\n%s\n\nPress button to try to build up a new connection.";
+    static constexpr const char* kSerialTextFormat =
+        "\nThere is no connection to the unit on\n\n%s\n\nPress button to try to build up a new connection.";
 
     // `connect` runs when the operator presses "Connect" (after the window hid).
     explicit CNoTcpIpConnDlg(std::function<void()> connect);
@@ -29,6 +31,8 @@ public:
     // NoConnectionWindow: the text with the unit's "address:port" (shows the
     // window); visibility.
     void SetConnectionText(const std::string& addressAndPort) override;
+    // The same for a unit on a serial port (its port name).
+    void SetSerialPortText(const std::string& port);
     void Show(bool visible) override;
 
     std::string Text() const;
@@ -40,6 +44,8 @@ protected:
     void OnCancel() override {}
 
 private:
+    void SetText(const std::string& text);
+
     std::function<void()> m_onConnect;
     QLabel* m_text = nullptr;
     CVexButton* m_connect = nullptr;

@@ -140,7 +140,7 @@ std::string CSingleControlOverviewDlg::LinkText(int interfaceType) const
                                 GetInterfaceProfileInt(section, "RemotePort", 10000, settings));
     }
     default:
-        return GetInterfaceProfileString(slot + "RS232", "Port", "RS-232", settings);
+        return GetInterfaceProfileString(slot + "RS232", "Port", "COM1", settings);
     }
 }
 
@@ -155,8 +155,12 @@ void CSingleControlOverviewDlg::RefreshNoConnectionInfo()
                              : GetInterfaceProfileInt(platform::Format("%d", m_slot), "InterfaceType",
                                                       CCommInterface::kRs232, GetGuiServices().settings);
         const std::string text = LinkText(type);
-        if (m_noConnection.Text().find(text) == std::string::npos)
-            m_noConnection.SetConnectionText(text);
+        if (m_noConnection.Text().find(text) == std::string::npos) {
+            if (type == CCommInterface::kTcp || type == CCommInterface::kUdp)
+                m_noConnection.SetConnectionText(text);
+            else
+                m_noConnection.SetSerialPortText(text);
+        }
         CentreErrorInfo();
     }
     if (show != m_noConnection.isVisible()) {

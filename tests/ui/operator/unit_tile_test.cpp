@@ -271,6 +271,21 @@ TEST_F(UnitTile, TcpUnitThatDoesNotAnswerNeverHoldsTheWindow)
     *release = true;
 }
 
+// A unit on a serial port that is not there: the tile says so at once.
+TEST_F(UnitTile, MissingSerialPortShowsTheNoConnectionInformationAtOnce)
+{
+    tile = MakeTile(CCommInterface::kRs232, 0);
+    WriteInterfaceProfileString("0\\RS232", "Port", "COM77", false, &store);
+    QElapsedTimer created;
+    created.start();
+    ASSERT_TRUE(tile->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
+    tile->show();
+    ASSERT_TRUE(PumpUntil([&] { return tile->IsNoConnectionInfoShown(); }, 2000ms));
+    EXPECT_LT(created.elapsed(), 1500);
+    EXPECT_NE(tile->NoConnectionInfo().Text().find("COM77"), std::string::npos);
+    EXPECT_EQ(tile->GetUnit()->GetConnectionState(), CKplBase::kStateNoConnection);
+}
+
 // A TCP unit that answers the probe is connected and comes online.
 TEST_F(UnitTile, TcpUnitThatAnswersComesOnline)
 {
