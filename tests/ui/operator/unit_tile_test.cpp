@@ -8,6 +8,7 @@
 #include "platform/window.h"
 #include "unit/kpl_base.h"
 #include "unit/unit_messages.h"
+#include "unit/unit_observer.h"
 #include "unit/unit_file_transfers.h"
 #include "unit/file_transfer.h"
 #include "support/temp_dir.h"
@@ -219,6 +220,24 @@ TEST_F(UnitTile, ReachesOnlineRingsAcceptsGoesOnAirAndDrops)
     ASSERT_TRUE(drop.has_value());
     EXPECT_EQ(drop->bytes.at(1), 1);
     ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn1") == "CALL"; }));
+}
+
+// While its unit's settle timer runs a tile keeps the state it drew last
+// itself, whatever another tile drew meanwhile.
+TEST_F(UnitTile, EachTileKeepsTheStateItDrewWhileItsSettleTimerRuns)
+{
+    StartOnlineTile();
+    ASSERT_EQ(tile->StateLed().ImageIndex(), TileLedForState(CKplBase::kStateOnline).image);
+    auto other = MakeTile(CCommInterface::kUdp, 0);
+    other->SetSlot(-1);
+    ASSERT_TRUE(other->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
+    other->UpdateStatus(); // draws "no connection"
+    ASSERT_EQ(other->StateLed().ImageIndex(), TileLedForState(CKplBase::kStateNoConnection).image);
+
+    static_cast<UnitObserver&>(*tile).OnStateTimerRequest(CKplBase::kStateTimerId, CKplBase::kStateTimerTime);
+    tile->UpdateStatus();
+    EXPECT_EQ(tile->StateLed().ImageIndex(), TileLedForState(CKplBase::kStateOnline).image);
+    EXPECT_EQ(tile->ShownConnectionState(), CKplBase::kStateOnline);
 }
 
 TEST_F(UnitTile, UnitThatStopsAnsweringShowsNoConnectionAndComesBack)
