@@ -46,28 +46,28 @@ TileCallAction ChooseTileCallAction(int state, std::uint32_t hardwareType, bool 
 
 // ---- one line column ----
 // Packed image sets of the line buttons (normal / pushed / blink / inactive).
-inline constexpr std::uint32_t kTileImagesCall = 0x2F285040;     // 0 / 1 / 5 / 10
-inline constexpr std::uint32_t kTileImagesCalling = 0x2F285245;  // 5 / 9 / 5 / 10
-inline constexpr std::uint32_t kTileImagesAccept = 0x2F285240;   // 0 / 9 / 5 / 10
-inline constexpr std::uint32_t kTileImagesOnAir = 0x2F285204;    // 4 / 8 / 5 / 10
-inline constexpr std::uint32_t kTileImagesConnect = 0x2F2851C3;  // 3 / 7 / 5 / 10
-inline constexpr std::uint32_t kTileImagesLock = 0x2F28530B;     // 11 / 12 / 5 / 10
+inline constexpr std::uint32_t kTileImagesCall = 0x2F285040;    // 0 / 1 / 5 / 10
+inline constexpr std::uint32_t kTileImagesCalling = 0x2F285245; // 5 / 9 / 5 / 10
+inline constexpr std::uint32_t kTileImagesAccept = 0x2F285240;  // 0 / 9 / 5 / 10
+inline constexpr std::uint32_t kTileImagesOnAir = 0x2F285204;   // 4 / 8 / 5 / 10
+inline constexpr std::uint32_t kTileImagesConnect = 0x2F2851C3; // 3 / 7 / 5 / 10
+inline constexpr std::uint32_t kTileImagesLock = 0x2F28530B;    // 11 / 12 / 5 / 10
 // The caption colour of "CONNECT" on air and of "LOCK".
 inline constexpr std::uint32_t kTileBrightCaption = 0xFEFEFE;
 inline constexpr std::uint32_t kTileGreyText = 0x808080;
 
 struct TileLineInput {
-    int state = 0;           // the line's connection state
-    bool free = true;        // IsLineFree for the unit's hardware
-    bool online = false;     // the unit's basic data are read
-    bool audioUsed = false;  // the line's audio line is assigned to a channel
-    bool registered = true;  // false: a VoIP line without a valid registration
-    bool hdBlocked = false;  // an HD call is chosen but the unit allows none
-    bool locked = false;     // the line's lock bit
-    bool onAir = false;      // the line's audio target is an ON AIR source
-    bool hdStream = false;   // the line carries the HD stream
-    std::string lineNumber;  // the unit's number text of the call
-    std::string callerName;  // the caller's display name
+    int state = 0;             // the line's connection state
+    bool free = true;          // IsLineFree for the unit's hardware
+    bool online = false;       // the unit's basic data are read
+    bool audioUsed = false;    // the line's audio line is assigned to a channel
+    bool registered = true;    // false: a VoIP line without a valid registration
+    bool hdBlocked = false;    // an HD call is chosen but the unit allows none
+    bool locked = false;       // the line's lock bit
+    bool onAir = false;        // the line's audio target is an ON AIR source
+    bool hdStream = false;     // the line carries the HD stream
+    std::string lineNumber;    // the unit's number text of the call
+    std::string callerName;    // the caller's display name
     bool statusActive = false; // a finished call's status is still to be shown
     std::string statusText;    // its text (may be empty for some line kinds)
 };
@@ -84,12 +84,12 @@ struct TileButtonLook {
 struct TileLineView {
     TileButtonLook connect;
     TileButtonLook drop;
-    std::string number;      // "Number%d"
-    std::string partner;     // "Partner%d"
-    bool freeLook = true;    // grey italic number and partner
+    std::string number;   // "Number%d"
+    std::string partner;  // "Partner%d"
+    bool freeLook = true; // grey italic number and partner
     bool partnerIsStatus = false;
-    bool labelBold = false;  // "Label%d" bold (usable and audio line used)
-    int mode = 0;            // "Mode%d" image
+    bool labelBold = false;       // "Label%d" bold (usable and audio line used)
+    int mode = 0;                 // "Mode%d" image
     bool showStatusTimer = false; // the line's refresh timer must run
 };
 

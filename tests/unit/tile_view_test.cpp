@@ -13,7 +13,7 @@ namespace {
 TEST(TileView, LedByConnectionState)
 {
     const std::vector<std::pair<int, TileLed>> cases = {
-        {1, {0, -1}}, {2, {1, -1}}, {3, {2, -1}}, {4, {4, 3}},    {5, {8, 7}},    {6, {6, 5}},
+        {1, {0, -1}}, {2, {1, -1}},  {3, {2, -1}},  {4, {4, 3}},   {5, {8, 7}},    {6, {6, 5}},
         {7, {9, -1}}, {8, {11, -1}}, {9, {12, -1}}, {0, {10, -1}}, {10, {10, -1}}, {-1, {10, -1}},
     };
     for (const auto& [state, led] : cases) {
@@ -40,8 +40,8 @@ TEST(TileView, ButtonHeightByTileHeightAt96AndAt144Dpi)
         int tileHeight, dpi, height;
     };
     const Case cases[] = {
-        {300, 96, 40}, {267, 96, 40}, {266, 96, 40}, {240, 96, 27}, {220, 96, 20}, {219, 96, 20},
-        {150, 96, 20}, {0, 96, 20},   {400, 144, 60}, {360, 144, 40},
+        {300, 96, 40}, {267, 96, 40}, {266, 96, 40}, {240, 96, 27},  {220, 96, 20},
+        {219, 96, 20}, {150, 96, 20}, {0, 96, 20},   {400, 144, 60}, {360, 144, 40},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TileButtonHeight(c.tileHeight, c.dpi), c.height) << c.tileHeight << " at " << c.dpi;
@@ -59,8 +59,8 @@ TEST(TileView, ConnectButtonActionByLineState)
         TileCallAction action;
     };
     const Case cases[] = {
-        {0, true, TileCallAction::Dial},     {0, false, TileCallAction::None},   {3, false, TileCallAction::Accept},
-        {4, false, TileCallAction::DtmfPad}, {2, true, TileCallAction::None},    {5, true, TileCallAction::None},
+        {0, true, TileCallAction::Dial},     {0, false, TileCallAction::None}, {3, false, TileCallAction::Accept},
+        {4, false, TileCallAction::DtmfPad}, {2, true, TileCallAction::None},  {5, true, TileCallAction::None},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ChooseTileCallAction(c.state, kHw, c.number), c.action) << c.state;
@@ -75,15 +75,39 @@ TEST(TileView, LineButtonsByState)
         TileButtonLook connect, drop;
     };
     const Case cases[] = {
-        {2, false, false, {"CALLING", kTileImagesCalling, false, false, true}, {"DROP", kTileImagesCall, true, false, true}},
-        {3, false, false, {"ACCEPT", kTileImagesAccept, true, false, true}, {"DROP", kTileImagesCall, true, false, true}},
-        {4, true, false, {"CONNECT", kTileImagesOnAir, false, true, true}, {"DROP", kTileImagesCall, false, false, true}},
-        {4, false, false, {"CONNECT", kTileImagesConnect, false, false, true}, {"DROP", kTileImagesCall, false, false, true}},
+        {2,
+         false,
+         false,
+         {"CALLING", kTileImagesCalling, false, false, true},
+         {"DROP", kTileImagesCall, true, false, true}},
+        {3,
+         false,
+         false,
+         {"ACCEPT", kTileImagesAccept, true, false, true},
+         {"DROP", kTileImagesCall, true, false, true}},
+        {4,
+         true,
+         false,
+         {"CONNECT", kTileImagesOnAir, false, true, true},
+         {"DROP", kTileImagesCall, false, false, true}},
+        {4,
+         false,
+         false,
+         {"CONNECT", kTileImagesConnect, false, false, true},
+         {"DROP", kTileImagesCall, false, false, true}},
         {0, false, true, {"CALL", kTileImagesCall, false, false, true}, {"LOCK", kTileImagesLock, false, true, true}},
         {0, false, false, {"CALL", kTileImagesCall, false, false, true}, {"DROP", kTileImagesCall, false, false, true}},
         // An external phone, a reserved line: not usable.
-        {1, false, false, {"CALL", kTileImagesCall, false, false, false}, {"DROP", kTileImagesCall, false, false, false}},
-        {6, false, false, {"CALL", kTileImagesCall, false, false, false}, {"DROP", kTileImagesCall, false, false, false}},
+        {1,
+         false,
+         false,
+         {"CALL", kTileImagesCall, false, false, false},
+         {"DROP", kTileImagesCall, false, false, false}},
+        {6,
+         false,
+         false,
+         {"CALL", kTileImagesCall, false, false, false},
+         {"DROP", kTileImagesCall, false, false, false}},
     };
     for (const Case& c : cases) {
         TileLineInput in;

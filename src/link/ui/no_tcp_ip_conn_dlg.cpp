@@ -15,7 +15,8 @@ constexpr const char* kTextStyle = "QLabel { color: #F0F0F0; background: transpa
 
 } // namespace
 
-CNoTcpIpConnDlg::CNoTcpIpConnDlg(std::function<void()> connect) : CBDialog(kTemplateId, nullptr), m_onConnect(std::move(connect))
+CNoTcpIpConnDlg::CNoTcpIpConnDlg(std::function<void()> connect)
+    : CBDialog(kTemplateId, nullptr), m_onConnect(std::move(connect))
 {
 }
 

@@ -24,16 +24,14 @@ constexpr int kMaxInfoWidth = 444;
 
 CSingleControlOverviewDlg::CSingleControlOverviewDlg(unsigned templateId, QWidget* parent, const GuiServices& gui,
                                                      UnitServices unitServices)
-    : CKplBaseDialog(templateId, parent, gui, std::move(unitServices)), m_stateLed(nullptr),
-      m_noConnection([this] {
-          Reconnect();
-      }),
-      m_probe(DefaultTcpUnitProbe()), m_self(std::make_shared<CSingleControlOverviewDlg*>(this))
+    : CKplBaseDialog(templateId, parent, gui, std::move(unitServices)),
+      m_stateLed(nullptr),
+      m_noConnection([this] { Reconnect(); }),
+      m_probe(DefaultTcpUnitProbe()),
+      m_self(std::make_shared<CSingleControlOverviewDlg*>(this))
 {
     m_probeRetry.setSingleShot(true);
-    QObject::connect(&m_probeRetry, &QTimer::timeout, this, [this] {
-        ProbeTcpUnitAsync();
-    });
+    QObject::connect(&m_probeRetry, &QTimer::timeout, this, [this] { ProbeTcpUnitAsync(); });
 }
 
 CSingleControlOverviewDlg::~CSingleControlOverviewDlg()
@@ -56,9 +54,7 @@ bool CSingleControlOverviewDlg::OnInitDialog()
     m_noConnection.CreateModeless(this);
     // The unit's timers and posts need the finished window: connect right after.
     if (m_slot >= 0) {
-        QTimer::singleShot(0, this, [this] {
-            StartConnect();
-        });
+        QTimer::singleShot(0, this, [this] { StartConnect(); });
     }
     UpdateStatus();
     return true;

@@ -5,9 +5,9 @@
 #include "app/ui/current_resources.h"
 #include "controls/drawing/bitmap_stretch.h"
 #include "platform/format.h"
+#include "registers/qx4_config_base.h"
 #include "unit/kpl_base.h"
 #include "unit/line_call_state.h"
-#include "registers/qx4_config_base.h"
 #include "unit/qx4.h"
 
 #include <QFontMetrics>
@@ -23,7 +23,7 @@ constexpr COLORREF kColour4 = 0x3A3A3A; // alternate tile background
 constexpr COLORREF kColour5 = 0x1E1E1E; // button captions, display panels
 constexpr COLORREF kColour6 = 0xFFFFFF; // tile texts
 constexpr COLORREF kPanelText = 0xE8E8E8;
-constexpr COLORREF kAmber = 0x30C0FF;   // the unit's name
+constexpr COLORREF kAmber = 0x30C0FF; // the unit's name
 constexpr int kButtonBitmapId = 10214;
 constexpr int kButtonMaskId = 10213;
 constexpr int kLockBitmapId = 10217;
@@ -204,9 +204,11 @@ void CVavezevuSystemDlg::LayoutGrid()
             m_grid.SetCellName(Name(format, line), index, 1);
         };
         add("Label%d", u + p / 2,
-            CColumnDescriber(kTextCell, -100, "LINE", fBold, kLeftVCentre, kCellActive, kColoursBoth, bg, kColour6, 0, 15));
+            CColumnDescriber(kTextCell, -100, "LINE", fBold, kLeftVCentre, kCellActive, kColoursBoth, bg, kColour6, 0,
+                             15));
         add("LineId%d", u,
-            CColumnDescriber(kTextCell, -100, "#", fPlain, kLeftVCentre, kCellActive, kColoursBoth, bg, 0xB0B0B0, 0, 15));
+            CColumnDescriber(kTextCell, -100, "#", fPlain, kLeftVCentre, kCellActive, kColoursBoth, bg, 0xB0B0B0, 0,
+                             15));
         add("Sep-1-%d", 1,
             CColumnDescriber(kTextCell, -100, "", fBold, 0, kCellActive, kColoursBoth, 0x707070, 0x707070, 0, 15));
         add("Number%d", n,
@@ -322,8 +324,7 @@ void CVavezevuSystemDlg::OnLineCallButton(int line)
     NotifySelected();
     const CLineCallState& state = unit->GetLines().GetLine(line);
     const std::string number = m_numberSource ? m_numberSource() : std::string();
-    switch (ChooseTileCallAction(state.GetConnectionState(), unit->GetBoardHardwareType(),
-                                 !number.empty())) {
+    switch (ChooseTileCallAction(state.GetConnectionState(), unit->GetBoardHardwareType(), !number.empty())) {
     case TileCallAction::Dial:
         unit->Dial(line, 0, line + 3, number, 0, false);
         break;
@@ -368,9 +369,7 @@ void CVavezevuSystemDlg::OnUnitChanged()
     const std::weak_ptr<const bool> alive = unit->GetLifeToken();
     const CUpdateObject& flags = unit->GetUpdateObject();
     const auto any = [&](std::initializer_list<int> list) {
-        return std::any_of(list.begin(), list.end(), [&](int f) {
-            return flags.IsFlagSet(f);
-        });
+        return std::any_of(list.begin(), list.end(), [&](int f) { return flags.IsFlagSet(f); });
     };
     if (any({1, 2}))
         UpdateStatus();

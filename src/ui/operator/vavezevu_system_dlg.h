@@ -16,8 +16,8 @@ class CVavezevuSystemDlg : public CSingleControlOverviewDlg {
 public:
     static constexpr unsigned kTemplateId = 104;
     static constexpr int kGridId = 1669;
-    static constexpr std::uint32_t kCallCommand = 1731;  // 1731..1736
-    static constexpr std::uint32_t kDropCommand = 1737;  // 1737..1742
+    static constexpr std::uint32_t kCallCommand = 1731; // 1731..1736
+    static constexpr std::uint32_t kDropCommand = 1737; // 1737..1742
     static constexpr std::uint32_t kAlarmsCommand = 1483;
     static constexpr std::uint32_t kLineTimerTime = 5500; // timers 1..6
     static constexpr int kLineCount = 6;

@@ -6,17 +6,17 @@
 #include "app/profile_storage.h"
 #include "link/comm_interface.h"
 #include "platform/window.h"
+#include "registers/qx4_config_base.h"
+#include "support/temp_dir.h"
+#include "unit/file_transfer.h"
 #include "unit/kpl_base.h"
+#include "unit/unit_file_transfers.h"
 #include "unit/unit_messages.h"
 #include "unit/unit_observer.h"
-#include "unit/unit_file_transfers.h"
-#include "unit/file_transfer.h"
-#include "support/temp_dir.h"
 #include "unitsim/line_model.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/unit_file_server.h"
 #include "unitsim/unit_sync_files.h"
-#include "registers/qx4_config_base.h"
 #include "window_test_support.h"
 
 #include <QElapsedTimer>
@@ -25,8 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -279,9 +279,7 @@ TEST_F(UnitTile, TcpUnitThatDoesNotAnswerNeverHoldsTheWindow)
     gap.start();
     qint64 longest = 0;
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, gap.restart());
-    });
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, gap.restart()); });
     ticker.start(20);
     platform::PumpFor(1500ms, [] { return false; });
     ticker.stop();
