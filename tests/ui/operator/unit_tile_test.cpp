@@ -6,6 +6,7 @@
 #include "app/profile_storage.h"
 #include "link/comm_interface.h"
 #include "platform/window.h"
+#include "registers/info_texts.h"
 #include "registers/qx4_config_base.h"
 #include "support/temp_dir.h"
 #include "unit/file_transfer.h"
@@ -220,6 +221,41 @@ TEST_F(UnitTile, ReachesOnlineRingsAcceptsGoesOnAirAndDrops)
     ASSERT_TRUE(drop.has_value());
     EXPECT_EQ(drop->bytes.at(1), 1);
     ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn1") == "CALL"; }));
+}
+
+// CALL on a free line dials the mode selector's number; without a number nothing goes out.
+TEST_F(UnitTile, CallDialsTheSelectedNumberOnAFreeLine)
+{
+    StartOnlineTile();
+    std::string number;
+    tile->SetNumberSource([&] { return number; });
+    Click("BtnConn0");
+    platform::PumpFor(200ms, [] { return false; });
+    EXPECT_TRUE(lines->Commands().empty());
+
+    number = "0301112233";
+    Click("BtnConn0");
+    const auto dial = UnitSees(164);
+    ASSERT_TRUE(dial.has_value());
+    EXPECT_EQ(dial->bytes.at(1), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn0") == "CONNECT"; }));
+}
+
+// A call the far end ends with a cause: the cause shows in the partner cell
+// until the line's timer (5.5 s) takes it away.
+TEST_F(UnitTile, CauseOfAnEndedCallShowsUntilTheLineTimerRuns)
+{
+    StartOnlineTile();
+    ASSERT_TRUE(lines->IncomingCall(2, "0309998877"));
+    ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn2") == "ACCEPT"; }));
+    Click("BtnConn2");
+    ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn2") == "CONNECT"; }));
+    ASSERT_TRUE(lines->RemoteHangsUp(2, 17));
+    ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn2") == "CALL" && !Text("Partner2").empty(); }));
+    EXPECT_EQ(Text("Partner2"), GetIsdnErrorText(17));
+    EXPECT_EQ(tile->LineTimer(2).GetId(), 3u);
+    ASSERT_TRUE(PumpUntil([&] { return Text("Partner2").empty(); }));
+    EXPECT_EQ(tile->LineTimer(2).GetId(), 0u);
 }
 
 // While its unit's settle timer runs a tile keeps the state it drew last
