@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Draws the message boxes' button strip and its mask:
 - 10214: eleven 108 x 33 cells of a rounded button face, left to right
-  0 normal, 1 pushed, 2 checked, 3 and 4 lighter faces, 5 blinking (amber),
-  6..9 tinted faces (green, red, blue, violet), 10 disabled (flat grey);
+  0 normal, 1 pushed, 2 checked, 3 connected (green), 4 on air (red),
+  5 blinking (amber), 6 tinted green, 7..9 the pushed faces of 3, 4 and 5,
+  10 disabled (flat grey);
 - 10213: the mask, black where the face is and white in the rounded corners.
 The message boxes show cell 0 normally, 1 pressed, 5 while blinking and 10
-when disabled. Run it from anywhere; it rewrites the PNG files beside itself.
+when disabled; the unit tiles' line buttons use the coloured cells too. Run it from anywhere; it rewrites the PNG files beside itself.
 The output depends only on this script, so re-running it changes nothing."""
 import os
 import struct
@@ -21,13 +22,13 @@ FACES = [
     ((250, 250, 250), (196, 200, 206), (86, 90, 98)),     # 0 normal
     ((170, 176, 186), (226, 229, 234), (52, 56, 64)),     # 1 pushed
     ((226, 236, 250), (164, 188, 222), (56, 80, 120)),    # 2 checked
-    ((255, 255, 255), (214, 218, 224), (96, 100, 108)),   # 3
-    ((255, 255, 255), (226, 228, 232), (110, 114, 120)),  # 4
+    ((150, 236, 150), (40, 150, 50), (20, 80, 24)),        # 3 connected (green)
+    ((255, 120, 110), (200, 20, 20), (110, 10, 10)),       # 4 on air (red)
     ((255, 240, 190), (244, 190, 60), (140, 100, 20)),    # 5 blinking
     ((226, 248, 226), (150, 206, 150), (50, 110, 50)),    # 6
-    ((250, 226, 226), (214, 150, 150), (120, 50, 50)),    # 7
-    ((226, 234, 252), (150, 172, 220), (50, 70, 130)),    # 8
-    ((240, 228, 250), (190, 160, 220), (90, 60, 120)),    # 9
+    ((40, 140, 50), (120, 214, 120), (16, 70, 20)),        # 7 connected, pushed
+    ((190, 20, 20), (250, 110, 100), (100, 8, 8)),         # 8 on air, pushed
+    ((214, 150, 30), (255, 226, 150), (120, 84, 16)),      # 9 amber, pushed
     ((222, 222, 222), (222, 222, 222), (160, 160, 160)),  # 10 disabled
 ]
 

@@ -1,0 +1,97 @@
+#pragma once
+// CSingleControlOverviewDlg: a unit tile's base. It owns its unit object,
+// connects it through the transport its slot's settings name when its window
+// initialises, shows the connection state on its LED, selects itself when
+// clicked and passes the unit's change notification to the main window while
+// it is the selected tile.
+//
+// Connecting never holds the user-interface thread: a TCP unit is first asked
+// on a worker thread (ping and connect, see tcp_unit_probe.h) and its link is
+// opened only once it answers; until then, and whenever the unit has no
+// connection, the tile shows its no-connection information, and it asks again
+// every few seconds.
+#include "controls/buttons/vex_led.h"
+#include "link/tcp_unit_probe.h"
+#include "link/ui/no_tcp_ip_conn_dlg.h"
+#include "ui/operator/kpl_base_dialog.h"
+#include "unit/tile_view.h"
+
+#include <QTimer>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CSingleControlOverviewDlg : public CKplBaseDialog {
+public:
+    static constexpr int kLedId = 1279;
+    static constexpr std::uint32_t kSelectedNotification = 40089;
+    static constexpr std::uint32_t kContextMenuCommand = 40098;
+    static constexpr int kLedWidth = 101;
+    static constexpr int kLedHeight = 11;
+    // How often a TCP unit that did not answer is asked again.
+    static constexpr std::chrono::milliseconds kProbeRetry{5000};
+
+    CSingleControlOverviewDlg(unsigned templateId, QWidget* parent, const GuiServices& gui, UnitServices unitServices);
+    ~CSingleControlOverviewDlg() override;
+
+    // Before the window is created: the slot (0..29, -1 unused), the main window.
+    void SetSlot(int slot) { m_slot = slot; }
+    int GetSlot() const { return m_slot; }
+    void SetMainWindow(platform::Window* mainWindow) { m_mainWindow = mainWindow; }
+    void SetPosition(int position) { m_position = position; }
+    void SetChecker(bool checker) { m_checker = checker; }
+    // Tests replace the TCP probe (before the window is created).
+    void SetTcpUnitProbe(TcpUnitProbe probe) { m_probe = std::move(probe); }
+
+    void SetSelected(bool selected);
+    bool IsSelected() const { return m_selected; }
+    // Tells the overview (the parent) that this tile was clicked: 40089.
+    void NotifySelected();
+
+    // The connection state shown on the LED (per tile).
+    void UpdateStatus() override;
+    const CVexMultiLed& StateLed() const { return m_stateLed; }
+    int ShownConnectionState() const { return m_status.LastDrawn(); }
+
+    // The no-connection information, shown while the unit has no connection.
+    CNoTcpIpConnDlg& NoConnectionInfo() { return m_noConnection; }
+    bool IsNoConnectionInfoShown() const { return m_noConnection.isVisible(); }
+    // Connects the unit again (the "Connect" button).
+    void Reconnect();
+
+protected:
+    bool OnInitDialog() override;
+    void OnCommand(std::uint32_t id, std::intptr_t param) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+    // The no-connection information: shown exactly while the unit has no connection.
+    void RefreshNoConnectionInfo();
+    // Places the no-connection information below the title line.
+    virtual void CentreErrorInfo();
+    virtual void OnNoConnectionInfoShown(bool shown);
+    int m_titleHeight = 16;
+
+    CVexMultiLed m_stateLed;
+    platform::Window* m_mainWindow = nullptr;
+    int m_position = -1;
+    bool m_checker = false;
+    bool m_selected = false;
+    int m_slot = -1;
+
+private:
+    void StartConnect();
+    void ConnectNow(int interfaceType);
+    void ProbeTcpUnitAsync();
+    std::string LinkText(int interfaceType) const;
+
+    TileStatusMemory m_status;
+    CNoTcpIpConnDlg m_noConnection;
+    TcpUnitProbe m_probe;
+    QTimer m_probeRetry;
+    bool m_probing = false;
+    bool m_linkAsked = false;
+    // Expires with the tile: a probe that answers later finds no tile.
+    std::shared_ptr<CSingleControlOverviewDlg*> m_self;
+};

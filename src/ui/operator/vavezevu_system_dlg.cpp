@@ -1,0 +1,393 @@
+// The unit tile: its grid, its line columns and its call buttons.
+#include "ui/operator/vavezevu_system_dlg.h"
+
+#include "app/profile_storage.h"
+#include "app/ui/current_resources.h"
+#include "controls/drawing/bitmap_stretch.h"
+#include "platform/format.h"
+#include "registers/qx4_config_base.h"
+#include "unit/kpl_base.h"
+#include "unit/line_call_state.h"
+#include "unit/qx4.h"
+
+#include <QFontMetrics>
+#include <QResizeEvent>
+#include <algorithm>
+
+namespace {
+
+using platform::gui::COLORREF;
+
+constexpr COLORREF kColour3 = 0x2D2D2D; // tile background
+constexpr COLORREF kColour4 = 0x3A3A3A; // alternate tile background
+constexpr COLORREF kColour5 = 0x1E1E1E; // button captions, display panels
+constexpr COLORREF kColour6 = 0xFFFFFF; // tile texts
+constexpr COLORREF kPanelText = 0xE8E8E8;
+constexpr COLORREF kAmber = 0x30C0FF; // the unit's name
+constexpr int kButtonBitmapId = 10214;
+constexpr int kButtonMaskId = 10213;
+constexpr int kLockBitmapId = 10217;
+constexpr int kModeBitmapId = 10275;
+constexpr int kModeMaskId = 10276;
+constexpr int kSourceFrame = 108;
+constexpr int kModeFrame = 22;
+constexpr const char* kFace = "Tahoma";
+constexpr std::uint32_t kLeftVCentre = 0x40000824;
+constexpr std::uint32_t kCentreVCentre = 0x40000821;
+constexpr std::uint32_t kPartnerFormat = 0x40000811;
+
+// One frame strip brought to w x h frames, corners kept.
+QImage Stretched(QImage strip, int w, int h, bool mask)
+{
+    QSize out;
+    StretchBitmapKeepCorners(out, strip, kSourceFrame, 4, w, h, mask);
+    return strip;
+}
+
+// A cell name of a line: the pattern's "%d" replaced by the line.
+std::string Name(std::string_view pattern, int line)
+{
+    std::string name(pattern);
+    if (const std::size_t at = name.find("%d"); at != std::string::npos)
+        name.replace(at, 2, std::to_string(line));
+    return name;
+}
+
+} // namespace
+
+CVavezevuSystemDlg::CVavezevuSystemDlg(QWidget* parent, const GuiServices& gui, UnitServices unitServices)
+    : CSingleControlOverviewDlg(kTemplateId, parent, gui, std::move(unitServices)), m_grid(nullptr)
+{
+}
+
+CVavezevuSystemDlg::~CVavezevuSystemDlg()
+{
+    for (CWindowTimer& timer : m_lineTimers)
+        timer.Kill();
+    // The LED is the base's member: the grid must not take it along.
+    m_grid.RemoveAllWindows();
+    m_stateLed.setParent(nullptr);
+}
+
+bool CVavezevuSystemDlg::OnInitDialog()
+{
+    SetBackgroundColor(m_checker ? kColour4 : kColour3, 0, 15);
+    m_grid.setParent(this);
+    m_grid.setObjectName(QStringLiteral("TileGrid"));
+    CSingleControlOverviewDlg::OnInitDialog();
+    m_grid.SetDoubleBuffered(true);
+    m_grid.SetBackgroundColour(GetBackgroundColor());
+    if (GetGuiServices().blinkPhase != nullptr)
+        m_grid.SetBlinkSource(GetGuiServices().blinkPhase);
+    m_grid.setGeometry(1, 1, std::max(0, width() - 2), std::max(0, height() - 2));
+    m_grid.show();
+    BuildImageLists();
+    LayoutGrid();
+    RefreshLines();
+    return true;
+}
+
+void CVavezevuSystemDlg::resizeEvent(QResizeEvent* event)
+{
+    CSingleControlOverviewDlg::resizeEvent(event);
+    if (!HasHandle())
+        return;
+    m_grid.setGeometry(1, 1, std::max(0, width() - 2), std::max(0, height() - 2));
+    if (height() != m_lastLayoutHeight) {
+        BuildImageLists();
+        LayoutGrid();
+        RefreshLines();
+    }
+    CentreErrorInfo();
+}
+
+void CVavezevuSystemDlg::BuildImageLists()
+{
+    const int dpiX = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    const int dpiY = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    const int bw = TileButtonWidth(dpiX);
+    const int bh = TileButtonHeight(height(), dpiY);
+    const platform::gui::ResourceLibrary resources = CurrentResourceLibrary();
+    const QImage faces = resources.Bitmap(kButtonBitmapId);
+    const QImage mask = resources.Bitmap(kButtonMaskId);
+    const QImage lock = resources.Bitmap(kLockBitmapId);
+    const auto make = [&](int w, int h) {
+        auto list = std::make_unique<controls::ImageList>(QSize(w, h));
+        list->Add(Stretched(faces, w, h, false), Stretched(mask, w, h, true));
+        list->AddMasked(Stretched(lock, w, h, false), 0xFFFFFF);
+        return list;
+    };
+    m_buttonImages = make(bw, bh);
+    m_smallImages = make(55 * dpiX / 96, 20 * dpiY / 96);
+    m_modeImages = std::make_unique<controls::ImageList>(QSize(22 * dpiX / 96, 20 * dpiY / 96));
+    QImage modes = resources.Bitmap(kModeBitmapId);
+    QImage modeMask = resources.Bitmap(kModeMaskId);
+    QSize out;
+    FitBitmapToSize(out, modes, kModeFrame, 22 * dpiX / 96, 20 * dpiY / 96, false);
+    FitBitmapToSize(out, modeMask, kModeFrame, 22 * dpiX / 96, 20 * dpiY / 96, true);
+    m_modeImages->Add(modes, modeMask);
+}
+
+void CVavezevuSystemDlg::LayoutGrid()
+{
+    if (!HasHandle())
+        return;
+    m_lastLayoutHeight = height();
+    const int dpiY = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    const int g = m_grid.height();
+    const int bh = m_buttonImages->CellSize().height();
+    const int b = (g - 16 * dpiY / 96 - 2 * bh) * 96 / dpiY;
+    const int u = std::max(8, b / 8);
+    // The largest face size whose text fits U - 2 pixels.
+    int a = 6;
+    for (int size = 6; size < 64; ++size) {
+        QFont probe(QString::fromLatin1(kFace));
+        probe.setPixelSize(size);
+        if (QFontMetrics(probe).height() > u - 2)
+            break;
+        a = size;
+    }
+    m_grid.RemoveAllLines();
+    m_grid.RemoveAllCellNames();
+    m_grid.RemoveAllFonts();
+    m_grid.RemoveAllImageLists();
+    m_grid.RemoveAllWindows();
+    const int fTitle = m_grid.AddFont(-(a + 4), 700, 0, kFace, false, false, 6);
+    m_grid.AddFont(-(a + 2), 700, 0, kFace, false, false, 6);
+    const int fBold = m_grid.AddFont(-a, 700, 0, kFace, false, false, 6);
+    const int fPlain = m_grid.AddFont(-a, 400, 0, kFace, false, false, 6);
+    m_grid.AddFont(-a, 400, 0, kFace, true, false, 6);
+    m_grid.AddFont(-(a - 1), 400, 0, kFace, false, false, 6);
+    const int buttons = m_grid.AddImageList(m_buttonImages.get());
+    const int small = m_grid.AddImageList(m_smallImages.get());
+    const int modes = m_grid.AddImageList(m_modeImages.get());
+    const int led = m_grid.AddWindow(&m_stateLed);
+
+    QFont plain(QString::fromLatin1(kFace));
+    plain.setPixelSize(a);
+    const int t = QFontMetrics(plain).height() + 2;
+    const int p = std::max(4, u / 2 - 2);
+    const int n = std::min(t + 6 + p / 4, u);
+    m_titleHeight = std::max(11, std::max(n, a + 10));
+    const COLORREF bg = GetBackgroundColor();
+
+    m_grid.SetCellsTextColour(kColour6, false);
+    m_grid.SetBackgroundColour(bg);
+    // Title line.
+    const CColumnDescriber sysName(kTextCell, -100, " Label ", fTitle, kLeftVCentre, kCellActive, kColoursText, bg,
+                                   kAmber, 0, 15);
+    const CColumnDescriber alarms(kImageButtonCell, m_smallImages->CellSize().width(), "ALARMS", 0, small, -1, 4, 8, 5,
+                                  10, kAlignCentre, kAlarmsCommand, 0, kCellHidden, kColoursText, bg, kColour5, 0, 15,
+                                  nullptr);
+    const CColumnDescriber ledCell(kWindowCell, 0x100065, led, kAlignRight, kCellActive, kColoursBackground, bg, 0, 0,
+                                   15);
+    const CColumnDescriber spacer(kTextCell, -100, "", fBold, 0, kCellActive, kColoursBackground, bg, bg, 0, 15);
+    m_grid.AddLine(m_titleHeight, {&sysName, &alarms, &ledCell});
+    m_grid.SetCellName("SysName", 0, 0);
+    m_grid.SetCellName("BtnAlarms", 0, 1);
+    m_grid.SetCellName("LedConnState", 0, 2);
+    m_grid.AddLine(p / 2, {&spacer});
+    // The line area: six columns side by side.
+    const CColumnDescriber edge(kTextCell, 3, "", fBold, 0, kCellActive, kColoursBackground, bg, bg, 0, 15);
+    const CColumnDescriber column(kTextCell, -103, "", fBold, 0, kCellActive, kColoursBackground, bg, bg, 0, 15);
+    const int area = m_grid.AddLine(std::max(0, (g - m_titleHeight - p / 2) * 96 / dpiY),
+                                    {&edge, &column, &column, &column, &column, &column, &column, &edge});
+    for (int line = 0; line < kLineCount; ++line)
+        m_grid.SetCellName(Name("CcLine%d", line), area, line + 1);
+
+    const CColumnDescriber thin(kTextCell, 1, "", fBold, 0, kCellActive, kColoursBackground, bg, bg, 0, 15);
+    const CColumnDescriber gap(kTextCell, -2, "", fBold, 0, kCellActive, kColoursBackground, bg, bg, 0, 15);
+    for (int line = 0; line < kLineCount; ++line) {
+        const std::string anchor = Name("CcLine%d", line);
+        const auto add = [&](const char* format, int height, const CColumnDescriber& content) {
+            const int index = m_grid.AddLineForCell(anchor, height, {&thin, &content, &thin});
+            m_grid.SetCellName(Name(format, line), index, 1);
+        };
+        add("Label%d", u + p / 2,
+            CColumnDescriber(kTextCell, -100, "LINE", fBold, kLeftVCentre, kCellActive, kColoursBoth, bg, kColour6, 0,
+                             15));
+        add("LineId%d", u,
+            CColumnDescriber(kTextCell, -100, "#", fPlain, kLeftVCentre, kCellActive, kColoursBoth, bg, 0xB0B0B0, 0,
+                             15));
+        add("Sep-1-%d", 1,
+            CColumnDescriber(kTextCell, -100, "", fBold, 0, kCellActive, kColoursBoth, 0x707070, 0x707070, 0, 15));
+        add("Number%d", n,
+            CColumnDescriber(kTextCell, -100, " Number ", fPlain, kCentreVCentre, kCellActive, kColoursBoth, kColour5,
+                             kPanelText, 0, 15));
+        add("Partner%d", 2 * n,
+            CColumnDescriber(kTextCell, -100, " Partner ", fPlain, kPartnerFormat, kCellActive, kColoursBoth, kColour5,
+                             kPanelText, 0, 15));
+        add("Mode%d", m_modeImages->CellSize().height(),
+            CColumnDescriber(kImageCell, -100, 0, modes, 0, kCellActive, kColoursBackground, bg, 0, 0, 15));
+        add("Sep-5-%d", 2 * p,
+            CColumnDescriber(kTextCell, -100, "", fBold, 0, kCellActive, kColoursBoth, bg, kColour6, 0, 15));
+        const auto button = [&](const char* format, const char* caption, std::uint32_t command) {
+            const CColumnDescriber face(kImageButtonCell, -96, caption, 1, buttons, -1, 0, 1, 5, 10,
+                                        kAlignFullWidthCentre, command + static_cast<std::uint32_t>(line), 0,
+                                        kCellActive, kColoursText, bg, kColour5, 0, 15, nullptr);
+            const int index = m_grid.AddLineForCell(anchor, bh * 96 / dpiY, {&thin, &gap, &face, &gap, &thin});
+            m_grid.SetCellName(Name(format, line), index, 2);
+            m_grid.SetCellAttributes(Name(format, line), {kTagMaxWidthCode, m_buttonImages->CellSize().width()});
+        };
+        button("BtnConn%d", "CALL", kCallCommand);
+        add("Sep-6-%d", p / 2,
+            CColumnDescriber(kTextCell, -100, "", fBold, 0, kCellActive, kColoursBoth, bg, kColour6, 0, 15));
+        button("BtnDrop%d", "DROP", kDropCommand);
+        add("Sep-7-%d", p,
+            CColumnDescriber(kTextCell, -100, "", fBold, 0, kCellActive, kColoursBoth, bg, kColour6, 0, 15));
+    }
+    m_grid.RecalcLayout(0, 0, 0, 0, 1);
+    m_grid.update();
+}
+
+void CVavezevuSystemDlg::RefreshLines()
+{
+    for (int line = 0; line < kLineCount; ++line)
+        RefreshLine(line);
+    CKplBase* const unit = GetUnit();
+    const bool synchronised = unit != nullptr && unit->IsConnectedAndSynchronised();
+    // The LED shows while the unit is not connected and synchronised.
+    if (m_grid.EnableCell("LedConnState", !synchronised, true)) {
+        m_grid.RecalcLayout(0, 0, 0, 0, 1);
+        m_grid.update();
+    }
+}
+
+void CVavezevuSystemDlg::RefreshLine(int line)
+{
+    CKplBase* const unit = GetUnit();
+    if (unit == nullptr || line < 0 || line >= kLineCount || m_grid.FindCell("SysName") == nullptr)
+        return;
+    const TileLineInput input = ReadTileLine(*unit, line, false);
+    const TileLineView view = MakeTileLineView(input);
+    const COLORREF bg = GetBackgroundColor();
+    const CQx4* const qx4 = GetQx4();
+    std::string system = qx4 != nullptr && qx4->GetQx4ConfigBase() != nullptr
+                             ? std::string(qx4->GetQx4ConfigBase()->unitName.GetValue())
+                             : std::string();
+    if (system.empty())
+        system = platform::Format("QX4 %d", m_slot + 1);
+    m_grid.SetCellText("SysName", " " + system);
+    std::string label = unit->GetLines().GetLine(line).FormatDisplayName();
+    if (label.empty())
+        label = platform::Format("LINE %d", line + 1);
+    m_grid.SetCellText(Name("Label%d", line), label);
+    m_grid.SetCellText(Name("LineId%d", line), FormatTileLineId(*unit, line));
+
+    const auto buttonLook = [&](const char* format, const TileButtonLook& look) {
+        const std::string name = Name(format, line);
+        m_grid.SetCellText(name, look.caption);
+        m_grid.SetCellColours(name, kColoursText, bg, look.brightCaption ? kTileBrightCaption : kColour5);
+        m_grid.SetCellImageIndices(name, look.images);
+        m_grid.SetCellBlink(name, look.blinks, PackFields(47, 47, 47, 47, 47), 0);
+        m_grid.SetCellActive(name, look.enabled);
+    };
+    buttonLook("BtnConn%d", view.connect);
+    buttonLook("BtnDrop%d", view.drop);
+
+    const COLORREF text = view.freeLook ? kTileGreyText : kPanelText;
+    m_grid.SetCellTextAndColours(Name("Number%d", line).c_str(), view.number.c_str(), kColoursBoth, kColour5, text);
+    if (view.partnerIsStatus)
+        m_grid.SetCellTextAndColours(Name("Partner%d", line).c_str(), view.partner.c_str(), kColoursBoth, kColour5,
+                                     0x30C0FF);
+    else
+        m_grid.SetCellTextAndColours(Name("Partner%d", line).c_str(), view.partner.c_str(), kColoursBoth, kColour5,
+                                     text);
+    m_grid.SetCellValue(Name("Mode%d", line), view.mode);
+    m_grid.SetCellAttributes(Name("Label%d", line), {kTagCaptionFont, view.labelBold ? 2 : 4});
+    if (view.showStatusTimer && m_lineTimers[static_cast<std::size_t>(line)].GetId() == 0)
+        m_lineTimers[static_cast<std::size_t>(line)].Set(static_cast<std::uint32_t>(line + 1), kLineTimerTime, this);
+}
+
+void CVavezevuSystemDlg::OnCommand(std::uint32_t id, std::intptr_t param)
+{
+    if (id >= kCallCommand && id < kCallCommand + kLineCount) {
+        OnLineCallButton(static_cast<int>(id - kCallCommand));
+        return;
+    }
+    if (id >= kDropCommand && id < kDropCommand + kLineCount) {
+        OnDropButton(static_cast<int>(id - kDropCommand));
+        return;
+    }
+    if (id == kGridId) {
+        NotifySelected();
+        return;
+    }
+    CSingleControlOverviewDlg::OnCommand(id, param);
+}
+
+void CVavezevuSystemDlg::OnLineCallButton(int line)
+{
+    CQx4* const unit = GetQx4();
+    if (unit == nullptr)
+        return;
+    NotifySelected();
+    const CLineCallState& state = unit->GetLines().GetLine(line);
+    const std::string number = m_numberSource ? m_numberSource() : std::string();
+    switch (ChooseTileCallAction(state.GetConnectionState(), unit->GetBoardHardwareType(), !number.empty())) {
+    case TileCallAction::Dial:
+        unit->Dial(line, 0, line + 3, number, 0, false);
+        break;
+    case TileCallAction::Accept:
+        unit->AcceptCall(line, line + 3, 0, false);
+        break;
+    case TileCallAction::DtmfPad: // the DTMF pad is not part of the tile yet
+    case TileCallAction::None:
+        break;
+    }
+}
+
+void CVavezevuSystemDlg::OnDropButton(int line)
+{
+    NotifySelected();
+    if (CQx4* const unit = GetQx4())
+        unit->DropLine(line, -1);
+}
+
+void CVavezevuSystemDlg::OnTimer(std::uint32_t id)
+{
+    // The unit's file-transfer timers share the window's ids: a line timer
+    // acts only while it runs, and the base always sees the id.
+    if (id >= 1 && id <= kLineCount && m_lineTimers[id - 1].GetId() == id) {
+        m_lineTimers[id - 1].Kill();
+        RefreshLine(static_cast<int>(id - 1));
+    }
+    CSingleControlOverviewDlg::OnTimer(id);
+}
+
+void CVavezevuSystemDlg::OnTelegramsQueued()
+{
+    if (CKplBase* const unit = GetUnit())
+        unit->ProcessReceivedTelegrams();
+}
+
+void CVavezevuSystemDlg::OnUnitChanged()
+{
+    CKplBase* const unit = GetUnit();
+    if (unit == nullptr)
+        return;
+    const std::weak_ptr<const bool> alive = unit->GetLifeToken();
+    const CUpdateObject& flags = unit->GetUpdateObject();
+    const auto any = [&](std::initializer_list<int> list) {
+        return std::any_of(list.begin(), list.end(), [&](int f) { return flags.IsFlagSet(f); });
+    };
+    if (any({1, 2}))
+        UpdateStatus();
+    if (any({26, 33, 34}))
+        RefreshLines();
+    if (any({1, 2, 19, 21, 22, 23, 24, 26, 33, 34}))
+        RefreshNoConnectionInfo();
+    if (m_selected && m_mainWindow != nullptr)
+        m_mainWindow->Handle().SendCommand(CKplBase::kChangedCommand);
+    if (alive.expired())
+        return;
+    for (int flag = 1; flag < CUpdateObject::kFlagCount; ++flag)
+        unit->GetUpdateObject().SetFlag(flag, false);
+}
+
+void CVavezevuSystemDlg::OnNoConnectionInfoShown(bool shown)
+{
+    // The information covers the lines; the grid repaints what it uncovers.
+    if (!shown)
+        m_grid.update();
+}

@@ -1,0 +1,62 @@
+#pragma once
+// CVavezevuSystemDlg: the unit tile of the overview. One grid covers the tile:
+// a title line (the unit's name, ALARMS, the state LED) and one column per
+// telephone line with the line's label and identification, the number and
+// the partner of the call, the audio mode, and the connect and drop buttons.
+// What each cell shows comes from tile_view.h; this class binds the grid to it.
+#include "app/window_timer.h"
+#include "controls/buttons/image_list.h"
+#include "controls/lists/vex_grid.h"
+#include "ui/operator/single_control_overview_dlg.h"
+
+#include <array>
+#include <memory>
+
+class CVavezevuSystemDlg : public CSingleControlOverviewDlg {
+public:
+    static constexpr unsigned kTemplateId = 104;
+    static constexpr int kGridId = 1669;
+    static constexpr std::uint32_t kCallCommand = 1731; // 1731..1736
+    static constexpr std::uint32_t kDropCommand = 1737; // 1737..1742
+    static constexpr std::uint32_t kAlarmsCommand = 1483;
+    static constexpr std::uint32_t kLineTimerTime = 5500; // timers 1..6
+    static constexpr int kLineCount = 6;
+
+    CVavezevuSystemDlg(QWidget* parent, const GuiServices& gui, UnitServices unitServices);
+    ~CVavezevuSystemDlg() override;
+
+    // The number to dial from a free line (the main window's mode selector);
+    // none: CALL on a free line does nothing.
+    void SetNumberSource(std::function<std::string()> source) { m_numberSource = std::move(source); }
+
+    CVexGrid& Grid() { return m_grid; }
+    // Refreshes every line column and the state LED's cell.
+    void RefreshLines();
+    void RefreshLine(int line);
+    // The button image height in use.
+    int ButtonHeight() const { return m_buttonImages ? m_buttonImages->CellSize().height() : 0; }
+    const CWindowTimer& LineTimer(int line) const { return m_lineTimers.at(static_cast<std::size_t>(line)); }
+
+protected:
+    bool OnInitDialog() override;
+    void OnCommand(std::uint32_t id, std::intptr_t param) override;
+    void OnTimer(std::uint32_t id) override;
+    void OnTelegramsQueued() override;
+    void OnUnitChanged() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void OnNoConnectionInfoShown(bool shown) override;
+
+private:
+    void BuildImageLists();
+    void LayoutGrid();
+    void OnLineCallButton(int line);
+    void OnDropButton(int line);
+
+    CVexGrid m_grid;
+    std::unique_ptr<controls::ImageList> m_buttonImages;
+    std::unique_ptr<controls::ImageList> m_smallImages;
+    std::unique_ptr<controls::ImageList> m_modeImages;
+    std::array<CWindowTimer, kLineCount> m_lineTimers;
+    std::function<std::string()> m_numberSource;
+    int m_lastLayoutHeight = -1;
+};

@@ -1,0 +1,355 @@
+// The unit tile as the operator uses it: a real offscreen tile whose unit talks
+// to a simulated unit on UDP loopback; clicks are real mouse events on the
+// tile's grid. Screenshots of the tile go to screenshots/unit_tile_*.png.
+#include "ui/operator/vavezevu_system_dlg.h"
+
+#include "app/profile_storage.h"
+#include "link/comm_interface.h"
+#include "platform/window.h"
+#include "registers/info_texts.h"
+#include "registers/qx4_config_base.h"
+#include "support/temp_dir.h"
+#include "unit/file_transfer.h"
+#include "unit/kpl_base.h"
+#include "unit/unit_file_transfers.h"
+#include "unit/unit_messages.h"
+#include "unit/unit_observer.h"
+#include "unitsim/line_model.h"
+#include "unitsim/simulated_unit.h"
+#include "unitsim/unit_file_server.h"
+#include "unitsim/unit_sync_files.h"
+#include "window_test_support.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kBound = 20000ms; // the simulated unit answers at once; a bound for a loaded machine
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kBound)
+{
+    return platform::PumpFor(limit, done);
+}
+
+class UnitTile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(resources.IsLoaded()) << resources.ErrorText();
+        store.SetLocation((folders.Root() / "settings.dat").string(), 0);
+        store.Load(false);
+        gui.settings = &store;
+        gui.blinkPhase = &phase;
+    }
+    void TearDown() override
+    {
+        tile.reset();
+        lines.reset();
+        syncFiles.reset();
+        files.reset();
+        sim.reset();
+    }
+
+    // A tile for slot 0 whose settings name the transport and its unit.
+    std::unique_ptr<CVavezevuSystemDlg> MakeTile(int type, int port, QSize size = {660, 267})
+    {
+        WriteInterfaceProfileInt("0", "InterfaceType", type, false, &store);
+        const char* section = type == CCommInterface::kTcp ? "0\\TCPIP" : "0\\UDP";
+        WriteInterfaceProfileString(section, "Address", "127.0.0.1", false, &store);
+        WriteInterfaceProfileInt(section, "RemotePort", port, false, &store);
+        UnitServices services;
+        services.settings = &store;
+        auto made = std::make_unique<CVavezevuSystemDlg>(nullptr, gui, std::move(services));
+        made->SetSlot(0);
+        made->resize(size);
+        return made;
+    }
+
+    // A simulated unit on UDP loopback with its lines, and an online tile for it.
+    void StartOnlineTile()
+    {
+        StartSim({.tcp = false});
+        tile = MakeTile(CCommInterface::kUdp, sim->UdpPort());
+        ASSERT_TRUE(tile->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
+        tile->resize(660, 267);
+        tile->show();
+        ASSERT_TRUE(PumpUntil([&] { return tile->GetUnit()->GetConnectionState() == CKplBase::kStateOnline; }));
+    }
+
+    // A simulated unit with its files and its lines.
+    void StartSim(unitsim::UnitOptions options)
+    {
+        sim = std::make_unique<unitsim::SimulatedUnit>(options);
+        ASSERT_TRUE(sim->Start());
+        files = std::make_unique<unitsim::UnitFileServer>(*sim);
+        syncFiles = std::make_unique<unitsim::UnitSyncFiles>(*files, unitsim::UnitSyncSettings{.unitName = "STUDIO 1"});
+        // Every line's audio line is carried by a channel, so the lines can be used.
+        syncFiles->EditConfiguration([](CQx4ConfigBase& c) {
+            for (std::size_t k = 0; k < 6; ++k)
+                c.audioInterface.GetValue()[k] = static_cast<std::uint8_t>(k + 3);
+        });
+        lines = std::make_unique<unitsim::LineModel>(*sim);
+    }
+    // The unit's next command of that number, while the window goes on.
+    std::optional<unitsim::UnitCommand> UnitSees(std::uint8_t command)
+    {
+        std::optional<unitsim::UnitCommand> seen;
+        PumpUntil([&] {
+            for (const unitsim::UnitCommand& received : lines->Commands()) {
+                if (received.Command() == command)
+                    seen = received;
+            }
+            return seen.has_value();
+        });
+        return seen;
+    }
+
+    std::string Text(const char* cell) { return tile->Grid().FindCell(cell)->text; }
+    bool Blinks(const char* cell)
+    {
+        const auto& list = tile->Grid().BlinkList();
+        return std::find(list.begin(), list.end(), cell) != list.end();
+    }
+    void Click(const char* cell)
+    {
+        const QPoint at = tile->Grid().FindCell(cell)->WholeRect().center();
+        QTest::mousePress(&tile->Grid(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(&tile->Grid(), Qt::LeftButton, {}, at);
+    }
+    void Screenshot(const char* name)
+    {
+        const std::string path = windowtest::ScreenshotPath(std::string(name) + ".png");
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        EXPECT_TRUE(tile->grab().save(QString::fromStdString(path)));
+    }
+
+    windowtest::LanguageResources resources;
+    testsupport::IsolatedFolders folders;
+    CProfileStorage store;
+    std::uint8_t phase = 0;
+    GuiServices gui;
+    std::unique_ptr<unitsim::SimulatedUnit> sim;
+    std::unique_ptr<unitsim::UnitFileServer> files;
+    std::unique_ptr<unitsim::UnitSyncFiles> syncFiles;
+    std::unique_ptr<unitsim::LineModel> lines;
+    std::unique_ptr<CVavezevuSystemDlg> tile;
+};
+
+TEST_F(UnitTile, ButtonHeightFollowsTheTileHeightAt96Dpi)
+{
+    tile = MakeTile(CCommInterface::kUdp, 0);
+    tile->SetSlot(-1); // not connected: only the layout counts here
+    ASSERT_TRUE(tile->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
+    tile->show();
+    const std::pair<int, int> cases[] = {{300, 40}, {267, 40}, {240, 27}, {219, 20}, {180, 20}};
+    for (const auto& [height, buttons] : cases) {
+        tile->resize(660, height);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tile->ButtonHeight(), buttons) << height;
+        EXPECT_EQ(tile->Grid().FindCell("BtnConn0")->WholeRect().height(), buttons) << height;
+        EXPECT_EQ(tile->Grid().FindCell("BtnDrop5")->WholeRect().height(), buttons) << height;
+    }
+}
+
+TEST_F(UnitTile, MessagesPopUpOnlyWhileTheTileIsSelected)
+{
+    tile = MakeTile(CCommInterface::kUdp, 0);
+    tile->SetSlot(-1);
+    ASSERT_TRUE(tile->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
+    const UnitMessageHistory& history = tile->GetUnit()->GetMessageHistory();
+    EXPECT_TRUE(history.ArePopUpsSuppressed());
+    tile->SetSelected(true);
+    EXPECT_FALSE(history.ArePopUpsSuppressed());
+    tile->SetSelected(false);
+    EXPECT_TRUE(history.ArePopUpsSuppressed());
+}
+
+TEST_F(UnitTile, ReachesOnlineRingsAcceptsGoesOnAirAndDrops)
+{
+    StartOnlineTile();
+    EXPECT_EQ(tile->StateLed().ImageIndex(), TileLedForState(CKplBase::kStateOnline).image);
+    EXPECT_FALSE(tile->IsNoConnectionInfoShown());
+    ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn1") == "CALL" && Text("SysName") == " STUDIO 1"; }));
+
+    // A caller rings on line 2 (index 1): both its buttons blink, the others do not.
+    ASSERT_TRUE(lines->IncomingCall(1, "0301234567"));
+    ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn1") == "ACCEPT"; }));
+    EXPECT_EQ(tile->Grid().FindCell("BtnConn1")->state, kCellActive);
+    EXPECT_TRUE(Blinks("BtnConn1"));
+    EXPECT_TRUE(Blinks("BtnDrop1"));
+    EXPECT_FALSE(Blinks("BtnConn0"));
+    EXPECT_EQ(Text("Number1"), "0301234567");
+    phase = 0;
+    tile->Grid().OnBlinkTimer();
+    const QImage dark = tile->grab().toImage();
+    phase = 1;
+    tile->Grid().OnBlinkTimer();
+    const QImage lit = tile->grab().toImage();
+    const QRect ringing = tile->Grid().FindCell("BtnConn1")->WholeRect().translated(tile->Grid().pos());
+    EXPECT_NE(dark.copy(ringing), lit.copy(ringing));
+    Screenshot("unit_tile_ringing");
+
+    // The operator accepts the call with a real click: the unit sees 169 for line 1.
+    Click("BtnConn1");
+    const auto accept = UnitSees(169);
+    ASSERT_TRUE(accept.has_value());
+    EXPECT_EQ(accept->bytes.at(1), 1);
+    ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn1") == "CONNECT"; }));
+    EXPECT_FALSE(Blinks("BtnConn1"));
+    EXPECT_FALSE(Blinks("BtnDrop1"));
+
+    // On air: the connect button turns to its on-air face with a bright caption.
+    ASSERT_TRUE(lines->SetAudioTarget(1, 3));
+    ASSERT_TRUE(PumpUntil([&] { return tile->Grid().FindCell("BtnConn1")->textColour == kTileBrightCaption; }));
+    Screenshot("unit_tile_on_air");
+
+    // DROP ends it.
+    Click("BtnDrop1");
+    const auto drop = UnitSees(166);
+    ASSERT_TRUE(drop.has_value());
+    EXPECT_EQ(drop->bytes.at(1), 1);
+    ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn1") == "CALL"; }));
+}
+
+// CALL on a free line dials the mode selector's number; without a number nothing goes out.
+TEST_F(UnitTile, CallDialsTheSelectedNumberOnAFreeLine)
+{
+    StartOnlineTile();
+    std::string number;
+    tile->SetNumberSource([&] { return number; });
+    Click("BtnConn0");
+    platform::PumpFor(200ms, [] { return false; });
+    EXPECT_TRUE(lines->Commands().empty());
+
+    number = "0301112233";
+    Click("BtnConn0");
+    const auto dial = UnitSees(164);
+    ASSERT_TRUE(dial.has_value());
+    EXPECT_EQ(dial->bytes.at(1), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn0") == "CONNECT"; }));
+}
+
+// A call the far end ends with a cause: the cause shows in the partner cell
+// until the line's timer (5.5 s) takes it away.
+TEST_F(UnitTile, CauseOfAnEndedCallShowsUntilTheLineTimerRuns)
+{
+    StartOnlineTile();
+    ASSERT_TRUE(lines->IncomingCall(2, "0309998877"));
+    ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn2") == "ACCEPT"; }));
+    Click("BtnConn2");
+    ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn2") == "CONNECT"; }));
+    ASSERT_TRUE(lines->RemoteHangsUp(2, 17));
+    ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn2") == "CALL" && !Text("Partner2").empty(); }));
+    EXPECT_EQ(Text("Partner2"), GetIsdnErrorText(17));
+    EXPECT_EQ(tile->LineTimer(2).GetId(), 3u);
+    ASSERT_TRUE(PumpUntil([&] { return Text("Partner2").empty(); }));
+    EXPECT_EQ(tile->LineTimer(2).GetId(), 0u);
+}
+
+// While its unit's settle timer runs a tile keeps the state it drew last
+// itself, whatever another tile drew meanwhile.
+TEST_F(UnitTile, EachTileKeepsTheStateItDrewWhileItsSettleTimerRuns)
+{
+    StartOnlineTile();
+    ASSERT_EQ(tile->StateLed().ImageIndex(), TileLedForState(CKplBase::kStateOnline).image);
+    auto other = MakeTile(CCommInterface::kUdp, 0);
+    other->SetSlot(-1);
+    ASSERT_TRUE(other->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
+    other->UpdateStatus(); // draws "no connection"
+    ASSERT_EQ(other->StateLed().ImageIndex(), TileLedForState(CKplBase::kStateNoConnection).image);
+
+    static_cast<UnitObserver&>(*tile).OnStateTimerRequest(CKplBase::kStateTimerId, CKplBase::kStateTimerTime);
+    tile->UpdateStatus();
+    EXPECT_EQ(tile->StateLed().ImageIndex(), TileLedForState(CKplBase::kStateOnline).image);
+    EXPECT_EQ(tile->ShownConnectionState(), CKplBase::kStateOnline);
+}
+
+TEST_F(UnitTile, UnitThatStopsAnsweringShowsNoConnectionAndComesBack)
+{
+    StartOnlineTile();
+    sim->Pause();
+    ASSERT_TRUE(PumpUntil([&] { return tile->IsNoConnectionInfoShown(); }));
+    EXPECT_NE(tile->NoConnectionInfo().Text().find("127.0.0.1:" + std::to_string(sim->UdpPort())), std::string::npos);
+    EXPECT_EQ(tile->StateLed().ImageIndex(), TileLedForState(CKplBase::kStateNoConnection).image);
+    Screenshot("unit_tile_offline");
+
+    ASSERT_TRUE(sim->Resume());
+    ASSERT_TRUE(PumpUntil([&] { return tile->GetUnit()->GetConnectionState() == CKplBase::kStateOnline; }));
+    EXPECT_FALSE(tile->IsNoConnectionInfoShown());
+    EXPECT_EQ(tile->StateLed().ImageIndex(), TileLedForState(CKplBase::kStateOnline).image);
+}
+
+// A TCP unit whose host does not answer: the probe takes long, the window does not wait for it.
+TEST_F(UnitTile, TcpUnitThatDoesNotAnswerNeverHoldsTheWindow)
+{
+    tile = MakeTile(CCommInterface::kTcp, 10000);
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    tile->SetTcpUnitProbe([release](const std::string&, int) {
+        // A host that is down: the ping and the connect take their time.
+        for (int i = 0; i < 300 && !*release; ++i)
+            std::this_thread::sleep_for(10ms);
+        return false;
+    });
+    QElapsedTimer created;
+    created.start();
+    ASSERT_TRUE(tile->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
+    tile->show();
+    EXPECT_LT(created.elapsed(), 1000);
+    EXPECT_TRUE(tile->IsNoConnectionInfoShown());
+    EXPECT_NE(tile->NoConnectionInfo().Text().find("127.0.0.1:10000"), std::string::npos);
+
+    // The event loop keeps running while the probe waits.
+    QElapsedTimer gap;
+    gap.start();
+    qint64 longest = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, gap.restart()); });
+    ticker.start(20);
+    platform::PumpFor(1500ms, [] { return false; });
+    ticker.stop();
+    EXPECT_LT(longest, 500);
+    EXPECT_EQ(tile->GetUnit()->GetConnectionState(), CKplBase::kStateNoConnection);
+    *release = true;
+}
+
+// A unit on a serial port that is not there: the tile says so at once.
+TEST_F(UnitTile, MissingSerialPortShowsTheNoConnectionInformationAtOnce)
+{
+    tile = MakeTile(CCommInterface::kRs232, 0);
+    WriteInterfaceProfileString("0\\RS232", "Port", "COM77", false, &store);
+    QElapsedTimer created;
+    created.start();
+    ASSERT_TRUE(tile->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
+    tile->show();
+    ASSERT_TRUE(PumpUntil([&] { return tile->IsNoConnectionInfoShown(); }, 2000ms));
+    EXPECT_LT(created.elapsed(), 1500);
+    EXPECT_NE(tile->NoConnectionInfo().Text().find("COM77"), std::string::npos);
+    EXPECT_EQ(tile->GetUnit()->GetConnectionState(), CKplBase::kStateNoConnection);
+}
+
+// A TCP unit that answers the probe is connected and comes online.
+TEST_F(UnitTile, TcpUnitThatAnswersComesOnline)
+{
+    StartSim({.udp = false, .tcp = true});
+    tile = MakeTile(CCommInterface::kTcp, sim->TcpPort());
+    // The unit answers (the link's own ping and connect then follow on loopback).
+    tile->SetTcpUnitProbe([](const std::string&, int) { return true; });
+    ASSERT_TRUE(tile->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
+    tile->show();
+    ASSERT_TRUE(PumpUntil([&] { return tile->GetUnit()->GetConnectionState() == CKplBase::kStateOnline; }));
+    EXPECT_FALSE(tile->IsNoConnectionInfoShown());
+}
+
+} // namespace
