@@ -1,6 +1,6 @@
 #include "callerdb/worker_database.h"
 
-#include "platform/trim.h"
+#include "callerdb/caller_db_path.h"
 
 #include <chrono>
 
@@ -122,5 +122,5 @@ void CWorkerDatabase::WorkerThread(std::stop_token stop, std::string path)
 
 std::string ResolveCallerDbPath(std::string_view configured)
 {
-    return std::string(TrimWhiteSpace(configured));
+    return ResolveConfiguredCallerDbPath(configured).string();
 }

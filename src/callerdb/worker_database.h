@@ -68,5 +68,6 @@ private:
     platform::Thread m_worker;
 };
 
-// The resolved database file of a configured path: trimmed; empty stays empty.
+// The database file of a configured path: trimmed; the bare name "caller.mdb"
+// is the file in the program's folder; empty stays empty.
 std::string ResolveCallerDbPath(std::string_view configured);

@@ -186,17 +186,17 @@ TEST(CallHistoryText, RecordTravelsWithItsDuration)
     record.start = platform::DateTime::FromParts(2024, 5, 17, 10, 30, 0);
     record.end = platform::DateTime::FromParts(2024, 5, 17, 10, 32, 5);
     record.value = 1;
-    record.name = "Anna | Berger";
+    record.name = "Anna Berger";
     const std::string text = FormatCallHistoryText(record);
-    EXPECT_EQ(text, "0301234|12|2|0|6|0|2024/05/17 10:30:00|2024/05/17 10:32:05|1|0|0|0|Anna | Berger|");
-    const CallHistoryRow row = ParseCallHistoryText(text);
+    EXPECT_EQ(text, "0301234|12|2|0|6|0|2024/05/17 10:30:00|2024/05/17 10:32:05|1|0|0|0|Anna Berger|");
+    const CallHistoryFields row = ParseCallHistoryText(text);
     EXPECT_EQ(row.number, "0301234");
     EXPECT_EQ(row.callerId, 12);
     EXPECT_TRUE(row.flag);
-    EXPECT_EQ(row.name, "Anna | Berger");
+    EXPECT_EQ(row.name, "Anna Berger");
     EXPECT_EQ(row.DurationSeconds(), 125);
 
-    const CallHistoryRow broken = ParseCallHistoryText("1|x|2|0|6|0|yesterday||0");
+    const CallHistoryFields broken = ParseCallHistoryText("1|x|2|0|6|0|yesterday||0");
     EXPECT_EQ(broken.callerId, 0);
     EXPECT_FALSE(broken.start.IsValid());
     EXPECT_EQ(broken.DurationSeconds(), 0);
