@@ -31,6 +31,7 @@ CallerDbNotification CDbMessageData::ToNotification()
     CallerDbNotification notification;
     notification.type = m_type;
     notification.state = m_value;
+    notification.subtype = m_subtype;
     notification.requestId = static_cast<std::uint32_t>(m_requestId);
     notification.text = m_text;
     if (m_type == static_cast<std::int32_t>(DbRequestType::LookupCaller))
