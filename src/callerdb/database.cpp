@@ -4,23 +4,16 @@
 
 #include "app/message_pump_wait.h"
 #include "platform/tick.h"
+#include "unit/ascii_compare.h"
 #include "util/tick_math.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cctype>
 
 namespace {
 
 // The tick is read again at least this often while a wait runs the event loop.
 constexpr std::uint32_t kPumpSliceMs = 10;
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 bool GroupsAgree(std::int32_t a, std::int32_t b, std::initializer_list<int> shifts)
 {
@@ -345,7 +338,7 @@ std::int32_t CDatabase::FindNumberTypeIdByName(std::string_view name) const
     for (const auto& [id, text] : m_numberTypes) {
         NumberTypeInfo info;
         ParseNumberTypeText(text, info);
-        if (EqualsIgnoringAsciiCase(info.name, name))
+        if (EqualsAsciiNoCase(info.name, name))
             return id;
     }
     return number_type_id::kPrivate;

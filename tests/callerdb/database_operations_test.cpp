@@ -2,6 +2,7 @@
 // each sends, and what the asker gets back, above all when the write failed.
 #include "callerdb/call_history_text.h"
 #include "fake_worker_database.h"
+#include "wait_plainly.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(db.Start());
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!db.IsOpen() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(1ms);
-        ASSERT_TRUE(db.IsOpen());
+        ASSERT_TRUE(WaitPlainly([&] { return db.IsOpen(); }));
     }
 
     FakeWorkerDatabase db;

@@ -5,6 +5,8 @@
 #include "platform/tick.h"
 #include "platform/window.h"
 
+#include "wait_plainly.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,18 +23,6 @@ DbRequest Request(int value, bool waiting)
     request->m_value = value;
     request->SetWaiting(waiting);
     return request;
-}
-
-// Waits (bounded) without running the event loop.
-bool WaitPlainly(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 class CommandRecorder : public platform::Window {

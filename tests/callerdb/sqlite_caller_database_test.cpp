@@ -6,6 +6,8 @@
 #include "platform/window.h"
 #include "support/temp_dir.h"
 
+#include "wait_plainly.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,17 +18,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-bool WaitPlainly(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 std::vector<std::string> Parts(const CCallerInfo::NumberList& list)
 {
