@@ -113,7 +113,11 @@ TEST(CallerDbQueue, LateAnswerIsKeptUntilItsDeadlineThenPurged)
 TEST(CallerDbQueue, QuitRequestEndsAWaitAtOnce)
 {
     ClearQuitRequest();
-    FakeWorkerDatabase db;
+    bool inputEnabled = true;
+    CallerDbWaitServices waits;
+    waits.isInputEnabled = [&] { return inputEnabled; };
+    waits.enableInput = [&](bool on) { inputEnabled = on; };
+    FakeWorkerDatabase db(waits);
     db.handler = [](CDbMessageData&) {
         PostQuitRequest();
         std::this_thread::sleep_for(200ms); // answers only after the asker gave up
@@ -126,6 +130,7 @@ TEST(CallerDbQueue, QuitRequestEndsAWaitAtOnce)
     EXPECT_FALSE(db.FindCaller(db_lookup::kByCallerId, {}, 7, false, 0, record));
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 4s);
     EXPECT_TRUE(IsQuitRequested()); // left for the program's main loop
+    EXPECT_TRUE(inputEnabled);
     ClearQuitRequest();
 }
 

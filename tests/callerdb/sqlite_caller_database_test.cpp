@@ -125,6 +125,45 @@ TEST_F(SqliteCallerDatabase, NumberlessCallerGetsItsPlaceholderNumber)
     EXPECT_EQ(Parts(found.m_numberTypes), std::vector<std::string>{"?"});
 }
 
+TEST_F(SqliteCallerDatabase, SearchNumbersInUseAndDelete)
+{
+    Open();
+    CCallerInfo anna = Caller("Berger", "0301234");
+    anna.m_firstName = "Anna";
+    CCallerInfo hd = Caller("Bergmann", "0307777");
+    hd.m_numberTypes.SetPart(0, "HD");
+    ASSERT_TRUE(db.WriteCallerSync(anna));
+    ASSERT_TRUE(db.WriteCallerSync(hd));
+
+    struct Search {
+        bool ordinary;
+        bool hdOnly;
+        std::vector<TelBookListRow> rows;
+    };
+    for (const Search& search : {Search{true, false, {{"Berger, Anna", anna.m_callerId}}},
+                                 Search{false, true, {{"Bergmann, ", hd.m_callerId}}}}) {
+        db.SetSearchFilter(search.ordinary, search.hdOnly);
+        std::vector<TelBookListRow> rows;
+        ASSERT_TRUE(db.FillTelBookCombo("Berg", rows));
+        EXPECT_EQ(rows, search.rows);
+    }
+
+    CCallerInfo::NumberList numbers;
+    numbers.AppendPart("0301234");
+    numbers.AppendPart("0309999");
+    CCallerInfo::NumberList inUse;
+    EXPECT_TRUE(db.IsNumberInUse(numbers, hd.m_callerId, &inUse));
+    EXPECT_EQ(Parts(inUse), std::vector<std::string>{"0301234"});
+    EXPECT_FALSE(db.IsNumberInUse(numbers, anna.m_callerId, &inUse));
+
+    EXPECT_TRUE(db.DeleteCaller(anna.m_callerId));
+    CCallerInfo found;
+    ASSERT_TRUE(db.FindCaller(db_lookup::kByNumber, "0301234", 0, false, 0, found));
+    EXPECT_EQ(found.m_state, caller_record::kNotFound);
+    ASSERT_TRUE(db.FindCaller(db_lookup::kByCallerId, "", hd.m_callerId, false, 0, found));
+    EXPECT_EQ(found.m_name, "Bergmann");
+}
+
 TEST_F(SqliteCallerDatabase, FailedWritesAnswerFalse)
 {
     Open();
