@@ -110,6 +110,34 @@ TEST(CallerDbQueue, LateAnswerIsKeptUntilItsDeadlineThenPurged)
     }
 }
 
+// Lists an asker hands in are emptied before the wait, also when it runs out.
+TEST(CallerDbQueue, TimedOutListRequestsLeaveEmptyLists)
+{
+    std::atomic<std::uint32_t> tick{1000};
+    platform::ScopedTickSource source([&tick] { return tick.load(); });
+    CallerDbWaitServices waits;
+    waits.pump = [&tick](std::uint32_t ms, const std::function<bool()>&) { tick += ms; };
+    FakeWorkerDatabase db(waits);
+    std::atomic<bool> release{false};
+    db.handler = [&release](CDbMessageData&) {
+        WaitPlainly([&] { return release.load(); });
+        return true;
+    };
+    ASSERT_TRUE(db.Start());
+    ASSERT_TRUE(WaitPlainly([&] { return db.IsOpen(); }));
+
+    CCallerInfo record;
+    std::list<CCallerInfo> callers(3);
+    EXPECT_FALSE(db.FindCallers(db_lookup::kByNumber, "0301234", 0, false, 0, record, callers));
+    EXPECT_TRUE(callers.empty());
+    std::vector<TelBookListRow> rows{{"Berger, Anna", 12}};
+    const std::uint32_t before = tick;
+    EXPECT_FALSE(db.FillTelBookCombo("Ber", rows));
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(tick - before, 30000u); // the phone-book list waits longest
+    release = true;
+}
+
 TEST(CallerDbQueue, QuitRequestEndsAWaitAtOnce)
 {
     ClearQuitRequest();
