@@ -1,0 +1,190 @@
+#include "callerdb/call_history_text.h"
+
+#include "platform/format.h"
+#include "util/scan_int.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+constexpr long kEpochOffsetDays = 25569; // 1 January 1970 - 30 December 1899
+
+// The day count as a straight line: before day 0 the stored whole days run
+// backwards while their fraction runs forwards.
+double LinearDays(double days)
+{
+    if (days >= 0.0)
+        return days;
+    const double whole = std::ceil(days);
+    return whole + (whole - days);
+}
+
+DateTimeParts CivilFromDays(long z)
+{
+    z += 719468;
+    const long era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    DateTimeParts parts;
+    parts.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    parts.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    parts.year = static_cast<int>(static_cast<long>(yoe) + era * 400 + (parts.month <= 2 ? 1 : 0));
+    return parts;
+}
+
+std::vector<std::string_view> SplitFields(std::string_view text, char separator)
+{
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find(separator, start);
+        fields.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos)
+            return fields;
+        start = end + 1;
+    }
+}
+
+int ReadInt(std::string_view text)
+{
+    int value = 0;
+    return ScanInt(text, value) == ScanIntResult::Converted ? value : 0;
+}
+
+// Reads unsigned decimal digits at pos; -1 when there are none.
+int ReadNumber(std::string_view text, std::size_t& pos, std::size_t maxDigits)
+{
+    const std::size_t start = pos;
+    int value = 0;
+    while (pos < text.size() && pos - start < maxDigits && text[pos] >= '0' && text[pos] <= '9')
+        value = value * 10 + (text[pos++] - '0');
+    return pos == start ? -1 : value;
+}
+
+bool Expect(std::string_view text, std::size_t& pos, std::string_view separators)
+{
+    if (pos < text.size() && separators.find(text[pos]) != std::string_view::npos) {
+        ++pos;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<DateTimeParts> SplitDateTime(const platform::DateTime& when)
+{
+    if (!when.IsValid())
+        return std::nullopt;
+    const double seconds = std::round(LinearDays(when.GetDays()) * kSecondsPerDay);
+    const double days = std::floor(seconds / kSecondsPerDay);
+    auto secondOfDay = static_cast<long>(seconds - days * kSecondsPerDay);
+    DateTimeParts parts = CivilFromDays(static_cast<long>(days) - kEpochOffsetDays);
+    parts.hour = static_cast<int>(secondOfDay / 3600);
+    parts.minute = static_cast<int>(secondOfDay / 60 % 60);
+    parts.second = static_cast<int>(secondOfDay % 60);
+    return parts;
+}
+
+std::string FormatRecordDate(const platform::DateTime& when)
+{
+    const auto parts = SplitDateTime(when);
+    if (!parts)
+        return {};
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", parts->year, parts->month, parts->day,
+                  parts->hour, parts->minute, parts->second);
+    return text;
+}
+
+std::string FormatStoredDate(const platform::DateTime& when)
+{
+    const auto parts = SplitDateTime(when);
+    if (!parts)
+        return {};
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", parts->year, parts->month, parts->day,
+                  parts->hour, parts->minute, parts->second);
+    return text;
+}
+
+platform::DateTime ParseRecordDate(std::string_view text)
+{
+    std::size_t pos = 0;
+    while (pos < text.size() && text[pos] == ' ')
+        ++pos;
+    const int first = ReadNumber(text, pos, 4);
+    const std::size_t firstDigits = pos;
+    if (first < 0 || !Expect(text, pos, "/-."))
+        return platform::DateTime::Null();
+    const int second = ReadNumber(text, pos, 2);
+    if (second < 0 || !Expect(text, pos, "/-."))
+        return platform::DateTime::Null();
+    const int third = ReadNumber(text, pos, 4);
+    if (third < 0)
+        return platform::DateTime::Null();
+    const bool yearFirst = firstDigits >= 4 || first > 31;
+    const int year = yearFirst ? first : third;
+    const int month = second;
+    const int day = yearFirst ? third : first;
+    int hour = 0;
+    int minute = 0;
+    int sec = 0;
+    while (pos < text.size() && text[pos] == ' ')
+        ++pos;
+    if (pos < text.size()) {
+        hour = ReadNumber(text, pos, 2);
+        if (hour < 0 || !Expect(text, pos, ":"))
+            return platform::DateTime::Null();
+        minute = ReadNumber(text, pos, 2);
+        if (minute < 0)
+            return platform::DateTime::Null();
+        if (Expect(text, pos, ":")) {
+            sec = ReadNumber(text, pos, 2);
+            if (sec < 0)
+                return platform::DateTime::Null();
+        }
+        while (pos < text.size() && text[pos] == ' ')
+            ++pos;
+        if (pos != text.size())
+            return platform::DateTime::Null();
+    }
+    const platform::DateTime result = platform::DateTime::FromParts(year, month, day, hour, minute, sec);
+    return result.IsValid() ? result : platform::DateTime::Null();
+}
+
+std::string FormatCallHistoryText(const CallHistoryRecord& record)
+{
+    return platform::Format("%s|%d|%d|%d|%d|%d|%s|%s|%d|%d|%d|%d|%s|%s", record.number.c_str(), record.recordId,
+                            record.line, record.statusWord, static_cast<int>(static_cast<std::int16_t>(record.lineKind)),
+                            record.streamState, FormatRecordDate(record.start).c_str(),
+                            FormatRecordDate(record.end).c_str(), record.value, record.preTalkSeconds,
+                            record.holdSeconds, record.onAirSeconds, record.name.c_str(), record.text.c_str());
+}
+
+std::int32_t CallHistoryFields::DurationSeconds() const
+{
+    if (!start.IsValid() || !end.IsValid())
+        return 0;
+    const double seconds = (LinearDays(end.GetDays()) - LinearDays(start.GetDays())) * kSecondsPerDay;
+    return static_cast<std::int32_t>(std::lround(seconds));
+}
+
+CallHistoryFields ParseCallHistoryText(std::string_view text)
+{
+    const std::vector<std::string_view> parts = SplitFields(text, '|');
+    const auto field = [&parts](std::size_t n) { return n >= 1 && n <= parts.size() ? parts[n - 1] : std::string_view(); };
+    CallHistoryFields fields;
+    fields.number = field(1);
+    fields.callerId = ReadInt(field(2));
+    fields.start = ParseRecordDate(field(7));
+    fields.end = ParseRecordDate(field(8));
+    fields.flag = ReadInt(field(9)) != 0;
+    fields.name = field(13);
+    return fields;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The texts of the call history: the record a line hands the caller database
+// when a call ends (fourteen fields joined by "|"), the dates in it, and the
+// form a history row is stored and listed in.
+#include "platform/date_time.h"
+#include "unit/line_caller_lookup.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct DateTimeParts {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// The calendar parts of a valid moment, rounded to the nearest second.
+std::optional<DateTimeParts> SplitDateTime(const platform::DateTime& when);
+// "%Y/%m/%d %H:%M:%S" (the record's and the list's form); empty for a moment that is not valid.
+std::string FormatRecordDate(const platform::DateTime& when);
+// "%Y-%m-%d %H:%M:%S", the form the history table keeps; empty when not valid.
+std::string FormatStoredDate(const platform::DateTime& when);
+// Reads a date with the English (United Kingdom) rules of the record: year
+// first with "/" or "-" ("2026/12/31 23:59:59"), or day first ("31/12/2026"),
+// the time optional. Null when the text is no such date.
+platform::DateTime ParseRecordDate(std::string_view text);
+
+// The record text: "%s|%d|%d|%d|%d|%d|%s|%s|%d|%d|%d|%d|%s|%s".
+std::string FormatCallHistoryText(const CallHistoryRecord& record);
+
+// What the history table keeps of a record: fields 1, 2, 7, 8, 9 and 13.
+struct CallHistoryFields {
+    std::string number;
+    std::int32_t callerId = 0;
+    platform::DateTime start = platform::DateTime::Null();
+    platform::DateTime end = platform::DateTime::Null();
+    bool flag = false; // field 9 reads as a non-zero number
+    std::string name;
+    // Whole seconds from start to end, rounded; 0 unless both are valid.
+    std::int32_t DurationSeconds() const;
+};
+CallHistoryFields ParseCallHistoryText(std::string_view text);

@@ -1,0 +1,40 @@
+#include "callerdb/caller_db_path.h"
+
+#include "app/settings_paths.h"
+#include "platform/folders.h"
+#include "platform/trim.h"
+
+#include <cctype>
+
+namespace {
+
+bool IsDefaultName(std::string_view text)
+{
+    if (text.size() != kDefaultCallerDbName.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != kDefaultCallerDbName[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::filesystem::path ResolveCallerDbSetting(std::string_view setting, int instance, bool createFolder)
+{
+    const std::string_view text = TrimBlanks(setting);
+    if (!text.empty() && !IsDefaultName(text))
+        return std::filesystem::path(std::string(text));
+    const std::string folder =
+        GetCompanyFolderPath(SpecialFolder::CommonDocuments, kCallerDbFolderName, std::nullopt, instance, createFolder);
+    return std::filesystem::path(folder) / std::string(kDefaultCallerDbName);
+}
+
+std::filesystem::path ResolveConfiguredCallerDbPath(std::string_view text)
+{
+    const std::string_view trimmed = TrimBlanks(text);
+    if (IsDefaultName(trimmed))
+        return platform::ProgramFolder() / std::string(kDefaultCallerDbName);
+    return std::filesystem::path(std::string(trimmed));
+}

@@ -1,0 +1,685 @@
+#include "callerdb/caller_db_store.h"
+
+#include "callerdb/call_history_text.h"
+#include "callerdb/history_filter.h"
+#include "callerdb/search_words.h"
+#include "platform/file_io.h"
+#include "platform/format.h"
+#include "platform/trim.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <limits>
+
+namespace {
+
+constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
+// The caller columns in the order every caller query selects them.
+constexpr const char* kCallerColumns =
+    "{0}.Telefon, {0}.Name, {0}.Vorname, {0}.AnruferID, {0}.Ort, {0}.Geschlecht, {0}.Stimmung, {0}.Thema, {0}.PLZ, "
+    "{0}.Strasse, {0}.Gesperrt";
+// Values a listed history row shows as unknown.
+constexpr std::int64_t kDurationUnknown = 16777215;
+constexpr std::int64_t kFlagsUnknown = 65535;
+constexpr std::int32_t kHistoryFlagSet = 128;
+constexpr std::int32_t kPlaceholderId = 1;
+
+// Replaces every "{0}" with the name.
+std::string WithName(std::string_view text, std::string_view name)
+{
+    std::string out;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t at = text.find("{0}", pos);
+        out.append(text.substr(pos, at - pos));
+        if (at == std::string_view::npos)
+            break;
+        out.append(name);
+        pos = at + 3;
+    }
+    return out;
+}
+
+std::string CallerColumns(std::string_view table)
+{
+    return WithName(kCallerColumns, table);
+}
+
+// The first bytes of an existing, non-empty file that are not SQLite's.
+bool IsForeignFile(const std::filesystem::path& file)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(file, error) || std::filesystem::file_size(file, error) == 0)
+        return false;
+    std::ifstream in(file, std::ios::binary);
+    std::array<char, 16> head{};
+    in.read(head.data(), head.size());
+    return in.gcount() != static_cast<std::streamsize>(head.size()) ||
+           std::string_view(head.data(), head.size()) != kSqliteMagic;
+}
+
+// sqlite: qx4_topic_word(topic, word): the word stands in the topic as a
+// whole word, cut off by the topic's ends or by a line break, a blank, a
+// comma or an apostrophe; letters compare without regard to ASCII case.
+void TopicWordFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    if (count != 2 || sqlite3_value_type(values[0]) == SQLITE_NULL) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    const auto* topic = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const auto* word = reinterpret_cast<const char*>(sqlite3_value_text(values[1]));
+    const int topicSize = sqlite3_value_bytes(values[0]);
+    const int wordSize = sqlite3_value_bytes(values[1]);
+    sqlite3_result_int(context, topic != nullptr && word != nullptr &&
+                                    TopicHasWord(std::string_view(topic, static_cast<std::size_t>(topicSize)),
+                                                 std::string_view(word, static_cast<std::size_t>(wordSize))));
+}
+
+std::string NowText(const platform::DateTime& when)
+{
+    return FormatStoredDate(when);
+}
+
+// The call start in the locale's date-and-time form ("%c").
+std::string LocaleDateText(const platform::DateTime& when)
+{
+    const auto parts = SplitDateTime(when);
+    if (!parts)
+        return {};
+    std::tm tm{};
+    tm.tm_year = parts->year - 1900;
+    tm.tm_mon = parts->month - 1;
+    tm.tm_mday = parts->day;
+    tm.tm_hour = parts->hour;
+    tm.tm_min = parts->minute;
+    tm.tm_sec = parts->second;
+    tm.tm_isdst = -1;
+    std::tm normalised = tm;
+    std::mktime(&normalised); // fills in the day of the week
+    tm.tm_wday = normalised.tm_wday;
+    tm.tm_yday = normalised.tm_yday;
+    char text[128];
+    const std::size_t size = std::strftime(text, sizeof text, "%c", &tm);
+    return std::string(text, size);
+}
+
+// The stored date text of a history row as a moment; Null when it is none.
+platform::DateTime StoredDate(const SqliteStatement& row, int column)
+{
+    if (row.IsNull(column))
+        return platform::DateTime::Null();
+    return ParseRecordDate(row.Text(column));
+}
+
+} // namespace
+
+CallerDbStore::CallerDbStore() = default;
+
+CallerDbStore::~CallerDbStore()
+{
+    Close();
+}
+
+bool CallerDbStore::Fail(std::string message)
+{
+    m_lastError = std::move(message);
+    return false;
+}
+
+CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool oldTables)
+{
+    Close();
+    m_path = file;
+    m_oldTables = oldTables;
+    m_callers = oldTables ? "T_Anrufer" : "QX4_Anrufer";
+    m_numbers = oldTables ? "T_PhoneNumbers" : "QX4_PhoneNumbers";
+    m_history = oldTables ? "T_History" : "QX4_History";
+    if (file.empty()) {
+        Fail("No caller database file is set.");
+        return CallerDbOpenStatus::Failed;
+    }
+    const platform::ReadStatus check = platform::CheckReadableFile(file, std::numeric_limits<std::uintmax_t>::max());
+    if (check == platform::ReadStatus::NotRegular) {
+        Fail(platform::Format("The caller database \"%s\" is not a regular file; it was left untouched.",
+                              file.string()));
+        return CallerDbOpenStatus::NotSqlite;
+    }
+    if (IsForeignFile(file)) {
+        Fail(platform::Format("The caller database \"%s\" is not an SQLite database (it may be an Access file "
+                              "from another installation); it was left untouched. Choose another file in the "
+                              "database settings.",
+                              file.string()));
+        return CallerDbOpenStatus::NotSqlite;
+    }
+    if (!m_db.Open(file.string(), true)) {
+        Fail(platform::Format("The caller database \"%s\" cannot be opened: %s", file.string(), m_db.LastError()));
+        return CallerDbOpenStatus::Failed;
+    }
+    sqlite3_busy_timeout(m_db.Handle(), 2000);
+    sqlite3_create_function(m_db.Handle(), "qx4_topic_word", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            &TopicWordFunction, nullptr, nullptr);
+    SqliteStatement journal = m_db.Prepare("PRAGMA journal_mode=WAL");
+    const bool wal = journal.Step() && journal.Text(0) == "wal";
+    journal = SqliteStatement();
+    if (!wal || !m_db.Execute("PRAGMA synchronous=FULL") || !CreateTables()) {
+        Fail(platform::Format("The caller database \"%s\" cannot be used: %s", file.string(), m_db.LastError()));
+        m_db.Close();
+        return CallerDbOpenStatus::Failed;
+    }
+    bool historyUsable = false;
+    UpgradeHistory(historyUsable);
+    if (!historyUsable) {
+        Fail(platform::Format("The call history of the caller database \"%s\" cannot be used: %s", file.string(),
+                              m_db.LastError()));
+        return CallerDbOpenStatus::NoHistory;
+    }
+    m_open = true;
+    m_lastError.clear();
+    return CallerDbOpenStatus::Opened;
+}
+
+void CallerDbStore::Close()
+{
+    m_open = false;
+    m_db.Close();
+}
+
+bool CallerDbStore::CreateTables()
+{
+    // Ids start at 2 (the sequence starts at 1): id 1 is the placeholder that lists leave out.
+    std::string text =
+        "CREATE TABLE IF NOT EXISTS {C} (Telefon TEXT COLLATE NOCASE, Name TEXT COLLATE NOCASE, "
+        "Vorname TEXT COLLATE NOCASE, AnruferID INTEGER PRIMARY KEY AUTOINCREMENT, Ort TEXT, "
+        "Geschlecht INTEGER NOT NULL DEFAULT 0, Stimmung INTEGER NOT NULL DEFAULT 0, Thema TEXT, PLZ TEXT, "
+        "Strasse TEXT, Gesperrt INTEGER NOT NULL DEFAULT 0);"
+        "CREATE INDEX IF NOT EXISTS {C}_Telefon ON {C}(Telefon);"
+        "CREATE INDEX IF NOT EXISTS {C}_Name ON {C}(Name, Vorname);"
+        "CREATE TABLE IF NOT EXISTS {N} (ID INTEGER PRIMARY KEY AUTOINCREMENT, PhoneNumber TEXT COLLATE NOCASE, "
+        "Typ TEXT, AnruferID INTEGER);"
+        "CREATE INDEX IF NOT EXISTS {N}_PhoneNumber ON {N}(PhoneNumber);"
+        "CREATE INDEX IF NOT EXISTS {N}_AnruferID ON {N}(AnruferID);"
+        "CREATE TABLE IF NOT EXISTS {H} (ID INTEGER PRIMARY KEY AUTOINCREMENT, AnruferID INTEGER, Thema TEXT, "
+        "Letzter_Anruf TEXT, Prize TEXT, Winner INTEGER NOT NULL DEFAULT 0, PhoneNumber TEXT DEFAULT '', "
+        "Duration INTEGER NOT NULL DEFAULT 0, Name TEXT DEFAULT '', Flags INTEGER NOT NULL DEFAULT 0);"
+        "INSERT INTO sqlite_sequence (name, seq) SELECT '{C}', 1 WHERE NOT EXISTS "
+        "(SELECT 1 FROM sqlite_sequence WHERE name = '{C}') AND NOT EXISTS (SELECT 1 FROM {C});"
+        "INSERT INTO sqlite_sequence (name, seq) SELECT '{H}', 1 WHERE NOT EXISTS "
+        "(SELECT 1 FROM sqlite_sequence WHERE name = '{H}') AND NOT EXISTS (SELECT 1 FROM {H});";
+    const auto replace = [&text](std::string_view key, const std::string& value) {
+        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+            text.replace(at, key.size(), value);
+    };
+    replace("{C}", m_callers);
+    replace("{N}", m_numbers);
+    replace("{H}", m_history);
+    SqliteTransaction transaction(m_db);
+    return transaction.Started() && m_db.Execute(text) && transaction.Commit();
+}
+
+bool CallerDbStore::UpgradeHistory(bool& usable)
+{
+    usable = false;
+    struct Wanted {
+        const char* name;
+        const char* definition;
+    };
+    static constexpr Wanted kWanted[] = {
+        {"PhoneNumber", "TEXT DEFAULT ''"},
+        {"Duration", "INTEGER NOT NULL DEFAULT 0"},
+        {"Name", "TEXT DEFAULT ''"},
+        {"Flags", "INTEGER NOT NULL DEFAULT 0"},
+    };
+    bool present[std::size(kWanted)] = {};
+    SqliteStatement columns = m_db.Prepare("SELECT name FROM pragma_table_info(?)");
+    columns.Bind(1, m_history);
+    bool any = false;
+    while (columns.Step()) {
+        any = true;
+        const std::string name = columns.Text(0);
+        for (std::size_t i = 0; i < std::size(kWanted); ++i)
+            present[i] = present[i] || sqlite3_stricmp(name.c_str(), kWanted[i].name) == 0;
+    }
+    if (!any || columns.Failed())
+        return false;
+    bool added = false;
+    for (std::size_t i = 0; i < std::size(kWanted); ++i) {
+        if (present[i])
+            continue;
+        if (!m_db.Execute(platform::Format("ALTER TABLE %s ADD COLUMN %s %s", m_history, kWanted[i].name,
+                                           kWanted[i].definition)))
+            return added;
+        added = true;
+    }
+    usable = m_db.Prepare(WithName("SELECT ID, AnruferID, Letzter_Anruf, PhoneNumber, Name, Duration, Flags FROM {0} "
+                                   "LIMIT 0",
+                                   m_history))
+                 .IsValid();
+    return added;
+}
+
+CCallerInfo CallerDbStore::ReadCaller(const SqliteStatement& row, int first) const
+{
+    CCallerInfo record;
+    record.m_number = row.Text(first + 0);
+    record.m_name = row.Text(first + 1);
+    record.m_firstName = row.Text(first + 2);
+    record.m_callerId = static_cast<std::int32_t>(row.Int(first + 3));
+    record.m_state = record.m_callerId >= 1 ? caller_record::kFound : caller_record::kEmpty;
+    record.m_town = row.Text(first + 4);
+    const auto gender = static_cast<std::int32_t>(row.Int(first + 5));
+    const auto mood = static_cast<std::int32_t>(row.Int(first + 6));
+    if (m_oldTables) {
+        record.m_gender = gender == 0 ? 1 : gender == 1 ? 2 : 0;
+        record.m_mood = mood == 0 ? 1 : mood == 1 ? 2 : mood == 2 ? 3 : 0;
+    } else {
+        record.m_gender = gender;
+        record.m_mood = mood;
+    }
+    record.m_topic = row.Text(first + 7);
+    record.m_zip = row.Text(first + 8);
+    record.m_street = row.Text(first + 9);
+    record.SetBlocked(row.Int(first + 10) != 0);
+    return record;
+}
+
+bool CallerDbStore::LoadNumbersOf(std::int32_t callerId, CCallerInfo::NumberList& numbers,
+                                  CCallerInfo::NumberList& types)
+{
+    numbers.Clear();
+    types.Clear();
+    SqliteStatement rows =
+        m_db.Prepare(WithName("SELECT PhoneNumber, Typ FROM {0} WHERE AnruferID = ? ORDER BY ID", m_numbers));
+    rows.Bind(1, callerId);
+    int index = 0;
+    while (rows.Step()) {
+        numbers.SetPart(index, rows.Text(0));
+        types.SetPart(index, rows.Text(1));
+        ++index;
+    }
+    if (rows.Failed())
+        return Fail(m_db.LastError());
+    return index > 0;
+}
+
+bool CallerDbStore::CompleteRecord(CCallerInfo& record, const CallerDbNumberTypes* types)
+{
+    LoadNumbersOf(record.m_callerId, record.m_numbers, record.m_numberTypes);
+    if (!m_lastError.empty())
+        return false;
+    if (record.m_number.empty())
+        return true;
+    const int count = record.m_numbers.GetPartCount();
+    const std::size_t wanted = std::max<std::size_t>(static_cast<std::size_t>(count), caller_record::kInitialIdCount);
+    if (record.m_typeIds.size() < static_cast<std::size_t>(count))
+        record.m_typeIds.resize(wanted, caller_record::kDefaultTypeId);
+    for (int i = 0; i < count; ++i) {
+        const std::string typeText = record.m_numberTypes.GetPart(i);
+        record.m_typeIds[static_cast<std::size_t>(i)] =
+            types != nullptr ? types->FindNumberTypeIdByName(typeText) : caller_record::kDefaultTypeId;
+    }
+    if (record.m_numbers.FindPart(record.m_number, true) < 0) {
+        const int index = record.m_numbers.AppendPart(record.m_number);
+        record.m_numberTypes.SetPart(index, "");
+    }
+    return true;
+}
+
+bool CallerDbStore::FindCallerIdByNumber(std::string_view number, std::int32_t& callerId)
+{
+    for (const std::string& sql : {WithName("SELECT AnruferID FROM {0} WHERE PhoneNumber = ? ORDER BY ID LIMIT 1",
+                                            m_numbers),
+                                   WithName("SELECT AnruferID FROM {0} WHERE Telefon = ? ORDER BY AnruferID LIMIT 1",
+                                            m_callers)}) {
+        SqliteStatement find = m_db.Prepare(sql);
+        find.Bind(1, number);
+        if (find.Step()) {
+            callerId = static_cast<std::int32_t>(find.Int(0));
+            return true;
+        }
+        if (find.Failed())
+            return Fail(m_db.LastError());
+    }
+    return false;
+}
+
+bool CallerDbStore::LookupCaller(int subtype, std::string_view text, std::int32_t value, CCallerInfo& record,
+                                 const CallerDbNumberTypes* types)
+{
+    m_lastError.clear();
+    if (!m_open) {
+        record.m_state = caller_record::kNotFound;
+        return Fail("The caller database is not open.");
+    }
+    std::int32_t callerId = 0;
+    bool known = false;
+    if (subtype == 1)
+        known = FindCallerIdByNumber(text, callerId);
+    else if (subtype == 3) {
+        callerId = value;
+        known = true;
+    }
+    if (!m_lastError.empty()) {
+        record.m_state = caller_record::kNotFound;
+        return false;
+    }
+    if (known) {
+        SqliteStatement find = m_db.Prepare(platform::Format("SELECT %s FROM %s WHERE AnruferID = ?",
+                                                             CallerColumns(m_callers), m_callers));
+        find.Bind(1, callerId);
+        if (find.Step()) {
+            CCallerInfo found = ReadCaller(find, 0);
+            if (!CompleteRecord(found, types)) {
+                record.m_state = caller_record::kNotFound;
+                return false;
+            }
+            record = found;
+            return true;
+        }
+        if (find.Failed()) {
+            record.m_state = caller_record::kNotFound;
+            return Fail(m_db.LastError());
+        }
+    }
+    record.m_state = caller_record::kNotFound;
+    return true;
+}
+
+bool CallerDbStore::WriteNumbersOf(std::int32_t callerId, const CCallerInfo::NumberList& numbers,
+                                   const CCallerInfo::NumberList& types)
+{
+    SqliteStatement stored =
+        m_db.Prepare(WithName("SELECT ID, Typ FROM {0} WHERE AnruferID = ? AND PhoneNumber = ? ORDER BY ID LIMIT 1",
+                              m_numbers));
+    SqliteStatement update = m_db.Prepare(WithName("UPDATE {0} SET Typ = ? WHERE ID = ?", m_numbers));
+    SqliteStatement insert =
+        m_db.Prepare(WithName("INSERT INTO {0} (PhoneNumber, Typ, AnruferID) VALUES (?, ?, ?)", m_numbers));
+    const auto upsert = [&](const std::string& number, std::string type) {
+        if (number.empty())
+            return true;
+        if (type.empty())
+            type = caller_record::kUnknownTypeText;
+        stored.Reset();
+        stored.Bind(1, callerId).Bind(2, number);
+        if (stored.Step()) {
+            if (stored.Text(1) == type)
+                return true;
+            update.Reset();
+            return update.Bind(1, type).Bind(2, stored.Int(0)).Run();
+        }
+        if (stored.Failed())
+            return false;
+        insert.Reset();
+        return insert.Bind(1, number).Bind(2, type).Bind(3, callerId).Run();
+    };
+    const int count = numbers.GetPartCount();
+    bool anyNumber = false;
+    for (int i = 0; i < count; ++i) {
+        const std::string number = numbers.GetPart(i);
+        anyNumber = anyNumber || !number.empty();
+        if (!upsert(number, types.GetPart(i)))
+            return Fail(m_db.LastError());
+    }
+    if (!anyNumber && !upsert(platform::Format("?%d", callerId), std::string(caller_record::kUnknownTypeText)))
+        return Fail(m_db.LastError());
+    return true;
+}
+
+bool CallerDbStore::WriteCaller(CCallerInfo& record)
+{
+    m_lastError.clear();
+    if (!m_open)
+        return Fail("The caller database is not open.");
+    if (record.m_name.empty() && record.m_firstName.empty())
+        return Fail("A caller without name and first name cannot be stored.");
+    std::int32_t gender = record.m_gender;
+    std::int32_t mood = record.m_mood;
+    if (m_oldTables) {
+        mood = record.m_mood == 1 ? 0 : record.m_mood == 2 ? 1 : record.m_mood == 3 ? 2 : 255;
+        gender = record.m_gender == 1 ? 0 : record.m_gender == 2 ? 1 : 255;
+    }
+    SqliteTransaction transaction(m_db);
+    if (!transaction.Started())
+        return Fail(m_db.LastError());
+    bool updated = false;
+    if (record.m_callerId > 0) {
+        SqliteStatement update = m_db.Prepare(WithName(
+            "UPDATE {0} SET Telefon = ?, Name = ?, Vorname = ?, Ort = ?, Geschlecht = ?, Stimmung = ?, Thema = ?, "
+            "PLZ = ?, Strasse = ?, Gesperrt = ? WHERE AnruferID = ?",
+            m_callers));
+        update.Bind(1, record.m_number).Bind(2, record.m_name).Bind(3, record.m_firstName).Bind(4, record.m_town);
+        update.Bind(5, gender & 0xFF).Bind(6, mood & 0xFF).Bind(7, record.m_topic).Bind(8, record.m_zip);
+        update.Bind(9, record.m_street).Bind(10, record.IsBlocked() ? 1 : 0).Bind(11, record.m_callerId);
+        if (!update.Run())
+            return Fail(m_db.LastError());
+        updated = m_db.Changes() > 0;
+    }
+    if (!updated) {
+        SqliteStatement insert = m_db.Prepare(
+            WithName("INSERT INTO {0} (Telefon, Name, Vorname, Ort, Geschlecht, Stimmung, Thema, PLZ, Strasse, "
+                     "Gesperrt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                     m_callers));
+        insert.Bind(1, record.m_number).Bind(2, record.m_name).Bind(3, record.m_firstName).Bind(4, record.m_town);
+        insert.Bind(5, gender & 0xFF).Bind(6, mood & 0xFF).Bind(7, record.m_topic).Bind(8, record.m_zip);
+        insert.Bind(9, record.m_street).Bind(10, record.IsBlocked() ? 1 : 0);
+        if (!insert.Run())
+            return Fail(m_db.LastError());
+        record.m_callerId = static_cast<std::int32_t>(m_db.LastInsertId());
+    }
+    CCallerInfo::NumberList storedNumbers;
+    CCallerInfo::NumberList storedTypes;
+    LoadNumbersOf(record.m_callerId, storedNumbers, storedTypes);
+    if (!m_lastError.empty())
+        return false;
+    if (!record.m_number.empty() && record.m_numbers.FindPart(record.m_number, true) < 0) {
+        const int index = record.m_numbers.AppendPart(record.m_number);
+        record.m_numberTypes.SetPart(index, "");
+    }
+    // Stored numbers the record no longer has go, and so do empty ones.
+    SqliteStatement remove = m_db.Prepare(WithName("DELETE FROM {0} WHERE ID = ?", m_numbers));
+    SqliteStatement rows = m_db.Prepare(WithName("SELECT ID, PhoneNumber FROM {0} WHERE AnruferID = ?", m_numbers));
+    rows.Bind(1, record.m_callerId);
+    std::vector<std::int64_t> obsolete;
+    while (rows.Step()) {
+        const std::string number = rows.Text(1);
+        if (number.empty() || record.m_numbers.FindPart(number, false) < 0)
+            obsolete.push_back(rows.Int(0));
+    }
+    if (rows.Failed())
+        return Fail(m_db.LastError());
+    for (const std::int64_t id : obsolete) {
+        remove.Reset();
+        if (!remove.Bind(1, id).Run())
+            return Fail(m_db.LastError());
+    }
+    if (!WriteNumbersOf(record.m_callerId, record.m_numbers, record.m_numberTypes))
+        return false;
+    if (!transaction.Commit())
+        return Fail(m_db.LastError());
+    return true;
+}
+
+bool CallerDbStore::DeleteCaller(std::int32_t callerId)
+{
+    m_lastError.clear();
+    if (!m_open)
+        return Fail("The caller database is not open.");
+    SqliteTransaction transaction(m_db);
+    if (!transaction.Started())
+        return Fail(m_db.LastError());
+    SqliteStatement caller = m_db.Prepare(WithName("DELETE FROM {0} WHERE AnruferID = ?", m_callers));
+    if (!caller.Bind(1, callerId).Run())
+        return Fail(m_db.LastError());
+    if (m_db.Changes() == 0)
+        return Fail(platform::Format("There is no caller with the id %d.", callerId));
+    SqliteStatement numbers = m_db.Prepare(WithName("DELETE FROM {0} WHERE AnruferID = ?", m_numbers));
+    if (!numbers.Bind(1, callerId).Run() || !transaction.Commit())
+        return Fail(m_db.LastError());
+    return true;
+}
+
+bool CallerDbStore::FindNumbersInUse(const CCallerInfo::NumberList& numbers, std::int32_t callerId,
+                                     CCallerInfo::NumberList& inUse)
+{
+    m_lastError.clear();
+    if (!m_open)
+        return Fail("The caller database is not open.");
+    SqliteStatement find =
+        m_db.Prepare(WithName("SELECT 1 FROM {0} WHERE PhoneNumber = ? AND (? <= 0 OR AnruferID <> ?) LIMIT 1",
+                              m_numbers));
+    const int count = numbers.GetPartCount();
+    for (int i = 0; i < count; ++i) {
+        const std::string number = numbers.GetPart(i);
+        if (number.empty())
+            continue;
+        find.Reset();
+        find.Bind(1, number).Bind(2, callerId).Bind(3, callerId);
+        if (find.Step())
+            inUse.AppendPart(number);
+        else if (find.Failed())
+            return Fail(m_db.LastError());
+    }
+    return true;
+}
+
+bool CallerDbStore::RunSearch(const std::string& sql, const std::vector<std::string>& parameters,
+                              bool includeOrdinary, bool includeHd, const CallerDbNumberTypes* types,
+                              std::list<CCallerInfo>& results, int& rows)
+{
+    SqliteStatement query = m_db.Prepare(sql);
+    if (!query.IsValid())
+        return Fail(m_db.LastError());
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        query.Bind(static_cast<int>(i + 1), parameters[i]);
+    rows = 0;
+    while (rows <= kSearchLimit && query.Step()) {
+        ++rows;
+        CCallerInfo record = ReadCaller(query, 0);
+        if (record.m_callerId <= kPlaceholderId)
+            continue;
+        if (!CompleteRecord(record, types))
+            return false;
+        if (record.PickByHdNumbers(includeOrdinary, includeHd, types))
+            results.push_back(std::move(record));
+    }
+    if (query.Failed())
+        return Fail(m_db.LastError());
+    return true;
+}
+
+bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary, bool includeHd,
+                                    const CallerDbNumberTypes* types, std::list<CCallerInfo>& results)
+{
+    m_lastError.clear();
+    results.clear();
+    if (!m_open)
+        return Fail("The caller database is not open.");
+    const std::string search = StripSearchPrefix(TrimWhiteSpace(text));
+    const std::string limit = platform::Format(" LIMIT %d", kSearchLimit + 1);
+    int rows = 0;
+    if (m_oldTables) {
+        const std::string sql = platform::Format(
+            "SELECT %s FROM %s a WHERE EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID) AND "
+            "(a.Name LIKE ? ESCAPE '\\' OR a.Vorname LIKE ? ESCAPE '\\' OR EXISTS (SELECT 1 FROM %s p WHERE "
+            "p.AnruferID = a.AnruferID AND p.PhoneNumber LIKE ? ESCAPE '\\')) ORDER BY a.Name, a.Vorname, a.AnruferID",
+            CallerColumns("a"), m_callers, m_numbers, m_numbers);
+        const std::string prefix = EscapeLike(search) + "%";
+        return RunSearch(sql + limit, {prefix, prefix, "%" + EscapeLike(search) + "%"}, includeOrdinary, includeHd,
+                         types, results, rows);
+    }
+    const SearchClauses clauses = BuildSearchClauses(search);
+    // First the callers that have number rows, matched against those numbers;
+    // when that finds no row at all, the callers' own "Telefon" column.
+    for (const bool numberTable : {true, false}) {
+        std::string where = clauses.names;
+        std::vector<std::string> parameters = clauses.nameParameters;
+        if (!clauses.numberSuffixes.empty()) {
+            std::string numberClause;
+            for (std::size_t i = 0; i < clauses.numberSuffixes.size(); ++i)
+                numberClause += std::string(i == 0 ? "" : " OR ") +
+                                (numberTable ? "p.PhoneNumber LIKE ? ESCAPE '\\'" : "a.Telefon LIKE ? ESCAPE '\\'");
+            where += numberTable ? platform::Format(" OR EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID "
+                                                    "AND (%s))",
+                                                    m_numbers, numberClause)
+                                 : " OR " + numberClause;
+            parameters.insert(parameters.end(), clauses.numberSuffixes.begin(), clauses.numberSuffixes.end());
+        }
+        where += " OR (" + clauses.topics + ")";
+        parameters.insert(parameters.end(), clauses.topicWords.begin(), clauses.topicWords.end());
+        const std::string owner =
+            numberTable ? platform::Format("EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID) AND ", m_numbers)
+                        : std::string();
+        const std::string sql =
+            platform::Format("SELECT %s FROM %s a WHERE %s(%s) ORDER BY a.Name, a.Vorname, a.AnruferID", CallerColumns("a"),
+                             m_callers, owner, where);
+        if (!RunSearch(sql + limit, parameters, includeOrdinary, includeHd, types, results, rows))
+            return false;
+        if (rows > 0)
+            break;
+    }
+    return true;
+}
+
+bool CallerDbStore::WriteCallHistory(std::string_view recordText)
+{
+    m_lastError.clear();
+    if (!m_open)
+        return Fail("The caller database is not open.");
+    const CallHistoryFields fields = ParseCallHistoryText(recordText);
+    SqliteStatement insert = m_db.Prepare(
+        WithName("INSERT INTO {0} (AnruferID, PhoneNumber, Name, Letzter_Anruf, Duration, Flags, Thema, Prize, "
+                 "Winner) VALUES (?, ?, ?, ?, ?, ?, '', '', 0)",
+                 m_history));
+    insert.Bind(1, fields.callerId).Bind(2, fields.number).Bind(3, fields.name);
+    if (fields.start.IsValid())
+        insert.Bind(4, FormatStoredDate(fields.start));
+    else
+        insert.BindNull(4);
+    insert.Bind(5, fields.DurationSeconds()).Bind(6, fields.flag ? kHistoryFlagSet : 0);
+    if (!insert.Run())
+        return Fail(m_db.LastError());
+    return true;
+}
+
+bool CallerDbStore::ListCallHistory(std::string_view filter, std::vector<std::string>& rows)
+{
+    m_lastError.clear();
+    rows.clear();
+    if (!m_open)
+        return Fail("The caller database is not open.");
+    const platform::DateTime now = platform::DateTime::Now();
+    const std::optional<HistoryDateRange> range = ParseHistoryFilter(filter, now);
+    if (!range)
+        return Fail(platform::Format("The call history filter \"%s\" is not known.", std::string(filter)));
+    const bool filtered = !TrimWhiteSpace(filter).empty();
+    const int limit = filtered ? kFilteredHistoryLimit : kHistoryLimit;
+    // Calls that start more than a day from now are left out (a clock set wrong).
+    const std::string cutOff = NowText(now.PlusDays(1.0));
+    SqliteStatement query = m_db.Prepare(
+        WithName("SELECT Letzter_Anruf, PhoneNumber, Name, Duration, Flags, AnruferID FROM {0} "
+                 "WHERE NOT (AnruferID = 1 AND ID = 1) AND (Letzter_Anruf IS NULL OR Letzter_Anruf <= ?) "
+                 "AND (? IS NULL OR Letzter_Anruf >= ?) AND (? IS NULL OR Letzter_Anruf <= ?) "
+                 "ORDER BY Letzter_Anruf DESC, ID DESC",
+                 m_history));
+    query.Bind(1, cutOff);
+    if (range->from.IsValid())
+        query.Bind(2, FormatStoredDate(range->from)).Bind(3, FormatStoredDate(range->from));
+    if (range->until.IsValid())
+        query.Bind(4, FormatStoredDate(range->until)).Bind(5, FormatStoredDate(range->until));
+    while (static_cast<int>(rows.size()) <= limit && query.Step()) {
+        const platform::DateTime start = StoredDate(query, 0);
+        const std::int64_t duration = query.Int(3);
+        const std::int64_t flags = query.Int(4);
+        rows.push_back(platform::Format("%s|%s|%s|%s|%d|%d|%d", FormatRecordDate(start), LocaleDateText(start),
+                                        query.Text(1), query.Text(2),
+                                        duration >= kDurationUnknown ? -1 : static_cast<int>(duration),
+                                        flags >= kFlagsUnknown ? 0 : static_cast<int>(flags),
+                                        static_cast<int>(query.Int(5))));
+    }
+    if (query.Failed())
+        return Fail(m_db.LastError());
+    return true;
+}

@@ -1,0 +1,133 @@
+#pragma once
+// CallerDbStore: the storage of the local caller database, an SQLite file with
+// the tables of the caller database (callers, their numbers, the call history)
+// and the SQL that answers each request the database's worker takes. It has no
+// thread and no queue of its own: the database front end's worker owns one
+// store, calls it, and turns its answers and errors into notifications.
+//
+// Tables (current names; the old set is T_Anrufer, T_PhoneNumbers, T_History):
+//   QX4_Anrufer       Telefon, Name, Vorname, AnruferID (key), Ort, Geschlecht,
+//                     Stimmung, Thema, PLZ, Strasse, Gesperrt
+//   QX4_PhoneNumbers  ID (key), PhoneNumber, Typ (type text), AnruferID
+//   QX4_History       ID (key), AnruferID, Thema, Letzter_Anruf, Prize, Winner,
+//                     PhoneNumber, Duration, Name, Flags
+// Missing tables are created; a history table of an older program gains the
+// columns PhoneNumber, Duration, Name and Flags. Texts compare without regard
+// to the case of ASCII letters, as look-ups and searches always have. Caller
+// ids and history row ids start at 2: id 1 is the placeholder that lists
+// leave out, so no real caller may get it.
+//
+// Every value reaches the engine as a bound parameter; search words are
+// matched literally (a quote, "%" or "_" in a name finds exactly that name).
+// The file is opened in WAL journal mode, so a second program instance reads
+// while this one writes, and every write is one transaction synced to disk.
+#include "callerdb/caller_info.h"
+#include "callerdb/number_type_kinds.h"
+#include "callerdb/sqlite_connection.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the store asks of the database's number-type map.
+class CallerDbNumberTypes : public NumberTypeKinds {
+public:
+    // The id of the first type of that name (case-insensitive); 1 when none has it.
+    virtual std::int32_t FindNumberTypeIdByName(std::string_view name) const = 0;
+};
+
+enum class CallerDbOpenStatus {
+    Opened,
+    NoHistory, // callers and numbers usable, the history table is not: not open
+    NotSqlite, // the file is something else (an Access file, say); left untouched
+    Failed,    // missing folder, no permission, a damaged file ...
+};
+
+class CallerDbStore {
+public:
+    // Rows the phone-book search reads at most, and the history list's limits
+    // (without and with a filter); each list stops after the row past its limit.
+    static constexpr int kSearchLimit = 100;
+    static constexpr int kHistoryLimit = 100;
+    static constexpr int kFilteredHistoryLimit = 10000;
+
+    CallerDbStore();
+    ~CallerDbStore();
+    CallerDbStore(const CallerDbStore&) = delete;
+    CallerDbStore& operator=(const CallerDbStore&) = delete;
+
+    // Opens (or creates) the file with the current or the old tables. The
+    // reason of a failure is GetLastError().
+    CallerDbOpenStatus Open(const std::filesystem::path& file, bool oldTables);
+    void Close();
+    // Callers, numbers and history all usable.
+    bool IsOpen() const { return m_open; }
+    bool UsesOldTables() const { return m_oldTables; }
+    const std::filesystem::path& GetPath() const { return m_path; }
+    // The text of the last failure; every false answer of a request sets it.
+    const std::string& GetLastError() const { return m_lastError; }
+
+    // ---- requests ----
+    // Look-up (request type 2): subtype 1 by the number in text (the number
+    // table first, then the callers' "Telefon"), subtype 3 by the caller id in
+    // value; other subtypes find nobody. Found: the record becomes the caller
+    // (state 4) with its numbers, type texts and type ids. Not found: the
+    // record keeps its values in state 3. False (state 3) only when the engine
+    // failed.
+    bool LookupCaller(int subtype, std::string_view text, std::int32_t value, CCallerInfo& record,
+                      const CallerDbNumberTypes* types);
+    // The id of the caller who owns the number; false when nobody does.
+    bool FindCallerIdByNumber(std::string_view number, std::int32_t& callerId);
+    // Write (request type 3): updates the caller of the record's id, or adds a
+    // new caller whose id the record takes; then stores the numbers (the
+    // current number is added to the record's numbers when missing; a caller
+    // without numbers gets the placeholder "?<id>" of type "?"). A record
+    // without name and first name is refused (false).
+    bool WriteCaller(CCallerInfo& record);
+    // Delete (request type 8): the caller of exactly this id and its numbers;
+    // false when there is none.
+    bool DeleteCaller(std::int32_t callerId);
+    // Numbers in use (request type 9): the numbers that belong to a caller
+    // other than callerId (any caller when callerId is 0 or less).
+    bool FindNumbersInUse(const CCallerInfo::NumberList& numbers, std::int32_t callerId,
+                          CCallerInfo::NumberList& inUse);
+    // Phone-book search (request type 4, subtype 5): callers whose name or
+    // first name starts with a word, whose number ends with a word that is a
+    // dial string, or whose topic holds every word as a whole word; ordered by
+    // name and first name. At most kSearchLimit + 1 rows are read; rows of ids
+    // 0 and 1 and callers the number filter refuses are counted but not listed.
+    bool SearchPhoneBook(std::string_view text, bool includeOrdinary, bool includeHd,
+                         const CallerDbNumberTypes* types, std::list<CCallerInfo>& results);
+    // Call history row (request type 12) from the call-history record text
+    // (call_history_text.h).
+    bool WriteCallHistory(std::string_view recordText);
+    // History list (request type 16, subtype 5): rows "%s|%s|%s|%s|%d|%d|%d",
+    // newest first, at most kHistoryLimit + 1 (kFilteredHistoryLimit + 1 with
+    // a filter). The filter is one of the last-calls panel's filter texts
+    // (history_filter.h); a text it does not know is refused (false).
+    bool ListCallHistory(std::string_view filter, std::vector<std::string>& rows);
+
+private:
+    bool Fail(std::string message);
+    bool CreateTables();
+    bool UpgradeHistory(bool& usable);
+    CCallerInfo ReadCaller(const SqliteStatement& row, int first) const;
+    bool LoadNumbersOf(std::int32_t callerId, CCallerInfo::NumberList& numbers, CCallerInfo::NumberList& types);
+    bool CompleteRecord(CCallerInfo& record, const CallerDbNumberTypes* types);
+    bool WriteNumbersOf(std::int32_t callerId, const CCallerInfo::NumberList& numbers,
+                        const CCallerInfo::NumberList& types);
+    bool RunSearch(const std::string& sql, const std::vector<std::string>& parameters, bool includeOrdinary,
+                   bool includeHd, const CallerDbNumberTypes* types, std::list<CCallerInfo>& results, int& rows);
+
+    SqliteConnection m_db;
+    std::filesystem::path m_path;
+    bool m_open = false;
+    bool m_oldTables = false;
+    std::string m_callers;
+    std::string m_numbers;
+    std::string m_history;
+    std::string m_lastError;
+};

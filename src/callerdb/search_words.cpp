@@ -1,0 +1,96 @@
+#include "callerdb/search_words.h"
+
+#include "util/dial_string.h"
+
+#include <cctype>
+
+namespace {
+
+bool IsTopicSeparator(char c)
+{
+    return c == '\n' || c == '\r' || c == ' ' || c == ',' || c == '\'';
+}
+
+bool EqualAsciiNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string StripSearchPrefix(std::string_view text)
+{
+    if (text.size() >= 4 && (EqualAsciiNoCase(text.substr(0, 4), "ACF|") || EqualAsciiNoCase(text.substr(0, 4), "TEL|")))
+        text.remove_prefix(4);
+    return std::string(text);
+}
+
+std::string EscapeLike(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\\' || c == '%' || c == '_')
+            out.push_back('\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::vector<std::string> SplitSearchWords(std::string_view text)
+{
+    std::vector<std::string> words;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = text.find_first_not_of(' ', pos);
+        if (start == std::string_view::npos)
+            break;
+        const std::size_t end = text.find(' ', start);
+        words.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        pos = end == std::string_view::npos ? text.size() : end;
+    }
+    if (words.empty())
+        words.emplace_back();
+    return words;
+}
+
+SearchClauses BuildSearchClauses(std::string_view text)
+{
+    SearchClauses clauses;
+    bool first = true;
+    for (const std::string& word : SplitSearchWords(text)) {
+        const std::string prefix = EscapeLike(word) + "%";
+        clauses.names += std::string(first ? "" : " OR ") +
+                         "(a.Name LIKE ? ESCAPE '\\' OR a.Vorname LIKE ? ESCAPE '\\')";
+        clauses.nameParameters.push_back(prefix);
+        clauses.nameParameters.push_back(prefix);
+        if (IsValidDialString(word, true))
+            clauses.numberSuffixes.push_back("%" + EscapeLike(word));
+        clauses.topics += std::string(first ? "" : " AND ") + "qx4_topic_word(a.Thema, ?)";
+        clauses.topicWords.push_back(word);
+        first = false;
+    }
+    return clauses;
+}
+
+bool TopicHasWord(std::string_view topic, std::string_view word)
+{
+    if (word.empty())
+        return topic.empty();
+    for (std::size_t at = 0; at + word.size() <= topic.size(); ++at) {
+        if (!EqualAsciiNoCase(topic.substr(at, word.size()), word))
+            continue;
+        const bool startOk = at == 0 || IsTopicSeparator(topic[at - 1]);
+        const std::size_t end = at + word.size();
+        const bool endOk = end == topic.size() || IsTopicSeparator(topic[end]);
+        if (startOk && endOk)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The pieces of the phone-book search: the search text split into words, each
+// word's conditions as SQL with parameters, and the whole-word test of a
+// caller's topic. Words never become SQL text: they are bound, and in LIKE
+// patterns their "%", "_" and "\" are escaped, so every word matches only
+// itself.
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The search text without a leading "ACF|" or "TEL|".
+std::string StripSearchPrefix(std::string_view text);
+
+// The text with "\", "%" and "_" escaped by "\" for LIKE ... ESCAPE '\'.
+std::string EscapeLike(std::string_view text);
+
+// The words of a search text, split at blanks; an empty text is one empty word.
+std::vector<std::string> SplitSearchWords(std::string_view text);
+
+// Conditions on the caller table "a", whose parameters are bound in the order
+// names, number suffixes, topic words.
+struct SearchClauses {
+    // "(a.Name LIKE ? ... OR a.Vorname LIKE ? ...)" for each word, joined by OR.
+    std::string names;
+    std::vector<std::string> nameParameters;
+    // One pattern "%<word>" for each word that is a dial string (letters allowed).
+    std::vector<std::string> numberSuffixes;
+    // "qx4_topic_word(a.Thema, ?)" for each word, joined by AND.
+    std::string topics;
+    std::vector<std::string> topicWords;
+};
+SearchClauses BuildSearchClauses(std::string_view text);
+
+// The word stands in the topic as a whole word: bounded by the topic's ends or
+// by a line feed, a carriage return, a blank, a comma or an apostrophe. ASCII
+// letters compare without regard to case.
+bool TopicHasWord(std::string_view topic, std::string_view word);

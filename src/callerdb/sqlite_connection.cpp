@@ -1,0 +1,180 @@
+#include "callerdb/sqlite_connection.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql)
+{
+    if (db == nullptr || sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &m_statement, nullptr) !=
+                             SQLITE_OK) {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+        m_failed = true;
+    }
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
+    : m_statement(std::exchange(other.m_statement, nullptr)), m_failed(other.m_failed)
+{
+}
+
+SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(m_statement);
+        m_statement = std::exchange(other.m_statement, nullptr);
+        m_failed = other.m_failed;
+    }
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::Bind(int index, std::string_view text)
+{
+    if (m_statement != nullptr &&
+        sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
+            SQLITE_OK)
+        m_failed = true;
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::Bind(int index, std::int64_t value)
+{
+    if (m_statement != nullptr && sqlite3_bind_int64(m_statement, index, value) != SQLITE_OK)
+        m_failed = true;
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::Bind(int index, double value)
+{
+    if (m_statement != nullptr && sqlite3_bind_double(m_statement, index, value) != SQLITE_OK)
+        m_failed = true;
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::BindNull(int index)
+{
+    if (m_statement != nullptr && sqlite3_bind_null(m_statement, index) != SQLITE_OK)
+        m_failed = true;
+    return *this;
+}
+
+bool SqliteStatement::Step()
+{
+    if (m_statement == nullptr || m_failed)
+        return false;
+    const int result = sqlite3_step(m_statement);
+    if (result == SQLITE_ROW)
+        return true;
+    if (result != SQLITE_DONE)
+        m_failed = true;
+    return false;
+}
+
+bool SqliteStatement::Run()
+{
+    Step();
+    return m_statement != nullptr && !m_failed;
+}
+
+void SqliteStatement::Reset()
+{
+    if (m_statement == nullptr)
+        return;
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    m_failed = false;
+}
+
+std::string SqliteStatement::Text(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    if (text == nullptr)
+        return {};
+    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
+}
+
+std::int64_t SqliteStatement::Int(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+double SqliteStatement::Real(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
+
+bool SqliteStatement::IsNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+bool SqliteConnection::Open(const std::string& path, bool create)
+{
+    Close();
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
+        m_openError = m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        return false;
+    }
+    m_openError.clear();
+    sqlite3_extended_result_codes(m_db, 1);
+    return true;
+}
+
+void SqliteConnection::Close()
+{
+    if (m_db != nullptr) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+bool SqliteConnection::Execute(std::string_view sql)
+{
+    const std::string text(sql);
+    return m_db != nullptr && sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::int64_t SqliteConnection::LastInsertId() const
+{
+    return m_db != nullptr ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+int SqliteConnection::Changes() const
+{
+    return m_db != nullptr ? sqlite3_changes(m_db) : 0;
+}
+
+std::string SqliteConnection::LastError() const
+{
+    if (m_db == nullptr)
+        return m_openError.empty() ? std::string("the database is not open") : m_openError;
+    return sqlite3_errmsg(m_db);
+}
+
+SqliteTransaction::SqliteTransaction(SqliteConnection& connection) : m_connection(connection)
+{
+    m_started = m_connection.Execute("BEGIN IMMEDIATE");
+}
+
+SqliteTransaction::~SqliteTransaction()
+{
+    if (m_started && !m_done)
+        m_connection.Execute("ROLLBACK");
+}
+
+bool SqliteTransaction::Commit()
+{
+    if (!m_started || m_done)
+        return false;
+    m_done = m_connection.Execute("COMMIT");
+    return m_done;
+}

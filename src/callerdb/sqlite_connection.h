@@ -1,0 +1,91 @@
+#pragma once
+// A thin owner of an SQLite connection and its prepared statements. Values
+// always travel as bound parameters; SQL text is only ever built from the
+// program's own fixed pieces.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SqliteStatement {
+public:
+    SqliteStatement() = default;
+    SqliteStatement(sqlite3* db, std::string_view sql);
+    ~SqliteStatement();
+    SqliteStatement(SqliteStatement&& other) noexcept;
+    SqliteStatement& operator=(SqliteStatement&& other) noexcept;
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    // False when the text did not compile (the connection's error tells why).
+    bool IsValid() const { return m_statement != nullptr; }
+
+    // Parameters count from 1.
+    SqliteStatement& Bind(int index, std::string_view text);
+    SqliteStatement& Bind(int index, std::int64_t value);
+    SqliteStatement& Bind(int index, int value) { return Bind(index, static_cast<std::int64_t>(value)); }
+    SqliteStatement& Bind(int index, double value);
+    SqliteStatement& BindNull(int index);
+
+    // One step: true while a row is ready. A finished statement or an error
+    // gives false; Failed() tells the two apart.
+    bool Step();
+    bool Failed() const { return m_failed; }
+    // Runs a statement that returns no rows; true when it completed.
+    bool Run();
+    // Back to the start with the bindings cleared, ready to bind again.
+    void Reset();
+
+    std::string Text(int column) const;
+    std::int64_t Int(int column) const;
+    double Real(int column) const;
+    bool IsNull(int column) const;
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+    bool m_failed = false;
+};
+
+class SqliteConnection {
+public:
+    SqliteConnection() = default;
+    ~SqliteConnection() { Close(); }
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    // Opens (create: or creates) the file; false with the reason in LastError.
+    bool Open(const std::string& path, bool create);
+    void Close();
+    bool IsOpen() const { return m_db != nullptr; }
+    sqlite3* Handle() const { return m_db; }
+
+    SqliteStatement Prepare(std::string_view sql) const { return SqliteStatement(m_db, sql); }
+    // Runs one or more statements without parameters.
+    bool Execute(std::string_view sql);
+    std::int64_t LastInsertId() const;
+    int Changes() const;
+    // The engine's text of the last failure on this connection.
+    std::string LastError() const;
+
+private:
+    sqlite3* m_db = nullptr;
+    std::string m_openError;
+};
+
+// A transaction that rolls back unless committed.
+class SqliteTransaction {
+public:
+    explicit SqliteTransaction(SqliteConnection& connection);
+    ~SqliteTransaction();
+    SqliteTransaction(const SqliteTransaction&) = delete;
+    SqliteTransaction& operator=(const SqliteTransaction&) = delete;
+    bool Started() const { return m_started; }
+    bool Commit();
+
+private:
+    SqliteConnection& m_connection;
+    bool m_started = false;
+    bool m_done = false;
+};

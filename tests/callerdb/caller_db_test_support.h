@@ -1,0 +1,93 @@
+#pragma once
+// Shared pieces of the caller-database storage tests: a store on a fresh
+// SQLite file in a scratch folder, the number-type map the program uses, and
+// direct SQL on the same file for what the store does not show.
+#include "callerdb/caller_db_store.h"
+#include "callerdb/sqlite_connection.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace caller_db_test {
+
+// 1 Private, 2 Mobile, 3 Office (kind 0), 4 HD (kind 2).
+class TestNumberTypes : public CallerDbNumberTypes {
+public:
+    int GetNumberTypeKind(std::int32_t typeId) const override { return typeId == 4 ? 2 : 0; }
+    std::int32_t FindNumberTypeIdByName(std::string_view name) const override
+    {
+        for (const auto& [id, text] : kNames) {
+            if (text == name)
+                return id;
+        }
+        return 1;
+    }
+    inline static const std::map<std::int32_t, std::string> kNames = {
+        {1, "Private"}, {2, "Mobile"}, {3, "Office"}, {4, "HD"}};
+};
+
+inline CCallerInfo MakeCaller(std::string name, std::string firstName, std::vector<std::string> numbers,
+                              std::vector<std::string> types = {})
+{
+    CCallerInfo caller;
+    caller.m_name = std::move(name);
+    caller.m_firstName = std::move(firstName);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        caller.m_numbers.SetPart(static_cast<int>(i), numbers[i]);
+        caller.m_numberTypes.SetPart(static_cast<int>(i), i < types.size() ? types[i] : "Private");
+    }
+    if (!numbers.empty())
+        caller.m_number = numbers.front();
+    return caller;
+}
+
+inline std::vector<std::string> Parts(const CCallerInfo::NumberList& list)
+{
+    std::vector<std::string> parts;
+    for (int i = 0; i < list.GetPartCount(); ++i)
+        parts.push_back(list.GetPart(i));
+    return parts;
+}
+
+class CallerDbFixture : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError(); }
+
+    std::filesystem::path File() const { return dir.Path() / "caller.db"; }
+
+    // A second connection on the same file, for checks and set-ups in plain SQL.
+    SqliteConnection& Sql()
+    {
+        if (!sql.IsOpen()) {
+            EXPECT_TRUE(sql.Open(File().string(), false));
+        }
+        return sql;
+    }
+    std::vector<std::string> Column(const std::string& query)
+    {
+        std::vector<std::string> values;
+        SqliteStatement statement = Sql().Prepare(query);
+        while (statement.Step())
+            values.push_back(statement.Text(0));
+        EXPECT_FALSE(statement.Failed()) << query << ": " << Sql().LastError();
+        return values;
+    }
+
+    CCallerInfo Stored(std::int32_t id)
+    {
+        CCallerInfo record;
+        EXPECT_TRUE(store.LookupCaller(3, "", id, record, &types));
+        return record;
+    }
+
+    testsupport::TempDir dir;
+    CallerDbStore store;
+    TestNumberTypes types;
+    SqliteConnection sql;
+};
+
+} // namespace caller_db_test
