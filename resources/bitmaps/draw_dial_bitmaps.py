@@ -106,7 +106,7 @@ def tinted_strip(name, width, height, cells, radius, tint):
                     row.extend(GROUND)
                     continue
                 colour = mix(top, bottom, y / (height - 1))
-                if 3 <= x <= 6 and 4 <= y <= height - 5:
+                if 5 <= x <= 6 and 8 <= y <= height - 9:
                     colour = tint
                 edge = any(not (0 <= nx < width and 0 <= ny < height) or not inside(nx, ny, width, height, radius)
                            for nx, ny in ((x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)))

@@ -67,12 +67,14 @@ void CCallDlg::StyleActionButtons()
         StyleButton(*wide, kWideBitmap, kWideMask, kWideWidth, kWideHeight, -20, -18);
         wide->SetImageIndices(normal, pushed, pushed, 5, 10, -1);
     }
+    CDpiScaler dpi = ScreenDpi();
+    // HD CALL shares SELECT's row: its two words take a smaller font.
+    m_hdCall.SetCaptionFont(-16, 700, -15, 700, look.Face(), 0x1E1E1E, 1, &dpi);
     for (CVexButton* small : {&m_recentButton, &m_close, &m_clear})
         StyleButton(*small, kSmallBitmap, kSmallMask, kSmallWidth, kSmallHeight, -12, -11);
     m_recentButton.LoadOverlayImagesMasked(kRecentSymbol, 39, 25, 0xFFFFFF);
     m_recentButton.SetWindowText("");
     if (m_selectMode) {
-        CDpiScaler dpi = ScreenDpi();
         m_hdCall.SetCaptionFont(-14, 700, -13, 700, look.Face(), 0x1E1E1E, 1, &dpi);
         m_hdCall.SetWindowText("HD");
     }

@@ -112,6 +112,7 @@ void CModeSelectorDlg::BuildHeader()
                                   look.Colour(4), 0, 15);
     m_header.SetBackgroundColour(look.Colour(4));
     m_header.AddLine(m_header.height() * 96 / std::max(1, ScreenDpi().DpiY()), {&title, &filler});
+    m_header.RecalcLayout();
 }
 
 bool CModeSelectorDlg::OnInitDialog()
@@ -130,7 +131,9 @@ bool CModeSelectorDlg::OnInitDialog()
     m_hdToggle.SetBitmapSource(look.BitmapSource());
     m_hdToggle.LoadImages(kToggleBitmap, kToggleMask, kButtonWidth, kButtonHeight, look.Colour(4));
     m_hdToggle.SetImageIndices(0, 1, 1, 2, 10, -1);
-    m_hdToggle.SetCaptionFont(-8, 900, -7, 900, "Small Fonts", kCaptionColour, 1, &dpi);
+    // The keypad face at the small sizes: the small bitmap face of old displays
+    // is not among the fonts the program brings, and a caption in it shows nothing.
+    m_hdToggle.SetCaptionFont(-8, 900, -7, 900, look.Face(), kCaptionColour, 1, &dpi);
     SetBackgroundColor(look.Colour(4));
     BuildHeader();
 
