@@ -5,6 +5,9 @@
 #include "ui/operator/dial_panel_rules.h"
 #include "ui/operator/dtmf_display.h"
 #include "ui/operator/num_pad_rules.h"
+#include "ui/operator/number_bar_entries.h"
+
+#include "callerdb/caller_info.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +210,42 @@ TEST(DialPanelRules, HdSwitchesOffOnceWhenTheLastHdUnitGoes)
     const auto again = hd.Follow(false);
     EXPECT_FALSE(again.hideToggle);
     EXPECT_FALSE(again.hdChanged);
+}
+
+// A caller with three numbers: office, an HD line and one added on the PC.
+CCallerInfo ThreeNumbers()
+{
+    CCallerInfo caller;
+    caller.m_state = caller_record::kFound;
+    for (const auto& [number, type, id] : {std::tuple{"0301234", "Office", 1}, std::tuple{"0307777", "HD", 7},
+                                           std::tuple{"?0409", "?", 1}}) {
+        caller.m_numbers.AppendPart(number);
+        caller.m_numberTypes.AppendPart(type);
+        caller.m_typeIds[caller.m_numbers.GetPartCount() - 1] = id;
+    }
+    return caller;
+}
+
+TEST(NumberBarEntries, ListsLabelsOverNumbersAndMarksTheHdNumber)
+{
+    NumberBarEntries entries;
+    entries.SetCaller(ThreeNumbers(), "0307777", "HD", {});
+    ASSERT_EQ(entries.GetCount(), 3);
+    EXPECT_EQ(entries.ItemText(0), "Office\n0301234");
+    EXPECT_EQ(entries.ItemText(2), "?\n?");
+    EXPECT_EQ(entries.ItemText(3), "");
+    EXPECT_EQ(entries.CurrentIndex(), 1);
+    EXPECT_TRUE(entries.IsHd());
+    entries.Choose(0);
+    EXPECT_EQ(entries.GetNumber(), "0301234");
+    EXPECT_FALSE(entries.IsHd());
+    entries.Choose(9);
+    EXPECT_EQ(entries.GetNumber(), "0301234");
+
+    // With the database the labels are its type names.
+    entries.SetCaller(ThreeNumbers(), "0309999", "HD", [](std::int32_t id) { return "type " + std::to_string(id); });
+    EXPECT_EQ(entries.ItemText(1), "type 7\n0307777");
+    EXPECT_EQ(entries.CurrentIndex(), -1);
 }
 
 } // namespace

@@ -7,9 +7,11 @@
 #include "ui/operator/dtmf_pad.h"
 #include "ui/operator/dtmf_settings_dlg.h"
 #include "ui/operator/mode_selector_dlg.h"
+#include "ui/operator/number_bar.h"
 #include "ui/operator/vavezevu_system_dlg.h"
 
 #include "app/profile_storage.h"
+#include "callerdb/caller_info.h"
 #include "app/ui/button_menu_dlg.h"
 #include "modal_script.h"
 #include "link/comm_interface.h"
@@ -472,6 +474,35 @@ TEST_F(DialWindows, DialPanelHdToggleAndRecentNumbers)
     platform::PumpFor(50ms, [] { return false; });
     EXPECT_EQ(mainWindow.Count(CModeSelectorDlg::kHdChangedCommand), 2);
     Save(panel.grab().toImage(), "dial_panel");
+}
+
+// ---- the phone book's number bar ----
+
+TEST_F(DialWindows, NumberBarPickTellsTheParentCall)
+{
+    CCallerInfo caller;
+    caller.m_state = caller_record::kFound;
+    caller.m_numbers.AppendPart("0301234567");
+    caller.m_numberTypes.AppendPart("Office");
+    caller.m_numbers.AppendPart("0307777");
+    caller.m_numberTypes.AppendPart("HD");
+    CommandSink phoneBook;
+    phoneBook.resize(200, 220);
+    CNumberBar bar(&phoneBook, gui);
+    ASSERT_TRUE(bar.Create(CNumberBar::kTemplateId, &phoneBook));
+    bar.SetCaller(caller, "0301234567", "HD", {});
+    phoneBook.show();
+    bar.show();
+    ASSERT_EQ(bar.List().count(), 2);
+    EXPECT_EQ(bar.List().currentRow(), 0);
+    EXPECT_FALSE(bar.IsHd());
+
+    const QRect second = bar.List().visualItemRect(bar.List().item(1));
+    QTest::mouseClick(bar.List().viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(bar.GetNumber(), "0307777");
+    EXPECT_TRUE(bar.IsHd());
+    ASSERT_TRUE(PumpUntil([&] { return phoneBook.Count(CNumberBar::kCallCommand) == 1; }));
+    Save(bar.grab().toImage(), "dial_number_bar");
 }
 
 // ---- the settings dialogs ----
