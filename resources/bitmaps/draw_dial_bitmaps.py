@@ -15,11 +15,7 @@ Cells of the strips, left to right: 0 normal, 1 pushed, 2 PRE TALK,
 10 disabled. Masks are black where the face is and white in the corners.
 Run it from anywhere; it rewrites the PNG files beside itself. The output
 depends only on this script."""
-import os
-import struct
-import zlib
-
-HERE = os.path.dirname(os.path.abspath(__file__))
+from draw_tile_bitmaps import mix, rounded as inside, write
 GROUND = (255, 0, 255)
 
 # (top colour, bottom colour, border colour) per cell.
@@ -36,32 +32,6 @@ FACES = [
     ((226, 248, 226), (150, 206, 150), (50, 110, 50)),     # 9 spare (green)
     ((120, 122, 126), (104, 106, 110), (80, 82, 86)),      # 10 disabled
 ]
-
-
-def png(width, height, rows, colour_type):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    raw = b"".join(b"\x00" + bytes(row) for row in rows)
-    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
-            + chunk(b"IEND", b""))
-
-
-def write(name, width, height, rows, colour_type):
-    with open(os.path.join(HERE, name), "wb") as out:
-        out.write(png(width, height, rows, colour_type))
-
-
-def mix(a, b, t):
-    return tuple(max(0, min(255, int(round(a[i] + (b[i] - a[i]) * t)))) for i in range(3))
-
-
-def inside(x, y, w, h, r):
-    cx = r if x < r else (w - 1 - r if x > w - 1 - r else x)
-    cy = r if y < r else (h - 1 - r if y > h - 1 - r else y)
-    return (x - cx) ** 2 + (y - cy) ** 2 <= (r + 0.3) ** 2
 
 
 def strip(image_name, mask_name, width, height, cells, radius):

@@ -8,7 +8,7 @@
 #include "ui/operator/dtmf_settings_dlg.h"
 #include "ui/operator/mode_selector_dlg.h"
 #include "ui/operator/number_bar.h"
-#include "ui/operator/vavezevu_system_dlg.h"
+#include "unit_tile_fixture.h"
 
 #include "app/profile_storage.h"
 #include "callerdb/caller_info.h"
@@ -43,12 +43,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kBound = 20000ms; // the simulated unit answers at once; a bound for a loaded machine
-
-bool PumpUntil(const std::function<bool()>& done)
-{
-    return platform::PumpFor(kBound, done);
-}
+using tiletest::kBound;
+using tiletest::PumpUntil;
 
 void Save(const QImage& image, const std::string& name)
 {
@@ -117,57 +113,13 @@ protected:
     void OnCommand(std::uint32_t id, std::intptr_t) override { commands.push_back(id); }
 };
 
-class DialWindows : public ::testing::Test {
+class DialWindows : public tiletest::UnitTile {
 protected:
-    void SetUp() override
+    // An online tile whose lines can be called.
+    void StartCallableTile()
     {
-        ASSERT_TRUE(resources.IsLoaded()) << resources.ErrorText();
-        store.SetLocation((folders.Root() / "settings.dat").string(), 0);
-        store.Load(false);
-        gui.settings = &store;
-        gui.blinkPhase = &phase;
-    }
-    void TearDown() override
-    {
-        tile.reset();
-        lines.reset();
-        syncFiles.reset();
-        files.reset();
-        sim.reset();
-    }
-
-    // A simulated unit whose six lines are usable, and an online tile for it in slot 0.
-    void StartOnlineTile()
-    {
-        sim = std::make_unique<unitsim::SimulatedUnit>(unitsim::UnitOptions{.tcp = false});
-        ASSERT_TRUE(sim->Start());
-        files = std::make_unique<unitsim::UnitFileServer>(*sim);
-        syncFiles = std::make_unique<unitsim::UnitSyncFiles>(*files, unitsim::UnitSyncSettings{.unitName = "STUDIO 2"});
-        syncFiles->EditConfiguration([](CQx4ConfigBase& c) {
-            for (std::size_t k = 0; k < 6; ++k)
-                c.audioInterface.GetValue()[k] = static_cast<std::uint8_t>(k + 3);
-        });
-        lines = std::make_unique<unitsim::LineModel>(*sim);
-        WriteInterfaceProfileInt("0", "InterfaceType", CCommInterface::kUdp, false, &store);
-        WriteInterfaceProfileString("0\\UDP", "Address", "127.0.0.1", false, &store);
-        WriteInterfaceProfileInt("0\\UDP", "RemotePort", sim->UdpPort(), false, &store);
-        UnitServices services;
-        services.settings = &store;
-        tile = std::make_unique<CVavezevuSystemDlg>(nullptr, gui, std::move(services));
-        tile->SetSlot(0);
-        ASSERT_TRUE(tile->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
-        tile->resize(660, 267);
-        tile->show();
-        ASSERT_TRUE(PumpUntil([&] {
-            return tile->GetUnit()->GetConnectionState() == CKplBase::kStateOnline && CellText("BtnConn0") == "CALL";
-        }));
-    }
-    std::string CellText(const char* cell) { return tile->Grid().FindCell(cell)->text; }
-    // The grid posts the cell's command: it runs once the event loop turns.
-    void ClickCell(const char* cell)
-    {
-        const QPoint at = tile->Grid().FindCell(cell)->WholeRect().center();
-        QTest::mouseClick(&tile->Grid(), Qt::LeftButton, {}, at);
+        StartOnlineTile();
+        ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn0") == "CALL"; }));
     }
     std::vector<unitsim::UnitCommand> CommandsOf(std::uint8_t command) const
     {
@@ -178,17 +130,6 @@ protected:
         }
         return found;
     }
-
-    windowtest::LanguageResources resources;
-    testsupport::IsolatedFolders folders;
-    CProfileStorage store;
-    std::uint8_t phase = 0;
-    GuiServices gui;
-    std::unique_ptr<unitsim::SimulatedUnit> sim;
-    std::unique_ptr<unitsim::UnitFileServer> files;
-    std::unique_ptr<unitsim::UnitSyncFiles> syncFiles;
-    std::unique_ptr<unitsim::LineModel> lines;
-    std::unique_ptr<CVavezevuSystemDlg> tile;
 };
 
 // ---- the dial dialog ----
@@ -330,11 +271,11 @@ TEST_F(DialWindows, DtmfPadWithoutUnitOnlyShowsTheDigits)
 
 TEST_F(DialWindows, EachDtmfKeyOnAConnectedLineSendsOneCommand160)
 {
-    StartOnlineTile();
+    StartCallableTile();
     ASSERT_TRUE(lines->IncomingCall(1, "0301234567"));
-    ASSERT_TRUE(PumpUntil([&] { return CellText("BtnConn1") == "ACCEPT"; }));
-    ClickCell("BtnConn1");
-    ASSERT_TRUE(PumpUntil([&] { return CellText("BtnConn1") == "CONNECT"; }));
+    ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn1") == "ACCEPT"; }));
+    Click("BtnConn1");
+    ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn1") == "CONNECT"; }));
 
     // CALL on the connected line opens the pad for line 2 (index 1).
     WhenModal<CDtmfPad> script([&](CDtmfPad& pad) {
@@ -350,7 +291,7 @@ TEST_F(DialWindows, EachDtmfKeyOnAConnectedLineSendsOneCommand160)
         Save(pad.grab().toImage(), "dial_dtmf_pad");
         QTest::mouseClick(&pad.CloseButton(), Qt::LeftButton);
     });
-    ClickCell("BtnConn1");
+    Click("BtnConn1");
     ASSERT_TRUE(PumpUntil([&] { return script.Ran() && QApplication::activeModalWidget() == nullptr; }));
     const auto sent = CommandsOf(160);
     ASSERT_EQ(sent.size(), 6u);
@@ -368,7 +309,7 @@ TEST_F(DialWindows, EachDtmfKeyOnAConnectedLineSendsOneCommand160)
 
 TEST_F(DialWindows, NumberFromTheDialDialogIsDialledByTheTilesLine)
 {
-    StartOnlineTile();
+    StartCallableTile();
     CommandSink mainWindow;
     mainWindow.resize(240, 140);
     CModeSelectorDlg panel(&mainWindow, gui);
@@ -389,12 +330,12 @@ TEST_F(DialWindows, NumberFromTheDialDialogIsDialledByTheTilesLine)
     EXPECT_FALSE(panel.IsHdOn());
     EXPECT_EQ(mainWindow.Count(CModeSelectorDlg::kHdChangedCommand), 0);
 
-    ClickCell("BtnConn0");
+    Click("BtnConn0");
     ASSERT_TRUE(PumpUntil([&] { return !CommandsOf(164).empty(); }));
     const unitsim::UnitCommand dial = CommandsOf(164).front();
     EXPECT_EQ(dial.bytes.at(1), 0);
     EXPECT_EQ(dial.TextFrom(4), "0301112233");
-    ASSERT_TRUE(PumpUntil([&] { return CellText("BtnConn0") == "CONNECT"; }));
+    ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn0") == "CONNECT"; }));
     ASSERT_EQ(panel.RecentNumbers().GetCount(), 1);
     EXPECT_EQ(panel.RecentNumbers().GetAt(0), "0301112233");
     EXPECT_EQ(panel.NumberEdit().selectedText().toStdString(), "0301112233");
