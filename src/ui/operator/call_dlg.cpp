@@ -2,6 +2,7 @@
 #include "ui/operator/call_dlg.h"
 
 #include "app/ui/button_menu_dlg.h"
+#include "app/user_locale.h"
 #include "platform/gui/dialog_builder.h"
 #include "ui/operator/operator_look.h"
 
@@ -23,7 +24,6 @@ constexpr int kMenuBitmap = 10214;
 constexpr int kMenuMask = 10213;
 constexpr platform::gui::COLORREF kMenuBackground = 0x646464;
 constexpr int kMenuAnchorHeight = 49;
-constexpr bool kEnglishLocale = true;
 
 // Image indices (normal, pushed) of SELECT and HD CALL for the audio source.
 std::pair<int, int> SourceImages(numpad::SourceLook look)
@@ -120,7 +120,8 @@ void CCallDlg::UpdateCaption()
         const bool valid = numpad::IsDialNumber(number);
         m_select.setEnabled(number.empty() || valid);
         m_hdCall.setEnabled(false);
-        m_select.SetWindowText(numpad::LineModeSelectCaption(number, valid, kEnglishLocale, look.Face(), colour));
+        m_select.SetWindowText(
+            numpad::LineModeSelectCaption(number, valid, IsEnglishLocaleName(UserLocaleName()), look.Face(), colour));
     } else {
         const bool selectable = numpad::IsSelectableNumber(number);
         m_select.setEnabled(selectable);
@@ -139,8 +140,7 @@ void CCallDlg::ChooseRecentNumber()
     menu.SetCancelButton(kMenuBitmap, kMenuMask, 0, 1, true, "CANCEL");
     menu.SetLayout(false, false, true, true, false, false, true);
     const QRect edit(NumberEdit().mapToGlobal(QPoint(0, 0)), NumberEdit().size());
-    menu.SetAnchorRect(QRect(edit.left(), edit.center().y() - kMenuAnchorHeight / 2, edit.width(),
-                             kMenuAnchorHeight));
+    menu.SetAnchorRect(QRect(edit.left(), edit.center().y() - kMenuAnchorHeight / 2, edit.width(), kMenuAnchorHeight));
     if (QWidget* main = parentWidget() != nullptr ? parentWidget()->window() : nullptr)
         menu.SetScreenArea(main->frameGeometry());
     if (menu.DoModal() != IDOK)

@@ -38,7 +38,7 @@ CModeSelectorDlg::~CModeSelectorDlg() = default;
 std::string CModeSelectorDlg::GetNumber()
 {
     // Read back through the limit, so the edit shows what the panel keeps.
-    const std::string number = dialpanel::LimitNumber(m_edit.text().toStdString());
+    std::string number = dialpanel::LimitNumber(m_edit.text().toStdString());
     if (QString::fromStdString(number) != m_edit.text())
         m_edit.setText(QString::fromStdString(number));
     return number;

@@ -62,8 +62,8 @@ void CNumPadDlg::SelectAll()
         m_numberEdit.selectAll();
 }
 
-void CNumPadDlg::StyleButton(CVexButton& button, int bitmapId, int maskId, int width, int height,
-                             int captionHeight0, int captionHeight1)
+void CNumPadDlg::StyleButton(CVexButton& button, int bitmapId, int maskId, int width, int height, int captionHeight0,
+                             int captionHeight1)
 {
     const OperatorLook look(m_gui);
     button.SetBitmapSource(look.BitmapSource());

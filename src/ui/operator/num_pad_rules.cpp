@@ -57,15 +57,14 @@ SourceLook LookOfSource(int audioSource)
     return SourceLook::Normal;
 }
 
-std::string SelectCaption(bool enabled, std::string_view number, std::string_view face,
-                          platform::gui::COLORREF colour)
+std::string SelectCaption(bool enabled, std::string_view number, std::string_view face, platform::gui::COLORREF colour)
 {
     if (!enabled)
         return platform::Format("0\t%s\t%s\t%d\t%d\t%lx\v", kSelect, face, -20, 900, colour);
-    return platform::Format("1\t%s\t%s\t%s\t%s\t%d\t%d\t%d\t%d\t%lx\v", kSelect, number, face, face, -20, 900, -10,
-                            700, colour) +
-           platform::Format("1\t%s\t%s\t%s\t%s\t%d\t%d\t%d\t%d\t%lx\v", kSelect, number, face, face, -19, 900, -9,
-                            500, colour);
+    return platform::Format("1\t%s\t%s\t%s\t%s\t%d\t%d\t%d\t%d\t%lx\v", kSelect, number, face, face, -20, 900, -10, 700,
+                            colour) +
+           platform::Format("1\t%s\t%s\t%s\t%s\t%d\t%d\t%d\t%d\t%lx\v", kSelect, number, face, face, -19, 900, -9, 500,
+                            colour);
 }
 
 std::string LineModeSelectCaption(std::string_view number, bool valid, bool englishLocale, std::string_view face,

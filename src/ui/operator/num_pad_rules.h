@@ -42,16 +42,14 @@ SourceLook LookOfSource(int audioSource); // 255: none
 // The SELECT caption in normal mode: with a selectable number two records
 // ("SELECT" over the number, normal and pushed), else "SELECT" alone. Heights
 // are at 96 DPI (the button scales them to the screen).
-std::string SelectCaption(bool enabled, std::string_view number, std::string_view face,
-                          platform::gui::COLORREF colour);
+std::string SelectCaption(bool enabled, std::string_view number, std::string_view face, platform::gui::COLORREF colour);
 // The SELECT caption in line mode: inline images 4/5 (English locale, else 2/3)
 // followed by the number when it is selectable.
 std::string LineModeSelectCaption(std::string_view number, bool valid, bool englishLocale, std::string_view face,
                                   platform::gui::COLORREF colour);
 
 // What the dial dialog's number edit holds when it opens (see CCallDlg).
-std::string InitialNumber(bool selectMode, std::string_view preset, std::string_view newestRecent,
-                          bool databaseOpen);
+std::string InitialNumber(bool selectMode, std::string_view preset, std::string_view newestRecent, bool databaseOpen);
 
 // The call kind the dial dialog hands back: `Configure` with the opener's
 // arguments, `Kind` the kind as read (0 unless HD is available).

@@ -3,8 +3,8 @@
 
 #include "callerdb/caller_info.h"
 
-void NumberBarEntries::SetCaller(const CCallerInfo& caller, std::string_view currentNumber,
-                                 std::string_view hdTypeName, const TypeNames& database)
+void NumberBarEntries::SetCaller(const CCallerInfo& caller, std::string_view currentNumber, std::string_view hdTypeName,
+                                 const TypeNames& database)
 {
     m_current = std::string(currentNumber);
     m_numbers.clear();

@@ -6,9 +6,9 @@
 #include "controls/drawing/bitmap_stretch.h"
 #include "platform/format.h"
 #include "registers/qx4_config_base.h"
+#include "ui/operator/dtmf_pad.h"
 #include "unit/kpl_base.h"
 #include "unit/line_call_state.h"
-#include "ui/operator/dtmf_pad.h"
 #include "unit/qx4.h"
 
 #include <QFontMetrics>

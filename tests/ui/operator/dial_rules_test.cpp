@@ -135,9 +135,13 @@ TEST(NumPadRules, InitialNumberOfTheDialDialog)
         bool database;
         std::string_view shown;
     } cases[] = {
-        {false, "", "", false, ""},           {false, "", "0301", false, "0301"}, {false, "", "", true, "*"},
-        {false, "", "0301", true, "0301"},    {true, "0409", "0301", false, "0409"},
-        {false, "0409", "0301", false, "0301"}, {true, "", "0301", false, "0301"},
+        {false, "", "", false, ""},
+        {false, "", "0301", false, "0301"},
+        {false, "", "", true, "*"},
+        {false, "", "0301", true, "0301"},
+        {true, "0409", "0301", false, "0409"},
+        {false, "0409", "0301", false, "0301"},
+        {true, "", "0301", false, "0301"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(numpad::InitialNumber(c.selectMode, c.preset, c.newest, c.database), c.shown) << c.preset;
@@ -153,7 +157,7 @@ TEST(NumPadRules, CallKindFollowsConfigureAndHdAvailability)
         bool chooseHd;
         int callKind;
     } cases[] = {
-        {true, 0, true, 0, false, 0}, {true, 0, true, 0, true, 2},  {true, 0, false, 2, true, 0},
+        {true, 0, true, 0, false, 0},  {true, 0, true, 0, true, 2},  {true, 0, false, 2, true, 0},
         {false, 0, true, 2, false, 0}, {true, 0, true, 2, false, 2}, {true, 1, true, 2, true, 0},
         {true, 6, true, 0, true, 0},   {true, 3, true, 2, true, 0}, // kind 3 changes nothing: no HD
     };
@@ -217,8 +221,8 @@ CCallerInfo ThreeNumbers()
 {
     CCallerInfo caller;
     caller.m_state = caller_record::kFound;
-    for (const auto& [number, type, id] : {std::tuple{"0301234", "Office", 1}, std::tuple{"0307777", "HD", 7},
-                                           std::tuple{"?0409", "?", 1}}) {
+    for (const auto& [number, type, id] :
+         {std::tuple{"0301234", "Office", 1}, std::tuple{"0307777", "HD", 7}, std::tuple{"?0409", "?", 1}}) {
         caller.m_numbers.AppendPart(number);
         caller.m_numberTypes.AppendPart(type);
         caller.m_typeIds[caller.m_numbers.GetPartCount() - 1] = id;

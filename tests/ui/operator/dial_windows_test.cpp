@@ -11,10 +11,10 @@
 #include "unit_tile_fixture.h"
 
 #include "app/profile_storage.h"
-#include "callerdb/caller_info.h"
 #include "app/ui/button_menu_dlg.h"
-#include "modal_script.h"
+#include "callerdb/caller_info.h"
 #include "link/comm_interface.h"
+#include "modal_script.h"
 #include "platform/window.h"
 #include "registers/qx4_config_base.h"
 #include "support/temp_dir.h"
@@ -144,53 +144,55 @@ TEST_F(DialWindows, DialDialogKeypadKeyboardAndSelect)
     EXPECT_EQ(dialog.RecentNumbers().GetAt(0), "030100011");
     EXPECT_EQ(dialog.RecentNumbers().GetAt(9), "03010002");
 
-    const int result = windowtest::RunModalScript(dialog, [&] { return dialog.DoModal(); }, [&] {
-        EXPECT_EQ(dialog.GetNumber(), "030100011");
-        EXPECT_TRUE(dialog.SelectButton().isEnabled());
-        EXPECT_FALSE(dialog.HdCallButton().isVisible()); // no HD without Configure
-        EXPECT_FALSE(dialog.ClearButton().isVisible());
+    const int result = windowtest::RunModalScript(
+        dialog, [&] { return dialog.DoModal(); },
+        [&] {
+            EXPECT_EQ(dialog.GetNumber(), "030100011");
+            EXPECT_TRUE(dialog.SelectButton().isEnabled());
+            EXPECT_FALSE(dialog.HdCallButton().isVisible()); // no HD without Configure
+            EXPECT_FALSE(dialog.ClearButton().isVisible());
 
-        ClickKey(dialog, numpad::kKeyAllClear);
-        EXPECT_EQ(dialog.GetNumber(), "");
-        EXPECT_FALSE(dialog.SelectButton().isEnabled());
-        ClickKeys(dialog, "0301");
-        // A digit typed while a key has the focus acts as that key.
-        QTest::keyClick(&dialog.Key(905), Qt::Key_5, Qt::NoModifier);
-        QTest::keyClick(&dialog.Key(905), Qt::Key_NumberSign, Qt::NoModifier);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(dialog.GetNumber(), "03015#");
-        // A letter goes into the number: it cannot be selected, SELECT shows alone.
-        QTest::keyClick(&dialog.Key(901), Qt::Key_A, Qt::NoModifier);
-        EXPECT_EQ(dialog.GetNumber(), "03015#a");
-        EXPECT_FALSE(dialog.SelectButton().isEnabled());
-        EXPECT_EQ(dialog.SelectButton().GetWindowText().find("03015"), std::string::npos);
-        // C with the whole number selected takes only the last character.
-        dialog.SelectAll();
-        ClickKey(dialog, numpad::kKeyClear);
-        EXPECT_EQ(dialog.GetNumber(), "03015#");
-        ClickKey(dialog, numpad::kKeyClear);
-        EXPECT_EQ(dialog.GetNumber(), "03015");
-        EXPECT_TRUE(dialog.SelectButton().isEnabled());
-        EXPECT_NE(dialog.SelectButton().GetWindowText().find("03015"), std::string::npos);
-        // Backspace typed on a key is C; "*" first cannot be selected.
-        QTest::keyClick(&dialog.Key(900), Qt::Key_Backspace, Qt::NoModifier);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(dialog.GetNumber(), "0301");
-        dialog.NumberEdit().home(false);
-        QTest::keyClick(&dialog.NumberEdit(), Qt::Key_Asterisk, Qt::NoModifier);
-        EXPECT_EQ(dialog.GetNumber(), "*0301");
-        EXPECT_FALSE(dialog.SelectButton().isEnabled());
-        // Enter on a number that cannot be selected ends nothing.
-        QTest::keyClick(&dialog.NumberEdit(), Qt::Key_Return, Qt::NoModifier);
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(dialog.isVisible());
-        dialog.NumberEdit().home(false);
-        QTest::keyClick(&dialog.NumberEdit(), Qt::Key_Delete, Qt::NoModifier);
-        dialog.NumberEdit().end(false);
-        ClickKeys(dialog, "99");
-        Save(dialog.grab().toImage(), "dial_dialog");
-        QTest::mouseClick(&dialog.SelectButton(), Qt::LeftButton);
-    });
+            ClickKey(dialog, numpad::kKeyAllClear);
+            EXPECT_EQ(dialog.GetNumber(), "");
+            EXPECT_FALSE(dialog.SelectButton().isEnabled());
+            ClickKeys(dialog, "0301");
+            // A digit typed while a key has the focus acts as that key.
+            QTest::keyClick(&dialog.Key(905), Qt::Key_5, Qt::NoModifier);
+            QTest::keyClick(&dialog.Key(905), Qt::Key_NumberSign, Qt::NoModifier);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(dialog.GetNumber(), "03015#");
+            // A letter goes into the number: it cannot be selected, SELECT shows alone.
+            QTest::keyClick(&dialog.Key(901), Qt::Key_A, Qt::NoModifier);
+            EXPECT_EQ(dialog.GetNumber(), "03015#a");
+            EXPECT_FALSE(dialog.SelectButton().isEnabled());
+            EXPECT_EQ(dialog.SelectButton().GetWindowText().find("03015"), std::string::npos);
+            // C with the whole number selected takes only the last character.
+            dialog.SelectAll();
+            ClickKey(dialog, numpad::kKeyClear);
+            EXPECT_EQ(dialog.GetNumber(), "03015#");
+            ClickKey(dialog, numpad::kKeyClear);
+            EXPECT_EQ(dialog.GetNumber(), "03015");
+            EXPECT_TRUE(dialog.SelectButton().isEnabled());
+            EXPECT_NE(dialog.SelectButton().GetWindowText().find("03015"), std::string::npos);
+            // Backspace typed on a key is C; "*" first cannot be selected.
+            QTest::keyClick(&dialog.Key(900), Qt::Key_Backspace, Qt::NoModifier);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(dialog.GetNumber(), "0301");
+            dialog.NumberEdit().home(false);
+            QTest::keyClick(&dialog.NumberEdit(), Qt::Key_Asterisk, Qt::NoModifier);
+            EXPECT_EQ(dialog.GetNumber(), "*0301");
+            EXPECT_FALSE(dialog.SelectButton().isEnabled());
+            // Enter on a number that cannot be selected ends nothing.
+            QTest::keyClick(&dialog.NumberEdit(), Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(dialog.isVisible());
+            dialog.NumberEdit().home(false);
+            QTest::keyClick(&dialog.NumberEdit(), Qt::Key_Delete, Qt::NoModifier);
+            dialog.NumberEdit().end(false);
+            ClickKeys(dialog, "99");
+            Save(dialog.grab().toImage(), "dial_dialog");
+            QTest::mouseClick(&dialog.SelectButton(), Qt::LeftButton);
+        });
     EXPECT_EQ(result, CCallDlg::kResultSelected);
     EXPECT_EQ(dialog.GetNumber(), "030199");
     EXPECT_EQ(dialog.GetCallKind(), 0);
@@ -202,34 +204,40 @@ TEST_F(DialWindows, DialDialogEndsWithHdCallCloseAndClear)
         CCallDlg dialog(CCallDlg::kTemplateWithoutPhoneBook, nullptr, gui);
         dialog.Configure(true, 0, true, 0);
         dialog.RecentNumbers().Add("0409876");
-        const int result = windowtest::RunModalScript(dialog, [&] { return dialog.DoModal(); }, [&] {
-            EXPECT_TRUE(dialog.HdCallButton().isVisible());
-            // SELECT ends where HD CALL begins.
-            EXPECT_LE(dialog.SelectButton().geometry().right(), dialog.HdCallButton().geometry().left());
-            Save(dialog.grab().toImage(), "dial_dialog_hd");
-            QTest::mouseClick(&dialog.HdCallButton(), Qt::LeftButton);
-        });
+        const int result = windowtest::RunModalScript(
+            dialog, [&] { return dialog.DoModal(); },
+            [&] {
+                EXPECT_TRUE(dialog.HdCallButton().isVisible());
+                // SELECT ends where HD CALL begins.
+                EXPECT_LE(dialog.SelectButton().geometry().right(), dialog.HdCallButton().geometry().left());
+                Save(dialog.grab().toImage(), "dial_dialog_hd");
+                QTest::mouseClick(&dialog.HdCallButton(), Qt::LeftButton);
+            });
         EXPECT_EQ(result, CCallDlg::kResultSelected);
         EXPECT_EQ(dialog.GetCallKind(), 2);
         EXPECT_EQ(dialog.GetNumber(), "0409876");
     }
     {
         CCallDlg dialog(CCallDlg::kTemplateWithoutPhoneBook, nullptr, gui);
-        const int result = windowtest::RunModalScript(dialog, [&] { return dialog.DoModal(); }, [&] {
-            EXPECT_EQ(dialog.GetNumber(), ""); // no recent number, no database
-            QTest::mouseClick(&dialog.CloseButton(), Qt::LeftButton);
-        });
+        const int result = windowtest::RunModalScript(
+            dialog, [&] { return dialog.DoModal(); },
+            [&] {
+                EXPECT_EQ(dialog.GetNumber(), ""); // no recent number, no database
+                QTest::mouseClick(&dialog.CloseButton(), Qt::LeftButton);
+            });
         EXPECT_EQ(result, CCallDlg::kResultClosed);
     }
     {
         CCallDlg dialog(CCallDlg::kTemplateWithoutPhoneBook, nullptr, gui);
         dialog.SetSelectMode(true);
         dialog.SetNumber("0711");
-        const int result = windowtest::RunModalScript(dialog, [&] { return dialog.DoModal(); }, [&] {
-            EXPECT_EQ(dialog.GetNumber(), "0711");
-            ASSERT_TRUE(dialog.ClearButton().isVisible());
-            QTest::mouseClick(&dialog.ClearButton(), Qt::LeftButton);
-        });
+        const int result = windowtest::RunModalScript(
+            dialog, [&] { return dialog.DoModal(); },
+            [&] {
+                EXPECT_EQ(dialog.GetNumber(), "0711");
+                ASSERT_TRUE(dialog.ClearButton().isVisible());
+                QTest::mouseClick(&dialog.ClearButton(), Qt::LeftButton);
+            });
         EXPECT_EQ(result, CCallDlg::kResultCleared);
     }
 }
@@ -240,17 +248,19 @@ TEST_F(DialWindows, DtmfPadWithoutUnitOnlyShowsTheDigits)
 {
     CDtmfPad pad(nullptr, gui);
     pad.SetUnitAndLine(nullptr, 3);
-    windowtest::RunModalScript(pad, [&] { return pad.DoModal(); }, [&] {
-        EXPECT_EQ(pad.Title().text().toStdString(), "Send DTMF on line 4");
-        ClickKeys(pad, "1234567890123456789012345");
-        EXPECT_EQ(pad.DisplayText(), "   67890123456789012345");
-        ClickKey(pad, numpad::kKeyAllClear);
-        EXPECT_EQ(pad.DisplayText(), "   ");
-        ClickKeys(pad, "7");
-        ClickKey(pad, numpad::kKeyClear);
-        EXPECT_EQ(pad.DisplayText(), "   ");
-        QTest::mouseClick(&pad.CloseButton(), Qt::LeftButton);
-    });
+    windowtest::RunModalScript(
+        pad, [&] { return pad.DoModal(); },
+        [&] {
+            EXPECT_EQ(pad.Title().text().toStdString(), "Send DTMF on line 4");
+            ClickKeys(pad, "1234567890123456789012345");
+            EXPECT_EQ(pad.DisplayText(), "   67890123456789012345");
+            ClickKey(pad, numpad::kKeyAllClear);
+            EXPECT_EQ(pad.DisplayText(), "   ");
+            ClickKeys(pad, "7");
+            ClickKey(pad, numpad::kKeyClear);
+            EXPECT_EQ(pad.DisplayText(), "   ");
+            QTest::mouseClick(&pad.CloseButton(), Qt::LeftButton);
+        });
 
     // The wide pad kept as a window: showing clears it, CLOSE only hides it.
     CDtmfPad wide(nullptr, gui);
@@ -454,12 +464,14 @@ TEST_F(DialWindows, DtmfSettingsChooseAModeOrOnlyShowIt)
         CDtmfSettingsDlg dialog;
         dialog.m_mode = 1;
         dialog.m_useDtmf = 1;
-        const int result = windowtest::RunModalScript(dialog, [&] { return dialog.DoModal(); }, [&] {
-            EXPECT_EQ(dialog.ModeCombo().currentText().toStdString(), "Standard");
-            Save(dialog.grab().toImage(), "dial_dtmf_settings");
-            dialog.ModeCombo().setCurrentIndex(dialog.ModeCombo().findText("Game Show"));
-            QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
-        });
+        const int result = windowtest::RunModalScript(
+            dialog, [&] { return dialog.DoModal(); },
+            [&] {
+                EXPECT_EQ(dialog.ModeCombo().currentText().toStdString(), "Standard");
+                Save(dialog.grab().toImage(), "dial_dtmf_settings");
+                dialog.ModeCombo().setCurrentIndex(dialog.ModeCombo().findText("Game Show"));
+                QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
+            });
         EXPECT_EQ(result, IDOK);
         EXPECT_EQ(dialog.m_mode, 2);
     }
@@ -467,15 +479,17 @@ TEST_F(DialWindows, DtmfSettingsChooseAModeOrOnlyShowIt)
         CDtmfSettingsDlg dialog;
         dialog.m_mode = 3;
         dialog.m_readOnly = true;
-        const int result = windowtest::RunModalScript(dialog, [&] { return dialog.DoModal(); }, [&] {
-            EXPECT_FALSE(dialog.GetDlgItem(IDOK)->isVisible());
-            EXPECT_FALSE(dialog.GetDlgItem(IDCANCEL)->isVisible());
-            EXPECT_FALSE(dialog.ModeCombo().isEnabled());
-            EXPECT_EQ(dialog.ModeCombo().currentText().toStdString(), "Event Mode");
-            QWidget* close = dialog.GetDlgItem(CDtmfSettingsDlg::kCloseId);
-            ASSERT_TRUE(close->isVisible());
-            QTest::mouseClick(close, Qt::LeftButton);
-        });
+        const int result = windowtest::RunModalScript(
+            dialog, [&] { return dialog.DoModal(); },
+            [&] {
+                EXPECT_FALSE(dialog.GetDlgItem(IDOK)->isVisible());
+                EXPECT_FALSE(dialog.GetDlgItem(IDCANCEL)->isVisible());
+                EXPECT_FALSE(dialog.ModeCombo().isEnabled());
+                EXPECT_EQ(dialog.ModeCombo().currentText().toStdString(), "Event Mode");
+                QWidget* close = dialog.GetDlgItem(CDtmfSettingsDlg::kCloseId);
+                ASSERT_TRUE(close->isVisible());
+                QTest::mouseClick(close, Qt::LeftButton);
+            });
         EXPECT_EQ(result, IDCANCEL);
         EXPECT_EQ(dialog.m_mode, 3);
     }
@@ -488,16 +502,18 @@ TEST_F(DialWindows, AgcAndExpanderSwitchTheLinesBitOnly)
     config.agcEnable.SetOnForLine(4, true);
     CEditAgcEcEnableDlg dialog;
     dialog.SetConfiguration(&config, 2);
-    const int result = windowtest::RunModalScript(dialog, [&] { return dialog.DoModal(); }, [&] {
-        EXPECT_EQ(dialog.GetDlgItem(CEditAgcEcEnableDlg::kLabelId)->property("text").toString().toStdString(),
-                  "Line 2 :");
-        EXPECT_EQ(dialog.AgcCombo().currentText().toStdString(), "ON");
-        EXPECT_EQ(dialog.ExpanderCombo().currentText().toStdString(), "OFF");
-        Save(dialog.grab().toImage(), "dial_agc_expander");
-        dialog.AgcCombo().setCurrentIndex(dialog.AgcCombo().findText("OFF"));
-        dialog.ExpanderCombo().setCurrentIndex(dialog.ExpanderCombo().findText("ON"));
-        QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
-    });
+    const int result = windowtest::RunModalScript(
+        dialog, [&] { return dialog.DoModal(); },
+        [&] {
+            EXPECT_EQ(dialog.GetDlgItem(CEditAgcEcEnableDlg::kLabelId)->property("text").toString().toStdString(),
+                      "Line 2 :");
+            EXPECT_EQ(dialog.AgcCombo().currentText().toStdString(), "ON");
+            EXPECT_EQ(dialog.ExpanderCombo().currentText().toStdString(), "OFF");
+            Save(dialog.grab().toImage(), "dial_agc_expander");
+            dialog.AgcCombo().setCurrentIndex(dialog.AgcCombo().findText("OFF"));
+            dialog.ExpanderCombo().setCurrentIndex(dialog.ExpanderCombo().findText("ON"));
+            QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
+        });
     EXPECT_EQ(result, IDOK);
     EXPECT_FALSE(config.agcEnable.IsOnForLine(2));
     EXPECT_TRUE(config.agcEnable.IsOnForLine(4));

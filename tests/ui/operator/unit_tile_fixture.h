@@ -82,7 +82,7 @@ protected:
     }
 
     // A simulated unit with its files and its lines.
-    void StartSim(unitsim::UnitOptions options)
+    void StartSim(const unitsim::UnitOptions& options)
     {
         sim = std::make_unique<unitsim::SimulatedUnit>(options);
         ASSERT_TRUE(sim->Start());
