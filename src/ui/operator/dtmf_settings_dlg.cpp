@@ -62,7 +62,7 @@ bool CEditAgcEcEnableDlg::OnInitDialog()
         label->setText(QString::fromStdString(platform::Format("Line %d :", m_line)));
     for (CEasyComboBox* combo : {&m_agcCombo, &m_expanderCombo})
         combo->AddItems({{"OFF", 0}, {"ON", 1}});
-    if (m_config != nullptr) {
+    if (m_config != nullptr && m_line < kLineCount) {
         m_agcCombo.SelectByData(m_config->agcEnable.IsOnForLine(m_line) ? 1 : 0);
         m_expanderCombo.SelectByData(m_config->expanderEnable.IsOnForLine(m_line) ? 1 : 0);
     }
@@ -71,7 +71,8 @@ bool CEditAgcEcEnableDlg::OnInitDialog()
 
 void CEditAgcEcEnableDlg::OnOK()
 {
-    if (m_config != nullptr) {
+    // A line the unit does not have would switch another line's bit.
+    if (m_config != nullptr && m_line < kLineCount) {
         const auto chosen = [](const CEasyComboBox& combo) {
             return combo.currentIndex() >= 0 && combo.GetSelectedData() != 0;
         };

@@ -42,6 +42,7 @@ public:
     static constexpr int kAgcComboId = 1131;
     static constexpr int kExpanderComboId = 1132;
     static constexpr int kLabelId = 1133;
+    static constexpr std::uint8_t kLineCount = 6;
 
     explicit CEditAgcEcEnableDlg(QWidget* parent = nullptr);
 
