@@ -203,19 +203,21 @@ TEST_F(DialWindows, RecentNumbersMenuOfTheDialDialogSetsTheNumber)
     CCallDlg dialog(CCallDlg::kTemplateWithoutPhoneBook, nullptr, gui);
     dialog.RecentNumbers().Add("0301");
     dialog.RecentNumbers().Add("0409");
-    const int result = windowtest::RunModalScript(dialog, [&] { return dialog.DoModal(); }, [&] {
-        WhenModal<CButtonMenuDlg> menu([&](CButtonMenuDlg& recent) {
-            ASSERT_EQ(recent.GetItemCount(), 2);
-            EXPECT_EQ(recent.ItemButton(0).GetWindowText(), "0409");
-            QTest::mouseClick(&recent.ItemButton(1), Qt::LeftButton);
+    const int result = windowtest::RunModalScript(
+        dialog, [&] { return dialog.DoModal(); },
+        [&] {
+            WhenModal<CButtonMenuDlg> menu([&](CButtonMenuDlg& recent) {
+                ASSERT_EQ(recent.GetItemCount(), 2);
+                EXPECT_EQ(recent.ItemButton(0).GetWindowText(), "0409");
+                QTest::mouseClick(&recent.ItemButton(1), Qt::LeftButton);
+            });
+            QTest::mouseClick(&dialog.RecentButton(), Qt::LeftButton);
+            EXPECT_TRUE(menu.Ran());
+            EXPECT_EQ(dialog.GetNumber(), "0301");
+            EXPECT_EQ(dialog.NumberEdit().cursorPosition(), 4);
+            EXPECT_TRUE(dialog.SelectButton().isEnabled());
+            QTest::keyClick(&dialog.NumberEdit(), Qt::Key_Return, Qt::NoModifier);
         });
-        QTest::mouseClick(&dialog.RecentButton(), Qt::LeftButton);
-        EXPECT_TRUE(menu.Ran());
-        EXPECT_EQ(dialog.GetNumber(), "0301");
-        EXPECT_EQ(dialog.NumberEdit().cursorPosition(), 4);
-        EXPECT_TRUE(dialog.SelectButton().isEnabled());
-        QTest::keyClick(&dialog.NumberEdit(), Qt::Key_Return, Qt::NoModifier);
-    });
     EXPECT_EQ(result, CCallDlg::kResultSelected);
     EXPECT_EQ(dialog.GetNumber(), "0301");
 }
@@ -526,9 +528,9 @@ TEST_F(DialWindows, AgcAndExpanderSwitchTheLinesBitOnly)
         // A line the unit does not have switches nothing.
         CEditAgcEcEnableDlg beyond;
         beyond.SetConfiguration(&config, 34);
-        windowtest::RunModalScript(beyond, [&] { return beyond.DoModal(); }, [&] {
-            QTest::mouseClick(beyond.GetDlgItem(IDOK), Qt::LeftButton);
-        });
+        windowtest::RunModalScript(
+            beyond, [&] { return beyond.DoModal(); },
+            [&] { QTest::mouseClick(beyond.GetDlgItem(IDOK), Qt::LeftButton); });
         EXPECT_TRUE(config.agcEnable.IsOnForLine(2));
     }
     CEditAgcEcEnableDlg dialog;
