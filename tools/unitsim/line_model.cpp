@@ -20,6 +20,9 @@ constexpr std::uint8_t kUnitData = 0x6C;
 constexpr std::uint8_t kInfoData = 9;
 constexpr std::uint8_t kInfoFormByteRange = 3;
 constexpr std::uint8_t kLockIndex = 31;
+constexpr std::uint8_t kLineSection = 2;
+constexpr std::uint8_t kLevelIndex = 17;
+constexpr std::uint8_t kLevelControlIndex = 30;
 constexpr std::uint8_t kPresetLoaded = 5;
 constexpr const char* kHoldSignalFile = "C:HOLD.ALW";
 
@@ -144,6 +147,8 @@ public:
         field(11, [](const SimLine& l) { return l.target; });
         field(9, [](const SimLine& l) { return l.holder; });
         field(31, [](const SimLine& l) { return l.lock; });
+        field(kLevelIndex, [](const SimLine& l) { return static_cast<std::uint8_t>(l.level); });
+        field(kLevelControlIndex, [](const SimLine& l) { return l.levelControl; });
         AppendIndex(out, 23);
         out.push_back(2 * kSimLineCount);
         for (const SimLine& line : m_lines) { // 16-bit elements, most significant first
@@ -206,6 +211,17 @@ public:
             ReportLine(line, out);
             if (m_options.connectDialledCalls) {
                 target->state = kLineConnected;
+                out.push_back(LineFields());
+            } else if (b.size() >= 5 && b[1] == kLineSection && b[3] == 0 &&
+                       (b[2] == kLevelIndex || b[2] == kLevelControlIndex)) {
+                // A whole per-line register: [9][2][index][0][count][bytes].
+                const std::size_t count = b[4];
+                for (std::size_t k = 0; k < count && 5 + k < b.size() && k < m_lines.size(); ++k) {
+                    if (b[2] == kLevelIndex)
+                        m_lines[k].level = static_cast<std::int8_t>(b[5 + k]);
+                    else
+                        m_lines[k].levelControl = b[5 + k];
+                }
                 out.push_back(LineFields());
             }
             return;
@@ -297,6 +313,17 @@ public:
                 const std::size_t count = b[5];
                 for (std::size_t k = 0; k < count && 6 + k < b.size() && start + k < m_lines.size(); ++k)
                     m_lines[start + k].lock = b[6 + k];
+                out.push_back(LineFields());
+            } else if (b.size() >= 5 && b[1] == kLineSection && b[3] == 0 &&
+                       (b[2] == kLevelIndex || b[2] == kLevelControlIndex)) {
+                // A whole per-line register: [9][2][index][0][count][bytes].
+                const std::size_t count = b[4];
+                for (std::size_t k = 0; k < count && 5 + k < b.size() && k < m_lines.size(); ++k) {
+                    if (b[2] == kLevelIndex)
+                        m_lines[k].level = static_cast<std::int8_t>(b[5 + k]);
+                    else
+                        m_lines[k].levelControl = b[5 + k];
+                }
                 out.push_back(LineFields());
             }
             return;
