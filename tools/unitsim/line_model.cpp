@@ -212,17 +212,6 @@ public:
             if (m_options.connectDialledCalls) {
                 target->state = kLineConnected;
                 out.push_back(LineFields());
-            } else if (b.size() >= 5 && b[1] == kLineSection && b[3] == 0 &&
-                       (b[2] == kLevelIndex || b[2] == kLevelControlIndex)) {
-                // A whole per-line register: [9][2][index][0][count][bytes].
-                const std::size_t count = b[4];
-                for (std::size_t k = 0; k < count && 5 + k < b.size() && k < m_lines.size(); ++k) {
-                    if (b[2] == kLevelIndex)
-                        m_lines[k].level = static_cast<std::int8_t>(b[5 + k]);
-                    else
-                        m_lines[k].levelControl = b[5 + k];
-                }
-                out.push_back(LineFields());
             }
             return;
         }

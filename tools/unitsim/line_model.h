@@ -73,10 +73,10 @@ struct SimLine {
     std::uint8_t holder = 0;
     std::uint8_t lock = 0;
     std::uint16_t cause = 0;
-    std::int8_t level = 0;            // dB, section 2 index 17
-    std::uint8_t levelControl = 0;    // non-zero: on, section 2 index 30
-    std::string number; // narrow text as the unit holds it
-    std::string dtmf;   // digits received with command 160, the newest kDtmfDigitLimit
+    std::int8_t level = 0;         // dB, section 2 index 17
+    std::uint8_t levelControl = 0; // non-zero: on, section 2 index 30
+    std::string number;            // narrow text as the unit holds it
+    std::string dtmf;              // digits received with command 160, the newest kDtmfDigitLimit
 };
 
 // A unit command from a PC: d8 (the command) and its arguments.

@@ -74,8 +74,8 @@ bool CModifyLevelDlg::OnInitDialog()
     SetBackgroundColor(m_background, 0, 15);
 
     if (!m_ownerRect.isNull()) {
-        const int x = layoutDirection() == Qt::RightToLeft ? m_ownerRect.left() - 3
-                                                           : m_ownerRect.right() + 1 - width() + 3;
+        const int x =
+            layoutDirection() == Qt::RightToLeft ? m_ownerRect.left() - 3 : m_ownerRect.right() + 1 - width() + 3;
         const int y = std::max(m_mainRect.top(), m_ownerRect.bottom() + 1 - height() + 2);
         move(x, y);
     }

@@ -5,8 +5,8 @@
 #include "ui/operator/line_level_meters.h"
 
 #include <QPainter>
-#include <algorithm>
 #include <QResizeEvent>
+#include <algorithm>
 
 CMt2LevelDlg::CMt2LevelDlg(QWidget* parent, platform::gui::COLORREF background)
     : CBDialog(kTemplateId, parent), m_meterA(nullptr), m_meterB(nullptr), m_initialBackground(background)
@@ -125,7 +125,9 @@ void CMt2LevelDlg::resizeEvent(QResizeEvent* event)
 
 void CMt2LevelDlg::LayoutMeters()
 {
-    const int meterWidth = LevelMeterWidth(width(), m_scaleWidth, ScreenDpi().DpiX());
+    // Without a scale no label needs room at the end: the meters fill the panel.
+    const int labelWidth = m_drawScale != 0 ? m_scaleWidth : 0;
+    const int meterWidth = LevelMeterWidth(width(), labelWidth, ScreenDpi().DpiX());
     const int meterHeight = m_meterA.height();
     // From the template the meters start half a label in, so each label sits under its mark.
     const int left = m_drawScale != 0 ? m_scaleWidth / 2 : 0;

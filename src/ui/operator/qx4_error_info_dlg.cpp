@@ -49,8 +49,8 @@ bool CQx4ErrorInfoDlg::OnInitDialog()
     CBDialog::OnInitDialog();
     const QSize size = m_button->size();
     const platform::gui::ResourceLibrary resources = CurrentResourceLibrary();
-    m_button->LoadImageStrip(resources.Bitmap(kButtonImageId), resources.Bitmap(kButtonMaskId),
-                             kMessageButtonCellWidth, kMessageButtonCellHeight, kStartWindowColour);
+    m_button->LoadImageStrip(resources.Bitmap(kButtonImageId), resources.Bitmap(kButtonMaskId), kMessageButtonCellWidth,
+                             kMessageButtonCellHeight, kStartWindowColour);
     m_button->SetImageIndices(0, 1, 1, 5, 10, -1);
     m_button->SetCaptionFont(-13, 900, -11, 700, m_face, kCaptionColour, 1);
     m_button->SetCaptionText("HIDE");

@@ -20,10 +20,11 @@ constexpr int kAlarmListSize = 14;
 
 std::string Header()
 {
-    return platform::Format("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\deflangfe1031\\deftab708{\\fonttbl{\\f0\\fswiss"
-                            "\\fprq2\\fcharset0 Tahoma;}}{\\colortbl ;\\red%d\\green%d\\blue%d;}\\viewkind4\\uc1\\pard"
-                            "\\nowidctlpar",
-                            kTextColour, kTextColour, kTextColour);
+    return platform::Format(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\deflangfe1031\\deftab708{\\fonttbl{\\f0\\fswiss"
+        "\\fprq2\\fcharset0 Tahoma;}}{\\colortbl ;\\red%d\\green%d\\blue%d;}\\viewkind4\\uc1\\pard"
+        "\\nowidctlpar",
+        kTextColour, kTextColour, kTextColour);
 }
 
 std::string T1(const std::string& a, const std::string& b, const std::string& c, const std::string& d)
@@ -32,8 +33,8 @@ std::string T1(const std::string& a, const std::string& b, const std::string& c,
 }
 std::string T2(const std::string& text)
 {
-    return Header() + platform::Format("\\qc\\cf1\\lang1031\\f0\\fs%d \\b \\par \\par \\par %s \\b0 \\par}", kNormalSize,
-                                       text);
+    return Header() +
+           platform::Format("\\qc\\cf1\\lang1031\\f0\\fs%d \\b \\par \\par \\par %s \\b0 \\par}", kNormalSize, text);
 }
 std::string T3(const std::string& text)
 {
@@ -149,8 +150,9 @@ UnitStatusView BuildUnitStatusView(const UnitStatusFacts& facts, bool hiddenByOp
             return view;
         }
         if (!facts.alarms.empty()) {
-            const char* heading = facts.alarms.size() == 1 ? "\\par \\b    The following alarm is active:\\par \\par "
-                                                           : "\\par \\b    The following alarms are active:\\par \\par ";
+            const char* heading = facts.alarms.size() == 1
+                                      ? "\\par \\b    The following alarm is active:\\par \\par "
+                                      : "\\par \\b    The following alarms are active:\\par \\par ";
             view.rtf = T5(heading + list + "\\b0");
             view.pending = true;
             view.show = !hiddenByOperator;
@@ -184,9 +186,8 @@ UnitStatusFacts CollectUnitStatusFacts(CQx4& unit)
     for (int alarm = 0; unit.FindNextRelevantAlarm(alarm); ++alarm) {
         if (alarm >= kAlarmAesFormatInput1 && alarm < kAlarmAesFormatInput1 + kAlarmAesInputCount && info != nullptr) {
             const auto input = static_cast<std::size_t>(alarm - kAlarmAesFormatInput1);
-            facts.alarms.push_back(
-                platform::Format("%s : %s", GetAlarmName(kAlarmAesInput1 + static_cast<int>(input)),
-                                 FormatAesInputStatus(info->GetAesInputStatusEntry(input))));
+            facts.alarms.push_back(platform::Format("%s : %s", GetAlarmName(kAlarmAesInput1 + static_cast<int>(input)),
+                                                    FormatAesInputStatus(info->GetAesInputStatusEntry(input))));
         } else {
             facts.alarms.push_back(GetAlarmName(alarm));
         }
@@ -200,7 +201,8 @@ UnitStatusFacts CollectUnitStatusFacts(CQx4& unit)
         facts.lockDestination = GetOwnLockParameter(station);
         if (const CQx4ConfigBase* const config = unit.GetQx4ConfigBase()) {
             facts.nightServiceText = config->nightServiceTexts.GetValue().GetPart(2 * facts.studio + 1);
-            facts.nightServiceMode = static_cast<int>(config->nightMode.GetValue()[static_cast<std::size_t>(facts.studio)]);
+            facts.nightServiceMode =
+                static_cast<int>(config->nightMode.GetValue()[static_cast<std::size_t>(facts.studio)]);
             for (int d = 0; d < kNightServiceDestinationCount; ++d) {
                 facts.destinationNumbers.push_back(config->nightServiceNumbers.GetValue().GetPart(d));
                 facts.destinationNames.push_back(config->nightServiceAliases.GetValue().GetPart(d));

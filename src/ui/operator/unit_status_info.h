@@ -23,20 +23,20 @@ inline constexpr int kControlPortStation = 11;
 
 struct UnitStatusFacts {
     bool parentMinimised = false;
-    int connectionState = 0; // 0: no connection
-    int interfaceType = -1;  // of the unit's link; -1 without a link
-    bool infoBaseRead = false;         // synchronisation phase 1
-    bool allPhasesDone = false;        // phases 0..4
-    bool infoAndListingRead = false;   // phases 1 and 3
+    int connectionState = 0;         // 0: no connection
+    int interfaceType = -1;          // of the unit's link; -1 without a link
+    bool infoBaseRead = false;       // synchronisation phase 1
+    bool allPhasesDone = false;      // phases 0..4
+    bool infoAndListingRead = false; // phases 1 and 3
     std::uint32_t bootStatus = 0;
     // The names of the active alarms that concern this PC, in increasing number,
     // AES/EBU inputs already with their status.
     std::vector<std::string> alarms;
     bool ownLinesLocked = false;
-    int studio = 0;           // 1: this PC works in studio 2 of two separate ones
-    int lockDestination = -1; // of the first locked own line; -1 none
-    std::string nightServiceText;  // the configuration's message for the studio
-    int nightServiceMode = 0;      // 1: calls are transferred
+    int studio = 0;                              // 1: this PC works in studio 2 of two separate ones
+    int lockDestination = -1;                    // of the first locked own line; -1 none
+    std::string nightServiceText;                // the configuration's message for the studio
+    int nightServiceMode = 0;                    // 1: calls are transferred
     std::vector<std::string> destinationNumbers; // the configuration's table, index = destination
     std::vector<std::string> destinationNames;
     int ownStation = 0;

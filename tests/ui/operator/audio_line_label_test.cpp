@@ -51,7 +51,7 @@ TEST(AudioLineLabel, SizeAsTyped)
     const struct {
         const char* typed;
         int height;
-    } cases[] = {{"20", -20}, {"1", -1}, {"0", -13}, {"", -13}, {"abc", -13},
+    } cases[] = {{"20", -20}, {"1", -1},    {"0", -13},           {"", -13},         {"abc", -13},
                  {"-9", -9},  {" 14", -14}, {"99999999", -32768}, {"-99999", -32768}};
     for (const auto& c : cases) {
         AudioLineLabel label;

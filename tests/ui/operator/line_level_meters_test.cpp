@@ -14,8 +14,8 @@ TEST(LineLevelMeters, AnIndexOutsideTheTwentyMetersReadsBelowTheRange)
     const struct {
         int index;
         int level;
-    } cases[] = {{0, 0}, {5, -5}, {19, -19}, {20, kNoMeterLevel}, {21, kNoMeterLevel},
-                 {-1, kNoMeterLevel}, {65536 + 3, -3}}; // the index counts as 16 bits
+    } cases[] = {{0, 0},         {5, -5}, {19, -19}, {20, kNoMeterLevel}, {21, kNoMeterLevel}, {-1, kNoMeterLevel},
+                 {65536 + 3, -3}}; // the index counts as 16 bits
     for (const auto& c : cases)
         EXPECT_EQ(GetMeterLevel(levels, c.index), c.level) << c.index;
 }

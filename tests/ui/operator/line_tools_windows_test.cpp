@@ -72,7 +72,10 @@ protected:
             c.nightServiceTexts.GetValue().AssignText(texts, texts.size(), '\0');
             const std::string names = std::string("Desk A\0Desk B\0News {desk}", 25);
             c.nightServiceAliases.GetValue().AssignText(names, names.size(), '\0');
-            const std::string numbers = std::string("555-0100\0" "555-0101\0" "555-0102", 26);
+            const std::string numbers = std::string("555-0100\0"
+                                                    "555-0101\0"
+                                                    "555-0102",
+                                                    26);
             c.nightServiceNumbers.GetValue().AssignText(numbers, numbers.size(), '\0');
         });
         TestUnitWindow& window = MakeOwningWindow();
@@ -100,7 +103,7 @@ TEST_F(LineToolsTest, LevelPanelsShowTheLevelsTheUnitReports)
     CQx4& unit = OnlineUnit();
     QWidget host;
     host.setStyleSheet(QStringLiteral("background: #2D2D2D;"));
-    host.resize(260, 150);
+    host.resize(260, 216);
     CMt2LevelDlg scaled(nullptr);
     ASSERT_TRUE(scaled.Create(CMt2LevelDlg::kTemplateId, &host));
     scaled.setGeometry(10, 6, 240, 44);
@@ -108,7 +111,7 @@ TEST_F(LineToolsTest, LevelPanelsShowTheLevelsTheUnitReports)
     for (int line = 0; line < 6; ++line) {
         rows.push_back(std::make_unique<CMt2LevelDlg>(nullptr));
         ASSERT_TRUE(rows.back()->Create(CMt2LevelDlg::kTileTemplateId, &host));
-        rows.back()->setGeometry(10 + 4, 56 + 15 * line, 216, 14);
+        rows.back()->setGeometry(10 + 12, 56 + 26 * line, 216, 24);
     }
     host.show();
     EXPECT_TRUE(scaled.DrawsScale());
@@ -197,6 +200,7 @@ TEST_F(LineToolsTest, StatusWindowTellsTheUnitsStateAndSwitchesNightServiceOff)
     CQx4& unit = OnlineUnit();
     OwnerWindow owner(9101);
     ASSERT_TRUE(owner.Create(9101, nullptr));
+    owner.SetBackgroundColor(0x2D2D2D); // the tile's
     owner.resize(660, 267);
     owner.show();
     CQx4ErrorInfoDlg info(nullptr);

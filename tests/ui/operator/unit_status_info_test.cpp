@@ -75,7 +75,7 @@ TEST(UnitStatusInfo, BootStatesShowUnlessHiddenAndSevenOrEightHide)
         bool hidden;
         bool show;
         bool pending;
-    } cases[] = {{1, false, true, true}, {6, false, true, true}, {9, false, true, true},  {3, true, false, true},
+    } cases[] = {{1, false, true, true},   {6, false, true, true},   {9, false, true, true},   {3, true, false, true},
                  {7, false, false, false}, {8, false, false, false}, {10, false, false, false}};
     for (const auto& c : cases) {
         UnitStatusFacts facts = Synchronised();
