@@ -147,13 +147,24 @@ public:
         field(11, [](const SimLine& l) { return l.target; });
         field(9, [](const SimLine& l) { return l.holder; });
         field(31, [](const SimLine& l) { return l.lock; });
-        field(kLevelIndex, [](const SimLine& l) { return static_cast<std::uint8_t>(l.level); });
-        field(kLevelControlIndex, [](const SimLine& l) { return l.levelControl; });
         AppendIndex(out, 23);
         out.push_back(2 * kSimLineCount);
         for (const SimLine& line : m_lines) { // 16-bit elements, most significant first
             out.push_back(static_cast<std::uint8_t>(line.cause >> 8));
             out.push_back(static_cast<std::uint8_t>(line.cause & 0xFF));
+        }
+        return out;
+    }
+
+    // The lines' levels and level control switches (section 2 index 17 and 30).
+    Message LevelFields() const
+    {
+        Message out{kInfoData, kLineSection};
+        for (const std::uint8_t index : {kLevelIndex, kLevelControlIndex}) {
+            AppendIndex(out, index);
+            out.push_back(kSimLineCount);
+            for (const SimLine& line : m_lines)
+                out.push_back(index == kLevelIndex ? static_cast<std::uint8_t>(line.level) : line.levelControl);
         }
         return out;
     }
@@ -313,7 +324,7 @@ public:
                     else
                         m_lines[k].levelControl = b[5 + k];
                 }
-                out.push_back(LineFields());
+                out.push_back(LevelFields());
             }
             return;
         default:

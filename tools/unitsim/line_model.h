@@ -24,8 +24,8 @@
 //       dB / their level control switches.
 // Every change is reported to the PCs as information data (command 9, two-byte
 // indexes): section 2 index 10 the line states, 11 the audio targets, 9 the
-// holding stations, 23 the causes, 31 the lock bytes, 17 the levels, 30 the
-// level control switches; section 1 index 32 + line
+// holding stations, 23 the causes, 31 the lock bytes (a level write: 17 the
+// levels, 30 the level control switches); section 1 index 32 + line
 // the line's number; section 0 index 10 the configuration-lock holder.
 //
 //     unitsim::SimulatedUnit unit; unit.Start();
