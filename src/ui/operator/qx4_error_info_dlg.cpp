@@ -109,11 +109,9 @@ void CQx4ErrorInfoDlg::SetColours(platform::gui::COLORREF window, platform::gui:
     m_windowColour = window;
     m_textColour = text;
     if (m_text != nullptr) {
-        QPalette palette = m_text->palette();
-        palette.setColor(QPalette::Base, ToQColor(text));
-        palette.setColor(QPalette::Text, QColor(250, 250, 250));
-        m_text->setPalette(palette);
-        m_text->viewport()->setAutoFillBackground(true);
+        // Its own style sheet, so that no style of the tile below it applies.
+        m_text->setStyleSheet(
+            QStringLiteral("QTextEdit { background: %1; color: #FAFAFA; border: none; }").arg(ToQColor(text).name()));
     }
     if (m_button != nullptr)
         m_button->SetBkColor(window);

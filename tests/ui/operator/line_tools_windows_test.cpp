@@ -17,6 +17,7 @@
 #include "ui/operator/modify_level_dlg.h"
 #include "ui/operator/mt2_level_dlg.h"
 #include "ui/operator/qx4_error_info_dlg.h"
+#include "ui/operator/vavezevu_system_dlg.h"
 #include "unit/qx4.h"
 
 #include <QApplication>
@@ -323,6 +324,68 @@ TEST_F(LineToolsTest, EditedLabelReachesTheUnitsConfiguration)
     EXPECT_EQ(editor.SizeCombo()->currentText(), "20");
     QTest::keyClick(&editor, Qt::Key_Escape);
     EXPECT_TRUE(editor.IsCancelled());
+}
+
+TEST_F(LineToolsTest, BesideAndOverTheTile)
+{
+    // A tile of slot 0 online with the simulated unit, each line's panel under its column.
+    StartUnit();
+    sync->EditConfiguration([](CQx4ConfigBase& c) {
+        c.lineAssignment.SetRange(0, 0, 6);
+        for (std::size_t k = 0; k < 6; ++k)
+            c.audioInterface.GetValue()[k] = static_cast<std::uint8_t>(k + 3);
+    });
+    WriteInterfaceProfileInt("0", "InterfaceType", CCommInterface::kUdp, false, &store);
+    WriteInterfaceProfileString("0\\UDP", "Address", "127.0.0.1", false, &store);
+    WriteInterfaceProfileInt("0\\UDP", "RemotePort", sim->UdpPort(), false, &store);
+    std::uint8_t phase = 0;
+    gui.settings = &store;
+    gui.blinkPhase = &phase;
+    UnitServices services;
+    services.settings = &store;
+    QWidget host;
+    host.setStyleSheet(QStringLiteral("background: #1E1E1E;"));
+    host.resize(660, 267 + 32);
+    CVavezevuSystemDlg tile(nullptr, gui, std::move(services));
+    tile.SetSlot(0);
+    ASSERT_TRUE(tile.Create(CVavezevuSystemDlg::kTemplateId, &host));
+    tile.setWindowFlags(Qt::Widget);
+    tile.setParent(&host);
+    tile.setGeometry(0, 0, 660, 267);
+    host.show();
+    tile.show();
+    auto* unit = dynamic_cast<CQx4*>(tile.GetUnit());
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(PumpUntil([&] {
+        return unit->GetConnectionState() == CKplBase::kStateOnline &&
+               unit->GetFileTransfers().Manager().GetTransferCount() == 0;
+    }));
+    ASSERT_TRUE(UnitReportsLevels(*unit, -3, -15));
+    std::vector<std::unique_ptr<CMt2LevelDlg>> panels;
+    for (int line = 0; line < 6; ++line) {
+        panels.push_back(std::make_unique<CMt2LevelDlg>(nullptr));
+        ASSERT_TRUE(panels.back()->Create(CMt2LevelDlg::kTileTemplateId, &host));
+        const QRect column = tile.Grid().FindCell(("BtnDrop" + std::to_string(line)).c_str())->WholeRect();
+        panels.back()->setGeometry(column.x() + tile.Grid().x(), 267 + 3, column.width(), 26);
+        panels.back()->UpdateLevels(unit, line);
+        panels.back()->UpdateState(unit, line, line % 2 == 0 ? 0x2D2D2D : 0x3A3A3A);
+        panels.back()->show();
+    }
+    QApplication::processEvents();
+    Save(host, "beside_the_tile");
+
+    // Night Service over the tile, below its title line.
+    ASSERT_TRUE(unit->SetLineLocks(0x3F, true, 1, 0));
+    ASSERT_TRUE(PumpUntil([&] { return lines->Line(0).lock == 0x01; }));
+    CQx4ErrorInfoDlg info(nullptr);
+    ASSERT_TRUE(info.Create(CQx4ErrorInfoDlg::kTemplateId, &tile));
+    info.SetUnit(unit);
+    info.move(20, 24);
+    info.Layout(620, 236);
+    ASSERT_TRUE(PumpUntil([&] { return info.UpdateInfo(true); }));
+    EXPECT_NE(info.ShownText().find("Night Service is active!"), std::string::npos);
+    QApplication::processEvents();
+    Save(tile, "status_over_the_tile");
 }
 
 } // namespace
