@@ -15,12 +15,6 @@ constexpr platform::gui::COLORREF kStartWindowColour = 0x0000C0;
 constexpr platform::gui::COLORREF kStartTextColour = 0x000080;
 constexpr platform::gui::COLORREF kCaptionColour = 0x1E1E1E;
 
-QColor ToQColor(platform::gui::COLORREF colour)
-{
-    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                  static_cast<int>((colour >> 16) & 0xFF));
-}
-
 } // namespace
 
 CQx4ErrorInfoDlg::CQx4ErrorInfoDlg(QWidget* parent, std::string face)
@@ -110,8 +104,8 @@ void CQx4ErrorInfoDlg::SetColours(platform::gui::COLORREF window, platform::gui:
     m_textColour = text;
     if (m_text != nullptr) {
         // Its own style sheet, so that no style of the tile below it applies.
-        m_text->setStyleSheet(
-            QStringLiteral("QTextEdit { background: %1; color: #FAFAFA; border: none; }").arg(ToQColor(text).name()));
+        m_text->setStyleSheet(QStringLiteral("QTextEdit { background: %1; color: #FAFAFA; border: none; }")
+                                  .arg(platform::gui::ColorFromColorRef(text).name()));
     }
     if (m_button != nullptr)
         m_button->SetBkColor(window);
@@ -131,7 +125,7 @@ void CQx4ErrorInfoDlg::OnCancel()
 
 bool CQx4ErrorInfoDlg::OnEraseBkgnd(QPainter& painter)
 {
-    painter.fillRect(rect(), ToQColor(m_windowColour));
+    painter.fillRect(rect(), platform::gui::ColorFromColorRef(m_windowColour));
     return true;
 }
 
