@@ -196,6 +196,18 @@ TEST_F(LineToolsTest, FaderMovedWithTheMouseSetsTheLinesLevelOnTheUnit)
     ASSERT_TRUE(PumpUntil([&] { return lines->Line(3).levelControl == 0; }));
 }
 
+TEST_F(LineToolsTest, FaderWithoutAUnitStillShowsItsValue)
+{
+    CModifyLevelDlg popUp(nullptr);
+    ASSERT_TRUE(popUp.Create(CModifyLevelDlg::kTemplateId, nullptr));
+    popUp.show();
+    popUp.Refresh();
+    popUp.RefreshMeter();
+    CLedSliderCtrl& fader = *popUp.Fader();
+    QTest::mouseClick(&fader, Qt::LeftButton, {}, QPoint(fader.rect().center().x(), 4));
+    ASSERT_TRUE(PumpUntil([&] { return popUp.ValueText() == "16 dB"; })); // the fader's top is one beyond 16
+}
+
 TEST_F(LineToolsTest, StatusWindowTellsTheUnitsStateAndSwitchesNightServiceOff)
 {
     CQx4& unit = OnlineUnit();
