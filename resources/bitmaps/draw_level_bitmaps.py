@@ -13,6 +13,16 @@
   (greyed, with an amber line);
 - 9401: the meter fader's thumb strip, two 12 x 20 frames on magenta (the mask
   colour): normal and pressed.
+- 10285: the meters' symbol strip, five 11 x 10 symbols on black (the mask
+  colour): 0 none, 1 a green dot, 2 an amber "A" (the line's level control is
+  on), 3 a red dot, 4 a grey arrow pointing into the meter (the line's input);
+- 10286: the level panel's scale labels, ten 24 x 9 cells on black (the mask
+  colour): "-48", "-36", "-24", "-12", "0" in light grey for dark panels, then
+  the same in dark grey for light panels.
+- 10268 / 10267 / 10194: the level pop-up's buttons (level control and close),
+  three 38 x 41 cells each (raised, pushed, disabled) with rounded corners, the
+  level control's with an amber lamp line at the top, and their shared mask
+  (black on the buttons, white in the cut-off corners).
 Run it from anywhere; it rewrites the PNG files beside itself. The output
 depends only on this script (no time stamps), so re-running it changes nothing."""
 import os
@@ -136,6 +146,115 @@ def strip(frames):
     return [sum((frame[y] for frame in frames), []) for y in range(len(frames[0]))]
 
 
+# A 3 x 5 pixel font of the characters the scale needs.
+GLYPHS = {
+    "0": ["111", "101", "101", "101", "111"],
+    "1": ["010", "110", "010", "010", "111"],
+    "2": ["111", "001", "111", "100", "111"],
+    "3": ["111", "001", "111", "001", "111"],
+    "4": ["101", "101", "111", "001", "001"],
+    "6": ["111", "100", "111", "101", "111"],
+    "8": ["111", "101", "111", "101", "111"],
+    "-": ["000", "000", "111", "000", "000"],
+    "A": ["010", "101", "111", "101", "101"],
+}
+
+
+def text_cell(text, width, height, colour, scale=1):
+    """The text centred in a black cell, each font pixel scale x scale."""
+    rows = [[(0, 0, 0)] * width for _ in range(height)]
+    text_width = (len(text) * 4 - 1) * scale
+    left = (width - text_width) // 2
+    top = (height - 5 * scale) // 2
+    for n, character in enumerate(text):
+        glyph = GLYPHS[character]
+        for gy, line in enumerate(glyph):
+            for gx, bit in enumerate(line):
+                if bit != "1":
+                    continue
+                for sy in range(scale):
+                    for sx in range(scale):
+                        x = left + (n * 4 + gx) * scale + sx
+                        y = top + gy * scale + sy
+                        if 0 <= x < width and 0 <= y < height:
+                            rows[y][x] = colour
+    return rows
+
+
+def dot_cell(width, height, colour):
+    rows = [[(0, 0, 0)] * width for _ in range(height)]
+    cx, cy = (width - 1) / 2.0, (height - 1) / 2.0
+    for y in range(height):
+        for x in range(width):
+            d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+            if d <= 3.2:
+                rows[y][x] = mix(colour, (255, 255, 255), 0.35) if d < 1.2 else colour
+    return rows
+
+
+def arrow_cell(width, height, colour):
+    rows = [[(0, 0, 0)] * width for _ in range(height)]
+    cy = (height - 1) // 2
+    for x in range(2, 9):
+        reach = (x - 2) * 4 // 6
+        for y in range(cy - reach, cy + reach + 1):
+            if 0 <= y < height:
+                rows[y][x] = colour
+    return rows
+
+
+def symbols():
+    width, height = 11, 10
+    return strip([[[(0, 0, 0)] * width for _ in range(height)],
+                  dot_cell(width, height, GREEN),
+                  text_cell("A", width, height, AMBER),
+                  dot_cell(width, height, RED),
+                  arrow_cell(width, height, (150, 154, 160))])
+
+
+def scale_labels():
+    labels = ["-48", "-36", "-24", "-12", "0"]
+    light, dark = (200, 204, 208), (60, 62, 66)
+    return strip([text_cell(t, 24, 9, light) for t in labels] + [text_cell(t, 24, 9, dark) for t in labels])
+
+
+def popup_button(pushed, disabled, lamp):
+    width, height, radius = 38, 41, 5
+    top, bottom = ((206, 210, 214), (142, 148, 156)) if not pushed else ((120, 126, 134), (176, 182, 188))
+    if disabled:
+        top, bottom = (150, 150, 150), (124, 124, 124)
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            cx, cy = min(x, width - 1 - x), min(y, height - 1 - y)
+            if cx < radius and cy < radius and (radius - cx) ** 2 + (radius - cy) ** 2 > radius * radius:
+                row.append((255, 255, 255))
+                continue
+            colour = mix(top, bottom, y / (height - 1))
+            if cx == 0 or cy == 0:
+                colour = (40, 42, 46)
+            elif lamp and 4 <= y <= 5 and 8 <= x < width - 8:
+                colour = (255, 176, 0) if not disabled else (170, 150, 110)
+            row.append(colour)
+        rows.append(row)
+    return rows
+
+
+def popup_mask(cells):
+    width, height, radius = 38, 41, 5
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width * cells):
+            x0 = x % width
+            cx, cy = min(x0, width - 1 - x0), min(y, height - 1 - y)
+            outside = cx < radius and cy < radius and (radius - cx) ** 2 + (radius - cy) ** 2 > radius * radius
+            row.append((255, 255, 255) if outside else (0, 0, 0))
+        rows.append(row)
+    return rows
+
+
 def main():
     write("10136_level_meter_unlit.png", meter(False))
     write("10135_level_meter_lit.png", meter(True))
@@ -146,6 +265,15 @@ def main():
                                              knob_frame(40, 22, True, False, white),
                                              knob_frame(40, 22, False, True, white),
                                              knob_frame(40, 22, True, True, white)]))
+    write("10285_level_meter_symbols.png", symbols())
+    write("10286_level_scale_labels.png", scale_labels())
+    write("10268_level_popup_agc_button.png", strip([popup_button(False, False, True),
+                                                     popup_button(True, False, True),
+                                                     popup_button(False, True, True)]))
+    write("10267_level_popup_close_button.png", strip([popup_button(False, False, False),
+                                                       popup_button(True, False, False),
+                                                       popup_button(False, True, False)]))
+    write("10194_level_popup_button_mask.png", popup_mask(3))
     magenta = (255, 0, 255)
     write("9401_meter_fader_thumb.png", strip([knob_frame(12, 20, False, False, magenta),
                                               knob_frame(12, 20, True, False, magenta)]))

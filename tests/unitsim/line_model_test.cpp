@@ -136,7 +136,7 @@ TEST_F(LineModelTest, LockAndChannelsAreSharedBetweenStations)
     EXPECT_EQ(lines.DynamicPreTalkChannel(6), 4);
 }
 
-TEST_F(LineModelTest, StationMessagesHoldSignalAndLocks)
+TEST_F(LineModelTest, StationMessagesHoldSignalLocksAndLevels)
 {
     unitsim::SimStationMessage message;
     message.source = 3, message.subCommand = 126, message.text1 = "hi", message.data = {7};
@@ -153,6 +153,16 @@ TEST_F(LineModelTest, StationMessagesHoldSignalAndLocks)
     ASSERT_EQ(locked.size(), 2u);
     EXPECT_EQ(lines.Line(4).lock, 0x21);
     EXPECT_EQ(lines.Line(5).lock, 0x32);
+
+    // A line level write (section 2 index 17, the whole register) and the level
+    // control switches (index 30): kept per line and reported back.
+    const auto levels = pc->Exchange(DataFrame(3, {9, 2, 17, 0, 6, 0, 0, 0xF6, 16, 0, 0}), 2);
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(lines.Line(2).level, -10);
+    EXPECT_EQ(lines.Line(3).level, 16);
+    EXPECT_EQ(levels[1].parameters, Bytes({9, 2, 17, 0, 6, 0, 0, 0xF6, 16, 0, 0, 30, 0, 6, 0, 0, 0, 0, 0, 0}));
+    ASSERT_EQ(pc->Exchange(DataFrame(4, {9, 2, 30, 0, 6, 0, 1, 0, 0, 0, 0}), 2).size(), 2u);
+    EXPECT_EQ(lines.Line(1).levelControl, 1);
 }
 
 } // namespace

@@ -20,6 +20,9 @@ constexpr std::uint8_t kUnitData = 0x6C;
 constexpr std::uint8_t kInfoData = 9;
 constexpr std::uint8_t kInfoFormByteRange = 3;
 constexpr std::uint8_t kLockIndex = 31;
+constexpr std::uint8_t kLineSection = 2;
+constexpr std::uint8_t kLevelIndex = 17;
+constexpr std::uint8_t kLevelControlIndex = 30;
 constexpr std::uint8_t kPresetLoaded = 5;
 constexpr const char* kHoldSignalFile = "C:HOLD.ALW";
 
@@ -149,6 +152,19 @@ public:
         for (const SimLine& line : m_lines) { // 16-bit elements, most significant first
             out.push_back(static_cast<std::uint8_t>(line.cause >> 8));
             out.push_back(static_cast<std::uint8_t>(line.cause & 0xFF));
+        }
+        return out;
+    }
+
+    // The lines' levels and level control switches (section 2 index 17 and 30).
+    Message LevelFields() const
+    {
+        Message out{kInfoData, kLineSection};
+        for (const std::uint8_t index : {kLevelIndex, kLevelControlIndex}) {
+            AppendIndex(out, index);
+            out.push_back(kSimLineCount);
+            for (const SimLine& line : m_lines)
+                out.push_back(index == kLevelIndex ? static_cast<std::uint8_t>(line.level) : line.levelControl);
         }
         return out;
     }
@@ -298,6 +314,17 @@ public:
                 for (std::size_t k = 0; k < count && 6 + k < b.size() && start + k < m_lines.size(); ++k)
                     m_lines[start + k].lock = b[6 + k];
                 out.push_back(LineFields());
+            } else if (b.size() >= 5 && b[1] == kLineSection && b[3] == 0 &&
+                       (b[2] == kLevelIndex || b[2] == kLevelControlIndex)) {
+                // A whole per-line register: [9][2][index][0][count][bytes].
+                const std::size_t count = b[4];
+                for (std::size_t k = 0; k < count && 5 + k < b.size() && k < m_lines.size(); ++k) {
+                    if (b[2] == kLevelIndex)
+                        m_lines[k].level = static_cast<std::int8_t>(b[5 + k]);
+                    else
+                        m_lines[k].levelControl = b[5 + k];
+                }
+                out.push_back(LevelFields());
             }
             return;
         default:

@@ -19,10 +19,13 @@
 //   24 station message: handed back to every station, the sender included
 //       (echoStationMessages);
 //   15 / 19 save / reload the hold signal: answered with 5, 0, "C:HOLD.ALW";
-//   9 form 3 on information index 31: the lines' lock bytes.
+//   9 form 3 on information index 31: the lines' lock bytes;
+//   9 on section 2 index 17 / 30 (the whole register): the lines' levels in
+//       dB / their level control switches.
 // Every change is reported to the PCs as information data (command 9, two-byte
 // indexes): section 2 index 10 the line states, 11 the audio targets, 9 the
-// holding stations, 23 the causes, 31 the lock bytes; section 1 index 32 + line
+// holding stations, 23 the causes, 31 the lock bytes (a level write: 17 the
+// levels, 30 the level control switches); section 1 index 32 + line
 // the line's number; section 0 index 10 the configuration-lock holder.
 //
 //     unitsim::SimulatedUnit unit; unit.Start();
@@ -70,8 +73,10 @@ struct SimLine {
     std::uint8_t holder = 0;
     std::uint8_t lock = 0;
     std::uint16_t cause = 0;
-    std::string number; // narrow text as the unit holds it
-    std::string dtmf;   // digits received with command 160, the newest kDtmfDigitLimit
+    std::int8_t level = 0;         // dB, section 2 index 17
+    std::uint8_t levelControl = 0; // non-zero: on, section 2 index 30
+    std::string number;            // narrow text as the unit holds it
+    std::string dtmf;              // digits received with command 160, the newest kDtmfDigitLimit
 };
 
 // A unit command from a PC: d8 (the command) and its arguments.

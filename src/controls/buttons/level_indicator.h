@@ -61,6 +61,7 @@ public:
     // Another list: taken over (left empty) or copied. False without a list.
     bool SetSymbolImageList(controls::ImageList* list, int symbolIndex, bool takeOver);
     void SetSymbolImage(int index) { m_symbolIndex = static_cast<std::int16_t>(index); }
+    int SymbolImage() const { return m_symbolIndex; }
 
     void RestartTimer();
     // Stops timer 1 and drops the peak.

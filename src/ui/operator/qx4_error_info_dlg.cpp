@@ -1,0 +1,148 @@
+#include "ui/operator/qx4_error_info_dlg.h"
+
+#include "app/ui/current_resources.h"
+#include "app/ui/rtf_message_box.h"
+#include "controls/buttons/vex_button.h"
+#include "controls/lists/auto_rich_edit_ctrl.h"
+#include "unit/qx4.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+
+constexpr platform::gui::COLORREF kStartWindowColour = 0x0000C0;
+constexpr platform::gui::COLORREF kStartTextColour = 0x000080;
+constexpr platform::gui::COLORREF kCaptionColour = 0x1E1E1E;
+
+} // namespace
+
+CQx4ErrorInfoDlg::CQx4ErrorInfoDlg(QWidget* parent, std::string face)
+    : CBDialog(kTemplateId, parent), m_face(std::move(face))
+{
+}
+
+CQx4ErrorInfoDlg::~CQx4ErrorInfoDlg() = default;
+
+bool CQx4ErrorInfoDlg::Create(unsigned templateId, QWidget* parent)
+{
+    m_button = new CVexButton(this);
+    m_text = new CAutoRichEditCtrl(this);
+    BindControl(IDCANCEL, m_button);
+    BindControl(kTextId, m_text);
+    if (!CBDialog::Create(templateId, parent))
+        return false;
+    setWindowFlags(Qt::Widget);
+    setParent(parent);
+    hide();
+    return true;
+}
+
+bool CQx4ErrorInfoDlg::OnInitDialog()
+{
+    CBDialog::OnInitDialog();
+    const QSize size = m_button->size();
+    const platform::gui::ResourceLibrary resources = CurrentResourceLibrary();
+    m_button->LoadImageStrip(resources.Bitmap(kButtonImageId), resources.Bitmap(kButtonMaskId), kMessageButtonCellWidth,
+                             kMessageButtonCellHeight, kStartWindowColour);
+    m_button->SetImageIndices(0, 1, 1, 5, 10, -1);
+    m_button->SetCaptionFont(-13, 900, -11, 700, m_face, kCaptionColour, 1);
+    m_button->SetCaptionText("HIDE");
+    m_button->resize(size);
+    m_text->setReadOnly(true);
+    m_text->setFrameShape(QFrame::NoFrame);
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_text->setFocusPolicy(Qt::NoFocus);
+    SetColours(kStartWindowColour, kStartTextColour);
+    return true;
+}
+
+bool CQx4ErrorInfoDlg::UpdateInfo(bool allowShow)
+{
+    UnitStatusFacts facts;
+    if (m_unit != nullptr)
+        facts = CollectUnitStatusFacts(*m_unit);
+    const QWidget* const owner = parentWidget();
+    facts.parentMinimised = owner != nullptr && owner->window()->isMinimized();
+    return UpdateInfo(facts, allowShow);
+}
+
+bool CQx4ErrorInfoDlg::UpdateInfo(const UnitStatusFacts& facts, bool allowShow)
+{
+    const UnitStatusView view = BuildUnitStatusView(facts, m_hiddenByOperator, m_pending);
+    if (!view.changes)
+        return false;
+    m_hiddenByOperator = view.hiddenByOperator;
+    m_pending = view.pending;
+    m_ownerCommand = view.ownerCommand;
+    m_rtf = view.rtf;
+    if (m_text != nullptr)
+        m_text->SetUnicodeRTF(m_rtf);
+    const bool show = allowShow && view.show;
+    if (show != isVisible())
+        setVisible(show);
+    if (m_button != nullptr) {
+        m_button->setEnabled(true);
+        m_button->SetCaptionText(view.buttonText);
+    }
+    SetColours(view.windowColour, view.textColour);
+    return show;
+}
+
+void CQx4ErrorInfoDlg::HideByOperator(bool show)
+{
+    setVisible(show);
+    m_hiddenByOperator = !show;
+}
+
+void CQx4ErrorInfoDlg::SetColours(platform::gui::COLORREF window, platform::gui::COLORREF text)
+{
+    if (window == m_windowColour && text == m_textColour)
+        return;
+    m_windowColour = window;
+    m_textColour = text;
+    if (m_text != nullptr) {
+        // Its own style sheet, so that no style of the tile below it applies.
+        m_text->setStyleSheet(QStringLiteral("QTextEdit { background: %1; color: #FAFAFA; border: none; }")
+                                  .arg(platform::gui::ColorFromColorRef(text).name()));
+    }
+    if (m_button != nullptr)
+        m_button->SetBkColor(window);
+    SetBackgroundColor(window, 0, 15);
+    update();
+}
+
+void CQx4ErrorInfoDlg::OnCancel()
+{
+    hide();
+    m_hiddenByOperator = true;
+    if (m_ownerCommand == 0)
+        return;
+    if (auto* const owner = dynamic_cast<platform::Window*>(parentWidget()))
+        owner->Handle().PostCommand(static_cast<std::uint32_t>(m_ownerCommand));
+}
+
+bool CQx4ErrorInfoDlg::OnEraseBkgnd(QPainter& painter)
+{
+    painter.fillRect(rect(), platform::gui::ColorFromColorRef(m_windowColour));
+    return true;
+}
+
+void CQx4ErrorInfoDlg::Layout(int width, int height)
+{
+    resize(width, height);
+    const int m = std::min(width, height) / 20;
+    if (m_button != nullptr) {
+        const QSize button = m_button->size();
+        m_button->move((width - button.width()) / 2, height - m - button.height());
+        if (m_text != nullptr)
+            m_text->setGeometry(m, m, std::max(0, width - 2 * m), std::max(0, height - 2 * m - button.height()));
+    }
+}
+
+std::string CQx4ErrorInfoDlg::ShownText() const
+{
+    // Without the blank the templates put before the text.
+    return m_text != nullptr ? m_text->toPlainText().trimmed().toStdString() : std::string();
+}
