@@ -1,0 +1,27 @@
+#pragma once
+// The look the operator panels share: entries of the application colour table,
+// the face of the first keypad font record, and the bitmap buttons of the
+// panels (strip 10214 with mask 10213, 108 x 33 cells).
+#include "app/ui/gui_services.h"
+#include "platform/gui/colour.h"
+
+#include <string>
+#include <string_view>
+
+class CVexButton;
+
+// The colour table entry (the defaults without a keypad record).
+platform::gui::COLORREF AppColour(const GuiServices& services, int index);
+// The face the operator dialogs use for captions and edits.
+std::string KeypadFace(const GuiServices& services);
+
+struct PanelButtonFont {
+    int height0;
+    int weight0;
+    int height1;
+    int weight1;
+};
+// Images (0, 1, 1, 2, -1, -1) of the panel button strip on the background, and
+// both caption records in the face and colour. The button keeps its size.
+void ApplyPanelButtonLook(CVexButton& button, platform::gui::COLORREF background, const PanelButtonFont& font,
+                          std::string_view face, platform::gui::COLORREF textColour);
