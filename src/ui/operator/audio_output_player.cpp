@@ -18,9 +18,7 @@ constexpr int kProgressPeriodMs = 100;
 // The samples of a WAV file: the bytes of its "data" chunk, read as needed.
 class WaveSampleDevice : public QIODevice {
 public:
-    WaveSampleDevice(const QString& path, qint64 offset, qint64 size) : m_file(path), m_offset(offset), m_size(size)
-    {
-    }
+    WaveSampleDevice(const QString& path, qint64 offset, qint64 size) : m_file(path), m_offset(offset), m_size(size) {}
     bool open(OpenMode mode) override
     {
         if (!m_file.open(QIODevice::ReadOnly) || !m_file.seek(m_offset))
@@ -139,7 +137,8 @@ void CAudioOutputPlayer::Stop()
 void CAudioOutputPlayer::Report(bool ended)
 {
     const int position =
-        ended ? m_lengthMs : static_cast<int>(std::min<qint64>(m_sink ? m_sink->processedUSecs() / 1000 : 0, m_lengthMs));
+        ended ? m_lengthMs
+              : static_cast<int>(std::min<qint64>(m_sink ? m_sink->processedUSecs() / 1000 : 0, m_lengthMs));
     if (ended)
         Stop();
     if (m_listener)

@@ -64,8 +64,8 @@ void CHoldSignalWaveView::paintEvent(QPaintEvent*)
     const double half = (area.height() - 6) / 2.0;
     for (int x = 0; x < columns; ++x) {
         const std::size_t from = samples.size() * static_cast<std::size_t>(x) / static_cast<std::size_t>(columns);
-        const std::size_t to = std::max(from + 1, samples.size() * static_cast<std::size_t>(x + 1) /
-                                                      static_cast<std::size_t>(columns));
+        const std::size_t to =
+            std::max(from + 1, samples.size() * static_cast<std::size_t>(x + 1) / static_cast<std::size_t>(columns));
         int low = 0;
         int high = 0;
         for (std::size_t k = from; k < to && k < samples.size(); ++k) {
@@ -92,9 +92,9 @@ CHoldSignalDlg::CHoldSignalDlg(const GuiServices& services, CQx4& unit, QWidget*
 
 CHoldSignalDlg::~CHoldSignalDlg()
 {
-    for (QWidget* member : {static_cast<QWidget*>(&m_load), static_cast<QWidget*>(&m_export),
-                            static_cast<QWidget*>(&m_send), static_cast<QWidget*>(&m_read),
-                            static_cast<QWidget*>(&m_close), static_cast<QWidget*>(&m_wave)})
+    for (QWidget* member :
+         {static_cast<QWidget*>(&m_load), static_cast<QWidget*>(&m_export), static_cast<QWidget*>(&m_send),
+          static_cast<QWidget*>(&m_read), static_cast<QWidget*>(&m_close), static_cast<QWidget*>(&m_wave)})
         member->setParent(nullptr);
 }
 
@@ -157,7 +157,7 @@ void CHoldSignalDlg::LoadWav()
     const std::filesystem::path path =
         m_chooser ? m_chooser(false)
                   : std::filesystem::path(QFileDialog::getOpenFileName(this, QStringLiteral("Load Hold Signal"), {},
-                                                                        QStringLiteral("Wave files (*.wav)"))
+                                                                       QStringLiteral("Wave files (*.wav)"))
                                               .toStdString());
     if (path.empty())
         return;
@@ -184,8 +184,8 @@ void CHoldSignalDlg::ExportWav()
     const std::filesystem::path path =
         m_chooser ? m_chooser(true)
                   : std::filesystem::path(QFileDialog::getSaveFileName(this, QStringLiteral("Export Hold Signal"),
-                                                                        QStringLiteral("HOLD.wav"),
-                                                                        QStringLiteral("Wave files (*.wav)"))
+                                                                       QStringLiteral("HOLD.wav"),
+                                                                       QStringLiteral("Wave files (*.wav)"))
                                               .toStdString());
     if (path.empty())
         return;
@@ -230,8 +230,7 @@ void CHoldSignalDlg::ReadFromUnit()
 void CHoldSignalDlg::ShowSignal()
 {
     if (m_info != nullptr) {
-        const char* kind =
-            m_signal.GetSoftwareType() == CRecordedHoldSignalBase::kSoftwareTypeIsdn ? "ISDN" : "POTS";
+        const char* kind = m_signal.GetSoftwareType() == CRecordedHoldSignalBase::kSoftwareTypeIsdn ? "ISDN" : "POTS";
         m_info->setText(ToQString(platform::Format("Length %s   Samples %d   A-law 8 kHz   %s unit",
                                                    FormatSignalLength(m_signal.GetSampleCount()),
                                                    static_cast<int>(m_signal.GetSampleCount()), kind)));

@@ -93,9 +93,8 @@ void CLQdSelectorDlg::LayOut()
     QuickDialPanelEntries dials;
     dials.entries = m_entries;
     dials.count = m_count;
-    const QuickDialLayout layout = LayOutQuickDials(
-        dials, {m_headerPlace.top(), m_headerPlace.bottom() + 1, height(), m_firstButtonPlace.left(),
-                m_firstButtonPlace.height()});
+    const QuickDialLayout layout = LayOutQuickDials(dials, {m_headerPlace.top(), m_headerPlace.bottom() + 1, height(),
+                                                            m_firstButtonPlace.left(), m_firstButtonPlace.height()});
     m_header.setVisible(layout.headerShown);
     for (int i = 0; i < kQuickDialCount; ++i) {
         const QuickDialButtonPlace& place = layout.buttons[static_cast<std::size_t>(i)];

@@ -23,8 +23,8 @@
 
 namespace {
 
-using platform::gui::COLORREF;
 using platform::gui::ColorFromColorRef;
+using platform::gui::COLORREF;
 
 constexpr COLORREF kProgressColour = 0x00C800;
 constexpr COLORREF kLowerTextBase = 0x3A3A3A;
@@ -74,8 +74,7 @@ void DrawQualityBadge(QPainter& painter, const QRect& box, const char* word)
 
 } // namespace
 
-void CRecordingsListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) const
+void CRecordingsListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     // The pane paints every row itself; the default drawing is skipped.
     if (!m_painter) {
@@ -130,8 +129,8 @@ bool CRecordingsDlg::OnInitDialog()
     SetBackgroundColor(AppColour(m_services, 3));
     const QColor listBack = ColorFromColorRef(AppColour(m_services, 4));
     const QColor listText = ColorFromColorRef(AppColour(m_services, 6));
-    m_list.setStyleSheet(QStringLiteral("QTreeView { background: %1; color: %2; border: 0px; }")
-                             .arg(listBack.name(), listText.name()));
+    m_list.setStyleSheet(
+        QStringLiteral("QTreeView { background: %1; color: %2; border: 0px; }").arg(listBack.name(), listText.name()));
     m_list.setHeaderHidden(true);
     m_list.SetColumns({{"FileNames", LVCFMT_LEFT, 100}});
     m_list.ModifyExtendedStyle(0, LVS_EX_FULLROWSELECT);
@@ -280,9 +279,9 @@ void CRecordingsDlg::OnRowMenu(int row)
     std::vector<MenuItem> items{{kMenuPlay, m_playback.playingRow >= 0 ? "Stop" : "Play"},
                                 {kMenuExplore, "Explore"},
                                 {kMenuDelete, "Delete"}};
-    const std::string editor =
-        m_services.settings != nullptr ? m_services.settings->GetString("AudioStreaming", "ExtWaveEditorPath", "")
-                                       : std::string();
+    const std::string editor = m_services.settings != nullptr
+                                   ? m_services.settings->GetString("AudioStreaming", "ExtWaveEditorPath", "")
+                                   : std::string();
     if (!editor.empty())
         items.push_back({kMenuEdit, "Edit"});
 

@@ -75,10 +75,9 @@ bool CSideBarDlg::OnInitDialog()
     QRect work(0, 0, 1024, 768);
     if (const QScreen* screen = this->screen())
         work = screen->availableGeometry();
-    const sidebar::Rect place = m_registry != nullptr
-                                    ? sidebar::ReadPlacement(*m_registry, RectOf(geometry()), work.width(),
-                                                             work.height())
-                                    : RectOf(geometry());
+    const sidebar::Rect place =
+        m_registry != nullptr ? sidebar::ReadPlacement(*m_registry, RectOf(geometry()), work.width(), work.height())
+                              : RectOf(geometry());
     move(place.x, place.y);
     resize(place.width, place.height);
     LayOut();
@@ -177,16 +176,17 @@ void CSideBarDlg::SavePlacement()
     if (m_registry == nullptr || !HasHandle())
         return;
     sidebar::SavePlacement(*m_registry, "Sb", RectOf(frameGeometry()), isMinimized(), isHidden());
-    sidebar::SavePlacement(*m_registry, "Rec", RectOf(QRect(m_recordings.mapToGlobal(QPoint(0, 0)), m_recordings.size())),
-                           isMinimized(), m_recordings.isHidden() || isHidden());
+    sidebar::SavePlacement(*m_registry, "Rec",
+                           RectOf(QRect(m_recordings.mapToGlobal(QPoint(0, 0)), m_recordings.size())), isMinimized(),
+                           m_recordings.isHidden() || isHidden());
 }
 
 bool CSideBarDlg::OnEraseBkgnd(QPainter& painter)
 {
     // The children paint themselves: the background goes around them.
-    for (const QWidget* child : {static_cast<const QWidget*>(&m_view), static_cast<const QWidget*>(&m_close),
-                                 static_cast<const QWidget*>(&m_recordings),
-                                 static_cast<const QWidget*>(m_lastCalls.data())}) {
+    for (const QWidget* child :
+         {static_cast<const QWidget*>(&m_view), static_cast<const QWidget*>(&m_close),
+          static_cast<const QWidget*>(&m_recordings), static_cast<const QWidget*>(m_lastCalls.data())}) {
         if (child != nullptr && child->isVisible())
             ExcludeChildWindowClip(*this, child, painter);
     }

@@ -63,8 +63,7 @@ Rect ReadPlacement(const platform::Registry& registry, const Rect& templatePlace
     return place;
 }
 
-bool SavePlacement(platform::Registry& registry, std::string_view prefix, const Rect& rect, bool minimised,
-                   bool hidden)
+bool SavePlacement(platform::Registry& registry, std::string_view prefix, const Rect& rect, bool minimised, bool hidden)
 {
     if (minimised || hidden || rect.x < -9 || rect.y < -9)
         return false;

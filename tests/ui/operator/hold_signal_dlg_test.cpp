@@ -33,8 +33,8 @@ protected:
         ASSERT_TRUE(sim.Start());
         ASSERT_TRUE(ConnectUnit(sim.UdpPort()));
         ASSERT_TRUE(platform::PumpFor(kBound, [&] { return unit->GetConnectionState() == CKplBase::kStateOnline; }));
-        ASSERT_TRUE(platform::PumpFor(
-            kBound, [&] { return unit->GetFileTransfers().Manager().GetTransferCount() == 0; }));
+        ASSERT_TRUE(
+            platform::PumpFor(kBound, [&] { return unit->GetFileTransfers().Manager().GetTransferCount() == 0; }));
         gui.settings = &store;
         dialog = std::make_unique<CHoldSignalDlg>(gui, *unit);
         dialog->SetFileChooser([this](bool save) { return save ? exportPath : importPath; });

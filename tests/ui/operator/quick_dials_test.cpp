@@ -85,8 +85,10 @@ TEST_F(QuickDialsTest, PanelEntries)
         bool hd;
     };
     const Case cases[] = {
-        {0, "Studio", "0301234", false}, {1, "", "", false},      // a name without number is not shown
-        {2, "555 77", "555 77", true},   {3, "Hotline", "112", false}, // trimmed; no name: the number
+        {0, "Studio", "0301234", false},
+        {1, "", "", false}, // a name without number is not shown
+        {2, "555 77", "555 77", true},
+        {3, "Hotline", "112", false}, // trimmed; no name: the number
         {4, "", "", false},
     };
     for (const Case& c : cases) {
@@ -119,7 +121,11 @@ TEST(QuickDialLayoutTest, ButtonsStackBelowTheHeaderOrInItsPlace)
     const Case cases[] = {
         {"none", dialsWith({}), 400, false, {}},
         {"gaps close up", dialsWith({1, 4, 7}), 400, true, {{1, 32}, {4, 70}, {7, 108}}},
-        {"nine take the header's place", dialsWith({0, 1, 2, 3, 4, 5, 6, 7, 8}), 400, false, {{0, 10}, {1, 48}, {8, 314}}},
+        {"nine take the header's place",
+         dialsWith({0, 1, 2, 3, 4, 5, 6, 7, 8}),
+         400,
+         false,
+         {{0, 10}, {1, 48}, {8, 314}}},
         {"a short panel squeezes", dialsWith({0, 1, 2, 3}), 120, true, {{0, 32}, {1, 52}, {3, 92}}},
     };
     for (const Case& c : cases) {
@@ -214,9 +220,8 @@ TEST_F(QuickDialsTest, PanelBesideATileHandsTheClickedNumberOn)
     tile.show();
     panel.show();
     main.show();
-    ASSERT_TRUE(platform::PumpFor(30000ms, [&] {
-        return tile.GetUnit()->GetConnectionState() == CKplBase::kStateOnline;
-    }));
+    ASSERT_TRUE(
+        platform::PumpFor(30000ms, [&] { return tile.GetUnit()->GetConnectionState() == CKplBase::kStateOnline; }));
 
     EXPECT_EQ(panel.GetCount(), 3);
     EXPECT_FALSE(panel.Header().isHidden());

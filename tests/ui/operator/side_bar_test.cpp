@@ -132,7 +132,8 @@ protected:
     {
         using namespace unittest;
         const std::string fmt = FmtChunk({.channels = 2, .rate = 8000, .byteRate = 32000, .blockAlign = 4});
-        std::ofstream(recordings / name, std::ios::binary) << Riff(fmt + WavChunk("data", std::string(dataBytes, '\0')));
+        std::ofstream(recordings / name, std::ios::binary)
+            << Riff(fmt + WavChunk("data", std::string(dataBytes, '\0')));
     }
     std::unique_ptr<CSideBarDlg> MakeSideBar(IRecordingPlayer* player)
     {
@@ -148,10 +149,7 @@ protected:
         QCoreApplication::processEvents();
         return bar;
     }
-    QPoint RowCentre(CSideBarDlg& bar, int row)
-    {
-        return bar.Recordings().List().GetCellRect(row, 0).center();
-    }
+    QPoint RowCentre(CSideBarDlg& bar, int row) { return bar.Recordings().List().GetCellRect(row, 0).center(); }
     void ClickRow(CSideBarDlg& bar, int row, Qt::MouseButton button = Qt::LeftButton)
     {
         QTest::mouseClick(bar.Recordings().List().viewport(), button, {}, RowCentre(bar, row));
