@@ -218,6 +218,16 @@ TEST_F(SideBarTest, ListsThisComputersRecordingsAndPlaysTheClickedOne)
     EXPECT_EQ(bar->Recordings().GetPlayingRow(), 2);
     player.listener(0, true);
     EXPECT_EQ(bar->Recordings().GetPlayingRow(), -1);
+
+    // A recording with a play length of 0 plays without progress and reads 00:00.
+    player.length = 0;
+    ClickRow(*bar, 0);
+    ASSERT_EQ(bar->Recordings().GetPlayingRow(), 0);
+    player.listener(500, false);
+    EXPECT_FALSE(bar->grab().isNull()); // the row is painted
+    const RecordingRowView view = MakeRecordingRowView(entries[0], 0, bar->Recordings().GetPlayback(), 300);
+    EXPECT_EQ(view.duration, "00:00");
+    EXPECT_EQ(view.progressWidth, 0);
 }
 
 TEST_F(SideBarTest, DeleteAsksAndTheEditorIsOfferedWhenSet)
@@ -300,6 +310,10 @@ TEST_F(SideBarTest, PlacementIsKeptAndACloseHides)
     bar->ShowLastCalls();
     EXPECT_FALSE(bar->isHidden());
     EXPECT_EQ(bar->GetCurrentPane(), kPaneRecordings);
+    // And restored when minimised.
+    bar->showMinimized();
+    bar->ShowLastCalls();
+    EXPECT_FALSE(bar->isMinimized());
 }
 
 TEST_F(SideBarTest, TheViewButtonSwitchesBetweenBothPanes)
