@@ -1,6 +1,9 @@
 #include "ui/operator/side_bar_logic.h"
 
+#include "app/profile_storage.h"
+#include "app/settings_paths.h"
 #include "platform/registry.h"
+#include "platform/trim.h"
 
 #include <algorithm>
 #include <climits>
@@ -80,6 +83,14 @@ Layout LayOut(int clientWidth, int clientHeight, int closeWidth, int closeHeight
     layout.panes = {0, 2 * e, clientWidth, std::max(0, clientHeight - 2 * h - 2 * e)};
     layout.close = {(clientWidth - closeWidth) / 2, clientHeight - h * 3 / 2, closeWidth, closeHeight};
     return layout;
+}
+
+std::filesystem::path RecordingFolder(const CProfileStorage& settings)
+{
+    const std::string stored(TrimBlanks(settings.GetString("AudioStreaming", "RecPath", "")));
+    if (!stored.empty())
+        return stored;
+    return GetProductFolderPath(SpecialFolder::PerUserDocuments, "Recordings", settings.instance, true);
 }
 
 } // namespace sidebar

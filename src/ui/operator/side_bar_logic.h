@@ -3,8 +3,10 @@
 // the window goes and how big it is (values "SbX" .. "SbCY" of the registry's
 // "GUI" section, falling back to where the recordings window was), where the
 // panes and the Close button sit.
+#include <filesystem>
 #include <string_view>
 
+class CProfileStorage;
 namespace platform {
 class Registry;
 }
@@ -49,5 +51,9 @@ struct Layout {
 // Panes at (0, 2e) over the width, H - 2h - 2e high; the Close button (its own
 // size) centred, its top 1.5 h above the bottom (h its height, e = h / 4).
 Layout LayOut(int clientWidth, int clientHeight, int closeWidth, int closeHeight);
+
+// The recording folder: "AudioStreaming" / "RecPath", by default the folder
+// "Recordings" of the product folder in the user's documents (created then).
+std::filesystem::path RecordingFolder(const CProfileStorage& settings);
 
 } // namespace sidebar

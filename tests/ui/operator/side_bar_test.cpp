@@ -90,6 +90,19 @@ TEST(SideBarLogic, PlacementAndLayout)
     EXPECT_EQ(layout.close.y, 500 - 49);
 }
 
+TEST(SideBarLogic, RecordingFolderFromTheSettings)
+{
+    testsupport::IsolatedFolders folders;
+    CProfileStorage store;
+    store.SetLocation((folders.Root() / "settings.dat").string(), 0);
+    store.Load(false);
+    const std::filesystem::path byDefault = RecordingFolder(store);
+    EXPECT_EQ(byDefault.filename(), "Recordings");
+    EXPECT_TRUE(std::filesystem::is_directory(byDefault));
+    store.SetString("AudioStreaming", "RecPath", " /srv/rec ");
+    EXPECT_EQ(RecordingFolder(store), std::filesystem::path("/srv/rec"));
+}
+
 // Plays nothing: remembers what it was asked.
 class StandInPlayer : public IRecordingPlayer {
 public:
