@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace {
 
 bool HasWavExtension(const std::filesystem::path& path)
@@ -37,6 +39,17 @@ std::vector<RecordingEntry> ListRecordings(const std::filesystem::path& folder, 
         return a.GetPart(recording_part::kSortKey) < b.GetPart(recording_part::kSortKey);
     });
     return entries;
+}
+
+std::string ThisComputerName()
+{
+    char buffer[256] = {};
+    if (gethostname(buffer, sizeof buffer - 1) != 0)
+        return {};
+    std::string name(buffer);
+    // A fully qualified name counts by its first label.
+    name = name.substr(0, name.find('.'));
+    return name.substr(0, 15);
 }
 
 int PlayProgressWidth(int position, int length, int width)

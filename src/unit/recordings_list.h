@@ -15,6 +15,10 @@
 // No entries when the folder does not exist.
 std::vector<RecordingEntry> ListRecordings(const std::filesystem::path& folder, std::string_view computerName);
 
+// This computer's name as recordings carry it: at most 15 characters (the
+// system's computer names are no longer); empty when it cannot be had.
+std::string ThisComputerName();
+
 // Which row plays, and how far.
 struct RecordingPlayback {
     int playingRow = -1; // none

@@ -40,10 +40,12 @@ struct Chunk {
 } // namespace
 
 std::uint8_t ParseWaveHeader(std::uint64_t totalSize, const WaveByteReader& read, WaveFormat& format,
-                             std::uint32_t& dataSize)
+                             std::uint32_t& dataSize, std::uint64_t* dataOffset)
 {
     format = WaveFormat{};
     dataSize = 0;
+    if (dataOffset != nullptr)
+        *dataOffset = 0;
 
     if (!ReadTag(read, 0, "RIFF"))
         return wave_code::kNotRiff;
@@ -86,6 +88,8 @@ std::uint8_t ParseWaveHeader(std::uint64_t totalSize, const WaveByteReader& read
 
     const std::uint64_t present = totalSize - data.bodyOffset; // header fits, so no underflow
     dataSize = static_cast<std::uint32_t>(std::min<std::uint64_t>(data.size, present));
+    if (dataOffset != nullptr)
+        *dataOffset = data.bodyOffset;
     return wave_code::kOk;
 }
 
@@ -101,7 +105,8 @@ std::uint8_t ReadWaveHeaderFromBytes(const std::uint8_t* bytes, std::size_t size
     return ParseWaveHeader(size, read, format, dataSize);
 }
 
-std::uint8_t ReadWaveHeader(const std::string& path, WaveFormat& format, std::uint32_t& dataSize)
+std::uint8_t ReadWaveHeader(const std::string& path, WaveFormat& format, std::uint32_t& dataSize,
+                            std::uint64_t* dataOffset)
 {
     format = WaveFormat{};
     dataSize = 0;
@@ -129,5 +134,5 @@ std::uint8_t ReadWaveHeader(const std::string& path, WaveFormat& format, std::ui
         }
         return true;
     };
-    return ParseWaveHeader(fileSize, read, format, dataSize);
+    return ParseWaveHeader(fileSize, read, format, dataSize, dataOffset);
 }

@@ -45,13 +45,15 @@ inline constexpr std::uint8_t kNoData = 248;
 // Reads `count` bytes at `offset` of the source; false when they are not all there.
 using WaveByteReader = std::function<bool(std::uint64_t offset, void* out, std::size_t count)>;
 
-// The parser itself, on any source of `totalSize` bytes. Both outputs are zeroed first.
+// The parser itself, on any source of `totalSize` bytes. The outputs are zeroed
+// first; dataOffset (when given) receives where the samples start.
 std::uint8_t ParseWaveHeader(std::uint64_t totalSize, const WaveByteReader& read, WaveFormat& format,
-                             std::uint32_t& dataSize);
+                             std::uint32_t& dataSize, std::uint64_t* dataOffset = nullptr);
 
 // The same on bytes in memory.
 std::uint8_t ReadWaveHeaderFromBytes(const std::uint8_t* bytes, std::size_t size, WaveFormat& format,
                                      std::uint32_t& dataSize);
 
 // The same on a file (path as UTF-8).
-std::uint8_t ReadWaveHeader(const std::string& path, WaveFormat& format, std::uint32_t& dataSize);
+std::uint8_t ReadWaveHeader(const std::string& path, WaveFormat& format, std::uint32_t& dataSize,
+                            std::uint64_t* dataOffset = nullptr);

@@ -1,31 +1,41 @@
-// The operator windows' colours, face and bitmap source.
 #include "ui/operator/operator_look.h"
 
 #include "app/button_defaults.h"
 #include "app/ui/current_resources.h"
+#include "app/ui/rtf_message_box.h"
+#include "controls/buttons/vex_button.h"
 
 namespace {
 
-const CKeypadDefaults& BuiltInDefaults()
+const CKeypadDefaults& Keypad(const GuiServices& services)
 {
     static const CKeypadDefaults defaults;
-    return defaults;
+    return services.keypad != nullptr ? *services.keypad : defaults;
 }
 
 } // namespace
 
-OperatorLook::OperatorLook(const GuiServices& gui) : m_gui(gui) {}
-
-platform::gui::COLORREF OperatorLook::Colour(int index) const
+platform::gui::COLORREF AppColour(const GuiServices& services, int index)
 {
-    const CKeypadDefaults& keypad = m_gui.keypad != nullptr ? *m_gui.keypad : BuiltInDefaults();
-    return keypad.Colour(index);
+    return Keypad(services).Colour(index);
 }
 
-std::string OperatorLook::Face() const
+std::string KeypadFace(const GuiServices& services)
 {
-    const CKeypadDefaults& keypad = m_gui.keypad != nullptr ? *m_gui.keypad : BuiltInDefaults();
-    return keypad.Font(0).face;
+    const std::string& face = Keypad(services).Font(0).face;
+    return face.empty() ? std::string("Tahoma") : face;
+}
+
+void ApplyPanelButtonLook(CVexButton& button, platform::gui::COLORREF background, const PanelButtonFont& font,
+                          std::string_view face, platform::gui::COLORREF textColour)
+{
+    const QSize size = button.size();
+    const platform::gui::ResourceLibrary resources = CurrentResourceLibrary();
+    button.LoadImageStrip(resources.Bitmap(kMessageButtonImageId), resources.Bitmap(kMessageButtonMaskId),
+                          kMessageButtonCellWidth, kMessageButtonCellHeight, background);
+    button.SetImageIndices(0, 1, 1, 2, -1, -1);
+    button.SetCaptionFont(font.height0, font.weight0, font.height1, font.weight1, face, textColour, 1);
+    button.resize(size);
 }
 
 ButtonBitmapSource OperatorLook::BitmapSource() const
