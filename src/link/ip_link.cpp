@@ -41,9 +41,41 @@ bool CIpLink::ReadByteTimeout(std::uint8_t&, int)
     return false;
 }
 
-bool CIpLink::EditSettings(bool)
+namespace {
+
+IpSettingsEditor& CurrentIpEditor()
 {
-    return false;
+    static IpSettingsEditor editor;
+    return editor;
+}
+
+} // namespace
+
+IpSettingsEditor SetIpSettingsEditor(IpSettingsEditor editor)
+{
+    return std::exchange(CurrentIpEditor(), std::move(editor));
+}
+
+bool CIpLink::EditSettings(bool reopen)
+{
+    const IpSettingsEditor editor = CurrentIpEditor();
+    if (!editor)
+        return false;
+    const std::string section = GetSectionName(); // a copy: Open sets it again
+    IpSettingsValues values;
+    values.port = GetInterfaceProfileInt(section, "RemotePort", kDefaultUnitPort, m_storage);
+    values.address = GetInterfaceProfileString(section, "Address", "", m_storage);
+    for (;;) {
+        if (!editor(values))
+            return false;
+        bool saved = WriteInterfaceProfileInt(section, "LocalPort", values.port, true, m_storage);
+        saved = WriteInterfaceProfileInt(section, "RemotePort", values.port, true, m_storage) && saved;
+        saved = WriteInterfaceProfileString(section, "Address", values.address, true, m_storage) && saved;
+        if (!saved)
+            return false; // the store has told the user why
+        if (!reopen || Open(section))
+            return true;
+    }
 }
 
 void CIpLink::ReadSettings(std::string_view addressDefault)
