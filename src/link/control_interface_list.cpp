@@ -63,11 +63,11 @@ bool ControlInterfaceList::AnyChanged() const
 
 std::vector<int> ControlInterfaceList::ChangedSlots() const
 {
-    std::vector<int> slots;
+    std::vector<int> changed;
     for (int slot = 0; slot < RowCount(); ++slot)
         if (m_rows[static_cast<std::size_t>(slot)].changed)
-            slots.push_back(slot);
-    return slots;
+            changed.push_back(slot);
+    return changed;
 }
 
 void ControlInterfaceList::Fill(CProfileStorage& settings, const std::function<bool(int slot)>& linkOpen)

@@ -1,6 +1,7 @@
 #include "link/ip_link.h"
 
 #include "link/ip_address.h"
+#include "link/settings_editor_slot.h"
 #include "link/socket_comm.h"
 
 int CIpLink::SetConnectionString(std::string_view sectionName, std::string_view connection)
@@ -41,24 +42,14 @@ bool CIpLink::ReadByteTimeout(std::uint8_t&, int)
     return false;
 }
 
-namespace {
-
-IpSettingsEditor& CurrentIpEditor()
-{
-    static IpSettingsEditor editor;
-    return editor;
-}
-
-} // namespace
-
 IpSettingsEditor SetIpSettingsEditor(IpSettingsEditor editor)
 {
-    return std::exchange(CurrentIpEditor(), std::move(editor));
+    return InstallSettingsEditor(std::move(editor));
 }
 
 bool CIpLink::EditSettings(bool reopen)
 {
-    const IpSettingsEditor editor = CurrentIpEditor();
+    const IpSettingsEditor editor = InstalledSettingsEditor<IpSettingsEditor>();
     if (!editor)
         return false;
     const std::string section = GetSectionName(); // a copy: Open sets it again

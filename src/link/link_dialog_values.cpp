@@ -33,16 +33,6 @@ std::uint8_t AddressByte(std::string_view part)
     return static_cast<std::uint8_t>(static_cast<unsigned>(value) & 0xFFu);
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 } // namespace
 
 std::array<std::uint8_t, 4> AddressBytesFromText(std::string_view text)
@@ -70,6 +60,16 @@ std::string AddressTextFromBytes(const std::array<std::uint8_t, 4>& bytes)
     return platform::Format("%d.%d.%d.%d", int{bytes[0]}, int{bytes[1]}, int{bytes[2]}, int{bytes[3]});
 }
 
+bool LinkNamesEqual(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 std::string AdapterChoiceFromSetting(std::string_view adapter)
 {
     const std::string_view trimmed = TrimWhiteSpace(adapter);
@@ -78,7 +78,7 @@ std::string AdapterChoiceFromSetting(std::string_view adapter)
 
 std::string AdapterSettingFromChoice(std::string_view choice)
 {
-    return EqualsIgnoringCase(choice, kDefaultAdapterText) ? std::string() : std::string(choice);
+    return LinkNamesEqual(choice, kDefaultAdapterText) ? std::string() : std::string(choice);
 }
 
 InterfaceLinkValues LinkValuesFromRow(int type, std::string_view parameter)

@@ -33,6 +33,9 @@ std::string AdapterChoiceFromSetting(std::string_view adapter);
 // The adapter as it is stored: empty for "<Default>" (in any case).
 std::string AdapterSettingFromChoice(std::string_view choice);
 
+// Names of links and adapters compare without case (ASCII letters).
+bool LinkNamesEqual(std::string_view a, std::string_view b);
+
 // ---- a control-interface row in the interface settings dialog ----
 struct InterfaceLinkValues {
     int type = -1; // 1 RS-232, 3 TCP/IP, 4 UDP; anything else: no link

@@ -2,23 +2,11 @@
 
 #include "controls/lists/easy_combo_box.h"
 #include "link/interface_entry.h"
+#include "link/link_dialog_values.h"
 #include "link/ui/ctrl_interface_settings_dlg.h"
 
 #include <QLabel>
 
-#include <algorithm>
-#include <cctype>
-
-namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
-} // namespace
 
 CCtrlIfaceListParameterDlg::CCtrlIfaceListParameterDlg(QWidget* parent, CProfileStorage* settings)
     : CLinkPage(kTemplateId, parent),
@@ -68,7 +56,7 @@ void CCtrlIfaceListParameterDlg::FillSystems(std::optional<std::string> name)
             continue;
         const std::string entryName = GetInterfaceEntryName(entry);
         const int index = m_systems->AddItem(entryName, static_cast<std::intptr_t>(i));
-        if (EqualsIgnoringCase(entryName, wanted)) {
+        if (LinkNamesEqual(entryName, wanted)) {
             m_systems->setCurrentIndex(index);
             SelectEntry(entry);
         }

@@ -71,11 +71,7 @@ bool CCtrlInterfaceSettingsDlg::OnInitDialog()
     m_interface->SelectByData(interfaceType);
     OnInterfaceChanged();
     if (readOnly) {
-        for (const int id : {IDOK, IDCANCEL})
-            if (QWidget* button = GetDlgItem(id))
-                button->hide();
-        if (QWidget* close = GetDlgItem(kCloseId))
-            close->show();
+        ShowCloseInsteadOfOkCancel(*this, kCloseId);
         m_interface->setEnabled(false);
         for (QWidget* page :
              {static_cast<QWidget*>(m_rs232), static_cast<QWidget*>(m_tcpIp), static_cast<QWidget*>(m_list)})

@@ -13,3 +13,12 @@ bool CLinkPage::CreatePage(QWidget* parent, const QRect& where)
     setGeometry(where);
     return true;
 }
+
+void ShowCloseInsteadOfOkCancel(const CBDialog& dialog, int closeId)
+{
+    for (const int id : {IDOK, IDCANCEL})
+        if (QWidget* button = dialog.GetDlgItem(id))
+            button->hide();
+    if (QWidget* close = dialog.GetDlgItem(closeId))
+        close->show();
+}

@@ -21,3 +21,6 @@ protected:
     void OnOK() override {}
     void OnCancel() override {}
 };
+
+// A dialog that only shows: OK and Cancel give way to the button with id closeId.
+void ShowCloseInsteadOfOkCancel(const CBDialog& dialog, int closeId);

@@ -73,13 +73,8 @@ bool CMultiControlPortConfig::OnInitDialog()
             OnEdit();
     });
     connect(m_listCtrl->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateButtons(); });
-    if (readOnly) {
-        for (const int id : {IDOK, IDCANCEL})
-            if (QWidget* button = GetDlgItem(id))
-                button->hide();
-        if (QWidget* close = GetDlgItem(kCloseId))
-            close->show();
-    }
+    if (readOnly)
+        ShowCloseInsteadOfOkCancel(*this, kCloseId);
     UpdateButtons();
     return true;
 }

@@ -29,7 +29,7 @@ public:
     void OnCommand(int id);
     // Who takes the slots whose links the control-interface list changed
     // (after its OK), to close and connect exactly those units anew.
-    void SetControlInterfaceListener(std::function<void(const std::vector<int>& slots)> listener)
+    void SetControlInterfaceListener(std::function<void(const std::vector<int>& changedSlots)> listener)
     {
         m_controlInterfaceChanged = std::move(listener);
     }

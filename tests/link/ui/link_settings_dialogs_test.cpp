@@ -4,6 +4,7 @@
 #include "link/ui/ctrl_interface_settings_dlg.h"
 #include "link/ui/tcp_ip_settings_dlg.h"
 #include "link/ui/v24_setup_dlg.h"
+#include "support/modal_hands.h"
 
 #include "app/profile_storage.h"
 #include "controls/lists/easy_combo_box.h"
@@ -224,6 +225,53 @@ TEST_F(InterfaceDialogTest, ANamedLinkShowsItsNameAndTakesTheEditedValues)
     EXPECT_EQ(dialog.result(), IDOK);
     EXPECT_EQ(dialog.name, "Studio D");
     EXPECT_EQ(dialog.TcpIpPage().port, 4002);
+}
+
+TEST_F(InterfaceDialogTest, ANewNamedLinkStartsAsUdpAndIsStoredWithOk)
+{
+    CCtrlInterfaceSettingsDlg dialog(CCtrlInterfaceSettingsDlg::kSlotTemplateId, nullptr, &store);
+    dialog.interfaceType = CCtrlInterfaceSettingsDlg::kListType;
+    ASSERT_TRUE(dialog.Create(CCtrlInterfaceSettingsDlg::kSlotTemplateId));
+    dialog.show();
+    ASSERT_TRUE(dialog.ListPage().isVisible());
+    EXPECT_FALSE(dialog.ListPage().GetDlgItem(CCtrlIfaceListParameterDlg::kEditId)->isEnabled());
+
+    auto done = std::make_shared<bool>(false);
+    testsupport::ActOnNextModal<CCtrlInterfaceSettingsDlg>(
+        [](CCtrlInterfaceSettingsDlg& entry) {
+            auto* name = qobject_cast<QLineEdit*>(entry.GetDlgItem(CCtrlInterfaceSettingsDlg::kNameId));
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(name->text(), QStringLiteral("Name"));
+            EXPECT_EQ(entry.InterfaceCombo()->currentText(), QStringLiteral("UDP"));
+            EXPECT_EQ(entry.TcpIpPage().AddressEdit()->text(), QString());
+            EXPECT_EQ(entry.TcpIpPage().PortEdit()->text(), QStringLiteral("10000"));
+            Retype(name, "Studio E");
+            Retype(entry.TcpIpPage().AddressEdit(), "10.0.0.9");
+            Click(entry.GetDlgItem(IDOK));
+        },
+        done);
+    Click(dialog.ListPage().GetDlgItem(CCtrlIfaceListParameterDlg::kNewId));
+    ASSERT_TRUE(*done);
+    EXPECT_EQ(dialog.ListPage().SystemCombo()->currentText(), QStringLiteral("Studio E"));
+    EXPECT_TRUE(dialog.ListPage().GetDlgItem(CCtrlIfaceListParameterDlg::kEditId)->isEnabled());
+
+    Click(dialog.GetDlgItem(IDOK));
+    EXPECT_EQ(dialog.interfaceType, 4);
+    EXPECT_EQ(dialog.TcpIpPage().address, "10.0.0.9");
+    EXPECT_EQ(store.GetInt("Interfaces\\CtrlIfaceList", "Entries", 0), 1);
+    EXPECT_EQ(store.GetString("Interfaces\\CtrlIfaceList", "0", ""), "Studio E|UDP: 10.0.0.9; 10000");
+}
+
+TEST_F(InterfaceDialogTest, ChoosingTheListWithoutALinkLeavesNoType)
+{
+    CCtrlInterfaceSettingsDlg dialog(CCtrlInterfaceSettingsDlg::kSlotTemplateId, nullptr, &store);
+    dialog.interfaceType = CCtrlInterfaceSettingsDlg::kListType;
+    dialog.TcpIpPage().address = "10.0.0.3";
+    ASSERT_TRUE(dialog.Create(CCtrlInterfaceSettingsDlg::kSlotTemplateId));
+    dialog.show();
+    Click(dialog.GetDlgItem(IDOK));
+    EXPECT_EQ(dialog.interfaceType, -1);
+    EXPECT_EQ(dialog.TcpIpPage().address, "10.0.0.3");
 }
 
 } // namespace

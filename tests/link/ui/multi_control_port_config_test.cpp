@@ -11,7 +11,7 @@
 #include "link/control_interface_file.h"
 #include "link/tcp_interface.h"
 #include "link/ui/ctrl_interface_settings_dlg.h"
-#include "modal_hands.h"
+#include "support/modal_hands.h"
 #include "platform/file_io.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
@@ -122,7 +122,7 @@ TEST_F(ControlInterfaceConfigTest, Slot1MovesFromUdpToTcpAndOnlySlot1IsWritten)
 
     const std::string tcpPort = std::to_string(unit.TcpPort());
     auto edited = std::make_shared<bool>(false);
-    linkuitest::ActOnNextModal<CCtrlInterfaceSettingsDlg>(
+    testsupport::ActOnNextModal<CCtrlInterfaceSettingsDlg>(
         [&](CCtrlInterfaceSettingsDlg& settings) {
             EXPECT_EQ(settings.interfaceType, 4);
             EXPECT_EQ(settings.TcpIpPage().AddressEdit()->text(), QStringLiteral("127.0.0.1"));

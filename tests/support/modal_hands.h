@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-namespace linkuitest {
+namespace testsupport {
 
 // Runs act on the next modal dialog of type Dialog once it is up; *done tells
 // whether it ran.
@@ -29,4 +29,4 @@ void ActOnNextModal(std::function<void(Dialog&)> act, std::shared_ptr<bool> done
     timer->start();
 }
 
-} // namespace linkuitest
+} // namespace testsupport
