@@ -4,7 +4,7 @@
 #include "link/ui/ctrl_interface_settings_dlg.h"
 #include "link/ui/tcp_ip_settings_dlg.h"
 #include "link/ui/v24_setup_dlg.h"
-#include "support/modal_hands.h"
+#include "support/operator_hands.h"
 
 #include "app/profile_storage.h"
 #include "controls/lists/easy_combo_box.h"
@@ -24,22 +24,12 @@
 
 namespace {
 
+using testsupport::Click;
+using testsupport::Retype;
+
 void Save(QWidget& window, const std::string& name)
 {
     EXPECT_TRUE(window.grab().save(QString::fromStdString(windowtest::ScreenshotPath(name))));
-}
-
-void Click(QWidget* control)
-{
-    ASSERT_NE(control, nullptr);
-    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
-}
-
-void Retype(QLineEdit* edit, const char* text)
-{
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
 }
 
 class LinkDialogTest : public ::testing::Test {

@@ -11,7 +11,7 @@
 #include "link/control_interface_file.h"
 #include "link/tcp_interface.h"
 #include "link/ui/ctrl_interface_settings_dlg.h"
-#include "support/modal_hands.h"
+#include "support/operator_hands.h"
 #include "platform/file_io.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
@@ -29,20 +29,10 @@
 
 namespace {
 
+using testsupport::Click;
+using testsupport::Retype;
+
 using namespace std::chrono_literals;
-
-void Click(QWidget* control)
-{
-    ASSERT_NE(control, nullptr);
-    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
-}
-
-void Retype(QLineEdit* edit, const std::string& text)
-{
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, QString::fromStdString(text));
-}
 
 void Save(QWidget& window, const std::string& name)
 {
@@ -130,7 +120,7 @@ TEST_F(ControlInterfaceConfigTest, Slot1MovesFromUdpToTcpAndOnlySlot1IsWritten)
             settings.InterfaceCombo()->setFocus();
             QTest::keyClick(settings.InterfaceCombo(), Qt::Key_Up);
             EXPECT_EQ(settings.InterfaceCombo()->currentText(), QStringLiteral("TCP/IP"));
-            Retype(settings.TcpIpPage().PortEdit(), tcpPort);
+            Retype(settings.TcpIpPage().PortEdit(), QString::fromStdString(tcpPort));
             Save(settings, "link_control_interface_slot.png");
             Click(settings.GetDlgItem(IDOK));
         },

@@ -1,5 +1,5 @@
 // The operator main window as the operator meets it: keys, menus, closing.
-#include "support/modal_hands.h"
+#include "support/operator_hands.h"
 #include "support/temp_dir.h"
 
 #include "app/profile_storage.h"

@@ -1,7 +1,10 @@
 #pragma once
-// The operator's hands on a dialog that opens modally from inside a click:
-// a poll on the event loop that the modal run keeps turning.
+// The operator's hands in window tests: clicks, retyped fields, and a dialog
+// that opens modally from inside a click (a poll on the event loop that the
+// modal run keeps turning).
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -9,6 +12,21 @@
 #include <memory>
 
 namespace testsupport {
+
+// A left click in the middle of the control.
+inline void Click(QWidget* control)
+{
+    if (control != nullptr)
+        QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+}
+
+// Replaces the field's text as typed: select all, then the keys.
+inline void Retype(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
 
 // Runs act on the next modal dialog of type Dialog once it is up; *done tells
 // whether it ran.
