@@ -264,4 +264,42 @@ TEST_F(InterfaceDialogTest, ChoosingTheListWithoutALinkLeavesNoType)
     EXPECT_EQ(dialog.TcpIpPage().address, "10.0.0.3");
 }
 
+TEST_F(InterfaceDialogTest, EditingANamedLinkReplacesItInTheList)
+{
+    store.SetInt("Interfaces\\CtrlIfaceList", "Entries", 1);
+    store.SetString("Interfaces\\CtrlIfaceList", "0", "Studio A|RS232: COM3; 9600 Baud");
+    CCtrlInterfaceSettingsDlg dialog(CCtrlInterfaceSettingsDlg::kSlotTemplateId, nullptr, &store);
+    // The slot's link is exactly the named one: the dialog opens on the list with it.
+    dialog.interfaceType = 1;
+    dialog.Rs232Page().SetPortName("COM3");
+    dialog.Rs232Page().baudRate = 9600;
+    ASSERT_TRUE(dialog.Create(CCtrlInterfaceSettingsDlg::kSlotTemplateId));
+    dialog.show();
+    EXPECT_EQ(dialog.InterfaceCombo()->currentText(), QStringLiteral("Control Interface List"));
+    EXPECT_EQ(dialog.ListPage().SystemCombo()->currentText(), QStringLiteral("Studio A"));
+
+    auto done = std::make_shared<bool>(false);
+    testsupport::ActOnNextModal<CCtrlInterfaceSettingsDlg>(
+        [](CCtrlInterfaceSettingsDlg& entry) {
+            EXPECT_EQ(entry.InterfaceCombo()->currentText(), QStringLiteral("RS232"));
+            EXPECT_TRUE(entry.Rs232Page().PortCombo()->currentText().startsWith(QStringLiteral("COM3 (")));
+            // Two modes down: 38400.
+            entry.Rs232Page().ModeCombo()->setFocus();
+            QTest::keyClick(entry.Rs232Page().ModeCombo(), Qt::Key_Down);
+            QTest::keyClick(entry.Rs232Page().ModeCombo(), Qt::Key_Down);
+            Click(entry.GetDlgItem(IDOK));
+        },
+        done);
+    Click(dialog.ListPage().GetDlgItem(CCtrlIfaceListParameterDlg::kEditId));
+    ASSERT_TRUE(*done);
+    EXPECT_EQ(dialog.ListPage().Entries().at(0), "Studio A|RS232: COM3; 38400 Baud");
+    EXPECT_EQ(dialog.ListPage().SystemCombo()->currentText(), QStringLiteral("Studio A"));
+
+    Click(dialog.GetDlgItem(IDOK));
+    EXPECT_EQ(dialog.interfaceType, 1);
+    EXPECT_EQ(dialog.Rs232Page().GetPortDeviceName(), "COM3");
+    EXPECT_EQ(dialog.Rs232Page().baudRate, 38400);
+    EXPECT_EQ(store.GetString("Interfaces\\CtrlIfaceList", "0", ""), "Studio A|RS232: COM3; 38400 Baud");
+}
+
 } // namespace
