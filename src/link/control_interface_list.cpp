@@ -61,6 +61,15 @@ bool ControlInterfaceList::AnyChanged() const
     return false;
 }
 
+std::vector<int> ControlInterfaceList::ChangedSlots() const
+{
+    std::vector<int> changed;
+    for (int slot = 0; slot < RowCount(); ++slot)
+        if (m_rows[static_cast<std::size_t>(slot)].changed)
+            changed.push_back(slot);
+    return changed;
+}
+
 void ControlInterfaceList::Fill(CProfileStorage& settings, const std::function<bool(int slot)>& linkOpen)
 {
     for (int slot = 0; slot < RowCount(); ++slot) {

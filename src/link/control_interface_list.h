@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CProfileStorage;
 
@@ -47,6 +48,9 @@ public:
     // Row 0..29; any other index reads as an unused row.
     const ControlInterfaceRow& Row(int row) const;
     bool AnyChanged() const;
+    // The slots (0..29, ascending) of the rows the operator changed: the links
+    // that OK writes and that the console connects anew.
+    std::vector<int> ChangedSlots() const;
 
     // Reads every slot from the settings: a used slot of type 1, 3 or 4 shows its
     // link's parameters and the link's state (linkOpen(slot): "open" or "error"),

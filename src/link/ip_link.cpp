@@ -1,6 +1,7 @@
 #include "link/ip_link.h"
 
 #include "link/ip_address.h"
+#include "link/settings_editor_slot.h"
 #include "link/socket_comm.h"
 
 int CIpLink::SetConnectionString(std::string_view sectionName, std::string_view connection)
@@ -41,9 +42,31 @@ bool CIpLink::ReadByteTimeout(std::uint8_t&, int)
     return false;
 }
 
-bool CIpLink::EditSettings(bool)
+IpSettingsEditor SetIpSettingsEditor(IpSettingsEditor editor)
 {
-    return false;
+    return InstallSettingsEditor(std::move(editor));
+}
+
+bool CIpLink::EditSettings(bool reopen)
+{
+    const IpSettingsEditor editor = InstalledSettingsEditor<IpSettingsEditor>();
+    if (!editor)
+        return false;
+    const std::string section = GetSectionName(); // a copy: Open sets it again
+    IpSettingsValues values;
+    values.port = GetInterfaceProfileInt(section, "RemotePort", kDefaultUnitPort, m_storage);
+    values.address = GetInterfaceProfileString(section, "Address", "", m_storage);
+    for (;;) {
+        if (!editor(values))
+            return false;
+        bool saved = WriteInterfaceProfileInt(section, "LocalPort", values.port, true, m_storage);
+        saved = WriteInterfaceProfileInt(section, "RemotePort", values.port, true, m_storage) && saved;
+        saved = WriteInterfaceProfileString(section, "Address", values.address, true, m_storage) && saved;
+        if (!saved)
+            return false; // the store has told the user why
+        if (!reopen || Open(section))
+            return true;
+    }
 }
 
 void CIpLink::ReadSettings(std::string_view addressDefault)

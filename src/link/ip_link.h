@@ -7,8 +7,8 @@
 // go out whole is a failed write (0), and the link protocol's time-outs take
 // it from there.
 //
-// The settings dialog of these links comes with the TCP/IP settings; until
-// then EditSettings returns false.
+// EditSettings shows the TCP/IP settings dialog installed with
+// SetIpSettingsEditor; without one it returns false.
 #include "link/comm_interface.h"
 #include "link/connection_text.h"
 
@@ -20,6 +20,18 @@
 
 class CProfileStorage;
 class CSocketComm;
+
+// What the TCP/IP settings dialog edits: the unit's address as dotted text
+// (a host name shows as 0.0.0.0) and its port.
+struct IpSettingsValues {
+    std::string address;
+    int port = kDefaultUnitPort;
+};
+// Shows the TCP/IP settings dialog with the values; true on OK (with the
+// values as the user left them), false on Cancel.
+using IpSettingsEditor = std::function<bool(IpSettingsValues& values)>;
+// Installs the dialog CIpLink::EditSettings shows and returns the one it replaces.
+IpSettingsEditor SetIpSettingsEditor(IpSettingsEditor editor);
 
 class CIpLink : public CCommInterface {
 public:
@@ -37,6 +49,11 @@ public:
     int SuspendThreads(bool suspend) override;
     bool WaitForAnyByte(std::uint8_t& byte, int timeoutMs, int count, const std::uint8_t* byteSet) override;
     bool ReadByteTimeout(std::uint8_t& byte, int timeoutMs) override;
+    // Reads "RemotePort" and "Address", shows the installed dialog and on OK
+    // writes "LocalPort" and "RemotePort" (both the port) and "Address", each
+    // saved at once; with reopen set, opens the link with its section again
+    // and shows the dialog again when that fails. False on Cancel, without a
+    // dialog, or when a value could not be saved.
     bool EditSettings(bool reopen) override;
 
     // The settings store the link reads and writes; null (the default) is the

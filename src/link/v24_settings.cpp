@@ -3,6 +3,7 @@
 #include "app/error_report.h"
 #include "app/profile_storage.h"
 #include "link/comm_interface.h"
+#include "link/settings_editor_slot.h"
 #include "link/telegram_archive.h"
 #include "link/v24.h"
 #include "platform/format.h"
@@ -18,17 +19,11 @@ constexpr std::string_view kKeyParity = "Parity";
 constexpr std::string_view kKeyStopBits = "StopBits";
 constexpr std::string_view kDefaultPort = "COM1";
 
-V24SettingsEditor& CurrentEditor()
-{
-    static V24SettingsEditor editor;
-    return editor;
-}
-
 } // namespace
 
 V24SettingsEditor SetV24SettingsEditor(V24SettingsEditor editor)
 {
-    return std::exchange(CurrentEditor(), std::move(editor));
+    return InstallSettingsEditor(std::move(editor));
 }
 
 std::string PortOpenFailureMessage(std::string_view portName)
@@ -119,7 +114,7 @@ bool CV24::SerializeParameters(TelegramArchive& archive)
 
 bool CV24::EditSettings(bool reopen)
 {
-    const V24SettingsEditor editor = CurrentEditor();
+    const V24SettingsEditor editor = InstalledSettingsEditor<V24SettingsEditor>();
     if (!editor)
         return false;
     const std::string section = GetSectionName(); // a copy: Open sets it again

@@ -9,6 +9,7 @@
 #include "controls/lists/label_tree_address_classes.h"
 #include "controls/lists/list_control_classes.h"
 #include "controls/lists/report_list_classes.h"
+#include "link/ui/link_settings_editors.h"
 #include "platform/gui/font_folder.h"
 
 namespace {
@@ -24,6 +25,8 @@ GuiServices WireWindows(CWx2App& application)
     RegisterLabelTreeAndAddressClasses();
     RegisterComboEditControlClasses();
     RegisterReportListClasses();
+    // The links' own settings dialogs (EditSettings).
+    InstallLinkSettingsDialogs();
 
     GuiServices services;
     services.reportError = GuiErrorReporter();

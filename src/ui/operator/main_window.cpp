@@ -5,6 +5,8 @@
 #include "app/ui/about_dlg.h"
 #include "app/ui/auto_close.h"
 #include "app/ui/message_box.h"
+#include "app/user_rights.h"
+#include "link/ui/multi_control_port_config.h"
 #include "platform/folders.h"
 #include "ui/operator/main_window_commands.h"
 #include "ui/operator/main_window_rules.h"
@@ -106,6 +108,9 @@ void COperatorMainWindow::OnCommand(int id)
     case CommandRoute::About:
         ShowAbout();
         return;
+    case CommandRoute::ControlInterface:
+        RunControlInterface();
+        return;
     case CommandRoute::NotAvailableYet:
         Notify(NotAvailableText(id));
         return;
@@ -140,6 +145,17 @@ void COperatorMainWindow::ShowAbout()
     FillAboutProgramTexts(about, platform::ProgramFolder());
     ScheduleAutoClose(about);
     about.DoModal();
+}
+
+void COperatorMainWindow::RunControlInterface()
+{
+    ControlInterfaceDialogServices services;
+    services.settings = m_services.settings;
+    CMultiControlPortConfig dialog(std::move(services), this);
+    // Settings shared by all users are changed by an administrator only.
+    dialog.readOnly = m_services.settings != nullptr && m_services.settings->mode == 1 && !IsUserAdministrator();
+    if (dialog.DoModal() == IDOK && m_controlInterfaceChanged)
+        m_controlInterfaceChanged(dialog.ChangedSlots());
 }
 
 void COperatorMainWindow::paintEvent(QPaintEvent*)

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QMenu;
 class QMenuBar;
@@ -26,6 +27,12 @@ public:
     QMenuBar* MenuBar() const { return m_menuBar; }
     // A WM_COMMAND of the menus, the tiles or another window.
     void OnCommand(int id);
+    // Who takes the slots whose links the control-interface list changed
+    // (after its OK), to close and connect exactly those units anew.
+    void SetControlInterfaceListener(std::function<void(const std::vector<int>& changedSlots)> listener)
+    {
+        m_controlInterfaceChanged = std::move(listener);
+    }
 
     // Enter does nothing; Escape ends the window only on the way out of a close.
     void accept() override;
@@ -41,10 +48,12 @@ private:
     void BuildMenuBar();
     void AddItems(QMenu& menu, const std::vector<MenuItem>& items);
     void ShowAbout();
+    void RunControlInterface();
     void Notify(const std::string& text);
 
     GuiServices m_services;
     std::function<void(const std::string&)> m_notify;
+    std::function<void(const std::vector<int>&)> m_controlInterfaceChanged;
     QMenuBar* m_menuBar = nullptr;
     CBlinkPhaseTimer m_blink;
     bool m_closing = false;

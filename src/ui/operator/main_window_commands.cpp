@@ -19,7 +19,6 @@ bool WindowNotBuiltYet(int id)
     switch (id) {
     case kSystem:
     case kSystemPanel:
-    case kControlInterface:
     case kManagePresets:
     case kFactorySettings:
     case kSystemMonitor:
@@ -97,6 +96,8 @@ CommandRoute RouteMainWindowCommand(int id)
         return CommandRoute::Exit;
     case kAbout:
         return CommandRoute::About;
+    case kControlInterface:
+        return CommandRoute::ControlInterface;
     case kRefreshAllTiles:
         return CommandRoute::RefreshAllTiles;
     case kTileContextMenu:

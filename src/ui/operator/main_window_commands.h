@@ -48,6 +48,7 @@ inline constexpr int kUnitChanged = 40007;
 enum class CommandRoute {
     Exit,            // posts WM_CLOSE to itself (closing asks about Night Service)
     About,           // the About box
+    ControlInterface, // the control-interface list (40008)
     RefreshAllTiles, // every created tile refreshes its lines and LED
     TileContextMenu, // the tile context menu at the cursor
     CallerDbNotification,

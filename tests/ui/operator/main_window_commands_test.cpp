@@ -35,7 +35,7 @@ TEST(MainWindowCommands, EveryMenuCommandIsEnabledOnlyWhenItsWindowExists)
         {maincmd::kLocaliseUnit, true},
         {maincmd::kSystemSettingsImport, false},
         {maincmd::kSystemSettingsExport, false},
-        {maincmd::kControlInterface, false},
+        {maincmd::kControlInterface, true},
         {maincmd::kLocalSettings, false},
         {maincmd::kSystem, false},
         {maincmd::kSavePresetAs, false},
@@ -71,6 +71,7 @@ TEST(MainWindowCommands, CommandsGoWhereTheyBelong)
     const Case cases[] = {
         {maincmd::kExit, CommandRoute::Exit},
         {maincmd::kAbout, CommandRoute::About},
+        {maincmd::kControlInterface, CommandRoute::ControlInterface},
         {maincmd::kRefreshAllTiles, CommandRoute::RefreshAllTiles},
         {maincmd::kTileContextMenu, CommandRoute::TileContextMenu},
         {maincmd::kCallerDbNotification, CommandRoute::CallerDbNotification},

@@ -1,8 +1,12 @@
 // The operator main window as the operator meets it: keys, menus, closing.
+#include "support/operator_hands.h"
 #include "support/temp_dir.h"
 
 #include "app/profile_storage.h"
 #include "app/ui/gui_services.h"
+#include "controls/lists/easy_list_ctrl.h"
+#include "link/ui/multi_control_port_config.h"
+#include "window_test_support.h"
 #include "ui/operator/main_window.h"
 #include "ui/operator/main_window_commands.h"
 
@@ -99,6 +103,49 @@ TEST_F(MainWindowTest, MenusGreyWhatHasNoWindowYetAndSayWhySuchACommandDoesNothi
     ASSERT_EQ(notices.size(), 2u);
     EXPECT_EQ(notices[1], "No unit is selected.");
     EXPECT_TRUE(window.isVisible());
+}
+
+TEST(MainWindowControlInterface, OpensTheListAndHandsOnTheSlotsItChanged)
+{
+    windowtest::LanguageResources resources;
+    ASSERT_TRUE(resources.IsLoaded()) << resources.ErrorText();
+    testsupport::IsolatedFolders folders;
+    CProfileStorage store;
+    store.SetLocation((folders.Root() / "settings.dat").string(), 0);
+    ASSERT_TRUE(store.Load(true));
+    store.SetInt("Interfaces\\0", "Used", 1);
+    store.SetInt("Interfaces\\0", "InterfaceType", 4);
+    store.SetString("Interfaces\\0\\UDP", "Address", "10.0.0.6");
+    std::uint8_t blinkPhase = 0;
+    GuiServices services;
+    services.settings = &store;
+    services.blinkPhase = &blinkPhase;
+    COperatorMainWindow window{services, [](const std::string&) {}};
+    window.show();
+    std::vector<int> changed;
+    window.SetControlInterfaceListener([&](const std::vector<int>& changedSlots) { changed = changedSlots; });
+
+    QAction* command = FindAction(window.MenuBar()->actions(), "&Control Interface");
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(command->isEnabled());
+    auto done = std::make_shared<bool>(false);
+    testsupport::ActOnNextModal<CMultiControlPortConfig>(
+        [](CMultiControlPortConfig& dialog) {
+            // Slot 1 moves down to slot 2, then OK.
+            CEasyListCtrl& list = *dialog.ListCtrl();
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.GetCellRect(0, 3).center());
+            QWidget* down = dialog.GetDlgItem(CMultiControlPortConfig::kMoveDownId);
+            QTest::mouseClick(down, Qt::LeftButton, {}, down->rect().center());
+            QWidget* ok = dialog.GetDlgItem(1);
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        },
+        done);
+    command->trigger();
+    ASSERT_TRUE(*done);
+    EXPECT_EQ(changed, (std::vector<int>{0, 1}));
+    EXPECT_EQ(store.GetInt("Interfaces\\0", "Used", 1), 0);
+    EXPECT_EQ(store.GetInt("Interfaces\\1", "InterfaceType", 0), 4);
+    EXPECT_EQ(store.GetString("Interfaces\\1\\UDP", "Address", ""), "10.0.0.6");
 }
 
 TEST(MainWindowSize, FollowsTheResolutionSetting)

@@ -1,0 +1,228 @@
+// The control-interface configuration as the operator uses it: slot 1 changes
+// from UDP to TCP in the interface dialog, OK writes only that slot, and the
+// written settings reach the simulated unit over TCP. Loading a file reports
+// the lines it skipped; removing asks first.
+#include "link/ui/multi_control_port_config.h"
+
+#include "app/profile_storage.h"
+#include "app/ui/message_box_types.h"
+#include "controls/lists/easy_combo_box.h"
+#include "controls/lists/easy_list_ctrl.h"
+#include "link/control_interface_file.h"
+#include "link/tcp_interface.h"
+#include "link/ui/ctrl_interface_settings_dlg.h"
+#include "support/operator_hands.h"
+#include "platform/file_io.h"
+#include "support/temp_dir.h"
+#include "support/wait_until.h"
+#include "unitsim/simulated_unit.h"
+#include "window_test_support.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::Click;
+using testsupport::Retype;
+
+using namespace std::chrono_literals;
+
+void Save(QWidget& window, const std::string& name)
+{
+    EXPECT_TRUE(window.grab().save(QString::fromStdString(windowtest::ScreenshotPath(name))));
+}
+
+class ControlInterfaceConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(resources.IsLoaded()) << resources.ErrorText();
+        store.SetLocation((folders.Root() / "settings.dat").string(), 0);
+        ASSERT_TRUE(store.Load(true));
+        ASSERT_TRUE(unit.Start());
+        // Slot 1: the simulated unit over UDP. Slot 2: ISDN, which the list
+        // cannot show. Slot 3: TCP on a port of its own.
+        Use(0, 4);
+        store.SetString("Interfaces\\0\\UDP", "Address", "127.0.0.1");
+        store.SetInt("Interfaces\\0\\UDP", "RemotePort", unit.UdpPort());
+        Use(1, 2);
+        store.SetString("Interfaces\\1\\CAPI", "Number", "0301234");
+        Use(2, 3);
+        store.SetString("Interfaces\\2\\TCPIP", "Address", "10.0.0.5");
+        store.SetInt("Interfaces\\2\\TCPIP", "RemotePort", 4001);
+        ASSERT_TRUE(store.Save(true));
+    }
+
+    void Use(int slot, int type)
+    {
+        store.SetInt("Interfaces\\" + std::to_string(slot), "Used", 1);
+        store.SetInt("Interfaces\\" + std::to_string(slot), "InterfaceType", type);
+    }
+
+    ControlInterfaceDialogServices Services()
+    {
+        ControlInterfaceDialogServices services;
+        services.settings = &store;
+        services.linkOpen = [](int slot) { return slot == 0; };
+        services.message = [this](std::string_view text, unsigned) {
+            messages.emplace_back(text);
+            return answer;
+        };
+        services.chooseFile = [this](bool) { return chosenFile; };
+        return services;
+    }
+
+    // Opens the interface dialog of a row as the operator does: a double click on it.
+    void DoubleClickRow(CEasyListCtrl& list, int row)
+    {
+        const QRect cell = list.GetCellRect(row, 3);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    windowtest::LanguageResources resources;
+    testsupport::IsolatedFolders folders;
+    CProfileStorage store;
+    unitsim::SimulatedUnit unit;
+    std::vector<std::string> messages;
+    int answer = IDYES;
+    std::string chosenFile;
+};
+
+TEST_F(ControlInterfaceConfigTest, Slot1MovesFromUdpToTcpAndOnlySlot1IsWritten)
+{
+    CMultiControlPortConfig dialog(Services());
+    ASSERT_TRUE(dialog.Create(CMultiControlPortConfig::kTemplateId));
+    dialog.show();
+    CEasyListCtrl& list = *dialog.ListCtrl();
+    ASSERT_EQ(list.GetItemCount(), 30);
+    EXPECT_EQ(list.GetItemText(0, 0), " 1");
+    EXPECT_EQ(list.GetItemText(0, 1), "UDP");
+    EXPECT_EQ(list.GetItemText(0, 2), "open");
+    EXPECT_EQ(list.GetItemText(1, 1), "?");
+    EXPECT_EQ(list.GetItemText(2, 3), "10.0.0.5; 4001");
+    Save(dialog, "link_control_interface_configuration.png");
+
+    const std::string tcpPort = std::to_string(unit.TcpPort());
+    auto edited = std::make_shared<bool>(false);
+    testsupport::ActOnNextModal<CCtrlInterfaceSettingsDlg>(
+        [&](CCtrlInterfaceSettingsDlg& settings) {
+            EXPECT_EQ(settings.interfaceType, 4);
+            EXPECT_EQ(settings.TcpIpPage().AddressEdit()->text(), QStringLiteral("127.0.0.1"));
+            // One up from UDP: TCP/IP, on the same page.
+            settings.InterfaceCombo()->setFocus();
+            QTest::keyClick(settings.InterfaceCombo(), Qt::Key_Up);
+            EXPECT_EQ(settings.InterfaceCombo()->currentText(), QStringLiteral("TCP/IP"));
+            Retype(settings.TcpIpPage().PortEdit(), QString::fromStdString(tcpPort));
+            Save(settings, "link_control_interface_slot.png");
+            Click(settings.GetDlgItem(IDOK));
+        },
+        edited);
+    DoubleClickRow(list, 0);
+    ASSERT_TRUE(*edited);
+    EXPECT_EQ(list.GetItemText(0, 1), "TCP/IP");
+    EXPECT_EQ(list.GetItemText(0, 2), "modified");
+    EXPECT_EQ(list.GetItemText(0, 3), "127.0.0.1; " + tcpPort);
+    Save(dialog, "link_control_interface_configuration_modified.png");
+
+    Click(dialog.GetDlgItem(IDOK));
+    EXPECT_EQ(dialog.result(), IDOK);
+    EXPECT_EQ(dialog.ChangedSlots(), std::vector<int>{0});
+
+    // What the settings file on disk now says.
+    CProfileStorage written;
+    written.SetLocation((folders.Root() / "settings.dat").string(), 0);
+    ASSERT_TRUE(written.Load(true));
+    EXPECT_EQ(written.GetInt("Interfaces\\0", "InterfaceType", 0), 3);
+    EXPECT_EQ(written.GetString("Interfaces\\0\\TCPIP", "Address", ""), "127.0.0.1");
+    EXPECT_EQ(written.GetInt("Interfaces\\0\\TCPIP", "RemotePort", 0), unit.TcpPort());
+    EXPECT_EQ(written.GetInt("Interfaces\\1", "Used", 0), 1); // ISDN untouched
+    EXPECT_EQ(written.GetInt("Interfaces\\1", "InterfaceType", 0), 2);
+    EXPECT_EQ(written.GetString("Interfaces\\1\\CAPI", "Number", ""), "0301234");
+    EXPECT_EQ(written.GetInt("Interfaces\\2\\TCPIP", "RemotePort", 0), 4001);
+
+    // The slot's new link reaches the unit over TCP with exactly these settings.
+    CTcpInterface link;
+    link.SetProfileStorage(&written);
+    link.SetReachabilityTest([](const std::string&) { return true; });
+    ASSERT_TRUE(link.Open("0\\TCPIP"));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return unit.TcpConnectionCount() >= 1; }, 10s));
+    link.Close();
+}
+
+TEST_F(ControlInterfaceConfigTest, LoadingReportsSkippedLinesAndRefusesAWrongFile)
+{
+    CMultiControlPortConfig dialog(Services());
+    ASSERT_TRUE(dialog.Create(CMultiControlPortConfig::kTemplateId));
+    dialog.show();
+
+    chosenFile = (folders.Root() / "wrong.ifl").string();
+    ASSERT_TRUE(platform::WriteFileAtomically(chosenFile, "Riredovo:1\r\n 1\tUDP\t10.0.0.9\t4000\t\r\n"));
+    Click(dialog.GetDlgItem(CMultiControlPortConfig::kLoadId));
+    ASSERT_EQ(messages, std::vector<std::string>{"Wrong file selected!"});
+    EXPECT_EQ(dialog.ListCtrl()->GetItemText(0, 1), "UDP");
+
+    messages.clear();
+    chosenFile = (folders.Root() / "units.ifl").string();
+    ASSERT_TRUE(platform::WriteFileAtomically(chosenFile, "Riredovo:0\r\n"
+                                                          " 1\tRS232\t\\\\.\\COM11\t115200\r\n"
+                                                          " 9\tUDP\t10.0.0.9\t4000\t\r\n"
+                                                          " 3\tTCPIP\t10.0.0.5\t4002\t\r\n"));
+    Click(dialog.GetDlgItem(CMultiControlPortConfig::kLoadId));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "Do you rellay want to load the control interface settings from the file?");
+    EXPECT_EQ(messages[1], "Line 3 was skipped: it is not the line of slot 2.");
+    CEasyListCtrl& list = *dialog.ListCtrl();
+    EXPECT_EQ(list.GetItemText(0, 3), "COM11; 115200 Baud");
+    EXPECT_EQ(list.GetItemText(1, 1), " ");
+    EXPECT_EQ(list.GetItemText(2, 3), "10.0.0.5; 4002");
+
+    // Saved again, the file keeps the device form of COM11.
+    chosenFile = (folders.Root() / "saved.ifl").string();
+    Click(dialog.GetDlgItem(CMultiControlPortConfig::kSaveId));
+    std::string bytes;
+    ASSERT_EQ(platform::ReadWholeFile(chosenFile, bytes), platform::ReadStatus::Ok);
+    EXPECT_TRUE(bytes.starts_with("Riredovo:0\r\n 1\tRS232\t\\\\.\\COM11\t115200\r\n")) << bytes;
+}
+
+TEST_F(ControlInterfaceConfigTest, RemoveAsksFirstAndReadOnlyLeavesOnlyLookingAndClose)
+{
+    CMultiControlPortConfig dialog(Services());
+    ASSERT_TRUE(dialog.Create(CMultiControlPortConfig::kTemplateId));
+    dialog.show();
+    CEasyListCtrl& list = *dialog.ListCtrl();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.GetCellRect(2, 3).center());
+    ASSERT_TRUE(dialog.GetDlgItem(CMultiControlPortConfig::kRemoveId)->isEnabled());
+    answer = IDNO;
+    Click(dialog.GetDlgItem(CMultiControlPortConfig::kRemoveId));
+    EXPECT_EQ(list.GetItemText(2, 1), "TCP/IP");
+    answer = IDYES;
+    Click(dialog.GetDlgItem(CMultiControlPortConfig::kRemoveId));
+    EXPECT_EQ(list.GetItemText(2, 1), " ");
+    EXPECT_EQ(list.GetItemText(2, 2), "modified");
+    EXPECT_EQ(messages.size(), 2u);
+    Click(dialog.GetDlgItem(IDCANCEL));
+    EXPECT_EQ(store.GetInt("Interfaces\\2", "InterfaceType", 0), 3); // Cancel wrote nothing
+
+    CMultiControlPortConfig readOnly(Services());
+    readOnly.readOnly = true;
+    ASSERT_TRUE(readOnly.Create(CMultiControlPortConfig::kTemplateId));
+    readOnly.show();
+    EXPECT_FALSE(readOnly.GetDlgItem(IDOK)->isVisible());
+    EXPECT_TRUE(readOnly.GetDlgItem(CMultiControlPortConfig::kCloseId)->isVisible());
+    for (const int id : {CMultiControlPortConfig::kLoadId, CMultiControlPortConfig::kSaveId,
+                         CMultiControlPortConfig::kRemoveAllId, CMultiControlPortConfig::kMoveUpId})
+        EXPECT_FALSE(readOnly.GetDlgItem(id)->isEnabled()) << id;
+    Save(readOnly, "link_control_interface_configuration_read_only.png");
+    Click(readOnly.GetDlgItem(CMultiControlPortConfig::kCloseId));
+    EXPECT_EQ(readOnly.result(), IDCANCEL);
+}
+
+} // namespace
