@@ -79,7 +79,7 @@ bool CDatabaseHolder::OpenForSettings(CQx4* owner, const CallerDbConfig* config,
     return created;
 }
 
-bool CDatabaseHolder::LinkToUnit(CQx4& unit, const CallerDbConfig& config, platform::WindowHandle notify)
+bool CDatabaseHolder::LinkToUnit(CQx4& unit, const CallerDbConfig& config, const platform::WindowHandle& notify)
 {
     m_linked = true;
     m_owner = &unit;

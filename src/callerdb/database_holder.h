@@ -34,7 +34,7 @@ public:
     bool OpenForSettings(CQx4* owner, const CallerDbConfig* config, platform::WindowHandle notify);
     // For a unit: the back end from the unit's configuration, started, and
     // handed to the unit's lines when it is open or has lost its connection.
-    bool LinkToUnit(CQx4& unit, const CallerDbConfig& config, platform::WindowHandle notify);
+    bool LinkToUnit(CQx4& unit, const CallerDbConfig& config, const platform::WindowHandle& notify);
     bool RestartDatabase();
 
 private:

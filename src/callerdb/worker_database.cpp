@@ -84,8 +84,8 @@ bool CWorkerDatabase::StartWorker()
 {
     StopWorker();
     m_run = true;
-    m_worker = platform::Thread("callerdb", [this, path = GetPath()](std::stop_token stop) {
-        WorkerThread(std::move(stop), path);
+    m_worker = platform::Thread("callerdb", [this, path = GetPath()](const std::stop_token& stop) {
+        WorkerThread(stop, path);
     });
     return m_worker.IsRunning();
 }
@@ -101,7 +101,7 @@ bool CWorkerDatabase::StopWorker()
     return true;
 }
 
-void CWorkerDatabase::WorkerThread(std::stop_token stop, std::string path)
+void CWorkerDatabase::WorkerThread(const std::stop_token& stop, const std::string& path)
 {
     if (!OpenBackend(path)) {
         m_run = false;

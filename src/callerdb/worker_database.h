@@ -58,7 +58,7 @@ protected:
     virtual bool IsBackendUsable() const = 0;
 
 private:
-    void WorkerThread(std::stop_token stop, std::string path);
+    void WorkerThread(const std::stop_token& stop, const std::string& path);
 
     mutable platform::Mutex m_pathLock;
     std::string m_path;

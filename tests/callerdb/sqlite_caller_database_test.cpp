@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -22,6 +23,7 @@ using namespace std::chrono_literals;
 std::vector<std::string> Parts(const CCallerInfo::NumberList& list)
 {
     std::vector<std::string> parts;
+    parts.reserve(static_cast<std::size_t>(std::max(list.GetPartCount(), 0)));
     for (int i = 0; i < list.GetPartCount(); ++i)
         parts.push_back(list.GetPart(i));
     return parts;
@@ -74,7 +76,7 @@ protected:
     CQx4SqliteDatabase db;
 };
 
-CCallerInfo Caller(std::string name, std::string number)
+CCallerInfo Caller(std::string name, const std::string& number)
 {
     CCallerInfo caller;
     caller.m_name = std::move(name);

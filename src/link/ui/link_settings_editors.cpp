@@ -16,7 +16,7 @@ bool EditV24SettingsInDialog(V24SettingsValues& values)
     values.port = dialog.GetPortName();
     values.baudRate = dialog.GetBaudRate();
     values.dataBits = dialog.GetDataBits();
-    values.parity = dialog.GetParity();
+    values.parity = static_cast<unsigned char>(dialog.GetParity());
     values.stopBits = dialog.GetStopBits();
     return true;
 }

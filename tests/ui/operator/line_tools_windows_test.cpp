@@ -90,6 +90,7 @@ protected:
     bool UnitReportsLevels(CQx4& unit, int a0, int b0)
     {
         std::vector<std::int8_t> levels;
+        levels.reserve(40);
         for (int k = 0; k < 20; ++k)
             levels.push_back(static_cast<std::int8_t>(a0 - k));
         for (int k = 0; k < 20; ++k)
