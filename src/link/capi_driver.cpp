@@ -104,11 +104,10 @@ public:
                 std::memcpy(&pointer32, buffer + capi::kDataB3DataOffset, sizeof pointer32);
                 pointer = pointer32;
             }
-            const auto* data = reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(pointer));
-            if (data)
-                message.insert(message.end(), data, data + dataLength);
-            else
-                message[capi::kDataB3LengthOffset] = message[capi::kDataB3LengthOffset + 1] = 0;
+            // Without a pointer the data follows the message in the library's buffer.
+            const auto* data = pointer != 0 ? reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(pointer))
+                                            : buffer + length;
+            message.insert(message.end(), data, data + dataLength);
         }
         return 0;
     }
