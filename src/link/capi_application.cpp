@@ -49,13 +49,18 @@ bool IsSuccess(std::uint16_t info)
 // B protocol struct content: three protocol words, then the B1, B2 and B3 configurations.
 CapiBytes BProtocol(std::uint16_t b1, std::uint16_t b2, std::uint16_t b3, std::span<const std::uint8_t> b3Configuration)
 {
-    CapiBytes content{static_cast<std::uint8_t>(b1), static_cast<std::uint8_t>(b1 >> 8),
-                      static_cast<std::uint8_t>(b2), static_cast<std::uint8_t>(b2 >> 8),
-                      static_cast<std::uint8_t>(b3), static_cast<std::uint8_t>(b3 >> 8),
-                      0, 0};
+    CapiBytes content{static_cast<std::uint8_t>(b1),
+                      static_cast<std::uint8_t>(b1 >> 8),
+                      static_cast<std::uint8_t>(b2),
+                      static_cast<std::uint8_t>(b2 >> 8),
+                      static_cast<std::uint8_t>(b3),
+                      static_cast<std::uint8_t>(b3 >> 8),
+                      0,
+                      0};
     content.push_back(static_cast<std::uint8_t>(std::min<std::size_t>(b3Configuration.size(), 0xFE)));
     content.insert(content.end(), b3Configuration.begin(),
-                   b3Configuration.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(b3Configuration.size(), 0xFE)));
+                   b3Configuration.begin() +
+                       static_cast<std::ptrdiff_t>(std::min<std::size_t>(b3Configuration.size(), 0xFE)));
     return content;
 }
 
@@ -147,10 +152,10 @@ bool CCapi::Register()
         return false;
     }
     unsigned applicationId = 0;
-    m_lastError = m_driver->Register(static_cast<unsigned>(m_messageBufferSize),
-                                     static_cast<unsigned>(m_maxLogicalConnections),
-                                     static_cast<unsigned>(m_maxB3Blocks),
-                                     static_cast<unsigned>(std::max(128, m_maxB3DataLength)), applicationId);
+    m_lastError =
+        m_driver->Register(static_cast<unsigned>(m_messageBufferSize), static_cast<unsigned>(m_maxLogicalConnections),
+                           static_cast<unsigned>(m_maxB3Blocks),
+                           static_cast<unsigned>(std::max(128, m_maxB3DataLength)), applicationId);
     m_applicationId = applicationId;
     if (applicationId == 0)
         return false;
@@ -214,8 +219,8 @@ unsigned CCapi::Put(const CapiBytes& message)
 
 unsigned CCapi::PutPlain(std::uint8_t command, std::uint8_t subcommand, std::uint16_t number, std::uint32_t address)
 {
-    return Put(CapiMessageWriter(static_cast<std::uint16_t>(m_applicationId), command, subcommand, number, address)
-                   .Finish());
+    return Put(
+        CapiMessageWriter(static_cast<std::uint16_t>(m_applicationId), command, subcommand, number, address).Finish());
 }
 
 unsigned CCapi::PutWithEmptyStruct(std::uint8_t command, std::uint8_t subcommand, std::uint16_t number,
@@ -268,7 +273,8 @@ unsigned CCapi::Connect(int& index, std::string_view number, std::string_view su
     if (!subaddress.empty()) {
         calledSubaddress.push_back(0xA0);
         calledSubaddress.insert(calledSubaddress.end(), subaddress.begin(),
-                                subaddress.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(subaddress.size(), 0xFD)));
+                                subaddress.begin() +
+                                    static_cast<std::ptrdiff_t>(std::min<std::size_t>(subaddress.size(), 0xFD)));
     }
     CapiConnection& connection = m_connections[static_cast<std::size_t>(index)];
     connection.SetCalledNumber(dialled);
@@ -319,9 +325,8 @@ unsigned CCapi::Disconnect(int index)
 unsigned CCapi::ConnectResponse(int index, std::uint16_t reject, std::uint16_t b1, std::uint16_t b2, std::uint16_t b3,
                                 std::span<const std::uint8_t> b3Configuration)
 {
-    const std::uint32_t plci = index >= 0 && index < kConnections
-                                   ? m_connections[static_cast<std::size_t>(index)].plci
-                                   : CapiConnection::kNoId;
+    const std::uint32_t plci = index >= 0 && index < kConnections ? m_connections[static_cast<std::size_t>(index)].plci
+                                                                  : CapiConnection::kNoId;
     return Put(CapiMessageWriter(static_cast<std::uint16_t>(m_applicationId), capi::kConnect, capi::kResp, 0, plci)
                    .Word(reject)
                    .Struct(BProtocol(b1, b2, b3, b3Configuration))
@@ -345,9 +350,8 @@ unsigned CCapi::DataB3Request(int index, const std::uint8_t* data, int length, s
 
 unsigned CCapi::DataB3Response(int index, std::uint16_t number, std::uint16_t handle)
 {
-    const std::uint32_t ncci = index >= 0 && index < kConnections
-                                   ? m_connections[static_cast<std::size_t>(index)].ncci
-                                   : CapiConnection::kNoId;
+    const std::uint32_t ncci = index >= 0 && index < kConnections ? m_connections[static_cast<std::size_t>(index)].ncci
+                                                                  : CapiConnection::kNoId;
     return Put(CapiMessageWriter(static_cast<std::uint16_t>(m_applicationId), capi::kDataB3, capi::kResp, number, ncci)
                    .Word(handle)
                    .Finish());
@@ -357,15 +361,14 @@ unsigned CCapi::Listen(std::uint32_t cipMask, std::uint32_t infoMask)
 {
     unsigned first = 0;
     for (const CapiController& controller : m_controllers) {
-        const unsigned result =
-            Put(CapiMessageWriter(static_cast<std::uint16_t>(m_applicationId), capi::kListen, capi::kReq, 0,
-                                  static_cast<std::uint32_t>(controller.number))
-                    .Dword(infoMask)
-                    .Dword(cipMask)
-                    .Dword(0)
-                    .EmptyStruct()
-                    .EmptyStruct()
-                    .Finish());
+        const unsigned result = Put(CapiMessageWriter(static_cast<std::uint16_t>(m_applicationId), capi::kListen,
+                                                      capi::kReq, 0, static_cast<std::uint32_t>(controller.number))
+                                        .Dword(infoMask)
+                                        .Dword(cipMask)
+                                        .Dword(0)
+                                        .EmptyStruct()
+                                        .EmptyStruct()
+                                        .Finish());
         if (first == 0)
             first = result;
     }

@@ -21,12 +21,12 @@
 
 enum CapiConnectionState : int {
     kCapiIdle = 0,
-    kCapiConnecting = 1,       // physical connection being set up
-    kCapiConnected = 2,        // physical connection up, no B3 connection
-    kCapiB3Connecting = 3,     // B3 connection being set up
-    kCapiB3Connected = 4,      // data can flow
-    kCapiB3Disconnecting = 5,  // B3 connection being cleared by this side
-    kCapiDisconnecting = 6,    // physical connection being cleared by this side
+    kCapiConnecting = 1,      // physical connection being set up
+    kCapiConnected = 2,       // physical connection up, no B3 connection
+    kCapiB3Connecting = 3,    // B3 connection being set up
+    kCapiB3Connected = 4,     // data can flow
+    kCapiB3Disconnecting = 5, // B3 connection being cleared by this side
+    kCapiDisconnecting = 6,   // physical connection being cleared by this side
 };
 
 // One call.

@@ -78,8 +78,8 @@ public:
         std::vector<std::uint8_t> copy(message.begin(), message.end());
         const std::size_t length = std::min<std::size_t>(copy[0] | (copy[1] << 8), copy.size());
         if (copy[4] == capi::kDataB3 && copy[5] == capi::kReq && length >= capi::kDataB3Length64) {
-            const std::uint64_t pointer = reinterpret_cast<std::uintptr_t>(copy.data() + length);
-            std::memcpy(copy.data() + capi::kDataB3Data64Offset, &pointer, sizeof pointer);
+            const std::uint8_t* data = copy.data() + length;
+            std::memcpy(copy.data() + capi::kDataB3Data64Offset, &data, sizeof data);
         }
         return m_put(applicationId, copy.data());
     }
@@ -95,18 +95,16 @@ public:
         message.assign(buffer, buffer + length);
         // A DATA_B3_IND's data lies where its pointer says; it is copied behind the message.
         if (buffer[4] == capi::kDataB3 && buffer[5] == capi::kInd && length >= capi::kDataB3Data64Offset) {
-            const std::size_t dataLength = buffer[capi::kDataB3LengthOffset] | (buffer[capi::kDataB3LengthOffset + 1] << 8);
-            std::uint64_t pointer = 0;
-            if (length >= capi::kDataB3Length64)
-                std::memcpy(&pointer, buffer + capi::kDataB3Data64Offset, sizeof pointer);
-            if (pointer == 0 && sizeof(void*) == 4) {
-                std::uint32_t pointer32 = 0;
-                std::memcpy(&pointer32, buffer + capi::kDataB3DataOffset, sizeof pointer32);
-                pointer = pointer32;
-            }
+            const std::size_t dataLength =
+                buffer[capi::kDataB3LengthOffset] | (buffer[capi::kDataB3LengthOffset + 1] << 8);
+            const std::uint8_t* data = nullptr;
+            if (sizeof data == 8 && length >= capi::kDataB3Length64)
+                std::memcpy(&data, buffer + capi::kDataB3Data64Offset, sizeof data);
+            else if (sizeof data == 4)
+                std::memcpy(&data, buffer + capi::kDataB3DataOffset, sizeof data);
             // Without a pointer the data follows the message in the library's buffer.
-            const auto* data = pointer != 0 ? reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(pointer))
-                                            : buffer + length;
+            if (!data)
+                data = buffer + length;
             message.insert(message.end(), data, data + dataLength);
         }
         return 0;

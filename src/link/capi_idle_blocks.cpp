@@ -26,7 +26,6 @@ std::atomic<unsigned> g_idleTurn{0};
 CapiIdleBlock NextCapiIdleBlock()
 {
     unsigned k = g_idleTurn.load();
-    while (!g_idleTurn.compare_exchange_weak(k, (k + 1) % kIdleBlocks)) {
-    }
+    while (!g_idleTurn.compare_exchange_weak(k, (k + 1) % kIdleBlocks)) {}
     return {IdleBlocks()[k].data(), kIdleLength, static_cast<std::uint16_t>(0x1000 + k)};
 }

@@ -162,7 +162,8 @@ CapiMessageWriter& CapiMessageWriter::Struct(std::span<const std::uint8_t> conte
         Word8(0xFF);
         Word(static_cast<std::uint16_t>(std::min<std::size_t>(content.size(), 0xFFFF)));
     }
-    m_bytes.insert(m_bytes.end(), content.begin(), content.begin() + std::min<std::size_t>(content.size(), 0xFFFF));
+    const auto kept = static_cast<std::ptrdiff_t>(std::min<std::size_t>(content.size(), 0xFFFF));
+    m_bytes.insert(m_bytes.end(), content.begin(), content.begin() + kept);
     return *this;
 }
 

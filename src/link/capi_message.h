@@ -45,15 +45,15 @@ struct CapiMessage {
     std::uint16_t number = 0;
     std::uint32_t address = 0; // controller, PLCI or NCCI
 
-    std::uint16_t info = 0;        // Info of a confirmation
-    std::uint16_t reason = 0;      // DISCONNECT_IND, DISCONNECT_B3_IND
-    std::uint16_t cipValue = 0;    // CONNECT_IND
-    CapiBytes callingPartyNumber;  // CONNECT_IND
-    std::uint16_t infoNumber = 0;  // INFO_IND
-    CapiBytes infoElement;         // INFO_IND
-    std::uint16_t dataHandle = 0;  // DATA_B3_IND, DATA_B3_CONF
-    std::uint16_t dataFlags = 0;   // DATA_B3_IND
-    CapiBytes data;                // DATA_B3_IND
+    std::uint16_t info = 0;       // Info of a confirmation
+    std::uint16_t reason = 0;     // DISCONNECT_IND, DISCONNECT_B3_IND
+    std::uint16_t cipValue = 0;   // CONNECT_IND
+    CapiBytes callingPartyNumber; // CONNECT_IND
+    std::uint16_t infoNumber = 0; // INFO_IND
+    CapiBytes infoElement;        // INFO_IND
+    std::uint16_t dataHandle = 0; // DATA_B3_IND, DATA_B3_CONF
+    std::uint16_t dataFlags = 0;  // DATA_B3_IND
+    CapiBytes data;               // DATA_B3_IND
 };
 
 // Decodes one message from `bytes`. Nothing when the bytes are shorter than the
@@ -65,8 +65,8 @@ std::optional<CapiMessage> DecodeCapiMessage(std::span<const std::uint8_t> bytes
 // Builds one message: the header, then parameters in order. Finish fills Length.
 class CapiMessageWriter {
 public:
-    CapiMessageWriter(std::uint16_t applicationId, std::uint8_t command, std::uint8_t subcommand,
-                      std::uint16_t number, std::uint32_t address);
+    CapiMessageWriter(std::uint16_t applicationId, std::uint8_t command, std::uint8_t subcommand, std::uint16_t number,
+                      std::uint32_t address);
 
     CapiMessageWriter& Word(std::uint16_t value);
     CapiMessageWriter& Dword(std::uint32_t value);

@@ -68,7 +68,8 @@ std::vector<std::tuple<int, int, std::uint32_t>> Sent(FakeCapiDriver& driver)
 {
     std::vector<std::tuple<int, int, std::uint32_t>> sent;
     for (const CapiBytes& bytes : driver.Puts()) {
-        const std::uint32_t address = bytes[8] | (bytes[9] << 8) | (bytes[10] << 16) | (static_cast<std::uint32_t>(bytes[11]) << 24);
+        const std::uint32_t address =
+            bytes[8] | (bytes[9] << 8) | (bytes[10] << 16) | (static_cast<std::uint32_t>(bytes[11]) << 24);
         sent.emplace_back(bytes[4], bytes[5], address);
     }
     driver.ClearPuts();
@@ -229,11 +230,11 @@ TEST_F(CapiFixture, OutgoingCallAndLocalDisconnectRunTheFullSequence)
     const int index = ConnectCall();
     EXPECT_EQ(capi.states, (std::vector<std::pair<int, int>>{{0, 1}, {0, 2}, {0, 3}, {0, 4}}));
     EXPECT_EQ(capi.connected, std::vector<int>{0});
-    EXPECT_EQ(Sent(*driver), (std::vector<std::tuple<int, int, std::uint32_t>>{
-                                 {capi::kConnect, capi::kReq, 1},
-                                 {capi::kConnectActive, capi::kResp, 0x101},
-                                 {capi::kConnectB3, capi::kReq, 0x101},
-                                 {capi::kConnectB3Active, capi::kResp, 0x10101}}));
+    EXPECT_EQ(Sent(*driver),
+              (std::vector<std::tuple<int, int, std::uint32_t>>{{capi::kConnect, capi::kReq, 1},
+                                                                {capi::kConnectActive, capi::kResp, 0x101},
+                                                                {capi::kConnectB3, capi::kReq, 0x101},
+                                                                {capi::kConnectB3Active, capi::kResp, 0x10101}}));
 
     // Data flows only while the B3 connection is up.
     const std::uint8_t block[] = {1, 2, 3};
@@ -249,11 +250,11 @@ TEST_F(CapiFixture, OutgoingCallAndLocalDisconnectRunTheFullSequence)
     capi.Dispatch(Message(Conf(capi::kDisconnect, 0, 0x101, 0)));
     capi.Dispatch(Message(Ind(capi::kDisconnect, 0x101).Word(0x3490)));
     EXPECT_EQ(capi.states, (std::vector<std::pair<int, int>>{{0, 5}, {0, 2}, {0, 6}, {0, 0}}));
-    EXPECT_EQ(Sent(*driver), (std::vector<std::tuple<int, int, std::uint32_t>>{
-                                 {capi::kDisconnectB3, capi::kReq, 0x10101},
-                                 {capi::kDisconnectB3, capi::kResp, 0x10101},
-                                 {capi::kDisconnect, capi::kReq, 0x101},
-                                 {capi::kDisconnect, capi::kResp, 0x101}}));
+    EXPECT_EQ(Sent(*driver),
+              (std::vector<std::tuple<int, int, std::uint32_t>>{{capi::kDisconnectB3, capi::kReq, 0x10101},
+                                                                {capi::kDisconnectB3, capi::kResp, 0x10101},
+                                                                {capi::kDisconnect, capi::kReq, 0x101},
+                                                                {capi::kDisconnect, capi::kResp, 0x101}}));
     EXPECT_FALSE(capi.GetConnection(index).inUse);
     EXPECT_EQ(capi.DataB3Request(index, block, 3, 0x1002), 0u);
     EXPECT_TRUE(Sent(*driver).empty());
@@ -295,7 +296,12 @@ TEST_F(CapiFixture, ReceivedBlocksAreHandedOnAndAnswered)
     ConnectCall();
     driver->ClearPuts();
     const auto dataInd = [](std::span<const std::uint8_t> bytes) {
-        return Ind(capi::kDataB3, 0x10101).Dword(0).Word(static_cast<std::uint16_t>(bytes.size())).Word(9).Word(0).Qword(0);
+        return Ind(capi::kDataB3, 0x10101)
+            .Dword(0)
+            .Word(static_cast<std::uint16_t>(bytes.size()))
+            .Word(9)
+            .Word(0)
+            .Qword(0);
     };
     capi.Dispatch(Message(dataInd({}), {}));
     EXPECT_TRUE(capi.received.empty());
@@ -311,6 +317,7 @@ TEST_F(CapiFixture, MessageThreadTakesAtMostSixPerSignal)
 {
     ASSERT_TRUE(capi.Register());
     std::vector<CapiBytes> messages;
+    messages.reserve(8);
     for (int i = 0; i < 8; ++i)
         messages.push_back(CapiMessageWriter(7, capi::kInfo, capi::kInd, static_cast<std::uint16_t>(i), 0x999)
                                .Word(8)

@@ -8,8 +8,8 @@ namespace {
 
 TEST(CapiMessageCodec, DecodesTheMessagesTheApplicationHandles)
 {
-    const auto conf = DecodeCapiMessage(
-        CapiMessageWriter(7, capi::kConnect, capi::kConf, 3, 0x0101).Word(0x2002).Finish());
+    const auto conf =
+        DecodeCapiMessage(CapiMessageWriter(7, capi::kConnect, capi::kConf, 3, 0x0101).Word(0x2002).Finish());
     ASSERT_TRUE(conf);
     EXPECT_EQ(conf->applicationId, 7);
     EXPECT_EQ(conf->number, 3);
@@ -62,7 +62,8 @@ TEST(CapiMessageCodec, DecodesTheMessagesTheApplicationHandles)
 
 TEST(CapiMessageCodec, RefusesTruncatedMessages)
 {
-    const CapiBytes info = CapiMessageWriter(7, capi::kInfo, capi::kInd, 4, 0x0101).Word(8).Struct(CapiBytes{0x80, 0x90}).Finish();
+    const CapiBytes info =
+        CapiMessageWriter(7, capi::kInfo, capi::kInd, 4, 0x0101).Word(8).Struct(CapiBytes{0x80, 0x90}).Finish();
     CapiBytes lengthPastEnd = info;
     lengthPastEnd[0] = static_cast<std::uint8_t>(info.size() + 1);
     CapiBytes structPastLength = info;

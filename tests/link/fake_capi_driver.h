@@ -108,7 +108,8 @@ public:
     bool WaitUntilQueueEmpty(std::chrono::seconds bound)
     {
         std::unique_lock lock(m_lock);
-        return m_signal.wait_for(lock, bound, [this] { return m_queue.empty() && !m_log.empty() && m_log.back() == 'e'; });
+        return m_signal.wait_for(lock, bound,
+                                 [this] { return m_queue.empty() && !m_log.empty() && m_log.back() == 'e'; });
     }
     bool WaitUntilInGate(std::chrono::seconds bound)
     {
