@@ -313,6 +313,44 @@ TEST_F(CapiFixture, ReceivedBlocksAreHandedOnAndAnswered)
     EXPECT_EQ(Sent(*driver), (std::vector<std::tuple<int, int, std::uint32_t>>{{capi::kDataB3, capi::kResp, 0x10101}}));
 }
 
+TEST_F(CapiFixture, IncomingCallIsAlertedAndTakesAChannelWhileOneIsFree)
+{
+    ASSERT_TRUE(capi.Register()); // one controller, two B-channels
+    const std::uint8_t calling[] = {0x00, 0x80, '8', '9', '1'};
+    const auto connectInd = [&](std::uint32_t plci) {
+        return Message(Ind(capi::kConnect, plci).Word(1).EmptyStruct().Struct(calling).EmptyStruct());
+    };
+    capi.Dispatch(connectInd(0x101));
+    capi.Dispatch(connectInd(0x201));
+    EXPECT_EQ(capi.states, (std::vector<std::pair<int, int>>{{0, 1}, {1, 1}}));
+    EXPECT_EQ(capi.GetConnection(1).GetCallingNumber(), "891");
+    EXPECT_EQ(capi.GetCallClass(1), 1);
+    EXPECT_EQ(capi.FindFreeController(), -1);
+    EXPECT_EQ(Sent(*driver), (std::vector<std::tuple<int, int, std::uint32_t>>{{capi::kAlert, capi::kReq, 0x101},
+                                                                               {capi::kAlert, capi::kReq, 0x201}}));
+
+    // No channel left: the third call is alerted, then rejected.
+    capi.Dispatch(connectInd(0x301));
+    const auto rejected = driver->Puts();
+    ASSERT_EQ(rejected.size(), 2u);
+    EXPECT_EQ(rejected[1][4], capi::kConnect);
+    EXPECT_EQ(rejected[1][5], capi::kResp);
+    EXPECT_EQ(rejected[1][12], 2); // Reject: call rejected
+    EXPECT_EQ(capi.states.size(), 2u);
+
+    // The first call ends: its channel is free again.
+    capi.Dispatch(Message(Ind(capi::kDisconnect, 0x101).Word(0x3490)));
+    EXPECT_EQ(capi.disconnected, std::vector<int>{0});
+    EXPECT_EQ(capi.FindFreeController(), 1);
+
+    // An indication for no record reaches the derived class with index -1 only for states 0 and 4.
+    capi.states.clear();
+    capi.disconnected.clear();
+    capi.Dispatch(Message(Ind(capi::kConnectB3Active, 0x99999)));
+    capi.Dispatch(Message(Ind(capi::kDisconnectB3, 0x99999).Word(0).EmptyStruct()));
+    EXPECT_EQ(capi.connected, std::vector<int>{-1});
+}
+
 TEST_F(CapiFixture, MessageThreadTakesAtMostSixPerSignal)
 {
     ASSERT_TRUE(capi.Register());
