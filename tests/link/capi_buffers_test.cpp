@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <thread>
 #include <vector>
 
 #include "link/byte_fifo.h"
@@ -98,6 +99,49 @@ TEST(DataBlockRing, RefusesAPutThatDoesNotFitUntilConfirmationsFreeSlots)
     EXPECT_EQ(blocks[1].bytes.size(), 256u);
     EXPECT_EQ(blocks[2].handle, 1);
     EXPECT_EQ(blocks[2].bytes.size(), 44u);
+}
+
+TEST(DataBlockRing, WriterAndConfirmingReaderOnTwoThreadsLoseNothing)
+{
+    // The link send thread puts while the message thread takes a block and
+    // confirms the one before, as the driver does with blocks in flight.
+    CDataBlockRing ring;
+    constexpr int kTotal = 200'000;
+    std::vector<std::uint8_t> received;
+    received.reserve(kTotal);
+    std::thread reader([&] {
+        std::vector<std::uint16_t> inFlight;
+        while (static_cast<int>(received.size()) < kTotal) {
+            std::uint8_t* data = nullptr;
+            int length = 0;
+            std::uint16_t handle = 0;
+            if (!ring.Get(data, length, handle)) {
+                std::this_thread::yield();
+                continue;
+            }
+            received.insert(received.end(), data, data + length);
+            inFlight.push_back(handle);
+            if (inFlight.size() > 3) {
+                ring.Release(inFlight.front());
+                inFlight.erase(inFlight.begin());
+            }
+        }
+    });
+    std::vector<std::uint8_t> chunk;
+    for (int sent = 0; sent < kTotal;) {
+        const int count = std::min(1 + sent % 700, kTotal - sent);
+        chunk.resize(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            chunk[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((sent + i) % 251);
+        if (ring.Put(chunk.data(), count))
+            sent += count;
+        else
+            std::this_thread::yield();
+    }
+    reader.join();
+    ASSERT_EQ(received.size(), static_cast<std::size_t>(kTotal));
+    for (int i = 0; i < kTotal; ++i)
+        ASSERT_EQ(received[static_cast<std::size_t>(i)], i % 251) << i;
 }
 
 TEST(ByteFifo, WriteTakesOnlyWhatFitsAndReadWrapsAround)
