@@ -478,14 +478,15 @@ bool CallerDbStore::WriteCaller(CCallerInfo& record)
         const int index = record.m_numbers.AppendPart(record.m_number);
         record.m_numberTypes.SetPart(index, "");
     }
-    // Stored numbers the record no longer has go, and so do empty ones.
+    // Stored numbers the record no longer has (exactly, so a number whose
+    // letters changed case is written anew) go, and so do empty ones.
     SqliteStatement remove = m_db.Prepare(WithName("DELETE FROM {0} WHERE ID = ?", m_numbers));
     SqliteStatement rows = m_db.Prepare(WithName("SELECT ID, PhoneNumber FROM {0} WHERE AnruferID = ?", m_numbers));
     rows.Bind(1, record.m_callerId);
     std::vector<std::int64_t> obsolete;
     while (rows.Step()) {
         const std::string number = rows.Text(1);
-        if (number.empty() || record.m_numbers.FindPart(number, false) < 0)
+        if (number.empty() || record.m_numbers.FindPart(number, true) < 0)
             obsolete.push_back(rows.Int(0));
     }
     if (rows.Failed())
