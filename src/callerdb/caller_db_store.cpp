@@ -583,9 +583,9 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
     int rows = 0;
     if (m_oldTables) {
         const std::string sql = platform::Format(
-            "SELECT %s FROM %s a WHERE EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID) AND "
-            "(a.Name LIKE ? ESCAPE '\\' OR a.Vorname LIKE ? ESCAPE '\\' OR EXISTS (SELECT 1 FROM %s p WHERE "
-            "p.AnruferID = a.AnruferID AND p.PhoneNumber LIKE ? ESCAPE '\\')) ORDER BY a.Name, a.Vorname, a.AnruferID",
+            "SELECT %s FROM %s a NOT INDEXED WHERE (a.Name LIKE ? ESCAPE '\\' OR a.Vorname LIKE ? ESCAPE '\\' OR "
+            "a.AnruferID IN (SELECT p.AnruferID FROM %s p NOT INDEXED WHERE p.PhoneNumber LIKE ? ESCAPE '\\')) AND "
+            "EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID) ORDER BY a.Name, a.Vorname, a.AnruferID",
             CallerColumns("a"), m_callers, m_numbers, m_numbers);
         const std::string prefix = EscapeLike(search) + "%";
         return RunSearch(sql + limit, {prefix, prefix, "%" + EscapeLike(search) + "%"}, includeOrdinary, includeHd,
@@ -602,8 +602,9 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
             for (std::size_t i = 0; i < clauses.numberSuffixes.size(); ++i)
                 numberClause += std::string(i == 0 ? "" : " OR ") +
                                 (numberTable ? "p.PhoneNumber LIKE ? ESCAPE '\\'" : "a.Telefon LIKE ? ESCAPE '\\'");
-            where += numberTable ? platform::Format(" OR EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID "
-                                                    "AND (%s))",
+            // The callers of the matching numbers are collected in one pass over the numbers.
+            where += numberTable ? platform::Format(" OR a.AnruferID IN (SELECT p.AnruferID FROM %s p NOT INDEXED "
+                                                    "WHERE %s)",
                                                     m_numbers, numberClause)
                                  : " OR " + numberClause;
             parameters.insert(parameters.end(), clauses.numberSuffixes.begin(), clauses.numberSuffixes.end());
@@ -611,11 +612,14 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
         where += " OR (" + clauses.topics + ")";
         parameters.insert(parameters.end(), clauses.topicWords.begin(), clauses.topicWords.end());
         const std::string owner =
-            numberTable ? platform::Format("EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID) AND ", m_numbers)
+            numberTable ? platform::Format(" AND EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID)", m_numbers)
                         : std::string();
-        const std::string sql =
-            platform::Format("SELECT %s FROM %s a WHERE %s(%s) ORDER BY a.Name, a.Vorname, a.AnruferID", CallerColumns("a"),
-                             m_callers, owner, where);
+        // Every search reads the whole table (the topic words can stand anywhere):
+        // in the table's own order that is a sequential read, in name order it
+        // would be a random one, so only the few rows found are sorted by name.
+        const std::string sql = platform::Format(
+            "SELECT %s FROM %s a NOT INDEXED WHERE (%s)%s ORDER BY a.Name, a.Vorname, a.AnruferID", CallerColumns("a"),
+            m_callers, where, owner);
         if (!RunSearch(sql + limit, parameters, includeOrdinary, includeHd, types, results, rows))
             return false;
         if (rows > 0)
