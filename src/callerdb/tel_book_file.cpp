@@ -2,10 +2,9 @@
 
 #include "platform/format.h"
 #include "platform/utf.h"
+#include "unit/ascii_compare.h"
 #include "util/multi_string.h"
 #include "util/text_convert.h"
-
-#include <cctype>
 
 namespace {
 
@@ -15,17 +14,6 @@ constexpr int kCurrentFileVersion = 1;
 constexpr int kBlockVersion = 2;
 // The byte that starts each entry in the unit's file: no stored byte may be it.
 constexpr unsigned char kEntryMark = 0xFF;
-
-bool EqualAsciiNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 // One line split at ";" within the 127 characters; cut tells whether its end was lost.
 CMultiStringW SplitLine(std::string_view line, bool& cut)
@@ -88,14 +76,14 @@ TelBookFileContent ParseTelBookFile(std::string_view bytes, std::int32_t deviceT
         return content;
     const CMultiStringW header = SplitLine(lines[0], content.headerCut);
     const std::string id = header.GetPart(0);
-    if (EqualAsciiNoCase(id, kOldId)) {
+    if (EqualsAsciiNoCase(id, kOldId)) {
         const int fileVersion = header.ScanPart(1, "%d");
         if (fileVersion != 1 && fileVersion != 2) {
             content.status = TelBookFileStatus::WrongFileVersion;
             return content;
         }
         content.format = fileVersion == 1 ? TelBookFileFormat::OldVersion1 : TelBookFileFormat::OldVersion2;
-    } else if (EqualAsciiNoCase(id, kCurrentId)) {
+    } else if (EqualsAsciiNoCase(id, kCurrentId)) {
         if (header.ScanPart(1, "%d") != kCurrentFileVersion) {
             content.status = TelBookFileStatus::WrongImportVersion;
             return content;

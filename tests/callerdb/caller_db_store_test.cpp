@@ -2,7 +2,9 @@
 #include "controlled_clock.h"
 
 #include "callerdb/call_history_text.h"
+#include "callerdb/caller_db_path.h"
 #include "platform/file_io.h"
+#include "platform/folders.h"
 
 #include <gmock/gmock.h>
 
@@ -395,6 +397,37 @@ TEST_F(CallerDbHistory, FiltersOfTheLastCallsPanelSelectTheirDays)
     EXPECT_FALSE(store.GetLastError().empty());
     EXPECT_TRUE(rows.empty());
     EXPECT_EQ(Starts("").size(), 10u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CallerDbPath, TheSettingNamesTheFileOrTheSharedDefault)
+{
+    testsupport::IsolatedFolders folders;
+    const std::filesystem::path common = platform::CommonDataFolder();
+    struct Case {
+        std::string setting;
+        int instance;
+        std::filesystem::path file;
+    };
+    const Case cases[] = {
+        {"", 1, common / "OBN/Riredovo/caller.mdb"},
+        {"  Caller.MDB ", 0, common / "OBN/Riredovo/caller.mdb"},
+        {"caller.mdb", 2, common / "OBN/Riredovo_2/caller.mdb"},
+        {" /srv/studio/callers.db\t", 1, "/srv/studio/callers.db"},
+        {"callers.db", 1, "callers.db"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolveCallerDbSetting(c.setting, c.instance, false), c.file) << c.setting;
+    EXPECT_FALSE(std::filesystem::exists(common / "OBN/Riredovo"));
+    // With the folder made, the default file can be created there.
+    CallerDbStore store;
+    EXPECT_EQ(store.Open(ResolveCallerDbSetting("", 1, true), false), CallerDbOpenStatus::Opened)
+        << store.GetLastError();
+    EXPECT_EQ(ResolveConfiguredCallerDbPath(" CALLER.mdb "), platform::ProgramFolder() / "caller.mdb");
+    EXPECT_EQ(ResolveConfiguredCallerDbPath(" /data/c.db "), "/data/c.db");
 }
 
 } // namespace
