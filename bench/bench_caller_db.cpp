@@ -147,7 +147,7 @@ void BM_NameSearch100(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_NameSearch100)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NameSearch100)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_HistoryWrites(benchmark::State& state)
 {
@@ -168,6 +168,6 @@ void BM_HistoryWrites(benchmark::State& state)
     }
     state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_HistoryWrites)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HistoryWrites)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
