@@ -216,6 +216,16 @@ bool CallerDbStore::CreateTables()
     replace("{C}", m_callers);
     replace("{N}", m_numbers);
     replace("{H}", m_history);
+    // A file that has everything is only read: a second program instance opens
+    // it while the first one writes.
+    SqliteStatement present = m_db.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE name IN (?, ?, ?, ?, ?, ?, ?, ?)");
+    int index = 1;
+    for (const std::string& name : {m_callers, m_callers + "_Telefon", m_callers + "_Name", m_numbers,
+                                    m_numbers + "_PhoneNumber", m_numbers + "_AnruferID", m_history})
+        present.Bind(index++, name);
+    present.Bind(index, m_history);
+    if (present.Step() && present.Int(0) == 7)
+        return true;
     SqliteTransaction transaction(m_db);
     return transaction.Started() && m_db.Execute(text) && transaction.Commit();
 }

@@ -431,3 +431,26 @@ TEST(CallerDbPath, TheSettingNamesTheFileOrTheSharedDefault)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CallerDbFixture, ASecondInstanceReadsWhileTheFirstWrites)
+{
+    CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
+    ASSERT_TRUE(store.WriteCaller(anna));
+    // The first instance is in the middle of a write that is not committed yet.
+    ASSERT_TRUE(Sql().Execute("BEGIN IMMEDIATE; INSERT INTO QX4_Anrufer (Telefon, Name) VALUES ('0402', 'Bach');"));
+    CallerDbStore second;
+    ASSERT_EQ(second.Open(File(), false), CallerDbOpenStatus::Opened) << second.GetLastError();
+    CCallerInfo found;
+    ASSERT_TRUE(second.LookupCaller(1, "0301234", 0, found, &types)) << second.GetLastError();
+    EXPECT_EQ(found.m_name, "Berg");
+    CCallerInfo pending;
+    ASSERT_TRUE(second.LookupCaller(1, "0402", 0, pending, &types));
+    EXPECT_EQ(pending.m_state, caller_record::kNotFound) << "an uncommitted row is not seen";
+    ASSERT_TRUE(Sql().Execute("COMMIT")) << Sql().LastError();
+    ASSERT_TRUE(second.LookupCaller(1, "0402", 0, pending, &types)) << second.GetLastError();
+    EXPECT_EQ(pending.m_name, "Bach");
+}
+
+} // namespace
