@@ -44,8 +44,20 @@ bool CLyTelBookBase::Export(const std::string& path) const
         entries.push_back(&entry);
     const std::string bytes = FormatTelBookFile(entries, kBlockVersion);
     errno = 0;
-    if (platform::WriteFileAtomically(path, bytes))
+    if (platform::WriteFileAtomically(path, bytes)) {
+        // A ";" inside a field splits it when the file is read again.
+        std::string split;
+        for (const CTelBookEntryData* entry : entries) {
+            if (entry->GetName().find(';') != std::string::npos ||
+                entry->GetNumberPart(1).find(';') != std::string::npos)
+                split += "\n" + entry->GetName();
+        }
+        if (!split.empty())
+            Ask("The name or number of these entries holds \";\", which separates the fields of the file; "
+                "they will not import as they are:" + split,
+                "", kMessageBoxIconWarning);
         return true;
+    }
     const int error = errno;
     Ask(platform::Format("The phone book could not be written to \"%s\"%s%s.", path, error != 0 ? ": " : "",
                          error != 0 ? std::strerror(error) : ""),

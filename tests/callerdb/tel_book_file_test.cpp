@@ -97,6 +97,17 @@ TEST_F(TelBookFile, ExportAndImportCarryTheEntries)
     ASSERT_EQ(other.GetEntryCount(), 2u);
     EXPECT_TRUE(other.Lookup("Studio")->IsEqual(studio));
     EXPECT_TRUE(other.Lookup("Café Müller")->IsEqual(cafe));
+    EXPECT_TRUE(answers.shown.empty());
+
+    // A name with the field separator is written, and said not to come back whole.
+    CTelBookEntryData split = book.MakeEntry();
+    split.SetName("Studio;B");
+    split.SetType(1);
+    split.SetNumberPart(1, "5");
+    ASSERT_TRUE(book.SetEntry(split));
+    ASSERT_TRUE(book.Export(path));
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_THAT(answers.shown[0].text, HasSubstr("\nStudio;B"));
 }
 
 // Refused access needs an ordinary user: root writes into any folder.
