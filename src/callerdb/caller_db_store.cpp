@@ -259,8 +259,8 @@ bool CallerDbStore::UpgradeHistory(bool& usable)
     for (std::size_t i = 0; i < std::size(kWanted); ++i) {
         if (present[i])
             continue;
-        if (!m_db.Execute(platform::Format("ALTER TABLE %s ADD COLUMN %s %s", m_history, kWanted[i].name,
-                                           kWanted[i].definition)))
+        if (!m_db.Execute(
+                platform::Format("ALTER TABLE %s ADD COLUMN %s %s", m_history, kWanted[i].name, kWanted[i].definition)))
             return added;
         added = true;
     }
@@ -340,10 +340,9 @@ bool CallerDbStore::CompleteRecord(CCallerInfo& record, const CallerDbNumberType
 
 bool CallerDbStore::FindCallerIdByNumber(std::string_view number, std::int32_t& callerId)
 {
-    for (const std::string& sql : {WithName("SELECT AnruferID FROM {0} WHERE PhoneNumber = ? ORDER BY ID LIMIT 1",
-                                            m_numbers),
-                                   WithName("SELECT AnruferID FROM {0} WHERE Telefon = ? ORDER BY AnruferID LIMIT 1",
-                                            m_callers)}) {
+    for (const std::string& sql :
+         {WithName("SELECT AnruferID FROM {0} WHERE PhoneNumber = ? ORDER BY ID LIMIT 1", m_numbers),
+          WithName("SELECT AnruferID FROM {0} WHERE Telefon = ? ORDER BY AnruferID LIMIT 1", m_callers)}) {
         SqliteStatement find = m_db.Prepare(sql);
         find.Bind(1, number);
         if (find.Step()) {
@@ -377,8 +376,8 @@ bool CallerDbStore::LookupCaller(int subtype, std::string_view text, std::int32_
         return false;
     }
     if (known) {
-        SqliteStatement find = m_db.Prepare(platform::Format("SELECT %s FROM %s WHERE AnruferID = ?",
-                                                             CallerColumns(m_callers), m_callers));
+        SqliteStatement find = m_db.Prepare(
+            platform::Format("SELECT %s FROM %s WHERE AnruferID = ?", CallerColumns(m_callers), m_callers));
         find.Bind(1, callerId);
         if (find.Step()) {
             CCallerInfo found = ReadCaller(find, 0);
@@ -401,9 +400,8 @@ bool CallerDbStore::LookupCaller(int subtype, std::string_view text, std::int32_
 bool CallerDbStore::WriteNumbersOf(std::int32_t callerId, const CCallerInfo::NumberList& numbers,
                                    const CCallerInfo::NumberList& types)
 {
-    SqliteStatement stored =
-        m_db.Prepare(WithName("SELECT ID, Typ FROM {0} WHERE AnruferID = ? AND PhoneNumber = ? ORDER BY ID LIMIT 1",
-                              m_numbers));
+    SqliteStatement stored = m_db.Prepare(
+        WithName("SELECT ID, Typ FROM {0} WHERE AnruferID = ? AND PhoneNumber = ? ORDER BY ID LIMIT 1", m_numbers));
     SqliteStatement update = m_db.Prepare(WithName("UPDATE {0} SET Typ = ? WHERE ID = ?", m_numbers));
     SqliteStatement insert =
         m_db.Prepare(WithName("INSERT INTO {0} (PhoneNumber, Typ, AnruferID) VALUES (?, ?, ?)", m_numbers));
@@ -538,9 +536,8 @@ bool CallerDbStore::FindNumbersInUse(const CCallerInfo::NumberList& numbers, std
     m_lastError.clear();
     if (!m_open)
         return Fail("The caller database is not open.");
-    SqliteStatement find =
-        m_db.Prepare(WithName("SELECT 1 FROM {0} WHERE PhoneNumber = ? AND (? <= 0 OR AnruferID <> ?) LIMIT 1",
-                              m_numbers));
+    SqliteStatement find = m_db.Prepare(
+        WithName("SELECT 1 FROM {0} WHERE PhoneNumber = ? AND (? <= 0 OR AnruferID <> ?) LIMIT 1", m_numbers));
     const int count = numbers.GetPartCount();
     for (int i = 0; i < count; ++i) {
         const std::string number = numbers.GetPart(i);
@@ -556,9 +553,9 @@ bool CallerDbStore::FindNumbersInUse(const CCallerInfo::NumberList& numbers, std
     return true;
 }
 
-bool CallerDbStore::RunSearch(const std::string& sql, const std::vector<std::string>& parameters,
-                              bool includeOrdinary, bool includeHd, const CallerDbNumberTypes* types,
-                              std::list<CCallerInfo>& results, int& rows)
+bool CallerDbStore::RunSearch(const std::string& sql, const std::vector<std::string>& parameters, bool includeOrdinary,
+                              bool includeHd, const CallerDbNumberTypes* types, std::list<CCallerInfo>& results,
+                              int& rows)
 {
     SqliteStatement query = m_db.Prepare(sql);
     if (!query.IsValid())
@@ -622,14 +619,15 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
         where += " OR (" + clauses.topics + ")";
         parameters.insert(parameters.end(), clauses.topicWords.begin(), clauses.topicWords.end());
         const std::string owner =
-            numberTable ? platform::Format(" AND EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID)", m_numbers)
-                        : std::string();
+            numberTable
+                ? platform::Format(" AND EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID)", m_numbers)
+                : std::string();
         // Every search reads the whole table (the topic words can stand anywhere):
         // in the table's own order that is a sequential read, in name order it
         // would be a random one, so only the few rows found are sorted by name.
-        const std::string sql = platform::Format(
-            "SELECT %s FROM %s a NOT INDEXED WHERE (%s)%s ORDER BY a.Name, a.Vorname, a.AnruferID", CallerColumns("a"),
-            m_callers, where, owner);
+        const std::string sql =
+            platform::Format("SELECT %s FROM %s a NOT INDEXED WHERE (%s)%s ORDER BY a.Name, a.Vorname, a.AnruferID",
+                             CallerColumns("a"), m_callers, where, owner);
         if (!RunSearch(sql + limit, parameters, includeOrdinary, includeHd, types, results, rows))
             return false;
         if (rows > 0)
@@ -673,12 +671,12 @@ bool CallerDbStore::ListCallHistory(std::string_view filter, std::vector<std::st
     const int limit = filtered ? kFilteredHistoryLimit : kHistoryLimit;
     // Calls that start more than a day from now are left out (a clock set wrong).
     const std::string cutOff = NowText(now.PlusDays(1.0));
-    SqliteStatement query = m_db.Prepare(
-        WithName("SELECT Letzter_Anruf, PhoneNumber, Name, Duration, Flags, AnruferID FROM {0} "
-                 "WHERE NOT (AnruferID = 1 AND ID = 1) AND (Letzter_Anruf IS NULL OR Letzter_Anruf <= ?) "
-                 "AND (? IS NULL OR Letzter_Anruf >= ?) AND (? IS NULL OR Letzter_Anruf <= ?) "
-                 "ORDER BY Letzter_Anruf DESC, ID DESC",
-                 m_history));
+    SqliteStatement query =
+        m_db.Prepare(WithName("SELECT Letzter_Anruf, PhoneNumber, Name, Duration, Flags, AnruferID FROM {0} "
+                              "WHERE NOT (AnruferID = 1 AND ID = 1) AND (Letzter_Anruf IS NULL OR Letzter_Anruf <= ?) "
+                              "AND (? IS NULL OR Letzter_Anruf >= ?) AND (? IS NULL OR Letzter_Anruf <= ?) "
+                              "ORDER BY Letzter_Anruf DESC, ID DESC",
+                              m_history));
     query.Bind(1, cutOff);
     if (range->from.IsValid())
         query.Bind(2, FormatStoredDate(range->from)).Bind(3, FormatStoredDate(range->from));
@@ -688,11 +686,10 @@ bool CallerDbStore::ListCallHistory(std::string_view filter, std::vector<std::st
         const platform::DateTime start = StoredDate(query, 0);
         const std::int64_t duration = query.Int(3);
         const std::int64_t flags = query.Int(4);
-        rows.push_back(platform::Format("%s|%s|%s|%s|%d|%d|%d", FormatRecordDate(start), LocaleDateText(start),
-                                        query.Text(1), query.Text(2),
-                                        duration >= kDurationUnknown ? -1 : static_cast<int>(duration),
-                                        flags >= kFlagsUnknown ? 0 : static_cast<int>(flags),
-                                        static_cast<int>(query.Int(5))));
+        rows.push_back(
+            platform::Format("%s|%s|%s|%s|%d|%d|%d", FormatRecordDate(start), LocaleDateText(start), query.Text(1),
+                             query.Text(2), duration >= kDurationUnknown ? -1 : static_cast<int>(duration),
+                             flags >= kFlagsUnknown ? 0 : static_cast<int>(flags), static_cast<int>(query.Int(5))));
     }
     if (query.Failed())
         return Fail(m_db.LastError());

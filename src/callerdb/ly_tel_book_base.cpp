@@ -54,7 +54,8 @@ bool CLyTelBookBase::Export(const std::string& path) const
         }
         if (!split.empty())
             Ask("The name or number of these entries holds \";\", which separates the fields of the file; "
-                "they will not import as they are:" + split,
+                "they will not import as they are:" +
+                    split,
                 "", kMessageBoxIconWarning);
         return true;
     }

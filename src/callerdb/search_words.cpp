@@ -54,8 +54,8 @@ SearchClauses BuildSearchClauses(std::string_view text)
     bool first = true;
     for (const std::string& word : SplitSearchWords(text)) {
         const std::string prefix = EscapeLike(word) + "%";
-        clauses.names += std::string(first ? "" : " OR ") +
-                         "(a.Name LIKE ? ESCAPE '\\' OR a.Vorname LIKE ? ESCAPE '\\')";
+        clauses.names +=
+            std::string(first ? "" : " OR ") + "(a.Name LIKE ? ESCAPE '\\' OR a.Vorname LIKE ? ESCAPE '\\')";
         clauses.nameParameters.push_back(prefix);
         clauses.nameParameters.push_back(prefix);
         if (IsValidDialString(word, true))

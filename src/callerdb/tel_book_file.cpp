@@ -133,8 +133,8 @@ TelBookFileContent ParseTelBookFile(std::string_view bytes, std::int32_t deviceT
 
 std::string FormatTelBookFile(const std::vector<const CTelBookEntryData*>& entries, int blockVersion)
 {
-    std::string text = platform::Format("%s;%d;%d\r\nName;Flags;Type;Number\r\n", kCurrentId, kCurrentFileVersion,
-                                        blockVersion);
+    std::string text =
+        platform::Format("%s;%d;%d\r\nName;Flags;Type;Number\r\n", kCurrentId, kCurrentFileVersion, blockVersion);
     for (const CTelBookEntryData* entry : entries) {
         if (entry == nullptr || entry->GetName().empty())
             continue;

@@ -247,12 +247,8 @@ TEST_F(CallerDbFixture, SearchWordsMatchLiterally)
         std::vector<std::string> found;
     };
     const Case cases[] = {
-        {"O'Brien", {"O'Brien"}},
-        {"100%", {"100%"}},
-        {"A_B", {"A_B"}},
-        {"Back\\", {"Back\\slash"}},
-        {"x') OR 1=1 --", {}},
-        {"\" OR \"\"=\"", {}},
+        {"O'Brien", {"O'Brien"}},    {"100%", {"100%"}},    {"A_B", {"A_B"}},
+        {"Back\\", {"Back\\slash"}}, {"x') OR 1=1 --", {}}, {"\" OR \"\"=\"", {}},
     };
     for (const Case& c : cases) {
         std::list<CCallerInfo> results;
@@ -318,8 +314,7 @@ TEST_F(CallerDbFixture, SearchReadsAtMostOneRowPastTheLimit)
 class CallerDbHistory : public CallerDbFixture {
 protected:
     ControlledClock clock{platform::DateTime::FromParts(2024, 5, 15, 12, 0)}; // a Wednesday
-    void Write(const std::string& start, const std::string& end, const std::string& number = "0301",
-               int flag = 0)
+    void Write(const std::string& start, const std::string& end, const std::string& number = "0301", int flag = 0)
     {
         ASSERT_TRUE(store.WriteCallHistory(number + "|5|0|0|1|0|" + start + "|" + end + "|" + std::to_string(flag) +
                                            "|0|0|0|Caller|"))
@@ -354,17 +349,18 @@ TEST_F(CallerDbHistory, WithoutFilterTheListStopsAt101Rows)
                               "INSERT INTO QX4_History (AnruferID, Letzter_Anruf, PhoneNumber, Name) "
                               "SELECT 3, datetime('2024-05-01', '+' || i || ' minutes'), '0301', 'x' FROM n;"));
     EXPECT_EQ(Starts("").size(), 101u);
-    const std::vector<std::string> lastMonth = Starts("WHERE QX4_History.Letzter_Anruf >= DATEADD(\"d\", -30, DATE() )");
+    const std::vector<std::string> lastMonth =
+        Starts("WHERE QX4_History.Letzter_Anruf >= DATEADD(\"d\", -30, DATE() )");
     EXPECT_EQ(lastMonth.size(), 150u);
     EXPECT_EQ(lastMonth.front(), "2024/05/01 02:30:00");
 }
 
 TEST_F(CallerDbHistory, FiltersOfTheLastCallsPanelSelectTheirDays)
 {
-    for (const char* start : {"2024/05/16 08:00:00", "2024/05/15 08:00:00", "2024/05/14 23:59:59",
-                              "2024/05/14 00:00:00", "2024/05/08 00:00:00", "2024/05/07 23:00:00",
-                              "2024/05/04 10:00:00", "2024/04/30 10:00:00", "2024/04/01 00:00:00",
-                              "2024/03/31 10:00:00"})
+    for (const char* start :
+         {"2024/05/16 08:00:00", "2024/05/15 08:00:00", "2024/05/14 23:59:59", "2024/05/14 00:00:00",
+          "2024/05/08 00:00:00", "2024/05/07 23:00:00", "2024/05/04 10:00:00", "2024/04/30 10:00:00",
+          "2024/04/01 00:00:00", "2024/03/31 10:00:00"})
         Write(start, start);
     Write("2024/05/17 08:00:00", "2024/05/17 08:00:00"); // more than a day ahead: never listed
     // Placeholder row: caller id 1 with row id 1.
