@@ -44,7 +44,7 @@ class TelBookFile : public ::testing::Test {
 protected:
     std::string Write(const std::string& name, const std::string& bytes)
     {
-        const std::string path = dir / name;
+        std::string path = dir / name;
         EXPECT_TRUE(platform::WriteFileAtomically(path, bytes));
         return path;
     }
