@@ -25,6 +25,7 @@ struct CallerDbPayload {
 struct CallerDbNotification {
     int type = 0; // a CallerDbNotificationType, or a type the receiver does not know
     int state = 0;
+    int subtype = 0; // type 2: the look-up's kind (1 by number, 3 by caller id)
     std::uint32_t requestId = 0;
     std::string text;
     std::unique_ptr<CCallerInfo> caller;      // type 2

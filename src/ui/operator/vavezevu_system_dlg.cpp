@@ -6,11 +6,13 @@
 #include "controls/drawing/bitmap_stretch.h"
 #include "platform/format.h"
 #include "registers/qx4_config_base.h"
+#include "ui/operator/dtmf_pad.h"
 #include "unit/kpl_base.h"
 #include "unit/line_call_state.h"
 #include "unit/qx4.h"
 
 #include <QFontMetrics>
+#include <QPointer>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -326,15 +328,28 @@ void CVavezevuSystemDlg::OnLineCallButton(int line)
     const std::string number = m_numberSource ? m_numberSource() : std::string();
     switch (ChooseTileCallAction(state.GetConnectionState(), unit->GetBoardHardwareType(), !number.empty())) {
     case TileCallAction::Dial:
-        unit->Dial(line, 0, line + 3, number, 0, false);
+        if (unit->Dial(line, 0, line + 3, number, 0, false) && m_dialled)
+            m_dialled(number);
         break;
     case TileCallAction::Accept:
         unit->AcceptCall(line, line + 3, 0, false);
         break;
-    case TileCallAction::DtmfPad: // the DTMF pad is not part of the tile yet
+    case TileCallAction::DtmfPad:
+        RunDtmfPad(line);
+        break;
     case TileCallAction::None:
         break;
     }
+}
+
+void CVavezevuSystemDlg::RunDtmfPad(int line)
+{
+    // On the heap with the tile as parent: a tile that goes while the pad runs
+    // takes the pad along, and the pointer then reads null.
+    QPointer<CDtmfPad> pad = new CDtmfPad(this, GetGuiServices());
+    pad->SetUnitAndLine(GetQx4(), static_cast<std::uint8_t>(line));
+    pad->DoModal();
+    delete pad.data();
 }
 
 void CVavezevuSystemDlg::OnDropButton(int line)

@@ -28,6 +28,8 @@ public:
     // The number to dial from a free line (the main window's mode selector);
     // none: CALL on a free line does nothing.
     void SetNumberSource(std::function<std::string()> source) { m_numberSource = std::move(source); }
+    // Told of each number a free line dialled (the mode selector's recent numbers).
+    void SetDialledListener(std::function<void(const std::string&)> listener) { m_dialled = std::move(listener); }
 
     CVexGrid& Grid() { return m_grid; }
     // Refreshes every line column and the state LED's cell.
@@ -51,6 +53,7 @@ private:
     void LayoutGrid();
     void OnLineCallButton(int line);
     void OnDropButton(int line);
+    void RunDtmfPad(int line);
 
     CVexGrid m_grid;
     std::unique_ptr<controls::ImageList> m_buttonImages;
@@ -58,5 +61,6 @@ private:
     std::unique_ptr<controls::ImageList> m_modeImages;
     std::array<CWindowTimer, kLineCount> m_lineTimers;
     std::function<std::string()> m_numberSource;
+    std::function<void(const std::string&)> m_dialled;
     int m_lastLayoutHeight = -1;
 };

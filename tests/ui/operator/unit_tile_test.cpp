@@ -1,7 +1,7 @@
 // The unit tile as the operator uses it: a real offscreen tile whose unit talks
 // to a simulated unit on UDP loopback; clicks are real mouse events on the
 // tile's grid. Screenshots of the tile go to screenshots/unit_tile_*.png.
-#include "ui/operator/vavezevu_system_dlg.h"
+#include "unit_tile_fixture.h"
 
 #include "app/profile_storage.h"
 #include "link/comm_interface.h"
@@ -35,117 +35,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr auto kBound = 20000ms; // the simulated unit answers at once; a bound for a loaded machine
-
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kBound)
-{
-    return platform::PumpFor(limit, done);
-}
-
-class UnitTile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(resources.IsLoaded()) << resources.ErrorText();
-        store.SetLocation((folders.Root() / "settings.dat").string(), 0);
-        store.Load(false);
-        gui.settings = &store;
-        gui.blinkPhase = &phase;
-    }
-    void TearDown() override
-    {
-        tile.reset();
-        lines.reset();
-        syncFiles.reset();
-        files.reset();
-        sim.reset();
-    }
-
-    // A tile for slot 0 whose settings name the transport and its unit.
-    std::unique_ptr<CVavezevuSystemDlg> MakeTile(int type, int port, QSize size = {660, 267})
-    {
-        WriteInterfaceProfileInt("0", "InterfaceType", type, false, &store);
-        const char* section = type == CCommInterface::kTcp ? "0\\TCPIP" : "0\\UDP";
-        WriteInterfaceProfileString(section, "Address", "127.0.0.1", false, &store);
-        WriteInterfaceProfileInt(section, "RemotePort", port, false, &store);
-        UnitServices services;
-        services.settings = &store;
-        auto made = std::make_unique<CVavezevuSystemDlg>(nullptr, gui, std::move(services));
-        made->SetSlot(0);
-        made->resize(size);
-        return made;
-    }
-
-    // A simulated unit on UDP loopback with its lines, and an online tile for it.
-    void StartOnlineTile()
-    {
-        StartSim({.tcp = false});
-        tile = MakeTile(CCommInterface::kUdp, sim->UdpPort());
-        ASSERT_TRUE(tile->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
-        tile->resize(660, 267);
-        tile->show();
-        ASSERT_TRUE(PumpUntil([&] { return tile->GetUnit()->GetConnectionState() == CKplBase::kStateOnline; }));
-    }
-
-    // A simulated unit with its files and its lines.
-    void StartSim(unitsim::UnitOptions options)
-    {
-        sim = std::make_unique<unitsim::SimulatedUnit>(options);
-        ASSERT_TRUE(sim->Start());
-        files = std::make_unique<unitsim::UnitFileServer>(*sim);
-        syncFiles = std::make_unique<unitsim::UnitSyncFiles>(*files, unitsim::UnitSyncSettings{.unitName = "STUDIO 1"});
-        // Every line's audio line is carried by a channel, so the lines can be used.
-        syncFiles->EditConfiguration([](CQx4ConfigBase& c) {
-            for (std::size_t k = 0; k < 6; ++k)
-                c.audioInterface.GetValue()[k] = static_cast<std::uint8_t>(k + 3);
-        });
-        lines = std::make_unique<unitsim::LineModel>(*sim);
-    }
-    // The unit's next command of that number, while the window goes on.
-    std::optional<unitsim::UnitCommand> UnitSees(std::uint8_t command)
-    {
-        std::optional<unitsim::UnitCommand> seen;
-        PumpUntil([&] {
-            for (const unitsim::UnitCommand& received : lines->Commands()) {
-                if (received.Command() == command)
-                    seen = received;
-            }
-            return seen.has_value();
-        });
-        return seen;
-    }
-
-    std::string Text(const char* cell) { return tile->Grid().FindCell(cell)->text; }
-    bool Blinks(const char* cell)
-    {
-        const auto& list = tile->Grid().BlinkList();
-        return std::find(list.begin(), list.end(), cell) != list.end();
-    }
-    void Click(const char* cell)
-    {
-        const QPoint at = tile->Grid().FindCell(cell)->WholeRect().center();
-        QTest::mousePress(&tile->Grid(), Qt::LeftButton, {}, at);
-        QTest::mouseRelease(&tile->Grid(), Qt::LeftButton, {}, at);
-    }
-    void Screenshot(const char* name)
-    {
-        const std::string path = windowtest::ScreenshotPath(std::string(name) + ".png");
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        EXPECT_TRUE(tile->grab().save(QString::fromStdString(path)));
-    }
-
-    windowtest::LanguageResources resources;
-    testsupport::IsolatedFolders folders;
-    CProfileStorage store;
-    std::uint8_t phase = 0;
-    GuiServices gui;
-    std::unique_ptr<unitsim::SimulatedUnit> sim;
-    std::unique_ptr<unitsim::UnitFileServer> files;
-    std::unique_ptr<unitsim::UnitSyncFiles> syncFiles;
-    std::unique_ptr<unitsim::LineModel> lines;
-    std::unique_ptr<CVavezevuSystemDlg> tile;
-};
+using tiletest::PumpUntil;
+using tiletest::UnitTile;
 
 TEST_F(UnitTile, ButtonHeightFollowsTheTileHeightAt96Dpi)
 {

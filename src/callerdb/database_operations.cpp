@@ -1,0 +1,270 @@
+// The operations users call on the caller database: each builds one request,
+// queues it and waits for the answer (synchronous) or returns at once
+// (asynchronous: the answer comes back as a notification).
+#include "callerdb/database.h"
+
+#include "callerdb/call_history_text.h"
+#include "platform/format.h"
+#include "util/dial_string.h"
+
+namespace {
+
+DbRequest MakeLookup(DbRequestType type, int subtype, std::string_view text, std::int32_t value, bool flag,
+                     int context)
+{
+    DbRequest request = MakeDbRequest(type, subtype);
+    using namespace db_lookup;
+    if (subtype == kByNumber || subtype == kByText || subtype == kByPrefixedText)
+        request->m_text = std::string(text);
+    if (subtype == kByNumber)
+        request->m_value = flag ? -1 : 1;
+    else if (subtype == kByCallerId || subtype == kByNumberIdValue || subtype == kNumberOfRecord)
+        request->m_value = value;
+    request->m_context = context;
+    return request;
+}
+
+} // namespace
+
+bool CDatabase::PostRequest(int subtype, std::string_view text, std::int32_t value, bool flag, int context,
+                            std::int32_t& requestId)
+{
+    if (!IsOpen())
+        return false;
+    DbRequest request = MakeLookup(DbRequestType::LookupCaller, subtype, text, value, flag, context);
+    request->m_requestId = NextRequestId();
+    requestId = request->m_requestId;
+    QueueRequest(std::move(request));
+    return true;
+}
+
+void CDatabase::PostRequest(int kind, std::string_view number, std::int32_t callerId, int lineKind, int& requestId)
+{
+    std::int32_t id = requestId;
+    if (PostRequest(kind, number, callerId, false, lineKind, id))
+        requestId = id;
+}
+
+bool CDatabase::FindCallers(int subtype, std::string_view text, std::int32_t value, bool flag, int context,
+                            CCallerInfo& record, std::list<CCallerInfo>& callers)
+{
+    if (!IsOpen())
+        return false;
+    callers.clear();
+    const DbRequest request = MakeLookup(DbRequestType::LookupCaller, subtype, text, value, flag, context);
+    if (!Ask(request, caller_db_wait::kDefaultMs))
+        return false;
+    record = request->m_record;
+    callers.insert(callers.end(), request->m_results.begin(), request->m_results.end());
+    return request->m_result != 0;
+}
+
+bool CDatabase::FindCaller(int subtype, std::string_view text, std::int32_t value, bool flag, int context,
+                           CCallerInfo& record)
+{
+    if (!IsOpen())
+        return false;
+    const DbRequest request = MakeLookup(DbRequestType::LookupCaller, subtype, text, value, flag, context);
+    if (!Ask(request, caller_db_wait::kDefaultMs))
+        return false;
+    record = request->m_record;
+    return request->m_result != 0;
+}
+
+bool CDatabase::WriteCallerSync(CCallerInfo& record)
+{
+    if (!IsOpen())
+        return false;
+    const DbRequest request = MakeDbRequest(DbRequestType::WriteCaller);
+    request->m_record = record;
+    if (!Ask(request, caller_db_wait::kDefaultMs) || request->m_result == 0)
+        return false;
+    const CCallerInfo& answer = request->m_record;
+    record.m_callerId = answer.m_callerId;
+    record.m_numbers = answer.m_numbers;
+    record.m_numberTypes = answer.m_numberTypes;
+    record.m_typeIds = answer.m_typeIds;
+    record.m_numberIds = answer.m_numberIds;
+    record.m_number = answer.m_number;
+    record.m_state = caller_record::kFound;
+    return true;
+}
+
+bool CDatabase::SaveCaller(CCallerInfo& record)
+{
+    return WriteCallerSync(record);
+}
+
+bool CDatabase::DeleteCaller(std::int32_t callerId)
+{
+    if (!IsOpen())
+        return false;
+    const DbRequest request = MakeLookup(DbRequestType::DeleteCaller, db_lookup::kByCallerId, {}, callerId, false, 0);
+    return Ask(request, caller_db_wait::kDefaultMs) && request->m_result != 0;
+}
+
+bool CDatabase::GetNumberOfRecord(std::int32_t numberId, std::string& number)
+{
+    if (!IsOpen())
+        return false;
+    const DbRequest request =
+        MakeLookup(DbRequestType::LookupCaller, db_lookup::kNumberOfRecord, {}, numberId, false, 0);
+    if (!Ask(request, caller_db_wait::kDefaultMs))
+        return false;
+    number = request->m_record.m_number;
+    return request->m_result != 0;
+}
+
+bool CDatabase::FillTelBookCombo(std::string_view searchText, std::vector<TelBookListRow>& rows)
+{
+    if (!IsOpen())
+        return false;
+    rows.clear();
+    const DbRequest request = MakeDbRequest(DbRequestType::FillTelBook, db_lookup::kByPrefixedText);
+    request->m_text = std::string(searchText);
+    if (!Ask(request, caller_db_wait::kTelBookMs))
+        return false;
+    for (const CCallerInfo& caller : request->m_results)
+        rows.push_back({platform::Format("%s, %s", caller.m_name, caller.m_firstName), caller.m_callerId});
+    return true;
+}
+
+bool CDatabase::IsNumberInUse(const CCallerInfo::NumberList& numbers, std::int32_t callerId,
+                              CCallerInfo::NumberList* inUse)
+{
+    if (!IsOpen())
+        return false;
+    const DbRequest request =
+        MakeLookup(DbRequestType::IsNumberInUse, db_lookup::kByCallerId, {}, callerId, false, 0);
+    request->m_record.m_numbers = numbers;
+    if (!Ask(request, caller_db_wait::kDefaultMs))
+        return false;
+    if (inUse != nullptr)
+        *inUse = request->m_record.m_numbers;
+    return request->m_record.m_numbers.GetPartCount() > 0;
+}
+
+bool CDatabase::ReloadNumberTypes()
+{
+    if (!IsOpen())
+        return false;
+    NumberTypeMapPayload types;
+    const DbRequest request = MakeDbRequest(DbRequestType::LoadNumberTypes);
+    request->SetBorrowedData(&types);
+    request->m_value = 1;
+    if (!Ask(request, caller_db_wait::kDefaultMs))
+        return false;
+    if (types.map.empty())
+        return false;
+    SetNumberTypes(types.map);
+    return true;
+}
+
+bool CDatabase::WriteNumberTypes(NumberTypeMapPayload& types)
+{
+    if (!IsOpen())
+        return false;
+    const DbRequest request = MakeDbRequest(DbRequestType::WriteNumberTypes);
+    request->SetBorrowedData(&types);
+    request->m_value = 1;
+    const bool written = Ask(request, caller_db_wait::kDefaultMs) && request->m_result != 0;
+    ReloadNumberTypes();
+    return written;
+}
+
+bool CDatabase::PostCallHistory(const CallHistoryRecord& record)
+{
+    if (!IsOpen())
+        return false;
+    DbRequest request = MakeDbRequest(DbRequestType::WriteCallHistory);
+    request->m_text = FormatCallHistoryText(record);
+    QueueRequest(std::move(request));
+    return true;
+}
+
+bool CDatabase::WriteCallBackStates(const std::array<std::int32_t, 4>& v, const std::array<std::uint8_t, 5>& b)
+{
+    if (!IsOpen())
+        return false;
+    DbRequest request = MakeDbRequest(DbRequestType::WriteCallBackStates);
+    request->m_text = platform::Format("%d|%d|%d|%d|%d|%d|%d|%d|%d", v[0], v[1], v[2], v[3], int{b[0]}, int{b[1]},
+                                       int{b[2]}, int{b[3]}, int{b[4]});
+    QueueRequest(std::move(request));
+    return true;
+}
+
+bool CDatabase::GetCityAndCountry(std::string_view number, std::int32_t value, std::string& city,
+                                  std::string& country, std::uint8_t& flag)
+{
+    if (!IsOpen())
+        return false;
+    const DbRequest request = MakeDbRequest(DbRequestType::GetCityAndCountry);
+    request->m_text = std::string(number);
+    request->m_value = value;
+    request->SetOwnedData(std::make_unique<NumberListPayload>());
+    if (!Ask(request, caller_db_wait::kDefaultMs) || request->m_result == 0)
+        return false;
+    const auto* answer = static_cast<const NumberListPayload*>(request->GetData());
+    city = answer->parts.GetPart(0);
+    country = answer->parts.GetPart(1);
+    flag = answer->flag;
+    return true;
+}
+
+int CDatabase::SetParam(std::int32_t value, CallerDbPayload* data)
+{
+    if (!IsOpen())
+        return 0;
+    const DbRequest request = MakeDbRequest(DbRequestType::SetParam);
+    request->m_value = value;
+    request->SetBorrowedData(data);
+    Ask(request, caller_db_wait::kDefaultMs);
+    return 0;
+}
+
+bool CDatabase::NormalizeNumber(std::string_view number, int context, std::int32_t value, std::string& normalised,
+                                std::string& formatted)
+{
+    if (!IsOpen())
+        return false;
+    if (!IsValidDialString(number, false)) {
+        normalised = std::string(number);
+        formatted = std::string(number);
+        return true;
+    }
+    const DbRequest request = MakeDbRequest(DbRequestType::NormalizeNumber);
+    request->m_text = std::string(number);
+    request->m_value = value;
+    request->m_context = context;
+    request->SetOwnedData(std::make_unique<NumberListPayload>());
+    if (!Ask(request, caller_db_wait::kDefaultMs) || request->m_result == 0)
+        return false;
+    const auto* answer = static_cast<const NumberListPayload*>(request->GetData());
+    normalised = answer->parts.GetPart(0);
+    formatted = answer->parts.GetPart(1);
+    return true;
+}
+
+bool CDatabase::RequestCallHistory(std::string_view filter)
+{
+    if (!IsOpen())
+        return false;
+    DbRequest request = MakeDbRequest(DbRequestType::FillCallHistory, db_lookup::kByPrefixedText);
+    request->m_text = std::string(filter);
+    request->SetOwnedData(std::make_unique<CallHistoryRows>());
+    QueueRequest(std::move(request));
+    return true;
+}
+
+bool CDatabase::FillCallHistory(std::string_view filter, std::vector<std::string>& rows)
+{
+    if (!IsOpen())
+        return false;
+    const DbRequest request = MakeDbRequest(DbRequestType::FillCallHistory, db_lookup::kByPrefixedText);
+    request->m_text = std::string(filter);
+    request->SetOwnedData(std::make_unique<CallHistoryRows>());
+    if (!Ask(request, caller_db_wait::kDefaultMs) || request->m_result == 0)
+        return false;
+    rows = static_cast<const CallHistoryRows*>(request->GetData())->rows;
+    return true;
+}

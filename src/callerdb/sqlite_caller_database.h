@@ -1,0 +1,52 @@
+#pragma once
+// CQx4SqliteDatabase: the caller database on a local SQLite file, the back end
+// the main window embeds. Its worker thread owns the store (caller_db_store.h)
+// and answers every request with it; failures of the engine reach the main
+// window as error notifications. A file that is not an SQLite database is
+// refused with its reason and left untouched; a file whose call history cannot
+// be used leaves the database not open while the worker runs (connection lost).
+#include "callerdb/worker_database.h"
+
+#include <atomic>
+#include <memory>
+
+class CallerDbStore;
+
+class CQx4SqliteDatabase : public CWorkerDatabase {
+public:
+    explicit CQx4SqliteDatabase(CallerDbWaitServices waits = {});
+    ~CQx4SqliteDatabase() override;
+
+    bool HandleLookupCaller(CDbMessageData& request) override;
+    bool HandleWriteCaller(CDbMessageData& request) override;
+    bool HandleFillTelBook(CDbMessageData& request) override;
+    bool HandleFillCities(CDbMessageData& request) override;
+    bool HandleFillZipCodes(CDbMessageData& request) override;
+    bool HandleFillCountries(CDbMessageData& request) override;
+    bool HandleDeleteCaller(CDbMessageData& request) override;
+    bool HandleIsNumberInUse(CDbMessageData& request) override;
+    bool HandleLoadNumberTypes(CDbMessageData& request) override;
+    bool HandleFillCallHistory(CDbMessageData& request) override;
+    bool HandleWriteNumberTypes(CDbMessageData& request) override;
+    bool HandleWriteCallHistory(CDbMessageData& request) override;
+    bool HandleWriteCallBackStates(CDbMessageData& request) override;
+    bool HandleGetCityAndCountry(CDbMessageData& request) override;
+    bool HandleSetParam(CDbMessageData& request) override;
+    bool HandleNormalizeNumber(CDbMessageData& request) override;
+    bool HandleGenericList(CDbMessageData& request) override;
+
+protected:
+    bool OpenBackend(const std::string& path) override;
+    void CloseBackend() override;
+    bool IsBackendUsable() const override { return m_usable; }
+
+private:
+    // A false answer of the store: its reason goes to the main window.
+    bool Failed();
+    // Runs a handler body; an exception is reported and answers false.
+    template <class Body>
+    bool Guarded(Body&& body);
+
+    std::unique_ptr<CallerDbStore> m_store; // used on the worker thread only
+    std::atomic<bool> m_usable{false};
+};

@@ -1,0 +1,73 @@
+#pragma once
+// The part of a caller-database back end that does not depend on the storage:
+// the worker thread that opens the database, serves the request queue and
+// closes it again, the open state, and the configuration the back end is
+// started with (file, table kind, number types). A back end supplies the
+// opening, the closing and the request handlers.
+//
+// The worker never waits on the user-interface thread: answers and state
+// changes are posted to the notify window. Stopping wakes the worker and joins
+// it; the worker finishes the request in hand first.
+#include "callerdb/database.h"
+#include "platform/thread.h"
+
+#include <atomic>
+#include <string>
+
+class CWorkerDatabase : public CDatabase {
+public:
+    using CDatabase::CDatabase;
+    ~CWorkerDatabase() override;
+
+    bool Start() override { return StartWorker(); }
+    bool Stop() override { return StopWorker(); }
+    bool IsOpen() const override;
+    bool IsConnectionLost() const override;
+    void ReloadInterface() override {}
+    int GetKind() const override { return m_oldTables ? 1 : 0; }
+    bool IsOtherKindConfigured(const CallerDbConfig& config, int index) const override;
+    bool CheckLocation(const CallerDbConfig& config, int index) const override;
+    bool HasConfigChanged(const CallerDbConfig& config, int index) const override;
+    void ApplyConfig(const CallerDbConfig& config, int index) override;
+    // The number types 1..4 with the configured names; true when the map is not empty.
+    bool ApplyNumberTypes(const CallerDbConfig& config, int index, int mode) override;
+    bool ReloadNumberTypes() override { return false; }
+    int GetBackendValue() const override { return -1; }
+
+    // The file and the unit index; the main window sets them this way.
+    void SetPath(std::string path, int unitIndex);
+    std::string GetPath() const;
+    bool IsPathDifferent(std::string_view path) const;
+    void SetOldTables(bool oldTables) { m_oldTables = oldTables; }
+    bool UsesOldTables() const { return m_oldTables; }
+    // The worker has been started and not stopped (also before it has opened the file).
+    bool IsEnabled() const { return m_run; }
+
+    // Stops a running worker first, then starts a new one.
+    bool StartWorker();
+    // False when no worker was started; else wakes it and waits for it to end.
+    bool StopWorker();
+
+protected:
+    // On the worker thread. Opens the database file; a failure is reported
+    // (ReportError) by the back end. The path is the one set when the worker started.
+    virtual bool OpenBackend(const std::string& path) = 0;
+    // On the worker thread, after the last request: closes everything.
+    virtual void CloseBackend() = 0;
+    // All tables are usable (a back end that lost one counts as not open).
+    virtual bool IsBackendUsable() const = 0;
+
+private:
+    void WorkerThread(std::stop_token stop, std::string path);
+
+    mutable platform::Mutex m_pathLock;
+    std::string m_path;
+    std::atomic<bool> m_oldTables{false};
+    std::atomic<bool> m_run{false};
+    std::atomic<bool> m_opened{false};
+    platform::Thread m_worker;
+};
+
+// The database file of a configured path: trimmed; the bare name "caller.mdb"
+// is the file in the program's folder; empty stays empty.
+std::string ResolveCallerDbPath(std::string_view configured);

@@ -1,0 +1,76 @@
+#pragma once
+// CCallDlg: the modal dial dialog. The operator types a number on its keypad
+// or picks one of the recent numbers and confirms with SELECT (or HD CALL);
+// the opener then takes the number and the call kind.
+//
+// Modal results: 1 after SELECT, CALL or HD CALL, 2 after CLOSE or cancel,
+// 3 after CLEAR.
+//
+// The phone-book pane beside the keypad belongs to the caller database; this
+// dialog is opened from the template without the pane (339), as for a closed
+// database.
+#include "ui/operator/num_pad_dlg.h"
+#include "util/history_list.h"
+
+#include <cstdint>
+
+class CCallDlg : public CNumPadDlg {
+public:
+    static constexpr unsigned kTemplateWithoutPhoneBook = 339;
+    static constexpr int kSelectId = 1008;
+    static constexpr int kCallId = 1007;
+    static constexpr int kHdCallId = 1745;
+    static constexpr int kHdPhoneBookCallId = 1022;
+    static constexpr int kRecentId = 1021;
+    static constexpr int kClearId = 1009;
+    static constexpr int kRecentCount = 10;
+    static constexpr std::uint8_t kNoAudioSource = 255;
+    static constexpr int kResultSelected = 1;
+    static constexpr int kResultClosed = 2;
+    static constexpr int kResultCleared = 3;
+
+    CCallDlg(unsigned templateId, QWidget* parent, const GuiServices& gui);
+    ~CCallDlg() override;
+
+    // kind 0: the call kind becomes the value, HD is available with hdA and hdB;
+    // kinds 1 and 6: a normal call without HD; others change nothing.
+    void Configure(bool hdA, int kind, bool hdB, int value);
+    // The call kind chosen (2 HD) while HD is available, else 0.
+    int GetCallKind() const { return m_callKind.Kind(); }
+
+    // The recent numbers, newest first (the opener copies its own in).
+    CHistoryList& RecentNumbers() { return m_recent; }
+    void SetAudioSource(std::uint8_t source) { m_audioSource = source; }
+    // Line mode colours the SELECT caption by the line's audio source; select
+    // mode shows CLEAR and takes a preset number.
+    void SetLineMode(bool on) { m_lineMode = on; }
+    void SetSelectMode(bool on) { m_selectMode = on; }
+
+    CVexButton& SelectButton() { return m_select; }
+    CVexButton& HdCallButton() { return m_hdCall; }
+    CVexButton& RecentButton() { return m_recentButton; }
+    CVexButton& CloseButton() { return m_close; }
+    CVexButton& ClearButton() { return m_clear; }
+
+protected:
+    bool OnInitDialog() override;
+    void OnCommand(std::uint32_t id, std::intptr_t param) override;
+    void UpdateCaption() override;
+    bool PreTranslateKey(QWidget& target, QKeyEvent& event) override;
+
+private:
+    void StyleActionButtons();
+    void ChooseRecentNumber();
+
+    CVexButton m_close;
+    CVexButton m_select;
+    CVexButton m_recentButton;
+    CVexButton m_hdCall;
+    CVexButton m_clear;
+    bool m_lineMode = false;
+    bool m_selectMode = false;
+    std::uint8_t m_audioSource = kNoAudioSource;
+    CHistoryList m_recent{kRecentCount, "", false, false, nullptr};
+    bool m_suppressCaption = false;
+    numpad::CallKindChoice m_callKind;
+};

@@ -1,0 +1,148 @@
+// A call from the simulated unit, end to end through the caller database on a
+// real SQLite file: the ringing line is looked up and shows the caller's name,
+// and the end of the call writes one history row with its duration. The
+// database's answers reach the lines the way the main window hands them on.
+#include "../unit/qx4_sim_fixture.h"
+#include "controlled_clock.h"
+
+#include "callerdb/callerdb_unit_adapter.h"
+#include "callerdb/sqlite_caller_database.h"
+#include "callerdb/sqlite_connection.h"
+#include "registers/qx4_info_base.h"
+#include "support/temp_dir.h"
+#include "platform/tick.h"
+#include "unit/line_call_state.h"
+
+#include <atomic>
+
+using namespace unittest;
+
+namespace {
+
+constexpr int kLine = 2;
+constexpr const char* kKnownNumber = "0301234";
+
+// The main window's part: every answer goes to the line that waits for it.
+class MainWindowStub : public platform::Window {
+public:
+    std::function<CLineCallStateSet*()> lines;
+
+protected:
+    void OnCommand(std::uint32_t id, std::intptr_t) override
+    {
+        if (id != 40095 || database == nullptr)
+            return;
+        while (std::optional<CallerDbNotification> n = database->PopNotification()) {
+            CLineCallStateSet* const set = lines ? lines() : nullptr;
+            if (n->type != 2 || !n->caller || set == nullptr)
+                continue;
+            for (int line = 0; line < CLineCallStateSet::kLineCount; ++line) {
+                if (set->GetLine(line).GetRequestId() == static_cast<int>(n->requestId))
+                    set->GetLine(line).UpdateCallerRecord(n->subtype, CallerInfoLineRecord(*n->caller));
+            }
+        }
+    }
+
+public:
+    CDatabase* database = nullptr;
+};
+
+class CallerDbSimTest : public Qx4SimTest {
+protected:
+    void SetUp() override
+    {
+        Qx4SimTest::SetUp();
+        unit->GetQx4InfoBase()->softwareApplication.GetValue() = static_cast<SoftwareApplicationType>(50);
+        unit->SetSyncPhaseDone(-1, true);
+        ASSERT_TRUE(unit->IsConnectedAndSynchronised());
+
+        mainWindow.database = &db;
+        mainWindow.lines = [this]() -> CLineCallStateSet* { return unit ? &unit->GetLines() : nullptr; };
+        db.SetNotifyTarget(mainWindow.Handle(), 40095, 0);
+        db.SetPath(dir / "caller.mdb", 0);
+        db.ApplyNumberTypes(CallerDbConfig{}, 0, 0);
+        ASSERT_TRUE(db.Start());
+        ASSERT_TRUE(PumpUntil([&] { return db.IsOpen(); }, kAnswerTime));
+        CCallerInfo caller;
+        caller.m_name = "Meier";
+        caller.m_firstName = "Anna";
+        caller.SetCurrentNumber(kKnownNumber, 0);
+        ASSERT_TRUE(db.WriteCallerSync(caller));
+        callerId = caller.m_callerId;
+        unit->GetLines().SetDatabase(&db);
+    }
+
+    void TearDown() override
+    {
+        if (unit)
+            unit->GetLines().SetDatabase(nullptr);
+        db.Stop();
+        Qx4SimTest::TearDown();
+    }
+
+    CLineCallState& Line() { return unit->GetLines().GetLine(kLine); }
+
+    // One call: it rings, is connected, lasts the given seconds and ends.
+    void Call(const std::string& number, int seconds, const std::function<void()>& whileRinging)
+    {
+        ASSERT_TRUE(lines->IncomingCall(kLine, number));
+        ASSERT_TRUE(PcSeesState(kLine, 3));
+        whileRinging();
+        ASSERT_TRUE(lines->SetLineState(kLine, 4));
+        ASSERT_TRUE(PcSeesState(kLine, 4));
+        // The line measures its calls on the tick and dates them by the clock.
+        tickOffset += static_cast<std::uint32_t>(seconds) * 1000u;
+        clock.Advance(seconds / 86400.0);
+        ASSERT_TRUE(lines->RemoteHangsUp(kLine));
+        ASSERT_TRUE(PcSeesState(kLine, 0));
+    }
+
+    std::vector<std::string> HistoryRows()
+    {
+        SqliteConnection sql;
+        EXPECT_TRUE(sql.Open(dir / "caller.mdb", false));
+        std::vector<std::string> rows;
+        SqliteStatement statement =
+            sql.Prepare("SELECT PhoneNumber || '|' || AnruferID || '|' || Duration FROM QX4_History ORDER BY ID");
+        while (statement.Step())
+            rows.push_back(statement.Text(0));
+        return rows;
+    }
+
+    // The system tick moved on by the test's offset: the link keeps its real timing.
+    std::atomic<std::uint32_t> tickOffset{0};
+    platform::ScopedTickSource ticks{[this] {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
+        return static_cast<std::uint32_t>(ms.count()) + tickOffset.load();
+    }};
+    ControlledClock clock;
+    testsupport::TempDir dir;
+    MainWindowStub mainWindow;
+    CQx4SqliteDatabase db;
+    std::int32_t callerId = 0;
+};
+
+TEST_F(CallerDbSimTest, KnownCallerIsNamedOnTheLineAndItsCallWrittenOnce)
+{
+    Call(kKnownNumber, 95, [&] {
+        ASSERT_TRUE(PumpUntil(
+            [&] { return Line().GetCallerRecord().GetDisplayName(false, "", "") == "Meier"; }, kAnswerTime));
+        EXPECT_EQ(Line().GetCallerRecord().GetCallerId(), callerId);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return HistoryRows().size() == 1; }, kAnswerTime));
+    PumpBriefly(200ms);
+    EXPECT_EQ(HistoryRows(), std::vector<std::string>{std::string(kKnownNumber) + "|" + std::to_string(callerId) + "|95"});
+}
+
+TEST_F(CallerDbSimTest, UnknownNumberIsWrittenToo)
+{
+    Call("0309999", 30, [&] {
+        ASSERT_TRUE(PumpUntil([&] { return Line().GetCallerRecord().GetState() == line_caller::kNothingToLookUp; },
+                              kAnswerTime));
+    });
+    ASSERT_TRUE(PumpUntil([&] { return HistoryRows().size() == 1; }, kAnswerTime));
+    EXPECT_EQ(HistoryRows(), std::vector<std::string>{"0309999|0|30"});
+}
+
+} // namespace

@@ -1,0 +1,17 @@
+#pragma once
+// Waits for a condition another thread makes true, without running the event
+// loop; 10 s at most (a bound for a loaded machine).
+#include <chrono>
+#include <functional>
+#include <thread>
+
+inline bool WaitPlainly(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
