@@ -5,6 +5,7 @@
 #include "unit/ascii_compare.h"
 #include "util/multi_string.h"
 #include "util/text_convert.h"
+#include "util/text_lines.h"
 
 namespace {
 
@@ -33,24 +34,6 @@ bool FitsUnitFile(const CTelBookEntryData& entry)
     return WideToAnsi1252(entry.GetName()).find(static_cast<char>(kEntryMark)) == std::string::npos;
 }
 
-std::vector<std::string_view> SplitLines(std::string_view bytes)
-{
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
-        if (end == std::string_view::npos)
-            end = bytes.size();
-        std::string_view line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-        start = next;
-    }
-    return lines;
-}
-
 } // namespace
 
 std::string TelBookFileStatusMessage(TelBookFileStatus status)
@@ -71,7 +54,7 @@ std::string TelBookFileStatusMessage(TelBookFileStatus status)
 TelBookFileContent ParseTelBookFile(std::string_view bytes, std::int32_t deviceType, std::int32_t version)
 {
     TelBookFileContent content;
-    const std::vector<std::string_view> lines = SplitLines(bytes);
+    const std::vector<std::string_view> lines = SplitTextLines(bytes);
     if (lines.empty())
         return content;
     const CMultiStringW header = SplitLine(lines[0], content.headerCut);
