@@ -10,7 +10,6 @@
 #include <sqlite3.h>
 
 #include <array>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <limits>
@@ -77,11 +76,6 @@ void TopicWordFunction(sqlite3_context* context, int count, sqlite3_value** valu
     sqlite3_result_int(context, topic != nullptr && word != nullptr &&
                                     TopicHasWord(std::string_view(topic, static_cast<std::size_t>(topicSize)),
                                                  std::string_view(word, static_cast<std::size_t>(wordSize))));
-}
-
-std::string NowText(const platform::DateTime& when)
-{
-    return FormatStoredDate(when);
 }
 
 // The call start in the locale's date-and-time form ("%c").
@@ -205,6 +199,7 @@ bool CallerDbStore::CreateTables()
         "CREATE TABLE IF NOT EXISTS {H} (ID INTEGER PRIMARY KEY AUTOINCREMENT, AnruferID INTEGER, Thema TEXT, "
         "Letzter_Anruf TEXT, Prize TEXT, Winner INTEGER NOT NULL DEFAULT 0, PhoneNumber TEXT DEFAULT '', "
         "Duration INTEGER NOT NULL DEFAULT 0, Name TEXT DEFAULT '', Flags INTEGER NOT NULL DEFAULT 0);"
+        "CREATE INDEX IF NOT EXISTS {H}_Letzter_Anruf ON {H}(Letzter_Anruf);"
         "INSERT INTO sqlite_sequence (name, seq) SELECT '{C}', 1 WHERE NOT EXISTS "
         "(SELECT 1 FROM sqlite_sequence WHERE name = '{C}') AND NOT EXISTS (SELECT 1 FROM {C});"
         "INSERT INTO sqlite_sequence (name, seq) SELECT '{H}', 1 WHERE NOT EXISTS "
@@ -218,13 +213,14 @@ bool CallerDbStore::CreateTables()
     replace("{H}", m_history);
     // A file that has everything is only read: a second program instance opens
     // it while the first one writes.
+    const std::string names[] = {m_callers, m_callers + "_Telefon",      m_callers + "_Name",
+                                 m_numbers, m_numbers + "_PhoneNumber",  m_numbers + "_AnruferID",
+                                 m_history, m_history + "_Letzter_Anruf"};
     SqliteStatement present = m_db.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE name IN (?, ?, ?, ?, ?, ?, ?, ?)");
     int index = 1;
-    for (const std::string& name : {m_callers, m_callers + "_Telefon", m_callers + "_Name", m_numbers,
-                                    m_numbers + "_PhoneNumber", m_numbers + "_AnruferID", m_history})
+    for (const std::string& name : names)
         present.Bind(index++, name);
-    present.Bind(index, m_history);
-    if (present.Step() && present.Int(0) == 7)
+    if (present.Step() && present.Int(0) == static_cast<std::int64_t>(std::size(names)))
         return true;
     SqliteTransaction transaction(m_db);
     return transaction.Started() && m_db.Execute(text) && transaction.Commit();
@@ -670,7 +666,7 @@ bool CallerDbStore::ListCallHistory(std::string_view filter, std::vector<std::st
     const bool filtered = !TrimWhiteSpace(filter).empty();
     const int limit = filtered ? kFilteredHistoryLimit : kHistoryLimit;
     // Calls that start more than a day from now are left out (a clock set wrong).
-    const std::string cutOff = NowText(now.PlusDays(1.0));
+    const std::string cutOff = FormatStoredDate(now.PlusDays(1.0));
     SqliteStatement query =
         m_db.Prepare(WithName("SELECT Letzter_Anruf, PhoneNumber, Name, Duration, Flags, AnruferID FROM {0} "
                               "WHERE NOT (AnruferID = 1 AND ID = 1) AND (Letzter_Anruf IS NULL OR Letzter_Anruf <= ?) "
