@@ -107,6 +107,15 @@ TEST(CallerDbOpen, OldTablesMapGenderAndMoodTheirOwnWay)
     ASSERT_TRUE(store.LookupCaller(1, "040555", 0, back, nullptr));
     EXPECT_EQ(back.m_gender, 2);
     EXPECT_EQ(back.m_mood, 0);
+    // The old tables' search takes the whole text: a name start or any part of a number.
+    for (const char* search : {"al", "055", "Otto"}) {
+        std::list<CCallerInfo> results;
+        ASSERT_TRUE(store.SearchPhoneBook(search, true, false, nullptr, results)) << store.GetLastError();
+        EXPECT_EQ(Names(results), std::vector<std::string>{"Alt"}) << search;
+    }
+    std::list<CCallerInfo> none;
+    ASSERT_TRUE(store.SearchPhoneBook("Alt Otto", true, false, nullptr, none));
+    EXPECT_TRUE(none.empty());
 }
 
 TEST_F(CallerDbFixture, LooksCallersUpByNumberByTelefonAndById)
