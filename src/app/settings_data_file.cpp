@@ -3,30 +3,12 @@
 #include "app/settings_line_codec.h"
 #include "platform/cp1252.h"
 #include "platform/utf.h"
+#include "util/text_lines.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
-
-// Splits at LF and drops one CR before it; a last line without LF counts too.
-std::vector<std::string_view> SplitLines(std::string_view body)
-{
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < body.size()) {
-        std::size_t end = body.find('\n', start);
-        const std::size_t next = end == std::string_view::npos ? body.size() : end + 1;
-        if (end == std::string_view::npos)
-            end = body.size();
-        std::string_view line = body.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-        start = next;
-    }
-    return lines;
-}
 
 std::string PlainLineText(std::string_view bytes)
 {
@@ -86,7 +68,7 @@ std::string EncipheredLine(const std::string& line)
 
 void ReadSettingsDataFile(std::string_view body, SettingsValues& values)
 {
-    const std::vector<std::string_view> lines = SplitLines(body);
+    const std::vector<std::string_view> lines = SplitTextLines(body);
     const bool currentForm = !lines.empty() && lines[0] == kSettingsDataFileHeader;
     const std::size_t first = currentForm ? 1 : 0;
     const bool legacyEnciphered = first >= lines.size() || !HasTab(lines[first]);

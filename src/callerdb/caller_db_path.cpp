@@ -3,20 +3,13 @@
 #include "app/settings_paths.h"
 #include "platform/folders.h"
 #include "platform/trim.h"
-
-#include <cctype>
+#include "unit/ascii_compare.h"
 
 namespace {
 
 bool IsDefaultName(std::string_view text)
 {
-    if (text.size() != kDefaultCallerDbName.size())
-        return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != kDefaultCallerDbName[i])
-            return false;
-    }
-    return true;
+    return EqualsAsciiNoCase(text, kDefaultCallerDbName);
 }
 
 } // namespace

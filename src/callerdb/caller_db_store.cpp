@@ -10,7 +10,6 @@
 #include <sqlite3.h>
 
 #include <array>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <limits>
@@ -77,11 +76,6 @@ void TopicWordFunction(sqlite3_context* context, int count, sqlite3_value** valu
     sqlite3_result_int(context, topic != nullptr && word != nullptr &&
                                     TopicHasWord(std::string_view(topic, static_cast<std::size_t>(topicSize)),
                                                  std::string_view(word, static_cast<std::size_t>(wordSize))));
-}
-
-std::string NowText(const platform::DateTime& when)
-{
-    return FormatStoredDate(when);
 }
 
 // The call start in the locale's date-and-time form ("%c").
@@ -205,6 +199,7 @@ bool CallerDbStore::CreateTables()
         "CREATE TABLE IF NOT EXISTS {H} (ID INTEGER PRIMARY KEY AUTOINCREMENT, AnruferID INTEGER, Thema TEXT, "
         "Letzter_Anruf TEXT, Prize TEXT, Winner INTEGER NOT NULL DEFAULT 0, PhoneNumber TEXT DEFAULT '', "
         "Duration INTEGER NOT NULL DEFAULT 0, Name TEXT DEFAULT '', Flags INTEGER NOT NULL DEFAULT 0);"
+        "CREATE INDEX IF NOT EXISTS {H}_Letzter_Anruf ON {H}(Letzter_Anruf);"
         "INSERT INTO sqlite_sequence (name, seq) SELECT '{C}', 1 WHERE NOT EXISTS "
         "(SELECT 1 FROM sqlite_sequence WHERE name = '{C}') AND NOT EXISTS (SELECT 1 FROM {C});"
         "INSERT INTO sqlite_sequence (name, seq) SELECT '{H}', 1 WHERE NOT EXISTS "
@@ -216,6 +211,17 @@ bool CallerDbStore::CreateTables()
     replace("{C}", m_callers);
     replace("{N}", m_numbers);
     replace("{H}", m_history);
+    // A file that has everything is only read: a second program instance opens
+    // it while the first one writes.
+    const std::string names[] = {m_callers, m_callers + "_Telefon",      m_callers + "_Name",
+                                 m_numbers, m_numbers + "_PhoneNumber",  m_numbers + "_AnruferID",
+                                 m_history, m_history + "_Letzter_Anruf"};
+    SqliteStatement present = m_db.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE name IN (?, ?, ?, ?, ?, ?, ?, ?)");
+    int index = 1;
+    for (const std::string& name : names)
+        present.Bind(index++, name);
+    if (present.Step() && present.Int(0) == static_cast<std::int64_t>(std::size(names)))
+        return true;
     SqliteTransaction transaction(m_db);
     return transaction.Started() && m_db.Execute(text) && transaction.Commit();
 }
@@ -249,8 +255,8 @@ bool CallerDbStore::UpgradeHistory(bool& usable)
     for (std::size_t i = 0; i < std::size(kWanted); ++i) {
         if (present[i])
             continue;
-        if (!m_db.Execute(platform::Format("ALTER TABLE %s ADD COLUMN %s %s", m_history, kWanted[i].name,
-                                           kWanted[i].definition)))
+        if (!m_db.Execute(
+                platform::Format("ALTER TABLE %s ADD COLUMN %s %s", m_history, kWanted[i].name, kWanted[i].definition)))
             return added;
         added = true;
     }
@@ -330,10 +336,9 @@ bool CallerDbStore::CompleteRecord(CCallerInfo& record, const CallerDbNumberType
 
 bool CallerDbStore::FindCallerIdByNumber(std::string_view number, std::int32_t& callerId)
 {
-    for (const std::string& sql : {WithName("SELECT AnruferID FROM {0} WHERE PhoneNumber = ? ORDER BY ID LIMIT 1",
-                                            m_numbers),
-                                   WithName("SELECT AnruferID FROM {0} WHERE Telefon = ? ORDER BY AnruferID LIMIT 1",
-                                            m_callers)}) {
+    for (const std::string& sql :
+         {WithName("SELECT AnruferID FROM {0} WHERE PhoneNumber = ? ORDER BY ID LIMIT 1", m_numbers),
+          WithName("SELECT AnruferID FROM {0} WHERE Telefon = ? ORDER BY AnruferID LIMIT 1", m_callers)}) {
         SqliteStatement find = m_db.Prepare(sql);
         find.Bind(1, number);
         if (find.Step()) {
@@ -367,8 +372,8 @@ bool CallerDbStore::LookupCaller(int subtype, std::string_view text, std::int32_
         return false;
     }
     if (known) {
-        SqliteStatement find = m_db.Prepare(platform::Format("SELECT %s FROM %s WHERE AnruferID = ?",
-                                                             CallerColumns(m_callers), m_callers));
+        SqliteStatement find = m_db.Prepare(
+            platform::Format("SELECT %s FROM %s WHERE AnruferID = ?", CallerColumns(m_callers), m_callers));
         find.Bind(1, callerId);
         if (find.Step()) {
             CCallerInfo found = ReadCaller(find, 0);
@@ -391,9 +396,8 @@ bool CallerDbStore::LookupCaller(int subtype, std::string_view text, std::int32_
 bool CallerDbStore::WriteNumbersOf(std::int32_t callerId, const CCallerInfo::NumberList& numbers,
                                    const CCallerInfo::NumberList& types)
 {
-    SqliteStatement stored =
-        m_db.Prepare(WithName("SELECT ID, Typ FROM {0} WHERE AnruferID = ? AND PhoneNumber = ? ORDER BY ID LIMIT 1",
-                              m_numbers));
+    SqliteStatement stored = m_db.Prepare(
+        WithName("SELECT ID, Typ FROM {0} WHERE AnruferID = ? AND PhoneNumber = ? ORDER BY ID LIMIT 1", m_numbers));
     SqliteStatement update = m_db.Prepare(WithName("UPDATE {0} SET Typ = ? WHERE ID = ?", m_numbers));
     SqliteStatement insert =
         m_db.Prepare(WithName("INSERT INTO {0} (PhoneNumber, Typ, AnruferID) VALUES (?, ?, ?)", m_numbers));
@@ -478,14 +482,15 @@ bool CallerDbStore::WriteCaller(CCallerInfo& record)
         const int index = record.m_numbers.AppendPart(record.m_number);
         record.m_numberTypes.SetPart(index, "");
     }
-    // Stored numbers the record no longer has go, and so do empty ones.
+    // Stored numbers the record no longer has (exactly, so a number whose
+    // letters changed case is written anew) go, and so do empty ones.
     SqliteStatement remove = m_db.Prepare(WithName("DELETE FROM {0} WHERE ID = ?", m_numbers));
     SqliteStatement rows = m_db.Prepare(WithName("SELECT ID, PhoneNumber FROM {0} WHERE AnruferID = ?", m_numbers));
     rows.Bind(1, record.m_callerId);
     std::vector<std::int64_t> obsolete;
     while (rows.Step()) {
         const std::string number = rows.Text(1);
-        if (number.empty() || record.m_numbers.FindPart(number, false) < 0)
+        if (number.empty() || record.m_numbers.FindPart(number, true) < 0)
             obsolete.push_back(rows.Int(0));
     }
     if (rows.Failed())
@@ -527,9 +532,8 @@ bool CallerDbStore::FindNumbersInUse(const CCallerInfo::NumberList& numbers, std
     m_lastError.clear();
     if (!m_open)
         return Fail("The caller database is not open.");
-    SqliteStatement find =
-        m_db.Prepare(WithName("SELECT 1 FROM {0} WHERE PhoneNumber = ? AND (? <= 0 OR AnruferID <> ?) LIMIT 1",
-                              m_numbers));
+    SqliteStatement find = m_db.Prepare(
+        WithName("SELECT 1 FROM {0} WHERE PhoneNumber = ? AND (? <= 0 OR AnruferID <> ?) LIMIT 1", m_numbers));
     const int count = numbers.GetPartCount();
     for (int i = 0; i < count; ++i) {
         const std::string number = numbers.GetPart(i);
@@ -545,9 +549,9 @@ bool CallerDbStore::FindNumbersInUse(const CCallerInfo::NumberList& numbers, std
     return true;
 }
 
-bool CallerDbStore::RunSearch(const std::string& sql, const std::vector<std::string>& parameters,
-                              bool includeOrdinary, bool includeHd, const CallerDbNumberTypes* types,
-                              std::list<CCallerInfo>& results, int& rows)
+bool CallerDbStore::RunSearch(const std::string& sql, const std::vector<std::string>& parameters, bool includeOrdinary,
+                              bool includeHd, const CallerDbNumberTypes* types, std::list<CCallerInfo>& results,
+                              int& rows)
 {
     SqliteStatement query = m_db.Prepare(sql);
     if (!query.IsValid())
@@ -582,9 +586,9 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
     int rows = 0;
     if (m_oldTables) {
         const std::string sql = platform::Format(
-            "SELECT %s FROM %s a WHERE EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID) AND "
-            "(a.Name LIKE ? ESCAPE '\\' OR a.Vorname LIKE ? ESCAPE '\\' OR EXISTS (SELECT 1 FROM %s p WHERE "
-            "p.AnruferID = a.AnruferID AND p.PhoneNumber LIKE ? ESCAPE '\\')) ORDER BY a.Name, a.Vorname, a.AnruferID",
+            "SELECT %s FROM %s a NOT INDEXED WHERE (a.Name LIKE ? ESCAPE '\\' OR a.Vorname LIKE ? ESCAPE '\\' OR "
+            "a.AnruferID IN (SELECT p.AnruferID FROM %s p NOT INDEXED WHERE p.PhoneNumber LIKE ? ESCAPE '\\')) AND "
+            "EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID) ORDER BY a.Name, a.Vorname, a.AnruferID",
             CallerColumns("a"), m_callers, m_numbers, m_numbers);
         const std::string prefix = EscapeLike(search) + "%";
         return RunSearch(sql + limit, {prefix, prefix, "%" + EscapeLike(search) + "%"}, includeOrdinary, includeHd,
@@ -601,8 +605,9 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
             for (std::size_t i = 0; i < clauses.numberSuffixes.size(); ++i)
                 numberClause += std::string(i == 0 ? "" : " OR ") +
                                 (numberTable ? "p.PhoneNumber LIKE ? ESCAPE '\\'" : "a.Telefon LIKE ? ESCAPE '\\'");
-            where += numberTable ? platform::Format(" OR EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID "
-                                                    "AND (%s))",
+            // The callers of the matching numbers are collected in one pass over the numbers.
+            where += numberTable ? platform::Format(" OR a.AnruferID IN (SELECT p.AnruferID FROM %s p NOT INDEXED "
+                                                    "WHERE %s)",
                                                     m_numbers, numberClause)
                                  : " OR " + numberClause;
             parameters.insert(parameters.end(), clauses.numberSuffixes.begin(), clauses.numberSuffixes.end());
@@ -610,11 +615,15 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
         where += " OR (" + clauses.topics + ")";
         parameters.insert(parameters.end(), clauses.topicWords.begin(), clauses.topicWords.end());
         const std::string owner =
-            numberTable ? platform::Format("EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID) AND ", m_numbers)
-                        : std::string();
+            numberTable
+                ? platform::Format(" AND EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID)", m_numbers)
+                : std::string();
+        // Every search reads the whole table (the topic words can stand anywhere):
+        // in the table's own order that is a sequential read, in name order it
+        // would be a random one, so only the few rows found are sorted by name.
         const std::string sql =
-            platform::Format("SELECT %s FROM %s a WHERE %s(%s) ORDER BY a.Name, a.Vorname, a.AnruferID", CallerColumns("a"),
-                             m_callers, owner, where);
+            platform::Format("SELECT %s FROM %s a NOT INDEXED WHERE (%s)%s ORDER BY a.Name, a.Vorname, a.AnruferID",
+                             CallerColumns("a"), m_callers, where, owner);
         if (!RunSearch(sql + limit, parameters, includeOrdinary, includeHd, types, results, rows))
             return false;
         if (rows > 0)
@@ -657,13 +666,13 @@ bool CallerDbStore::ListCallHistory(std::string_view filter, std::vector<std::st
     const bool filtered = !TrimWhiteSpace(filter).empty();
     const int limit = filtered ? kFilteredHistoryLimit : kHistoryLimit;
     // Calls that start more than a day from now are left out (a clock set wrong).
-    const std::string cutOff = NowText(now.PlusDays(1.0));
-    SqliteStatement query = m_db.Prepare(
-        WithName("SELECT Letzter_Anruf, PhoneNumber, Name, Duration, Flags, AnruferID FROM {0} "
-                 "WHERE NOT (AnruferID = 1 AND ID = 1) AND (Letzter_Anruf IS NULL OR Letzter_Anruf <= ?) "
-                 "AND (? IS NULL OR Letzter_Anruf >= ?) AND (? IS NULL OR Letzter_Anruf <= ?) "
-                 "ORDER BY Letzter_Anruf DESC, ID DESC",
-                 m_history));
+    const std::string cutOff = FormatStoredDate(now.PlusDays(1.0));
+    SqliteStatement query =
+        m_db.Prepare(WithName("SELECT Letzter_Anruf, PhoneNumber, Name, Duration, Flags, AnruferID FROM {0} "
+                              "WHERE NOT (AnruferID = 1 AND ID = 1) AND (Letzter_Anruf IS NULL OR Letzter_Anruf <= ?) "
+                              "AND (? IS NULL OR Letzter_Anruf >= ?) AND (? IS NULL OR Letzter_Anruf <= ?) "
+                              "ORDER BY Letzter_Anruf DESC, ID DESC",
+                              m_history));
     query.Bind(1, cutOff);
     if (range->from.IsValid())
         query.Bind(2, FormatStoredDate(range->from)).Bind(3, FormatStoredDate(range->from));
@@ -673,11 +682,10 @@ bool CallerDbStore::ListCallHistory(std::string_view filter, std::vector<std::st
         const platform::DateTime start = StoredDate(query, 0);
         const std::int64_t duration = query.Int(3);
         const std::int64_t flags = query.Int(4);
-        rows.push_back(platform::Format("%s|%s|%s|%s|%d|%d|%d", FormatRecordDate(start), LocaleDateText(start),
-                                        query.Text(1), query.Text(2),
-                                        duration >= kDurationUnknown ? -1 : static_cast<int>(duration),
-                                        flags >= kFlagsUnknown ? 0 : static_cast<int>(flags),
-                                        static_cast<int>(query.Int(5))));
+        rows.push_back(
+            platform::Format("%s|%s|%s|%s|%d|%d|%d", FormatRecordDate(start), LocaleDateText(start), query.Text(1),
+                             query.Text(2), duration >= kDurationUnknown ? -1 : static_cast<int>(duration),
+                             flags >= kFlagsUnknown ? 0 : static_cast<int>(flags), static_cast<int>(query.Int(5))));
     }
     if (query.Failed())
         return Fail(m_db.LastError());

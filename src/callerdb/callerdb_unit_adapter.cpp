@@ -57,8 +57,8 @@ void AddCallerInfoLineRecords(UnitServices& services)
     };
 }
 
-void AddCallerDatabaseServices(UnitServices& services)
+void AddCallerDatabaseServices(UnitServices& services, TelBookAsk ask)
 {
-    AddTelBookFactory(services);
+    AddTelBookFactory(services, std::move(ask));
     AddCallerInfoLineRecords(services);
 }

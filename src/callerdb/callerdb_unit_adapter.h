@@ -4,6 +4,7 @@
 // its lines keep one of these; the database front end hands its answers to a
 // line in the same form.
 #include "callerdb/caller_info.h"
+#include "callerdb/ly_tel_book_base.h"
 #include "unit/line_caller_lookup.h"
 #include "unit/unit_services.h"
 
@@ -52,5 +53,6 @@ CCallerInfo* GetLineCallerInfo(LineCallerRecord& record);
 void AddCallerInfoLineRecords(UnitServices& services);
 
 // What the caller database gives a unit object: the full phone book
-// (CLyTelBookBase) and the lines' full caller records.
-void AddCallerDatabaseServices(UnitServices& services);
+// (CLyTelBookBase, asking its import questions through `ask`) and the lines'
+// full caller records.
+void AddCallerDatabaseServices(UnitServices& services, TelBookAsk ask = {});

@@ -1,14 +1,52 @@
 #pragma once
 // The phone book that every unit object holds. The export to and import from
-// the PC's text file belong to this class.
+// the PC's text file (tel_book_file.h) belong to this class.
+//
+// The export writes a temporary file beside the target and renames it over the
+// target only when every byte is written. The import reads the whole file into
+// a copy of the phone book and puts the copy in place only when the import
+// completes: a cancelled import leaves the phone book as it was. Its questions
+// and reports go through the ask function the phone book was made with.
 #include "callerdb/basic_tel_book_base.h"
+#include "unit/unit_messages.h"
 #include "unit/unit_phone_book.h"
 #include "unit/unit_services.h"
 
+#include <functional>
+#include <string>
+
+// Shows a message box and returns the button pressed (6 Yes, 7 No, 2 Cancel, 1 OK).
+using TelBookAsk = std::function<int(const UnitMessage& message)>;
+
 class CLyTelBookBase : public CBasicTelBookBase {
 public:
-    CLyTelBookBase() = default;
+    static constexpr unsigned kYesNoCancel = 0x03;
+    static constexpr int kAnswerYes = 6;
+    static constexpr int kAnswerNo = 7;
+    static constexpr int kAnswerCancel = 2;
+    static constexpr const char* kImportCaption = "Phone Book Import";
+
+    // Without an ask function every box takes its default answer (No for the
+    // questions, so nothing is deleted or replaced).
+    explicit CLyTelBookBase(TelBookAsk ask = {}) : m_ask(std::move(ask)) {}
+
+    // True when the file was written; a failure is reported with its reason.
+    bool Export(const std::string& path) const;
+    // True when the file was read to its end and its entries put in place;
+    // false when it cannot be read, has a bad header, or the user cancels (the
+    // phone book is then unchanged).
+    bool Import(const std::string& path);
+
+    bool ExportTextFile(const std::string& path) const override { return Export(path); }
+    bool ImportTextFile(const std::string& path, const platform::WindowHandle& parent) override;
+
+private:
+    int Ask(const std::string& text, const std::string& caption, unsigned boxType) const;
+
+    TelBookAsk m_ask;
+    platform::WindowHandle m_parent;
 };
 
-// Makes every unit object built with these services hold a CLyTelBookBase.
-void AddTelBookFactory(UnitServices& services);
+// Makes every unit object built with these services hold a CLyTelBookBase
+// that asks its questions through the function.
+void AddTelBookFactory(UnitServices& services, TelBookAsk ask = {});

@@ -1,8 +1,7 @@
 #include "callerdb/search_words.h"
 
+#include "unit/ascii_compare.h"
 #include "util/dial_string.h"
-
-#include <cctype>
 
 namespace {
 
@@ -11,22 +10,11 @@ bool IsTopicSeparator(char c)
     return c == '\n' || c == '\r' || c == ' ' || c == ',' || c == '\'';
 }
 
-bool EqualAsciiNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::string StripSearchPrefix(std::string_view text)
 {
-    if (text.size() >= 4 && (EqualAsciiNoCase(text.substr(0, 4), "ACF|") || EqualAsciiNoCase(text.substr(0, 4), "TEL|")))
+    if (StartsWithAsciiNoCase(text, "ACF|") || StartsWithAsciiNoCase(text, "TEL|"))
         text.remove_prefix(4);
     return std::string(text);
 }
@@ -66,8 +54,8 @@ SearchClauses BuildSearchClauses(std::string_view text)
     bool first = true;
     for (const std::string& word : SplitSearchWords(text)) {
         const std::string prefix = EscapeLike(word) + "%";
-        clauses.names += std::string(first ? "" : " OR ") +
-                         "(a.Name LIKE ? ESCAPE '\\' OR a.Vorname LIKE ? ESCAPE '\\')";
+        clauses.names +=
+            std::string(first ? "" : " OR ") + "(a.Name LIKE ? ESCAPE '\\' OR a.Vorname LIKE ? ESCAPE '\\')";
         clauses.nameParameters.push_back(prefix);
         clauses.nameParameters.push_back(prefix);
         if (IsValidDialString(word, true))
@@ -84,7 +72,7 @@ bool TopicHasWord(std::string_view topic, std::string_view word)
     if (word.empty())
         return topic.empty();
     for (std::size_t at = 0; at + word.size() <= topic.size(); ++at) {
-        if (!EqualAsciiNoCase(topic.substr(at, word.size()), word))
+        if (!EqualsAsciiNoCase(topic.substr(at, word.size()), word))
             continue;
         const bool startOk = at == 0 || IsTopicSeparator(topic[at - 1]);
         const std::size_t end = at + word.size();

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/ui/current_resources.h"
 #include "app/ui/message_box.h"
+#include "app/ui/rtf_message_box.h"
 #include "callerdb/callerdb_unit_adapter.h"
 #include "controls/buttons/button_control_classes.h"
 #include "controls/lists/combo_edit_control_classes.h"
@@ -11,6 +12,8 @@
 #include "controls/lists/report_list_classes.h"
 #include "link/ui/link_settings_editors.h"
 #include "platform/gui/font_folder.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -44,8 +47,14 @@ UnitServices UnitServicesOf(CWx2App& application)
 {
     UnitServices services;
     services.settings = &application.Profile();
-    // Unit objects hold the full phone book and caller records, not the plain bases.
-    AddCallerDatabaseServices(services);
+    // Unit objects hold the full phone book and caller records, not the plain
+    // bases; the phone book's import asks its questions over the active window.
+    AddCallerDatabaseServices(services, [](const UnitMessage& message) {
+        QWidget* const parent = QApplication::activeWindow();
+        if (message.caption.empty())
+            return RtfAppMessageBox(message.text, message.boxType, parent);
+        return RtfMessageBox(message.text, message.caption, message.boxType, parent);
+    });
     return services;
 }
 

@@ -2,7 +2,9 @@
 #include "controlled_clock.h"
 
 #include "callerdb/call_history_text.h"
+#include "callerdb/caller_db_path.h"
 #include "platform/file_io.h"
+#include "platform/folders.h"
 
 #include <gmock/gmock.h>
 
@@ -105,6 +107,15 @@ TEST(CallerDbOpen, OldTablesMapGenderAndMoodTheirOwnWay)
     ASSERT_TRUE(store.LookupCaller(1, "040555", 0, back, nullptr));
     EXPECT_EQ(back.m_gender, 2);
     EXPECT_EQ(back.m_mood, 0);
+    // The old tables' search takes the whole text: a name start or any part of a number.
+    for (const char* search : {"al", "055", "Otto"}) {
+        std::list<CCallerInfo> results;
+        ASSERT_TRUE(store.SearchPhoneBook(search, true, false, nullptr, results)) << store.GetLastError();
+        EXPECT_EQ(Names(results), std::vector<std::string>{"Alt"}) << search;
+    }
+    std::list<CCallerInfo> none;
+    ASSERT_TRUE(store.SearchPhoneBook("Alt Otto", true, false, nullptr, none));
+    EXPECT_TRUE(none.empty());
 }
 
 TEST_F(CallerDbFixture, LooksCallersUpByNumberByTelefonAndById)
@@ -245,12 +256,8 @@ TEST_F(CallerDbFixture, SearchWordsMatchLiterally)
         std::vector<std::string> found;
     };
     const Case cases[] = {
-        {"O'Brien", {"O'Brien"}},
-        {"100%", {"100%"}},
-        {"A_B", {"A_B"}},
-        {"Back\\", {"Back\\slash"}},
-        {"x') OR 1=1 --", {}},
-        {"\" OR \"\"=\"", {}},
+        {"O'Brien", {"O'Brien"}},    {"100%", {"100%"}},    {"A_B", {"A_B"}},
+        {"Back\\", {"Back\\slash"}}, {"x') OR 1=1 --", {}}, {"\" OR \"\"=\"", {}},
     };
     for (const Case& c : cases) {
         std::list<CCallerInfo> results;
@@ -316,8 +323,7 @@ TEST_F(CallerDbFixture, SearchReadsAtMostOneRowPastTheLimit)
 class CallerDbHistory : public CallerDbFixture {
 protected:
     ControlledClock clock{platform::DateTime::FromParts(2024, 5, 15, 12, 0)}; // a Wednesday
-    void Write(const std::string& start, const std::string& end, const std::string& number = "0301",
-               int flag = 0)
+    void Write(const std::string& start, const std::string& end, const std::string& number = "0301", int flag = 0)
     {
         ASSERT_TRUE(store.WriteCallHistory(number + "|5|0|0|1|0|" + start + "|" + end + "|" + std::to_string(flag) +
                                            "|0|0|0|Caller|"))
@@ -352,17 +358,18 @@ TEST_F(CallerDbHistory, WithoutFilterTheListStopsAt101Rows)
                               "INSERT INTO QX4_History (AnruferID, Letzter_Anruf, PhoneNumber, Name) "
                               "SELECT 3, datetime('2024-05-01', '+' || i || ' minutes'), '0301', 'x' FROM n;"));
     EXPECT_EQ(Starts("").size(), 101u);
-    const std::vector<std::string> lastMonth = Starts("WHERE QX4_History.Letzter_Anruf >= DATEADD(\"d\", -30, DATE() )");
+    const std::vector<std::string> lastMonth =
+        Starts("WHERE QX4_History.Letzter_Anruf >= DATEADD(\"d\", -30, DATE() )");
     EXPECT_EQ(lastMonth.size(), 150u);
     EXPECT_EQ(lastMonth.front(), "2024/05/01 02:30:00");
 }
 
 TEST_F(CallerDbHistory, FiltersOfTheLastCallsPanelSelectTheirDays)
 {
-    for (const char* start : {"2024/05/16 08:00:00", "2024/05/15 08:00:00", "2024/05/14 23:59:59",
-                              "2024/05/14 00:00:00", "2024/05/08 00:00:00", "2024/05/07 23:00:00",
-                              "2024/05/04 10:00:00", "2024/04/30 10:00:00", "2024/04/01 00:00:00",
-                              "2024/03/31 10:00:00"})
+    for (const char* start :
+         {"2024/05/16 08:00:00", "2024/05/15 08:00:00", "2024/05/14 23:59:59", "2024/05/14 00:00:00",
+          "2024/05/08 00:00:00", "2024/05/07 23:00:00", "2024/05/04 10:00:00", "2024/04/30 10:00:00",
+          "2024/04/01 00:00:00", "2024/03/31 10:00:00"})
         Write(start, start);
     Write("2024/05/17 08:00:00", "2024/05/17 08:00:00"); // more than a day ahead: never listed
     // Placeholder row: caller id 1 with row id 1.
@@ -395,6 +402,60 @@ TEST_F(CallerDbHistory, FiltersOfTheLastCallsPanelSelectTheirDays)
     EXPECT_FALSE(store.GetLastError().empty());
     EXPECT_TRUE(rows.empty());
     EXPECT_EQ(Starts("").size(), 10u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CallerDbPath, TheSettingNamesTheFileOrTheSharedDefault)
+{
+    testsupport::IsolatedFolders folders;
+    const std::filesystem::path common = platform::CommonDataFolder();
+    struct Case {
+        std::string setting;
+        int instance;
+        std::filesystem::path file;
+    };
+    const Case cases[] = {
+        {"", 1, common / "OBN/Riredovo/caller.mdb"},
+        {"  Caller.MDB ", 0, common / "OBN/Riredovo/caller.mdb"},
+        {"caller.mdb", 2, common / "OBN/Riredovo_2/caller.mdb"},
+        {" /srv/studio/callers.db\t", 1, "/srv/studio/callers.db"},
+        {"callers.db", 1, "callers.db"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolveCallerDbSetting(c.setting, c.instance, false), c.file) << c.setting;
+    EXPECT_FALSE(std::filesystem::exists(common / "OBN/Riredovo"));
+    // With the folder made, the default file can be created there.
+    CallerDbStore store;
+    EXPECT_EQ(store.Open(ResolveCallerDbSetting("", 1, true), false), CallerDbOpenStatus::Opened)
+        << store.GetLastError();
+    EXPECT_EQ(ResolveConfiguredCallerDbPath(" CALLER.mdb "), platform::ProgramFolder() / "caller.mdb");
+    EXPECT_EQ(ResolveConfiguredCallerDbPath(" /data/c.db "), "/data/c.db");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CallerDbFixture, ASecondInstanceReadsWhileTheFirstWrites)
+{
+    CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
+    ASSERT_TRUE(store.WriteCaller(anna));
+    // The first instance is in the middle of a write that is not committed yet.
+    ASSERT_TRUE(Sql().Execute("BEGIN IMMEDIATE; INSERT INTO QX4_Anrufer (Telefon, Name) VALUES ('0402', 'Bach');"));
+    CallerDbStore second;
+    ASSERT_EQ(second.Open(File(), false), CallerDbOpenStatus::Opened) << second.GetLastError();
+    CCallerInfo found;
+    ASSERT_TRUE(second.LookupCaller(1, "0301234", 0, found, &types)) << second.GetLastError();
+    EXPECT_EQ(found.m_name, "Berg");
+    CCallerInfo pending;
+    ASSERT_TRUE(second.LookupCaller(1, "0402", 0, pending, &types));
+    EXPECT_EQ(pending.m_state, caller_record::kNotFound) << "an uncommitted row is not seen";
+    ASSERT_TRUE(Sql().Execute("COMMIT")) << Sql().LastError();
+    ASSERT_TRUE(second.LookupCaller(1, "0402", 0, pending, &types)) << second.GetLastError();
+    EXPECT_EQ(pending.m_name, "Bach");
 }
 
 } // namespace

@@ -1,0 +1,173 @@
+// deps: qx4_callerdb
+// The caller database's storage on a file of 1,000,000 callers with 3,000,000
+// numbers: the look-up of a ringing line's number (median of a batch; bound
+// 1 ms), a phone-book search that lists 100 callers, and call-history rows
+// written per second (each one its own transaction, synced to disk).
+#include "callerdb/caller_db_store.h"
+#include "callerdb/sqlite_connection.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kCallers = 1000000;
+// Every name is shared by 100 callers, so searching one name lists 100.
+constexpr int kNames = kCallers / 100;
+
+class NoNumberTypes : public CallerDbNumberTypes {
+public:
+    int GetNumberTypeKind(std::int32_t) const override { return 0; }
+    std::int32_t FindNumberTypeIdByName(std::string_view) const override { return 1; }
+};
+
+// The database, made once per run in a scratch folder and removed at exit.
+class BenchDatabase {
+public:
+    BenchDatabase()
+    {
+        char pattern[] = "/tmp/qx4-bench-callerdb-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            return;
+        m_folder = pattern;
+        m_file = m_folder / "caller.db";
+        {
+            CallerDbStore create;
+            if (create.Open(m_file, false) != CallerDbOpenStatus::Opened)
+                return;
+        }
+        const auto started = std::chrono::steady_clock::now();
+        SqliteConnection sql;
+        // Without the indexes the rows go in fast; opening the store again makes them.
+        if (!sql.Open(m_file.string(), false) ||
+            !sql.Execute(
+                "PRAGMA synchronous=OFF; PRAGMA cache_size=-262144;"
+                "DROP INDEX QX4_Anrufer_Telefon; DROP INDEX QX4_Anrufer_Name; DROP INDEX QX4_PhoneNumbers_PhoneNumber;"
+                "DROP INDEX QX4_PhoneNumbers_AnruferID; BEGIN;"
+                "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 1000001) "
+                "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Ort, Thema) "
+                "SELECT i, '030' || i, printf('Name%05d', i % 10000), printf('First%d', i), 'Berlin', "
+                "'listener since ' || (1990 + i % 30) FROM n;"
+                "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) "
+                "SELECT '030' || AnruferID, 'Private', AnruferID FROM QX4_Anrufer;"
+                "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) "
+                "SELECT '0171' || AnruferID, 'Mobile', AnruferID FROM QX4_Anrufer;"
+                "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) "
+                "SELECT '089' || AnruferID, 'Office', AnruferID FROM QX4_Anrufer;"
+                "COMMIT;"))
+            return;
+        sql.Close();
+        if (m_store.Open(m_file, false) != CallerDbOpenStatus::Opened)
+            return;
+        m_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::fprintf(stderr, "caller database of %d callers made in %.1f s\n", kCallers, m_seconds);
+    }
+    ~BenchDatabase()
+    {
+        m_store.Close();
+        std::error_code ignored;
+        if (!m_folder.empty())
+            std::filesystem::remove_all(m_folder, ignored);
+    }
+    CallerDbStore* Store() { return m_store.IsOpen() ? &m_store : nullptr; }
+    double Seconds() const { return m_seconds; }
+
+private:
+    std::filesystem::path m_folder;
+    std::filesystem::path m_file;
+    CallerDbStore m_store;
+    double m_seconds = 0;
+};
+
+BenchDatabase& Database()
+{
+    static BenchDatabase database;
+    return database;
+}
+
+void BM_LookupByNumber(benchmark::State& state)
+{
+    CallerDbStore* store = Database().Store();
+    if (store == nullptr) {
+        state.SkipWithError("the database could not be made");
+        return;
+    }
+    NoNumberTypes types;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> caller(2, kCallers + 1);
+    static const char* const kPrefixes[] = {"030", "0171", "089"};
+    constexpr int kBatch = 1001;
+    std::vector<double> seconds(kBatch);
+    for (auto _ : state) {
+        for (double& taken : seconds) {
+            const std::string number = kPrefixes[caller(random) % 3] + std::to_string(caller(random));
+            CCallerInfo record;
+            const auto start = std::chrono::steady_clock::now();
+            const bool answered = store->LookupCaller(1, number, 0, record, &types);
+            taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (!answered || record.m_state != caller_record::kFound) {
+                state.SkipWithError("a number was not found");
+                return;
+            }
+        }
+        std::nth_element(seconds.begin(), seconds.begin() + kBatch / 2, seconds.end());
+        state.SetIterationTime(seconds[kBatch / 2]);
+    }
+    state.counters["bound_us"] = 1000;
+    state.counters["setup_s"] = Database().Seconds();
+}
+BENCHMARK(BM_LookupByNumber)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+
+void BM_NameSearch100(benchmark::State& state)
+{
+    CallerDbStore* store = Database().Store();
+    if (store == nullptr) {
+        state.SkipWithError("the database could not be made");
+        return;
+    }
+    NoNumberTypes types;
+    int name = 1234;
+    for (auto _ : state) {
+        std::list<CCallerInfo> results;
+        char search[16];
+        std::snprintf(search, sizeof search, "Name%05d", name);
+        name = (name + 997) % kNames;
+        if (!store->SearchPhoneBook(search, true, false, &types, results) || results.size() != 100) {
+            state.SkipWithError("the search did not list 100 callers");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_NameSearch100)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_HistoryWrites(benchmark::State& state)
+{
+    CallerDbStore* store = Database().Store();
+    if (store == nullptr) {
+        state.SkipWithError("the database could not be made");
+        return;
+    }
+    int n = 0;
+    for (auto _ : state) {
+        const std::string record = "030" + std::to_string(n) + "|" + std::to_string(n % kCallers + 2) +
+                                   "|0|0|1|0|2024/05/15 10:00:00|2024/05/15 10:03:20|0|0|0|0|Caller|";
+        ++n;
+        if (!store->WriteCallHistory(record)) {
+            state.SkipWithError("a history row was not written");
+            return;
+        }
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HistoryWrites)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// The phone-book text file on the PC ("*.csv"): lines of fields separated by
+// ";", ended by CR LF, in the 8-bit code page (Windows-1252).
+//   current   "LY;1;2", "Name;Flags;Type;Number", then Name;Flags;Type;Number
+//   old v1    "Phonebook FileVersion:;1", a skipped line, then Name;Flags;Number
+//             (flags bit 1 was a black-list flag, which is not kept)
+//   old v2    "Phonebook FileVersion:;2", a skipped line, then Name;Number
+// A line holds at most 127 characters of fields; a longer line loses its end,
+// which the import reports line by line.
+#include "callerdb/tel_book_entry_data.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr std::size_t kTelBookLineCapacity = 127;
+
+enum class TelBookFileStatus {
+    Ok,
+    MissingHeader,      // "Missing file header!"
+    WrongImportVersion, // "Wrong import file version!"
+    WrongFileVersion,   // "Wrong file version!"
+};
+enum class TelBookFileFormat { Current, OldVersion1, OldVersion2 };
+
+struct TelBookFileLine {
+    int lineNumber = 0; // counted from 1 in the file
+    bool wrong = false; // empty name or number, or nothing the unit's file can hold
+    bool cut = false;   // longer than 127 characters: its end was lost
+    bool blackListDropped = false;
+    CTelBookEntryData entry{50, 2};
+};
+
+struct TelBookFileContent {
+    TelBookFileStatus status = TelBookFileStatus::MissingHeader;
+    TelBookFileFormat format = TelBookFileFormat::Current;
+    bool headerCut = false;
+    // The entry lines in file order; empty lines are left out.
+    std::vector<TelBookFileLine> lines;
+};
+
+// The header's message; empty for Ok.
+std::string TelBookFileStatusMessage(TelBookFileStatus status);
+
+// Reads a whole file's bytes. Entries are made with the device type and
+// version given (those of the phone book they go into).
+TelBookFileContent ParseTelBookFile(std::string_view bytes, std::int32_t deviceType, std::int32_t version);
+
+// The file's bytes for the entries (those with a name), header first.
+std::string FormatTelBookFile(const std::vector<const CTelBookEntryData*>& entries, int blockVersion);

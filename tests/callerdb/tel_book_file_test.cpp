@@ -1,0 +1,260 @@
+#include "tel_book_test_support.h"
+
+#include "callerdb/ly_tel_book_base.h"
+#include "callerdb/tel_book_file.h"
+#include "platform/file_io.h"
+#include "support/temp_dir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <sys/stat.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// Answers the import's boxes in order and records every box shown.
+struct ScriptedAnswers {
+    std::deque<int> answers;
+    std::vector<UnitMessage> shown;
+    TelBookAsk Ask()
+    {
+        return [this](const UnitMessage& message) {
+            shown.push_back(message);
+            if (message.boxType != CLyTelBookBase::kYesNoCancel || answers.empty())
+                return 1;
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        };
+    }
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const UnitMessage& message : shown)
+            texts.push_back(message.text);
+        return texts;
+    }
+};
+
+class TelBookFile : public ::testing::Test {
+protected:
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        std::string path = dir / name;
+        EXPECT_TRUE(platform::WriteFileAtomically(path, bytes));
+        return path;
+    }
+    std::string Read(const std::string& path)
+    {
+        std::string bytes;
+        EXPECT_EQ(platform::ReadWholeFile(path, bytes), platform::ReadStatus::Ok);
+        return bytes;
+    }
+    std::map<std::string, std::string> Numbers(const CLyTelBookBase& book)
+    {
+        std::map<std::string, std::string> numbers;
+        for (const auto& [name, entry] : book.GetEntries())
+            numbers[name] = entry.GetNumberPart(1);
+        return numbers;
+    }
+
+    testsupport::TempDir dir;
+    ScriptedAnswers answers;
+    CLyTelBookBase book{answers.Ask()};
+};
+
+TEST_F(TelBookFile, AnEmptyPhoneBookExportsTheTwoHeaderLinesAndImportsAsEmpty)
+{
+    const std::string path = dir / "TelBook.csv";
+    ASSERT_TRUE(book.Export(path));
+    EXPECT_EQ(Read(path), "LY;1;2\r\nName;Flags;Type;Number\r\n");
+    CLyTelBookBase other(answers.Ask());
+    ASSERT_TRUE(other.Import(path));
+    EXPECT_EQ(other.GetEntryCount(), 0u);
+    EXPECT_TRUE(answers.shown.empty());
+}
+
+TEST_F(TelBookFile, ExportAndImportCarryTheEntries)
+{
+    CTelBookEntryData studio = tel_book_test::MakeStudio();
+    CTelBookEntryData cafe = book.MakeEntry();
+    cafe.SetName("Café Müller");
+    cafe.SetFlags(3);
+    cafe.SetType(0);
+    cafe.SetNumberPart(1, "+49 30 1234");
+    ASSERT_TRUE(book.SetEntry(studio));
+    ASSERT_TRUE(book.SetEntry(cafe));
+    const std::string path = dir / "TelBook.csv";
+    ASSERT_TRUE(book.Export(path));
+    EXPECT_THAT(Read(path), HasSubstr("Caf\xE9 M\xFCller;3;0;+49 30 1234\r\n")) << "code page 1252";
+
+    CLyTelBookBase other(answers.Ask());
+    ASSERT_TRUE(other.Import(path));
+    ASSERT_EQ(other.GetEntryCount(), 2u);
+    EXPECT_TRUE(other.Lookup("Studio")->IsEqual(studio));
+    EXPECT_TRUE(other.Lookup("Café Müller")->IsEqual(cafe));
+    EXPECT_TRUE(answers.shown.empty());
+
+    // A name with the field separator is written, and said not to come back whole.
+    CTelBookEntryData split = book.MakeEntry();
+    split.SetName("Studio;B");
+    split.SetType(1);
+    split.SetNumberPart(1, "5");
+    ASSERT_TRUE(book.SetEntry(split));
+    ASSERT_TRUE(book.Export(path));
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_THAT(answers.shown[0].text, HasSubstr("\nStudio;B"));
+}
+
+// Refused access needs an ordinary user: root writes into any folder.
+class TelBookFileUnprivileged : public TelBookFile {};
+
+TEST_F(TelBookFileUnprivileged, AFailedExportLeavesTheOldFileWhole)
+{
+    const std::string folder = dir / "locked";
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/TelBook.csv";
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "old content"));
+    ASSERT_TRUE(book.SetEntry(tel_book_test::MakeStudio()));
+    chmod(folder.c_str(), 0500); // no new file may be made beside it
+    const bool written = book.Export(path);
+    chmod(folder.c_str(), 0700);
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into any folder";
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Read(path), "old content");
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_THAT(answers.shown[0].text, HasSubstr(path));
+}
+
+TEST_F(TelBookFile, HeadersAreCheckedBeforeAnythingChanges)
+{
+    ASSERT_TRUE(book.SetEntry(tel_book_test::MakeStudio()));
+    struct Case {
+        std::string file;
+        std::string message; // empty: accepted
+    };
+    const Case cases[] = {
+        {"ly;1;2\r\nx\r\n", ""},
+        {"LY;2;2\r\nx\r\n", "Wrong import file version!"},
+        {"LY;1;3\r\nx\r\n", "Wrong file version!"},
+        {"Phonebook FileVersion:;3\r\nx\r\n", "Wrong file version!"},
+        {"PHONEBOOK FILEVERSION:;2\r\nx\r\n", ""},
+        {"Name;Flags\r\n", "Missing file header!"},
+        {"", "Missing file header!"},
+    };
+    for (const Case& c : cases) {
+        answers.shown.clear();
+        answers.answers = {CLyTelBookBase::kAnswerNo};
+        CLyTelBookBase copy(answers.Ask());
+        ASSERT_TRUE(copy.SetEntry(tel_book_test::MakeStudio()));
+        const bool imported = copy.Import(Write("h.csv", c.file));
+        EXPECT_EQ(imported, c.message.empty()) << c.file;
+        if (!c.message.empty()) {
+            ASSERT_EQ(answers.shown.size(), 1u) << c.file;
+            EXPECT_EQ(answers.shown[0].text, c.message);
+        }
+        EXPECT_EQ(copy.GetEntryCount(), 1u);
+    }
+}
+
+TEST_F(TelBookFile, LinesOfEachFormatBecomeEntries)
+{
+    const std::string file = "LY;1;2\r\nName;Flags;Type;Number\r\n"
+                             "Studio;300;1;123\r\n"
+                             "\r\n"
+                             "NoNumber;0;1;\r\n"
+                             ";0;1;555\r\n"
+                             "None;0;-1;777\r\n"
+                             "Talk;0;2;456;extra\r\n";
+    ASSERT_TRUE(book.Import(Write("c.csv", file)));
+    EXPECT_EQ(Numbers(book), (std::map<std::string, std::string>{{"Studio", "123"}, {"Talk", "456"}}));
+    EXPECT_EQ(book.Lookup("Studio")->GetFlags(), 44) << "the low 8 bits of 300";
+    EXPECT_EQ(book.Lookup("Talk")->GetType(), 2);
+    // Type -1 cannot be stored in the unit's file (its byte starts the next entry).
+    EXPECT_THAT(answers.Texts(), ElementsAre("3 wrong phone book entries found!"));
+
+    CLyTelBookBase old1(answers.Ask());
+    answers.shown.clear();
+    ASSERT_TRUE(old1.Import(Write("o1.csv", "Phonebook FileVersion:;1\r\nx\r\nAnna;2;0301\r\nBert;0;0402\r\n")));
+    EXPECT_EQ(Numbers(old1), (std::map<std::string, std::string>{{"Anna", "0301"}, {"Bert", "0402"}}));
+    EXPECT_EQ(old1.Lookup("Anna")->GetFlags(), 0);
+    EXPECT_EQ(old1.Lookup("Anna")->GetType(), 1);
+    EXPECT_THAT(answers.Texts(), ElementsAre("The Black List flag of one or more entries was deleted!"));
+
+    CLyTelBookBase old2(answers.Ask());
+    ASSERT_TRUE(old2.Import(Write("o2.csv", "Phonebook FileVersion:;2\r\nx\r\nCarl;0503\n")));
+    EXPECT_EQ(Numbers(old2), (std::map<std::string, std::string>{{"Carl", "0503"}}));
+}
+
+TEST_F(TelBookFile, EachCutLineIsReported)
+{
+    const std::string longName(130, 'N');
+    const std::string file = "LY;1;2\r\nName;Flags;Type;Number\r\n"
+                             "Short;0;1;1\r\n" +
+                             longName + ";0;1;99\r\n" + "Edge;0;1;" + std::string(127 - 9, '7') + "\r\n";
+    ASSERT_TRUE(book.Import(Write("long.csv", file)));
+    EXPECT_EQ(book.GetEntryCount(), 2u) << "the cut line lost its number";
+    EXPECT_EQ(book.Lookup("Edge")->GetNumberPart(1), std::string(118, '7')) << "127 characters fit";
+    EXPECT_THAT(answers.Texts(), ElementsAre("Line 4 is longer than 127 characters: its end was cut.\n",
+                                             "1 wrong phone book entries found!"));
+}
+
+TEST_F(TelBookFile, QuestionsDecideWhatStays)
+{
+    const std::string path = Write("q.csv", "LY;1;2\r\nh\r\nStudio;0;1;999\r\nNew;0;1;1\r\nStudio;0;1;888\r\n");
+    const auto fresh = [this] {
+        auto copy = std::make_unique<CLyTelBookBase>(answers.Ask());
+        EXPECT_TRUE(copy->SetEntry(tel_book_test::MakeStudio()));
+        CTelBookEntryData keep = copy->MakeEntry();
+        keep.SetName("Keep");
+        keep.SetType(1);
+        keep.SetNumberPart(1, "42");
+        EXPECT_TRUE(copy->SetEntry(keep));
+        return copy;
+    };
+    using Map = std::map<std::string, std::string>;
+    struct Case {
+        std::vector<int> answers;
+        bool imported;
+        Map numbers;
+    };
+    constexpr int kYes = CLyTelBookBase::kAnswerYes;
+    constexpr int kNo = CLyTelBookBase::kAnswerNo;
+    constexpr int kCancel = CLyTelBookBase::kAnswerCancel;
+    const Case cases[] = {
+        // Delete the old phone book: the second "Studio" asks about the first.
+        {{kYes, kYes}, true, Map{{"New", "1"}, {"Studio", "888"}}},
+        {{kYes, kNo}, true, Map{{"New", "1"}, {"Studio", "999"}}},
+        // Keep it and merge: the file's "Studio" differs from the stored one.
+        {{kNo, kNo, kYes}, true, Map{{"Keep", "42"}, {"New", "1"}, {"Studio", "888"}}},
+        // Cancel anywhere leaves the phone book as it was, also after merged lines.
+        {{kCancel}, false, Map{{"Keep", "42"}, {"Studio", "12345"}}},
+        {{kNo, kYes, kCancel}, false, Map{{"Keep", "42"}, {"Studio", "12345"}}},
+        {{kYes, kCancel}, false, Map{{"Keep", "42"}, {"Studio", "12345"}}},
+    };
+    for (const Case& c : cases) {
+        answers.answers.assign(c.answers.begin(), c.answers.end());
+        answers.shown.clear();
+        auto copy = fresh();
+        EXPECT_EQ(copy->Import(path), c.imported) << ::testing::PrintToString(c.answers);
+        EXPECT_EQ(Numbers(*copy), c.numbers) << ::testing::PrintToString(c.answers);
+        EXPECT_TRUE(answers.answers.empty()) << "every scripted answer was asked for";
+    }
+    ASSERT_FALSE(answers.shown.empty());
+    EXPECT_EQ(answers.shown[0].text, "Do you want to delete the old Phone Book?");
+    EXPECT_EQ(answers.shown[0].caption, "Phone Book Import");
+}
+
+TEST_F(TelBookFile, AMissingFileIsReported)
+{
+    EXPECT_FALSE(book.Import(dir / "missing.csv"));
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_THAT(answers.shown[0].text, HasSubstr("missing.csv"));
+}
+
+} // namespace
