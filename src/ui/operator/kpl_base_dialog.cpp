@@ -183,6 +183,12 @@ void CKplBaseDialog::OnCommand(std::uint32_t id, std::intptr_t param)
     case kLocaliseUnitCommand:
         OnLocaliseUnit();
         return;
+    case kImportSystemConfigCommand:
+        OnImportSystemConfig();
+        return;
+    case kExportSystemConfigCommand:
+        OnExportSystemConfig();
+        return;
     default:
         CBDialog::OnCommand(id, param);
     }

@@ -6,6 +6,7 @@
 #include "app/ui/auto_close.h"
 #include "app/ui/message_box.h"
 #include "platform/folders.h"
+#include "ui/operator/local_settings_command.h"
 #include "ui/operator/main_window_commands.h"
 #include "ui/operator/main_window_rules.h"
 #include "ui/operator/overview_layout.h"
@@ -108,6 +109,10 @@ void COperatorMainWindow::OnCommand(int id)
         return;
     case CommandRoute::NotAvailableYet:
         Notify(NotAvailableText(id));
+        return;
+    case CommandRoute::LocalSettings:
+        if (RunLocalSettingsCommand(this, m_services).layoutChanged)
+            ApplyTargetSize();
         return;
     case CommandRoute::UnitWindow:
         // A menu item the operator chose: say why nothing happens. The unit's own
