@@ -117,8 +117,10 @@ protected:
     // The system configuration file: a file dialog with the extension ("QX4"
     // or "QX4I") and its filter; nothing when cancelled.
     virtual std::optional<std::string> ChooseSystemConfigFile(bool save, const std::string& extension);
-    // Shows a message about the unit through its message history.
-    int ShowUnitMessage(const std::string& text, unsigned boxType, std::uint32_t backgroundColour);
+    // Shows a message about the unit through its message history (caption:
+    // the application title unless given).
+    int ShowUnitMessage(const std::string& text, unsigned boxType, std::uint32_t backgroundColour,
+                        const std::string& caption = {});
 
 private:
     void RunFirmwareCheck();

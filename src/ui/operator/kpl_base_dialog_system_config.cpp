@@ -2,7 +2,6 @@
 // configuration (system settings and operation presets) to and from a PC file.
 #include "ui/operator/kpl_base_dialog.h"
 
-#include "app/application.h"
 #include "unit/kpl_base.h"
 #include "unit/system_config_transfer.h"
 #include "unit/unit_messages.h"
@@ -17,19 +16,6 @@ constexpr unsigned kExclamation = 48;
 constexpr int kIdYes = 6;
 constexpr std::uint32_t kDarkGreen = 0x006400;
 constexpr const char* kImportCaption = "Import";
-
-int ShowMessage(CKplBase& unit, const platform::WindowHandle& parent, const std::string& text, unsigned boxType,
-                std::uint32_t background, std::string caption = std::string(kProductTitle))
-{
-    UnitMessage message;
-    message.text = text;
-    message.caption = std::move(caption);
-    message.boxType = boxType;
-    message.parent = parent;
-    message.textColour = kMessageTextWhite;
-    message.backgroundColour = background;
-    return unit.GetMessageHistory().ShowMessage(message);
-}
 
 std::string JoinLines(const std::vector<std::string>& lines)
 {
@@ -52,8 +38,7 @@ void CKplBaseDialog::OnExportSystemConfig()
     // Written through a temporary file: a failed write leaves the old file whole.
     std::string message;
     const bool exported = ExportSystemConfig(*unit, *path, message);
-    ShowMessage(*unit, Handle(), message, exported ? kMessageBoxOk : kExclamation,
-                exported ? kDarkGreen : kMessageBackgroundRed);
+    ShowUnitMessage(message, exported ? kMessageBoxOk : kExclamation, exported ? kDarkGreen : kMessageBackgroundRed);
 }
 
 void CKplBaseDialog::OnImportSystemConfig()
@@ -67,15 +52,16 @@ void CKplBaseDialog::OnImportSystemConfig()
     const platform::WindowHandle self = Handle();
     const std::weak_ptr<const bool> alive = unit->GetLifeToken();
     const SystemConfigImportResult result = ImportSystemConfigFile(*unit, *path, [&](const std::string& question) {
-        return !alive.expired() &&
-               ShowMessage(*unit, self, question, kYesNoQuestion, kMessageBackgroundRed, kImportCaption) == kIdYes;
+        return self.IsValid() && !alive.expired() &&
+               ShowUnitMessage(question, kYesNoQuestion, kMessageBackgroundRed, kImportCaption) == kIdYes;
     });
     // The transfers pump the event loop: this window or its unit may be gone since.
     if (result.unitGone || alive.expired() || !self.IsValid())
         return;
     if (!result.messages.empty())
-        ShowMessage(*unit, self, JoinLines(result.messages), kExclamation, kMessageBackgroundRed, kImportCaption);
-    ShowMessage(*unit, self, result.FinalText(), kMessageBoxOk, result.problem ? kMessageBackgroundRed : kDarkGreen);
+        ShowUnitMessage(JoinLines(result.messages), kExclamation, kMessageBackgroundRed, kImportCaption);
+    if (self.IsValid() && !alive.expired())
+        ShowUnitMessage(result.FinalText(), kMessageBoxOk, result.problem ? kMessageBackgroundRed : kDarkGreen);
 }
 
 std::optional<std::string> CKplBaseDialog::ChooseSystemConfigFile(bool save, const std::string& extension)

@@ -2,6 +2,7 @@
 // sheet opens over the main window, its pages are changed with the mouse and
 // the keyboard, and OK stores what the pages show while Cancel stores nothing.
 #include "support/temp_dir.h"
+#include "menu_actions.h"
 #include "modal_script.h"
 #include "window_test_support.h"
 
@@ -87,18 +88,7 @@ void Screenshot(QWidget& window, const std::string& name)
     EXPECT_TRUE(window.grab().save(QString::fromStdString(windowtest::ScreenshotPath(name))));
 }
 
-QAction* FindAction(const QList<QAction*>& actions, const QString& text)
-{
-    for (QAction* action : actions) {
-        if (action->text() == text)
-            return action;
-        if (QMenu* menu = action->menu()) {
-            if (QAction* found = FindAction(menu->actions(), text))
-                return found;
-        }
-    }
-    return nullptr;
-}
+using menutest::FindAction;
 
 class LocalSettingsCommandTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 // The operator main window as the operator meets it: keys, menus, closing.
 #include "support/temp_dir.h"
+#include "menu_actions.h"
 
 #include "app/profile_storage.h"
 #include "app/ui/gui_services.h"
@@ -19,18 +20,7 @@
 
 namespace {
 
-QAction* FindAction(const QList<QAction*>& actions, const QString& text)
-{
-    for (QAction* action : actions) {
-        if (action->text() == text)
-            return action;
-        if (QMenu* menu = action->menu()) {
-            if (QAction* found = FindAction(menu->actions(), text))
-                return found;
-        }
-    }
-    return nullptr;
-}
+using menutest::FindAction;
 
 class MainWindowTest : public ::testing::Test {
 protected:

@@ -27,26 +27,14 @@ void RunWithFileDialog(TestUnitWindow& window, std::uint32_t command, const std:
                        const std::string& screenshot = {})
 {
     int dialogs = 0;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = dynamic_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible() || dialogs > 0)
-            return;
+    unitwindowtest::RunWithFileDialog(window, command, path, [&](QFileDialog& dialog) {
         ++dialogs;
-        EXPECT_EQ(dialog->defaultSuffix().toStdString(), "QX4");
-        EXPECT_EQ(dialog->nameFilters(), QStringList{"System Config File Files (*.QX4)"});
+        EXPECT_EQ(dialog.defaultSuffix().toStdString(), "QX4");
+        EXPECT_EQ(dialog.nameFilters(), QStringList{"System Config File Files (*.QX4)"});
         if (!screenshot.empty()) {
-            EXPECT_TRUE(dialog->grab().save(QString::fromStdString(windowtest::ScreenshotPath(screenshot))));
-        }
-        if (path.empty()) {
-            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
-        } else {
-            dialog->selectFile(QString::fromStdString(path));
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            EXPECT_TRUE(dialog.grab().save(QString::fromStdString(windowtest::ScreenshotPath(screenshot))));
         }
     });
-    poll.start(5);
-    ASSERT_TRUE(window.Handle().SendCommand(command));
     EXPECT_EQ(dialogs, 1);
 }
 
