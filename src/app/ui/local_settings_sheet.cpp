@@ -23,3 +23,10 @@ bool CpsLocalSettings::OnInitDialog()
     }
     return true;
 }
+
+void CpsLocalSettings::OnCommand(int id)
+{
+    if (id == IDOK && !okEnabled)
+        return;
+    CPropertySheet::OnCommand(id);
+}

@@ -30,4 +30,6 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // OK (also Enter) ends the sheet only while okEnabled.
+    void OnCommand(int id) override;
 };

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -200,7 +201,23 @@ TEST_F(LocalSettingsCommandTest, OkStoresWhatThePagesShow)
         Click(Item(location, CppProfileStorage::kCustomPath));
         EXPECT_TRUE(Item(location, CppProfileStorage::kIniFile)->isEnabled());
         EXPECT_TRUE(Item(location, CppProfileStorage::kBrowse)->isEnabled());
-        TypeInto(Item(location, CppProfileStorage::kIniFile), QString::fromStdString((folders.Root() / "my.data").string()));
+        // "Browse" chooses the file: a new one may be named.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = dynamic_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            answer.stop();
+            EXPECT_EQ(dialog->defaultSuffix(), "data");
+            EXPECT_EQ(dialog->nameFilters(), QStringList{"Local Settings Files (*.data)"});
+            Screenshot(*dialog, "local_settings_browse_dialog.png");
+            dialog->selectFile(QString::fromStdString((folders.Root() / "my").string()));
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        });
+        answer.start(5);
+        Click(Item(location, CppProfileStorage::kBrowse));
+        EXPECT_EQ(platform::gui::ControlText(*Item(location, CppProfileStorage::kIniFile)),
+                  (folders.Root() / "my.data").string());
         Click(Item(location, CppProfileStorage::kCrypted));
         Screenshot(sheet, "local_settings_settings_location_custom.png");
         Click(sheet.GetDlgItem(IDOK));
@@ -288,6 +305,7 @@ TEST_F(LocalSettingsCommandTest, SharedSettingsAreLockedForOtherUsers)
                         ->isChecked());
         Screenshot(sheet, "local_settings_locked.png");
         Click(sheet.GetDlgItem(IDOK));
+        QTest::keyClick(&sheet, Qt::Key_Return);
         EXPECT_TRUE(sheet.isVisible());
         Click(sheet.GetDlgItem(IDCANCEL));
     });
