@@ -116,7 +116,8 @@ SettingsLocation ReadSettingsLocation(const std::string& settingsIniPath)
 bool SettingsLocationChanged(const CProfileStorage& settings, const SettingsLocation& fileValues,
                              const SettingsLocation& chosen)
 {
-    return settings.mode != chosen.mode || settings.enciphered != chosen.crypted || chosen.iniFile != fileValues.iniFile;
+    return settings.mode != chosen.mode || settings.enciphered != chosen.crypted ||
+           chosen.iniFile != fileValues.iniFile;
 }
 
 LocationOutcome ApplySettingsLocation(CProfileStorage& settings, const SettingsIniFiles& files,

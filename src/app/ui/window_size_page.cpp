@@ -18,9 +18,9 @@ struct ResolutionItem {
     const char* text;
     int data;
 };
-constexpr ResolutionItem kResolutions[] = {{"Auto", -1},       {"Custom", 0},    {"1024*768", 3},
-                                           {"1280*768", 4},    {"1280*1024", 5}, {"1600*900", 6},
-                                           {"1600*1200", 7},   {"1680*1050", 8}, {"1920*1080", 9}};
+constexpr ResolutionItem kResolutions[] = {{"Auto", -1},     {"Custom", 0},    {"1024*768", 3},
+                                           {"1280*768", 4},  {"1280*1024", 5}, {"1600*900", 6},
+                                           {"1600*1200", 7}, {"1680*1050", 8}, {"1920*1080", 9}};
 
 std::optional<unsigned> ParseUnsigned(const std::string& text)
 {
@@ -133,7 +133,8 @@ bool CppWindowSize::SaveValues(bool validate)
                                 {kCustomHeight, customHeight, kCustomHeightMin, kCustomHeightMax}};
     for (const SizeField& field : fields) {
         const std::optional<unsigned> value = ParseUnsigned(Text(field.id));
-        const bool valid = value && *value >= static_cast<unsigned>(field.min) && *value <= static_cast<unsigned>(field.max);
+        const bool valid =
+            value && *value >= static_cast<unsigned>(field.min) && *value <= static_cast<unsigned>(field.max);
         if (valid || (!validate && value)) {
             field.value = *value;
         } else if (validate) {

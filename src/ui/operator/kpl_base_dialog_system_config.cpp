@@ -67,8 +67,7 @@ void CKplBaseDialog::OnImportSystemConfig()
 std::optional<std::string> CKplBaseDialog::ChooseSystemConfigFile(bool save, const std::string& extension)
 {
     const QString suffix = QString::fromStdString(extension);
-    QFileDialog dialog(this, QString(), QString(),
-                       QStringLiteral("System Config File Files (*.%1)").arg(suffix));
+    QFileDialog dialog(this, QString(), QString(), QStringLiteral("System Config File Files (*.%1)").arg(suffix));
     dialog.setObjectName(QStringLiteral("SystemConfigFileDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

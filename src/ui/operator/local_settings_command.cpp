@@ -48,7 +48,8 @@ WindowParameters ValuesOf(const CppWindowSize& page)
 
 } // namespace
 
-LocalSettingsResult RunLocalSettingsCommand(QWidget* parent, const GuiServices& services, LocalSettingsForeignPages pages)
+LocalSettingsResult RunLocalSettingsCommand(QWidget* parent, const GuiServices& services,
+                                            LocalSettingsForeignPages pages)
 {
     LocalSettingsResult result;
     CProfileStorage* settings = services.settings;

@@ -19,4 +19,5 @@ struct LocalSettingsResult {
 LocalSettingsResult RunLocalSettingsCommand(QWidget* parent, const GuiServices& services,
                                             LocalSettingsForeignPages pages = {});
 
-inline constexpr const char* kSettingsAccessDenied = "Access to settings.ini file denied!\n\nYou need Administrator rights.";
+inline constexpr const char* kSettingsAccessDenied =
+    "Access to settings.ini file denied!\n\nYou need Administrator rights.";

@@ -1,9 +1,9 @@
 // "Local Settings" from the main window's menu, as the operator uses it: the
 // sheet opens over the main window, its pages are changed with the mouse and
 // the keyboard, and OK stores what the pages show while Cancel stores nothing.
-#include "support/temp_dir.h"
 #include "menu_actions.h"
 #include "modal_script.h"
+#include "support/temp_dir.h"
 #include "window_test_support.h"
 
 #include "app/local_settings.h"
@@ -301,8 +301,8 @@ TEST_F(LocalSettingsCommandTest, SharedSettingsAreLockedForOtherUsers)
         EXPECT_FALSE(sheet.windowSize.isEnabled());
         ClickTab(sheet, 1);
         EXPECT_FALSE(sheet.profileStorage.isEnabled());
-        EXPECT_TRUE(dynamic_cast<QAbstractButton*>(Item(sheet.profileStorage, CppProfileStorage::kEveryUser))
-                        ->isChecked());
+        EXPECT_TRUE(
+            dynamic_cast<QAbstractButton*>(Item(sheet.profileStorage, CppProfileStorage::kEveryUser))->isChecked());
         Screenshot(sheet, "local_settings_locked.png");
         Click(sheet.GetDlgItem(IDOK));
         QTest::keyClick(&sheet, Qt::Key_Return);

@@ -1,6 +1,6 @@
 // The operator main window as the operator meets it: keys, menus, closing.
-#include "support/temp_dir.h"
 #include "menu_actions.h"
+#include "support/temp_dir.h"
 
 #include "app/profile_storage.h"
 #include "app/ui/gui_services.h"
