@@ -244,7 +244,7 @@ bool CProfileStorage::Load(bool showErrors)
 
 bool CProfileStorage::Save(bool showErrors)
 {
-    if (mode == 1 && m_dirty && !(m_isAdministrator ? m_isAdministrator() : IsUserAdministrator())) {
+    if (mode == 1 && m_dirty && !IsAdministrator()) {
         if (showErrors &&
             (!m_rightsMessageShown || TickDiff(m_lastErrorTick, platform::GetTickCount()) > kRightsMessageInterval)) {
             m_rightsMessageShown = true;
@@ -275,4 +275,9 @@ bool CProfileStorage::Save(bool showErrors)
     if (showErrors)
         ReportAccessError(LastErrorOr(EIO));
     return false;
+}
+
+bool CProfileStorage::IsAdministrator() const
+{
+    return m_isAdministrator ? m_isAdministrator() : IsUserAdministrator();
 }

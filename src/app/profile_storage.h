@@ -81,6 +81,8 @@ public:
     // function restores IsUserAdministrator.
     using AdministratorCheck = std::function<bool()>;
     void SetAdministratorCheck(AdministratorCheck check);
+    // That check's answer now.
+    bool IsAdministrator() const;
 
     // The shortest time between two messages about missing administrator rights.
     static constexpr std::uint32_t kRightsMessageInterval = 5000;

@@ -37,6 +37,7 @@ GuiServices WireWindows(CWx2App& application)
     services.settings = &application.Profile();
     services.keypad = &application.Keypad();
     services.blinkPhase = application.BlinkPhase();
+    services.settingsIniPath = &application.SettingsIniPath();
     services.buttonBitmaps = &CurrentResourceLibrary;
     // Empty: labels open links with the desktop's handler.
     services.openLink = {};

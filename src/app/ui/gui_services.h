@@ -8,6 +8,7 @@
 #include "controls/lists/label.h"
 
 #include <cstdint>
+#include <string>
 
 class CKeypadDefaults;
 class CProfileStorage;
@@ -26,4 +27,7 @@ struct GuiServices {
     // The program-wide blink phase byte of the application object, toggled by the
     // main window every 500 ms; unit tiles pass it to CVexGrid::SetBlinkSource.
     std::uint8_t* blinkPhase = nullptr;
+    // The "settings.ini" start-up read the settings location from (the
+    // application object's, settled during start-up); null: none known.
+    const std::string* settingsIniPath = nullptr;
 };

@@ -183,6 +183,12 @@ void CKplBaseDialog::OnCommand(std::uint32_t id, std::intptr_t param)
     case kLocaliseUnitCommand:
         OnLocaliseUnit();
         return;
+    case kImportSystemConfigCommand:
+        OnImportSystemConfig();
+        return;
+    case kExportSystemConfigCommand:
+        OnExportSystemConfig();
+        return;
     default:
         CBDialog::OnCommand(id, param);
     }
@@ -304,14 +310,15 @@ std::optional<std::string> CKplBaseDialog::ChoosePhoneBookFile(bool save)
     return dialog.selectedFiles().front().toStdString();
 }
 
-int CKplBaseDialog::ShowUnitMessage(const std::string& text, unsigned boxType, std::uint32_t backgroundColour)
+int CKplBaseDialog::ShowUnitMessage(const std::string& text, unsigned boxType, std::uint32_t backgroundColour,
+                                    const std::string& caption)
 {
     CKplBase* const unit = GetUnit();
     if (unit == nullptr)
         return UnitMessageHistory::DefaultAnswer(boxType);
     UnitMessage message;
     message.text = text;
-    message.caption = std::string(kProductTitle);
+    message.caption = caption.empty() ? std::string(kProductTitle) : caption;
     message.boxType = boxType;
     message.parent = Handle();
     message.textColour = kMessageTextWhite;

@@ -33,6 +33,8 @@ public:
     static constexpr std::uint32_t kImportPhoneBookCommand = 40072;
     static constexpr std::uint32_t kExportPhoneBookCommand = 40073;
     static constexpr std::uint32_t kLocaliseUnitCommand = 40126;
+    static constexpr std::uint32_t kImportSystemConfigCommand = 40108;
+    static constexpr std::uint32_t kExportSystemConfigCommand = 40109;
     // The unit's settle timer (armed by the unit for 1000 ms) and the lock's keep-alive.
     static constexpr std::uint32_t kStateTimerId = 36;
     static constexpr std::uint32_t kKeepAliveTimerId = 40;
@@ -101,6 +103,10 @@ protected:
     virtual void OnExportPhoneBook();
     // 40126: "Localise Unit".
     virtual void OnLocaliseUnit();
+    // 40108 / 40109: the unit's whole configuration from / to a system
+    // configuration file (kpl_base_dialog_system_config.cpp).
+    virtual void OnImportSystemConfig();
+    virtual void OnExportSystemConfig();
 
     // The unit arms the settle timer.
     void OnStateTimerRequest(std::uint32_t id, std::uint32_t milliseconds) override;
@@ -108,8 +114,13 @@ protected:
     // The phone book's text file: a file dialog (save or open kind) with the
     // extension "csv", the name "TelBook"; nothing when cancelled.
     virtual std::optional<std::string> ChoosePhoneBookFile(bool save);
-    // Shows a message about the unit through its message history.
-    int ShowUnitMessage(const std::string& text, unsigned boxType, std::uint32_t backgroundColour);
+    // The system configuration file: a file dialog with the extension ("QX4"
+    // or "QX4I") and its filter; nothing when cancelled.
+    virtual std::optional<std::string> ChooseSystemConfigFile(bool save, const std::string& extension);
+    // Shows a message about the unit through its message history (caption:
+    // the application title unless given).
+    int ShowUnitMessage(const std::string& text, unsigned boxType, std::uint32_t backgroundColour,
+                        const std::string& caption = {});
 
 private:
     void RunFirmwareCheck();

@@ -8,6 +8,7 @@
 #include "app/user_rights.h"
 #include "link/ui/multi_control_port_config.h"
 #include "platform/folders.h"
+#include "ui/operator/local_settings_command.h"
 #include "ui/operator/main_window_commands.h"
 #include "ui/operator/main_window_rules.h"
 #include "ui/operator/overview_layout.h"
@@ -113,6 +114,10 @@ void COperatorMainWindow::OnCommand(int id)
         return;
     case CommandRoute::NotAvailableYet:
         Notify(NotAvailableText(id));
+        return;
+    case CommandRoute::LocalSettings:
+        if (RunLocalSettingsCommand(this, m_services).layoutChanged)
+            ApplyTargetSize();
         return;
     case CommandRoute::UnitWindow:
         // A menu item the operator chose: say why nothing happens. The unit's own

@@ -30,10 +30,7 @@ bool WindowNotBuiltYet(int id)
     case kSavePresetAs:
     case kFpgaDownload:
     case kDeleteXilinxFiles:
-    case kSystemSettingsImport:
-    case kSystemSettingsExport:
     case kScreenshot:
-    case kLocalSettings:
     case kLastCalls:
         return true;
     default:
@@ -108,7 +105,11 @@ CommandRoute RouteMainWindowCommand(int id)
     case kUnitChanged:
     case kMessageHistory:
     case kLocaliseUnit:
+    case kSystemSettingsImport:
+    case kSystemSettingsExport:
         return CommandRoute::UnitWindow;
+    case kLocalSettings:
+        return CommandRoute::LocalSettings;
     case kNothing:
         return CommandRoute::Nothing;
     default:

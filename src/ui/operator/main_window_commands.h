@@ -2,7 +2,7 @@
 // The main window's commands and menus without a window: the menu bar (menu
 // 356) and the tile context menu (first submenu of menu 357) as data with what
 // is enabled, and where each command id goes. Commands whose windows the
-// console does not have yet (the configuration sheet, local settings, the file
+// console does not have yet (the configuration sheet, the file
 // explorer, firmware download, the monitors, the caller windows, ...) are
 // greyed in the menus and, should one arrive anyway (a posted command), are
 // answered with a message rather than dropped.
@@ -52,7 +52,8 @@ enum class CommandRoute {
     RefreshAllTiles, // every created tile refreshes its lines and LED
     TileContextMenu, // the tile context menu at the cursor
     CallerDbNotification,
-    UnitWindow,      // the unit window base handles it (40006, 40007, 40090, 40126)
+    UnitWindow,      // the unit window base handles it (40006, 40007, 40090, 40108, 40109, 40126)
+    LocalSettings,   // the "Local Settings" sheet (RunLocalSettingsCommand)
     Nothing,         // ids that do nothing by design (40105, 39920..39950)
     NotAvailableYet, // a window the console does not have yet: tell the operator
     Unknown,         // not a main-window command: default handling

@@ -274,27 +274,9 @@ public:
 // Runs `command` on the window while the phone-book file dialog is answered with `path` (empty: cancelled).
 void RunWithFileDialog(TestUnitWindow& window, std::uint32_t command, const std::string& path)
 {
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        // Overwriting an existing file is confirmed.
-        if (auto* question = dynamic_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            QMetaObject::invokeMethod(question->button(QMessageBox::Yes), "click", Qt::QueuedConnection);
-            return;
-        }
-        auto* dialog = dynamic_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible())
-            return;
-        EXPECT_EQ(dialog->defaultSuffix().toStdString(), "csv");
-        if (path.empty()) {
-            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
-        } else {
-            dialog->selectFile(QString::fromStdString(path));
-            // Queued: a confirmation it opens runs its own loop, in which this poll must tick again.
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-        }
+    unitwindowtest::RunWithFileDialog(window, command, path, [](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.defaultSuffix().toStdString(), "csv");
     });
-    poll.start(5);
-    ASSERT_TRUE(window.Handle().SendCommand(command));
 }
 
 TEST_F(UnitWindowTest, PhoneBookExportAndImport)

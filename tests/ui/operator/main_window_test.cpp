@@ -1,4 +1,5 @@
 // The operator main window as the operator meets it: keys, menus, closing.
+#include "menu_actions.h"
 #include "support/operator_hands.h"
 #include "support/temp_dir.h"
 
@@ -23,18 +24,7 @@
 
 namespace {
 
-QAction* FindAction(const QList<QAction*>& actions, const QString& text)
-{
-    for (QAction* action : actions) {
-        if (action->text() == text)
-            return action;
-        if (QMenu* menu = action->menu()) {
-            if (QAction* found = FindAction(menu->actions(), text))
-                return found;
-        }
-    }
-    return nullptr;
-}
+using menutest::FindAction;
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -84,7 +74,7 @@ TEST_F(MainWindowTest, MenusGreyWhatHasNoWindowYetAndSayWhySuchACommandDoesNothi
         titles << action->text();
     EXPECT_EQ(titles, (QStringList{"File", "Configuration", "Administration", "Extras", "Help"}));
     EXPECT_TRUE(FindAction(bar, "&About ROVAN QX4 Riredovo")->isEnabled());
-    for (const char* greyed : {"Firmware &Download", "&System Monitor", "Local Settings", "System", "Last &Calls"}) {
+    for (const char* greyed : {"Firmware &Download", "&System Monitor", "System", "Last &Calls"}) {
         SCOPED_TRACE(greyed);
         QAction* action = FindAction(bar, greyed);
         ASSERT_NE(action, nullptr);

@@ -17,6 +17,12 @@
 #include "unitsim/unit_sync_files.h"
 #include "window_test_support.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,6 +77,36 @@ protected:
         return CKplBaseDialog::ChoosePhoneBookFile(save);
     }
 };
+
+// Runs `command` on the window while the file dialog it opens is answered with
+// `path` (empty: cancelled); `inspect` sees each dialog first. A question about
+// overwriting an existing file is answered Yes.
+inline void RunWithFileDialog(TestUnitWindow& window, std::uint32_t command, const std::string& path,
+                              const std::function<void(QFileDialog&)>& inspect)
+{
+    QPointer<QFileDialog> answered;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* question = dynamic_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            QMetaObject::invokeMethod(question->button(QMessageBox::Yes), "click", Qt::QueuedConnection);
+            return;
+        }
+        auto* dialog = dynamic_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible() || dialog == answered)
+            return;
+        answered = dialog;
+        inspect(*dialog);
+        if (path.empty()) {
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        } else {
+            dialog->selectFile(QString::fromStdString(path));
+            // Queued: a confirmation it opens runs its own loop, in which this poll must tick again.
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        }
+    });
+    poll.start(5);
+    ASSERT_TRUE(window.Handle().SendCommand(command));
+}
 
 class UnitWindowTest : public ::testing::Test {
 protected:

@@ -1,0 +1,158 @@
+#include "app/local_settings.h"
+
+#include "app/profile_storage.h"
+#include "platform/format.h"
+#include "platform/ini_file.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+
+namespace {
+
+constexpr std::string_view kGui = "GUI";
+constexpr std::string_view kGlobal = "Global";
+// The width of a tile column and the height of a tile line at 96 DPI.
+constexpr int kColumnWidth = 729;
+constexpr int kLineHeight = 230;
+
+// n * dpi / 96, rounded, at least 1 so that a range is never divided by nothing.
+int Scaled(int n, int dpi)
+{
+    const std::int64_t scaled = (static_cast<std::int64_t>(n) * dpi + 48) / 96;
+    return static_cast<int>(std::max<std::int64_t>(scaled, 1));
+}
+
+std::string LabelKey(int index)
+{
+    return platform::Format("LabelPage%d", index + 1);
+}
+
+// The data file "IniFile" names: a relative name is taken from the folder of
+// the "settings.ini" that holds it, as start-up does.
+std::string DataFileOf(const std::string& iniFile, const std::string& settingsIniPath)
+{
+    const std::filesystem::path path(iniFile);
+    if (path.is_absolute())
+        return path.string();
+    return (std::filesystem::path(settingsIniPath).parent_path() / path).string();
+}
+
+} // namespace
+
+WindowParameters ReadWindowParameters(const CProfileStorage& settings)
+{
+    WindowParameters values;
+    values.rtlLayout = settings.GetInt(kGui, "RtlLayout", 0) != 0;
+    values.resolution = settings.GetInt(kGui, "Resolution", 3);
+    values.customWidth = settings.GetInt(kGui, "CustomWidth", 1024);
+    values.customHeight = settings.GetInt(kGui, "CustomHeight", 768);
+    values.columnCount = settings.GetInt(kGui, "ColumnCount", 3);
+    values.lineCount = settings.GetInt(kGui, "LineCount", 3);
+    values.hideUnusedUnits = settings.GetInt(kGui, "HideUnusedUnits", 1) != 0;
+    for (int i = 0; i < kPageLabelCount; ++i)
+        values.pageLabels[static_cast<std::size_t>(i)] = settings.GetString(kGui, LabelKey(i), "");
+    return values;
+}
+
+void StoreWindowParameters(CProfileStorage& settings, const WindowParameters& values)
+{
+    settings.SetInt(kGui, "RtlLayout", values.rtlLayout ? 1 : 0);
+    settings.SetInt(kGui, "Resolution", values.resolution);
+    settings.SetInt(kGui, "CustomWidth", values.customWidth);
+    settings.SetInt(kGui, "CustomHeight", values.customHeight);
+    settings.SetInt(kGui, "ColumnCount", values.columnCount);
+    settings.SetInt(kGui, "LineCount", values.lineCount);
+    settings.SetInt(kGui, "HideUnusedUnits", values.hideUnusedUnits ? 1 : 0);
+    for (int i = 0; i < kPageLabelCount; ++i)
+        settings.SetString(kGui, LabelKey(i), values.pageLabels[static_cast<std::size_t>(i)]);
+}
+
+NumberRange ColumnRange(int resolution, int width, int dpiX)
+{
+    if (resolution == 0)
+        return {1, std::max(1, width / Scaled(kColumnWidth, dpiX))};
+    if (resolution == 9)
+        return {1, 2};
+    return {1, 1};
+}
+
+NumberRange LineRange(int resolution, int height, int dpiY)
+{
+    switch (resolution) {
+    case 0:
+        return {1, std::max(1, height / Scaled(kLineHeight, dpiY))};
+    case 5:
+    case 8:
+    case 9:
+        return {2, 4};
+    case 7:
+        return {2, 5};
+    case 3:
+    case 4:
+    case 6:
+        return {2, 3};
+    default: // 1, 2, automatic and unknown values
+        return {2, 2};
+    }
+}
+
+int ResolutionOfChoice(long long itemData)
+{
+    if (itemData == -1 || itemData == 0 || itemData == 1 || itemData == 2 || (itemData >= 4 && itemData <= 9))
+        return static_cast<int>(itemData);
+    return 3;
+}
+
+SettingsLocation ReadSettingsLocation(const std::string& settingsIniPath)
+{
+    SettingsLocation location;
+    location.mode = platform::GetProfileInt(settingsIniPath, kGlobal, "Global", 1);
+    location.crypted = platform::GetProfileInt(settingsIniPath, kGlobal, "Crypted", 1) != 0;
+    location.iniFile = platform::GetProfileString(settingsIniPath, kGlobal, "IniFile", "");
+    return location;
+}
+
+bool SettingsLocationChanged(const CProfileStorage& settings, const SettingsLocation& fileValues,
+                             const SettingsLocation& chosen)
+{
+    return settings.mode != chosen.mode || settings.enciphered != chosen.crypted ||
+           chosen.iniFile != fileValues.iniFile;
+}
+
+LocationOutcome ApplySettingsLocation(CProfileStorage& settings, const SettingsIniFiles& files,
+                                      const SettingsLocation& fileValues, SettingsLocation chosen, bool administrator)
+{
+    if (chosen.mode < 0 || chosen.mode > 2)
+        chosen.mode = settings.mode; // no location chosen: the present one stays
+    if (SettingsLocationChanged(settings, fileValues, chosen) && settings.mode == 1 && !administrator) {
+        // The location stays; the other local settings are saved where they are.
+        settings.Save(true);
+        return LocationOutcome::Denied;
+    }
+    const std::string oldPath = settings.GetPath();
+    const int oldMode = settings.mode;
+    const bool oldEnciphered = settings.enciphered;
+    const std::string dataFile = chosen.mode == 2 && !chosen.iniFile.empty()
+                                     ? DataFileOf(chosen.iniFile, files.application)
+                                     : CProfileStorage::GetDefaultDataFilePath(chosen.mode == 1);
+    settings.SetLocation(dataFile, chosen.mode);
+    settings.enciphered = chosen.crypted;
+    if (!settings.Save(true)) {
+        // Nothing was written at the new place: the store stays where its file is,
+        // and keeps the values the operator set until it is saved again.
+        const int instance = settings.instance;
+        settings.instance = 0; // the old path has its instance suffix already
+        settings.SetLocation(oldPath, oldMode);
+        settings.instance = instance;
+        settings.enciphered = oldEnciphered;
+        return LocationOutcome::SaveFailed;
+    }
+    const std::string mode = std::to_string(chosen.mode);
+    platform::WriteProfileString(files.program, kGlobal, "Global", mode);
+    platform::WriteProfileString(files.application, kGlobal, "Global", mode);
+    if (chosen.mode == 2)
+        platform::WriteProfileString(files.application, kGlobal, "IniFile", chosen.iniFile);
+    platform::WriteProfileString(files.application, kGlobal, "Crypted", chosen.crypted ? "1" : "0");
+    return LocationOutcome::Saved;
+}

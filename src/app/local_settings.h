@@ -1,0 +1,78 @@
+#pragma once
+// The settings of this PC that the "Local Settings" sheet edits, without the
+// sheet: the main window's values of section "GUI", the number ranges its
+// window page offers, and where the settings data file lives (the keys of
+// "settings.ini", the store's location and enciphering).
+#include <array>
+#include <string>
+
+class CProfileStorage;
+
+inline constexpr int kPageLabelCount = 10;
+
+// Section "GUI" as the sheet shows it (defaults as the main window reads them).
+struct WindowParameters {
+    bool rtlLayout = false;
+    int resolution = 3; // -1 automatic, 0 custom, 3..9 the fixed sizes
+    int customWidth = 1024;
+    int customHeight = 768;
+    int columnCount = 3;
+    int lineCount = 3;
+    bool hideUnusedUnits = true;
+    std::array<std::string, kPageLabelCount> pageLabels; // "LabelPage1".."LabelPage10"
+};
+WindowParameters ReadWindowParameters(const CProfileStorage& settings);
+// Stores every value (in memory; the store is saved with the settings location).
+void StoreWindowParameters(CProfileStorage& settings, const WindowParameters& values);
+
+// The custom window size the window page accepts.
+inline constexpr int kCustomWidthMin = 900;
+inline constexpr int kCustomWidthMax = 8000;
+inline constexpr int kCustomHeightMin = 520;
+inline constexpr int kCustomHeightMax = 6000;
+
+struct NumberRange {
+    int min = 1;
+    int max = 1;
+};
+// The tile columns a resolution allows: custom: as many tiles of 729 pixels at
+// 96 DPI as fit the width; the largest fixed size: 1 or 2; otherwise 1. Never
+// empty: a width narrower than one tile still allows one column.
+NumberRange ColumnRange(int resolution, int width, int dpiX);
+// The lines per tile a resolution allows: custom: as many lines of 230 pixels
+// at 96 DPI as fit the height (at least one); the fixed sizes 2 up to 3, 4 or 5.
+NumberRange LineRange(int resolution, int height, int dpiY);
+// The resolution the window-size choice stands for: its value when it is one
+// of -1, 0, 1, 2, 4..9, else 3.
+int ResolutionOfChoice(long long itemData);
+
+// Where the settings data file lives, as "settings.ini" says ("Global" section).
+struct SettingsLocation {
+    int mode = 1;        // "Global": 0 per user, 1 all users, 2 the file "IniFile"
+    bool crypted = true; // "Crypted"
+    std::string iniFile; // "IniFile"
+};
+// The values of the application's "settings.ini" (defaults 1, 1 and empty).
+SettingsLocation ReadSettingsLocation(const std::string& settingsIniPath);
+
+// The two "settings.ini" files a new location is written to.
+struct SettingsIniFiles {
+    std::string application; // the one start-up read the location from
+    std::string program;     // the one in the program folder
+};
+
+enum class LocationOutcome {
+    Saved,     // the store was saved at its (new or old) place, "settings.ini" written
+    Denied,    // a change needs administrator rights: the current location was kept and saved
+    SaveFailed // the store could not be saved: it keeps its old place and flag
+};
+// Whether the chosen location differs from the store's current one (mode,
+// enciphering) or from the "IniFile" of the application's "settings.ini".
+bool SettingsLocationChanged(const CProfileStorage& settings, const SettingsLocation& fileValues,
+                             const SettingsLocation& chosen);
+// Moves the store to the chosen location and saves it there, then records the
+// location in "settings.ini". A change while the store is shared by all users
+// and the user is no administrator keeps the current location (Denied). The
+// store is saved in every case, so the other local settings are kept.
+LocationOutcome ApplySettingsLocation(CProfileStorage& settings, const SettingsIniFiles& files,
+                                      const SettingsLocation& fileValues, SettingsLocation chosen, bool administrator);

@@ -1,0 +1,90 @@
+#include "ui/operator/local_settings_command.h"
+
+#include "app/local_settings.h"
+#include "app/profile_storage.h"
+#include "app/ui/message_box.h"
+#include "platform/folders.h"
+#include "ui/operator/relayout_plan.h"
+
+namespace {
+
+LayoutValues LayoutOf(const WindowParameters& values)
+{
+    LayoutValues layout;
+    layout.resolution = values.resolution;
+    layout.customWidth = values.customWidth;
+    layout.customHeight = values.customHeight;
+    layout.columnCount = values.columnCount;
+    layout.lineCount = values.lineCount;
+    layout.hideUnusedUnits = values.hideUnusedUnits ? 1 : 0;
+    return layout;
+}
+
+void FillWindowPage(CppWindowSize& page, const WindowParameters& values)
+{
+    page.rtlLayout = values.rtlLayout;
+    page.resolution = values.resolution;
+    page.customWidth = static_cast<unsigned>(std::max(values.customWidth, 0));
+    page.customHeight = static_cast<unsigned>(std::max(values.customHeight, 0));
+    page.columnCount = values.columnCount;
+    page.lineCount = values.lineCount;
+    page.hideUnusedUnits = values.hideUnusedUnits;
+    page.pageLabels = values.pageLabels;
+}
+
+WindowParameters ValuesOf(const CppWindowSize& page)
+{
+    WindowParameters values;
+    values.rtlLayout = page.rtlLayout;
+    values.resolution = page.resolution;
+    values.customWidth = static_cast<int>(page.customWidth);
+    values.customHeight = static_cast<int>(page.customHeight);
+    values.columnCount = page.columnCount;
+    values.lineCount = page.lineCount;
+    values.hideUnusedUnits = page.hideUnusedUnits;
+    values.pageLabels = page.pageLabels;
+    return values;
+}
+
+} // namespace
+
+LocalSettingsResult RunLocalSettingsCommand(QWidget* parent, const GuiServices& services,
+                                            LocalSettingsForeignPages pages)
+{
+    LocalSettingsResult result;
+    CProfileStorage* settings = services.settings;
+    if (settings == nullptr)
+        return result;
+    SettingsIniFiles iniFiles;
+    iniFiles.program = (platform::ProgramFolder() / "settings.ini").string();
+    iniFiles.application = services.settingsIniPath != nullptr && !services.settingsIniPath->empty()
+                               ? *services.settingsIniPath
+                               : iniFiles.program;
+    const WindowParameters stored = ReadWindowParameters(*settings);
+    const SettingsLocation location = ReadSettingsLocation(iniFiles.application);
+
+    CpsLocalSettings sheet("Local Settings", parent, 0, pages);
+    FillWindowPage(sheet.windowSize, stored);
+    sheet.profileStorage.mode = location.mode;
+    sheet.profileStorage.crypted = location.crypted;
+    sheet.profileStorage.iniFile = location.iniFile;
+    // Settings shared by all users are changed by administrators only.
+    sheet.locked = settings->mode == 1 && !settings->IsAdministrator();
+    sheet.okEnabled = !sheet.locked;
+    if (sheet.DoModal() != IDOK)
+        return result;
+
+    result.accepted = true;
+    const WindowParameters chosen = ValuesOf(sheet.windowSize);
+    result.layoutChanged = LayoutChanged(LayoutOf(stored), LayoutOf(chosen));
+    StoreWindowParameters(*settings, chosen);
+
+    SettingsLocation newLocation;
+    newLocation.mode = sheet.profileStorage.mode;
+    newLocation.crypted = sheet.profileStorage.crypted;
+    newLocation.iniFile = sheet.profileStorage.iniFile;
+    if (ApplySettingsLocation(*settings, iniFiles, location, newLocation, settings->IsAdministrator()) ==
+        LocationOutcome::Denied)
+        ShowErrorMessageBox(kSettingsAccessDenied);
+    return result;
+}

@@ -1,0 +1,315 @@
+// "Local Settings" from the main window's menu, as the operator uses it: the
+// sheet opens over the main window, its pages are changed with the mouse and
+// the keyboard, and OK stores what the pages show while Cancel stores nothing.
+#include "menu_actions.h"
+#include "modal_script.h"
+#include "support/temp_dir.h"
+#include "window_test_support.h"
+
+#include "app/local_settings.h"
+#include "app/profile_storage.h"
+#include "app/ui/gui_services.h"
+#include "app/ui/local_settings_sheet.h"
+#include "platform/gui/dialog_controls.h"
+#include "platform/gui/dpi_scaler.h"
+#include "platform/ini_file.h"
+#include "ui/operator/main_window.h"
+#include "ui/operator/main_window_commands.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+QWidget* Item(QWidget& page, int id)
+{
+    QWidget* control = platform::gui::FindControl(page, id);
+    EXPECT_NE(control, nullptr) << id;
+    return control;
+}
+
+// Clicks near the left end, where a check box or radio button has its mark.
+void Click(QWidget* widget)
+{
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(std::min(8, widget->width() / 2), widget->height() / 2));
+}
+
+void TypeInto(QWidget* widget, const QString& text)
+{
+    ASSERT_NE(widget, nullptr);
+    Click(widget);
+    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(widget, text);
+}
+
+// Chooses the combo box item with the text as the operator does: focus, then arrow keys.
+void Choose(QWidget* widget, const QString& text)
+{
+    auto* combo = dynamic_cast<QComboBox*>(widget);
+    ASSERT_NE(combo, nullptr);
+    const int wanted = combo->findText(text);
+    ASSERT_GE(wanted, 0) << text.toStdString();
+    combo->setFocus();
+    while (combo->currentIndex() != wanted)
+        QTest::keyClick(combo, combo->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
+}
+
+QStringList Items(QWidget* widget)
+{
+    QStringList items;
+    if (auto* combo = dynamic_cast<QComboBox*>(widget)) {
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+    }
+    return items;
+}
+
+void ClickTab(CpsLocalSettings& sheet, int index)
+{
+    QTabBar* tabs = sheet.GetTabControl();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+}
+
+void Screenshot(QWidget& window, const std::string& name)
+{
+    EXPECT_TRUE(window.grab().save(QString::fromStdString(windowtest::ScreenshotPath(name))));
+}
+
+using menutest::FindAction;
+
+class LocalSettingsCommandTest : public ::testing::Test {
+protected:
+    LocalSettingsCommandTest() : programDir("QX4_PROGRAM_DIR", program.Path().string())
+    {
+        iniPath = (folders.Root() / "settings.ini").string();
+        platform::WriteProfileString(iniPath, "Global", "Global", "0");
+        store.SetLocation(CProfileStorage::GetDefaultDataFilePath(false), 0);
+        store.SetAdministratorCheck([this] { return administrator; });
+        services.settings = &store;
+        services.blinkPhase = &blinkPhase;
+        services.settingsIniPath = &iniPath;
+    }
+    void SetUp() override { ASSERT_TRUE(resources.IsLoaded()) << resources.ErrorText(); }
+
+    // Chooses "Local Settings" in the main window's menu and runs `script` on
+    // the sheet once it is up; a sheet still open afterwards is cancelled.
+    void RunSheet(const std::function<void(CpsLocalSettings&)>& script)
+    {
+        COperatorMainWindow window(services, [this](const std::string& text) { notices.push_back(text); });
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QAction* action = FindAction(window.MenuBar()->actions(), "Local Settings");
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled());
+        bool ran = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* sheet = dynamic_cast<CpsLocalSettings*>(QApplication::activeModalWidget());
+            if (ran || sheet == nullptr || !sheet->isVisible())
+                return;
+            ran = true;
+            poll.stop();
+            EXPECT_EQ(sheet->parentWidget(), &window);
+            // The offscreen platform leaves activation to the program: focus moves
+            // between the sheet's controls only in the active window.
+            QApplication::setActiveWindow(sheet);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(sheet));
+            script(*sheet);
+            if (sheet->isVisible())
+                sheet->done(IDCANCEL);
+        });
+        poll.start(5);
+        action->trigger();
+        EXPECT_TRUE(ran);
+    }
+
+    testsupport::IsolatedFolders folders;
+    testsupport::TempDir program;
+    testsupport::ScopedEnv programDir;
+    windowtest::LanguageResources resources;
+    std::string iniPath;
+    CProfileStorage store;
+    bool administrator = true;
+    std::uint8_t blinkPhase = 0;
+    GuiServices services;
+    std::vector<std::string> notices;
+};
+
+TEST_F(LocalSettingsCommandTest, OkStoresWhatThePagesShow)
+{
+    store.SetString("GUI", "LabelPage1", "Studio A");
+    RunSheet([&](CpsLocalSettings& sheet) {
+        EXPECT_EQ(sheet.windowTitle(), "Local Settings");
+        ASSERT_EQ(sheet.GetPageCount(), 2);
+        EXPECT_EQ(sheet.GetTabControl()->tabText(0), "Window Parameters");
+        EXPECT_EQ(sheet.GetTabControl()->tabText(1), "Settings Location");
+        EXPECT_FALSE(sheet.GetDlgItem(ID_APPLY_NOW)->isVisible());
+        EXPECT_FALSE(sheet.GetDlgItem(IDHELP)->isVisible());
+        CppWindowSize& page = sheet.windowSize;
+        EXPECT_EQ(dynamic_cast<QComboBox*>(Item(page, CppWindowSize::kResolution))->currentText(), "1024*768");
+        EXPECT_EQ(Items(Item(page, CppWindowSize::kColumns)), QStringList{"1"});
+        EXPECT_EQ(Items(Item(page, CppWindowSize::kLines)), (QStringList{"2", "3"}));
+        EXPECT_FALSE(Item(page, CppWindowSize::kCustomWidth)->isVisible());
+        EXPECT_EQ(platform::gui::ControlText(*Item(page, CppWindowSize::kFirstPageLabel)), "Studio A");
+        Screenshot(sheet, "local_settings_window_parameters.png");
+
+        Click(Item(page, CppWindowSize::kRtlLayout));
+        Click(Item(page, CppWindowSize::kHideUnusedUnits));
+        Choose(Item(page, CppWindowSize::kResolution), "Custom");
+        ASSERT_TRUE(Item(page, CppWindowSize::kCustomWidth)->isVisible());
+        TypeInto(Item(page, CppWindowSize::kCustomWidth), "3000");
+        TypeInto(Item(page, CppWindowSize::kCustomHeight), "1200");
+        // Leaving the size edits counts the tiles that fit: 3000 / 729 columns and
+        // 1200 / 230 lines at 96 DPI, fewer on a denser screen.
+        Click(Item(page, CppWindowSize::kFirstPageLabel + 2));
+        const CDpiScaler dpi = ScreenDpiScaler();
+        const QStringList columns = Items(Item(page, CppWindowSize::kColumns));
+        const QStringList lines = Items(Item(page, CppWindowSize::kLines));
+        EXPECT_EQ(columns.size(), ColumnRange(0, 3000, dpi.DpiX()).max);
+        EXPECT_EQ(lines.size(), LineRange(0, 1200, dpi.DpiY()).max);
+        ASSERT_GE(columns.size(), 2);
+        ASSERT_GE(lines.size(), 4);
+        EXPECT_EQ(columns.front(), "1");
+        EXPECT_EQ(lines.front(), "1");
+        Choose(Item(page, CppWindowSize::kColumns), "2");
+        Choose(Item(page, CppWindowSize::kLines), "4");
+        TypeInto(Item(page, CppWindowSize::kFirstPageLabel), "News");
+        TypeInto(Item(page, CppWindowSize::kFirstPageLabel + 9), "Sport");
+        Screenshot(sheet, "local_settings_window_parameters_custom.png");
+
+        ClickTab(sheet, 1);
+        CppProfileStorage& location = sheet.profileStorage;
+        ASSERT_TRUE(location.isVisible());
+        EXPECT_TRUE(dynamic_cast<QAbstractButton*>(Item(location, CppProfileStorage::kCurrentUser))->isChecked());
+        EXPECT_TRUE(dynamic_cast<QAbstractButton*>(Item(location, CppProfileStorage::kCrypted))->isChecked());
+        EXPECT_FALSE(Item(location, CppProfileStorage::kIniFile)->isEnabled());
+        Screenshot(sheet, "local_settings_settings_location.png");
+        Click(Item(location, CppProfileStorage::kCustomPath));
+        EXPECT_TRUE(Item(location, CppProfileStorage::kIniFile)->isEnabled());
+        EXPECT_TRUE(Item(location, CppProfileStorage::kBrowse)->isEnabled());
+        // "Browse" chooses the file: a new one may be named.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = dynamic_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            answer.stop();
+            EXPECT_EQ(dialog->defaultSuffix(), "data");
+            EXPECT_EQ(dialog->nameFilters(), QStringList{"Local Settings Files (*.data)"});
+            Screenshot(*dialog, "local_settings_browse_dialog.png");
+            dialog->selectFile(QString::fromStdString((folders.Root() / "my").string()));
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        });
+        answer.start(5);
+        Click(Item(location, CppProfileStorage::kBrowse));
+        EXPECT_EQ(platform::gui::ControlText(*Item(location, CppProfileStorage::kIniFile)),
+                  (folders.Root() / "my.data").string());
+        Click(Item(location, CppProfileStorage::kCrypted));
+        Screenshot(sheet, "local_settings_settings_location_custom.png");
+        Click(sheet.GetDlgItem(IDOK));
+    });
+    EXPECT_EQ(store.GetInt("GUI", "RtlLayout", 0), 1);
+    EXPECT_EQ(store.GetInt("GUI", "HideUnusedUnits", 1), 0);
+    EXPECT_EQ(store.GetInt("GUI", "Resolution", 3), 0);
+    EXPECT_EQ(store.GetInt("GUI", "CustomWidth", 0), 3000);
+    EXPECT_EQ(store.GetInt("GUI", "CustomHeight", 0), 1200);
+    EXPECT_EQ(store.GetInt("GUI", "ColumnCount", 0), 2);
+    EXPECT_EQ(store.GetInt("GUI", "LineCount", 0), 4);
+    EXPECT_EQ(store.GetString("GUI", "LabelPage1", ""), "News");
+    EXPECT_EQ(store.GetString("GUI", "LabelPage10", ""), "Sport");
+    // The settings moved to the operator's file, unenciphered, and "settings.ini" says so.
+    const std::string custom = (folders.Root() / "my.data").string();
+    EXPECT_EQ(store.GetPath(), custom);
+    EXPECT_EQ(store.mode, 2);
+    EXPECT_FALSE(store.enciphered);
+    EXPECT_TRUE(std::filesystem::exists(custom));
+    EXPECT_EQ(platform::GetProfileString(iniPath, "Global", "IniFile", ""), custom);
+    EXPECT_EQ(platform::GetProfileInt(iniPath, "Global", "Crypted", 1), 0);
+    EXPECT_EQ(platform::GetProfileInt((program.Path() / "settings.ini").string(), "Global", "Global", 1), 2);
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(LocalSettingsCommandTest, CancelStoresNothing)
+{
+    store.SetString("GUI", "LabelPage1", "Studio A");
+    const SettingsValues before = store.Values();
+    const std::string path = store.GetPath();
+    RunSheet([&](CpsLocalSettings& sheet) {
+        CppWindowSize& page = sheet.windowSize;
+        Click(Item(page, CppWindowSize::kRtlLayout));
+        Choose(Item(page, CppWindowSize::kResolution), "1920*1080");
+        TypeInto(Item(page, CppWindowSize::kFirstPageLabel), "News");
+        ClickTab(sheet, 1);
+        Click(Item(sheet.profileStorage, CppProfileStorage::kEveryUser));
+        Click(Item(sheet.profileStorage, CppProfileStorage::kCrypted));
+        Click(sheet.GetDlgItem(IDCANCEL));
+        EXPECT_FALSE(sheet.isVisible());
+    });
+    EXPECT_EQ(store.Values(), before);
+    EXPECT_EQ(store.GetPath(), path);
+    EXPECT_TRUE(store.enciphered);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(platform::GetProfileString(iniPath, "Global", "Crypted", "none"), "none");
+}
+
+TEST_F(LocalSettingsCommandTest, ASizeOutOfRangeKeepsTheSheetOpen)
+{
+    // Stored by other means; refused when the page is left, also while hidden.
+    store.SetInt("GUI", "CustomWidth", 899);
+    RunSheet([&](CpsLocalSettings& sheet) {
+        EXPECT_FALSE(Item(sheet.windowSize, CppWindowSize::kCustomWidth)->isVisible());
+        {
+            windowtest::PopupReader reader(&sheet);
+            Click(sheet.GetDlgItem(IDOK));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return reader.Texts().seen; }, 5000));
+            EXPECT_NE(reader.Texts().body.find("Please enter an integer between 900 and 8000."), std::string::npos);
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(sheet.isVisible());
+        // The operator is shown the size to mend.
+        QWidget* width = Item(sheet.windowSize, CppWindowSize::kCustomWidth);
+        EXPECT_TRUE(width->isVisible());
+        TypeInto(width, "1200");
+        Click(sheet.GetDlgItem(IDOK));
+        EXPECT_FALSE(sheet.isVisible());
+    });
+    EXPECT_EQ(store.GetInt("GUI", "CustomWidth", 0), 1200);
+    EXPECT_EQ(store.GetInt("GUI", "Resolution", 0), 3);
+}
+
+TEST_F(LocalSettingsCommandTest, SharedSettingsAreLockedForOtherUsers)
+{
+    store.SetLocation(CProfileStorage::GetDefaultDataFilePath(true), 1);
+    platform::WriteProfileString(iniPath, "Global", "Global", "1");
+    administrator = false;
+    RunSheet([&](CpsLocalSettings& sheet) {
+        EXPECT_FALSE(sheet.GetDlgItem(IDOK)->isEnabled());
+        EXPECT_FALSE(sheet.windowSize.isEnabled());
+        ClickTab(sheet, 1);
+        EXPECT_FALSE(sheet.profileStorage.isEnabled());
+        EXPECT_TRUE(
+            dynamic_cast<QAbstractButton*>(Item(sheet.profileStorage, CppProfileStorage::kEveryUser))->isChecked());
+        Screenshot(sheet, "local_settings_locked.png");
+        Click(sheet.GetDlgItem(IDOK));
+        QTest::keyClick(&sheet, Qt::Key_Return);
+        EXPECT_TRUE(sheet.isVisible());
+        Click(sheet.GetDlgItem(IDCANCEL));
+    });
+    EXPECT_EQ(store.mode, 1);
+}
+
+} // namespace
