@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "app/profile_storage.h"
 #include "link/capi_driver.h"
 #include "link/telegram.h"
 #include "link/telegram_builders.h"
@@ -21,6 +22,7 @@ constexpr std::uint8_t kOpeningByte = 0xCF;
 // The reader looks at the open flag and its stop token at least this often.
 constexpr auto kReaderWait = 100ms;
 constexpr int kReadChunk = 256;
+constexpr int kDefaultThreadPriority = 2;
 
 std::string Trimmed(std::string_view text)
 {
@@ -32,12 +34,15 @@ std::string Trimmed(std::string_view text)
 }
 } // namespace
 
-CCapiModem::CCapiModem() : CCapiModem(AcquireCapiLibrary()) {}
+CCapiModem::CCapiModem(CProfileStorage* storage) : CCapiModem(AcquireCapiLibrary(), storage) {}
 
-CCapiModem::CCapiModem(std::shared_ptr<CapiDriver> driver) : m_bridge(std::move(driver))
+CCapiModem::CCapiModem(std::shared_ptr<CapiDriver> driver, CProfileStorage* storage)
+    : m_bridge(std::move(driver)), m_storage(storage)
 {
     m_bridge.SetModem(this);
     m_bridge.SetRegisterParameters(kLogicalConnections, kB3Blocks, CCapiBridge::kB3DataLength);
+    if (m_storage != nullptr)
+        m_bridge.SetThreadPriority(m_storage->GetInt("SYSTEM", "Thread", kDefaultThreadPriority));
     // A failed registration shows in the bridge's last error; the link then never connects.
     m_bridge.Register();
     SetResponseTimeout(kResponseTimeoutMs);
@@ -60,10 +65,23 @@ int CCapiModem::SetConnectionString(std::string_view sectionName, std::string_vi
         number = std::string(connection.substr(0, comma));
         subaddress = Trimmed(connection.substr(comma + 1));
     }
-    m_subaddress = subaddress;
     WriteParameters({number, ""});
+    const std::lock_guard lock(m_numberLock);
+    m_subaddress = subaddress;
     m_telephoneNumber = number;
     return 1;
+}
+
+std::string CCapiModem::GetTelephoneNumber() const
+{
+    const std::lock_guard lock(m_numberLock);
+    return m_telephoneNumber;
+}
+
+std::string CCapiModem::GetSubaddress() const
+{
+    const std::lock_guard lock(m_numberLock);
+    return m_subaddress;
 }
 
 CCapiParameter CCapiModem::ReadParameters() const
@@ -81,7 +99,10 @@ void CCapiModem::WriteParameters(const CCapiParameter& parameters)
 bool CCapiModem::Open(std::string_view sectionName)
 {
     SetSectionName(sectionName);
-    m_telephoneNumber = GetInterfaceProfileString(GetSectionName(), "TelephoneNumber", "", m_storage);
+    {
+        const std::lock_guard lock(m_numberLock);
+        m_telephoneNumber = GetInterfaceProfileString(GetSectionName(), "TelephoneNumber", "", m_storage);
+    }
     return Reopen();
 }
 
@@ -97,7 +118,7 @@ bool CCapiModem::Reopen()
     if (!IsLinkSendThreadRunning())
         StartLinkSendThread();
     StartListening();
-    return Dial(m_telephoneNumber, "", false);
+    return Dial(GetTelephoneNumber(), "", false);
 }
 
 void CCapiModem::StartListening()
@@ -141,7 +162,7 @@ bool CCapiModem::DialStoredNumber(std::optional<std::string> subaddress)
 {
     HangUp();
     const std::string number = GetInterfaceProfileString(GetSectionName(), "TelephoneNumber", "", m_storage);
-    return Dial(number, subaddress ? *subaddress : m_subaddress, true);
+    return Dial(number, subaddress ? *subaddress : GetSubaddress(), true);
 }
 
 bool CCapiModem::Dial(const std::string& number, const std::string& subaddress, bool force)
@@ -210,7 +231,7 @@ void CCapiModem::ReceiveThread(std::stop_token stop)
     std::array<std::uint8_t, kReadChunk> chunk{};
     while (IsOpen() && !stop.stop_requested()) {
         if (m_redialPending.exchange(false)) {
-            DialUntil(GetInterfaceProfileString(GetSectionName(), "TelephoneNumber", "", m_storage), m_subaddress,
+            DialUntil(GetInterfaceProfileString(GetSectionName(), "TelephoneNumber", "", m_storage), GetSubaddress(),
                       true, stop);
             continue;
         }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,9 +44,10 @@ public:
     static constexpr int kResponseTimeoutMs = 2000;
     static constexpr std::chrono::milliseconds kDialWait{7000};
 
-    // Over the process-wide libcapi20.
-    CCapiModem();
-    explicit CCapiModem(std::shared_ptr<CapiDriver> driver);
+    // Over the process-wide libcapi20. The settings store holds the link's
+    // section and the message thread's priority ("Thread" of "SYSTEM", default 2).
+    explicit CCapiModem(CProfileStorage* storage = nullptr);
+    explicit CCapiModem(std::shared_ptr<CapiDriver> driver, CProfileStorage* storage = nullptr);
     ~CCapiModem() override;
 
     void SetProfileStorage(CProfileStorage* storage) { m_storage = storage; }
@@ -77,8 +79,8 @@ public:
     CCapiParameter ReadParameters() const;
     void WriteParameters(const CCapiParameter& parameters);
     void ClearSendList();
-    const std::string& GetTelephoneNumber() const { return m_telephoneNumber; }
-    const std::string& GetSubaddress() const { return m_subaddress; }
+    std::string GetTelephoneNumber() const;
+    std::string GetSubaddress() const;
     CCapiBridge& Bridge() { return m_bridge; }
 
 private:
@@ -100,6 +102,8 @@ private:
     platform::Thread m_receiveThread;
     bool m_dialOnOpenOff = true;
     platform::Event m_readerStopped{false};
+    // The reader reads them for a redial while the owner may set them.
+    mutable std::mutex m_numberLock;
     std::string m_subaddress;
     std::string m_telephoneNumber;
     CProfileStorage* m_storage = nullptr;

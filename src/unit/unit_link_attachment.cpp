@@ -51,9 +51,7 @@ std::unique_ptr<CCommInterface> UnitLinkAttachment::CreateTransport(int interfac
 {
     switch (interfaceType) {
     case CCommInterface::kIsdn: {
-        auto link = std::make_unique<CCapiModem>();
-        link->SetProfileStorage(settings);
-        return link;
+        return std::make_unique<CCapiModem>(settings);
     }
     case CCommInterface::kTcp: {
         auto link = std::make_unique<CTcpInterface>();

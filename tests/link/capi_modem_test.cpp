@@ -222,8 +222,7 @@ struct ModemFixture : ::testing::Test {
         store.SetLocation((folders.Root() / "links.dat").string(), 0);
         ASSERT_TRUE(store.Load(true));
         store.SetString("Interfaces\\1\\CAPI", "TelephoneNumber", "0-891");
-        modem = std::make_unique<CCapiModem>(driver);
-        modem->SetProfileStorage(&store);
+        modem = std::make_unique<CCapiModem>(driver, &store);
         modem->SetDialWait(kBound);
     }
     void TearDown() override
