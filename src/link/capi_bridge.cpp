@@ -1,6 +1,7 @@
 #include "link/capi_bridge.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "link/capi_bit_mirror.h"
 #include "link/capi_idle_blocks.h"
@@ -40,7 +41,7 @@ bool CCapiBridge::ConnectAndWait(const std::string& number, const std::string& s
     int expected = -1;
     if (index != -1 && !m_callState.IsSet())
         m_modem->m_connectionIndex.compare_exchange_strong(expected, index);
-    m_callState.Wait(wait, stop);
+    m_callState.Wait(wait, std::move(stop));
     return m_modem->m_connectionIndex.load() != -1;
 }
 

@@ -1,6 +1,7 @@
 #include "link/capi_modem.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "app/profile_storage.h"
@@ -114,7 +115,7 @@ bool CCapiModem::Reopen()
     m_b3 = 0;
     SetOpen(true);
     if (!m_receiveThread.IsRunning())
-        m_receiveThread = platform::Thread("capi reader", [this](std::stop_token stop) { ReceiveThread(stop); });
+        m_receiveThread = platform::Thread("capi reader", [this](const std::stop_token& stop) { ReceiveThread(stop); });
     if (!IsLinkSendThreadRunning())
         StartLinkSendThread();
     StartListening();
@@ -170,8 +171,7 @@ bool CCapiModem::Dial(const std::string& number, const std::string& subaddress, 
     return DialUntil(number, subaddress, force, {});
 }
 
-bool CCapiModem::DialUntil(const std::string& number, const std::string& subaddress, bool force,
-                           std::stop_token stop)
+bool CCapiModem::DialUntil(const std::string& number, const std::string& subaddress, bool force, std::stop_token stop)
 {
     const std::string msn = GetInterfaceProfileString(GetSectionName(), "MSN", "", m_storage);
     DeliverNotice({kNoticeDialling});
@@ -179,7 +179,7 @@ bool CCapiModem::DialUntil(const std::string& number, const std::string& subaddr
         return true;
     m_localHangUp.store(false);
     m_dialled.store(false);
-    if (m_bridge.ConnectAndWait(number, subaddress, msn, kDialCipMask, m_b1, m_b2, m_b3, m_dialWait, stop)) {
+    if (m_bridge.ConnectAndWait(number, subaddress, msn, kDialCipMask, m_b1, m_b2, m_b3, m_dialWait, std::move(stop))) {
         m_dialled.store(true);
         DeliverNotice(kNoticeCallEstablished, number);
         const std::vector<std::uint8_t> opening(kOpeningBytes, kOpeningByte);
@@ -224,7 +224,7 @@ void CCapiModem::DeliverNotice(std::uint8_t code, std::string_view text)
     Deliver(TelegramPtr(notice.release()));
 }
 
-void CCapiModem::ReceiveThread(std::stop_token stop)
+void CCapiModem::ReceiveThread(const std::stop_token& stop)
 {
     auto receiver = std::make_unique<TelegramReceiver>(true);
     FrameParseState parse;

@@ -90,7 +90,7 @@ private:
     void StartListening();
     // The bridge: a call ended. A far-side clear of a dialled call asks for a redial.
     void CallEnded();
-    void ReceiveThread(std::stop_token stop);
+    void ReceiveThread(const std::stop_token& stop);
     // Dial, cut short when `stop` is requested.
     bool DialUntil(const std::string& number, const std::string& subaddress, bool force, std::stop_token stop);
 
@@ -108,7 +108,7 @@ private:
     std::string m_telephoneNumber;
     CProfileStorage* m_storage = nullptr;
     std::chrono::milliseconds m_dialWait = kDialWait;
-    std::atomic<bool> m_dialled{false};    // the current call was dialled with force
+    std::atomic<bool> m_dialled{false};     // the current call was dialled with force
     std::atomic<bool> m_localHangUp{false}; // this side is clearing the call
     std::atomic<bool> m_redialPending{false};
 };

@@ -346,8 +346,7 @@ TEST_F(ModemFixture, FarSideClearShowsItsCauseAndRedials)
                    CapiMessageWriter(7, capi::kDisconnectB3, capi::kInd, 2, 0x10101).Word(0).EmptyStruct().Finish(),
                    CapiMessageWriter(7, capi::kDisconnect, capi::kInd, 3, 0x101).Word(0x3490).Finish()});
     ASSERT_TRUE(ConnectRequestPut()); // the redial
-    EXPECT_EQ(Notices({176, 177, 178, 179, 183}),
-              (std::vector<std::vector<int>>{{183, 0, 16, 0}, {179}, {178}}));
+    EXPECT_EQ(Notices({176, 177, 178, 179, 183}), (std::vector<std::vector<int>>{{183, 0, 16, 0}, {179}, {178}}));
 
     // Closing ends the dial in progress at once and joins both threads.
     const auto started = std::chrono::steady_clock::now();
