@@ -35,12 +35,13 @@ bool CCapiBridge::ConnectAndWait(const std::string& number, const std::string& s
     if (m_modem == nullptr)
         return false;
     m_callState.Reset();
-    int index = -1;
-    Connect(index, number, subaddress, callingNumber, cipMask, b1, b2, b3, {});
-    // A call that is already up or over has set the index itself.
-    int expected = -1;
-    if (index != -1 && !m_callState.IsSet())
-        m_modem->m_connectionIndex.compare_exchange_strong(expected, index);
+    {
+        // The message thread sees the new call's index before any of its events.
+        const std::lock_guard lock(m_indexLock);
+        int index = -1;
+        Connect(index, number, subaddress, callingNumber, cipMask, b1, b2, b3, {});
+        m_modem->m_connectionIndex.store(index);
+    }
     m_callState.Wait(wait, std::move(stop));
     return m_modem->m_connectionIndex.load() != -1;
 }
@@ -146,12 +147,19 @@ void CCapiBridge::OnDataReceived(int index, const std::uint8_t* data, int length
 
 void CCapiBridge::OnDisconnected(int index)
 {
-    if (m_modem == nullptr || index != m_modem->m_connectionIndex.load())
+    if (m_modem == nullptr)
         return;
-    m_modem->m_connectionIndex.store(-1);
-    m_callState.Set();
+    {
+        const std::lock_guard lock(m_indexLock);
+        if (index != m_modem->m_connectionIndex.load())
+            return;
+        m_modem->m_connectionIndex.store(-1);
+    }
+    // The notice goes before the dialler is woken, so 179 always precedes its
+    // 176; a redial is asked for only after, so its dial waits for its own call.
     m_modem->DeliverNotice({CCapiModem::kNoticeCallEnded});
     m_modem->ClearSendList();
+    m_callState.Set();
     m_modem->CallEnded();
 }
 
@@ -159,11 +167,15 @@ void CCapiBridge::OnConnected(int index)
 {
     if (m_modem == nullptr)
         return;
-    m_modem->m_connectionIndex.store(index);
-    m_callState.Set();
+    {
+        const std::lock_guard lock(m_indexLock);
+        m_modem->m_connectionIndex.store(index);
+    }
+    // Notice and opening blocks before the dialler is woken: 10 precedes its 177.
     m_modem->DeliverNotice(CCapiModem::kNoticeBChannelUp, m_remoteNumber);
     for (int i = 0; i < kStartBlocks; ++i)
         DataB3Request(index, m_startBlock.data(), kB3DataLength, static_cast<std::uint16_t>(kFirstStartHandle + i));
+    m_callState.Set();
 }
 
 void CCapiBridge::OnCauseInfo(int index, int cause, int diagnostic)

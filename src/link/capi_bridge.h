@@ -73,6 +73,9 @@ private:
     std::string m_remoteNumber;
     CDataBlockRing m_sendRing;
     CByteFifo m_receiveFifo;
+    // Taken around placing a call and around the message thread's changes of
+    // the modem's connection index, so a fast end of the call is not missed.
+    std::mutex m_indexLock;
     mutable std::mutex m_heldLock;
     std::vector<std::uint8_t> m_held;
     platform::Event m_dataReceived{false};

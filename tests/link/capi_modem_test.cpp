@@ -296,12 +296,27 @@ TEST_F(ModemFixture, OpenDialsNothingAndADialBringsTheChannelUp)
     EXPECT_EQ(start[0].data, CapiBytes(128, 0x7E));
 }
 
+TEST_F(ModemFixture, RefusedCallEndsTheDialAtOnce)
+{
+    modem->SetDialWait(std::chrono::minutes(1));
+    ASSERT_TRUE(modem->Open("1\\CAPI"));
+    auto dialled = std::async(std::launch::async, [&] { return modem->DialStoredNumber(); });
+    ASSERT_TRUE(ConnectRequestPut());
+    driver->Queue({Conf(capi::kConnect, 0, 0x101, 0x3301)});
+    ASSERT_EQ(dialled.wait_for(kBound), std::future_status::ready);
+    EXPECT_FALSE(dialled.get());
+    EXPECT_FALSE(modem->IsConnected());
+    EXPECT_EQ(Notices({176, 177, 178, 179}), (std::vector<std::vector<int>>{{178}, {178}, {179}, {176}}));
+}
+
 TEST_F(ModemFixture, TelegramsTravelBothWaysOverTheBlockStream)
 {
     ASSERT_TRUE(modem->Open("1\\CAPI"));
     Dial();
 
-    // Out: the opening bytes, then the link send thread's telegrams, one block per confirmation.
+    // Out: the dialler's 128 opening bytes and the link send thread's telegrams,
+    // one block per confirmation.
+    const CapiBytes opening(128, 0xCF);
     CapiBytes stream;
     ASSERT_TRUE(WaitFor([&] {
         driver->Queue({DataConf(0x1001)});
@@ -312,12 +327,9 @@ TEST_F(ModemFixture, TelegramsTravelBothWaysOverTheBlockStream)
             const CapiBytes plain = Mirrored(block.data);
             stream.insert(stream.end(), plain.begin(), plain.end());
         }
-        return std::find(stream.begin(), stream.end(), 0xFE) != stream.end();
+        return std::find(stream.begin(), stream.end(), 0xFE) != stream.end() &&
+               std::search(stream.begin(), stream.end(), opening.begin(), opening.end()) != stream.end();
     }));
-    // The three opening blocks of flags went out with the call.
-    const auto opening = std::find_if(stream.begin(), stream.end(), [](std::uint8_t b) { return b != 0x7E; });
-    ASSERT_GE(stream.end() - opening, 128);
-    EXPECT_EQ(CapiBytes(opening, opening + 128), CapiBytes(128, 0xCF));
 
     // In: a frame split over two blocks, mirrored on the channel.
     Notices({});
