@@ -1,6 +1,7 @@
 // UnitLinkAttachment: opening, attaching and closing the unit's link.
 #include "unit/unit_link_attachment.h"
 
+#include "link/capi_modem.h"
 #include "link/comm_interface.h"
 #include "link/tcp_interface.h"
 #include "link/udp_interface.h"
@@ -24,7 +25,21 @@ namespace {
 // reports a count of 0 is not asked for ever.
 constexpr int kMaxResumeCalls = 64;
 
-constexpr const char* kIsdnUnavailableMessage = "The ISDN link is not available in this version of the program.";
+constexpr const char* kIsdnUnavailableMessage = "The ISDN link could not be created.";
+
+// Why the ISDN link's CAPI application did not register, from its last error.
+std::string IsdnRegistrationFailure(unsigned lastError)
+{
+    switch (lastError) {
+    case 1:
+        return "ISDN: no CAPI driver is installed; the unit cannot be dialled.";
+    case 2:
+        return "ISDN: no ISDN controller is installed; the unit cannot be dialled.";
+    default:
+        return platform::Format("ISDN: the CAPI registration failed (error 0x%04X); the unit cannot be dialled.",
+                                lastError);
+    }
+}
 
 } // namespace
 
@@ -35,8 +50,9 @@ UnitLinkAttachment::~UnitLinkAttachment() = default;
 std::unique_ptr<CCommInterface> UnitLinkAttachment::CreateTransport(int interfaceType, CProfileStorage* settings)
 {
     switch (interfaceType) {
-    case CCommInterface::kIsdn:
-        return nullptr; // no CAPI transport in this build
+    case CCommInterface::kIsdn: {
+        return std::make_unique<CCapiModem>(settings);
+    }
     case CCommInterface::kTcp: {
         auto link = std::make_unique<CTcpInterface>();
         link->SetProfileStorage(settings);
@@ -98,9 +114,15 @@ bool UnitLinkAttachment::OpenLink(CCommInterface& link, int interfaceType, platf
 {
     CProfileStorage* const settings = m_unit.GetSettings();
     switch (interfaceType) {
-    case CCommInterface::kIsdn:
+    case CCommInterface::kIsdn: {
         link.Open(m_settingsKey + "CAPI");
+        if (const CCapi* capi = link.GetCapi(); capi != nullptr && !capi->IsRegistered()) {
+            const std::string text = IsdnRegistrationFailure(capi->GetLastError());
+            m_unit.GetLog().Write(text + "\n", CUnitLog::kUnitNotice);
+            m_unit.ShowMessage(text, kMessageBoxOk, parentWindow, kMessageTextWhite, kMessageBackgroundRed);
+        }
         return link.IsOpen();
+    }
     case CCommInterface::kTcp: {
         const std::string section = m_settingsKey + "TCPIP";
         UnitLinkWindows* const windows = m_unit.GetObservers().FindLinkWindows();

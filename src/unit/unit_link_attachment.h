@@ -23,7 +23,7 @@ public:
     UnitLinkAttachment(const UnitLinkAttachment&) = delete;
     UnitLinkAttachment& operator=(const UnitLinkAttachment&) = delete;
 
-    // The transport of an interface type (3 TCP, 4 UDP, 2 none in this build,
+    // The transport of an interface type (3 TCP, 4 UDP, 2 ISDN,
     // anything else RS-232) with the settings store; not opened.
     static std::unique_ptr<CCommInterface> CreateTransport(int interfaceType, CProfileStorage* settings);
 

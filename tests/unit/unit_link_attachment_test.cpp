@@ -141,14 +141,19 @@ TEST_F(UnitConnectTest, Rs232PortThatCannotOpenGivesTheComMessage)
     EXPECT_EQ(messages[0].text, "COM Port COM99 could not be opend!\nMaybe it is used by another application.");
 }
 
-TEST_F(UnitConnectTest, IsdnIsReportedAsNotAvailable)
+TEST_F(UnitConnectTest, IsdnWithoutACapiControllerReportsTheFailedRegistration)
 {
+    // This machine's libcapi20 reaches no controller: the link opens and never connects.
     auto unit = MakeUnit();
-    EXPECT_FALSE(unit->Connect(CCommInterface::kIsdn, tile.Handle(), "5\\"));
-    EXPECT_EQ(unit->GetLink(), nullptr);
-    EXPECT_EQ(unit->GetInterfaceType(), -1);
+    unit->Connect(CCommInterface::kIsdn, tile.Handle(), "5\\");
+    ASSERT_NE(unit->GetLink(), nullptr);
+    EXPECT_EQ(unit->GetLink()->GetInterfaceType(), CCommInterface::kIsdn);
+    EXPECT_EQ(unit->GetInterfaceType(), CCommInterface::kIsdn);
+    EXPECT_FALSE(unit->GetLink()->IsCallActive());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].text.find("ISDN"), std::string::npos);
+    EXPECT_EQ(messages[0].text.rfind("ISDN: ", 0), 0u);
+    EXPECT_NE(messages[0].text.find("cannot be dialled"), std::string::npos);
+    unit->CloseInterface();
 }
 
 // A link whose threads run from Open on and bring it up before Connect has

@@ -1,0 +1,114 @@
+#pragma once
+// CCapiModem: the link to a unit over an ISDN B-channel (interface type 2). It
+// dials the unit's number through its CAPI application (the bridge) and runs
+// the ordinary telegram link over the transparent channel.
+//
+// Opening starts the reader and the link send thread and listens, but dials
+// nothing: DialStoredNumber places the call. When the far side clears a call
+// this side dialled, the reader dials the stored number once more.
+// Call states reach the owner as notices (type 0x80, first parameter byte):
+// 178 dialling, 177 call established, 176 dial failed, 10 B-channel up,
+// 179 call ended, 183 cause (index, cause, diagnostic).
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "link/capi_bridge.h"
+#include "link/comm_interface.h"
+#include "platform/event.h"
+#include "platform/thread.h"
+
+class CapiDriver;
+class CProfileStorage;
+
+// The two stored settings of an ISDN link.
+struct CCapiParameter {
+    std::string telephoneNumber;
+    std::string msn;
+};
+
+class CCapiModem final : public CCommInterface {
+public:
+    static constexpr std::uint8_t kNoticeBChannelUp = 10;
+    static constexpr std::uint8_t kNoticeDialFailed = 176;
+    static constexpr std::uint8_t kNoticeCallEstablished = 177;
+    static constexpr std::uint8_t kNoticeDialling = 178;
+    static constexpr std::uint8_t kNoticeCallEnded = 179;
+    static constexpr std::uint8_t kNoticeCause = 183;
+    static constexpr int kResponseTimeoutMs = 2000;
+    static constexpr std::chrono::milliseconds kDialWait{7000};
+
+    // Over the process-wide libcapi20. The settings store holds the link's
+    // section and the message thread's priority ("Thread" of "SYSTEM", default 2).
+    explicit CCapiModem(CProfileStorage* storage = nullptr);
+    explicit CCapiModem(std::shared_ptr<CapiDriver> driver, CProfileStorage* storage = nullptr);
+    ~CCapiModem() override;
+
+    void SetProfileStorage(CProfileStorage* storage) { m_storage = storage; }
+    // How long a dial waits for the call (tests shorten it). Set while closed.
+    void SetDialWait(std::chrono::milliseconds wait) { m_dialWait = wait; }
+
+    int SetConnectionString(std::string_view sectionName, std::string_view connection) override;
+    bool Open(std::string_view sectionName) override;
+    bool Reopen() override;
+    int Close() override;
+    int WriteBytes(const std::uint8_t* bytes, int count) override;
+    int ReadBytes(std::uint8_t* buffer, int maximum) override;
+    int SuspendThreads(bool) override { return 0; }
+    bool WaitForAnyByte(std::uint8_t&, int, int, const std::uint8_t*) override { return false; }
+    bool ReadByteTimeout(std::uint8_t&, int) override { return false; }
+    bool EditSettings(bool) override { return false; }
+    int SendLoopTest(int, int) override { return 1; }
+    int HangUp() override;
+    int IsConnected() override { return m_connectionIndex.load() != -1 ? 1 : 0; }
+    int IsCallActive() override { return m_bridge.IsRegistered() ? 1 : 0; }
+    int GetInterfaceType() const override { return kIsdn; }
+    platform::Event* GetReaderStoppedEvent() override { return &m_readerStopped; }
+    CCapi* GetCapi() override { return &m_bridge; }
+
+    // Hangs up and dials the stored number; the subaddress given, or the stored one.
+    bool DialStoredNumber(std::optional<std::string> subaddress = std::nullopt);
+    bool Dial(const std::string& number, const std::string& subaddress, bool force);
+
+    CCapiParameter ReadParameters() const;
+    void WriteParameters(const CCapiParameter& parameters);
+    void ClearSendList();
+    std::string GetTelephoneNumber() const;
+    std::string GetSubaddress() const;
+    CCapiBridge& Bridge() { return m_bridge; }
+
+private:
+    friend class CCapiBridge;
+    void DeliverNotice(std::initializer_list<int> parameters);
+    void DeliverNotice(std::uint8_t code, std::string_view text);
+    void StartListening();
+    // The bridge: a call ended. A far-side clear of a dialled call asks for a redial.
+    void CallEnded();
+    void ReceiveThread(const std::stop_token& stop);
+    // Dial, cut short when `stop` is requested.
+    bool DialUntil(const std::string& number, const std::string& subaddress, bool force, std::stop_token stop);
+
+    CCapiBridge m_bridge;
+    std::atomic<int> m_connectionIndex{-1};
+    std::uint16_t m_b1 = 0;
+    std::uint16_t m_b2 = 0;
+    std::uint16_t m_b3 = 0;
+    platform::Thread m_receiveThread;
+    bool m_dialOnOpenOff = true;
+    platform::Event m_readerStopped{false};
+    // The reader reads them for a redial while the owner may set them.
+    mutable std::mutex m_numberLock;
+    std::string m_subaddress;
+    std::string m_telephoneNumber;
+    CProfileStorage* m_storage = nullptr;
+    std::chrono::milliseconds m_dialWait = kDialWait;
+    std::atomic<bool> m_dialled{false};     // the current call was dialled with force
+    std::atomic<bool> m_localHangUp{false}; // this side is clearing the call
+    std::atomic<bool> m_redialPending{false};
+};
