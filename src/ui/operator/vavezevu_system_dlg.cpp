@@ -11,6 +11,7 @@
 #include "unit/qx4.h"
 
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -74,6 +75,7 @@ bool CVavezevuSystemDlg::OnInitDialog()
     SetBackgroundColor(m_checker ? kColour4 : kColour3, 0, 15);
     m_grid.setParent(this);
     m_grid.setObjectName(QStringLiteral("TileGrid"));
+    m_grid.installEventFilter(this);
     CSingleControlOverviewDlg::OnInitDialog();
     m_grid.SetDoubleBuffered(true);
     m_grid.SetBackgroundColour(GetBackgroundColor());
@@ -85,6 +87,14 @@ bool CVavezevuSystemDlg::OnInitDialog()
     LayoutGrid();
     RefreshLines();
     return true;
+}
+
+bool CVavezevuSystemDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_grid && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        NotifySelected();
+    return CSingleControlOverviewDlg::eventFilter(watched, event);
 }
 
 void CVavezevuSystemDlg::resizeEvent(QResizeEvent* event)

@@ -44,6 +44,8 @@ protected:
     void OnTelegramsQueued() override;
     void OnUnitChanged() override;
     void resizeEvent(QResizeEvent* event) override;
+    // A click anywhere on the grid selects the tile.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void OnNoConnectionInfoShown(bool shown) override;
 
 private:

@@ -34,7 +34,14 @@ public:
     int lookups = 0;
     std::vector<std::uint32_t> merged;
     std::vector<std::string> messages;
+    int restarts = 0;
     void RequestCallerLookupOnAllLines() override { ++lookups; }
+    void RestartDatabase() override
+    {
+        // The operator has read the failure before the database starts again.
+        EXPECT_FALSE(messages.empty());
+        ++restarts;
+    }
     void MergeCallerRecord(std::uint32_t requestId, const CCallerInfo&) override { merged.push_back(requestId); }
     void ShowDatabaseMessage(const std::string& text) override { messages.push_back(text); }
 };
@@ -56,6 +63,7 @@ TEST(CallerDbNotifications, EachTypeActsAndEveryRecordIsFreedWithItsPayload)
         int lookups;
         std::vector<std::uint32_t> merged;
         std::vector<std::string> messages;
+        int restarts = 0;
     };
     const std::vector<Case> cases = {
         {"state open", 1, 1, 1, {}, {}},
@@ -63,7 +71,7 @@ TEST(CallerDbNotifications, EachTypeActsAndEveryRecordIsFreedWithItsPayload)
         {"caller data", 2, 0, 0, {42}, {}},
         {"error", 17, 0, 0, {}, {"disk full"}},
         {"payload of a request", 19, 0, 0, {}, {}},
-        {"fatal failure is shown", 20, 0, 0, {}, {"Database Disaster! disk full"}},
+        {"fatal failure is shown, then a restart asked for", 20, 0, 0, {}, {"Database Disaster! disk full"}, 1},
         {"an unknown type", 99, 0, 0, {}, {}},
     };
     for (const Case& c : cases) {
@@ -82,6 +90,7 @@ TEST(CallerDbNotifications, EachTypeActsAndEveryRecordIsFreedWithItsPayload)
         EXPECT_EQ(target.lookups, c.lookups);
         EXPECT_EQ(target.merged, c.merged);
         EXPECT_EQ(target.messages, c.messages);
+        EXPECT_EQ(target.restarts, c.restarts);
         EXPECT_EQ(alive, 0) << "the record's payload is freed";
         EXPECT_TRUE(source.records.empty());
     }
