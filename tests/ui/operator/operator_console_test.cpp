@@ -182,19 +182,19 @@ TEST_F(OperatorConsole, ConnectingManyUnitsKeepsTheOrderAndNeverHoldsTheWindow)
     ASSERT_TRUE(PumpUntil([&] { return Tile(8).IsNoConnectionInfoShown() && Tile(0).IsNoConnectionInfoShown(); }));
 }
 
-// Thirty units on three pages of ten: the tabs read their labels and show
+// Thirty units on five pages of six: the tabs read their labels and show
 // whether a page's units are healthy.
 TEST_F(OperatorConsole, ThirtyTilesOnPagesWithTabsAndHealthImages)
 {
     store.SetInt("GUI", "ColumnCount", 2);
-    store.SetInt("GUI", "LineCount", 5);
+    store.SetInt("GUI", "LineCount", 3);
     store.SetString("GUI", "LabelPage1", "NEWS");
     for (int slot = 0; slot < kSlotCount; ++slot)
         StartUnitFor(slot, platform::Format("STUDIO %d", slot + 1));
     OpenWindow();
     ASSERT_EQ(Overview().Tiles().size(), 30u);
     CVexTabCtrl& tabs = Overview().Tabs();
-    ASSERT_EQ(tabs.GetItemCount(), 3);
+    ASSERT_EQ(tabs.GetItemCount(), 5);
     EXPECT_EQ(tabs.GetItemText(0), "NEWS");
     EXPECT_EQ(tabs.GetItemText(1), "Page 2");
     EXPECT_TRUE(tabs.isVisible());
@@ -208,13 +208,13 @@ TEST_F(OperatorConsole, ThirtyTilesOnPagesWithTabsAndHealthImages)
         }
         return true;
     }));
-    ASSERT_TRUE(PumpUntil([&] { return tabs.GetItemImage(0) == 0 && tabs.GetItemImage(2) == 0; }, 10000ms));
-    EXPECT_TRUE(Tile(9).isVisible());
-    EXPECT_FALSE(Tile(10).isVisible());
+    ASSERT_TRUE(PumpUntil([&] { return tabs.GetItemImage(0) == 0 && tabs.GetItemImage(4) == 0; }, 10000ms));
+    EXPECT_TRUE(Tile(5).isVisible());
+    EXPECT_FALSE(Tile(6).isVisible());
     Screenshot(*window, "operator_console_thirty_units");
 
     // A unit of page 2 goes away: that page's tab turns to the fault image.
-    sims[12]->sim->Pause();
+    sims[8]->sim->Pause();
     ASSERT_TRUE(PumpUntil([&] { return tabs.GetItemImage(1) == 1; }));
     EXPECT_EQ(tabs.GetItemImage(0), 0);
 
@@ -222,10 +222,11 @@ TEST_F(OperatorConsole, ThirtyTilesOnPagesWithTabsAndHealthImages)
     const QRect second = tabs.tabRect(1);
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, second.center());
     ASSERT_TRUE(PumpUntil([&] { return Overview().CurrentPage() == 1; }));
-    EXPECT_FALSE(Tile(9).isVisible());
-    EXPECT_TRUE(Tile(10).isVisible());
-    EXPECT_TRUE(Tile(19).isVisible());
-    ASSERT_TRUE(PumpUntil([&] { return Tile(12).IsNoConnectionInfoShown(); }));
+    EXPECT_FALSE(Tile(5).isVisible());
+    EXPECT_TRUE(Tile(6).isVisible());
+    EXPECT_TRUE(Tile(11).isVisible());
+    EXPECT_FALSE(Tile(12).isVisible());
+    ASSERT_TRUE(PumpUntil([&] { return Tile(8).IsNoConnectionInfoShown(); }));
     Screenshot(*window, "operator_console_page_two");
 }
 
