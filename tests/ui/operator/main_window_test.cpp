@@ -1,6 +1,7 @@
 // The operator main window as the operator meets it: keys, menus, closing.
 #include "console_fixture.h"
 
+#include "ui/operator/caller_db_notifications.h"
 #include "ui/operator/main_window_commands.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QStyle>
 #include <QTest>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,51 @@ TEST_F(MainWindowTest, FollowsTheResolutionSetting)
 TEST_F(MainWindowTest, Screenshot)
 {
     Screenshot(Window(), "operator_main_window");
+}
+
+// The caller database's notices reach the main window as 40095: every record
+// goes with its payload; a fatal failure is shown and the database restarted.
+struct CountedPayload : CallerDbPayload {
+    explicit CountedPayload(int& alive) : m_alive(alive) { ++m_alive; }
+    ~CountedPayload() override { --m_alive; }
+    int& m_alive;
+};
+
+class FakeCallerDatabase : public IMainWindowCallerDatabase {
+public:
+    std::deque<CallerDbNotification> records;
+    int restarts = 0;
+    std::optional<CallerDbNotification> PopNotification() override
+    {
+        if (records.empty())
+            return std::nullopt;
+        CallerDbNotification record = std::move(records.front());
+        records.pop_front();
+        return record;
+    }
+    bool IsOpen() const override { return restarts > 0; }
+    void Restart() override { ++restarts; }
+};
+
+TEST_F(MainWindowTest, CallerDatabaseNoticesAreFreedAndAFatalFailureRestartsTheDatabase)
+{
+    FakeCallerDatabase database;
+    Window().SetCallerDatabase(&database);
+    int alive = 0;
+    for (const int type : {19, 20, 19}) {
+        CallerDbNotification record;
+        record.type = type;
+        record.text = "the database file cannot be read";
+        record.payload = std::make_unique<CountedPayload>(alive);
+        database.records.push_back(std::move(record));
+    }
+    ASSERT_EQ(alive, 3);
+    Window().Handle().PostCommand(maincmd::kCallerDbNotification);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return database.records.empty(); }, 5000));
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(database.restarts, 1);
+    EXPECT_EQ(notices, (std::vector<std::string>{"Database Disaster! the database file cannot be read"}));
+    Window().SetCallerDatabase(nullptr);
 }
 
 } // namespace
