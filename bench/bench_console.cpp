@@ -162,23 +162,39 @@ double ProcessCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// What both benchmarks start with: the language library, the units, the settings.
+struct ConsoleBench {
+    explicit ConsoleBench(int units) : count(units), process(units)
+    {
+        if (Ready())
+            settings = std::make_unique<ConsoleSettings>(process.ports);
+    }
+    bool Ready() const { return resources.current && static_cast<int>(process.ports.size()) == count; }
+    // Opens the window and pumps until every tile's unit is online.
+    bool OpenUntilOnline(COperatorMainWindow& window)
+    {
+        window.show();
+        return platform::PumpFor(std::chrono::duration_cast<std::chrono::milliseconds>(kLimit),
+                                 [&] { return AllOnline(window, count); });
+    }
+    int count;
+    Resources resources;
+    UnitProcess process;
+    std::unique_ptr<ConsoleSettings> settings;
+};
+
 void BM_ConsoleToOnline(benchmark::State& state)
 {
     EnsureApplication();
-    Resources resources;
-    const int count = static_cast<int>(state.range(0));
-    UnitProcess units(count);
-    if (!resources.current || static_cast<int>(units.ports.size()) != count) {
+    ConsoleBench bench(static_cast<int>(state.range(0)));
+    if (!bench.Ready()) {
         state.SkipWithError("the simulated units or the language library did not start");
         return;
     }
-    ConsoleSettings settings(units.ports);
     for (auto _ : state) {
         const auto start = Clock::now();
-        COperatorMainWindow window(settings.gui, settings.units, [](const std::string&) {});
-        window.show();
-        const bool online = platform::PumpFor(std::chrono::duration_cast<std::chrono::milliseconds>(kLimit),
-                                              [&] { return AllOnline(window, count); });
+        COperatorMainWindow window(bench.settings->gui, bench.settings->units, [](const std::string&) {});
+        const bool online = bench.OpenUntilOnline(window);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (!online) {
             state.SkipWithError("not every unit came online");
@@ -186,7 +202,7 @@ void BM_ConsoleToOnline(benchmark::State& state)
         }
         state.SetIterationTime(seconds);
     }
-    state.counters["units"] = count;
+    state.counters["units"] = bench.count;
 }
 
 BENCHMARK(BM_ConsoleToOnline)->Arg(1)->Arg(30)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -194,20 +210,15 @@ BENCHMARK(BM_ConsoleToOnline)->Arg(1)->Arg(30)->UseManualTime()->Unit(benchmark:
 void BM_ConsoleIdleCpu(benchmark::State& state)
 {
     EnsureApplication();
-    Resources resources;
-    const int count = static_cast<int>(state.range(0));
-    UnitProcess units(count);
-    if (!resources.current || static_cast<int>(units.ports.size()) != count) {
+    ConsoleBench bench(static_cast<int>(state.range(0)));
+    if (!bench.Ready()) {
         state.SkipWithError("the simulated units or the language library did not start");
         return;
     }
-    ConsoleSettings settings(units.ports);
     double share = 0;
     for (auto _ : state) {
-        COperatorMainWindow window(settings.gui, settings.units, [](const std::string&) {});
-        window.show();
-        if (!platform::PumpFor(std::chrono::duration_cast<std::chrono::milliseconds>(kLimit),
-                               [&] { return AllOnline(window, count); })) {
+        COperatorMainWindow window(bench.settings->gui, bench.settings->units, [](const std::string&) {});
+        if (!bench.OpenUntilOnline(window)) {
             state.SkipWithError("not every unit came online");
             break;
         }

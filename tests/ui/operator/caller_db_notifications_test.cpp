@@ -2,6 +2,8 @@
 // with what it carries.
 #include "ui/operator/caller_db_notifications.h"
 
+#include "caller_db_test_records.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -10,24 +12,8 @@
 
 namespace {
 
-struct CountedPayload : CallerDbPayload {
-    explicit CountedPayload(int& alive) : m_alive(alive) { ++m_alive; }
-    ~CountedPayload() override { --m_alive; }
-    int& m_alive;
-};
-
-class Source : public ICallerDbNotificationSource {
-public:
-    std::deque<CallerDbNotification> records;
-    std::optional<CallerDbNotification> PopNotification() override
-    {
-        if (records.empty())
-            return std::nullopt;
-        CallerDbNotification record = std::move(records.front());
-        records.pop_front();
-        return record;
-    }
-};
+using testsupport::CountedPayload;
+using Source = testsupport::NotificationList<>;
 
 class Target : public ICallerDbNotificationTarget {
 public:

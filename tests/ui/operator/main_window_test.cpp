@@ -1,4 +1,5 @@
 // The operator main window as the operator meets it: keys, menus, closing.
+#include "caller_db_test_records.h"
 #include "console_fixture.h"
 
 #include "ui/operator/caller_db_notifications.h"
@@ -125,24 +126,11 @@ TEST_F(MainWindowTest, Screenshot)
 
 // The caller database's notices reach the main window as 40095: every record
 // goes with its payload; a fatal failure is shown and the database restarted.
-struct CountedPayload : CallerDbPayload {
-    explicit CountedPayload(int& alive) : m_alive(alive) { ++m_alive; }
-    ~CountedPayload() override { --m_alive; }
-    int& m_alive;
-};
+using testsupport::CountedPayload;
 
-class FakeCallerDatabase : public IMainWindowCallerDatabase {
+class FakeCallerDatabase : public testsupport::NotificationList<IMainWindowCallerDatabase> {
 public:
-    std::deque<CallerDbNotification> records;
     int restarts = 0;
-    std::optional<CallerDbNotification> PopNotification() override
-    {
-        if (records.empty())
-            return std::nullopt;
-        CallerDbNotification record = std::move(records.front());
-        records.pop_front();
-        return record;
-    }
     bool IsOpen() const override { return restarts > 0; }
     void Restart() override { ++restarts; }
 };

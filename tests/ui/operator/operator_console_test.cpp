@@ -3,6 +3,7 @@
 // Clicks are real mouse events on the tiles. Screenshots go to
 // screenshots/operator_console_*.png.
 #include "console_fixture.h"
+#include "event_loop_gap.h"
 
 #include "app/application.h"
 #include "registers/line_states.h"
@@ -168,15 +169,11 @@ TEST_F(OperatorConsole, ConnectingManyUnitsKeepsTheOrderAndNeverHoldsTheWindow)
     opened.start();
     OpenWindow();
     EXPECT_LT(opened.elapsed(), 5000);
-    QElapsedTimer gap;
-    gap.start();
-    qint64 longest = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, gap.restart()); });
-    ticker.start(20);
-    ASSERT_TRUE(PumpUntil([&] { return Overview().ConnectOrder().size() == 6; }));
-    platform::PumpFor(500ms, [] { return false; });
-    ticker.stop();
+    const qint64 longest = testsupport::LongestEventLoopGap([&] {
+        PumpUntil([&] { return Overview().ConnectOrder().size() == 6; });
+        platform::PumpFor(500ms, [] { return false; });
+    });
+    EXPECT_EQ(Overview().ConnectOrder().size(), 6u);
     EXPECT_LT(longest, 500);
     EXPECT_EQ(Overview().ConnectOrder(), (std::vector<int>{0, 5, 6, 7, 8, 29}));
     ASSERT_TRUE(PumpUntil([&] { return Tile(8).IsNoConnectionInfoShown() && Tile(0).IsNoConnectionInfoShown(); }));
