@@ -129,7 +129,8 @@ bool COperatorMainWindow::OnInitDialog()
     m_menuBar = new QMenuBar(this);
     layout->setMenuBar(m_menuBar);
     BuildMenuBar();
-    // Timer 34: the blink phase every unit tile's grid follows.
+    // Timer 34: the blink phase every unit tile's grid follows, right after each toggle.
+    m_blink.SetOnToggle([this] { m_blinkFollowers.Tick(); });
     m_blink.Start();
 
     m_overview = std::make_unique<CMultiControlOverviewDlg>(this, GetGuiServices(), m_unitServices, this);
@@ -139,6 +140,7 @@ bool COperatorMainWindow::OnInitDialog()
     frame.captionHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight);
     frame.menuHeight = m_menuBar->sizeHint().height();
     m_overview->SetWindowFrame(frame);
+    m_overview->SetBlinkTimerFactory(m_blinkFollowers.Factory());
     m_overview->SetMainWindowSizer([this, frame](PixelSize target) {
         // The frame is the window manager's: the client gets the rest.
         resize(std::max(target.width, 200), std::max(target.height - frame.captionHeight, 150));
@@ -148,6 +150,8 @@ bool COperatorMainWindow::OnInitDialog()
     m_overview->show();
     SetUnit(m_overview->GetSelectedUnit());
     UpdateTitle();
+    if (GetGuiServices().settings != nullptr && GetGuiServices().settings->HasOption("dialloop"))
+        SetTimer(kTestCallTimerId, kTestCallMs);
     return true;
 }
 
@@ -354,6 +358,22 @@ void COperatorMainWindow::ShowAbout()
     FillAboutProgramTexts(about, platform::ProgramFolder());
     ScheduleAutoClose(about);
     about.DoModal();
+}
+
+void COperatorMainWindow::OnTimer(std::uint32_t id)
+{
+    if (id == kTestCallTimerId) {
+        if (CQx4* const qx4 = GetQx4()) {
+            for (int line = 0; line < CVavezevuSystemDlg::kLineCount; ++line) {
+                const TestCallStep step = TestCallStepForLine(line, qx4->GetLines().GetLine(line).IsLineFree());
+                if (step.dial)
+                    qx4->Dial(line, 0, 0, step.number, 0, false); // to HOLD
+                else
+                    qx4->DropLine(line, -1);
+            }
+        }
+    }
+    CKplBaseDialog::OnTimer(id);
 }
 
 void COperatorMainWindow::OnOK()

@@ -10,6 +10,7 @@
 // tiles take the whole width.
 
 #include "app/ui/gui_services.h"
+#include "ui/operator/blink_phase_followers.h"
 #include "ui/operator/blink_phase_timer.h"
 #include "ui/operator/kpl_base_dialog.h"
 #include "unit/unit_services.h"
@@ -28,6 +29,10 @@ class COperatorMainWindow : public CKplBaseDialog {
 public:
     static constexpr unsigned kTemplateId = 103;
     static constexpr std::uint32_t kSelectionChanged = 40089;
+    // Test-call mode ("dialloop" on the command line): every 5 s each line of
+    // the selected unit dials when free and is dropped otherwise.
+    static constexpr std::uint32_t kTestCallTimerId = 38;
+    static constexpr std::uint32_t kTestCallMs = 5000;
 
     // notify: where a text for the operator goes (empty: a message box); tests
     // catch it. The tiles' units are built with unitServices.
@@ -37,6 +42,8 @@ public:
 
     QMenuBar* MenuBar() const { return m_menuBar; }
     CMultiControlOverviewDlg& Overview() { return *m_overview; }
+    // The tiles' grids that follow the blink phase.
+    const CBlinkPhaseFollowers& BlinkFollowers() const { return m_blinkFollowers; }
     // A WM_COMMAND of the menus, the tiles or another window.
     void OnCommand(std::uint32_t id, std::intptr_t param = 0) override;
 
@@ -60,6 +67,7 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     void OnUnitChanged() override;
+    void OnTimer(std::uint32_t id) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -82,6 +90,7 @@ private:
     QMenuBar* m_menuBar = nullptr;
     std::unique_ptr<CMultiControlOverviewDlg> m_overview;
     CBlinkPhaseTimer m_blink;
+    CBlinkPhaseFollowers m_blinkFollowers;
     IMainWindowCallerDatabase* m_database = nullptr;
     bool m_closing = false;
 };

@@ -119,6 +119,7 @@ void CMultiControlOverviewDlg::LayoutTiles()
         tile->SetChecker(place.checker);
         tile->SetMainWindow(m_mainWindow);
         tile->SetConnectOnInit(false);
+        tile->SetBlinkTimerFactory(m_blinkTimerFactory);
         const TileRectangle r = GetTileRect(place.position, m_layout.totalPlaces, area.width, area.height,
                                             m_layout.pageSize, m_layout.columns, m_layout.lines, dpiY);
         tile->setGeometry(r.left, r.top + top, r.right - r.left, r.bottom - r.top);

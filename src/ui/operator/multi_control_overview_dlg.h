@@ -10,6 +10,7 @@
 // keeps answering while a long list of units comes up.
 #include "app/ui/b_dialog.h"
 #include "app/ui/gui_services.h"
+#include "controls/buttons/control_timer.h"
 #include "controls/lists/vex_tab_ctrl.h"
 #include "ui/operator/overview_layout.h"
 #include "unit/unit_services.h"
@@ -45,6 +46,8 @@ public:
     void SetReservedWidth(int width) { m_reservedWidth = width; }
     // Where the overview asks for the main window's size after a layout.
     void SetMainWindowSizer(std::function<void(PixelSize)> sizer) { m_sizeMainWindow = std::move(sizer); }
+    // What the tiles' grids make their blink-phase timers with (before Create).
+    void SetBlinkTimerFactory(controls::ControlTimerFactory factory) { m_blinkTimerFactory = std::move(factory); }
     // The frame of the main window around the tile area (its system metrics).
     void SetWindowFrame(const WindowFrame& frame) { m_frame = frame; }
 
@@ -97,6 +100,7 @@ private:
     platform::Window* m_mainWindow;
     std::function<void(PixelSize)> m_sizeMainWindow;
     WindowFrame m_frame;
+    controls::ControlTimerFactory m_blinkTimerFactory;
     int m_reservedWidth = 0;
     std::array<std::unique_ptr<CVavezevuSystemDlg>, kSlotCount> m_tiles;
     int m_selected = -1;

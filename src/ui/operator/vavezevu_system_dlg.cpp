@@ -79,6 +79,8 @@ bool CVavezevuSystemDlg::OnInitDialog()
     CSingleControlOverviewDlg::OnInitDialog();
     m_grid.SetDoubleBuffered(true);
     m_grid.SetBackgroundColour(GetBackgroundColor());
+    if (m_blinkTimerFactory)
+        m_grid.SetTimerFactory(m_blinkTimerFactory);
     if (GetGuiServices().blinkPhase != nullptr)
         m_grid.SetBlinkSource(GetGuiServices().blinkPhase);
     m_grid.setGeometry(1, 1, std::max(0, width() - 2), std::max(0, height() - 2));

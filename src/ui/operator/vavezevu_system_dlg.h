@@ -29,6 +29,10 @@ public:
     // none: CALL on a free line does nothing.
     void SetNumberSource(std::function<std::string()> source) { m_numberSource = std::move(source); }
 
+    // What makes the grid's timer that follows the blink phase (before the
+    // window is created); none: the grid polls the phase on a timer of its own.
+    void SetBlinkTimerFactory(controls::ControlTimerFactory factory) { m_blinkTimerFactory = std::move(factory); }
+
     CVexGrid& Grid() { return m_grid; }
     // Refreshes every line column and the state LED's cell.
     void RefreshLines();
@@ -60,5 +64,6 @@ private:
     std::unique_ptr<controls::ImageList> m_modeImages;
     std::array<CWindowTimer, kLineCount> m_lineTimers;
     std::function<std::string()> m_numberSource;
+    controls::ControlTimerFactory m_blinkTimerFactory;
     int m_lastLayoutHeight = -1;
 };

@@ -81,6 +81,11 @@ TEST_F(OperatorConsole, TwoUnitsComeOnlineAndTheOperatorTakesACall)
     EXPECT_TRUE(Blinks(0, "BtnDrop2"));
     EXPECT_FALSE(Blinks(0, "BtnConn1"));
     EXPECT_FALSE(Blinks(1, "BtnConn2"));
+    // The grids follow the main window's blink phase (no polling timer each).
+    EXPECT_EQ(window->BlinkFollowers().RunningCount(), 2);
+    const QRect ringing = Tile(0).Grid().FindCell("BtnConn2")->WholeRect();
+    const QImage before = Tile(0).Grid().grab(ringing).toImage();
+    ASSERT_TRUE(PumpUntil([&] { return Tile(0).Grid().grab(ringing).toImage() != before; }, 5000ms));
     Screenshot(*window, "operator_console_ringing");
 
     // The operator accepts it with a real click: the unit sees the accept (169) for line 3.
@@ -225,6 +230,29 @@ TEST_F(OperatorConsole, ThirtyTilesOnPagesWithTabsAndHealthImages)
     EXPECT_FALSE(Tile(12).isVisible());
     ASSERT_TRUE(PumpUntil([&] { return Tile(8).IsNoConnectionInfoShown(); }));
     Screenshot(*window, "operator_console_page_two");
+}
+
+// Test-call mode: every 5 s each line of the selected unit dials "3<3 + line>"
+// when free and is dropped on the tick after.
+TEST_F(OperatorConsole, TestCallModeDialsFreeLinesAndDropsBusyOnes)
+{
+    store.SetOption("dialloop", "");
+    SimUnit& unit = StartUnitFor(0, "STUDIO 1");
+    OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] { return Online(0); }));
+    const auto count = [&](std::uint8_t command) {
+        const auto commands = unit.lines->Commands();
+        return std::count_if(commands.begin(), commands.end(),
+                             [&](const unitsim::UnitCommand& c) { return c.Command() == command; });
+    };
+    ASSERT_TRUE(PumpUntil([&] { return count(164) == 6; }));
+    std::vector<std::string> numbers;
+    for (const unitsim::UnitCommand& c : unit.lines->Commands()) {
+        if (c.Command() == 164)
+            numbers.push_back(c.TextFrom(4));
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"33", "34", "35", "36", "37", "38"}));
+    ASSERT_TRUE(PumpUntil([&] { return count(166) == 6; }));
 }
 
 // The message history of the selected unit opens from its command.
