@@ -122,7 +122,7 @@ void CMultiControlOverviewDlg::LayoutTiles()
         tile->SetBlinkTimerFactory(m_blinkTimerFactory);
         const TileRectangle r = GetTileRect(place.position, m_layout.totalPlaces, area.width, area.height,
                                             m_layout.pageSize, m_layout.columns, m_layout.lines, dpiY);
-        tile->setGeometry(r.left, r.top + top, r.right - r.left, r.bottom - r.top);
+        tile->SetPlacedSize({r.right - r.left, r.bottom - r.top});
         tile->Create(CVavezevuSystemDlg::kTemplateId, this);
         tile->setGeometry(r.left, r.top + top, r.right - r.left, r.bottom - r.top);
         tile->setVisible(place.onFirstPage);

@@ -77,6 +77,9 @@ bool CVavezevuSystemDlg::OnInitDialog()
     m_grid.setObjectName(QStringLiteral("TileGrid"));
     m_grid.installEventFilter(this);
     CSingleControlOverviewDlg::OnInitDialog();
+    // The overview's place: the grid is laid out once, for the size it keeps.
+    if (m_placedSize.isValid())
+        resize(m_placedSize);
     m_grid.SetDoubleBuffered(true);
     m_grid.SetBackgroundColour(GetBackgroundColor());
     if (m_blinkTimerFactory)

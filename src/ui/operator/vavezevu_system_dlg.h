@@ -33,6 +33,10 @@ public:
     // window is created); none: the grid polls the phase on a timer of its own.
     void SetBlinkTimerFactory(controls::ControlTimerFactory factory) { m_blinkTimerFactory = std::move(factory); }
 
+    // The size its overview gives it (before the window is created), so the
+    // grid is not laid out for the template's size first.
+    void SetPlacedSize(QSize size) { m_placedSize = size; }
+
     CVexGrid& Grid() { return m_grid; }
     // Refreshes every line column and the state LED's cell.
     void RefreshLines();
@@ -66,4 +70,5 @@ private:
     std::function<std::string()> m_numberSource;
     controls::ControlTimerFactory m_blinkTimerFactory;
     int m_lastLayoutHeight = -1;
+    QSize m_placedSize;
 };
