@@ -3,6 +3,9 @@
 custom-drawn buttons, in the console's dark look:
 - 9720/9721: four 16 x 16 tab images (unit online green, synchronising amber,
   alarm red, offline grey lamps) and their mask;
+- 10127/10126: the overview's three page health images for its tabs, 16 x 16
+  (0 all units online green, 1 a unit offline or in alarm red, 2 a unit with
+  an audio or clock alarm amber) and their mask;
 - 9722..9725: LED pictures 28 x 28, one per state (off, on, was on, alarm),
   white around the lamp so that the mask shows the background there;
 - 9726: the LED mask, black on the lamp and white elsewhere;
@@ -83,14 +86,17 @@ TAB = 16
 TAB_LAMPS = [((60, 220, 90), True), ((255, 176, 32), True), ((235, 50, 40), True), ((120, 124, 130), False)]
 
 
-def tab_images():
-    width = TAB * len(TAB_LAMPS)
+PAGE_HEALTH_LAMPS = [((60, 220, 90), True), ((235, 50, 40), True), ((255, 176, 32), True)]
+
+
+def tab_images(lamps=TAB_LAMPS, names=("9720_tab_images.png", "9721_tab_images_mask.png")):
+    width = TAB * len(lamps)
     image, mask = [], []
     for y in range(TAB):
         row, mrow = [], []
         for x in range(width):
             cell, cx = divmod(x, TAB)
-            colour, lit = TAB_LAMPS[cell]
+            colour, lit = lamps[cell]
             dx, dy = cx + 0.5 - TAB / 2, y + 0.5 - TAB / 2
             shade = lamp(colour, lit, dx, dy, 7)
             cover = coverage(lambda px, py: math.hypot(px - TAB / 2 - cell * TAB, py - TAB / 2) <= 7, x, y)
@@ -99,8 +105,8 @@ def tab_images():
             mrow.append(clamp(255 * (1 - cover)))
         image.append(row)
         mask.append(mrow)
-    png("9720_tab_images.png", width, TAB, image, 2)
-    png("9721_tab_images_mask.png", width, TAB, mask, 0)
+    png(names[0], width, TAB, image, 2)
+    png(names[1], width, TAB, mask, 0)
 
 
 # ---- LED pictures ----
@@ -200,6 +206,7 @@ def button_mask():
 
 def main():
     tab_images()
+    tab_images(PAGE_HEALTH_LAMPS, ("10127_page_health_tab_images.png", "10126_page_health_tab_images_mask.png"))
     led_pictures()
     button_faces("9730_custom_button_faces.png", [None] * len(FACES))
     red = (240, 50, 40)

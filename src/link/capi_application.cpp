@@ -68,9 +68,10 @@ CapiBytes BProtocol(std::uint16_t b1, std::uint16_t b2, std::uint16_t b3, std::s
 CapiBytes NumberStruct(std::initializer_list<std::uint8_t> prefix, std::string_view digits)
 {
     digits = digits.substr(0, 0xFE - prefix.size());
-    CapiBytes whole{static_cast<std::uint8_t>(prefix.size() + digits.size())};
-    whole.insert(whole.end(), prefix.begin(), prefix.end());
-    whole.insert(whole.end(), digits.begin(), digits.end());
+    CapiBytes whole(1 + prefix.size() + digits.size());
+    whole[0] = static_cast<std::uint8_t>(prefix.size() + digits.size());
+    std::copy(prefix.begin(), prefix.end(), whole.begin() + 1);
+    std::copy(digits.begin(), digits.end(), whole.begin() + 1 + static_cast<std::ptrdiff_t>(prefix.size()));
     return whole;
 }
 

@@ -36,6 +36,6 @@ int main(int argc, char** argv)
     if (application.PrepareStartup(CommandLineAfterProgramName(argc, argv)) != StartupResult::Run)
         return 1;
 
-    RunMainWindow(services.gui);
+    RunMainWindow(services.gui, services.units);
     return 0;
 }

@@ -51,7 +51,9 @@ class UnitFileServer;
 struct UnitSyncSettings {
     std::uint32_t hardwareType = 50;
     std::uint32_t softwareType = 50;
-    std::uint32_t softwareVersion = 3000;        // major * 1000 + minor
+    // major * 1000 + minor; by default a version the console accepts without a
+    // "version.ini" beside it (2.420 .. 2.429)
+    std::uint32_t softwareVersion = 2420;
     std::uint32_t bootStatus = 0;                // non-zero: the boot software runs (boot mode)
     bool mainBoard = true;                       // false: the unit has no "H:PCB.PCB"
     std::optional<std::uint8_t> mainBoardCode{}; // unset: the hardware type

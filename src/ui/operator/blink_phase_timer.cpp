@@ -4,7 +4,11 @@ CBlinkPhaseTimer::CBlinkPhaseTimer(std::uint8_t* phase, const controls::ControlT
     : m_phase(phase)
 {
     if (m_phase)
-        m_timer = controls::MakeControlTimer(factory, [this] { *m_phase = *m_phase ? 0 : 1; });
+        m_timer = controls::MakeControlTimer(factory, [this] {
+            *m_phase = *m_phase ? 0 : 1;
+            if (m_onToggle)
+                m_onToggle();
+        });
 }
 
 bool CBlinkPhaseTimer::Start()

@@ -6,6 +6,7 @@
 #include "controls/buttons/control_timer.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CBlinkPhaseTimer {
@@ -18,10 +19,13 @@ public:
     // (tests step it by hand); empty for Qt's event loop.
     explicit CBlinkPhaseTimer(std::uint8_t* phase, const controls::ControlTimerFactory& factory = {});
     bool Start();
+    // Called right after every toggle (the grids that follow the phase).
+    void SetOnToggle(std::function<void()> onToggle) { m_onToggle = std::move(onToggle); }
     void Stop();
     bool IsRunning() const { return m_timer && m_timer->IsRunning(); }
 
 private:
     std::uint8_t* m_phase;
+    std::function<void()> m_onToggle;
     std::unique_ptr<controls::ControlTimer> m_timer;
 };

@@ -26,6 +26,7 @@ int HandleCallerDbNotifications(ICallerDbNotificationSource& source, ICallerDbNo
             break;
         case CallerDbNotificationType::Disaster:
             target.ShowDatabaseMessage(DatabaseDisasterText(record->text));
+            target.RestartDatabase();
             break;
         case CallerDbNotificationType::Payload:
         default:

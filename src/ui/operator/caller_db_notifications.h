@@ -20,6 +20,17 @@ public:
     virtual void MergeCallerRecord(std::uint32_t requestId, const CCallerInfo& record) = 0;
     // Types 17 and 20: a plain message box with the text.
     virtual void ShowDatabaseMessage(const std::string& text) = 0;
+    // Type 20, after the operator read it: the database is started again.
+    virtual void RestartDatabase() = 0;
+};
+
+// What the main window needs of the caller database: its notices, whether it
+// is open (the "Last Calls" command), and a restart after a fatal failure. The
+// database's holder implements it; the main window knows nothing more of it.
+class IMainWindowCallerDatabase : public ICallerDbNotificationSource {
+public:
+    virtual bool IsOpen() const = 0;
+    virtual void Restart() = 0;
 };
 
 // The text shown for a fatal database failure.

@@ -4,21 +4,34 @@
 #include "app/profile_storage.h"
 #include "app/ui/about_dlg.h"
 #include "app/ui/auto_close.h"
+#include "app/ui/current_resources.h"
 #include "app/ui/message_box.h"
 #include "app/user_rights.h"
+#include "callerdb/callerdb_unit_adapter.h"
 #include "link/ui/multi_control_port_config.h"
 #include "platform/folders.h"
+#include "registers/basic_information_base.h"
+#include "registers/qx4_config_base.h"
+#include "registers/qx4_config_values.h"
+#include "ui/operator/caller_db_notifications.h"
 #include "ui/operator/local_settings_command.h"
 #include "ui/operator/main_window_commands.h"
 #include "ui/operator/main_window_rules.h"
-#include "ui/operator/overview_layout.h"
+#include "ui/operator/main_window_title.h"
+#include "ui/operator/multi_control_overview_dlg.h"
+#include "ui/operator/vavezevu_system_dlg.h"
+#include "unit/kpl_base.h"
+#include "unit/line_call_state.h"
+#include "unit/own_station.h"
+#include "unit/qx4.h"
+#include "unit/unit_definitions.h"
+#include "unit/unit_messages.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QScreen>
-#include <QString>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -33,49 +46,213 @@ QString ToQString(const std::string& text)
 }
 
 // Application colour 2, the main window's background.
-constexpr QRgb kMainWindowBackground = 0x424242;
+constexpr platform::gui::COLORREF kMainWindowBackground = 0x424242;
+constexpr int kNightServiceStringId = 1003;
+constexpr unsigned kYesNoQuestion = 0x24;
+constexpr int kAllChangeFlags = 80;
+
+std::string LineInterfaceName(unsigned code)
+{
+    for (const auto& entry : qx4_config::LineInterfaceNames()) {
+        if (entry.code == code)
+            return entry.name;
+    }
+    return {};
+}
 
 } // namespace
 
-COperatorMainWindow::COperatorMainWindow(const GuiServices& services, std::function<void(const std::string&)> notify)
-    : m_services(services), m_notify(std::move(notify)), m_blink(services.blinkPhase)
+// The caller database's notices act on the lines of every tile and on the operator.
+class COperatorMainWindow::CallerDbTarget : public ICallerDbNotificationTarget {
+public:
+    explicit CallerDbTarget(COperatorMainWindow& window) : m_window(window) {}
+
+    void RequestCallerLookupOnAllLines() override
+    {
+        ForEachLine([](CKplBase&, CLineCallState& line) { line.RequestCallerLookup(); });
+    }
+    void MergeCallerRecord(std::uint32_t requestId, const CCallerInfo& record) override
+    {
+        const CallerInfoLineRecord answer(record);
+        ForEachLine([&](CKplBase& unit, CLineCallState& line) {
+            if (static_cast<std::uint32_t>(line.GetRequestId()) != requestId)
+                return;
+            line.UpdateCallerRecord(1, answer);
+            unit.GetUpdateObject().SetFlag(26, true);
+        });
+    }
+    void ShowDatabaseMessage(const std::string& text) override { m_window.Notify(text); }
+    void RestartDatabase() override
+    {
+        if (m_window.m_database != nullptr)
+            m_window.m_database->Restart();
+    }
+
+private:
+    // Tile 0..29, line 0..5 within each tile; tiles without a unit are skipped.
+    template <class Action>
+    void ForEachLine(Action action)
+    {
+        for (CVavezevuSystemDlg* const tile : m_window.Overview().Tiles()) {
+            CKplBase* const unit = tile->GetUnit();
+            if (unit == nullptr)
+                continue;
+            for (int line = 0; line < CVavezevuSystemDlg::kLineCount; ++line)
+                action(*unit, unit->GetLines().GetLine(line));
+        }
+    }
+
+    COperatorMainWindow& m_window;
+};
+
+COperatorMainWindow::COperatorMainWindow(const GuiServices& services, UnitServices unitServices,
+                                         std::function<void(const std::string&)> notify)
+    : CKplBaseDialog(kTemplateId, nullptr, services), m_unitServices(std::move(unitServices)),
+      m_notify(std::move(notify)), m_blink(services.blinkPhase)
 {
+    // The window takes the size the "GUI" settings ask for, not the template's.
+    m_rescaleForDpi = false;
+    Create(kTemplateId);
+}
+
+COperatorMainWindow::~COperatorMainWindow()
+{
+    m_blink.Stop();
+    // The tiles and their units go before the window they report to.
+    m_overview.reset();
+}
+
+bool COperatorMainWindow::OnInitDialog()
+{
+    CKplBaseDialog::OnInitDialog();
     setWindowTitle(ToQString(std::string(kProductTitle)));
+    SetBackgroundColor(kMainWindowBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_menuBar = new QMenuBar(this);
     layout->setMenuBar(m_menuBar);
     BuildMenuBar();
-    // Timer 34: the blink phase every unit tile's grid follows.
+    // Timer 34: the blink phase every unit tile's grid follows, right after each toggle.
+    m_blink.SetOnToggle([this] { m_blinkFollowers.Tick(); });
     m_blink.Start();
-    ApplyTargetSize();
+
+    m_overview = std::make_unique<CMultiControlOverviewDlg>(this, GetGuiServices(), m_unitServices, this);
+    // A child window of the main window, drawn with it.
+    m_overview->setWindowFlags(Qt::Widget);
+    WindowFrame frame;
+    frame.captionHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    frame.menuHeight = m_menuBar->sizeHint().height();
+    m_overview->SetWindowFrame(frame);
+    m_overview->SetBlinkTimerFactory(m_blinkFollowers.Factory());
+    m_overview->SetMainWindowSizer([this, frame](PixelSize target) {
+        // The frame is the window manager's: the client gets the rest.
+        resize(std::max(target.width, 200), std::max(target.height - frame.captionHeight, 150));
+    });
+    m_overview->Create(CMultiControlOverviewDlg::kTemplateId, this);
+    m_overview->move(0, frame.menuHeight);
+    m_overview->show();
+    SetUnit(m_overview->GetSelectedUnit());
+    UpdateTitle();
+    if (GetGuiServices().settings != nullptr && GetGuiServices().settings->HasOption("dialloop"))
+        SetTimer(kTestCallTimerId, kTestCallMs);
+    return true;
 }
 
-void COperatorMainWindow::ApplyTargetSize()
+bool COperatorMainWindow::SetUnit(CKplBase* unit)
 {
-    const CProfileStorage* settings = m_services.settings;
-    const int resolution = settings ? settings->GetInt("GUI", "Resolution", 3) : 3;
-    const PixelSize custom{settings ? settings->GetInt("GUI", "CustomWidth", 1024) : 1024,
-                           settings ? settings->GetInt("GUI", "CustomHeight", 768) : 768};
-    PixelSize workArea{1024, 768};
-    if (const QScreen* screen = this->screen()) {
-        const QRect available = screen->availableGeometry();
-        workArea =
-            LayoutWorkArea({available.width(), available.height()}, static_cast<int>(screen->logicalDotsPerInchX()),
-                           static_cast<int>(screen->logicalDotsPerInchY()));
+    if (!CKplBaseDialog::SetUnit(unit))
+        return false;
+    // The system panel and the system monitor follow the unit once they are part of the console.
+    return true;
+}
+
+void COperatorMainWindow::RelayoutTiles()
+{
+    m_overview->LayoutTiles();
+    // The panels and the title follow the (possibly new) selected unit.
+    OnCommand(kSelectionChanged, m_overview->GetSelectedSlot());
+}
+
+void COperatorMainWindow::OnSelectionChanged()
+{
+    CKplBase* const unit = m_overview->GetSelectedUnit();
+    if (unit == nullptr || !SetUnit(unit))
+        return;
+    UpdateStatus();
+    // Every panel refreshes from the new unit as if everything had changed.
+    for (int flag = 0; flag < kAllChangeFlags; ++flag)
+        unit->GetUpdateObject().SetFlag(flag, true);
+    OnUnitChanged();
+}
+
+void COperatorMainWindow::OnUnitChanged()
+{
+    CKplBase* const unit = GetUnit();
+    if (unit == nullptr)
+        return;
+    const CUpdateObject& flags = unit->GetUpdateObject();
+    const UnitChangeReactions reactions = ReactionsToUnitChange([&](int flag) { return flags.IsFlagSet(flag); });
+    if (reactions.updateTitle)
+        UpdateTitle();
+    if (reactions.updateStatus)
+        UpdateStatus();
+    CKplBaseDialog::OnUnitChanged();
+}
+
+void COperatorMainWindow::UpdateTitle()
+{
+    CKplBase* const unit = GetUnit();
+    if (unit == nullptr)
+        return;
+    MainWindowTitleFacts facts;
+    facts.hasUnit = true;
+    facts.connected = unit->GetConnectionState() != CKplBase::kStateNoConnection;
+    const CQx4* const qx4 = GetQx4();
+    if (qx4 != nullptr && qx4->GetQx4ConfigBase() != nullptr) {
+        facts.lineInterfaceName = LineInterfaceName(qx4->GetQx4ConfigBase()->lineInterface.GetValue());
+        facts.systemName = qx4->GetQx4ConfigBase()->unitName.GetValue();
     }
-    const PixelSize target = TargetWindowSize(resolution, custom, workArea);
-    // A custom size of nothing would leave no window to see.
-    resize(std::max(target.width, 200), std::max(target.height, 150));
+    if (unit->GetInfoBase() != nullptr)
+        facts.activeConfigFile = unit->GetInfoBase()->configurationName.GetValue();
+    facts.instance = GetGuiServices().settings != nullptr ? GetGuiServices().settings->instance : 1;
+    if (qx4 != nullptr)
+        facts.ownStationName =
+            GetStationName(qx4->GetOwnStation(), static_cast<OperationMode>(qx4->GetStationFacts().operationMode & 0x0F));
+    if (const std::optional<std::string> title = MainWindowTitle(facts))
+        setWindowTitle(ToQString(*title));
 }
 
 void COperatorMainWindow::BuildMenuBar()
 {
     m_menuBar->clear();
-    // Without a selected unit the menus show no lock holder and no presets.
     for (const MenuItem& top : MainMenuBar(MenuFacts{})) {
         QMenu* menu = m_menuBar->addMenu(ToQString(top.text));
         AddItems(*menu, top.items);
+        // The menus always show the selected unit's lock holder and presets.
+        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateMenu(); });
+    }
+}
+
+void COperatorMainWindow::UpdateMenu()
+{
+    MenuFacts facts;
+    if (CQx4* const qx4 = GetQx4()) {
+        facts.hasUnit = true;
+        facts.configLockHolder = std::max(0, qx4->GetConfigLockHolder());
+        facts.ownStation = qx4->GetOwnStation();
+        facts.holderStationName = GetStationName(facts.configLockHolder,
+                                                 static_cast<OperationMode>(qx4->GetStationFacts().operationMode & 0x0F));
+        if (qx4->GetInfoBase() != nullptr)
+            facts.activeConfigFile = qx4->GetInfoBase()->configurationName.GetValue();
+    }
+    facts.callerDatabaseOpen = m_database != nullptr && m_database->IsOpen();
+    const std::vector<MenuItem> bar = MainMenuBar(facts);
+    const QList<QAction*> tops = m_menuBar->actions();
+    for (std::size_t i = 0; i < bar.size() && i < static_cast<std::size_t>(tops.size()); ++i) {
+        if (QMenu* const menu = tops[static_cast<qsizetype>(i)]->menu()) {
+            menu->clear();
+            AddItems(*menu, bar[i].items);
+        }
     }
 }
 
@@ -94,14 +271,36 @@ void COperatorMainWindow::AddItems(QMenu& menu, const std::vector<MenuItem>& ite
             action->setCheckable(item.radio);
             action->setChecked(item.radio);
             const int id = item.id;
-            connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+            connect(action, &QAction::triggered, this, [this, id] { OnCommand(static_cast<std::uint32_t>(id)); });
         }
     }
 }
 
-void COperatorMainWindow::OnCommand(int id)
+void COperatorMainWindow::OnCommand(std::uint32_t id, std::intptr_t param)
 {
-    switch (RouteMainWindowCommand(id)) {
+    switch (id) {
+    case kSelectionChanged:
+        OnSelectionChanged();
+        return;
+    case maincmd::kCallerDbNotification:
+        HandleCallerDbNotifications();
+        return;
+    case maincmd::kRefreshAllTiles:
+        m_overview->RefreshAllLines();
+        return;
+    case maincmd::kTileContextMenu:
+        ShowTileContextMenu();
+        return;
+    case maincmd::kMessageHistory:
+        if (CKplBase* const unit = GetUnit())
+            unit->GetMessageHistory().ShowHistoryWindow();
+        else
+            Notify(NoUnitSelectedText());
+        return;
+    default:
+        break;
+    }
+    switch (RouteMainWindowCommand(static_cast<int>(id))) {
     case CommandRoute::Exit:
         // Posted, as WM_CLOSE is: the menu closes first.
         QTimer::singleShot(0, this, [this] { close(); });
@@ -109,31 +308,70 @@ void COperatorMainWindow::OnCommand(int id)
     case CommandRoute::About:
         ShowAbout();
         return;
+    case CommandRoute::NotAvailableYet:
+        Notify(NotAvailableText(static_cast<int>(id)));
+        return;
     case CommandRoute::ControlInterface:
         RunControlInterface();
         return;
-    case CommandRoute::NotAvailableYet:
-        Notify(NotAvailableText(id));
-        return;
     case CommandRoute::LocalSettings:
-        if (RunLocalSettingsCommand(this, m_services).layoutChanged)
-            ApplyTargetSize();
+        RunLocalSettings();
         return;
     case CommandRoute::UnitWindow:
-        // A menu item the operator chose: say why nothing happens. The unit's own
-        // notices (40006, 40007) go to its tile, never here.
-        if (id != maincmd::kUnitReceived && id != maincmd::kUnitChanged)
+        // A menu item the operator chose needs the selected unit.
+        if (GetUnit() == nullptr && id != maincmd::kUnitReceived && id != maincmd::kUnitChanged) {
             Notify(NoUnitSelectedText());
+            return;
+        }
+        CKplBaseDialog::OnCommand(id, param);
+        return;
+    case CommandRoute::Nothing:
         return;
     case CommandRoute::RefreshAllTiles:
     case CommandRoute::TileContextMenu:
     case CommandRoute::CallerDbNotification:
-        // Their targets (the tiles, the caller database) are not there while no
-        // overview is shown: nothing to refresh or to take.
-    case CommandRoute::Nothing:
     case CommandRoute::Unknown:
+        CKplBaseDialog::OnCommand(id, param);
         return;
     }
+}
+
+void COperatorMainWindow::HandleCallerDbNotifications()
+{
+    if (m_database == nullptr)
+        return;
+    CallerDbTarget target(*this);
+    ::HandleCallerDbNotifications(*m_database, target);
+}
+
+void COperatorMainWindow::RunControlInterface()
+{
+    ControlInterfaceDialogServices services;
+    services.settings = GetGuiServices().settings;
+    CMultiControlPortConfig dialog(std::move(services), this);
+    // Settings shared by all users are changed by an administrator only.
+    dialog.readOnly = GetGuiServices().settings != nullptr && GetGuiServices().settings->mode == 1 && !IsUserAdministrator();
+    if (dialog.DoModal() != IDOK || dialog.ChangedSlots().empty())
+        return;
+    // The tiles are laid out again from the new slots: their links close and open anew.
+    RelayoutTiles();
+    if (m_controlInterfaceChanged)
+        m_controlInterfaceChanged(dialog.ChangedSlots());
+}
+
+void COperatorMainWindow::RunLocalSettings()
+{
+    if (RunLocalSettingsCommand(this, GetGuiServices()).layoutChanged)
+        RelayoutTiles();
+}
+
+void COperatorMainWindow::ShowTileContextMenu()
+{
+    QMenu menu(this);
+    MenuFacts facts;
+    facts.hasUnit = GetUnit() != nullptr;
+    AddItems(menu, TileContextMenu(facts));
+    menu.exec(QCursor::pos());
 }
 
 void COperatorMainWindow::Notify(const std::string& text)
@@ -146,57 +384,105 @@ void COperatorMainWindow::Notify(const std::string& text)
 
 void COperatorMainWindow::ShowAbout()
 {
-    CAboutDlg about(m_services.openLink);
+    CAboutDlg about(GetGuiServices().openLink);
     FillAboutProgramTexts(about, platform::ProgramFolder());
     ScheduleAutoClose(about);
     about.DoModal();
 }
 
-void COperatorMainWindow::RunControlInterface()
+void COperatorMainWindow::OnTimer(std::uint32_t id)
 {
-    ControlInterfaceDialogServices services;
-    services.settings = m_services.settings;
-    CMultiControlPortConfig dialog(std::move(services), this);
-    // Settings shared by all users are changed by an administrator only.
-    dialog.readOnly = m_services.settings != nullptr && m_services.settings->mode == 1 && !IsUserAdministrator();
-    if (dialog.DoModal() == IDOK && m_controlInterfaceChanged)
-        m_controlInterfaceChanged(dialog.ChangedSlots());
+    if (id == kTestCallTimerId) {
+        if (CQx4* const qx4 = GetQx4()) {
+            for (int line = 0; line < CVavezevuSystemDlg::kLineCount; ++line) {
+                const TestCallStep step = TestCallStepForLine(line, qx4->GetLines().GetLine(line).IsLineFree());
+                if (step.dial)
+                    qx4->Dial(line, 0, 0, step.number, 0, false); // to HOLD
+                else
+                    qx4->DropLine(line, -1);
+            }
+        }
+    }
+    CKplBaseDialog::OnTimer(id);
 }
 
-void COperatorMainWindow::paintEvent(QPaintEvent*)
+void COperatorMainWindow::OnOK()
 {
-    // The client area in application colour 2; the menu bar keeps the desktop's colours.
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgb(kMainWindowBackground));
-}
-
-void COperatorMainWindow::accept()
-{
+    // Enter never closes the main window.
     if (OkEndsMainWindow())
-        QDialog::accept();
+        CKplBaseDialog::OnOK();
 }
 
-void COperatorMainWindow::reject()
+void COperatorMainWindow::OnCancel()
 {
-    // The dialog has no close lock of its own.
-    if (CancelEndsMainWindow(m_closing, false))
-        QDialog::reject();
+    // Escape ends it only on the way out of a close.
+    if (CancelEndsMainWindow(m_closing, IsCloseLocked()))
+        CKplBaseDialog::OnCancel();
+}
+
+int COperatorMainWindow::AskNightService(const std::string& question)
+{
+    if (m_answer)
+        return m_answer(question);
+    UnitMessage message;
+    message.text = question;
+    message.caption = std::string(kProductTitle);
+    message.boxType = kYesNoQuestion;
+    message.parent = Handle();
+    if (CKplBase* const unit = GetUnit())
+        return unit->GetMessageHistory().ShowMessage(message);
+    return 0;
 }
 
 void COperatorMainWindow::closeEvent(QCloseEvent* event)
 {
-    // Night Service is a unit's state; without a selected unit there is none to ask about.
-    if (!CloseGoesOn(false, 0)) {
+    CQx4* const qx4 = GetQx4();
+    const bool nightService = qx4 != nullptr && AreOwnLinesLocked(qx4->GetStationFacts());
+    int answer = 0;
+    if (nightService) {
+        const std::string text =
+            CurrentResourceLibrary().String(kNightServiceStringId).value_or("Night Service is active.");
+        answer = AskNightService(NightServiceQuestion(text));
+    }
+    if (!CloseGoesOn(nightService, answer)) {
         event->ignore();
         return;
     }
+    if (CProfileStorage* const settings = GetGuiServices().settings; settings != nullptr) {
+        const QPoint at = pos();
+        if (StoresWindowPosition(at.x(), at.y())) {
+            settings->SetInt("GUI", "X", at.x());
+            settings->SetInt("GUI", "Y", at.y());
+        }
+    }
     m_closing = true;
-    QDialog::closeEvent(event);
+    CKplBaseDialog::closeEvent(event);
 }
 
-void RunMainWindow(const GuiServices& services)
+void COperatorMainWindow::showEvent(QShowEvent* event)
 {
-    COperatorMainWindow window(services);
+    CKplBaseDialog::showEvent(event);
+    if (m_overview)
+        m_overview->ShowPageTiles(true);
+}
+
+void COperatorMainWindow::moveEvent(QMoveEvent* event)
+{
+    CKplBaseDialog::moveEvent(event);
+    if (m_overview && !m_closing)
+        m_overview->CentreErrorInfos();
+}
+
+void COperatorMainWindow::resizeEvent(QResizeEvent* event)
+{
+    CKplBaseDialog::resizeEvent(event);
+    if (m_overview && !m_closing)
+        m_overview->CentreErrorInfos();
+}
+
+void RunMainWindow(const GuiServices& services, const UnitServices& units)
+{
+    COperatorMainWindow window(services, units);
     if (AutoCloseDelayMs()) {
         // Unattended runs learn here that start-up is over and the window is up.
         QTimer::singleShot(0, &window, [] {

@@ -1,63 +1,110 @@
 #pragma once
-// The operator main window as far as it is built: the product title, the menu
-// bar with what works enabled and the rest greyed, the blink timer, and the
-// main window's rules for Enter, Escape and closing. The overview with the unit
-// tiles and the panels come with their own windows. Its loop is the program's
-// only event loop.
+// The operator main window: the menu bar, the overview of the unit tiles, the
+// title of the selected unit, the blink timer, and the main window's rules for
+// Enter, Escape and closing. It shows the unit of the selected tile; the units
+// belong to the tiles. Its loop is the program's only event loop.
+//
+// The caller database reaches it through a narrow interface (its notices, its
+// open state, a restart); the panels right of the tiles (dial panel, quick
+// dials, side bar, system monitor) are not part of the console yet, so the
+// tiles take the whole width.
 
 #include "app/ui/gui_services.h"
+#include "ui/operator/blink_phase_followers.h"
 #include "ui/operator/blink_phase_timer.h"
-
-#include <QDialog>
+#include "ui/operator/kpl_base_dialog.h"
+#include "unit/unit_services.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+class CMultiControlOverviewDlg;
+class IMainWindowCallerDatabase;
 class QMenu;
 class QMenuBar;
 struct MenuItem;
 
-class COperatorMainWindow : public QDialog {
+class COperatorMainWindow : public CKplBaseDialog {
 public:
-    // notify: where a command that has no window yet is reported (empty: a
-    // message box); tests catch the text.
-    explicit COperatorMainWindow(const GuiServices& services, std::function<void(const std::string&)> notify = {});
+    static constexpr unsigned kTemplateId = 103;
+    static constexpr std::uint32_t kSelectionChanged = 40089;
+    // Test-call mode ("dialloop" on the command line): every 5 s each line of
+    // the selected unit dials when free and is dropped otherwise.
+    static constexpr std::uint32_t kTestCallTimerId = 38;
+    static constexpr std::uint32_t kTestCallMs = 5000;
+
+    // notify: where a text for the operator goes (empty: a message box); tests
+    // catch it. The tiles' units are built with unitServices.
+    COperatorMainWindow(const GuiServices& services, UnitServices unitServices,
+                        std::function<void(const std::string&)> notify = {});
+    ~COperatorMainWindow() override;
 
     QMenuBar* MenuBar() const { return m_menuBar; }
+    CMultiControlOverviewDlg& Overview() { return *m_overview; }
+    // The tiles' grids that follow the blink phase.
+    const CBlinkPhaseFollowers& BlinkFollowers() const { return m_blinkFollowers; }
     // A WM_COMMAND of the menus, the tiles or another window.
-    void OnCommand(int id);
-    // Who takes the slots whose links the control-interface list changed
-    // (after its OK), to close and connect exactly those units anew.
+    void OnCommand(std::uint32_t id, std::intptr_t param = 0) override;
+    // Who else hears of the slots whose links the control-interface list changed
+    // (after its OK); the window itself lays its tiles out again.
     void SetControlInterfaceListener(std::function<void(const std::vector<int>& changedSlots)> listener)
     {
         m_controlInterfaceChanged = std::move(listener);
     }
 
-    // Enter does nothing; Escape ends the window only on the way out of a close.
-    void accept() override;
-    void reject() override;
+    // The caller database whose notices arrive as 40095; null: none.
+    void SetCallerDatabase(IMainWindowCallerDatabase* database) { m_database = database; }
+    // How the Night Service question is answered (IDYES 6 ...); tests answer it.
+    void SetQuestionAnswerer(std::function<int(const std::string&)> answer) { m_answer = std::move(answer); }
+
+    // Shows the unit of the selected tile and hands it to the panels.
+    bool SetUnit(CKplBase* unit) override;
+    // The window text from the selected unit.
+    void UpdateTitle();
+    // Lays the tiles out again (a layout setting changed) and follows the
+    // newly selected unit.
+    void RelayoutTiles();
+    // Rebuilds the menus from the selected unit (lock holder, presets).
+    void UpdateMenu();
 
 protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnUnitChanged() override;
+    void OnTimer(std::uint32_t id) override;
     void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The size "GUI" / "Resolution" asks for, within the screen's work area.
-    void ApplyTargetSize();
+    class CallerDbTarget;
     void BuildMenuBar();
     void AddItems(QMenu& menu, const std::vector<MenuItem>& items);
     void ShowAbout();
     void RunControlInterface();
+    void RunLocalSettings();
+    void ShowTileContextMenu();
     void Notify(const std::string& text);
+    void OnSelectionChanged();
+    void HandleCallerDbNotifications();
+    int AskNightService(const std::string& question);
 
-    GuiServices m_services;
+    UnitServices m_unitServices;
     std::function<void(const std::string&)> m_notify;
+    std::function<int(const std::string&)> m_answer;
     std::function<void(const std::vector<int>&)> m_controlInterfaceChanged;
     QMenuBar* m_menuBar = nullptr;
+    std::unique_ptr<CMultiControlOverviewDlg> m_overview;
     CBlinkPhaseTimer m_blink;
+    CBlinkPhaseFollowers m_blinkFollowers;
+    IMainWindowCallerDatabase* m_database = nullptr;
     bool m_closing = false;
 };
 
-// Runs the window until it is closed; `services` are what it hands its dialogs.
-void RunMainWindow(const GuiServices& services);
+// Runs the window until it is closed; `services` are what it hands its
+// dialogs, `units` what the tiles build their unit objects with.
+void RunMainWindow(const GuiServices& services, const UnitServices& units);

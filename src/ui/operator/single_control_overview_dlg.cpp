@@ -30,6 +30,8 @@ CSingleControlOverviewDlg::CSingleControlOverviewDlg(unsigned templateId, QWidge
       m_probe(DefaultTcpUnitProbe()),
       m_self(std::make_shared<CSingleControlOverviewDlg*>(this))
 {
+    // A child panel of the overview: Enter and Escape in it close nothing.
+    m_closeLocked = true;
     m_probeRetry.setSingleShot(true);
     QObject::connect(&m_probeRetry, &QTimer::timeout, this, [this] { ProbeTcpUnitAsync(); });
 }
@@ -53,7 +55,7 @@ bool CSingleControlOverviewDlg::OnInitDialog()
     m_stateLed.resize(kLedWidth, kLedHeight);
     m_noConnection.CreateModeless(this);
     // The unit's timers and posts need the finished window: connect right after.
-    if (m_slot >= 0) {
+    if (m_slot >= 0 && m_connectOnInit) {
         QTimer::singleShot(0, this, [this] { StartConnect(); });
     }
     UpdateStatus();
@@ -159,7 +161,7 @@ void CSingleControlOverviewDlg::RefreshNoConnectionInfo()
         }
         CentreErrorInfo();
     }
-    if (show != m_noConnection.isVisible()) {
+    if (show != IsNoConnectionInfoShown()) {
         m_noConnection.Show(show);
         OnNoConnectionInfoShown(show);
     }

@@ -41,6 +41,17 @@ public:
     void SetMainWindow(platform::Window* mainWindow) { m_mainWindow = mainWindow; }
     void SetPosition(int position) { m_position = position; }
     void SetChecker(bool checker) { m_checker = checker; }
+    // The overview connects its tiles itself, one after another (call before
+    // the window is created); a tile on its own connects when it initialises.
+    void SetConnectOnInit(bool connect) { m_connectOnInit = connect; }
+    // Connects the unit through the transport the slot's settings name.
+    void ConnectUnit()
+    {
+        if (m_slot >= 0)
+            StartConnect();
+    }
+    // Places the no-connection information again (the main window moved).
+    void CentreNoConnectionInfo() { CentreErrorInfo(); }
     // Tests replace the TCP probe (before the window is created).
     void SetTcpUnitProbe(TcpUnitProbe probe) { m_probe = std::move(probe); }
 
@@ -56,7 +67,8 @@ public:
 
     // The no-connection information, shown while the unit has no connection.
     CNoTcpIpConnDlg& NoConnectionInfo() { return m_noConnection; }
-    bool IsNoConnectionInfoShown() const { return m_noConnection.isVisible(); }
+    // Shown in the tile, also while the tile itself is on another page.
+    bool IsNoConnectionInfoShown() const { return m_noConnection.HasHandle() && !m_noConnection.isHidden(); }
     // Connects the unit again (the "Connect" button).
     void Reconnect();
 
@@ -91,6 +103,7 @@ private:
     TcpUnitProbe m_probe;
     QTimer m_probeRetry;
     bool m_probing = false;
+    bool m_connectOnInit = true;
     bool m_linkAsked = false;
     // Expires with the tile: a probe that answers later finds no tile.
     std::shared_ptr<CSingleControlOverviewDlg*> m_self;

@@ -13,6 +13,7 @@
 
 #include <QFontMetrics>
 #include <QPointer>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -76,9 +77,15 @@ bool CVavezevuSystemDlg::OnInitDialog()
     SetBackgroundColor(m_checker ? kColour4 : kColour3, 0, 15);
     m_grid.setParent(this);
     m_grid.setObjectName(QStringLiteral("TileGrid"));
+    m_grid.installEventFilter(this);
     CSingleControlOverviewDlg::OnInitDialog();
+    // The overview's place: the grid is laid out once, for the size it keeps.
+    if (m_placedSize.isValid())
+        resize(m_placedSize);
     m_grid.SetDoubleBuffered(true);
     m_grid.SetBackgroundColour(GetBackgroundColor());
+    if (m_blinkTimerFactory)
+        m_grid.SetTimerFactory(m_blinkTimerFactory);
     if (GetGuiServices().blinkPhase != nullptr)
         m_grid.SetBlinkSource(GetGuiServices().blinkPhase);
     m_grid.setGeometry(1, 1, std::max(0, width() - 2), std::max(0, height() - 2));
@@ -87,6 +94,14 @@ bool CVavezevuSystemDlg::OnInitDialog()
     LayoutGrid();
     RefreshLines();
     return true;
+}
+
+bool CVavezevuSystemDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_grid && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        NotifySelected();
+    return CSingleControlOverviewDlg::eventFilter(watched, event);
 }
 
 void CVavezevuSystemDlg::resizeEvent(QResizeEvent* event)

@@ -31,6 +31,14 @@ public:
     // Told of each number a free line dialled (the mode selector's recent numbers).
     void SetDialledListener(std::function<void(const std::string&)> listener) { m_dialled = std::move(listener); }
 
+    // What makes the grid's timer that follows the blink phase (before the
+    // window is created); none: the grid polls the phase on a timer of its own.
+    void SetBlinkTimerFactory(controls::ControlTimerFactory factory) { m_blinkTimerFactory = std::move(factory); }
+
+    // The size its overview gives it (before the window is created), so the
+    // grid is not laid out for the template's size first.
+    void SetPlacedSize(QSize size) { m_placedSize = size; }
+
     CVexGrid& Grid() { return m_grid; }
     // Refreshes every line column and the state LED's cell.
     void RefreshLines();
@@ -46,6 +54,8 @@ protected:
     void OnTelegramsQueued() override;
     void OnUnitChanged() override;
     void resizeEvent(QResizeEvent* event) override;
+    // A click anywhere on the grid selects the tile.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void OnNoConnectionInfoShown(bool shown) override;
 
 private:
@@ -62,5 +72,7 @@ private:
     std::array<CWindowTimer, kLineCount> m_lineTimers;
     std::function<std::string()> m_numberSource;
     std::function<void(const std::string&)> m_dialled;
+    controls::ControlTimerFactory m_blinkTimerFactory;
     int m_lastLayoutHeight = -1;
+    QSize m_placedSize;
 };

@@ -2,6 +2,8 @@
 // with what it carries.
 #include "ui/operator/caller_db_notifications.h"
 
+#include "caller_db_test_records.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -10,31 +12,22 @@
 
 namespace {
 
-struct CountedPayload : CallerDbPayload {
-    explicit CountedPayload(int& alive) : m_alive(alive) { ++m_alive; }
-    ~CountedPayload() override { --m_alive; }
-    int& m_alive;
-};
-
-class Source : public ICallerDbNotificationSource {
-public:
-    std::deque<CallerDbNotification> records;
-    std::optional<CallerDbNotification> PopNotification() override
-    {
-        if (records.empty())
-            return std::nullopt;
-        CallerDbNotification record = std::move(records.front());
-        records.pop_front();
-        return record;
-    }
-};
+using testsupport::CountedPayload;
+using Source = testsupport::NotificationList<>;
 
 class Target : public ICallerDbNotificationTarget {
 public:
     int lookups = 0;
     std::vector<std::uint32_t> merged;
     std::vector<std::string> messages;
+    int restarts = 0;
     void RequestCallerLookupOnAllLines() override { ++lookups; }
+    void RestartDatabase() override
+    {
+        // The operator has read the failure before the database starts again.
+        EXPECT_FALSE(messages.empty());
+        ++restarts;
+    }
     void MergeCallerRecord(std::uint32_t requestId, const CCallerInfo&) override { merged.push_back(requestId); }
     void ShowDatabaseMessage(const std::string& text) override { messages.push_back(text); }
 };
@@ -56,6 +49,7 @@ TEST(CallerDbNotifications, EachTypeActsAndEveryRecordIsFreedWithItsPayload)
         int lookups;
         std::vector<std::uint32_t> merged;
         std::vector<std::string> messages;
+        int restarts = 0;
     };
     const std::vector<Case> cases = {
         {"state open", 1, 1, 1, {}, {}},
@@ -63,7 +57,7 @@ TEST(CallerDbNotifications, EachTypeActsAndEveryRecordIsFreedWithItsPayload)
         {"caller data", 2, 0, 0, {42}, {}},
         {"error", 17, 0, 0, {}, {"disk full"}},
         {"payload of a request", 19, 0, 0, {}, {}},
-        {"fatal failure is shown", 20, 0, 0, {}, {"Database Disaster! disk full"}},
+        {"fatal failure is shown, then a restart asked for", 20, 0, 0, {}, {"Database Disaster! disk full"}, 1},
         {"an unknown type", 99, 0, 0, {}, {}},
     };
     for (const Case& c : cases) {
@@ -82,6 +76,7 @@ TEST(CallerDbNotifications, EachTypeActsAndEveryRecordIsFreedWithItsPayload)
         EXPECT_EQ(target.lookups, c.lookups);
         EXPECT_EQ(target.merged, c.merged);
         EXPECT_EQ(target.messages, c.messages);
+        EXPECT_EQ(target.restarts, c.restarts);
         EXPECT_EQ(alive, 0) << "the record's payload is freed";
         EXPECT_TRUE(source.records.empty());
     }

@@ -109,7 +109,9 @@ protected:
     // the sheet once it is up; a sheet still open afterwards is cancelled.
     void RunSheet(const std::function<void(CpsLocalSettings&)>& script)
     {
-        COperatorMainWindow window(services, [this](const std::string& text) { notices.push_back(text); });
+        UnitServices units;
+        units.settings = &store;
+        COperatorMainWindow window(services, units, [this](const std::string& text) { notices.push_back(text); });
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QAction* action = FindAction(window.MenuBar()->actions(), "Local Settings");

@@ -1,24 +1,22 @@
 // The operator main window as the operator meets it: keys, menus, closing.
+#include "caller_db_test_records.h"
+#include "console_fixture.h"
 #include "menu_actions.h"
 #include "support/operator_hands.h"
-#include "support/temp_dir.h"
 
-#include "app/profile_storage.h"
-#include "app/ui/gui_services.h"
 #include "controls/lists/easy_list_ctrl.h"
 #include "link/ui/multi_control_port_config.h"
-#include "window_test_support.h"
-#include "ui/operator/main_window.h"
+#include "ui/operator/caller_db_notifications.h"
 #include "ui/operator/main_window_commands.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QTest>
-#include <gtest/gtest.h>
 
-#include <filesystem>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -26,49 +24,56 @@ namespace {
 
 using menutest::FindAction;
 
-class MainWindowTest : public ::testing::Test {
+// One slot on UDP to a port where nobody answers.
+class MainWindowTest : public consoletest::ConsoleTest {
 protected:
-    std::uint8_t blinkPhase = 0;
-    std::vector<std::string> notices;
-    GuiServices services = [this] {
-        GuiServices s;
-        s.blinkPhase = &blinkPhase;
-        return s;
-    }();
-    COperatorMainWindow window{services, [this](const std::string& text) {
-                                   notices.push_back(text);
-                               }};
-
     void SetUp() override
     {
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ConsoleTest::SetUp();
+        UseUdpSlot(0, 9);
+        OpenWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
+    COperatorMainWindow& Window() { return *window; }
 };
 
 TEST_F(MainWindowTest, EnterAndEscapeLeaveTheWindowOpen)
 {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-        QTest::keyClick(&window, key);
+        QTest::keyClick(window.get(), key);
         QApplication::processEvents();
-        EXPECT_TRUE(window.isVisible()) << key;
+        EXPECT_TRUE(Window().isVisible()) << key;
+    }
+}
+
+// The keys reach the tile under the operator's hands first: it stays too.
+TEST_F(MainWindowTest, EnterAndEscapeInATileLeaveTileAndWindowOpen)
+{
+    CVavezevuSystemDlg& tile = Tile(0);
+    ASSERT_TRUE(tile.isVisible());
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        QTest::keyClick(&tile, key);
+        QTest::keyClick(&tile.Grid(), key);
+        QApplication::processEvents();
+        EXPECT_TRUE(tile.isVisible()) << key;
+        EXPECT_TRUE(Window().isVisible()) << key;
     }
 }
 
 TEST_F(MainWindowTest, ExitClosesTheWindow)
 {
-    QAction* exit = FindAction(window.MenuBar()->actions(), "&Exit");
+    QAction* exit = FindAction(Window().MenuBar()->actions(), "&Exit");
     ASSERT_NE(exit, nullptr);
     ASSERT_TRUE(exit->isEnabled());
     exit->trigger();
     // A bound for a loaded machine: the close is posted.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
-    EXPECT_EQ(window.result(), QDialog::Rejected);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Window().isVisible(); }, 5000));
+    EXPECT_EQ(Window().result(), IDCANCEL);
 }
 
 TEST_F(MainWindowTest, MenusGreyWhatHasNoWindowYetAndSayWhySuchACommandDoesNothing)
 {
-    const QList<QAction*> bar = window.MenuBar()->actions();
+    const QList<QAction*> bar = Window().MenuBar()->actions();
     QStringList titles;
     for (QAction* action : bar)
         titles << action->text();
@@ -81,41 +86,25 @@ TEST_F(MainWindowTest, MenusGreyWhatHasNoWindowYetAndSayWhySuchACommandDoesNothi
         EXPECT_FALSE(action->isEnabled());
     }
     // A posted command arrives whatever the menu shows.
-    window.OnCommand(maincmd::kFirmwareDownload);
+    Window().OnCommand(maincmd::kFirmwareDownload);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_NE(notices[0].find("not available"), std::string::npos);
-    window.OnCommand(maincmd::kNothing);
+    Window().OnCommand(maincmd::kNothing);
     EXPECT_EQ(notices.size(), 1u);
-    // Enabled, but there is no unit to localise while no tile is selected.
+    // Enabled: the selected tile's unit is asked to show itself.
     QAction* localise = FindAction(bar, "&Localise Unit");
     ASSERT_NE(localise, nullptr);
     localise->trigger();
-    ASSERT_EQ(notices.size(), 2u);
-    EXPECT_EQ(notices[1], "No unit is selected.");
-    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(Window().isVisible());
 }
 
-TEST(MainWindowControlInterface, OpensTheListAndHandsOnTheSlotsItChanged)
+TEST_F(MainWindowTest, ControlInterfaceOpensTheListAndHandsOnTheSlotsItChanged)
 {
-    windowtest::LanguageResources resources;
-    ASSERT_TRUE(resources.IsLoaded()) << resources.ErrorText();
-    testsupport::IsolatedFolders folders;
-    CProfileStorage store;
-    store.SetLocation((folders.Root() / "settings.dat").string(), 0);
-    ASSERT_TRUE(store.Load(true));
-    store.SetInt("Interfaces\\0", "Used", 1);
-    store.SetInt("Interfaces\\0", "InterfaceType", 4);
-    store.SetString("Interfaces\\0\\UDP", "Address", "10.0.0.6");
-    std::uint8_t blinkPhase = 0;
-    GuiServices services;
-    services.settings = &store;
-    services.blinkPhase = &blinkPhase;
-    COperatorMainWindow window{services, [](const std::string&) {}};
-    window.show();
     std::vector<int> changed;
-    window.SetControlInterfaceListener([&](const std::vector<int>& changedSlots) { changed = changedSlots; });
+    Window().SetControlInterfaceListener([&](const std::vector<int>& changedSlots) { changed = changedSlots; });
 
-    QAction* command = FindAction(window.MenuBar()->actions(), "&Control Interface");
+    QAction* command = FindAction(Window().MenuBar()->actions(), "&Control Interface");
     ASSERT_NE(command, nullptr);
     ASSERT_TRUE(command->isEnabled());
     auto done = std::make_shared<bool>(false);
@@ -135,33 +124,60 @@ TEST(MainWindowControlInterface, OpensTheListAndHandsOnTheSlotsItChanged)
     EXPECT_EQ(changed, (std::vector<int>{0, 1}));
     EXPECT_EQ(store.GetInt("Interfaces\\0", "Used", 1), 0);
     EXPECT_EQ(store.GetInt("Interfaces\\1", "InterfaceType", 0), 4);
-    EXPECT_EQ(store.GetString("Interfaces\\1\\UDP", "Address", ""), "10.0.0.6");
+    EXPECT_EQ(store.GetString("Interfaces\\1\\UDP", "Address", ""), "127.0.0.1");
+    // The tiles follow the new slots at once.
+    ASSERT_NE(Overview().Tile(1), nullptr);
+    EXPECT_EQ(Overview().Tile(0), nullptr);
 }
 
-TEST(MainWindowSize, FollowsTheResolutionSetting)
+TEST_F(MainWindowTest, FollowsTheResolutionSetting)
 {
-    testsupport::IsolatedFolders folders;
-    CProfileStorage store;
-    store.SetLocation((folders.Root() / "settings.data").string(), 0);
-    std::uint8_t phase = 0;
-    GuiServices services;
-    services.settings = &store;
-    services.blinkPhase = &phase;
     store.SetInt("GUI", "Resolution", 0);
     store.SetInt("GUI", "CustomWidth", 900);
     store.SetInt("GUI", "CustomHeight", 500);
-    COperatorMainWindow custom(services, [](const std::string&) {});
-    EXPECT_EQ(custom.size(), QSize(900, 500));
+    Window().RelayoutTiles();
+    const int caption = Window().style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    EXPECT_EQ(Window().size(), QSize(900, 500 - caption));
     store.SetInt("GUI", "Resolution", 1);
-    COperatorMainWindow small(services, [](const std::string&) {});
-    EXPECT_EQ(small.size(), QSize(800, 600)); // the offscreen screen is larger
+    Window().RelayoutTiles();
+    EXPECT_EQ(Window().size(), QSize(800, 600 - caption)); // the offscreen screen is larger
 }
 
 TEST_F(MainWindowTest, Screenshot)
 {
-    window.resize(640, 240);
-    std::filesystem::create_directories("screenshots");
-    EXPECT_TRUE(window.grab().save("screenshots/operator_main_window.png"));
+    Screenshot(Window(), "operator_main_window");
+}
+
+// The caller database's notices reach the main window as 40095: every record
+// goes with its payload; a fatal failure is shown and the database restarted.
+using testsupport::CountedPayload;
+
+class FakeCallerDatabase : public testsupport::NotificationList<IMainWindowCallerDatabase> {
+public:
+    int restarts = 0;
+    bool IsOpen() const override { return restarts > 0; }
+    void Restart() override { ++restarts; }
+};
+
+TEST_F(MainWindowTest, CallerDatabaseNoticesAreFreedAndAFatalFailureRestartsTheDatabase)
+{
+    FakeCallerDatabase database;
+    Window().SetCallerDatabase(&database);
+    int alive = 0;
+    for (const int type : {19, 20, 19}) {
+        CallerDbNotification record;
+        record.type = type;
+        record.text = "the database file cannot be read";
+        record.payload = std::make_unique<CountedPayload>(alive);
+        database.records.push_back(std::move(record));
+    }
+    ASSERT_EQ(alive, 3);
+    Window().Handle().PostCommand(maincmd::kCallerDbNotification);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return database.records.empty(); }, 5000));
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(database.restarts, 1);
+    EXPECT_EQ(notices, (std::vector<std::string>{"Database Disaster! the database file cannot be read"}));
+    Window().SetCallerDatabase(nullptr);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "unitsim/simulated_unit.h"
 #include "unitsim/unit_file_server.h"
 #include "unitsim/unit_sync_files.h"
+#include "event_loop_gap.h"
 #include "window_test_support.h"
 
 #include <QElapsedTimer>
@@ -202,14 +203,8 @@ TEST_F(UnitTile, TcpUnitThatDoesNotAnswerNeverHoldsTheWindow)
     EXPECT_NE(tile->NoConnectionInfo().Text().find("127.0.0.1:10000"), std::string::npos);
 
     // The event loop keeps running while the probe waits.
-    QElapsedTimer gap;
-    gap.start();
-    qint64 longest = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, gap.restart()); });
-    ticker.start(20);
-    platform::PumpFor(1500ms, [] { return false; });
-    ticker.stop();
+    const qint64 longest =
+        testsupport::LongestEventLoopGap([] { platform::PumpFor(1500ms, [] { return false; }); });
     EXPECT_LT(longest, 500);
     EXPECT_EQ(tile->GetUnit()->GetConnectionState(), CKplBase::kStateNoConnection);
     *release = true;

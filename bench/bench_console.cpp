@@ -1,0 +1,240 @@
+// deps: qx4_ui_operator qx4_unitsim Qt6::Widgets
+// The operator console's main window with its unit tiles on UDP slots against
+// simulated units (the qx4-unitsim program, so that only the console's own
+// work counts): the time from opening the window until every tile is online,
+// for one unit and for 30, and the CPU the console uses over 30 s once all 30
+// are online and idle (its goal: below 1 % of one core).
+#include "app/profile_storage.h"
+#include "app/ui/current_resources.h"
+#include "link/comm_interface.h"
+#include "platform/gui/font_folder.h"
+#include "platform/module.h"
+#include "platform/window.h"
+#include "ui/operator/main_window.h"
+#include "ui/operator/multi_control_overview_dlg.h"
+#include "unit/kpl_base.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+constexpr auto kLimit = 120s;
+constexpr auto kIdleSpan = 30s;
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "bench_console";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+    (void)app;
+    static bool fonts = (platform::gui::RegisterFontFolder(platform::gui::ProgramFontFolder()), true);
+    (void)fonts;
+}
+
+// The language library the windows load their templates and bitmaps from.
+struct Resources {
+    Resources()
+    {
+        if (module.Load(QX4_BUILT_RESOURCES_LIBRARY))
+            current =
+                std::make_unique<ScopedResourceLibrary>(platform::gui::ResourceLibrary::FromModule(module));
+    }
+    platform::Module module;
+    std::unique_ptr<ScopedResourceLibrary> current;
+};
+
+// `count` simulated units in one qx4-unitsim process; their UDP ports as it prints them.
+class UnitProcess {
+public:
+    explicit UnitProcess(int count)
+    {
+        std::vector<std::string> args{QX4_UNITSIM_PROGRAM};
+        for (int k = 0; k < count; ++k) {
+            if (k > 0)
+                args.emplace_back("--unit");
+            args.emplace_back("--udp");
+            args.emplace_back("0");
+        }
+        int out[2];
+        if (::pipe(out) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(out[0]);
+            ::close(out[1]);
+            std::vector<char*> argv;
+            for (std::string& arg : args)
+                argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        FILE* const lines = ::fdopen(out[0], "r");
+        char line[256];
+        while (static_cast<int>(ports.size()) < count && lines != nullptr && std::fgets(line, sizeof line, lines)) {
+            unsigned a = 0, b = 0, c = 0, d = 0, port = 0;
+            if (std::sscanf(line, "udp %u.%u.%u.%u:%u", &a, &b, &c, &d, &port) == 5)
+                ports.push_back(static_cast<int>(port));
+        }
+        m_output = lines;
+    }
+    ~UnitProcess()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_output != nullptr)
+            std::fclose(m_output);
+    }
+    std::vector<int> ports;
+
+private:
+    pid_t m_pid = -1;
+    FILE* m_output = nullptr;
+};
+
+// A settings tree of its own with one used UDP slot per unit.
+struct ConsoleSettings {
+    explicit ConsoleSettings(const std::vector<int>& ports)
+    {
+        folder = std::filesystem::temp_directory_path() / ("bench_console_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        store.SetLocation((folder / "settings.dat").string(), 0);
+        store.Load(false);
+        store.SetInt("GUI", "ColumnCount", 3);
+        store.SetInt("GUI", "LineCount", 3);
+        for (std::size_t k = 0; k < ports.size(); ++k) {
+            const std::string slot = std::to_string(k);
+            WriteInterfaceProfileInt(slot, "Used", 1, false, &store);
+            WriteInterfaceProfileInt(slot, "InterfaceType", CCommInterface::kUdp, false, &store);
+            WriteInterfaceProfileString(slot + "\\UDP", "Address", "127.0.0.1", false, &store);
+            WriteInterfaceProfileInt(slot + "\\UDP", "RemotePort", ports[k], false, &store);
+        }
+        gui.settings = &store;
+        gui.blinkPhase = &phase;
+        units.settings = &store;
+    }
+    ~ConsoleSettings()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::filesystem::path folder;
+    CProfileStorage store;
+    std::uint8_t phase = 0;
+    GuiServices gui;
+    UnitServices units;
+};
+
+bool AllOnline(COperatorMainWindow& window, int count)
+{
+    for (int slot = 0; slot < count; ++slot) {
+        CKplBase* const unit = window.Overview().GetUnit(slot);
+        if (unit == nullptr || unit->GetConnectionState() != CKplBase::kStateOnline)
+            return false;
+    }
+    return true;
+}
+
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// What both benchmarks start with: the language library, the units, the settings.
+struct ConsoleBench {
+    explicit ConsoleBench(int units) : count(units), process(units)
+    {
+        if (Ready())
+            settings = std::make_unique<ConsoleSettings>(process.ports);
+    }
+    bool Ready() const { return resources.current && static_cast<int>(process.ports.size()) == count; }
+    // Opens the window and pumps until every tile's unit is online.
+    bool OpenUntilOnline(COperatorMainWindow& window)
+    {
+        window.show();
+        return platform::PumpFor(std::chrono::duration_cast<std::chrono::milliseconds>(kLimit),
+                                 [&] { return AllOnline(window, count); });
+    }
+    int count;
+    Resources resources;
+    UnitProcess process;
+    std::unique_ptr<ConsoleSettings> settings;
+};
+
+void BM_ConsoleToOnline(benchmark::State& state)
+{
+    EnsureApplication();
+    ConsoleBench bench(static_cast<int>(state.range(0)));
+    if (!bench.Ready()) {
+        state.SkipWithError("the simulated units or the language library did not start");
+        return;
+    }
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        COperatorMainWindow window(bench.settings->gui, bench.settings->units, [](const std::string&) {});
+        const bool online = bench.OpenUntilOnline(window);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!online) {
+            state.SkipWithError("not every unit came online");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["units"] = bench.count;
+}
+
+BENCHMARK(BM_ConsoleToOnline)->Arg(1)->Arg(30)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ConsoleIdleCpu(benchmark::State& state)
+{
+    EnsureApplication();
+    ConsoleBench bench(static_cast<int>(state.range(0)));
+    if (!bench.Ready()) {
+        state.SkipWithError("the simulated units or the language library did not start");
+        return;
+    }
+    double share = 0;
+    for (auto _ : state) {
+        COperatorMainWindow window(bench.settings->gui, bench.settings->units, [](const std::string&) {});
+        if (!bench.OpenUntilOnline(window)) {
+            state.SkipWithError("not every unit came online");
+            break;
+        }
+        // Settled: the last synchronisation telegrams are through.
+        platform::PumpFor(3000ms, [] { return false; });
+        const double cpuBefore = ProcessCpuSeconds();
+        const auto start = Clock::now();
+        platform::PumpFor(std::chrono::duration_cast<std::chrono::milliseconds>(kIdleSpan), [] { return false; });
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        share = (ProcessCpuSeconds() - cpuBefore) / wall * 100.0;
+        state.SetIterationTime(wall);
+    }
+    state.counters["cpu_percent"] = share;
+    state.counters["bound_percent"] = 1.0;
+}
+
+BENCHMARK(BM_ConsoleIdleCpu)->Arg(30)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace

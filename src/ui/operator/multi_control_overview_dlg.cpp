@@ -1,0 +1,262 @@
+// The overview of the unit slots: tiles, pages, tabs and their health images.
+#include "ui/operator/multi_control_overview_dlg.h"
+
+#include "app/profile_storage.h"
+#include "app/ui/current_resources.h"
+#include "controls/buttons/image_list.h"
+#include "unit/alarm_state.h"
+#include "unit/kpl_base.h"
+#include "unit/tile_view.h"
+#include "ui/operator/vavezevu_system_dlg.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+// Application colour 2, behind the tiles.
+constexpr platform::gui::COLORREF kOverviewBackground = 0x424242;
+constexpr int kTabImageSide = 16;
+
+} // namespace
+
+CMultiControlOverviewDlg::CMultiControlOverviewDlg(QWidget* parent, const GuiServices& gui, UnitServices unitServices,
+                                                   platform::Window* mainWindow)
+    : CBDialog(kTemplateId, parent), m_gui(gui), m_unitServices(std::move(unitServices)), m_mainWindow(mainWindow),
+      m_tabs(nullptr)
+{
+    m_closeLocked = true;
+    m_connectStep.setSingleShot(true);
+    QObject::connect(&m_connectStep, &QTimer::timeout, this, [this] { ConnectNext(); });
+}
+
+CMultiControlOverviewDlg::~CMultiControlOverviewDlg()
+{
+    TearDown();
+}
+
+bool CMultiControlOverviewDlg::OnInitDialog()
+{
+    CBDialog::OnInitDialog();
+    SetBackgroundColor(kOverviewBackground);
+    m_tabs.setParent(this);
+    m_tabs.setObjectName(QStringLiteral("PageTabs"));
+    m_tabs.m_backgroundColour = kOverviewBackground;
+    const platform::gui::ResourceLibrary resources = CurrentResourceLibrary();
+    auto images = std::make_shared<controls::ImageList>(QSize(kTabImageSide, kTabImageSide));
+    images->Add(resources.Bitmap(kTabImagesId), resources.Bitmap(kTabMaskId));
+    m_tabs.SetImageList(std::move(images));
+    QObject::connect(&m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0)
+            ShowPage(static_cast<int>(m_tabs.GetItemData(index)));
+    });
+    LayoutTiles();
+    return true;
+}
+
+void CMultiControlOverviewDlg::TearDown()
+{
+    KillTimer(kPageTimerId);
+    m_connectStep.stop();
+    m_toConnect.clear();
+    // Each tile closes its unit's link and takes its unit along.
+    for (auto& tile : m_tiles)
+        tile.reset();
+    m_selected = -1;
+}
+
+PixelSize CMultiControlOverviewDlg::WorkArea() const
+{
+    const QWidget* top = window();
+    const QScreen* screen = top != nullptr && top->screen() != nullptr ? top->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return {1024, 768};
+    const QRect available = screen->availableGeometry();
+    return LayoutWorkArea({available.width(), available.height()}, static_cast<int>(screen->logicalDotsPerInchX()),
+                          static_cast<int>(screen->logicalDotsPerInchY()));
+}
+
+void CMultiControlOverviewDlg::LayoutTiles()
+{
+    TearDown();
+    m_connectOrder.clear();
+    CProfileStorage* const settings = m_gui.settings;
+    OverviewSettings overview;
+    if (settings != nullptr) {
+        overview = ReadOverviewSettings(*settings);
+    } else {
+        overview.used[0] = true;
+    }
+    const int resolution = settings != nullptr ? settings->GetInt("GUI", "Resolution", 3) : 3;
+    const PixelSize custom{settings != nullptr ? settings->GetInt("GUI", "CustomWidth", 1024) : 1024,
+                           settings != nullptr ? settings->GetInt("GUI", "CustomHeight", 768) : 768};
+    const PixelSize target = TargetWindowSize(resolution, custom, WorkArea());
+    m_layout = LayOutSlots(overview);
+
+    m_tabs.blockSignals(true);
+    m_tabs.DeleteAllItems();
+    for (const PageTab& tab : m_layout.tabs)
+        m_tabs.InsertItem(m_tabs.GetItemCount(), tab.text, 0, tab.page);
+    // The tab row's height once it holds its tabs (an empty bar has none).
+    const int tabHeight = std::max(m_tabs.sizeHint().height(), kTabImageSide + 6);
+    const PixelSize area = TileArea(target, m_frame, m_reservedWidth, m_layout.tabsShown, tabHeight);
+    m_tabs.setGeometry(0, 0, std::max(0, area.width), tabHeight);
+    m_tabs.setVisible(m_layout.tabsShown);
+    m_tabs.SetCurSel(0);
+    m_tabs.blockSignals(false);
+    m_currentPage = 0;
+
+    const int top = m_layout.tabsShown ? tabHeight : 0;
+    const int dpiY = ScreenDpi().DpiY() > 0 ? ScreenDpi().DpiY() : 96;
+    for (const TilePlace& place : m_layout.tiles) {
+        auto tile = std::make_unique<CVavezevuSystemDlg>(this, m_gui, m_unitServices);
+        // A child window of the overview, drawn with it.
+        tile->setWindowFlags(Qt::Widget);
+        tile->SetSlot(place.slot);
+        tile->SetPosition(place.position);
+        tile->SetChecker(place.checker);
+        tile->SetMainWindow(m_mainWindow);
+        tile->SetConnectOnInit(false);
+        tile->SetBlinkTimerFactory(m_blinkTimerFactory);
+        const TileRectangle r = GetTileRect(place.position, m_layout.totalPlaces, area.width, area.height,
+                                            m_layout.pageSize, m_layout.columns, m_layout.lines, dpiY);
+        tile->SetPlacedSize({r.right - r.left, r.bottom - r.top});
+        tile->Create(CVavezevuSystemDlg::kTemplateId, this);
+        tile->setGeometry(r.left, r.top + top, r.right - r.left, r.bottom - r.top);
+        tile->setVisible(place.onFirstPage);
+        m_toConnect.push_back(place.slot);
+        m_tiles[static_cast<std::size_t>(place.slot)] = std::move(tile);
+    }
+    m_selected = m_layout.selected;
+    if (CVavezevuSystemDlg* const selected = Tile(m_selected))
+        selected->SetSelected(true);
+    resize(std::max(0, area.width), std::max(0, area.height + top));
+    if (m_sizeMainWindow)
+        m_sizeMainWindow(target);
+    RefreshPageImages();
+    if (m_layout.tabsShown)
+        SetTimer(kPageTimerId, kPageTimerMs);
+    // The units connect one per turn of the event loop, in slot order.
+    m_connectStep.start(0);
+}
+
+void CMultiControlOverviewDlg::ConnectNext()
+{
+    if (m_toConnect.empty())
+        return;
+    const int slot = m_toConnect.front();
+    m_toConnect.erase(m_toConnect.begin());
+    if (CVavezevuSystemDlg* const tile = Tile(slot)) {
+        m_connectOrder.push_back(slot);
+        tile->ConnectUnit();
+    }
+    if (!m_toConnect.empty())
+        m_connectStep.start(0);
+}
+
+CKplBase* CMultiControlOverviewDlg::GetUnit(int slot) const
+{
+    CVavezevuSystemDlg* const tile = Tile(slot);
+    return tile != nullptr ? tile->GetUnit() : nullptr;
+}
+
+CVavezevuSystemDlg* CMultiControlOverviewDlg::Tile(int slot) const
+{
+    if (slot < 0 || slot >= kSlotCount)
+        return nullptr;
+    return m_tiles[static_cast<std::size_t>(slot)].get();
+}
+
+std::vector<CVavezevuSystemDlg*> CMultiControlOverviewDlg::Tiles() const
+{
+    std::vector<CVavezevuSystemDlg*> tiles;
+    for (const auto& tile : m_tiles) {
+        if (tile)
+            tiles.push_back(tile.get());
+    }
+    return tiles;
+}
+
+void CMultiControlOverviewDlg::SelectSlot(int slot, bool notify)
+{
+    for (CVavezevuSystemDlg* const tile : Tiles())
+        tile->SetSelected(tile->GetSlot() == slot);
+    const bool changed = slot != m_selected;
+    m_selected = slot;
+    if (changed && notify && m_mainWindow != nullptr)
+        m_mainWindow->Handle().SendCommand(kSelectedNotification, slot);
+}
+
+void CMultiControlOverviewDlg::OnCommand(std::uint32_t id, std::intptr_t param)
+{
+    if (id == kSelectedNotification) {
+        // A tile was clicked.
+        SelectSlot(static_cast<int>(param), true);
+        return;
+    }
+    CBDialog::OnCommand(id, param);
+}
+
+void CMultiControlOverviewDlg::OnTimer(std::uint32_t id)
+{
+    if (id == kPageTimerId)
+        RefreshPageImages();
+}
+
+void CMultiControlOverviewDlg::ShowPage(int page)
+{
+    m_currentPage = page;
+    for (const TilePlace& place : m_layout.tiles) {
+        if (CVavezevuSystemDlg* const tile = Tile(place.slot))
+            tile->setVisible(IsOnPage(place.position, page, m_layout.pageSize));
+    }
+}
+
+void CMultiControlOverviewDlg::RefreshPageImages()
+{
+    std::vector<SlotHealth> health;
+    for (const TilePlace& place : m_layout.tiles) {
+        CKplBase* const unit = GetUnit(place.slot);
+        if (unit == nullptr)
+            continue;
+        health.push_back({place.position, unit->IsConnectedAndSynchronised(),
+                          unit->GetAlarmState().IsAnySystemAlarmPending(true),
+                          unit->GetAlarmState().IsAnySystemAlarmPending(false)});
+    }
+    for (int index = 0; index < m_tabs.GetItemCount(); ++index) {
+        const int image = PageHealthImage(health, static_cast<int>(m_tabs.GetItemData(index)), m_layout.pageSize);
+        if (m_tabs.GetItemImage(index) != image)
+            m_tabs.SetItemImage(index, image);
+    }
+}
+
+void CMultiControlOverviewDlg::ShowPageTiles(bool windowShown)
+{
+    for (const TilePlace& place : m_layout.tiles) {
+        if (CVavezevuSystemDlg* const tile = Tile(place.slot))
+            tile->setVisible(windowShown && IsOnPage(place.position, m_currentPage, m_layout.pageSize));
+    }
+}
+
+void CMultiControlOverviewDlg::CentreErrorInfos()
+{
+    for (CVavezevuSystemDlg* const tile : Tiles())
+        tile->CentreNoConnectionInfo();
+}
+
+void CMultiControlOverviewDlg::RefreshAllLines()
+{
+    for (CVavezevuSystemDlg* const tile : Tiles())
+        tile->RefreshLines();
+}
+
+void CMultiControlOverviewDlg::RelabelTabs()
+{
+    if (m_gui.settings == nullptr)
+        return;
+    const OverviewSettings settings = ReadOverviewSettings(*m_gui.settings);
+    for (int index = 0; index < m_tabs.GetItemCount(); ++index)
+        m_tabs.setTabText(index, QString::fromStdString(PageTabText(settings, index)));
+}
