@@ -99,6 +99,12 @@ protected:
         platform::WriteProfileString(iniPath, "Global", "Global", "0");
         store.SetLocation(CProfileStorage::GetDefaultDataFilePath(false), 0);
         store.SetAdministratorCheck([this] { return administrator; });
+        // One unit slot, so the main window has nothing of its own to store:
+        // UDP to a port where nobody answers.
+        store.SetInt("Interfaces\\0", "Used", 1);
+        store.SetInt("Interfaces\\0", "InterfaceType", 4);
+        store.SetString("Interfaces\\0\\UDP", "Address", "127.0.0.1");
+        store.SetInt("Interfaces\\0\\UDP", "RemotePort", 9);
         services.settings = &store;
         services.blinkPhase = &blinkPhase;
         services.settingsIniPath = &iniPath;
