@@ -305,10 +305,13 @@ void CLineDlg::StoreCaller(const std::function<void(CCallerStateView&)>& change)
     block.SetTexts(number, name, firstName, TrimLeft(m_town.text()), TrimLeft(m_information.text()));
     change(block);
     block.SetState(line_caller::kFound);
-    record.UnpackFrom(block);
+    // The record takes the block only once it is no longer marked as being edited.
     record.SetState(line_caller::kFound);
+    record.UnpackFrom(block);
     m_unit->SendInfoEntryOf(*entry);
-    m_cachedBlock.CopyFrom(block);
+    // The next refresh draws the stored caller (gender and mood included).
+    m_cachedBlock.Clear();
+    m_lastCallerText.clear();
     m_screeningStatus = line_caller::kEdited;
 }
 
@@ -342,10 +345,11 @@ int CLineDlg::RunSelectorMenu(const char* cell, bool mood)
     QRect anchor;
     m_grid.GetCellScreenRect(anchor, cell);
     menu->SetAnchorRect(anchor);
-    const int result = menu->DoModal();
+    menu->DoModal();
     if (!menu)
         return -1;
-    const int chosen = result == 1 ? menu->GetChosenCommand() : -1;
+    // The menu ends with the item's command, whichever way it closed after the click.
+    const int chosen = menu->GetChosenCommand() > 0 ? menu->GetChosenCommand() : -1;
     delete menu.data();
     return Line() != nullptr ? chosen : -1;
 }
