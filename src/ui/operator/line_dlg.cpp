@@ -1,8 +1,7 @@
 // The line panel: its grid, its screening fields and what they show.
 #include "ui/operator/line_dlg.h"
 
-#include "app/ui/current_resources.h"
-#include "controls/drawing/bitmap_stretch.h"
+#include "ui/operator/button_image_set.h"
 #include "platform/gui/drawing_effects.h"
 #include "registers/info_texts.h"
 #include "registers/qx4_info_base.h"
@@ -27,21 +26,9 @@ constexpr COLORREF kFieldBack = 0x1E1E1E;
 constexpr COLORREF kFieldText = 0xE8E8E8;
 constexpr COLORREF kAgcRed = 0x0000C0;
 constexpr COLORREF kDtmfGreen = 0x00C800;
-constexpr int kButtonBitmapId = 10214;
-constexpr int kButtonMaskId = 10213;
-constexpr int kLockBitmapId = 10217;
-constexpr int kSourceFrame = 108;
 constexpr const char* kFace = "Tahoma";
 constexpr std::uint32_t kCentre = 0x40000821;
 constexpr std::uint32_t kLeftCentre = 0x40000824;
-
-// One frame strip brought to w x h frames, corners kept.
-QImage Stretched(QImage strip, int w, int h, bool mask)
-{
-    QSize out;
-    StretchBitmapKeepCorners(out, strip, kSourceFrame, 4, w, h, mask);
-    return strip;
-}
 
 int Px(int pixels)
 {
@@ -56,6 +43,10 @@ CLineDlg::CLineDlg(QWidget* parent, const GuiServices& gui) : CBDialog(kTemplate
 
 CLineDlg::~CLineDlg()
 {
+    // The fields go before the panel's base: their last focus events must not reach it.
+    for (CVexEdit* field : {&m_name, &m_town, &m_number, &m_information})
+        field->removeEventFilter(this);
+    m_busy = true;
     m_causeTimer.Kill();
     m_grid.RemoveAllWindows();
 }
@@ -69,6 +60,9 @@ bool CLineDlg::Assign(CQx4* unit, int line, int mode, CDtmfPad* pad, unsigned te
     m_pad = pad;
     m_panelColour = line % 2 == 0 ? kEvenPanel : kOddPanel;
     const bool created = HasHandle() || Create(templateId, parentWidget());
+    // A panel lies inside its owner's window.
+    if (created && parentWidget() != nullptr && isWindow())
+        setWindowFlags(Qt::Widget);
     if (created)
         Refresh();
     m_busy = false;
@@ -130,19 +124,10 @@ void CLineDlg::BuildImageLists()
     // Metrics are designed for a panel of 1024 x 115 pixels and scale with it.
     const double f = std::min(width() / 1024.0, height() / 115.0);
     const auto scaled = [f](int base) { return std::max(1, static_cast<int>(base * f)); };
-    const platform::gui::ResourceLibrary resources = CurrentResourceLibrary();
-    const QImage faces = resources.Bitmap(kButtonBitmapId);
-    const QImage mask = resources.Bitmap(kButtonMaskId);
-    const QImage lock = resources.Bitmap(kLockBitmapId);
-    const auto make = [&](int w, int h) {
-        auto list = std::make_unique<controls::ImageList>(QSize(w, h));
-        list->Add(Stretched(faces, w, h, false), Stretched(mask, w, h, true));
-        list->AddMasked(Stretched(lock, w, h, false), 0xFFFFFF);
-        return list;
-    };
+    const auto make = [](int w, int h) { return MakeButtonImageSet(w, h); };
     m_buttonImages = make(scaled(54), scaled(59));
     m_onAirImages = make(scaled(108), scaled(59));
-    m_smallImages = make(scaled(50), scaled(23));
+    m_smallImages = make(scaled(66), scaled(23));
     m_badgeImages = make(scaled(32), scaled(34));
 }
 
@@ -185,9 +170,9 @@ void CLineDlg::LayoutGrid()
                                      -1, 0, 0, 0, 0, kAlignFullWidthCentre, 0, 0, kCellActive, kColoursText, bg,
                                      0x1E1E1E, 0, 15, nullptr);
     const CColumnDescriber group = text(-100, "", labelFont, 0, bg);
-    const CColumnDescriber screening1 = text(-34, "", labelFont, 0, bg);
+    const CColumnDescriber screening1 = text(-30, "", labelFont, 0, bg);
     const CColumnDescriber screening2 = text(Px(scaled(44)), "", labelFont, 0, bg);
-    const CColumnDescriber screening3 = text(-30, "", labelFont, 0, bg);
+    const CColumnDescriber screening3 = text(-22, "", labelFont, 0, bg);
     const CColumnDescriber dtmf = text(Px(scaled(70)), "", labelFont, 0, bg);
     const CColumnDescriber buttonsGroup = text(kWidthRest, "", labelFont, 0, bg);
     const CColumnDescriber level = text(Px(scaled(46)), "", labelFont, 0, bg);
@@ -227,8 +212,6 @@ void CLineDlg::LayoutGrid()
     addTo("CcScreeneing1", Px(gap), {&fill}, {});
     addTo("CcScreeneing1", Px(editHeight), {&field, &narrowGap, &assign}, {{"NumberField", 0}, {"BtnAssignCaller", 2}});
     addTo("CcScreeneing1", -1, {&fill}, {});
-    m_grid.SetCellAttributes("BtnSelectCaller", {kTagCaptionFont, labelFont});
-    m_grid.SetCellAttributes("BtnAssignCaller", {kTagCaptionFont, labelFont});
 
     // Screening 2: gender and mood selectors.
     const int selector = std::min(scaled(41), (h - 3 * gap / 2) / 2);
