@@ -1,10 +1,10 @@
 // The line panel: its grid, its screening fields and what they show.
 #include "ui/operator/line_dlg.h"
 
-#include "ui/operator/button_image_set.h"
 #include "platform/gui/drawing_effects.h"
 #include "registers/info_texts.h"
 #include "registers/qx4_info_base.h"
+#include "ui/operator/button_image_set.h"
 #include "ui/operator/line_panel_rules.h"
 #include "unit/line_call_state.h"
 #include "unit/qx4.h"
@@ -87,8 +87,10 @@ bool CLineDlg::OnInitDialog()
         m_grid.SetBlinkSource(m_gui.blinkPhase);
     m_grid.setGeometry(rect());
     m_grid.show();
-    const std::pair<CVexEdit*, const char*> fields[] = {
-        {&m_name, "Name"}, {&m_town, "Town"}, {&m_number, "Number"}, {&m_information, "Information"}};
+    const std::pair<CVexEdit*, const char*> fields[] = {{&m_name, "Name"},
+                                                        {&m_town, "Town"},
+                                                        {&m_number, "Number"},
+                                                        {&m_information, "Information"}};
     for (const auto& [field, cue] : fields) {
         field->setParent(this);
         field->setObjectName(QString::fromLatin1(cue));
@@ -123,8 +125,12 @@ void CLineDlg::BuildImageLists()
 {
     // Metrics are designed for a panel of 1024 x 115 pixels and scale with it.
     const double f = std::min(width() / 1024.0, height() / 115.0);
-    const auto scaled = [f](int base) { return std::max(1, static_cast<int>(base * f)); };
-    const auto make = [](int w, int h) { return MakeButtonImageSet(w, h); };
+    const auto scaled = [f](int base) {
+        return std::max(1, static_cast<int>(base * f));
+    };
+    const auto make = [](int w, int h) {
+        return MakeButtonImageSet(w, h);
+    };
     m_buttonImages = make(scaled(54), scaled(59));
     m_onAirImages = make(scaled(108), scaled(59));
     m_smallImages = make(scaled(66), scaled(23));
@@ -138,7 +144,9 @@ void CLineDlg::LayoutGrid()
     m_layoutWidth = width();
     m_layoutHeight = height();
     const double f = std::min(width() / 1024.0, height() / 115.0);
-    const auto scaled = [f](int base) { return std::max(1, static_cast<int>(base * f)); };
+    const auto scaled = [f](int base) {
+        return std::max(1, static_cast<int>(base * f));
+    };
     const int h = height();
     const int editHeight = scaled(23);
     const int gap = std::max(1, (h - 3 * editHeight) / 4);
@@ -166,9 +174,9 @@ void CLineDlg::LayoutGrid()
     const CColumnDescriber spacer = text(Px(scaled(6)), "", labelFont, 0, bg);
     const CColumnDescriber fill = text(-100, "", labelFont, 0, bg);
     // Top line: badge and the groups side by side.
-    const CColumnDescriber badgeCell(kImageButtonCell, Px(scaled(32)), std::to_string(m_line + 1).c_str(), 1, small,
-                                     -1, 0, 0, 0, 0, kAlignFullWidthCentre, 0, 0, kCellActive, kColoursText, bg,
-                                     0x1E1E1E, 0, 15, nullptr);
+    const CColumnDescriber badgeCell(kImageButtonCell, Px(scaled(32)), std::to_string(m_line + 1).c_str(), 1, small, -1,
+                                     0, 0, 0, 0, kAlignFullWidthCentre, 0, 0, kCellActive, kColoursText, bg, 0x1E1E1E,
+                                     0, 15, nullptr);
     const CColumnDescriber group = text(-100, "", labelFont, 0, bg);
     const CColumnDescriber screening1 = text(-30, "", labelFont, 0, bg);
     const CColumnDescriber screening2 = text(Px(scaled(44)), "", labelFont, 0, bg);
@@ -178,7 +186,7 @@ void CLineDlg::LayoutGrid()
     const CColumnDescriber level = text(Px(scaled(46)), "", labelFont, 0, bg);
     (void)group;
     const int top = m_grid.AddLine(Px(h), {&spacer, &badgeCell, &spacer, &screening1, &spacer, &screening2, &spacer,
-                                          &screening3, &spacer, &dtmf, &buttonsGroup, &level});
+                                           &screening3, &spacer, &dtmf, &buttonsGroup, &level});
     m_grid.SetCellName("LineBadge", top, 1);
     m_grid.SetCellName("CcScreeneing1", top, 3);
     m_grid.SetCellName("CcScreeneing2", top, 5);
@@ -191,9 +199,9 @@ void CLineDlg::LayoutGrid()
 
     // Screening 1: name + SELECT, town, number + ASSIGN.
     const auto smallButton = [&](const char* caption, std::uint32_t command) {
-        return CColumnDescriber(kImageButtonCell, Px(m_smallImages->CellSize().width()), caption, 1, small, -1, 0, 1,
-                                5, 10, kAlignFullWidthCentre, command, 0, kCellActive, kColoursText, bg, 0x1E1E1E, 0,
-                                15, nullptr);
+        return CColumnDescriber(kImageButtonCell, Px(m_smallImages->CellSize().width()), caption, 1, small, -1, 0, 1, 5,
+                                10, kAlignFullWidthCentre, command, 0, kCellActive, kColoursText, bg, 0x1E1E1E, 0, 15,
+                                nullptr);
     };
     const CColumnDescriber field = text(-100, "", labelFont, 0, kFieldBack);
     const CColumnDescriber narrowGap = text(Px(scaled(4)), "", labelFont, 0, bg);
@@ -263,14 +271,19 @@ void CLineDlg::LayoutGrid()
     addTo("CcBtns", Px(labelLine), {&lineLabel}, {{"LineLabel", 0}});
     addTo("CcBtns", Px(buttonHeight),
           {&preTalk, &hold, &buttonGap, &onAirButton, &onAir1, &onAir2, &buttonGap, &drop, &recall, &fill},
-          {{"BtnPreTalk", 0}, {"BtnHold", 1}, {"BtnOnAir", 3}, {"BtnOnAir1", 4}, {"BtnOnAir2", 5}, {"BtnDrop", 7},
+          {{"BtnPreTalk", 0},
+           {"BtnHold", 1},
+           {"BtnOnAir", 3},
+           {"BtnOnAir1", 4},
+           {"BtnOnAir2", 5},
+           {"BtnDrop", 7},
            {"BtnR", 8}});
     addTo("CcBtns", -1, {&dtmfEvent}, {{"DtmfEvent", 0}});
 
     // Level group: the AGC state.
     const CColumnDescriber agc = text(-100, "", bigFont, kCentre, kAgcRed);
-    const CColumnDescriber agcClick = CColumnDescriber(kTextCell, -100, "", labelFont, kCentre, kCellActive,
-                                                       kColoursBoth, bg, kText, 0, 15);
+    const CColumnDescriber agcClick =
+        CColumnDescriber(kTextCell, -100, "", labelFont, kCentre, kCellActive, kColoursBoth, bg, kText, 0, 15);
     (void)agcClick;
     addTo("CcLevel", -1, {&fill}, {});
     addTo("CcLevel", Px(textLine), {&agc}, {{"AgcState", 0}});
@@ -284,8 +297,10 @@ void CLineDlg::LayoutGrid()
 
 void CLineDlg::PlaceFields()
 {
-    const std::pair<CVexEdit*, const char*> fields[] = {
-        {&m_name, "NameField"}, {&m_town, "TownField"}, {&m_number, "NumberField"}, {&m_information, "InfoField"}};
+    const std::pair<CVexEdit*, const char*> fields[] = {{&m_name, "NameField"},
+                                                        {&m_town, "TownField"},
+                                                        {&m_number, "NumberField"},
+                                                        {&m_information, "InfoField"}};
     for (const auto& [field, cell] : fields) {
         if (const CColumnDescriber* found = m_grid.FindCell(cell))
             field->setGeometry(found->WholeRect().translated(m_grid.pos()));
@@ -327,8 +342,8 @@ void CLineDlg::Refresh()
     // Night Service darkens the panel; a studio-2 PC lightens the second studio's lines.
     COLORREF colour = m_line % 2 == 0 ? kEvenPanel : kOddPanel;
     const bool studio2Pc = IsStationInStudio2(facts, kOwnClient) || m_unit->GetOwnStation() == kStationAutomation;
-    const bool onlySecond = ((StudioLineMask(facts.studio2) >> m_line) & 1u) != 0 &&
-                            ((StudioLineMask(facts.studio1) >> m_line) & 1u) == 0;
+    const bool onlySecond =
+        ((StudioLineMask(facts.studio2) >> m_line) & 1u) != 0 && ((StudioLineMask(facts.studio1) >> m_line) & 1u) == 0;
     if (IsTwoStudioMode(facts.operationMode & 0x0Fu) && studio2Pc && onlySecond)
         colour = AdjustColorLightness(colour, 64);
     if (line->GetLockLow() != 0)
@@ -402,8 +417,9 @@ bool CLineDlg::RefreshButtons()
     const int s = in.displayState;
     const bool inCall = s == 4 || s == 2 || s == 5 || s == 8 || s == 9;
     const int preTalkSource = PanelPreTalkLabelSource(inCall ? holder : 0, in.preTalk);
-    m_grid.SetCellText("BtnPreTalk", GetSourceButtonLabel(static_cast<AudioSource>(preTalkSource),
-                                                          static_cast<OperationMode>(in.mode), false, std::string(), 0));
+    m_grid.SetCellText("BtnPreTalk",
+                       GetSourceButtonLabel(static_cast<AudioSource>(preTalkSource),
+                                            static_cast<OperationMode>(in.mode), false, std::string(), 0));
     if (view.twoOnAir != m_lastTwoOnAir) {
         changed = true;
         m_lastTwoOnAir = view.twoOnAir;

@@ -7,12 +7,12 @@
 // to an explicit audio target for this PC's station and edits the caller
 // record in place. What the buttons look like and what a click does come from
 // line_panel_rules.h; this class binds the grid to them.
+#include "app/ui/b_dialog.h"
+#include "app/ui/gui_services.h"
 #include "app/window_timer.h"
 #include "controls/buttons/image_list.h"
 #include "controls/lists/vex_edit.h"
 #include "controls/lists/vex_grid.h"
-#include "app/ui/b_dialog.h"
-#include "app/ui/gui_services.h"
 #include "registers/caller_state_view.h"
 
 #include <array>

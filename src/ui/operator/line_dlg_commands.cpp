@@ -41,9 +41,8 @@ void CLineDlg::OnCommand(std::uint32_t id, std::intptr_t param)
         RouteLine(0);
         break;
     case kOnAirCommand: {
-        const unsigned word = m_unit->GetQx4ConfigBase() != nullptr
-                                  ? m_unit->GetQx4ConfigBase()->operationMode.GetWord()
-                                  : modeRegister;
+        const unsigned word =
+            m_unit->GetQx4ConfigBase() != nullptr ? m_unit->GetQx4ConfigBase()->operationMode.GetWord() : modeRegister;
         RouteLine(PanelOnAirTarget(word, m_line, GetFirstOnAirSource(facts, m_line)));
         break;
     }
@@ -124,7 +123,7 @@ void CLineDlg::RouteLine(int target)
         m_unit->Dial(m_line, preselection->IsHd() ? 2 : 0, target, preselected, station, flag);
         break;
     case PanelRouteAction::AskNumber: {
-        const unsigned templateId = m_mode == kModeDialDialog ? kDialTemplateForMode10
+        const unsigned templateId = m_mode == kModeDialDialog  ? kDialTemplateForMode10
                                     : line->IsDatabaseUsable() ? kDialTemplateWithPhoneBook
                                                                : CCallDlg::kTemplateWithoutPhoneBook;
         std::string number;
@@ -154,8 +153,8 @@ void CLineDlg::DropOrMark()
         return;
     const CQx4ConfigBase* config = m_unit->GetQx4ConfigBase();
     const bool markingDisabled = config != nullptr && config->userInterfaceOptions.GetFlag(2);
-    const bool free = IsLineFree(static_cast<LineConnectionState>(line->GetConnectionState()),
-                                 m_unit->GetBoardHardwareType());
+    const bool free =
+        IsLineFree(static_cast<LineConnectionState>(line->GetConnectionState()), m_unit->GetBoardHardwareType());
     switch (ChoosePanelDrop(free, markingDisabled, line->GetNetworkStatus())) {
     case PanelDropAction::ToggleMark:
         m_unit->WriteInfoValue(!line->IsMarked(), 1u << m_line);
@@ -182,7 +181,7 @@ void CLineDlg::Recall()
         m_unit->SendLineDial(kRecallFlashCode, m_line, "", line->GetAudioTarget());
         return;
     }
-    const unsigned templateId = m_mode == kModeDialDialog ? kDialTemplateForMode10
+    const unsigned templateId = m_mode == kModeDialDialog  ? kDialTemplateForMode10
                                 : line->IsDatabaseUsable() ? kDialTemplateWithPhoneBook
                                                            : CCallDlg::kTemplateWithoutPhoneBook;
     std::string number;

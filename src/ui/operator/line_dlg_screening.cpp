@@ -171,12 +171,11 @@ void CLineDlg::RefreshCallerInfo()
     std::string number;
     if (const std::string* text = info->GetLineNumberText(static_cast<std::size_t>(m_line)))
         number = *text;
-    const std::string nameText =
-        line->GetCallerRecord().GetDisplayName(false, number, line->GetLineDisplayName());
+    const std::string nameText = line->GetCallerRecord().GetDisplayName(false, number, line->GetLineDisplayName());
     if (nameText != m_lastCallerText || block.IsDifferent(m_cachedBlock)) {
         m_lastCallerText = nameText;
-        const int nibble = block.HasBlock() && block.GetState() != 0 ? (block.GetState() & 0x0F)
-                                                                     : line->GetCallerRecord().GetState();
+        const int nibble =
+            block.HasBlock() && block.GetState() != 0 ? (block.GetState() & 0x0F) : line->GetCallerRecord().GetState();
         const auto setIfReadOnly = [](CVexEdit& field, const std::string& text) {
             if (field.isReadOnly())
                 field.setText(QString::fromStdString(text));

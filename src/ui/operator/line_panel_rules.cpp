@@ -29,7 +29,8 @@ LinePanelButtons MakeLinePanelButtons(const LinePanelInput& in)
     LinePanelButtons out;
     const std::uint32_t pre = in.onPreTalkOfStudio ? kPanelImagesPreTalk : kPanelImagesNormal;
     if (s == 3) {
-        for (PanelButtonLook* b : {&out.preTalk, &out.hold, &out.onAir, &out.onAir1, &out.onAir2, &out.drop, &out.recall})
+        for (PanelButtonLook* b :
+             {&out.preTalk, &out.hold, &out.onAir, &out.onAir1, &out.onAir2, &out.drop, &out.recall})
             *b = Look(kPanelImagesNormal, true, false);
         r = true;
     } else if (s == 4 && network) {
@@ -143,8 +144,8 @@ LinePanelInput ReadLinePanel(CQx4& unit, int line)
     in.mode = facts.operationMode & 0x0Fu;
     in.target = state.GetAudioTarget();
     in.preTalk = GetOwnPreTalkSource(facts);
-    in.onPreTalkOfStudio = in.target == in.preTalk ||
-                           (IsPreTalkSource(static_cast<AudioSource>(in.target)) && !IsTwoStudioMode(in.mode));
+    in.onPreTalkOfStudio =
+        in.target == in.preTalk || (IsPreTalkSource(static_cast<AudioSource>(in.target)) && !IsTwoStudioMode(in.mode));
     in.preTalkByHardware = (hardware == 51 || hardware == 56) && in.displayState == 1;
     in.onAir1 = in.mode == 2 ? line + 3 : GetFirstOnAirSource(facts, line);
     in.onAir2 = GetSecondOnAirSource(facts, line);

@@ -8,24 +8,24 @@
 
 // Packed image sets of the panel's buttons (normal / pushed / blink / inactive),
 // in the tile's packing.
-inline constexpr std::uint32_t kPanelImagesNormal = 0x2F285040;   // 0 / 1 / 5 / 10
-inline constexpr std::uint32_t kPanelImagesPreTalk = 0x2F285182;  // 2 / 6 / 5 / 10
-inline constexpr std::uint32_t kPanelImagesHold = 0x2F2851C3;     // 3 / 7 / 5 / 10
-inline constexpr std::uint32_t kPanelImagesOnAir = 0x2F285204;    // 4 / 8 / 5 / 10
-inline constexpr std::uint32_t kPanelImagesBusy = 0x2F285245;     // 5 / 9 / 5 / 10
-inline constexpr std::uint32_t kPanelImagesMarked = 0x2F28530B;   // 11 / 12 / 5 / 10
+inline constexpr std::uint32_t kPanelImagesNormal = 0x2F285040;  // 0 / 1 / 5 / 10
+inline constexpr std::uint32_t kPanelImagesPreTalk = 0x2F285182; // 2 / 6 / 5 / 10
+inline constexpr std::uint32_t kPanelImagesHold = 0x2F2851C3;    // 3 / 7 / 5 / 10
+inline constexpr std::uint32_t kPanelImagesOnAir = 0x2F285204;   // 4 / 8 / 5 / 10
+inline constexpr std::uint32_t kPanelImagesBusy = 0x2F285245;    // 5 / 9 / 5 / 10
+inline constexpr std::uint32_t kPanelImagesMarked = 0x2F28530B;  // 11 / 12 / 5 / 10
 inline constexpr std::uint32_t kPanelBrightCaption = 0xFEFEFE;
 inline constexpr std::uint32_t kPanelCaption = 0x1E1E1E;
 
 // The line as RefreshButtons reads it.
 struct LinePanelInput {
     int displayState = 0;
-    bool free = true;          // IsLineFree for the unit's hardware
-    int networkStatus = 0;     // non-zero: the network holds the call
-    bool connected = false;    // connected or Ext. Phone
-    unsigned mode = 0;         // operation mode (low 4 bits of register 50)
-    int target = 0;            // the line's audio target
-    int preTalk = 0;           // this PC's PRE TALK source p
+    bool free = true;               // IsLineFree for the unit's hardware
+    int networkStatus = 0;          // non-zero: the network holds the call
+    bool connected = false;         // connected or Ext. Phone
+    unsigned mode = 0;              // operation mode (low 4 bits of register 50)
+    int target = 0;                 // the line's audio target
+    int preTalk = 0;                // this PC's PRE TALK source p
     bool onPreTalkOfStudio = false; // the target is a PRE TALK source of p's studio
     bool preTalkByHardware = false; // hardware 51 or 56 and display state 1
     int onAir1 = 0, onAir2 = 0;     // the fader sources a1, a2
@@ -33,7 +33,7 @@ struct LinePanelInput {
     bool own = true;                // no other station holds the line
     bool allowed = true;            // mode 5 or the station's bit of register 53
     bool usablePreTalk = true, usableOnAir1 = true, usableOnAir2 = true, usableRecall = true;
-    bool marked = false;            // the line's mark (free lines show "LOCK")
+    bool marked = false; // the line's mark (free lines show "LOCK")
     bool databaseConnected = false;
 };
 

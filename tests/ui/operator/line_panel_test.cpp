@@ -36,8 +36,8 @@ TEST(LinePanelRules, ButtonLooksFollowTheDisplayState)
     EXPECT_TRUE(r.preTalk.enabled);
     EXPECT_TRUE(r.recall.enabled);
 
-    LinePanelInput onAir{.displayState = 4, .free = false, .connected = true, .target = 3, .preTalk = 18,
-                         .onAir1 = 3, .onAir2 = 4};
+    LinePanelInput onAir{
+        .displayState = 4, .free = false, .connected = true, .target = 3, .preTalk = 18, .onAir1 = 3, .onAir2 = 4};
     const LinePanelButtons a = MakeLinePanelButtons(onAir);
     EXPECT_EQ(a.onAir.images, kPanelImagesOnAir);
     EXPECT_TRUE(a.onAir.bright);
