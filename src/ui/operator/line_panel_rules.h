@@ -3,18 +3,20 @@
 // the looks of its seven routing buttons by display state, the source whose
 // label the PRE TALK button carries, and the action of each routing, DROP and
 // R click. CLineDlg binds its grid to these; the tests check them as tables.
+#include "unit/tile_view.h"
+
 #include <cstdint>
 #include <string>
 
-// Packed image sets of the panel's buttons (normal / pushed / blink / inactive),
-// in the tile's packing.
-inline constexpr std::uint32_t kPanelImagesNormal = 0x2F285040;  // 0 / 1 / 5 / 10
-inline constexpr std::uint32_t kPanelImagesPreTalk = 0x2F285182; // 2 / 6 / 5 / 10
-inline constexpr std::uint32_t kPanelImagesHold = 0x2F2851C3;    // 3 / 7 / 5 / 10
-inline constexpr std::uint32_t kPanelImagesOnAir = 0x2F285204;   // 4 / 8 / 5 / 10
-inline constexpr std::uint32_t kPanelImagesBusy = 0x2F285245;    // 5 / 9 / 5 / 10
-inline constexpr std::uint32_t kPanelImagesMarked = 0x2F28530B;  // 11 / 12 / 5 / 10
-inline constexpr std::uint32_t kPanelBrightCaption = 0xFEFEFE;
+// Packed image sets of the panel's buttons (normal / pushed / blink / inactive):
+// the tile's faces, and PRE TALK's own (2 / 6 / 5 / 10).
+inline constexpr std::uint32_t kPanelImagesNormal = kTileImagesCall;
+inline constexpr std::uint32_t kPanelImagesPreTalk = 0x2F285182;
+inline constexpr std::uint32_t kPanelImagesHold = kTileImagesConnect;
+inline constexpr std::uint32_t kPanelImagesOnAir = kTileImagesOnAir;
+inline constexpr std::uint32_t kPanelImagesBusy = kTileImagesCalling;
+inline constexpr std::uint32_t kPanelImagesMarked = kTileImagesLock;
+inline constexpr std::uint32_t kPanelBrightCaption = kTileBrightCaption;
 inline constexpr std::uint32_t kPanelCaption = 0x1E1E1E;
 
 // The line as RefreshButtons reads it.

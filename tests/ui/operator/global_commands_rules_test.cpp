@@ -42,10 +42,14 @@ TEST(GlobalCommandsRules, NightServiceLocksUnlocksOrDoesNothing)
 // Cancelling the question leaves the lines as they are.
 TEST(GlobalCommandsRules, CancellingTheNightServiceQuestionChangesNothing)
 {
-    const auto cancel = [](const std::vector<int>&) { return std::optional<int>(); };
+    const auto cancel = [](const std::vector<int>&) {
+        return std::optional<int>();
+    };
     EXPECT_FALSE(PlanNightService(2, true, false, {6, 7}, cancel));
     // An answer that names no offered destination is no choice either.
-    const auto stray = [](const std::vector<int>&) { return std::optional<int>(2); };
+    const auto stray = [](const std::vector<int>&) {
+        return std::optional<int>(2);
+    };
     EXPECT_FALSE(PlanNightService(2, true, false, {6, 7}, stray));
 }
 
