@@ -6,6 +6,7 @@
 #include "controls/drawing/bitmap_stretch.h"
 #include "platform/format.h"
 #include "registers/qx4_config_base.h"
+#include "ui/operator/button_image_set.h"
 #include "ui/operator/dtmf_pad.h"
 #include "unit/kpl_base.h"
 #include "unit/line_call_state.h"
@@ -27,25 +28,13 @@ constexpr COLORREF kColour5 = 0x1E1E1E; // button captions, display panels
 constexpr COLORREF kColour6 = 0xFFFFFF; // tile texts
 constexpr COLORREF kPanelText = 0xE8E8E8;
 constexpr COLORREF kAmber = 0x30C0FF; // the unit's name
-constexpr int kButtonBitmapId = 10214;
-constexpr int kButtonMaskId = 10213;
-constexpr int kLockBitmapId = 10217;
 constexpr int kModeBitmapId = 10275;
 constexpr int kModeMaskId = 10276;
-constexpr int kSourceFrame = 108;
 constexpr int kModeFrame = 22;
 constexpr const char* kFace = "Tahoma";
 constexpr std::uint32_t kLeftVCentre = 0x40000824;
 constexpr std::uint32_t kCentreVCentre = 0x40000821;
 constexpr std::uint32_t kPartnerFormat = 0x40000811;
-
-// One frame strip brought to w x h frames, corners kept.
-QImage Stretched(QImage strip, int w, int h, bool mask)
-{
-    QSize out;
-    StretchBitmapKeepCorners(out, strip, kSourceFrame, 4, w, h, mask);
-    return strip;
-}
 
 // A cell name of a line: the pattern's "%d" replaced by the line.
 std::string Name(std::string_view pattern, int line)
@@ -125,17 +114,8 @@ void CVavezevuSystemDlg::BuildImageLists()
     const int bw = TileButtonWidth(dpiX);
     const int bh = TileButtonHeight(height(), dpiY);
     const platform::gui::ResourceLibrary resources = CurrentResourceLibrary();
-    const QImage faces = resources.Bitmap(kButtonBitmapId);
-    const QImage mask = resources.Bitmap(kButtonMaskId);
-    const QImage lock = resources.Bitmap(kLockBitmapId);
-    const auto make = [&](int w, int h) {
-        auto list = std::make_unique<controls::ImageList>(QSize(w, h));
-        list->Add(Stretched(faces, w, h, false), Stretched(mask, w, h, true));
-        list->AddMasked(Stretched(lock, w, h, false), 0xFFFFFF);
-        return list;
-    };
-    m_buttonImages = make(bw, bh);
-    m_smallImages = make(55 * dpiX / 96, 20 * dpiY / 96);
+    m_buttonImages = MakeButtonImageSet(bw, bh);
+    m_smallImages = MakeButtonImageSet(55 * dpiX / 96, 20 * dpiY / 96);
     m_modeImages = std::make_unique<controls::ImageList>(QSize(22 * dpiX / 96, 20 * dpiY / 96));
     QImage modes = resources.Bitmap(kModeBitmapId);
     QImage modeMask = resources.Bitmap(kModeMaskId);

@@ -1,0 +1,26 @@
+// The global command bar's line rules.
+#include "ui/operator/global_commands_rules.h"
+
+#include <algorithm>
+
+bool LockAllMarks(std::uint32_t markedLines, std::uint32_t ownLines)
+{
+    return (markedLines & ownLines) != ownLines;
+}
+
+std::optional<NightServiceCall>
+PlanNightService(int value, bool hasLines, bool allLocked, const std::vector<int>& destinations,
+                 const std::function<std::optional<int>(const std::vector<int>&)>& choose)
+{
+    if (value == 0 || !hasLines || destinations.empty())
+        return std::nullopt;
+    if (allLocked)
+        return NightServiceCall{false, value, 0};
+    if (destinations.size() == 1)
+        return NightServiceCall{true, value, destinations.front()};
+    const std::optional<int> chosen = choose ? choose(destinations) : std::nullopt;
+    // Cancel leaves the lines as they are; only a listed destination locks them.
+    if (!chosen || std::find(destinations.begin(), destinations.end(), *chosen) == destinations.end())
+        return std::nullopt;
+    return NightServiceCall{true, value, *chosen};
+}
