@@ -66,6 +66,8 @@ bool CapiController::OnFrame(std::span<const std::uint8_t> frame, Clock::time_po
     const auto message = DecodeCapiMessage(frame, error);
     if (!message)
         return false;
+    if (message->application != 0)
+        m_application = message->application; // answers carry the application's own id
     if (message->subcommand == capi::kResp) {
         OnResponse(*message);
         return true;

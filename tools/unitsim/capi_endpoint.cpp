@@ -29,22 +29,6 @@ constexpr int kPollLimitMs = 100;
 constexpr std::size_t kOutboxLimit = 1 << 20;
 constexpr std::size_t kReadChunk = 4096;
 
-// Writes as much of `pending` as the socket takes now; false on an error.
-bool Flush(int fd, std::vector<std::uint8_t>& pending)
-{
-    while (!pending.empty()) {
-        const ssize_t written = ::send(fd, pending.data(), pending.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (written > 0) {
-            pending.erase(pending.begin(), pending.begin() + written);
-            continue;
-        }
-        if (written < 0 && errno == EINTR)
-            continue;
-        return written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-    }
-    return true;
-}
-
 // Reads what the socket holds now into `sink`; false when the peer closed or failed.
 template <typename Sink> bool Drain(int fd, Sink&& sink)
 {
@@ -259,11 +243,11 @@ private:
             }
             for (const auto& application : m_applications) {
                 application->controller->Tick(now);
-                if (application->unit.IsOpen() && !Flush(application->unit.Get(), application->toUnit)) {
+                if (application->unit.IsOpen() && !FlushPending(application->unit.Get(), application->toUnit, true)) {
                     application->unit.Reset();
                     application->controller->HangUp(CapiController::kNormalClearing);
                 }
-                if (!Flush(application->socket.Get(), application->outbox))
+                if (!FlushPending(application->socket.Get(), application->outbox, true))
                     application->closing = true;
             }
             if ((fds[1].revents & POLLIN) != 0)
