@@ -29,9 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!part || reader.Next() || !unitsim::DecodeCapiMessage(*part, error))
             std::abort();
     };
-    hooks.openUnit = [] { return true; };
-    hooks.toUnit = [&](std::span<const std::uint8_t> bytes) { toUnit += bytes.size(); };
-    hooks.closeUnit = [] {};
+    hooks.openUnit = [] {
+        return true;
+    };
+    hooks.toUnit = [&](std::span<const std::uint8_t> bytes) {
+        toUnit += bytes.size();
+    };
+    hooks.closeUnit = [] {
+    };
     unitsim::CapiController controller(std::move(hooks), "891");
 
     unitsim::RcapiFrameReader reader;

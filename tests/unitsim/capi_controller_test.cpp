@@ -103,9 +103,14 @@ protected:
             std::string error;
             sent.push_back(*unitsim::DecodeCapiMessage(*reader.Next(), error));
         };
-        hooks.openUnit = [] { return true; };
-        hooks.toUnit = [this](std::span<const std::uint8_t> bytes) { toUnit.insert(toUnit.end(), bytes.begin(), bytes.end()); };
-        hooks.closeUnit = [] {};
+        hooks.openUnit = [] {
+            return true;
+        };
+        hooks.toUnit = [this](std::span<const std::uint8_t> bytes) {
+            toUnit.insert(toUnit.end(), bytes.begin(), bytes.end());
+        };
+        hooks.closeUnit = [] {
+        };
         controller = std::make_unique<CapiController>(std::move(hooks), "");
     }
 
@@ -147,14 +152,23 @@ TEST_F(ControllerTest, RegistrationParameters)
         std::uint16_t connections, blocks, length;
         std::uint16_t info;
     };
-    const Case cases[] = {{1, 7, 128, 0}, {1, 8, 128, 0x2007}, {0, 7, 128, 0x2007}, {1, 7, 2049, 0x2007}, {1, 1, 2048, 0}};
+    const Case cases[] = {
+        {1, 7, 128, 0}, {1, 8, 128, 0x2007}, {0, 7, 128, 0x2007}, {1, 7, 2049, 0x2007}, {1, 1, 2048, 0}};
     for (const auto& item : cases) {
         sent.clear();
         Put(Message(capi::kRegister, capi::kDriverSub,
-                    unitsim::CapiParameterWriter().Dword(0).Word(2048).Word(item.connections).Word(item.blocks).Word(item.length).Byte(2).Take()));
+                    unitsim::CapiParameterWriter()
+                        .Dword(0)
+                        .Word(2048)
+                        .Word(item.connections)
+                        .Word(item.blocks)
+                        .Word(item.length)
+                        .Byte(2)
+                        .Take()));
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].command, capi::kRegisterAnswer);
-        EXPECT_EQ(unitsim::CapiParameterReader(sent[0].parameters).Word(), item.info) << item.blocks << " " << item.length;
+        EXPECT_EQ(unitsim::CapiParameterReader(sent[0].parameters).Word(), item.info)
+            << item.blocks << " " << item.length;
     }
 }
 
@@ -205,7 +219,8 @@ TEST_F(ControllerTest, UnitBytesLeaveInPacedBlocksWhileAnswered)
     for (int block = 1; block < 10; ++block)
         controller->Tick(now + block * 128 * CapiController::kByteTime);
     EXPECT_EQ(sent.size(), 7u);
-    Put(Message(capi::kDataB3, capi::kResp, unitsim::CapiParameterWriter().Dword(CapiController::kNcci).Word(0).Take()));
+    Put(Message(capi::kDataB3, capi::kResp,
+                unitsim::CapiParameterWriter().Dword(CapiController::kNcci).Word(0).Take()));
     controller->Tick(now + 10 * 128 * CapiController::kByteTime);
     EXPECT_EQ(sent.size(), 8u);
     EXPECT_EQ(sent.back().data.size(), 1000u - 7 * 128);

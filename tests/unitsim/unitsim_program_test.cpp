@@ -156,9 +156,9 @@ TEST(UnitsimCommandLine, CapiTurnsTheTcpSideOn)
 {
     std::vector<unitsim::UnitSetup> units;
     std::string error;
-    ASSERT_TRUE(unitsim::ParseCommandLine({"--capi", "0", "--capi-number", "891", "--unit", "--tcp", "4000", "--capi",
-                                           "5000"},
-                                          units, error))
+    ASSERT_TRUE(
+        unitsim::ParseCommandLine({"--capi", "0", "--capi-number", "891", "--unit", "--tcp", "4000", "--capi", "5000"},
+                                  units, error))
         << error;
     ASSERT_EQ(units.size(), 2u);
     EXPECT_TRUE(units[0].capi);

@@ -124,8 +124,8 @@ void CapiController::OnRegister(const CapiMessage& message)
     const std::uint16_t connections = reader.Word();
     const std::uint16_t blocks = reader.Word();
     const std::uint16_t length = reader.Word();
-    const bool sound = !reader.Short() && connections >= 1 && blocks >= 1 && blocks <= 7 && length >= 128 &&
-                       length <= 2048;
+    const bool sound =
+        !reader.Short() && connections >= 1 && blocks >= 1 && blocks <= 7 && length >= 128 && length <= 2048;
     if (sound) {
         m_application = 1;
         m_maxBlocks = blocks;
@@ -267,7 +267,8 @@ void CapiController::FromUnit(std::span<const std::uint8_t> bytes)
     if (m_call != CallState::B3Active)
         return;
     const std::size_t room = kUnitOutboxLimit - std::min(kUnitOutboxLimit, m_unitOutbox.size());
-    m_unitOutbox.insert(m_unitOutbox.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(room, bytes.size())));
+    m_unitOutbox.insert(m_unitOutbox.end(), bytes.begin(),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(std::min(room, bytes.size())));
 }
 
 void CapiController::Tick(Clock::time_point now)

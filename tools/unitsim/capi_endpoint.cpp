@@ -30,7 +30,8 @@ constexpr std::size_t kOutboxLimit = 1 << 20;
 constexpr std::size_t kReadChunk = 4096;
 
 // Reads what the socket holds now into `sink`; false when the peer closed or failed.
-template <typename Sink> bool Drain(int fd, Sink&& sink)
+template <typename Sink>
+bool Drain(int fd, Sink&& sink)
 {
     std::array<std::uint8_t, kReadChunk> buffer{};
     for (int i = 0; i < 16; ++i) {
@@ -49,7 +50,9 @@ template <typename Sink> bool Drain(int fd, Sink&& sink)
 class CapiEndpoint::Server {
 public:
     Server(platform::UniqueFd listener, platform::UniqueFd wake, sockaddr_in unitAddress, CapiEndpoint::Options options)
-        : m_listener(std::move(listener)), m_wake(std::move(wake)), m_unitAddress(unitAddress),
+        : m_listener(std::move(listener)),
+          m_wake(std::move(wake)),
+          m_unitAddress(unitAddress),
           m_options(std::move(options))
     {
         m_thread = platform::Thread("unitsim-capi", [this](std::stop_token stop) { Loop(stop); });
@@ -137,7 +140,9 @@ private:
             }
             raw->outbox.insert(raw->outbox.end(), frame.begin(), frame.end());
         };
-        hooks.openUnit = [this, raw] { return OpenUnit(*raw); };
+        hooks.openUnit = [this, raw] {
+            return OpenUnit(*raw);
+        };
         hooks.toUnit = [raw](std::span<const std::uint8_t> bytes) {
             if (raw->unit.IsOpen() && raw->toUnit.size() + bytes.size() <= kOutboxLimit)
                 raw->toUnit.insert(raw->toUnit.end(), bytes.begin(), bytes.end());
@@ -165,9 +170,8 @@ private:
 
     void ReadUnit(Application& application)
     {
-        const bool open = Drain(application.unit.Get(), [&](std::span<const std::uint8_t> bytes) {
-            application.controller->FromUnit(bytes);
-        });
+        const bool open = Drain(application.unit.Get(),
+                                [&](std::span<const std::uint8_t> bytes) { application.controller->FromUnit(bytes); });
         if (!open) {
             application.unit.Reset();
             application.controller->HangUp(CapiController::kNormalClearing);
