@@ -55,7 +55,7 @@ public:
           m_unitAddress(unitAddress),
           m_options(std::move(options))
     {
-        m_thread = platform::Thread("unitsim-capi", [this](std::stop_token stop) { Loop(stop); });
+        m_thread = platform::Thread("unitsim-capi", [this](const std::stop_token& stop) { Loop(stop); });
     }
 
     ~Server()
@@ -213,7 +213,7 @@ private:
         m_changed.notify_all();
     }
 
-    void Loop(std::stop_token stop)
+    void Loop(const std::stop_token& stop)
     {
         std::vector<pollfd> fds;
         while (!stop.stop_requested()) {
