@@ -3,8 +3,11 @@
 #include "unitsim/capi_controller.h"
 
 #include <capi20.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace unitsimtest {
@@ -22,6 +25,19 @@ std::vector<std::uint8_t> StructBytes(const unsigned char* capiStruct)
     if (capiStruct == nullptr || capiStruct[0] == 0)
         return {};
     return std::vector<std::uint8_t>(capiStruct + 1, capiStruct + 1 + capiStruct[0]);
+}
+
+// A ".capi20rc" in HOME (or /etc/capi20.conf) wins over the driver, host and
+// port set by the calls below, so the tests run with a HOME that has none.
+void UseHomeWithoutCapiConfig()
+{
+    static const bool done = [] {
+        const auto home = std::filesystem::temp_directory_path() / ("qx4-capi-home-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(home);
+        ::setenv("HOME", home.c_str(), 1);
+        return true;
+    }();
+    (void)done;
 }
 
 unsigned Put(_cmsg& message)
@@ -44,6 +60,7 @@ std::vector<std::uint8_t> Mirrored(std::span<const std::uint8_t> bytes)
 
 CapiClient::CapiClient(std::uint16_t port, unsigned connections, unsigned blocks, unsigned length)
 {
+    UseHomeWithoutCapiConfig();
     static char driver[] = "rcapi";
     static char host[] = "127.0.0.1";
     capi20ext_set_driver(driver);
