@@ -98,6 +98,10 @@ TEST(UnitsimCommandLine, RefusedForms)
         {"--udp", "0", "--ring-number", "030-123"},
         {"--udp", "0", "--ring-number", ""},
         {"--udp", "0", "--ring-number", "1234567890123456789012345678901"},
+        {"--capi", "65536"},
+        {"--capi"},
+        {"--capi", "0", "--capi-number", "89-1"},
+        {"--capi", "0", "--capi-number", ""},
     };
     for (const auto& arguments : refused) {
         std::vector<unitsim::UnitOptions> units;
@@ -146,6 +150,33 @@ TEST(UnitsimProgram, PrintsItsPortsAnswersAndEndsOnSigterm)
 
     EXPECT_EQ(child.Stop(SIGTERM, kProgramTime), 0);
     EXPECT_TRUE(tcp.SeesClose(kProgramTime));
+}
+
+TEST(UnitsimCommandLine, CapiTurnsTheTcpSideOn)
+{
+    std::vector<unitsim::UnitSetup> units;
+    std::string error;
+    ASSERT_TRUE(
+        unitsim::ParseCommandLine({"--capi", "0", "--capi-number", "891", "--unit", "--tcp", "4000", "--capi", "5000"},
+                                  units, error))
+        << error;
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_TRUE(units[0].capi);
+    EXPECT_EQ(units[0].capiOptions.number, "891");
+    EXPECT_TRUE(units[0].link.tcp);
+    EXPECT_EQ(units[0].link.tcpPort, 0);
+    EXPECT_FALSE(units[0].link.udp);
+    EXPECT_EQ(units[1].link.tcpPort, 4000); // a port given stays
+    EXPECT_EQ(units[1].capiOptions.port, 5000);
+}
+
+TEST(UnitsimProgram, PrintsItsCapiPort)
+{
+    ChildProcess child(ProgramPath(), {"--capi", "0"});
+    ASSERT_TRUE(child.Started());
+    EXPECT_NE(PortOf(child.ReadLine(kProgramTime), "tcp 127.0.0.1:"), 0);
+    EXPECT_NE(PortOf(child.ReadLine(kProgramTime), "capi 127.0.0.1:"), 0);
+    EXPECT_EQ(child.Stop(SIGTERM, kProgramTime), 0);
 }
 
 TEST(UnitsimProgram, ServesTheSynchronisationFilesOfItsOptions)

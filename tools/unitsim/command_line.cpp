@@ -17,7 +17,10 @@ const char* const kUsage =
     "  --no-pcb (no H:PCB.PCB), --slot-pcb (a K:PCB.PCB), --preset A:NAME.CFG (repeatable),\n"
     "  --ring-every SECONDS (a caller rings on a free line that often and gives up\n"
     "  when nobody answers before the next time), --ring-line LINE (1..6, default 1),\n"
-    "  --ring-number DIGITS (the caller's number, default 0301234567)\n";
+    "  --ring-number DIGITS (the caller's number, default 0301234567),\n"
+    "  --capi PORT (also a CAPI controller over remote CAPI, printed as \"capi ADDR:PORT\";\n"
+    "  the B-channel reaches the unit over its TCP side, --tcp 0 when not given),\n"
+    "  --capi-number DIGITS (the number that reaches the unit; default any)\n";
 
 namespace {
 
@@ -54,6 +57,11 @@ bool IsRingNumber(const std::string& number)
     return !number.empty() && number.size() <= 30 && number.find_first_not_of("0123456789*#") == std::string::npos;
 }
 
+bool IsCalledNumber(const std::string& number)
+{
+    return !number.empty() && number.size() <= 30 && number.find_first_not_of("0123456789") == std::string::npos;
+}
+
 bool IsPresetName(const std::string& name)
 {
     if (name.size() < 7 || name.compare(0, 2, "A:") != 0 || name.compare(name.size() - 4, 4, ".CFG") != 0)
@@ -64,7 +72,7 @@ bool IsPresetName(const std::string& name)
 bool TakesValue(const std::string& option)
 {
     for (const char* name : {"--udp", "--tcp", "--address", "--hw", "--sw", "--boot", "--preset", "--ring-every",
-                             "--ring-line", "--ring-number"}) {
+                             "--ring-line", "--ring-number", "--capi", "--capi-number"}) {
         if (option == name)
             return true;
     }
@@ -94,7 +102,25 @@ bool TakeValue(UnitSetup& unit, const std::string& option, const std::string& va
         unit.ring.number = value;
         return true;
     }
+    if (option == "--capi-number") {
+        if (!IsCalledNumber(value)) {
+            error = "not a telephone number (digits): " + value;
+            return false;
+        }
+        unit.capiOptions.number = value;
+        return true;
+    }
     unsigned number = 0;
+    if (option == "--capi") {
+        if (!ParseNumber(value, 65535, number)) {
+            error = "not a port: " + value;
+            return false;
+        }
+        unit.capi = true;
+        unit.capiOptions.port = static_cast<std::uint16_t>(number);
+        unit.link.tcp = true; // a port given by --tcp stays
+        return true;
+    }
     if (option == "--ring-every") {
         if (!ParseNumber(value, 3600, number) || number == 0) {
             error = "--ring-every needs seconds 1..3600: " + value;

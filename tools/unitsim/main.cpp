@@ -1,13 +1,15 @@
 // qx4-unitsim: serves simulated units on loopback until SIGINT or SIGTERM.
 //   qx4-unitsim [--udp PORT] [--tcp PORT] [--address ADDR] [--pty] [unit options] [--unit --udp PORT ...]
 // --help prints the usage and ends. Port 0 picks a free port. Once every unit listens, one line per socket is
-// printed, "udp ADDR:PORT" / "tcp ADDR:PORT" (and "pty /dev/pts/N" for --pty),
+// printed, "udp ADDR:PORT" / "tcp ADDR:PORT" (and "pty /dev/pts/N" for --pty,
+// "capi ADDR:PORT" for --capi),
 // unit by unit, so scripts can read the ports. "--unit" starts the options of
 // a further unit. Every unit serves its synchronisation files (hardware and
 // software type 50 unless --hw / --sw say otherwise), so a console can
 // synchronise with it, and six telephone lines; without options one such unit
 // listens on UDP port 10000. --ring-every lets a caller ring on one of a unit's
 // lines again and again (see ring_schedule.h).
+#include "unitsim/capi_endpoint.h"
 #include "unitsim/command_line.h"
 #include "unitsim/line_model.h"
 #include "unitsim/pty_adapter.h"
@@ -106,6 +108,19 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    std::vector<std::unique_ptr<unitsim::CapiEndpoint>> controllers(running.size());
+    for (std::size_t i = 0; i < running.size(); ++i) {
+        if (!units[i].capi)
+            continue;
+        unitsim::CapiEndpoint::Options options = units[i].capiOptions;
+        options.address = units[i].link.address;
+        controllers[i] = std::make_unique<unitsim::CapiEndpoint>(*running[i], options);
+        if (!controllers[i]->Start()) {
+            std::fprintf(stderr, "qx4-unitsim: cannot listen for CAPI on %s port %u\n", options.address.c_str(),
+                         options.port);
+            return 1;
+        }
+    }
     for (std::size_t i = 0; i < running.size(); ++i) {
         const auto& unit = running[i];
         if (unit->Options().udp)
@@ -114,6 +129,8 @@ int main(int argc, char** argv)
             std::printf("tcp %s:%u\n", unit->Options().address.c_str(), unit->TcpPort());
         if (adapters[i])
             std::printf("pty %s\n", adapters[i]->DevicePath().c_str());
+        if (controllers[i])
+            std::printf("capi %s:%u\n", unit->Options().address.c_str(), controllers[i]->Port());
     }
     std::fflush(stdout);
 
@@ -123,6 +140,7 @@ int main(int argc, char** argv)
     for (const auto& setup : units)
         rings.emplace_back(setup.ring, start);
     WaitForStopSignal(stopSignals, rings, lines);
+    controllers.clear();
     adapters.clear();
     lines.clear();
     syncFiles.clear();

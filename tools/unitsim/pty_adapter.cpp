@@ -43,23 +43,6 @@ void MakeRaw(int fd)
     ::tcsetattr(fd, TCSANOW, &t);
 }
 
-// Writes as much of `pending` as the descriptor takes now; false on an error.
-bool Flush(int fd, std::vector<std::uint8_t>& pending, bool socket)
-{
-    while (!pending.empty()) {
-        const ssize_t written = socket ? ::send(fd, pending.data(), pending.size(), MSG_NOSIGNAL)
-                                       : ::write(fd, pending.data(), pending.size());
-        if (written > 0) {
-            pending.erase(pending.begin(), pending.begin() + written);
-            continue;
-        }
-        if (written < 0 && errno == EINTR)
-            continue;
-        return written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-    }
-    return true;
-}
-
 void Append(std::vector<std::uint8_t>& pending, const std::uint8_t* bytes, std::size_t count)
 {
     const std::size_t room = kPendingLimit - std::min(kPendingLimit, pending.size());
@@ -178,8 +161,8 @@ private:
                     Disconnect(); // the unit stopped: connect again later
             }
             if (!m_toPc.empty())
-                Flush(m_master.Get(), m_toPc, false);
-            if (m_unit.IsOpen() && !m_toUnit.empty() && !Flush(m_unit.Get(), m_toUnit, true))
+                FlushPending(m_master.Get(), m_toPc, false);
+            if (m_unit.IsOpen() && !m_toUnit.empty() && !FlushPending(m_unit.Get(), m_toUnit, true))
                 Disconnect();
         }
         Disconnect();

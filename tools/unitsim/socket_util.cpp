@@ -1,5 +1,7 @@
 #include "unitsim/socket_util.h"
 
+#include <cerrno>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -55,6 +57,22 @@ platform::UniqueFd OpenTcpListener(const sockaddr_in& address, std::uint16_t& bo
     if (!BindAndLearnPort(fd.Get(), address, boundPort) || ::listen(fd.Get(), 8) != 0)
         return platform::UniqueFd();
     return fd;
+}
+
+bool FlushPending(int fd, std::vector<std::uint8_t>& pending, bool socket)
+{
+    while (!pending.empty()) {
+        const ssize_t written = socket ? ::send(fd, pending.data(), pending.size(), MSG_NOSIGNAL | MSG_DONTWAIT)
+                                       : ::write(fd, pending.data(), pending.size());
+        if (written > 0) {
+            pending.erase(pending.begin(), pending.begin() + written);
+            continue;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        return written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+    return true;
 }
 
 } // namespace unitsim

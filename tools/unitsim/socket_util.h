@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <netinet/in.h>
 
@@ -21,5 +22,10 @@ platform::UniqueFd OpenUdpSocket(const sockaddr_in& address, std::uint16_t& boun
 platform::UniqueFd OpenTcpListener(const sockaddr_in& address, std::uint16_t& boundPort);
 
 bool SetNonBlocking(int fd);
+
+// Writes as much of `pending` as the descriptor takes now and drops what was
+// written; false on an error other than a full descriptor. `socket`: send
+// without SIGPIPE, else write (a terminal).
+bool FlushPending(int fd, std::vector<std::uint8_t>& pending, bool socket);
 
 } // namespace unitsim

@@ -1,0 +1,57 @@
+#pragma once
+// Serves a simulated unit as a CAPI controller over remote CAPI (TCP): the
+// console's CAPI library, told to use its remote driver with this host and
+// port, registers here and dials the unit. Each registered application gets
+// a CapiController; while its call's B3 connection is up, the B-channel's
+// bytes are relayed over a TCP connection of the endpoint's own to the
+// unit's TCP side, so the unit plays the link protocol over ISDN exactly as
+// over TCP (one stream, its own protocol state), and what the unit sends
+// reaches the console through the B-channel. A unit that stops ends the call
+// from its side with cause 16 (normal call clearing).
+// One thread does all the work; every wait is bounded and Stop joins it.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace unitsim {
+
+class SimulatedUnit;
+
+class CapiEndpoint {
+public:
+    struct Options {
+        std::string address = "127.0.0.1";
+        std::uint16_t port = 0; // 0: a free port, see Port()
+        // The unit's telephone number; empty accepts any called number.
+        std::string number;
+        int maxApplications = 8;
+    };
+
+    // The unit must be started with TCP on before Start.
+    CapiEndpoint(SimulatedUnit& unit, Options options);
+    ~CapiEndpoint(); // Stop
+    CapiEndpoint(const CapiEndpoint&) = delete;
+    CapiEndpoint& operator=(const CapiEndpoint&) = delete;
+
+    // Listens and starts the thread. False (nothing left open) when the port
+    // cannot be had or the unit has no TCP port.
+    bool Start();
+    void Stop();
+    std::uint16_t Port() const { return m_port; }
+
+    // Calls with their B3 connection up now.
+    int ActiveCalls() const;
+    bool WaitForActiveCalls(int count, std::chrono::milliseconds timeout) const;
+    // The unit ends every call with `cause` (taken by the thread at once).
+    void HangUp(std::uint8_t cause);
+
+private:
+    class Server;
+    SimulatedUnit& m_unit;
+    Options m_options;
+    std::uint16_t m_port = 0;
+    std::unique_ptr<Server> m_server;
+};
+
+} // namespace unitsim
