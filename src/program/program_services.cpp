@@ -11,6 +11,7 @@
 #include "controls/lists/report_list_classes.h"
 #include "link/ui/link_settings_editors.h"
 #include "platform/gui/font_folder.h"
+#include "ui/config/configuration_sheet_dialog.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ UnitServices UnitServicesOf(CWx2App& application)
     services.settings = &application.Profile();
     // Unit objects hold the full phone book and caller records, not the plain bases.
     AddCallerDatabaseServices(services);
+    services.dialogs.runConfigurationSheet = RunConfigurationSheet;
     return services;
 }
 
