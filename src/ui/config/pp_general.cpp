@@ -8,11 +8,15 @@
 namespace {
 
 constexpr int kUnitNameLimit = 15;
+// The size of the sheet's page templates, so that the sheet keeps its size as pages come.
+constexpr int kPageWidth = 420;
+constexpr int kPageHeight = 300;
 
 } // namespace
 
 CppGeneral::CppGeneral() : CConfigPropertyPage("System Settings::General")
 {
+    setMinimumSize(kPageWidth, kPageHeight);
     auto* layout = new QFormLayout(this);
     m_unitName = new QLineEdit(this);
     m_unitName->setObjectName(QStringLiteral("unitName"));
