@@ -4,6 +4,9 @@
 #include "registers/qx4_config_base.h"
 #include "ui/config/configuration_page_rules.h"
 #include "unit/kpl_base.h"
+#include "unit/unit_write_outcome.h"
+
+#include <memory>
 
 namespace {
 
@@ -36,12 +39,23 @@ ConfigurationSendPlan MakeConfigurationSendPlan(const std::string& presetName, c
     return plan;
 }
 
-bool SendConfigurationToUnit(CKplBase& unit, const CQx4ConfigBase& copy, const ConfigurationSendPlan& plan)
+ConfigurationSendResult SendConfigurationToUnit(CKplBase& unit, const CQx4ConfigBase& copy,
+                                                const ConfigurationSendPlan& plan)
 {
     if (plan.assignsUnitBase && unit.GetConfigBase() != nullptr)
         *unit.GetConfigBase() = copy;
+    // The unit's answer to the write, heard while the unit object waits for it.
+    UnitWriteOutcome outcome(plan.fileName);
+    const std::weak_ptr<const bool> alive = unit.GetLifeToken();
+    unit.AddObserver(outcome);
     const int result = unit.SendConfiguration(copy, plan.fileName, plan.groupMask, plan.waitFlag, plan.waitSeconds);
+    if (alive.expired())
+        return result < 0 ? ConfigurationSendResult::kNotSent : ConfigurationSendResult::kUnconfirmed;
+    unit.RemoveObserver(outcome);
+    if (result < 0)
+        return ConfigurationSendResult::kNotSent;
+    const bool confirmed = outcome.Result().has_value() && *outcome.Result() == 0;
     if (!plan.assignsUnitBase)
         unit.ReadFileSystemInfo();
-    return result >= 0;
+    return confirmed ? ConfigurationSendResult::kConfirmed : ConfigurationSendResult::kUnconfirmed;
 }

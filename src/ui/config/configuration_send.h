@@ -25,6 +25,12 @@ inline constexpr int kSystemAndOperationGroups = 3;
 ConfigurationSendPlan MakeConfigurationSendPlan(const std::string& presetName, const std::string& extension,
                                                 int mode, int udpPort);
 
-// Writes the copy as the plan says. False only when the image cannot be built
-// or the transfer cannot start; the transfer's errors are the unit object's to report.
-bool SendConfigurationToUnit(CKplBase& unit, const CQx4ConfigBase& copy, const ConfigurationSendPlan& plan);
+enum class ConfigurationSendResult {
+    kNotSent,     // the image cannot be built or the transfer cannot start
+    kUnconfirmed, // written, but the unit did not confirm the file in time
+    kConfirmed,
+};
+
+// Writes the copy as the plan says; the transfer's errors are the unit object's to report.
+ConfigurationSendResult SendConfigurationToUnit(CKplBase& unit, const CQx4ConfigBase& copy,
+                                                const ConfigurationSendPlan& plan);

@@ -1,6 +1,7 @@
 #include "ui/config/ps_configuration.h"
 
 #include "app/ui/dialog_ids.h"
+#include "app/ui/message_box.h"
 #include "registers/line_states.h"
 #include "ui/config/config_property_page.h"
 #include "ui/config/configuration_page_rules.h"
@@ -15,6 +16,8 @@ namespace {
 constexpr int kFlagConfigurationChanged = 11;
 constexpr int kUnitLines = 6;
 constexpr int kLineStateIgnorable = 10;
+constexpr const char* kUnconfirmedText =
+    "The unit did not confirm the configuration!\n\nThe configuration is read from the unit again.";
 
 } // namespace
 
@@ -45,8 +48,14 @@ bool CpsConfiguration::SendToUnit()
     if (m_unit == nullptr)
         return false;
     const int udpPort = m_presetName.empty() ? m_unit->GetUdpPort() : 0;
-    return SendConfigurationToUnit(*m_unit, m_copy,
-                                   MakeConfigurationSendPlan(m_presetName, m_presetExtension, m_mode, udpPort));
+    const ConfigurationSendResult result = SendConfigurationToUnit(
+        *m_unit, m_copy, MakeConfigurationSendPlan(m_presetName, m_presetExtension, m_mode, udpPort));
+    if (result == ConfigurationSendResult::kUnconfirmed) {
+        // What the unit holds is unknown now: say so, and read it again.
+        ShowErrorMessageBox(kUnconfirmedText);
+        m_unit->ReadConfigBase();
+    }
+    return result != ConfigurationSendResult::kNotSent;
 }
 
 void CpsConfiguration::UpdatePageCaptions()

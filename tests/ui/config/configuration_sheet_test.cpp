@@ -8,6 +8,8 @@
 #include "app/ui/dialog_ids.h"
 #include "platform/format.h"
 #include "registers/qx4_config_base.h"
+#include "modal_script.h"
+#include "ui/config/config_property_page.h"
 #include "ui/config/configuration_sheet_dialog.h"
 #include "ui/config/ps_qx4.h"
 #include "unit/qx4.h"
@@ -202,6 +204,88 @@ TEST_F(ConfigurationSheetTest, ReadOnlySheetCannotEndWithOk)
     EXPECT_FALSE(okEnabled);
     EXPECT_FALSE(applyVisible);
     EXPECT_EQ(config.unitName.GetValue(), "STUDIO 1");
+}
+
+// A page whose check always fails, as a page with typed but unconfirmed passwords does.
+class RefusingPage : public CConfigPropertyPage {
+public:
+    RefusingPage() : CConfigPropertyPage("Login") {}
+
+protected:
+    void LoadFromCopy() override {}
+    void StoreToCopy() override {}
+    bool CheckValues() override { return false; }
+};
+
+class RefusingSheet : public CpsQx4 {
+public:
+    using CpsQx4::CpsQx4;
+    void AddPages() override
+    {
+        AddConfigPage(&refusing);
+        CpsQx4::AddPages();
+    }
+    RefusingPage refusing;
+};
+
+TEST_F(ConfigurationSheetTest, FailingPageCheckSendsNothing)
+{
+    CQx4& unit = OnlineUnit();
+    const std::string file = TemporaryFile(unit);
+    RefusingSheet sheet("Configuration");
+    sheet.SetUnit(&unit);
+    sheet.AddPages();
+    sheet.ConfigureTree(true, true, false);
+    sheet.SetApplyEnabled(true);
+    sheet.GetCopy() = *unit.GetQx4ConfigBase();
+    const int answer = windowtest::RunModalScript(
+        sheet, [&] { return sheet.DoModal(); },
+        [&] {
+            Click(sheet, ID_APPLY_NOW);
+            Click(sheet, IDOK);
+            EXPECT_TRUE(sheet.isVisible()); // OK refused as well
+            Click(sheet, IDCANCEL);
+        });
+    EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_EQ(Opens(file), 0);
+}
+
+TEST_F(ConfigurationSheetTest, UnconfirmedWriteWarnsAndReadsTheUnitAgain)
+{
+    CQx4& unit = OnlineUnit();
+    files->Faults([](unitsim::FileServerFaults& f) { f.ignoreFinish = true; });
+    const long readsBefore = Opens(unit.GetConfigBaseName());
+    std::string warning;
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        TypeName(sheet, "NEVER TOLD");
+        const windowtest::PopupReader popup(&sheet);
+        Click(sheet, ID_APPLY_NOW);
+        EXPECT_TRUE(PumpUntil([&] { return popup.Texts().seen; }));
+        warning = popup.Texts().body;
+        Click(sheet, IDCANCEL);
+    });
+    OpenOwnConfiguration(unit);
+    EXPECT_NE(warning.find("did not confirm the configuration"), std::string::npos) << warning;
+    files->Faults([](unitsim::FileServerFaults& f) { f.ignoreFinish = false; });
+    EXPECT_TRUE(PumpUntil([&] { return Opens(unit.GetConfigBaseName()) > readsBefore; }));
+}
+
+TEST_F(ConfigurationSheetTest, PresetGoesToDriveAWithTheOperationRegistersOnly)
+{
+    CQx4& unit = OnlineUnit();
+    CpsQx4 sheet("Preset: MORNING");
+    sheet.SetUnit(&unit);
+    sheet.SetPreset("MORNING", "CFG", 2);
+    sheet.GetCopy() = *unit.GetQx4ConfigBase();
+    sheet.GetCopy().nightMode.GetValue()[0] = 1;      // an operation register
+    sheet.GetCopy().unitName.GetValue() = "NOT SENT"; // a system register
+    EXPECT_TRUE(sheet.SendToUnit());
+    ASSERT_TRUE(PumpUntil([&] { return files->Store().Exists("A:MORNING.CFG"); }));
+    const auto bytes = files->Store().Get("A:MORNING.CFG");
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(*bytes, ImageOf(sheet.GetCopy(), 2));
+    EXPECT_EQ(unit.GetQx4ConfigBase()->unitName.GetValue(), "STUDIO 1"); // the unit's own base is untouched
+    EXPECT_EQ(Opens(TemporaryFile(unit)), 0);
 }
 
 } // namespace
