@@ -28,7 +28,9 @@ ConfigPageStates ComputeConfigPageStates(const CQx4ConfigBase& copy)
     const bool emberOff = !copy.emberPlusConfiguration.IsOn();
 
     ConfigPageStates states;
-    auto set = [&](ConfigPageRow row, bool disabled) { states.disabled[static_cast<std::size_t>(row)] = disabled; };
+    auto set = [&](ConfigPageRow row, bool disabled) {
+        states.disabled[static_cast<std::size_t>(row)] = disabled;
+    };
     set(ConfigPageRow::kRecordingSources, !copy.audioInterface.IsAudioLineUsed(kFirstAudioLine));
     set(ConfigPageRow::kIsdnNumbers, !CLineInterfaceConfig::IsIsdnType(lineMode));
     set(ConfigPageRow::kPotsPabx, !pots || outsideLines == kAllSixLines);

@@ -18,8 +18,8 @@ constexpr std::uint32_t kPresetWaitSeconds = 3;
 
 } // namespace
 
-ConfigurationSendPlan MakeConfigurationSendPlan(const std::string& presetName, const std::string& extension,
-                                                int mode, int udpPort)
+ConfigurationSendPlan MakeConfigurationSendPlan(const std::string& presetName, const std::string& extension, int mode,
+                                                int udpPort)
 {
     ConfigurationSendPlan plan;
     if (!presetName.empty()) {

@@ -22,8 +22,8 @@ struct ConfigurationSendPlan {
 inline constexpr int kSystemAndOperationGroups = 3;
 
 // udpPort: the unit object's UDP port, 0 when its link is not UDP.
-ConfigurationSendPlan MakeConfigurationSendPlan(const std::string& presetName, const std::string& extension,
-                                                int mode, int udpPort);
+ConfigurationSendPlan MakeConfigurationSendPlan(const std::string& presetName, const std::string& extension, int mode,
+                                                int udpPort);
 
 enum class ConfigurationSendResult {
     kNotSent,     // the image cannot be built or the transfer cannot start

@@ -21,8 +21,7 @@ constexpr const char* kUnconfirmedText =
 
 } // namespace
 
-CpsConfiguration::CpsConfiguration(std::string caption, QWidget* parent)
-    : CVexTreePropSheet(std::move(caption), parent)
+CpsConfiguration::CpsConfiguration(std::string caption, QWidget* parent) : CVexTreePropSheet(std::move(caption), parent)
 {
 }
 
@@ -48,8 +47,9 @@ bool CpsConfiguration::SendToUnit()
     if (m_unit == nullptr)
         return false;
     const int udpPort = m_presetName.empty() ? m_unit->GetUdpPort() : 0;
-    const ConfigurationSendResult result = SendConfigurationToUnit(
-        *m_unit, m_copy, MakeConfigurationSendPlan(m_presetName, m_presetExtension, m_mode, udpPort));
+    const ConfigurationSendResult result =
+        SendConfigurationToUnit(*m_unit, m_copy,
+                                MakeConfigurationSendPlan(m_presetName, m_presetExtension, m_mode, udpPort));
     if (result == ConfigurationSendResult::kUnconfirmed) {
         // What the unit holds is unknown now: say so, and read it again.
         ShowErrorMessageBox(kUnconfirmedText);

@@ -22,9 +22,9 @@ struct PageStateCase {
     std::vector<Row> disabled; // of the rows the copy decides
 };
 
-constexpr Row kDecidedRows[] = {Row::kCmdLightAudio,  Row::kRecordingSources, Row::kDhdPredefined, Row::kDhdSetLogic,
-                                Row::kEmberPGpio,     Row::kEmberPInputs,     Row::kEmberPOutputs, Row::kIsdnNumbers,
-                                Row::kPotsNumbers,    Row::kPotsPabx,         Row::kPotsOutsideLine, Row::kSip};
+constexpr Row kDecidedRows[] = {Row::kCmdLightAudio, Row::kRecordingSources, Row::kDhdPredefined,   Row::kDhdSetLogic,
+                                Row::kEmberPGpio,    Row::kEmberPInputs,     Row::kEmberPOutputs,   Row::kIsdnNumbers,
+                                Row::kPotsNumbers,   Row::kPotsPabx,         Row::kPotsOutsideLine, Row::kSip};
 
 // Audio line 0 on a channel, so the monitoring source page is usable unless a case says otherwise.
 void Base(CQx4ConfigBase& c)
@@ -36,10 +36,12 @@ void Base(CQx4ConfigBase& c)
 TEST(ConfigPageStates, FollowTheLineModeOutsideLinesAndServices)
 {
     const std::vector<PageStateCase> cases = {
-        {"ISDN", [](CQx4ConfigBase& c) { c.lineInterface.GetValue() = static_cast<LineInterfaceType>(0); },
+        {"ISDN",
+         [](CQx4ConfigBase& c) { c.lineInterface.GetValue() = static_cast<LineInterfaceType>(0); },
          {Row::kCmdLightAudio, Row::kDhdPredefined, Row::kDhdSetLogic, Row::kEmberPGpio, Row::kEmberPInputs,
           Row::kEmberPOutputs, Row::kPotsNumbers, Row::kPotsPabx, Row::kPotsOutsideLine, Row::kSip}},
-        {"ISDN mode 5", [](CQx4ConfigBase& c) { c.lineInterface.GetValue() = static_cast<LineInterfaceType>(5); },
+        {"ISDN mode 5",
+         [](CQx4ConfigBase& c) { c.lineInterface.GetValue() = static_cast<LineInterfaceType>(5); },
          {Row::kCmdLightAudio, Row::kDhdPredefined, Row::kDhdSetLogic, Row::kEmberPGpio, Row::kEmberPInputs,
           Row::kEmberPOutputs, Row::kPotsNumbers, Row::kPotsPabx, Row::kPotsOutsideLine, Row::kSip}},
         {"POTS, some outside lines",
@@ -133,10 +135,9 @@ TEST(ConfigurationSendPlan, NamesTheFileGroupsAndFlag)
         bool assigns;
     };
     const Case cases[] = {
-        {"", -1, 0, "R:TMPCFGB0.CFG", 3, 10, true},       // serial, ISDN and TCP links
+        {"", -1, 0, "R:TMPCFGB0.CFG", 3, 10, true},        // serial, ISDN and TCP links
         {"", -1, 10000, "R:TMPCFGB2710.CFG", 3, 10, true}, // UDP
-        {"", -1, 0xBEEF, "R:TMPCFGBBEEF.CFG", 3, 10, true},
-        {"MORNING", 2, 10000, "A:MORNING.CFG", 2, 12, false},
+        {"", -1, 0xBEEF, "R:TMPCFGBBEEF.CFG", 3, 10, true}, {"MORNING", 2, 10000, "A:MORNING.CFG", 2, 12, false},
         {"EVENING", 8, 0, "A:EVENING.CFG", 8, 41, false},
     };
     for (const Case& c : cases) {

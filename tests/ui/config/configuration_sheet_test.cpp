@@ -6,9 +6,9 @@
 #include "unit_window_fixture.h"
 
 #include "app/ui/dialog_ids.h"
+#include "modal_script.h"
 #include "platform/format.h"
 #include "registers/qx4_config_base.h"
-#include "modal_script.h"
 #include "ui/config/config_property_page.h"
 #include "ui/config/configuration_sheet_dialog.h"
 #include "ui/config/ps_qx4.h"
