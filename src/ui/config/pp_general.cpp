@@ -16,7 +16,7 @@ constexpr int kPageHeight = 300;
 
 CppGeneral::CppGeneral() : CConfigPropertyPage("System Settings::General")
 {
-    setMinimumSize(kPageWidth, kPageHeight);
+    resize(kPageWidth, kPageHeight);
     auto* layout = new QFormLayout(this);
     m_unitName = new QLineEdit(this);
     m_unitName->setObjectName(QStringLiteral("unitName"));
