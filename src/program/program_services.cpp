@@ -12,6 +12,7 @@
 #include "controls/lists/report_list_classes.h"
 #include "link/ui/link_settings_editors.h"
 #include "platform/gui/font_folder.h"
+#include "ui/config/configuration_sheet_dialog.h"
 
 #include <QApplication>
 
@@ -56,6 +57,7 @@ UnitServices UnitServicesOf(CWx2App& application)
             return RtfAppMessageBox(message.text, message.boxType, parent);
         return RtfMessageBox(message.text, message.caption, message.boxType, parent);
     });
+    services.dialogs.runConfigurationSheet = RunConfigurationSheet;
     return services;
 }
 

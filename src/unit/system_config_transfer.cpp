@@ -8,6 +8,7 @@
 #include "unit/unit_file_names.h"
 #include "unit/unit_observer.h"
 #include "unit/unit_observers.h"
+#include "unit/unit_write_outcome.h"
 
 #include "platform/file_io.h"
 #include "platform/format.h"
@@ -55,22 +56,6 @@ std::string FindPresetFileName(const CConfigStorage<CQx4ConfigBase>& storage, co
             return fullName;
     return {};
 }
-
-// Hears how the write of one unit file ends.
-class WriteOutcome : public UnitObserver {
-public:
-    explicit WriteOutcome(std::string name) : m_name(std::move(name)) {}
-    void OnUnitFileWriteEnded(const std::string& name, int result) override
-    {
-        if (EqualsAsciiNoCase(name, m_name))
-            m_result = result;
-    }
-    const std::optional<int>& Result() const { return m_result; }
-
-private:
-    std::string m_name;
-    std::optional<int> m_result;
-};
 
 class SystemConfigImport {
 public:
@@ -140,7 +125,7 @@ private:
     // transfer's result.
     int SendAndWait(const CConfigBaseType& config, const std::string& name, int groups, int flag)
     {
-        WriteOutcome outcome(name);
+        UnitWriteOutcome outcome(name);
         const std::weak_ptr<const bool> alive = m_unit.GetLifeToken();
         m_unit.AddObserver(outcome);
         int result = m_unit.SendConfiguration(config, name, groups, flag, kSendWaitSeconds);

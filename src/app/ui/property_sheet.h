@@ -100,6 +100,8 @@ protected:
     virtual QRect PageRect() const;
     // Places the active page in PageRect and shows it above its siblings.
     void PlaceActivePage();
+    // The active page's leave check, then every page's OnApply; false when one refused.
+    bool ApplyPages();
 
     void accept() override;
     void reject() override;
@@ -110,7 +112,6 @@ private:
     void OnPageModified(bool modified);
     void BuildWindow();
     QSize LargestPageSize() const;
-    bool ApplyPages();
 
     std::vector<QPointer<CPropertyPage>> m_pages;
     int m_activeIndex = 0;

@@ -1,0 +1,136 @@
+#include "ui/config/ps_configuration.h"
+
+#include "app/ui/dialog_ids.h"
+#include "app/ui/message_box.h"
+#include "registers/line_states.h"
+#include "ui/config/config_property_page.h"
+#include "ui/config/configuration_page_rules.h"
+#include "ui/config/configuration_send.h"
+#include "unit/kpl_base.h"
+#include "unit/qx4.h"
+
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kFlagConfigurationChanged = 11;
+constexpr int kUnitLines = 6;
+constexpr int kLineStateIgnorable = 10;
+constexpr const char* kUnconfirmedText =
+    "The unit did not confirm the configuration!\n\nThe configuration is read from the unit again.";
+
+} // namespace
+
+CpsConfiguration::CpsConfiguration(std::string caption, QWidget* parent) : CVexTreePropSheet(std::move(caption), parent)
+{
+}
+
+CpsConfiguration::~CpsConfiguration() = default;
+
+void CpsConfiguration::SetPreset(std::string name, std::string extension, int mode)
+{
+    m_presetName = std::move(name);
+    m_presetExtension = std::move(extension);
+    m_mode = mode;
+}
+
+void CpsConfiguration::AddPages() {}
+
+void CpsConfiguration::AddConfigPage(CConfigPropertyPage* page, bool disabled)
+{
+    page->AttachSheet(this);
+    AddPageEx(page, disabled);
+}
+
+bool CpsConfiguration::SendToUnit()
+{
+    if (m_unit == nullptr)
+        return false;
+    const int udpPort = m_presetName.empty() ? m_unit->GetUdpPort() : 0;
+    const ConfigurationSendResult result =
+        SendConfigurationToUnit(*m_unit, m_copy,
+                                MakeConfigurationSendPlan(m_presetName, m_presetExtension, m_mode, udpPort));
+    if (result == ConfigurationSendResult::kUnconfirmed) {
+        // What the unit holds is unknown now: say so, and read it again.
+        ShowErrorMessageBox(kUnconfirmedText);
+        m_unit->ReadConfigBase();
+    }
+    return result != ConfigurationSendResult::kNotSent;
+}
+
+void CpsConfiguration::UpdatePageCaptions()
+{
+    for (int index = 0; index < GetPageCount();) {
+        CPropertyPage* page = GetPage(index);
+        if (page == nullptr || !IsPageKeptInMode(m_mode, page->GetTitle())) {
+            RemovePage(index);
+            continue;
+        }
+        const std::string caption = PageCaptionInMode(m_mode, page->GetTitle(), m_presetName);
+        if (caption != page->GetTitle())
+            SetPageTitle(page, caption);
+        ++index;
+    }
+    if (CPropertyPage* active = GetActivePage())
+        SetActivePage(active);
+}
+
+int CpsConfiguration::GetInterfaceType() const
+{
+    return m_unit != nullptr ? m_unit->GetInterfaceType() : 0;
+}
+
+bool CpsConfiguration::IsAnyLineBusy(bool ignoreState10) const
+{
+    const auto* unit = dynamic_cast<const CQx4*>(m_unit);
+    if (unit == nullptr)
+        return false;
+    for (int line = 0; line < kUnitLines; ++line) {
+        const int state = unit->GetLineConnectionState(line).value_or(0);
+        if (state != 0 && (!ignoreState10 || state != kLineStateIgnorable))
+            return true;
+    }
+    return false;
+}
+
+bool CpsConfiguration::OnInitDialog()
+{
+    const bool done = CVexTreePropSheet::OnInitDialog();
+    UpdatePageCaptions();
+    if (QWidget* help = GetDlgItem(IDHELP))
+        help->hide();
+    if (QTreeWidget* tree = GetPageTreeControl()) {
+        for (int k = 0; k < tree->topLevelItemCount(); ++k)
+            tree->topLevelItem(k)->setExpanded(true);
+    }
+    // Apply is usable from the start.
+    if (QWidget* apply = GetDlgItem(ID_APPLY_NOW))
+        apply->setEnabled(true);
+    return done;
+}
+
+void CpsConfiguration::OnCommand(int id)
+{
+    if (id == ID_APPLY_NOW) {
+        OnApplyNow();
+        return;
+    }
+    CVexTreePropSheet::OnCommand(id);
+}
+
+void CpsConfiguration::OnApplyNow()
+{
+    // A page whose check fails keeps everything here: nothing half-checked goes to the unit.
+    if (!ApplyPages())
+        return;
+    QWidget* ok = GetDlgItem(IDOK);
+    if (ok != nullptr)
+        ok->setEnabled(false);
+    if (m_unit != nullptr)
+        m_unit->GetUpdateObject().SetFlag(kFlagConfigurationChanged, false);
+    SendToUnit();
+    if (ok != nullptr)
+        ok->setEnabled(true);
+    if (QWidget* apply = GetDlgItem(ID_APPLY_NOW))
+        apply->setEnabled(true);
+}

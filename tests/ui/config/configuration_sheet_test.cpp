@@ -1,0 +1,291 @@
+// The configuration sheet as an engineer uses it on a unit online over UDP with
+// the simulated unit: it opens on the unit's configuration, Apply and OK write
+// the edited copy to the unit as one image (read back from the unit's file
+// store), Cancel writes nothing, and a read-only sheet cannot end with OK.
+// Screenshots go to screenshots/config_sheet_*.png.
+#include "unit_window_fixture.h"
+
+#include "app/ui/dialog_ids.h"
+#include "modal_script.h"
+#include "platform/format.h"
+#include "registers/qx4_config_base.h"
+#include "ui/config/config_property_page.h"
+#include "ui/config/configuration_sheet_dialog.h"
+#include "ui/config/ps_qx4.h"
+#include "unit/qx4.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace unitwindowtest;
+
+namespace {
+
+std::vector<std::uint8_t> ImageOf(const CQx4ConfigBase& config, int mask)
+{
+    std::vector<std::uint8_t> image(config.GetImageSize(mask));
+    std::uint32_t written = 0;
+    EXPECT_EQ(config.WriteImage(RegisterBuffer(image.data(), image.size()), mask, written), 0);
+    image.resize(written);
+    return image;
+}
+
+void Save(QWidget& widget, const std::string& name)
+{
+    const std::string path = windowtest::ScreenshotPath("config_sheet_" + name + ".png");
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    EXPECT_TRUE(widget.grab().save(QString::fromStdString(path))) << path;
+}
+
+// Runs `script` on the configuration sheet once it is up; a sheet still open
+// after it is cancelled so that a broken script fails instead of hanging.
+void WhenSheetOpens(const std::function<void(CpsQx4&)>& script)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, script] {
+        auto* sheet = dynamic_cast<CpsQx4*>(QApplication::activeModalWidget());
+        if (sheet == nullptr || !sheet->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        script(*sheet);
+        if (sheet->isVisible() && QApplication::activeModalWidget() == sheet)
+            static_cast<QDialog*>(sheet)->reject();
+    });
+    poll->start(20);
+}
+
+void Click(CpsQx4& sheet, int id)
+{
+    auto* button = qobject_cast<QPushButton*>(sheet.GetDlgItem(id));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void TypeName(CpsQx4& sheet, const QString& name)
+{
+    QLineEdit* edit = sheet.GeneralPage().UnitNameEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, name);
+}
+
+class ConfigurationSheetTest : public UnitWindowTest {
+protected:
+    CQx4& OnlineUnit()
+    {
+        StartUnit({.unitName = "STUDIO 1"});
+        UnitServices services = Services();
+        services.dialogs.runConfigurationSheet = RunConfigurationSheet;
+        TestUnitWindow& made = MakeOwningWindow(std::move(services));
+        window = &made;
+        EXPECT_TRUE(ConnectAndSync(made));
+        auto* unit = dynamic_cast<CQx4*>(made.GetUnit());
+        EXPECT_NE(unit, nullptr);
+        return *unit;
+    }
+    bool OpenOwnConfiguration(CQx4& unit)
+    {
+        return unit.OpenConfigurationDialog(-1, "", "", *unit.GetQx4ConfigBase(), window->Handle());
+    }
+    std::string TemporaryFile(CQx4& unit) const
+    {
+        return platform::Format("R:TMPCFGB%X.CFG", static_cast<unsigned>(unit.GetUdpPort()));
+    }
+    // The configuration the unit received in that file.
+    std::unique_ptr<CQx4ConfigBase> Received(const std::string& name)
+    {
+        const auto bytes = files->Store().Get(name);
+        if (!bytes)
+            return nullptr;
+        auto received = std::make_unique<CQx4ConfigBase>();
+        std::uint32_t consumed = 0;
+        EXPECT_EQ(received->LoadImage(RegisterBytes(bytes->data(), bytes->size()), consumed, nullptr), 0);
+        return received;
+    }
+
+    TestUnitWindow* window = nullptr;
+};
+
+TEST_F(ConfigurationSheetTest, ApplySendsTheEditedCopyAndCancelKeepsIt)
+{
+    CQx4& unit = OnlineUnit();
+    CQx4ConfigBase before;
+    before = *unit.GetQx4ConfigBase();
+    const std::string file = TemporaryFile(unit);
+    ASSERT_NE(unit.GetUdpPort(), 0);
+
+    std::string shown;
+    bool okEnabledAfterApply = false;
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        shown = sheet.GeneralPage().UnitNameEdit()->text().toStdString();
+        EXPECT_TRUE(sheet.GetDlgItem(ID_APPLY_NOW)->isVisible());
+        EXPECT_TRUE(sheet.GetDlgItem(ID_APPLY_NOW)->isEnabled());
+        EXPECT_EQ(sheet.GetPageCount(), 1);
+        TypeName(sheet, "NEWS DESK");
+        Save(sheet, "general");
+        Click(sheet, ID_APPLY_NOW);
+        okEnabledAfterApply = sheet.GetDlgItem(IDOK)->isEnabled();
+        EXPECT_TRUE(sheet.isVisible()); // Apply keeps the sheet open
+        Click(sheet, IDCANCEL);
+    });
+    EXPECT_FALSE(OpenOwnConfiguration(unit)); // ended with Cancel
+    EXPECT_EQ(shown, "STUDIO 1");
+    EXPECT_TRUE(okEnabledAfterApply); // enabled again after the send
+
+    // The unit received the whole copy with the new name, and the unit object took it.
+    ASSERT_TRUE(PumpUntil([&] { return unit.GetFileTransfers().Manager().GetTransferCount() == 0; }));
+    const auto received = Received(file);
+    ASSERT_NE(received, nullptr) << file;
+    EXPECT_EQ(received->unitName.GetValue(), "NEWS DESK");
+    EXPECT_EQ(unit.GetQx4ConfigBase()->unitName.GetValue(), "NEWS DESK");
+    // Every other register went as it was copied in.
+    CQx4ConfigBase expected;
+    expected = before;
+    expected.unitName.GetValue() = "NEWS DESK";
+    EXPECT_EQ(ImageOf(*received, 3), ImageOf(expected, 3));
+}
+
+TEST_F(ConfigurationSheetTest, CancelSendsNothingAndOkSendsOnce)
+{
+    CQx4& unit = OnlineUnit();
+    const std::string file = TemporaryFile(unit);
+
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        TypeName(sheet, "LOST");
+        Click(sheet, IDCANCEL);
+    });
+    EXPECT_FALSE(OpenOwnConfiguration(unit));
+    EXPECT_EQ(Opens(file), 0);
+    EXPECT_FALSE(files->Store().Exists(file));
+    EXPECT_EQ(unit.GetQx4ConfigBase()->unitName.GetValue(), "STUDIO 1");
+
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        TypeName(sheet, "MORNING SHOW");
+        Click(sheet, IDOK);
+    });
+    EXPECT_TRUE(OpenOwnConfiguration(unit));
+    ASSERT_TRUE(PumpUntil([&] { return unit.GetFileTransfers().Manager().GetTransferCount() == 0; }));
+    const auto received = Received(file);
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(received->unitName.GetValue(), "MORNING SHOW");
+    EXPECT_EQ(Opens(file), 1);
+}
+
+TEST_F(ConfigurationSheetTest, ReadOnlySheetCannotEndWithOk)
+{
+    CQx4& unit = OnlineUnit();
+    CQx4ConfigBase config;
+    config = *unit.GetQx4ConfigBase();
+    ConfigurationSheetRequest request;
+    request.caption = "STUDIO 1 - Configuration";
+    request.writable = false;
+    bool okEnabled = true;
+    bool applyVisible = true;
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        okEnabled = sheet.GetDlgItem(IDOK)->isEnabled();
+        applyVisible = sheet.GetDlgItem(ID_APPLY_NOW)->isVisible();
+        Save(sheet, "read_only");
+        TypeName(sheet, "CHANGED");
+        QTest::keyClick(sheet.GeneralPage().UnitNameEdit(), Qt::Key_Return); // Enter does not close
+        EXPECT_TRUE(sheet.isVisible());
+    });
+    bool sent = true;
+    EXPECT_NE(RunConfigurationSheet(unit, request, config, true, sent), kConfigurationSheetOk);
+    EXPECT_FALSE(sent);
+    EXPECT_FALSE(okEnabled);
+    EXPECT_FALSE(applyVisible);
+    EXPECT_EQ(config.unitName.GetValue(), "STUDIO 1");
+}
+
+// A page whose check always fails, as a page with typed but unconfirmed passwords does.
+class RefusingPage : public CConfigPropertyPage {
+public:
+    RefusingPage() : CConfigPropertyPage("Login") {}
+
+protected:
+    void LoadFromCopy() override {}
+    void StoreToCopy() override {}
+    bool CheckValues() override { return false; }
+};
+
+class RefusingSheet : public CpsQx4 {
+public:
+    using CpsQx4::CpsQx4;
+    void AddPages() override
+    {
+        AddConfigPage(&refusing);
+        CpsQx4::AddPages();
+    }
+    RefusingPage refusing;
+};
+
+TEST_F(ConfigurationSheetTest, FailingPageCheckSendsNothing)
+{
+    CQx4& unit = OnlineUnit();
+    const std::string file = TemporaryFile(unit);
+    RefusingSheet sheet("Configuration");
+    sheet.SetUnit(&unit);
+    sheet.AddPages();
+    sheet.ConfigureTree(true, true, false);
+    sheet.SetApplyEnabled(true);
+    sheet.GetCopy() = *unit.GetQx4ConfigBase();
+    const int answer = windowtest::RunModalScript(
+        sheet, [&] { return sheet.DoModal(); },
+        [&] {
+            Click(sheet, ID_APPLY_NOW);
+            Click(sheet, IDOK);
+            EXPECT_TRUE(sheet.isVisible()); // OK refused as well
+            Click(sheet, IDCANCEL);
+        });
+    EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_EQ(Opens(file), 0);
+}
+
+TEST_F(ConfigurationSheetTest, UnconfirmedWriteWarnsAndReadsTheUnitAgain)
+{
+    CQx4& unit = OnlineUnit();
+    files->Faults([](unitsim::FileServerFaults& f) { f.ignoreFinish = true; });
+    const long readsBefore = Opens(unit.GetConfigBaseName());
+    std::string warning;
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        TypeName(sheet, "NEVER TOLD");
+        const windowtest::PopupReader popup(&sheet);
+        Click(sheet, ID_APPLY_NOW);
+        EXPECT_TRUE(PumpUntil([&] { return popup.Texts().seen; }));
+        warning = popup.Texts().body;
+        Click(sheet, IDCANCEL);
+    });
+    OpenOwnConfiguration(unit);
+    EXPECT_NE(warning.find("did not confirm the configuration"), std::string::npos) << warning;
+    files->Faults([](unitsim::FileServerFaults& f) { f.ignoreFinish = false; });
+    EXPECT_TRUE(PumpUntil([&] { return Opens(unit.GetConfigBaseName()) > readsBefore; }));
+}
+
+TEST_F(ConfigurationSheetTest, PresetGoesToDriveAWithTheOperationRegistersOnly)
+{
+    CQx4& unit = OnlineUnit();
+    CpsQx4 sheet("Preset: MORNING");
+    sheet.SetUnit(&unit);
+    sheet.SetPreset("MORNING", "CFG", 2);
+    sheet.GetCopy() = *unit.GetQx4ConfigBase();
+    sheet.GetCopy().nightMode.GetValue()[0] = 1;      // an operation register
+    sheet.GetCopy().unitName.GetValue() = "NOT SENT"; // a system register
+    EXPECT_TRUE(sheet.SendToUnit());
+    ASSERT_TRUE(PumpUntil([&] { return files->Store().Exists("A:MORNING.CFG"); }));
+    const auto bytes = files->Store().Get("A:MORNING.CFG");
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(*bytes, ImageOf(sheet.GetCopy(), 2));
+    EXPECT_EQ(unit.GetQx4ConfigBase()->unitName.GetValue(), "STUDIO 1"); // the unit's own base is untouched
+    EXPECT_EQ(Opens(TemporaryFile(unit)), 0);
+}
+
+} // namespace
