@@ -153,6 +153,13 @@ void CMt2MenuDlg::RestartAutoClose()
 void CMt2MenuDlg::OnCommand(std::uint32_t id, std::intptr_t param)
 {
     const int command = static_cast<int>(id);
+    if (command == IDOK || command == kCancel) {
+        // The bar's own ending (Enter, Escape, the frame's close).
+        m_ending = true;
+        m_autoClose.Kill();
+        CBDialog::OnCommand(id, param);
+        return;
+    }
     m_lastCell = QRect();
     if (const CColumnDescriber* cell = m_grid.FindCellByCommand(id))
         m_lastCell = QRect(m_grid.mapToGlobal(cell->WholeRect().topLeft()), cell->WholeRect().size());
@@ -219,9 +226,7 @@ void CMt2MenuDlg::FinishAfterPopUp(int result, int chosen)
         RestartAutoClose();
         return;
     case AfterPopUp::Close:
-        m_ending = true;
-        m_autoClose.Kill();
-        reject();
+        EndBar(IDCANCEL);
         return;
     }
 }
@@ -230,9 +235,14 @@ void CMt2MenuDlg::PostToOwner(int command)
 {
     if (m_owner != nullptr)
         m_owner->Handle().PostCommand(static_cast<std::uint32_t>(command), 0);
+    EndBar(IDOK);
+}
+
+void CMt2MenuDlg::EndBar(int result)
+{
     m_ending = true;
     m_autoClose.Kill();
-    accept();
+    QDialog::done(result);
 }
 
 bool CMt2MenuDlg::PointerOverBar() const
@@ -246,9 +256,7 @@ void CMt2MenuDlg::OnTimer(std::uint32_t id)
         CBDialog::OnTimer(id);
         return;
     }
-    m_autoClose.Kill();
-    m_ending = true;
     if (m_popUp != nullptr)
         m_popUp->Handle().SendCommand(kCancel, 0);
-    reject();
+    EndBar(IDCANCEL);
 }

@@ -58,6 +58,7 @@ private:
     void RunPopUp(int command, const QRect& anchor);
     void FinishAfterPopUp(int result, int chosen);
     void PostToOwner(int command);
+    void EndBar(int result);
     bool PointerOverBar() const;
 
     QRect m_anchor;
