@@ -134,13 +134,13 @@ void CMt2MenuDlg::BuildGrid(int rowHeight)
             m_grid.AddLine(kTitleHeight, {&title});
             continue;
         }
-        const CColumnDescriber face(kImageButtonCell, -100, button.caption.c_str(), fCaption, images, -1, 0, 1, 1, 2,
+        const CColumnDescriber face(kImageButtonCell, -100, button.caption.c_str(), fCaption, images, -1, 0, 1, 1, 0,
                                     kAlignFullWidthCentre, static_cast<std::uint32_t>(button.command), 0, kCellActive,
                                     kColoursText, m_imageBackground, kColour5, 0, 15, nullptr);
         const int line = m_grid.AddLine(rowHeight, {&face});
         m_grid.SetCellName(button.cell, line, 0);
     }
-    m_grid.EnableCell("BtnLastCalls", m_database != nullptr && m_database->IsOpen());
+    m_grid.SetCellActive("BtnLastCalls", m_database != nullptr && m_database->IsOpen());
     m_grid.RecalcLayout(0, 0, 0, 0, 1);
     m_grid.update();
 }

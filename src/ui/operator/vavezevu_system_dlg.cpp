@@ -370,12 +370,6 @@ void CVavezevuSystemDlg::OnTimer(std::uint32_t id)
     CSingleControlOverviewDlg::OnTimer(id);
 }
 
-void CVavezevuSystemDlg::OnTelegramsQueued()
-{
-    if (CKplBase* const unit = GetUnit())
-        unit->ProcessReceivedTelegrams();
-}
-
 void CVavezevuSystemDlg::OnUnitChanged()
 {
     CKplBase* const unit = GetUnit();

@@ -43,7 +43,6 @@ protected:
     bool OnInitDialog() override;
     void OnCommand(std::uint32_t id, std::intptr_t param) override;
     void OnTimer(std::uint32_t id) override;
-    void OnTelegramsQueued() override;
     void OnUnitChanged() override;
     void resizeEvent(QResizeEvent* event) override;
     void OnNoConnectionInfoShown(bool shown) override;

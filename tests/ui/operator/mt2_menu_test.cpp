@@ -123,6 +123,8 @@ protected:
         ASSERT_TRUE(owner.Create(9101, nullptr));
         owner.SetBackgroundColor(0x2D2D2D);
         owner.setGeometry(40, 40, 800, 560);
+        for (QWidget* child : owner.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->hide(); // an empty main window behind the bar
         owner.show();
         bar.SetOwner(&owner);
         bar.SetAnchorRect(QRect(owner.mapToGlobal(QPoint(0, 60)), QSize(80, 44)));
@@ -177,7 +179,7 @@ TEST_F(MenuBar, SystemMonitorGoesToTheOwnerAndClosesTheBar)
             EXPECT_EQ(bar.RowHeight(), 33);
             EXPECT_TRUE(bar.AutoCloseTimer().IsRunning());
             // Without an open caller database Last Calls cannot be had.
-            EXPECT_NE(bar.Grid().FindCell("BtnLastCalls")->state, kCellActive);
+            EXPECT_EQ(bar.Grid().FindCell("BtnLastCalls")->state, kCellInactive);
             const std::string path = windowtest::ScreenshotPath("menu_bar.png");
             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
             QPixmap shot = owner.grab();
@@ -186,6 +188,9 @@ TEST_F(MenuBar, SystemMonitorGoesToTheOwnerAndClosesTheBar)
                 painter.drawPixmap(bar.geometry().topLeft() - owner.mapToGlobal(QPoint(0, 0)), bar.grab());
             }
             EXPECT_TRUE(shot.save(QString::fromStdString(path)));
+            ClickCell("BtnLastCalls");
+            QApplication::processEvents();
+            EXPECT_TRUE(bar.isVisible());
             ClickCell("BtnSysMonitor");
         });
     EXPECT_EQ(result, 1);
