@@ -2,11 +2,14 @@
 
 #include "ui/operator/operator_look.h"
 
+#include <QLabel>
+
 namespace {
 
 constexpr int kLargestFontSize = 11;
 constexpr int kSmallestFontSize = 9;
 constexpr int kLedPlaceId = 1279;
+constexpr int kTitleId = 1182;
 
 } // namespace
 
@@ -45,6 +48,9 @@ bool CQx4ScoDlg::OnInitDialog()
     }
     m_stateLed.show();
     m_stateLed.raise();
+    SetBackgroundColor(look.Colour(3));
+    if (auto* title = qobject_cast<QLabel*>(GetDlgItem(kTitleId)))
+        title->setStyleSheet(QStringLiteral("QLabel { color: #FFFFFF; background: transparent; }"));
     SetColours(kTextColour, look.Colour(3));
     return true;
 }
