@@ -4,8 +4,15 @@
 #include "app/profile_storage.h"
 #include "app/ui/button_menu_dlg.h"
 #include "app/ui/current_resources.h"
+#include "app/ui/message_box_types.h"
+#include "app/ui/rtf_message_box.h"
+#include "app/user_rights.h"
 #include "callerdb/database.h"
 #include "controls/drawing/bitmap_stretch.h"
+#include "link/interface_entry.h"
+#include "platform/format.h"
+#include "ui/operator/mt2_interface_choice.h"
+#include "unit/qx4.h"
 #include "ui/operator/mt2_menu_model.h"
 
 #include <QCursor>
@@ -33,6 +40,14 @@ QImage Stretched(QImage strip, int w, int h, bool mask)
     QSize out;
     StretchBitmapKeepCorners(out, strip, kSourceFrame, 4, w, h, mask);
     return strip;
+}
+
+// The slot's settings section: the unit's settings key without its closing separator.
+std::string SlotSection(std::string key)
+{
+    if (!key.empty() && key.back() == '\\')
+        key.pop_back();
+    return key;
 }
 
 int SeparatorCount()
@@ -141,6 +156,7 @@ void CMt2MenuDlg::BuildGrid(int rowHeight)
         m_grid.SetCellName(button.cell, line, 0);
     }
     m_grid.SetCellActive("BtnLastCalls", m_database != nullptr && m_database->IsOpen());
+    ShowControlInterfaceButton();
     m_grid.RecalcLayout(0, 0, 0, 0, 1);
     m_grid.update();
 }
@@ -175,17 +191,21 @@ void CMt2MenuDlg::OnCommand(std::uint32_t id, std::intptr_t param)
     case kPresetsPopUp:
         RunPopUp(command, PopUpAnchor(m_lastCell, 1.0));
         return;
+    case kSelectControlInterface:
+        ChooseControlInterface();
+        return;
     default:
         CBDialog::OnCommand(id, param);
     }
 }
 
-void CMt2MenuDlg::RunPopUp(int command, const QRect& anchor)
+void CMt2MenuDlg::StartMenu(CButtonMenuDlg& menu) const
 {
-    CButtonMenuDlg menu(this);
     menu.ResetItems(kButtonBitmapId, kButtonMaskId, 108, 33, m_imageBackground);
-    for (const PopUpItem& item : PopUpItems(command))
-        menu.AddItem(item.command, item.caption);
+}
+
+int CMt2MenuDlg::RunMenu(CButtonMenuDlg& menu, const QRect& anchor)
+{
     menu.SetCancelButton(kButtonBitmapId, kButtonMaskId, 0, 1, true, "Cancel");
     ButtonMenuFont font;
     font.height0 = -13;
@@ -205,6 +225,16 @@ void CMt2MenuDlg::RunPopUp(int command, const QRect& anchor)
     m_popUp = &menu;
     const int result = menu.DoModal();
     m_popUp = nullptr;
+    return result;
+}
+
+void CMt2MenuDlg::RunPopUp(int command, const QRect& anchor)
+{
+    CButtonMenuDlg menu(this);
+    StartMenu(menu);
+    for (const PopUpItem& item : PopUpItems(command))
+        menu.AddItem(item.command, item.caption);
+    const int result = RunMenu(menu, anchor);
     if (m_ending)
         return;
     const int chosen = menu.GetChosenCommand();
@@ -214,6 +244,62 @@ void CMt2MenuDlg::RunPopUp(int command, const QRect& anchor)
         return;
     }
     FinishAfterPopUp(result, chosen);
+}
+
+void CMt2MenuDlg::ChooseControlInterface()
+{
+    if (m_unit == nullptr)
+        return;
+    const std::vector<std::string> entries = LoadInterfaceList(kInterfaceListSection, m_settings);
+    const std::string slot = SlotSection(m_unit->GetSettingsKey());
+    const int current = CurrentInterfaceEntry(entries, slot, m_settings);
+    CButtonMenuDlg menu(this);
+    StartMenu(menu);
+    const std::size_t listed = std::min(entries.size(), kMaxListedInterfaces);
+    for (std::size_t k = 0; k < listed; ++k) {
+        const bool isCurrent = static_cast<int>(k) == current;
+        // The link in use shows highlighted.
+        menu.AddItem(kButtonMenuFirstItemId + static_cast<int>(k), GetInterfaceEntryName(entries[k]),
+                     isCurrent ? 2 : 0, isCurrent ? 3 : 1);
+    }
+    const int result = RunMenu(menu, PopUpAnchor(m_lastCell, 1.0));
+    if (m_ending)
+        return;
+    const int chosen = menu.GetChosenItem();
+    if (result != 1 || chosen < 0 || static_cast<std::size_t>(chosen) >= listed) {
+        FinishAfterPopUp(result, -1);
+        return;
+    }
+    const std::string& entry = entries[static_cast<std::size_t>(chosen)];
+    const std::string name = GetInterfaceEntryName(entry);
+    if (RtfAppMessageBox(platform::Format("Do you really want to change the control interface to %s ?", name.c_str()),
+                         MB_YESNO, this) != IDYES) {
+        RestartAutoClose();
+        return;
+    }
+    // An all-users store is written only by an administrator.
+    const bool save = m_settings != nullptr && (m_settings->mode != 1 || IsUserAdministrator());
+    if (const std::optional<int> type = ApplyInterfaceEntry(entry, slot, save, m_settings)) {
+        m_unit->Connect(*type, m_unit->GetNotifyWindow(), m_unit->GetSettingsKey());
+        m_grid.SetCellText("BtnSelCtrlIf", name, true);
+        m_grid.update();
+    }
+    RestartAutoClose();
+}
+
+void CMt2MenuDlg::ShowControlInterfaceButton()
+{
+    const std::vector<std::string> entries = LoadInterfaceList(kInterfaceListSection, m_settings);
+    if (entries.empty()) {
+        m_grid.SetCellActive("BtnSelCtrlIf", false);
+        return;
+    }
+    const int current =
+        m_unit != nullptr ? CurrentInterfaceEntry(entries, SlotSection(m_unit->GetSettingsKey()), m_settings) : -1;
+    m_grid.SetCellText("BtnSelCtrlIf",
+                       current >= 0 ? GetInterfaceEntryName(entries[static_cast<std::size_t>(current)])
+                                    : std::string("Select System"),
+                       true);
 }
 
 void CMt2MenuDlg::FinishAfterPopUp(int result, int chosen)

@@ -53,9 +53,15 @@ protected:
 private:
     void BuildGrid(int rowHeight);
     void RestartAutoClose();
-    // Runs a pop-up menu of the items at the anchor; the chosen command, or
-    // -1 with the bar's next step already taken.
+    // A pop-up menu in the bar's look: StartMenu before its items, RunMenu
+    // after them (the menu is the bar's open pop-up while it runs).
+    void StartMenu(CButtonMenuDlg& menu) const;
+    int RunMenu(CButtonMenuDlg& menu, const QRect& anchor);
+    // The pop-up of a command's items; its choice goes to the owner.
     void RunPopUp(int command, const QRect& anchor);
+    // The control-interface list: the chosen link becomes the unit's.
+    void ChooseControlInterface();
+    void ShowControlInterfaceButton();
     void FinishAfterPopUp(int result, int chosen);
     void PostToOwner(int command);
     void EndBar(int result);
