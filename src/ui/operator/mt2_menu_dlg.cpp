@@ -11,6 +11,7 @@
 #include "controls/drawing/bitmap_stretch.h"
 #include "link/interface_entry.h"
 #include "platform/format.h"
+#include "ui/operator/main_window_commands.h"
 #include "ui/operator/mt2_interface_choice.h"
 #include "unit/qx4.h"
 #include "ui/operator/mt2_menu_model.h"
@@ -193,6 +194,13 @@ void CMt2MenuDlg::OnCommand(std::uint32_t id, std::intptr_t param)
         return;
     case kSelectControlInterface:
         ChooseControlInterface();
+        return;
+    case kSelectPreset:
+        // Loading a preset needs the configuration windows' user login, which
+        // the console does not have yet: the operator is told, as the main
+        // window's preset items do.
+        RtfAppMessageBox(NotAvailableText(maincmd::kPresetFirst), MB_OK, this);
+        RestartAutoClose();
         return;
     default:
         CBDialog::OnCommand(id, param);
