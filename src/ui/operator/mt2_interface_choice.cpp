@@ -19,16 +19,16 @@ std::string SlotInterfaceDescription(std::string_view slotSection, CProfileStora
     const int type = GetInterfaceProfileInt(slotSection, "InterfaceType", CCommInterface::kRs232, settings);
     if (type == CCommInterface::kRs232) {
         const std::string section = Section(slotSection, "RS232");
-        return "RS232: " + FormatRs232Parameter(GetInterfaceProfileString(section, "Port", "COM1", settings),
-                                                GetInterfaceProfileInt(section, "BaudRate", kDefaultListBaudRate,
-                                                                       settings));
+        return "RS232: " +
+               FormatRs232Parameter(GetInterfaceProfileString(section, "Port", "COM1", settings),
+                                    GetInterfaceProfileInt(section, "BaudRate", kDefaultListBaudRate, settings));
     }
     if (type == CCommInterface::kUdp) {
         const std::string section = Section(slotSection, "UDP");
-        return "UDP: " + FormatIpParameter(GetInterfaceProfileString(section, "Address", "", settings),
-                                           GetInterfaceProfileInt(section, "RemotePort", kDefaultListRemotePort,
-                                                                  settings),
-                                           GetInterfaceProfileString(section, "Adapter", "", settings));
+        return "UDP: " +
+               FormatIpParameter(GetInterfaceProfileString(section, "Address", "", settings),
+                                 GetInterfaceProfileInt(section, "RemotePort", kDefaultListRemotePort, settings),
+                                 GetInterfaceProfileString(section, "Adapter", "", settings));
     }
     return {};
 }

@@ -13,8 +13,8 @@
 #include "platform/format.h"
 #include "ui/operator/main_window_commands.h"
 #include "ui/operator/mt2_interface_choice.h"
-#include "unit/qx4.h"
 #include "ui/operator/mt2_menu_model.h"
+#include "unit/qx4.h"
 
 #include <QCursor>
 #include <algorithm>
@@ -105,8 +105,8 @@ bool CMt2MenuDlg::OnInitDialog()
     m_grid.setObjectName(QStringLiteral("MenuGrid"));
     m_grid.SetDoubleBuffered(true);
     m_grid.setGeometry(2, 2, std::max(0, width() - 4), std::max(0, height() - 4));
-    const int buttonRows = static_cast<int>(std::count_if(MenuButtons().begin(), MenuButtons().end(),
-                                                          [](const MenuButton& b) { return !b.cell.empty(); }));
+    const int buttonRows = static_cast<int>(
+        std::count_if(MenuButtons().begin(), MenuButtons().end(), [](const MenuButton& b) { return !b.cell.empty(); }));
     const int fixed = kTitleHeight + SeparatorCount() * kSeparatorHeight;
     m_rowHeight = FittingRowHeight(m_grid.height(), buttonRows, fixed, kDesignRowHeight, kMinimumRowHeight);
     BuildGrid(m_rowHeight);
@@ -267,8 +267,8 @@ void CMt2MenuDlg::ChooseControlInterface()
     for (std::size_t k = 0; k < listed; ++k) {
         const bool isCurrent = static_cast<int>(k) == current;
         // The link in use shows highlighted.
-        menu.AddItem(kButtonMenuFirstItemId + static_cast<int>(k), GetInterfaceEntryName(entries[k]),
-                     isCurrent ? 2 : 0, isCurrent ? 3 : 1);
+        menu.AddItem(kButtonMenuFirstItemId + static_cast<int>(k), GetInterfaceEntryName(entries[k]), isCurrent ? 2 : 0,
+                     isCurrent ? 3 : 1);
     }
     const int result = RunMenu(menu, PopUpAnchor(m_lastCell, 1.0));
     if (m_ending)

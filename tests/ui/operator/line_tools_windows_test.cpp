@@ -6,6 +6,8 @@
 // unit's configuration. Screenshots go to screenshots/line_tools_*.png.
 #include "unit_window_fixture.h"
 
+#include "owner_window.h"
+
 #include "controls/buttons/led_slider.h"
 #include "controls/buttons/vex_button.h"
 #include "controls/lists/easy_combo_box.h"
@@ -33,19 +35,7 @@ namespace {
 
 constexpr std::uint8_t kLevelSubType20 = 6; // 20 entries of each set
 
-// A window that counts the commands its child windows post to it.
-class OwnerWindow : public CBDialog {
-public:
-    using CBDialog::CBDialog;
-    std::vector<std::uint32_t> commands;
-
-protected:
-    void OnCommand(std::uint32_t id, std::intptr_t param) override
-    {
-        commands.push_back(id);
-        CBDialog::OnCommand(id, param);
-    }
-};
+using windowtest::OwnerWindow;
 
 void Save(QWidget& widget, const std::string& name)
 {

@@ -5,6 +5,7 @@
 // alone. Screenshot: screenshots/menu_bar.png.
 #include "app/ui/button_menu_dlg.h"
 #include "modal_script.h"
+#include "owner_window.h"
 #include "support/operator_hands.h"
 #include "support/temp_dir.h"
 #include "ui/operator/main_window_commands.h"
@@ -34,11 +35,21 @@ TEST(MenuBarRules, CommandsTheBarKeepsAndThoseItHandsOn)
         int command;
         bool keeps;
     } cases[] = {
-        {kCancel, true},          {kSelectPreset, true},  {kFile, true},
-        {kConfiguration, true},   {kGrid, true},          {kPresetsPopUp, true},
-        {kAdministration, true},  {kSystemSettings, true}, {kSelectControlInterface, true},
-        {1745, false},            {1750, false},           {maincmd::kSystemMonitor, false},
-        {maincmd::kExit, false},  {maincmd::kSystem, false}, {1, false},
+        {kCancel, true},
+        {kSelectPreset, true},
+        {kFile, true},
+        {kConfiguration, true},
+        {kGrid, true},
+        {kPresetsPopUp, true},
+        {kAdministration, true},
+        {kSystemSettings, true},
+        {kSelectControlInterface, true},
+        {1745, false},
+        {1750, false},
+        {maincmd::kSystemMonitor, false},
+        {maincmd::kExit, false},
+        {maincmd::kSystem, false},
+        {1, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(KeepsBarOpen(c.command), c.keeps) << c.command;
@@ -101,19 +112,7 @@ TEST(MenuBarRules, PopUpsCarryTheMainWindowsCommands)
     EXPECT_TRUE(PopUpItems(maincmd::kSystemMonitor).empty());
 }
 
-// A window that keeps the commands posted to it.
-class OwnerWindow : public CBDialog {
-public:
-    using CBDialog::CBDialog;
-    std::vector<std::uint32_t> commands;
-
-protected:
-    void OnCommand(std::uint32_t id, std::intptr_t param) override
-    {
-        commands.push_back(id);
-        CBDialog::OnCommand(id, param);
-    }
-};
+using windowtest::OwnerWindow;
 
 class MenuBar : public ::testing::Test {
 protected:

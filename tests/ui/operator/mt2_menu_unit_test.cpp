@@ -27,9 +27,8 @@ TEST_F(UnitTile, SlotsLinkFindsItsListEntryAndAChosenEntryIsWritten)
     WriteInterfaceProfileInt("0", "InterfaceType", CCommInterface::kUdp, false, &store);
     WriteInterfaceProfileString("0\\UDP", "Address", "10.0.0.6", false, &store);
     WriteInterfaceProfileInt("0\\UDP", "RemotePort", 10000, false, &store);
-    const std::vector<std::string> entries{
-        "Studio|RS232: COM3; 38400 Baud", "Desk|UDP: 10.0.0.6; 10000", "Far|TCPIP: 10.0.0.5; 10000; eth0",
-        "Broken|UDP", "|"};
+    const std::vector<std::string> entries{"Studio|RS232: COM3; 38400 Baud", "Desk|UDP: 10.0.0.6; 10000",
+                                           "Far|TCPIP: 10.0.0.5; 10000; eth0", "Broken|UDP", "|"};
     EXPECT_EQ(SlotInterfaceDescription("0", &store), "UDP: 10.0.0.6; 10000");
     EXPECT_EQ(CurrentInterfaceEntry(entries, "0", &store), 1);
     EXPECT_EQ(CurrentInterfaceEntry(entries, "1", &store), -1); // slot 1 is RS-232 COM1: not listed
