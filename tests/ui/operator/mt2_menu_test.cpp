@@ -2,12 +2,14 @@
 // bar as the operator uses it with real clicks: a button's command reaches
 // the owner and closes the bar, a pop-up's choice does the same, Cancel in a
 // pop-up keeps the bar, and the bar closes itself (with its pop-up) when left
-// alone. Screenshot: screenshots/menu_bar.png.
+// alone. The hardware / software selector at the end. Screenshot:
+// screenshots/menu_bar.png.
 #include "app/ui/button_menu_dlg.h"
 #include "modal_script.h"
 #include "owner_window.h"
 #include "support/operator_hands.h"
 #include "support/temp_dir.h"
+#include "ui/operator/hw_sw_data_dlg.h"
 #include "ui/operator/main_window_commands.h"
 #include "ui/operator/mt2_menu_dlg.h"
 #include "ui/operator/mt2_menu_model.h"
@@ -304,6 +306,40 @@ TEST_F(MenuBar, LeftAloneTheBarClosesWithItsPopUp)
     EXPECT_EQ(bar.OpenPopUp(), nullptr);
     QApplication::processEvents();
     EXPECT_TRUE(owner.commands.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The hardware / software selector: -1 until OK, then the chosen items' data
+// (0 for a list left without a choice); Cancel keeps -1.
+TEST(HardwareSoftwareSelector, OkTakesTheChosenItemsData)
+{
+    windowtest::LanguageResources resources;
+    ASSERT_TRUE(resources.IsLoaded()) << resources.ErrorText();
+    CHwSwDataDlg dialog(nullptr);
+    ASSERT_TRUE(dialog.Create(CHwSwDataDlg::kTemplateId, nullptr));
+    EXPECT_EQ(dialog.HardwareResult(), -1);
+    EXPECT_EQ(dialog.SoftwareResult(), -1);
+    dialog.Hardware().AddItems({{"QX4", 4}, {"QX2", 2}});
+    dialog.Hardware().setCurrentIndex(1);
+    dialog.Software().AddItems({{"Studio", 7}});
+    dialog.Software().setCurrentIndex(-1);
+    const int result = windowtest::RunModalScript(
+        dialog, [&] { return dialog.exec(); },
+        [&] { testsupport::Click(qobject_cast<QWidget*>(dialog.GetDlgItem(1))); });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(dialog.HardwareResult(), 2);
+    EXPECT_EQ(dialog.SoftwareResult(), 0);
+
+    CHwSwDataDlg cancelled(nullptr);
+    ASSERT_TRUE(cancelled.Create(CHwSwDataDlg::kTemplateId, nullptr));
+    cancelled.Hardware().AddItems({{"QX4", 4}});
+    windowtest::RunModalScript(
+        cancelled, [&] { return cancelled.exec(); },
+        [&] { testsupport::Click(qobject_cast<QWidget*>(cancelled.GetDlgItem(2))); });
+    EXPECT_EQ(cancelled.HardwareResult(), -1);
 }
 
 } // namespace
