@@ -8,12 +8,12 @@
 #include "app/ui/rtf_message_box.h"
 #include "app/user_rights.h"
 #include "callerdb/database.h"
-#include "controls/drawing/bitmap_stretch.h"
 #include "link/interface_entry.h"
 #include "platform/format.h"
 #include "ui/operator/main_window_commands.h"
 #include "ui/operator/mt2_interface_choice.h"
 #include "ui/operator/mt2_menu_model.h"
+#include "ui/operator/operator_look.h"
 #include "unit/qx4.h"
 
 #include <QCursor>
@@ -26,7 +26,6 @@ using namespace mt2menu;
 
 constexpr int kButtonBitmapId = 10214;
 constexpr int kButtonMaskId = 10213;
-constexpr int kSourceFrame = 108;
 constexpr int kDesignRowHeight = 33;
 constexpr int kMinimumRowHeight = 16;
 constexpr int kSeparatorHeight = 8;
@@ -35,13 +34,6 @@ constexpr COLORREF kColour3 = 0x2D2D2D;
 constexpr COLORREF kColour4 = 0x3A3A3A;
 constexpr COLORREF kColour5 = 0x1E1E1E;
 constexpr COLORREF kColour6 = 0xFFFFFF;
-
-QImage Stretched(QImage strip, int w, int h, bool mask)
-{
-    QSize out;
-    StretchBitmapKeepCorners(out, strip, kSourceFrame, 4, w, h, mask);
-    return strip;
-}
 
 // The slot's settings section: the unit's settings key without its closing separator.
 std::string SlotSection(std::string key)
@@ -120,8 +112,8 @@ void CMt2MenuDlg::BuildGrid(int rowHeight)
     const int width = m_grid.width();
     const platform::gui::ResourceLibrary resources = CurrentResourceLibrary();
     m_images = std::make_unique<controls::ImageList>(QSize(width, rowHeight));
-    m_images->Add(Stretched(resources.Bitmap(kButtonBitmapId), width, rowHeight, false),
-                  Stretched(resources.Bitmap(kButtonMaskId), width, rowHeight, true));
+    m_images->Add(StretchedPanelStrip(resources.Bitmap(kButtonBitmapId), width, rowHeight, false),
+                  StretchedPanelStrip(resources.Bitmap(kButtonMaskId), width, rowHeight, true));
 
     m_grid.RemoveAllLines();
     m_grid.RemoveAllCellNames();

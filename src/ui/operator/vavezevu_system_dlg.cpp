@@ -9,6 +9,7 @@
 #include "ui/operator/dtmf_pad.h"
 #include "unit/kpl_base.h"
 #include "unit/line_call_state.h"
+#include "ui/operator/operator_look.h"
 #include "unit/qx4.h"
 
 #include <QFontMetrics>
@@ -31,20 +32,11 @@ constexpr int kButtonMaskId = 10213;
 constexpr int kLockBitmapId = 10217;
 constexpr int kModeBitmapId = 10275;
 constexpr int kModeMaskId = 10276;
-constexpr int kSourceFrame = 108;
 constexpr int kModeFrame = 22;
 constexpr const char* kFace = "Tahoma";
 constexpr std::uint32_t kLeftVCentre = 0x40000824;
 constexpr std::uint32_t kCentreVCentre = 0x40000821;
 constexpr std::uint32_t kPartnerFormat = 0x40000811;
-
-// One frame strip brought to w x h frames, corners kept.
-QImage Stretched(QImage strip, int w, int h, bool mask)
-{
-    QSize out;
-    StretchBitmapKeepCorners(out, strip, kSourceFrame, 4, w, h, mask);
-    return strip;
-}
 
 // A cell name of a line: the pattern's "%d" replaced by the line.
 std::string Name(std::string_view pattern, int line)
@@ -115,8 +107,8 @@ void CVavezevuSystemDlg::BuildImageLists()
     const QImage lock = resources.Bitmap(kLockBitmapId);
     const auto make = [&](int w, int h) {
         auto list = std::make_unique<controls::ImageList>(QSize(w, h));
-        list->Add(Stretched(faces, w, h, false), Stretched(mask, w, h, true));
-        list->AddMasked(Stretched(lock, w, h, false), 0xFFFFFF);
+        list->Add(StretchedPanelStrip(faces, w, h, false), StretchedPanelStrip(mask, w, h, true));
+        list->AddMasked(StretchedPanelStrip(lock, w, h, false), 0xFFFFFF);
         return list;
     };
     m_buttonImages = make(bw, bh);
