@@ -7,9 +7,9 @@
 #include "platform/format.h"
 #include "registers/qx4_config_base.h"
 #include "ui/operator/dtmf_pad.h"
+#include "ui/operator/operator_look.h"
 #include "unit/kpl_base.h"
 #include "unit/line_call_state.h"
-#include "ui/operator/operator_look.h"
 #include "unit/qx4.h"
 
 #include <QFontMetrics>
