@@ -488,6 +488,18 @@ bool LineModel::SetAudioTarget(int line, std::uint8_t target, std::uint8_t holde
     }));
 }
 
+bool LineModel::SetLevel(int line, std::int8_t level, std::uint8_t levelControl)
+{
+    if (!IsLine(line))
+        return false;
+    return SendAll(m_unit, m_core->Change([&](std::vector<Message>& out) {
+        SimLine& changed = m_core->m_lines[static_cast<std::size_t>(line)];
+        changed.level = level;
+        changed.levelControl = levelControl;
+        out.push_back(m_core->LevelFields());
+    }));
+}
+
 bool LineModel::ReportAll()
 {
     return SendAll(m_unit, m_core->Change([&](std::vector<Message>& out) {

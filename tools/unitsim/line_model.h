@@ -133,6 +133,9 @@ public:
     // Sets the line's state / audio target and holding station as the unit would.
     bool SetLineState(int line, std::uint8_t state);
     bool SetAudioTarget(int line, std::uint8_t target, std::uint8_t holder = 0);
+    // Sets the line's level (dB) and level control switch as another station
+    // would, and reports both registers.
+    bool SetLevel(int line, std::int8_t level, std::uint8_t levelControl);
     // Reports every line again.
     bool ReportAll();
 

@@ -5,6 +5,7 @@
 #include "controls/buttons/led_slider.h"
 #include "controls/buttons/vex_button.h"
 #include "platform/format.h"
+#include "platform/gui/draw_edge.h"
 #include "ui/operator/line_level_meters.h"
 #include "ui/operator/line_level_register.h"
 #include "unit/qx4.h"
@@ -12,6 +13,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QLabel>
+#include <QPainter>
 #include <algorithm>
 
 namespace {
@@ -105,7 +107,7 @@ bool CModifyLevelDlg::OnInitDialog()
         button->resize(size);
     };
     setUpButton(m_levelControl, kLevelControlImages, "AGC");
-    m_levelControl->SetCaptionFont(-11, 700, -10, 700, "Tahoma", kCaptionColour, 1);
+    m_levelControl->SetCaptionFont(-11, 400, -10, 400, "Tahoma", kCaptionColour, 1);
     setUpButton(m_close, kCloseImages, "X");
     m_close->SetCaptionFont(-20, 900, -18, 700, "Tahoma", kCaptionColour, 1);
 
@@ -170,6 +172,26 @@ void CModifyLevelDlg::OnCommand(std::uint32_t id, std::intptr_t param)
         return;
     }
     CBDialog::OnCommand(id, param);
+}
+
+bool CModifyLevelDlg::OnEraseBkgnd(QPainter& painter)
+{
+    CBDialog::OnEraseBkgnd(painter);
+    QRect edge = rect();
+    DrawEdge(painter, edge, EDGE_RAISED, BF_TOP | BF_RIGHT | BF_BOTTOM);
+    // The side towards the line panel stays open where the panel is, so that
+    // the pop-up looks attached to it.
+    int panelTop = height();
+    int panelBottom = height();
+    if (!m_ownerRect.isNull()) {
+        panelTop = std::clamp(mapFromGlobal(m_ownerRect.topLeft()).y(), 0, height());
+        panelBottom = std::clamp(mapFromGlobal(m_ownerRect.bottomLeft()).y() + 1, panelTop, height());
+    }
+    QRect above(0, 0, width(), panelTop);
+    DrawEdge(painter, above, EDGE_RAISED, BF_LEFT);
+    QRect below(0, panelBottom, width(), height() - panelBottom);
+    DrawEdge(painter, below, EDGE_RAISED, BF_LEFT);
+    return true;
 }
 
 void CModifyLevelDlg::changeEvent(QEvent* event)

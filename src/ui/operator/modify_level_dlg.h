@@ -46,6 +46,8 @@ protected:
     bool OnInitDialog() override;
     void OnCommand(std::uint32_t id, std::intptr_t param) override;
     void changeEvent(QEvent* event) override;
+    // A raised edge, open towards the line panel beside it.
+    bool OnEraseBkgnd(QPainter& painter) override;
 
 private:
     void OnFaderMoved(int code, int value);

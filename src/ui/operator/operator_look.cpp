@@ -4,6 +4,7 @@
 #include "app/ui/current_resources.h"
 #include "app/ui/rtf_message_box.h"
 #include "controls/buttons/vex_button.h"
+#include "controls/drawing/bitmap_stretch.h"
 
 namespace {
 
@@ -43,4 +44,11 @@ ButtonBitmapSource OperatorLook::BitmapSource() const
     if (m_gui.buttonBitmaps)
         return m_gui.buttonBitmaps;
     return &CurrentResourceLibrary;
+}
+
+QImage StretchedPanelStrip(QImage strip, int w, int h, bool mask)
+{
+    QSize out;
+    StretchBitmapKeepCorners(out, strip, kMessageButtonCellWidth, 4, w, h, mask);
+    return strip;
 }

@@ -8,6 +8,7 @@
 #include "controls/buttons/button_bitmaps.h"
 #include "platform/gui/colour.h"
 
+#include <QImage>
 #include <string>
 #include <string_view>
 
@@ -44,3 +45,7 @@ struct PanelButtonFont {
 // both caption records in the face and colour. The button keeps its size.
 void ApplyPanelButtonLook(CVexButton& button, platform::gui::COLORREF background, const PanelButtonFont& font,
                           std::string_view face, platform::gui::COLORREF textColour);
+
+// A strip of panel button frames (108 pixels wide each) brought to frames of
+// w x h, corners kept; with mask the result is the strip's mask.
+QImage StretchedPanelStrip(QImage strip, int w, int h, bool mask);

@@ -214,6 +214,12 @@ void CSingleControlOverviewDlg::OnCommand(std::uint32_t id, std::intptr_t param)
     CKplBaseDialog::OnCommand(id, param);
 }
 
+void CSingleControlOverviewDlg::OnTelegramsQueued()
+{
+    if (CKplBase* const unit = GetUnit())
+        unit->ProcessReceivedTelegrams();
+}
+
 void CSingleControlOverviewDlg::mouseReleaseEvent(QMouseEvent* event)
 {
     CKplBaseDialog::mouseReleaseEvent(event);

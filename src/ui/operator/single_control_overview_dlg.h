@@ -75,6 +75,8 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnCommand(std::uint32_t id, std::intptr_t param) override;
+    // Every view that owns its unit handles what the unit received.
+    void OnTelegramsQueued() override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 

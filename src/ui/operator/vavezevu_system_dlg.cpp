@@ -8,6 +8,7 @@
 #include "registers/qx4_config_base.h"
 #include "ui/operator/button_image_set.h"
 #include "ui/operator/dtmf_pad.h"
+#include "ui/operator/operator_look.h"
 #include "unit/kpl_base.h"
 #include "unit/line_call_state.h"
 #include "unit/qx4.h"
@@ -363,12 +364,6 @@ void CVavezevuSystemDlg::OnTimer(std::uint32_t id)
         RefreshLine(static_cast<int>(id - 1));
     }
     CSingleControlOverviewDlg::OnTimer(id);
-}
-
-void CVavezevuSystemDlg::OnTelegramsQueued()
-{
-    if (CKplBase* const unit = GetUnit())
-        unit->ProcessReceivedTelegrams();
 }
 
 void CVavezevuSystemDlg::OnUnitChanged()

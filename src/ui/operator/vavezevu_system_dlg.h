@@ -51,7 +51,6 @@ protected:
     bool OnInitDialog() override;
     void OnCommand(std::uint32_t id, std::intptr_t param) override;
     void OnTimer(std::uint32_t id) override;
-    void OnTelegramsQueued() override;
     void OnUnitChanged() override;
     void resizeEvent(QResizeEvent* event) override;
     // A click anywhere on the grid selects the tile.

@@ -6,6 +6,8 @@
 // unit's configuration. Screenshots go to screenshots/line_tools_*.png.
 #include "unit_window_fixture.h"
 
+#include "owner_window.h"
+
 #include "controls/buttons/led_slider.h"
 #include "controls/buttons/vex_button.h"
 #include "controls/lists/easy_combo_box.h"
@@ -33,19 +35,7 @@ namespace {
 
 constexpr std::uint8_t kLevelSubType20 = 6; // 20 entries of each set
 
-// A window that counts the commands its child windows post to it.
-class OwnerWindow : public CBDialog {
-public:
-    using CBDialog::CBDialog;
-    std::vector<std::uint32_t> commands;
-
-protected:
-    void OnCommand(std::uint32_t id, std::intptr_t param) override
-    {
-        commands.push_back(id);
-        CBDialog::OnCommand(id, param);
-    }
-};
+using windowtest::OwnerWindow;
 
 void Save(QWidget& widget, const std::string& name)
 {
@@ -195,6 +185,46 @@ TEST_F(LineToolsTest, FaderMovedWithTheMouseSetsTheLinesLevelOnTheUnit)
     Save(popUp, "level_popup");
     QTest::mouseClick(popUp.LevelControlButton(), Qt::LeftButton);
     ASSERT_TRUE(PumpUntil([&] { return lines->Line(3).levelControl == 0; }));
+}
+
+// Opened beside its line panel, the pop-up switches the line's level control
+// on the unit with a click and shows the level and switch the unit reports,
+// also when another station changed them.
+TEST_F(LineToolsTest, LevelPopUpBesideItsPanelShowsWhatTheUnitReports)
+{
+    CQx4& unit = OnlineUnit();
+    const QRect panel(300, 200, 400, 150);
+    const QRect main(0, 100, 1000, 700);
+    CModifyLevelDlg popUp(nullptr);
+    popUp.SetUnit(&unit, 1);
+    popUp.SetOwnerRects(panel, main);
+    ASSERT_TRUE(popUp.Create(CModifyLevelDlg::kTemplateId, nullptr));
+    popUp.show();
+    // Right edge 3 pixels past the panel's, bottom 2 pixels below it, never above the main window.
+    EXPECT_EQ(popUp.x(), panel.right() + 1 - popUp.width() + 3);
+    EXPECT_EQ(popUp.y(), std::max(main.top(), panel.bottom() + 1 - popUp.height() + 2));
+
+    // AGC on with a click: the unit has it and reports it back.
+    QTest::mouseClick(popUp.LevelControlButton(), Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return lines->Line(1).levelControl != 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return IsLineLevelControlOn(unit, 1); }));
+    CLedSliderCtrl& fader = *popUp.Fader();
+    const std::size_t sent = lines->Commands().size();
+    QTest::mouseClick(&fader, Qt::LeftButton, {}, QPoint(fader.rect().center().x(), 10));
+    QApplication::processEvents();
+    EXPECT_EQ(lines->Commands().size(), sent); // the fader ignores the mouse while AGC is on
+
+    // Another station sets -7 dB and switches AGC off: the pop-up follows the unit's report.
+    ASSERT_TRUE(lines->SetLevel(1, -7, 0));
+    ASSERT_TRUE(PumpUntil([&] { return GetLineLevel(unit, 1) == -7 && !IsLineLevelControlOn(unit, 1); }));
+    popUp.Refresh();
+    EXPECT_EQ(popUp.ValueText(), "-7 dB");
+    EXPECT_EQ(fader.GetValue(), -7);
+    // Movable again: a click high on the bar raises the level on the unit.
+    QTest::mouseClick(&fader, Qt::LeftButton, {}, QPoint(fader.rect().center().x(), 10));
+    ASSERT_TRUE(PumpUntil([&] { return lines->Line(1).level > -7; }));
+    ASSERT_TRUE(PumpUntil([&] { return GetLineLevel(unit, 1) == lines->Line(1).level; }));
+    EXPECT_EQ(lines->Line(0).level, 0);
 }
 
 TEST_F(LineToolsTest, FaderWithoutAUnitStillShowsItsValue)

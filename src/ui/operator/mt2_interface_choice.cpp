@@ -1,0 +1,76 @@
+#include "ui/operator/mt2_interface_choice.h"
+
+#include "link/comm_interface.h"
+#include "link/control_interface_parameter.h"
+#include "link/interface_entry.h"
+
+namespace mt2menu {
+namespace {
+
+std::string Section(std::string_view slotSection, const char* link)
+{
+    return std::string(slotSection) + "\\" + link;
+}
+
+} // namespace
+
+std::string SlotInterfaceDescription(std::string_view slotSection, CProfileStorage* settings)
+{
+    const int type = GetInterfaceProfileInt(slotSection, "InterfaceType", CCommInterface::kRs232, settings);
+    if (type == CCommInterface::kRs232) {
+        const std::string section = Section(slotSection, "RS232");
+        return "RS232: " +
+               FormatRs232Parameter(GetInterfaceProfileString(section, "Port", "COM1", settings),
+                                    GetInterfaceProfileInt(section, "BaudRate", kDefaultListBaudRate, settings));
+    }
+    if (type == CCommInterface::kUdp) {
+        const std::string section = Section(slotSection, "UDP");
+        return "UDP: " +
+               FormatIpParameter(GetInterfaceProfileString(section, "Address", "", settings),
+                                 GetInterfaceProfileInt(section, "RemotePort", kDefaultListRemotePort, settings),
+                                 GetInterfaceProfileString(section, "Adapter", "", settings));
+    }
+    return {};
+}
+
+int CurrentInterfaceEntry(const std::vector<std::string>& entries, std::string_view slotSection,
+                          CProfileStorage* settings)
+{
+    const std::string current = SlotInterfaceDescription(slotSection, settings);
+    if (current.empty())
+        return -1;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        if (GetInterfaceEntryDescription(entries[k]) == current)
+            return static_cast<int>(k);
+    }
+    return -1;
+}
+
+std::optional<int> ApplyInterfaceEntry(std::string_view entry, std::string_view slotSection, bool save,
+                                       CProfileStorage* settings)
+{
+    std::string name;
+    const int type = GetInterfaceEntryType(entry);
+    if (type == CCommInterface::kRs232) {
+        Rs232Parameter parameter;
+        if (!ParseRs232InterfaceEntry(entry, name, parameter))
+            return std::nullopt;
+        const std::string section = Section(slotSection, "RS232");
+        WriteInterfaceProfileString(section, "Port", parameter.port, save, settings);
+        WriteInterfaceProfileInt(section, "BaudRate", parameter.baudRate, save, settings);
+    } else if (type == CCommInterface::kUdp) {
+        IpParameter parameter;
+        if (!ParseIpInterfaceEntry(entry, name, parameter))
+            return std::nullopt;
+        const std::string section = Section(slotSection, "UDP");
+        WriteInterfaceProfileString(section, "Address", parameter.address, save, settings);
+        WriteInterfaceProfileInt(section, "RemotePort", parameter.port, save, settings);
+        WriteInterfaceProfileString(section, "Adapter", parameter.adapter, save, settings);
+    } else {
+        return std::nullopt; // TCP/IP and unknown entries change nothing
+    }
+    WriteInterfaceProfileInt(slotSection, "InterfaceType", type, save, settings);
+    return type;
+}
+
+} // namespace mt2menu
