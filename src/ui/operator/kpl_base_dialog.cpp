@@ -221,10 +221,13 @@ void CKplBaseDialog::OnUnitChanged()
     if (unit == nullptr)
         return;
     const std::weak_ptr<const bool> alive = unit->GetLifeToken();
-    if (unit->GetUpdateObject().IsFlagSet(kFlagInfoData) && RunsQx4Software(*unit)) {
+    // A link lost resets the information base, so the software type is unknown
+    // by the time its notice arrives: only the check itself needs it, forgetting
+    // the question of the last online period must not.
+    if (unit->GetUpdateObject().IsFlagSet(kFlagInfoData)) {
         switch (GetFirmwareCheckTrigger(unit->GetConnectionState())) {
         case FirmwareCheckTrigger::Run:
-            if (!m_firmwareAsked)
+            if (!m_firmwareAsked && RunsQx4Software(*unit))
                 CheckFirmwareCompatibility();
             break;
         case FirmwareCheckTrigger::Keep:

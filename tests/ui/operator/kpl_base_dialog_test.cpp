@@ -8,6 +8,7 @@
 #include "registers/qx4_config_base.h"
 #include "registers/update_object.h"
 #include "unit/ftp_manager.h"
+#include "unit/firmware_compatibility.h"
 #include "unit/qx4.h"
 #include "unit/unit_definitions.h"
 #include "unit/unit_file_transfers.h"
@@ -102,6 +103,8 @@ TEST_F(UnitWindowTest, FirmwareOutsideTheLimitsIsReportedOncePerOnlinePeriod)
     // The link lost forgets it; the next online period asks again.
     sim->Stop();
     ASSERT_TRUE(PumpUntil([&] { return unit.GetConnectionState() == CKplBase::kStateNoConnection; }));
+    // The lost link has reset the information: the software type is no longer known.
+    ASSERT_TRUE(PumpUntil([&] { return !RunsQx4Software(unit); }));
     unit.GetUpdateObject().SetFlag(kFlagInfoData, true);
     ASSERT_TRUE(window.Handle().SendCommand(CKplBase::kChangedCommand));
     EXPECT_EQ(Recorded().size(), 1u);
