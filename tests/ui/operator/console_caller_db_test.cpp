@@ -3,11 +3,11 @@
 // folder that holds one caller. A simulated unit rings with that caller's
 // number: the tile names the caller, and the ended call is one history row in
 // the file. Screenshot: screenshots/operator_console_caller_named.png.
+#include "../../callerdb/caller_db_test_support.h"
 #include "console_fixture.h"
 
 #include "callerdb/caller_db_path.h"
 #include "callerdb/sqlite_caller_database.h"
-#include "callerdb/sqlite_connection.h"
 #include "unit/line_call_state.h"
 
 namespace {
@@ -28,12 +28,8 @@ protected:
         db.ApplyNumberTypes(CallerDbConfig{}, 0, 0);
         ASSERT_TRUE(db.Start());
         ASSERT_TRUE(PumpUntil([&] { return db.IsOpen(); }));
-        CCallerInfo caller;
-        caller.m_name = "Meier";
-        caller.m_firstName = "Anna";
-        caller.SetCurrentNumber(kKnownNumber, 0);
-        ASSERT_TRUE(db.WriteCallerSync(caller));
-        callerId = caller.m_callerId;
+        callerId = caller_db_test::WriteKnownCaller(db, kKnownNumber);
+        ASSERT_NE(callerId, 0);
         db.Stop();
         store.SetString(std::string(kCallerDbSection), std::string(kCallerDbKey), File());
     }
@@ -43,14 +39,7 @@ protected:
 
     std::vector<std::string> HistoryRows() const
     {
-        SqliteConnection sql;
-        EXPECT_TRUE(sql.Open(File(), false));
-        std::vector<std::string> rows;
-        SqliteStatement statement =
-            sql.Prepare("SELECT PhoneNumber || '|' || AnruferID FROM QX4_History ORDER BY ID");
-        while (statement.Step())
-            rows.push_back(statement.Text(0));
-        return rows;
+        return caller_db_test::HistoryRows(File(), "PhoneNumber || '|' || AnruferID");
     }
 
     testsupport::TempDir dbDir;
