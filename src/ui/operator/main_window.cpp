@@ -166,8 +166,11 @@ bool COperatorMainWindow::OnInitDialog()
         SetTimer(kTestCallTimerId, kTestCallMs);
     if (GetGuiServices().settings != nullptr) {
         // A waiting request keeps the operator's input off this window.
-        m_callerDb = std::make_unique<CMainWindowCallerDatabase>(CallerDbWaitServices{
-            {}, [this] { return isEnabled(); }, [this](bool on) { setEnabled(on); }});
+        m_callerDb = std::make_unique<CMainWindowCallerDatabase>(CallerDbWaitServices{{},
+                                                                                      [this] { return isEnabled(); },
+                                                                                      [this](bool on) {
+                                                                                          setEnabled(on);
+                                                                                      }});
         m_database = m_callerDb.get();
         AttachCallerDatabase();
     }

@@ -4,7 +4,10 @@
 
 CMainWindowCallerDatabase::CMainWindowCallerDatabase(CallerDbWaitServices waits) : m_database(std::move(waits)) {}
 
-CMainWindowCallerDatabase::~CMainWindowCallerDatabase() { Stop(); }
+CMainWindowCallerDatabase::~CMainWindowCallerDatabase()
+{
+    Stop();
+}
 
 void CMainWindowCallerDatabase::Apply(const CProfileStorage& settings, const platform::WindowHandle& mainWindow)
 {

@@ -52,7 +52,8 @@ TEST_F(ConsoleCallerDb, RingingCallerIsNamedOnTheTileAndTheCallWrittenToTheHisto
     OpenWindow();
     ASSERT_TRUE(PumpUntil([&] { return Online(0); }));
     CLineCallState& line = Overview().GetUnit(0)->GetLines().GetLine(kLine);
-    ASSERT_TRUE(PumpUntil([&] { return line.IsDatabaseUsable(); })) << "the main window hands its database to the lines";
+    ASSERT_TRUE(PumpUntil([&] { return line.IsDatabaseUsable(); }))
+        << "the main window hands its database to the lines";
 
     ASSERT_TRUE(unit.lines->IncomingCall(kLine, kKnownNumber));
     ASSERT_TRUE(PumpUntil([&] { return line.GetCallerRecord().GetDisplayName(false, "", "") == "Meier"; }))
