@@ -3,6 +3,7 @@
 // and the end of the call writes one history row with its duration. The
 // database's answers reach the lines the way the main window hands them on.
 #include "../unit/qx4_sim_fixture.h"
+#include "caller_db_test_support.h"
 #include "controlled_clock.h"
 
 #include "callerdb/callerdb_unit_adapter.h"
@@ -63,12 +64,8 @@ protected:
         db.ApplyNumberTypes(CallerDbConfig{}, 0, 0);
         ASSERT_TRUE(db.Start());
         ASSERT_TRUE(PumpUntil([&] { return db.IsOpen(); }, kAnswerTime));
-        CCallerInfo caller;
-        caller.m_name = "Meier";
-        caller.m_firstName = "Anna";
-        caller.SetCurrentNumber(kKnownNumber, 0);
-        ASSERT_TRUE(db.WriteCallerSync(caller));
-        callerId = caller.m_callerId;
+        callerId = caller_db_test::WriteKnownCaller(db, kKnownNumber);
+        ASSERT_NE(callerId, 0);
         unit->GetLines().SetDatabase(&db);
     }
 
@@ -99,14 +96,7 @@ protected:
 
     std::vector<std::string> HistoryRows()
     {
-        SqliteConnection sql;
-        EXPECT_TRUE(sql.Open(dir / "caller.mdb", false));
-        std::vector<std::string> rows;
-        SqliteStatement statement =
-            sql.Prepare("SELECT PhoneNumber || '|' || AnruferID || '|' || Duration FROM QX4_History ORDER BY ID");
-        while (statement.Step())
-            rows.push_back(statement.Text(0));
-        return rows;
+        return caller_db_test::HistoryRows(dir / "caller.mdb", "PhoneNumber || '|' || AnruferID || '|' || Duration");
     }
 
     // The system tick moved on by the test's offset: the link keeps its real timing.

@@ -3,6 +3,7 @@
 // SQLite file in a scratch folder, the number-type map the program uses, and
 // direct SQL on the same file for what the store does not show.
 #include "callerdb/caller_db_store.h"
+#include "callerdb/database.h"
 #include "callerdb/sqlite_connection.h"
 #include "support/temp_dir.h"
 
@@ -43,6 +44,30 @@ inline CCallerInfo MakeCaller(std::string name, std::string firstName, std::vect
     if (!numbers.empty())
         caller.m_number = numbers.front();
     return caller;
+}
+
+// "Anna Meier" with the one number, written through the running database: her
+// caller id, 0 when the write failed.
+inline std::int32_t WriteKnownCaller(CDatabase& database, const std::string& number)
+{
+    CCallerInfo caller;
+    caller.m_name = "Meier";
+    caller.m_firstName = "Anna";
+    caller.SetCurrentNumber(number, 0);
+    return database.WriteCallerSync(caller) ? caller.m_callerId : 0;
+}
+
+// The call history of the file, oldest first: one text a row, the SQL
+// expression over the row's columns.
+inline std::vector<std::string> HistoryRows(const std::string& file, const std::string& expression)
+{
+    SqliteConnection sql;
+    EXPECT_TRUE(sql.Open(file, false));
+    std::vector<std::string> rows;
+    SqliteStatement statement = sql.Prepare("SELECT " + expression + " FROM QX4_History ORDER BY ID");
+    while (statement.Step())
+        rows.push_back(statement.Text(0));
+    return rows;
 }
 
 inline std::vector<std::string> Parts(const CCallerInfo::NumberList& list)

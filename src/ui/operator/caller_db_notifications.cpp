@@ -19,7 +19,7 @@ int HandleCallerDbNotifications(ICallerDbNotificationSource& source, ICallerDbNo
             break;
         case CallerDbNotificationType::CallerData:
             if (record->caller)
-                target.MergeCallerRecord(record->requestId, *record->caller);
+                target.MergeCallerRecord(record->requestId, record->subtype, *record->caller);
             break;
         case CallerDbNotificationType::Error:
             target.ShowDatabaseMessage(record->text);

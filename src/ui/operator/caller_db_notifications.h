@@ -15,9 +15,9 @@ public:
     virtual ~ICallerDbNotificationTarget() = default;
     // Type 1 with a non-zero state: every line object asks for its caller again.
     virtual void RequestCallerLookupOnAllLines() = 0;
-    // Type 2: every line object waiting for requestId merges the record, and its
-    // unit's change flag 26 is raised.
-    virtual void MergeCallerRecord(std::uint32_t requestId, const CCallerInfo& record) = 0;
+    // Type 2: every line object waiting for requestId merges the record as the
+    // look-up's kind (the record's subtype), and its unit's change flag 26 is raised.
+    virtual void MergeCallerRecord(std::uint32_t requestId, int kind, const CCallerInfo& record) = 0;
     // Types 17 and 20: a plain message box with the text.
     virtual void ShowDatabaseMessage(const std::string& text) = 0;
     // Type 20, after the operator read it: the database is started again.
@@ -26,7 +26,8 @@ public:
 
 // What the main window needs of the caller database: its notices, whether it
 // is open (the "Last Calls" command), and a restart after a fatal failure. The
-// database's holder implements it; the main window knows nothing more of it.
+// database the main window keeps (CMainWindowCallerDatabase) implements it;
+// the window knows nothing more of it.
 class IMainWindowCallerDatabase : public ICallerDbNotificationSource {
 public:
     virtual bool IsOpen() const = 0;

@@ -15,6 +15,7 @@
 #include "registers/qx4_config_values.h"
 #include "ui/operator/caller_db_notifications.h"
 #include "ui/operator/local_settings_command.h"
+#include "ui/operator/main_window_caller_database.h"
 #include "ui/operator/main_window_commands.h"
 #include "ui/operator/main_window_rules.h"
 #include "ui/operator/main_window_title.h"
@@ -71,14 +72,16 @@ public:
     {
         ForEachLine([](CKplBase&, CLineCallState& line) { line.RequestCallerLookup(); });
     }
-    void MergeCallerRecord(std::uint32_t requestId, const CCallerInfo& record) override
+    void MergeCallerRecord(std::uint32_t requestId, int kind, const CCallerInfo& record) override
     {
         const CallerInfoLineRecord answer(record);
         ForEachLine([&](CKplBase& unit, CLineCallState& line) {
             if (static_cast<std::uint32_t>(line.GetRequestId()) != requestId)
                 return;
-            line.UpdateCallerRecord(1, answer);
+            line.UpdateCallerRecord(kind, answer);
             unit.GetUpdateObject().SetFlag(26, true);
+            // The unit's windows (its tile first) show the caller now, not at the unit's next change.
+            unit.NotifyWindow();
         });
     }
     void ShowDatabaseMessage(const std::string& text) override { m_window.Notify(text); }
@@ -118,8 +121,14 @@ COperatorMainWindow::COperatorMainWindow(const GuiServices& services, UnitServic
 COperatorMainWindow::~COperatorMainWindow()
 {
     m_blink.Stop();
+    // The lines let go of the caller database before it stops.
+    if (m_callerDb) {
+        HandToLines(nullptr);
+        m_callerDb->Stop();
+    }
     // The tiles and their units go before the window they report to.
     m_overview.reset();
+    m_callerDb.reset();
 }
 
 bool COperatorMainWindow::OnInitDialog()
@@ -155,6 +164,16 @@ bool COperatorMainWindow::OnInitDialog()
     UpdateTitle();
     if (GetGuiServices().settings != nullptr && GetGuiServices().settings->HasOption("dialloop"))
         SetTimer(kTestCallTimerId, kTestCallMs);
+    if (GetGuiServices().settings != nullptr) {
+        // A waiting request keeps the operator's input off this window.
+        m_callerDb = std::make_unique<CMainWindowCallerDatabase>(CallerDbWaitServices{{},
+                                                                                      [this] { return isEnabled(); },
+                                                                                      [this](bool on) {
+                                                                                          setEnabled(on);
+                                                                                      }});
+        m_database = m_callerDb.get();
+        AttachCallerDatabase();
+    }
     return true;
 }
 
@@ -169,6 +188,9 @@ bool COperatorMainWindow::SetUnit(CKplBase* unit)
 void COperatorMainWindow::RelayoutTiles()
 {
     m_overview->LayoutTiles();
+    // The new tiles' units look their callers up too.
+    if (m_callerDb)
+        HandToLines(m_callerDb->ForLines());
     // The panels and the title follow the (possibly new) selected unit.
     OnCommand(kSelectionChanged, m_overview->GetSelectedSlot());
 }
@@ -344,6 +366,23 @@ void COperatorMainWindow::HandleCallerDbNotifications()
     ::HandleCallerDbNotifications(*m_database, target);
 }
 
+void COperatorMainWindow::AttachCallerDatabase()
+{
+    if (!m_callerDb || GetGuiServices().settings == nullptr)
+        return;
+    // Lines that no longer may use it let go before it stops.
+    m_callerDb->Apply(*GetGuiServices().settings, Handle());
+    HandToLines(m_callerDb->ForLines());
+}
+
+void COperatorMainWindow::HandToLines(LineCallerDatabase* database)
+{
+    for (CVavezevuSystemDlg* const tile : m_overview->Tiles()) {
+        if (CKplBase* const unit = tile->GetUnit())
+            unit->GetLines().SetDatabase(database);
+    }
+}
+
 void COperatorMainWindow::RunControlInterface()
 {
     ControlInterfaceDialogServices services;
@@ -361,7 +400,9 @@ void COperatorMainWindow::RunControlInterface()
 
 void COperatorMainWindow::RunLocalSettings()
 {
-    if (RunLocalSettingsCommand(this, GetGuiServices()).layoutChanged)
+    const bool layoutChanged = RunLocalSettingsCommand(this, GetGuiServices()).layoutChanged;
+    AttachCallerDatabase();
+    if (layoutChanged)
         RelayoutTiles();
 }
 

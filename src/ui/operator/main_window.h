@@ -4,8 +4,10 @@
 // Enter, Escape and closing. It shows the unit of the selected tile; the units
 // belong to the tiles. Its loop is the program's only event loop.
 //
-// The caller database reaches it through a narrow interface (its notices, its
-// open state, a restart); the panels right of the tiles (dial panel, quick
+// It keeps the caller database the "Database" settings name and hands it to
+// every line of every tile (again after each re-layout); otherwise it reaches
+// the database through a narrow interface (its notices, its open state, a
+// restart). The panels right of the tiles (dial panel, quick
 // dials, side bar, system monitor) are not part of the console yet, so the
 // tiles take the whole width.
 
@@ -20,7 +22,9 @@
 #include <string>
 #include <vector>
 
+class CMainWindowCallerDatabase;
 class CMultiControlOverviewDlg;
+class LineCallerDatabase;
 class IMainWindowCallerDatabase;
 class QMenu;
 class QMenuBar;
@@ -54,7 +58,8 @@ public:
         m_controlInterfaceChanged = std::move(listener);
     }
 
-    // The caller database whose notices arrive as 40095; null: none.
+    // The caller database whose notices arrive as 40095 (the window's own one
+    // unless a test puts another in); null: none.
     void SetCallerDatabase(IMainWindowCallerDatabase* database) { m_database = database; }
     // How the Night Service question is answered (IDYES 6 ...); tests answer it.
     void SetQuestionAnswerer(std::function<int(const std::string&)> answer) { m_answer = std::move(answer); }
@@ -91,6 +96,10 @@ private:
     void Notify(const std::string& text);
     void OnSelectionChanged();
     void HandleCallerDbNotifications();
+    // The settings applied to the own caller database, which then goes to every line.
+    void AttachCallerDatabase();
+    // Every line of every tile's unit uses database (null: none).
+    void HandToLines(LineCallerDatabase* database);
     int AskNightService(const std::string& question);
 
     UnitServices m_unitServices;
@@ -101,6 +110,7 @@ private:
     std::unique_ptr<CMultiControlOverviewDlg> m_overview;
     CBlinkPhaseTimer m_blink;
     CBlinkPhaseFollowers m_blinkFollowers;
+    std::unique_ptr<CMainWindowCallerDatabase> m_callerDb;
     IMainWindowCallerDatabase* m_database = nullptr;
     bool m_closing = false;
 };

@@ -28,7 +28,12 @@ public:
         EXPECT_FALSE(messages.empty());
         ++restarts;
     }
-    void MergeCallerRecord(std::uint32_t requestId, const CCallerInfo&) override { merged.push_back(requestId); }
+    int mergedKind = 0;
+    void MergeCallerRecord(std::uint32_t requestId, int kind, const CCallerInfo&) override
+    {
+        merged.push_back(requestId);
+        mergedKind = kind;
+    }
     void ShowDatabaseMessage(const std::string& text) override { messages.push_back(text); }
 };
 
@@ -67,6 +72,7 @@ TEST(CallerDbNotifications, EachTypeActsAndEveryRecordIsFreedWithItsPayload)
         CallerDbNotification record = Record(c.type, alive);
         record.state = c.state;
         record.requestId = 42;
+        record.subtype = 3; // a look-up by caller id
         record.text = "disk full";
         if (c.type == 2)
             record.caller = std::make_unique<CCallerInfo>();
@@ -75,6 +81,7 @@ TEST(CallerDbNotifications, EachTypeActsAndEveryRecordIsFreedWithItsPayload)
         EXPECT_EQ(HandleCallerDbNotifications(source, target), 1);
         EXPECT_EQ(target.lookups, c.lookups);
         EXPECT_EQ(target.merged, c.merged);
+        EXPECT_EQ(target.mergedKind, c.merged.empty() ? 0 : 3) << "the line merges as the look-up's kind";
         EXPECT_EQ(target.messages, c.messages);
         EXPECT_EQ(target.restarts, c.restarts);
         EXPECT_EQ(alive, 0) << "the record's payload is freed";

@@ -1,0 +1,87 @@
+// The operator console with its caller database: the real main window over a
+// settings tree whose "Database\CallerDb" names an SQLite file in a temporary
+// folder that holds one caller. A simulated unit rings with that caller's
+// number: the tile names the caller, and the ended call is one history row in
+// the file. Screenshot: screenshots/operator_console_caller_named.png.
+#include "../../callerdb/caller_db_test_support.h"
+#include "console_fixture.h"
+
+#include "callerdb/caller_db_path.h"
+#include "callerdb/sqlite_caller_database.h"
+#include "unit/line_call_state.h"
+
+namespace {
+
+using namespace consoletest;
+
+constexpr int kLine = 2;
+constexpr const char* kKnownNumber = "0301234";
+
+class ConsoleCallerDb : public ConsoleTest {
+protected:
+    void SetUp() override
+    {
+        ConsoleTest::SetUp();
+        // The file holds one caller before the console starts.
+        CQx4SqliteDatabase db;
+        db.SetPath(File(), 0);
+        db.ApplyNumberTypes(CallerDbConfig{}, 0, 0);
+        ASSERT_TRUE(db.Start());
+        ASSERT_TRUE(PumpUntil([&] { return db.IsOpen(); }));
+        callerId = caller_db_test::WriteKnownCaller(db, kKnownNumber);
+        ASSERT_NE(callerId, 0);
+        db.Stop();
+        store.SetString(std::string(kCallerDbSection), std::string(kCallerDbKey), File());
+    }
+
+    std::string File() const { return dbDir / "callers.db"; }
+    std::string Partner() { return Tile(0).Grid().FindCell("Partner2")->text; }
+
+    std::vector<std::string> HistoryRows() const
+    {
+        return caller_db_test::HistoryRows(File(), "PhoneNumber || '|' || AnruferID");
+    }
+
+    testsupport::TempDir dbDir;
+    std::int32_t callerId = 0;
+};
+
+TEST_F(ConsoleCallerDb, RingingCallerIsNamedOnTheTileAndTheCallWrittenToTheHistory)
+{
+    SimUnit& unit = StartUnitFor(0, "STUDIO 1");
+    OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] { return Online(0); }));
+    CLineCallState& line = Overview().GetUnit(0)->GetLines().GetLine(kLine);
+    ASSERT_TRUE(PumpUntil([&] { return line.IsDatabaseUsable(); }))
+        << "the main window hands its database to the lines";
+
+    ASSERT_TRUE(unit.lines->IncomingCall(kLine, kKnownNumber));
+    ASSERT_TRUE(PumpUntil([&] { return line.GetCallerRecord().GetDisplayName(false, "", "") == "Meier"; }))
+        << line.GetCallerRecord().GetState() << " " << line.GetRequestId();
+    ASSERT_TRUE(PumpUntil([&] { return Partner().find("Meier") != std::string::npos; })) << Partner();
+    EXPECT_EQ(line.GetCallerRecord().GetCallerId(), callerId);
+    Screenshot(*window, "operator_console_caller_named");
+
+    ASSERT_TRUE(unit.lines->SetLineState(kLine, 4));
+    ASSERT_TRUE(PumpUntil([&] { return line.GetConnectionState() == 4; }));
+    ASSERT_TRUE(unit.lines->RemoteHangsUp(kLine));
+    ASSERT_TRUE(PumpUntil([&] { return HistoryRows().size() == 1; }));
+    EXPECT_EQ(HistoryRows(), std::vector<std::string>{std::string(kKnownNumber) + "|" + std::to_string(callerId)});
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(ConsoleCallerDb, ReLayoutHandsTheDatabaseToTheNewTilesUnits)
+{
+    StartUnitFor(0, "STUDIO 1");
+    OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] { return Online(0); }));
+    const CKplBase* const before = Overview().GetUnit(0);
+    window->RelayoutTiles();
+    CKplBase* const unit = Overview().GetUnit(0);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_NE(unit, before) << "the re-layout built a new unit object";
+    for (int n = 0; n < CVavezevuSystemDlg::kLineCount; ++n)
+        EXPECT_NE(unit->GetLines().GetLine(n).GetDatabase(), nullptr) << "line " << n;
+}
+
+} // namespace
