@@ -128,8 +128,9 @@ TEST_F(BridgeFixture, ShortTelegramLeavesAsOnePaddedMirroredBlock)
     const CapiBytes telegram = {0xFE, 1, 2, 3, 4, 5, 6, 7, 8, 0x0F};
     ASSERT_TRUE(bridge.QueueData(index, telegram.data(), 10));
     const DataRequest block = Confirm(0x1001);
-    CapiBytes expected = Mirrored(telegram);
-    expected.resize(32, 0xFF);
+    const CapiBytes mirrored = Mirrored(telegram);
+    CapiBytes expected(32, 0xFF);
+    std::copy(mirrored.begin(), mirrored.end(), expected.begin());
     EXPECT_EQ(block.data, expected);
     EXPECT_LT(block.handle, CDataBlockRing::kSlots);
 }

@@ -71,7 +71,9 @@ TEST_F(UnitTile, MessagesPopUpOnlyWhileTheTileIsSelected)
 TEST_F(UnitTile, ReachesOnlineRingsAcceptsGoesOnAirAndDrops)
 {
     StartOnlineTile();
-    EXPECT_EQ(tile->StateLed().ImageIndex(), TileLedForState(CKplBase::kStateOnline).image);
+    // The LED follows the unit's change notice, which the window takes after the state changed.
+    EXPECT_TRUE(
+        PumpUntil([&] { return tile->StateLed().ImageIndex() == TileLedForState(CKplBase::kStateOnline).image; }));
     EXPECT_FALSE(tile->IsNoConnectionInfoShown());
     ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn1") == "CALL" && Text("SysName") == " STUDIO 1"; }));
 
