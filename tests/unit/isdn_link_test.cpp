@@ -93,11 +93,14 @@ TEST_F(IsdnLinkTest, CallTheUnitClearsShowsTheCauseAndIsDialledAgain)
     ASSERT_TRUE(WaitOnline()) << unit->GetConnectionState();
 }
 
-TEST_F(IsdnLinkTest, ClosingTheSlotEndsTheCall)
+TEST_F(IsdnLinkTest, ClosingTheSlotEndsTheCallAndReconnectingDialsAgain)
 {
     ASSERT_TRUE(endpoint->WaitForActiveCalls(1, kBound));
     Close();
     EXPECT_TRUE(endpoint->WaitForActiveCalls(0, kBound));
+    // The slot connected again dials again.
+    ASSERT_TRUE(ConnectSlot(CCommInterface::kIsdn));
+    EXPECT_TRUE(endpoint->WaitForActiveCalls(1, kBound));
 }
 
 } // namespace
