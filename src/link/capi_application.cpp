@@ -137,6 +137,12 @@ bool CCapi::SetRegisterParameters(int logicalConnections, int b3Blocks, int b3Da
     return true;
 }
 
+void CCapi::SelectServer(const std::string& module, const std::string& host, int port)
+{
+    if (m_driver)
+        m_driver->SelectServer(module, host, port);
+}
+
 bool CCapi::Register()
 {
     if (m_core)
@@ -183,15 +189,18 @@ bool CCapi::Register()
 
 bool CCapi::Release()
 {
-    if (m_core)
-        m_core->running.store(false);
-    const unsigned result = m_driver ? m_driver->Release(m_applicationId) : 1;
+    // The thread stops before the application goes: libcapi20 aborts the
+    // process when an application is released under a thread reading its messages.
+    bool stopped = false;
     if (m_core) {
-        bool stopped = false;
-        {
+        m_core->running.store(false);
+        if (m_thread.get_id() != std::this_thread::get_id()) {
             std::unique_lock lock(m_core->stopLock);
             stopped = m_core->stopSignal.wait_for(lock, kReleaseWait, [this] { return m_core->stopped; });
         }
+    }
+    const unsigned result = m_driver ? m_driver->Release(m_applicationId) : 1;
+    if (m_core) {
         if (stopped && m_thread.get_id() != std::this_thread::get_id()) {
             m_thread.join();
         } else {

@@ -92,6 +92,8 @@ public:
     CCapi& operator=(const CCapi&) = delete;
 
     bool SetRegisterParameters(int logicalConnections, int b3Blocks, int b3DataLength);
+    // The driver's server (see CapiDriver::SelectServer); before the first Register.
+    void SelectServer(const std::string& module, const std::string& host, int port);
     bool Register();
     // Ends the message thread (waits at most 500 ms for it) and releases the
     // application. A thread that has not ended by then is left to end on its own;

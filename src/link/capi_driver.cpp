@@ -17,8 +17,11 @@ namespace {
 // libcapi20 reports a missing driver or an unknown application with these.
 constexpr unsigned kNotInstalled = 0x1009;
 constexpr unsigned kIllegalApplication = 0x1101;
+constexpr unsigned kQueueEmpty = 0x1104;
 // How long one wait for a message lasts before the thread looks at its flag.
 constexpr long kWaitSliceUs = 100'000;
+// Zero bytes behind a message handed to the library.
+constexpr std::size_t kPutSlack = 64;
 
 template <typename Function>
 Function Resolve(void* library, const char* name)
@@ -39,6 +42,9 @@ public:
         m_get = Resolve<decltype(&capi20_get_message)>(m_library, "capi20_get_message");
         m_wait = Resolve<decltype(&capi20_waitformessage)>(m_library, "capi20_waitformessage");
         m_profile = Resolve<decltype(&capi20_get_profile)>(m_library, "capi20_get_profile");
+        m_setDriver = Resolve<decltype(&capi20ext_set_driver)>(m_library, "capi20ext_set_driver");
+        m_setHost = Resolve<decltype(&capi20ext_set_host)>(m_library, "capi20ext_set_host");
+        m_setPort = Resolve<decltype(&capi20ext_set_port)>(m_library, "capi20ext_set_port");
     }
     ~LibCapi20() override
     {
@@ -76,7 +82,10 @@ public:
             return kIllegalApplication;
         // The library reads a DATA_B3_REQ's data through the message's 64-bit pointer.
         std::vector<std::uint8_t> copy(message.begin(), message.end());
-        const std::size_t length = std::min<std::size_t>(copy[0] | (copy[1] << 8), copy.size());
+        const std::size_t used = copy.size();
+        // The remote driver reads a little past the message it forwards.
+        copy.resize(used + kPutSlack, 0);
+        const std::size_t length = std::min<std::size_t>(copy[0] | (copy[1] << 8), used);
         if (copy[4] == capi::kDataB3 && copy[5] == capi::kReq && length >= capi::kDataB3Length64) {
             const std::uint8_t* data = copy.data() + length;
             std::memcpy(copy.data() + capi::kDataB3Data64Offset, &data, sizeof data);
@@ -87,6 +96,11 @@ public:
     {
         if (!IsAvailable() || applicationId == 0)
             return kIllegalApplication;
+        // The remote driver's read blocks until a message comes: it is asked
+        // only when one is waiting, so the message thread can always end.
+        timeval none{0, 0};
+        if (m_wait(applicationId, &none) != 0)
+            return kQueueEmpty;
         unsigned char* buffer = nullptr;
         const unsigned result = m_get(applicationId, &buffer);
         if (result != 0 || !buffer)
@@ -122,8 +136,28 @@ public:
         return IsAvailable() ? m_profile(controller, profile.data()) : kNotInstalled;
     }
 
+    void SelectServer(const std::string& module, const std::string& host, int port) override
+    {
+        // Once chosen the module stays: the library may hold the first strings.
+        if (!m_setDriver || !m_setHost || !m_setPort || module.empty() || !m_module.empty())
+            return;
+        // The library keeps the pointers it is given: the strings live as long as the driver.
+        m_module = module;
+        m_host = host;
+        m_setDriver(m_module.data());
+        if (!m_host.empty())
+            m_setHost(m_host.data());
+        if (port > 0)
+            m_setPort(port);
+    }
+
 private:
     void* m_library;
+    std::string m_module;
+    std::string m_host;
+    decltype(&capi20ext_set_driver) m_setDriver = nullptr;
+    decltype(&capi20ext_set_host) m_setHost = nullptr;
+    decltype(&capi20ext_set_port) m_setPort = nullptr;
     decltype(&capi20_isinstalled) m_installed = nullptr;
     decltype(&capi20_register) m_register = nullptr;
     decltype(&capi20_release) m_release = nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 using CapiProfile = std::array<std::uint8_t, 64>;
@@ -30,6 +31,14 @@ public:
     // that a waiting thread notices when it is to end.
     virtual unsigned WaitForSignal(unsigned applicationId) = 0;
     virtual unsigned GetProfile(unsigned controller, CapiProfile& profile) = 0;
+    // Points the library's driver module at a server (a remote CAPI for tests
+    // and demonstrations); takes effect only before the library's first use.
+    virtual void SelectServer(const std::string& module, const std::string& host, int port)
+    {
+        (void)module;
+        (void)host;
+        (void)port;
+    }
 };
 
 // The name the process-wide library is loaded by.

@@ -42,8 +42,13 @@ CCapiModem::CCapiModem(std::shared_ptr<CapiDriver> driver, CProfileStorage* stor
 {
     m_bridge.SetModem(this);
     m_bridge.SetRegisterParameters(kLogicalConnections, kB3Blocks, CCapiBridge::kB3DataLength);
-    if (m_storage != nullptr)
+    if (m_storage != nullptr) {
         m_bridge.SetThreadPriority(m_storage->GetInt("SYSTEM", "Thread", kDefaultThreadPriority));
+        // A remote CAPI server ("Driver" "rcapi", "Host", "Port" of "CAPI") for
+        // tests and demonstrations; a machine with a controller sets none.
+        m_bridge.SelectServer(m_storage->GetString("CAPI", "Driver", ""), m_storage->GetString("CAPI", "Host", ""),
+                              m_storage->GetInt("CAPI", "Port", 0));
+    }
     // A failed registration shows in the bridge's last error; the link then never connects.
     m_bridge.Register();
     SetResponseTimeout(kResponseTimeoutMs);
@@ -164,6 +169,14 @@ bool CCapiModem::DialStoredNumber(std::optional<std::string> subaddress)
     HangUp();
     const std::string number = GetInterfaceProfileString(GetSectionName(), "TelephoneNumber", "", m_storage);
     return Dial(number, subaddress ? *subaddress : GetSubaddress(), true);
+}
+
+void CCapiModem::DialStoredNumberInBackground()
+{
+    if (!IsOpen())
+        return;
+    m_redialPending.store(true);
+    m_bridge.WakeReader();
 }
 
 bool CCapiModem::Dial(const std::string& number, const std::string& subaddress, bool force)

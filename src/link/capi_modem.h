@@ -75,6 +75,8 @@ public:
     // Hangs up and dials the stored number; the subaddress given, or the stored one.
     bool DialStoredNumber(std::optional<std::string> subaddress = std::nullopt);
     bool Dial(const std::string& number, const std::string& subaddress, bool force);
+    // Has the reader dial the stored number (an open link's own call); returns at once.
+    void DialStoredNumberInBackground();
 
     CCapiParameter ReadParameters() const;
     void WriteParameters(const CCapiParameter& parameters);

@@ -235,6 +235,11 @@ bool UnitTelegramDispatch::HandleConnectionEvent(const CBasicTelegram& telegram)
         }
         const std::uint32_t value = (static_cast<std::uint32_t>(telegram.GetByte(9)) << 16) |
                                     (static_cast<std::uint32_t>(telegram.GetByte(10)) << 8) | telegram.GetByte(11);
+        // On an ISDN link it is the cause of a call's progress or end (index, cause, diagnostic).
+        if (m_unit.m_linkAttachment->IsIsdnLink())
+            m_unit.m_log.Write(platform::Format("ISDN cause %d (diagnostic %d)\n", telegram.GetByte(10),
+                                                telegram.GetByte(11)),
+                               CUnitLog::kUnitNotice);
         m_unit.PostRemoteControlNotice(code, value);
         return true;
     }

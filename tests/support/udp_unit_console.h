@@ -37,6 +37,13 @@ public:
     {
         WriteInterfaceProfileString("1\\UDP", "Address", "127.0.0.1", false, &store);
         WriteInterfaceProfileInt("1\\UDP", "RemotePort", port, false, &store);
+        return ConnectSlot(CCommInterface::kUdp, prepare);
+    }
+
+    // Creates the unit for slot "1\" as the settings describe it and connects
+    // it over `interfaceType`; Connect's answer.
+    bool ConnectSlot(int interfaceType, const std::function<void(Unit&)>& prepare = {})
+    {
         UnitServices services;
         services.settings = &store;
         unit = std::make_unique<Unit>(std::move(services));
@@ -46,7 +53,7 @@ public:
         tile.unit = unit.get();
         if (prepare)
             prepare(*unit);
-        return unit->Connect(CCommInterface::kUdp, tile.Handle(), "1\\");
+        return unit->Connect(interfaceType, tile.Handle(), "1\\");
     }
 
     // Closes the link and drops the unit.

@@ -76,6 +76,10 @@ bool CapiController::OnFrame(std::span<const std::uint8_t> frame, Clock::time_po
         OnRegister(*message);
         return true;
     }
+    if (message->command == capi::kGetProfile && message->subcommand == capi::kDriverSub) {
+        OnGetProfile(*message);
+        return true;
+    }
     if (message->subcommand != capi::kReq)
         return true; // nothing else comes from an application
     CapiParameterReader reader(message->parameters);
@@ -133,6 +137,26 @@ void CapiController::OnRegister(const CapiMessage& message)
     }
     Send(capi::kRegisterAnswer, capi::kDriverSub,
          CapiParameterWriter().Word(sound ? kInfoOk : kInfoIllegalParameter).Take(), {}, message.number);
+}
+
+void CapiController::OnGetProfile(const CapiMessage& message)
+{
+    // The info word, then the 64-byte profile: controller 0 gives the number
+    // of controllers, the one controller its two B-channels.
+    constexpr std::size_t kProfileLength = 64;
+    constexpr std::uint8_t kBChannels = 2;
+    CapiParameterReader reader(message.parameters);
+    const std::uint32_t controller = reader.Dword();
+    std::vector<std::uint8_t> answer(2 + kProfileLength, 0);
+    if (controller == 0 || (controller & 0x7F) == kController) {
+        answer[2] = 1;
+        if (controller != 0)
+            answer[4] = kBChannels;
+    } else {
+        answer[0] = static_cast<std::uint8_t>(kInfoIllegalController & 0xFF);
+        answer[1] = static_cast<std::uint8_t>(kInfoIllegalController >> 8);
+    }
+    Send(capi::kGetProfileAnswer, capi::kDriverSub, std::move(answer), {}, message.number);
 }
 
 void CapiController::OnConnect(const CapiMessage& message)

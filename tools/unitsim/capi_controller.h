@@ -80,6 +80,7 @@ private:
               std::vector<std::uint8_t> data = {}, std::uint16_t number = 0);
     void Confirm(const CapiMessage& request, std::uint32_t address, std::uint16_t info);
     void OnRegister(const CapiMessage& message);
+    void OnGetProfile(const CapiMessage& message);
     void OnConnect(const CapiMessage& message);
     void OnConnectB3(const CapiMessage& message);
     void OnDataB3(const CapiMessage& message, Clock::time_point now);

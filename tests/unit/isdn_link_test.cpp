@@ -1,0 +1,106 @@
+// A unit slot on ISDN end to end: the console's settings point the CAPI
+// library's remote driver at the simulated unit's CAPI endpoint, the slot
+// dials the unit's number when its link opens, the unit synchronises over the
+// B-channel and goes online; a call the unit clears shows its cause and is
+// dialled again; closing the slot ends the call.
+#include "unit_test_support.h"
+
+#include "support/udp_unit_console.h"
+#include "unitsim/capi_endpoint.h"
+#include "unitsim/simulated_unit.h"
+#include "unitsim/unit_file_server.h"
+#include "unitsim/unit_sync_files.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+using namespace unittest;
+
+namespace {
+
+constexpr auto kBound = 30000ms; // a bound for a loaded machine, never reached when all is well
+constexpr std::uint8_t kNormalClearing = 16;
+
+class IsdnLinkTest : public ::testing::Test, protected testsupport::UdpUnitConsole<> {
+protected:
+    void SetUp() override
+    {
+        // A ".capi20rc" in HOME would win over the console's choice of server.
+        const auto home = folders.Root() / "home";
+        std::filesystem::create_directories(home);
+        ::setenv("HOME", home.c_str(), 1);
+
+        sim = std::make_unique<unitsim::SimulatedUnit>(unitsim::UnitOptions{.udp = false});
+        ASSERT_TRUE(sim->Start());
+        files = std::make_unique<unitsim::UnitFileServer>(*sim);
+        sync = std::make_unique<unitsim::UnitSyncFiles>(*files, unitsim::UnitSyncSettings{});
+        endpoint = std::make_unique<unitsim::CapiEndpoint>(*sim, unitsim::CapiEndpoint::Options{.number = "891"});
+        ASSERT_TRUE(endpoint->Start());
+
+        store.SetString("CAPI", "Driver", "rcapi");
+        store.SetString("CAPI", "Host", "127.0.0.1");
+        store.SetInt("CAPI", "Port", endpoint->Port());
+        WriteInterfaceProfileString("1\\CAPI", "TelephoneNumber", "891", false, &store);
+        ASSERT_TRUE(ConnectSlot(CCommInterface::kIsdn, [this](CQx4& created) {
+            created.GetLog().SetSink([this](const std::string& text, int) { log.push_back(text); });
+        }));
+    }
+
+    void TearDown() override
+    {
+        Close();
+        endpoint.reset();
+        sync.reset();
+        files.reset();
+        sim.reset();
+    }
+
+    bool WaitOnline()
+    {
+        return PumpUntil([&] { return unit->GetConnectionState() == CKplBase::kStateIsdnRemote; }, kBound);
+    }
+    bool LogHas(const std::string& part) const
+    {
+        return std::ranges::any_of(log, [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    }
+
+    std::vector<std::string> log;
+    std::unique_ptr<unitsim::SimulatedUnit> sim;
+    std::unique_ptr<unitsim::UnitFileServer> files;
+    std::unique_ptr<unitsim::UnitSyncFiles> sync;
+    std::unique_ptr<unitsim::CapiEndpoint> endpoint;
+};
+
+TEST_F(IsdnLinkTest, SlotDialsTheUnitAndGoesOnline)
+{
+    ASSERT_TRUE(unit->GetLink()->IsCallActive()) << "the CAPI application did not register";
+    ASSERT_TRUE(endpoint->WaitForActiveCalls(1, kBound));
+    ASSERT_TRUE(WaitOnline()) << unit->GetConnectionState();
+}
+
+TEST_F(IsdnLinkTest, CallTheUnitClearsShowsTheCauseAndIsDialledAgain)
+{
+    ASSERT_TRUE(WaitOnline()) << unit->GetConnectionState();
+    endpoint->HangUp(kNormalClearing);
+    ASSERT_TRUE(PumpUntil([&] { return LogHas("ISDN cause 16"); }, kBound));
+    // The redial brings the call and the unit back.
+    ASSERT_TRUE(PumpUntil([&] { return endpoint->ActiveCalls() == 1 && unit->GetLink()->IsConnected(); }, kBound));
+    ASSERT_TRUE(WaitOnline()) << unit->GetConnectionState();
+}
+
+TEST_F(IsdnLinkTest, ClosingTheSlotEndsTheCallAndReconnectingDialsAgain)
+{
+    ASSERT_TRUE(endpoint->WaitForActiveCalls(1, kBound));
+    Close();
+    EXPECT_TRUE(endpoint->WaitForActiveCalls(0, kBound));
+    // The slot connected again dials again.
+    ASSERT_TRUE(ConnectSlot(CCommInterface::kIsdn));
+    EXPECT_TRUE(endpoint->WaitForActiveCalls(1, kBound));
+}
+
+} // namespace
