@@ -52,8 +52,7 @@ struct Resources {
     Resources()
     {
         if (module.Load(QX4_BUILT_RESOURCES_LIBRARY))
-            current =
-                std::make_unique<ScopedResourceLibrary>(platform::gui::ResourceLibrary::FromModule(module));
+            current = std::make_unique<ScopedResourceLibrary>(platform::gui::ResourceLibrary::FromModule(module));
     }
     platform::Module module;
     std::unique_ptr<ScopedResourceLibrary> current;

@@ -161,10 +161,11 @@ platform::DateTime ParseRecordDate(std::string_view text)
 std::string FormatCallHistoryText(const CallHistoryRecord& record)
 {
     return platform::Format("%s|%d|%d|%d|%d|%d|%s|%s|%d|%d|%d|%d|%s|%s", record.number.c_str(), record.recordId,
-                            record.line, record.statusWord, static_cast<int>(static_cast<std::int16_t>(record.lineKind)),
-                            record.streamState, FormatRecordDate(record.start).c_str(),
-                            FormatRecordDate(record.end).c_str(), record.value, record.preTalkSeconds,
-                            record.holdSeconds, record.onAirSeconds, record.name.c_str(), record.text.c_str());
+                            record.line, record.statusWord,
+                            static_cast<int>(static_cast<std::int16_t>(record.lineKind)), record.streamState,
+                            FormatRecordDate(record.start).c_str(), FormatRecordDate(record.end).c_str(), record.value,
+                            record.preTalkSeconds, record.holdSeconds, record.onAirSeconds, record.name.c_str(),
+                            record.text.c_str());
 }
 
 std::int32_t CallHistoryFields::DurationSeconds() const
@@ -178,7 +179,9 @@ std::int32_t CallHistoryFields::DurationSeconds() const
 CallHistoryFields ParseCallHistoryText(std::string_view text)
 {
     const std::vector<std::string_view> parts = SplitFields(text, '|');
-    const auto field = [&parts](std::size_t n) { return n >= 1 && n <= parts.size() ? parts[n - 1] : std::string_view(); };
+    const auto field = [&parts](std::size_t n) {
+        return n >= 1 && n <= parts.size() ? parts[n - 1] : std::string_view();
+    };
     CallHistoryFields fields;
     fields.number = field(1);
     fields.callerId = ReadInt(field(2));

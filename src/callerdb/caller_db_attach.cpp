@@ -9,9 +9,9 @@ CallerDbConfig ReadCallerDbConfig(const CProfileStorage& settings)
     config.numberTypeNames = {settings.GetString(kCallerDbSection, "NumberType1", "Private"),
                               settings.GetString(kCallerDbSection, "NumberType2", "Mobile"),
                               settings.GetString(kCallerDbSection, "NumberType3", "Office"), "HD"};
-    config.path = ResolveCallerDbSetting(settings.GetString(kCallerDbSection, kCallerDbKey, ""),
-                                         settings.instance, true)
-                      .string();
+    config.path =
+        ResolveCallerDbSetting(settings.GetString(kCallerDbSection, kCallerDbKey, ""), settings.instance, true)
+            .string();
     config.SetActive(settings.GetInt(kCallerDbSection, "Active", 1) != 0);
     config.SetKind(caller_db_kind::kLocal);
     return config;

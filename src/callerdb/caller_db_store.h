@@ -99,8 +99,8 @@ public:
     // dial string, or whose topic holds every word as a whole word; ordered by
     // name and first name. At most kSearchLimit + 1 rows are read; rows of ids
     // 0 and 1 and callers the number filter refuses are counted but not listed.
-    bool SearchPhoneBook(std::string_view text, bool includeOrdinary, bool includeHd,
-                         const CallerDbNumberTypes* types, std::list<CCallerInfo>& results);
+    bool SearchPhoneBook(std::string_view text, bool includeOrdinary, bool includeHd, const CallerDbNumberTypes* types,
+                         std::list<CCallerInfo>& results);
     // Call history row (request type 12) from the call-history record text
     // (call_history_text.h).
     bool WriteCallHistory(std::string_view recordText);

@@ -17,7 +17,8 @@ constexpr std::uint32_t kPumpSliceMs = 10;
 
 bool GroupsAgree(std::int32_t a, std::int32_t b, std::initializer_list<int> shifts)
 {
-    return std::all_of(shifts.begin(), shifts.end(), [&](int shift) { return ((a >> shift) & 0xF) == ((b >> shift) & 0xF); });
+    return std::all_of(shifts.begin(), shifts.end(),
+                       [&](int shift) { return ((a >> shift) & 0xF) == ((b >> shift) & 0xF); });
 }
 
 } // namespace
@@ -179,7 +180,9 @@ bool CDatabase::WaitForAnswer(CDbMessageData* request, std::uint32_t ms)
     if (disable)
         m_waits.enableInput(false);
     bool answered = false;
-    const auto done = [&event] { return event.IsSet() || IsQuitRequested(); };
+    const auto done = [&event] {
+        return event.IsSet() || IsQuitRequested();
+    };
     for (;;) {
         if (event.IsSet()) {
             answered = true;

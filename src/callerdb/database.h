@@ -174,8 +174,7 @@ public:
     bool FillCallHistory(std::string_view filter, std::vector<std::string>& rows);
 
     // The line's look-up and history (the unit layer's view of the database).
-    void PostRequest(int kind, std::string_view number, std::int32_t callerId, int lineKind,
-                     int& requestId) override;
+    void PostRequest(int kind, std::string_view number, std::int32_t callerId, int lineKind, int& requestId) override;
 
     // Reports: a notification for the notify window; the reply event is pulsed.
     virtual void ReportError(const std::string& text);
@@ -221,8 +220,8 @@ public:
     bool CopyNumberTypes(NumberTypeMap& out) const;
     void SetNumberTypes(NumberTypeMap map);
     bool GetNumberTypeNames(CCallerInfo::NumberList& names, bool allKinds) const;
-    bool FillNumberTypeList(std::int32_t selectedId, bool showHd, bool showExtended, int normalValue,
-                            int secondValue, int selectedValue, std::vector<NumberTypeMenuEntry>& menu) const;
+    bool FillNumberTypeList(std::int32_t selectedId, bool showHd, bool showExtended, int normalValue, int secondValue,
+                            int selectedValue, std::vector<NumberTypeMenuEntry>& menu) const;
     // The fixed number types 1..4 with the given names.
     static NumberTypeMap MakeNumberTypes(const std::array<std::string, 4>& names);
 

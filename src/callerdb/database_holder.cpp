@@ -44,8 +44,8 @@ bool CDatabaseHolder::CreateDatabase(int index, int kind)
     }
     if (m_database && m_database->IsConnectionLost())
         return false;
-    const bool replace = !m_database || m_database->IsOtherKindConfigured(config, index) ||
-                         (kind != -1 && kind != config.Kind());
+    const bool replace =
+        !m_database || m_database->IsOtherKindConfigured(config, index) || (kind != -1 && kind != config.Kind());
     if (replace) {
         m_database.reset();
         if (wanted != caller_db_kind::kLocal && wanted != caller_db_kind::kLocalOldTables)

@@ -9,8 +9,7 @@
 
 namespace {
 
-DbRequest MakeLookup(DbRequestType type, int subtype, std::string_view text, std::int32_t value, bool flag,
-                     int context)
+DbRequest MakeLookup(DbRequestType type, int subtype, std::string_view text, std::int32_t value, bool flag, int context)
 {
     DbRequest request = MakeDbRequest(type, subtype);
     using namespace db_lookup;
@@ -134,8 +133,7 @@ bool CDatabase::IsNumberInUse(const CCallerInfo::NumberList& numbers, std::int32
 {
     if (!IsOpen())
         return false;
-    const DbRequest request =
-        MakeLookup(DbRequestType::IsNumberInUse, db_lookup::kByCallerId, {}, callerId, false, 0);
+    const DbRequest request = MakeLookup(DbRequestType::IsNumberInUse, db_lookup::kByCallerId, {}, callerId, false, 0);
     request->m_record.m_numbers = numbers;
     if (!Ask(request, caller_db_wait::kDefaultMs))
         return false;
@@ -193,8 +191,8 @@ bool CDatabase::WriteCallBackStates(const std::array<std::int32_t, 4>& v, const 
     return true;
 }
 
-bool CDatabase::GetCityAndCountry(std::string_view number, std::int32_t value, std::string& city,
-                                  std::string& country, std::uint8_t& flag)
+bool CDatabase::GetCityAndCountry(std::string_view number, std::int32_t value, std::string& city, std::string& country,
+                                  std::uint8_t& flag)
 {
     if (!IsOpen())
         return false;

@@ -58,9 +58,9 @@ std::optional<HistoryDateRange> CustomRange(std::string_view text)
     range.until = ParseRecordDate(text.substr(marks[2] + 1, marks[3] - marks[2] - 1));
     if (!range.from.IsValid() || !range.until.IsValid())
         return std::nullopt;
-    const std::string shape = Squeeze(std::string(text.substr(0, marks[0] + 1)) +
-                                      std::string(text.substr(marks[1], marks[2] - marks[1] + 1)) +
-                                      std::string(text.substr(marks[3])));
+    const std::string shape =
+        Squeeze(std::string(text.substr(0, marks[0] + 1)) +
+                std::string(text.substr(marks[1], marks[2] - marks[1] + 1)) + std::string(text.substr(marks[3])));
     if (shape != "whereqx4_history.letzter_anruf>=##andqx4_history.letzter_anruf<=##" &&
         shape != "wheret_history.letzter_anruf>=##andt_history.letzter_anruf<=##")
         return std::nullopt;

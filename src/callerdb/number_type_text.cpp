@@ -39,7 +39,9 @@ std::string FormatNumberTypeText(std::string_view name, int kind, std::int32_t f
 bool ParseNumberTypeText(std::string_view text, NumberTypeInfo& out)
 {
     const std::vector<std::string_view> parts = SplitAtBars(text);
-    const auto part = [&parts](std::size_t i) { return i < parts.size() ? DecimalOrZero(parts[i]) : 0; };
+    const auto part = [&parts](std::size_t i) {
+        return i < parts.size() ? DecimalOrZero(parts[i]) : 0;
+    };
     out.name = std::string(parts[0]);
     out.kind = part(1) & 0xFF;
     out.flags = part(2);

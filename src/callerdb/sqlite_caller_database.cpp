@@ -103,8 +103,7 @@ bool CQx4SqliteDatabase::HandleFillTelBook(CDbMessageData& request)
     return Guarded([&] {
         const NumberTypesOf types(*this);
         request.m_results.clear();
-        return m_store->SearchPhoneBook(request.m_text, IncludesOrdinary(), IncludesHd(), &types,
-                                        request.m_results) ||
+        return m_store->SearchPhoneBook(request.m_text, IncludesOrdinary(), IncludesHd(), &types, request.m_results) ||
                Failed();
     });
 }

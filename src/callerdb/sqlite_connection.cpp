@@ -6,8 +6,8 @@
 
 SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql)
 {
-    if (db == nullptr || sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &m_statement, nullptr) !=
-                             SQLITE_OK) {
+    if (db == nullptr ||
+        sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &m_statement, nullptr) != SQLITE_OK) {
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
         m_failed = true;
@@ -36,9 +36,8 @@ SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept
 
 SqliteStatement& SqliteStatement::Bind(int index, std::string_view text)
 {
-    if (m_statement != nullptr &&
-        sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
-            SQLITE_OK)
+    if (m_statement != nullptr && sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()),
+                                                    SQLITE_TRANSIENT) != SQLITE_OK)
         m_failed = true;
     return *this;
 }

@@ -84,9 +84,8 @@ bool CWorkerDatabase::StartWorker()
 {
     StopWorker();
     m_run = true;
-    m_worker = platform::Thread("callerdb", [this, path = GetPath()](const std::stop_token& stop) {
-        WorkerThread(stop, path);
-    });
+    m_worker = platform::Thread("callerdb",
+                                [this, path = GetPath()](const std::stop_token& stop) { WorkerThread(stop, path); });
     return m_worker.IsRunning();
 }
 

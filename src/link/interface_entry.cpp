@@ -36,8 +36,7 @@ std::string FormatTcpIpInterfaceEntry(std::string_view name, std::string_view ad
     return platform::Format("%s|TCPIP: %s", std::string(name), FormatIpParameter(address, port, adapter));
 }
 
-std::string FormatUdpInterfaceEntry(std::string_view name, std::string_view adapter, std::string_view address,
-                                    int port)
+std::string FormatUdpInterfaceEntry(std::string_view name, std::string_view adapter, std::string_view address, int port)
 {
     return platform::Format("%s|UDP: %s", std::string(name), FormatIpParameter(address, port, adapter));
 }

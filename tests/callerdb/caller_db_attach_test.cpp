@@ -54,7 +54,9 @@ TEST(CallerDbAttach, ActiveStartsAndInactiveStops)
     CQx4SqliteDatabase db;
     Receiver mainWindow;
     std::vector<LineCallerDatabase*> handed;
-    const auto handToLines = [&handed](LineCallerDatabase* database) { handed.push_back(database); };
+    const auto handToLines = [&handed](LineCallerDatabase* database) {
+        handed.push_back(database);
+    };
 
     ASSERT_TRUE(AttachCallerDatabase(db, settings, mainWindow.Handle(), handToLines));
     ASSERT_TRUE(platform::PumpFor(10s, [&] { return db.IsOpen(); }));

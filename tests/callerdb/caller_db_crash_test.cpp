@@ -28,8 +28,8 @@ TEST(CallerDbCrash, KilledDuringHistoryWritesKeepsEveryCommittedRow)
         if (store.Open(file, false) != CallerDbOpenStatus::Opened)
             return 2;
         for (int n = 1;; ++n) {
-            const std::string record = "0301|" + std::to_string(n) +
-                                       "|0|0|1|0|2024/05/15 10:00:00|2024/05/15 10:01:00|0|0|0|0|Burst|";
+            const std::string record =
+                "0301|" + std::to_string(n) + "|0|0|1|0|2024/05/15 10:00:00|2024/05/15 10:01:00|0|0|0|0|Burst|";
             if (!store.WriteCallHistory(record))
                 return 3;
             // Told to the parent only once the row is committed.

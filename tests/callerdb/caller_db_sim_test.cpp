@@ -9,9 +9,9 @@
 #include "callerdb/callerdb_unit_adapter.h"
 #include "callerdb/sqlite_caller_database.h"
 #include "callerdb/sqlite_connection.h"
+#include "platform/tick.h"
 #include "registers/qx4_info_base.h"
 #include "support/temp_dir.h"
-#include "platform/tick.h"
 #include "unit/line_call_state.h"
 
 #include <atomic>
@@ -58,7 +58,9 @@ protected:
         ASSERT_TRUE(unit->IsConnectedAndSynchronised());
 
         mainWindow.database = &db;
-        mainWindow.lines = [this]() -> CLineCallStateSet* { return unit ? &unit->GetLines() : nullptr; };
+        mainWindow.lines = [this]() -> CLineCallStateSet* {
+            return unit ? &unit->GetLines() : nullptr;
+        };
         db.SetNotifyTarget(mainWindow.Handle(), 40095, 0);
         db.SetPath(dir / "caller.mdb", 0);
         db.ApplyNumberTypes(CallerDbConfig{}, 0, 0);
@@ -102,8 +104,8 @@ protected:
     // The system tick moved on by the test's offset: the link keeps its real timing.
     std::atomic<std::uint32_t> tickOffset{0};
     platform::ScopedTickSource ticks{[this] {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now().time_since_epoch());
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
         return static_cast<std::uint32_t>(ms.count()) + tickOffset.load();
     }};
     ControlledClock clock;
@@ -116,13 +118,14 @@ protected:
 TEST_F(CallerDbSimTest, KnownCallerIsNamedOnTheLineAndItsCallWrittenOnce)
 {
     Call(kKnownNumber, 95, [&] {
-        ASSERT_TRUE(PumpUntil(
-            [&] { return Line().GetCallerRecord().GetDisplayName(false, "", "") == "Meier"; }, kAnswerTime));
+        ASSERT_TRUE(
+            PumpUntil([&] { return Line().GetCallerRecord().GetDisplayName(false, "", "") == "Meier"; }, kAnswerTime));
         EXPECT_EQ(Line().GetCallerRecord().GetCallerId(), callerId);
     });
     ASSERT_TRUE(PumpUntil([&] { return HistoryRows().size() == 1; }, kAnswerTime));
     PumpBriefly(200ms);
-    EXPECT_EQ(HistoryRows(), std::vector<std::string>{std::string(kKnownNumber) + "|" + std::to_string(callerId) + "|95"});
+    EXPECT_EQ(HistoryRows(),
+              std::vector<std::string>{std::string(kKnownNumber) + "|" + std::to_string(callerId) + "|95"});
 }
 
 TEST_F(CallerDbSimTest, UnknownNumberIsWrittenToo)

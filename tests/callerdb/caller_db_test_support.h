@@ -27,8 +27,10 @@ public:
         }
         return 1;
     }
-    inline static const std::map<std::int32_t, std::string> kNames = {
-        {1, "Private"}, {2, "Mobile"}, {3, "Office"}, {4, "HD"}};
+    inline static const std::map<std::int32_t, std::string> kNames = {{1, "Private"},
+                                                                      {2, "Mobile"},
+                                                                      {3, "Office"},
+                                                                      {4, "HD"}};
 };
 
 inline CCallerInfo MakeCaller(std::string name, std::string firstName, std::vector<std::string> numbers,

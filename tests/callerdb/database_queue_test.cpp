@@ -78,8 +78,12 @@ TEST(CallerDbQueue, LateAnswerIsKeptUntilItsDeadlineThenPurged)
         std::vector<bool> inputStates;
         bool inputEnabled = true;
         CallerDbWaitServices waits;
-        waits.pump = [&tick](std::uint32_t ms, const std::function<bool()>&) { tick += ms; };
-        waits.isInputEnabled = [&] { return inputEnabled; };
+        waits.pump = [&tick](std::uint32_t ms, const std::function<bool()>&) {
+            tick += ms;
+        };
+        waits.isInputEnabled = [&] {
+            return inputEnabled;
+        };
         waits.enableInput = [&](bool on) {
             inputEnabled = on;
             inputStates.push_back(on);
@@ -116,7 +120,9 @@ TEST(CallerDbQueue, TimedOutListRequestsLeaveEmptyLists)
     std::atomic<std::uint32_t> tick{1000};
     platform::ScopedTickSource source([&tick] { return tick.load(); });
     CallerDbWaitServices waits;
-    waits.pump = [&tick](std::uint32_t ms, const std::function<bool()>&) { tick += ms; };
+    waits.pump = [&tick](std::uint32_t ms, const std::function<bool()>&) {
+        tick += ms;
+    };
     FakeWorkerDatabase db(waits);
     std::atomic<bool> release{false};
     db.handler = [&release](CDbMessageData&) {
@@ -143,8 +149,12 @@ TEST(CallerDbQueue, QuitRequestEndsAWaitAtOnce)
     ClearQuitRequest();
     bool inputEnabled = true;
     CallerDbWaitServices waits;
-    waits.isInputEnabled = [&] { return inputEnabled; };
-    waits.enableInput = [&](bool on) { inputEnabled = on; };
+    waits.isInputEnabled = [&] {
+        return inputEnabled;
+    };
+    waits.enableInput = [&](bool on) {
+        inputEnabled = on;
+    };
     FakeWorkerDatabase db(waits);
     db.handler = [](CDbMessageData&) {
         PostQuitRequest();
@@ -227,7 +237,7 @@ TEST(CallerDbQueue, WorkerNeverWaitsOnTheUserInterfaceThreadAndStopJoinsIt)
     int notifications = 0;
     while (db.PopNotification())
         ++notifications;
-    EXPECT_EQ(notifications, 8); // opened, six answers, closed
+    EXPECT_EQ(notifications, 8);          // opened, six answers, closed
     EXPECT_TRUE(window.commands.empty()); // posted, not yet served: nobody waited for them
 }
 

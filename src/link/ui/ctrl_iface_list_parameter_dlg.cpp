@@ -7,7 +7,6 @@
 
 #include <QLabel>
 
-
 CCtrlIfaceListParameterDlg::CCtrlIfaceListParameterDlg(QWidget* parent, CProfileStorage* settings)
     : CLinkPage(kTemplateId, parent),
       m_settings(settings),
@@ -111,8 +110,8 @@ bool CCtrlIfaceListParameterDlg::EditEntry(const std::string& entry, std::string
     CTcpIpParameterDlg& tcp = dialog.TcpIpPage();
     switch (dialog.interfaceType) {
     case 1:
-        newEntry = FormatRs232InterfaceEntry(dialog.name, dialog.Rs232Page().GetPortDeviceName(),
-                                             dialog.Rs232Page().baudRate);
+        newEntry =
+            FormatRs232InterfaceEntry(dialog.name, dialog.Rs232Page().GetPortDeviceName(), dialog.Rs232Page().baudRate);
         return true;
     case 3:
         newEntry = FormatTcpIpInterfaceEntry(dialog.name, tcp.GetAdapter(), tcp.address, tcp.port);

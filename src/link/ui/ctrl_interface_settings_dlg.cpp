@@ -13,7 +13,8 @@ CCtrlInterfaceSettingsDlg::CCtrlInterfaceSettingsDlg(unsigned templateId, QWidge
       m_list(new CCtrlIfaceListParameterDlg(this, settings))
 {
     BindControl(kInterfaceId, m_interface);
-    for (QWidget* page : {static_cast<QWidget*>(m_rs232), static_cast<QWidget*>(m_tcpIp), static_cast<QWidget*>(m_list)})
+    for (QWidget* page :
+         {static_cast<QWidget*>(m_rs232), static_cast<QWidget*>(m_tcpIp), static_cast<QWidget*>(m_list)})
         page->hide();
 }
 

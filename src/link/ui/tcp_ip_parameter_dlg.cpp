@@ -82,10 +82,9 @@ bool CTcpIpParameterDlg::UpdateData(bool save)
         return true;
     }
     int value = 0;
-    if (ScanInt(m_port->text().toStdString(), value) != ScanIntResult::Converted || value < 1 ||
-        value > kHighestPort) {
-        RtfMessageBox("Please enter a port number from 1 to 65535.", std::string_view("Port"), MB_OK | MB_ICONEXCLAMATION,
-                      this);
+    if (ScanInt(m_port->text().toStdString(), value) != ScanIntResult::Converted || value < 1 || value > kHighestPort) {
+        RtfMessageBox("Please enter a port number from 1 to 65535.", std::string_view("Port"),
+                      MB_OK | MB_ICONEXCLAMATION, this);
         m_port->setFocus();
         m_port->selectAll();
         return false;

@@ -54,6 +54,6 @@ void CBlinkPhaseFollowers::Tick()
 
 int CBlinkPhaseFollowers::RunningCount() const
 {
-    return static_cast<int>(
-        std::count_if(m_state->timers.begin(), m_state->timers.end(), [](const State::Timer* t) { return t->running; }));
+    return static_cast<int>(std::count_if(m_state->timers.begin(), m_state->timers.end(),
+                                          [](const State::Timer* t) { return t->running; }));
 }

@@ -110,8 +110,10 @@ private:
 
 COperatorMainWindow::COperatorMainWindow(const GuiServices& services, UnitServices unitServices,
                                          std::function<void(const std::string&)> notify)
-    : CKplBaseDialog(kTemplateId, nullptr, services), m_unitServices(std::move(unitServices)),
-      m_notify(std::move(notify)), m_blink(services.blinkPhase)
+    : CKplBaseDialog(kTemplateId, nullptr, services),
+      m_unitServices(std::move(unitServices)),
+      m_notify(std::move(notify)),
+      m_blink(services.blinkPhase)
 {
     // The window takes the size the "GUI" settings ask for, not the template's.
     m_rescaleForDpi = false;
@@ -238,8 +240,8 @@ void COperatorMainWindow::UpdateTitle()
         facts.activeConfigFile = unit->GetInfoBase()->configurationName.GetValue();
     facts.instance = GetGuiServices().settings != nullptr ? GetGuiServices().settings->instance : 1;
     if (qx4 != nullptr)
-        facts.ownStationName =
-            GetStationName(qx4->GetOwnStation(), static_cast<OperationMode>(qx4->GetStationFacts().operationMode & 0x0F));
+        facts.ownStationName = GetStationName(qx4->GetOwnStation(),
+                                              static_cast<OperationMode>(qx4->GetStationFacts().operationMode & 0x0F));
     if (const std::optional<std::string> title = MainWindowTitle(facts))
         setWindowTitle(ToQString(*title));
 }
@@ -262,8 +264,9 @@ void COperatorMainWindow::UpdateMenu()
         facts.hasUnit = true;
         facts.configLockHolder = std::max(0, qx4->GetConfigLockHolder());
         facts.ownStation = qx4->GetOwnStation();
-        facts.holderStationName = GetStationName(facts.configLockHolder,
-                                                 static_cast<OperationMode>(qx4->GetStationFacts().operationMode & 0x0F));
+        facts.holderStationName =
+            GetStationName(facts.configLockHolder,
+                           static_cast<OperationMode>(qx4->GetStationFacts().operationMode & 0x0F));
         if (qx4->GetInfoBase() != nullptr)
             facts.activeConfigFile = qx4->GetInfoBase()->configurationName.GetValue();
     }
@@ -389,7 +392,8 @@ void COperatorMainWindow::RunControlInterface()
     services.settings = GetGuiServices().settings;
     CMultiControlPortConfig dialog(std::move(services), this);
     // Settings shared by all users are changed by an administrator only.
-    dialog.readOnly = GetGuiServices().settings != nullptr && GetGuiServices().settings->mode == 1 && !IsUserAdministrator();
+    dialog.readOnly =
+        GetGuiServices().settings != nullptr && GetGuiServices().settings->mode == 1 && !IsUserAdministrator();
     if (dialog.DoModal() != IDOK || dialog.ChangedSlots().empty())
         return;
     // The tiles are laid out again from the new slots: their links close and open anew.

@@ -46,11 +46,11 @@ inline constexpr int kUnitChanged = 40007;
 
 // What the main window does with a command id.
 enum class CommandRoute {
-    Exit,            // posts WM_CLOSE to itself (closing asks about Night Service)
-    About,           // the About box
+    Exit,             // posts WM_CLOSE to itself (closing asks about Night Service)
+    About,            // the About box
     ControlInterface, // the control-interface list (40008)
-    RefreshAllTiles, // every created tile refreshes its lines and LED
-    TileContextMenu, // the tile context menu at the cursor
+    RefreshAllTiles,  // every created tile refreshes its lines and LED
+    TileContextMenu,  // the tile context menu at the cursor
     CallerDbNotification,
     UnitWindow,      // the unit window base handles it (40006, 40007, 40090, 40108, 40109, 40126)
     LocalSettings,   // the "Local Settings" sheet (RunLocalSettingsCommand)

@@ -4,10 +4,10 @@
 #include "app/profile_storage.h"
 #include "app/ui/current_resources.h"
 #include "controls/buttons/image_list.h"
+#include "ui/operator/vavezevu_system_dlg.h"
 #include "unit/alarm_state.h"
 #include "unit/kpl_base.h"
 #include "unit/tile_view.h"
-#include "ui/operator/vavezevu_system_dlg.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -24,7 +24,10 @@ constexpr int kTabImageSide = 16;
 
 CMultiControlOverviewDlg::CMultiControlOverviewDlg(QWidget* parent, const GuiServices& gui, UnitServices unitServices,
                                                    platform::Window* mainWindow)
-    : CBDialog(kTemplateId, parent), m_gui(gui), m_unitServices(std::move(unitServices)), m_mainWindow(mainWindow),
+    : CBDialog(kTemplateId, parent),
+      m_gui(gui),
+      m_unitServices(std::move(unitServices)),
+      m_mainWindow(mainWindow),
       m_tabs(nullptr)
 {
     m_closeLocked = true;
@@ -70,7 +73,8 @@ void CMultiControlOverviewDlg::TearDown()
 PixelSize CMultiControlOverviewDlg::WorkArea() const
 {
     const QWidget* top = window();
-    const QScreen* screen = top != nullptr && top->screen() != nullptr ? top->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen =
+        top != nullptr && top->screen() != nullptr ? top->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return {1024, 768};
     const QRect available = screen->availableGeometry();

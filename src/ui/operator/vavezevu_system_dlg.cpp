@@ -14,8 +14,8 @@
 #include "unit/qx4.h"
 
 #include <QFontMetrics>
-#include <QPointer>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QResizeEvent>
 #include <algorithm>
 

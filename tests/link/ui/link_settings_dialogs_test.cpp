@@ -38,8 +38,9 @@ protected:
 
     windowtest::LanguageResources resources;
     // Ports the machine may not have: the table names them, the list shows them.
-    testsupport::ScopedEnv ports{kSerialPortTableVariable,
-                                 "COM12=/dev/qx4-test-b;COM3=/dev/qx4-test-a;COM10=/dev/qx4-test-c;COM1=/dev/qx4-test-d"};
+    testsupport::ScopedEnv ports{
+        kSerialPortTableVariable,
+        "COM12=/dev/qx4-test-b;COM3=/dev/qx4-test-a;COM10=/dev/qx4-test-c;COM1=/dev/qx4-test-d"};
 };
 
 TEST_F(LinkDialogTest, Rs232DialogFindsTheStoredPortAndKeepsItsForm)
@@ -78,11 +79,8 @@ TEST_F(LinkDialogTest, Rs232DialogTellsCom1FromCom10AndTakesTypedNames)
         const char* result;
     };
     const Case cases[] = {
-        {"COM1", "", "COM1"},
-        {"COM10", "", "\\\\.\\COM10"},
-        {"COM1", "com5", "COM5"},
-        {"COM1", "modem", "MODEM"},
-        {"/dev/ttyUSB7", "", "/dev/ttyUSB7"},
+        {"COM1", "", "COM1"},       {"COM10", "", "\\\\.\\COM10"},        {"COM1", "com5", "COM5"},
+        {"COM1", "modem", "MODEM"}, {"/dev/ttyUSB7", "", "/dev/ttyUSB7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);

@@ -11,8 +11,8 @@
 #include "link/control_interface_file.h"
 #include "link/tcp_interface.h"
 #include "link/ui/ctrl_interface_settings_dlg.h"
-#include "support/operator_hands.h"
 #include "platform/file_io.h"
+#include "support/operator_hands.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 #include "unitsim/simulated_unit.h"
@@ -70,12 +70,16 @@ protected:
     {
         ControlInterfaceDialogServices services;
         services.settings = &store;
-        services.linkOpen = [](int slot) { return slot == 0; };
+        services.linkOpen = [](int slot) {
+            return slot == 0;
+        };
         services.message = [this](std::string_view text, unsigned) {
             messages.emplace_back(text);
             return answer;
         };
-        services.chooseFile = [this](bool) { return chosenFile; };
+        services.chooseFile = [this](bool) {
+            return chosenFile;
+        };
         return services;
     }
 

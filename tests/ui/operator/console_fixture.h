@@ -7,6 +7,7 @@
 #include "link/comm_interface.h"
 #include "platform/format.h"
 #include "platform/window.h"
+#include "registers/qx4_config_base.h"
 #include "support/temp_dir.h"
 #include "ui/operator/main_window.h"
 #include "ui/operator/multi_control_overview_dlg.h"
@@ -16,7 +17,6 @@
 #include "unitsim/simulated_unit.h"
 #include "unitsim/unit_file_server.h"
 #include "unitsim/unit_sync_files.h"
-#include "registers/qx4_config_base.h"
 #include "window_test_support.h"
 
 #include <QWidget>
@@ -100,9 +100,8 @@ protected:
     }
     COperatorMainWindow& OpenWindow()
     {
-        window = std::make_unique<COperatorMainWindow>(gui, units, [this](const std::string& text) {
-            notices.push_back(text);
-        });
+        window = std::make_unique<COperatorMainWindow>(gui, units,
+                                                       [this](const std::string& text) { notices.push_back(text); });
         window->show();
         return *window;
     }

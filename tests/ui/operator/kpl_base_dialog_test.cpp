@@ -7,8 +7,8 @@
 
 #include "registers/qx4_config_base.h"
 #include "registers/update_object.h"
-#include "unit/ftp_manager.h"
 #include "unit/firmware_compatibility.h"
+#include "unit/ftp_manager.h"
 #include "unit/qx4.h"
 #include "unit/unit_definitions.h"
 #include "unit/unit_file_transfers.h"

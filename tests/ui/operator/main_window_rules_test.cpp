@@ -58,10 +58,10 @@ TEST(MainWindowRules, UnitChangeRefreshesByFlag)
         bool monitor;
     };
     const Case cases[] = {
-        {{}, false, false, false},   {{15}, true, false, false},  {{1}, true, true, true},
-        {{2}, false, true, true},    {{19}, false, false, true},  {{24}, false, false, true},
-        {{25}, false, false, false}, {{26}, false, false, true},  {{29}, false, false, true},
-        {{32}, false, false, true},  {{33}, true, false, false},  {{15, 2}, true, true, true},
+        {{}, false, false, false},   {{15}, true, false, false}, {{1}, true, true, true},
+        {{2}, false, true, true},    {{19}, false, false, true}, {{24}, false, false, true},
+        {{25}, false, false, false}, {{26}, false, false, true}, {{29}, false, false, true},
+        {{32}, false, false, true},  {{33}, true, false, false}, {{15, 2}, true, true, true},
         {{13}, true, false, false},  {{18}, true, false, false},
     };
     for (const Case& c : cases) {

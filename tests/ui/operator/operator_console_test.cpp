@@ -271,13 +271,15 @@ TEST_F(OperatorConsole, MessageHistoryOfTheSelectedUnit)
     unit->GetMessageHistory().ShowMessage(message);
     window->OnCommand(maincmd::kMessageHistory);
     QWidget* history = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top != window.get() && top->isVisible() && top->windowTitle().contains("Message"))
-                history = top;
-        }
-        return history != nullptr;
-    }, 5000ms));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top != window.get() && top->isVisible() && top->windowTitle().contains("Message"))
+                    history = top;
+            }
+            return history != nullptr;
+        },
+        5000ms));
     Screenshot(*history, "operator_console_message_history");
     history->hide();
 }

@@ -4,6 +4,7 @@
 #include "unit_tile_fixture.h"
 
 #include "app/profile_storage.h"
+#include "event_loop_gap.h"
 #include "link/comm_interface.h"
 #include "platform/window.h"
 #include "registers/info_texts.h"
@@ -18,7 +19,6 @@
 #include "unitsim/simulated_unit.h"
 #include "unitsim/unit_file_server.h"
 #include "unitsim/unit_sync_files.h"
-#include "event_loop_gap.h"
 #include "window_test_support.h"
 
 #include <QElapsedTimer>
@@ -205,8 +205,7 @@ TEST_F(UnitTile, TcpUnitThatDoesNotAnswerNeverHoldsTheWindow)
     EXPECT_NE(tile->NoConnectionInfo().Text().find("127.0.0.1:10000"), std::string::npos);
 
     // The event loop keeps running while the probe waits.
-    const qint64 longest =
-        testsupport::LongestEventLoopGap([] { platform::PumpFor(1500ms, [] { return false; }); });
+    const qint64 longest = testsupport::LongestEventLoopGap([] { platform::PumpFor(1500ms, [] { return false; }); });
     EXPECT_LT(longest, 500);
     EXPECT_EQ(tile->GetUnit()->GetConnectionState(), CKplBase::kStateNoConnection);
     *release = true;
