@@ -84,7 +84,9 @@ int CRecordedHoldSignalBase::BuildUnitFile(std::uint8_t* out, std::size_t& lengt
     // A file without all its samples would cut the signal short on the unit.
     if (out == nullptr || capacity < kHeaderSize || capacity - kHeaderSize < m_samples.size())
         return kUnitMaxNumberLengthExceeded;
-    std::memcpy(out + kHeaderSize, m_samples.data(), m_samples.size());
+    // An empty signal has no sample buffer to copy from.
+    if (!m_samples.empty())
+        std::memcpy(out + kHeaderSize, m_samples.data(), m_samples.size());
     length = kHeaderSize + m_samples.size();
     return kUnitNoError;
 }

@@ -102,6 +102,14 @@ TEST(RecordedHoldSignal, AssignCopiesHeaderAndSamples)
     EXPECT_EQ(copy.BuildUnitFile(), (std::vector<std::uint8_t>{6, 1, 57, 7, 8}));
 }
 
+TEST(RecordedHoldSignal, AnEmptySignalBuildsAHeaderOnlyFile)
+{
+    CRecordedHoldSignalBase signal;
+    const std::uint8_t file[] = {6, 1, 57};
+    ASSERT_EQ(signal.LoadFromUnitFile(file, 3), 0);
+    EXPECT_EQ(signal.BuildUnitFile(), (std::vector<std::uint8_t>{6, 1, 57}));
+}
+
 // The built file always carries version 1; a capacity too small for every
 // sample is refused instead of giving a file with the samples left out.
 TEST(RecordedHoldSignal, BuildUnitFileNeedsRoomForEverySample)
