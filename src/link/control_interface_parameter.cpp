@@ -34,10 +34,10 @@ bool ReadComNumber(std::string_view port, int& number)
 
 std::string FormatRs232Parameter(std::string_view port, int baudRate)
 {
-    // Trimmed first, as reading the text back trims it: " \\.\COM11" and
-    // "\\.\COM11" name the same port and must give the same text.
-    port = TrimWhiteSpace(port);
-    if (port.starts_with(kDevicePrefix))
+    // Trimmed and stripped until neither applies, as reading the text back trims
+    // it: " \\.\COM11", "\\.\ \\.\COM11" and "COM11" name the same port
+    // and must give the same text.
+    for (port = TrimWhiteSpace(port); port.starts_with(kDevicePrefix); port = TrimWhiteSpace(port))
         port.remove_prefix(kDevicePrefix.size());
     return platform::Format("%s; %d Baud", std::string(port), baudRate);
 }

@@ -43,6 +43,7 @@ TEST(ControlInterfaceParameterTest, Rs232TextsShowAndParse)
     EXPECT_EQ(FormatRs232Parameter("COM3", 38400), "COM3; 38400 Baud");
     // Read back, the text is trimmed: written from a port after a space, it must name the same port.
     EXPECT_EQ(FormatRs232Parameter(" \\\\.\\COM11", 115200), "COM11; 115200 Baud");
+    EXPECT_EQ(FormatRs232Parameter("\\\\.\\ \\\\.\\COM11", 115200), "COM11; 115200 Baud");
 }
 
 TEST(ControlInterfaceParameterTest, IpTextsShowAndParse)
