@@ -35,7 +35,9 @@ void UnitLogText::Append(std::string_view text)
         return;
     if (m_text.size() >= m_limit) {
         // The older half goes; the newer half stays after one line break.
-        const std::size_t half = CharacterBoundary(m_text, m_text.size() / 2);
+        std::size_t half = CharacterBoundary(m_text, m_text.size() / 2);
+        if (half > 0 && m_text[half - 1] == '\r' && m_text[half] == '\n')
+            ++half; // never half a line break
         m_text = std::string(kLineBreak) + m_text.substr(half);
     }
     std::size_t added = 0;

@@ -86,6 +86,12 @@ TEST(UnitLogText, AtItsLimitTheNewerHalfStaysBeforeTheNewText)
     log.Append("0123456789");
     EXPECT_EQ(log.Text().size(), 20U);
     EXPECT_EQ(log.Text(), "\r\nabcdefghijXY012345");
+
+    // The half never ends inside a line break.
+    UnitLogText lines(8);
+    lines.Append("abc\r\nxyz");
+    lines.Append("Q");
+    EXPECT_EQ(lines.Text(), "\r\nxyzQ");
 }
 
 TEST(UnitLogText, TheEndStaysInViewAndNoCharacterIsCut)
