@@ -108,10 +108,10 @@ bool CDatabase::GetNumberOfRecord(std::int32_t numberId, std::string& number)
         return false;
     const DbRequest request =
         MakeLookup(DbRequestType::LookupCaller, db_lookup::kNumberOfRecord, {}, numberId, false, 0);
-    if (!Ask(request, caller_db_wait::kDefaultMs))
+    if (!Ask(request, caller_db_wait::kDefaultMs) || request->m_result == 0)
         return false;
     number = request->m_record.m_number;
-    return request->m_result != 0;
+    return true;
 }
 
 bool CDatabase::FillTelBookCombo(std::string_view searchText, std::vector<TelBookListRow>& rows)

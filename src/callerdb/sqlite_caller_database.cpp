@@ -85,6 +85,12 @@ bool CQx4SqliteDatabase::Guarded(Body&& body)
 
 bool CQx4SqliteDatabase::HandleLookupCaller(CDbMessageData& request)
 {
+    if (request.m_subtype == db_lookup::kNumberOfRecord) {
+        // The local database gives its records no number ids, so it knows no
+        // number of one: it says so instead of answering with an empty number.
+        request.m_record.m_state = caller_record::kNotFound;
+        return false;
+    }
     return Guarded([&] {
         const NumberTypesOf types(*this);
         return m_store->LookupCaller(request.m_subtype, request.m_text, request.m_value, request.m_record, &types) ||

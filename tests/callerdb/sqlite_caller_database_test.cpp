@@ -113,6 +113,10 @@ TEST_F(SqliteCallerDatabase, WrittenCallerIsFoundByNumberAndById)
         EXPECT_EQ(found.m_state, c.state) << c.text << c.value;
         EXPECT_EQ(found.m_name, c.name) << c.text << c.value;
     }
+    // The number of a number id is not known here: no empty number passes as an answer.
+    std::string number = "kept";
+    EXPECT_FALSE(db.GetNumberOfRecord(1, number));
+    EXPECT_EQ(number, "kept");
 }
 
 TEST_F(SqliteCallerDatabase, NumberlessCallerGetsItsPlaceholderNumber)
