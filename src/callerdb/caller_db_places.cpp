@@ -56,6 +56,17 @@ bool MatchDigits(SqliteConnection& db, const std::string& digits, Match& match)
     return !city.Failed();
 }
 
+// The number's international digits (none when it has no such form) and what
+// the tables know of them.
+bool MatchNumber(SqliteConnection& db, std::string_view number, std::optional<std::string>& digits, Match& match)
+{
+    HomeLocation home;
+    if (!ReadHomeLocation(db, home))
+        return false;
+    digits = InternationalDigits(number, home);
+    return !digits || MatchDigits(db, *digits, match);
+}
+
 // Runs a list query whose parameters are already bound; one text per row from
 // its columns, the last one a number.
 bool CollectRows(SqliteStatement& query, int textColumns, std::vector<std::string>& rows)
@@ -125,14 +136,9 @@ bool LocateNumber(SqliteConnection& db, std::string_view number, NumberPlace& pl
 {
     place = {};
     found = false;
-    HomeLocation home;
-    if (!ReadHomeLocation(db, home))
-        return false;
-    const std::optional<std::string> digits = InternationalDigits(number, home);
-    if (!digits)
-        return true;
+    std::optional<std::string> digits;
     Match match;
-    if (!MatchDigits(db, *digits, match))
+    if (!MatchNumber(db, number, digits, match))
         return false;
     found = match.country;
     place.city = match.cityName;
@@ -145,15 +151,12 @@ bool FormatNumber(SqliteConnection& db, std::string_view number, FormattedNumber
 {
     out.normalised = std::string(number);
     out.formatted = std::string(number);
-    HomeLocation home;
-    if (!ReadHomeLocation(db, home))
+    std::optional<std::string> digits;
+    Match match;
+    if (!MatchNumber(db, number, digits, match))
         return false;
-    const std::optional<std::string> digits = InternationalDigits(number, home);
     if (!digits)
         return true;
-    Match match;
-    if (!MatchDigits(db, *digits, match))
-        return false;
     out.normalised = "+" + *digits;
     if (!match.country) {
         out.formatted = out.normalised;
