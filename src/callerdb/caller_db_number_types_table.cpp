@@ -35,7 +35,8 @@ bool Write(SqliteConnection& db, const Map& types, std::string& error)
     SqliteTransaction transaction(db);
     if (!transaction.Started() || !db.Execute("DELETE FROM QX4_NumberTypes"))
         return false;
-    SqliteStatement insert = db.Prepare("INSERT INTO QX4_NumberTypes (ID, Name, Kind, Flags, Extra) VALUES (?, ?, ?, ?, ?)");
+    SqliteStatement insert =
+        db.Prepare("INSERT INTO QX4_NumberTypes (ID, Name, Kind, Flags, Extra) VALUES (?, ?, ?, ?, ?)");
     for (const auto& [id, text] : types) {
         NumberTypeInfo info;
         ParseNumberTypeText(text, info);

@@ -30,9 +30,9 @@ inline constexpr int kListLimit = 1000;
 // Creates whatever of the tables and their indexes is missing.
 extern const char* const kCreateSql;
 // The tables and indexes kCreateSql creates.
-inline constexpr std::array<std::string_view, 8> kObjects{
-    "QX4_Countries", "QX4_Countries_Name", "QX4_Cities",   "QX4_Cities_Name",
-    "QX4_Cities_AreaCode", "QX4_ZipCodes", "QX4_ZipCodes_ZIP", "QX4_Parameters"};
+inline constexpr std::array<std::string_view, 8> kObjects{"QX4_Countries",    "QX4_Countries_Name",  "QX4_Cities",
+                                                          "QX4_Cities_Name",  "QX4_Cities_AreaCode", "QX4_ZipCodes",
+                                                          "QX4_ZipCodes_ZIP", "QX4_Parameters"};
 
 struct NumberPlace {
     std::string city;    // empty when no area code of the country matches

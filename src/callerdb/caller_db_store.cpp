@@ -233,8 +233,8 @@ bool CallerDbStore::CreateTables()
     text += caller_db_call_back_states::kCreateSql;
     // A file that has everything is only read: a second program instance opens
     // it while the first one writes.
-    std::vector<std::string> names = {m_callers, m_callers + "_Telefon",     m_callers + "_Name",
-                                      m_numbers, m_numbers + "_PhoneNumber", m_numbers + "_AnruferID",
+    std::vector<std::string> names = {m_callers, m_callers + "_Telefon",      m_callers + "_Name",
+                                      m_numbers, m_numbers + "_PhoneNumber",  m_numbers + "_AnruferID",
                                       m_history, m_history + "_Letzter_Anruf"};
     names.insert(names.end(), caller_db_places::kObjects.begin(), caller_db_places::kObjects.end());
     names.insert(names.end(), caller_db_number_types::kObjects.begin(), caller_db_number_types::kObjects.end());
@@ -718,12 +718,12 @@ bool CallerDbStore::ListCallerHistory(std::int32_t callerId, const platform::Dat
     if (!m_open)
         return Fail("The caller database is not open.");
     const int limit = maxRows <= 0 ? kHistoryLimit : std::min(maxRows, kFilteredHistoryLimit);
-    SqliteStatement query =
-        m_db.Prepare(WithName("SELECT Letzter_Anruf, PhoneNumber, Name, Duration, Flags, AnruferID FROM {0} "
-                              "WHERE NOT (AnruferID = 1 AND ID = 1) AND (?1 < 0 OR AnruferID = ?1) "
-                              "AND (?2 IS NULL OR Letzter_Anruf >= ?2) AND (Letzter_Anruf IS NULL OR Letzter_Anruf <= ?4) "
-                              "ORDER BY Letzter_Anruf DESC, ID DESC LIMIT ?3",
-                              m_history));
+    SqliteStatement query = m_db.Prepare(
+        WithName("SELECT Letzter_Anruf, PhoneNumber, Name, Duration, Flags, AnruferID FROM {0} "
+                 "WHERE NOT (AnruferID = 1 AND ID = 1) AND (?1 < 0 OR AnruferID = ?1) "
+                 "AND (?2 IS NULL OR Letzter_Anruf >= ?2) AND (Letzter_Anruf IS NULL OR Letzter_Anruf <= ?4) "
+                 "ORDER BY Letzter_Anruf DESC, ID DESC LIMIT ?3",
+                 m_history));
     // As in the history list, calls that start more than a day from now are left out.
     query.Bind(1, callerId).Bind(3, limit).Bind(4, FormatStoredDate(platform::DateTime::Now().PlusDays(1.0)));
     if (from.IsValid())

@@ -277,7 +277,7 @@ protected:
     // Queues a waiting request, waits and purges; true when the answer came.
     bool Ask(const DbRequest& request, std::uint32_t ms);
     // A choice list: the request with the search text, answered with rows.
-    bool AskForRows(DbRequest request, std::string_view searchText, std::vector<std::string>& rows);
+    bool AskForRows(const DbRequest& request, std::string_view searchText, std::vector<std::string>& rows);
     // Queues a generic list request (type 19) of the subtype.
     bool PostList(std::int32_t subtype, std::unique_ptr<TextRowsPayload> data, std::string_view text,
                   std::int32_t value, std::int32_t target);

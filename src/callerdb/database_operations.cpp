@@ -131,18 +131,18 @@ bool CDatabase::FillTelBookCombo(std::string_view searchText, std::vector<TelBoo
 bool CDatabase::FillCityCombo(std::string_view searchText, std::int32_t value, bool byAreaCode, int flag,
                               std::vector<std::string>& rows)
 {
-    DbRequest request = MakeDbRequest(DbRequestType::FillCities, byAreaCode ? db_places::kCitiesByAreaCode
-                                                                            : db_places::kByName);
+    DbRequest request =
+        MakeDbRequest(DbRequestType::FillCities, byAreaCode ? db_places::kCitiesByAreaCode : db_places::kByName);
     request->m_value = value;
     request->m_context = flag;
-    return AskForRows(std::move(request), searchText, rows);
+    return AskForRows(request, searchText, rows);
 }
 
 bool CDatabase::FillZipCombo(std::string_view searchText, bool exact, std::vector<std::string>& rows)
 {
     DbRequest request = MakeDbRequest(DbRequestType::FillZipCodes, db_places::kByName);
     request->m_value = exact ? 1 : 0;
-    return AskForRows(std::move(request), searchText, rows);
+    return AskForRows(request, searchText, rows);
 }
 
 bool CDatabase::FillCountryCombo(std::string_view searchText, std::int32_t value, int flag,
@@ -151,10 +151,10 @@ bool CDatabase::FillCountryCombo(std::string_view searchText, std::int32_t value
     DbRequest request = MakeDbRequest(DbRequestType::FillCountries, db_places::kByName);
     request->m_value = value;
     request->m_context = flag;
-    return AskForRows(std::move(request), searchText, rows);
+    return AskForRows(request, searchText, rows);
 }
 
-bool CDatabase::AskForRows(DbRequest request, std::string_view searchText, std::vector<std::string>& rows)
+bool CDatabase::AskForRows(const DbRequest& request, std::string_view searchText, std::vector<std::string>& rows)
 {
     if (!IsOpen())
         return false;
@@ -293,8 +293,7 @@ bool CDatabase::RequestGenericList(std::int32_t callerId, const platform::DateTi
 }
 
 bool CDatabase::RequestListType11(std::int32_t value, std::string_view text, std::int32_t value2,
-                                  const platform::DateTime& from, bool noDate, std::int32_t value3,
-                                  std::int32_t target)
+                                  const platform::DateTime& from, bool noDate, std::int32_t value3, std::int32_t target)
 {
     auto arguments = std::make_unique<MessageListArguments>();
     arguments->value = value;

@@ -135,9 +135,8 @@ bool CQx4SqliteDatabase::HandleFillZipCodes(CDbMessageData& request)
 {
     PurgeExpiredReplies();
     auto* rows = DataOf<TextRowsPayload>(request);
-    return request.m_subtype == db_places::kByName && rows != nullptr && Guarded([&] {
-               return m_store->ListZipCodes(request.m_text, request.m_value != 0, rows->rows) || Failed();
-           });
+    return request.m_subtype == db_places::kByName && rows != nullptr &&
+           Guarded([&] { return m_store->ListZipCodes(request.m_text, request.m_value != 0, rows->rows) || Failed(); });
 }
 
 bool CQx4SqliteDatabase::HandleFillCountries(CDbMessageData& request)

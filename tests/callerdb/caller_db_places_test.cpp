@@ -26,15 +26,15 @@ TEST(PhoneNumberForm, InternationalDigitsFollowThePrefixAndTheHomeLocation)
         {"0044 (20) 7946-0000", {}, "442079460000"},
         {"089/1234567", berlin, "49891234567"},
         {"1234567", berlin, "49301234567"},
-        {"089 1234567", {}, std::nullopt},       // national, no home country
-        {"1234567", countryOnly, std::nullopt},  // local, no home area
-        {"*31#0301234", berlin, std::nullopt},   // a service code
-        {"+49+30", {}, std::nullopt},            // a second "+"
-        {"0301234,5", berlin, std::nullopt},     // a pause
+        {"089 1234567", {}, std::nullopt},      // national, no home country
+        {"1234567", countryOnly, std::nullopt}, // local, no home area
+        {"*31#0301234", berlin, std::nullopt},  // a service code
+        {"+49+30", {}, std::nullopt},           // a second "+"
+        {"0301234,5", berlin, std::nullopt},    // a pause
         {"+", {}, std::nullopt},
         {"00", {}, std::nullopt},
         {"0", berlin, "49"},
-        {"1234", {"4x", "30"}, std::nullopt},    // a home code that is no number
+        {"1234", {"4x", "30"}, std::nullopt}, // a home code that is no number
     };
     for (const Case& c : cases)
         EXPECT_EQ(InternationalDigits(c.number, c.home), c.digits) << c.number;
@@ -72,8 +72,10 @@ TEST_F(CallerDbPlaces, ChoicesListWhatStartsWithTheSearchTextLiterally)
         std::vector<std::string> rows;
     };
     const Case cities[] = {
-        {"ber", 0, false, {"Bergen||Germany|11", "Berlin|30|Germany|10", "Bern%er|1|Germany|15",
-                           "Bern_er|2|Germany|16"}},
+        {"ber",
+         0,
+         false,
+         {"Bergen||Germany|11", "Berlin|30|Germany|10", "Bern%er|1|Germany|15", "Bern_er|2|Germany|16"}},
         {"Bern%", 0, false, {"Bern%er|1|Germany|15"}},
         {"Bern_", 0, false, {"Bern_er|2|Germany|16"}},
         {"", 2, false, {"London|20|United Kingdom|14"}},

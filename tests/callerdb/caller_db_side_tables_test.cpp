@@ -49,9 +49,15 @@ TEST(CallerDbCallBackStates, OnlyNineNumbersWithSmallStatesAreRead)
         bool ok;
     };
     const Case cases[] = {
-        {"7|-2|3|4|0|1|2|3|255", true}, {"7|2|3|4|0|1|2|3", false},    {"7|2|3|4|0|1|2|3|4|5", false},
-        {"7|2|3|4|0|1|2|3|256", false}, {"7|2|3|4|0|1|2|-1|4", false}, {"7|2|x|4|0|1|2|3|4", false},
-        {"7||3|4|0|1|2|3|4", false},    {"", false},                    {"99999999999|2|3|4|0|1|2|3|4", false},
+        {"7|-2|3|4|0|1|2|3|255", true},
+        {"7|2|3|4|0|1|2|3", false},
+        {"7|2|3|4|0|1|2|3|4|5", false},
+        {"7|2|3|4|0|1|2|3|256", false},
+        {"7|2|3|4|0|1|2|-1|4", false},
+        {"7|2|x|4|0|1|2|3|4", false},
+        {"7||3|4|0|1|2|3|4", false},
+        {"", false},
+        {"99999999999|2|3|4|0|1|2|3|4", false},
     };
     for (const Case& c : cases) {
         caller_db_call_back_states::States states;
@@ -78,10 +84,11 @@ TEST_F(CallerDbFixture, CallBackStatesReplaceTheEntrysOwn)
 
 TEST_F(CallerDbFixture, ACallersHistoryIsListedFromItsDayNewestFirst)
 {
-    ASSERT_TRUE(Sql().Execute("INSERT INTO QX4_History (ID, AnruferID, Letzter_Anruf, PhoneNumber, Name) VALUES "
-                              "(1, 1, '2024-05-01 08:00:00', '', 'placeholder'), "
-                              "(2, 5, '2024-05-01 09:00:00', '0301', 'a'), (3, 6, '2024-05-02 09:00:00', '0302', 'b'), "
-                              "(4, 5, '2024-05-03 09:00:00', '0301', 'c'), (5, 5, '2099-01-01 09:00:00', '0301', 'd');"));
+    ASSERT_TRUE(
+        Sql().Execute("INSERT INTO QX4_History (ID, AnruferID, Letzter_Anruf, PhoneNumber, Name) VALUES "
+                      "(1, 1, '2024-05-01 08:00:00', '', 'placeholder'), "
+                      "(2, 5, '2024-05-01 09:00:00', '0301', 'a'), (3, 6, '2024-05-02 09:00:00', '0302', 'b'), "
+                      "(4, 5, '2024-05-03 09:00:00', '0301', 'c'), (5, 5, '2099-01-01 09:00:00', '0301', 'd');"));
     struct Case {
         std::int32_t caller;
         platform::DateTime from;
