@@ -37,9 +37,10 @@ inline constexpr auto kBound = 30000ms; // the units answer at once; a bound for
 
 // One simulated unit with its synchronisation files and its lines.
 struct SimUnit {
-    explicit SimUnit(const std::string& name)
+    // tcp: the unit also serves a TCP port (UDP always).
+    explicit SimUnit(const std::string& name, bool tcp = false)
     {
-        sim = std::make_unique<unitsim::SimulatedUnit>(unitsim::UnitOptions{.tcp = false});
+        sim = std::make_unique<unitsim::SimulatedUnit>(unitsim::UnitOptions{.tcp = tcp});
         started = sim->Start();
         files = std::make_unique<unitsim::UnitFileServer>(*sim);
         sync = std::make_unique<unitsim::UnitSyncFiles>(*files, unitsim::UnitSyncSettings{.unitName = name});
@@ -91,9 +92,9 @@ protected:
         WriteInterfaceProfileInt(section + "\\UDP", "RemotePort", port, false, &store);
     }
     // A simulated unit for the slot.
-    SimUnit& StartUnitFor(int slot, const std::string& name)
+    SimUnit& StartUnitFor(int slot, const std::string& name, bool tcp = false)
     {
-        sims.push_back(std::make_unique<SimUnit>(name));
+        sims.push_back(std::make_unique<SimUnit>(name, tcp));
         EXPECT_TRUE(sims.back()->started);
         UseUdpSlot(slot, sims.back()->sim->UdpPort());
         return *sims.back();
