@@ -8,6 +8,8 @@
 #include "platform/format.h"
 #include "platform/window.h"
 #include "registers/qx4_config_base.h"
+#include "menu_actions.h"
+#include "support/operator_hands.h"
 #include "support/temp_dir.h"
 #include "ui/operator/main_window.h"
 #include "ui/operator/multi_control_overview_dlg.h"
@@ -19,6 +21,7 @@
 #include "unitsim/unit_sync_files.h"
 #include "window_test_support.h"
 
+#include <QMenuBar>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -105,6 +108,18 @@ protected:
                                                        [this](const std::string& text) { notices.push_back(text); });
         window->show();
         return *window;
+    }
+    // Chooses the menu bar's command as the operator does and runs script on
+    // the modal dialog it opens.
+    template <class Dialog>
+    void RunFromMenu(const QString& command, std::function<void(Dialog&)> script)
+    {
+        QAction* action = menutest::FindAction(window->MenuBar()->actions(), command);
+        ASSERT_NE(action, nullptr);
+        auto done = std::make_shared<bool>(false);
+        testsupport::ActOnNextModal<Dialog>(std::move(script), done);
+        action->trigger();
+        ASSERT_TRUE(*done);
     }
     CMultiControlOverviewDlg& Overview() { return window->Overview(); }
     CVavezevuSystemDlg& Tile(int slot) { return *Overview().Tile(slot); }

@@ -2,8 +2,6 @@
 // UDP to TCP in the list; after OK only slot 1 connects anew (over TCP) while
 // the unit of slot 2 stays online on the link it had, and is not read again.
 #include "console_fixture.h"
-#include "menu_actions.h"
-#include "support/operator_hands.h"
 
 #include "app/ui/tcx_msg_box.h"
 #include "app/ui/message_box_types.h"
@@ -13,30 +11,21 @@
 #include "link/ui/ctrl_interface_settings_dlg.h"
 #include "link/ui/multi_control_port_config.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QTest>
 
 namespace {
 
 using namespace consoletest;
-using menutest::FindAction;
 using testsupport::Click;
 using testsupport::Retype;
 
 class ControlInterfaceRelayout : public ConsoleTest {
 protected:
-    // Runs "Control Interface" from the menu bar with script acting on the list.
     void RunList(const std::function<void(CMultiControlPortConfig&)>& script)
     {
-        QAction* command = FindAction(window->MenuBar()->actions(), "&Control Interface");
-        ASSERT_NE(command, nullptr);
-        auto done = std::make_shared<bool>(false);
-        testsupport::ActOnNextModal<CMultiControlPortConfig>(script, done);
-        command->trigger();
-        ASSERT_TRUE(*done);
+        RunFromMenu<CMultiControlPortConfig>("&Control Interface", script);
     }
     // Opens the row's interface dialog as the operator does: a double click.
     static void DoubleClickRow(CEasyListCtrl& list, int row)

@@ -2,44 +2,31 @@
 // dials' page shows its HD boxes while a unit online offers HD calls, and a
 // changed page label re-labels the tabs without touching any unit.
 #include "console_fixture.h"
-#include "menu_actions.h"
-#include "support/operator_hands.h"
 
 #include "app/ui/local_settings_sheet.h"
 #include "platform/gui/dialog_controls.h"
 #include "ui/operator/pp_local_quick_dials.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QTabBar>
 #include <QTest>
 
 namespace {
 
 using namespace consoletest;
-using menutest::FindAction;
 using testsupport::Click;
 
 class LocalSettingsConsole : public ConsoleTest {
 protected:
-    // Runs "Local Settings" from the menu bar with script acting on the sheet.
     void RunSheet(const std::function<void(CpsLocalSettings&)>& script)
     {
-        QAction* command = FindAction(window->MenuBar()->actions(), "Local Settings");
-        ASSERT_NE(command, nullptr);
-        auto done = std::make_shared<bool>(false);
-        testsupport::ActOnNextModal<CpsLocalSettings>(
-            [&](CpsLocalSettings& sheet) {
-                // The offscreen platform leaves activation to the program.
-                QApplication::setActiveWindow(&sheet);
-                script(sheet);
-            },
-            done);
-        command->trigger();
-        ASSERT_TRUE(*done);
+        RunFromMenu<CpsLocalSettings>("Local Settings", [&](CpsLocalSettings& sheet) {
+            // The offscreen platform leaves activation to the program.
+            QApplication::setActiveWindow(&sheet);
+            script(sheet);
+        });
     }
     static void ClickTab(CpsLocalSettings& sheet, int index)
     {
