@@ -390,7 +390,9 @@ void COperatorMainWindow::RunControlInterface()
 {
     ControlInterfaceDialogServices services;
     services.settings = GetGuiServices().settings;
-    services.linkOpen = [this](int slot) { return IsSlotLinkOpen(slot); };
+    services.linkOpen = [this](int slot) {
+        return IsSlotLinkOpen(slot);
+    };
     CMultiControlPortConfig dialog(std::move(services), this);
     // Settings shared by all users are changed by an administrator only.
     dialog.readOnly =

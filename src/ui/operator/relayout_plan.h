@@ -28,14 +28,12 @@ LayoutValues ReadLayoutValues(const CProfileStorage& settings);
 bool LayoutChanged(const LayoutValues& stored, const LayoutValues& chosen);
 
 enum class RelayoutStep {
-    CloseLinks,      // every unit's link state reset and its link closed
-    LayOutTiles,     // the overview's LayoutTiles (the tiles reconnect their units)
-    // the overview's RelayoutChangedSlots: only the changed slots' tiles are made
-    // anew and reconnect; every other unit stays online
-    RelayoutChangedSlots,
-    NotifySelection, // WM_NOTIFY 40089 with the selected slot to the main window
-    PlacePanels,     // the main window's PlacePanels
-    RelabelTabs,     // only the tab texts are read again
+    CloseLinks,           // every unit's link state reset and its link closed
+    LayOutTiles,          // the overview's LayoutTiles (the tiles reconnect their units)
+    RelayoutChangedSlots, // only the changed slots' tiles are made anew; the other units stay online
+    NotifySelection,      // WM_NOTIFY 40089 with the selected slot to the main window
+    PlacePanels,          // the main window's PlacePanels
+    RelabelTabs,          // only the tab texts are read again
 };
 
 // After "Control Interface" closed; ok: it ended with OK.

@@ -50,8 +50,7 @@ TEST(LocalSettingsSheet, MadePagesTakeTheirPlacesAndGoWithTheSheet)
         CpsLocalSettings sheet("Local Settings", nullptr, 0, pages);
         ASSERT_TRUE(sheet.Create());
         sheet.show();
-        EXPECT_EQ(TabTexts(sheet),
-                  (QStringList{"Window Parameters", "Database", "Quick Dials", "Settings Location"}));
+        EXPECT_EQ(TabTexts(sheet), (QStringList{"Window Parameters", "Database", "Quick Dials", "Settings Location"}));
         EXPECT_EQ(sheet.GetPageIndex(sheet.QuickDialsPage()), 2);
         QTest::mouseClick(sheet.GetTabControl(), Qt::LeftButton, {}, sheet.GetTabControl()->tabRect(2).center());
         EXPECT_EQ(sheet.GetActivePage(), sheet.QuickDialsPage());
@@ -64,7 +63,9 @@ TEST(LocalSettingsSheet, MadePagesTakeTheirPlacesAndGoWithTheSheet)
     EXPECT_EQ(destroyed, 2);
 
     // A maker that makes nothing, or none at all, leaves its page out.
-    pages.database = [] { return nullptr; };
+    pages.database = [] {
+        return nullptr;
+    };
     pages.quickDials = {};
     CpsLocalSettings sheet("Local Settings", nullptr, 0, pages);
     ASSERT_TRUE(sheet.Create());

@@ -3,8 +3,8 @@
 // the unit of slot 2 stays online on the link it had, and is not read again.
 #include "console_fixture.h"
 
-#include "app/ui/tcx_msg_box.h"
 #include "app/ui/message_box_types.h"
+#include "app/ui/tcx_msg_box.h"
 #include "controls/lists/easy_combo_box.h"
 #include "controls/lists/easy_list_ctrl.h"
 #include "link/comm_interface.h"

@@ -18,9 +18,9 @@
 #include "ui/operator/pp_local_quick_dials.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>

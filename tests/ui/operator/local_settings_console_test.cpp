@@ -76,8 +76,8 @@ TEST_F(LocalSettingsConsole, APageLabelAloneRelabelsTheTabsAndReconnectsNothing)
         opens += sim->files->Stats().opens;
 
     RunSheet([&](CpsLocalSettings& sheet) {
-        auto* label = qobject_cast<QLineEdit*>(
-            platform::gui::FindControl(sheet.windowSize, CppWindowSize::kFirstPageLabel + 1));
+        auto* label =
+            qobject_cast<QLineEdit*>(platform::gui::FindControl(sheet.windowSize, CppWindowSize::kFirstPageLabel + 1));
         ASSERT_NE(label, nullptr);
         Click(label);
         QTest::keyClicks(label, "SPORT");
