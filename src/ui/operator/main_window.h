@@ -24,6 +24,7 @@
 
 class CMainWindowCallerDatabase;
 class CMultiControlOverviewDlg;
+class CSystemPanelDlg;
 class LineCallerDatabase;
 class IMainWindowCallerDatabase;
 class QMenu;
@@ -78,6 +79,8 @@ public:
     void RelayoutChangedSlots(const std::vector<int>& changedSlots);
     // Rebuilds the menus from the selected unit (lock holder, presets).
     void UpdateMenu();
+    // The service console once opened (40004), else null.
+    CSystemPanelDlg* GetSystemPanel() const { return m_systemPanel.get(); }
 
 protected:
     bool OnInitDialog() override;
@@ -101,6 +104,7 @@ private:
     LocalSettingsForeignPages LocalSettingsPages() const;
     // Whether the link of the slot's unit is open now (the list's status column).
     bool IsSlotLinkOpen(int slot) const;
+    void ShowSystemPanel();
     void ShowTileContextMenu();
     void Notify(const std::string& text);
     void OnSelectionChanged();
@@ -121,6 +125,7 @@ private:
     CBlinkPhaseFollowers m_blinkFollowers;
     std::unique_ptr<CMainWindowCallerDatabase> m_callerDb;
     IMainWindowCallerDatabase* m_database = nullptr;
+    std::unique_ptr<CSystemPanelDlg> m_systemPanel; // created on first use, attached to the selected unit
     bool m_closing = false;
 };
 
