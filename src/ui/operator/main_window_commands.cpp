@@ -31,7 +31,6 @@ bool WindowNotBuiltYet(int id)
     case kFpgaDownload:
     case kDeleteXilinxFiles:
     case kScreenshot:
-    case kLastCalls:
         return true;
     default:
         return false;
@@ -110,6 +109,10 @@ CommandRoute RouteMainWindowCommand(int id)
         return CommandRoute::UnitWindow;
     case kLocalSettings:
         return CommandRoute::LocalSettings;
+    case kLastCalls:
+        return CommandRoute::LastCalls;
+    case kHoldSignal:
+        return CommandRoute::HoldSignal;
     case kNothing:
         return CommandRoute::Nothing;
     default:
@@ -170,7 +173,8 @@ std::vector<MenuItem> MainMenuBar(const MenuFacts& facts)
                  Item(maincmd::kFirmwareDownload, "Firmware &Download"), Separator(),
                  Item(maincmd::kFactorySettings, "Set Factor&y Settings")}),
         Submenu("Extras", {Item(maincmd::kSystemMonitor, "&System Monitor"),
-                           Item(maincmd::kLocaliseUnit, "&Localise Unit"), std::move(lastCalls)}),
+                           Item(maincmd::kLocaliseUnit, "&Localise Unit"), std::move(lastCalls),
+                           Item(maincmd::kHoldSignal, "&Hold Signal ...")}),
         Submenu("Help", {AboutItem()}),
     };
 }

@@ -1,0 +1,160 @@
+#include "ui/operator/main_window_panels.h"
+
+#include "app/settings_paths.h"
+#include "app/ui/auto_close.h"
+#include "registers/qx4_config_base.h"
+#include "registers/update_object.h"
+#include "ui/operator/hold_signal_dlg.h"
+#include "ui/operator/lqd_selector_dlg.h"
+#include "ui/operator/mode_selector_dlg.h"
+#include "ui/operator/multi_control_overview_dlg.h"
+#include "ui/operator/overview_layout.h"
+#include "ui/operator/selected_unit_panel.h"
+#include "ui/operator/side_bar_dlg.h"
+#include "ui/operator/vavezevu_system_dlg.h"
+#include "unit/qx4.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+PanelPlaces PlacePanelColumn(int columnLeft, int top, int height, QSize dialPanel, int quickDialsWanted,
+                             int levelsMinimum)
+{
+    PanelPlaces places;
+    const int width = dialPanel.width();
+    const int dialHeight = std::min(dialPanel.height(), std::max(0, height));
+    places.dialPanel = QRect(columnLeft, top, width, dialHeight);
+    const int rest = std::max(0, height - dialHeight);
+    // The quick dials get what their buttons need while the levels keep their
+    // minimum; any height beyond goes to the levels, whose rows spread, so
+    // nothing stays empty below.
+    const int levels = std::max(std::min(levelsMinimum, rest), rest - quickDialsWanted);
+    places.quickDials = QRect(columnLeft, top + dialHeight, width, rest - levels);
+    places.levels = QRect(columnLeft, top + dialHeight + (rest - levels), width, levels);
+    return places;
+}
+
+CMainWindowPanels::CMainWindowPanels(QWidget& window, const GuiServices& gui)
+    : m_window(window), m_gui(gui), m_registry(kCompanyFolderName, kApplicationName)
+{
+}
+
+CMainWindowPanels::~CMainWindowPanels()
+{
+    // The tiles may outlive the panels by a moment: they stop asking the dial panel first.
+    if (m_overview != nullptr) {
+        for (CVavezevuSystemDlg* const tile : m_overview->Tiles()) {
+            tile->SetNumberSource({});
+            tile->SetDialledListener({});
+        }
+    }
+    if (m_sideBar)
+        m_sideBar->close();
+}
+
+int CMainWindowPanels::CreateDialPanel()
+{
+    m_dialPanel = std::make_unique<CModeSelectorDlg>(nullptr, m_gui);
+    // A child of the main window, drawn with it.
+    m_dialPanel->setParent(&m_window, Qt::Widget);
+    m_dialPanel->SetHdAvailability([this] { return AnyUnitOffersHdCalls(); });
+    m_dialPanel->Create(CModeSelectorDlg::kTemplateId, &m_window);
+    return m_dialPanel->width();
+}
+
+void CMainWindowPanels::CreateAfterOverview(CMultiControlOverviewDlg& overview)
+{
+    m_overview = &overview;
+    m_quickDials = std::make_unique<CLQdSelectorDlg>(m_gui);
+    m_quickDials->SetNumberTarget([this](const std::string& number, bool hd) {
+        if (m_dialPanel)
+            m_dialPanel->SetNumberAndHd(number, hd);
+    });
+    m_quickDials->Create(CLQdSelectorDlg::kTemplateId, &m_window);
+    m_levels = std::make_unique<CSelectedUnitPanel>(m_gui, &m_window);
+    m_levels->Create();
+    // A window of its own without an owner; "Last Calls" shows it.
+    m_sideBar = std::make_unique<CSideBarDlg>(m_gui, &m_registry, nullptr);
+    m_sideBar->Create(CSideBarDlg::kTemplateId, nullptr);
+    m_sideBar->hide();
+}
+
+void CMainWindowPanels::Place(int top)
+{
+    if (!m_dialPanel || !m_overview || !m_quickDials || !m_levels)
+        return;
+    const int left = m_overview->width();
+    const int height = std::max(m_overview->height(), m_window.height() - top);
+    const PanelPlaces places = PlacePanelColumn(left, top, height, m_dialPanel->size(), m_quickDials->WantedHeight(),
+                                                m_levels->MinimumHeight());
+    m_dialPanel->setGeometry(places.dialPanel);
+    m_quickDials->setGeometry(places.quickDials);
+    m_levels->setGeometry(places.levels);
+    m_dialPanel->show();
+    m_quickDials->show();
+    m_levels->show();
+    HookTiles();
+    m_dialPanel->UpdateHdButton();
+}
+
+void CMainWindowPanels::HookTiles()
+{
+    for (CVavezevuSystemDlg* const tile : m_overview->Tiles()) {
+        tile->SetNumberSource([this] { return m_dialPanel ? m_dialPanel->GetNumber() : std::string(); });
+        tile->SetDialledListener([this](const std::string& number) {
+            if (m_dialPanel)
+                m_dialPanel->AddDialledNumber(number, false);
+        });
+    }
+}
+
+bool CMainWindowPanels::AnyUnitOffersHdCalls() const
+{
+    if (m_overview == nullptr)
+        return false;
+    for (CVavezevuSystemDlg* const tile : m_overview->Tiles()) {
+        const CQx4* const unit = tile->GetQx4();
+        if (unit == nullptr || !unit->IsConnectedAndSynchronised() || unit->GetQx4ConfigBase() == nullptr)
+            continue;
+        const CQx4ConfigBase& config = *unit->GetQx4ConfigBase();
+        if (ConfigurationAllowsHdCalls(static_cast<int>(config.lineInterface.GetValue()),
+                                       config.isdnProtocol.GetWord()))
+            return true;
+    }
+    return false;
+}
+
+void CMainWindowPanels::FollowUnit(CQx4* unit)
+{
+    if (m_levels)
+        m_levels->SetUnit(unit);
+}
+
+void CMainWindowPanels::OnUnitChanged(const CUpdateObject& flags)
+{
+    if (m_levels)
+        m_levels->OnUnitChanged(flags);
+    // A unit that went on or off line may change whether HD calls are offered.
+    if (m_dialPanel && (flags.IsFlagSet(kFlagConnectionState) || flags.IsFlagSet(kFlagSystemSettings)))
+        m_dialPanel->UpdateHdButton();
+}
+
+void CMainWindowPanels::ShowSideBar()
+{
+    if (m_sideBar)
+        m_sideBar->ShowLastCalls();
+}
+
+void CMainWindowPanels::RunHoldSignal(CQx4& unit)
+{
+    CHoldSignalDlg dialog(m_gui, unit, &m_window);
+    ScheduleAutoClose(dialog);
+    dialog.DoModal();
+}
+
+void CMainWindowPanels::ReloadQuickDials()
+{
+    if (m_quickDials)
+        m_quickDials->Refresh();
+}
