@@ -18,20 +18,22 @@
 
 #include <algorithm>
 
-PanelPlaces PlacePanelColumn(int columnLeft, int top, int height, QSize dialPanel, int quickDialsWanted,
-                             int levelsMinimum)
+PanelPlaces PlacePanels(const PanelPlaceInput& input)
 {
     PanelPlaces places;
-    const int width = dialPanel.width();
-    const int dialHeight = std::min(dialPanel.height(), std::max(0, height));
-    places.dialPanel = QRect(columnLeft, top, width, dialHeight);
-    const int rest = std::max(0, height - dialHeight);
-    // The quick dials get what their buttons need while the levels keep their
-    // minimum; any height beyond goes to the levels, whose rows spread, so
-    // nothing stays empty below.
-    const int levels = std::max(std::min(levelsMinimum, rest), rest - quickDialsWanted);
-    places.quickDials = QRect(columnLeft, top + dialHeight, width, rest - levels);
-    places.levels = QRect(columnLeft, top + dialHeight + (rest - levels), width, levels);
+    const int width = input.dialPanel.width();
+    const int dialHeight = std::min(input.dialPanel.height(), std::max(0, input.height));
+    places.dialPanel = QRect(input.columnLeft, input.top, width, dialHeight);
+    const int rest = std::max(0, input.height - dialHeight);
+    const int band = input.height - input.tilesBottom;
+    if (input.levelsMinimumInBand > 0 && band >= input.levelsMinimumInBand) {
+        places.quickDials = QRect(input.columnLeft, input.top + dialHeight, width, rest);
+        places.levels = QRect(0, input.top + input.tilesBottom, input.columnLeft, band);
+        return places;
+    }
+    const int levels = std::max(std::min(input.levelsMinimumInColumn, rest), rest - input.quickDialsWanted);
+    places.quickDials = QRect(input.columnLeft, input.top + dialHeight, width, rest - levels);
+    places.levels = QRect(input.columnLeft, input.top + dialHeight + (rest - levels), width, levels);
     return places;
 }
 
@@ -84,10 +86,19 @@ void CMainWindowPanels::Place(int top)
 {
     if (!m_dialPanel || !m_overview || !m_quickDials || !m_levels)
         return;
-    const int left = m_overview->width();
-    const int height = std::max(m_overview->height(), m_window.height() - top);
-    const PanelPlaces places = PlacePanelColumn(left, top, height, m_dialPanel->size(), m_quickDials->WantedHeight(),
-                                                m_levels->MinimumHeight());
+    PanelPlaceInput input;
+    input.columnLeft = m_overview->width();
+    input.top = top;
+    input.height = std::max(m_overview->height(), m_window.height() - top);
+    // Tiles of every page: the band below them is the same on each page.
+    for (const CVavezevuSystemDlg* const tile : m_overview->Tiles())
+        input.tilesBottom = std::max(input.tilesBottom, tile->geometry().bottom() + 1);
+    input.dialPanel = m_dialPanel->size();
+    input.quickDialsWanted = m_quickDials->WantedHeight();
+    input.levelsMinimumInColumn = m_levels->MinimumHeightFor(input.dialPanel.width());
+    if (input.tilesBottom > 0)
+        input.levelsMinimumInBand = m_levels->MinimumHeightFor(input.columnLeft);
+    const PanelPlaces places = PlacePanels(input);
     m_dialPanel->setGeometry(places.dialPanel);
     m_quickDials->setGeometry(places.quickDials);
     m_levels->setGeometry(places.levels);

@@ -24,18 +24,28 @@ class CSideBarDlg;
 class CUpdateObject;
 class QWidget;
 
-// Where the column's panels go, in the main window's client coordinates.
+// Where the panels go, in the main window's client coordinates.
 struct PanelPlaces {
     QRect dialPanel;
     QRect quickDials;
     QRect levels;
 };
-// columnLeft: right of the tiles; top: below the menu bar; height: to the
-// window's bottom. The quick dials get what their buttons need while the
-// levels keep their minimum (else the quick dials squeeze their buttons); the
-// levels take the rest.
-PanelPlaces PlacePanelColumn(int columnLeft, int top, int height, QSize dialPanel, int quickDialsWanted,
-                             int levelsMinimum);
+struct PanelPlaceInput {
+    int columnLeft = 0;  // right of the tiles
+    int top = 0;         // below the menu bar
+    int height = 0;      // to the window's bottom
+    int tilesBottom = 0; // below the lowest tile, from top
+    QSize dialPanel;
+    int quickDialsWanted = 0;     // what stacks every quick dial unsqueezed
+    int levelsMinimumInColumn = 0; // what shows every meter, at the column's width
+    int levelsMinimumInBand = 0;   // the same at the tiles' width
+};
+// The dial panel heads the column. Where the tiles leave a band below them
+// that holds the levels, they go there and the quick dials take the rest of
+// the column; otherwise the quick dials get what their buttons need while the
+// levels keep their minimum (else the quick dials squeeze their buttons), and
+// the levels take the rest of the column.
+PanelPlaces PlacePanels(const PanelPlaceInput& input);
 
 class CMainWindowPanels {
 public:

@@ -4,6 +4,7 @@
 #include "platform/gui/colour.h"
 #include "registers/qx4_config_base.h"
 #include "registers/update_object.h"
+#include "ui/operator/line_level_meters.h"
 #include "ui/operator/operator_look.h"
 #include "unit/line_call_state.h"
 #include "unit/qx4.h"
@@ -19,6 +20,7 @@ constexpr platform::gui::COLORREF kAmber = 0x30C0FF; // the unit's name, as on i
 constexpr int kMargin = 6;
 constexpr int kLabelWidth = 58;
 constexpr int kRowGap = 4;
+constexpr int kMinimumMeterWidth = 140;
 
 // The flags after which the status window may say something else (as a tile's would).
 constexpr std::array<int, 10> kStatusFlags = {
@@ -82,9 +84,19 @@ int CSelectedUnitPanel::HeaderHeight() const
     return kMargin + m_title->sizeHint().height() + m_unitName->sizeHint().height() + kRowGap;
 }
 
-int CSelectedUnitPanel::MinimumHeight() const
+int CSelectedUnitPanel::ColumnsFor(int width)
 {
-    return HeaderHeight() + kLineCount * m_meterHeight + kMargin;
+    // Six lines in 1, 2, 3 or 6 columns, as many as the width gives room for.
+    for (const int columns : {6, 3, 2}) {
+        if (columns * (kLabelWidth + kMinimumMeterWidth + kMargin) + kMargin <= width)
+            return columns;
+    }
+    return 1;
+}
+
+int CSelectedUnitPanel::MinimumHeightFor(int width) const
+{
+    return HeaderHeight() + kLineCount / ColumnsFor(width) * (m_meterHeight + kRowGap) + kMargin;
 }
 
 void CSelectedUnitPanel::LayOut()
@@ -99,13 +111,17 @@ void CSelectedUnitPanel::LayOut()
     y += m_unitName->height() + kRowGap;
     const int top = y;
     // The rows share what is left, each at least a meter high.
-    const int row = std::max(m_meterHeight, (height() - y - kMargin) / kLineCount);
-    const int meterLeft = kMargin + kLabelWidth;
+    const int columns = ColumnsFor(w);
+    const int rows = kLineCount / columns;
+    const int row = std::max(m_meterHeight, (height() - y - kMargin) / rows);
+    const int cellWidth = (w - kMargin) / columns;
     for (int line = 0; line < kLineCount; ++line) {
-        const int rowTop = y + line * row;
-        m_lineLabels.at(static_cast<std::size_t>(line))->setGeometry(kMargin, rowTop, kLabelWidth, row);
-        Level(line).setGeometry(meterLeft, rowTop + (row - m_meterHeight) / 2, std::max(0, w - meterLeft - kMargin),
-                                m_meterHeight);
+        const int left = kMargin + line % columns * cellWidth;
+        const int rowTop = y + line / columns * row;
+        const int meterLeft = left + kLabelWidth;
+        m_lineLabels.at(static_cast<std::size_t>(line))->setGeometry(left, rowTop, kLabelWidth, row);
+        Level(line).setGeometry(meterLeft, rowTop + (row - m_meterHeight) / 2,
+                                std::max(0, left + cellWidth - kMargin - meterLeft), m_meterHeight);
     }
     // The status window covers the meters: they mean nothing while it has something to say.
     m_status.move(0, top);
@@ -128,7 +144,7 @@ void CSelectedUnitPanel::SetUnit(CQx4* unit)
 
 void CSelectedUnitPanel::OnUnitChanged(const CUpdateObject& flags)
 {
-    if (flags.IsFlagSet(kFlagLevels))
+    if (flags.IsFlagSet(kFlagLevels) || flags.IsFlagSet(kFlagConnectionState) || flags.IsFlagSet(kFlagSyncPhases))
         RefreshLevels();
     if (flags.IsFlagSet(kFlagLines) || flags.IsFlagSet(kFlagSystemSettings) || flags.IsFlagSet(34))
         RefreshLines();
@@ -140,8 +156,16 @@ void CSelectedUnitPanel::RefreshLevels()
 {
     if (m_title == nullptr)
         return;
-    for (int line = 0; line < kLineCount; ++line)
-        Level(line).UpdateLevels(m_unit, line);
+    // Levels of a unit that is not online are none the operator may trust: the meters stay dark.
+    const bool online = m_unit != nullptr && m_unit->IsConnectedAndSynchronised();
+    for (int line = 0; line < kLineCount; ++line) {
+        if (online) {
+            Level(line).UpdateLevels(m_unit, line);
+        } else {
+            Level(line).MeterA().SetLevel(kNoMeterLevel);
+            Level(line).MeterB().SetLevel(kNoMeterLevel);
+        }
+    }
 }
 
 void CSelectedUnitPanel::RefreshLines()

@@ -1,6 +1,6 @@
 #pragma once
 // CSelectedUnitPanel: the "LEVELS" panel of the main window, below the quick
-// dials. It follows the selected unit: its name, one level panel per line
+// dials or, where the tiles leave a band free below them, in that band. It follows the selected unit: its name, one level panel per line
 // (the line's two audio levels and its level-control symbol) and, over the
 // meters, the unit's status window while the unit cannot be worked with
 // normally (no connection, synchronising, alarms, Night Service ...).
@@ -36,8 +36,10 @@ public:
     void RefreshLines();
     void RefreshStatus();
 
-    // The least height that shows every meter.
-    int MinimumHeight() const;
+    // The lines sit in 1, 2, 3 or 6 columns, as many as the width has room for.
+    static int ColumnsFor(int width);
+    // The least height that shows every meter at that width.
+    int MinimumHeightFor(int width) const;
 
     CMt2LevelDlg& Level(int line) { return *m_levels.at(static_cast<std::size_t>(line)); }
     CQx4ErrorInfoDlg& Status() { return m_status; }

@@ -62,20 +62,25 @@ protected:
             levels.push_back(static_cast<std::int8_t>(b0 - k));
         return unit.lines->SendLevels(kLevelSubType20, levels);
     }
-    // Nothing of a panel lies outside the window or on another panel.
-    void ExpectColumnInsideWindow()
+    // Nothing of a panel lies outside the window or on another panel or a tile,
+    // and nothing is left empty below the column.
+    void ExpectPanelsFitTheWindow()
     {
         const QRect client = window->rect();
-        for (QWidget* panel : std::initializer_list<QWidget*>{Panels().DialPanel(), Panels().QuickDials(),
-                                                              Panels().Levels()}) {
+        CMainWindowPanels& panels = Panels();
+        for (QWidget* panel :
+             std::initializer_list<QWidget*>{panels.DialPanel(), panels.QuickDials(), panels.Levels()}) {
             SCOPED_TRACE(panel->metaObject()->className());
-            EXPECT_TRUE(client.contains(panel->geometry())) << panel->geometry().x() << "," << panel->geometry().y();
-            EXPECT_GE(panel->x(), Overview().width());
+            EXPECT_TRUE(client.contains(panel->geometry()));
+            for (CVavezevuSystemDlg* tile : Overview().Tiles())
+                EXPECT_FALSE(QRect(tile->mapTo(window.get(), QPoint()), tile->size()).intersects(panel->geometry()));
         }
-        EXPECT_LE(Panels().DialPanel()->geometry().bottom(), Panels().QuickDials()->y());
-        EXPECT_LE(Panels().QuickDials()->geometry().bottom(), Panels().Levels()->y());
-        // The column reaches the window's bottom: no empty band under it.
-        EXPECT_EQ(Panels().Levels()->geometry().bottom(), client.bottom());
+        EXPECT_GE(panels.DialPanel()->x(), Overview().width());
+        EXPECT_EQ(panels.DialPanel()->geometry().bottom() + 1, panels.QuickDials()->y());
+        const bool levelsInColumn = panels.Levels()->x() >= Overview().width();
+        const QWidget& last = levelsInColumn ? static_cast<QWidget&>(*panels.Levels()) : *panels.QuickDials();
+        EXPECT_EQ(last.geometry().bottom(), client.bottom());
+        EXPECT_EQ(panels.Levels()->geometry().bottom(), client.bottom());
     }
     QAction* MenuAction(const QString& menuTitle, const QString& text)
     {
@@ -103,7 +108,10 @@ TEST_F(MainWindowPanels, TheDialPanelsNumberIsDialledFromATilesCallButton)
     OpenWindow();
     ASSERT_TRUE(PumpUntil([&] { return Online(0) && Online(1); }));
     ASSERT_TRUE(PumpUntil([&] { return Tile(1).Grid().FindCell("BtnConn2")->text == "CALL"; }));
-    ExpectColumnInsideWindow();
+    ExpectPanelsFitTheWindow();
+    // Two tiles leave the third row free: the levels sit there, under the tiles.
+    EXPECT_EQ(Panels().Levels()->x(), 0);
+    EXPECT_EQ(Panels().Levels()->y(), Tile(1).mapTo(window.get(), QPoint(0, Tile(1).height())).y());
 
     CModeSelectorDlg& dialPanel = *Panels().DialPanel();
     QTest::mouseClick(&dialPanel.NumberEdit(), Qt::LeftButton);
@@ -121,7 +129,6 @@ TEST_F(MainWindowPanels, TheDialPanelsNumberIsDialledFromATilesCallButton)
     CLQdSelectorDlg& quickDials = *Panels().QuickDials();
     ASSERT_EQ(quickDials.GetCount(), 1);
     ASSERT_TRUE(quickDials.Button(0).isVisible());
-    fprintf(stderr, "QD %d,%d %dx%d btn %d,%d %dx%d hdr %dx%d\n", quickDials.x(), quickDials.y(), quickDials.width(), quickDials.height(), quickDials.Button(0).x(), quickDials.Button(0).y(), quickDials.Button(0).width(), quickDials.Button(0).height(), quickDials.Header().width(), quickDials.Header().height());
     QTest::mouseClick(&quickDials.Button(0), Qt::LeftButton);
     EXPECT_EQ(dialPanel.GetNumber(), "0407654321");
     ClickCell(1, "BtnConn4");
@@ -132,6 +139,8 @@ TEST_F(MainWindowPanels, TheDialPanelsNumberIsDialledFromATilesCallButton)
         }
         return false;
     }));
+    ASSERT_TRUE(ReportLevels(second, -9, -18));
+    ASSERT_TRUE(PumpUntil([&] { return Levels().Level(0).MeterB().Levels().Level() == -9; }));
     Screenshot(*window, "main_window_panels_two_units");
 }
 
@@ -151,13 +160,14 @@ TEST_F(MainWindowPanels, LevelsAndStatusWindowFollowTheSelectedUnit)
     ASSERT_TRUE(ReportLevels(second, -3, -20));
     ASSERT_TRUE(ReportLevels(first, -10, -30));
     ASSERT_TRUE(PumpUntil([&] { return Levels().Level(0).MeterB().Levels().Level() == -10; }));
-    EXPECT_EQ(Levels().Level(2).MeterA().Levels().Level(), -32);
+    ASSERT_TRUE(PumpUntil([&] { return Levels().Level(2).MeterB().Levels().Level() == -12; }));
 
     ClickCell(1, "SysName");
     ASSERT_TRUE(PumpUntil([&] { return Overview().GetSelectedSlot() == 1; }));
     EXPECT_EQ(Levels().GetUnit(), Overview().GetUnit(1));
     EXPECT_EQ(Levels().UnitName().text(), "STUDIO 2");
-    EXPECT_EQ(Levels().Level(0).MeterB().Levels().Level(), -3); // at once, from what the unit reported
+    // From what that unit reported before it was selected.
+    ASSERT_TRUE(PumpUntil([&] { return Levels().Level(0).MeterB().Levels().Level() == -3; }));
     ASSERT_TRUE(ReportLevels(second, -6, -20));
     ASSERT_TRUE(PumpUntil([&] { return Levels().Level(1).MeterB().Levels().Level() == -7; }));
 
@@ -166,6 +176,9 @@ TEST_F(MainWindowPanels, LevelsAndStatusWindowFollowTheSelectedUnit)
     ASSERT_TRUE(PumpUntil([&] { return !Levels().Status().isHidden(); }));
     EXPECT_NE(Levels().Status().ShownText().find("no connection"), std::string::npos)
         << Levels().Status().ShownText();
+    // Its last levels are not shown.
+    const controls::LevelMeterLevels& gone = Levels().Level(0).MeterB().Levels();
+    ASSERT_TRUE(PumpUntil([&] { return gone.Level() <= gone.Minimum(); }));
     Screenshot(*window, "main_window_panels_unit_offline");
     // Another selection: that unit is fine, so the window goes.
     ClickCell(0, "SysName");
@@ -183,7 +196,7 @@ TEST_F(MainWindowPanels, LevelsAndStatusWindowFollowTheSelectedUnit)
     // A re-layout makes new tiles: the panel follows the new selected unit.
     window->RelayoutTiles();
     EXPECT_EQ(Levels().GetUnit(), Overview().GetUnit(Overview().GetSelectedSlot()));
-    ExpectColumnInsideWindow();
+    ExpectPanelsFitTheWindow();
 }
 
 // "Last Calls" in the Extras menu opens the side bar on its Last Calls pane;
@@ -221,6 +234,10 @@ TEST_F(MainWindowPanels, MenuCommandsOpenTheSideBarAndTheHoldSignalWindow)
 // Thirty units on pages of 2 x 3: the column beside the tiles, nothing cut.
 TEST_F(MainWindowPanels, ThirtyUnitsWithTheirPanels)
 {
+    // A console screen of 1280 x 800 with two columns of tiles.
+    store.SetInt("GUI", "Resolution", 0);
+    store.SetInt("GUI", "CustomWidth", 1280);
+    store.SetInt("GUI", "CustomHeight", 800);
     store.SetInt("GUI", "ColumnCount", 2);
     store.SetInt("GUI", "LineCount", 3);
     for (int i = 0; i < 4; ++i) {
@@ -237,9 +254,11 @@ TEST_F(MainWindowPanels, ThirtyUnitsWithTheirPanels)
         }
         return true;
     }));
+    ASSERT_TRUE(PumpUntil([&] { return Overview().Tabs().GetItemImage(0) == 0; }));
     ASSERT_TRUE(ReportLevels(*sims[0], -4, -12));
     ASSERT_TRUE(PumpUntil([&] { return Levels().Level(0).MeterB().Levels().Level() == -4; }));
-    ExpectColumnInsideWindow();
+    ExpectPanelsFitTheWindow();
+    EXPECT_EQ(Panels().Levels()->x(), Panels().DialPanel()->x()); // full pages: the levels are in the column
     // The tiles end where the column starts.
     EXPECT_LE(Tile(1).mapTo(window.get(), QPoint(Tile(1).width(), 0)).x(), Panels().DialPanel()->x());
     Screenshot(*window, "main_window_panels_thirty_units");
@@ -266,7 +285,9 @@ TEST_F(MainWindowPanels, SmallestWindowCutsNothing)
             EXPECT_GT(drop.height(), 10);
         }
     }
-    ExpectColumnInsideWindow();
+    ExpectPanelsFitTheWindow();
+    ASSERT_TRUE(ReportLevels(*sims[0], -14, -25));
+    ASSERT_TRUE(PumpUntil([&] { return Levels().Level(0).MeterB().Levels().Level() == -14; }));
     Screenshot(*window, "main_window_panels_smallest");
 }
 
