@@ -48,6 +48,7 @@ CMainWindowPanels::~CMainWindowPanels()
     if (m_overview != nullptr) {
         for (CVavezevuSystemDlg* const tile : m_overview->Tiles()) {
             tile->SetNumberSource({});
+            tile->SetHdSource({});
             tile->SetDialledListener({});
         }
     }
@@ -113,9 +114,10 @@ void CMainWindowPanels::HookTiles()
 {
     for (CVavezevuSystemDlg* const tile : m_overview->Tiles()) {
         tile->SetNumberSource([this] { return m_dialPanel ? m_dialPanel->GetNumber() : std::string(); });
-        tile->SetDialledListener([this](const std::string& number) {
+        tile->SetHdSource([this] { return m_dialPanel && m_dialPanel->IsHdOn(); });
+        tile->SetDialledListener([this](const std::string& number, bool hd) {
             if (m_dialPanel)
-                m_dialPanel->AddDialledNumber(number, false);
+                m_dialPanel->AddDialledNumber(number, hd);
         });
     }
 }

@@ -33,6 +33,7 @@ constexpr int kModeBitmapId = 10275;
 constexpr int kModeMaskId = 10276;
 constexpr int kModeFrame = 22;
 constexpr const char* kFace = "Tahoma";
+constexpr std::uint32_t kHdCallFlag = 0x40; // of the ISDN settings value
 constexpr std::uint32_t kLeftVCentre = 0x40000824;
 constexpr std::uint32_t kCentreVCentre = 0x40000821;
 constexpr std::uint32_t kPartnerFormat = 0x40000811;
@@ -359,10 +360,13 @@ void CVavezevuSystemDlg::OnLineCallButton(int line)
     const CLineCallState& state = unit->GetLines().GetLine(line);
     const std::string number = m_numberSource ? m_numberSource() : std::string();
     switch (ChooseTileCallAction(state.GetConnectionState(), unit->GetBoardHardwareType(), !number.empty())) {
-    case TileCallAction::Dial:
-        if (unit->Dial(line, 0, line + 3, number, 0, false) && m_dialled)
-            m_dialled(number);
+    case TileCallAction::Dial: {
+        const bool hd = m_hdSource && m_hdSource() && unit->GetQx4ConfigBase() != nullptr &&
+                        (unit->GetQx4ConfigBase()->isdnProtocol.GetWord() & kHdCallFlag) != 0;
+        if (unit->Dial(line, hd ? 2 : 0, line + 3, number, 0, false) && m_dialled)
+            m_dialled(number, hd);
         break;
+    }
     case TileCallAction::Accept:
         unit->AcceptCall(line, line + 3, 0, false);
         break;

@@ -7,6 +7,7 @@
 #include "modal_script.h"
 
 #include "controls/buttons/vex_button.h"
+#include "registers/qx4_config_base.h"
 #include "ui/operator/hold_signal_dlg.h"
 #include "ui/operator/lqd_selector_dlg.h"
 #include "ui/operator/main_window_commands.h"
@@ -30,6 +31,7 @@ using namespace consoletest;
 
 constexpr std::uint8_t kLevelSubType20 = 6; // 20 entries of each set
 constexpr std::uint8_t kDialCommand = 164;
+constexpr std::uint8_t kDialKindCommand = 163; // a dial with its kind (1 or 2)
 
 class MainWindowPanels : public ConsoleTest {
 protected:
@@ -142,6 +144,29 @@ TEST_F(MainWindowPanels, TheDialPanelsNumberIsDialledFromATilesCallButton)
     ASSERT_TRUE(ReportLevels(second, -9, -18));
     ASSERT_TRUE(PumpUntil([&] { return Levels().Level(0).MeterB().Levels().Level() == -9; }));
     Screenshot(*window, "main_window_panels_two_units");
+}
+
+// A unit whose configuration allows HD calls brings the dial panel's HD
+// toggle; with HD chosen, CALL dials an HD call and the recent number says so.
+TEST_F(MainWindowPanels, HdChosenInTheDialPanelDialsAnHdCall)
+{
+    SimUnit& unit = StartUnitFor(0, "STUDIO 1");
+    unit.sync->EditConfiguration([](CQx4ConfigBase& c) { c.isdnProtocol.SetWord(c.isdnProtocol.GetWord() | 0x40); });
+    OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] { return Online(0); }));
+    CModeSelectorDlg& dialPanel = *Panels().DialPanel();
+    ASSERT_TRUE(PumpUntil([&] { return dialPanel.IsHdShown() && dialPanel.HdToggle().isVisible(); }));
+    QTest::mouseClick(&dialPanel.HdToggle(), Qt::LeftButton);
+    ASSERT_TRUE(dialPanel.IsHdOn());
+    QTest::mouseClick(&dialPanel.NumberEdit(), Qt::LeftButton);
+    QTest::keyClicks(&dialPanel.NumberEdit(), "0301112233");
+    ClickCell(0, "BtnConn0");
+    const auto dial = UnitSees(unit, kDialKindCommand);
+    ASSERT_TRUE(dial.has_value());
+    EXPECT_EQ(dial->bytes.at(1), 0);
+    EXPECT_EQ(dial->bytes.at(4), 2); // HD
+    ASSERT_EQ(dialPanel.RecentNumbers().GetCount(), 1);
+    EXPECT_EQ(dialPanel.RecentNumbers().GetAt(0), "H0301112233");
 }
 
 // The levels panel shows the selected unit: its name, its levels, and its
