@@ -42,22 +42,11 @@ protected:
         CVexGrid& grid = Tile(slot).Grid();
         QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.FindCell(cell)->WholeRect().center());
     }
-    std::optional<unitsim::UnitCommand> UnitSees(SimUnit& unit, std::uint8_t command)
-    {
-        std::optional<unitsim::UnitCommand> seen;
-        PumpUntil([&] {
-            for (const unitsim::UnitCommand& received : unit.lines->Commands()) {
-                if (received.Command() == command)
-                    seen = received;
-            }
-            return seen.has_value();
-        });
-        return seen;
-    }
     // The unit reports level set A entry k = a0 - k and set B entry k = b0 - k.
     static bool ReportLevels(SimUnit& unit, int a0, int b0)
     {
         std::vector<std::int8_t> levels;
+        levels.reserve(40);
         for (int k = 0; k < 20; ++k)
             levels.push_back(static_cast<std::int8_t>(a0 - k));
         for (int k = 0; k < 20; ++k)
