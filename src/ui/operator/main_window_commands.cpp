@@ -172,9 +172,9 @@ std::vector<MenuItem> MainMenuBar(const MenuFacts& facts)
                 {Item(maincmd::kFileSystem, "&File System"), Separator(), Item(maincmd::kSystemPanel, "&System Panel"),
                  Item(maincmd::kFirmwareDownload, "Firmware &Download"), Separator(),
                  Item(maincmd::kFactorySettings, "Set Factor&y Settings")}),
-        Submenu("Extras", {Item(maincmd::kSystemMonitor, "&System Monitor"),
-                           Item(maincmd::kLocaliseUnit, "&Localise Unit"), std::move(lastCalls),
-                           Item(maincmd::kHoldSignal, "&Hold Signal ...")}),
+        Submenu("Extras",
+                {Item(maincmd::kSystemMonitor, "&System Monitor"), Item(maincmd::kLocaliseUnit, "&Localise Unit"),
+                 std::move(lastCalls), Item(maincmd::kHoldSignal, "&Hold Signal ...")}),
         Submenu("Help", {AboutItem()}),
     };
 }

@@ -36,7 +36,7 @@ struct PanelPlaceInput {
     int height = 0;      // to the window's bottom
     int tilesBottom = 0; // below the lowest tile, from top
     QSize dialPanel;
-    int quickDialsWanted = 0;     // what stacks every quick dial unsqueezed
+    int quickDialsWanted = 0;      // what stacks every quick dial unsqueezed
     int levelsMinimumInColumn = 0; // what shows every meter, at the column's width
     int levelsMinimumInBand = 0;   // the same at the tiles' width
 };

@@ -24,8 +24,8 @@ constexpr int kMinimumMeterWidth = 140;
 
 // The flags after which the status window may say something else (as a tile's would).
 constexpr std::array<int, 10> kStatusFlags = {
-    kFlagConnectionState, kFlagSyncPhases,      kFlagSystemInfo,  kFlagNetworkState, 21,
-    kFlagSystemAlarms,    kFlagApplicationAlarms, kFlagAlarmCounters, kFlagLines,      kFlagSystemSettings};
+    kFlagConnectionState, kFlagSyncPhases,        kFlagSystemInfo,    kFlagNetworkState, 21,
+    kFlagSystemAlarms,    kFlagApplicationAlarms, kFlagAlarmCounters, kFlagLines,        kFlagSystemSettings};
 
 void StyleLabel(QLabel& label, const std::string& face, int pixelSize, int weight, platform::gui::COLORREF colour)
 {

@@ -1,9 +1,9 @@
 #pragma once
 // CSelectedUnitPanel: the "LEVELS" panel of the main window, below the quick
-// dials or, where the tiles leave a band free below them, in that band. It follows the selected unit: its name, one level panel per line
-// (the line's two audio levels and its level-control symbol) and, over the
-// meters, the unit's status window while the unit cannot be worked with
-// normally (no connection, synchronising, alarms, Night Service ...).
+// dials or, where the tiles leave a band free below them, in that band. It follows the selected unit: its name, one
+// level panel per line (the line's two audio levels and its level-control symbol) and, over the meters, the unit's
+// status window while the unit cannot be worked with normally (no connection, synchronising, alarms, Night Service
+// ...).
 #include "app/ui/gui_services.h"
 #include "ui/operator/mt2_level_dlg.h"
 #include "ui/operator/qx4_error_info_dlg.h"

@@ -50,15 +50,15 @@ std::string Name(std::string_view pattern, int line)
 // The heights of a tile's grid for the text unit U (in 96-dpi pixels).
 struct TileGridMetrics {
     int u = 8;
-    int a = 6;     // the face size whose text fits U - 2 pixels
-    int p = 4;     // spacing
-    int n = 8;     // a number line
+    int a = 6; // the face size whose text fits U - 2 pixels
+    int p = 4; // spacing
+    int n = 8; // a number line
     int title = 11;
     // The title line and one line column from the label to the last spacer.
     int Height(int modeHeight, int buttonHeight) const
     {
-        const int column = (u + p / 2) + u + 1 + n + 2 * n + modeHeight + 2 * p + buttonHeight + p / 2 +
-                           buttonHeight + p;
+        const int column =
+            (u + p / 2) + u + 1 + n + 2 * n + modeHeight + 2 * p + buttonHeight + p / 2 + buttonHeight + p;
         return title + p / 2 + column;
     }
 };

@@ -188,8 +188,7 @@ TEST_F(MainWindowPanels, LevelsAndStatusWindowFollowTheSelectedUnit)
     // The selected unit goes away: its status window covers the meters.
     second.sim->Pause();
     ASSERT_TRUE(PumpUntil([&] { return !Levels().Status().isHidden(); }));
-    EXPECT_NE(Levels().Status().ShownText().find("no connection"), std::string::npos)
-        << Levels().Status().ShownText();
+    EXPECT_NE(Levels().Status().ShownText().find("no connection"), std::string::npos) << Levels().Status().ShownText();
     // Its last levels are not shown.
     const controls::LevelMeterLevels& gone = Levels().Level(0).MeterB().Levels();
     ASSERT_TRUE(PumpUntil([&] { return gone.Level() <= gone.Minimum(); }));
