@@ -128,15 +128,20 @@ void CSelectedUnitPanel::LayOut()
     m_status.Layout(w, std::max(0, height() - top));
 }
 
+CQx4* CSelectedUnitPanel::GetUnit() const
+{
+    return m_unitAlive.expired() ? nullptr : m_unit;
+}
+
 void CSelectedUnitPanel::SetUnit(CQx4* unit)
 {
-    if (unit != m_unit) {
+    if (unit != GetUnit()) {
         // The operator hid the last unit's status, not this one's: it may show again.
         m_status.HideByOperator(true);
         m_status.hide();
     }
     m_unit = unit;
-    m_status.SetUnit(unit);
+    m_unitAlive = unit != nullptr ? unit->GetLifeToken() : std::weak_ptr<const bool>();
     RefreshLines();
     RefreshLevels();
     RefreshStatus();
@@ -157,10 +162,11 @@ void CSelectedUnitPanel::RefreshLevels()
     if (m_title == nullptr)
         return;
     // Levels of a unit that is not online are none the operator may trust: the meters stay dark.
-    const bool online = m_unit != nullptr && m_unit->IsConnectedAndSynchronised();
+    CQx4* const unit = GetUnit();
+    const bool online = unit != nullptr && unit->IsConnectedAndSynchronised();
     for (int line = 0; line < kLineCount; ++line) {
         if (online) {
-            Level(line).UpdateLevels(m_unit, line);
+            Level(line).UpdateLevels(unit, line);
         } else {
             Level(line).MeterA().SetLevel(kNoMeterLevel);
             Level(line).MeterB().SetLevel(kNoMeterLevel);
@@ -173,16 +179,17 @@ void CSelectedUnitPanel::RefreshLines()
     if (m_title == nullptr)
         return;
     const OperatorLook look(m_gui);
+    CQx4* const unit = GetUnit();
     std::string name;
-    if (m_unit != nullptr && m_unit->GetQx4ConfigBase() != nullptr)
-        name = m_unit->GetQx4ConfigBase()->unitName.GetValue();
+    if (unit != nullptr && unit->GetQx4ConfigBase() != nullptr)
+        name = unit->GetQx4ConfigBase()->unitName.GetValue();
     m_unitName->setText(QString::fromStdString(name));
     for (int line = 0; line < kLineCount; ++line) {
-        std::string label = m_unit != nullptr ? m_unit->GetLines().GetLine(line).FormatDisplayName() : std::string();
+        std::string label = unit != nullptr ? unit->GetLines().GetLine(line).FormatDisplayName() : std::string();
         if (label.empty())
             label = platform::Format("LINE %d", line + 1);
         m_lineLabels.at(static_cast<std::size_t>(line))->setText(QString::fromStdString(label));
-        Level(line).UpdateState(m_unit, line, look.Colour(4));
+        Level(line).UpdateState(unit, line, look.Colour(4));
     }
 }
 
@@ -190,7 +197,9 @@ void CSelectedUnitPanel::RefreshStatus()
 {
     if (m_title == nullptr)
         return;
-    if (m_unit == nullptr) {
+    CQx4* const unit = GetUnit();
+    m_status.SetUnit(unit);
+    if (unit == nullptr) {
         m_status.hide();
         return;
     }

@@ -29,7 +29,8 @@ public:
     // Follows another unit (null: none); everything is refreshed from it and
     // the status window shows again if the operator had hidden it for the last one.
     void SetUnit(CQx4* unit);
-    CQx4* GetUnit() const { return m_unit; }
+    // Null also once the unit is gone (its tile was laid out anew).
+    CQx4* GetUnit() const;
     // The unit changed: refreshes what its change flags name.
     void OnUnitChanged(const CUpdateObject& flags);
     void RefreshLevels();
@@ -57,6 +58,7 @@ private:
 
     GuiServices m_gui;
     CQx4* m_unit = nullptr;
+    std::weak_ptr<const bool> m_unitAlive;
     QLabel* m_title = nullptr;
     QLabel* m_unitName = nullptr;
     std::array<QLabel*, kLineCount> m_lineLabels{};
