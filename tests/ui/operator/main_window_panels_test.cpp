@@ -10,7 +10,6 @@
 #include "registers/qx4_config_base.h"
 #include "ui/operator/hold_signal_dlg.h"
 #include "ui/operator/lqd_selector_dlg.h"
-#include "ui/operator/main_window_commands.h"
 #include "ui/operator/main_window_panels.h"
 #include "ui/operator/mode_selector_dlg.h"
 #include "ui/operator/selected_unit_panel.h"
@@ -23,7 +22,6 @@
 #include <QMenuBar>
 #include <QTest>
 
-#include <optional>
 
 namespace {
 
@@ -223,7 +221,11 @@ TEST_F(MainWindowPanels, MenuCommandsOpenTheSideBarAndTheHoldSignalWindow)
     EXPECT_TRUE(sideBar.isHidden());
     QAction* lastCalls = MenuAction("Extras", "Last &Calls");
     ASSERT_NE(lastCalls, nullptr);
-    window->OnCommand(maincmd::kLastCalls); // as the menu item sends it
+    ASSERT_TRUE(PumpUntil([&] {
+        lastCalls = MenuAction("Extras", "Last &Calls");
+        return lastCalls->isEnabled(); // once the caller database is open
+    }));
+    lastCalls->trigger();
     ASSERT_TRUE(PumpUntil([&] { return sideBar.isVisible(); }));
     EXPECT_TRUE(sideBar.isWindow()); // a window of its own beside the console
     sideBar.close();
