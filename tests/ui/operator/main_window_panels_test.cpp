@@ -21,7 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-
+#include <QTimer>
 
 namespace {
 
