@@ -27,7 +27,6 @@ namespace {
 
 using namespace consoletest;
 
-constexpr std::uint8_t kLevelSubType20 = 6; // 20 entries of each set
 constexpr std::uint8_t kDialCommand = 164;
 constexpr std::uint8_t kDialKindCommand = 163; // a dial with its kind (1 or 2)
 
@@ -39,17 +38,6 @@ protected:
     {
         CVexGrid& grid = Tile(slot).Grid();
         QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.FindCell(cell)->WholeRect().center());
-    }
-    // The unit reports level set A entry k = a0 - k and set B entry k = b0 - k.
-    static bool ReportLevels(SimUnit& unit, int a0, int b0)
-    {
-        std::vector<std::int8_t> levels;
-        levels.reserve(40);
-        for (int k = 0; k < 20; ++k)
-            levels.push_back(static_cast<std::int8_t>(a0 - k));
-        for (int k = 0; k < 20; ++k)
-            levels.push_back(static_cast<std::int8_t>(b0 - k));
-        return unit.lines->SendLevels(kLevelSubType20, levels);
     }
     // Nothing of a panel lies outside the window or on another panel or a tile,
     // and nothing is left empty below the column.
@@ -128,7 +116,7 @@ TEST_F(MainWindowPanels, TheDialPanelsNumberIsDialledFromATilesCallButton)
         }
         return false;
     }));
-    ASSERT_TRUE(ReportLevels(second, -9, -18));
+    ASSERT_TRUE(second.lines->SendLevelRamps(-9, -18));
     ASSERT_TRUE(PumpUntil([&] { return Levels().Level(0).MeterB().Levels().Level() == -9; }));
     Screenshot(*window, "main_window_panels_two_units");
 }
@@ -169,8 +157,8 @@ TEST_F(MainWindowPanels, LevelsAndStatusWindowFollowTheSelectedUnit)
     ASSERT_TRUE(PumpUntil([&] { return Levels().Status().isHidden(); }));
 
     // Levels of the unit that is not selected do not reach the panel; the selected one's do.
-    ASSERT_TRUE(ReportLevels(second, -3, -20));
-    ASSERT_TRUE(ReportLevels(first, -10, -30));
+    ASSERT_TRUE(second.lines->SendLevelRamps(-3, -20));
+    ASSERT_TRUE(first.lines->SendLevelRamps(-10, -30));
     ASSERT_TRUE(PumpUntil([&] { return Levels().Level(0).MeterB().Levels().Level() == -10; }));
     ASSERT_TRUE(PumpUntil([&] { return Levels().Level(2).MeterB().Levels().Level() == -12; }));
 
@@ -180,7 +168,7 @@ TEST_F(MainWindowPanels, LevelsAndStatusWindowFollowTheSelectedUnit)
     EXPECT_EQ(Levels().UnitName().text(), "STUDIO 2");
     // From what that unit reported before it was selected.
     ASSERT_TRUE(PumpUntil([&] { return Levels().Level(0).MeterB().Levels().Level() == -3; }));
-    ASSERT_TRUE(ReportLevels(second, -6, -20));
+    ASSERT_TRUE(second.lines->SendLevelRamps(-6, -20));
     ASSERT_TRUE(PumpUntil([&] { return Levels().Level(1).MeterB().Levels().Level() == -7; }));
 
     // The selected unit goes away: its status window covers the meters.
@@ -270,7 +258,7 @@ TEST_F(MainWindowPanels, ThirtyUnitsWithTheirPanels)
         return true;
     }));
     ASSERT_TRUE(PumpUntil([&] { return Overview().Tabs().GetItemImage(0) == 0; }));
-    ASSERT_TRUE(ReportLevels(*sims[0], -4, -12));
+    ASSERT_TRUE(sims[0]->lines->SendLevelRamps(-4, -12));
     ASSERT_TRUE(PumpUntil([&] { return Levels().Level(0).MeterB().Levels().Level() == -4; }));
     ExpectPanelsFitTheWindow();
     EXPECT_EQ(Panels().Levels()->x(), Panels().DialPanel()->x()); // full pages: the levels are in the column
@@ -301,7 +289,7 @@ TEST_F(MainWindowPanels, SmallestWindowCutsNothing)
         }
     }
     ExpectPanelsFitTheWindow();
-    ASSERT_TRUE(ReportLevels(*sims[0], -14, -25));
+    ASSERT_TRUE(sims[0]->lines->SendLevelRamps(-14, -25));
     ASSERT_TRUE(PumpUntil([&] { return Levels().Level(0).MeterB().Levels().Level() == -14; }));
     Screenshot(*window, "main_window_panels_smallest");
 }
