@@ -18,6 +18,7 @@
 #include "ui/operator/local_settings_command.h"
 #include "ui/operator/main_window_caller_database.h"
 #include "ui/operator/main_window_commands.h"
+#include "ui/operator/main_window_panels.h"
 #include "ui/operator/main_window_rules.h"
 #include "ui/operator/main_window_title.h"
 #include "ui/operator/multi_control_overview_dlg.h"
@@ -129,7 +130,9 @@ COperatorMainWindow::~COperatorMainWindow()
         HandToLines(nullptr);
         m_callerDb->Stop();
     }
-    // The tiles and their units go before the window they report to.
+    // The tiles and their units go before the window they report to; the
+    // panels first, while the tiles they feed are still there.
+    m_panels.reset();
     m_overview.reset();
     m_callerDb.reset();
 }
@@ -148,7 +151,11 @@ bool COperatorMainWindow::OnInitDialog()
     m_blink.SetOnToggle([this] { m_blinkFollowers.Tick(); });
     m_blink.Start();
 
+    // The dial panel first: the tiles leave its width free.
+    m_panels = std::make_unique<CMainWindowPanels>(*this, GetGuiServices());
+    const int dialPanelWidth = m_panels->CreateDialPanel();
     m_overview = std::make_unique<CMultiControlOverviewDlg>(this, GetGuiServices(), m_unitServices, this);
+    m_overview->SetReservedWidth(dialPanelWidth);
     // A child window of the main window, drawn with it.
     m_overview->setWindowFlags(Qt::Widget);
     WindowFrame frame;
@@ -163,6 +170,8 @@ bool COperatorMainWindow::OnInitDialog()
     m_overview->Create(CMultiControlOverviewDlg::kTemplateId, this);
     m_overview->move(0, frame.menuHeight);
     m_overview->show();
+    m_panels->CreateAfterOverview(*m_overview);
+    PlacePanels();
     SetUnit(m_overview->GetSelectedUnit());
     UpdateTitle();
     if (GetGuiServices().settings != nullptr && GetGuiServices().settings->HasOption("dialloop"))
@@ -186,7 +195,10 @@ bool COperatorMainWindow::SetUnit(CKplBase* unit)
         return false;
     if (m_systemPanel)
         m_systemPanel->Attach(unit);
-    // The system monitor follows the unit once it is part of the console.
+    // The levels and the status window follow the unit; the system monitor
+    // will once it is part of the console.
+    if (m_panels)
+        m_panels->FollowUnit(GetQx4());
     return true;
 }
 
@@ -215,6 +227,7 @@ void COperatorMainWindow::ShowSystemPanel()
 void COperatorMainWindow::RelayoutTiles()
 {
     m_overview->LayoutTiles();
+    PlacePanels();
     // The new tiles' units look their callers up too.
     if (m_callerDb)
         HandToLines(m_callerDb->ForLines());
@@ -245,6 +258,8 @@ void COperatorMainWindow::OnUnitChanged()
         UpdateTitle();
     if (reactions.updateStatus)
         UpdateStatus();
+    if (m_panels)
+        m_panels->OnUnitChanged(flags);
     CKplBaseDialog::OnUnitChanged();
 }
 
@@ -370,6 +385,12 @@ void COperatorMainWindow::OnCommand(std::uint32_t id, std::intptr_t param)
     case CommandRoute::LocalSettings:
         RunLocalSettings();
         return;
+    case CommandRoute::LastCalls:
+        m_panels->ShowSideBar();
+        return;
+    case CommandRoute::HoldSignal:
+        RunHoldSignal();
+        return;
     case CommandRoute::UnitWindow:
         // A menu item the operator chose needs the selected unit.
         if (GetUnit() == nullptr && id != maincmd::kUnitReceived && id != maincmd::kUnitChanged) {
@@ -436,11 +457,28 @@ void COperatorMainWindow::RunControlInterface()
 void COperatorMainWindow::RunLocalSettings()
 {
     const bool layoutChanged = RunLocalSettingsCommand(this, GetGuiServices(), LocalSettingsPages()).layoutChanged;
+    m_panels->ReloadQuickDials();
     AttachCallerDatabase();
     if (layoutChanged)
         RelayoutTiles();
     else
         m_overview->RelabelTabs(); // a page label alone reconnects nothing
+}
+
+void COperatorMainWindow::PlacePanels()
+{
+    if (m_panels && m_menuBar != nullptr)
+        m_panels->Place(m_menuBar->sizeHint().height());
+}
+
+void COperatorMainWindow::RunHoldSignal()
+{
+    CQx4* const unit = GetQx4();
+    if (unit == nullptr) {
+        Notify(NoUnitSelectedText());
+        return;
+    }
+    m_panels->RunHoldSignal(*unit);
 }
 
 void COperatorMainWindow::ShowTileContextMenu()
@@ -554,8 +592,10 @@ void COperatorMainWindow::moveEvent(QMoveEvent* event)
 void COperatorMainWindow::resizeEvent(QResizeEvent* event)
 {
     CKplBaseDialog::resizeEvent(event);
-    if (m_overview && !m_closing)
+    if (m_overview && !m_closing) {
         m_overview->CentreErrorInfos();
+        PlacePanels();
+    }
 }
 
 void RunMainWindow(const GuiServices& services, const UnitServices& units)

@@ -7,9 +7,9 @@
 // It keeps the caller database the "Database" settings name and hands it to
 // every line of every tile (again after each re-layout); otherwise it reaches
 // the database through a narrow interface (its notices, its open state, a
-// restart). The panels right of the tiles (dial panel, quick
-// dials, side bar, system monitor) are not part of the console yet, so the
-// tiles take the whole width.
+// restart). Right of the tiles sit the dial panel, the quick dials and the
+// levels of the selected unit; the side bar is a window of its own
+// (main_window_panels.h).
 
 #include "app/ui/gui_services.h"
 #include "ui/operator/blink_phase_followers.h"
@@ -23,6 +23,7 @@
 #include <vector>
 
 class CMainWindowCallerDatabase;
+class CMainWindowPanels;
 class CMultiControlOverviewDlg;
 class CSystemPanelDlg;
 class LineCallerDatabase;
@@ -49,6 +50,8 @@ public:
 
     QMenuBar* MenuBar() const { return m_menuBar; }
     CMultiControlOverviewDlg& Overview() { return *m_overview; }
+    // The panels beside the tiles and the side bar.
+    CMainWindowPanels& Panels() { return *m_panels; }
     // The tiles' grids that follow the blink phase.
     const CBlinkPhaseFollowers& BlinkFollowers() const { return m_blinkFollowers; }
     // A WM_COMMAND of the menus, the tiles or another window.
@@ -105,6 +108,9 @@ private:
     // Whether the link of the slot's unit is open now (the list's status column).
     bool IsSlotLinkOpen(int slot) const;
     void ShowSystemPanel();
+    // The panels' column right of the tiles, after every layout of the tiles.
+    void PlacePanels();
+    void RunHoldSignal();
     void ShowTileContextMenu();
     void Notify(const std::string& text);
     void OnSelectionChanged();
@@ -121,6 +127,7 @@ private:
     std::function<void(const std::vector<int>&)> m_controlInterfaceChanged;
     QMenuBar* m_menuBar = nullptr;
     std::unique_ptr<CMultiControlOverviewDlg> m_overview;
+    std::unique_ptr<CMainWindowPanels> m_panels;
     CBlinkPhaseTimer m_blink;
     CBlinkPhaseFollowers m_blinkFollowers;
     std::unique_ptr<CMainWindowCallerDatabase> m_callerDb;

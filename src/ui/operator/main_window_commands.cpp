@@ -29,7 +29,6 @@ bool WindowNotBuiltYet(int id)
     case kFpgaDownload:
     case kDeleteXilinxFiles:
     case kScreenshot:
-    case kLastCalls:
         return true;
     default:
         return false;
@@ -111,6 +110,10 @@ CommandRoute RouteMainWindowCommand(int id)
         return CommandRoute::LocalSettings;
     case kSystemPanel:
         return CommandRoute::SystemPanel;
+    case kLastCalls:
+        return CommandRoute::LastCalls;
+    case kHoldSignal:
+        return CommandRoute::HoldSignal;
     case kNothing:
         return CommandRoute::Nothing;
     default:
@@ -170,8 +173,9 @@ std::vector<MenuItem> MainMenuBar(const MenuFacts& facts)
                 {Item(maincmd::kFileSystem, "&File System"), Separator(), Item(maincmd::kSystemPanel, "&System Panel"),
                  Item(maincmd::kFirmwareDownload, "Firmware &Download"), Separator(),
                  Item(maincmd::kFactorySettings, "Set Factor&y Settings")}),
-        Submenu("Extras", {Item(maincmd::kSystemMonitor, "&System Monitor"),
-                           Item(maincmd::kLocaliseUnit, "&Localise Unit"), std::move(lastCalls)}),
+        Submenu("Extras",
+                {Item(maincmd::kSystemMonitor, "&System Monitor"), Item(maincmd::kLocaliseUnit, "&Localise Unit"),
+                 std::move(lastCalls), Item(maincmd::kHoldSignal, "&Hold Signal ...")}),
         Submenu("Help", {AboutItem()}),
     };
 }

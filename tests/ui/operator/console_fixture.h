@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,19 @@ protected:
     static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kBound)
     {
         return platform::PumpFor(limit, done);
+    }
+    // The newest command of that number the unit received (waits for one).
+    static std::optional<unitsim::UnitCommand> UnitSees(SimUnit& unit, std::uint8_t command)
+    {
+        std::optional<unitsim::UnitCommand> seen;
+        PumpUntil([&] {
+            for (const unitsim::UnitCommand& received : unit.lines->Commands()) {
+                if (received.Command() == command)
+                    seen = received;
+            }
+            return seen.has_value();
+        });
+        return seen;
     }
     static void Screenshot(QWidget& widget, const std::string& name)
     {
