@@ -285,9 +285,12 @@ void CLineDlg::LayoutGrid()
     const CColumnDescriber agcClick =
         CColumnDescriber(kTextCell, -100, "", labelFont, kCentre, kCellActive, kColoursBoth, bg, kText, 0, 15);
     (void)agcClick;
-    addTo("CcLevel", -1, {&fill}, {});
+    addTo("CcLevel", -1, {&fill}, {{"LevelTop", 0}});
     addTo("CcLevel", Px(textLine), {&agc}, {{"AgcState", 0}});
-    addTo("CcLevel", -1, {&fill}, {});
+    addTo("CcLevel", -1, {&fill}, {{"LevelBottom", 0}});
+    // A click anywhere on the level group opens the level pop-up.
+    for (const char* cell : {"LevelTop", "AgcState", "LevelBottom"})
+        m_grid.SetCellCommands(cell, kLevelPopUpCommand, 0);
 
     m_lastMode = 0xFFFFFFFFu;
     m_grid.RecalcLayout(0, 0, 0, 0, 1);

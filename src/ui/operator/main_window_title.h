@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+class CKplBase;
+
 struct MainWindowTitleFacts {
     bool hasUnit = false;
     bool connected = false;
@@ -17,6 +19,9 @@ struct MainWindowTitleFacts {
 // The preset name in a unit file name: the part between ":" and "."; the whole
 // name when either sign is missing.
 std::string PresetNameOfFile(std::string_view fileName);
+
+// The facts of the unit as it stands; instance: the program's instance number.
+MainWindowTitleFacts MainWindowTitleFactsOf(CKplBase& unit, int instance);
 
 // "<station> : ROVAN QX4 Riredovo[ - <system>][ : <interface>][ (<preset>)][ - <n>. Instance]";
 // nothing without a unit (the title then stays as it is).
