@@ -176,7 +176,11 @@ void CGlobalCommandsDlg::Layout(bool relayout)
     std::vector<const CColumnDescriber*> pointers;
     for (const CColumnDescriber& c : cells)
         pointers.push_back(&c);
-    const int line = m_grid.AddLine(static_cast<int>(pointers.size()), -100, pointers);
+    // The button line in the middle of the bar's height.
+    const int margin = std::max(0, (height() - buttonHeight) / 2);
+    if (margin > 0)
+        m_grid.AddLine(Px(margin), {&rest});
+    const int line = m_grid.AddLine(static_cast<int>(pointers.size()), Px(buttonHeight), pointers);
     for (const auto& [name, column] : names)
         m_grid.SetCellName(name, line, column);
     m_grid.SetCellImageIndices("BtnAlarmInfo", kImagesActive, false);
@@ -386,7 +390,8 @@ std::optional<int> CGlobalCommandsDlg::ChooseDestination(const std::vector<int>&
     CVexTcxMsgBox box(this, 1);
     const std::string question = CurrentResourceLibrary().String(kNightServiceStringId).value_or(
         "To which destination shall incoming calls be transferred?");
-    box.SetMessage(question, std::string(kProductTitle), 0);
+    box.SetText(question);
+    box.SetCaption(kProductTitle);
     box.SetTextIsRtf(question.rfind("{\\rtf", 0) == 0);
     box.SetBackgroundColor(0x360036);
     box.SetButtonBitmaps(10214, 10213, 108, 33, kBarBackground);

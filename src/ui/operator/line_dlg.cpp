@@ -182,7 +182,7 @@ void CLineDlg::LayoutGrid()
     const CColumnDescriber screening2 = text(Px(scaled(44)), "", labelFont, 0, bg);
     const CColumnDescriber screening3 = text(-22, "", labelFont, 0, bg);
     const CColumnDescriber dtmf = text(Px(scaled(70)), "", labelFont, 0, bg);
-    const CColumnDescriber buttonsGroup = text(kWidthRest, "", labelFont, 0, bg);
+    const CColumnDescriber buttonsGroup = text(kWidthEqualShare, "", labelFont, 0, bg);
     const CColumnDescriber level = text(Px(scaled(46)), "", labelFont, 0, bg);
     (void)group;
     const int top = m_grid.AddLine(Px(h), {&spacer, &badgeCell, &spacer, &screening1, &spacer, &screening2, &spacer,
