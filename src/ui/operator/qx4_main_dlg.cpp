@@ -62,7 +62,10 @@ CLineDlg* CQX4MainDlg::Panel(int line) const
 
 int CQX4MainDlg::LeftColumnWidth() const
 {
-    return platform::gui::BaseUnitsOf(font()).ToPixelsX(kLeftColumnDlu);
+    // The template's left column holds nothing of this window: starting the bar
+    // and the panels beside it with the whole client width would push their
+    // right part out of the window, so they take the whole width from x = 0.
+    return 0;
 }
 
 CQX4MainDlg::Screens CQX4MainDlg::ScreensAt(QPoint point) const
@@ -96,8 +99,6 @@ bool CQX4MainDlg::OnInitDialog()
     m_status.Create(CQx4ErrorInfoDlg::kTemplateId, this);
     if (m_status.isWindow())
         m_status.setWindowFlags(Qt::Widget);
-    const platform::gui::DialogBaseUnits units = platform::gui::BaseUnitsOf(font());
-    m_status.move(units.ToPixelsX(kStatusXDlu), units.ToPixelsY(kStatusYDlu));
     m_pad = std::make_unique<CDtmfPad>(this, GetGuiServices());
     if (unit != nullptr)
         m_pad->CreateModeless(unit, this);
@@ -151,6 +152,14 @@ void CQX4MainDlg::Place(bool initialising)
     }
     m_moving = false;
     m_placed = true;
+    CentreStatusWindow();
+}
+
+void CQX4MainDlg::CentreStatusWindow()
+{
+    // Over the panels, as after every move of the window.
+    const QSize status = m_status.size();
+    m_status.move((m_clientSize.width() - status.width()) / 2, (m_clientSize.height() - status.height()) / 2);
 }
 
 void CQX4MainDlg::CreateCommandBar(int clientWidth)

@@ -26,10 +26,6 @@ class CQX4MainDlg : public CKplBaseDialog {
 public:
     static constexpr unsigned kTemplateId = 103;
     static constexpr int kLineCount = 6;
-    // The left column of the template (dialog units) the bar and panels start beside.
-    static constexpr int kLeftColumnDlu = 149;
-    static constexpr int kStatusXDlu = 149 + 197;
-    static constexpr int kStatusYDlu = 200;
     static constexpr int kSmallPanelMaxDlu = 107;
     static constexpr std::uint32_t kUnlockAllCommand = 40120;
     static constexpr std::uint32_t kShowRecordingsCommand = 40121;
@@ -65,7 +61,7 @@ public:
     CQx4ErrorInfoDlg& StatusWindow() { return m_status; }
     CSideBarDlg* SideBar() const { return m_sideBar.get(); }
     CDtmfPad* DtmfPad() const { return m_pad.get(); }
-    // The x where the bar and the panels start (the left column's width).
+    // The x where the bar and the panels start.
     int LeftColumnWidth() const;
 
 protected:
@@ -79,6 +75,7 @@ private:
     void Place(bool initialising);
     void CreateCommandBar(int clientWidth);
     void PlacePanels();
+    void CentreStatusWindow();
     void RelayoutForStudio();
     StudioRange WantedLineRange() const;
     void RefreshPanels();

@@ -321,10 +321,19 @@ TEST_F(SingleUnitWindow, GlobalCommandsThroughTheBarReachTheUnit)
     ASSERT_TRUE(Until([&] { return LineState(1) == 4; }));
     ASSERT_TRUE(lines->IncomingCall(3, "0401112222"));
     ASSERT_TRUE(Until([&] { return LineState(3) == 3; }));
+    // The window shows the ringing line once the unit's change reached it.
+    ASSERT_TRUE(Until([&] {
+        const auto& blinking = window->Panel(3)->Grid().BlinkList();
+        return std::find(blinking.begin(), blinking.end(), "BtnPreTalk") != blinking.end();
+    }));
     EXPECT_EQ(Bar().Grid().FindCell("BtnDropAll")->state, kCellActive);
     EXPECT_EQ(Bar().Grid().FindCell("BtnLockAll")->state, kCellActive);
     EXPECT_EQ(Bar().Grid().FindCell("BtnNightMode")->state, kCellHidden); // no Night Service configured
+    // The lit half of the blink phase: the ringing line's buttons show it.
+    phase = 1;
+    platform::PumpFor(700ms, [] { return false; });
     Save(window->grab(), "single_unit_window");
+    phase = 0;
 
     // LOCK ALL marks all own lines, then unmarks them.
     ClickBar("BtnLockAll");
