@@ -216,11 +216,7 @@ void COperatorMainWindow::OnUnitChanged()
 
 void COperatorMainWindow::UpdateTitle()
 {
-    CKplBase* const unit = GetUnit();
-    if (unit == nullptr)
-        return;
-    const int instance = GetGuiServices().settings != nullptr ? GetGuiServices().settings->instance : 1;
-    if (const std::optional<std::string> title = MainWindowTitle(MainWindowTitleFactsOf(*unit, instance)))
+    if (const std::optional<std::string> title = MainWindowTitleOfUnit(GetUnit(), GetGuiServices().settings))
         setWindowTitle(ToQString(*title));
 }
 

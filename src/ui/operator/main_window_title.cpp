@@ -1,6 +1,7 @@
 #include "ui/operator/main_window_title.h"
 
 #include "app/application.h"
+#include "app/profile_storage.h"
 #include "platform/format.h"
 #include "registers/basic_information_base.h"
 #include "registers/qx4_config_base.h"
@@ -79,4 +80,11 @@ MainWindowTitleFacts MainWindowTitleFactsOf(CKplBase& unit, int instance)
         facts.ownStationName = GetStationName(qx4->GetOwnStation(),
                                               static_cast<OperationMode>(qx4->GetStationFacts().operationMode & 0x0F));
     return facts;
+}
+
+std::optional<std::string> MainWindowTitleOfUnit(CKplBase* unit, const CProfileStorage* settings)
+{
+    if (unit == nullptr)
+        return std::nullopt;
+    return MainWindowTitle(MainWindowTitleFactsOf(*unit, settings != nullptr ? settings->instance : 1));
 }

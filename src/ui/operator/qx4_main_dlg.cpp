@@ -2,8 +2,11 @@
 #include "ui/operator/qx4_main_dlg.h"
 
 #include "app/profile_storage.h"
+#include "app/ui/dialog_ids.h"
+#include "app/user_rights.h"
 #include "platform/gui/dialog_units.h"
 #include "ui/operator/dtmf_pad.h"
+#include "ui/operator/dtmf_settings_dlg.h"
 #include "ui/operator/global_commands_dlg.h"
 #include "ui/operator/line_dlg.h"
 #include "ui/operator/main_window_title.h"
@@ -18,6 +21,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMoveEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
@@ -264,11 +268,7 @@ void CQX4MainDlg::BringUpOnRingingLine()
 
 void CQX4MainDlg::UpdateTitle()
 {
-    CKplBase* const unit = GetUnit();
-    if (unit == nullptr)
-        return;
-    const int instance = GetGuiServices().settings != nullptr ? GetGuiServices().settings->instance : 1;
-    if (const std::optional<std::string> title = MainWindowTitle(MainWindowTitleFactsOf(*unit, instance)))
+    if (const std::optional<std::string> title = MainWindowTitleOfUnit(GetUnit(), GetGuiServices().settings))
         setWindowTitle(ToQString(*title));
 }
 
@@ -335,6 +335,9 @@ void CQX4MainDlg::OnCommand(std::uint32_t id, std::intptr_t param)
         if (CQx4* const unit = GetQx4(); unit != nullptr && AreOwnLinesLocked(unit->GetStationFacts()))
             unit->SetLineLocks(GetOwnLineMask(unit->GetStationFacts(), true), false, 0, 0);
         return;
+    case kDtmfSettingsCommand:
+        RunDtmfSettings();
+        return;
     case kShowRecordingsCommand:
         ShowSideBar(sidebar::kPaneRecordings);
         return;
@@ -347,6 +350,29 @@ void CQX4MainDlg::OnCommand(std::uint32_t id, std::intptr_t param)
     default:
         CKplBaseDialog::OnCommand(id, param);
     }
+}
+
+void CQX4MainDlg::RunDtmfSettings()
+{
+    CQx4* const unit = GetQx4();
+    CProfileStorage* const settings = GetGuiServices().settings;
+    if (unit == nullptr || !unit->CheckAdminLogin(false, Handle()))
+        return;
+    CDtmfSettingsDlg dialog(this);
+    dialog.m_mode = unit->GetLineKeyState(0).GetStateCode();
+    dialog.m_useDtmf = dialog.m_mode != 0 ? 1 : 0;
+    // Settings shared by all users are changed by administrators only.
+    dialog.m_readOnly = settings != nullptr && settings->mode == 1 && !IsUserAdministrator();
+    const QPointer<CQX4MainDlg> alive(this);
+    if (dialog.DoModal() != IDOK || !alive || GetQx4() == nullptr)
+        return;
+    unit->ResetAllLineStates(dialog.m_mode);
+    if (settings != nullptr) {
+        settings->SetInt("DTMF", "Mode", dialog.m_mode);
+        settings->Save(true);
+    }
+    if (m_bar)
+        m_bar->Refresh();
 }
 
 void CQX4MainDlg::ShowSideBar(int pane)

@@ -27,6 +27,7 @@ public:
     static constexpr unsigned kTemplateId = 103;
     static constexpr int kLineCount = 6;
     static constexpr int kSmallPanelMaxDlu = 107;
+    static constexpr std::uint32_t kDtmfSettingsCommand = 40110;
     static constexpr std::uint32_t kUnlockAllCommand = 40120;
     static constexpr std::uint32_t kShowRecordingsCommand = 40121;
     static constexpr std::uint32_t kShowListsCommand = 40141;
@@ -83,6 +84,7 @@ private:
     void UpdateTitle();
     void StorePosition();
     void ShowSideBar(int pane);
+    void RunDtmfSettings();
     Screens ScreensAt(QPoint point) const;
 
     std::array<std::unique_ptr<CLineDlg>, kLineCount> m_panels;

@@ -249,6 +249,15 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         EXPECT_TRUE(picture.save(QString::fromStdString(path)));
     }
+    // The window with a pop-up over it, where it is on the screen.
+    void SaveWithPopUp(QWidget& popUp, const char* name)
+    {
+        QPixmap picture = window->grab();
+        QPainter painter(&picture);
+        painter.drawPixmap(window->mapFromGlobal(popUp.mapToGlobal(QPoint(0, 0))), popUp.grab());
+        painter.end();
+        Save(picture, name);
+    }
 
     CQx4* unit = nullptr;
     std::unique_ptr<CQX4MainDlg> window;
@@ -403,13 +412,8 @@ TEST_F(SingleUnitWindow, MenuBarAndLevelPopUp)
         [&](CMt2MenuDlg& bar) {
             EXPECT_EQ(Bar().OpenMenuBar(), &bar);
             EXPECT_NE(bar.Grid().FindCell("BtnSelCtrlIf"), nullptr);
-            // The window with the bar slid in over it, where it is on the screen.
             PumpUntil([&] { return bar.windowOpacity() >= 1.0; }, 2000ms);
-            QPixmap picture = window->grab();
-            QPainter painter(&picture);
-            painter.drawPixmap(window->mapFromGlobal(bar.mapToGlobal(QPoint(0, 0))), bar.grab());
-            painter.end();
-            Save(picture, "single_unit_menu_bar");
+            SaveWithPopUp(bar, "single_unit_menu_bar");
             static_cast<QDialog&>(bar).reject();
         },
         menuSeen);
@@ -431,11 +435,7 @@ TEST_F(SingleUnitWindow, MenuBarAndLevelPopUp)
             const QRect panel(window->Panel(2)->mapToGlobal(QPoint(0, 0)), window->Panel(2)->size());
             EXPECT_NEAR(popUp.frameGeometry().right(), panel.right(), 8);
             QTest::mouseClick(popUp.LevelControlButton(), Qt::LeftButton);
-            QPixmap picture = window->grab();
-            QPainter painter(&picture);
-            painter.drawPixmap(window->mapFromGlobal(popUp.mapToGlobal(QPoint(0, 0))), popUp.grab());
-            painter.end();
-            Save(picture, "single_unit_level_popup");
+            SaveWithPopUp(popUp, "single_unit_level_popup");
             static_cast<QDialog&>(popUp).reject();
         },
         levelSeen);
