@@ -174,6 +174,7 @@ void CGlobalCommandsDlg::Layout(bool relayout)
     }
     cells.push_back(rest);
     std::vector<const CColumnDescriber*> pointers;
+    pointers.reserve(cells.size());
     for (const CColumnDescriber& c : cells)
         pointers.push_back(&c);
     // The button line in the middle of the bar's height.
@@ -253,7 +254,7 @@ void CGlobalCommandsDlg::ApplyView(const GlobalCommandsView& view)
     const auto pair = [&](const char* button, const char* separator, int look, bool enabled = true) {
         setState(button, CellState(look, enabled));
         if (separator != nullptr)
-            setState(separator, look == kBarCellHidden ? kGridStateHidden
+            setState(separator, look == kBarCellHidden  ? kGridStateHidden
                                 : look == kBarCellBlank ? kGridStateBlank
                                                         : kCellActive);
     };
@@ -268,7 +269,8 @@ void CGlobalCommandsDlg::ApplyView(const GlobalCommandsView& view)
     pair("BtnShowList", "SepShowList", view.showList);
 
     m_grid.SetCellImageIndices("BtnLockAll", view.lockAllActive ? kImagesLocked : kImagesNormal);
-    m_grid.SetCellColours("BtnLockAll", kColoursText, kBarBackground, view.lockAllActive ? kActiveText : kButtonCaption);
+    m_grid.SetCellColours("BtnLockAll", kColoursText, kBarBackground,
+                          view.lockAllActive ? kActiveText : kButtonCaption);
     m_grid.SetCellImageIndices("BtnNightMode", view.nightServiceActive ? kImagesLocked : kImagesNormal);
     m_grid.SetCellColours("BtnNightMode", kColoursText, kBarBackground,
                           view.nightServiceActive ? kActiveText : kButtonCaption);
@@ -388,8 +390,9 @@ std::optional<int> CGlobalCommandsDlg::ChooseDestination(const std::vector<int>&
 {
     const CQx4ConfigBase* config = m_unit->GetQx4ConfigBase();
     CVexTcxMsgBox box(this, 1);
-    const std::string question = CurrentResourceLibrary().String(kNightServiceStringId).value_or(
-        "To which destination shall incoming calls be transferred?");
+    const std::string question = CurrentResourceLibrary()
+                                     .String(kNightServiceStringId)
+                                     .value_or("To which destination shall incoming calls be transferred?");
     box.SetText(question);
     box.SetCaption(kProductTitle);
     box.SetTextIsRtf(question.rfind("{\\rtf", 0) == 0);
@@ -448,8 +451,8 @@ void CGlobalCommandsDlg::DialNewCall()
     if (m_unit == nullptr)
         return;
     CDatabase* const database = m_database != nullptr ? m_database->GetFirstDatabase() : nullptr;
-    const unsigned templateId = database != nullptr && database->IsOpen() ? kDialTemplateWithPhoneBook
-                                                                          : CCallDlg::kTemplateWithoutPhoneBook;
+    const unsigned templateId =
+        database != nullptr && database->IsOpen() ? kDialTemplateWithPhoneBook : CCallDlg::kTemplateWithoutPhoneBook;
     QPointer<CCallDlg> dialog = new CCallDlg(templateId, this, m_gui);
     const CHistoryList& recent = m_unit->GetLastDialledNumbers();
     for (int i = recent.GetCount() - 1; i >= 0; --i)

@@ -205,8 +205,7 @@ void CQX4MainDlg::PlacePanels()
         return;
     const int x = LeftColumnWidth();
     const int top = m_bar ? m_bar->y() + m_bar->height() : 0;
-    const int maxHeight =
-        m_layoutMode == 1 ? platform::gui::BaseUnitsOf(font()).ToPixelsY(kSmallPanelMaxDlu) : 0;
+    const int maxHeight = m_layoutMode == 1 ? platform::gui::BaseUnitsOf(font()).ToPixelsY(kSmallPanelMaxDlu) : 0;
     const std::vector<QRect> places = StackLinePanels(x, top, std::max(0, m_clientSize.width() - x),
                                                       m_clientSize.height() - top, m_lineCount, maxHeight);
     const unsigned templateId = m_layoutMode == 1 ? kSmallLinePanelTemplate : kLinePanelTemplate;

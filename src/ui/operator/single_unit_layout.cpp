@@ -21,16 +21,15 @@ QRect SingleUnitClientRect(int mode, QSize custom, const QRect& workArea, const 
                            const SingleUnitFrame& frame)
 {
     const int sides = 2 * (frame.border + frame.paddedBorder);
-    const QSize usable(std::max(0, workArea.width() - sides),
-                       std::max(0, workArea.height() - sides - frame.caption));
+    const QSize usable(std::max(0, workArea.width() - sides), std::max(0, workArea.height() - sides - frame.caption));
     if (mode == kLayoutWorkArea)
         return {workArea.topLeft(), usable};
     if (mode == kLayoutCustom)
         return {QPoint(), custom};
     if (mode >= 1 && mode <= 9) {
         // The live window's table of screen sizes, limited to what the work area holds.
-        const PixelSize size = TargetWindowSize(mode, {custom.width(), custom.height()},
-                                                {usable.width(), usable.height()});
+        const PixelSize size =
+            TargetWindowSize(mode, {custom.width(), custom.height()}, {usable.width(), usable.height()});
         return {QPoint(), QSize(size.width, size.height)};
     }
     return {QPoint(), primaryScreen.size()};
@@ -51,8 +50,7 @@ StudioRange SingleUnitLineRange(bool synchronised, const StationFacts& facts)
     const StudioRange range = IsOwnClientInStudio2(facts) ? facts.studio2 : facts.studio1;
     if (range.firstLine >= kLineCount || range.lineCount == 0)
         return all;
-    return {range.firstLine,
-            static_cast<std::uint8_t>(std::min<int>(range.lineCount, kLineCount - range.firstLine))};
+    return {range.firstLine, static_cast<std::uint8_t>(std::min<int>(range.lineCount, kLineCount - range.firstLine))};
 }
 
 std::vector<QRect> StackLinePanels(int x, int top, int width, int freeHeight, int count, int maxHeight)

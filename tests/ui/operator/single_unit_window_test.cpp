@@ -43,9 +43,9 @@ TEST(SingleUnitLayout, ClientSizeForEveryLayoutMode)
         QRect expected;
     };
     const Case cases[] = {
-        {-1, {1024, 768}, QRect(0, 0, 1890, 1010)},  // the work area less the frame, at its origin
-        {0, {1024, 768}, QRect(0, 0, 1024, 768)},    // custom
-        {0, {2500, 1400}, QRect(0, 0, 2500, 1400)},  // custom, even beyond the work area
+        {-1, {1024, 768}, QRect(0, 0, 1890, 1010)}, // the work area less the frame, at its origin
+        {0, {1024, 768}, QRect(0, 0, 1024, 768)},   // custom
+        {0, {2500, 1400}, QRect(0, 0, 2500, 1400)}, // custom, even beyond the work area
         {1, {}, QRect(0, 0, 800, 600)},
         {2, {}, QRect(0, 0, 1024, 600)},
         {3, {}, QRect(0, 0, 1024, 768)},
@@ -174,7 +174,7 @@ protected:
         StartSim({.tcp = false});
         syncFiles->EditConfiguration([&](CQx4ConfigBase& c) {
             c.audioInterface.GetValue()[6] = 18; // this PC's PRE TALK
-            c.lineAssignment.SetRange(0, 0, 6); // the six lines are this PC's studio's
+            c.lineAssignment.SetRange(0, 0, 6);  // the six lines are this PC's studio's
             auto& permission = c.audioLineBits53.GetValue();
             permission = static_cast<std::decay_t<decltype(permission)>>(0xFFFF);
             if (configure)
@@ -227,10 +227,7 @@ protected:
         EXPECT_TRUE(PumpUntil([&] { return *done; }));
     }
     int LineState(int line) { return unit->GetLines().GetLine(line).GetConnectionState(); }
-    bool Until(const std::function<bool()>& done)
-    {
-        return PumpUntil(done);
-    }
+    bool Until(const std::function<bool()>& done) { return PumpUntil(done); }
     // The unit's commands of that number from `from` on.
     std::vector<unitsim::UnitCommand> CommandsOf(std::uint8_t command, std::size_t from = 0)
     {
