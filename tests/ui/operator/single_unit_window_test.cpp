@@ -316,6 +316,23 @@ TEST_F(SingleUnitWindow, GeometryFollowsTheLayoutMode)
     }
 }
 
+// A PC of a studio with three lines sees only those three panels, sharing the height.
+TEST_F(SingleUnitWindow, PanelsOfTheOwnStudioOnly)
+{
+    StartWindow([](CQx4ConfigBase& c) { c.lineAssignment.SetRange(0, 0, 3); });
+    ASSERT_TRUE(PumpUntil([&] { return window->ShownLineCount() == 3; }));
+    EXPECT_EQ(window->FirstShownLine(), 0);
+    const int free = window->ClientSize().height() - Bar().height();
+    for (int line = 0; line < 6; ++line) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(window->Panel(line)->isVisible(), line < 3);
+        if (line < 3) {
+            EXPECT_EQ(window->Panel(line)->geometry(),
+                      QRect(0, Bar().height() + line * (free / 3), window->ClientSize().width(), free / 3));
+        }
+    }
+}
+
 // A ringing, a connected and a free line as the window shows them; LOCK ALL,
 // Reset DTMF and DROP ALL reach the unit.
 TEST_F(SingleUnitWindow, GlobalCommandsThroughTheBarReachTheUnit)
