@@ -54,15 +54,6 @@ constexpr int kNightServiceStringId = 1003;
 constexpr unsigned kYesNoQuestion = 0x24;
 constexpr int kAllChangeFlags = 80;
 
-std::string LineInterfaceName(unsigned code)
-{
-    for (const auto& entry : qx4_config::LineInterfaceNames()) {
-        if (entry.code == code)
-            return entry.name;
-    }
-    return {};
-}
-
 } // namespace
 
 // The caller database's notices act on the lines of every tile and on the operator.
@@ -265,24 +256,7 @@ void COperatorMainWindow::OnUnitChanged()
 
 void COperatorMainWindow::UpdateTitle()
 {
-    CKplBase* const unit = GetUnit();
-    if (unit == nullptr)
-        return;
-    MainWindowTitleFacts facts;
-    facts.hasUnit = true;
-    facts.connected = unit->GetConnectionState() != CKplBase::kStateNoConnection;
-    const CQx4* const qx4 = GetQx4();
-    if (qx4 != nullptr && qx4->GetQx4ConfigBase() != nullptr) {
-        facts.lineInterfaceName = LineInterfaceName(qx4->GetQx4ConfigBase()->lineInterface.GetValue());
-        facts.systemName = qx4->GetQx4ConfigBase()->unitName.GetValue();
-    }
-    if (unit->GetInfoBase() != nullptr)
-        facts.activeConfigFile = unit->GetInfoBase()->configurationName.GetValue();
-    facts.instance = GetGuiServices().settings != nullptr ? GetGuiServices().settings->instance : 1;
-    if (qx4 != nullptr)
-        facts.ownStationName = GetStationName(qx4->GetOwnStation(),
-                                              static_cast<OperationMode>(qx4->GetStationFacts().operationMode & 0x0F));
-    if (const std::optional<std::string> title = MainWindowTitle(facts))
+    if (const std::optional<std::string> title = MainWindowTitleOfUnit(GetUnit(), GetGuiServices().settings))
         setWindowTitle(ToQString(*title));
 }
 
