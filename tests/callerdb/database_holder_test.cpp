@@ -46,8 +46,9 @@ TEST(CallerDbHolder, KindDecidesTheBackEnd)
         EXPECT_EQ(holder.GetFirstDatabase() != nullptr, c.created) << c.configured;
         if (CDatabase* const db = holder.GetDatabase(0)) {
             // For the settings a local back end is configured, not started.
-            if (auto* const local = dynamic_cast<CWorkerDatabase*>(db))
+            if (auto* const local = dynamic_cast<CWorkerDatabase*>(db)) {
                 EXPECT_FALSE(local->IsEnabled());
+            }
             EXPECT_EQ(db->GetKind(), c.configured);
         }
         EXPECT_EQ(holder.GetDatabase(1), nullptr);
