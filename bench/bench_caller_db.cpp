@@ -18,8 +18,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -213,7 +213,8 @@ public:
         const auto started = std::chrono::steady_clock::now();
         sqlwrap::OdbcConnection sql;
         // generate_series: the server is PostgreSQL.
-        if (!sql.Connect(connection, 10) || !sql.Run("DELETE FROM qx4_callers") || !sql.Run("DELETE FROM qx4_numbers") ||
+        if (!sql.Connect(connection, 10) || !sql.Run("DELETE FROM qx4_callers") ||
+            !sql.Run("DELETE FROM qx4_numbers") ||
             !sql.Run("INSERT INTO qx4_callers (caller_id, name, name_key, first_name, first_name_key, town, topic) "
                      "SELECT i, 'Name' || (i % 1000), 'NAME' || (i % 1000), 'First' || i, 'FIRST' || i, 'Berlin', "
                      "'listener' FROM generate_series(2, " +
@@ -244,8 +245,7 @@ public:
 private:
     bool Script(const char* action) const
     {
-        const std::string command =
-            std::string("'") + QX4_PG_SCRIPT + "' " + action + " '" + m_state + "' >/dev/null";
+        const std::string command = std::string("'") + QX4_PG_SCRIPT + "' " + action + " '" + m_state + "' >/dev/null";
         return std::system(command.c_str()) == 0;
     }
 

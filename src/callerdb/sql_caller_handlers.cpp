@@ -153,7 +153,9 @@ struct Rows {
     std::vector<Texts> rows;
     sqlwrap::RowSink Sink()
     {
-        return {this, [](void* context, const Texts& fields) { static_cast<Rows*>(context)->rows.push_back(fields); }};
+        return {this, [](void* context, const Texts& fields) {
+                    static_cast<Rows*>(context)->rows.push_back(fields);
+                }};
     }
 };
 
@@ -396,13 +398,15 @@ bool CSqlDatabase::HandleWriteNumberTypes(CDbMessageData& request)
 bool CSqlDatabase::HandleWriteCallHistory(CDbMessageData& request)
 {
     const std::vector<std::string> fields = SplitBars(request.m_text);
-    const auto text = [&](std::size_t n) { return n <= fields.size() ? fields[n - 1] : std::string(); };
+    const auto text = [&](std::size_t n) {
+        return n <= fields.size() ? fields[n - 1] : std::string();
+    };
     // The dates go over in one fixed form, whatever form the record had.
     const std::string start = FormatStoredDate(ParseRecordDate(text(7)));
     const std::string end = FormatStoredDate(ParseRecordDate(text(8)));
     return Call().WriteCallHistoryForId(Index(), text(1).c_str(), ReadField(fields, 2), ReadField(fields, 3),
-                                        ReadField(fields, 4), ReadField(fields, 5), ReadField(fields, 6),
-                                        start.c_str(), end.c_str(), ReadField(fields, 9) != 0, ReadField(fields, 10),
+                                        ReadField(fields, 4), ReadField(fields, 5), ReadField(fields, 6), start.c_str(),
+                                        end.c_str(), ReadField(fields, 9) != 0, ReadField(fields, 10),
                                         ReadField(fields, 11), ReadField(fields, 12), text(13).c_str(),
                                         text(14).c_str());
 }
@@ -412,14 +416,16 @@ bool CSqlDatabase::HandleWriteCallBackStates(CDbMessageData& request)
     const std::vector<std::string> fields = SplitBars(request.m_text);
     std::int16_t out1 = 0;
     std::int16_t out2 = 0;
-    const bool ok = Call().WriteCallBackListStates(
-        Index(), ReadField(fields, 1), ReadField(fields, 2), ReadField(fields, 3), ReadField(fields, 4),
-        ReadField(fields, 5) != 0, ReadField(fields, 6) != 0, ReadField(fields, 7) != 0, ReadField(fields, 8) != 0,
-        ReadField(fields, 9) != 0, &out1, &out2);
+    const bool ok =
+        Call().WriteCallBackListStates(Index(), ReadField(fields, 1), ReadField(fields, 2), ReadField(fields, 3),
+                                       ReadField(fields, 4), ReadField(fields, 5) != 0, ReadField(fields, 6) != 0,
+                                       ReadField(fields, 7) != 0, ReadField(fields, 8) != 0, ReadField(fields, 9) != 0,
+                                       &out1, &out2);
     if (ok) {
         request.m_value = ReadField(fields, 1);
-        request.m_context = static_cast<std::int32_t>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(out2)) << 16U) |
-                                                      static_cast<std::uint32_t>(static_cast<std::int32_t>(out1)));
+        request.m_context =
+            static_cast<std::int32_t>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(out2)) << 16U) |
+                                      static_cast<std::uint32_t>(static_cast<std::int32_t>(out1)));
     }
     return ok;
 }

@@ -10,14 +10,14 @@ bool SqlWrapperLibrary::Load(const std::string& path)
 {
     Unload();
     if (!m_module.Load(path)) {
-        m_error = platform::Format("The caller database library \"%s\" cannot be loaded: %s", path,
-                                   m_module.ErrorText());
+        m_error =
+            platform::Format("The caller database library \"%s\" cannot be loaded: %s", path, m_module.ErrorText());
         return false;
     }
     Calls calls;
     std::string missing;
 #define QX4_SQLWRAP_LOOKUP(name, result, parameters)                                                                   \
-    calls.name = m_module.Symbol<result(*) parameters>(#name);                                                         \
+    calls.name = m_module.Symbol<decltype(calls.name)>(#name);                                                         \
     if (calls.name == nullptr && missing.empty())                                                                      \
         missing = #name;
     QX4_SQLWRAP_EXPORTS(QX4_SQLWRAP_LOOKUP)

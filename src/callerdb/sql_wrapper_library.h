@@ -13,14 +13,19 @@
 
 class SqlWrapperLibrary {
 public:
-#define QX4_SQLWRAP_POINTER(name, result, parameters) result(*name) parameters = nullptr;
+    template <class Function>
+    using Pointer = Function*;
+#define QX4_SQLWRAP_POINTER(name, result, parameters) Pointer<result parameters> name = nullptr;
     struct Calls {
         QX4_SQLWRAP_EXPORTS(QX4_SQLWRAP_POINTER)
     };
 #undef QX4_SQLWRAP_POINTER
 
     SqlWrapperLibrary() = default;
-    ~SqlWrapperLibrary() { Unload(); }
+    ~SqlWrapperLibrary()
+    {
+        Unload();
+    }
     SqlWrapperLibrary(const SqlWrapperLibrary&) = delete;
     SqlWrapperLibrary& operator=(const SqlWrapperLibrary&) = delete;
 
@@ -29,9 +34,18 @@ public:
     bool Load(const std::string& path);
     // Lets the library end its work, then unloads it.
     void Unload();
-    bool IsLoaded() const { return m_loaded; }
-    const Calls& Call() const { return m_calls; }
-    const std::string& ErrorText() const { return m_error; }
+    bool IsLoaded() const
+    {
+        return m_loaded;
+    }
+    const Calls& Call() const
+    {
+        return m_calls;
+    }
+    const std::string& ErrorText() const
+    {
+        return m_error;
+    }
 
     // The library "libqx4sqlwrap.so" in the program's folder.
     static std::string DefaultPath();

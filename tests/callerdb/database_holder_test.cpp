@@ -33,7 +33,7 @@ TEST(CallerDbHolder, KindDecidesTheBackEnd)
         bool created;
     };
     const Case cases[] = {
-        {3, -1, false},                         // no back end of kind 3
+        {3, -1, false}, // no back end of kind 3
         {caller_db_kind::kSqlServer, 2, true},
         {caller_db_kind::kLocal, 0, true},
         {caller_db_kind::kLocalOldTables, 1, true},

@@ -10,33 +10,43 @@ namespace sqlwrap {
 namespace {
 
 // Unicode text columns in the spelling both servers accept.
-constexpr std::string_view kSchema[] = {
-    "CREATE TABLE qx4_schema (version INTEGER NOT NULL)",
-    "CREATE TABLE qx4_counters (name NATIONAL CHARACTER VARYING(20) NOT NULL PRIMARY KEY, next_id INTEGER NOT NULL)",
+constexpr std::string_view kCallersTable =
     "CREATE TABLE qx4_callers (caller_id INTEGER NOT NULL PRIMARY KEY, name NATIONAL CHARACTER VARYING(200), "
     "name_key NATIONAL CHARACTER VARYING(200), first_name NATIONAL CHARACTER VARYING(200), "
     "first_name_key NATIONAL CHARACTER VARYING(200), street NATIONAL CHARACTER VARYING(200), "
     "zip NATIONAL CHARACTER VARYING(40), town NATIONAL CHARACTER VARYING(200), "
     "topic NATIONAL CHARACTER VARYING(4000), gender INTEGER, mood INTEGER, value1 INTEGER, value2 INTEGER, "
     "date1 FLOAT, blocked_until FLOAT, date3 FLOAT, date4 FLOAT, flag1 INTEGER, flag2 INTEGER, "
-    "current_number NATIONAL CHARACTER VARYING(100))",
-    "CREATE INDEX qx4_callers_name ON qx4_callers (name_key, first_name_key)",
+    "current_number NATIONAL CHARACTER VARYING(100))";
+constexpr std::string_view kNumbersTable =
     "CREATE TABLE qx4_numbers (number_id INTEGER NOT NULL PRIMARY KEY, caller_id INTEGER NOT NULL, "
     "number NATIONAL CHARACTER VARYING(100), number_key NATIONAL CHARACTER VARYING(100), type_id INTEGER, "
-    "type_text NATIONAL CHARACTER VARYING(100))",
-    "CREATE INDEX qx4_numbers_key ON qx4_numbers (number_key)",
-    "CREATE INDEX qx4_numbers_caller ON qx4_numbers (caller_id)",
+    "type_text NATIONAL CHARACTER VARYING(100))";
+constexpr std::string_view kHistoryTable =
     "CREATE TABLE qx4_history (history_id INTEGER NOT NULL PRIMARY KEY, caller_id INTEGER, "
     "number NATIONAL CHARACTER VARYING(100), number_key NATIONAL CHARACTER VARYING(100), "
     "name NATIONAL CHARACTER VARYING(400), call_start FLOAT, call_end FLOAT, duration INTEGER, flags INTEGER, "
     "value3 INTEGER, value4 INTEGER, value5 INTEGER, value6 INTEGER, value10 INTEGER, value11 INTEGER, "
-    "value12 INTEGER, field14 NATIONAL CHARACTER VARYING(400))",
+    "value12 INTEGER, field14 NATIONAL CHARACTER VARYING(400))";
+constexpr std::string_view kNumberTypesTable = "CREATE TABLE qx4_number_types (type_id INTEGER NOT NULL PRIMARY KEY, "
+                                               "type_text NATIONAL CHARACTER VARYING(200))";
+constexpr std::string_view kAreaCodesTable =
+    "CREATE TABLE qx4_area_codes (prefix NATIONAL CHARACTER VARYING(20) NOT NULL PRIMARY KEY, "
+    "town NATIONAL CHARACTER VARYING(200), country NATIONAL CHARACTER VARYING(200), mobile INTEGER)";
+
+constexpr std::string_view kSchema[] = {
+    "CREATE TABLE qx4_schema (version INTEGER NOT NULL)",
+    "CREATE TABLE qx4_counters (name NATIONAL CHARACTER VARYING(20) NOT NULL PRIMARY KEY, next_id INTEGER NOT NULL)",
+    kCallersTable,
+    "CREATE INDEX qx4_callers_name ON qx4_callers (name_key, first_name_key)",
+    kNumbersTable,
+    "CREATE INDEX qx4_numbers_key ON qx4_numbers (number_key)",
+    "CREATE INDEX qx4_numbers_caller ON qx4_numbers (caller_id)",
+    kHistoryTable,
     "CREATE INDEX qx4_history_start ON qx4_history (call_start)",
     "CREATE INDEX qx4_history_number ON qx4_history (number_key)",
-    "CREATE TABLE qx4_number_types (type_id INTEGER NOT NULL PRIMARY KEY, "
-    "type_text NATIONAL CHARACTER VARYING(200))",
-    "CREATE TABLE qx4_area_codes (prefix NATIONAL CHARACTER VARYING(20) NOT NULL PRIMARY KEY, "
-    "town NATIONAL CHARACTER VARYING(200), country NATIONAL CHARACTER VARYING(200), mobile INTEGER)",
+    kNumberTypesTable,
+    kAreaCodesTable,
     "INSERT INTO qx4_counters (name, next_id) VALUES ('caller', 2)",
     "INSERT INTO qx4_counters (name, next_id) VALUES ('number', 1)",
     "INSERT INTO qx4_counters (name, next_id) VALUES ('history', 1)",
@@ -56,7 +66,8 @@ constexpr int kLongestPrefix = 12;
 std::string UpperKey(std::string_view text)
 {
     std::string key(text);
-    std::ranges::transform(key, key.begin(), [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+    std::ranges::transform(key, key.begin(),
+                           [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
     return key;
 }
 
@@ -96,24 +107,15 @@ double TodayPlusOne()
 
 std::vector<SqlValue> CallerValues(const CallerRecord& record)
 {
-    return {record.name,
-            UpperKey(record.name),
-            record.firstName,
-            UpperKey(record.firstName),
-            record.street,
-            record.zip,
-            record.town,
-            record.topic,
-            record.gender,
-            record.mood,
-            record.value1,
-            record.value2,
-            record.date1,
-            record.blockedUntil,
-            record.date3,
-            record.date4,
-            record.flag1,
-            record.flag2,
+    return {record.name,      UpperKey(record.name),
+            record.firstName, UpperKey(record.firstName),
+            record.street,    record.zip,
+            record.town,      record.topic,
+            record.gender,    record.mood,
+            record.value1,    record.value2,
+            record.date1,     record.blockedUntil,
+            record.date3,     record.date4,
+            record.flag1,     record.flag2,
             record.number};
 }
 
@@ -200,7 +202,8 @@ bool CallerServerStore::CreateSchema()
         bool created = true;
         for (const std::string_view statement : kSchema)
             created = created && m_db.Run(statement);
-        created = created && m_db.Run("INSERT INTO qx4_schema (version) VALUES (" + std::to_string(kSchemaVersion) + ")");
+        created =
+            created && m_db.Run("INSERT INTO qx4_schema (version) VALUES (" + std::to_string(kSchemaVersion) + ")");
         if (Finish(created))
             return true;
     }
@@ -577,7 +580,8 @@ bool CallerServerStore::AreaOf(std::string_view number, Texts& out, bool& mobile
         where += where.empty() ? "?" : ", ?";
         prefixes.emplace_back(key.substr(0, length));
     }
-    OdbcStatement query(m_db, "SELECT prefix, town, country, mobile FROM qx4_area_codes WHERE prefix IN (" + where + ")");
+    OdbcStatement query(m_db,
+                        "SELECT prefix, town, country, mobile FROM qx4_area_codes WHERE prefix IN (" + where + ")");
     if (!query.Execute(prefixes))
         return Fail();
     std::string best;

@@ -51,9 +51,8 @@ public:
     // database, user, password and driver. A server text holding "=" is a
     // connection string of its own; otherwise it names the server for the
     // driver, or a data source when no driver is given.
-    static std::string ConnectionString(const std::string& server, const std::string& database,
-                                        const std::string& user, const std::string& password,
-                                        const std::string& driver);
+    static std::string ConnectionString(const std::string& server, const std::string& database, const std::string& user,
+                                        const std::string& password, const std::string& driver);
     // The dial characters of a number (digits, "+", "*", "#"): what look-ups compare.
     static std::string NumberKey(std::string_view number);
 

@@ -1,5 +1,7 @@
 #include "callerdb/sqlwrap/odbc_connection.h"
 
+#include <bit>
+#include <cstdint>
 #include <limits>
 
 namespace sqlwrap {
@@ -137,8 +139,7 @@ void OdbcConnection::NoteFailure(SQLSMALLINT handleType, SQLHANDLE handle)
         SQLINTEGER native = 0;
         SQLWCHAR text[512] = {};
         SQLSMALLINT length = 0;
-        if (!SQL_SUCCEEDED(
-                SQLGetDiagRecW(handleType, handle, record, state, &native, text, SQLSMALLINT{512}, &length)))
+        if (!SQL_SUCCEEDED(SQLGetDiagRecW(handleType, handle, record, state, &native, text, SQLSMALLINT{512}, &length)))
             break;
         const std::string code = ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(state), 5));
         if (IsConnectionState(code))
@@ -171,12 +172,14 @@ bool OdbcConnection::Connect(const std::string& connectionString, int timeoutSec
         return false;
     }
     const auto seconds = static_cast<SQLULEN>(timeoutSeconds);
-    SQLSetConnectAttr(m_connection, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(seconds), 0);
-    SQLSetConnectAttr(m_connection, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(seconds), 0);
+    SQLSetConnectAttr(m_connection, SQL_ATTR_LOGIN_TIMEOUT,
+                      std::bit_cast<SQLPOINTER>(static_cast<std::uintptr_t>(seconds)), 0);
+    SQLSetConnectAttr(m_connection, SQL_ATTR_CONNECTION_TIMEOUT,
+                      std::bit_cast<SQLPOINTER>(static_cast<std::uintptr_t>(seconds)), 0);
     const std::u16string text = ToUtf16(connectionString);
     const SQLRETURN result =
-        SQLDriverConnectW(m_connection, nullptr, const_cast<SQLWCHAR*>(Wide(text)), static_cast<SQLSMALLINT>(text.size()),
-                          nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        SQLDriverConnectW(m_connection, nullptr, const_cast<SQLWCHAR*>(Wide(text)),
+                          static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(result)) {
         NoteFailure(SQL_HANDLE_DBC, m_connection);
         SQLFreeHandle(SQL_HANDLE_DBC, m_connection);
@@ -296,7 +299,8 @@ bool OdbcStatement::Execute(const std::vector<SqlValue>& values)
         if (!Check(result))
             return false;
     }
-    return Check(SQLExecDirectW(m_statement, const_cast<SQLWCHAR*>(Wide(m_sql)), static_cast<SQLINTEGER>(m_sql.size())));
+    return Check(
+        SQLExecDirectW(m_statement, const_cast<SQLWCHAR*>(Wide(m_sql)), static_cast<SQLINTEGER>(m_sql.size())));
 }
 
 bool OdbcStatement::Fetch()
@@ -315,8 +319,8 @@ std::string OdbcStatement::Text(int column)
     char16_t chunk[256];
     for (;;) {
         SQLLEN length = 0;
-        const SQLRETURN result = SQLGetData(m_statement, static_cast<SQLUSMALLINT>(column), SQL_C_WCHAR, chunk,
-                                            sizeof chunk, &length);
+        const SQLRETURN result =
+            SQLGetData(m_statement, static_cast<SQLUSMALLINT>(column), SQL_C_WCHAR, chunk, sizeof chunk, &length);
         if (result == SQL_NO_DATA || length == SQL_NULL_DATA)
             break;
         if (!Check(result))

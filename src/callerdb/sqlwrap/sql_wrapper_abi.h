@@ -74,58 +74,58 @@ inline constexpr int kCodeConnectionLost = 20; // the server went away
     X(CreateSqlObject, bool, ())                                                                                       \
     X(DestroySqlObject, void, ())                                                                                      \
     X(IsDatabaseDisaster, bool, ())                                                                                    \
-    X(InitMsgHandler, void, (int db, void* owner, sqlwrap::MessageHandler handler))                                   \
+    X(InitMsgHandler, void, (int db, void* owner, sqlwrap::MessageHandler handler))                                    \
     X(SqlServerConnectionTest, bool,                                                                                   \
-      (const char* server, const char* database, const char* user, const char* password, const char* netlib,          \
+      (const char* server, const char* database, const char* user, const char* password, const char* netlib,           \
        sqlwrap::Texts* message))                                                                                       \
     X(ConnectSqlServer, int,                                                                                           \
-      (int db, const char* server, const char* database, const char* user, const char* password, const char* netlib)) \
+      (int db, const char* server, const char* database, const char* user, const char* password, const char* netlib))  \
     X(DisconnectServer, void, (int db))                                                                                \
     X(IsDatabaseOpen, bool, (int db))                                                                                  \
-    X(SetParam, void, (int db, int number, const sqlwrap::Texts* values))                                             \
+    X(SetParam, void, (int db, int number, const sqlwrap::Texts* values))                                              \
     X(TestSqlServerConnection, bool, (int db))                                                                         \
-    X(GetIdFromPhoneNumber, int, (int db, const char* number, int flag, int lineKind, sqlwrap::IdList** ids))         \
-    X(GetPhoneNumbersFromId, int, (int db, std::int32_t callerId, sqlwrap::Texts* numbers))                           \
-    X(AddNewPhoneNumber, bool, (int db, std::int32_t callerId, const char* number, std::int32_t typeId))              \
+    X(GetIdFromPhoneNumber, int, (int db, const char* number, int flag, int lineKind, sqlwrap::IdList** ids))          \
+    X(GetPhoneNumbersFromId, int, (int db, std::int32_t callerId, sqlwrap::Texts* numbers))                            \
+    X(AddNewPhoneNumber, bool, (int db, std::int32_t callerId, const char* number, std::int32_t typeId))               \
     X(WritePhoneNumbersForId, bool,                                                                                    \
-      (int db, std::int32_t callerId, const sqlwrap::Texts* numbers, sqlwrap::IntVector* typeIds,                     \
+      (int db, std::int32_t callerId, const sqlwrap::Texts* numbers, sqlwrap::IntVector* typeIds,                      \
        sqlwrap::IntVector* numberIds))                                                                                 \
-    X(DeletePhoneNumbersForId, bool, (int db, std::int32_t callerId))                                                 \
-    X(IsPhoneNumberInUse, void, (int db, const char* numbers, std::int32_t callerId, sqlwrap::Texts* inUse))          \
-    X(GetCityNameFromId, bool, (int db, std::int32_t id, bool withCountry, sqlwrap::Texts* out))                      \
-    X(GetAreaCodeStringFromCityId, bool, (int db, std::int32_t cityId, sqlwrap::Texts* out))                          \
-    X(GetCallerInfoFromId, bool, (int db, std::int32_t callerId, sqlwrap::CallerRecord* record))                      \
-    X(GetCallerInfoFromPhnId, bool, (int db, std::int32_t numberId, sqlwrap::CallerRecord* record))                   \
-    X(WriteOrAddCallerInfo, bool, (int db, std::int32_t callerId, sqlwrap::CallerRecord* record))                     \
-    X(DeleteCallerInfoFromId, bool, (int db, std::int32_t callerId))                                                  \
+    X(DeletePhoneNumbersForId, bool, (int db, std::int32_t callerId))                                                  \
+    X(IsPhoneNumberInUse, void, (int db, const char* numbers, std::int32_t callerId, sqlwrap::Texts* inUse))           \
+    X(GetCityNameFromId, bool, (int db, std::int32_t id, bool withCountry, sqlwrap::Texts* out))                       \
+    X(GetAreaCodeStringFromCityId, bool, (int db, std::int32_t cityId, sqlwrap::Texts* out))                           \
+    X(GetCallerInfoFromId, bool, (int db, std::int32_t callerId, sqlwrap::CallerRecord* record))                       \
+    X(GetCallerInfoFromPhnId, bool, (int db, std::int32_t numberId, sqlwrap::CallerRecord* record))                    \
+    X(WriteOrAddCallerInfo, bool, (int db, std::int32_t callerId, sqlwrap::CallerRecord* record))                      \
+    X(DeleteCallerInfoFromId, bool, (int db, std::int32_t callerId))                                                   \
     X(WriteCallHistoryForId, bool,                                                                                     \
-      (int db, const char* number, int callerId, int f3, int f4, int f5, int f6, const char* start, const char* end,  \
-       bool flag, int f10, int f11, int f12, const char* name, const char* f14))                                      \
+      (int db, const char* number, int callerId, int f3, int f4, int f5, int f6, const char* start, const char* end,   \
+       bool flag, int f10, int f11, int f12, const char* name, const char* f14))                                       \
     X(WriteCallBackListStates, bool,                                                                                   \
-      (int db, int v1, int v2, int v3, int v4, bool b1, bool b2, bool b3, bool b4, bool b5, std::int16_t* out1,       \
+      (int db, int v1, int v2, int v3, int v4, bool b1, bool b2, bool b3, bool b4, bool b5, std::int16_t* out1,        \
        std::int16_t* out2))                                                                                            \
-    X(FillTelBookCtrlBySearchString, void, (int db, const char* text, const sqlwrap::RowSink* list))                  \
+    X(FillTelBookCtrlBySearchString, void, (int db, const char* text, const sqlwrap::RowSink* list))                   \
     X(FillCityNameCtrlBySearchString, void,                                                                            \
-      (int db, const char* text, int value, bool withZip, const sqlwrap::RowSink* list, bool flag))                   \
-    X(FillZipCtrlBySearchString, void, (int db, const char* text, const sqlwrap::RowSink* list, bool flag))           \
+      (int db, const char* text, int value, bool withZip, const sqlwrap::RowSink* list, bool flag))                    \
+    X(FillZipCtrlBySearchString, void, (int db, const char* text, const sqlwrap::RowSink* list, bool flag))            \
     X(FillCountryNameCtrlBySearchString, void,                                                                         \
-      (int db, const char* text, int value, const sqlwrap::RowSink* list, bool flag))                                 \
-    X(GetPhoneTypes, int, (int db, sqlwrap::TypeMap* types, bool all))                                                \
-    X(WritePhoneTypes, bool, (int db, const sqlwrap::TypeMap* types))                                                 \
+      (int db, const char* text, int value, const sqlwrap::RowSink* list, bool flag))                                  \
+    X(GetPhoneTypes, int, (int db, sqlwrap::TypeMap* types, bool all))                                                 \
+    X(WritePhoneTypes, bool, (int db, const sqlwrap::TypeMap* types))                                                  \
     X(GetCityAndCountryNameFromPhoneNumber, bool,                                                                      \
-      (int db, const char* number, int value, sqlwrap::Texts* out, bool* mobile))                                     \
+      (int db, const char* number, int value, sqlwrap::Texts* out, bool* mobile))                                      \
     X(GetNormedAndFormattedPhoneNumber, bool,                                                                          \
-      (int db, const char* number, int value1, int value2, sqlwrap::Texts* out))                                      \
+      (int db, const char* number, int value1, int value2, sqlwrap::Texts* out))                                       \
     X(FillCallHistoryListCtrl, int,                                                                                    \
-      (int db, std::int32_t callerId, double startDate, int maxRows, const sqlwrap::RowSink* list, int flag,          \
+      (int db, std::int32_t callerId, double startDate, int maxRows, const sqlwrap::RowSink* list, int flag,           \
        const char* filter))                                                                                            \
-    X(GetLastCallerInfoFromPhoneNumber, bool, (int db, const char* number, int a, int b, double* date))               \
+    X(GetLastCallerInfoFromPhoneNumber, bool, (int db, const char* number, int a, int b, double* date))                \
     X(FillSocialMediaMsgListCtrl, int,                                                                                 \
-      (int db, int a, const char* text, int b, double date, int c, const sqlwrap::RowSink* list))                     \
-    X(FillSocialMediaAccountsCtrl, int, (int db, int value, const char* text, const sqlwrap::RowSink* list))          \
-    X(FillGenericListCtrl, int, (int db, int subtype, void* data, const sqlwrap::RowSink* list))                      \
-    X(UrlEncode, int, (int mode, const char* text, char* out, int size, int flags))                                   \
-    X(DecodeEscapedAscii, int, (int mode, const char* text, char* out, int size))                                     \
+      (int db, int a, const char* text, int b, double date, int c, const sqlwrap::RowSink* list))                      \
+    X(FillSocialMediaAccountsCtrl, int, (int db, int value, const char* text, const sqlwrap::RowSink* list))           \
+    X(FillGenericListCtrl, int, (int db, int subtype, void* data, const sqlwrap::RowSink* list))                       \
+    X(UrlEncode, int, (int mode, const char* text, char* out, int size, int flags))                                    \
+    X(DecodeEscapedAscii, int, (int mode, const char* text, char* out, int size))                                      \
     X(CleanupList, void, (sqlwrap::IdList * list))                                                                     \
     X(CleanupVector, void, (sqlwrap::IntVector * vector))                                                              \
     X(CleanupMap, void, (sqlwrap::TypeMap * map))

@@ -13,7 +13,8 @@
 #include <memory>
 #include <mutex>
 
-#define QX4_SQLWRAP_DECLARE(name, result, parameters) extern "C" __attribute__((visibility("default"))) result name parameters;
+#define QX4_SQLWRAP_DECLARE(name, result, parameters)                                                                  \
+    extern "C" __attribute__((visibility("default"))) result name parameters;
 QX4_SQLWRAP_EXPORTS(QX4_SQLWRAP_DECLARE)
 #undef QX4_SQLWRAP_DECLARE
 
@@ -134,8 +135,8 @@ bool SqlServerConnectionTest(const char* server, const char* database, const cha
                              const char* netlib, Texts* message)
 {
     CallerServerStore probe;
-    const bool ok = probe.Connect(CallerServerStore::ConnectionString(Text(server), Text(database), Text(user),
-                                                                      Text(password), Text(netlib)));
+    const bool ok = probe.Connect(
+        CallerServerStore::ConnectionString(Text(server), Text(database), Text(user), Text(password), Text(netlib)));
     if (message != nullptr)
         *message = {ok ? std::string("The connection to the caller database works.") : probe.LastError()};
     return ok;

@@ -202,7 +202,9 @@ TEST_F(SqlServerDatabase, HistoryAsksForAHundredRowsOrTenThousandWithAFilter)
         record.name = "Caller " + std::to_string(i);
         ASSERT_TRUE(db->PostCallHistory(record));
     }
-    ASSERT_TRUE(WaitFor([&] { return tables.Count("SELECT COUNT(*) FROM qx4_history WHERE number_key = ?", {number}) == 150; }, 30));
+    ASSERT_TRUE(
+        WaitFor([&] { return tables.Count("SELECT COUNT(*) FROM qx4_history WHERE number_key = ?", {number}) == 150; },
+                30));
 
     std::vector<std::string> rows;
     ASSERT_TRUE(db->FillCallHistory("", rows));
@@ -261,7 +263,9 @@ TEST_F(SqlServerDatabase, ServerGoneAndBackLosesAndDoublesNothing)
     ASSERT_TRUE(servertest::ServerScript("resume"));
     ASSERT_TRUE(WaitFor([&] { return db->IsOpen(); }, 40)) << db->GetLastError();
     ServerTables after;
-    EXPECT_TRUE(WaitFor([&] { return after.Count("SELECT COUNT(*) FROM qx4_history WHERE number_key = ?", {number}) == 1; }, 20));
+    EXPECT_TRUE(
+        WaitFor([&] { return after.Count("SELECT COUNT(*) FROM qx4_history WHERE number_key = ?", {number}) == 1; },
+                20));
     ASSERT_TRUE(db->FindCaller(db_lookup::kByNumber, number, 0, false, 1, caller));
     EXPECT_EQ(caller.m_name, "Before");
     EXPECT_EQ(after.Count("SELECT COUNT(*) FROM qx4_history WHERE number_key = ?", {number}), 1);
