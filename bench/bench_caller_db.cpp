@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -102,6 +103,32 @@ BenchDatabase& Database()
     return database;
 }
 
+// Sets each iteration's time to the median look-up of a batch of random
+// numbers; false (the state marked) when a number was not found.
+bool TimeLookups(benchmark::State& state, int callers, const std::function<bool(const std::string&)>& lookUp)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> caller(2, callers + 1);
+    static const char* const kPrefixes[] = {"030", "0171", "089"};
+    constexpr int kBatch = 1001;
+    std::vector<double> seconds(kBatch);
+    for (auto _ : state) {
+        for (double& taken : seconds) {
+            const std::string number = kPrefixes[caller(random) % 3] + std::to_string(caller(random));
+            const auto start = std::chrono::steady_clock::now();
+            const bool found = lookUp(number);
+            taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (!found) {
+                state.SkipWithError("a number was not found");
+                return false;
+            }
+        }
+        std::nth_element(seconds.begin(), seconds.begin() + kBatch / 2, seconds.end());
+        state.SetIterationTime(seconds[kBatch / 2]);
+    }
+    return true;
+}
+
 void BM_LookupByNumber(benchmark::State& state)
 {
     CallerDbStore* store = Database().Store();
@@ -110,26 +137,12 @@ void BM_LookupByNumber(benchmark::State& state)
         return;
     }
     NoNumberTypes types;
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> caller(2, kCallers + 1);
-    static const char* const kPrefixes[] = {"030", "0171", "089"};
-    constexpr int kBatch = 1001;
-    std::vector<double> seconds(kBatch);
-    for (auto _ : state) {
-        for (double& taken : seconds) {
-            const std::string number = kPrefixes[caller(random) % 3] + std::to_string(caller(random));
-            CCallerInfo record;
-            const auto start = std::chrono::steady_clock::now();
-            const bool answered = store->LookupCaller(1, number, 0, record, &types);
-            taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (!answered || record.m_state != caller_record::kFound) {
-                state.SkipWithError("a number was not found");
-                return;
-            }
-        }
-        std::nth_element(seconds.begin(), seconds.begin() + kBatch / 2, seconds.end());
-        state.SetIterationTime(seconds[kBatch / 2]);
-    }
+    const bool timed = TimeLookups(state, kCallers, [&](const std::string& number) {
+        CCallerInfo record;
+        return store->LookupCaller(1, number, 0, record, &types) && record.m_state == caller_record::kFound;
+    });
+    if (!timed)
+        return;
     state.counters["bound_us"] = 1000;
     state.counters["setup_s"] = Database().Seconds();
 }
@@ -267,28 +280,13 @@ void BM_ServerLookupByNumber(benchmark::State& state)
         state.SkipWithError("no SQL server could be reached or started");
         return;
     }
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> caller(2, kServerCallers + 1);
-    static const char* const kPrefixes[] = {"030", "0171", "089"};
-    constexpr int kBatch = 1001;
-    std::vector<double> seconds(kBatch);
-    for (auto _ : state) {
-        for (double& taken : seconds) {
-            const std::string number = kPrefixes[caller(random) % 3] + std::to_string(caller(random));
-            const auto start = std::chrono::steady_clock::now();
-            sqlwrap::IdList ids;
-            sqlwrap::CallerRecord record;
-            const bool answered = store->FindCallerIds(number, ids) == 1 && store->ReadCaller(ids[0], record);
-            taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (!answered || record.state == 0) {
-                state.SkipWithError("a number was not found on the server");
-                return;
-            }
-        }
-        std::nth_element(seconds.begin(), seconds.begin() + kBatch / 2, seconds.end());
-        state.SetIterationTime(seconds[kBatch / 2]);
-    }
-    state.counters["setup_s"] = Server().Seconds();
+    const bool timed = TimeLookups(state, kServerCallers, [&](const std::string& number) {
+        sqlwrap::IdList ids;
+        sqlwrap::CallerRecord record;
+        return store->FindCallerIds(number, ids) == 1 && store->ReadCaller(ids[0], record) && record.state != 0;
+    });
+    if (timed)
+        state.counters["setup_s"] = Server().Seconds();
 }
 BENCHMARK(BM_ServerLookupByNumber)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
 

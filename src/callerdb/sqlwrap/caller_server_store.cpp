@@ -83,20 +83,6 @@ std::string LikeLiteral(std::string_view text)
     return pattern;
 }
 
-std::vector<std::string> Words(std::string_view text)
-{
-    std::vector<std::string> words;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find(' ', start);
-        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
-        if (stop > start)
-            words.emplace_back(text.substr(start, stop - start));
-        start = stop + 1;
-    }
-    return words;
-}
-
 double TodayPlusOne()
 {
     using namespace std::chrono;
@@ -143,6 +129,20 @@ std::string CallerServerStore::ConnectionString(const std::string& server, const
     add("UID", user);
     add("PWD", password);
     return text;
+}
+
+Texts CallerServerStore::Split(std::string_view text, char separator)
+{
+    Texts parts;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find(separator, start);
+        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+        if (stop > start)
+            parts.emplace_back(text.substr(start, stop - start));
+        start = stop + 1;
+    }
+    return parts;
 }
 
 std::string CallerServerStore::NumberKey(std::string_view number)
@@ -513,7 +513,7 @@ bool CallerServerStore::LastCallOf(std::string_view number, double& date)
 
 void CallerServerStore::SearchPhoneBook(std::string_view text, const RowSink& list)
 {
-    const std::vector<std::string> words = Words(text);
+    const Texts words = Split(text, ' ');
     if (words.empty())
         return;
     std::string where;

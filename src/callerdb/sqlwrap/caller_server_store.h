@@ -55,6 +55,8 @@ public:
                                         const std::string& password, const std::string& driver);
     // The dial characters of a number (digits, "+", "*", "#"): what look-ups compare.
     static std::string NumberKey(std::string_view number);
+    // The non-empty pieces of a text between the separators.
+    static Texts Split(std::string_view text, char separator);
 
     // Connects and makes the tables usable; false with LastError() otherwise.
     bool Connect(const std::string& connectionString);

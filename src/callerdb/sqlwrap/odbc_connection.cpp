@@ -1,5 +1,7 @@
 #include "callerdb/sqlwrap/odbc_connection.h"
 
+#include "platform/utf.h"
+
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -20,78 +22,6 @@ const SQLWCHAR* Wide(const std::u16string& text)
 }
 
 } // namespace
-
-std::u16string ToUtf16(std::string_view text)
-{
-    std::u16string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        char32_t code = lead;
-        if (lead >= 0xF0) {
-            extra = 3;
-            code = lead & 0x07U;
-        } else if (lead >= 0xE0) {
-            extra = 2;
-            code = lead & 0x0FU;
-        } else if (lead >= 0xC0) {
-            extra = 1;
-            code = lead & 0x1FU;
-        } else if (lead >= 0x80) {
-            code = 0xFFFD; // a stray continuation byte
-        }
-        ++i;
-        for (int k = 0; k < extra; ++k, ++i) {
-            if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0U) != 0x80U) {
-                code = 0xFFFD;
-                break;
-            }
-            code = (code << 6U) | (static_cast<unsigned char>(text[i]) & 0x3FU);
-        }
-        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            code = 0xFFFD;
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (code >> 10U)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FFU)));
-        } else {
-            out.push_back(static_cast<char16_t>(code));
-        }
-    }
-    return out;
-}
-
-std::string ToUtf8(std::u16string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t code = text[i];
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10U) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (code >= 0xD800 && code <= 0xDFFF) {
-            code = 0xFFFD;
-        }
-        if (code < 0x80) {
-            out.push_back(static_cast<char>(code));
-        } else if (code < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (code >> 6U)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3FU)));
-        } else if (code < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (code >> 12U)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6U) & 0x3FU)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3FU)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (code >> 18U)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 12U) & 0x3FU)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6U) & 0x3FU)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3FU)));
-        }
-    }
-    return out;
-}
 
 std::string ConnectionValue(std::string_view value)
 {
@@ -141,12 +71,12 @@ void OdbcConnection::NoteFailure(SQLSMALLINT handleType, SQLHANDLE handle)
         SQLSMALLINT length = 0;
         if (!SQL_SUCCEEDED(SQLGetDiagRecW(handleType, handle, record, state, &native, text, SQLSMALLINT{512}, &length)))
             break;
-        const std::string code = ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(state), 5));
+        const std::string code = platform::Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(state), 5));
         if (IsConnectionState(code))
             m_lost = true;
         if (!m_lastError.empty())
             m_lastError += "; ";
-        m_lastError += ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text))) + " [" + code + "]";
+        m_lastError += platform::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text))) + " [" + code + "]";
     }
     if (m_lastError.empty())
         m_lastError = "The database driver gave no reason.";
@@ -176,7 +106,7 @@ bool OdbcConnection::Connect(const std::string& connectionString, int timeoutSec
                       std::bit_cast<SQLPOINTER>(static_cast<std::uintptr_t>(seconds)), 0);
     SQLSetConnectAttr(m_connection, SQL_ATTR_CONNECTION_TIMEOUT,
                       std::bit_cast<SQLPOINTER>(static_cast<std::uintptr_t>(seconds)), 0);
-    const std::u16string text = ToUtf16(connectionString);
+    const std::u16string text = platform::Utf8ToUtf16(connectionString);
     const SQLRETURN result =
         SQLDriverConnectW(m_connection, nullptr, const_cast<SQLWCHAR*>(Wide(text)),
                           static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
@@ -238,7 +168,7 @@ bool OdbcConnection::Run(std::string_view sql)
 }
 
 OdbcStatement::OdbcStatement(OdbcConnection& connection, std::string_view sql)
-    : m_connection(connection), m_sql(ToUtf16(sql))
+    : m_connection(connection), m_sql(platform::Utf8ToUtf16(sql))
 {
     if (!connection.IsConnected() ||
         !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection.Handle(), &m_statement))) {
@@ -290,7 +220,7 @@ bool OdbcStatement::Execute(const std::vector<SqlValue>& values)
             result = SQLBindParameter(m_statement, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
                                       &m_numbers[i], 0, &m_lengths[i]);
         } else {
-            m_texts[i] = ToUtf16(std::get<std::string>(values[i]));
+            m_texts[i] = platform::Utf8ToUtf16(std::get<std::string>(values[i]));
             m_lengths[i] = static_cast<SQLLEN>(m_texts[i].size() * sizeof(char16_t));
             const SQLULEN size = std::max<SQLULEN>(m_texts[i].size(), 1);
             result = SQLBindParameter(m_statement, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, size, 0,
@@ -333,7 +263,7 @@ std::string OdbcStatement::Text(int column)
         if (result != SQL_SUCCESS_WITH_INFO)
             break;
     }
-    return ToUtf8(text);
+    return platform::Utf16ToUtf8(text);
 }
 
 std::int32_t OdbcStatement::Int(int column)

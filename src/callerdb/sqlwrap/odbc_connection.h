@@ -90,10 +90,6 @@ private:
     bool m_lost = false;
 };
 
-// Text conversions between the library's UTF-8 and the drivers' UTF-16.
-std::u16string ToUtf16(std::string_view text);
-std::string ToUtf8(std::u16string_view text);
-
 // A value of an ODBC connection string, braced when it holds a separator.
 std::string ConnectionValue(std::string_view value);
 

@@ -87,21 +87,6 @@ double DayNumber(const char* text)
     return static_cast<double>(days) + (hour * 3600 + minute * 60 + second) / 86400.0;
 }
 
-Texts SplitBars(const char* text)
-{
-    Texts parts;
-    const std::string all = Text(text);
-    std::size_t start = 0;
-    while (start <= all.size()) {
-        const std::size_t end = all.find('|', start);
-        const std::size_t stop = end == std::string::npos ? all.size() : end;
-        if (stop > start)
-            parts.push_back(all.substr(start, stop - start));
-        start = stop + 1;
-    }
-    return parts;
-}
-
 } // namespace
 
 void InitAssemblyResolve() {}
@@ -227,7 +212,7 @@ void IsPhoneNumberInUse(int db, const char* numbers, std::int32_t callerId, Text
     inUse->clear();
     if (!Ready(connection))
         return;
-    const bool ok = connection.store.NumbersInUse(SplitBars(numbers), callerId, *inUse);
+    const bool ok = connection.store.NumbersInUse(CallerServerStore::Split(Text(numbers), '|'), callerId, *inUse);
     Reported(connection, ok, !ok);
 }
 

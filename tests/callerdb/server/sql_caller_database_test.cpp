@@ -237,39 +237,65 @@ TEST_F(SqlServerDatabase, TwoProgramsShareOneDatabase)
     EXPECT_NE(finder.Stdout().find("found Mineur"), std::string::npos) << finder.Stdout();
 }
 
+// Halts the server right after a request, so that the worker has not tested
+// the link yet; false when it noticed anyway (the server is then back).
+bool HaltUnnoticed(CSqlDatabase& db)
+{
+    CCallerInfo ignored;
+    db.FindCaller(db_lookup::kByCallerId, {}, 1, false, 1, ignored); // the worker's idle time starts anew
+    if (!servertest::ServerScript("halt"))
+        return false;
+    if (db.IsOpen())
+        return true;
+    servertest::ServerScript("resume");
+    WaitFor([&] { return db.IsOpen(); }, 40);
+    return false;
+}
+
 TEST_F(SqlServerDatabase, ServerGoneAndBackLosesAndDoublesNothing)
 {
     const std::string number = FreshNumber();
     Save("Before", number);
-    ServerTables tables;
-    ASSERT_TRUE(servertest::ServerScript("halt"));
+    const auto historyRows = [&] {
+        ServerTables tables;
+        return tables.Count("SELECT COUNT(*) FROM qx4_history WHERE number_key = ?", {number});
+    };
 
-    // The worker has not noticed yet: the record is taken, and the look-up
-    // waits its full time for a server that does not answer.
+    // A record handed over while the server is away is kept and written once it is back.
     CallHistoryRecord record;
     record.number = number;
     record.start = platform::DateTime::FromParts(2002, 5, 6, 7, 8, 9);
     record.end = record.start;
     record.name = "While away";
-    ASSERT_TRUE(db->PostCallHistory(record));
+    bool taken = false;
+    for (int attempt = 0; attempt < 5 && !taken; ++attempt)
+        taken = HaltUnnoticed(*db) && db->PostCallHistory(record);
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(WaitFor([&] { return db->IsConnectionLost(); }, 10));
+    EXPECT_FALSE(db->PostCallHistory(record)); // refused while the server is away
+    ASSERT_TRUE(servertest::ServerScript("resume"));
+    ASSERT_TRUE(WaitFor([&] { return db->IsOpen(); }, 40)) << db->GetLastError();
+    EXPECT_TRUE(WaitFor([&] { return historyRows() == 1; }, 20));
+
+    // A look-up asked while the server is away waits its full time.
+    bool halted = false;
+    for (int attempt = 0; attempt < 5 && !halted; ++attempt)
+        halted = HaltUnnoticed(*db);
+    ASSERT_TRUE(halted);
     const auto asked = std::chrono::steady_clock::now();
     CCallerInfo caller;
     EXPECT_FALSE(db->FindCaller(db_lookup::kByNumber, number, 0, false, 1, caller));
     EXPECT_GE(std::chrono::steady_clock::now() - asked, 4900ms);
     EXPECT_TRUE(WaitFor([&] { return db->IsConnectionLost(); }, 10));
     EXPECT_FALSE(db->IsOpen());
-    EXPECT_FALSE(db->PostCallHistory(record)); // refused while the server is away
 
     ASSERT_TRUE(servertest::ServerScript("resume"));
     ASSERT_TRUE(WaitFor([&] { return db->IsOpen(); }, 40)) << db->GetLastError();
-    ServerTables after;
-    EXPECT_TRUE(
-        WaitFor([&] { return after.Count("SELECT COUNT(*) FROM qx4_history WHERE number_key = ?", {number}) == 1; },
-                20));
     ASSERT_TRUE(db->FindCaller(db_lookup::kByNumber, number, 0, false, 1, caller));
     EXPECT_EQ(caller.m_name, "Before");
-    EXPECT_EQ(after.Count("SELECT COUNT(*) FROM qx4_history WHERE number_key = ?", {number}), 1);
-    EXPECT_EQ(after.Count("SELECT COUNT(*) FROM qx4_callers WHERE name = ?", {std::string("Before")}), 1);
+    EXPECT_EQ(historyRows(), 1);
+    ServerTables tables;
+    EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_callers WHERE name = ?", {std::string("Before")}), 1);
 }
 
 TEST_F(SqlServerDatabase, StopJoinsTheWorker)
