@@ -244,6 +244,9 @@ void CSqlDatabase::ServeRequests()
         }
         if (handled)
             request->m_result = 1;
+        const auto type = static_cast<DbRequestType>(request->m_type);
+        if (type != DbRequestType::SetParam && type != DbRequestType::FillCallHistory)
+            Call().DisconnectServer(Index());
         DeliverAnswer(std::move(request));
     }
 }
@@ -256,14 +259,12 @@ void CSqlDatabase::WorkerThread(const std::stop_token& stop)
     bool lastSucceeded = false;
     while (m_running && !stop.stop_requested()) {
         if (m_connected && lastSucceeded) {
-            if (RequestEvent().Wait(kIdleTest, stop)) {
+            if (RequestEvent().Wait(kIdleTest, stop))
                 ServeRequests();
-            } else if (m_running && !Call().TestSqlServerConnection(Index())) {
-                lastSucceeded = false;
-                if (m_connected.exchange(false))
-                    NotifyState(false, static_cast<std::int32_t>(attempts));
-            }
+            else if (m_running && !Call().TestSqlServerConnection(Index()))
+                m_connected = false;
             if (!m_connected) {
+                // Lost, seen by the test or by a library message.
                 lastSucceeded = false;
                 NotifyState(false, static_cast<std::int32_t>(attempts));
             }

@@ -23,6 +23,7 @@ namespace {
 using namespace sqlwrap;
 
 struct Connection {
+    std::mutex lock; // two back ends of one index take turns
     CallerServerStore store;
     void* owner = nullptr;
     MessageHandler handler = nullptr;
@@ -40,6 +41,17 @@ Connection& ConnectionOf(int db)
     if (!slot)
         slot = std::make_unique<Connection>();
     return *slot;
+}
+
+struct Held {
+    std::unique_lock<std::mutex> lock;
+    Connection& connection;
+};
+
+Held Hold(int db)
+{
+    Connection& connection = ConnectionOf(db);
+    return {std::unique_lock(connection.lock), connection};
 }
 
 std::string Text(const char* text)
@@ -111,7 +123,8 @@ bool IsDatabaseDisaster()
 
 void InitMsgHandler(int db, void* owner, MessageHandler handler)
 {
-    Connection& connection = ConnectionOf(db);
+    const Held held = Hold(db);
+    Connection& connection = held.connection;
     connection.owner = owner;
     connection.handler = handler;
 }
@@ -130,7 +143,8 @@ bool SqlServerConnectionTest(const char* server, const char* database, const cha
 int ConnectSqlServer(int db, const char* server, const char* database, const char* user, const char* password,
                      const char* netlib)
 {
-    Connection& connection = ConnectionOf(db);
+    const Held held = Hold(db);
+    Connection& connection = held.connection;
     const bool ok = connection.store.Connect(
         CallerServerStore::ConnectionString(Text(server), Text(database), Text(user), Text(password), Text(netlib)));
     if (!ok && connection.handler != nullptr)
@@ -146,20 +160,23 @@ void DisconnectServer(int)
 
 bool IsDatabaseOpen(int db)
 {
-    return ConnectionOf(db).store.IsConnected();
+    const Held held = Hold(db);
+    return held.connection.store.IsConnected();
 }
 
 void SetParam(int, int, const Texts*) {}
 
 bool TestSqlServerConnection(int db)
 {
-    Connection& connection = ConnectionOf(db);
+    const Held held = Hold(db);
+    Connection& connection = held.connection;
     return connection.store.IsConnected() && connection.store.IsAlive();
 }
 
 int GetIdFromPhoneNumber(int db, const char* number, int, int, IdList** ids)
 {
-    Connection& connection = ConnectionOf(db);
+    const Held held = Hold(db);
+    Connection& connection = held.connection;
     if (ids == nullptr || !Ready(connection))
         return 0;
     *ids = new IdList();
@@ -169,7 +186,8 @@ int GetIdFromPhoneNumber(int db, const char* number, int, int, IdList** ids)
 
 int GetPhoneNumbersFromId(int db, std::int32_t callerId, Texts* numbers)
 {
-    Connection& connection = ConnectionOf(db);
+    const Held held = Hold(db);
+    Connection& connection = held.connection;
     if (numbers == nullptr || !Ready(connection))
         return 0;
     const bool ok = connection.store.ReadNumbers(callerId, *numbers);
@@ -178,7 +196,8 @@ int GetPhoneNumbersFromId(int db, std::int32_t callerId, Texts* numbers)
 
 bool AddNewPhoneNumber(int db, std::int32_t callerId, const char* number, std::int32_t typeId)
 {
-    Connection& connection = ConnectionOf(db);
+    const Held held = Hold(db);
+    Connection& connection = held.connection;
     if (!Ready(connection))
         return false;
     const bool ok = connection.store.AddNumber(callerId, Text(number), typeId);
@@ -188,7 +207,8 @@ bool AddNewPhoneNumber(int db, std::int32_t callerId, const char* number, std::i
 bool WritePhoneNumbersForId(int db, std::int32_t callerId, const Texts* numbers, IntVector* typeIds,
                             IntVector* numberIds)
 {
-    Connection& connection = ConnectionOf(db);
+    const Held held = Hold(db);
+    Connection& connection = held.connection;
     if (numbers == nullptr || typeIds == nullptr || numberIds == nullptr || !Ready(connection))
         return false;
     const bool ok = connection.store.WriteNumbers(callerId, *numbers, *typeIds, *numberIds);
@@ -197,7 +217,8 @@ bool WritePhoneNumbersForId(int db, std::int32_t callerId, const Texts* numbers,
 
 bool DeletePhoneNumbersForId(int db, std::int32_t callerId)
 {
-    Connection& connection = ConnectionOf(db);
+    const Held held = Hold(db);
+    Connection& connection = held.connection;
     if (!Ready(connection))
         return false;
     const bool ok = connection.store.DeleteNumbers(callerId);
@@ -206,7 +227,8 @@ bool DeletePhoneNumbersForId(int db, std::int32_t callerId)
 
 void IsPhoneNumberInUse(int db, const char* numbers, std::int32_t callerId, Texts* inUse)
 {
-    Connection& connection = ConnectionOf(db);
+    const Held held = Hold(db);
+    Connection& connection = held.connection;
     if (inUse == nullptr)
         return;
     inUse->clear();
@@ -229,7 +251,8 @@ bool GetAreaCodeStringFromCityId(int, std::int32_t, Texts*)
 
 bool GetCallerInfoFromId(int db, std::int32_t callerId, CallerRecord* record)
 {
-    Connection& connection = ConnectionOf(db);
+    const Held held = Hold(db);
+    Connection& connection = held.connection;
     if (record == nullptr || !Ready(connection))
         return false;
     const bool ok = connection.store.ReadCaller(callerId, *record);
@@ -238,7 +261,8 @@ bool GetCallerInfoFromId(int db, std::int32_t callerId, CallerRecord* record)
 
 bool GetCallerInfoFromPhnId(int db, std::int32_t numberId, CallerRecord* record)
 {
-    Connection& connection = ConnectionOf(db);
+    const Held held = Hold(db);
+    Connection& connection = held.connection;
     if (record == nullptr || !Ready(connection))
         return false;
     const bool ok = connection.store.ReadCallerOfNumber(numberId, *record);
@@ -247,7 +271,8 @@ bool GetCallerInfoFromPhnId(int db, std::int32_t numberId, CallerRecord* record)
 
 bool WriteOrAddCallerInfo(int db, std::int32_t callerId, CallerRecord* record)
 {
-    Connection& connection = ConnectionOf(db);
+    const Held held = Hold(db);
+    Connection& connection = held.connection;
     if (record == nullptr || !Ready(connection))
         return false;
     const bool ok = connection.store.WriteCaller(callerId, *record);
@@ -256,7 +281,8 @@ bool WriteOrAddCallerInfo(int db, std::int32_t callerId, CallerRecord* record)
 
 bool DeleteCallerInfoFromId(int db, std::int32_t callerId)
 {
-    Connection& connection = ConnectionOf(db);
+    const Held held = Hold(db);
+    Connection& connection = held.connection;
     if (!Ready(connection))
         return false;
     const bool ok = connection.store.DeleteCaller(callerId);
@@ -266,7 +292,8 @@ bool DeleteCallerInfoFromId(int db, std::int32_t callerId)
 bool WriteCallHistoryForId(int db, const char* number, int callerId, int f3, int f4, int f5, int f6, const char* start,
                            const char* end, bool flag, int f10, int f11, int f12, const char* name, const char* f14)
 {
-    Connection& connection = ConnectionOf(db);
+    const Held held = Hold(db);
+    Connection& connection = held.connection;
     if (!Ready(connection))
         return false;
     HistoryRow row;
@@ -296,7 +323,8 @@ bool WriteCallBackListStates(int, int, int, int, int, bool, bool, bool, bool, bo
 
 void FillTelBookCtrlBySearchString(int db, const char* text, const RowSink* list)
 {
-    Connection& connection = ConnectionOf(db);
+    const Held held = Hold(db);
+    Connection& connection = held.connection;
     if (list == nullptr || !Ready(connection))
         return;
     connection.store.SearchPhoneBook(Text(text), *list);
@@ -311,7 +339,8 @@ void FillCountryNameCtrlBySearchString(int, const char*, int, const RowSink*, bo
 
 int GetPhoneTypes(int db, TypeMap* types, bool)
 {
-    Connection& connection = ConnectionOf(db);
+    const Held held = Hold(db);
+    Connection& connection = held.connection;
     if (types == nullptr || !Ready(connection))
         return 0;
     const int count = connection.store.ReadNumberTypes(*types);
@@ -320,7 +349,8 @@ int GetPhoneTypes(int db, TypeMap* types, bool)
 
 bool WritePhoneTypes(int db, const TypeMap* types)
 {
-    Connection& connection = ConnectionOf(db);
+    const Held held = Hold(db);
+    Connection& connection = held.connection;
     if (types == nullptr || !Ready(connection))
         return false;
     const bool ok = connection.store.WriteNumberTypes(*types);
@@ -329,7 +359,8 @@ bool WritePhoneTypes(int db, const TypeMap* types)
 
 bool GetCityAndCountryNameFromPhoneNumber(int db, const char* number, int, Texts* out, bool* mobile)
 {
-    Connection& connection = ConnectionOf(db);
+    const Held held = Hold(db);
+    Connection& connection = held.connection;
     if (out == nullptr || !Ready(connection))
         return false;
     bool isMobile = false;
@@ -354,7 +385,8 @@ bool GetNormedAndFormattedPhoneNumber(int, const char* number, int, int, Texts* 
 int FillCallHistoryListCtrl(int db, std::int32_t callerId, double startDate, int maxRows, const RowSink* list, int,
                             const char* filter)
 {
-    Connection& connection = ConnectionOf(db);
+    const Held held = Hold(db);
+    Connection& connection = held.connection;
     if (list == nullptr || maxRows <= 0 || !Ready(connection))
         return 0;
     const int rows = connection.store.ListHistory(callerId, startDate, maxRows, Text(filter), *list);
@@ -363,7 +395,8 @@ int FillCallHistoryListCtrl(int db, std::int32_t callerId, double startDate, int
 
 bool GetLastCallerInfoFromPhoneNumber(int db, const char* number, int, int, double* date)
 {
-    Connection& connection = ConnectionOf(db);
+    const Held held = Hold(db);
+    Connection& connection = held.connection;
     if (date == nullptr || !Ready(connection))
         return false;
     const bool found = connection.store.LastCallOf(Text(number), *date);
