@@ -76,7 +76,8 @@ void OdbcConnection::NoteFailure(SQLSMALLINT handleType, SQLHANDLE handle)
             m_lost = true;
         if (!m_lastError.empty())
             m_lastError += "; ";
-        m_lastError += platform::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text))) + " [" + code + "]";
+        m_lastError +=
+            platform::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text))) + " [" + code + "]";
     }
     if (m_lastError.empty())
         m_lastError = "The database driver gave no reason.";
