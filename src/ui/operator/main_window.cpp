@@ -13,6 +13,7 @@
 #include "registers/basic_information_base.h"
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_config_values.h"
+#include "service/ui/system_panel_dlg.h"
 #include "ui/operator/caller_db_notifications.h"
 #include "ui/operator/local_settings_command.h"
 #include "ui/operator/main_window_caller_database.h"
@@ -183,8 +184,32 @@ bool COperatorMainWindow::SetUnit(CKplBase* unit)
 {
     if (!CKplBaseDialog::SetUnit(unit))
         return false;
-    // The system panel and the system monitor follow the unit once they are part of the console.
+    if (m_systemPanel)
+        m_systemPanel->Attach(unit);
+    // The system monitor follows the unit once it is part of the console.
     return true;
+}
+
+void COperatorMainWindow::ShowSystemPanel()
+{
+    CKplBase* const unit = GetUnit();
+    if (unit == nullptr) {
+        Notify(NoUnitSelectedText());
+        return;
+    }
+    const std::weak_ptr<const bool> alive = unit->GetLifeToken();
+    if (!unit->CheckAdminLogin(false, Handle()) || alive.expired() || GetUnit() != unit)
+        return;
+    if (!m_systemPanel) {
+        CSystemPanelDlg::Context context;
+        if (const CProfileStorage* settings = GetGuiServices().settings) {
+            context.profilePath = settings->GetPath();
+            context.instanceNumber = settings->instance;
+        }
+        m_systemPanel = std::make_unique<CSystemPanelDlg>(std::move(context), this);
+    }
+    m_systemPanel->Attach(unit);
+    m_systemPanel->ShowPanel();
 }
 
 void COperatorMainWindow::RelayoutTiles()
@@ -335,6 +360,9 @@ void COperatorMainWindow::OnCommand(std::uint32_t id, std::intptr_t param)
         return;
     case CommandRoute::NotAvailableYet:
         Notify(NotAvailableText(static_cast<int>(id)));
+        return;
+    case CommandRoute::SystemPanel:
+        ShowSystemPanel();
         return;
     case CommandRoute::ControlInterface:
         RunControlInterface();

@@ -24,6 +24,7 @@
 
 class CMainWindowCallerDatabase;
 class CMultiControlOverviewDlg;
+class CSystemPanelDlg;
 class LineCallerDatabase;
 class IMainWindowCallerDatabase;
 class QMenu;
@@ -73,6 +74,8 @@ public:
     void RelayoutTiles();
     // Rebuilds the menus from the selected unit (lock holder, presets).
     void UpdateMenu();
+    // The service console once opened (40004), else null.
+    CSystemPanelDlg* GetSystemPanel() const { return m_systemPanel.get(); }
 
 protected:
     bool OnInitDialog() override;
@@ -92,6 +95,7 @@ private:
     void ShowAbout();
     void RunControlInterface();
     void RunLocalSettings();
+    void ShowSystemPanel();
     void ShowTileContextMenu();
     void Notify(const std::string& text);
     void OnSelectionChanged();
@@ -112,6 +116,7 @@ private:
     CBlinkPhaseFollowers m_blinkFollowers;
     std::unique_ptr<CMainWindowCallerDatabase> m_callerDb;
     IMainWindowCallerDatabase* m_database = nullptr;
+    std::unique_ptr<CSystemPanelDlg> m_systemPanel; // created on first use, attached to the selected unit
     bool m_closing = false;
 };
 

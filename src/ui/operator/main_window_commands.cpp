@@ -18,7 +18,6 @@ bool WindowNotBuiltYet(int id)
         return true; // selecting a preset needs the user login of the configuration windows
     switch (id) {
     case kSystem:
-    case kSystemPanel:
     case kManagePresets:
     case kFactorySettings:
     case kSystemMonitor:
@@ -110,6 +109,8 @@ CommandRoute RouteMainWindowCommand(int id)
         return CommandRoute::UnitWindow;
     case kLocalSettings:
         return CommandRoute::LocalSettings;
+    case kSystemPanel:
+        return CommandRoute::SystemPanel;
     case kNothing:
         return CommandRoute::Nothing;
     default:

@@ -41,7 +41,7 @@ TEST(MainWindowCommands, EveryMenuCommandIsEnabledOnlyWhenItsWindowExists)
         {maincmd::kSavePresetAs, false},
         {maincmd::kManagePresets, false},
         {maincmd::kFileSystem, false},
-        {maincmd::kSystemPanel, false},
+        {maincmd::kSystemPanel, true},
         {maincmd::kFirmwareDownload, false},
         {maincmd::kFactorySettings, false},
         {maincmd::kSystemMonitor, false},
