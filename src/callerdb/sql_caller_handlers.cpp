@@ -157,6 +157,29 @@ struct Rows {
                     static_cast<Rows*>(context)->rows.push_back(fields);
                 }};
     }
+    // Each row's fields joined by "|".
+    std::vector<std::string> Joined() const
+    {
+        std::vector<std::string> joined;
+        for (const Texts& row : rows) {
+            std::string text;
+            for (std::size_t i = 0; i < row.size(); ++i)
+                text += (i == 0 ? "" : "|") + row[i];
+            joined.push_back(std::move(text));
+        }
+        return joined;
+    }
+    // The rows of a history list [start, number, name, duration, flags, caller id]
+    // as the call-history list shows them.
+    std::vector<std::string> HistoryRows() const
+    {
+        std::vector<std::string> list;
+        for (const Texts& row : rows)
+            if (row.size() >= 6)
+                list.push_back(FormatHistoryListRow(Moment(std::strtod(row[0].c_str(), nullptr)), row[1], row[2],
+                                                    Number(row[3]), Number(row[4]), Number(row[5])));
+        return list;
+    }
 };
 
 } // namespace
@@ -330,29 +353,40 @@ bool CSqlDatabase::HandleFillTelBook(CDbMessageData& request)
 
 bool CSqlDatabase::HandleFillCities(CDbMessageData& request)
 {
+    auto* answer = dynamic_cast<TextRowsPayload*>(request.GetData());
+    if (answer == nullptr)
+        return false;
     Rows rows;
     const sqlwrap::RowSink sink = rows.Sink();
-    Call().FillCityNameCtrlBySearchString(Index(), request.m_text.c_str(), request.m_value, request.m_subtype == 9,
-                                          &sink, (request.m_context & 1) != 0);
+    Call().FillCityNameCtrlBySearchString(Index(), request.m_text.c_str(), request.m_value,
+                                          request.m_subtype == db_places::kCitiesByAreaCode, &sink,
+                                          (request.m_context & 1) != 0);
+    answer->rows = rows.Joined();
     return true;
 }
 
 bool CSqlDatabase::HandleFillZipCodes(CDbMessageData& request)
 {
-    if (request.m_subtype != db_lookup::kByPrefixedText)
+    auto* answer = dynamic_cast<TextRowsPayload*>(request.GetData());
+    if (request.m_subtype != db_places::kByName || answer == nullptr)
         return false;
     Rows rows;
     const sqlwrap::RowSink sink = rows.Sink();
     Call().FillZipCtrlBySearchString(Index(), request.m_text.c_str(), &sink, request.m_value != 0);
+    answer->rows = rows.Joined();
     return true;
 }
 
 bool CSqlDatabase::HandleFillCountries(CDbMessageData& request)
 {
+    auto* answer = dynamic_cast<TextRowsPayload*>(request.GetData());
+    if (answer == nullptr)
+        return false;
     Rows rows;
     const sqlwrap::RowSink sink = rows.Sink();
     Call().FillCountryNameCtrlBySearchString(Index(), request.m_text.c_str(), request.m_value, &sink,
                                              (request.m_context & 1) != 0);
+    answer->rows = rows.Joined();
     return true;
 }
 
@@ -482,13 +516,7 @@ bool CSqlDatabase::HandleFillCallHistory(CDbMessageData& request)
     const sqlwrap::RowSink sink = read.Sink();
     const int result = Call().FillCallHistoryListCtrl(Index(), -1, 0, filtered ? kFilteredHistoryRows : kHistoryRows,
                                                       &sink, 1, rangeText.c_str());
-    for (const Texts& row : read.rows) {
-        if (row.size() < 6)
-            continue;
-        const double start = std::strtod(row[0].c_str(), nullptr);
-        rows->rows.push_back(
-            FormatHistoryListRow(Moment(start), row[1], row[2], Number(row[3]), Number(row[4]), Number(row[5])));
-    }
+    rows->rows = read.HistoryRows();
     request.m_result = result != 0 ? 1 : 0;
     if (!request.IsWaiting() && request.m_result == 0)
         request.TakeOwnedData().reset();
@@ -512,22 +540,28 @@ bool CSqlDatabase::HandleGenericList(CDbMessageData& request)
     Rows rows;
     const sqlwrap::RowSink sink = rows.Sink();
     int result = 0;
-    switch (request.m_subtype) {
-    case 6:
-        result = Call().FillCallHistoryListCtrl(Index(), request.m_value, 0, kHistoryRows, &sink, 0, "");
-        break;
-    case 12:
+    auto* answer = dynamic_cast<TextRowsPayload*>(request.GetData());
+    if (auto* history = dynamic_cast<CallerHistoryListArguments*>(answer);
+        history != nullptr && request.m_subtype == db_generic_list::kCallerHistory) {
+        result = Call().FillCallHistoryListCtrl(Index(), history->callerId, history->fromDays, history->maxRows, &sink,
+                                                0, "");
+        history->rows = rows.HistoryRows();
+    } else if (auto* messages = dynamic_cast<MessageListArguments*>(answer);
+               messages != nullptr && request.m_subtype == db_generic_list::kMessages) {
+        result = Call().FillSocialMediaMsgListCtrl(Index(), messages->value, messages->text.c_str(), messages->value2,
+                                                   messages->fromDays, messages->value3, &sink);
+        messages->rows = rows.Joined();
+    } else if (answer != nullptr && request.m_subtype == db_generic_list::kAccounts) {
         result = Call().FillSocialMediaAccountsCtrl(Index(), request.m_value, request.m_text.c_str(), &sink);
-        break;
-    case 13:
-    case 14:
+        answer->rows = rows.Joined();
+    } else if (request.m_subtype == 13 || request.m_subtype == 14) {
         result = Call().FillGenericListCtrl(Index(), request.m_subtype, request.GetData(), &sink);
-        break;
-    default:
-        break;
+        if (answer != nullptr)
+            answer->rows = rows.Joined();
     }
     request.m_result = result != 0 ? 1 : 0;
-    if (!request.IsWaiting())
+    // A list that was not given has nothing for anybody: its block goes at once.
+    if (!request.IsWaiting() && request.m_result == 0)
         request.TakeOwnedData().reset();
     return false;
 }

@@ -158,6 +158,10 @@ bool CallerServerStore::Fail()
 {
     m_error = m_db.LastError();
     m_db.Rollback();
+    // Drivers do not always say that the server went away: a failure on a
+    // link that no longer answers counts as a lost connection.
+    if (m_db.IsConnected() && !m_db.LostConnection() && !m_db.IsAlive())
+        m_db.MarkLost();
     return false;
 }
 

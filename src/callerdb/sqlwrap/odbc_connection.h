@@ -76,6 +76,7 @@ public:
     // The last failure: its text, and whether it lost the connection.
     const std::string& LastError() const { return m_lastError; }
     bool LostConnection() const { return m_lost; }
+    void MarkLost() { m_lost = true; }
     void ClearError();
 
     // Records the diagnostics of a failed call on a handle.

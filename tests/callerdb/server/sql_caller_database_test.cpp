@@ -3,6 +3,7 @@
 // programs on one database, and a server that goes away and comes back.
 #include "callerdb/call_history_text.h"
 #include "callerdb/sqlwrap/odbc_connection.h"
+#include "platform/window.h"
 #include "support/child_process.h"
 
 #include "server_test_support.h"
@@ -219,6 +220,54 @@ TEST_F(SqlServerDatabase, HistoryAsksForAHundredRowsOrTenThousandWithAFilter)
     EXPECT_FALSE(db->FillCallHistory("DROP TABLE qx4_history", rows));
 }
 
+class Recorder : public platform::Window {
+protected:
+    void OnCommand(std::uint32_t, std::intptr_t) override {}
+};
+
+TEST_F(SqlServerDatabase, CallersOwnHistoryComesAsAListNotification)
+{
+    Recorder window;
+    db->SetNotifyTarget(window.Handle(), 40095, 0);
+    const std::string number = FreshNumber();
+    const std::int32_t id = Save("Historian", number);
+    for (int minute = 0; minute < 3; ++minute) {
+        CallHistoryRecord record;
+        record.number = number;
+        record.recordId = id;
+        record.start = platform::DateTime::FromParts(2003, 4, 5, 6, minute, 0);
+        record.end = record.start;
+        record.name = "Historian";
+        ASSERT_TRUE(db->PostCallHistory(record));
+    }
+    ServerTables tables;
+    ASSERT_TRUE(
+        WaitFor([&] { return tables.Count("SELECT COUNT(*) FROM qx4_history WHERE caller_id = ?", {id}) == 3; }, 30));
+
+    ASSERT_TRUE(db->RequestGenericList(id, platform::DateTime::Null(), true, 2, 77));
+    DbRequest list;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            DbRequest next;
+            while (db->PopNotification(next))
+                if (next->m_type == static_cast<std::int32_t>(DbRequestType::GenericList))
+                    list = next;
+            return list != nullptr;
+        },
+        10));
+    EXPECT_EQ(list->m_value2, 77);
+    EXPECT_EQ(list->m_result, 1);
+    const auto* rows = dynamic_cast<const TextRowsPayload*>(list->GetData());
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->rows.size(), 2U);
+    EXPECT_EQ(rows->rows[0].substr(0, 19), "2003/04/05 06:02:00");
+
+    // The place lists answer, empty: the library keeps no towns of its own.
+    std::vector<std::string> places;
+    EXPECT_TRUE(db->FillCityCombo("Ber", 0, false, 0, places));
+    EXPECT_TRUE(places.empty());
+}
+
 TEST_F(SqlServerDatabase, TwoProgramsShareOneDatabase)
 {
     const std::string number = FreshNumber();
@@ -277,7 +326,10 @@ TEST_F(SqlServerDatabase, ServerGoneAndBackLosesAndDoublesNothing)
     ASSERT_TRUE(WaitFor([&] { return db->IsOpen(); }, 40)) << db->GetLastError();
     EXPECT_TRUE(WaitFor([&] { return historyRows() == 1; }, 20));
 
-    // A look-up asked while the server is away waits its full time.
+    // A look-up asked while the server is away answers "not found" within its
+    // 5000 ms: at once when the worker has seen the loss before the asker
+    // started to wait, else when its time is up. The request itself is kept
+    // and runs once the server is back.
     bool halted = false;
     for (int attempt = 0; attempt < 5 && !halted; ++attempt)
         halted = HaltUnnoticed(*db);
@@ -285,7 +337,7 @@ TEST_F(SqlServerDatabase, ServerGoneAndBackLosesAndDoublesNothing)
     const auto asked = std::chrono::steady_clock::now();
     CCallerInfo caller;
     EXPECT_FALSE(db->FindCaller(db_lookup::kByNumber, number, 0, false, 1, caller));
-    EXPECT_GE(std::chrono::steady_clock::now() - asked, 4900ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 6500ms);
     EXPECT_TRUE(WaitFor([&] { return db->IsConnectionLost(); }, 10));
     EXPECT_FALSE(db->IsOpen());
 
