@@ -418,24 +418,29 @@ void COperatorMainWindow::RunControlInterface()
 {
     ControlInterfaceDialogServices services;
     services.settings = GetGuiServices().settings;
+    services.linkOpen = [this](int slot) {
+        return IsSlotLinkOpen(slot);
+    };
     CMultiControlPortConfig dialog(std::move(services), this);
     // Settings shared by all users are changed by an administrator only.
     dialog.readOnly =
         GetGuiServices().settings != nullptr && GetGuiServices().settings->mode == 1 && !IsUserAdministrator();
     if (dialog.DoModal() != IDOK || dialog.ChangedSlots().empty())
         return;
-    // The tiles are laid out again from the new slots: their links close and open anew.
-    RelayoutTiles();
+    // Only the changed slots' links close and open anew; the other units stay online.
+    RelayoutChangedSlots(dialog.ChangedSlots());
     if (m_controlInterfaceChanged)
         m_controlInterfaceChanged(dialog.ChangedSlots());
 }
 
 void COperatorMainWindow::RunLocalSettings()
 {
-    const bool layoutChanged = RunLocalSettingsCommand(this, GetGuiServices()).layoutChanged;
+    const bool layoutChanged = RunLocalSettingsCommand(this, GetGuiServices(), LocalSettingsPages()).layoutChanged;
     AttachCallerDatabase();
     if (layoutChanged)
         RelayoutTiles();
+    else
+        m_overview->RelabelTabs(); // a page label alone reconnects nothing
 }
 
 void COperatorMainWindow::ShowTileContextMenu()

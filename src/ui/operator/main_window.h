@@ -29,6 +29,7 @@ class LineCallerDatabase;
 class IMainWindowCallerDatabase;
 class QMenu;
 class QMenuBar;
+struct LocalSettingsForeignPages;
 struct MenuItem;
 
 class COperatorMainWindow : public CKplBaseDialog {
@@ -72,6 +73,10 @@ public:
     // Lays the tiles out again (a layout setting changed) and follows the
     // newly selected unit.
     void RelayoutTiles();
+    // After the control-interface list changed the links of these slots: only
+    // their tiles are made anew, every other unit stays online; the main
+    // window then follows the selected unit.
+    void RelayoutChangedSlots(const std::vector<int>& changedSlots);
     // Rebuilds the menus from the selected unit (lock holder, presets).
     void UpdateMenu();
     // The service console once opened (40004), else null.
@@ -95,6 +100,10 @@ private:
     void ShowAbout();
     void RunControlInterface();
     void RunLocalSettings();
+    // What makes the "Local Settings" pages of the other subsystems.
+    LocalSettingsForeignPages LocalSettingsPages() const;
+    // Whether the link of the slot's unit is open now (the list's status column).
+    bool IsSlotLinkOpen(int slot) const;
     void ShowSystemPanel();
     void ShowTileContextMenu();
     void Notify(const std::string& text);

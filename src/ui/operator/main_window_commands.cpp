@@ -23,7 +23,6 @@ bool WindowNotBuiltYet(int id)
     case kSystemMonitor:
     case kFirmwareDownload:
     case kRemoteControl:
-    case kFileSystem:
     case kPhoneBookImport:
     case kPhoneBookExport:
     case kSavePresetAs:
@@ -104,6 +103,7 @@ CommandRoute RouteMainWindowCommand(int id)
     case kUnitChanged:
     case kMessageHistory:
     case kLocaliseUnit:
+    case kFileSystem:
     case kSystemSettingsImport:
     case kSystemSettingsExport:
         return CommandRoute::UnitWindow;

@@ -86,6 +86,21 @@ bool CVavezevuSystemDlg::OnInitDialog()
     return true;
 }
 
+void CVavezevuSystemDlg::MoveToPlace(int position, bool checker)
+{
+    SetPosition(position);
+    if (checker == m_checker)
+        return;
+    SetChecker(checker);
+    if (!HasHandle())
+        return;
+    // The selected tile keeps its frame.
+    SetBackgroundColor(m_checker ? kColour4 : kColour3, m_selected ? 0x0A : 0, 15);
+    m_grid.SetBackgroundColour(GetBackgroundColor());
+    RefreshLines();
+    update();
+}
+
 bool CVavezevuSystemDlg::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &m_grid && event->type() == QEvent::MouseButtonPress &&

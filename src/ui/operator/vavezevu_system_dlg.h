@@ -39,6 +39,9 @@ public:
     // grid is not laid out for the template's size first.
     void SetPlacedSize(QSize size) { m_placedSize = size; }
 
+    // A kept tile's place on a new layout; its background follows the checker pattern.
+    void MoveToPlace(int position, bool checker);
+
     CVexGrid& Grid() { return m_grid; }
     // Refreshes every line column and the state LED's cell.
     void RefreshLines();

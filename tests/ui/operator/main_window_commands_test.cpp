@@ -40,7 +40,7 @@ TEST(MainWindowCommands, EveryMenuCommandIsEnabledOnlyWhenItsWindowExists)
         {maincmd::kSystem, false},
         {maincmd::kSavePresetAs, false},
         {maincmd::kManagePresets, false},
-        {maincmd::kFileSystem, false},
+        {maincmd::kFileSystem, true},
         {maincmd::kSystemPanel, true},
         {maincmd::kFirmwareDownload, false},
         {maincmd::kFactorySettings, false},
