@@ -377,18 +377,16 @@ bool CallerServerStore::WriteNumbers(std::int32_t callerId, const Texts& numbers
     bool ok = true;
     std::set<std::int32_t> kept;
     for (std::size_t i = 0; ok && i < numbers.size(); ++i) {
-        const std::vector<SqlValue> row{numbers[i], NumberKey(numbers[i]), typeIds[i]};
+        const std::string key = NumberKey(numbers[i]);
         if (stored.contains(numberIds[i]) && !kept.contains(numberIds[i])) {
             OdbcStatement update(m_db, "UPDATE qx4_numbers SET number = ?, number_key = ?, type_id = ? "
                                        "WHERE number_id = ?");
-            std::vector<SqlValue> values = row;
-            values.emplace_back(numberIds[i]);
+            const std::vector<SqlValue> values{numbers[i], key, typeIds[i], numberIds[i]};
             ok = update.Execute(values);
         } else {
             std::int32_t id = 0;
             ok = NextId("number", id);
-            std::vector<SqlValue> values{id, callerId};
-            values.insert(values.end(), row.begin(), row.end());
+            const std::vector<SqlValue> values{id, callerId, numbers[i], key, typeIds[i]};
             OdbcStatement insert(m_db, "INSERT INTO qx4_numbers (number_id, caller_id, number, number_key, type_id, "
                                        "type_text) VALUES (?, ?, ?, ?, ?, '')");
             ok = ok && insert.Execute(values);
