@@ -24,6 +24,7 @@ constexpr std::uint8_t kLineSection = 2;
 constexpr std::uint8_t kLevelIndex = 17;
 constexpr std::uint8_t kLevelControlIndex = 30;
 constexpr std::uint8_t kPresetLoaded = 5;
+constexpr std::uint8_t kLoadConfiguration = 3;
 constexpr const char* kHoldSignalFile = "C:HOLD.ALW";
 
 bool IsLine(int line)
@@ -364,9 +365,26 @@ private:
 
 namespace {
 
+// Command 3: the loader applies the file outside the model's lock (it tells the
+// PCs of the files it changes), then the unit answers with 5, the error and the name.
+void LoadConfiguration(LineModel::Core& core, const UnitCommand& command, std::vector<Message>& answers)
+{
+    const auto loader = core.Locked([&core] { return core.m_options.loadConfiguration; });
+    const std::string name = command.TextFrom(2);
+    if (!loader || name.empty())
+        return;
+    Message answer{kPresetLoaded, loader(name)};
+    answer.reserve(2 + name.size() + 1);
+    answer.insert(answer.end(), name.begin(), name.end());
+    answer.push_back(0);
+    answers.push_back(std::move(answer));
+}
+
 std::vector<Message> HandleAndAnswer(LineModel::Core& core, SimulatedUnit& unit, const Message& bytes)
 {
     std::vector<Message> answers = core.Handle(bytes);
+    if (!bytes.empty() && bytes[0] == kLoadConfiguration)
+        LoadConfiguration(core, UnitCommand{bytes}, answers);
     for (const Message& answer : answers)
         unit.SendUnitTelegram(answer);
     return answers;

@@ -95,7 +95,8 @@ int main(int argc, char** argv)
         }
         servers.push_back(std::make_unique<unitsim::UnitFileServer>(*unit));
         syncFiles.push_back(std::make_unique<unitsim::UnitSyncFiles>(*servers.back(), setup.sync));
-        lines.push_back(std::make_unique<unitsim::LineModel>(*unit));
+        lines.push_back(std::make_unique<unitsim::LineModel>(
+            *unit, unitsim::LineModelOptions{.loadConfiguration = unitsim::ConfigurationLoader(*syncFiles.back())}));
         running.push_back(std::move(unit));
     }
     std::vector<std::unique_ptr<unitsim::PtyAdapter>> adapters(running.size());
