@@ -100,15 +100,13 @@ protected:
     {
         return platform::Format("R:TMPCFGB%X.CFG", static_cast<unsigned>(unit.GetUdpPort()));
     }
-    // The configuration the unit received in that file.
+    // The configuration the unit loaded from that file, once it has used the file up.
     std::unique_ptr<CQx4ConfigBase> Received(const std::string& name)
     {
-        const auto bytes = files->Store().Get(name);
-        if (!bytes)
+        if (Opens(name) == 0 || !PumpUntil([&] { return !files->Store().Exists(name); }))
             return nullptr;
         auto received = std::make_unique<CQx4ConfigBase>();
-        std::uint32_t consumed = 0;
-        EXPECT_EQ(received->LoadImage(RegisterBytes(bytes->data(), bytes->size()), consumed, nullptr), 0);
+        sync->InspectConfiguration([&](CQx4ConfigBase& unit) { *received = unit; });
         return received;
     }
 
