@@ -9,7 +9,10 @@
 #include "modal_script.h"
 #include "platform/format.h"
 #include "registers/qx4_config_base.h"
+#include "controls/lists/focus_edit_ex_ctrl.h"
 #include "ui/config/config_property_page.h"
+#include "controls/lists/easy_combo_box.h"
+#include "controls/lists/label.h"
 #include "ui/config/configuration_sheet_dialog.h"
 #include "ui/config/ps_qx4.h"
 #include "unit/qx4.h"
@@ -128,7 +131,7 @@ TEST_F(ConfigurationSheetTest, ApplySendsTheEditedCopyAndCancelKeepsIt)
         EXPECT_TRUE(sheet.GetDlgItem(ID_APPLY_NOW)->isVisible());
         EXPECT_TRUE(sheet.GetDlgItem(ID_APPLY_NOW)->isEnabled());
         EXPECT_EQ(sheet.GetPageCount(), 1);
-        TypeName(sheet, "NEWS DESK");
+        TypeName(sheet, "NEWS-DESK");
         Save(sheet, "general");
         Click(sheet, ID_APPLY_NOW);
         okEnabledAfterApply = sheet.GetDlgItem(IDOK)->isEnabled();
@@ -143,12 +146,15 @@ TEST_F(ConfigurationSheetTest, ApplySendsTheEditedCopyAndCancelKeepsIt)
     ASSERT_TRUE(PumpUntil([&] { return unit.GetFileTransfers().Manager().GetTransferCount() == 0; }));
     const auto received = Received(file);
     ASSERT_NE(received, nullptr) << file;
-    EXPECT_EQ(received->unitName.GetValue(), "NEWS DESK");
-    EXPECT_EQ(unit.GetQx4ConfigBase()->unitName.GetValue(), "NEWS DESK");
+    EXPECT_EQ(received->unitName.GetValue(), "NEWS-DESK");
+    EXPECT_EQ(unit.GetQx4ConfigBase()->unitName.GetValue(), "NEWS-DESK");
     // Every other register went as it was copied in.
     CQx4ConfigBase expected;
     expected = before;
-    expected.unitName.GetValue() = "NEWS DESK";
+    expected.unitName.GetValue() = "NEWS-DESK";
+    // The general page always marks the system index as set by this program.
+    auto& index = expected.GetCustomOperationConfig().systemIndex.GetValue();
+    index = (index | 0x40u) & ~0xA0u;
     EXPECT_EQ(ImageOf(*received, 3), ImageOf(expected, 3));
 }
 
@@ -167,14 +173,14 @@ TEST_F(ConfigurationSheetTest, CancelSendsNothingAndOkSendsOnce)
     EXPECT_EQ(unit.GetQx4ConfigBase()->unitName.GetValue(), "STUDIO 1");
 
     WhenSheetOpens([&](CpsQx4& sheet) {
-        TypeName(sheet, "MORNING SHOW");
+        TypeName(sheet, "MORNING-SHOW");
         Click(sheet, IDOK);
     });
     EXPECT_TRUE(OpenOwnConfiguration(unit));
     ASSERT_TRUE(PumpUntil([&] { return unit.GetFileTransfers().Manager().GetTransferCount() == 0; }));
     const auto received = Received(file);
     ASSERT_NE(received, nullptr);
-    EXPECT_EQ(received->unitName.GetValue(), "MORNING SHOW");
+    EXPECT_EQ(received->unitName.GetValue(), "MORNING-SHOW");
     EXPECT_EQ(Opens(file), 1);
 }
 
@@ -255,7 +261,7 @@ TEST_F(ConfigurationSheetTest, UnconfirmedWriteWarnsAndReadsTheUnitAgain)
     const long readsBefore = Opens(unit.GetConfigBaseName());
     std::string warning;
     WhenSheetOpens([&](CpsQx4& sheet) {
-        TypeName(sheet, "NEVER TOLD");
+        TypeName(sheet, "NEVER-TOLD");
         const windowtest::PopupReader popup(&sheet);
         Click(sheet, ID_APPLY_NOW);
         EXPECT_TRUE(PumpUntil([&] { return popup.Texts().seen; }));
@@ -284,6 +290,47 @@ TEST_F(ConfigurationSheetTest, PresetGoesToDriveAWithTheOperationRegistersOnly)
     EXPECT_EQ(*bytes, ImageOf(sheet.GetCopy(), 2));
     EXPECT_EQ(unit.GetQx4ConfigBase()->unitName.GetValue(), "STUDIO 1"); // the unit's own base is untouched
     EXPECT_EQ(Opens(TemporaryFile(unit)), 0);
+}
+
+TEST_F(ConfigurationSheetTest, GeneralPageWarnsOfPcControlAndFiltersTheName)
+{
+    CQx4& unit = OnlineUnit();
+    bool warningAfterPcMode = false;
+    bool warningAfterKeypad = true;
+    QString typedName;
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        CppGeneral& page = sheet.GeneralPage();
+        // A name cannot begin with a hyphen; one further on is taken.
+        QLineEdit* name = page.UnitNameEdit();
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, "-AB-1 X");
+        typedName = name->text();
+        // Keypad V2 -> three down: "PC ( 57600,None)".
+        page.Port2ModeCombo()->setFocus();
+        for (int k = 0; k < 3; ++k)
+            QTest::keyClick(page.Port2ModeCombo(), Qt::Key_Down);
+        warningAfterPcMode = page.LanWarning()->isVisible();
+        Save(sheet, "general_pc_mode");
+        QTest::keyClick(page.Port2ModeCombo(), Qt::Key_Up, Qt::NoModifier);
+        QTest::keyClick(page.Port2ModeCombo(), Qt::Key_Up, Qt::NoModifier);
+        QTest::keyClick(page.Port2ModeCombo(), Qt::Key_Up, Qt::NoModifier);
+        warningAfterKeypad = page.LanWarning()->isVisible();
+        QTest::keyClick(page.Port2ModeCombo(), Qt::Key_Down);
+        QTest::keyClick(page.Port2ModeCombo(), Qt::Key_Down);
+        QTest::keyClick(page.Port2ModeCombo(), Qt::Key_Down);
+        Click(sheet, IDOK);
+    });
+    EXPECT_TRUE(OpenOwnConfiguration(unit));
+    EXPECT_EQ(typedName, "AB-1X");
+    EXPECT_TRUE(warningAfterPcMode);
+    EXPECT_FALSE(warningAfterKeypad);
+    // The unit loaded the new mode and name, and the console read them back.
+    ASSERT_TRUE(PumpUntil([&] { return unit.GetQx4ConfigBase()->unitName.GetValue() == "AB-1X"; }));
+    sync->InspectConfiguration([](CQx4ConfigBase& c) {
+        EXPECT_EQ(static_cast<int>(c.rs232Port2.GetValue()), static_cast<int>(kRs232Pc57600));
+        EXPECT_EQ(c.GetCustomOperationConfig().systemIndex.GetValue() & 0x40u, 0x40u);
+    });
 }
 
 } // namespace
