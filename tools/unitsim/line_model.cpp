@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -25,6 +26,8 @@ constexpr std::uint8_t kLevelIndex = 17;
 constexpr std::uint8_t kLevelControlIndex = 30;
 constexpr std::uint8_t kPresetLoaded = 5;
 constexpr std::uint8_t kLoadConfiguration = 3;
+constexpr std::uint8_t kDateTime = 17;
+constexpr std::uint8_t kReadDateTime = 18;
 constexpr const char* kHoldSignalFile = "C:HOLD.ALW";
 
 bool IsLine(int line)
@@ -296,6 +299,9 @@ public:
             if (m_options.echoStationMessages)
                 out.push_back(b);
             return;
+        case kReadDateTime:
+            out.push_back(ClockAnswer());
+            return;
         case 15:
         case 19:
             if (m_options.answerHoldSignal) {
@@ -331,6 +337,21 @@ public:
         default:
             return;
         }
+    }
+
+    // Command 17 with the unit's clock, which is the local time of the machine it runs on.
+    static Message ClockAnswer()
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        return {kDateTime,
+                static_cast<std::uint8_t>(local.tm_mday),
+                static_cast<std::uint8_t>(local.tm_mon + 1),
+                static_cast<std::uint8_t>(local.tm_year % 100),
+                static_cast<std::uint8_t>(local.tm_hour),
+                static_cast<std::uint8_t>(local.tm_min),
+                static_cast<std::uint8_t>(local.tm_sec)};
     }
 
     static void FreeLine(SimLine& line, std::uint16_t cause)

@@ -22,6 +22,8 @@
 //   3 load a configuration file (options, name): with a loader set (options),
 //       the loader applies the file and the unit answers 5, its error byte and
 //       the name; without one the command is only recorded;
+//   18 read the date and time: answered with 17 and the unit's clock (the
+//       PC's local time): day, month, year modulo 100, hour, minute, second;
 //   9 form 3 on information index 31: the lines' lock bytes;
 //   9 on section 2 index 17 / 30 (the whole register): the lines' levels in
 //       dB / their level control switches.

@@ -3,118 +3,15 @@
 // the edited copy to the unit as one image (read back from the unit's file
 // store), Cancel writes nothing, and a read-only sheet cannot end with OK.
 // Screenshots go to screenshots/config_sheet_*.png.
-#include "unit_window_fixture.h"
-
-#include "app/ui/dialog_ids.h"
-#include "modal_script.h"
-#include "platform/format.h"
-#include "registers/qx4_config_base.h"
-#include "controls/lists/focus_edit_ex_ctrl.h"
-#include "ui/config/config_property_page.h"
+#include "config_sheet_fixture.h"
 #include "controls/lists/easy_combo_box.h"
 #include "controls/lists/label.h"
-#include "ui/config/configuration_sheet_dialog.h"
-#include "ui/config/ps_qx4.h"
-#include "unit/qx4.h"
+#include "ui/config/config_property_page.h"
 
-#include <QApplication>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
-
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <vector>
-
+using namespace configtest;
 using namespace unitwindowtest;
 
 namespace {
-
-std::vector<std::uint8_t> ImageOf(const CQx4ConfigBase& config, int mask)
-{
-    std::vector<std::uint8_t> image(config.GetImageSize(mask));
-    std::uint32_t written = 0;
-    EXPECT_EQ(config.WriteImage(RegisterBuffer(image.data(), image.size()), mask, written), 0);
-    image.resize(written);
-    return image;
-}
-
-void Save(QWidget& widget, const std::string& name)
-{
-    const std::string path = windowtest::ScreenshotPath("config_sheet_" + name + ".png");
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    EXPECT_TRUE(widget.grab().save(QString::fromStdString(path))) << path;
-}
-
-// Runs `script` on the configuration sheet once it is up; a sheet still open
-// after it is cancelled so that a broken script fails instead of hanging.
-void WhenSheetOpens(const std::function<void(CpsQx4&)>& script)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, script] {
-        auto* sheet = dynamic_cast<CpsQx4*>(QApplication::activeModalWidget());
-        if (sheet == nullptr || !sheet->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        script(*sheet);
-        if (sheet->isVisible() && QApplication::activeModalWidget() == sheet)
-            static_cast<QDialog*>(sheet)->reject();
-    });
-    poll->start(20);
-}
-
-void Click(CpsQx4& sheet, int id)
-{
-    auto* button = qobject_cast<QPushButton*>(sheet.GetDlgItem(id));
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void TypeName(CpsQx4& sheet, const QString& name)
-{
-    QLineEdit* edit = sheet.GeneralPage().UnitNameEdit();
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, name);
-}
-
-class ConfigurationSheetTest : public UnitWindowTest {
-protected:
-    CQx4& OnlineUnit()
-    {
-        StartUnit({.unitName = "STUDIO 1"});
-        UnitServices services = Services();
-        services.dialogs.runConfigurationSheet = RunConfigurationSheet;
-        TestUnitWindow& made = MakeOwningWindow(std::move(services));
-        window = &made;
-        EXPECT_TRUE(ConnectAndSync(made));
-        auto* unit = dynamic_cast<CQx4*>(made.GetUnit());
-        EXPECT_NE(unit, nullptr);
-        return *unit;
-    }
-    bool OpenOwnConfiguration(CQx4& unit)
-    {
-        return unit.OpenConfigurationDialog(-1, "", "", *unit.GetQx4ConfigBase(), window->Handle());
-    }
-    std::string TemporaryFile(CQx4& unit) const
-    {
-        return platform::Format("R:TMPCFGB%X.CFG", static_cast<unsigned>(unit.GetUdpPort()));
-    }
-    // The configuration the unit loaded from that file, once it has used the file up.
-    std::unique_ptr<CQx4ConfigBase> Received(const std::string& name)
-    {
-        if (Opens(name) == 0 || !PumpUntil([&] { return !files->Store().Exists(name); }))
-            return nullptr;
-        auto received = std::make_unique<CQx4ConfigBase>();
-        sync->InspectConfiguration([&](CQx4ConfigBase& unit) { *received = unit; });
-        return received;
-    }
-
-    TestUnitWindow* window = nullptr;
-};
 
 TEST_F(ConfigurationSheetTest, ApplySendsTheEditedCopyAndCancelKeepsIt)
 {
@@ -130,7 +27,7 @@ TEST_F(ConfigurationSheetTest, ApplySendsTheEditedCopyAndCancelKeepsIt)
         shown = sheet.GeneralPage().UnitNameEdit()->text().toStdString();
         EXPECT_TRUE(sheet.GetDlgItem(ID_APPLY_NOW)->isVisible());
         EXPECT_TRUE(sheet.GetDlgItem(ID_APPLY_NOW)->isEnabled());
-        EXPECT_EQ(sheet.GetPageCount(), 1);
+        EXPECT_EQ(sheet.GetPageCount(), 4);
         TypeName(sheet, "NEWS-DESK");
         Save(sheet, "general");
         Click(sheet, ID_APPLY_NOW);
