@@ -13,6 +13,7 @@
 #include "link/ui/link_settings_editors.h"
 #include "platform/gui/font_folder.h"
 #include "ui/config/configuration_sheet_dialog.h"
+#include "ui/config/quick_login_dlg.h"
 
 #include <QApplication>
 
@@ -58,6 +59,7 @@ UnitServices UnitServicesOf(CWx2App& application)
         return RtfMessageBox(message.text, message.caption, message.boxType, parent);
     });
     services.dialogs.runConfigurationSheet = RunConfigurationSheet;
+    services.dialogs.runLogin = RunQuickLogin;
     return services;
 }
 

@@ -11,6 +11,7 @@
 #include "registers/qx4_config_base.h"
 #include "ui/config/configuration_sheet_dialog.h"
 #include "ui/config/ps_qx4.h"
+#include "ui/config/quick_login_dlg.h"
 #include "unit/qx4.h"
 
 #include <QApplication>
@@ -48,11 +49,14 @@ inline void Save(QWidget& widget, const std::string& name)
 
 // Runs `script` on the configuration sheet once it is up; a sheet still open
 // after it is cancelled so that a broken script fails instead of hanging.
-inline void WhenSheetOpens(const std::function<void(CpsQx4&)>& script)
+// Returns the poll, which ends itself once the window came; a test whose window
+// never comes deletes it.
+template <class Window>
+QTimer* WhenOpens(const std::function<void(Window&)>& script)
 {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, poll, [poll, script] {
-        auto* sheet = dynamic_cast<CpsQx4*>(QApplication::activeModalWidget());
+        auto* sheet = dynamic_cast<Window*>(QApplication::activeModalWidget());
         if (sheet == nullptr || !sheet->isVisible())
             return;
         poll->stop();
@@ -62,6 +66,12 @@ inline void WhenSheetOpens(const std::function<void(CpsQx4&)>& script)
             static_cast<QDialog*>(sheet)->reject();
     });
     poll->start(20);
+    return poll;
+}
+
+inline void WhenSheetOpens(const std::function<void(CpsQx4&)>& script)
+{
+    WhenOpens<CpsQx4>(script);
 }
 
 inline void Click(CpsQx4& sheet, int id)
@@ -86,6 +96,7 @@ protected:
         StartUnit(std::move(settings));
         UnitServices services = Services();
         services.dialogs.runConfigurationSheet = RunConfigurationSheet;
+        services.dialogs.runLogin = RunQuickLogin;
         TestUnitWindow& made = MakeOwningWindow(std::move(services));
         window = &made;
         EXPECT_TRUE(ConnectAndSync(made));
