@@ -17,6 +17,7 @@
 #include "ui/operator/local_settings_command.h"
 #include "ui/operator/main_window_caller_database.h"
 #include "ui/operator/main_window_commands.h"
+#include "ui/operator/main_window_configuration.h"
 #include "ui/operator/main_window_rules.h"
 #include "ui/operator/main_window_title.h"
 #include "ui/operator/multi_control_overview_dlg.h"
@@ -341,6 +342,12 @@ void COperatorMainWindow::OnCommand(std::uint32_t id, std::intptr_t param)
         return;
     case CommandRoute::LocalSettings:
         RunLocalSettings();
+        return;
+    case CommandRoute::Configuration:
+        if (CKplBase* const unit = GetUnit())
+            RunConfigurationCommand(static_cast<int>(id), *unit, this, Handle());
+        else
+            Notify(NoUnitSelectedText());
         return;
     case CommandRoute::UnitWindow:
         // A menu item the operator chose needs the selected unit.

@@ -54,6 +54,7 @@ enum class CommandRoute {
     CallerDbNotification,
     UnitWindow,      // the unit window base handles it (40006, 40007, 40090, 40108, 40109, 40126)
     LocalSettings,   // the "Local Settings" sheet (RunLocalSettingsCommand)
+    Configuration,   // the selected unit's configuration and presets (main_window_configuration.h)
     Nothing,         // ids that do nothing by design (40105, 39920..39950)
     NotAvailableYet, // a window the console does not have yet: tell the operator
     Unknown,         // not a main-window command: default handling
