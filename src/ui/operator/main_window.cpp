@@ -263,7 +263,10 @@ void COperatorMainWindow::UpdateMenu()
     MenuFacts facts;
     if (CQx4* const qx4 = GetQx4()) {
         facts.hasUnit = true;
-        facts.configLockHolder = std::max(0, qx4->GetConfigLockHolder());
+        // The holder as the unit reports it to every station, not only the answer to this PC's own claim.
+        facts.configLockHolder = qx4->GetQx4InfoBase() != nullptr
+                                     ? static_cast<int>(qx4->GetQx4InfoBase()->configurationLockStation.GetValue())
+                                     : std::max(0, qx4->GetConfigLockHolder());
         facts.ownStation = qx4->GetOwnStation();
         facts.holderStationName =
             GetStationName(facts.configLockHolder,

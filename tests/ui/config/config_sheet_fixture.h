@@ -69,9 +69,9 @@ QTimer* WhenOpens(const std::function<void(Window&)>& script)
     return poll;
 }
 
-inline void WhenSheetOpens(const std::function<void(CpsQx4&)>& script)
+inline QTimer* WhenSheetOpens(const std::function<void(CpsQx4&)>& script)
 {
-    WhenOpens<CpsQx4>(script);
+    return WhenOpens<CpsQx4>(script);
 }
 
 inline void Click(CpsQx4& sheet, int id)
