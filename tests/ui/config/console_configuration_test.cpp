@@ -52,9 +52,10 @@ TEST_F(ConsoleConfigurationTest, SystemOpensTheSheetUnderTheLockAndApplyRenamesT
     QString titleAfterApply;
     configtest::WhenSheetOpens([&](CpsQx4& sheet) {
         claimsAtOpen = sim->lines->LockClaims(own);
-        for (const char* page : {"General", "Quick Dials", "Date and Time", "Login"}) {
+        for (const auto& [page, file] : {std::pair{"General", "general"}, std::pair{"Quick Dials", "quick_dials"},
+                                         std::pair{"Date and Time", "date_time"}, std::pair{"Login", "login"}}) {
             configtest::SelectPage(sheet, page);
-            Screenshot(sheet, std::string("config_console_") + page);
+            Screenshot(sheet, std::string("config_console_") + file);
         }
         configtest::SelectPage(sheet, "General");
         configtest::TypeName(sheet, "NEWS-DESK");
