@@ -17,44 +17,30 @@
 #include <array>
 #include <ctime>
 
-namespace {
-
-constexpr int kPageWidth = 420;
-constexpr int kPageHeight = 340;
-
-template <class Control>
-Control* Named(Control* control, int id)
-{
-    control->setObjectName(QString::number(id));
-    return control;
-}
-
-} // namespace
-
 CppDateTime::CppDateTime() : CConfigPropertyPage("Date and Time")
 {
-    resize(kPageWidth, kPageHeight);
+    resize(kConfigPageWidth, kConfigPageHeight);
     auto* page = new QVBoxLayout(this);
 
     auto* clocks = new QGroupBox(QStringLiteral("Current Time"), this);
     auto* clocksForm = new QFormLayout(clocks);
-    m_unitTime = Named(new QLineEdit(clocks), kUnitTimeId);
-    m_pcTime = Named(new QLineEdit(clocks), kPcTimeId);
+    m_unitTime = WithControlId(new QLineEdit(clocks), kUnitTimeId);
+    m_pcTime = WithControlId(new QLineEdit(clocks), kPcTimeId);
     m_unitTime->setReadOnly(true);
     m_pcTime->setReadOnly(true);
     clocksForm->addRow(QStringLiteral("System Time :"), m_unitTime);
     clocksForm->addRow(QStringLiteral("PC Time :"), m_pcTime);
-    m_transmitPc = Named(new QPushButton(QStringLiteral("Transmit PC Time"), clocks), kTransmitPcTimeId);
+    m_transmitPc = WithControlId(new QPushButton(QStringLiteral("Transmit PC Time"), clocks), kTransmitPcTimeId);
     clocksForm->addRow(m_transmitPc);
     page->addWidget(clocks);
 
     auto* chosen = new QGroupBox(QStringLiteral("User Defined Time"), this);
     auto* chosenRow = new QHBoxLayout(chosen);
-    m_date = Named(new QDateEdit(chosen), kDateId);
+    m_date = WithControlId(new QDateEdit(chosen), kDateId);
     m_date->setCalendarPopup(true);
-    m_time = Named(new QTimeEdit(chosen), kTimeId);
+    m_time = WithControlId(new QTimeEdit(chosen), kTimeId);
     m_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    m_transmitUser = Named(new QPushButton(QStringLiteral("Transmit User Defined Time"), chosen), kTransmitUserTimeId);
+    m_transmitUser = WithControlId(new QPushButton(QStringLiteral("Transmit User Defined Time"), chosen), kTransmitUserTimeId);
     chosenRow->addWidget(m_date);
     chosenRow->addWidget(m_time);
     chosenRow->addWidget(m_transmitUser);

@@ -16,18 +16,8 @@
 
 namespace {
 
-// The size of the sheet's page templates, so that the sheet keeps its size as pages come.
-constexpr int kPageWidth = 420;
-constexpr int kPageHeight = 340;
 constexpr int kContrastTicks = 3;
 constexpr int kWarningRed = 234;
-
-template <class Control>
-Control* Named(Control* control, int id)
-{
-    control->setObjectName(QString::number(id));
-    return control;
-}
 
 QGroupBox* Group(const char* title, QWidget* parent)
 {
@@ -38,14 +28,14 @@ QGroupBox* Group(const char* title, QWidget* parent)
 
 CppGeneral::CppGeneral() : CConfigPropertyPage("System Settings::General")
 {
-    resize(kPageWidth, kPageHeight);
+    resize(kConfigPageWidth, kConfigPageHeight);
     auto* page = new QVBoxLayout(this);
 
     auto* unit = Group("Unit", this);
     auto* unitForm = new QFormLayout(unit);
-    m_unitName = Named(new CFocusEditExCtrl(unit), kUnitNameId);
-    m_systemIndex = Named(new CEasyComboBox(unit), kSystemIndexId);
-    m_language = Named(new CEasyComboBox(unit), kLanguageId);
+    m_unitName = WithControlId(new CFocusEditExCtrl(unit), kUnitNameId);
+    m_systemIndex = WithControlId(new CEasyComboBox(unit), kSystemIndexId);
+    m_language = WithControlId(new CEasyComboBox(unit), kLanguageId);
     unitForm->addRow(QStringLiteral("Name:"), m_unitName);
     unitForm->addRow(QStringLiteral("Index:"), m_systemIndex);
     unitForm->addRow(QStringLiteral("Display Language"), m_language);
@@ -53,19 +43,19 @@ CppGeneral::CppGeneral() : CConfigPropertyPage("System Settings::General")
 
     auto* display = Group("Display", this);
     auto* displayForm = new QFormLayout(display);
-    m_backlight = Named(new CEasyComboBox(display), kBacklightId);
+    m_backlight = WithControlId(new CEasyComboBox(display), kBacklightId);
     displayForm->addRow(QStringLiteral("Backlight :"), m_backlight);
     auto* contrastRow = new QHBoxLayout;
-    m_contrast = Named(new CEasySliderCtrl(Qt::Horizontal, display), kContrastId);
-    m_contrastValue = Named(new QLabel(display), kContrastValueId);
+    m_contrast = WithControlId(new CEasySliderCtrl(Qt::Horizontal, display), kContrastId);
+    m_contrastValue = WithControlId(new QLabel(display), kContrastValueId);
     m_contrastValue->setMinimumWidth(24);
     contrastRow->addWidget(m_contrast);
     contrastRow->addWidget(m_contrastValue);
     displayForm->addRow(QStringLiteral("Contrast :"), contrastRow);
-    m_displayOff = Named(new QCheckBox(QStringLiteral("Switch Off Display on Password Key Lock"), display), kDisplayOffId);
+    m_displayOff = WithControlId(new QCheckBox(QStringLiteral("Switch Off Display on Password Key Lock"), display), kDisplayOffId);
     m_keyLock =
-        Named(new QCheckBox(QStringLiteral("Activate Password Key Lock on Password Logout"), display), kKeyLockId);
-    m_keyTone = Named(new QCheckBox(QStringLiteral("Key Tone"), display), kKeyToneId);
+        WithControlId(new QCheckBox(QStringLiteral("Activate Password Key Lock on Password Logout"), display), kKeyLockId);
+    m_keyTone = WithControlId(new QCheckBox(QStringLiteral("Key Tone"), display), kKeyToneId);
     displayForm->addRow(m_displayOff);
     displayForm->addRow(m_keyLock);
     displayForm->addRow(m_keyTone);
@@ -75,13 +65,13 @@ CppGeneral::CppGeneral() : CConfigPropertyPage("System Settings::General")
     auto* port1 = Group("RS232/Keypad 1", this);
     auto* port1Form = new QFormLayout(port1);
     // The first port's mode is the unit's own: shown, never filled nor read.
-    m_port1Mode = Named(new QComboBox(port1), kPort1ModeId);
+    m_port1Mode = WithControlId(new QComboBox(port1), kPort1ModeId);
     port1Form->addRow(QStringLiteral("Mode :"), m_port1Mode);
     auto* port2 = Group("PC control via RS232/Keypad 2 interface", this);
     auto* port2Form = new QFormLayout(port2);
-    m_port2Mode = Named(new CEasyComboBox(port2), kPort2ModeId);
+    m_port2Mode = WithControlId(new CEasyComboBox(port2), kPort2ModeId);
     port2Form->addRow(QStringLiteral("Mode :"), m_port2Mode);
-    m_lanWarning = Named(new CLabel(port2), kLanWarningId);
+    m_lanWarning = WithControlId(new CLabel(port2), kLanWarningId);
     m_lanWarning->SetText("RS232 control deactivates LAN interface!");
     // The page keeps its layout whether the warning shows or not.
     QSizePolicy keepRoom = m_lanWarning->sizePolicy();

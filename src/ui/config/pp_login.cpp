@@ -11,13 +11,9 @@
 
 namespace {
 
-constexpr int kPageWidth = 420;
-constexpr int kPageHeight = 340;
-
 CFocusEditExCtrl* PasswordEdit(QWidget* parent, int id)
 {
-    auto* edit = new CFocusEditExCtrl(parent);
-    edit->setObjectName(QString::number(id));
+    auto* edit = WithControlId(new CFocusEditExCtrl(parent), id);
     edit->setEchoMode(QLineEdit::Password);
     return edit;
 }
@@ -38,7 +34,7 @@ QGroupBox* Level(const char* title, CFocusEditExCtrl*& password, int passwordId,
 
 CppLogin::CppLogin() : CConfigPropertyPage("Login")
 {
-    resize(kPageWidth, kPageHeight);
+    resize(kConfigPageWidth, kConfigPageHeight);
     auto* page = new QVBoxLayout(this);
     page->addWidget(Level("USER", m_userPassword, kUserPasswordId, m_userConfirm, kUserConfirmId, this));
     page->addWidget(Level("ADMINISTRATOR", m_adminPassword, kAdminPasswordId, m_adminConfirm, kAdminConfirmId, this));

@@ -14,23 +14,9 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int kPageWidth = 420;
-constexpr int kPageHeight = 340;
-
-template <class Control>
-Control* Named(Control* control, int id)
-{
-    control->setObjectName(QString::number(id));
-    return control;
-}
-
-} // namespace
-
 CppShortCuts::CppShortCuts() : CConfigPropertyPage("System Settings::Quick Dials")
 {
-    resize(kPageWidth, kPageHeight);
+    resize(kConfigPageWidth, kConfigPageHeight);
     auto* page = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("Quick Dials"), this);
     group->setObjectName(QStringLiteral("1224"));
@@ -39,11 +25,11 @@ CppShortCuts::CppShortCuts() : CConfigPropertyPage("System Settings::Quick Dials
         const auto k = static_cast<std::size_t>(row);
         RowControls& controls = m_rows[k];
         grid->addWidget(new QLabel(QStringLiteral("%1 :").arg(row), group), row, 0);
-        controls.type = Named(new CEasyComboBox(group), kTypeIds[k]);
-        controls.preset = Named(new QComboBox(group), kPresetIds[k]);
-        controls.typeThreeA = Named(new QComboBox(group), kTypeThreeAIds[k]);
-        controls.typeThreeB = Named(new QComboBox(group), kTypeThreeBIds[k]);
-        controls.typeThreeText = Named(new QLineEdit(group), kTypeThreeTextIds[k]);
+        controls.type = WithControlId(new CEasyComboBox(group), kTypeIds[k]);
+        controls.preset = WithControlId(new QComboBox(group), kPresetIds[k]);
+        controls.typeThreeA = WithControlId(new QComboBox(group), kTypeThreeAIds[k]);
+        controls.typeThreeB = WithControlId(new QComboBox(group), kTypeThreeBIds[k]);
+        controls.typeThreeText = WithControlId(new QLineEdit(group), kTypeThreeTextIds[k]);
         // The unit's own kind of entry is shown, not edited here.
         for (QWidget* typeThree : {static_cast<QWidget*>(controls.typeThreeA), static_cast<QWidget*>(controls.typeThreeB),
                                    static_cast<QWidget*>(controls.typeThreeText)})
