@@ -147,7 +147,9 @@ private:
 // synchronisation files. The files must outlive the line model.
 inline std::function<std::uint8_t(const std::string&)> ConfigurationLoader(UnitSyncFiles& sync)
 {
-    return [&sync](const std::string& name) { return sync.LoadConfigurationFile(name); };
+    return [&sync](const std::string& name) {
+        return sync.LoadConfigurationFile(name);
+    };
 }
 
 } // namespace unitsim

@@ -32,7 +32,8 @@ std::uint32_t WithBit(std::uint32_t bits, unsigned n, bool on)
 
 bool IsListedMode(int mode)
 {
-    return std::any_of(kPort2Modes.begin(), kPort2Modes.end(), [mode](const auto& item) { return item.second == mode; });
+    return std::any_of(kPort2Modes.begin(), kPort2Modes.end(),
+                       [mode](const auto& item) { return item.second == mode; });
 }
 
 } // namespace
@@ -59,8 +60,7 @@ GeneralPageValues LoadGeneralPage(const CQx4ConfigBase& copy)
     if (IsListedMode(mode))
         values.port2Mode = mode;
     values.unitName = copy.unitName.GetValue();
-    const auto index =
-        static_cast<int>(copy.GetCustomOperationConfig().systemIndex.GetValue() & kIndexMask);
+    const auto index = static_cast<int>(copy.GetCustomOperationConfig().systemIndex.GetValue() & kIndexMask);
     values.systemIndex = index <= kSystemIndexMax ? index : 0;
     return values;
 }

@@ -12,10 +12,10 @@
 class CQx4ConfigBase;
 
 struct GeneralPageValues {
-    std::optional<int> language;  // register 1; nothing: no selection
-    std::optional<bool> backlight; // register 2 bit 0 ("On")
-    int contrast = 0;              // register 2 bits 2-6, 0..15
-    bool displayOffOnKeyLock = false;    // register 2 bit 7
+    std::optional<int> language;          // register 1; nothing: no selection
+    std::optional<bool> backlight;        // register 2 bit 0 ("On")
+    int contrast = 0;                     // register 2 bits 2-6, 0..15
+    bool displayOffOnKeyLock = false;     // register 2 bit 7
     bool keyLockOnPasswordLogout = false; // register 2 bit 8
     bool keyTone = false;                 // register 3 bit 0
     std::optional<int> port2Mode;         // register 5 low 4 bits; nothing when not one of the modes
@@ -26,8 +26,7 @@ struct GeneralPageValues {
 inline constexpr int kContrastMax = 15;
 inline constexpr int kSystemIndexMax = 30;
 inline constexpr std::size_t kUnitNameLimit = 15;
-inline constexpr std::string_view kUnitNameChars =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-";
+inline constexpr std::string_view kUnitNameChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-";
 inline constexpr std::string_view kUnitNameFirstChars =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 

@@ -39,7 +39,7 @@ CManagePresetsDlg::CManagePresetsDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(m_list, 1);
     auto* column = new QVBoxLayout;
     const std::pair<int, const char*> buttons[] = {
-        {kNewId, "New"},       {kEditId, "Edit"},     {kDeleteId, "Delete"},         {kSelectId, "Select"},
+        {kNewId, "New"},       {kEditId, "Edit"},     {kDeleteId, "Delete"},        {kSelectId, "Select"},
         {kImportId, "Import"}, {kExportId, "Export"}, {kExportAllId, "Export All"}, {kResultClose, "Close"},
     };
     for (const auto& [id, text] : buttons) {
@@ -68,7 +68,8 @@ void CManagePresetsDlg::InstallDefaultQuestions()
 {
     askName = [this]() -> std::optional<std::string> {
         CStringEditDlg dialog(this);
-        dialog.SetInitData("Enter Preset Name", {{"Name :", "", kPresetNameLimit, std::string(kPresetNameChars), "", false}});
+        dialog.SetInitData("Enter Preset Name",
+                           {{"Name :", "", kPresetNameLimit, std::string(kPresetNameChars), "", false}});
         if (dialog.DoModal() != 1)
             return std::nullopt;
         return dialog.GetString(0);
@@ -81,9 +82,8 @@ void CManagePresetsDlg::InstallDefaultQuestions()
         return path.isEmpty() ? std::nullopt : std::optional(path.toStdString());
     };
     chooseExportFile = [this](const std::string& name, const std::string& filter) -> std::optional<std::string> {
-        const QString path =
-            QFileDialog::getSaveFileName(this, QString::fromLatin1(kTitle), QString::fromStdString(name),
-                                         QString::fromStdString(filter));
+        const QString path = QFileDialog::getSaveFileName(this, QString::fromLatin1(kTitle),
+                                                          QString::fromStdString(name), QString::fromStdString(filter));
         return path.isEmpty() ? std::nullopt : std::optional(path.toStdString());
     };
     chooseFolder = [this]() -> std::optional<std::string> {
@@ -185,11 +185,9 @@ void CManagePresetsDlg::OnEditDeleteSelect(int result)
     if (names.size() != 1)
         return;
     const std::string name = ValidPresetName(names.front()).value_or(names.front());
-    if (result == kResultDelete &&
-        !askYesNo(platform::Format("Do you really want to delete the preset %s ?", name)))
+    if (result == kResultDelete && !askYesNo(platform::Format("Do you really want to delete the preset %s ?", name)))
         return;
-    if (result == kResultSelect &&
-        !askYesNo(platform::Format("Do you really want to select the preset %s ?", name)))
+    if (result == kResultSelect && !askYesNo(platform::Format("Do you really want to select the preset %s ?", name)))
         return;
     m_chosen = name;
     done(result);

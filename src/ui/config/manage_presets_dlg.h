@@ -4,8 +4,8 @@
 // select (the unit loads it), import from a PC file, export. The window only
 // chooses; its opener carries the choice out (main_window_configuration.h).
 // Exports are done here, from the store.
-#include "unit/config_storage.h"
 #include "registers/qx4_config_base.h"
+#include "unit/config_storage.h"
 
 #include <QDialog>
 

@@ -40,7 +40,8 @@ CppDateTime::CppDateTime() : CConfigPropertyPage("Date and Time")
     m_date->setCalendarPopup(true);
     m_time = WithControlId(new QTimeEdit(chosen), kTimeId);
     m_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    m_transmitUser = WithControlId(new QPushButton(QStringLiteral("Transmit User Defined Time"), chosen), kTransmitUserTimeId);
+    m_transmitUser =
+        WithControlId(new QPushButton(QStringLiteral("Transmit User Defined Time"), chosen), kTransmitUserTimeId);
     chosenRow->addWidget(m_date);
     chosenRow->addWidget(m_time);
     chosenRow->addWidget(m_transmitUser);
@@ -98,8 +99,7 @@ void CppDateTime::Refresh()
 {
     m_pcTime->setText(QString::fromStdString(FormatClock(ToUnitDateTime(QDateTime::currentDateTime()))));
     const CKplBase* unit = GetSheet() != nullptr ? GetSheet()->GetUnit() : nullptr;
-    m_unitTime->setText(unit != nullptr ? QString::fromStdString(FormatClock(unit->GetLastUnitDateTime()))
-                                        : QString());
+    m_unitTime->setText(unit != nullptr ? QString::fromStdString(FormatClock(unit->GetLastUnitDateTime())) : QString());
 }
 
 void CppDateTime::SendToUnit(const QDateTime& when)

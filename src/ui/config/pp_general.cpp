@@ -52,9 +52,10 @@ CppGeneral::CppGeneral() : CConfigPropertyPage("System Settings::General")
     contrastRow->addWidget(m_contrast);
     contrastRow->addWidget(m_contrastValue);
     displayForm->addRow(QStringLiteral("Contrast :"), contrastRow);
-    m_displayOff = WithControlId(new QCheckBox(QStringLiteral("Switch Off Display on Password Key Lock"), display), kDisplayOffId);
-    m_keyLock =
-        WithControlId(new QCheckBox(QStringLiteral("Activate Password Key Lock on Password Logout"), display), kKeyLockId);
+    m_displayOff =
+        WithControlId(new QCheckBox(QStringLiteral("Switch Off Display on Password Key Lock"), display), kDisplayOffId);
+    m_keyLock = WithControlId(new QCheckBox(QStringLiteral("Activate Password Key Lock on Password Logout"), display),
+                              kKeyLockId);
     m_keyTone = WithControlId(new QCheckBox(QStringLiteral("Key Tone"), display), kKeyToneId);
     displayForm->addRow(m_displayOff);
     displayForm->addRow(m_keyLock);

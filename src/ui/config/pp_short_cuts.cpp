@@ -31,8 +31,9 @@ CppShortCuts::CppShortCuts() : CConfigPropertyPage("System Settings::Quick Dials
         controls.typeThreeB = WithControlId(new QComboBox(group), kTypeThreeBIds[k]);
         controls.typeThreeText = WithControlId(new QLineEdit(group), kTypeThreeTextIds[k]);
         // The unit's own kind of entry is shown, not edited here.
-        for (QWidget* typeThree : {static_cast<QWidget*>(controls.typeThreeA), static_cast<QWidget*>(controls.typeThreeB),
-                                   static_cast<QWidget*>(controls.typeThreeText)})
+        for (QWidget* typeThree :
+             {static_cast<QWidget*>(controls.typeThreeA), static_cast<QWidget*>(controls.typeThreeB),
+              static_cast<QWidget*>(controls.typeThreeText)})
             typeThree->setEnabled(false);
         grid->addWidget(controls.type, row, 1);
         grid->addWidget(controls.preset, row, 2, 1, 3);

@@ -165,7 +165,8 @@ void SavePresetAs(CKplBase& unit, QWidget* window, const platform::WindowHandle&
     if (!unit.CheckAdminLogin(false, self) || unit.GetConfigBase() == nullptr)
         return;
     CStringEditDlg dialog(window);
-    dialog.SetInitData("Enter Preset Name", {{"Name :", "", kPresetNameLimit, std::string(kPresetNameChars), "", false}});
+    dialog.SetInitData("Enter Preset Name",
+                       {{"Name :", "", kPresetNameLimit, std::string(kPresetNameChars), "", false}});
     if (dialog.DoModal() != 1)
         return;
     std::string typed = dialog.GetString(0);

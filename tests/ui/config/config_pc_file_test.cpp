@@ -78,8 +78,8 @@ TEST(ConfigPcFile, RefusedFilesLeaveTheConfigurationAsItWas)
         else if (c.message.empty())
             EXPECT_TRUE(result.message.empty()) << c.name;
         else
-            EXPECT_EQ(result.message, c.message.substr(0, c.message.find("%s")) + path +
-                                          c.message.substr(c.message.find("%s") + 2))
+            EXPECT_EQ(result.message,
+                      c.message.substr(0, c.message.find("%s")) + path + c.message.substr(c.message.find("%s") + 2))
                 << c.name;
         EXPECT_EQ(config.unitName.GetValue(), "KEPT") << c.name;
         EXPECT_EQ(config.nightMode.GetValue()[0], 0) << c.name;

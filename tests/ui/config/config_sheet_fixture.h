@@ -30,7 +30,6 @@ namespace configtest {
 
 using namespace unitwindowtest;
 
-
 inline std::vector<std::uint8_t> ImageOf(const CQx4ConfigBase& config, int mask)
 {
     std::vector<std::uint8_t> image(config.GetImageSize(mask));

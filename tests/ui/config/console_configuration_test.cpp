@@ -82,8 +82,7 @@ TEST_F(ConsoleConfigurationTest, SystemOpensTheSheetUnderTheLockAndApplyRenamesT
     EXPECT_TRUE(PumpUntil([&] { return sim->lines->ConfigLockHolder() == 0; })); // released on closing
     EXPECT_TRUE(keptAlive);
     EXPECT_TRUE(readBack) << titleAfterApply.toStdString();
-    sim->sync->InspectConfiguration(
-        [](CQx4ConfigBase& config) { EXPECT_EQ(config.unitName.GetValue(), "NEWS-DESK"); });
+    sim->sync->InspectConfiguration([](CQx4ConfigBase& config) { EXPECT_EQ(config.unitName.GetValue(), "NEWS-DESK"); });
 }
 
 TEST_F(ConsoleConfigurationTest, AnotherStationHoldingTheLockRefusesTheSheetWithItsName)

@@ -63,12 +63,17 @@ protected:
             questions.push_back(question);
             return answerYes;
         };
-        dialog.report = [this](const std::string& text, bool error) { reports.push_back({text, error}); };
-        dialog.chooseFolder = [this] { return std::optional(dir.Path().string()); };
+        dialog.report = [this](const std::string& text, bool error) {
+            reports.push_back({text, error});
+        };
+        dialog.chooseFolder = [this] {
+            return std::optional(dir.Path().string());
+        };
     }
     int Run(const std::function<void()>& script)
     {
-        return windowtest::RunModalScript(dialog, [this] { return dialog.exec(); }, script);
+        return windowtest::RunModalScript(
+            dialog, [this] { return dialog.exec(); }, script);
     }
     void SelectRows(std::initializer_list<int> rows)
     {
@@ -149,7 +154,8 @@ TEST_F(ManagePresetsTest, ImportChecksTheNameAndTheHeaderBeforeChoosing)
     EXPECT_EQ(result, CManagePresetsDlg::kResultImport);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].first.find("no valid preset name"), std::string::npos);
-    EXPECT_EQ(questions, std::vector<std::string>{"Preset MORNING already exists!\n\nDo you want to overwrite the file?"});
+    EXPECT_EQ(questions,
+              std::vector<std::string>{"Preset MORNING already exists!\n\nDo you want to overwrite the file?"});
     EXPECT_EQ(dialog.GetChosenPath(), dir / "morning.Q4P");
 }
 
