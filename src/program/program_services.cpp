@@ -14,6 +14,7 @@
 #include "platform/gui/font_folder.h"
 #include "service/ui/file_system_explorer_dlg.h"
 #include "ui/config/configuration_sheet_dialog.h"
+#include "ui/config/quick_login_dlg.h"
 
 #include <QApplication>
 
@@ -66,6 +67,7 @@ UnitServices UnitServicesOf(CWx2App& application)
             explorer.SetPendingCopy(unitFile, pcPath);
         return explorer.Run();
     };
+    services.dialogs.runLogin = RunQuickLogin;
     return services;
 }
 

@@ -46,6 +46,7 @@ public:
 
     CCustomSystemConfig& GetCustomSystemConfig() { return customSystem.GetSubConfiguration(); }
     CCustomQx4OperationConfig& GetCustomOperationConfig() { return customOperation.GetSubConfiguration(); }
+    const CCustomQx4OperationConfig& GetCustomOperationConfig() const { return customOperation.GetSubConfiguration(); }
 
     // Registers, in registration order.
     CStringConfig<const char*, 15, config_entry::Text<33>> unitName{this, 120};

@@ -8,6 +8,7 @@
 #include "registers/qx4_info_base.h"
 #include "support/simulated_units.h"
 #include "unit/file_system_info.h"
+#include "unitsim/line_model.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/sync_file_names.h"
 #include "unitsim/unit_file_server.h"
@@ -354,6 +355,82 @@ TEST(UnitSyncFiles, APcsWriteAndEraseAreAnnouncedBeforeTheirAnswer)
     ASSERT_EQ(s.pc.Write("A:NEW.CFG", Bytes{2, 4, 50}), 0);
     for (const UnitFrame& frame : s.pc.TakeFrames())
         EXPECT_EQ(frame.type, kFileTelegramType);
+}
+
+Bytes ImageOf(CQx4ConfigBase& config, int mask)
+{
+    Bytes image(config.GetImageSize(mask));
+    std::uint32_t written = 0;
+    EXPECT_EQ(config.WriteImage(RegisterBuffer(image.data(), image.size()), mask, written), 0);
+    image.resize(written);
+    return image;
+}
+
+Bytes LoadCommand(const std::string& name)
+{
+    Bytes bytes{3, 3};
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    bytes.push_back(0);
+    return bytes;
+}
+
+Bytes Loaded(std::uint8_t error, const std::string& name)
+{
+    Bytes bytes{5, error};
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    bytes.push_back(0);
+    return bytes;
+}
+
+// A configuration a PC writes and asks the unit to load becomes the unit's: its
+// registers, its configuration base file; the temporary file is used up and its
+// deletion announced before the answer; a preset loads its operation registers
+// only and becomes the active configuration; a missing or damaged file changes nothing.
+TEST(UnitSyncFiles, LoadedConfigurationFilesBecomeTheUnitsConfiguration)
+{
+    SyncedUnit s;
+    unitsim::LineModel lines(*s.unit, {.loadConfiguration = unitsim::ConfigurationLoader(s.sync)});
+    s.pc.Announce();
+    const std::string temporary = "R:TMPCFGB2711.CFG";
+
+    CQx4ConfigBase edited;
+    s.sync.InspectConfiguration([&](CQx4ConfigBase& unit) { edited = unit; });
+    edited.unitName.GetValue() = "NEWS DESK";
+    s.files.Store().Put(temporary, ImageOf(edited, 3)); // as the PC wrote it
+    EXPECT_EQ(lines.HandleFromPc(LoadCommand(temporary)), std::vector<Bytes>{Loaded(0, temporary)});
+    EXPECT_EQ(s.pc.NextUnitTelegram()->parameters, Notice(2, temporary));
+    EXPECT_EQ(s.pc.NextUnitTelegram()->parameters, Loaded(0, temporary));
+    EXPECT_FALSE(s.files.Store().Exists(temporary));
+    CQx4ConfigBase read;
+    std::uint32_t consumed = 0;
+    ASSERT_EQ(read.LoadImage(*s.pc.ReadFile(s.Name("R:CFGBASE.CFS")), consumed, nullptr), 0);
+    EXPECT_EQ(read.unitName.GetValue(), "NEWS DESK");
+    EXPECT_EQ(s.sync.Settings().unitName, "NEWS DESK");
+
+    // A preset: only its operation registers.
+    CQx4ConfigBase preset;
+    preset = edited;
+    preset.nightMode.GetValue()[0] = 1;
+    preset.unitName.GetValue() = "NOT LOADED";
+    s.files.Store().Put("A:MORNING.CFG", ImageOf(preset, 2));
+    EXPECT_EQ(lines.HandleFromPc(LoadCommand("A:MORNING.CFG")), std::vector<Bytes>{Loaded(0, "A:MORNING.CFG")});
+    EXPECT_TRUE(s.files.Store().Exists("A:MORNING.CFG"));
+    s.sync.InspectConfiguration([](CQx4ConfigBase& unit) {
+        EXPECT_EQ(unit.nightMode.GetValue()[0], 1);
+        EXPECT_EQ(unit.unitName.GetValue(), "NEWS DESK");
+    });
+    s.sync.InspectInformation(
+        [](CQx4InfoBase& info) { EXPECT_EQ(info.configurationName.GetValue(), "A:MORNING.CFG"); });
+
+    // Nothing changes for a missing or a damaged file.
+    EXPECT_EQ(lines.HandleFromPc(LoadCommand("A:GONE.CFG")), std::vector<Bytes>{Loaded(2, "A:GONE.CFG")});
+    Bytes damaged = ImageOf(edited, 3);
+    damaged.resize(damaged.size() - 1);
+    s.files.Store().Put("A:BROKEN.CFG", damaged);
+    EXPECT_EQ(lines.HandleFromPc(LoadCommand("A:BROKEN.CFG")), std::vector<Bytes>{Loaded(3, "A:BROKEN.CFG")});
+    s.files.Store().Put("A:FOREIGN.CFG", Bytes{2, 4, 57});
+    EXPECT_EQ(lines.HandleFromPc(LoadCommand("A:FOREIGN.CFG")), std::vector<Bytes>{Loaded(3, "A:FOREIGN.CFG")});
+    s.sync.InspectConfiguration([](CQx4ConfigBase& unit) { EXPECT_EQ(unit.unitName.GetValue(), "NEWS DESK"); });
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -27,6 +28,9 @@ constexpr std::uint8_t kLineSection = 2;
 constexpr std::uint8_t kLevelIndex = 17;
 constexpr std::uint8_t kLevelControlIndex = 30;
 constexpr std::uint8_t kPresetLoaded = 5;
+constexpr std::uint8_t kLoadConfiguration = 3;
+constexpr std::uint8_t kDateTime = 17;
+constexpr std::uint8_t kReadDateTime = 18;
 constexpr const char* kHoldSignalFile = "C:HOLD.ALW";
 
 bool IsLine(int line)
@@ -301,6 +305,9 @@ public:
             if (m_options.echoStationMessages)
                 out.push_back(b);
             return;
+        case kReadDateTime:
+            out.push_back(ClockAnswer());
+            return;
         case 15:
         case 19:
             if (m_options.answerHoldSignal) {
@@ -343,6 +350,21 @@ public:
         }
     }
 
+    // Command 17 with the unit's clock, which is the local time of the machine it runs on.
+    static Message ClockAnswer()
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        return {kDateTime,
+                static_cast<std::uint8_t>(local.tm_mday),
+                static_cast<std::uint8_t>(local.tm_mon + 1),
+                static_cast<std::uint8_t>(local.tm_year % 100),
+                static_cast<std::uint8_t>(local.tm_hour),
+                static_cast<std::uint8_t>(local.tm_min),
+                static_cast<std::uint8_t>(local.tm_sec)};
+    }
+
     static void FreeLine(SimLine& line, std::uint16_t cause)
     {
         line.state = kLineDisconnected;
@@ -375,9 +397,26 @@ private:
 
 namespace {
 
+// Command 3: the loader applies the file outside the model's lock (it tells the
+// PCs of the files it changes), then the unit answers with 5, the error and the name.
+void LoadConfiguration(LineModel::Core& core, const UnitCommand& command, std::vector<Message>& answers)
+{
+    const auto loader = core.Locked([&core] { return core.m_options.loadConfiguration; });
+    const std::string name = command.TextFrom(2);
+    if (!loader || name.empty())
+        return;
+    Message answer{kPresetLoaded, loader(name)};
+    answer.reserve(2 + name.size() + 1);
+    answer.insert(answer.end(), name.begin(), name.end());
+    answer.push_back(0);
+    answers.push_back(std::move(answer));
+}
+
 std::vector<Message> HandleAndAnswer(LineModel::Core& core, SimulatedUnit& unit, const Message& bytes)
 {
     std::vector<Message> answers = core.Handle(bytes);
+    if (!bytes.empty() && bytes[0] == kLoadConfiguration)
+        LoadConfiguration(core, UnitCommand{bytes}, answers);
     for (const Message& answer : answers)
         unit.SendUnitTelegram(answer);
     return answers;

@@ -19,6 +19,11 @@
 //   24 station message: handed back to every station, the sender included
 //       (echoStationMessages);
 //   15 / 19 save / reload the hold signal: answered with 5, 0, "C:HOLD.ALW";
+//   3 load a configuration file (options, name): with a loader set (options),
+//       the loader applies the file and the unit answers 5, its error byte and
+//       the name; without one the command is only recorded;
+//   18 read the date and time: answered with 17 and the unit's clock (the
+//       PC's local time): day, month, year modulo 100, hour, minute, second;
 //   9 form 3 on information index 31: the lines' lock bytes;
 //   9 form 4 / 5 on information index 64: sets / clears bits of the line marks;
 //   9 on section 2 index 17 / 30 (the whole register): the lines' levels in
@@ -67,6 +72,10 @@ struct LineModelOptions {
     std::uint8_t holdSignalError = 0; // the error byte of the hold-signal answer
     bool echoStationMessages = true;
     std::set<int> dynamicPreTalkChannels{0, 1, 2, 3, 4, 5}; // channels the unit may hand out
+    // Applies a configuration file the PC asks the unit to load ("R:TMPCFGB0.CFG",
+    // "A:MORNING.CFG") and returns the error byte of the answer (0 loaded). It runs
+    // on the unit's I/O thread without the model's lock, so it may send telegrams.
+    std::function<std::uint8_t(const std::string& name)> loadConfiguration{};
 };
 
 struct SimLine {

@@ -97,7 +97,8 @@ int main(int argc, char** argv)
         }
         servers.push_back(std::make_unique<unitsim::UnitFileServer>(*unit));
         syncFiles.push_back(std::make_unique<unitsim::UnitSyncFiles>(*servers.back(), setup.sync));
-        lines.push_back(std::make_unique<unitsim::LineModel>(*unit));
+        lines.push_back(std::make_unique<unitsim::LineModel>(
+            *unit, unitsim::LineModelOptions{.loadConfiguration = unitsim::ConfigurationLoader(*syncFiles.back())}));
         consoles.push_back(std::make_unique<unitsim::TextConsole>(*unit));
         running.push_back(std::move(unit));
     }

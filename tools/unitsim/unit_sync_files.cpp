@@ -39,6 +39,18 @@ FileMessage InformationNumber(unsigned index, std::uint32_t value)
             0xFF};
 }
 
+// Information data of one section-1 text (unit command 9, two-byte index, the text and its zero).
+FileMessage InformationText(unsigned index, const std::string& text)
+{
+    FileMessage out{kInfoCommand, 1, static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(index >> 8)};
+    out.reserve(4 + text.size() + 1);
+    out.insert(out.end(), text.begin(), text.end());
+    out.push_back(0);
+    return out;
+}
+
+constexpr unsigned kConfigurationNameIndex = 4;
+
 } // namespace
 
 struct UnitSyncFiles::State {
@@ -297,6 +309,42 @@ bool UnitSyncFiles::ErasePreset(const std::string& name)
     }
     Announce(out);
     return !out.files.empty();
+}
+
+std::uint8_t UnitSyncFiles::LoadConfigurationFile(const std::string& name)
+{
+    Announcements out;
+    {
+        std::lock_guard lock(m_lock);
+        const auto bytes = m_server.Store().Get(name);
+        if (!bytes)
+            return kLoadFileMissing;
+        // An image of another product's software is not this unit's.
+        if (bytes->size() < CConfigBaseType::kImageHeaderSize || (*bytes)[2] != m_state->settings.softwareType)
+            return kLoadFileInvalid;
+        // Decoded into a copy first: a damaged file leaves the configuration as it was.
+        auto loaded = std::make_unique<CQx4ConfigBase>();
+        *loaded = m_state->config;
+        loaded->SetTypeId(m_state->settings.softwareType);
+        std::uint32_t consumed = 0;
+        if (loaded->LoadImage(RegisterBytes(bytes->data(), bytes->size()), consumed, nullptr) != 0 ||
+            consumed != bytes->size())
+            return kLoadFileInvalid;
+        m_state->config = *loaded;
+        m_state->settings.unitName = m_state->config.unitName.GetValue();
+        PublishConfiguration(out);
+        if (name.compare(0, 2, "R:") == 0) {
+            // A temporary file is used up once loaded; the other PCs read the configuration again.
+            EraseFile(name, out);
+            out.telegrams.push_back(FileChangeNotice({name, kFileDeleted}));
+        } else {
+            m_state->info.configurationName.GetValue() = name;
+            PublishInformation(out);
+            out.telegrams.push_back(InformationText(kConfigurationNameIndex, name));
+        }
+    }
+    Announce(out);
+    return 0;
 }
 
 bool UnitSyncFiles::SetPhoneBook(std::vector<FileBytes> entries)

@@ -90,6 +90,18 @@ public:
     // that is not a file of that form.
     bool PutPreset(const std::string& name);
     bool ErasePreset(const std::string& name);
+    // What the unit does when a PC asks it to load a configuration file (unit
+    // command 3): the image in the file ("R:TMPCFGB<port>.CFG" the whole
+    // configuration a PC wrote, "A:<name>.CFG" a preset) replaces the registers it
+    // holds, the configuration base file follows, and the PCs are told. A
+    // temporary file is then erased (a change notice of kind 2 for it); a preset
+    // becomes the active configuration (information section 1 index 4). Returns
+    // the error byte of the unit's answer: 0 loaded, kLoadFileMissing,
+    // kLoadFileInvalid (nothing changed).
+    static constexpr std::uint8_t kLoadFileMissing = 2;
+    static constexpr std::uint8_t kLoadFileInvalid = 3;
+    std::uint8_t LoadConfigurationFile(const std::string& name);
+
     // False, with nothing changed, when an entry holds 0xFF.
     bool SetPhoneBook(std::vector<FileBytes> entries);
 
@@ -130,5 +142,14 @@ private:
     mutable std::mutex m_lock;
     std::unique_ptr<State> m_state;
 };
+
+// The loader for LineModelOptions::loadConfiguration: the unit loads files into these
+// synchronisation files. The files must outlive the line model.
+inline std::function<std::uint8_t(const std::string&)> ConfigurationLoader(UnitSyncFiles& sync)
+{
+    return [&sync](const std::string& name) {
+        return sync.LoadConfigurationFile(name);
+    };
+}
 
 } // namespace unitsim

@@ -4,6 +4,18 @@
 #include "app/ui/property_sheet.h"
 #include "ui/config/config_page_protocol.h"
 
+// The size of the sheet's pages, so that the sheet keeps its size as pages come.
+inline constexpr int kConfigPageWidth = 420;
+inline constexpr int kConfigPageHeight = 340;
+
+// Gives a page's control its id as object name: the page's controls are found by id.
+template <class Control>
+Control* WithControlId(Control* control, int id)
+{
+    control->setObjectName(QString::number(id));
+    return control;
+}
+
 class CpsConfiguration;
 class CQx4ConfigBase;
 

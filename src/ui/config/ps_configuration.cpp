@@ -34,7 +34,12 @@ void CpsConfiguration::SetPreset(std::string name, std::string extension, int mo
     m_mode = mode;
 }
 
-void CpsConfiguration::AddPages() {}
+void CpsConfiguration::AddPages()
+{
+    AddConfigPage(&m_general);
+    AddConfigPage(&m_dateTime);
+    AddConfigPage(&m_login);
+}
 
 void CpsConfiguration::AddConfigPage(CConfigPropertyPage* page, bool disabled)
 {

@@ -5,6 +5,9 @@
 // configuration image. Opened with a preset name it edits that preset instead.
 #include "app/ui/vex_tree_prop_sheet.h"
 #include "registers/qx4_config_base.h"
+#include "ui/config/pp_date_time.h"
+#include "ui/config/pp_general.h"
+#include "ui/config/pp_login.h"
 
 #include <string>
 
@@ -26,6 +29,7 @@ public:
 
     CQx4ConfigBase& GetCopy() { return m_copy; }
 
+    // The system pages: general, date and time, login.
     virtual void AddPages();
     // Writes the copy to the unit; false when no image could be sent.
     virtual bool SendToUnit();
@@ -34,6 +38,10 @@ public:
     // 1 RS-232, 2 ISDN, 3 TCP, 4 UDP; 0 without a unit.
     virtual int GetInterfaceType() const;
     virtual bool IsAnyLineBusy(bool ignoreState10) const;
+
+    CppGeneral& GeneralPage() { return m_general; }
+    CppDateTime& DateTimePage() { return m_dateTime; }
+    CppLogin& LoginPage() { return m_login; }
 
     // Adds a page of the sheet and hands it the sheet.
     void AddConfigPage(CConfigPropertyPage* page, bool disabled = false);
@@ -50,4 +58,7 @@ private:
     int m_mode = -1;
     CKplBase* m_unit = nullptr;
     CQx4ConfigBase m_copy{50};
+    CppGeneral m_general;
+    CppLogin m_login;
+    CppDateTime m_dateTime;
 };

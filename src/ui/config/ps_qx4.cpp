@@ -22,7 +22,11 @@ CpsQx4::CpsQx4(std::string caption, QWidget* parent) : CpsConfiguration(std::mov
 
 void CpsQx4::AddPages()
 {
-    AddRowPage(ConfigPageRow::kGeneral, m_general);
+    // The pages built so far, in the order of the page list.
+    AddRowPage(ConfigPageRow::kGeneral, GeneralPage());
+    AddRowPage(ConfigPageRow::kShortCuts, m_shortCuts);
+    AddRowPage(ConfigPageRow::kDateTime, DateTimePage());
+    AddRowPage(ConfigPageRow::kLogin, LoginPage());
 }
 
 void CpsQx4::AddRowPage(ConfigPageRow row, CConfigPropertyPage& page)

@@ -2,7 +2,7 @@
 // The QX4 unit's configuration sheet: its pages in the order of the page list
 // (configuration_page_rules.h) and which of them the copy makes usable.
 #include "ui/config/configuration_page_rules.h"
-#include "ui/config/pp_general.h"
+#include "ui/config/pp_short_cuts.h"
 #include "ui/config/ps_configuration.h"
 
 #include <array>
@@ -16,7 +16,7 @@ public:
     // ISDN protocol, audio channels and LAN services.
     virtual void UpdatePageStates();
 
-    CppGeneral& GeneralPage() { return m_general; }
+    CppShortCuts& ShortCutsPage() { return m_shortCuts; }
     // The page of that row, null while the sheet has none.
     CConfigPropertyPage* PageOfRow(ConfigPageRow row) const;
 
@@ -26,6 +26,6 @@ protected:
 private:
     void AddRowPage(ConfigPageRow row, CConfigPropertyPage& page);
 
-    CppGeneral m_general;
+    CppShortCuts m_shortCuts;
     std::array<CConfigPropertyPage*, kConfigPageRowCount + 1> m_rows{};
 };

@@ -19,6 +19,7 @@
 #include "ui/operator/main_window_caller_database.h"
 #include "ui/operator/main_window_commands.h"
 #include "ui/operator/main_window_panels.h"
+#include "ui/operator/main_window_configuration.h"
 #include "ui/operator/main_window_rules.h"
 #include "ui/operator/main_window_title.h"
 #include "ui/operator/multi_control_overview_dlg.h"
@@ -276,7 +277,10 @@ void COperatorMainWindow::UpdateMenu()
     MenuFacts facts;
     if (CQx4* const qx4 = GetQx4()) {
         facts.hasUnit = true;
-        facts.configLockHolder = std::max(0, qx4->GetConfigLockHolder());
+        // The holder as the unit reports it to every station, not only the answer to this PC's own claim.
+        facts.configLockHolder = qx4->GetQx4InfoBase() != nullptr
+                                     ? static_cast<int>(qx4->GetQx4InfoBase()->configurationLockStation.GetValue())
+                                     : std::max(0, qx4->GetConfigLockHolder());
         facts.ownStation = qx4->GetOwnStation();
         facts.holderStationName =
             GetStationName(facts.configLockHolder,
@@ -364,6 +368,12 @@ void COperatorMainWindow::OnCommand(std::uint32_t id, std::intptr_t param)
         return;
     case CommandRoute::HoldSignal:
         RunHoldSignal();
+        return;
+    case CommandRoute::Configuration:
+        if (CKplBase* const unit = GetUnit())
+            RunConfigurationCommand(static_cast<int>(id), *unit, this, Handle());
+        else
+            Notify(NoUnitSelectedText());
         return;
     case CommandRoute::UnitWindow:
         // A menu item the operator chose needs the selected unit.

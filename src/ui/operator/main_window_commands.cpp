@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "platform/format.h"
+#include "ui/operator/main_window_configuration.h"
 #include "ui/operator/main_window_title.h"
 
 #include <algorithm>
@@ -14,18 +15,13 @@ constexpr std::size_t kPresetItemLimit = 20;
 bool WindowNotBuiltYet(int id)
 {
     using namespace maincmd;
-    if (id >= kPresetFirst && id <= kPresetLast)
-        return true; // selecting a preset needs the user login of the configuration windows
     switch (id) {
-    case kSystem:
-    case kManagePresets:
     case kFactorySettings:
     case kSystemMonitor:
     case kFirmwareDownload:
     case kRemoteControl:
     case kPhoneBookImport:
     case kPhoneBookExport:
-    case kSavePresetAs:
     case kFpgaDownload:
     case kDeleteXilinxFiles:
     case kScreenshot:
@@ -85,6 +81,8 @@ CommandRoute RouteMainWindowCommand(int id)
         return CommandRoute::Nothing;
     if (WindowNotBuiltYet(id))
         return CommandRoute::NotAvailableYet;
+    if (IsConfigurationCommand(id))
+        return CommandRoute::Configuration;
     switch (id) {
     case kExit:
         return CommandRoute::Exit;

@@ -58,6 +58,7 @@ enum class CommandRoute {
     SystemPanel,     // the service console of the selected unit, after the administrator login
     LastCalls,       // the side bar with its Last Calls pane
     HoldSignal,      // the hold-signal window of the selected unit
+    Configuration,   // the selected unit's configuration and presets (main_window_configuration.h)
     Nothing,         // ids that do nothing by design (40105, 39920..39950)
     NotAvailableYet, // a window the console does not have yet: tell the operator
     Unknown,         // not a main-window command: default handling

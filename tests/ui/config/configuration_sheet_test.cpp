@@ -3,117 +3,15 @@
 // the edited copy to the unit as one image (read back from the unit's file
 // store), Cancel writes nothing, and a read-only sheet cannot end with OK.
 // Screenshots go to screenshots/config_sheet_*.png.
-#include "unit_window_fixture.h"
-
-#include "app/ui/dialog_ids.h"
-#include "modal_script.h"
-#include "platform/format.h"
-#include "registers/qx4_config_base.h"
+#include "config_sheet_fixture.h"
+#include "controls/lists/easy_combo_box.h"
+#include "controls/lists/label.h"
 #include "ui/config/config_property_page.h"
-#include "ui/config/configuration_sheet_dialog.h"
-#include "ui/config/ps_qx4.h"
-#include "unit/qx4.h"
 
-#include <QApplication>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
-
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <vector>
-
+using namespace configtest;
 using namespace unitwindowtest;
 
 namespace {
-
-std::vector<std::uint8_t> ImageOf(const CQx4ConfigBase& config, int mask)
-{
-    std::vector<std::uint8_t> image(config.GetImageSize(mask));
-    std::uint32_t written = 0;
-    EXPECT_EQ(config.WriteImage(RegisterBuffer(image.data(), image.size()), mask, written), 0);
-    image.resize(written);
-    return image;
-}
-
-void Save(QWidget& widget, const std::string& name)
-{
-    const std::string path = windowtest::ScreenshotPath("config_sheet_" + name + ".png");
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    EXPECT_TRUE(widget.grab().save(QString::fromStdString(path))) << path;
-}
-
-// Runs `script` on the configuration sheet once it is up; a sheet still open
-// after it is cancelled so that a broken script fails instead of hanging.
-void WhenSheetOpens(const std::function<void(CpsQx4&)>& script)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, script] {
-        auto* sheet = dynamic_cast<CpsQx4*>(QApplication::activeModalWidget());
-        if (sheet == nullptr || !sheet->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        script(*sheet);
-        if (sheet->isVisible() && QApplication::activeModalWidget() == sheet)
-            static_cast<QDialog*>(sheet)->reject();
-    });
-    poll->start(20);
-}
-
-void Click(CpsQx4& sheet, int id)
-{
-    auto* button = qobject_cast<QPushButton*>(sheet.GetDlgItem(id));
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void TypeName(CpsQx4& sheet, const QString& name)
-{
-    QLineEdit* edit = sheet.GeneralPage().UnitNameEdit();
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, name);
-}
-
-class ConfigurationSheetTest : public UnitWindowTest {
-protected:
-    CQx4& OnlineUnit()
-    {
-        StartUnit({.unitName = "STUDIO 1"});
-        UnitServices services = Services();
-        services.dialogs.runConfigurationSheet = RunConfigurationSheet;
-        TestUnitWindow& made = MakeOwningWindow(std::move(services));
-        window = &made;
-        EXPECT_TRUE(ConnectAndSync(made));
-        auto* unit = dynamic_cast<CQx4*>(made.GetUnit());
-        EXPECT_NE(unit, nullptr);
-        return *unit;
-    }
-    bool OpenOwnConfiguration(CQx4& unit)
-    {
-        return unit.OpenConfigurationDialog(-1, "", "", *unit.GetQx4ConfigBase(), window->Handle());
-    }
-    std::string TemporaryFile(CQx4& unit) const
-    {
-        return platform::Format("R:TMPCFGB%X.CFG", static_cast<unsigned>(unit.GetUdpPort()));
-    }
-    // The configuration the unit received in that file.
-    std::unique_ptr<CQx4ConfigBase> Received(const std::string& name)
-    {
-        const auto bytes = files->Store().Get(name);
-        if (!bytes)
-            return nullptr;
-        auto received = std::make_unique<CQx4ConfigBase>();
-        std::uint32_t consumed = 0;
-        EXPECT_EQ(received->LoadImage(RegisterBytes(bytes->data(), bytes->size()), consumed, nullptr), 0);
-        return received;
-    }
-
-    TestUnitWindow* window = nullptr;
-};
 
 TEST_F(ConfigurationSheetTest, ApplySendsTheEditedCopyAndCancelKeepsIt)
 {
@@ -129,8 +27,8 @@ TEST_F(ConfigurationSheetTest, ApplySendsTheEditedCopyAndCancelKeepsIt)
         shown = sheet.GeneralPage().UnitNameEdit()->text().toStdString();
         EXPECT_TRUE(sheet.GetDlgItem(ID_APPLY_NOW)->isVisible());
         EXPECT_TRUE(sheet.GetDlgItem(ID_APPLY_NOW)->isEnabled());
-        EXPECT_EQ(sheet.GetPageCount(), 1);
-        TypeName(sheet, "NEWS DESK");
+        EXPECT_EQ(sheet.GetPageCount(), 4);
+        TypeName(sheet, "NEWS-DESK");
         Save(sheet, "general");
         Click(sheet, ID_APPLY_NOW);
         okEnabledAfterApply = sheet.GetDlgItem(IDOK)->isEnabled();
@@ -145,12 +43,15 @@ TEST_F(ConfigurationSheetTest, ApplySendsTheEditedCopyAndCancelKeepsIt)
     ASSERT_TRUE(PumpUntil([&] { return unit.GetFileTransfers().Manager().GetTransferCount() == 0; }));
     const auto received = Received(file);
     ASSERT_NE(received, nullptr) << file;
-    EXPECT_EQ(received->unitName.GetValue(), "NEWS DESK");
-    EXPECT_EQ(unit.GetQx4ConfigBase()->unitName.GetValue(), "NEWS DESK");
+    EXPECT_EQ(received->unitName.GetValue(), "NEWS-DESK");
+    EXPECT_EQ(unit.GetQx4ConfigBase()->unitName.GetValue(), "NEWS-DESK");
     // Every other register went as it was copied in.
     CQx4ConfigBase expected;
     expected = before;
-    expected.unitName.GetValue() = "NEWS DESK";
+    expected.unitName.GetValue() = "NEWS-DESK";
+    // The general page always marks the system index as set by this program.
+    auto& index = expected.GetCustomOperationConfig().systemIndex.GetValue();
+    index = (index | 0x40u) & ~0xA0u;
     EXPECT_EQ(ImageOf(*received, 3), ImageOf(expected, 3));
 }
 
@@ -169,14 +70,14 @@ TEST_F(ConfigurationSheetTest, CancelSendsNothingAndOkSendsOnce)
     EXPECT_EQ(unit.GetQx4ConfigBase()->unitName.GetValue(), "STUDIO 1");
 
     WhenSheetOpens([&](CpsQx4& sheet) {
-        TypeName(sheet, "MORNING SHOW");
+        TypeName(sheet, "MORNING-SHOW");
         Click(sheet, IDOK);
     });
     EXPECT_TRUE(OpenOwnConfiguration(unit));
     ASSERT_TRUE(PumpUntil([&] { return unit.GetFileTransfers().Manager().GetTransferCount() == 0; }));
     const auto received = Received(file);
     ASSERT_NE(received, nullptr);
-    EXPECT_EQ(received->unitName.GetValue(), "MORNING SHOW");
+    EXPECT_EQ(received->unitName.GetValue(), "MORNING-SHOW");
     EXPECT_EQ(Opens(file), 1);
 }
 
@@ -257,7 +158,7 @@ TEST_F(ConfigurationSheetTest, UnconfirmedWriteWarnsAndReadsTheUnitAgain)
     const long readsBefore = Opens(unit.GetConfigBaseName());
     std::string warning;
     WhenSheetOpens([&](CpsQx4& sheet) {
-        TypeName(sheet, "NEVER TOLD");
+        TypeName(sheet, "NEVER-TOLD");
         const windowtest::PopupReader popup(&sheet);
         Click(sheet, ID_APPLY_NOW);
         EXPECT_TRUE(PumpUntil([&] { return popup.Texts().seen; }));
@@ -286,6 +187,47 @@ TEST_F(ConfigurationSheetTest, PresetGoesToDriveAWithTheOperationRegistersOnly)
     EXPECT_EQ(*bytes, ImageOf(sheet.GetCopy(), 2));
     EXPECT_EQ(unit.GetQx4ConfigBase()->unitName.GetValue(), "STUDIO 1"); // the unit's own base is untouched
     EXPECT_EQ(Opens(TemporaryFile(unit)), 0);
+}
+
+TEST_F(ConfigurationSheetTest, GeneralPageWarnsOfPcControlAndFiltersTheName)
+{
+    CQx4& unit = OnlineUnit();
+    bool warningAfterPcMode = false;
+    bool warningAfterKeypad = true;
+    QString typedName;
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        CppGeneral& page = sheet.GeneralPage();
+        // A name cannot begin with a hyphen; one further on is taken.
+        QLineEdit* name = page.UnitNameEdit();
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, "-AB-1 X");
+        typedName = name->text();
+        // Keypad V2 -> three down: "PC ( 57600,None)".
+        page.Port2ModeCombo()->setFocus();
+        for (int k = 0; k < 3; ++k)
+            QTest::keyClick(page.Port2ModeCombo(), Qt::Key_Down);
+        warningAfterPcMode = page.LanWarning()->isVisible();
+        Save(sheet, "general_pc_mode");
+        QTest::keyClick(page.Port2ModeCombo(), Qt::Key_Up, Qt::NoModifier);
+        QTest::keyClick(page.Port2ModeCombo(), Qt::Key_Up, Qt::NoModifier);
+        QTest::keyClick(page.Port2ModeCombo(), Qt::Key_Up, Qt::NoModifier);
+        warningAfterKeypad = page.LanWarning()->isVisible();
+        QTest::keyClick(page.Port2ModeCombo(), Qt::Key_Down);
+        QTest::keyClick(page.Port2ModeCombo(), Qt::Key_Down);
+        QTest::keyClick(page.Port2ModeCombo(), Qt::Key_Down);
+        Click(sheet, IDOK);
+    });
+    EXPECT_TRUE(OpenOwnConfiguration(unit));
+    EXPECT_EQ(typedName, "AB-1X");
+    EXPECT_TRUE(warningAfterPcMode);
+    EXPECT_FALSE(warningAfterKeypad);
+    // The unit loaded the new mode and name, and the console read them back.
+    ASSERT_TRUE(PumpUntil([&] { return unit.GetQx4ConfigBase()->unitName.GetValue() == "AB-1X"; }));
+    sync->InspectConfiguration([](CQx4ConfigBase& c) {
+        EXPECT_EQ(static_cast<int>(c.rs232Port2.GetValue()), static_cast<int>(kRs232Pc57600));
+        EXPECT_EQ(c.GetCustomOperationConfig().systemIndex.GetValue() & 0x40u, 0x40u);
+    });
 }
 
 } // namespace

@@ -53,7 +53,9 @@ struct SimUnit {
             for (std::size_t k = 0; k < 6; ++k)
                 c.audioInterface.GetValue()[k] = static_cast<std::uint8_t>(k + 3);
         });
-        lines = std::make_unique<unitsim::LineModel>(*sim);
+        lines =
+            std::make_unique<unitsim::LineModel>(*sim, unitsim::LineModelOptions{
+                                                           .loadConfiguration = unitsim::ConfigurationLoader(*sync)});
     }
     ~SimUnit()
     {

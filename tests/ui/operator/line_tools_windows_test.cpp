@@ -344,14 +344,12 @@ TEST_F(LineToolsTest, EditedLabelReachesTheUnitsConfiguration)
     config.textList54.GetValue().AssignText(list, list.size(), '\0');
     ASSERT_EQ(config.textList54.GetValue().GetPart(4), label);
     ASSERT_EQ(unit.SendConfiguration(config, "R:TMPCFGB.CFG", 3, 0, 0), 0);
-    ASSERT_TRUE(PumpUntil([&] {
-        return files->Store().Exists("R:TMPCFGB.CFG") && unit.GetFileTransfers().Manager().GetTransferCount() == 0;
-    }));
-    const std::vector<std::uint8_t> image = files->Store().Get("R:TMPCFGB.CFG").value_or(std::vector<std::uint8_t>{});
+    // The unit loads the file it received (and uses it up): its configuration holds the label.
     CQx4ConfigBase received;
-    std::uint32_t consumed = 0;
-    ASSERT_EQ(received.LoadImage(RegisterBytes(image.data(), image.size()), consumed, nullptr), 0);
-    EXPECT_EQ(received.textList54.GetValue().GetPart(4), label);
+    ASSERT_TRUE(PumpUntil([&] {
+        sync->InspectConfiguration([&](CQx4ConfigBase& held) { received = held; });
+        return received.textList54.GetValue().GetPart(4) == label;
+    }));
 
     // Opened again with the stored label it shows the two lines; Cancel says so.
     editor.SetLabelText(received.textList54.GetValue().GetPart(4));

@@ -137,7 +137,9 @@ protected:
         ASSERT_TRUE(sim->Start());
         files = std::make_unique<unitsim::UnitFileServer>(*sim);
         sync = std::make_unique<unitsim::UnitSyncFiles>(*files, std::move(settings));
-        lines = std::make_unique<unitsim::LineModel>(*sim);
+        lines =
+            std::make_unique<unitsim::LineModel>(*sim, unitsim::LineModelOptions{
+                                                           .loadConfiguration = unitsim::ConfigurationLoader(*sync)});
         WriteInterfaceProfileString("1\\UDP", "Address", "127.0.0.1", false, &store);
         WriteInterfaceProfileInt("1\\UDP", "RemotePort", sim->UdpPort(), false, &store);
     }

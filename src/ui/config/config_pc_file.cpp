@@ -1,0 +1,102 @@
+#include "ui/config/config_pc_file.h"
+
+#include "platform/format.h"
+#include "registers/qx4_config_base.h"
+#include "unit/unit_file_names.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr std::uint8_t kImageByte = 2;
+constexpr std::uint8_t kImageVersion = 4;
+constexpr std::uint8_t kSoftwareType = 50;
+constexpr std::uint8_t kIsdnSoftwareType = 57;
+
+std::string CannotOpen(const std::string& path)
+{
+    return platform::Format("%s\n\nThe file cannot be opened.", path);
+}
+
+bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+} // namespace
+
+ConfigFileResult SaveConfigToPcFile(const CQx4ConfigBase& config, const std::string& path, int groupMask)
+{
+    std::vector<std::uint8_t> image(config.GetImageSize(groupMask));
+    std::uint32_t written = 0;
+    if (config.WriteImage(RegisterBuffer(image.data(), image.size()), groupMask, written) != kImageOk)
+        return {false, FormatUnitErrorText(kImageOverrun)};
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(written));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return {false, platform::Format("%s\n\nThe file cannot be written.", path)};
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        return {false, platform::Format("%s\n\nThe file cannot be written.", path)};
+    }
+    return {true, {}};
+}
+
+ConfigFileResult LoadConfigFromPcFile(CQx4ConfigBase& config, const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWhole(path, bytes))
+        return {false, CannotOpen(path)};
+    if (bytes.size() < CConfigBaseType::kImageHeaderSize)
+        return {false, {}};
+    if (bytes[0] != kImageByte)
+        return {false, platform::Format("%s is no config file!", path)};
+    if (bytes[2] != config.GetTypeId())
+        return {false, platform::Format("File %s is not valid for this software application!", path)};
+    auto loaded = std::make_unique<CQx4ConfigBase>();
+    *loaded = config;
+    std::uint32_t consumed = 0;
+    const int result = loaded->LoadImage(RegisterBytes(bytes.data(), bytes.size()), consumed, nullptr);
+    if (result != kImageOk)
+        return {false, FormatUnitErrorText(result)};
+    if (consumed != bytes.size())
+        return {false, FormatUnitErrorText(kImageOverrun)};
+    config = *loaded;
+    return {true, {}};
+}
+
+std::string CheckPresetFileHeader(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return CannotOpen(path);
+    std::uint8_t header[3] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    if (in.gcount() < static_cast<std::streamsize>(sizeof header))
+        return "File too short!";
+    if (header[0] != kImageByte)
+        return "No config file!";
+    if (header[2] != kSoftwareType && header[2] != kIsdnSoftwareType)
+        return "Config file not valid for this software application!";
+    if (header[1] != kImageVersion)
+        return "Invalid config file version";
+    return {};
+}

@@ -1,0 +1,114 @@
+// Configuration files on the PC: saved as the image of the chosen groups, loaded
+// back whole or not at all, and the presets window's header checks.
+#include "registers/qx4_config_base.h"
+#include "support/temp_dir.h"
+#include "ui/config/config_pc_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ConfigPcFile, OperationRegistersRoundTripAndSystemRegistersStayAtTheirDefaults)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir / "MORNING.Q4P";
+    CQx4ConfigBase preset;
+    preset.nightMode.GetValue()[0] = 1;
+    preset.unitName.GetValue() = "STUDIO";
+    EXPECT_TRUE(SaveConfigToPcFile(preset, path, 2).ok);
+    const auto bytes = ReadBytes(path);
+    ASSERT_GE(bytes.size(), 3u);
+    EXPECT_EQ(bytes[0], 2);
+    EXPECT_EQ(bytes[1], 4);
+    EXPECT_EQ(bytes[2], 50);
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+
+    CQx4ConfigBase loaded;
+    const ConfigFileResult result = LoadConfigFromPcFile(loaded, path);
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(loaded.nightMode.GetValue()[0], 1);
+    EXPECT_EQ(loaded.unitName.GetValue(), "");
+}
+
+TEST(ConfigPcFile, RefusedFilesLeaveTheConfigurationAsItWas)
+{
+    testsupport::TempDir dir;
+    CQx4ConfigBase whole;
+    whole.nightMode.GetValue()[0] = 1;
+    ASSERT_TRUE(SaveConfigToPcFile(whole, dir / "whole.Q4P", 2).ok);
+    auto truncated = ReadBytes(dir / "whole.Q4P");
+    truncated.pop_back();
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::string message; // "%s" stands for the path
+    };
+    const std::vector<Case> cases = {
+        {"short.Q4P", {2, 4}, ""},
+        {"other.Q4P", {3, 4, 50}, "%s is no config file!"},
+        {"isdn.Q4P", {2, 4, 57}, "File %s is not valid for this software application!"},
+        {"truncated.Q4P", truncated, "?"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir / c.name;
+        WriteBytes(path, c.bytes);
+        CQx4ConfigBase config;
+        config.unitName.GetValue() = "KEPT";
+        const ConfigFileResult result = LoadConfigFromPcFile(config, path);
+        EXPECT_FALSE(result.ok) << c.name;
+        if (c.message == "?")
+            EXPECT_FALSE(result.message.empty()) << c.name;
+        else if (c.message.empty())
+            EXPECT_TRUE(result.message.empty()) << c.name;
+        else
+            EXPECT_EQ(result.message,
+                      c.message.substr(0, c.message.find("%s")) + path + c.message.substr(c.message.find("%s") + 2))
+                << c.name;
+        EXPECT_EQ(config.unitName.GetValue(), "KEPT") << c.name;
+        EXPECT_EQ(config.nightMode.GetValue()[0], 0) << c.name;
+    }
+    CQx4ConfigBase config;
+    EXPECT_FALSE(LoadConfigFromPcFile(config, dir / "missing.Q4P").ok);
+    // A save that cannot be written says so and leaves nothing behind.
+    const ConfigFileResult failed = SaveConfigToPcFile(whole, dir / "no-folder/x.Q4P", 2);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_FALSE(failed.message.empty());
+}
+
+TEST(ConfigPcFile, PresetHeaderChecksInTheirOrder)
+{
+    testsupport::TempDir dir;
+    const std::vector<std::pair<std::vector<std::uint8_t>, std::string>> cases = {
+        {{2, 4}, "File too short!"},
+        {{3, 3, 49}, "No config file!"},
+        {{2, 3, 49}, "Config file not valid for this software application!"},
+        {{2, 3, 50}, "Invalid config file version"},
+        {{2, 4, 57}, ""},
+        {{2, 4, 50, 1, 2}, ""},
+    };
+    int k = 0;
+    for (const auto& [bytes, message] : cases) {
+        const std::string path = dir / ("case" + std::to_string(k++) + ".Q4P");
+        WriteBytes(path, bytes);
+        EXPECT_EQ(CheckPresetFileHeader(path), message) << path;
+    }
+}
+
+} // namespace

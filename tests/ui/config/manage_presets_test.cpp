@@ -1,0 +1,162 @@
+// The presets window: names by the naming rules, which buttons the selection
+// allows, New with the overwrite question, exports from the store, and the import
+// checks before anything changes.
+#include "config_sheet_fixture.h"
+#include "support/temp_dir.h"
+#include "ui/config/config_pc_file.h"
+#include "ui/config/manage_presets_dlg.h"
+#include "ui/config/preset_names.h"
+
+#include <QListWidget>
+
+#include <fstream>
+
+using namespace configtest;
+
+namespace {
+
+TEST(PresetNames, NewAndImportedNamesFollowOneRule)
+{
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"morning", "MORNING"},
+        {"News (late) #2", "NEWS (LATE) #2"},
+        {"A+B-C!&%$,;", "A+B-C!&%$,;"},
+        {"SIXTEEN-CHARS-OK", "SIXTEEN-CHARS-OK"},
+        {"SEVENTEEN-CHARS-X", std::nullopt},
+        {"", std::nullopt},
+        {"morning.v2", std::nullopt},
+        {"bad/name", std::nullopt},
+        {"Über", std::nullopt},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(ValidPresetName(name), expected) << name;
+    EXPECT_EQ(PresetNameOfPcFile("/tmp/x/Morning.Q4P"), "Morning");
+    EXPECT_EQ(PresetUnitFileName("MORNING"), "A:MORNING.CFG");
+}
+
+TEST(PresetNames, ButtonsFollowTheSelection)
+{
+    const PresetButtons none = ComputePresetButtons(3, 0, 5);
+    EXPECT_TRUE(none.exportAll);
+    EXPECT_FALSE(none.exportSelected);
+    EXPECT_FALSE(none.editDeleteSelect);
+    EXPECT_TRUE(none.newImport);
+    const PresetButtons two = ComputePresetButtons(3, 2, 5);
+    EXPECT_TRUE(two.exportSelected);
+    EXPECT_FALSE(two.editDeleteSelect);
+    const PresetButtons full = ComputePresetButtons(5, 1, 5);
+    EXPECT_TRUE(full.editDeleteSelect);
+    EXPECT_FALSE(full.newImport);
+}
+
+class ManagePresetsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"A:MORNING.CFG", "A:NEWS.CFG", "A:SPORT.CFG"}) {
+            CQx4ConfigBase config;
+            config.nightMode.GetValue()[0] = 1;
+            store.Store(name, config, false);
+        }
+        dialog.SetStore(&store);
+        dialog.askYesNo = [this](const std::string& question) {
+            questions.push_back(question);
+            return answerYes;
+        };
+        dialog.report = [this](const std::string& text, bool error) {
+            reports.push_back({text, error});
+        };
+        dialog.chooseFolder = [this] {
+            return std::optional(dir.Path().string());
+        };
+    }
+    int Run(const std::function<void()>& script)
+    {
+        return windowtest::RunModalScript(
+            dialog, [this] { return dialog.exec(); }, script);
+    }
+    void SelectRows(std::initializer_list<int> rows)
+    {
+        QListWidget* list = dialog.List();
+        for (const int row : rows) {
+            const QRect rect = list->visualItemRect(list->item(row));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rect.center());
+        }
+    }
+    void Press(int id) { QTest::mouseClick(dialog.Button(id), Qt::LeftButton); }
+
+    CConfigStorage<CQx4ConfigBase> store;
+    CManagePresetsDlg dialog;
+    testsupport::TempDir dir;
+    std::vector<std::string> questions;
+    std::vector<std::pair<std::string, bool>> reports;
+    bool answerYes = true;
+};
+
+TEST_F(ManagePresetsTest, NewUpperCasesTheNameAndAsksBeforeOverwriting)
+{
+    std::vector<std::string> typed = {"morning", "evening"};
+    dialog.askName = [&]() -> std::optional<std::string> {
+        const std::string next = typed.front();
+        typed.erase(typed.begin());
+        return next;
+    };
+    answerYes = false; // MORNING exists: No asks again
+    EXPECT_EQ(Run([&] { Press(CManagePresetsDlg::kNewId); }), CManagePresetsDlg::kResultNew);
+    EXPECT_EQ(questions, std::vector<std::string>{"Preset name already exists!\n\nOverwrite existing preset?"});
+    EXPECT_EQ(dialog.GetPresetName(), "EVENING");
+    EXPECT_EQ(dialog.GetPresetName(true), "A:EVENING.CFG");
+}
+
+TEST_F(ManagePresetsTest, TwoSelectedExportToAFolderAndDisableTheSingleActions)
+{
+    bool editEnabled = true;
+    const int result = Run([&] {
+        SelectRows({0, 2});
+        editEnabled = dialog.Button(CManagePresetsDlg::kEditId)->isEnabled() ||
+                      dialog.Button(CManagePresetsDlg::kDeleteId)->isEnabled() ||
+                      dialog.Button(CManagePresetsDlg::kSelectId)->isEnabled();
+        EXPECT_TRUE(dialog.Button(CManagePresetsDlg::kExportId)->isEnabled());
+        configtest::Save(dialog, "presets");
+        Press(CManagePresetsDlg::kExportId);
+        Press(CManagePresetsDlg::kResultClose);
+    });
+    EXPECT_EQ(result, CManagePresetsDlg::kResultClose);
+    EXPECT_FALSE(editEnabled);
+    for (const char* file : {"MORNING.Q4P", "SPORT.Q4P"}) {
+        CQx4ConfigBase loaded;
+        EXPECT_TRUE(LoadConfigFromPcFile(loaded, dir / file).ok) << file;
+        EXPECT_EQ(loaded.nightMode.GetValue()[0], 1) << file;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "NEWS.Q4P"));
+    EXPECT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0], (std::pair<std::string, bool>{"MORNING successfully exported.", false}));
+}
+
+TEST_F(ManagePresetsTest, ImportChecksTheNameAndTheHeaderBeforeChoosing)
+{
+    const auto write = [&](const std::string& name, std::vector<std::uint8_t> bytes) {
+        std::ofstream out(dir / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return dir / name;
+    };
+    std::vector<std::string> files = {write("a-name-much-too-long.Q4P", {2, 4, 50}), write("morning.Q4P", {2, 4, 50})};
+    dialog.chooseImportFile = [&](const std::string& filter) -> std::optional<std::string> {
+        EXPECT_EQ(filter, "Preset Files (*.Q4P)");
+        const std::string next = files.front();
+        files.erase(files.begin());
+        return next;
+    };
+    const int result = Run([&] {
+        Press(CManagePresetsDlg::kImportId); // the name breaks the rules: refused with a report
+        Press(CManagePresetsDlg::kImportId); // MORNING exists: overwrite asked, yes
+    });
+    EXPECT_EQ(result, CManagePresetsDlg::kResultImport);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].first.find("no valid preset name"), std::string::npos);
+    EXPECT_EQ(questions,
+              std::vector<std::string>{"Preset MORNING already exists!\n\nDo you want to overwrite the file?"});
+    EXPECT_EQ(dialog.GetChosenPath(), dir / "morning.Q4P");
+}
+
+} // namespace
