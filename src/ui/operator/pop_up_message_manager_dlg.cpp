@@ -91,14 +91,29 @@ CPopUpMessageManagerDlg::CPopUpMessageManagerDlg(QWidget* parent, MessageBoxRunn
     (void)parent;
     BindControl(kListId, m_list);
     BindControl(IDCANCEL, m_close);
+}
+
+void CPopUpMessageManagerDlg::CreateWindowOnce()
+{
+    // Every unit has a history, most are never looked at: the window is built
+    // when it is first shown or read, and lists what was recorded before.
+    if (HasHandle())
+        return;
     Create(kTemplateId, nullptr);
     hide();
+}
+
+QTreeWidget& CPopUpMessageManagerDlg::GetList()
+{
+    CreateWindowOnce();
+    return *m_list;
 }
 
 CPopUpMessageManagerDlg::~CPopUpMessageManagerDlg() = default;
 
 void CPopUpMessageManagerDlg::Show()
 {
+    CreateWindowOnce();
     show();
     raise();
     activateWindow();
