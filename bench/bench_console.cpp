@@ -216,8 +216,7 @@ void BM_ConsoleToOnline(benchmark::State& state)
     }
     state.counters["units"] = bench.count;
     // The part of the time the window's construction takes (its tiles), the rest being the links.
-    state.counters["build_ms"] =
-        benchmark::Counter(buildSeconds * 1000.0 / static_cast<double>(state.iterations()));
+    state.counters["build_ms"] = benchmark::Counter(buildSeconds * 1000.0 / static_cast<double>(state.iterations()));
 }
 
 BENCHMARK(BM_ConsoleToOnline)->Arg(1)->Arg(30)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -68,7 +68,8 @@ bool Event::Wait(std::chrono::milliseconds timeout, std::stop_token stop)
     // notifying means a waiter is either still before its check (and sees the
     // stop) or already asleep (and is woken).
     const auto wakeWaiters = [this] {
-        { const std::lock_guard lock(m_mutex); }
+        std::unique_lock lock(m_mutex);
+        lock.unlock();
         m_changed.notify_all();
     };
     std::optional<std::stop_callback<decltype(wakeWaiters)>> wake;

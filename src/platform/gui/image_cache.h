@@ -34,4 +34,8 @@ private:
 // The process's cache of decoded resource bitmaps, keyed by their bytes.
 ImageCache& DecodedBitmaps();
 
+// ApplyMask (image_strip.h) made once for each pair of images: the images'
+// cache keys name their pixels, never reused for other ones.
+QImage SharedMaskedImage(const QImage& image, const QImage& mask);
+
 } // namespace platform::gui

@@ -82,15 +82,10 @@ QString ToQString(const std::string& text)
 } // namespace
 
 CPopUpMessageManagerDlg::CPopUpMessageManagerDlg(QWidget* parent, MessageBoxRunner runner)
-    : CBDialog(kTemplateId, nullptr),
-      m_list(new QTreeWidget(this)),
-      m_close(new CVexButton(this)),
-      m_runner(std::move(runner))
+    : CBDialog(kTemplateId, nullptr), m_runner(std::move(runner))
 {
     // Without owner: the history stays where the operator put it, apart from the windows.
     (void)parent;
-    BindControl(kListId, m_list);
-    BindControl(IDCANCEL, m_close);
 }
 
 void CPopUpMessageManagerDlg::CreateWindowOnce()
@@ -99,6 +94,10 @@ void CPopUpMessageManagerDlg::CreateWindowOnce()
     // when it is first shown or read, and lists what was recorded before.
     if (HasHandle())
         return;
+    m_list = new QTreeWidget(this);
+    m_close = new CVexButton(this);
+    BindControl(kListId, m_list);
+    BindControl(IDCANCEL, m_close);
     Create(kTemplateId, nullptr);
     hide();
 }

@@ -66,8 +66,9 @@ private:
     int Add(std::string_view text, std::string_view caption, unsigned boxType, std::uint32_t markColour);
     void AppendRow(const Entry& entry, std::uint32_t markColour);
 
-    QTreeWidget* m_list;
-    CVexButton* m_close;
+    // Made with the window (children of it).
+    QTreeWidget* m_list = nullptr;
+    CVexButton* m_close = nullptr;
     MessageBoxRunner m_runner;
     int m_rowCount = 0;
     // The colour of each recorded message's mark (its box's background colour).
