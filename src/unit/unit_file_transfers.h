@@ -65,7 +65,9 @@ private:
 
     CKplBase* m_unit;
     CFileTransferProtocol m_protocol{*this};
-    platform::TimerWindow m_timers{[this](std::uint32_t id) { OnTimer(id); }};
+    platform::TimerWindow m_timers{[this](std::uint32_t id) {
+        OnTimer(id);
+    }};
     std::set<std::string> m_names;
     std::function<long(std::string_view)> m_freeSectors;
     std::string m_watchedName;

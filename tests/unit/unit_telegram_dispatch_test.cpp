@@ -362,7 +362,9 @@ TEST_F(UnitDrainTest, SettleTimeEndsInsideAnotherWaitThatStartedDuringIt)
         bool ran = false;
         bool seenInside = false;
     } other;
-    other.done = [&] { return !remote.commands.empty(); };
+    other.done = [&] {
+        return !remote.commands.empty();
+    };
 
     unit.Link()->Deliver(Notice({1}));
     other.Handle().PostCommand(1); // queued behind the drain of the link-up notice
