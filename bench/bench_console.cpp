@@ -17,6 +17,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <chrono>
 #include <csignal>
@@ -154,6 +156,15 @@ bool AllOnline(COperatorMainWindow& window, int count)
     return true;
 }
 
+// Runs the event loop for `span` with no timer of the bench's own in it, so the
+// idle figure holds only the console's own wake-ups.
+void RunIdle(std::chrono::milliseconds span)
+{
+    QEventLoop loop;
+    QTimer::singleShot(span, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 double ProcessCpuSeconds()
 {
     timespec now{};
@@ -190,9 +201,11 @@ void BM_ConsoleToOnline(benchmark::State& state)
         state.SkipWithError("the simulated units or the language library did not start");
         return;
     }
+    double buildSeconds = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         COperatorMainWindow window(bench.settings->gui, bench.settings->units, [](const std::string&) {});
+        buildSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         const bool online = bench.OpenUntilOnline(window);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (!online) {
@@ -202,6 +215,8 @@ void BM_ConsoleToOnline(benchmark::State& state)
         state.SetIterationTime(seconds);
     }
     state.counters["units"] = bench.count;
+    // The part of the time the window's construction takes (its tiles), the rest being the links.
+    state.counters["build_ms"] = benchmark::Counter(buildSeconds * 1000.0 / static_cast<double>(state.iterations()));
 }
 
 BENCHMARK(BM_ConsoleToOnline)->Arg(1)->Arg(30)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -222,10 +237,10 @@ void BM_ConsoleIdleCpu(benchmark::State& state)
             break;
         }
         // Settled: the last synchronisation telegrams are through.
-        platform::PumpFor(3000ms, [] { return false; });
+        RunIdle(3000ms);
         const double cpuBefore = ProcessCpuSeconds();
         const auto start = Clock::now();
-        platform::PumpFor(std::chrono::duration_cast<std::chrono::milliseconds>(kIdleSpan), [] { return false; });
+        RunIdle(std::chrono::duration_cast<std::chrono::milliseconds>(kIdleSpan));
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         share = (ProcessCpuSeconds() - cpuBefore) / wall * 100.0;
         state.SetIterationTime(wall);

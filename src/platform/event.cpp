@@ -1,5 +1,7 @@
 #include "platform/event.h"
 
+#include <optional>
+
 namespace platform {
 
 Event::Event(bool manualReset, bool initiallySet) : m_manualReset(manualReset), m_set(initiallySet) {}
@@ -60,8 +62,21 @@ bool Event::Wait(std::chrono::milliseconds timeout)
 
 bool Event::Wait(std::chrono::milliseconds timeout, std::stop_token stop)
 {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    // Registered before the lock is taken: a stop requested meanwhile runs the
+    // callback here at once, and it takes the lock itself. Taking the lock before
+    // notifying means a waiter is either still before its check (and sees the
+    // stop) or already asleep (and is woken).
+    const auto wakeWaiters = [this] {
+        std::unique_lock lock(m_mutex);
+        lock.unlock();
+        m_changed.notify_all();
+    };
+    std::optional<std::stop_callback<decltype(wakeWaiters)>> wake;
+    if (stop.stop_possible())
+        wake.emplace(stop, wakeWaiters);
     std::unique_lock lock(m_mutex);
-    return WaitUntil(lock, std::chrono::steady_clock::now() + timeout, &stop);
+    return WaitUntil(lock, deadline, &stop);
 }
 
 // Called with the mutex held: true when this waiter may pass, consuming an
@@ -89,17 +104,16 @@ bool Event::WaitUntil(std::unique_lock<std::mutex>& lock, std::chrono::steady_cl
         return false;
     if (TakeSignal(m_nextTicket))
         return true; // already set: no ticket needed
+    if (std::chrono::steady_clock::now() >= deadline)
+        return false; // a wait of no time: nothing to sleep for
     const std::uint64_t ticket = m_nextTicket++;
     ++m_waiters;
     bool passed = false;
     auto ready = [&] {
         passed = TakeSignal(ticket);
-        return passed;
+        return passed || (stop != nullptr && stop->stop_requested());
     };
-    if (stop)
-        m_changed.wait_until(lock, *stop, deadline, ready);
-    else
-        m_changed.wait_until(lock, deadline, ready);
+    m_changed.wait_until(lock, deadline, ready);
     --m_waiters;
     if (!m_manualReset && m_waiters == 0)
         m_autoPulsePending = false; // a pulse never outlives the waiters it was meant for

@@ -39,7 +39,9 @@ private:
 
     const bool m_manualReset;
     mutable std::mutex m_mutex;
-    std::condition_variable_any m_changed;
+    // A plain condition variable: the stop token reaches it through a stop
+    // callback, so a wake-up never has to take a second, internal lock.
+    std::condition_variable m_changed;
     bool m_set;
     // Pulses: waiters draw a ticket on entry; a pulse releases the tickets drawn before it.
     std::uint64_t m_nextTicket = 0;

@@ -313,8 +313,13 @@ public:
     bool IsFactorySyncDone() const;
     // Event 0: the link was lost; anything else: recompute. True when the state changed.
     bool UpdateConnectionState(int event);
-    // Forgets what was read and, with a link, starts reading it again.
+    // Forgets what was read and, with a link, starts reading it again once the
+    // unit has had its settle time, waited here while pumping.
     void Resynchronise();
+    // The same after a link-up: the settle time runs on a timer and this
+    // returns at once (IsSettlingForSync until the reads start).
+    void ResynchroniseAfterLinkUp();
+    bool IsSettlingForSync() const;
     // The information base counts as read (set each time phase 1 does).
     platform::Event& InfoBaseReadEvent();
 

@@ -325,6 +325,16 @@ void CKplBase::Resynchronise()
     m_sync->Resynchronise();
 }
 
+void CKplBase::ResynchroniseAfterLinkUp()
+{
+    m_sync->Resynchronise(UnitSynchronisation::SettleBy::Timer);
+}
+
+bool CKplBase::IsSettlingForSync() const
+{
+    return m_sync->IsSettling();
+}
+
 platform::Event& CKplBase::InfoBaseReadEvent()
 {
     return m_sync->InfoBaseReadEvent();

@@ -10,12 +10,12 @@ UnitFileTransfers::UnitFileTransfers(CKplBase& unit) : m_unit(&unit) {}
 
 UnitFileTransfers::~UnitFileTransfers() = default;
 
-void UnitFileTransfers::TimerWindow::OnTimer(std::uint32_t id)
+void UnitFileTransfers::OnTimer(std::uint32_t id)
 {
     // The handlers may destroy the unit object, which lets go of its transfers.
-    const std::shared_ptr<UnitFileTransfers> keep = m_owner.shared_from_this();
-    if (!m_owner.m_protocol.OnFileTransferTimer(static_cast<int>(id)))
-        KillTimer(id); // a stray timer of no transfer must not keep firing
+    const std::shared_ptr<UnitFileTransfers> keep = shared_from_this();
+    if (!m_protocol.OnFileTransferTimer(static_cast<int>(id)))
+        m_timers.KillTimer(id); // a stray timer of no transfer must not keep firing
 }
 
 void UnitFileTransfers::SendFileTransferTelegram(CBasicTelegram& telegram)

@@ -5,7 +5,7 @@
 // list of names in transfer and hands finished transfers to the unit object.
 #include "unit/file_transfer_protocol.h"
 
-#include "platform/window.h"
+#include "platform/timer_window.h"
 
 #include <functional>
 #include <memory>
@@ -49,16 +49,7 @@ public:
     void ClearNames() { m_names.clear(); }
 
 private:
-    class TimerWindow : public platform::Window {
-    public:
-        explicit TimerWindow(UnitFileTransfers& owner) : m_owner(owner) {}
-
-    protected:
-        void OnTimer(std::uint32_t id) override;
-
-    private:
-        UnitFileTransfers& m_owner;
-    };
+    void OnTimer(std::uint32_t id);
 
     // FileTransferHost
     void SendFileTransferTelegram(CBasicTelegram& telegram) override;
@@ -74,7 +65,9 @@ private:
 
     CKplBase* m_unit;
     CFileTransferProtocol m_protocol{*this};
-    TimerWindow m_timers{*this};
+    platform::TimerWindow m_timers{[this](std::uint32_t id) {
+        OnTimer(id);
+    }};
     std::set<std::string> m_names;
     std::function<long(std::string_view)> m_freeSectors;
     std::string m_watchedName;

@@ -342,7 +342,7 @@ bool UnitSynchronisation::SyncNextStep()
 
 // ---- starting again ----
 
-void UnitSynchronisation::Resynchronise()
+void UnitSynchronisation::Resynchronise(SettleBy settle)
 {
     if (m_resynchronising)
         return;
@@ -350,7 +350,18 @@ void UnitSynchronisation::Resynchronise()
     const std::weak_ptr<const bool> alive = m_unit.m_alive;
     m_unit.ResetForSync();
     if (alive.expired())
-        return; // destroyed while ResetForSync pumped
+        return; // destroyed by what the aborted transfers set off
+    if (settle == SettleBy::Timer && m_settle.SetTimer(kSettleTimerId, kSettleMs))
+        return;
+    // The settle time waited here (off the window thread no timer runs).
+    m_unit.WaitPumping(0, kSettleMs);
+    if (alive.expired())
+        return; // destroyed while the wait pumped
+    ReadAfresh();
+}
+
+void UnitSynchronisation::ReadAfresh()
+{
     m_resynchronising = false;
     if (m_connectionState == CKplBase::kStateNoConnection)
         return;
@@ -393,5 +404,4 @@ void UnitSynchronisation::ResetForSync()
     if (m_unit.m_configStorage)
         m_unit.m_configStorage->Clear();
     m_unit.m_hardwareInformation.Reset();
-    m_unit.WaitPumping(0, 100);
 }

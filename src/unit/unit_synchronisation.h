@@ -8,6 +8,7 @@
 // It also parses what a transfer brought into the data model and follows the
 // unit's notices of changed files.
 #include "platform/event.h"
+#include "platform/timer_window.h"
 #include "unit/file_system_info.h"
 
 #include <array>
@@ -61,9 +62,18 @@ public:
     int ReadPhoneBook();
     int ReadPresetFiles();
     bool SyncNextStep();
-    void Resynchronise();
-    // The base operations of CKplBase's virtual ones.
+    // Resets the data model, lets the unit settle for kSettleMs and then reads
+    // it afresh. After a link-up the settle time runs on a timer, not in a
+    // nested message loop: with many units coming up at once, one unit's
+    // settle time never has to wait for the others' to end. Other callers
+    // (an import, the periodic re-read) wait it out in place, pumping.
+    enum class SettleBy { Waiting, Timer };
+    void Resynchronise(SettleBy settle = SettleBy::Waiting);
+    bool IsSettling() const { return m_resynchronising; }
+    // The base operations of CKplBase's virtual ones: everything is reset, the
+    // settle time is Resynchronise's.
     void ResetForSync();
+    static constexpr std::uint32_t kSettleMs = 100;
 
     // ---- finished transfers and parsing (unit_synchronisation_files.cpp) ----
     void OnFileTransferComplete(int id, const CFileTransfer& transfer);
@@ -78,6 +88,10 @@ public:
     bool CheckUnitApplication();
 
 private:
+    static constexpr std::uint32_t kSettleTimerId = 1;
+
+    // After the settle time: the reads of the data sets start.
+    void ReadAfresh();
     bool IsSoftwareAccepted() const;
     bool IsSoftwareRejected() const;
     bool IsHardwareAccepted() const;
@@ -117,4 +131,10 @@ private:
     std::vector<std::string> m_presetFilesToRead;
     std::array<bool, kPhaseCount> m_syncRefused{};
     std::uint32_t m_lastSyncRefusal = 0;
+    // Ends the settle time of Resynchronise. Last: its timer ends before the
+    // members it reads go.
+    platform::TimerWindow m_settle{[this](std::uint32_t id) {
+        m_settle.KillTimer(id); // once
+        ReadAfresh();
+    }};
 };

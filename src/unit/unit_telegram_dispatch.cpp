@@ -208,7 +208,7 @@ bool UnitTelegramDispatch::HandleConnectionEvent(const CBasicTelegram& telegram)
         if (m_unit.GetConnectionState() != before) {
             m_unit.m_update.SetFlag(kFlagConnectionState, true);
             m_unit.m_update.SetFlag(kFlagLines, true);
-            m_unit.Resynchronise();
+            m_unit.ResynchroniseAfterLinkUp();
         }
         return true;
     }

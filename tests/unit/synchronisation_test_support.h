@@ -108,6 +108,11 @@ public:
     {
         PumpUntil([&] { return unit.Link() == nullptr || unit.Link()->GetReceivedCount() == 0; });
     }
+    // A resynchronisation reads the unit once its settle time is over.
+    void AfterSettleTime()
+    {
+        PumpUntil([&] { return !unit.IsSettlingForSync(); });
+    }
 
     // What the unit sent since the last call; file messages are answered by
     // the simulated unit when `answer` is set, and their opens recorded.
@@ -153,6 +158,7 @@ public:
     void LinkUp(bool answer = true)
     {
         Receive(Notice({1}));
+        AfterSettleTime();
         if (answer)
             Exchange();
     }

@@ -322,7 +322,9 @@ TEST_F(UnitDrainTest, LinkUpResynchronisesOnceAndLinkLossDropsTheState)
     EXPECT_EQ(unit.GetConnectionState(), CKplBase::kStateOffline);
     EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(kFlagConnectionState));
     EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(kFlagLines));
-    ASSERT_EQ(remote.commands.size(), 1u); // the resynchronisation starts
+    // The resynchronisation starts once the unit has had its settle time.
+    ASSERT_TRUE(PumpUntil([&] { return !remote.commands.empty(); }));
+    ASSERT_EQ(remote.commands.size(), 1u);
     EXPECT_EQ(UnpackWindowMessage(remote.commands[0].second).first, kRemoteControlResynchronising);
     EXPECT_EQ(tile.changedCommands, 1);
 
@@ -342,6 +344,33 @@ TEST_F(UnitDrainTest, LinkUpResynchronisesOnceAndLinkLossDropsTheState)
     EXPECT_EQ(unit.GetConnectionState(), CKplBase::kStateNoConnection);
     EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(kFlagConnectionState));
     EXPECT_TRUE(unit.GetUpdateObject().IsFlagSet(kFlagLines));
+}
+
+// Many units come up at once: another unit's long wait that starts while this
+// unit settles (it runs inside the same event loop) must not hold back this
+// unit's reads until it ends.
+TEST_F(UnitDrainTest, SettleTimeEndsInsideAnotherWaitThatStartedDuringIt)
+{
+    // Another unit's wait for its unit, run by a command of its own window.
+    struct OtherUnitWindow : platform::Window {
+        void OnCommand(std::uint32_t, std::intptr_t) override
+        {
+            ran = true;
+            seenInside = PumpUntil(done, 5000ms);
+        }
+        std::function<bool()> done;
+        bool ran = false;
+        bool seenInside = false;
+    } other;
+    other.done = [&] {
+        return !remote.commands.empty();
+    };
+
+    unit.Link()->Deliver(Notice({1}));
+    other.Handle().PostCommand(1); // queued behind the drain of the link-up notice
+    ASSERT_TRUE(PumpUntil([&] { return other.ran && !remote.commands.empty(); }));
+    EXPECT_TRUE(other.seenInside);
+    EXPECT_EQ(UnpackWindowMessage(remote.commands[0].second).first, kRemoteControlResynchronising);
 }
 
 TEST_F(UnitDrainTest, OpenAgainReplacesTheLinkInTheMiddleOfADrain)

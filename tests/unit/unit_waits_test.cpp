@@ -141,15 +141,25 @@ TEST_F(UnitWaitTest, AUnitDestroyedInsideItsOwnDrainIsNotTouchedAgain)
 
 TEST_F(UnitWaitTest, NestedDrainsOfTheSameUnitEachTakeTheirTelegrams)
 {
-    RecordingWindow remote;
-    RemoteControlNoticePoster remotePoster(remote.Handle());
-    unit->AddObserver(remotePoster);
+    // What a unit operation that waits for the unit does inside a drain: the
+    // first remote-control notice waits pumping, and the received commands of
+    // the telegrams behind it are served meanwhile, by nested drains.
+    struct WaitingObserver : UnitObserver {
+        void OnRemoteControlNotice(std::uint32_t code, std::uint32_t) override
+        {
+            if (code == 176 && !waited) {
+                waited = true;
+                unit->WaitPumping(0, 200);
+            }
+        }
+        CKplBase* unit = nullptr;
+        bool waited = false;
+    } waiting;
+    waiting.unit = unit.get();
+    unit->AddObserver(waiting);
     ASSERT_TRUE(unit->Connect(4, platform::WindowHandle(), "1\\"));
     PumpBriefly();
     tile.changedCommands = 0;
-    // The link-up resynchronises and pumps; the received commands of the
-    // telegrams behind it are served meanwhile, by nested drains. (The
-    // remote-control notice in front wakes the nested event loop at once.)
     unit->Link()->Deliver(Notice({176}));
     unit->Link()->Deliver(Notice({1}));
     unit->Link()->Deliver(Notice({177}));
@@ -161,7 +171,7 @@ TEST_F(UnitWaitTest, NestedDrainsOfTheSameUnitEachTakeTheirTelegrams)
     EXPECT_EQ(unit->GetLastRemoteControlCode(), 177u);
     EXPECT_EQ(unit->GetConnectionState(), CKplBase::kStateOffline);
     EXPECT_EQ(tile.changedCommands, 2); // one per drain that changed something
-    unit->RemoveObserver(remotePoster);
+    unit->RemoveObserver(waiting);
 }
 
 } // namespace

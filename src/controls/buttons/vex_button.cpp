@@ -4,6 +4,7 @@
 #include "controls/buttons/image_list.h"
 #include "controls/drawing/bitmap_resample.h"
 #include "controls/drawing/bitmap_stretch.h"
+#include "platform/gui/image_cache.h"
 #include "platform/gui/image_strip.h"
 #include "platform/tick.h"
 #include "util/tick_math.h"
@@ -117,7 +118,8 @@ QImage WithMask(const QImage& strip, const QImage& mask)
 {
     if (mask.isNull())
         return strip.isNull() ? QImage() : strip.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return platform::gui::ApplyMask(strip, mask);
+    // Every tile loads the same few strips: each pair is combined once.
+    return platform::gui::SharedMaskedImage(strip, mask);
 }
 
 } // namespace

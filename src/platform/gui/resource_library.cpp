@@ -1,5 +1,6 @@
 #include "platform/gui/resource_library.h"
 
+#include "platform/gui/image_cache.h"
 #include "platform/gui/image_strip.h"
 #include "platform/module.h"
 
@@ -63,7 +64,12 @@ QImage ResourceLibrary::Bitmap(int id) const
     const std::string_view bytes = Find(ResourceType::Bitmap, id);
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX))
         return QImage();
-    return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG");
+    // Every tile asks for the same few bitmaps: each is decoded once. The
+    // cache is keyed by the bytes themselves, so another library's bitmap of the
+    // same id is never mistaken for it; the images are shared until written to.
+    return DecodedBitmaps().Find(bytes, [bytes] {
+        return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG");
+    });
 }
 
 QImage ResourceLibrary::MaskedBitmap(int imageId, int maskId) const

@@ -82,23 +82,37 @@ QString ToQString(const std::string& text)
 } // namespace
 
 CPopUpMessageManagerDlg::CPopUpMessageManagerDlg(QWidget* parent, MessageBoxRunner runner)
-    : CBDialog(kTemplateId, nullptr),
-      m_list(new QTreeWidget(this)),
-      m_close(new CVexButton(this)),
-      m_runner(std::move(runner))
+    : CBDialog(kTemplateId, nullptr), m_runner(std::move(runner))
 {
     // Without owner: the history stays where the operator put it, apart from the windows.
     (void)parent;
+}
+
+void CPopUpMessageManagerDlg::CreateWindowOnce()
+{
+    // Every unit has a history, most are never looked at: the window is built
+    // when it is first shown or read, and lists what was recorded before.
+    if (HasHandle())
+        return;
+    m_list = new QTreeWidget(this);
+    m_close = new CVexButton(this);
     BindControl(kListId, m_list);
     BindControl(IDCANCEL, m_close);
     Create(kTemplateId, nullptr);
     hide();
 }
 
+QTreeWidget& CPopUpMessageManagerDlg::GetList()
+{
+    CreateWindowOnce();
+    return *m_list;
+}
+
 CPopUpMessageManagerDlg::~CPopUpMessageManagerDlg() = default;
 
 void CPopUpMessageManagerDlg::Show()
 {
+    CreateWindowOnce();
     show();
     raise();
     activateWindow();

@@ -27,7 +27,8 @@ public:
     // title) and returns the pressed button id; unset: the rich-text message box.
     using MessageBoxRunner = std::function<int(const UnitMessage& message, QWidget* parent)>;
 
-    // Creates the window at once: modeless, without owner, hidden.
+    // The window (modeless, without owner) is created hidden when it is first
+    // shown or its list is read.
     explicit CPopUpMessageManagerDlg(QWidget* parent = nullptr, MessageBoxRunner runner = {});
     ~CPopUpMessageManagerDlg() override;
 
@@ -49,7 +50,7 @@ public:
     int ShowMessage(const UnitMessage& message) override;
 
     // The list of recorded messages: "Timestamp", "Caption", "Message".
-    QTreeWidget& GetList() const { return *m_list; }
+    QTreeWidget& GetList();
     // The number of rows listed so far (each row's item data is its number).
     int GetRowCount() const { return m_rowCount; }
 
@@ -60,12 +61,14 @@ protected:
     void OnCancel() override;
 
 private:
+    void CreateWindowOnce();
     int PopUp(const UnitMessage& message, QWidget* parent);
     int Add(std::string_view text, std::string_view caption, unsigned boxType, std::uint32_t markColour);
     void AppendRow(const Entry& entry, std::uint32_t markColour);
 
-    QTreeWidget* m_list;
-    CVexButton* m_close;
+    // Made with the window (children of it).
+    QTreeWidget* m_list = nullptr;
+    CVexButton* m_close = nullptr;
     MessageBoxRunner m_runner;
     int m_rowCount = 0;
     // The colour of each recorded message's mark (its box's background colour).

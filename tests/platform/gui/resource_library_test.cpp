@@ -5,6 +5,9 @@
 #include "platform/module.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -148,6 +151,58 @@ TEST(ResourceLibraryWithoutLookup, FindsNothing)
     std::string error;
     EXPECT_FALSE(library.Dialog(9001, &error));
     EXPECT_EQ(error, "no dialog template 9001");
+}
+
+// Two libraries that hold a different bitmap under the same id.
+QByteArray g_redPng;
+QByteArray g_bluePng;
+
+QByteArray PngOf(QColor colour)
+{
+    QImage image(4, 2, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+const void* FindIn(const QByteArray& png, int type, int id, std::size_t* length)
+{
+    if (type != static_cast<int>(ResourceType::Bitmap) || id != 7)
+        return nullptr;
+    *length = static_cast<std::size_t>(png.size());
+    return png.constData();
+}
+
+const void* FindRed(int type, int id, std::size_t* length)
+{
+    return FindIn(g_redPng, type, id, length);
+}
+
+const void* FindBlue(int type, int id, std::size_t* length)
+{
+    return FindIn(g_bluePng, type, id, length);
+}
+
+// Bitmaps are decoded once and shared: another library's bitmap of the same id
+// is its own, and a caller that draws into its copy changes no one else's.
+TEST(ResourceBitmaps, SharedDecodingKeepsLibrariesAndCallersApart)
+{
+    g_redPng = PngOf(Qt::red);
+    g_bluePng = PngOf(Qt::blue);
+    const ResourceLibrary red(&FindRed);
+    const ResourceLibrary blue(&FindBlue);
+
+    QImage first = red.Bitmap(7);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(blue.Bitmap(7).pixelColor(0, 0), QColor(Qt::blue));
+
+    first.fill(Qt::green);
+    EXPECT_EQ(red.Bitmap(7).pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_TRUE(red.Bitmap(8).isNull());
 }
 
 } // namespace
