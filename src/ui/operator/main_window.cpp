@@ -14,6 +14,7 @@
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_config_values.h"
 #include "ui/operator/caller_db_notifications.h"
+#include "ui/operator/last_calls_dlg.h"
 #include "ui/operator/local_settings_command.h"
 #include "ui/operator/main_window_caller_database.h"
 #include "ui/operator/main_window_commands.h"
@@ -85,6 +86,11 @@ public:
         });
     }
     void ShowDatabaseMessage(const std::string& text) override { m_window.Notify(text); }
+    void ShowCallHistory(const std::vector<std::string>& rows) override
+    {
+        if (m_window.m_lastCalls)
+            m_window.m_lastCalls->ShowRows(rows);
+    }
     void RestartDatabase() override
     {
         if (m_window.m_database != nullptr)
@@ -130,6 +136,7 @@ COperatorMainWindow::~COperatorMainWindow()
     }
     // The tiles and their units go before the window they report to.
     m_overview.reset();
+    m_lastCalls.reset();
     m_callerDb.reset();
 }
 
@@ -383,6 +390,11 @@ void COperatorMainWindow::HandToLines(LineCallerDatabase* database)
     for (CVavezevuSystemDlg* const tile : m_overview->Tiles()) {
         if (CKplBase* const unit = tile->GetUnit())
             unit->GetLines().SetDatabase(database);
+        // A written call record reloads the last calls.
+        tile->SetCallHistoryListener([this](bool otherStation) {
+            if (m_lastCalls)
+                m_lastCalls->Reload(otherStation);
+        });
     }
 }
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+class CLastCallsDlg;
 class CMainWindowCallerDatabase;
 class CMultiControlOverviewDlg;
 class LineCallerDatabase;
@@ -73,6 +74,10 @@ public:
     void RelayoutTiles();
     // Rebuilds the menus from the selected unit (lock holder, presets).
     void UpdateMenu();
+    // The "LAST CALLS" panel on the window's caller database (made on first
+    // use, hidden, a child of the window until a side bar takes it); null
+    // without a caller database. It reloads as the tiles report call records.
+    CLastCallsDlg* LastCalls();
 
 protected:
     bool OnInitDialog() override;
@@ -111,6 +116,7 @@ private:
     CBlinkPhaseTimer m_blink;
     CBlinkPhaseFollowers m_blinkFollowers;
     std::unique_ptr<CMainWindowCallerDatabase> m_callerDb;
+    std::unique_ptr<CLastCallsDlg> m_lastCalls;
     IMainWindowCallerDatabase* m_database = nullptr;
     bool m_closing = false;
 };

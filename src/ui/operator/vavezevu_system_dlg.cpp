@@ -386,6 +386,8 @@ void CVavezevuSystemDlg::OnUnitChanged()
         m_mainWindow->Handle().SendCommand(CKplBase::kChangedCommand);
     if (alive.expired())
         return;
+    if (m_callHistory && any({kFlagCallHistoryWritten, kFlagCallHistoryStored}))
+        m_callHistory(flags.IsFlagSet(kFlagCallHistoryWritten));
     for (int flag = 1; flag < CUpdateObject::kFlagCount; ++flag)
         unit->GetUpdateObject().SetFlag(flag, false);
 }

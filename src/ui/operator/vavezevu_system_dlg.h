@@ -30,6 +30,12 @@ public:
     void SetNumberSource(std::function<std::string()> source) { m_numberSource = std::move(source); }
     // Told of each number a free line dialled (the mode selector's recent numbers).
     void SetDialledListener(std::function<void(const std::string&)> listener) { m_dialled = std::move(listener); }
+    // Hears of a call-history record the unit reports written: true when
+    // another station wrote it, false when this PC did.
+    void SetCallHistoryListener(std::function<void(bool otherStation)> listener)
+    {
+        m_callHistory = std::move(listener);
+    }
 
     // What makes the grid's timer that follows the blink phase (before the
     // window is created); none: the grid polls the phase on a timer of its own.
@@ -71,6 +77,7 @@ private:
     std::array<CWindowTimer, kLineCount> m_lineTimers;
     std::function<std::string()> m_numberSource;
     std::function<void(const std::string&)> m_dialled;
+    std::function<void(bool)> m_callHistory;
     controls::ControlTimerFactory m_blinkTimerFactory;
     int m_lastLayoutHeight = -1;
     QSize m_placedSize;
