@@ -15,6 +15,7 @@
 #include "registers/qx4_config_values.h"
 #include "ui/operator/caller_db_notifications.h"
 #include "ui/operator/last_calls_dlg.h"
+#include "ui/operator/pp_database.h"
 #include "ui/operator/local_settings_command.h"
 #include "ui/operator/main_window_caller_database.h"
 #include "ui/operator/main_window_commands.h"
@@ -416,7 +417,11 @@ void COperatorMainWindow::RunControlInterface()
 
 void COperatorMainWindow::RunLocalSettings()
 {
-    const bool layoutChanged = RunLocalSettingsCommand(this, GetGuiServices()).layoutChanged;
+    const GuiServices& gui = GetGuiServices();
+    CppDatabase databasePage(gui.settings, gui.settings != nullptr ? gui.settings->instance : 1);
+    LocalSettingsForeignPages pages;
+    pages.database = &databasePage;
+    const bool layoutChanged = RunLocalSettingsCommand(this, gui, pages).layoutChanged;
     AttachCallerDatabase();
     if (layoutChanged)
         RelayoutTiles();
