@@ -40,7 +40,8 @@ void StyleEdit(CEditEx& edit, const GuiServices& gui, std::string_view cue, int 
     const OperatorLook look(gui);
     edit.SetBkColor(look.Colour(kEditBackground));
     edit.SetTextColor(look.Colour(kEditText));
-    edit.setFont(Font(look.Face(), height, weight, dpi));
+    edit.SetTextFont(height, weight, 0, look.Face(), platform::gui::DEFAULT_QUALITY, &dpi);
+    edit.SetCueFont(-12, 400, 0, look.Face(), platform::gui::DEFAULT_QUALITY, &dpi);
     edit.SetCueText(cue, kCueColour);
     if (limit > 0)
         edit.setMaxLength(limit);
@@ -51,7 +52,8 @@ void StyleEdit(CVexEdit& edit, const GuiServices& gui, std::string_view cue, int
     const OperatorLook look(gui);
     edit.SetBkColor(look.Colour(kEditBackground));
     edit.SetTextColor(look.Colour(kEditText));
-    edit.setFont(Font(look.Face(), height, weight, dpi));
+    edit.SetTextFont(height, weight, 0, look.Face(), platform::gui::DEFAULT_QUALITY, &dpi);
+    edit.SetCueFont(-12, 400, 0, look.Face(), platform::gui::DEFAULT_QUALITY, &dpi);
     edit.SetCueText(cue, kCueColour);
 }
 
@@ -75,7 +77,7 @@ void StyleTextButton(CVexButton& button, const GuiServices& gui, CDpiScaler& dpi
 
 void StyleMark(CVexMultiLed& mark, MarkKind kind, const GuiServices& gui)
 {
-    constexpr int kMarkMask = 10194;
+    constexpr int kMarkMask = 10195;
     const int bitmap = kind == MarkKind::Gender ? 10287 : kind == MarkKind::Mood ? 10288 : 10310;
     const OperatorLook look(gui);
     mark.SetBitmapSource(look.BitmapSource());
@@ -89,7 +91,7 @@ void ShowMark(CVexMultiLed& mark, MarkKind kind, int state, CDpiScaler& dpi)
         return;
     const MarkCaption caption =
         kind == MarkKind::Gender ? FormatGenderSymbolCaption(state) : FormatMoodSymbolCaption(state);
-    mark.SetCaptionList(caption.text, true, &dpi);
+    mark.SetCaption(1, caption.text, true, &dpi);
 }
 
 } // namespace callerlook

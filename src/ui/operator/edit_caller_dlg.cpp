@@ -13,8 +13,16 @@ constexpr int kBackgroundBitmap = 10222;
 constexpr int kMenuBitmap = 10214;
 constexpr int kMenuMask = 10213;
 constexpr int kCancelBitmap = 10219;
-constexpr int kMarkMask = 10194;
+constexpr int kMarkMask = 10195;
 constexpr platform::gui::COLORREF kMenuBackground = 0x646464;
+
+// The symbol text of a caption line "0\t<symbol>\t...".
+std::string SymbolOf(const std::string& captionLine)
+{
+    const std::size_t start = captionLine.find('\t');
+    const std::size_t end = start == std::string::npos ? std::string::npos : captionLine.find('\t', start + 1);
+    return end == std::string::npos ? std::string() : captionLine.substr(start + 1, end - start - 1);
+}
 
 callerlook::MarkKind KindOf(int markId)
 {
@@ -190,12 +198,21 @@ void CEditCallerDlg::RunMarkMenu(int markId)
     menu.ResetItems(bitmap, kMarkMask, 38, 41, kMenuBackground);
     const int states = kind == callerlook::MarkKind::Gender ? 3 : kind == callerlook::MarkKind::Mood ? 4 : 2;
     for (int state = 1; state <= states; ++state) {
-        std::string caption;
+        // The symbol of the mark's caption, in its face and colour.
+        MarkCaption caption;
         if (kind == callerlook::MarkKind::Gender)
-            caption = FormatGenderSymbolCaption(state).text;
+            caption = FormatGenderSymbolCaption(state);
         else if (kind == callerlook::MarkKind::Mood)
-            caption = FormatMoodSymbolCaption(state).text;
-        menu.AddItem(kButtonMenuFirstItemId + state, caption, state, state);
+            caption = FormatMoodSymbolCaption(state);
+        const std::string symbol = SymbolOf(caption.text);
+        ButtonMenuFont font;
+        font.face = symbol == "?" ? "Arial Black" : "FontAwesome";
+        font.height0 = -28;
+        font.weight0 = 900;
+        font.height1 = -26;
+        font.weight1 = 900;
+        font.colour = caption.colour;
+        menu.AddItemEx(kButtonMenuFirstItemId + state, state, state, symbol, caption.colour, font);
     }
     menu.SetCancelButton(kCancelBitmap, kMarkMask, 0, 1, true, "");
     const QWidget& mark = Mark(markId);

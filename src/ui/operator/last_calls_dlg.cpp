@@ -5,6 +5,7 @@
 #include "platform/gui/colour.h"
 #include "platform/gui/dialog_builder.h"
 #include "platform/gui/drawing_effects.h"
+#include "platform/gui/font_utils.h"
 #include "ui/operator/caller_window_look.h"
 #include "ui/operator/filter_range_sel.h"
 #include "ui/operator/operator_look.h"
@@ -123,14 +124,18 @@ bool CLastCallsDlg::OnInitDialog()
     const OperatorLook look(m_gui);
     m_filterButton.SetBitmapSource(look.BitmapSource());
     m_filterButton.LoadImages(kFilterBitmap, kFilterMask, 54, 59, kPanelColour);
-    m_filterButton.SetCaptionFont(-20, 400, -18, 400, "FontAwesome", 0xFFFFFF, 1, &dpi);
-    m_filterButton.SetWindowText(kFilterGlyph);
+    // The funnel of the symbol font; the word where that font is missing.
+    const bool symbols = IsSymbolFontInstalled("FontAwesome", this);
+    m_filterButton.SetCaptionFont(symbols ? -20 : -11, symbols ? 400 : 700, symbols ? -18 : -10, symbols ? 400 : 700,
+                                  symbols ? std::string("FontAwesome") : look.Face(), 0x1E1E1E, 1, &dpi);
+    m_filterButton.SetWindowText(symbols ? kFilterGlyph : std::string_view("Filter"));
     const QFont bold = callerlook::Font(look.Face(), -12, 700, dpi);
     const QFont small = callerlook::Font(look.Face(), -11, 400, dpi);
     const QFont symbol = callerlook::Font("Webdings", -16, 400, dpi);
     m_label.SetBkColor(kPanelColour);
     m_label.SetTextColor(kTextColour);
-    m_label.setFont(small);
+    m_label.SetTextFont(-11, 400, 0, look.Face(), platform::gui::DEFAULT_QUALITY, &dpi);
+    m_label.SetCueFont(-11, 400, 0, look.Face(), platform::gui::DEFAULT_QUALITY, &dpi);
     m_label.setReadOnly(true);
     m_label.SetCueText("No filter active", kCueColour);
     m_list.setItemDelegate(new LastCallDelegate(&m_list, bold, small, symbol));
