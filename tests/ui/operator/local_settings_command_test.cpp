@@ -10,6 +10,7 @@
 #include "app/profile_storage.h"
 #include "app/ui/gui_services.h"
 #include "app/ui/local_settings_sheet.h"
+#include "ui/operator/pp_database.h"
 #include "platform/gui/dialog_controls.h"
 #include "platform/gui/dpi_scaler.h"
 #include "platform/ini_file.h"
@@ -162,9 +163,11 @@ TEST_F(LocalSettingsCommandTest, OkStoresWhatThePagesShow)
     store.SetString("GUI", "LabelPage1", "Studio A");
     RunSheet([&](CpsLocalSettings& sheet) {
         EXPECT_EQ(sheet.windowTitle(), "Local Settings");
-        ASSERT_EQ(sheet.GetPageCount(), 2);
+        // The caller database's page comes from the main window.
+        ASSERT_EQ(sheet.GetPageCount(), 3);
         EXPECT_EQ(sheet.GetTabControl()->tabText(0), "Window Parameters");
-        EXPECT_EQ(sheet.GetTabControl()->tabText(1), "Settings Location");
+        EXPECT_EQ(sheet.GetTabControl()->tabText(1), "Database");
+        EXPECT_EQ(sheet.GetTabControl()->tabText(2), "Settings Location");
         EXPECT_FALSE(sheet.GetDlgItem(ID_APPLY_NOW)->isVisible());
         EXPECT_FALSE(sheet.GetDlgItem(IDHELP)->isVisible());
         CppWindowSize& page = sheet.windowSize;
@@ -200,6 +203,8 @@ TEST_F(LocalSettingsCommandTest, OkStoresWhatThePagesShow)
         Screenshot(sheet, "local_settings_window_parameters_custom.png");
 
         ClickTab(sheet, 1);
+        Screenshot(sheet, "local_settings_database.png");
+        ClickTab(sheet, 2);
         CppProfileStorage& location = sheet.profileStorage;
         ASSERT_TRUE(location.isVisible());
         EXPECT_TRUE(dynamic_cast<QAbstractButton*>(Item(location, CppProfileStorage::kCurrentUser))->isChecked());
@@ -261,7 +266,7 @@ TEST_F(LocalSettingsCommandTest, CancelStoresNothing)
         Click(Item(page, CppWindowSize::kRtlLayout));
         Choose(Item(page, CppWindowSize::kResolution), "1920*1080");
         TypeInto(Item(page, CppWindowSize::kFirstPageLabel), "News");
-        ClickTab(sheet, 1);
+        ClickTab(sheet, 2);
         Click(Item(sheet.profileStorage, CppProfileStorage::kEveryUser));
         Click(Item(sheet.profileStorage, CppProfileStorage::kCrypted));
         Click(sheet.GetDlgItem(IDCANCEL));
@@ -307,7 +312,20 @@ TEST_F(LocalSettingsCommandTest, SharedSettingsAreLockedForOtherUsers)
     RunSheet([&](CpsLocalSettings& sheet) {
         EXPECT_FALSE(sheet.GetDlgItem(IDOK)->isEnabled());
         EXPECT_FALSE(sheet.windowSize.isEnabled());
+        // The database page: the paths and names are the administrator's; the
+        // switch and the browse buttons stay.
         ClickTab(sheet, 1);
+        CppDatabase* database = nullptr;
+        for (QWidget* child : sheet.findChildren<QWidget*>()) {
+            if (auto* page = dynamic_cast<CppDatabase*>(child))
+                database = page;
+        }
+        ASSERT_NE(database, nullptr);
+        EXPECT_FALSE(Item(*database, CppDatabase::kCallerDbId)->isEnabled());
+        EXPECT_FALSE(Item(*database, CppDatabase::kNumberType1Id)->isEnabled());
+        EXPECT_TRUE(Item(*database, CppDatabase::kActiveId)->isEnabled());
+        EXPECT_TRUE(Item(*database, CppDatabase::kBrowseCallerDbId)->isEnabled());
+        ClickTab(sheet, 2);
         EXPECT_FALSE(sheet.profileStorage.isEnabled());
         EXPECT_TRUE(
             dynamic_cast<QAbstractButton*>(Item(sheet.profileStorage, CppProfileStorage::kEveryUser))->isChecked());
