@@ -34,8 +34,11 @@ QFont Font(std::string_view face, int height, int weight, CDpiScaler& dpi)
     return platform::gui::FontFromLogFont(record);
 }
 
-void StyleEdit(CEditEx& edit, const GuiServices& gui, std::string_view cue, int height, int weight, int limit,
-               CDpiScaler& dpi)
+namespace {
+
+// Both edit kinds take the same look.
+template <class Edit>
+void StyleAnyEdit(Edit& edit, const GuiServices& gui, std::string_view cue, int height, int weight, CDpiScaler& dpi)
 {
     const OperatorLook look(gui);
     edit.SetBkColor(look.Colour(kEditBackground));
@@ -43,18 +46,21 @@ void StyleEdit(CEditEx& edit, const GuiServices& gui, std::string_view cue, int 
     edit.SetTextFont(height, weight, 0, look.Face(), platform::gui::DEFAULT_QUALITY, &dpi);
     edit.SetCueFont(-12, 400, 0, look.Face(), platform::gui::DEFAULT_QUALITY, &dpi);
     edit.SetCueText(cue, kCueColour);
+}
+
+} // namespace
+
+void StyleEdit(CEditEx& edit, const GuiServices& gui, std::string_view cue, int height, int weight, int limit,
+               CDpiScaler& dpi)
+{
+    StyleAnyEdit(edit, gui, cue, height, weight, dpi);
     if (limit > 0)
         edit.setMaxLength(limit);
 }
 
 void StyleEdit(CVexEdit& edit, const GuiServices& gui, std::string_view cue, int height, int weight, CDpiScaler& dpi)
 {
-    const OperatorLook look(gui);
-    edit.SetBkColor(look.Colour(kEditBackground));
-    edit.SetTextColor(look.Colour(kEditText));
-    edit.SetTextFont(height, weight, 0, look.Face(), platform::gui::DEFAULT_QUALITY, &dpi);
-    edit.SetCueFont(-12, 400, 0, look.Face(), platform::gui::DEFAULT_QUALITY, &dpi);
-    edit.SetCueText(cue, kCueColour);
+    StyleAnyEdit(edit, gui, cue, height, weight, dpi);
 }
 
 void StyleArrowButton(CVexButton& button, const GuiServices& gui, CDpiScaler& dpi)

@@ -137,6 +137,22 @@ protected:
         db.FindCaller(db_lookup::kByCallerId, "", callerId, false, -1, found);
         return found;
     }
+    // The pane as a child of parent, with the caller found by the search loaded.
+    std::unique_ptr<CTelBookDlg> OpenBookOn(CommandSink& parent, const std::string& search)
+    {
+        auto book = std::make_unique<CTelBookDlg>(&parent, gui);
+        book->SetDatabase(&db);
+        book->SetTimerFactory(clock.TimerFactory());
+        book->setWindowFlags(Qt::Widget);
+        EXPECT_TRUE(book->Create(CTelBookDlg::kTemplateId, &parent));
+        parent.resize(book->size());
+        parent.show();
+        book->show();
+        Type(book->SearchBar().SearchEdit(), search);
+        clock.Advance(1000);
+        EXPECT_TRUE(PumpUntil([&] { return book->IsDetailView(); }));
+        return book;
+    }
     void Type(QWidget& edit, const std::string& text)
     {
         for (const char c : text) {
@@ -265,17 +281,9 @@ TEST_F(CallerWindows, EditorSavesACallerWithFiveNumbersAndReadsBackFive)
 {
     const std::int32_t id = AddCaller("Kramer", "Eva", {"0401", "0402", "0403", "0404", "0405"});
     CommandSink parent;
-    CTelBookDlg book(&parent, gui);
-    book.SetDatabase(&db);
-    book.SetTimerFactory(clock.TimerFactory());
-    book.setWindowFlags(Qt::Widget);
-    ASSERT_TRUE(book.Create(CTelBookDlg::kTemplateId, &parent));
-    parent.resize(book.size());
-    parent.show();
-    book.show();
-    Type(book.SearchBar().SearchEdit(), "Kramer");
-    clock.Advance(1000);
-    ASSERT_TRUE(PumpUntil([&] { return book.IsDetailView(); }));
+    const std::unique_ptr<CTelBookDlg> pane = OpenBookOn(parent, "Kramer");
+    ASSERT_TRUE(pane->IsDetailView());
+    CTelBookDlg& book = *pane;
     ASSERT_EQ(book.Record().m_numbers.GetPartCount(), 5);
 
     book.SetEditorRunner([&](CEditCallerDlg& editor) {
@@ -308,16 +316,9 @@ TEST_F(CallerWindows, DeleteEntriesNeverDeletesTheEditedCaller)
     const std::int32_t kramer = AddCaller("Kramer", "Eva", {"0401", "0309"});
     const std::int32_t lang = AddCaller("Lang", "Udo", {"0309"});
     CommandSink parent;
-    CTelBookDlg book(&parent, gui);
-    book.SetDatabase(&db);
-    book.SetTimerFactory(clock.TimerFactory());
-    book.setWindowFlags(Qt::Widget);
-    ASSERT_TRUE(book.Create(CTelBookDlg::kTemplateId, &parent));
-    parent.show();
-    book.show();
-    Type(book.SearchBar().SearchEdit(), "Kramer");
-    clock.Advance(1000);
-    ASSERT_TRUE(PumpUntil([&] { return book.IsDetailView(); }));
+    const std::unique_ptr<CTelBookDlg> pane = OpenBookOn(parent, "Kramer");
+    ASSERT_TRUE(pane->IsDetailView());
+    CTelBookDlg& book = *pane;
 
     std::string conflictText;
     book.SetMessageRunner([&](CVexTcxMsgBox& box) {
@@ -343,16 +344,9 @@ TEST_F(CallerWindows, AFailedSaveOrDeleteIsShownAndTheFormStays)
 {
     const std::int32_t id = AddCaller("Kramer", "Eva", {"0401"});
     CommandSink parent;
-    CTelBookDlg book(&parent, gui);
-    book.SetDatabase(&db);
-    book.SetTimerFactory(clock.TimerFactory());
-    book.setWindowFlags(Qt::Widget);
-    ASSERT_TRUE(book.Create(CTelBookDlg::kTemplateId, &parent));
-    parent.show();
-    book.show();
-    Type(book.SearchBar().SearchEdit(), "Kramer");
-    clock.Advance(1000);
-    ASSERT_TRUE(PumpUntil([&] { return book.IsDetailView(); }));
+    const std::unique_ptr<CTelBookDlg> pane = OpenBookOn(parent, "Kramer");
+    ASSERT_TRUE(pane->IsDetailView());
+    CTelBookDlg& book = *pane;
 
     std::vector<std::string> shown;
     book.SetMessageRunner([&](CVexTcxMsgBox& box) {
