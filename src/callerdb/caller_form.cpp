@@ -50,8 +50,8 @@ void ReadCallerFormNumbers(CCallerInfo& record, const std::array<CallerFormNumbe
         CallerNumberEntry entry;
         entry.number = fields[i].number;
         entry.typeText = fields[i].typeName;
-        entry.typeId = database != nullptr ? database->FindNumberTypeIdByName(fields[i].typeName)
-                                           : caller_record::kDefaultTypeId;
+        entry.typeId =
+            database != nullptr ? database->FindNumberTypeIdByName(fields[i].typeName) : caller_record::kDefaultTypeId;
         if (i < before.size())
             entry.numberId = before[i].numberId;
         after.push_back(std::move(entry));

@@ -43,7 +43,9 @@ LastCallRow ParseLastCallRow(std::string_view text)
     LastCallRow row;
     row.empty = text.empty();
     const std::vector<std::string_view> fields = Fields(text);
-    const auto field = [&](std::size_t i) { return i < fields.size() ? fields[i] : std::string_view(); };
+    const auto field = [&](std::size_t i) {
+        return i < fields.size() ? fields[i] : std::string_view();
+    };
     row.when = std::string(field(1));
     row.number = std::string(field(2));
     row.name = std::string(field(3));
@@ -55,8 +57,8 @@ LastCallRow ParseLastCallRow(std::string_view text)
 std::string LastCallTitle(const LastCallRow& row)
 {
     // A name of no characters is no name; one of blanks only shows as "---".
-    std::string title = row.name.empty() ? (row.number.empty() ? "ANONYMOUS" : row.number)
-                                         : std::string(TrimBlanks(row.name));
+    std::string title =
+        row.name.empty() ? (row.number.empty() ? "ANONYMOUS" : row.number) : std::string(TrimBlanks(row.name));
     return title.empty() ? "---" : title;
 }
 

@@ -15,12 +15,8 @@ TEST(LastCallsView, DurationForms)
         int seconds;
         const char* text;
     } cases[] = {
-        {-1, "\xCE\x94t: -"},
-        {0, "\xCE\x94t: -"},
-        {59, "\xCE\x94t: 00:59"},
-        {3599, "\xCE\x94t: 59:59"},
-        {3661, "\xCE\x94t: 01:01:01"},
-        {86400 + 3600 + 61, "\xCE\x94t: 1.01:01:01"},
+        {-1, "\xCE\x94t: -"},       {0, "\xCE\x94t: -"},           {59, "\xCE\x94t: 00:59"},
+        {3599, "\xCE\x94t: 59:59"}, {3661, "\xCE\x94t: 01:01:01"}, {86400 + 3600 + 61, "\xCE\x94t: 1.01:01:01"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatCallDuration(c.seconds), c.text) << c.seconds;
@@ -123,6 +119,7 @@ CCallerInfo CallerWithNumbers(int count)
     record.m_callerId = 7;
     record.m_name = "Berger";
     std::vector<CallerNumberEntry> numbers;
+    numbers.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         numbers.push_back({"030" + std::to_string(i), "Private", 1 + i % 3, 100 + i});
     SetCallerNumbers(record, numbers);

@@ -124,9 +124,8 @@ bool CCallDlg::OnInitDialog()
     CreatePhoneBook();
 
     const std::string preset = GetNumber();
-    const std::string initial = numpad::InitialNumber(m_selectMode, preset,
-                                                      m_recent.GetCount() > 0 ? m_recent.GetAt(0) : "",
-                                                      m_phoneBookShown);
+    const std::string initial =
+        numpad::InitialNumber(m_selectMode, preset, m_recent.GetCount() > 0 ? m_recent.GetAt(0) : "", m_phoneBookShown);
     m_suppressCaption = true;
     if (m_selectMode)
         NumberEdit().setText(QString::fromStdString(initial));

@@ -38,8 +38,7 @@ callerlook::MarkKind KindOf(int markId)
 
 } // namespace
 
-CEditCallerDlg::CEditCallerDlg(QWidget* parent, const GuiServices& gui)
-    : CBDialog(kTemplateId, parent), m_gui(gui)
+CEditCallerDlg::CEditCallerDlg(QWidget* parent, const GuiServices& gui) : CBDialog(kTemplateId, parent), m_gui(gui)
 {
     for (std::size_t i = 0; i < m_typeButtons.size(); ++i) {
         BindControl(kTypeButtonIds[i], &m_typeButtons[i]);
@@ -101,8 +100,8 @@ bool CEditCallerDlg::OnInitDialog()
             numbers.push_back({record.m_number, std::string(caller_record::kUnknownTypeText), 0, 0});
     } else if (!record.m_number.empty()) {
         if (numbers.empty())
-            numbers.push_back({record.m_number, std::string(caller_record::kUnknownTypeText),
-                               caller_record::kDefaultTypeId, 0});
+            numbers.push_back(
+                {record.m_number, std::string(caller_record::kUnknownTypeText), caller_record::kDefaultTypeId, 0});
         else
             numbers.front().number = record.m_number;
     }
@@ -130,9 +129,9 @@ void CEditCallerDlg::FillForm()
                                     ? QString::fromStdString(record.m_numbers.GetPart(i))
                                     : QString());
         // A fresh form offers the first three types in order.
-        m_typeIds[slot] = filled ? (slot < record.m_typeIds.size() ? record.m_typeIds[slot]
-                                                                    : caller_record::kDefaultTypeId)
-                                 : static_cast<std::int32_t>(i + 1);
+        m_typeIds[slot] =
+            filled ? (slot < record.m_typeIds.size() ? record.m_typeIds[slot] : caller_record::kDefaultTypeId)
+                   : static_cast<std::int32_t>(i + 1);
         m_typeNames[slot] = TypeName(m_typeIds[slot]);
         m_typeButtons[slot].SetWindowText(m_typeNames[slot]);
     }
@@ -194,7 +193,9 @@ void CEditCallerDlg::RunMarkMenu(int markId)
 {
     CButtonMenuDlg menu(this);
     const callerlook::MarkKind kind = KindOf(markId);
-    const int bitmap = kind == callerlook::MarkKind::Gender ? 10287 : kind == callerlook::MarkKind::Mood ? 10288 : 10310;
+    const int bitmap = kind == callerlook::MarkKind::Gender ? 10287
+                       : kind == callerlook::MarkKind::Mood ? 10288
+                                                            : 10310;
     menu.ResetItems(bitmap, kMarkMask, 38, 41, kMenuBackground);
     const int states = kind == callerlook::MarkKind::Gender ? 3 : kind == callerlook::MarkKind::Mood ? 4 : 2;
     for (int state = 1; state <= states; ++state) {

@@ -19,9 +19,9 @@ namespace {
 
 constexpr int kFilterBitmap = 10204;
 constexpr int kFilterMask = 10203;
-constexpr std::string_view kFilterGlyph = "\xEF\x82\xB0"; // U+F0B0
-constexpr platform::gui::COLORREF kArrowColour = 0x00E6E6;   // RGB(230, 230, 0)
-constexpr platform::gui::COLORREF kDetailBase = 0x3A3A3A;    // RGB(58, 58, 58)
+constexpr std::string_view kFilterGlyph = "\xEF\x82\xB0";  // U+F0B0
+constexpr platform::gui::COLORREF kArrowColour = 0x00E6E6; // RGB(230, 230, 0)
+constexpr platform::gui::COLORREF kDetailBase = 0x3A3A3A;  // RGB(58, 58, 58)
 constexpr platform::gui::COLORREF kPanelColour = 0x2A2A2A;
 constexpr platform::gui::COLORREF kSelectionColour = 0x5A4A3A;
 constexpr platform::gui::COLORREF kLineColour = 0x505050;
@@ -37,8 +37,8 @@ QColor Colour(platform::gui::COLORREF colour)
 // Draws one call: the arrow, the name line and the detail line.
 class LastCallDelegate : public QStyledItemDelegate {
 public:
-    LastCallDelegate(QObject* parent, QFont bold, QFont small, QFont symbol)
-        : QStyledItemDelegate(parent), m_bold(std::move(bold)), m_small(std::move(small)), m_symbol(std::move(symbol))
+    LastCallDelegate(QObject* parent, const QFont& bold, const QFont& small, const QFont& symbol)
+        : QStyledItemDelegate(parent), m_bold(bold), m_small(small), m_symbol(symbol)
     {
         m_symbolWidth = QFontMetrics(m_symbol).horizontalAdvance(QStringLiteral("3")) * 9 / 5;
     }
@@ -85,8 +85,8 @@ public:
         painter->setFont(m_small);
         painter->setPen(Colour(AdjustColorLightness(kDetailBase, 72)));
         painter->drawText(text2, Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(m_small).elidedText(QString::fromStdString(LastCallDetail(row)),
-                                                           Qt::ElideRight, text2.width()));
+                          QFontMetrics(m_small).elidedText(QString::fromStdString(LastCallDetail(row)), Qt::ElideRight,
+                                                           text2.width()));
         if (focused)
             painter->drawRect(rect.adjusted(0, 0, -1, -1));
         painter->restore();
@@ -139,8 +139,8 @@ bool CLastCallsDlg::OnInitDialog()
     m_label.setReadOnly(true);
     m_label.SetCueText("No filter active", kCueColour);
     m_list.setItemDelegate(new LastCallDelegate(&m_list, bold, small, symbol));
-    m_list.setStyleSheet(QStringLiteral("QListWidget { background: %1; border: none; }")
-                             .arg(Colour(kPanelColour).name()));
+    m_list.setStyleSheet(
+        QStringLiteral("QListWidget { background: %1; border: none; }").arg(Colour(kPanelColour).name()));
     m_list.setSelectionMode(QAbstractItemView::SingleSelection);
     m_list.setUniformItemSizes(true);
     m_margin = m_list.x();

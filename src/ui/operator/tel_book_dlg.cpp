@@ -97,8 +97,8 @@ CVexMultiLed& CTelBookDlg::Mark(int id)
 void CTelBookDlg::StyleControls()
 {
     CDpiScaler dpi = ScreenDpi();
-    for (CVexButton* button : {&m_new, &m_edit, &m_save, &m_undoButton, &m_delete, &m_back, &m_call, &m_telephone,
-                               &m_hd})
+    for (CVexButton* button :
+         {&m_new, &m_edit, &m_save, &m_undoButton, &m_delete, &m_back, &m_call, &m_telephone, &m_hd})
         callerlook::StyleTextButton(*button, m_gui, dpi);
     callerlook::StyleArrowButton(m_previous, m_gui, dpi);
     callerlook::StyleArrowButton(m_next, m_gui, dpi);
@@ -132,8 +132,8 @@ bool CTelBookDlg::OnInitDialog()
         m_database->GetNumberTypeNames(m_typeNames, false);
     StyleControls();
     // Leaving an edit takes it into the record.
-    for (QLineEdit* edit : std::initializer_list<QLineEdit*>{&m_name, &m_number, &m_firstName, &m_street, &m_zip,
-                                                             &m_town, &m_topic})
+    for (QLineEdit* edit :
+         std::initializer_list<QLineEdit*>{&m_name, &m_number, &m_firstName, &m_street, &m_zip, &m_town, &m_topic})
         connect(edit, &QLineEdit::editingFinished, this, [this] { ReadForm(); });
     const QWidget* place = GetDlgItem(kBarPlaceId);
     const QPoint at = place != nullptr ? place->pos() : QPoint(0, 0);
@@ -233,7 +233,9 @@ void CTelBookDlg::RefreshForm(bool full)
         const std::string hdName = m_typeNames.GetPartCount() > 3 ? m_typeNames.GetPart(3) : std::string("HD");
         NumberBarEntries::TypeNames names;
         if (m_database != nullptr)
-            names = [db = m_database](std::int32_t id) { return db->GetNumberTypeName(id); };
+            names = [db = m_database](std::int32_t id) {
+                return db->GetNumberTypeName(id);
+            };
         m_numberBar.SetCaller(m_record, m_record.m_number, hdName, names);
         m_telephone.setCheckable(true);
         m_hd.setCheckable(true);
@@ -253,8 +255,8 @@ void CTelBookDlg::LoadCaller(std::int32_t callerId, bool fromSingleHit)
 {
     m_record.m_state = caller_record::kEmpty;
     CCallerInfo found;
-    if (m_database != nullptr && callerId > 0 &&
-        m_database->FindCaller(3, "", callerId, false, -1, found) && found.m_callerId == callerId) {
+    if (m_database != nullptr && callerId > 0 && m_database->FindCaller(3, "", callerId, false, -1, found) &&
+        found.m_callerId == callerId) {
         m_record = found;
         m_record.m_state = caller_record::kFound;
         m_detail = true;

@@ -123,6 +123,7 @@ protected:
         caller.m_name = name;
         caller.m_firstName = firstName;
         std::vector<CallerNumberEntry> entries;
+        entries.reserve(numbers.size());
         for (const std::string& number : numbers)
             entries.push_back({number, "Private", number_type_id::kPrivate, 0});
         SetCallerNumbers(caller, entries);
@@ -271,8 +272,7 @@ TEST_F(CallerWindows, PhoneBookLoadsASingleHitAndShowsSeveralAsAnEmptyForm)
             clock.Advance(1000);
             ASSERT_TRUE(PumpUntil([&] { return book.IsDetailView(); }));
             CListBoxXP2F& numbers = book.NumberBar().List();
-            QTest::mouseClick(numbers.viewport(), Qt::LeftButton, {},
-                              numbers.visualItemRect(numbers.item(1)).center());
+            QTest::mouseClick(numbers.viewport(), Qt::LeftButton, {}, numbers.visualItemRect(numbers.item(1)).center());
         });
     EXPECT_EQ(dialog.GetNumber(), "0172555");
 }

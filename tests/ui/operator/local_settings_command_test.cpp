@@ -10,12 +10,12 @@
 #include "app/profile_storage.h"
 #include "app/ui/gui_services.h"
 #include "app/ui/local_settings_sheet.h"
-#include "ui/operator/pp_database.h"
 #include "platform/gui/dialog_controls.h"
 #include "platform/gui/dpi_scaler.h"
 #include "platform/ini_file.h"
 #include "ui/operator/main_window.h"
 #include "ui/operator/main_window_commands.h"
+#include "ui/operator/pp_database.h"
 
 #include <QAbstractButton>
 #include <QAction>
