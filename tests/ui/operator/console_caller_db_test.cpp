@@ -8,6 +8,7 @@
 
 #include "callerdb/caller_db_path.h"
 #include "callerdb/sqlite_caller_database.h"
+#include "ui/operator/last_calls_dlg.h"
 #include "unit/line_call_state.h"
 
 namespace {
@@ -55,6 +56,10 @@ TEST_F(ConsoleCallerDb, RingingCallerIsNamedOnTheTileAndTheCallWrittenToTheHisto
     ASSERT_TRUE(PumpUntil([&] { return line.IsDatabaseUsable(); }))
         << "the main window hands its database to the lines";
 
+    // The last-calls panel follows the history this PC writes.
+    CLastCallsDlg* const lastCalls = window->LastCalls();
+    ASSERT_NE(lastCalls, nullptr);
+
     ASSERT_TRUE(unit.lines->IncomingCall(kLine, kKnownNumber));
     ASSERT_TRUE(PumpUntil([&] { return line.GetCallerRecord().GetDisplayName(false, "", "") == "Meier"; }))
         << line.GetCallerRecord().GetState() << " " << line.GetRequestId();
@@ -67,6 +72,8 @@ TEST_F(ConsoleCallerDb, RingingCallerIsNamedOnTheTileAndTheCallWrittenToTheHisto
     ASSERT_TRUE(unit.lines->RemoteHangsUp(kLine));
     ASSERT_TRUE(PumpUntil([&] { return HistoryRows().size() == 1; }));
     EXPECT_EQ(HistoryRows(), std::vector<std::string>{std::string(kKnownNumber) + "|" + std::to_string(callerId)});
+    ASSERT_TRUE(PumpUntil([&] { return lastCalls->List().count() == 1; }));
+    EXPECT_NE(lastCalls->RowTitle(0).find("Meier"), std::string::npos) << lastCalls->RowTitle(0);
     EXPECT_TRUE(notices.empty());
 }
 
