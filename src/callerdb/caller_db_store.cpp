@@ -1,6 +1,9 @@
 #include "callerdb/caller_db_store.h"
 
 #include "callerdb/call_history_text.h"
+#include "callerdb/caller_db_call_back_states.h"
+#include "callerdb/caller_db_number_types_table.h"
+#include "callerdb/caller_db_places.h"
 #include "callerdb/history_filter.h"
 #include "callerdb/search_words.h"
 #include "platform/file_io.h"
@@ -109,6 +112,18 @@ platform::DateTime StoredDate(const SqliteStatement& row, int column)
     return ParseRecordDate(row.Text(column));
 }
 
+// One row of a history list from the columns Letzter_Anruf, PhoneNumber,
+// Name, Duration, Flags, AnruferID: "%s|%s|%s|%s|%d|%d|%d".
+std::string HistoryRowText(const SqliteStatement& query)
+{
+    const platform::DateTime start = StoredDate(query, 0);
+    const std::int64_t duration = query.Int(3);
+    const std::int64_t flags = query.Int(4);
+    return platform::Format("%s|%s|%s|%s|%d|%d|%d", FormatRecordDate(start), LocaleDateText(start), query.Text(1),
+                            query.Text(2), duration >= kDurationUnknown ? -1 : static_cast<int>(duration),
+                            flags >= kFlagsUnknown ? 0 : static_cast<int>(flags), static_cast<int>(query.Int(5)));
+}
+
 } // namespace
 
 CallerDbStore::CallerDbStore() = default;
@@ -211,16 +226,26 @@ bool CallerDbStore::CreateTables()
     replace("{C}", m_callers);
     replace("{N}", m_numbers);
     replace("{H}", m_history);
+    // The place, number-type and call-back tables came later: a file without
+    // them gets them when it is opened.
+    text += caller_db_places::kCreateSql;
+    text += caller_db_number_types::kCreateSql;
+    text += caller_db_call_back_states::kCreateSql;
     // A file that has everything is only read: a second program instance opens
     // it while the first one writes.
-    const std::string names[] = {m_callers, m_callers + "_Telefon",      m_callers + "_Name",
-                                 m_numbers, m_numbers + "_PhoneNumber",  m_numbers + "_AnruferID",
-                                 m_history, m_history + "_Letzter_Anruf"};
-    SqliteStatement present = m_db.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE name IN (?, ?, ?, ?, ?, ?, ?, ?)");
-    int index = 1;
+    std::vector<std::string> names = {m_callers, m_callers + "_Telefon",      m_callers + "_Name",
+                                      m_numbers, m_numbers + "_PhoneNumber",  m_numbers + "_AnruferID",
+                                      m_history, m_history + "_Letzter_Anruf"};
+    names.insert(names.end(), caller_db_places::kObjects.begin(), caller_db_places::kObjects.end());
+    names.insert(names.end(), caller_db_number_types::kObjects.begin(), caller_db_number_types::kObjects.end());
+    names.insert(names.end(), caller_db_call_back_states::kObjects.begin(), caller_db_call_back_states::kObjects.end());
+    SqliteStatement present =
+        m_db.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE name IN (SELECT value FROM json_each(?))");
+    std::string list = "[";
     for (const std::string& name : names)
-        present.Bind(index++, name);
-    if (present.Step() && present.Int(0) == static_cast<std::int64_t>(std::size(names)))
+        list += (list.size() > 1 ? ",\"" : "\"") + name + "\"";
+    present.Bind(1, list + "]");
+    if (present.Step() && present.Int(0) == static_cast<std::int64_t>(names.size()))
         return true;
     SqliteTransaction transaction(m_db);
     return transaction.Started() && m_db.Execute(text) && transaction.Commit();
@@ -678,16 +703,93 @@ bool CallerDbStore::ListCallHistory(std::string_view filter, std::vector<std::st
         query.Bind(2, FormatStoredDate(range->from)).Bind(3, FormatStoredDate(range->from));
     if (range->until.IsValid())
         query.Bind(4, FormatStoredDate(range->until)).Bind(5, FormatStoredDate(range->until));
-    while (static_cast<int>(rows.size()) <= limit && query.Step()) {
-        const platform::DateTime start = StoredDate(query, 0);
-        const std::int64_t duration = query.Int(3);
-        const std::int64_t flags = query.Int(4);
-        rows.push_back(
-            platform::Format("%s|%s|%s|%s|%d|%d|%d", FormatRecordDate(start), LocaleDateText(start), query.Text(1),
-                             query.Text(2), duration >= kDurationUnknown ? -1 : static_cast<int>(duration),
-                             flags >= kFlagsUnknown ? 0 : static_cast<int>(flags), static_cast<int>(query.Int(5))));
-    }
+    while (static_cast<int>(rows.size()) <= limit && query.Step())
+        rows.push_back(HistoryRowText(query));
     if (query.Failed())
         return Fail(m_db.LastError());
     return true;
+}
+
+bool CallerDbStore::ListCallerHistory(std::int32_t callerId, const platform::DateTime& from, int maxRows,
+                                      std::vector<std::string>& rows)
+{
+    m_lastError.clear();
+    rows.clear();
+    if (!m_open)
+        return Fail("The caller database is not open.");
+    const int limit = maxRows <= 0 ? kHistoryLimit : std::min(maxRows, kFilteredHistoryLimit);
+    SqliteStatement query = m_db.Prepare(
+        WithName("SELECT Letzter_Anruf, PhoneNumber, Name, Duration, Flags, AnruferID FROM {0} "
+                 "WHERE NOT (AnruferID = 1 AND ID = 1) AND (?1 < 0 OR AnruferID = ?1) "
+                 "AND (?2 IS NULL OR Letzter_Anruf >= ?2) AND (Letzter_Anruf IS NULL OR Letzter_Anruf <= ?4) "
+                 "ORDER BY Letzter_Anruf DESC, ID DESC LIMIT ?3",
+                 m_history));
+    // As in the history list, calls that start more than a day from now are left out.
+    query.Bind(1, callerId).Bind(3, limit).Bind(4, FormatStoredDate(platform::DateTime::Now().PlusDays(1.0)));
+    if (from.IsValid())
+        query.Bind(2, FormatStoredDate(from));
+    while (query.Step())
+        rows.push_back(HistoryRowText(query));
+    if (query.Failed())
+        return Fail(m_db.LastError());
+    return true;
+}
+
+template <class Body>
+bool CallerDbStore::Answer(Body&& body)
+{
+    m_lastError.clear();
+    if (!m_open)
+        return Fail("The caller database is not open.");
+    if (!body())
+        return m_lastError.empty() ? Fail(m_db.LastError()) : false;
+    return true;
+}
+
+bool CallerDbStore::ListCities(std::string_view search, std::int32_t countryId, bool byAreaCode,
+                               std::vector<std::string>& rows)
+{
+    return Answer([&] { return caller_db_places::ListCities(m_db, search, countryId, byAreaCode, rows); });
+}
+
+bool CallerDbStore::ListZipCodes(std::string_view search, bool exact, std::vector<std::string>& rows)
+{
+    return Answer([&] { return caller_db_places::ListZipCodes(m_db, search, exact, rows); });
+}
+
+bool CallerDbStore::ListCountries(std::string_view search, std::vector<std::string>& rows)
+{
+    return Answer([&] { return caller_db_places::ListCountries(m_db, search, rows); });
+}
+
+bool CallerDbStore::LocateNumber(std::string_view number, caller_db_places::NumberPlace& place, bool& found)
+{
+    found = false;
+    return Answer([&] { return caller_db_places::LocateNumber(m_db, number, place, found); });
+}
+
+bool CallerDbStore::FormatNumber(std::string_view number, caller_db_places::FormattedNumber& out)
+{
+    return Answer([&] { return caller_db_places::FormatNumber(m_db, number, out); });
+}
+
+bool CallerDbStore::LoadNumberTypes(std::map<std::int32_t, std::string>& types)
+{
+    return Answer([&] { return caller_db_number_types::Load(m_db, types); });
+}
+
+bool CallerDbStore::WriteNumberTypes(const std::map<std::int32_t, std::string>& types)
+{
+    std::string refused;
+    const bool written = Answer([&] { return caller_db_number_types::Write(m_db, types, refused); });
+    return written || refused.empty() ? written : Fail(refused);
+}
+
+bool CallerDbStore::WriteCallBackStates(std::string_view text, std::int32_t& entryId)
+{
+    caller_db_call_back_states::States states;
+    if (!caller_db_call_back_states::Parse(text, states))
+        return Fail(platform::Format("The call-back states \"%s\" are not nine numbers.", std::string(text)));
+    entryId = states.values[0];
+    return Answer([&] { return caller_db_call_back_states::Write(m_db, states); });
 }

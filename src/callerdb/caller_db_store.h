@@ -11,6 +11,9 @@
 //   QX4_PhoneNumbers  ID (key), PhoneNumber, Typ (type text), AnruferID
 //   QX4_History       ID (key), AnruferID, Thema, Letzter_Anruf, Prize, Winner,
 //                     PhoneNumber, Duration, Name, Flags
+// Further tables: the places (caller_db_places.h), the number types
+// (caller_db_number_types_table.h) and the call-back states
+// (caller_db_call_back_states.h).
 // Missing tables are created; a history table of an older program gains the
 // columns PhoneNumber, Duration, Name and Flags. Texts compare without regard
 // to the case of ASCII letters, as look-ups and searches always have. Caller
@@ -21,6 +24,7 @@
 // matched literally (a quote, "%" or "_" in a name finds exactly that name).
 // The file is opened in WAL journal mode, so a second program instance reads
 // while this one writes, and every write is one transaction synced to disk.
+#include "callerdb/caller_db_places.h"
 #include "callerdb/caller_info.h"
 #include "callerdb/number_type_kinds.h"
 #include "callerdb/sqlite_connection.h"
@@ -28,6 +32,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <list>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,8 +115,33 @@ public:
     // (history_filter.h); a text it does not know is refused (false).
     bool ListCallHistory(std::string_view filter, std::vector<std::string>& rows);
 
+    // A caller's call history (request type 19, subtype 6): rows as in the
+    // history list, of callerId (every caller when it is below 0), from the
+    // moment on (Null: from the first), newest first, at most maxRows (0 or
+    // less: kHistoryLimit; never more than kFilteredHistoryLimit).
+    bool ListCallerHistory(std::int32_t callerId, const platform::DateTime& from, int maxRows,
+                           std::vector<std::string>& rows);
+
+    // Places (request types 5, 6, 7, 14 and 18; caller_db_places.h).
+    bool ListCities(std::string_view search, std::int32_t countryId, bool byAreaCode, std::vector<std::string>& rows);
+    bool ListZipCodes(std::string_view search, bool exact, std::vector<std::string>& rows);
+    bool ListCountries(std::string_view search, std::vector<std::string>& rows);
+    // found: the number lies in a known country.
+    bool LocateNumber(std::string_view number, caller_db_places::NumberPlace& place, bool& found);
+    bool FormatNumber(std::string_view number, caller_db_places::FormattedNumber& out);
+    // Number types (request types 10 and 11; caller_db_number_types_table.h).
+    bool LoadNumberTypes(std::map<std::int32_t, std::string>& types);
+    bool WriteNumberTypes(const std::map<std::int32_t, std::string>& types);
+    // Call-back states (request type 13): the text of nine fields; entryId
+    // becomes its first field. A text of another form is refused.
+    bool WriteCallBackStates(std::string_view text, std::int32_t& entryId);
+
 private:
     bool Fail(std::string message);
+    // Runs a request's body on the open file; a false body without a reason of
+    // its own fails with the engine's.
+    template <class Body>
+    bool Answer(Body&& body);
     bool CreateTables();
     bool UpgradeHistory(bool& usable);
     CCallerInfo ReadCaller(const SqliteStatement& row, int first) const;

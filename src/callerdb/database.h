@@ -73,9 +73,37 @@ struct NumberTypeMenuEntry {
     bool operator==(const NumberTypeMenuEntry&) const = default;
 };
 
-// The rows of the call-history list ("start|start as text|number|name|duration|flags|caller id").
-struct CallHistoryRows : CallerDbPayload {
+// The rows a list request is answered with, each one "|"-joined text.
+struct TextRowsPayload : CallerDbPayload {
     std::vector<std::string> rows;
+};
+
+// The rows of the call-history list ("start|start as text|number|name|duration|flags|caller id").
+struct CallHistoryRows : TextRowsPayload {};
+
+// Generic lists (request type 19) by subtype.
+namespace db_generic_list {
+inline constexpr std::int32_t kCallerHistory = 6;
+inline constexpr std::int32_t kMessages = 11;
+inline constexpr std::int32_t kAccounts = 12;
+} // namespace db_generic_list
+
+// The arguments of a caller's call history (type 19, subtype 6): the caller
+// (below 0: every caller), the first day as a day count (0.0: no limit) and
+// the most rows; answered with the rows of the call-history list.
+struct CallerHistoryListArguments : CallHistoryRows {
+    std::int32_t callerId = 0;
+    double fromDays = 0.0;
+    std::int32_t maxRows = 0;
+};
+
+// The arguments of a message list (type 19, subtype 11).
+struct MessageListArguments : TextRowsPayload {
+    std::int32_t value = 0;
+    std::string text;
+    std::int32_t value2 = 0;
+    double fromDays = 0.0;
+    std::int32_t value3 = 0;
 };
 
 // The numbers (and for some requests further texts) a request carries in its data block.
@@ -151,9 +179,15 @@ public:
     bool GetNumberOfRecord(std::int32_t numberId, std::string& number);
     // The phone-book search list: the rows are emptied first.
     virtual bool FillTelBookCombo(std::string_view searchText, std::vector<TelBookListRow>& rows);
-    virtual bool FillCityCombo() { return false; }
-    virtual bool FillZipCombo() { return false; }
-    virtual bool FillCountryCombo() { return false; }
+    // The city, ZIP and country choices (rows as the back end gives them); the
+    // rows are emptied first. Cities: byAreaCode searches the area codes
+    // instead of the names, value narrows the search (a country); ZIP codes:
+    // exact asks for the whole code.
+    virtual bool FillCityCombo(std::string_view searchText, std::int32_t value, bool byAreaCode, int flag,
+                               std::vector<std::string>& rows);
+    virtual bool FillZipCombo(std::string_view searchText, bool exact, std::vector<std::string>& rows);
+    virtual bool FillCountryCombo(std::string_view searchText, std::int32_t value, int flag,
+                                  std::vector<std::string>& rows);
     // True when some of the numbers belongs to another caller; those go to inUse.
     bool IsNumberInUse(const CCallerInfo::NumberList& numbers, std::int32_t callerId,
                        CCallerInfo::NumberList* inUse = nullptr);
@@ -168,6 +202,15 @@ public:
     int SetParam(std::int32_t value, CallerDbPayload* data);
     bool NormalizeNumber(std::string_view number, int context, std::int32_t value, std::string& normalised,
                          std::string& formatted);
+    // Generic lists, answered as type 19 notifications whose data holds the
+    // rows (TextRowsPayload); target goes with the answer as its value 2, so
+    // the notify window knows whose list it is. A caller's call history from
+    // a date (noDate: from the first) with at most maxRows rows:
+    bool RequestGenericList(std::int32_t callerId, const platform::DateTime& from, bool noDate, std::int32_t maxRows,
+                            std::int32_t target);
+    bool RequestListType11(std::int32_t value, std::string_view text, std::int32_t value2,
+                           const platform::DateTime& from, bool noDate, std::int32_t value3, std::int32_t target);
+    bool RequestListType12(std::int32_t value, std::string_view text, std::int32_t target);
     // The call history, newest first, as a type 16 notification (CallHistoryRows).
     bool RequestCallHistory(std::string_view filter);
     // The same, waited for.
@@ -233,6 +276,11 @@ protected:
     void ServeQueue();
     // Queues a waiting request, waits and purges; true when the answer came.
     bool Ask(const DbRequest& request, std::uint32_t ms);
+    // A choice list: the request with the search text, answered with rows.
+    bool AskForRows(const DbRequest& request, std::string_view searchText, std::vector<std::string>& rows);
+    // Queues a generic list request (type 19) of the subtype.
+    bool PostList(std::int32_t subtype, std::unique_ptr<TextRowsPayload> data, std::string_view text,
+                  std::int32_t value, std::int32_t target);
 
 private:
     void Notify(DbRequestType type, const std::string& text);

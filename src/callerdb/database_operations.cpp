@@ -108,10 +108,10 @@ bool CDatabase::GetNumberOfRecord(std::int32_t numberId, std::string& number)
         return false;
     const DbRequest request =
         MakeLookup(DbRequestType::LookupCaller, db_lookup::kNumberOfRecord, {}, numberId, false, 0);
-    if (!Ask(request, caller_db_wait::kDefaultMs))
+    if (!Ask(request, caller_db_wait::kDefaultMs) || request->m_result == 0)
         return false;
     number = request->m_record.m_number;
-    return request->m_result != 0;
+    return true;
 }
 
 bool CDatabase::FillTelBookCombo(std::string_view searchText, std::vector<TelBookListRow>& rows)
@@ -125,6 +125,45 @@ bool CDatabase::FillTelBookCombo(std::string_view searchText, std::vector<TelBoo
         return false;
     for (const CCallerInfo& caller : request->m_results)
         rows.push_back({platform::Format("%s, %s", caller.m_name, caller.m_firstName), caller.m_callerId});
+    return true;
+}
+
+bool CDatabase::FillCityCombo(std::string_view searchText, std::int32_t value, bool byAreaCode, int flag,
+                              std::vector<std::string>& rows)
+{
+    DbRequest request =
+        MakeDbRequest(DbRequestType::FillCities, byAreaCode ? db_places::kCitiesByAreaCode : db_places::kByName);
+    request->m_value = value;
+    request->m_context = flag;
+    return AskForRows(request, searchText, rows);
+}
+
+bool CDatabase::FillZipCombo(std::string_view searchText, bool exact, std::vector<std::string>& rows)
+{
+    DbRequest request = MakeDbRequest(DbRequestType::FillZipCodes, db_places::kByName);
+    request->m_value = exact ? 1 : 0;
+    return AskForRows(request, searchText, rows);
+}
+
+bool CDatabase::FillCountryCombo(std::string_view searchText, std::int32_t value, int flag,
+                                 std::vector<std::string>& rows)
+{
+    DbRequest request = MakeDbRequest(DbRequestType::FillCountries, db_places::kByName);
+    request->m_value = value;
+    request->m_context = flag;
+    return AskForRows(request, searchText, rows);
+}
+
+bool CDatabase::AskForRows(const DbRequest& request, std::string_view searchText, std::vector<std::string>& rows)
+{
+    if (!IsOpen())
+        return false;
+    rows.clear();
+    request->m_text = std::string(searchText);
+    request->SetOwnedData(std::make_unique<TextRowsPayload>());
+    if (!Ask(request, caller_db_wait::kTelBookMs) || request->m_result == 0)
+        return false;
+    rows = static_cast<const TextRowsPayload*>(request->GetData())->rows;
     return true;
 }
 
@@ -240,6 +279,47 @@ bool CDatabase::NormalizeNumber(std::string_view number, int context, std::int32
     const auto* answer = static_cast<const NumberListPayload*>(request->GetData());
     normalised = answer->parts.GetPart(0);
     formatted = answer->parts.GetPart(1);
+    return true;
+}
+
+bool CDatabase::RequestGenericList(std::int32_t callerId, const platform::DateTime& from, bool noDate,
+                                   std::int32_t maxRows, std::int32_t target)
+{
+    auto arguments = std::make_unique<CallerHistoryListArguments>();
+    arguments->callerId = callerId;
+    arguments->fromDays = noDate ? 0.0 : from.GetDays();
+    arguments->maxRows = maxRows;
+    return PostList(db_generic_list::kCallerHistory, std::move(arguments), {}, 0, target);
+}
+
+bool CDatabase::RequestListType11(std::int32_t value, std::string_view text, std::int32_t value2,
+                                  const platform::DateTime& from, bool noDate, std::int32_t value3, std::int32_t target)
+{
+    auto arguments = std::make_unique<MessageListArguments>();
+    arguments->value = value;
+    arguments->text = std::string(text);
+    arguments->value2 = value2;
+    arguments->fromDays = noDate ? 0.0 : from.GetDays();
+    arguments->value3 = value3;
+    return PostList(db_generic_list::kMessages, std::move(arguments), {}, 0, target);
+}
+
+bool CDatabase::RequestListType12(std::int32_t value, std::string_view text, std::int32_t target)
+{
+    return PostList(db_generic_list::kAccounts, std::make_unique<TextRowsPayload>(), text, value, target);
+}
+
+bool CDatabase::PostList(std::int32_t subtype, std::unique_ptr<TextRowsPayload> data, std::string_view text,
+                         std::int32_t value, std::int32_t target)
+{
+    if (!IsOpen())
+        return false;
+    DbRequest request = MakeDbRequest(DbRequestType::GenericList, subtype);
+    request->m_text = std::string(text);
+    request->m_value = value;
+    request->m_value2 = target;
+    request->SetOwnedData(std::move(data));
+    QueueRequest(std::move(request));
     return true;
 }
 

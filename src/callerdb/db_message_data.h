@@ -45,6 +45,12 @@ inline constexpr std::int32_t kByPrefixedText = 5; // "ACF|" or "TEL|" may lead 
 inline constexpr std::int32_t kNumberOfRecord = 10;
 } // namespace db_lookup
 
+// Subtypes of the place lists (request types 5, 6, 7).
+namespace db_places {
+inline constexpr std::int32_t kByName = 5;
+inline constexpr std::int32_t kCitiesByAreaCode = 9;
+} // namespace db_places
+
 class CDbMessageData {
 public:
     CDbMessageData(DbRequestType type, std::int32_t subtype);

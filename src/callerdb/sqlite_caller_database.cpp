@@ -64,6 +64,12 @@ bool CQx4SqliteDatabase::Failed()
     return false;
 }
 
+template <class Payload>
+Payload* CQx4SqliteDatabase::DataOf(const CDbMessageData& request)
+{
+    return dynamic_cast<Payload*>(request.GetData());
+}
+
 template <class Body>
 bool CQx4SqliteDatabase::Guarded(Body&& body)
 {
@@ -79,6 +85,12 @@ bool CQx4SqliteDatabase::Guarded(Body&& body)
 
 bool CQx4SqliteDatabase::HandleLookupCaller(CDbMessageData& request)
 {
+    if (request.m_subtype == db_lookup::kNumberOfRecord) {
+        // The local database gives its records no number ids, so it knows no
+        // number of one: it says so instead of answering with an empty number.
+        request.m_record.m_state = caller_record::kNotFound;
+        return false;
+    }
     return Guarded([&] {
         const NumberTypesOf types(*this);
         return m_store->LookupCaller(request.m_subtype, request.m_text, request.m_value, request.m_record, &types) ||
@@ -108,22 +120,30 @@ bool CQx4SqliteDatabase::HandleFillTelBook(CDbMessageData& request)
     });
 }
 
-bool CQx4SqliteDatabase::HandleFillCities(CDbMessageData&)
+bool CQx4SqliteDatabase::HandleFillCities(CDbMessageData& request)
 {
     PurgeExpiredReplies();
-    return true;
+    auto* rows = DataOf<TextRowsPayload>(request);
+    return rows != nullptr && Guarded([&] {
+               return m_store->ListCities(request.m_text, request.m_value,
+                                          request.m_subtype == db_places::kCitiesByAreaCode, rows->rows) ||
+                      Failed();
+           });
 }
 
-bool CQx4SqliteDatabase::HandleFillZipCodes(CDbMessageData&)
+bool CQx4SqliteDatabase::HandleFillZipCodes(CDbMessageData& request)
 {
     PurgeExpiredReplies();
-    return true;
+    auto* rows = DataOf<TextRowsPayload>(request);
+    return request.m_subtype == db_places::kByName && rows != nullptr &&
+           Guarded([&] { return m_store->ListZipCodes(request.m_text, request.m_value != 0, rows->rows) || Failed(); });
 }
 
-bool CQx4SqliteDatabase::HandleFillCountries(CDbMessageData&)
+bool CQx4SqliteDatabase::HandleFillCountries(CDbMessageData& request)
 {
     PurgeExpiredReplies();
-    return true;
+    auto* rows = DataOf<TextRowsPayload>(request);
+    return rows != nullptr && Guarded([&] { return m_store->ListCountries(request.m_text, rows->rows) || Failed(); });
 }
 
 bool CQx4SqliteDatabase::HandleDeleteCaller(CDbMessageData& request)
@@ -143,9 +163,10 @@ bool CQx4SqliteDatabase::HandleIsNumberInUse(CDbMessageData& request)
     });
 }
 
-bool CQx4SqliteDatabase::HandleLoadNumberTypes(CDbMessageData&)
+bool CQx4SqliteDatabase::HandleLoadNumberTypes(CDbMessageData& request)
 {
-    return true;
+    auto* types = DataOf<NumberTypeMapPayload>(request);
+    return types != nullptr && Guarded([&] { return m_store->LoadNumberTypes(types->map) || Failed(); });
 }
 
 bool CQx4SqliteDatabase::HandleFillCallHistory(CDbMessageData& request)
@@ -163,10 +184,11 @@ bool CQx4SqliteDatabase::HandleFillCallHistory(CDbMessageData& request)
     });
 }
 
-bool CQx4SqliteDatabase::HandleWriteNumberTypes(CDbMessageData&)
+bool CQx4SqliteDatabase::HandleWriteNumberTypes(CDbMessageData& request)
 {
     PurgeExpiredReplies();
-    return true;
+    const auto* types = DataOf<NumberTypeMapPayload>(request);
+    return types != nullptr && Guarded([&] { return m_store->WriteNumberTypes(types->map) || Failed(); });
 }
 
 bool CQx4SqliteDatabase::HandleWriteCallHistory(CDbMessageData& request)
@@ -174,29 +196,64 @@ bool CQx4SqliteDatabase::HandleWriteCallHistory(CDbMessageData& request)
     return Guarded([&] { return m_store->WriteCallHistory(request.m_text) || Failed(); });
 }
 
-bool CQx4SqliteDatabase::HandleWriteCallBackStates(CDbMessageData&)
+bool CQx4SqliteDatabase::HandleWriteCallBackStates(CDbMessageData& request)
 {
-    return true;
+    return Guarded([&] { return m_store->WriteCallBackStates(request.m_text, request.m_value) || Failed(); });
 }
 
-bool CQx4SqliteDatabase::HandleGetCityAndCountry(CDbMessageData&)
+bool CQx4SqliteDatabase::HandleGetCityAndCountry(CDbMessageData& request)
 {
-    return true;
+    auto* answer = DataOf<NumberListPayload>(request);
+    return answer != nullptr && Guarded([&] {
+               caller_db_places::NumberPlace place;
+               bool found = false;
+               if (!m_store->LocateNumber(request.m_text, place, found))
+                   return Failed();
+               // A number of no known country has no answer: false, without an error.
+               if (!found)
+                   return false;
+               answer->parts.Clear();
+               answer->parts.SetPart(0, place.city);
+               answer->parts.SetPart(1, place.country);
+               answer->flag = place.mobile ? 1 : 0;
+               return true;
+           });
 }
 
 bool CQx4SqliteDatabase::HandleSetParam(CDbMessageData&)
 {
+    // The local database takes its home location and places from its own
+    // tables; it has no parameter the program could set.
     return true;
 }
 
-bool CQx4SqliteDatabase::HandleNormalizeNumber(CDbMessageData&)
+bool CQx4SqliteDatabase::HandleNormalizeNumber(CDbMessageData& request)
 {
-    return true;
+    auto* answer = DataOf<NumberListPayload>(request);
+    return answer != nullptr && Guarded([&] {
+               caller_db_places::FormattedNumber number;
+               if (!m_store->FormatNumber(request.m_text, number))
+                   return Failed();
+               answer->parts.Clear();
+               answer->parts.SetPart(0, number.normalised);
+               answer->parts.SetPart(1, number.formatted);
+               return true;
+           });
 }
 
 bool CQx4SqliteDatabase::HandleGenericList(CDbMessageData& request)
 {
-    if (!request.IsWaiting())
-        request.TakeOwnedData().reset();
-    return true;
+    if (request.m_subtype != db_generic_list::kCallerHistory) {
+        // The local database keeps no messages or accounts: the list cannot be
+        // given, and an argument block nobody waits for goes at once.
+        if (!request.IsWaiting())
+            request.TakeOwnedData().reset();
+        return false;
+    }
+    auto* list = DataOf<CallerHistoryListArguments>(request);
+    return list != nullptr && Guarded([&] {
+               const platform::DateTime from =
+                   list->fromDays == 0.0 ? platform::DateTime::Null() : platform::DateTime(list->fromDays);
+               return m_store->ListCallerHistory(list->callerId, from, list->maxRows, list->rows) || Failed();
+           });
 }

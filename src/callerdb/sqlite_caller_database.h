@@ -43,6 +43,10 @@ protected:
 private:
     // A false answer of the store: its reason goes to the main window.
     bool Failed();
+    // The request's data block as the payload the request type carries; null
+    // when it has another or none (the request is then answered false).
+    template <class Payload>
+    static Payload* DataOf(const CDbMessageData& request);
     // Runs a handler body; an exception is reported and answers false.
     template <class Body>
     bool Guarded(Body&& body);

@@ -31,7 +31,6 @@ public:
     void ApplyConfig(const CallerDbConfig& config, int index) override;
     // The number types 1..4 with the configured names; true when the map is not empty.
     bool ApplyNumberTypes(const CallerDbConfig& config, int index, int mode) override;
-    bool ReloadNumberTypes() override { return false; }
     int GetBackendValue() const override { return -1; }
 
     // The file and the unit index; the main window sets them this way.

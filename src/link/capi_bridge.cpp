@@ -9,7 +9,6 @@
 
 namespace {
 constexpr std::uint16_t kFirstStartHandle = 0x1001;
-constexpr int kStartBlocks = 3;
 constexpr std::uint8_t kFlag = 0x7E;
 constexpr std::uint8_t kFill = 0xFF;
 constexpr int kCallClassSpeech = 2;
@@ -173,7 +172,7 @@ void CCapiBridge::OnConnected(int index)
     }
     // Notice and opening blocks before the dialler is woken: 10 precedes its 177.
     m_modem->DeliverNotice(CCapiModem::kNoticeBChannelUp, m_remoteNumber);
-    for (int i = 0; i < kStartBlocks; ++i)
+    for (int i = 0; i < kBlocksInFlight; ++i)
         DataB3Request(index, m_startBlock.data(), kB3DataLength, static_cast<std::uint16_t>(kFirstStartHandle + i));
     m_callState.Set();
 }

@@ -27,6 +27,8 @@ public:
     // stream into blocks of this size, so no block is longer than registered.
     static constexpr int kB3DataLength = 128;
     static constexpr int kMinimumBlock = 32;
+    // Blocks on the channel at any time: the opening blocks, then one new block per confirmation.
+    static constexpr int kBlocksInFlight = 3;
     static constexpr int kReceiveCapacity = 2048;
     // Bytes held back while the send ring is full; beyond this a write is refused.
     static constexpr std::size_t kHeldLimit = 16 * 1024;

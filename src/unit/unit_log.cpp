@@ -6,9 +6,7 @@ bool CUnitLog::Passes(int category) const
 {
     if (category == kAlwaysShown)
         return true;
-    if (category < 0 || category > 31)
-        return false;
-    return (m_mask >> category) & 1u;
+    return (static_cast<unsigned>(category) & m_mask) != 0;
 }
 
 void CUnitLog::Write(std::string_view text, int category)

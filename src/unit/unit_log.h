@@ -1,8 +1,9 @@
 #pragma once
 // CUnitLog: the unit's text log. The unit object writes the unit's own text
-// output (category 1), its notices (category 2) and the disconnect statistics
-// (category 255) here; the service console attaches itself as the sink and
-// shows what passes its mask. Without a sink the text goes nowhere.
+// output (category 1), its notices (category 2) and the answers that are always
+// shown (category 255) here; the service console attaches itself as the sink
+// and shows what passes the category mask. Without a sink the text goes
+// nowhere: the log keeps nothing itself.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -10,7 +11,6 @@
 
 class CUnitLog {
 public:
-    static constexpr int kDefaultCategory = 21;
     // Text of this category passes every mask.
     static constexpr int kAlwaysShown = 255;
     static constexpr int kUnitOutput = 1;
@@ -24,10 +24,10 @@ public:
     // An empty sink detaches the console.
     void SetSink(Sink sink) { m_sink = std::move(sink); }
     bool HasSink() const { return static_cast<bool>(m_sink); }
-    // Bit n lets category n (0..31) through; -1 (all bits) lets every category through.
-    void SetMask(std::uint32_t mask) { m_mask = mask; }
-    std::uint32_t GetMask() const { return m_mask; }
-    int GetCategory() const { return m_category; }
+    // A category passes when it shares a bit with the mask (the console's list
+    // items "KPL" = 1 and "PC" = 2 are ORed into it); 0 lets only kAlwaysShown through.
+    void SetMask(std::uint8_t mask) { m_mask = mask; }
+    std::uint8_t GetMask() const { return m_mask; }
 
     bool Passes(int category) const;
     // UTF-8 text.
@@ -37,6 +37,5 @@ public:
 
 private:
     Sink m_sink;
-    std::uint32_t m_mask = 0xFFFFFFFFu;
-    int m_category = kDefaultCategory;
+    std::uint8_t m_mask = 0xFF;
 };

@@ -113,6 +113,10 @@ TEST_F(SqliteCallerDatabase, WrittenCallerIsFoundByNumberAndById)
         EXPECT_EQ(found.m_state, c.state) << c.text << c.value;
         EXPECT_EQ(found.m_name, c.name) << c.text << c.value;
     }
+    // The number of a number id is not known here: no empty number passes as an answer.
+    std::string number = "kept";
+    EXPECT_FALSE(db.GetNumberOfRecord(1, number));
+    EXPECT_EQ(number, "kept");
 }
 
 TEST_F(SqliteCallerDatabase, NumberlessCallerGetsItsPlaceholderNumber)
@@ -216,6 +220,106 @@ TEST_F(SqliteCallerDatabase, CallHistoryIsListedNewestFirst)
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows.front().substr(0, 19), "2024/05/17 10:02:00");
     EXPECT_NE(rows.front().find("|0301232|Call 2|30|0|"), std::string::npos) << rows.front();
+}
+
+TEST_F(SqliteCallerDatabase, PlaceRequestsAreAnsweredFromThePlaceTables)
+{
+    Open();
+    {
+        SqliteConnection sql;
+        ASSERT_TRUE(sql.Open(File(), false));
+        ASSERT_TRUE(sql.Execute("INSERT INTO QX4_Countries (ID, Name, DialCode) VALUES (1, 'Germany', '49');"
+                                "INSERT INTO QX4_Cities (ID, Name, AreaCode, CountryID, Mobile) VALUES "
+                                "(10, 'Berlin', '30', 1, 0), (13, 'Mobile D1', '151', 1, 1);"
+                                "INSERT INTO QX4_ZipCodes (ZIP, CityID) VALUES ('10115', 10);"
+                                "INSERT INTO QX4_Parameters (Name, Value) VALUES ('HomeCountryCode', '49'), "
+                                "('HomeAreaCode', '30');"));
+    }
+    std::vector<std::string> rows{"left over"};
+    ASSERT_TRUE(db.FillCityCombo("be", 0, false, 0, rows));
+    EXPECT_EQ(rows, std::vector<std::string>{"Berlin|30|Germany|10"});
+    ASSERT_TRUE(db.FillCityCombo("15", 0, true, 0, rows));
+    EXPECT_EQ(rows, std::vector<std::string>{"Mobile D1|151|Germany|13"});
+    ASSERT_TRUE(db.FillZipCombo("101", false, rows));
+    EXPECT_EQ(rows, std::vector<std::string>{"10115|Berlin|10"});
+    ASSERT_TRUE(db.FillCountryCombo("G", 0, 0, rows));
+    EXPECT_EQ(rows, std::vector<std::string>{"Germany|49|1"});
+
+    std::string city;
+    std::string country;
+    std::uint8_t mobile = 9;
+    ASSERT_TRUE(db.GetCityAndCountry("0151 777", 0, city, country, mobile));
+    EXPECT_EQ(city, "Mobile D1");
+    EXPECT_EQ(country, "Germany");
+    EXPECT_EQ(mobile, 1);
+    EXPECT_FALSE(db.GetCityAndCountry("+1 555 0100", 0, city, country, mobile)) << "no country of that number";
+    EXPECT_EQ(city, "Mobile D1") << "the outputs keep what they had";
+
+    std::string normalised;
+    std::string formatted;
+    ASSERT_TRUE(db.NormalizeNumber("1234567", 6, 0, normalised, formatted));
+    EXPECT_EQ(normalised, "+49301234567");
+    EXPECT_EQ(formatted, "+49 30 1234567");
+    // Nothing went wrong, so the main window heard only that the file opened.
+    EXPECT_EQ(NotificationTypes(), std::vector<int>{1});
+}
+
+TEST_F(SqliteCallerDatabase, WrittenNumberTypesReplaceTheMapWhenReloaded)
+{
+    Open();
+    EXPECT_FALSE(db.ReloadNumberTypes()) << "a new file has no types of its own";
+    EXPECT_EQ(db.GetNumberTypeName(2), "Mobile");
+    NumberTypeMapPayload types;
+    types.map = {{1, "Privat|0|0|0"}, {2, "Handy|0|0|0"}, {3, "Büro|0|0|0"}, {4, "HD|2|0|0"}};
+    ASSERT_TRUE(db.WriteNumberTypes(types));
+    EXPECT_EQ(db.GetNumberTypeName(2), "Handy");
+    EXPECT_EQ(db.FindNumberTypeIdByName("hd"), 4);
+    EXPECT_EQ(db.GetNumberTypeKind(4), 2);
+    types.map[0] = "Nothing|0|0|0";
+    EXPECT_FALSE(db.WriteNumberTypes(types));
+    EXPECT_EQ(db.GetNumberTypeName(0), "?") << "the refused map was not stored";
+}
+
+TEST_F(SqliteCallerDatabase, AsynchronousListsAndStatesAnswerAsNotifications)
+{
+    Open();
+    NotificationTypes();
+    {
+        SqliteConnection sql;
+        ASSERT_TRUE(sql.Open(File(), false));
+        ASSERT_TRUE(sql.Execute("INSERT INTO QX4_History (AnruferID, Letzter_Anruf, PhoneNumber, Name) VALUES "
+                                "(5, '2024-05-01 09:00:00', '0301', 'first'), (5, '2024-05-03 09:00:00', '0301', "
+                                "'second'), (6, '2024-05-04 09:00:00', '0302', 'other');"));
+    }
+    ASSERT_TRUE(db.WriteCallBackStates({7, 1, 2, 3}, {0, 1, 2, 3, 4}));
+    ASSERT_TRUE(db.RequestGenericList(5, platform::DateTime::FromParts(2024, 5, 2), false, 10, 77));
+    ASSERT_TRUE(db.RequestListType11(1, "text", 2, platform::DateTime::Now(), true, 3, 78));
+    ASSERT_TRUE(db.RequestListType12(1, "text", 79));
+    std::vector<DbRequest> answers;
+    ASSERT_TRUE(WaitPlainly([&] {
+        DbRequest answer;
+        while (db.PopNotification(answer))
+            answers.push_back(answer);
+        return answers.size() >= 4;
+    }));
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[0]->m_type, static_cast<int>(DbRequestType::WriteCallBackStates));
+    EXPECT_EQ(answers[0]->m_result, 1);
+    EXPECT_EQ(answers[0]->m_value, 7);
+    EXPECT_EQ(Column("SELECT State5 FROM QX4_CallBackStates WHERE EntryID = 7"), std::vector<std::string>{"4"});
+
+    EXPECT_EQ(answers[1]->m_result, 1);
+    EXPECT_EQ(answers[1]->m_value2, 77);
+    const auto* history = dynamic_cast<const TextRowsPayload*>(answers[1]->GetData());
+    ASSERT_NE(history, nullptr);
+    ASSERT_EQ(history->rows.size(), 1u);
+    EXPECT_NE(history->rows[0].find("|0301|second|"), std::string::npos) << history->rows[0];
+    // The local database keeps no messages and no accounts: those lists fail.
+    for (const DbRequest& unanswerable : {answers[2], answers[3]}) {
+        EXPECT_EQ(unanswerable->m_type, static_cast<int>(DbRequestType::GenericList));
+        EXPECT_EQ(unanswerable->m_result, 0);
+        EXPECT_EQ(unanswerable->GetData(), nullptr);
+    }
 }
 
 TEST_F(SqliteCallerDatabase, FileThatIsNotSqliteIsRefusedAndLeftAlone)

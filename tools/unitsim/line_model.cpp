@@ -542,6 +542,19 @@ bool LineModel::SendLevels(std::uint8_t subType, const std::vector<std::int8_t>&
     return m_unit.SendUnitTelegram(out);
 }
 
+bool LineModel::SendLevelRamps(int a0, int b0)
+{
+    constexpr std::uint8_t kTwentyEntriesEach = 6;
+    constexpr int kEntries = 20;
+    std::vector<std::int8_t> levels;
+    levels.reserve(2 * kEntries);
+    for (const int first : {a0, b0}) {
+        for (int k = 0; k < kEntries; ++k)
+            levels.push_back(static_cast<std::int8_t>(first - k));
+    }
+    return SendLevels(kTwentyEntriesEach, levels);
+}
+
 SimLine LineModel::Line(int line) const
 {
     if (!IsLine(line))

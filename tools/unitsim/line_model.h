@@ -152,6 +152,8 @@ public:
     bool SendKey(int line, std::uint8_t character);
     // Audio levels (command 14): the sub-type and the level bytes that follow it.
     bool SendLevels(std::uint8_t subType, const std::vector<std::int8_t>& levels);
+    // Both level sets in full (20 entries each): set A entry k = a0 - k, set B entry k = b0 - k.
+    bool SendLevelRamps(int a0, int b0);
 
     // ---- what happened ----
     SimLine Line(int line) const;

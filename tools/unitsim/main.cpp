@@ -16,6 +16,7 @@
 #include "unitsim/pty_option.h"
 #include "unitsim/ring_schedule.h"
 #include "unitsim/simulated_unit.h"
+#include "unitsim/text_console.h"
 #include "unitsim/unit_file_server.h"
 #include "unitsim/unit_sync_files.h"
 
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<unitsim::UnitFileServer>> servers;
     std::vector<std::unique_ptr<unitsim::UnitSyncFiles>> syncFiles;
     std::vector<std::unique_ptr<unitsim::LineModel>> lines;
+    std::vector<std::unique_ptr<unitsim::TextConsole>> consoles;
     for (const auto& setup : units) {
         const unitsim::UnitOptions& options = setup.link;
         auto unit = std::make_unique<unitsim::SimulatedUnit>(options);
@@ -96,6 +98,7 @@ int main(int argc, char** argv)
         servers.push_back(std::make_unique<unitsim::UnitFileServer>(*unit));
         syncFiles.push_back(std::make_unique<unitsim::UnitSyncFiles>(*servers.back(), setup.sync));
         lines.push_back(std::make_unique<unitsim::LineModel>(*unit));
+        consoles.push_back(std::make_unique<unitsim::TextConsole>(*unit));
         running.push_back(std::move(unit));
     }
     std::vector<std::unique_ptr<unitsim::PtyAdapter>> adapters(running.size());
@@ -142,6 +145,7 @@ int main(int argc, char** argv)
     WaitForStopSignal(stopSignals, rings, lines);
     controllers.clear();
     adapters.clear();
+    consoles.clear();
     lines.clear();
     syncFiles.clear();
     servers.clear();

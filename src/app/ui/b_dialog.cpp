@@ -51,6 +51,10 @@ CBDialog::CBDialog(unsigned templateId, QWidget* parent)
 CBDialog::~CBDialog()
 {
     m_rescaler.Restore();
+    // The controls go after this part of the dialog: a list losing its selected
+    // items or an edit its text would otherwise notify a dialog that is gone.
+    for (QObject* child : findChildren<QObject*>())
+        child->blockSignals(true);
 }
 
 bool CBDialog::Create(unsigned templateId, QWidget* parent)

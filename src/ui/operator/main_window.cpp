@@ -13,15 +13,16 @@
 #include "registers/basic_information_base.h"
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_config_values.h"
+#include "service/ui/system_panel_dlg.h"
 #include "ui/operator/caller_db_notifications.h"
 #include "ui/operator/last_calls_dlg.h"
 #include "ui/operator/local_settings_command.h"
 #include "ui/operator/main_window_caller_database.h"
 #include "ui/operator/main_window_commands.h"
+#include "ui/operator/main_window_panels.h"
 #include "ui/operator/main_window_rules.h"
 #include "ui/operator/main_window_title.h"
 #include "ui/operator/multi_control_overview_dlg.h"
-#include "ui/operator/pp_database.h"
 #include "ui/operator/vavezevu_system_dlg.h"
 #include "unit/kpl_base.h"
 #include "unit/line_call_state.h"
@@ -135,7 +136,9 @@ COperatorMainWindow::~COperatorMainWindow()
         HandToLines(nullptr);
         m_callerDb->Stop();
     }
-    // The tiles and their units go before the window they report to.
+    // The tiles and their units go before the window they report to; the
+    // panels first, while the tiles they feed are still there.
+    m_panels.reset();
     m_overview.reset();
     m_lastCalls.reset();
     m_callerDb.reset();
@@ -155,7 +158,11 @@ bool COperatorMainWindow::OnInitDialog()
     m_blink.SetOnToggle([this] { m_blinkFollowers.Tick(); });
     m_blink.Start();
 
+    // The dial panel first: the tiles leave its width free.
+    m_panels = std::make_unique<CMainWindowPanels>(*this, GetGuiServices());
+    const int dialPanelWidth = m_panels->CreateDialPanel();
     m_overview = std::make_unique<CMultiControlOverviewDlg>(this, GetGuiServices(), m_unitServices, this);
+    m_overview->SetReservedWidth(dialPanelWidth);
     // A child window of the main window, drawn with it.
     m_overview->setWindowFlags(Qt::Widget);
     WindowFrame frame;
@@ -170,10 +177,6 @@ bool COperatorMainWindow::OnInitDialog()
     m_overview->Create(CMultiControlOverviewDlg::kTemplateId, this);
     m_overview->move(0, frame.menuHeight);
     m_overview->show();
-    SetUnit(m_overview->GetSelectedUnit());
-    UpdateTitle();
-    if (GetGuiServices().settings != nullptr && GetGuiServices().settings->HasOption("dialloop"))
-        SetTimer(kTestCallTimerId, kTestCallMs);
     if (GetGuiServices().settings != nullptr) {
         // A waiting request keeps the operator's input off this window.
         m_callerDb = std::make_unique<CMainWindowCallerDatabase>(CallerDbWaitServices{{},
@@ -182,8 +185,17 @@ bool COperatorMainWindow::OnInitDialog()
                                                                                           setEnabled(on);
                                                                                       }});
         m_database = m_callerDb.get();
-        AttachCallerDatabase();
+        // The dial panel's phone book and the side bar's last calls use it.
+        m_panels->SetCallerWindows(LastCalls(), &m_callerDb->Database());
     }
+    m_panels->CreateAfterOverview(*m_overview);
+    PlacePanels();
+    SetUnit(m_overview->GetSelectedUnit());
+    UpdateTitle();
+    if (GetGuiServices().settings != nullptr && GetGuiServices().settings->HasOption("dialloop"))
+        SetTimer(kTestCallTimerId, kTestCallMs);
+    if (m_callerDb)
+        AttachCallerDatabase();
     return true;
 }
 
@@ -191,13 +203,41 @@ bool COperatorMainWindow::SetUnit(CKplBase* unit)
 {
     if (!CKplBaseDialog::SetUnit(unit))
         return false;
-    // The system panel and the system monitor follow the unit once they are part of the console.
+    if (m_systemPanel)
+        m_systemPanel->Attach(unit);
+    // The levels and the status window follow the unit; the system monitor
+    // will once it is part of the console.
+    if (m_panels)
+        m_panels->FollowUnit(GetQx4());
     return true;
+}
+
+void COperatorMainWindow::ShowSystemPanel()
+{
+    CKplBase* const unit = GetUnit();
+    if (unit == nullptr) {
+        Notify(NoUnitSelectedText());
+        return;
+    }
+    const std::weak_ptr<const bool> alive = unit->GetLifeToken();
+    if (!unit->CheckAdminLogin(false, Handle()) || alive.expired() || GetUnit() != unit)
+        return;
+    if (!m_systemPanel) {
+        CSystemPanelDlg::Context context;
+        if (const CProfileStorage* settings = GetGuiServices().settings) {
+            context.profilePath = settings->GetPath();
+            context.instanceNumber = settings->instance;
+        }
+        m_systemPanel = std::make_unique<CSystemPanelDlg>(std::move(context), this);
+    }
+    m_systemPanel->Attach(unit);
+    m_systemPanel->ShowPanel();
 }
 
 void COperatorMainWindow::RelayoutTiles()
 {
     m_overview->LayoutTiles();
+    PlacePanels();
     // The new tiles' units look their callers up too.
     if (m_callerDb)
         HandToLines(m_callerDb->ForLines());
@@ -228,6 +268,8 @@ void COperatorMainWindow::OnUnitChanged()
         UpdateTitle();
     if (reactions.updateStatus)
         UpdateStatus();
+    if (m_panels)
+        m_panels->OnUnitChanged(flags);
     CKplBaseDialog::OnUnitChanged();
 }
 
@@ -344,11 +386,20 @@ void COperatorMainWindow::OnCommand(std::uint32_t id, std::intptr_t param)
     case CommandRoute::NotAvailableYet:
         Notify(NotAvailableText(static_cast<int>(id)));
         return;
+    case CommandRoute::SystemPanel:
+        ShowSystemPanel();
+        return;
     case CommandRoute::ControlInterface:
         RunControlInterface();
         return;
     case CommandRoute::LocalSettings:
         RunLocalSettings();
+        return;
+    case CommandRoute::LastCalls:
+        m_panels->ShowSideBar();
+        return;
+    case CommandRoute::HoldSignal:
+        RunHoldSignal();
         return;
     case CommandRoute::UnitWindow:
         // A menu item the operator chose needs the selected unit.
@@ -403,28 +454,46 @@ void COperatorMainWindow::RunControlInterface()
 {
     ControlInterfaceDialogServices services;
     services.settings = GetGuiServices().settings;
+    services.linkOpen = [this](int slot) {
+        return IsSlotLinkOpen(slot);
+    };
     CMultiControlPortConfig dialog(std::move(services), this);
     // Settings shared by all users are changed by an administrator only.
     dialog.readOnly =
         GetGuiServices().settings != nullptr && GetGuiServices().settings->mode == 1 && !IsUserAdministrator();
     if (dialog.DoModal() != IDOK || dialog.ChangedSlots().empty())
         return;
-    // The tiles are laid out again from the new slots: their links close and open anew.
-    RelayoutTiles();
+    // Only the changed slots' links close and open anew; the other units stay online.
+    RelayoutChangedSlots(dialog.ChangedSlots());
     if (m_controlInterfaceChanged)
         m_controlInterfaceChanged(dialog.ChangedSlots());
 }
 
 void COperatorMainWindow::RunLocalSettings()
 {
-    const GuiServices& gui = GetGuiServices();
-    CppDatabase databasePage(gui.settings, gui.settings != nullptr ? gui.settings->instance : 1);
-    LocalSettingsForeignPages pages;
-    pages.database = &databasePage;
-    const bool layoutChanged = RunLocalSettingsCommand(this, gui, pages).layoutChanged;
+    const bool layoutChanged = RunLocalSettingsCommand(this, GetGuiServices(), LocalSettingsPages()).layoutChanged;
+    m_panels->ReloadQuickDials();
     AttachCallerDatabase();
     if (layoutChanged)
         RelayoutTiles();
+    else
+        m_overview->RelabelTabs(); // a page label alone reconnects nothing
+}
+
+void COperatorMainWindow::PlacePanels()
+{
+    if (m_panels && m_menuBar != nullptr)
+        m_panels->Place(m_menuBar->sizeHint().height());
+}
+
+void COperatorMainWindow::RunHoldSignal()
+{
+    CQx4* const unit = GetQx4();
+    if (unit == nullptr) {
+        Notify(NoUnitSelectedText());
+        return;
+    }
+    m_panels->RunHoldSignal(*unit);
 }
 
 void COperatorMainWindow::ShowTileContextMenu()
@@ -538,8 +607,10 @@ void COperatorMainWindow::moveEvent(QMoveEvent* event)
 void COperatorMainWindow::resizeEvent(QResizeEvent* event)
 {
     CKplBaseDialog::resizeEvent(event);
-    if (m_overview && !m_closing)
+    if (m_overview && !m_closing) {
         m_overview->CentreErrorInfos();
+        PlacePanels();
+    }
 }
 
 void RunMainWindow(const GuiServices& services, const UnitServices& units)

@@ -18,20 +18,17 @@ bool WindowNotBuiltYet(int id)
         return true; // selecting a preset needs the user login of the configuration windows
     switch (id) {
     case kSystem:
-    case kSystemPanel:
     case kManagePresets:
     case kFactorySettings:
     case kSystemMonitor:
     case kFirmwareDownload:
     case kRemoteControl:
-    case kFileSystem:
     case kPhoneBookImport:
     case kPhoneBookExport:
     case kSavePresetAs:
     case kFpgaDownload:
     case kDeleteXilinxFiles:
     case kScreenshot:
-    case kLastCalls:
         return true;
     default:
         return false;
@@ -105,11 +102,18 @@ CommandRoute RouteMainWindowCommand(int id)
     case kUnitChanged:
     case kMessageHistory:
     case kLocaliseUnit:
+    case kFileSystem:
     case kSystemSettingsImport:
     case kSystemSettingsExport:
         return CommandRoute::UnitWindow;
     case kLocalSettings:
         return CommandRoute::LocalSettings;
+    case kSystemPanel:
+        return CommandRoute::SystemPanel;
+    case kLastCalls:
+        return CommandRoute::LastCalls;
+    case kHoldSignal:
+        return CommandRoute::HoldSignal;
     case kNothing:
         return CommandRoute::Nothing;
     default:
@@ -169,8 +173,9 @@ std::vector<MenuItem> MainMenuBar(const MenuFacts& facts)
                 {Item(maincmd::kFileSystem, "&File System"), Separator(), Item(maincmd::kSystemPanel, "&System Panel"),
                  Item(maincmd::kFirmwareDownload, "Firmware &Download"), Separator(),
                  Item(maincmd::kFactorySettings, "Set Factor&y Settings")}),
-        Submenu("Extras", {Item(maincmd::kSystemMonitor, "&System Monitor"),
-                           Item(maincmd::kLocaliseUnit, "&Localise Unit"), std::move(lastCalls)}),
+        Submenu("Extras",
+                {Item(maincmd::kSystemMonitor, "&System Monitor"), Item(maincmd::kLocaliseUnit, "&Localise Unit"),
+                 std::move(lastCalls), Item(maincmd::kHoldSignal, "&Hold Signal ...")}),
         Submenu("Help", {AboutItem()}),
     };
 }

@@ -16,10 +16,12 @@
 #include "ui/operator/main_window.h"
 #include "ui/operator/main_window_commands.h"
 #include "ui/operator/pp_database.h"
+#include "ui/operator/pp_local_quick_dials.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -83,6 +85,18 @@ void ClickTab(CpsLocalSettings& sheet, int index)
 {
     QTabBar* tabs = sheet.GetTabControl();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+}
+
+int LocationTab(const CpsLocalSettings& sheet)
+{
+    return sheet.GetPageIndex(&sheet.profileStorage);
+}
+
+CppLocalQuickDials& QuickDialsPage(CpsLocalSettings& sheet)
+{
+    auto* page = dynamic_cast<CppLocalQuickDials*>(sheet.QuickDialsPage());
+    EXPECT_NE(page, nullptr);
+    return *page;
 }
 
 void Screenshot(QWidget& window, const std::string& name)
@@ -164,10 +178,11 @@ TEST_F(LocalSettingsCommandTest, OkStoresWhatThePagesShow)
     RunSheet([&](CpsLocalSettings& sheet) {
         EXPECT_EQ(sheet.windowTitle(), "Local Settings");
         // The caller database's page comes from the main window.
-        ASSERT_EQ(sheet.GetPageCount(), 3);
+        ASSERT_EQ(sheet.GetPageCount(), 4);
         EXPECT_EQ(sheet.GetTabControl()->tabText(0), "Window Parameters");
         EXPECT_EQ(sheet.GetTabControl()->tabText(1), "Database");
-        EXPECT_EQ(sheet.GetTabControl()->tabText(2), "Settings Location");
+        EXPECT_EQ(sheet.GetTabControl()->tabText(2), "Quick Dials");
+        EXPECT_EQ(sheet.GetTabControl()->tabText(3), "Settings Location");
         EXPECT_FALSE(sheet.GetDlgItem(ID_APPLY_NOW)->isVisible());
         EXPECT_FALSE(sheet.GetDlgItem(IDHELP)->isVisible());
         CppWindowSize& page = sheet.windowSize;
@@ -202,9 +217,9 @@ TEST_F(LocalSettingsCommandTest, OkStoresWhatThePagesShow)
         TypeInto(Item(page, CppWindowSize::kFirstPageLabel + 9), "Sport");
         Screenshot(sheet, "local_settings_window_parameters_custom.png");
 
-        ClickTab(sheet, 1);
+        ClickTab(sheet, sheet.GetPageIndex(sheet.DatabasePage()));
         Screenshot(sheet, "local_settings_database.png");
-        ClickTab(sheet, 2);
+        ClickTab(sheet, LocationTab(sheet));
         CppProfileStorage& location = sheet.profileStorage;
         ASSERT_TRUE(location.isVisible());
         EXPECT_TRUE(dynamic_cast<QAbstractButton*>(Item(location, CppProfileStorage::kCurrentUser))->isChecked());
@@ -266,9 +281,11 @@ TEST_F(LocalSettingsCommandTest, CancelStoresNothing)
         Click(Item(page, CppWindowSize::kRtlLayout));
         Choose(Item(page, CppWindowSize::kResolution), "1920*1080");
         TypeInto(Item(page, CppWindowSize::kFirstPageLabel), "News");
-        ClickTab(sheet, 2);
+        ClickTab(sheet, LocationTab(sheet));
         Click(Item(sheet.profileStorage, CppProfileStorage::kEveryUser));
         Click(Item(sheet.profileStorage, CppProfileStorage::kCrypted));
+        ClickTab(sheet, sheet.GetPageIndex(sheet.QuickDialsPage()));
+        TypeInto(QuickDialsPage(sheet).NumberEdit(0), "0301234");
         Click(sheet.GetDlgItem(IDCANCEL));
         EXPECT_FALSE(sheet.isVisible());
     });
@@ -277,6 +294,41 @@ TEST_F(LocalSettingsCommandTest, CancelStoresNothing)
     EXPECT_TRUE(store.enciphered);
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(platform::GetProfileString(iniPath, "Global", "Crypted", "none"), "none");
+}
+
+// The quick dials' page sits between the window page and the settings
+// location; OK writes the keys the operator changed, and only those.
+TEST_F(LocalSettingsCommandTest, QuickDialsPageStoresTheChangedKeysOnOk)
+{
+    store.SetString("Settings\\QuickDials", "QdName0", "Desk");
+    store.SetString("Settings\\QuickDials", "QdNumber0", " 0301234 ");
+    store.SetInt("Settings\\QuickDials", "QdHd0", 1);
+    RunSheet([&](CpsLocalSettings& sheet) {
+        CppLocalQuickDials& page = QuickDialsPage(sheet);
+        // After "Window Parameters" and the caller database's "Database".
+        ASSERT_EQ(sheet.GetPageIndex(&page), 2);
+        ClickTab(sheet, 2);
+        ASSERT_TRUE(page.isVisible());
+        // Shown as stored; no unit online offers HD calls, so the HD boxes are hidden.
+        EXPECT_EQ(page.NameEdit(0)->text(), "Desk");
+        EXPECT_EQ(page.NumberEdit(0)->text(), " 0301234 ");
+        EXPECT_FALSE(page.GetShowHd());
+        EXPECT_FALSE(page.HdCheck(0)->isVisible());
+        TypeInto(page.NameEdit(1), "News desk");
+        TypeInto(page.NumberEdit(1), "0891234");
+        TypeInto(page.NumberEdit(9), "112");
+        Screenshot(sheet, "local_settings_quick_dials.png");
+        Click(sheet.GetDlgItem(IDOK));
+        EXPECT_FALSE(sheet.isVisible());
+    });
+    EXPECT_EQ(store.GetString("Settings\\QuickDials", "QdName1", ""), "News desk");
+    EXPECT_EQ(store.GetString("Settings\\QuickDials", "QdNumber1", ""), "0891234");
+    EXPECT_EQ(store.GetString("Settings\\QuickDials", "QdNumber9", ""), "112");
+    EXPECT_EQ(store.GetString("Settings\\QuickDials", "QdName9", "none"), "none"); // never changed, never written
+    // The untouched entry keeps its blanks and its hidden HD flag.
+    EXPECT_EQ(store.GetString("Settings\\QuickDials", "QdNumber0", ""), " 0301234 ");
+    EXPECT_EQ(store.GetInt("Settings\\QuickDials", "QdHd0", 0), 1);
+    EXPECT_TRUE(notices.empty());
 }
 
 TEST_F(LocalSettingsCommandTest, ASizeOutOfRangeKeepsTheSheetOpen)
@@ -314,18 +366,14 @@ TEST_F(LocalSettingsCommandTest, SharedSettingsAreLockedForOtherUsers)
         EXPECT_FALSE(sheet.windowSize.isEnabled());
         // The database page: the paths and names are the administrator's; the
         // switch and the browse buttons stay.
-        ClickTab(sheet, 1);
-        CppDatabase* database = nullptr;
-        for (QWidget* child : sheet.findChildren<QWidget*>()) {
-            if (auto* page = dynamic_cast<CppDatabase*>(child))
-                database = page;
-        }
+        ClickTab(sheet, sheet.GetPageIndex(sheet.DatabasePage()));
+        auto* database = dynamic_cast<CppDatabase*>(sheet.DatabasePage());
         ASSERT_NE(database, nullptr);
         EXPECT_FALSE(Item(*database, CppDatabase::kCallerDbId)->isEnabled());
         EXPECT_FALSE(Item(*database, CppDatabase::kNumberType1Id)->isEnabled());
         EXPECT_TRUE(Item(*database, CppDatabase::kActiveId)->isEnabled());
         EXPECT_TRUE(Item(*database, CppDatabase::kBrowseCallerDbId)->isEnabled());
-        ClickTab(sheet, 2);
+        ClickTab(sheet, LocationTab(sheet));
         EXPECT_FALSE(sheet.profileStorage.isEnabled());
         EXPECT_TRUE(
             dynamic_cast<QAbstractButton*>(Item(sheet.profileStorage, CppProfileStorage::kEveryUser))->isChecked());

@@ -1,0 +1,34 @@
+#pragma once
+// The simulated unit's text console: it answers the text commands a service
+// console sends (telegram type 0x70) with text telegrams, as a unit's command
+// shell does. It knows a few words ("help", "ver", "uptime", "echo <text>");
+// anything else is answered with "Unknown command". Every command received is
+// kept for tests.
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace unitsim {
+
+class SimulatedUnit;
+
+class TextConsole {
+public:
+    explicit TextConsole(SimulatedUnit& unit);
+    ~TextConsole();
+    TextConsole(const TextConsole&) = delete;
+    TextConsole& operator=(const TextConsole&) = delete;
+
+    // The answer the console gives to one command line (with "\r\n" breaks).
+    static std::string AnswerOf(const std::string& command, std::chrono::seconds uptime);
+    // The commands received so far, oldest first.
+    std::vector<std::string> Received() const;
+
+private:
+    struct State;
+    SimulatedUnit& m_unit;
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace unitsim
