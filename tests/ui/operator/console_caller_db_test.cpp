@@ -9,6 +9,9 @@
 #include "callerdb/caller_db_path.h"
 #include "callerdb/sqlite_caller_database.h"
 #include "ui/operator/last_calls_dlg.h"
+#include "ui/operator/main_window_commands.h"
+#include "ui/operator/main_window_panels.h"
+#include "ui/operator/side_bar_dlg.h"
 #include "unit/line_call_state.h"
 
 namespace {
@@ -74,6 +77,13 @@ TEST_F(ConsoleCallerDb, RingingCallerIsNamedOnTheTileAndTheCallWrittenToTheHisto
     EXPECT_EQ(HistoryRows(), std::vector<std::string>{std::string(kKnownNumber) + "|" + std::to_string(callerId)});
     ASSERT_TRUE(PumpUntil([&] { return lastCalls->List().count() == 1; }));
     EXPECT_NE(lastCalls->RowTitle(0).find("Meier"), std::string::npos) << lastCalls->RowTitle(0);
+    // "Last Calls" shows it in the side bar.
+    window->OnCommand(maincmd::kLastCalls);
+    CSideBarDlg* const sideBar = window->Panels().SideBar();
+    ASSERT_NE(sideBar, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return sideBar->isVisible() && lastCalls->isVisible(); }));
+    EXPECT_EQ(lastCalls->parentWidget(), sideBar);
+    Screenshot(*sideBar, "operator_console_last_calls");
     EXPECT_TRUE(notices.empty());
 }
 
