@@ -10,11 +10,12 @@
 #include <string>
 
 enum class CallerDbNotificationType : int {
-    State = 1,      // the database's state: open flag and a value
-    CallerData = 2, // caller data for a line, with the request id
-    Error = 17,     // an error with its text
-    Payload = 19,   // a request's payload (request types 6 and 11) for the receiver to free
-    Disaster = 20,  // a fatal database failure
+    State = 1,        // the database's state: open flag and a value
+    CallerData = 2,   // caller data for a line, with the request id
+    CallHistory = 16, // the call-history rows asked for (CallHistoryRows)
+    Error = 17,       // an error with its text
+    Payload = 19,     // a request's payload (request types 6 and 11) for the receiver to free
+    Disaster = 20,    // a fatal database failure
 };
 
 // What a request of type 6 or 11 leaves behind; the back end derives its own.

@@ -23,9 +23,11 @@ std::string_view CaptionOrApplicationName(std::optional<std::string_view> captio
     return caption.value_or(kProductTitle);
 }
 
+} // namespace
+
 // The look every styled box shares: background, the button strip of the
 // language library, the image indices and the caption fonts.
-void ApplyStyle(CVexTcxMsgBox& box, platform::gui::COLORREF backColour, std::string_view buttonFace)
+void ApplyMessageBoxStyle(CVexTcxMsgBox& box, platform::gui::COLORREF backColour, std::string_view buttonFace)
 {
     box.SetBackgroundColor(backColour);
     box.SetResourceInstances(std::nullopt, CurrentResourceLibrary());
@@ -35,15 +37,13 @@ void ApplyStyle(CVexTcxMsgBox& box, platform::gui::COLORREF backColour, std::str
     box.SetButtonFont(-13, 0, 900, -11, 0, 700, buttonFace, kMessageButtonTextColour, 1);
 }
 
-} // namespace
-
 int RtfMessageBox(std::string_view text, std::optional<std::string_view> caption, unsigned type, QWidget* parent,
                   platform::gui::COLORREF textColour, platform::gui::COLORREF backColour, std::string_view face)
 {
     const platform::gui::COLORREF back = ResolveBackColour(backColour);
     CVexTcxMsgBox box(parent, 1);
     box.SetMessage(BuildMessageRtf(text, textColour), CaptionOrApplicationName(caption), type);
-    ApplyStyle(box, back, face);
+    ApplyMessageBoxStyle(box, back, face);
     return box.DoModalAnimated(200, AW_ACTIVATE | AW_CENTER, 200, AW_HIDE | AW_CENTER);
 }
 
@@ -63,7 +63,7 @@ int RtfMessageBoxEx(std::string_view text, std::optional<std::string_view> capti
     CVexTcxMsgBox box(parent, kind);
     const int fallback =
         box.SetMessage(BuildMessageRtf(text, textColour, font), CaptionOrApplicationName(caption), type);
-    ApplyStyle(box, back, font.face);
+    ApplyMessageBoxStyle(box, back, font.face);
     box.SetCentrePoint(QPoint(centreX, centreY));
     if (maxWidth > 0)
         box.SetMaxSize(maxWidth, -1);
@@ -88,7 +88,7 @@ int RtfStatusBox(std::string_view text, std::optional<std::string_view> caption,
         if (const int icon = IconOfTypeBits(type); icon != 0)
             box.SetSystemIcon(icon);
     }
-    ApplyStyle(box, back, face);
+    ApplyMessageBoxStyle(box, back, face);
     box.SetTopmost(true);
     if (create)
         return box.Create() ? 1 : 0;

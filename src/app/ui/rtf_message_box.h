@@ -31,6 +31,10 @@ inline constexpr platform::gui::COLORREF kMessageButtonTextColour = 0x1E1E1E;
 inline constexpr platform::gui::COLORREF kErrorTextColour = 0xFFFFFF;
 inline constexpr platform::gui::COLORREF kErrorBackColour = 0x0000FF;
 
+// The look every styled box shares: the background, the button strip of the
+// language library, its image indices and the caption fonts in the face.
+void ApplyMessageBoxStyle(CVexTcxMsgBox& box, platform::gui::COLORREF backColour, std::string_view buttonFace);
+
 // Modal, fading in. Message in 11 point Arial.
 int RtfMessageBox(std::string_view text, std::optional<std::string_view> caption, unsigned type,
                   QWidget* parent = nullptr, platform::gui::COLORREF textColour = 0x000000,

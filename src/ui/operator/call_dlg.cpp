@@ -43,7 +43,8 @@ std::pair<int, int> SourceImages(numpad::SourceLook look)
 
 } // namespace
 
-CCallDlg::CCallDlg(unsigned templateId, QWidget* parent, const GuiServices& gui) : CNumPadDlg(templateId, parent, gui)
+CCallDlg::CCallDlg(unsigned templateId, QWidget* parent, const GuiServices& gui)
+    : CNumPadDlg(templateId, parent, gui), m_phoneBook(this, gui)
 {
     BindControl(numpad::kClose, &m_close);
     BindControl(kSelectId, &m_select);
@@ -57,6 +58,31 @@ CCallDlg::~CCallDlg() = default;
 void CCallDlg::Configure(bool hdA, int kind, bool hdB, int value)
 {
     m_callKind.Configure(hdA, kind, hdB, value);
+    m_phoneBook.SetHdAllowed(m_callKind.HdAvailable());
+}
+
+void CCallDlg::CreatePhoneBook()
+{
+    const QWidget* place = GetDlgItem(kPhoneBookPlaceId);
+    if (place == nullptr || !m_phoneBook.HasDatabase()) {
+        // Without the phone book the dialog ends at the keypad.
+        if (place != nullptr)
+            resize(place->x(), height());
+        return;
+    }
+    m_phoneBook.SetHdAllowed(m_callKind.HdAvailable());
+    m_phoneBook.setWindowFlags(Qt::Widget);
+    m_phoneBookShown = m_phoneBook.Create(CTelBookDlg::kTemplateId, this);
+    m_phoneBook.move(place->pos());
+    m_phoneBook.show();
+    NumberEdit().SetCueText("Search / Phone Number", 0x646464);
+}
+
+void CCallDlg::ShowNumber(const std::string& number)
+{
+    NumberEdit().setText(QString::fromStdString(number));
+    if (m_phoneBookShown)
+        m_phoneBook.SetSearchText(number);
 }
 
 void CCallDlg::StyleActionButtons()
@@ -95,12 +121,16 @@ bool CCallDlg::OnInitDialog()
     StyleActionButtons();
     SetBackgroundBitmap(kBackgroundBitmap, false);
     m_clear.setVisible(m_selectMode);
+    CreatePhoneBook();
 
     const std::string preset = GetNumber();
     const std::string initial =
-        numpad::InitialNumber(m_selectMode, preset, m_recent.GetCount() > 0 ? m_recent.GetAt(0) : "", false);
+        numpad::InitialNumber(m_selectMode, preset, m_recent.GetCount() > 0 ? m_recent.GetAt(0) : "", m_phoneBookShown);
     m_suppressCaption = true;
-    NumberEdit().setText(QString::fromStdString(initial));
+    if (m_selectMode)
+        NumberEdit().setText(QString::fromStdString(initial));
+    else
+        ShowNumber(initial);
     m_suppressCaption = false;
     UpdateCaption();
     SelectAll();
@@ -148,7 +178,7 @@ void CCallDlg::ChooseRecentNumber()
     const int chosen = menu.GetChosenItem();
     if (chosen < 0 || chosen >= m_recent.GetCount())
         return;
-    NumberEdit().setText(QString::fromStdString(m_recent.GetAt(chosen)));
+    ShowNumber(m_recent.GetAt(chosen));
     UpdateCaption();
     NumberEdit().end(false);
 }
@@ -181,7 +211,21 @@ void CCallDlg::OnCommand(std::uint32_t id, std::intptr_t param)
         m_callKind.ChooseHd();
         [[fallthrough]];
     case kCallId:
+        if (m_phoneBookShown) {
+            // The number the operator chose in the phone book is the one dialled.
+            CCallerInfo record;
+            m_phoneBook.GetCallerInfo(record);
+            if (record.m_state == caller_record::kFound) {
+                m_suppressCaption = true;
+                NumberEdit().setText(QString::fromStdString(record.m_number));
+                m_suppressCaption = false;
+            }
+        }
         done(kResultSelected);
+        return;
+    case CTelBookDlg::kLoaded:
+        if (m_phoneBookShown)
+            m_phoneBook.ReadForm();
         return;
     case numpad::kClose:
     case IDCANCEL:

@@ -6,10 +6,11 @@
 // Modal results: 1 after SELECT, CALL or HD CALL, 2 after CLOSE or cancel,
 // 3 after CLEAR.
 //
-// The phone-book pane beside the keypad belongs to the caller database; this
-// dialog is opened from the template without the pane (339), as for a closed
-// database.
+// With the caller database open the opener uses the template with the phone
+// book (908): the telephone-book pane sits beside the keypad; without it the
+// dialog is narrowed to the keypad (339).
 #include "ui/operator/num_pad_dlg.h"
+#include "ui/operator/tel_book_dlg.h"
 #include "util/history_list.h"
 
 #include <cstdint>
@@ -17,6 +18,8 @@
 class CCallDlg : public CNumPadDlg {
 public:
     static constexpr unsigned kTemplateWithoutPhoneBook = 339;
+    static constexpr unsigned kTemplateWithPhoneBook = 908;
+    static constexpr int kPhoneBookPlaceId = 1509;
     static constexpr int kSelectId = 1008;
     static constexpr int kCallId = 1007;
     static constexpr int kHdCallId = 1745;
@@ -46,6 +49,11 @@ public:
     void SetLineMode(bool on) { m_lineMode = on; }
     void SetSelectMode(bool on) { m_selectMode = on; }
 
+    // The telephone-book pane: its database and HD flag are set through it
+    // before the run.
+    CTelBookDlg& PhoneBook() { return m_phoneBook; }
+    bool HasPhoneBook() const { return m_phoneBookShown; }
+
     CVexButton& SelectButton() { return m_select; }
     CVexButton& HdCallButton() { return m_hdCall; }
     CVexButton& RecentButton() { return m_recentButton; }
@@ -61,6 +69,10 @@ protected:
 private:
     void StyleActionButtons();
     void ChooseRecentNumber();
+    // Creates the pane beside the keypad, or narrows the dialog without it.
+    void CreatePhoneBook();
+    // The number shown, and with the phone book its search text.
+    void ShowNumber(const std::string& number);
 
     CVexButton m_close;
     CVexButton m_select;
@@ -73,4 +85,6 @@ private:
     CHistoryList m_recent{kRecentCount, "", false, false, nullptr};
     bool m_suppressCaption = false;
     numpad::CallKindChoice m_callKind;
+    CTelBookDlg m_phoneBook;
+    bool m_phoneBookShown = false;
 };

@@ -1,5 +1,6 @@
 #include "ui/operator/caller_db_notifications.h"
 
+#include "callerdb/database.h"
 #include "platform/format.h"
 
 std::string DatabaseDisasterText(const std::string& recordText)
@@ -27,6 +28,10 @@ int HandleCallerDbNotifications(ICallerDbNotificationSource& source, ICallerDbNo
         case CallerDbNotificationType::Disaster:
             target.ShowDatabaseMessage(DatabaseDisasterText(record->text));
             target.RestartDatabase();
+            break;
+        case CallerDbNotificationType::CallHistory:
+            if (const auto* rows = dynamic_cast<const CallHistoryRows*>(record->payload.get()))
+                target.ShowCallHistory(rows->rows);
             break;
         case CallerDbNotificationType::Payload:
         default:

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What the handling does to the lines and the operator.
 class ICallerDbNotificationTarget {
@@ -22,6 +23,8 @@ public:
     virtual void ShowDatabaseMessage(const std::string& text) = 0;
     // Type 20, after the operator read it: the database is started again.
     virtual void RestartDatabase() = 0;
+    // Type 16: the rows of the call history the last-calls panel asked for.
+    virtual void ShowCallHistory(const std::vector<std::string>& /*rows*/) {}
 };
 
 // What the main window needs of the caller database: its notices, whether it

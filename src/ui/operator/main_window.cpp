@@ -15,6 +15,7 @@
 #include "registers/qx4_config_values.h"
 #include "service/ui/system_panel_dlg.h"
 #include "ui/operator/caller_db_notifications.h"
+#include "ui/operator/last_calls_dlg.h"
 #include "ui/operator/local_settings_command.h"
 #include "ui/operator/main_window_caller_database.h"
 #include "ui/operator/main_window_commands.h"
@@ -79,6 +80,11 @@ public:
         });
     }
     void ShowDatabaseMessage(const std::string& text) override { m_window.Notify(text); }
+    void ShowCallHistory(const std::vector<std::string>& rows) override
+    {
+        if (m_window.m_lastCalls)
+            m_window.m_lastCalls->ShowRows(rows);
+    }
     void RestartDatabase() override
     {
         if (m_window.m_database != nullptr)
@@ -126,6 +132,7 @@ COperatorMainWindow::~COperatorMainWindow()
     // panels first, while the tiles they feed are still there.
     m_panels.reset();
     m_overview.reset();
+    m_lastCalls.reset();
     m_callerDb.reset();
 }
 
@@ -162,12 +169,6 @@ bool COperatorMainWindow::OnInitDialog()
     m_overview->Create(CMultiControlOverviewDlg::kTemplateId, this);
     m_overview->move(0, frame.menuHeight);
     m_overview->show();
-    m_panels->CreateAfterOverview(*m_overview);
-    PlacePanels();
-    SetUnit(m_overview->GetSelectedUnit());
-    UpdateTitle();
-    if (GetGuiServices().settings != nullptr && GetGuiServices().settings->HasOption("dialloop"))
-        SetTimer(kTestCallTimerId, kTestCallMs);
     if (GetGuiServices().settings != nullptr) {
         // A waiting request keeps the operator's input off this window.
         m_callerDb = std::make_unique<CMainWindowCallerDatabase>(CallerDbWaitServices{{},
@@ -176,8 +177,17 @@ bool COperatorMainWindow::OnInitDialog()
                                                                                           setEnabled(on);
                                                                                       }});
         m_database = m_callerDb.get();
-        AttachCallerDatabase();
+        // The dial panel's phone book and the side bar's last calls use it.
+        m_panels->SetCallerWindows(LastCalls(), &m_callerDb->Database());
     }
+    m_panels->CreateAfterOverview(*m_overview);
+    PlacePanels();
+    SetUnit(m_overview->GetSelectedUnit());
+    UpdateTitle();
+    if (GetGuiServices().settings != nullptr && GetGuiServices().settings->HasOption("dialloop"))
+        SetTimer(kTestCallTimerId, kTestCallMs);
+    if (m_callerDb)
+        AttachCallerDatabase();
     return true;
 }
 
@@ -416,6 +426,11 @@ void COperatorMainWindow::HandToLines(LineCallerDatabase* database)
     for (CVavezevuSystemDlg* const tile : m_overview->Tiles()) {
         if (CKplBase* const unit = tile->GetUnit())
             unit->GetLines().SetDatabase(database);
+        // A written call record reloads the last calls.
+        tile->SetCallHistoryListener([this](bool otherStation) {
+            if (m_lastCalls)
+                m_lastCalls->Reload(otherStation);
+        });
     }
 }
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+class CLastCallsDlg;
 class CMainWindowCallerDatabase;
 class CMainWindowPanels;
 class CMultiControlOverviewDlg;
@@ -82,6 +83,10 @@ public:
     void RelayoutChangedSlots(const std::vector<int>& changedSlots);
     // Rebuilds the menus from the selected unit (lock holder, presets).
     void UpdateMenu();
+    // The "LAST CALLS" panel on the window's caller database (made on first
+    // use, hidden, a child of the window until a side bar takes it); null
+    // without a caller database. It reloads as the tiles report call records.
+    CLastCallsDlg* LastCalls();
     // The service console once opened (40004), else null.
     CSystemPanelDlg* GetSystemPanel() const { return m_systemPanel.get(); }
 
@@ -131,6 +136,7 @@ private:
     CBlinkPhaseTimer m_blink;
     CBlinkPhaseFollowers m_blinkFollowers;
     std::unique_ptr<CMainWindowCallerDatabase> m_callerDb;
+    std::unique_ptr<CLastCallsDlg> m_lastCalls;
     IMainWindowCallerDatabase* m_database = nullptr;
     std::unique_ptr<CSystemPanelDlg> m_systemPanel; // created on first use, attached to the selected unit
     bool m_closing = false;

@@ -23,6 +23,8 @@ public:
     // Stops it; the lines must have let go of it first.
     void Stop();
 
+    // The database the caller windows ask (it refuses while it is not open).
+    CDatabase& Database() { return m_database; }
     std::optional<CallerDbNotification> PopNotification() override { return m_database.PopNotification(); }
     bool IsOpen() const override { return m_database.IsOpen(); }
     void Restart() override;

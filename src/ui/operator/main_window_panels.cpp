@@ -5,6 +5,7 @@
 #include "registers/qx4_config_base.h"
 #include "registers/update_object.h"
 #include "ui/operator/hold_signal_dlg.h"
+#include "ui/operator/last_calls_dlg.h"
 #include "ui/operator/lqd_selector_dlg.h"
 #include "ui/operator/mode_selector_dlg.h"
 #include "ui/operator/multi_control_overview_dlg.h"
@@ -66,6 +67,13 @@ int CMainWindowPanels::CreateDialPanel()
     return m_dialPanel->width();
 }
 
+void CMainWindowPanels::SetCallerWindows(CLastCallsDlg* lastCalls, CDatabase* database)
+{
+    m_lastCalls = lastCalls;
+    if (m_dialPanel)
+        m_dialPanel->SetCallerDatabase(database);
+}
+
 void CMainWindowPanels::CreateAfterOverview(CMultiControlOverviewDlg& overview)
 {
     m_overview = &overview;
@@ -79,6 +87,8 @@ void CMainWindowPanels::CreateAfterOverview(CMultiControlOverviewDlg& overview)
     m_levels->Create();
     // A window of its own without an owner; "Last Calls" shows it.
     m_sideBar = std::make_unique<CSideBarDlg>(m_gui, &m_registry, nullptr);
+    if (m_lastCalls != nullptr)
+        m_sideBar->SetLastCallsPane(m_lastCalls, [pane = m_lastCalls] { pane->Reload(false); });
     m_sideBar->Create(CSideBarDlg::kTemplateId, nullptr);
     m_sideBar->hide();
 }

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+class CDatabase;
+class CLastCallsDlg;
 class CLQdSelectorDlg;
 class CModeSelectorDlg;
 class CMultiControlOverviewDlg;
@@ -56,6 +58,9 @@ public:
 
     // The dial panel, made before the overview: its width is kept free right of the tiles.
     int CreateDialPanel();
+    // The caller database's windows: the dial panel's phone book asks the
+    // database, the side bar hosts the last-calls panel (before CreateAfterOverview).
+    void SetCallerWindows(CLastCallsDlg* lastCalls, CDatabase* database);
     // The quick dials, the levels panel and the side bar, once the overview exists.
     void CreateAfterOverview(CMultiControlOverviewDlg& overview);
     // Places the column right of the overview and hands the tiles the dial panel again.
@@ -88,4 +93,5 @@ private:
     std::unique_ptr<CLQdSelectorDlg> m_quickDials;
     std::unique_ptr<CSelectedUnitPanel> m_levels;
     std::unique_ptr<CSideBarDlg> m_sideBar;
+    CLastCallsDlg* m_lastCalls = nullptr; // the main window's, hosted by the side bar
 };

@@ -3,10 +3,12 @@
 // units stay online, and the sheet gets the pages of the other subsystems.
 #include "ui/operator/main_window.h"
 
+#include "app/profile_storage.h"
 #include "app/ui/local_settings_sheet.h"
 #include "link/comm_interface.h"
 #include "ui/operator/main_window_caller_database.h"
 #include "ui/operator/multi_control_overview_dlg.h"
+#include "ui/operator/pp_database.h"
 #include "ui/operator/pp_local_quick_dials.h"
 #include "unit/kpl_base.h"
 
@@ -38,7 +40,10 @@ LocalSettingsForeignPages COperatorMainWindow::LocalSettingsPages() const
         page->SetShowHd(showHd);
         return page;
     };
-    // pages.database makes the caller database's "Database" page; while it is
-    // not set the sheet shows the other three pages.
+    pages.database = [settings] {
+        std::unique_ptr<CPropertyPage> page =
+            std::make_unique<CppDatabase>(settings, settings != nullptr ? settings->instance : 1);
+        return page;
+    };
     return pages;
 }

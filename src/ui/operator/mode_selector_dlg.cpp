@@ -2,6 +2,7 @@
 #include "ui/operator/mode_selector_dlg.h"
 
 #include "app/ui/button_menu_dlg.h"
+#include "callerdb/database.h"
 #include "platform/gui/dialog_builder.h"
 #include "ui/operator/call_dlg.h"
 #include "ui/operator/operator_look.h"
@@ -150,7 +151,11 @@ bool CModeSelectorDlg::OnInitDialog()
 
 void CModeSelectorDlg::RunDialDialog()
 {
-    CCallDlg dialog(CCallDlg::kTemplateWithoutPhoneBook, this, m_gui);
+    // The phone book beside the keypad while the caller database is open.
+    const bool phoneBook = m_callerDatabase != nullptr && m_callerDatabase->IsOpen();
+    CCallDlg dialog(phoneBook ? CCallDlg::kTemplateWithPhoneBook : CCallDlg::kTemplateWithoutPhoneBook, this, m_gui);
+    if (phoneBook)
+        dialog.PhoneBook().SetDatabase(m_callerDatabase);
     // Oldest first, so the newest ends up on top; the dialog shows numbers without the HD mark.
     for (int i = m_recent.GetCount() - 1; i >= 0; --i)
         dialog.RecentNumbers().Add(dialpanel::NumberOfEntry(m_recent.GetAt(i)));

@@ -19,8 +19,13 @@
 #include <string>
 #include <string_view>
 
+class CDatabase;
+
 class CModeSelectorDlg : public CBDialog {
 public:
+    // The caller database whose phone book the dial dialog shows (null: none).
+    void SetCallerDatabase(CDatabase* database) { m_callerDatabase = database; }
+
     static constexpr unsigned kTemplateId = 906;
     static constexpr int kHeaderId = 1478;
     static constexpr int kHdToggleId = 1477;
@@ -68,6 +73,7 @@ private:
     void BuildHeader();
 
     GuiServices m_gui;
+    CDatabase* m_callerDatabase = nullptr;
     CVexGrid m_header;
     CVexButton m_hdToggle;
     CVexButton m_recentButton;

@@ -431,6 +431,9 @@ void CVavezevuSystemDlg::OnUnitChanged()
     const auto any = [&](std::initializer_list<int> list) {
         return std::any_of(list.begin(), list.end(), [&](int f) { return flags.IsFlagSet(f); });
     };
+    // Read before the main window handles the change (it may clear the flags).
+    const bool historyStored = flags.IsFlagSet(kFlagCallHistoryStored);
+    const bool historyWritten = flags.IsFlagSet(kFlagCallHistoryWritten);
     if (any({1, 2}))
         UpdateStatus();
     if (any({26, 33, 34}))
@@ -441,6 +444,8 @@ void CVavezevuSystemDlg::OnUnitChanged()
         m_mainWindow->Handle().SendCommand(CKplBase::kChangedCommand);
     if (alive.expired())
         return;
+    if (m_callHistory && (historyStored || historyWritten))
+        m_callHistory(historyWritten);
     for (int flag = 1; flag < CUpdateObject::kFlagCount; ++flag)
         unit->GetUpdateObject().SetFlag(flag, false);
 }

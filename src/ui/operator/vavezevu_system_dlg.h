@@ -37,6 +37,12 @@ public:
     {
         m_dialled = std::move(listener);
     }
+    // Hears of a call-history record the unit reports written: true when
+    // another station wrote it, false when this PC did.
+    void SetCallHistoryListener(std::function<void(bool otherStation)> listener)
+    {
+        m_callHistory = std::move(listener);
+    }
 
     // What makes the grid's timer that follows the blink phase (before the
     // window is created); none: the grid polls the phase on a timer of its own.
@@ -82,6 +88,7 @@ private:
     std::function<std::string()> m_numberSource;
     std::function<bool()> m_hdSource;
     std::function<void(const std::string&, bool)> m_dialled;
+    std::function<void(bool)> m_callHistory;
     controls::ControlTimerFactory m_blinkTimerFactory;
     int m_lastLayoutHeight = -1;
     QSize m_placedSize;

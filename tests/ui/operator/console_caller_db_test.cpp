@@ -8,6 +8,10 @@
 
 #include "callerdb/caller_db_path.h"
 #include "callerdb/sqlite_caller_database.h"
+#include "ui/operator/last_calls_dlg.h"
+#include "ui/operator/main_window_commands.h"
+#include "ui/operator/main_window_panels.h"
+#include "ui/operator/side_bar_dlg.h"
 #include "unit/line_call_state.h"
 
 namespace {
@@ -55,6 +59,10 @@ TEST_F(ConsoleCallerDb, RingingCallerIsNamedOnTheTileAndTheCallWrittenToTheHisto
     ASSERT_TRUE(PumpUntil([&] { return line.IsDatabaseUsable(); }))
         << "the main window hands its database to the lines";
 
+    // The last-calls panel follows the history this PC writes.
+    CLastCallsDlg* const lastCalls = window->LastCalls();
+    ASSERT_NE(lastCalls, nullptr);
+
     ASSERT_TRUE(unit.lines->IncomingCall(kLine, kKnownNumber));
     ASSERT_TRUE(PumpUntil([&] { return line.GetCallerRecord().GetDisplayName(false, "", "") == "Meier"; }))
         << line.GetCallerRecord().GetState() << " " << line.GetRequestId();
@@ -67,6 +75,15 @@ TEST_F(ConsoleCallerDb, RingingCallerIsNamedOnTheTileAndTheCallWrittenToTheHisto
     ASSERT_TRUE(unit.lines->RemoteHangsUp(kLine));
     ASSERT_TRUE(PumpUntil([&] { return HistoryRows().size() == 1; }));
     EXPECT_EQ(HistoryRows(), std::vector<std::string>{std::string(kKnownNumber) + "|" + std::to_string(callerId)});
+    ASSERT_TRUE(PumpUntil([&] { return lastCalls->List().count() == 1; }));
+    EXPECT_NE(lastCalls->RowTitle(0).find("Meier"), std::string::npos) << lastCalls->RowTitle(0);
+    // "Last Calls" shows it in the side bar.
+    window->OnCommand(maincmd::kLastCalls);
+    CSideBarDlg* const sideBar = window->Panels().SideBar();
+    ASSERT_NE(sideBar, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return sideBar->isVisible() && lastCalls->isVisible(); }));
+    EXPECT_EQ(lastCalls->parentWidget(), sideBar);
+    Screenshot(*sideBar, "operator_console_last_calls");
     EXPECT_TRUE(notices.empty());
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ini_file.h"
 #include "ui/operator/main_window.h"
 #include "ui/operator/main_window_commands.h"
+#include "ui/operator/pp_database.h"
 #include "ui/operator/pp_local_quick_dials.h"
 
 #include <QAbstractButton>
@@ -176,10 +177,12 @@ TEST_F(LocalSettingsCommandTest, OkStoresWhatThePagesShow)
     store.SetString("GUI", "LabelPage1", "Studio A");
     RunSheet([&](CpsLocalSettings& sheet) {
         EXPECT_EQ(sheet.windowTitle(), "Local Settings");
-        ASSERT_EQ(sheet.GetPageCount(), 3);
+        // The caller database's page comes from the main window.
+        ASSERT_EQ(sheet.GetPageCount(), 4);
         EXPECT_EQ(sheet.GetTabControl()->tabText(0), "Window Parameters");
-        EXPECT_EQ(sheet.GetTabControl()->tabText(1), "Quick Dials");
-        EXPECT_EQ(sheet.GetTabControl()->tabText(2), "Settings Location");
+        EXPECT_EQ(sheet.GetTabControl()->tabText(1), "Database");
+        EXPECT_EQ(sheet.GetTabControl()->tabText(2), "Quick Dials");
+        EXPECT_EQ(sheet.GetTabControl()->tabText(3), "Settings Location");
         EXPECT_FALSE(sheet.GetDlgItem(ID_APPLY_NOW)->isVisible());
         EXPECT_FALSE(sheet.GetDlgItem(IDHELP)->isVisible());
         CppWindowSize& page = sheet.windowSize;
@@ -214,6 +217,8 @@ TEST_F(LocalSettingsCommandTest, OkStoresWhatThePagesShow)
         TypeInto(Item(page, CppWindowSize::kFirstPageLabel + 9), "Sport");
         Screenshot(sheet, "local_settings_window_parameters_custom.png");
 
+        ClickTab(sheet, sheet.GetPageIndex(sheet.DatabasePage()));
+        Screenshot(sheet, "local_settings_database.png");
         ClickTab(sheet, LocationTab(sheet));
         CppProfileStorage& location = sheet.profileStorage;
         ASSERT_TRUE(location.isVisible());
@@ -300,8 +305,9 @@ TEST_F(LocalSettingsCommandTest, QuickDialsPageStoresTheChangedKeysOnOk)
     store.SetInt("Settings\\QuickDials", "QdHd0", 1);
     RunSheet([&](CpsLocalSettings& sheet) {
         CppLocalQuickDials& page = QuickDialsPage(sheet);
-        ASSERT_EQ(sheet.GetPageIndex(&page), 1);
-        ClickTab(sheet, 1);
+        // After "Window Parameters" and the caller database's "Database".
+        ASSERT_EQ(sheet.GetPageIndex(&page), 2);
+        ClickTab(sheet, 2);
         ASSERT_TRUE(page.isVisible());
         // Shown as stored; no unit online offers HD calls, so the HD boxes are hidden.
         EXPECT_EQ(page.NameEdit(0)->text(), "Desk");
@@ -358,6 +364,15 @@ TEST_F(LocalSettingsCommandTest, SharedSettingsAreLockedForOtherUsers)
     RunSheet([&](CpsLocalSettings& sheet) {
         EXPECT_FALSE(sheet.GetDlgItem(IDOK)->isEnabled());
         EXPECT_FALSE(sheet.windowSize.isEnabled());
+        // The database page: the paths and names are the administrator's; the
+        // switch and the browse buttons stay.
+        ClickTab(sheet, sheet.GetPageIndex(sheet.DatabasePage()));
+        auto* database = dynamic_cast<CppDatabase*>(sheet.DatabasePage());
+        ASSERT_NE(database, nullptr);
+        EXPECT_FALSE(Item(*database, CppDatabase::kCallerDbId)->isEnabled());
+        EXPECT_FALSE(Item(*database, CppDatabase::kNumberType1Id)->isEnabled());
+        EXPECT_TRUE(Item(*database, CppDatabase::kActiveId)->isEnabled());
+        EXPECT_TRUE(Item(*database, CppDatabase::kBrowseCallerDbId)->isEnabled());
         ClickTab(sheet, LocationTab(sheet));
         EXPECT_FALSE(sheet.profileStorage.isEnabled());
         EXPECT_TRUE(

@@ -1,0 +1,151 @@
+// The caller database's page of the Local Settings sheet.
+#include "ui/operator/pp_database.h"
+
+#include "app/profile_storage.h"
+#include "callerdb/caller_db_path.h"
+
+#include <QFileDialog>
+
+#include <filesystem>
+
+namespace {
+
+constexpr const char* kSystemDbKey = "SystemDb";
+constexpr const char* kTypeKeys[3] = {"NumberType1", "NumberType2", "NumberType3"};
+constexpr const char* kTypeDefaults[3] = {"Private", "Mobile", "Office"};
+constexpr const char* kActiveKey = "Active";
+constexpr int kEditIds[] = {CppDatabase::kCallerDbId, CppDatabase::kSystemDbId, CppDatabase::kNumberType1Id,
+                            CppDatabase::kNumberType2Id, CppDatabase::kNumberType3Id};
+
+std::string FolderOf(const std::string& path)
+{
+    return std::filesystem::path(path).parent_path().string();
+}
+
+} // namespace
+
+CppDatabase::CppDatabase(CProfileStorage* settings, int instance, QWidget* parent)
+    : CTemplatePropertyPage(kTemplateId, parent), m_settings(settings), m_instance(instance)
+{
+    if (m_settings == nullptr)
+        return;
+    m_systemDb = Stored(kSystemDbKey);
+    m_callerDb = Stored(kCallerDbKey.data());
+    for (int i = 0; i < 3; ++i)
+        m_types[i] = m_settings->GetString(kCallerDbSection, kTypeKeys[i], kTypeDefaults[i]);
+    m_active = m_settings->GetInt(kCallerDbSection, kActiveKey, 1) != 0;
+    // An empty path shows (and is then stored as) the file in the data folder.
+    if (m_callerDb.empty())
+        m_callerDb = DefaultCallerDb();
+    if (m_systemDb.empty())
+        m_systemDb = DefaultSystemDb();
+}
+
+std::string CppDatabase::Stored(const char* key) const
+{
+    return m_settings->GetString(kCallerDbSection, key, "");
+}
+
+std::string CppDatabase::DefaultCallerDb() const
+{
+    return ResolveCallerDbSetting("", m_instance, false).string();
+}
+
+std::string CppDatabase::DefaultSystemDb() const
+{
+    return (ResolveCallerDbSetting("", m_instance, false).parent_path() / "darevevu.mdw").string();
+}
+
+void CppDatabase::OnInitDialog()
+{
+    ShowValues();
+}
+
+void CppDatabase::ShowValues()
+{
+    SetChecked(kActiveId, m_active);
+    SetText(kCallerDbId, m_callerDb);
+    SetText(kSystemDbId, m_systemDb);
+    SetText(kNumberType1Id, m_types[0]);
+    SetText(kNumberType2Id, m_types[1]);
+    SetText(kNumberType3Id, m_types[2]);
+    // Settings kept for all users are changed by administrators only.
+    const bool locked = m_settings != nullptr && m_settings->mode == 1 && !m_settings->IsAdministrator();
+    for (const int id : kEditIds)
+        EnableItem(id, m_active && !locked);
+    for (const int id : {kBrowseCallerDbId, kBrowseSystemDbId})
+        EnableItem(id, m_active);
+}
+
+void CppDatabase::TakeValues()
+{
+    if (!IsInitialised())
+        return;
+    m_active = IsChecked(kActiveId);
+    m_callerDb = Text(kCallerDbId);
+    m_systemDb = Text(kSystemDbId);
+    m_types[0] = Text(kNumberType1Id);
+    m_types[1] = Text(kNumberType2Id);
+    m_types[2] = Text(kNumberType3Id);
+}
+
+void CppDatabase::Browse(int buttonId)
+{
+    TakeValues();
+    std::string& path = buttonId == kBrowseCallerDbId ? m_callerDb : m_systemDb;
+    std::string chosen;
+    if (m_choose) {
+        chosen = m_choose(buttonId, FolderOf(path));
+    } else {
+        const bool caller = buttonId == kBrowseCallerDbId;
+        const QString filter = caller ? QStringLiteral("Caller Db (caller.mdb);;Access Database (*.mdb *.mde *.mda);;"
+                                                       "SQLite Database (*.db *.sqlite);;All Files (*)")
+                                      : QStringLiteral("System Db (darevevu.mdw);;All Files (*)");
+        const QString start = QString::fromStdString(FolderOf(path) + (caller ? "/Caller.mdb" : "/Darevevu.mdw"));
+        chosen = QFileDialog::getOpenFileName(this, QString(), start, filter).toStdString();
+    }
+    if (!chosen.empty())
+        path = chosen;
+    ShowValues();
+}
+
+void CppDatabase::OnCommand(int id, int /*notification*/)
+{
+    switch (id) {
+    case kActiveId:
+        TakeValues();
+        ShowValues();
+        return;
+    case kBrowseCallerDbId:
+    case kBrowseSystemDbId:
+        Browse(id);
+        return;
+    default:
+        return;
+    }
+}
+
+bool CppDatabase::OnApply()
+{
+    if (m_settings == nullptr || !IsInitialised())
+        return true;
+    TakeValues();
+    bool stored = false;
+    const auto store = [&](const char* key, const std::string& value, const char* fallback) {
+        if (m_settings->GetString(kCallerDbSection, key, fallback) != value) {
+            m_settings->SetString(kCallerDbSection, key, value);
+            stored = true;
+        }
+    };
+    store(kSystemDbKey, m_systemDb, "");
+    store(kCallerDbKey.data(), m_callerDb, "");
+    for (int i = 0; i < 3; ++i)
+        store(kTypeKeys[i], m_types[i], kTypeDefaults[i]);
+    if (m_active != (m_settings->GetInt(kCallerDbSection, kActiveKey, 1) != 0)) {
+        m_settings->SetInt(kCallerDbSection, kActiveKey, m_active ? 1 : 0);
+        stored = true;
+    }
+    if (stored)
+        m_settings->Save(true);
+    return true;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// CppDatabase: the "Database" page of the Local Settings sheet: the caller
+// database file, the workgroup file of the old file database, the names of
+// number types 1..3 and whether the caller database is used (section
+// "Database"). The page only stores them; the main window opens or closes the
+// database after the sheet.
+#include "app/ui/template_property_page.h"
+
+#include <functional>
+#include <string>
+
+class CProfileStorage;
+
+class CppDatabase : public CTemplatePropertyPage {
+public:
+    static constexpr unsigned kTemplateId = 914;
+    static constexpr int kActiveId = 1000;
+    static constexpr int kGroupId = 1527;
+    static constexpr int kCallerDbId = 1528;
+    static constexpr int kSystemDbId = 1529;
+    static constexpr int kBrowseCallerDbId = 1003;
+    static constexpr int kBrowseSystemDbId = 1004;
+    static constexpr int kNumberType1Id = 1538;
+    static constexpr int kNumberType2Id = 1539;
+    static constexpr int kNumberType3Id = 1540;
+    static constexpr int kTypeComboId = 1630;
+    static constexpr int kHdNameId = 1541;
+
+    // A file chosen for a browse button (1003 caller database, 1004 workgroup
+    // file), from the folder of the present path; empty: cancelled.
+    using FileChooser = std::function<std::string(int buttonId, const std::string& folder)>;
+
+    CppDatabase(CProfileStorage* settings, int instance, QWidget* parent = nullptr);
+
+    void SetFileChooser(FileChooser chooser) { m_choose = std::move(chooser); }
+    // Stores what differs from the stored values; saves the store when
+    // something was stored.
+    bool OnApply() override;
+
+    // The values the page holds.
+    const std::string& CallerDb() const { return m_callerDb; }
+    const std::string& SystemDb() const { return m_systemDb; }
+    bool IsActive() const { return m_active; }
+
+protected:
+    void OnInitDialog() override;
+    void OnCommand(int id, int notification) override;
+
+private:
+    void ShowValues();
+    void TakeValues();
+    void Browse(int buttonId);
+    std::string DefaultCallerDb() const;
+    std::string DefaultSystemDb() const;
+    std::string Stored(const char* key) const;
+
+    CProfileStorage* m_settings;
+    int m_instance;
+    FileChooser m_choose;
+    std::string m_callerDb;
+    std::string m_systemDb;
+    std::string m_types[3];
+    bool m_active = true;
+};

@@ -1,0 +1,580 @@
+// The caller windows as the operator uses them, on a real SQLite caller
+// database: the search bar, the telephone-book pane of the dial dialog with
+// the caller editor, the last-calls panel with its filter, the number
+// selection dialog and the database page. Timers run on a hand-stepped
+// clock. Screenshots go to screenshots/caller_*.png.
+#include "ui/operator/call_dlg.h"
+#include "ui/operator/caller_db_notifications.h"
+#include "ui/operator/edit_caller_dlg.h"
+#include "ui/operator/filter_range_sel.h"
+#include "ui/operator/last_calls_dlg.h"
+#include "ui/operator/pp_database.h"
+#include "ui/operator/search_bar_dlg.h"
+#include "ui/operator/select_number_dlg.h"
+#include "ui/operator/tel_book_dlg.h"
+
+#include "app/profile_storage.h"
+#include "app/ui/message_box_types.h"
+#include "app/ui/vex_tcx_msg_box.h"
+#include "callerdb/caller_form.h"
+#include "callerdb/sqlite_caller_database.h"
+#include "manual_clock.h"
+#include "modal_script.h"
+#include "platform/window.h"
+#include "support/temp_dir.h"
+#include "window_test_support.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto kBound = 20000ms; // a bound for a loaded machine
+
+bool PumpUntil(const std::function<bool()>& done)
+{
+    return platform::PumpFor(kBound, done);
+}
+
+void Shoot(QWidget& window, const std::string& name)
+{
+    const std::string path = windowtest::ScreenshotPath("caller_" + name + ".png");
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    EXPECT_TRUE(window.grab().save(QString::fromStdString(path))) << path;
+}
+
+// The SQLite back end with a window into what it is asked, and writes or
+// deletes that can be made to fail.
+class WatchedDatabase : public CQx4SqliteDatabase {
+public:
+    std::vector<std::string> searches;
+    std::atomic<bool> failWrites{false};
+    std::atomic<bool> failDeletes{false};
+
+    bool FillTelBookCombo(std::string_view text, std::vector<TelBookListRow>& rows) override
+    {
+        searches.emplace_back(text);
+        return CDatabase::FillTelBookCombo(text, rows);
+    }
+    bool HandleWriteCaller(CDbMessageData& request) override
+    {
+        return !failWrites && CQx4SqliteDatabase::HandleWriteCaller(request);
+    }
+    bool HandleDeleteCaller(CDbMessageData& request) override
+    {
+        {
+            const std::lock_guard lock(m_lock);
+            m_deleted.push_back(request.m_value);
+        }
+        return !failDeletes && CQx4SqliteDatabase::HandleDeleteCaller(request);
+    }
+    std::vector<std::int32_t> Deleted()
+    {
+        const std::lock_guard lock(m_lock);
+        return m_deleted;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::int32_t> m_deleted;
+};
+
+// Keeps the commands (with their parameters) posted to it.
+class CommandSink : public QWidget, public platform::Window {
+public:
+    std::vector<std::pair<std::uint32_t, std::intptr_t>> commands;
+    std::function<void(std::uint32_t)> onCommand;
+
+protected:
+    void OnCommand(std::uint32_t id, std::intptr_t param) override
+    {
+        commands.emplace_back(id, param);
+        if (onCommand)
+            onCommand(id);
+    }
+};
+
+class CallerWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(resources.IsLoaded()) << resources.ErrorText();
+        store.SetLocation((folders.Root() / "settings.dat").string(), 0);
+        store.Load(false);
+        gui.settings = &store;
+        db.SetPath((folders.Root() / "caller.mdb").string(), 0);
+        db.ApplyNumberTypes(CallerDbConfig{}, 0, 0);
+        ASSERT_TRUE(db.Start());
+        ASSERT_TRUE(PumpUntil([&] { return db.IsOpen(); }));
+    }
+    void TearDown() override { db.Stop(); }
+
+    std::int32_t AddCaller(const std::string& name, const std::string& firstName,
+                           const std::vector<std::string>& numbers)
+    {
+        CCallerInfo caller;
+        caller.m_name = name;
+        caller.m_firstName = firstName;
+        std::vector<CallerNumberEntry> entries;
+        entries.reserve(numbers.size());
+        for (const std::string& number : numbers)
+            entries.push_back({number, "Private", number_type_id::kPrivate, 0});
+        SetCallerNumbers(caller, entries);
+        caller.m_number = numbers.front();
+        caller.m_state = caller_record::kEdited;
+        EXPECT_TRUE(db.WriteCallerSync(caller));
+        return caller.m_callerId;
+    }
+    CCallerInfo Stored(std::int32_t callerId)
+    {
+        CCallerInfo found;
+        db.FindCaller(db_lookup::kByCallerId, "", callerId, false, -1, found);
+        return found;
+    }
+    // The pane as a child of parent, with the caller found by the search loaded.
+    std::unique_ptr<CTelBookDlg> OpenBookOn(CommandSink& parent, const std::string& search)
+    {
+        auto book = std::make_unique<CTelBookDlg>(&parent, gui);
+        book->SetDatabase(&db);
+        book->SetTimerFactory(clock.TimerFactory());
+        book->setWindowFlags(Qt::Widget);
+        EXPECT_TRUE(book->Create(CTelBookDlg::kTemplateId, &parent));
+        parent.resize(book->size());
+        parent.show();
+        book->show();
+        Type(book->SearchBar().SearchEdit(), search);
+        clock.Advance(1000);
+        EXPECT_TRUE(PumpUntil([&] { return book->IsDetailView(); }));
+        return book;
+    }
+    void Type(QWidget& edit, const std::string& text)
+    {
+        for (const char c : text) {
+            QTest::keyClick(&edit, c);
+            clock.Advance(300);
+        }
+    }
+
+    windowtest::LanguageResources resources;
+    testsupport::IsolatedFolders folders;
+    CProfileStorage store;
+    GuiServices gui;
+    WatchedDatabase db;
+    testsupport::ManualClock clock;
+};
+
+std::intptr_t LastParam(const CommandSink& sink, std::uint32_t id)
+{
+    for (auto it = sink.commands.rbegin(); it != sink.commands.rend(); ++it) {
+        if (it->first == id)
+            return it->second;
+    }
+    return -1;
+}
+
+// ---- the search bar ----
+
+TEST_F(CallerWindows, SearchBarSearchesOneSecondAfterTheLastKey)
+{
+    AddCaller("Meyer", "Anna", {"0301"});
+    AddCaller("Meyer", "Bernd", {"0302"});
+    const std::int32_t schulz = AddCaller("Schulz", "Carla", {"0303"});
+    CommandSink parent;
+    parent.resize(400, 500);
+    parent.show();
+    CSearchBarDlg bar(&parent, gui);
+    bar.SetDatabase(&db);
+    bar.SetTimerFactory(clock.TimerFactory());
+    bar.setWindowFlags(Qt::Widget);
+    ASSERT_TRUE(bar.Create(CSearchBarDlg::kTemplateId, &parent));
+    bar.show();
+
+    Type(bar.SearchEdit(), "Sch");
+    clock.Advance(999 - 300);
+    EXPECT_TRUE(db.searches.empty()) << "no search before a second has passed";
+    clock.Advance(1);
+    ASSERT_EQ(db.searches, std::vector<std::string>{"TEL|Sch"});
+    ASSERT_TRUE(PumpUntil([&] { return LastParam(parent, CSearchBarDlg::kFoundOne) != -1; }));
+    EXPECT_EQ(LastParam(parent, CSearchBarDlg::kFoundOne), schulz);
+
+    bar.SearchEdit().clear();
+    Type(bar.SearchEdit(), "Meyer");
+    clock.Advance(1000);
+    ASSERT_TRUE(PumpUntil([&] { return LastParam(parent, CSearchBarDlg::kFoundCount) != -1; }));
+    EXPECT_EQ(LastParam(parent, CSearchBarDlg::kFoundCount), 2);
+    EXPECT_EQ(bar.List().count(), 2);
+    Shoot(bar, "search_bar");
+
+    // The operator picks one: the parent hears 40096 and the id is readable.
+    QTest::mouseClick(bar.List().viewport(), Qt::LeftButton, {},
+                      bar.List().visualItemRect(bar.List().item(1)).center());
+    ASSERT_TRUE(PumpUntil([&] { return LastParam(parent, CSearchBarDlg::kPicked) != -1; }));
+    EXPECT_EQ(bar.GetSelectedCallerId(), bar.List().GetItemData(1));
+
+    // An empty text empties the list without asking the database.
+    const std::size_t asked = db.searches.size();
+    bar.SearchEdit().clear();
+    clock.Advance(1000);
+    EXPECT_EQ(db.searches.size(), asked);
+    EXPECT_EQ(bar.List().count(), 0);
+}
+
+// ---- the telephone-book pane of the dial dialog ----
+
+TEST_F(CallerWindows, PhoneBookLoadsASingleHitAndShowsSeveralAsAnEmptyForm)
+{
+    const std::int32_t schulz = AddCaller("Schulz", "Carla", {"0303", "0172555"});
+    AddCaller("Meyer", "Anna", {"0301"});
+    AddCaller("Meyer", "Bernd", {"0302"});
+    CCallDlg dialog(CCallDlg::kTemplateWithPhoneBook, nullptr, gui);
+    dialog.PhoneBook().SetDatabase(&db);
+    dialog.PhoneBook().SetTimerFactory(clock.TimerFactory());
+    windowtest::RunModalScript(
+        dialog, [&] { return dialog.DoModal(); },
+        [&] {
+            ASSERT_TRUE(dialog.HasPhoneBook());
+            CTelBookDlg& book = dialog.PhoneBook();
+            // The dial dialog opens with "*" as number and search text.
+            EXPECT_EQ(dialog.GetNumber(), "*");
+            EXPECT_EQ(book.SearchBar().SearchEdit().text(), "*");
+            book.SearchBar().SearchEdit().clear();
+            Type(book.SearchBar().SearchEdit(), "Schulz");
+            clock.Advance(1000);
+            ASSERT_TRUE(PumpUntil([&] { return book.IsDetailView(); }));
+            EXPECT_EQ(book.Record().m_callerId, schulz);
+            EXPECT_EQ(book.Edit(CTelBookDlg::kNameId).text(), "Schulz");
+            EXPECT_TRUE(book.NumberBar().isVisible());
+            EXPECT_FALSE(book.SearchBar().isVisible());
+            EXPECT_EQ(book.NumberBar().List().count(), 2);
+            EXPECT_TRUE(book.Button(CTelBookDlg::kEditId).isEnabled());
+            EXPECT_FALSE(book.Button(CTelBookDlg::kSaveId).isEnabled());
+            Shoot(dialog, "dial_phone_book_detail");
+
+            QTest::mouseClick(&book.Button(CTelBookDlg::kBackId), Qt::LeftButton);
+            EXPECT_TRUE(book.SearchBar().isVisible());
+            book.SearchBar().SearchEdit().clear();
+            Type(book.SearchBar().SearchEdit(), "Meyer");
+            clock.Advance(1000);
+            ASSERT_TRUE(PumpUntil([&] { return book.Record().m_state == caller_record::kHasRecord; }));
+            EXPECT_EQ(book.Edit(CTelBookDlg::kNameId).text(), "");
+            Shoot(dialog, "dial_phone_book_search");
+
+            // Picking a number in a loaded caller's number bar calls it.
+            book.SearchBar().SearchEdit().clear();
+            Type(book.SearchBar().SearchEdit(), "Schulz");
+            clock.Advance(1000);
+            ASSERT_TRUE(PumpUntil([&] { return book.IsDetailView(); }));
+            CListBoxXP2F& numbers = book.NumberBar().List();
+            QTest::mouseClick(numbers.viewport(), Qt::LeftButton, {}, numbers.visualItemRect(numbers.item(1)).center());
+        });
+    EXPECT_EQ(dialog.GetNumber(), "0172555");
+}
+
+TEST_F(CallerWindows, EditorSavesACallerWithFiveNumbersAndReadsBackFive)
+{
+    const std::int32_t id = AddCaller("Kramer", "Eva", {"0401", "0402", "0403", "0404", "0405"});
+    CommandSink parent;
+    const std::unique_ptr<CTelBookDlg> pane = OpenBookOn(parent, "Kramer");
+    ASSERT_TRUE(pane->IsDetailView());
+    CTelBookDlg& book = *pane;
+    ASSERT_EQ(book.Record().m_numbers.GetPartCount(), 5);
+
+    book.SetEditorRunner([&](CEditCallerDlg& editor) {
+        editor.setWindowFlags(Qt::Widget);
+        editor.Create(CEditCallerDlg::kTemplateId, nullptr);
+        editor.show();
+        EXPECT_EQ(editor.NumberEdit(2).text(), "0403");
+        editor.TopicEdit().setFocus();
+        QTest::keyClicks(&editor.TopicEdit(), "calls on Fridays");
+        QTest::keyClicks(&editor.NumberEdit(1), "9"); // 0402 becomes 04029
+        Shoot(editor, "editor");
+        QTest::mouseClick(&editor.OkButton(), Qt::LeftButton);
+        return editor.result();
+    });
+    QTest::mouseClick(&book.Button(CTelBookDlg::kEditId), Qt::LeftButton);
+
+    const CCallerInfo stored = Stored(id);
+    ASSERT_EQ(stored.m_numbers.GetPartCount(), 5);
+    for (const char* number : {"0401", "04029", "0403", "0404", "0405"})
+        EXPECT_GE(stored.m_numbers.FindPart(number, true), 0) << number;
+    EXPECT_LT(stored.m_numbers.FindPart("0402", true), 0);
+    EXPECT_EQ(stored.m_topic, "calls on Fridays");
+    EXPECT_EQ(book.Record().m_state, caller_record::kFound);
+}
+
+TEST_F(CallerWindows, DeleteEntriesNeverDeletesTheEditedCaller)
+{
+    // Both own 0309 (an older file may hold such a pair); the look-up of the
+    // number may name either of them.
+    const std::int32_t kramer = AddCaller("Kramer", "Eva", {"0401", "0309"});
+    const std::int32_t lang = AddCaller("Lang", "Udo", {"0309"});
+    CommandSink parent;
+    const std::unique_ptr<CTelBookDlg> pane = OpenBookOn(parent, "Kramer");
+    ASSERT_TRUE(pane->IsDetailView());
+    CTelBookDlg& book = *pane;
+
+    std::string conflictText;
+    book.SetMessageRunner([&](CVexTcxMsgBox& box) {
+        conflictText = box.Message();
+        return CTelBookDlg::kDeleteEntries;
+    });
+    book.SetEditorRunner([&](CEditCallerDlg& editor) {
+        editor.Create(CEditCallerDlg::kTemplateId, nullptr);
+        editor.ReadForm();
+        return IDOK;
+    });
+    QTest::mouseClick(&book.Button(CTelBookDlg::kEditId), Qt::LeftButton);
+    EXPECT_NE(conflictText.find("0309"), std::string::npos);
+    for (const std::int32_t deleted : db.Deleted()) {
+        EXPECT_GT(deleted, 0);
+        EXPECT_NE(deleted, kramer);
+    }
+    EXPECT_EQ(Stored(kramer).m_callerId, kramer);
+    (void)lang;
+}
+
+TEST_F(CallerWindows, AFailedSaveOrDeleteIsShownAndTheFormStays)
+{
+    const std::int32_t id = AddCaller("Kramer", "Eva", {"0401"});
+    CommandSink parent;
+    const std::unique_ptr<CTelBookDlg> pane = OpenBookOn(parent, "Kramer");
+    ASSERT_TRUE(pane->IsDetailView());
+    CTelBookDlg& book = *pane;
+
+    std::vector<std::string> shown;
+    book.SetMessageRunner([&](CVexTcxMsgBox& box) {
+        shown.push_back(box.Message());
+        return IDYES;
+    });
+    // The operator changes the town and leaves the field: edited, Save enabled.
+    QLineEdit& town = book.Edit(CTelBookDlg::kTownId);
+    town.setFocus();
+    QTest::keyClicks(&town, "Bonn");
+    book.Edit(CTelBookDlg::kZipId).setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(book.Record().m_state, caller_record::kEdited);
+    ASSERT_TRUE(book.Button(CTelBookDlg::kSaveId).isEnabled());
+
+    db.failWrites = true;
+    QTest::mouseClick(&book.Button(CTelBookDlg::kSaveId), Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_NE(shown[0].find("could not be saved"), std::string::npos);
+    EXPECT_EQ(town.text(), "Bonn");
+    EXPECT_EQ(book.Record().m_state, caller_record::kEdited);
+    EXPECT_TRUE(book.Button(CTelBookDlg::kSaveId).isEnabled());
+    EXPECT_EQ(Stored(id).m_town, "");
+
+    db.failWrites = false;
+    QTest::mouseClick(&book.Button(CTelBookDlg::kSaveId), Qt::LeftButton);
+    EXPECT_EQ(Stored(id).m_town, "Bonn");
+    EXPECT_EQ(book.Record().m_state, caller_record::kFound);
+
+    db.failDeletes = true;
+    shown.clear();
+    QTest::mouseClick(&book.Button(CTelBookDlg::kDeleteId), Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 2U); // the question, then the failure
+    EXPECT_NE(shown[0].find("Do you really want to delete"), std::string::npos);
+    EXPECT_NE(shown[1].find("could not be deleted"), std::string::npos);
+    EXPECT_EQ(book.Record().m_callerId, id);
+    EXPECT_EQ(book.Edit(CTelBookDlg::kNameId).text(), "Kramer");
+    EXPECT_EQ(Stored(id).m_callerId, id);
+}
+
+// ---- the last-calls panel ----
+
+class LastCallsPanel : public CallerWindows, public ICallerDbNotificationTarget {
+protected:
+    void SetUp() override
+    {
+        CallerWindows::SetUp();
+        sink.onCommand = [this](std::uint32_t id) {
+            if (id == 40095)
+                HandleCallerDbNotifications(db, *this);
+        };
+        db.SetNotifyTarget(sink.Handle(), 40095, 0);
+    }
+    void RequestCallerLookupOnAllLines() override {}
+    void MergeCallerRecord(std::uint32_t, int, const CCallerInfo&) override {}
+    void ShowDatabaseMessage(const std::string& text) override { ADD_FAILURE() << text; }
+    void RestartDatabase() override {}
+    void ShowCallHistory(const std::vector<std::string>& rows) override
+    {
+        if (panel)
+            panel->ShowRows(rows);
+    }
+
+    void AddCall(const std::string& number, const std::string& name, int seconds, int minutesAgo)
+    {
+        CallHistoryRecord record;
+        record.number = number;
+        record.name = name;
+        record.end = platform::DateTime::Now().PlusDays(-minutesAgo / 1440.0);
+        record.start = record.end.PlusDays(-seconds / 86400.0);
+        ASSERT_TRUE(db.PostCallHistory(record));
+    }
+
+    CommandSink sink;
+    std::unique_ptr<CLastCallsDlg> panel;
+};
+
+TEST_F(LastCallsPanel, ShowsTheCallsAndReloadsOnReports)
+{
+    AddCall("0301234", "Berger", 75, 30);
+    AddCall("", "", 0, 20);
+    AddCall("0171999", "", 3600 + 5, 1);
+    std::vector<std::string> rows;
+    ASSERT_TRUE(PumpUntil([&] { return db.FillCallHistory("", rows) && rows.size() == 3; }));
+
+    panel = std::make_unique<CLastCallsDlg>(nullptr, gui);
+    panel->SetDatabase(&db);
+    panel->SetTimerFactory(clock.TimerFactory());
+    std::string dialled;
+    panel->SetDialTarget([&](const std::string& number) { dialled = number; });
+    ASSERT_TRUE(panel->Create(CLastCallsDlg::kTemplateId, nullptr));
+    panel->resize(320, 420);
+    panel->show();
+    panel->Reload(false);
+    ASSERT_TRUE(PumpUntil([&] { return panel->List().count() == 3; }));
+    // The latest start first.
+    EXPECT_EQ(panel->RowTitle(0), "ANONYMOUS");
+    EXPECT_NE(panel->RowDetail(0).find("\xCE\x94t: -"), std::string::npos);
+    EXPECT_EQ(panel->RowTitle(1), "Berger");
+    EXPECT_NE(panel->RowDetail(1).find("\xCE\x94t: 01:15"), std::string::npos);
+    EXPECT_EQ(panel->RowTitle(2), "0171999");
+    EXPECT_NE(panel->RowDetail(2).find("\xCE\x94t: 01:00:05"), std::string::npos);
+    Shoot(*panel, "last_calls");
+
+    QListWidget& list = panel->List();
+    const QPoint berger = list.visualItemRect(list.item(1)).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, berger);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, berger);
+    EXPECT_EQ(dialled, "0301234");
+
+    // Another station's record: at once, and three more every 5 s.
+    const int before = panel->RequestCount();
+    panel->Reload(true);
+    EXPECT_EQ(panel->RequestCount(), before + 1);
+    EXPECT_TRUE(panel->IsTimerRunning());
+    clock.Advance(5000);
+    EXPECT_EQ(panel->RequestCount(), before + 2);
+    clock.Advance(10000);
+    EXPECT_EQ(panel->RequestCount(), before + 4);
+    EXPECT_FALSE(panel->IsTimerRunning());
+    clock.Advance(10000);
+    EXPECT_EQ(panel->RequestCount(), before + 4);
+
+    // With a filter chosen in the pop-up, another station's record changes nothing.
+    panel->SetFilterRunner([&](CFilterRangeSel& popUp) {
+        popUp.Create(CFilterRangeSel::kTemplateId, nullptr);
+        popUp.show();
+        Shoot(popUp, "last_calls_filter");
+        QTest::mouseClick(&popUp.ModeButton(last_calls_filter::kYesterday), Qt::LeftButton);
+        return popUp.result();
+    });
+    QTest::mouseClick(&panel->FilterButton(), Qt::LeftButton);
+    EXPECT_EQ(panel->Filter().mode, last_calls_filter::kYesterday);
+    EXPECT_EQ(panel->FilterLabel().text(), "Yesterday");
+    // The list shows what the store has for yesterday (the test may run just after midnight).
+    std::vector<std::string> yesterday;
+    ASSERT_TRUE(db.FillCallHistory(panel->Filter().QueryText(false), yesterday));
+    ASSERT_TRUE(PumpUntil([&] { return panel->List().count() == static_cast<int>(yesterday.size()); }));
+    const int filtered = panel->RequestCount();
+    panel->Reload(true);
+    EXPECT_EQ(panel->RequestCount(), filtered);
+    EXPECT_FALSE(panel->IsTimerRunning());
+    panel->Reload(false);
+    EXPECT_EQ(panel->RequestCount(), filtered + 1);
+    panel.reset();
+}
+
+TEST_F(LastCallsPanel, ABackwardsCustomRangeIsSwapped)
+{
+    panel = std::make_unique<CLastCallsDlg>(nullptr, gui);
+    panel->SetDatabase(&db);
+    ASSERT_TRUE(panel->Create(CLastCallsDlg::kTemplateId, nullptr));
+    panel->SetFilterRunner([&](CFilterRangeSel& popUp) {
+        popUp.Create(CFilterRangeSel::kTemplateId, nullptr);
+        popUp.StartDay().setDate(QDate(2026, 12, 10));
+        popUp.EndDay().setDate(QDate(2026, 12, 1));
+        QTest::mouseClick(&popUp.CustomRangeButton(), Qt::LeftButton);
+        return popUp.result();
+    });
+    QTest::mouseClick(&panel->FilterButton(), Qt::LeftButton);
+    ASSERT_EQ(panel->Filter().mode, last_calls_filter::kCustomRange);
+    EXPECT_TRUE(panel->Filter().start == platform::DateTime::FromParts(2026, 12, 1, 0, 0, 0));
+    EXPECT_TRUE(panel->Filter().end == platform::DateTime::FromParts(2026, 12, 10, 23, 59, 59));
+    EXPECT_EQ(panel->FilterLabel().text().toStdString(), "From 2026/12/01 00:00:00 to 2026/12/10 23:59:59");
+    panel.reset();
+}
+
+// ---- the number selection dialog ----
+
+TEST_F(CallerWindows, SelectNumberKeepsItsBlanksAndTakesOnlyDialCharacters)
+{
+    CSelectNumberDlg dialog(nullptr, gui);
+    const int result = windowtest::RunModalScript(
+        dialog, [&] { return dialog.DoModal(); },
+        [&] {
+            QTest::mouseClick(&dialog.Key(numpad::kKeyClear), Qt::LeftButton);
+            EXPECT_EQ(dialog.Edit().text(), "   ");
+            QTest::keyClicks(&dialog.Edit(), "0a3+");
+            EXPECT_EQ(dialog.Edit().text(), "   03+");
+            QTest::mouseClick(&dialog.Key(905), Qt::LeftButton);
+            Shoot(dialog, "select_number");
+            QTest::mouseClick(&dialog.SelectButton(), Qt::LeftButton);
+        });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(dialog.number, "03+5");
+}
+
+// ---- the database page ----
+
+class CountingStore : public CProfileStorage {
+public:
+    int saves = 0;
+    bool Save(bool showErrors) override
+    {
+        ++saves;
+        return CProfileStorage::Save(showErrors);
+    }
+};
+
+TEST_F(CallerWindows, DatabasePageStoresOnlyWhatChanged)
+{
+    CountingStore settings;
+    settings.SetLocation((folders.Root() / "page.dat").string(), 0);
+    settings.Load(false);
+    {
+        CppDatabase page(&settings, 1);
+        page.resize(460, 380);
+        page.show();
+        page.OnSetActive();
+        // The first apply stores the default paths the page showed.
+        EXPECT_TRUE(page.OnApply());
+        EXPECT_EQ(settings.saves, 1);
+        EXPECT_NE(settings.GetString("Database", "CallerDb", "").find("caller.mdb"), std::string::npos);
+        Shoot(page, "database_page");
+        EXPECT_TRUE(page.OnApply());
+        EXPECT_EQ(settings.saves, 1) << "nothing changed, nothing saved";
+        auto* path = dynamic_cast<QLineEdit*>(page.GetDlgItem(CppDatabase::kCallerDbId));
+        ASSERT_NE(path, nullptr);
+        path->clear();
+        EXPECT_TRUE(page.OnApply());
+        EXPECT_EQ(settings.GetString("Database", "CallerDb", "x"), "");
+        EXPECT_EQ(settings.saves, 2);
+    }
+    CppDatabase again(&settings, 1);
+    again.OnSetActive();
+    auto* path = dynamic_cast<QLineEdit*>(again.GetDlgItem(CppDatabase::kCallerDbId));
+    ASSERT_NE(path, nullptr);
+    EXPECT_NE(path->text().toStdString().find("caller.mdb"), std::string::npos);
+}
+
+} // namespace
