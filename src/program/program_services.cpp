@@ -12,6 +12,7 @@
 #include "controls/lists/report_list_classes.h"
 #include "link/ui/link_settings_editors.h"
 #include "platform/gui/font_folder.h"
+#include "service/ui/firmware_download_run.h"
 #include "ui/config/configuration_sheet_dialog.h"
 
 #include <QApplication>
@@ -58,6 +59,10 @@ UnitServices UnitServicesOf(CWx2App& application)
         return RtfMessageBox(message.text, message.caption, message.boxType, parent);
     });
     services.dialogs.runConfigurationSheet = RunConfigurationSheet;
+    services.dialogs.runFirmwareDownload = [settings = &application.Profile()](
+                                               CKplBase& unit, const FirmwareDownloadRequest& request) {
+        RunFirmwareDownloadDialog(unit, request, settings);
+    };
     return services;
 }
 

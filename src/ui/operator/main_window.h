@@ -27,6 +27,7 @@ class CMultiControlOverviewDlg;
 class CSystemPanelDlg;
 class LineCallerDatabase;
 class IMainWindowCallerDatabase;
+class OverviewUnitDirectory;
 class QMenu;
 class QMenuBar;
 struct MenuItem;
@@ -96,6 +97,7 @@ private:
     void RunControlInterface();
     void RunLocalSettings();
     void ShowSystemPanel();
+    void OpenFirmwareDownload();
     void ShowTileContextMenu();
     void Notify(const std::string& text);
     void OnSelectionChanged();
@@ -117,6 +119,7 @@ private:
     std::unique_ptr<CMainWindowCallerDatabase> m_callerDb;
     IMainWindowCallerDatabase* m_database = nullptr;
     std::unique_ptr<CSystemPanelDlg> m_systemPanel; // created on first use, attached to the selected unit
+    std::unique_ptr<OverviewUnitDirectory> m_firmwareUnits; // the units the firmware download may serve
     bool m_closing = false;
 };
 

@@ -21,7 +21,6 @@ bool WindowNotBuiltYet(int id)
     case kManagePresets:
     case kFactorySettings:
     case kSystemMonitor:
-    case kFirmwareDownload:
     case kRemoteControl:
     case kFileSystem:
     case kPhoneBookImport:
@@ -111,6 +110,8 @@ CommandRoute RouteMainWindowCommand(int id)
         return CommandRoute::LocalSettings;
     case kSystemPanel:
         return CommandRoute::SystemPanel;
+    case kFirmwareDownload:
+        return CommandRoute::FirmwareDownload;
     case kNothing:
         return CommandRoute::Nothing;
     default:
