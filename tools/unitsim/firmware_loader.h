@@ -33,7 +33,8 @@ std::optional<std::uint32_t> FirmwareVersionOf(const FileBytes& file, std::uint3
 
 class FirmwareLoader {
 public:
-    static constexpr std::chrono::milliseconds kRestartTime{300};
+    // Long enough for the PCs to see the link go down, as with a real restart.
+    static constexpr std::chrono::milliseconds kRestartTime{3000};
 
     FirmwareLoader(TextConsole& console, UnitFileServer& files, UnitSyncFiles& sync);
     ~FirmwareLoader();
