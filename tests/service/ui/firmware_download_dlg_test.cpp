@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +33,16 @@ namespace {
 using namespace std::chrono_literals;
 constexpr auto kBound = 60000ms; // a bound for a loaded machine, never an expected time
 constexpr const char* kTitle = "ROVAN QX4 Riredovo";
+
+// The console's units as the main window hands them to the window: one unit in slot 0.
+class OneUnitDirectory : public FirmwareUnitDirectory {
+public:
+    CKplBase* GetUnitInSlot(int slot) const override { return slot == 0 ? unit : nullptr; }
+    std::string GetSlotCaption(int) const override { return "Studio-Desk 1"; }
+    void SelectSlot(int slot) override { selected.push_back(slot); }
+    CKplBase* unit = nullptr;
+    std::vector<int> selected;
+};
 
 // One simulated unit with its files, console and firmware, and the console's unit object.
 class FirmwareDownloadTest : public ::testing::Test, protected testsupport::UdpUnitConsole<> {
@@ -76,10 +87,12 @@ protected:
         return path.string();
     }
 
-    void OpenWindow(TransferWatchdog::Clock clock = {})
+    void OpenWindow(TransferWatchdog::Clock clock = {}, FirmwareUnitDirectory* units = nullptr)
     {
         CFirmwareDownloadDlg::Context context;
         context.unit = unit.get();
+        context.units = units;
+        context.slot = units != nullptr ? 0 : -1;
         context.programFolder = folders.Root();
         context.clock = std::move(clock);
         dialog = std::make_unique<CFirmwareDownloadDlg>(std::move(context));
@@ -130,10 +143,20 @@ TEST_F(FirmwareDownloadTest, OverUdpTheUnitRestartsIntoTheNewVersion)
     ASSERT_EQ(UnitVersion(), 2420u);
     const auto image = unitsim::FirmwareImageBytes(50, 2425, 400000);
     const std::string path = WriteFirmware("qx4_V2_425.ssw", image);
-    OpenWindow();
+    OneUnitDirectory directory;
+    directory.unit = unit.get();
+    OpenWindow({}, &directory);
     EXPECT_EQ(dialog->GetFileEdit().text().toStdString(), "qx4.ssw") << "a POTS unit is offered its firmware";
+    // The unit's slot is ticked in the tree, under the first word of its caption.
+    QTreeWidget& tree = dialog->GetUnitTree();
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0).toStdString(), "Studio");
+    ASSERT_EQ(tree.topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(tree.topLevelItem(0)->child(0)->text(0).toStdString(), "Desk 1");
+    EXPECT_EQ(tree.topLevelItem(0)->child(0)->checkState(0), Qt::Checked);
     StartWith(path);
-    ASSERT_TRUE(Listed("Start downloading")) << ListText();
+    ASSERT_TRUE(WaitListed("Start downloading QX4 SIM")) << ListText();
+    EXPECT_EQ(directory.selected, std::vector<int>{0});
     EXPECT_EQ(dialog->GetControlState(), CFirmwareDownloadDlg::ControlState::Downloading);
     EXPECT_FALSE(dialog->GetButton(CFirmwareDownloadDlg::kCloseId)->isEnabled());
     EXPECT_TRUE(dialog->GetButton(CFirmwareDownloadDlg::kAbortId)->isEnabled());
@@ -144,7 +167,9 @@ TEST_F(FirmwareDownloadTest, OverUdpTheUnitRestartsIntoTheNewVersion)
 
     ASSERT_TRUE(WaitListed("Download complete")) << ListText();
     EXPECT_EQ(files->Store().Get("C:QX4.SSW"), image) << "the file is written unchanged and whole";
-    EXPECT_TRUE(WasShown("Download successful"));
+    ASSERT_TRUE(WaitListed("Downloads completed")) << ListText();
+    EXPECT_TRUE(WasShown("Downloads completed"));
+    EXPECT_EQ(tree.topLevelItem(0)->child(0)->checkState(0), Qt::Unchecked) << "the unit served is unticked";
     EXPECT_EQ(dialog->GetControlState(), CFirmwareDownloadDlg::ControlState::Idle);
     EXPECT_EQ(dialog->GetProgressBar().value(), 100);
 
