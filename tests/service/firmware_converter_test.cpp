@@ -2,24 +2,17 @@
 // shell, and its output counts only when it ended well and left the file.
 #include "service/firmware_converter.h"
 
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 class FirmwareConverterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/qx4-converter-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     std::filesystem::path Script(const std::string& name, const std::string& body) const
     {
         const auto path = folder / name;
@@ -34,7 +27,8 @@ protected:
         return path;
     }
 
-    std::filesystem::path folder;
+    testsupport::TempDir temp;
+    const std::filesystem::path& folder = temp.Path();
 };
 
 TEST_F(FirmwareConverterTest, TheConvertedFileIsTakenFromTheImagesFolder)

@@ -4,23 +4,16 @@
 #include "service/firmware_unit_caption.h"
 #include "service/transfer_watchdog.h"
 
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
 class FirmwareFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/qx4-firmware-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     std::filesystem::path Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const
     {
         const auto path = folder / name;
@@ -29,7 +22,8 @@ protected:
         return path;
     }
 
-    std::filesystem::path folder;
+    testsupport::TempDir temp;
+    const std::filesystem::path& folder = temp.Path();
 };
 
 TEST_F(FirmwareFileTest, TheTypeByteDecidesWhetherTheFileIsFirmware)

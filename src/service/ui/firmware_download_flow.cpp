@@ -1,6 +1,5 @@
 // The download itself: Start, the normal path over a connected unit's link,
 // the boot path over RS-232, the end of a transfer and the next unit.
-#include "app/message_pump_wait.h"
 #include "link/comm_interface.h"
 #include "link/v24.h"
 #include "platform/format.h"
