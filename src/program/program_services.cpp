@@ -59,8 +59,8 @@ UnitServices UnitServicesOf(CWx2App& application)
         return RtfMessageBox(message.text, message.caption, message.boxType, parent);
     });
     services.dialogs.runConfigurationSheet = RunConfigurationSheet;
-    services.dialogs.runFirmwareDownload = [settings = &application.Profile()](
-                                               CKplBase& unit, const FirmwareDownloadRequest& request) {
+    services.dialogs.runFirmwareDownload = [settings = &application.Profile()](CKplBase& unit,
+                                                                               const FirmwareDownloadRequest& request) {
         RunFirmwareDownloadDialog(unit, request, settings);
     };
     return services;

@@ -15,7 +15,7 @@ FirmwareBootWorker::FirmwareBootWorker(CCommInterface& link, platform::Event& in
       m_infoBaseRead(infoBaseRead),
       m_window(std::move(window)),
       m_waitTime(waitTime),
-      m_thread([this](std::stop_token stop) { Run(std::move(stop)); })
+      m_thread([this](const std::stop_token& stop) { Run(stop); })
 {
 }
 
@@ -31,7 +31,7 @@ void FirmwareBootWorker::Post(std::uint32_t code) const
     m_window.PostCommand(kFirmwareDownloadMessage, PackWindowMessage(code, 0));
 }
 
-void FirmwareBootWorker::Run(std::stop_token stop)
+void FirmwareBootWorker::Run(const std::stop_token& stop)
 {
     const auto deadline = std::chrono::steady_clock::now() + m_waitTime;
     const std::uint8_t wanted = kBootLoaderByte;

@@ -41,7 +41,7 @@ public:
     FirmwareBootWorker& operator=(const FirmwareBootWorker&) = delete;
 
 private:
-    void Run(std::stop_token stop);
+    void Run(const std::stop_token& stop);
     void Post(std::uint32_t code) const;
 
     CCommInterface& m_link;

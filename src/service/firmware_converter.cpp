@@ -37,8 +37,8 @@ std::optional<std::filesystem::path> ConvertBinaryImage(const std::filesystem::p
     options.folder = folder.string();
     options.timeoutMs = kConverterTimeoutMs;
     options.endAtTimeout = true;
-    const ProgramRunResult run = RunProgramWithResult(
-        converter.string(), {"32", title + ".XSW", "0C" + image.filename().string()}, options);
+    const ProgramRunResult run =
+        RunProgramWithResult(converter.string(), {"32", title + ".XSW", "0C" + image.filename().string()}, options);
     if (!run.started || !run.finished || run.exitCode != 0 || !std::filesystem::is_regular_file(converted, error))
         return std::nullopt;
     return converted;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <sys/stat.h>
 #include <fstream>
 #include <new>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace {
 
@@ -54,7 +54,9 @@ FirmwareFileStamp FirmwareStampOf(const std::optional<std::tm>& local)
 {
     if (!local)
         return {0, 0xFFFFFF};
-    const auto byte = [](int value) { return static_cast<std::uint32_t>(value) & 0xFF; };
+    const auto byte = [](int value) {
+        return static_cast<std::uint32_t>(value) & 0xFF;
+    };
     FirmwareFileStamp stamp;
     stamp.date = byte(local->tm_mday) << 16 | byte(local->tm_mon + 1) << 8 | byte((local->tm_year + 1900) % 100);
     stamp.time = byte(local->tm_hour) << 16 | byte(local->tm_min) << 8 | byte(local->tm_sec);

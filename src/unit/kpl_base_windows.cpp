@@ -221,11 +221,11 @@ bool CKplBase::DeleteOldUnitFiles(const std::string& drive, const std::string& e
             continue;
         found = true;
         if (ask) {
-            const std::string text =
-                question.empty() ? platform::Format("There is an old %s file available (%s).\nDo you want to "
-                                                    "delete the old file ( recommended )?",
-                                                    description.c_str(), name.c_str())
-                                 : platform::FormatChecked(question, name).value_or(question);
+            const std::string text = question.empty()
+                                         ? platform::Format("There is an old %s file available (%s).\nDo you want to "
+                                                            "delete the old file ( recommended )?",
+                                                            description.c_str(), name.c_str())
+                                         : platform::FormatChecked(question, name).value_or(question);
             const int answer = ShowMessage(text, kYesNoQuestion, {}, kMessageTextWhite, kMessageBackgroundRed);
             if (alive.expired())
                 return found;

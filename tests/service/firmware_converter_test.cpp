@@ -15,14 +15,14 @@ class FirmwareConverterTest : public ::testing::Test {
 protected:
     std::filesystem::path Script(const std::string& name, const std::string& body) const
     {
-        const auto path = folder / name;
+        auto path = folder / name;
         std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
         ::chmod(path.c_str(), 0755);
         return path;
     }
     std::filesystem::path Image(const std::string& name) const
     {
-        const auto path = folder / name;
+        auto path = folder / name;
         std::ofstream(path) << "image";
         return path;
     }

@@ -16,9 +16,9 @@ class FirmwareFileTest : public ::testing::Test {
 protected:
     std::filesystem::path Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const
     {
-        const auto path = folder / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<std::streamsize>(bytes.size()));
+        auto path = folder / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
 
@@ -79,9 +79,9 @@ TEST(FirmwareNames, TheUnitFileNameIsTheNameUpToItsVersion)
         {"/opt/fw/qx4_v2_421.ssw", "C:QX4.SSW"},
         {"C:\\fw\\Qx1plus_V3_001.SSW", "C:QX1PLUS.SSW"},
         {"/opt/fw/qx7.ssw", "C:QX7.SSW"},
-        {"/opt/fw/firmware", "C:QX4.SSW"},       // no "_V", "_v" or "."
-        {"/opt/fw.d/firmware", "C:QX4.SSW"},     // the only "." is in a folder
-        {"/opt/fw/_V2_425.ssw", "C:QX4.SSW"},    // nothing before the version
+        {"/opt/fw/firmware", "C:QX4.SSW"},    // no "_V", "_v" or "."
+        {"/opt/fw.d/firmware", "C:QX4.SSW"},  // the only "." is in a folder
+        {"/opt/fw/_V2_425.ssw", "C:QX4.SSW"}, // nothing before the version
         {"/opt/fw/.ssw", "C:QX4.SSW"},
         {"a_b_V1.ssw", "C:A_B.SSW"},
     };
@@ -98,12 +98,9 @@ TEST(FirmwareNames, TheTypedNameFollowsTheConnectedUnitsHardware)
         const char* mapped;
     };
     const Case cases[] = {
-        {"/p/qx4.ssw", true, 54, "/p/qx4isdn.ssw"},
-        {"/p/QX4ISDN.SSW", true, 50, "/p/qx4.ssw"},
-        {"/p/qx4isdn.ssw", true, 54, "/p/qx4isdn.ssw"},
-        {"/p/qx4.ssw", false, 54, "/p/qx4.ssw"},
-        {"/p/qx7.ssw.old", true, 56, "/p/qx7.ssw"},
-        {"/p/qx4.ssw", true, 49, "/p/qx4.ssw"},
+        {"/p/qx4.ssw", true, 54, "/p/qx4isdn.ssw"},     {"/p/QX4ISDN.SSW", true, 50, "/p/qx4.ssw"},
+        {"/p/qx4isdn.ssw", true, 54, "/p/qx4isdn.ssw"}, {"/p/qx4.ssw", false, 54, "/p/qx4.ssw"},
+        {"/p/qx7.ssw.old", true, 56, "/p/qx7.ssw"},     {"/p/qx4.ssw", true, 49, "/p/qx4.ssw"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MapFirmwareFileToHardware(c.name, c.connected, c.hardware), c.mapped) << c.name;

@@ -22,8 +22,8 @@ void BootLoaderGate::FromPc(std::span<const std::uint8_t> bytes, bool lineIsBoot
                 m_matched = 0;
                 break;
             }
-            m_matched = byte == kAnswer[static_cast<std::size_t>(m_matched)] ? m_matched + 1
-                                                                              : (byte == kAnswer[0] ? 1 : 0);
+            m_matched =
+                byte == kAnswer[static_cast<std::size_t>(m_matched)] ? m_matched + 1 : (byte == kAnswer[0] ? 1 : 0);
             if (m_matched == static_cast<int>(kAnswer.size()))
                 m_state = State::TakingZeros;
             break;

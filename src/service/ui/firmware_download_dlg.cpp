@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-
 namespace {
 
 constexpr int kSlotCount = 30;
@@ -108,6 +107,7 @@ QPushButton* CFirmwareDownloadDlg::GetButton(int id) const
 std::vector<std::string> CFirmwareDownloadDlg::Messages() const
 {
     std::vector<std::string> texts;
+    texts.reserve(static_cast<std::size_t>(m_messages->count()));
     for (int row = 0; row < m_messages->count(); ++row)
         texts.push_back(m_messages->item(row)->text().toStdString());
     return texts;
@@ -400,9 +400,9 @@ void CFirmwareDownloadDlg::OnBrowse()
         return;
     std::string& remembered = RememberedPath();
     if (remembered.empty())
-        remembered = (m_context.programFolder /
-                      (unit->GetHardwareInformation().IsIsdnHardware() ? "qx4isdn.ssw" : "qx4.ssw"))
-                         .string();
+        remembered =
+            (m_context.programFolder / (unit->GetHardwareInformation().IsIsdnHardware() ? "qx4isdn.ssw" : "qx4.ssw"))
+                .string();
     const std::string folder = std::filesystem::path(remembered).parent_path().string();
     const std::optional<std::string> chosen = m_context.chooseFile(folder, m_file->text().toStdString());
     if (!chosen)

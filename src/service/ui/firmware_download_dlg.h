@@ -9,10 +9,10 @@
 // and posts, and the window joins it before it goes. Failures are lines of the
 // message list; only the end of a single download shows a box.
 #include "app/ui/b_dialog.h"
+#include "link/v24_parameter.h"
 #include "service/firmware_file.h"
 #include "service/transfer_watchdog.h"
 #include "unit/unit_dialogs.h"
-#include "link/v24_parameter.h"
 
 #include <array>
 #include <filesystem>

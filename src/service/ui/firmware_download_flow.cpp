@@ -85,7 +85,8 @@ void CFirmwareDownloadDlg::OnStart()
         }
         std::ifstream file(*converted, std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
-        const std::string xswName = "C:" + QString::fromStdString(converted->stem().string()).toUpper().toStdString() + ".XSW";
+        const std::string xswName =
+            "C:" + QString::fromStdString(converted->stem().string()).toUpper().toStdString() + ".XSW";
         unit->DeleteOldUnitFiles("C", "XSW", "XILINX", xswName, true);
         if (GetUnit() == nullptr)
             return;
@@ -104,12 +105,12 @@ void CFirmwareDownloadDlg::OnStart()
     m_unitFileName = FirmwareUnitFileName(path);
     // Progress of the file being written reaches the window as posted messages.
     unit->SetProgressWindow(Handle(), m_unitFileName);
-    unit->GetFileTransfers().WatchProgress(
-        m_unitFileName, [window = Handle()](std::uint32_t message, int wParam, long lParam) {
-            if (message == kFtpProgressMessage)
-                window.PostCommand(kTransferProgressMessage, PackWindowMessage(static_cast<std::uint32_t>(wParam),
-                                                                               static_cast<std::uint32_t>(lParam)));
-        });
+    unit->GetFileTransfers().WatchProgress(m_unitFileName, [window = Handle()](std::uint32_t message, int wParam,
+                                                                               long lParam) {
+        if (message == kFtpProgressMessage)
+            window.PostCommand(kTransferProgressMessage, PackWindowMessage(static_cast<std::uint32_t>(wParam),
+                                                                           static_cast<std::uint32_t>(lParam)));
+    });
     if (!IsConnected(*unit))
         StartBootPath(std::move(*load.image));
     else

@@ -17,9 +17,10 @@ void RunFirmwareDownloadDialog(CKplBase& unit, const FirmwareDownloadRequest& re
     context.programFolder = platform::ProgramFolder();
     context.settings = settings;
     context.chooseFile = [parent](const std::string& folder, const std::string& name) -> std::optional<std::string> {
-        const QString chosen = QFileDialog::getOpenFileName(
-            parent, QString(), QString::fromStdString((std::filesystem::path(folder) / name).string()),
-            QStringLiteral("Firmware Files (*.ssw)"));
+        const QString chosen =
+            QFileDialog::getOpenFileName(parent, QString(),
+                                         QString::fromStdString((std::filesystem::path(folder) / name).string()),
+                                         QStringLiteral("Firmware Files (*.ssw)"));
         if (chosen.isEmpty())
             return std::nullopt;
         return chosen.toStdString();

@@ -52,13 +52,13 @@ enum class CommandRoute {
     RefreshAllTiles,  // every created tile refreshes its lines and LED
     TileContextMenu,  // the tile context menu at the cursor
     CallerDbNotification,
-    UnitWindow,      // the unit window base handles it (40006, 40007, 40090, 40108, 40109, 40126)
-    LocalSettings,   // the "Local Settings" sheet (RunLocalSettingsCommand)
-    SystemPanel,     // the service console of the selected unit, after the administrator login
+    UnitWindow,       // the unit window base handles it (40006, 40007, 40090, 40108, 40109, 40126)
+    LocalSettings,    // the "Local Settings" sheet (RunLocalSettingsCommand)
+    SystemPanel,      // the service console of the selected unit, after the administrator login
     FirmwareDownload, // the firmware download for the selected unit and the ticked others
-    Nothing,         // ids that do nothing by design (40105, 39920..39950)
-    NotAvailableYet, // a window the console does not have yet: tell the operator
-    Unknown,         // not a main-window command: default handling
+    Nothing,          // ids that do nothing by design (40105, 39920..39950)
+    NotAvailableYet,  // a window the console does not have yet: tell the operator
+    Unknown,          // not a main-window command: default handling
 };
 CommandRoute RouteMainWindowCommand(int id);
 // The text the operator reads when a command of NotAvailableYet arrives.

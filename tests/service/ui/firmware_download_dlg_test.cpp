@@ -48,7 +48,7 @@ public:
 class FirmwareDownloadTest : public ::testing::Test, protected testsupport::UdpUnitConsole<> {
 protected:
     explicit FirmwareDownloadTest(unitsim::UnitSyncSettings settings = {}, bool udp = true)
-        : sim(unitsim::UnitOptions{.udp = udp, .tcp = !udp}), syncSettings(settings)
+        : sim(unitsim::UnitOptions{.udp = udp, .tcp = !udp}), syncSettings(std::move(settings))
     {
     }
 
@@ -69,10 +69,7 @@ protected:
         firmware = std::make_unique<unitsim::FirmwareLoader>(*console, *files, *sync);
         return true;
     }
-    bool ConnectOverUdp()
-    {
-        return StartUnit() && ConnectUnit(sim.UdpPort()) && WaitForState(CKplBase::kStateOnline);
-    }
+    bool ConnectOverUdp() { return StartUnit() && ConnectUnit(sim.UdpPort()) && WaitForState(CKplBase::kStateOnline); }
     bool WaitForState(int state)
     {
         return platform::PumpFor(kBound, [&] { return unit->GetConnectionState() == state; });
@@ -81,9 +78,9 @@ protected:
 
     std::string WriteFirmware(const std::string& name, const std::vector<std::uint8_t>& bytes)
     {
-        const auto path = folders.Root() / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<std::streamsize>(bytes.size()));
+        auto path = folders.Root() / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path.string();
     }
 
@@ -195,7 +192,8 @@ TEST_F(FirmwareDownloadTest, FilesThatAreNoFirmwareForTheUnitAreRefusedBeforeAny
         {{0x11, 0, 50, 0, 0x7A, 0x09}, "qx4_V2_426.ssw", "Invalid file type"},
         {{0x10, 0}, "qx4_V2_427.ssw", "Invalid file type"},
         {unitsim::FirmwareImageBytes(54, 2425, 100), "qx4_V2_428.ssw", "Invalid file - incompatible hardware basis"},
-        {unitsim::FirmwareImageBytes(50, 2425, 100), "qx4_V2_429.bin", "Only ready firmware files (*.ssw / XSW) can be sent."},
+        {unitsim::FirmwareImageBytes(50, 2425, 100), "qx4_V2_429.bin",
+         "Only ready firmware files (*.ssw / XSW) can be sent."},
         {unitsim::FirmwareImageBytes(50, 2425, 100), "qx4_V2_429.txt", "File extension has to be SSW"},
     };
     for (const Case& c : cases) {
@@ -237,8 +235,8 @@ TEST_F(FirmwareDownloadTest, AnUnconnectedUnitOnAnotherLinkCannotBeServed)
     OpenWindow();
     StartWith(WriteFirmware("qx4_V2_425.ssw", unitsim::FirmwareImageBytes(50, 2425, 100)));
     EXPECT_TRUE(Listed(std::string("No communication to ") + kTitle + ". Download cannot start!")) << ListText();
-    EXPECT_TRUE(Listed(std::string("Only RS232 interface supports starting download while switching ") + kTitle +
-                       " on."));
+    EXPECT_TRUE(
+        Listed(std::string("Only RS232 interface supports starting download while switching ") + kTitle + " on."));
     EXPECT_FALSE(dialog->IsWaitingForBootLoader());
 }
 
@@ -246,7 +244,7 @@ TEST_F(FirmwareDownloadTest, AnUnconnectedUnitOnAnotherLinkCannotBeServed)
 class FirmwareDownloadSerialTest : public FirmwareDownloadTest {
 protected:
     explicit FirmwareDownloadSerialTest(unitsim::UnitSyncSettings settings = {})
-        : FirmwareDownloadTest(settings, false)
+        : FirmwareDownloadTest(std::move(settings), false)
     {
     }
     bool ConnectOverPty(bool bootLoader)
