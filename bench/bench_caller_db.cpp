@@ -3,15 +3,24 @@
 // numbers: the look-up of a ringing line's number (median of a batch; bound
 // 1 ms), a phone-book search that lists 100 callers, and call-history rows
 // written per second (each one its own transaction, synced to disk).
+//
+// Beside them the same look-up and history writes on an SQL server through the
+// server back end's store, on 100,000 callers: the server QX4_BENCH_SERVER
+// names (an ODBC connection string with database and user, of a PostgreSQL
+// server), else a PostgreSQL server the bench starts in /tmp and stops at exit.
 #include "callerdb/caller_db_store.h"
 #include "callerdb/sqlite_connection.h"
+#include "callerdb/sqlwrap/caller_server_store.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -94,6 +103,32 @@ BenchDatabase& Database()
     return database;
 }
 
+// Sets each iteration's time to the median look-up of a batch of random
+// numbers; false (the state marked) when a number was not found.
+bool TimeLookups(benchmark::State& state, int callers, const std::function<bool(const std::string&)>& lookUp)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> caller(2, callers + 1);
+    static const char* const kPrefixes[] = {"030", "0171", "089"};
+    constexpr int kBatch = 1001;
+    std::vector<double> seconds(kBatch);
+    for (auto _ : state) {
+        for (double& taken : seconds) {
+            const std::string number = kPrefixes[caller(random) % 3] + std::to_string(caller(random));
+            const auto start = std::chrono::steady_clock::now();
+            const bool found = lookUp(number);
+            taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (!found) {
+                state.SkipWithError("a number was not found");
+                return false;
+            }
+        }
+        std::nth_element(seconds.begin(), seconds.begin() + kBatch / 2, seconds.end());
+        state.SetIterationTime(seconds[kBatch / 2]);
+    }
+    return true;
+}
+
 void BM_LookupByNumber(benchmark::State& state)
 {
     CallerDbStore* store = Database().Store();
@@ -102,26 +137,12 @@ void BM_LookupByNumber(benchmark::State& state)
         return;
     }
     NoNumberTypes types;
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> caller(2, kCallers + 1);
-    static const char* const kPrefixes[] = {"030", "0171", "089"};
-    constexpr int kBatch = 1001;
-    std::vector<double> seconds(kBatch);
-    for (auto _ : state) {
-        for (double& taken : seconds) {
-            const std::string number = kPrefixes[caller(random) % 3] + std::to_string(caller(random));
-            CCallerInfo record;
-            const auto start = std::chrono::steady_clock::now();
-            const bool answered = store->LookupCaller(1, number, 0, record, &types);
-            taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (!answered || record.m_state != caller_record::kFound) {
-                state.SkipWithError("a number was not found");
-                return;
-            }
-        }
-        std::nth_element(seconds.begin(), seconds.begin() + kBatch / 2, seconds.end());
-        state.SetIterationTime(seconds[kBatch / 2]);
-    }
+    const bool timed = TimeLookups(state, kCallers, [&](const std::string& number) {
+        CCallerInfo record;
+        return store->LookupCaller(1, number, 0, record, &types) && record.m_state == caller_record::kFound;
+    });
+    if (!timed)
+        return;
     state.counters["bound_us"] = 1000;
     state.counters["setup_s"] = Database().Seconds();
 }
@@ -169,5 +190,129 @@ void BM_HistoryWrites(benchmark::State& state)
     state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HistoryWrites)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// ---- the same on an SQL server ----
+
+constexpr int kServerCallers = 100000;
+
+class BenchServer {
+public:
+    BenchServer()
+    {
+        std::string connection;
+        if (const char* named = std::getenv("QX4_BENCH_SERVER"); named != nullptr && *named != '\0') {
+            connection = named;
+        } else {
+            char pattern[] = "/tmp/qx4-bench-pg-XXXXXX";
+            const int fd = mkstemp(pattern);
+            if (fd < 0)
+                return;
+            close(fd);
+            m_state = pattern;
+            std::remove(pattern);
+            if (!Script("start"))
+                return;
+            std::ifstream state(m_state);
+            std::string folder;
+            std::getline(state, folder);
+            std::ifstream file(folder + "/connection");
+            std::getline(file, connection);
+            connection += ";Database=qx4;UID=qx4";
+        }
+        if (!m_store.Connect(connection)) {
+            std::fprintf(stderr, "no SQL server: %s\n", m_store.LastError().c_str());
+            return;
+        }
+        const auto started = std::chrono::steady_clock::now();
+        sqlwrap::OdbcConnection sql;
+        // generate_series: the server is PostgreSQL.
+        if (!sql.Connect(connection, 10) || !sql.Run("DELETE FROM qx4_callers") ||
+            !sql.Run("DELETE FROM qx4_numbers") ||
+            !sql.Run("INSERT INTO qx4_callers (caller_id, name, name_key, first_name, first_name_key, town, topic) "
+                     "SELECT i, 'Name' || (i % 1000), 'NAME' || (i % 1000), 'First' || i, 'FIRST' || i, 'Berlin', "
+                     "'listener' FROM generate_series(2, " +
+                     std::to_string(kServerCallers + 1) + ") AS i") ||
+            !sql.Run("INSERT INTO qx4_numbers (number_id, caller_id, number, number_key, type_id, type_text) "
+                     "SELECT caller_id * 3 + k, caller_id, p || caller_id, p || caller_id, k + 1, '' FROM qx4_callers "
+                     "CROSS JOIN (VALUES (0, '030'), (1, '0171'), (2, '089')) AS t(k, p)") ||
+            !sql.Run("UPDATE qx4_counters SET next_id = " + std::to_string(kServerCallers * 3 + 10) +
+                     " WHERE name IN ('caller', 'number')") ||
+            !sql.Run("ANALYZE") || !sql.Commit()) {
+            std::fprintf(stderr, "the server's callers could not be made: %s\n", sql.LastError().c_str());
+            sql.Rollback();
+            m_store.Disconnect();
+            return;
+        }
+        m_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::fprintf(stderr, "server caller database of %d callers made in %.1f s\n", kServerCallers, m_seconds);
+    }
+    ~BenchServer()
+    {
+        m_store.Disconnect();
+        if (!m_state.empty())
+            Script("stop");
+    }
+    sqlwrap::CallerServerStore* Store() { return m_store.IsConnected() ? &m_store : nullptr; }
+    double Seconds() const { return m_seconds; }
+
+private:
+    bool Script(const char* action) const
+    {
+        const std::string command = std::string("'") + QX4_PG_SCRIPT + "' " + action + " '" + m_state + "' >/dev/null";
+        return std::system(command.c_str()) == 0;
+    }
+
+    std::string m_state;
+    sqlwrap::CallerServerStore m_store;
+    double m_seconds = 0;
+};
+
+BenchServer& Server()
+{
+    static BenchServer server;
+    return server;
+}
+
+void BM_ServerLookupByNumber(benchmark::State& state)
+{
+    sqlwrap::CallerServerStore* store = Server().Store();
+    if (store == nullptr) {
+        state.SkipWithError("no SQL server could be reached or started");
+        return;
+    }
+    const bool timed = TimeLookups(state, kServerCallers, [&](const std::string& number) {
+        sqlwrap::IdList ids;
+        sqlwrap::CallerRecord record;
+        return store->FindCallerIds(number, ids) == 1 && store->ReadCaller(ids[0], record) && record.state != 0;
+    });
+    if (timed)
+        state.counters["setup_s"] = Server().Seconds();
+}
+BENCHMARK(BM_ServerLookupByNumber)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+
+void BM_ServerHistoryWrites(benchmark::State& state)
+{
+    sqlwrap::CallerServerStore* store = Server().Store();
+    if (store == nullptr) {
+        state.SkipWithError("no SQL server could be reached or started");
+        return;
+    }
+    int n = 0;
+    for (auto _ : state) {
+        sqlwrap::HistoryRow row;
+        row.number = "030" + std::to_string(n);
+        row.callerId = n % kServerCallers + 2;
+        row.start = 45427.0 + n / 86400.0;
+        row.end = row.start + 200.0 / 86400.0;
+        row.name = "Caller";
+        ++n;
+        if (!store->WriteHistory(row)) {
+            state.SkipWithError("a history row was not written on the server");
+            return;
+        }
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ServerHistoryWrites)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

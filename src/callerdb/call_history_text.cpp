@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -190,4 +191,31 @@ CallHistoryFields ParseCallHistoryText(std::string_view text)
     fields.flag = ReadInt(field(9)) != 0;
     fields.name = field(13);
     return fields;
+}
+
+std::string FormatHistoryListRow(const platform::DateTime& start, std::string_view number, std::string_view name,
+                                 std::int64_t duration, std::int64_t flags, std::int32_t callerId)
+{
+    constexpr std::int64_t kDurationUnknown = 16777215;
+    constexpr std::int64_t kFlagsUnknown = 65535;
+    std::string local;
+    if (const auto parts = SplitDateTime(start)) {
+        std::tm tm{};
+        tm.tm_year = parts->year - 1900;
+        tm.tm_mon = parts->month - 1;
+        tm.tm_mday = parts->day;
+        tm.tm_hour = parts->hour;
+        tm.tm_min = parts->minute;
+        tm.tm_sec = parts->second;
+        tm.tm_isdst = -1;
+        std::tm normalised = tm;
+        std::mktime(&normalised); // fills in the day of the week
+        tm.tm_wday = normalised.tm_wday;
+        tm.tm_yday = normalised.tm_yday;
+        char text[128];
+        local.assign(text, std::strftime(text, sizeof text, "%c", &tm));
+    }
+    return platform::Format("%s|%s|%s|%s|%d|%d|%d", FormatRecordDate(start), local, std::string(number),
+                            std::string(name), duration >= kDurationUnknown ? -1 : static_cast<int>(duration),
+                            flags >= kFlagsUnknown ? 0 : static_cast<int>(flags), callerId);
 }

@@ -45,3 +45,10 @@ struct CallHistoryFields {
     std::int32_t DurationSeconds() const;
 };
 CallHistoryFields ParseCallHistoryText(std::string_view text);
+
+// One row of the call-history list: "%s|%s|%s|%s|%d|%d|%d" with the call start
+// in the record's form and in the locale's date-and-time form ("%c"), number,
+// name, duration (-1 when it is 16777215 or more: unknown), flags (0 when they
+// are 65535 or more) and caller id.
+std::string FormatHistoryListRow(const platform::DateTime& start, std::string_view number, std::string_view name,
+                                 std::int64_t duration, std::int64_t flags, std::int32_t callerId);

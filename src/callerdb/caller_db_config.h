@@ -18,6 +18,9 @@ struct CallerDbConfig {
     std::string path; // the database file, already resolved
     // Names of the number types 1..4: "NumberType1".."NumberType3", then "HD".
     std::array<std::string, 4> numberTypeNames{"Private", "Mobile", "Office", "HD"};
+    // The server back end's connection: server, database, user, password and
+    // driver (the labels of the server settings), in this order.
+    std::array<std::string, 5> serverTexts;
 
     bool IsActive() const { return (bits & 0x01) != 0; }
     int Kind() const { return (bits >> 1) & 0x07; }

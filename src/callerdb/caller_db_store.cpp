@@ -13,7 +13,6 @@
 #include <sqlite3.h>
 
 #include <array>
-#include <ctime>
 #include <fstream>
 #include <limits>
 
@@ -25,8 +24,6 @@ constexpr const char* kCallerColumns =
     "{0}.Telefon, {0}.Name, {0}.Vorname, {0}.AnruferID, {0}.Ort, {0}.Geschlecht, {0}.Stimmung, {0}.Thema, {0}.PLZ, "
     "{0}.Strasse, {0}.Gesperrt";
 // Values a listed history row shows as unknown.
-constexpr std::int64_t kDurationUnknown = 16777215;
-constexpr std::int64_t kFlagsUnknown = 65535;
 constexpr std::int32_t kHistoryFlagSet = 128;
 constexpr std::int32_t kPlaceholderId = 1;
 
@@ -81,29 +78,6 @@ void TopicWordFunction(sqlite3_context* context, int count, sqlite3_value** valu
                                                  std::string_view(word, static_cast<std::size_t>(wordSize))));
 }
 
-// The call start in the locale's date-and-time form ("%c").
-std::string LocaleDateText(const platform::DateTime& when)
-{
-    const auto parts = SplitDateTime(when);
-    if (!parts)
-        return {};
-    std::tm tm{};
-    tm.tm_year = parts->year - 1900;
-    tm.tm_mon = parts->month - 1;
-    tm.tm_mday = parts->day;
-    tm.tm_hour = parts->hour;
-    tm.tm_min = parts->minute;
-    tm.tm_sec = parts->second;
-    tm.tm_isdst = -1;
-    std::tm normalised = tm;
-    std::mktime(&normalised); // fills in the day of the week
-    tm.tm_wday = normalised.tm_wday;
-    tm.tm_yday = normalised.tm_yday;
-    char text[128];
-    const std::size_t size = std::strftime(text, sizeof text, "%c", &tm);
-    return std::string(text, size);
-}
-
 // The stored date text of a history row as a moment; Null when it is none.
 platform::DateTime StoredDate(const SqliteStatement& row, int column)
 {
@@ -116,12 +90,8 @@ platform::DateTime StoredDate(const SqliteStatement& row, int column)
 // Name, Duration, Flags, AnruferID: "%s|%s|%s|%s|%d|%d|%d".
 std::string HistoryRowText(const SqliteStatement& query)
 {
-    const platform::DateTime start = StoredDate(query, 0);
-    const std::int64_t duration = query.Int(3);
-    const std::int64_t flags = query.Int(4);
-    return platform::Format("%s|%s|%s|%s|%d|%d|%d", FormatRecordDate(start), LocaleDateText(start), query.Text(1),
-                            query.Text(2), duration >= kDurationUnknown ? -1 : static_cast<int>(duration),
-                            flags >= kFlagsUnknown ? 0 : static_cast<int>(flags), static_cast<int>(query.Int(5)));
+    return FormatHistoryListRow(StoredDate(query, 0), query.Text(1), query.Text(2), query.Int(3), query.Int(4),
+                                static_cast<std::int32_t>(query.Int(5)));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "callerdb/database_holder.h"
 
+#include "callerdb/sql_caller_database.h"
 #include "callerdb/sqlite_caller_database.h"
 #include "unit/line_call_state.h"
 #include "unit/qx4.h"
@@ -48,9 +49,12 @@ bool CDatabaseHolder::CreateDatabase(int index, int kind)
         !m_database || m_database->IsOtherKindConfigured(config, index) || (kind != -1 && kind != config.Kind());
     if (replace) {
         m_database.reset();
-        if (wanted != caller_db_kind::kLocal && wanted != caller_db_kind::kLocalOldTables)
-            return false; // no back end of that kind in this program
-        m_database = std::make_unique<CQx4SqliteDatabase>(m_waits);
+        if (wanted == caller_db_kind::kSqlServer)
+            m_database = std::make_unique<CSqlDatabase>(m_waits);
+        else if (wanted == caller_db_kind::kLocal || wanted == caller_db_kind::kLocalOldTables)
+            m_database = std::make_unique<CQx4SqliteDatabase>(m_waits);
+        else
+            return false; // no back end of that kind
     } else if (!m_database->HasConfigChanged(config, index)) {
         m_database->ApplyNumberTypes(config, index, 1);
         return false;

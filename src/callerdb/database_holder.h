@@ -1,9 +1,8 @@
 #pragma once
 // CDatabaseHolder: owns at most one caller-database back end and creates it
 // from a configuration: the local SQLite database for the kinds 0 and 1 (the
-// current or the old tables). This program has no SQL Server back end: kind 2
-// creates nothing. The main window does not use a holder; it embeds its own
-// database (caller_db_attach.h).
+// current or the old tables), the SQL server back end for kind 2. The main
+// window does not use a holder; it embeds its own database (caller_db_attach.h).
 #include "callerdb/caller_db_config.h"
 #include "callerdb/database.h"
 #include "platform/window.h"
@@ -30,7 +29,7 @@ public:
     // takes the configured kind and then asks for the "create automatically"
     // bit. True when a back end exists afterwards and was (re)configured.
     bool CreateDatabase(int index, int kind);
-    // For the settings dialogs: a back end configured but, being local, not started.
+    // For the settings dialogs: the server back end, configured and started.
     bool OpenForSettings(CQx4* owner, const CallerDbConfig* config, platform::WindowHandle notify);
     // For a unit: the back end from the unit's configuration, started, and
     // handed to the unit's lines when it is open or has lost its connection.

@@ -12,6 +12,7 @@
 #include "controls/lists/report_list_classes.h"
 #include "link/ui/link_settings_editors.h"
 #include "platform/gui/font_folder.h"
+#include "service/ui/file_system_explorer_dlg.h"
 #include "service/ui/firmware_download_run.h"
 #include "ui/config/configuration_sheet_dialog.h"
 
@@ -59,6 +60,13 @@ UnitServices UnitServicesOf(CWx2App& application)
         return RtfMessageBox(message.text, message.caption, message.boxType, parent);
     });
     services.dialogs.runConfigurationSheet = RunConfigurationSheet;
+    services.dialogs.runFileSystemExplorer = [](CKplBase& unit, const platform::WindowHandle&,
+                                                const std::string& unitFile, const std::string& pcPath) {
+        CFileSystemExplorerDlg explorer(unit, QApplication::activeWindow());
+        if (!unitFile.empty())
+            explorer.SetPendingCopy(unitFile, pcPath);
+        return explorer.Run();
+    };
     services.dialogs.runFirmwareDownload = [settings = &application.Profile()](CKplBase& unit,
                                                                                const FirmwareDownloadRequest& request) {
         RunFirmwareDownloadDialog(unit, request, settings);

@@ -3,6 +3,7 @@
 // with the unit (CKplBase::AddObserver) and hears what it overrides; every
 // notice has an empty default, so an observer names only what it cares about.
 #include <cstdint>
+#include <span>
 #include <string>
 
 class CAudioStreamingDlg;
@@ -24,6 +25,11 @@ public:
     // file, else the transfer's result code (1..13), or -1 when it ended
     // without one.
     virtual void OnUnitFileWriteEnded(const std::string& /*name*/, int /*result*/) {}
+    // A unit file read to its end, with what it held (the file-system explorer
+    // keeps the file it asked for).
+    virtual void OnUnitFileRead(const std::string& /*name*/, std::span<const std::uint8_t> /*data*/) {}
+    // A new file-system listing was read and parsed.
+    virtual void OnFileSystemListingRead() {}
     // Only the information base is read: the unit window's one-shot state
     // timer is to run (id, milliseconds).
     virtual void OnStateTimerRequest(std::uint32_t /*id*/, std::uint32_t /*milliseconds*/) {}

@@ -69,6 +69,8 @@ public:
     void OnFileTransferComplete(int id, const CFileTransfer& transfer);
     void OnFileTransferEnded(int id, const CFileTransfer& transfer, int result);
     int ParseReceivedFile(int id);
+    // Tells the observers of a completed read; false when the unit went away meanwhile.
+    bool TellFileRead(int id, const std::string& name);
     int ParseReceivedData(const std::string& name, std::span<const std::uint8_t> data);
     int OnConfigFileReceived(const std::string& name, std::string_view drive, std::string_view extension,
                              std::span<const std::uint8_t> data);

@@ -89,6 +89,8 @@ void UnitSynchronisation::OnFileTransferComplete(int id, const CFileTransfer& tr
 
     if (mode == kFtpModeRead) {
         const int parsed = ParseReceivedFile(id);
+        if (!TellFileRead(id, name))
+            return; // the unit is gone
         // A preset counts as received whatever it held: an empty one reaches no
         // parser, and would otherwise be read again and again.
         if (EqualsAsciiNoCase(split.drive, "A") &&
@@ -114,6 +116,10 @@ void UnitSynchronisation::OnFileTransferComplete(int id, const CFileTransfer& tr
             if (!IsSyncPhaseDone(5))
                 ReadSlotPcb();
             m_unit.m_update.SetFlag(kFlagFileSystemInfo, true);
+            if (parsed == 0 && !m_unit.GetObservers().TellAll(alive, [](UnitObserver& observer) {
+                    observer.OnFileSystemListingRead();
+                }))
+                return;
         } else if (EqualsAsciiNoCase(split.extension, "INF")) {
             mark(1);
             CheckUnitApplication();
@@ -243,6 +249,15 @@ void UnitSynchronisation::MarkSyncFileRefused(const std::string& name, std::stri
         if (m_presetFilesToRead.empty())
             SetSyncPhaseDone(0, true);
     }
+}
+
+bool UnitSynchronisation::TellFileRead(int id, const std::string& name)
+{
+    std::span<const std::uint8_t> data;
+    if (!m_unit.m_fileTransfers || m_unit.m_fileTransfers->Manager().GetData(id, data) != 0)
+        data = {};
+    return m_unit.GetObservers().TellAll(m_unit.m_alive,
+                                         [&](UnitObserver& observer) { observer.OnUnitFileRead(name, data); });
 }
 
 // ---- parsing ----

@@ -33,8 +33,8 @@ TEST(CallerDbHolder, KindDecidesTheBackEnd)
         bool created;
     };
     const Case cases[] = {
-        {3, -1, false},                         // no back end of kind 3
-        {caller_db_kind::kSqlServer, 2, false}, // nor an SQL Server one in this program
+        {3, -1, false}, // no back end of kind 3
+        {caller_db_kind::kSqlServer, 2, true},
         {caller_db_kind::kLocal, 0, true},
         {caller_db_kind::kLocalOldTables, 1, true},
     };
@@ -46,7 +46,9 @@ TEST(CallerDbHolder, KindDecidesTheBackEnd)
         EXPECT_EQ(holder.GetFirstDatabase() != nullptr, c.created) << c.configured;
         if (CDatabase* const db = holder.GetDatabase(0)) {
             // For the settings a local back end is configured, not started.
-            EXPECT_FALSE(static_cast<CWorkerDatabase*>(db)->IsEnabled());
+            if (auto* const local = dynamic_cast<CWorkerDatabase*>(db)) {
+                EXPECT_FALSE(local->IsEnabled());
+            }
             EXPECT_EQ(db->GetKind(), c.configured);
         }
         EXPECT_EQ(holder.GetDatabase(1), nullptr);

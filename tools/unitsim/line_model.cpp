@@ -20,6 +20,9 @@ constexpr std::uint8_t kUnitData = 0x6C;
 constexpr std::uint8_t kInfoData = 9;
 constexpr std::uint8_t kInfoFormByteRange = 3;
 constexpr std::uint8_t kLockIndex = 31;
+constexpr std::uint8_t kSetBits = 4;
+constexpr std::uint8_t kClearBits = 5;
+constexpr std::uint8_t kMarksIndex = 64;
 constexpr std::uint8_t kLineSection = 2;
 constexpr std::uint8_t kLevelIndex = 17;
 constexpr std::uint8_t kLevelControlIndex = 30;
@@ -127,6 +130,7 @@ public:
     LineModelOptions m_options;
     std::array<SimLine, kSimLineCount> m_lines{};
     int m_lockHolder = 0;
+    std::uint32_t m_marks = 0; // bit n: line n is marked
     std::map<int, int> m_lockClaims;
     std::map<int, int> m_channels;      // station -> channel
     std::deque<UnitCommand> m_commands; // the newest kCommandHistoryLimit
@@ -180,14 +184,16 @@ public:
         return out;
     }
 
-    Message LockHolderReport() const
+    // A 32-bit value of section 0, least significant byte first.
+    static Message Section0Value(int index, std::uint32_t value)
     {
         Message out{kInfoData, 0};
-        AppendIndex(out, 10);
+        AppendIndex(out, index);
         for (int k = 0; k < 4; ++k)
-            out.push_back(static_cast<std::uint8_t>(m_lockHolder >> (8 * k)));
+            out.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
         return out;
     }
+    Message LockHolderReport() const { return Section0Value(10, static_cast<std::uint32_t>(m_lockHolder)); }
 
     void ReportLine(int line, std::vector<Message>& out) const
     {
@@ -314,6 +320,11 @@ public:
                 for (std::size_t k = 0; k < count && 6 + k < b.size() && start + k < m_lines.size(); ++k)
                     m_lines[start + k].lock = b[6 + k];
                 out.push_back(LineFields());
+            } else if (b.size() >= 8 && (b[1] == kSetBits || b[1] == kClearBits) && b[2] == kMarksIndex && b[3] == 0) {
+                // The line marks' bits: [9][4 set / 5 clear][64][0][mask, least significant byte first].
+                const std::uint32_t mask = b[4] | (b[5] << 8) | (b[6] << 16) | (static_cast<std::uint32_t>(b[7]) << 24);
+                m_marks = b[1] == kSetBits ? (m_marks | mask) : (m_marks & ~mask);
+                out.push_back(Section0Value(kMarksIndex, m_marks));
             } else if (b.size() >= 5 && b[1] == kLineSection && b[3] == 0 &&
                        (b[2] == kLevelIndex || b[2] == kLevelControlIndex)) {
                 // A whole per-line register: [9][2][index][0][count][bytes].
@@ -540,6 +551,19 @@ bool LineModel::SendLevels(std::uint8_t subType, const std::vector<std::int8_t>&
     for (const std::int8_t level : levels)
         out.push_back(static_cast<std::uint8_t>(level));
     return m_unit.SendUnitTelegram(out);
+}
+
+bool LineModel::SendLevelRamps(int a0, int b0)
+{
+    constexpr std::uint8_t kTwentyEntriesEach = 6;
+    constexpr int kEntries = 20;
+    std::vector<std::int8_t> levels;
+    levels.reserve(2 * kEntries);
+    for (const int first : {a0, b0}) {
+        for (int k = 0; k < kEntries; ++k)
+            levels.push_back(static_cast<std::int8_t>(first - k));
+    }
+    return SendLevels(kTwentyEntriesEach, levels);
 }
 
 SimLine LineModel::Line(int line) const

@@ -20,13 +20,15 @@
 //       (echoStationMessages);
 //   15 / 19 save / reload the hold signal: answered with 5, 0, "C:HOLD.ALW";
 //   9 form 3 on information index 31: the lines' lock bytes;
+//   9 form 4 / 5 on information index 64: sets / clears bits of the line marks;
 //   9 on section 2 index 17 / 30 (the whole register): the lines' levels in
 //       dB / their level control switches.
 // Every change is reported to the PCs as information data (command 9, two-byte
 // indexes): section 2 index 10 the line states, 11 the audio targets, 9 the
 // holding stations, 23 the causes, 31 the lock bytes (a level write: 17 the
 // levels, 30 the level control switches); section 1 index 32 + line
-// the line's number; section 0 index 10 the configuration-lock holder.
+// the line's number; section 0 index 10 the configuration-lock holder, 64 the
+// line marks.
 //
 //     unitsim::SimulatedUnit unit; unit.Start();
 //     unitsim::LineModel lines(unit);          // destroy before the unit
@@ -152,6 +154,8 @@ public:
     bool SendKey(int line, std::uint8_t character);
     // Audio levels (command 14): the sub-type and the level bytes that follow it.
     bool SendLevels(std::uint8_t subType, const std::vector<std::int8_t>& levels);
+    // Both level sets in full (20 entries each): set A entry k = a0 - k, set B entry k = b0 - k.
+    bool SendLevelRamps(int a0, int b0);
 
     // ---- what happened ----
     SimLine Line(int line) const;

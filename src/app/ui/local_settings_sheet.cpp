@@ -2,13 +2,26 @@
 
 #include <QWidget>
 
+namespace {
+
+std::unique_ptr<CPropertyPage> Make(const LocalSettingsPageFactory& factory)
+{
+    return factory ? factory() : nullptr;
+}
+
+} // namespace
+
 CpsLocalSettings::CpsLocalSettings(std::string caption, QWidget* parent, int selectPage,
-                                   LocalSettingsForeignPages foreign)
-    : CPropertySheet(std::move(caption), parent, selectPage), windowSize(&locked), profileStorage(&locked)
+                                   const LocalSettingsForeignPages& foreign)
+    : CPropertySheet(std::move(caption), parent, selectPage),
+      windowSize(&locked),
+      profileStorage(&locked),
+      m_database(Make(foreign.database)),
+      m_quickDials(Make(foreign.quickDials))
 {
     AddPage(&windowSize);
-    AddPage(foreign.database);
-    AddPage(foreign.quickDials);
+    AddPage(m_database.get());
+    AddPage(m_quickDials.get());
     AddPage(&profileStorage);
 }
 

@@ -24,3 +24,28 @@ PlanNightService(int value, bool hasLines, bool allLocked, const std::vector<int
         return std::nullopt;
     return NightServiceCall{true, value, *chosen};
 }
+
+GlobalCommandsView MakeGlobalCommandsView(const GlobalCommandsInput& in)
+{
+    const auto shownOr = [](bool shown, int otherwise) {
+        return shown ? kBarCellShown : otherwise;
+    };
+    GlobalCommandsView view;
+    view.nightService = shownOr(in.nightServiceEnabled, kBarCellHidden);
+    view.nightServiceActive = in.ownLinesLocked;
+    view.nightServiceText = in.nightServiceText.empty() ? "Night Service" : in.nightServiceText;
+    view.alarmInfo = shownOr(in.statusHasMessage, kBarCellHidden);
+    view.phoneBook = shownOr(in.hasDatabase && in.phoneBookEnabled, kBarCellBlank);
+    view.phoneBookEnabled = in.databaseConnected && !in.automationStation;
+    view.lockAll = shownOr(!in.lockingDisabled, kBarCellHidden);
+    view.lockAllActive = in.allSixMarked && !in.lockingDisabled;
+    view.dropAll = shownOr(!in.automationStation, kBarCellHidden);
+    view.dtmf = shownOr(in.dtmfSupported && in.dtmfMode != 0 && !in.automationStation, kBarCellHidden);
+    const bool recordingPossible = in.recordingPossible && !in.automationStation;
+    view.recordPlay = shownOr(recordingPossible, kBarCellBlank);
+    view.showList = shownOr(in.databaseConnected || recordingPossible, kBarCellBlank);
+    view.recordText = in.clientBusy ? "Saving..." : "Record";
+    view.recordActive = in.recording && recordingPossible;
+    view.recordEnabled = in.streaming && !in.clientBusy && in.lineOnOwnPreTalk;
+    return view;
+}

@@ -189,6 +189,10 @@ void CKplBaseDialog::OnCommand(std::uint32_t id, std::intptr_t param)
     case kExportSystemConfigCommand:
         OnExportSystemConfig();
         return;
+    case kFileSystemCommand:
+        if (CKplBase* const unit = GetUnit())
+            unit->ShowFileSystemExplorer(Handle());
+        return;
     default:
         CBDialog::OnCommand(id, param);
     }

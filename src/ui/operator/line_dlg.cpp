@@ -182,7 +182,7 @@ void CLineDlg::LayoutGrid()
     const CColumnDescriber screening2 = text(Px(scaled(44)), "", labelFont, 0, bg);
     const CColumnDescriber screening3 = text(-22, "", labelFont, 0, bg);
     const CColumnDescriber dtmf = text(Px(scaled(70)), "", labelFont, 0, bg);
-    const CColumnDescriber buttonsGroup = text(kWidthRest, "", labelFont, 0, bg);
+    const CColumnDescriber buttonsGroup = text(kWidthEqualShare, "", labelFont, 0, bg);
     const CColumnDescriber level = text(Px(scaled(46)), "", labelFont, 0, bg);
     (void)group;
     const int top = m_grid.AddLine(Px(h), {&spacer, &badgeCell, &spacer, &screening1, &spacer, &screening2, &spacer,
@@ -285,9 +285,12 @@ void CLineDlg::LayoutGrid()
     const CColumnDescriber agcClick =
         CColumnDescriber(kTextCell, -100, "", labelFont, kCentre, kCellActive, kColoursBoth, bg, kText, 0, 15);
     (void)agcClick;
-    addTo("CcLevel", -1, {&fill}, {});
+    addTo("CcLevel", -1, {&fill}, {{"LevelTop", 0}});
     addTo("CcLevel", Px(textLine), {&agc}, {{"AgcState", 0}});
-    addTo("CcLevel", -1, {&fill}, {});
+    addTo("CcLevel", -1, {&fill}, {{"LevelBottom", 0}});
+    // A click anywhere on the level group opens the level pop-up.
+    for (const char* cell : {"LevelTop", "AgcState", "LevelBottom"})
+        m_grid.SetCellCommands(cell, kLevelPopUpCommand, 0);
 
     m_lastMode = 0xFFFFFFFFu;
     m_grid.RecalcLayout(0, 0, 0, 0, 1);

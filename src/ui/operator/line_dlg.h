@@ -23,6 +23,7 @@
 class CQx4;
 class CDtmfPad;
 class CLineCallState;
+class CModifyLevelDlg;
 
 class CLineDlg : public CBDialog {
 public:
@@ -43,6 +44,7 @@ public:
     static constexpr std::uint32_t kMoodCommand = 1470;
     static constexpr std::uint32_t kSelectNumberCommand = 1540;
     static constexpr std::uint32_t kAssignCallerCommand = 1579;
+    static constexpr std::uint32_t kLevelPopUpCommand = 40135;
     static constexpr std::uint32_t kCauseTimerId = 1;
     static constexpr std::uint32_t kCauseShowMs = 5500;
     static constexpr int kModeDialDialog = 10;
@@ -61,6 +63,10 @@ public:
     // True when the ON AIR arrangement changed.
     bool RefreshButtons();
     void RefreshCallerInfo();
+    // The line's levels: the open level pop-up's meter.
+    void RefreshLevels();
+    // The level pop-up while it runs, else null.
+    CModifyLevelDlg* OpenLevelPopUp() const { return m_levelPopUp; }
 
     CVexGrid& Grid() { return m_grid; }
     CVexEdit& NameField() { return m_name; }
@@ -94,6 +100,7 @@ private:
     void Recall();
     void RunDtmfPad();
     void ToggleAgc();
+    void RunLevelPopUp();
     void SelectNumber();
     void ChooseGender();
     void ChooseMood();
@@ -114,6 +121,7 @@ private:
     int m_line = -1;
     int m_mode = 0;
     CDtmfPad* m_pad = nullptr;
+    CModifyLevelDlg* m_levelPopUp = nullptr;
     GuiServices m_gui;
     unsigned m_lastMode = 0xFFFFFFFFu;
     bool m_lastTwoOnAir = false;

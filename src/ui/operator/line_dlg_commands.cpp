@@ -9,6 +9,7 @@
 #include "ui/operator/dtmf_pad.h"
 #include "ui/operator/line_dlg.h"
 #include "ui/operator/line_panel_rules.h"
+#include "ui/operator/modify_level_dlg.h"
 #include "unit/line_call_state.h"
 #include "unit/qx4.h"
 
@@ -72,6 +73,9 @@ void CLineDlg::OnCommand(std::uint32_t id, std::intptr_t param)
         break;
     case kMoodCommand:
         ChooseMood();
+        break;
+    case kLevelPopUpCommand:
+        RunLevelPopUp();
         break;
     default:
         CBDialog::OnCommand(id, param);
@@ -266,4 +270,25 @@ void CLineDlg::SelectNumber()
         return;
     }
     line->Update();
+}
+
+void CLineDlg::RunLevelPopUp()
+{
+    CLineCallState* const line = Line();
+    if (line == nullptr || IsRefused() || line->IsLineFree() || m_levelPopUp != nullptr)
+        return;
+    const QPointer<CLineDlg> alive(this);
+    CModifyLevelDlg popUp(this, m_panelColour);
+    popUp.SetUnit(m_unit, m_line);
+    popUp.SetOwnerRects(QRect(mapToGlobal(QPoint(0, 0)), size()), window()->frameGeometry());
+    m_levelPopUp = &popUp;
+    popUp.DoModal();
+    if (alive)
+        m_levelPopUp = nullptr;
+}
+
+void CLineDlg::RefreshLevels()
+{
+    if (m_levelPopUp != nullptr)
+        m_levelPopUp->RefreshMeter();
 }

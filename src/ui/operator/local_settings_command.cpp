@@ -49,7 +49,7 @@ WindowParameters ValuesOf(const CppWindowSize& page)
 } // namespace
 
 LocalSettingsResult RunLocalSettingsCommand(QWidget* parent, const GuiServices& services,
-                                            LocalSettingsForeignPages pages)
+                                            const LocalSettingsForeignPages& pages)
 {
     LocalSettingsResult result;
     CProfileStorage* settings = services.settings;

@@ -15,9 +15,10 @@ struct LocalSettingsResult {
     bool layoutChanged = false; // size, columns, lines or hiding changed
 };
 
-// pages: the caller database's and the quick dials' pages, when the program has them.
+// pages: what makes the caller database's and the quick dials' pages, when the
+// program has them; each page stores its own values on OK.
 LocalSettingsResult RunLocalSettingsCommand(QWidget* parent, const GuiServices& services,
-                                            LocalSettingsForeignPages pages = {});
+                                            const LocalSettingsForeignPages& pages = {});
 
 inline constexpr const char* kSettingsAccessDenied =
     "Access to settings.ini file denied!\n\nYou need Administrator rights.";

@@ -5,6 +5,8 @@
 
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::uint32_t kCentredLine = 0x40000825; // centred on one line, vertically centred
@@ -96,13 +98,28 @@ void CLQdSelectorDlg::LayOut()
     const QuickDialLayout layout = LayOutQuickDials(dials, {m_headerPlace.top(), m_headerPlace.bottom() + 1, height(),
                                                             m_firstButtonPlace.left(), m_firstButtonPlace.height()});
     m_header.setVisible(layout.headerShown);
+    // A panel wider than its template (the main window's column) keeps its
+    // header and buttons centred: their bitmaps do not stretch.
+    const int shift = std::max(0, (width() - m_headerPlace.width()) / 2 - m_headerPlace.left());
+    m_header.move(m_headerPlace.left() + shift, m_headerPlace.top());
     for (int i = 0; i < kQuickDialCount; ++i) {
         const QuickDialButtonPlace& place = layout.buttons[static_cast<std::size_t>(i)];
         CVexButton& button = m_buttons[static_cast<std::size_t>(i)];
         if (place.shown)
-            button.move(place.left, place.top);
+            button.move(place.left + shift, place.top);
         button.setVisible(place.shown);
     }
+}
+
+int CLQdSelectorDlg::WantedHeight() const
+{
+    if (m_count <= 0)
+        return 0;
+    const int stack = m_count * (m_firstButtonPlace.height() + 5);
+    // As the layout stacks them: from the header's place with 9 or 10, else below the header.
+    if (m_count >= 9)
+        return m_headerPlace.top() + stack + 2;
+    return m_headerPlace.bottom() + 1 + 2 + stack + 5;
 }
 
 void CLQdSelectorDlg::resizeEvent(QResizeEvent* event)

@@ -18,6 +18,7 @@
 #include "ui/operator/local_settings_command.h"
 #include "ui/operator/main_window_caller_database.h"
 #include "ui/operator/main_window_commands.h"
+#include "ui/operator/main_window_panels.h"
 #include "ui/operator/main_window_rules.h"
 #include "ui/operator/main_window_title.h"
 #include "ui/operator/multi_control_overview_dlg.h"
@@ -53,15 +54,6 @@ constexpr platform::gui::COLORREF kMainWindowBackground = 0x424242;
 constexpr int kNightServiceStringId = 1003;
 constexpr unsigned kYesNoQuestion = 0x24;
 constexpr int kAllChangeFlags = 80;
-
-std::string LineInterfaceName(unsigned code)
-{
-    for (const auto& entry : qx4_config::LineInterfaceNames()) {
-        if (entry.code == code)
-            return entry.name;
-    }
-    return {};
-}
 
 } // namespace
 
@@ -130,7 +122,9 @@ COperatorMainWindow::~COperatorMainWindow()
         HandToLines(nullptr);
         m_callerDb->Stop();
     }
-    // The tiles and their units go before the window they report to.
+    // The tiles and their units go before the window they report to; the
+    // panels first, while the tiles they feed are still there.
+    m_panels.reset();
     m_overview.reset();
     m_callerDb.reset();
 }
@@ -149,7 +143,11 @@ bool COperatorMainWindow::OnInitDialog()
     m_blink.SetOnToggle([this] { m_blinkFollowers.Tick(); });
     m_blink.Start();
 
+    // The dial panel first: the tiles leave its width free.
+    m_panels = std::make_unique<CMainWindowPanels>(*this, GetGuiServices());
+    const int dialPanelWidth = m_panels->CreateDialPanel();
     m_overview = std::make_unique<CMultiControlOverviewDlg>(this, GetGuiServices(), m_unitServices, this);
+    m_overview->SetReservedWidth(dialPanelWidth);
     // A child window of the main window, drawn with it.
     m_overview->setWindowFlags(Qt::Widget);
     WindowFrame frame;
@@ -164,6 +162,8 @@ bool COperatorMainWindow::OnInitDialog()
     m_overview->Create(CMultiControlOverviewDlg::kTemplateId, this);
     m_overview->move(0, frame.menuHeight);
     m_overview->show();
+    m_panels->CreateAfterOverview(*m_overview);
+    PlacePanels();
     SetUnit(m_overview->GetSelectedUnit());
     UpdateTitle();
     if (GetGuiServices().settings != nullptr && GetGuiServices().settings->HasOption("dialloop"))
@@ -187,7 +187,10 @@ bool COperatorMainWindow::SetUnit(CKplBase* unit)
         return false;
     if (m_systemPanel)
         m_systemPanel->Attach(unit);
-    // The system monitor follows the unit once it is part of the console.
+    // The levels and the status window follow the unit; the system monitor
+    // will once it is part of the console.
+    if (m_panels)
+        m_panels->FollowUnit(GetQx4());
     return true;
 }
 
@@ -228,6 +231,7 @@ void COperatorMainWindow::OpenFirmwareDownload()
 void COperatorMainWindow::RelayoutTiles()
 {
     m_overview->LayoutTiles();
+    PlacePanels();
     // The new tiles' units look their callers up too.
     if (m_callerDb)
         HandToLines(m_callerDb->ForLines());
@@ -258,29 +262,14 @@ void COperatorMainWindow::OnUnitChanged()
         UpdateTitle();
     if (reactions.updateStatus)
         UpdateStatus();
+    if (m_panels)
+        m_panels->OnUnitChanged(flags);
     CKplBaseDialog::OnUnitChanged();
 }
 
 void COperatorMainWindow::UpdateTitle()
 {
-    CKplBase* const unit = GetUnit();
-    if (unit == nullptr)
-        return;
-    MainWindowTitleFacts facts;
-    facts.hasUnit = true;
-    facts.connected = unit->GetConnectionState() != CKplBase::kStateNoConnection;
-    const CQx4* const qx4 = GetQx4();
-    if (qx4 != nullptr && qx4->GetQx4ConfigBase() != nullptr) {
-        facts.lineInterfaceName = LineInterfaceName(qx4->GetQx4ConfigBase()->lineInterface.GetValue());
-        facts.systemName = qx4->GetQx4ConfigBase()->unitName.GetValue();
-    }
-    if (unit->GetInfoBase() != nullptr)
-        facts.activeConfigFile = unit->GetInfoBase()->configurationName.GetValue();
-    facts.instance = GetGuiServices().settings != nullptr ? GetGuiServices().settings->instance : 1;
-    if (qx4 != nullptr)
-        facts.ownStationName = GetStationName(qx4->GetOwnStation(),
-                                              static_cast<OperationMode>(qx4->GetStationFacts().operationMode & 0x0F));
-    if (const std::optional<std::string> title = MainWindowTitle(facts))
+    if (const std::optional<std::string> title = MainWindowTitleOfUnit(GetUnit(), GetGuiServices().settings))
         setWindowTitle(ToQString(*title));
 }
 
@@ -386,6 +375,12 @@ void COperatorMainWindow::OnCommand(std::uint32_t id, std::intptr_t param)
     case CommandRoute::LocalSettings:
         RunLocalSettings();
         return;
+    case CommandRoute::LastCalls:
+        m_panels->ShowSideBar();
+        return;
+    case CommandRoute::HoldSignal:
+        RunHoldSignal();
+        return;
     case CommandRoute::UnitWindow:
         // A menu item the operator chose needs the selected unit.
         if (GetUnit() == nullptr && id != maincmd::kUnitReceived && id != maincmd::kUnitChanged) {
@@ -434,24 +429,46 @@ void COperatorMainWindow::RunControlInterface()
 {
     ControlInterfaceDialogServices services;
     services.settings = GetGuiServices().settings;
+    services.linkOpen = [this](int slot) {
+        return IsSlotLinkOpen(slot);
+    };
     CMultiControlPortConfig dialog(std::move(services), this);
     // Settings shared by all users are changed by an administrator only.
     dialog.readOnly =
         GetGuiServices().settings != nullptr && GetGuiServices().settings->mode == 1 && !IsUserAdministrator();
     if (dialog.DoModal() != IDOK || dialog.ChangedSlots().empty())
         return;
-    // The tiles are laid out again from the new slots: their links close and open anew.
-    RelayoutTiles();
+    // Only the changed slots' links close and open anew; the other units stay online.
+    RelayoutChangedSlots(dialog.ChangedSlots());
     if (m_controlInterfaceChanged)
         m_controlInterfaceChanged(dialog.ChangedSlots());
 }
 
 void COperatorMainWindow::RunLocalSettings()
 {
-    const bool layoutChanged = RunLocalSettingsCommand(this, GetGuiServices()).layoutChanged;
+    const bool layoutChanged = RunLocalSettingsCommand(this, GetGuiServices(), LocalSettingsPages()).layoutChanged;
+    m_panels->ReloadQuickDials();
     AttachCallerDatabase();
     if (layoutChanged)
         RelayoutTiles();
+    else
+        m_overview->RelabelTabs(); // a page label alone reconnects nothing
+}
+
+void COperatorMainWindow::PlacePanels()
+{
+    if (m_panels && m_menuBar != nullptr)
+        m_panels->Place(m_menuBar->sizeHint().height());
+}
+
+void COperatorMainWindow::RunHoldSignal()
+{
+    CQx4* const unit = GetQx4();
+    if (unit == nullptr) {
+        Notify(NoUnitSelectedText());
+        return;
+    }
+    m_panels->RunHoldSignal(*unit);
 }
 
 void COperatorMainWindow::ShowTileContextMenu()
@@ -565,8 +582,10 @@ void COperatorMainWindow::moveEvent(QMoveEvent* event)
 void COperatorMainWindow::resizeEvent(QResizeEvent* event)
 {
     CKplBaseDialog::resizeEvent(event);
-    if (m_overview && !m_closing)
+    if (m_overview && !m_closing) {
         m_overview->CentreErrorInfos();
+        PlacePanels();
+    }
 }
 
 void RunMainWindow(const GuiServices& services, const UnitServices& units)

@@ -7,9 +7,9 @@
 // It keeps the caller database the "Database" settings name and hands it to
 // every line of every tile (again after each re-layout); otherwise it reaches
 // the database through a narrow interface (its notices, its open state, a
-// restart). The panels right of the tiles (dial panel, quick
-// dials, side bar, system monitor) are not part of the console yet, so the
-// tiles take the whole width.
+// restart). Right of the tiles sit the dial panel, the quick dials and the
+// levels of the selected unit; the side bar is a window of its own
+// (main_window_panels.h).
 
 #include "app/ui/gui_services.h"
 #include "ui/operator/blink_phase_followers.h"
@@ -23,6 +23,7 @@
 #include <vector>
 
 class CMainWindowCallerDatabase;
+class CMainWindowPanels;
 class CMultiControlOverviewDlg;
 class CSystemPanelDlg;
 class LineCallerDatabase;
@@ -30,6 +31,7 @@ class IMainWindowCallerDatabase;
 class OverviewUnitDirectory;
 class QMenu;
 class QMenuBar;
+struct LocalSettingsForeignPages;
 struct MenuItem;
 
 class COperatorMainWindow : public CKplBaseDialog {
@@ -49,6 +51,8 @@ public:
 
     QMenuBar* MenuBar() const { return m_menuBar; }
     CMultiControlOverviewDlg& Overview() { return *m_overview; }
+    // The panels beside the tiles and the side bar.
+    CMainWindowPanels& Panels() { return *m_panels; }
     // The tiles' grids that follow the blink phase.
     const CBlinkPhaseFollowers& BlinkFollowers() const { return m_blinkFollowers; }
     // A WM_COMMAND of the menus, the tiles or another window.
@@ -73,6 +77,10 @@ public:
     // Lays the tiles out again (a layout setting changed) and follows the
     // newly selected unit.
     void RelayoutTiles();
+    // After the control-interface list changed the links of these slots: only
+    // their tiles are made anew, every other unit stays online; the main
+    // window then follows the selected unit.
+    void RelayoutChangedSlots(const std::vector<int>& changedSlots);
     // Rebuilds the menus from the selected unit (lock holder, presets).
     void UpdateMenu();
     // The service console once opened (40004), else null.
@@ -96,7 +104,14 @@ private:
     void ShowAbout();
     void RunControlInterface();
     void RunLocalSettings();
+    // What makes the "Local Settings" pages of the other subsystems.
+    LocalSettingsForeignPages LocalSettingsPages() const;
+    // Whether the link of the slot's unit is open now (the list's status column).
+    bool IsSlotLinkOpen(int slot) const;
     void ShowSystemPanel();
+    // The panels' column right of the tiles, after every layout of the tiles.
+    void PlacePanels();
+    void RunHoldSignal();
     void OpenFirmwareDownload();
     void ShowTileContextMenu();
     void Notify(const std::string& text);
@@ -114,6 +129,7 @@ private:
     std::function<void(const std::vector<int>&)> m_controlInterfaceChanged;
     QMenuBar* m_menuBar = nullptr;
     std::unique_ptr<CMultiControlOverviewDlg> m_overview;
+    std::unique_ptr<CMainWindowPanels> m_panels;
     CBlinkPhaseTimer m_blink;
     CBlinkPhaseFollowers m_blinkFollowers;
     std::unique_ptr<CMainWindowCallerDatabase> m_callerDb;

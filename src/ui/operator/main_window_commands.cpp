@@ -22,14 +22,12 @@ bool WindowNotBuiltYet(int id)
     case kFactorySettings:
     case kSystemMonitor:
     case kRemoteControl:
-    case kFileSystem:
     case kPhoneBookImport:
     case kPhoneBookExport:
     case kSavePresetAs:
     case kFpgaDownload:
     case kDeleteXilinxFiles:
     case kScreenshot:
-    case kLastCalls:
         return true;
     default:
         return false;
@@ -103,6 +101,7 @@ CommandRoute RouteMainWindowCommand(int id)
     case kUnitChanged:
     case kMessageHistory:
     case kLocaliseUnit:
+    case kFileSystem:
     case kSystemSettingsImport:
     case kSystemSettingsExport:
         return CommandRoute::UnitWindow;
@@ -110,6 +109,10 @@ CommandRoute RouteMainWindowCommand(int id)
         return CommandRoute::LocalSettings;
     case kSystemPanel:
         return CommandRoute::SystemPanel;
+    case kLastCalls:
+        return CommandRoute::LastCalls;
+    case kHoldSignal:
+        return CommandRoute::HoldSignal;
     case kFirmwareDownload:
         return CommandRoute::FirmwareDownload;
     case kNothing:
@@ -171,8 +174,9 @@ std::vector<MenuItem> MainMenuBar(const MenuFacts& facts)
                 {Item(maincmd::kFileSystem, "&File System"), Separator(), Item(maincmd::kSystemPanel, "&System Panel"),
                  Item(maincmd::kFirmwareDownload, "Firmware &Download"), Separator(),
                  Item(maincmd::kFactorySettings, "Set Factor&y Settings")}),
-        Submenu("Extras", {Item(maincmd::kSystemMonitor, "&System Monitor"),
-                           Item(maincmd::kLocaliseUnit, "&Localise Unit"), std::move(lastCalls)}),
+        Submenu("Extras",
+                {Item(maincmd::kSystemMonitor, "&System Monitor"), Item(maincmd::kLocaliseUnit, "&Localise Unit"),
+                 std::move(lastCalls), Item(maincmd::kHoldSignal, "&Hold Signal ...")}),
         Submenu("Help", {AboutItem()}),
     };
 }

@@ -3,7 +3,7 @@
 // 356) and the tile context menu (first submenu of menu 357) as data with what
 // is enabled, and where each command id goes. Commands whose windows the
 // console does not have yet (the configuration sheet, the file
-// explorer, firmware download, the monitors, the caller windows, ...) are
+// explorer, firmware download, the monitors, ...) are
 // greyed in the menus and, should one arrive anyway (a posted command), are
 // answered with a message rather than dropped.
 #include <string>
@@ -40,6 +40,7 @@ inline constexpr int kLocalSettings = 40112;
 inline constexpr int kLocaliseUnit = 40126;
 inline constexpr int kRefreshAllTiles = 40137;
 inline constexpr int kLastCalls = 40139;
+inline constexpr int kHoldSignal = 40140; // the selected unit's hold-signal window
 inline constexpr int kUnitReceived = 40006;
 inline constexpr int kUnitChanged = 40007;
 } // namespace maincmd
@@ -52,13 +53,15 @@ enum class CommandRoute {
     RefreshAllTiles,  // every created tile refreshes its lines and LED
     TileContextMenu,  // the tile context menu at the cursor
     CallerDbNotification,
-    UnitWindow,       // the unit window base handles it (40006, 40007, 40090, 40108, 40109, 40126)
-    LocalSettings,    // the "Local Settings" sheet (RunLocalSettingsCommand)
-    SystemPanel,      // the service console of the selected unit, after the administrator login
+    UnitWindow,      // the unit window base handles it (40006, 40007, 40090, 40108, 40109, 40126)
+    LocalSettings,   // the "Local Settings" sheet (RunLocalSettingsCommand)
+    SystemPanel,     // the service console of the selected unit, after the administrator login
+    LastCalls,       // the side bar with its Last Calls pane
+    HoldSignal,      // the hold-signal window of the selected unit
     FirmwareDownload, // the firmware download for the selected unit and the ticked others
-    Nothing,          // ids that do nothing by design (40105, 39920..39950)
-    NotAvailableYet,  // a window the console does not have yet: tell the operator
-    Unknown,          // not a main-window command: default handling
+    Nothing,         // ids that do nothing by design (40105, 39920..39950)
+    NotAvailableYet, // a window the console does not have yet: tell the operator
+    Unknown,         // not a main-window command: default handling
 };
 CommandRoute RouteMainWindowCommand(int id);
 // The text the operator reads when a command of NotAvailableYet arrives.

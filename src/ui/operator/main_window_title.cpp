@@ -1,7 +1,14 @@
 #include "ui/operator/main_window_title.h"
 
 #include "app/application.h"
+#include "app/profile_storage.h"
 #include "platform/format.h"
+#include "registers/basic_information_base.h"
+#include "registers/qx4_config_base.h"
+#include "registers/qx4_config_values.h"
+#include "unit/kpl_base.h"
+#include "unit/qx4.h"
+#include "unit/unit_definitions.h"
 
 std::string PresetNameOfFile(std::string_view fileName)
 {
@@ -41,4 +48,43 @@ std::optional<std::string> MainWindowTitle(const MainWindowTitleFacts& facts)
     if (facts.instance >= 2)
         title += platform::Format(" - %d. Instance", facts.instance);
     return platform::Format("%s : %s", facts.ownStationName, title);
+}
+
+namespace {
+
+std::string LineInterfaceName(unsigned code)
+{
+    for (const auto& entry : qx4_config::LineInterfaceNames()) {
+        if (entry.code == code)
+            return entry.name;
+    }
+    return {};
+}
+
+} // namespace
+
+MainWindowTitleFacts MainWindowTitleFactsOf(CKplBase& unit, int instance)
+{
+    MainWindowTitleFacts facts;
+    facts.hasUnit = true;
+    facts.connected = unit.GetConnectionState() != CKplBase::kStateNoConnection;
+    const CQx4* const qx4 = dynamic_cast<const CQx4*>(&unit);
+    if (qx4 != nullptr && qx4->GetQx4ConfigBase() != nullptr) {
+        facts.lineInterfaceName = LineInterfaceName(qx4->GetQx4ConfigBase()->lineInterface.GetValue());
+        facts.systemName = qx4->GetQx4ConfigBase()->unitName.GetValue();
+    }
+    if (unit.GetInfoBase() != nullptr)
+        facts.activeConfigFile = unit.GetInfoBase()->configurationName.GetValue();
+    facts.instance = instance;
+    if (qx4 != nullptr)
+        facts.ownStationName = GetStationName(qx4->GetOwnStation(),
+                                              static_cast<OperationMode>(qx4->GetStationFacts().operationMode & 0x0F));
+    return facts;
+}
+
+std::optional<std::string> MainWindowTitleOfUnit(CKplBase* unit, const CProfileStorage* settings)
+{
+    if (unit == nullptr)
+        return std::nullopt;
+    return MainWindowTitle(MainWindowTitleFactsOf(*unit, settings != nullptr ? settings->instance : 1));
 }

@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+class CKplBase;
+class CProfileStorage;
+
 struct MainWindowTitleFacts {
     bool hasUnit = false;
     bool connected = false;
@@ -17,6 +20,12 @@ struct MainWindowTitleFacts {
 // The preset name in a unit file name: the part between ":" and "."; the whole
 // name when either sign is missing.
 std::string PresetNameOfFile(std::string_view fileName);
+
+// The facts of the unit as it stands; instance: the program's instance number.
+MainWindowTitleFacts MainWindowTitleFactsOf(CKplBase& unit, int instance);
+// The title of a main window showing the unit (instance from the settings,
+// 1 without); nothing without a unit.
+std::optional<std::string> MainWindowTitleOfUnit(CKplBase* unit, const CProfileStorage* settings);
 
 // "<station> : ROVAN QX4 Riredovo[ - <system>][ : <interface>][ (<preset>)][ - <n>. Instance]";
 // nothing without a unit (the title then stays as it is).

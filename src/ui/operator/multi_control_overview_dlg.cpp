@@ -4,9 +4,11 @@
 #include "app/profile_storage.h"
 #include "app/ui/current_resources.h"
 #include "controls/buttons/image_list.h"
+#include "registers/qx4_config_base.h"
 #include "ui/operator/vavezevu_system_dlg.h"
 #include "unit/alarm_state.h"
 #include "unit/kpl_base.h"
+#include "unit/qx4.h"
 #include "unit/tile_view.h"
 
 #include <QGuiApplication>
@@ -84,7 +86,26 @@ PixelSize CMultiControlOverviewDlg::WorkArea() const
 
 void CMultiControlOverviewDlg::LayoutTiles()
 {
-    TearDown();
+    std::array<bool, kSlotCount> remake{};
+    remake.fill(true);
+    Relayout(remake, false);
+}
+
+void CMultiControlOverviewDlg::RelayoutChangedSlots(const std::vector<int>& changedSlots)
+{
+    std::array<bool, kSlotCount> remake{};
+    for (const int slot : changedSlots) {
+        if (slot >= 0 && slot < kSlotCount)
+            remake[static_cast<std::size_t>(slot)] = true;
+    }
+    Relayout(remake, true);
+}
+
+void CMultiControlOverviewDlg::Relayout(const std::array<bool, kSlotCount>& remake, bool keepSelection)
+{
+    const int previousSelection = keepSelection ? m_selected : -1;
+    KillTimer(kPageTimerId);
+    m_connectStep.stop();
     m_connectOrder.clear();
     CProfileStorage* const settings = m_gui.settings;
     OverviewSettings overview;
@@ -93,6 +114,16 @@ void CMultiControlOverviewDlg::LayoutTiles()
     } else {
         overview.used[0] = true;
     }
+    // A tile whose link changed, or whose slot is no longer used, closes its
+    // unit's link and takes its unit along; the others stay connected.
+    std::array<bool, kSlotCount> kept{};
+    for (std::size_t slot = 0; slot < m_tiles.size(); ++slot) {
+        kept[slot] = m_tiles[slot] != nullptr && !remake[slot] && overview.used[slot];
+        if (!kept[slot])
+            m_tiles[slot].reset();
+    }
+    // A kept unit that had not been connected yet still waits for its turn.
+    std::erase_if(m_toConnect, [&](int slot) { return !kept[static_cast<std::size_t>(slot)]; });
     const int resolution = settings != nullptr ? settings->GetInt("GUI", "Resolution", 3) : 3;
     const PixelSize custom{settings != nullptr ? settings->GetInt("GUI", "CustomWidth", 1024) : 1024,
                            settings != nullptr ? settings->GetInt("GUI", "CustomHeight", 768) : 768};
@@ -115,27 +146,32 @@ void CMultiControlOverviewDlg::LayoutTiles()
     const int top = m_layout.tabsShown ? tabHeight : 0;
     const int dpiY = ScreenDpi().DpiY() > 0 ? ScreenDpi().DpiY() : 96;
     for (const TilePlace& place : m_layout.tiles) {
-        auto tile = std::make_unique<CVavezevuSystemDlg>(this, m_gui, m_unitServices);
-        // A child window of the overview, drawn with it.
-        tile->setWindowFlags(Qt::Widget);
-        tile->SetSlot(place.slot);
-        tile->SetPosition(place.position);
-        tile->SetChecker(place.checker);
-        tile->SetMainWindow(m_mainWindow);
-        tile->SetConnectOnInit(false);
-        tile->SetBlinkTimerFactory(m_blinkTimerFactory);
         const TileRectangle r = GetTileRect(place.position, m_layout.totalPlaces, area.width, area.height,
                                             m_layout.pageSize, m_layout.columns, m_layout.lines, dpiY);
-        tile->SetPlacedSize({r.right - r.left, r.bottom - r.top});
-        tile->Create(CVavezevuSystemDlg::kTemplateId, this);
+        auto& tile = m_tiles[static_cast<std::size_t>(place.slot)];
+        if (tile) {
+            tile->MoveToPlace(place.position, place.checker);
+        } else {
+            tile = std::make_unique<CVavezevuSystemDlg>(this, m_gui, m_unitServices);
+            // A child window of the overview, drawn with it.
+            tile->setWindowFlags(Qt::Widget);
+            tile->SetSlot(place.slot);
+            tile->SetPosition(place.position);
+            tile->SetChecker(place.checker);
+            tile->SetMainWindow(m_mainWindow);
+            tile->SetConnectOnInit(false);
+            tile->SetBlinkTimerFactory(m_blinkTimerFactory);
+            tile->SetPlacedSize({r.right - r.left, r.bottom - r.top});
+            tile->Create(CVavezevuSystemDlg::kTemplateId, this);
+            m_toConnect.push_back(place.slot);
+        }
         tile->setGeometry(r.left, r.top + top, r.right - r.left, r.bottom - r.top);
         tile->setVisible(place.onFirstPage);
-        m_toConnect.push_back(place.slot);
-        m_tiles[static_cast<std::size_t>(place.slot)] = std::move(tile);
     }
-    m_selected = m_layout.selected;
-    if (CVavezevuSystemDlg* const selected = Tile(m_selected))
-        selected->SetSelected(true);
+    std::sort(m_toConnect.begin(), m_toConnect.end());
+    m_selected = Tile(previousSelection) != nullptr ? previousSelection : m_layout.selected;
+    for (CVavezevuSystemDlg* const tile : Tiles())
+        tile->SetSelected(tile->GetSlot() == m_selected);
     resize(std::max(0, area.width), std::max(0, area.height + top));
     if (m_sizeMainWindow)
         m_sizeMainWindow(target);
@@ -254,6 +290,20 @@ void CMultiControlOverviewDlg::RefreshAllLines()
 {
     for (CVavezevuSystemDlg* const tile : Tiles())
         tile->RefreshLines();
+}
+
+bool CMultiControlOverviewDlg::IsHdCallAvailable() const
+{
+    for (CVavezevuSystemDlg* const tile : Tiles()) {
+        const auto* const qx4 = dynamic_cast<const CQx4*>(tile->GetUnit());
+        if (qx4 == nullptr || !qx4->IsConnectedAndSynchronised() || qx4->GetQx4ConfigBase() == nullptr)
+            continue;
+        const CQx4ConfigBase& config = *qx4->GetQx4ConfigBase();
+        if (ConfigurationAllowsHdCalls(static_cast<int>(config.lineInterface.GetValue()),
+                                       config.isdnProtocol.GetWord()))
+            return true;
+    }
+    return false;
 }
 
 void CMultiControlOverviewDlg::RelabelTabs()

@@ -4,10 +4,12 @@
 // ColumnCount x LineCount with one tab per page, keeps the selected tile, and
 // shows on each tab whether the units of that page are healthy.
 //
-// Tiles exist for used slots only and are made anew by every layout (a new
-// layout closes and reopens every link anyway). Their units are connected one
-// after another in slot order, one per turn of the event loop, so the window
-// keeps answering while a long list of units comes up.
+// Tiles exist for used slots only. A layout from the "GUI" settings makes
+// every tile anew (and so closes and reopens every link); after the
+// control-interface list only the tiles of the changed slots are made anew, the
+// others keep their units online and only move. Units are connected one after
+// another in slot order, one per turn of the event loop, so the window keeps
+// answering while a long list of units comes up.
 #include "app/ui/b_dialog.h"
 #include "app/ui/gui_services.h"
 #include "controls/buttons/control_timer.h"
@@ -54,6 +56,13 @@ public:
     // Tears the tiles down and lays them out again from the settings; the tiles
     // then connect their units.
     void LayoutTiles();
+    // Lays the tiles out again after the links of `changedSlots` changed: only
+    // their tiles are made anew and connect their units; every other tile keeps
+    // its unit and its open link and moves to its new place. The selection stays
+    // on its slot while that slot is still used.
+    void RelayoutChangedSlots(const std::vector<int>& changedSlots);
+    // Whether any used unit that is connected and synchronised offers HD calls.
+    bool IsHdCallAvailable() const;
 
     // The unit of slot 0..29 (only used slots have one); null otherwise.
     CKplBase* GetUnit(int slot) const;
@@ -92,6 +101,10 @@ protected:
 
 private:
     void TearDown();
+    // The layout walk; the tiles of the slots marked in `remake` (and of slots
+    // no longer used) go, the other tiles stay with their units. keepSelection:
+    // the selected slot stays selected while used (else the first used slot is).
+    void Relayout(const std::array<bool, kSlotCount>& remake, bool keepSelection);
     PixelSize WorkArea() const;
     void ConnectNext();
 

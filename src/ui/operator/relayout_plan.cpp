@@ -29,8 +29,8 @@ std::vector<RelayoutStep> AfterControlInterface(bool ok)
     // The main window places its panels after the command whatever the list's end.
     if (!ok)
         return {RelayoutStep::PlacePanels};
-    return {RelayoutStep::CloseLinks, RelayoutStep::LayOutTiles, RelayoutStep::NotifySelection,
-            RelayoutStep::PlacePanels};
+    // The tiles of the changed slots close their links as they go.
+    return {RelayoutStep::RelayoutChangedSlots, RelayoutStep::NotifySelection, RelayoutStep::PlacePanels};
 }
 
 std::vector<RelayoutStep> AfterLocalSettings(bool accepted, bool layoutChanged)

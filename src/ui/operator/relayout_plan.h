@@ -3,7 +3,8 @@
 // whether the tiles are laid out again, and in which order the links, the
 // tiles, the main window's unit and the panels follow.
 //
-// A re-layout destroys every tile window and selects the first used slot anew.
+// A re-layout destroys tile windows (after the control-interface list only
+// those of the changed slots) and may select another slot.
 // The main window must then take the selected slot's unit (the overview's
 // selection notice, WM_NOTIFY 40089), in both paths: otherwise its panels and
 // title go on showing the unit of a slot that may no longer be used.
@@ -27,11 +28,12 @@ LayoutValues ReadLayoutValues(const CProfileStorage& settings);
 bool LayoutChanged(const LayoutValues& stored, const LayoutValues& chosen);
 
 enum class RelayoutStep {
-    CloseLinks,      // every unit's link state reset and its link closed
-    LayOutTiles,     // the overview's LayoutTiles (the tiles reconnect their units)
-    NotifySelection, // WM_NOTIFY 40089 with the selected slot to the main window
-    PlacePanels,     // the main window's PlacePanels
-    RelabelTabs,     // only the tab texts are read again
+    CloseLinks,           // every unit's link state reset and its link closed
+    LayOutTiles,          // the overview's LayoutTiles (the tiles reconnect their units)
+    RelayoutChangedSlots, // only the changed slots' tiles are made anew; the other units stay online
+    NotifySelection,      // WM_NOTIFY 40089 with the selected slot to the main window
+    PlacePanels,          // the main window's PlacePanels
+    RelabelTabs,          // only the tab texts are read again
 };
 
 // After "Control Interface" closed; ok: it ended with OK.

@@ -33,6 +33,7 @@ constexpr int kModeBitmapId = 10275;
 constexpr int kModeMaskId = 10276;
 constexpr int kModeFrame = 22;
 constexpr const char* kFace = "Tahoma";
+constexpr std::uint32_t kHdCallFlag = 0x40; // of the ISDN settings value
 constexpr std::uint32_t kLeftVCentre = 0x40000824;
 constexpr std::uint32_t kCentreVCentre = 0x40000821;
 constexpr std::uint32_t kPartnerFormat = 0x40000811;
@@ -44,6 +45,43 @@ std::string Name(std::string_view pattern, int line)
     if (const std::size_t at = name.find("%d"); at != std::string::npos)
         name.replace(at, 2, std::to_string(line));
     return name;
+}
+
+// The heights of a tile's grid for the text unit U (in 96-dpi pixels).
+struct TileGridMetrics {
+    int u = 8;
+    int a = 6; // the face size whose text fits U - 2 pixels
+    int p = 4; // spacing
+    int n = 8; // a number line
+    int title = 11;
+    // The title line and one line column from the label to the last spacer.
+    int Height(int modeHeight, int buttonHeight) const
+    {
+        const int column =
+            (u + p / 2) + u + 1 + n + 2 * n + modeHeight + 2 * p + buttonHeight + p / 2 + buttonHeight + p;
+        return title + p / 2 + column;
+    }
+};
+
+TileGridMetrics TileGridMetricsFor(int u)
+{
+    TileGridMetrics m;
+    m.u = u;
+    // The largest face size whose text fits U - 2 pixels.
+    for (int size = 6; size < 64; ++size) {
+        QFont probe(QString::fromLatin1(kFace));
+        probe.setPixelSize(size);
+        if (QFontMetrics(probe).height() > u - 2)
+            break;
+        m.a = size;
+    }
+    QFont plain(QString::fromLatin1(kFace));
+    plain.setPixelSize(m.a);
+    const int t = QFontMetrics(plain).height() + 2;
+    m.p = std::max(4, u / 2 - 2);
+    m.n = std::min(t + 6 + m.p / 4, u);
+    m.title = std::max(11, std::max(m.n, m.a + 10));
+    return m;
 }
 
 } // namespace
@@ -84,6 +122,21 @@ bool CVavezevuSystemDlg::OnInitDialog()
     LayoutGrid();
     RefreshLines();
     return true;
+}
+
+void CVavezevuSystemDlg::MoveToPlace(int position, bool checker)
+{
+    SetPosition(position);
+    if (checker == m_checker)
+        return;
+    SetChecker(checker);
+    if (!HasHandle())
+        return;
+    // The selected tile keeps its frame.
+    SetBackgroundColor(m_checker ? kColour4 : kColour3, m_selected ? 0x0A : 0, 15);
+    m_grid.SetBackgroundColour(GetBackgroundColor());
+    RefreshLines();
+    update();
 }
 
 bool CVavezevuSystemDlg::eventFilter(QObject* watched, QEvent* event)
@@ -135,16 +188,18 @@ void CVavezevuSystemDlg::LayoutGrid()
     const int g = m_grid.height();
     const int bh = m_buttonImages->CellSize().height();
     const int b = (g - 16 * dpiY / 96 - 2 * bh) * 96 / dpiY;
-    const int u = std::max(8, b / 8);
-    // The largest face size whose text fits U - 2 pixels.
-    int a = 6;
-    for (int size = 6; size < 64; ++size) {
-        QFont probe(QString::fromLatin1(kFace));
-        probe.setPixelSize(size);
-        if (QFontMetrics(probe).height() > u - 2)
+    // The text sizes follow U; on a low tile U shrinks until the title, the
+    // texts, the mode image and both buttons fit the grid's height together.
+    const int modeHeight = m_modeImages->CellSize().height() * 96 / dpiY;
+    const int buttonHeight = bh * 96 / dpiY;
+    TileGridMetrics metrics;
+    for (int u = std::max(8, b / 8); u >= 8; --u) {
+        metrics = TileGridMetricsFor(u);
+        if (metrics.Height(modeHeight, buttonHeight) <= g * 96 / dpiY)
             break;
-        a = size;
     }
+    const int u = metrics.u;
+    const int a = metrics.a;
     m_grid.RemoveAllLines();
     m_grid.RemoveAllCellNames();
     m_grid.RemoveAllFonts();
@@ -161,12 +216,9 @@ void CVavezevuSystemDlg::LayoutGrid()
     const int modes = m_grid.AddImageList(m_modeImages.get());
     const int led = m_grid.AddWindow(&m_stateLed);
 
-    QFont plain(QString::fromLatin1(kFace));
-    plain.setPixelSize(a);
-    const int t = QFontMetrics(plain).height() + 2;
-    const int p = std::max(4, u / 2 - 2);
-    const int n = std::min(t + 6 + p / 4, u);
-    m_titleHeight = std::max(11, std::max(n, a + 10));
+    const int p = metrics.p;
+    const int n = metrics.n;
+    m_titleHeight = metrics.title;
     const COLORREF bg = GetBackgroundColor();
 
     m_grid.SetCellsTextColour(kColour6, false);
@@ -323,10 +375,13 @@ void CVavezevuSystemDlg::OnLineCallButton(int line)
     const CLineCallState& state = unit->GetLines().GetLine(line);
     const std::string number = m_numberSource ? m_numberSource() : std::string();
     switch (ChooseTileCallAction(state.GetConnectionState(), unit->GetBoardHardwareType(), !number.empty())) {
-    case TileCallAction::Dial:
-        if (unit->Dial(line, 0, line + 3, number, 0, false) && m_dialled)
-            m_dialled(number);
+    case TileCallAction::Dial: {
+        const bool hd = m_hdSource && m_hdSource() && unit->GetQx4ConfigBase() != nullptr &&
+                        (unit->GetQx4ConfigBase()->isdnProtocol.GetWord() & kHdCallFlag) != 0;
+        if (unit->Dial(line, hd ? 2 : 0, line + 3, number, 0, false) && m_dialled)
+            m_dialled(number, hd);
         break;
+    }
     case TileCallAction::Accept:
         unit->AcceptCall(line, line + 3, 0, false);
         break;

@@ -28,8 +28,15 @@ public:
     // The number to dial from a free line (the main window's mode selector);
     // none: CALL on a free line does nothing.
     void SetNumberSource(std::function<std::string()> source) { m_numberSource = std::move(source); }
-    // Told of each number a free line dialled (the mode selector's recent numbers).
-    void SetDialledListener(std::function<void(const std::string&)> listener) { m_dialled = std::move(listener); }
+    // Whether HD is chosen for the number (the mode selector's HD toggle); a
+    // line dials HD only when its unit's configuration also allows HD calls.
+    void SetHdSource(std::function<bool()> source) { m_hdSource = std::move(source); }
+    // Told of each number a free line dialled and whether as an HD call (the
+    // mode selector's recent numbers).
+    void SetDialledListener(std::function<void(const std::string&, bool hd)> listener)
+    {
+        m_dialled = std::move(listener);
+    }
 
     // What makes the grid's timer that follows the blink phase (before the
     // window is created); none: the grid polls the phase on a timer of its own.
@@ -38,6 +45,9 @@ public:
     // The size its overview gives it (before the window is created), so the
     // grid is not laid out for the template's size first.
     void SetPlacedSize(QSize size) { m_placedSize = size; }
+
+    // A kept tile's place on a new layout; its background follows the checker pattern.
+    void MoveToPlace(int position, bool checker);
 
     CVexGrid& Grid() { return m_grid; }
     // Refreshes every line column and the state LED's cell.
@@ -70,7 +80,8 @@ private:
     std::unique_ptr<controls::ImageList> m_modeImages;
     std::array<CWindowTimer, kLineCount> m_lineTimers;
     std::function<std::string()> m_numberSource;
-    std::function<void(const std::string&)> m_dialled;
+    std::function<bool()> m_hdSource;
+    std::function<void(const std::string&, bool)> m_dialled;
     controls::ControlTimerFactory m_blinkTimerFactory;
     int m_lastLayoutHeight = -1;
     QSize m_placedSize;

@@ -5,9 +5,11 @@
 #include "app/profile_storage.h"
 #include "app/ui/gui_services.h"
 #include "link/comm_interface.h"
+#include "menu_actions.h"
 #include "platform/format.h"
 #include "platform/window.h"
 #include "registers/qx4_config_base.h"
+#include "support/operator_hands.h"
 #include "support/temp_dir.h"
 #include "ui/operator/main_window.h"
 #include "ui/operator/multi_control_overview_dlg.h"
@@ -19,6 +21,7 @@
 #include "unitsim/unit_sync_files.h"
 #include "window_test_support.h"
 
+#include <QMenuBar>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -26,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,9 +41,10 @@ inline constexpr auto kBound = 30000ms; // the units answer at once; a bound for
 
 // One simulated unit with its synchronisation files and its lines.
 struct SimUnit {
-    explicit SimUnit(const std::string& name)
+    // tcp: the unit also serves a TCP port (UDP always).
+    explicit SimUnit(const std::string& name, bool tcp = false)
     {
-        sim = std::make_unique<unitsim::SimulatedUnit>(unitsim::UnitOptions{.tcp = false});
+        sim = std::make_unique<unitsim::SimulatedUnit>(unitsim::UnitOptions{.tcp = tcp});
         started = sim->Start();
         files = std::make_unique<unitsim::UnitFileServer>(*sim);
         sync = std::make_unique<unitsim::UnitSyncFiles>(*files, unitsim::UnitSyncSettings{.unitName = name});
@@ -91,9 +96,9 @@ protected:
         WriteInterfaceProfileInt(section + "\\UDP", "RemotePort", port, false, &store);
     }
     // A simulated unit for the slot.
-    SimUnit& StartUnitFor(int slot, const std::string& name)
+    SimUnit& StartUnitFor(int slot, const std::string& name, bool tcp = false)
     {
-        sims.push_back(std::make_unique<SimUnit>(name));
+        sims.push_back(std::make_unique<SimUnit>(name, tcp));
         EXPECT_TRUE(sims.back()->started);
         UseUdpSlot(slot, sims.back()->sim->UdpPort());
         return *sims.back();
@@ -105,6 +110,18 @@ protected:
         window->show();
         return *window;
     }
+    // Chooses the menu bar's command as the operator does and runs script on
+    // the modal dialog it opens.
+    template <class Dialog>
+    void RunFromMenu(const QString& command, std::function<void(Dialog&)> script)
+    {
+        QAction* action = menutest::FindAction(window->MenuBar()->actions(), command);
+        ASSERT_NE(action, nullptr);
+        auto done = std::make_shared<bool>(false);
+        testsupport::ActOnNextModal<Dialog>(std::move(script), done);
+        action->trigger();
+        ASSERT_TRUE(*done);
+    }
     CMultiControlOverviewDlg& Overview() { return window->Overview(); }
     CVavezevuSystemDlg& Tile(int slot) { return *Overview().Tile(slot); }
     bool Online(int slot)
@@ -115,6 +132,19 @@ protected:
     static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kBound)
     {
         return platform::PumpFor(limit, done);
+    }
+    // The newest command of that number the unit received (waits for one).
+    static std::optional<unitsim::UnitCommand> UnitSees(SimUnit& unit, std::uint8_t command)
+    {
+        std::optional<unitsim::UnitCommand> seen;
+        PumpUntil([&] {
+            for (const unitsim::UnitCommand& received : unit.lines->Commands()) {
+                if (received.Command() == command)
+                    seen = received;
+            }
+            return seen.has_value();
+        });
+        return seen;
     }
     static void Screenshot(QWidget& widget, const std::string& name)
     {

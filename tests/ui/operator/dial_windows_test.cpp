@@ -351,7 +351,7 @@ TEST_F(DialWindows, NumberFromTheDialDialogIsDialledByTheTilesLine)
     mainWindow.show();
     panel.show();
     tile->SetNumberSource([&] { return panel.GetNumber(); });
-    tile->SetDialledListener([&](const std::string& number) { panel.AddDialledNumber(number, panel.IsHdOn()); });
+    tile->SetDialledListener([&](const std::string& number, bool hd) { panel.AddDialledNumber(number, hd); });
 
     WhenModal<CCallDlg> script([&](CCallDlg& dialog) {
         EXPECT_EQ(dialog.GetNumber(), "");

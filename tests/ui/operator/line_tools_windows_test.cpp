@@ -33,7 +33,6 @@ using namespace unitwindowtest;
 
 namespace {
 
-constexpr std::uint8_t kLevelSubType20 = 6; // 20 entries of each set
 
 using windowtest::OwnerWindow;
 
@@ -79,13 +78,7 @@ protected:
     // The unit reports levels: set A entry k = a0 - k, set B entry k = b0 - k.
     bool UnitReportsLevels(CQx4& unit, int a0, int b0)
     {
-        std::vector<std::int8_t> levels;
-        levels.reserve(40);
-        for (int k = 0; k < 20; ++k)
-            levels.push_back(static_cast<std::int8_t>(a0 - k));
-        for (int k = 0; k < 20; ++k)
-            levels.push_back(static_cast<std::int8_t>(b0 - k));
-        return lines->SendLevels(kLevelSubType20, levels) &&
+        return lines->SendLevelRamps(a0, b0) &&
                PumpUntil([&] { return unit.GetLevelSetA()[19] == a0 - 19 && unit.GetLevelSetB()[19] == b0 - 19; });
     }
 };

@@ -15,10 +15,12 @@
 #include "platform/ini_file.h"
 #include "ui/operator/main_window.h"
 #include "ui/operator/main_window_commands.h"
+#include "ui/operator/pp_local_quick_dials.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -82,6 +84,18 @@ void ClickTab(CpsLocalSettings& sheet, int index)
 {
     QTabBar* tabs = sheet.GetTabControl();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+}
+
+int LocationTab(const CpsLocalSettings& sheet)
+{
+    return sheet.GetPageIndex(&sheet.profileStorage);
+}
+
+CppLocalQuickDials& QuickDialsPage(CpsLocalSettings& sheet)
+{
+    auto* page = dynamic_cast<CppLocalQuickDials*>(sheet.QuickDialsPage());
+    EXPECT_NE(page, nullptr);
+    return *page;
 }
 
 void Screenshot(QWidget& window, const std::string& name)
@@ -162,9 +176,10 @@ TEST_F(LocalSettingsCommandTest, OkStoresWhatThePagesShow)
     store.SetString("GUI", "LabelPage1", "Studio A");
     RunSheet([&](CpsLocalSettings& sheet) {
         EXPECT_EQ(sheet.windowTitle(), "Local Settings");
-        ASSERT_EQ(sheet.GetPageCount(), 2);
+        ASSERT_EQ(sheet.GetPageCount(), 3);
         EXPECT_EQ(sheet.GetTabControl()->tabText(0), "Window Parameters");
-        EXPECT_EQ(sheet.GetTabControl()->tabText(1), "Settings Location");
+        EXPECT_EQ(sheet.GetTabControl()->tabText(1), "Quick Dials");
+        EXPECT_EQ(sheet.GetTabControl()->tabText(2), "Settings Location");
         EXPECT_FALSE(sheet.GetDlgItem(ID_APPLY_NOW)->isVisible());
         EXPECT_FALSE(sheet.GetDlgItem(IDHELP)->isVisible());
         CppWindowSize& page = sheet.windowSize;
@@ -199,7 +214,7 @@ TEST_F(LocalSettingsCommandTest, OkStoresWhatThePagesShow)
         TypeInto(Item(page, CppWindowSize::kFirstPageLabel + 9), "Sport");
         Screenshot(sheet, "local_settings_window_parameters_custom.png");
 
-        ClickTab(sheet, 1);
+        ClickTab(sheet, LocationTab(sheet));
         CppProfileStorage& location = sheet.profileStorage;
         ASSERT_TRUE(location.isVisible());
         EXPECT_TRUE(dynamic_cast<QAbstractButton*>(Item(location, CppProfileStorage::kCurrentUser))->isChecked());
@@ -261,9 +276,11 @@ TEST_F(LocalSettingsCommandTest, CancelStoresNothing)
         Click(Item(page, CppWindowSize::kRtlLayout));
         Choose(Item(page, CppWindowSize::kResolution), "1920*1080");
         TypeInto(Item(page, CppWindowSize::kFirstPageLabel), "News");
-        ClickTab(sheet, 1);
+        ClickTab(sheet, LocationTab(sheet));
         Click(Item(sheet.profileStorage, CppProfileStorage::kEveryUser));
         Click(Item(sheet.profileStorage, CppProfileStorage::kCrypted));
+        ClickTab(sheet, sheet.GetPageIndex(sheet.QuickDialsPage()));
+        TypeInto(QuickDialsPage(sheet).NumberEdit(0), "0301234");
         Click(sheet.GetDlgItem(IDCANCEL));
         EXPECT_FALSE(sheet.isVisible());
     });
@@ -272,6 +289,40 @@ TEST_F(LocalSettingsCommandTest, CancelStoresNothing)
     EXPECT_TRUE(store.enciphered);
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(platform::GetProfileString(iniPath, "Global", "Crypted", "none"), "none");
+}
+
+// The quick dials' page sits between the window page and the settings
+// location; OK writes the keys the operator changed, and only those.
+TEST_F(LocalSettingsCommandTest, QuickDialsPageStoresTheChangedKeysOnOk)
+{
+    store.SetString("Settings\\QuickDials", "QdName0", "Desk");
+    store.SetString("Settings\\QuickDials", "QdNumber0", " 0301234 ");
+    store.SetInt("Settings\\QuickDials", "QdHd0", 1);
+    RunSheet([&](CpsLocalSettings& sheet) {
+        CppLocalQuickDials& page = QuickDialsPage(sheet);
+        ASSERT_EQ(sheet.GetPageIndex(&page), 1);
+        ClickTab(sheet, 1);
+        ASSERT_TRUE(page.isVisible());
+        // Shown as stored; no unit online offers HD calls, so the HD boxes are hidden.
+        EXPECT_EQ(page.NameEdit(0)->text(), "Desk");
+        EXPECT_EQ(page.NumberEdit(0)->text(), " 0301234 ");
+        EXPECT_FALSE(page.GetShowHd());
+        EXPECT_FALSE(page.HdCheck(0)->isVisible());
+        TypeInto(page.NameEdit(1), "News desk");
+        TypeInto(page.NumberEdit(1), "0891234");
+        TypeInto(page.NumberEdit(9), "112");
+        Screenshot(sheet, "local_settings_quick_dials.png");
+        Click(sheet.GetDlgItem(IDOK));
+        EXPECT_FALSE(sheet.isVisible());
+    });
+    EXPECT_EQ(store.GetString("Settings\\QuickDials", "QdName1", ""), "News desk");
+    EXPECT_EQ(store.GetString("Settings\\QuickDials", "QdNumber1", ""), "0891234");
+    EXPECT_EQ(store.GetString("Settings\\QuickDials", "QdNumber9", ""), "112");
+    EXPECT_EQ(store.GetString("Settings\\QuickDials", "QdName9", "none"), "none"); // never changed, never written
+    // The untouched entry keeps its blanks and its hidden HD flag.
+    EXPECT_EQ(store.GetString("Settings\\QuickDials", "QdNumber0", ""), " 0301234 ");
+    EXPECT_EQ(store.GetInt("Settings\\QuickDials", "QdHd0", 0), 1);
+    EXPECT_TRUE(notices.empty());
 }
 
 TEST_F(LocalSettingsCommandTest, ASizeOutOfRangeKeepsTheSheetOpen)
@@ -307,7 +358,7 @@ TEST_F(LocalSettingsCommandTest, SharedSettingsAreLockedForOtherUsers)
     RunSheet([&](CpsLocalSettings& sheet) {
         EXPECT_FALSE(sheet.GetDlgItem(IDOK)->isEnabled());
         EXPECT_FALSE(sheet.windowSize.isEnabled());
-        ClickTab(sheet, 1);
+        ClickTab(sheet, LocationTab(sheet));
         EXPECT_FALSE(sheet.profileStorage.isEnabled());
         EXPECT_TRUE(
             dynamic_cast<QAbstractButton*>(Item(sheet.profileStorage, CppProfileStorage::kEveryUser))->isChecked());

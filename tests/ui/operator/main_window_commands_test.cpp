@@ -21,7 +21,7 @@ TEST(MainWindowCommands, EveryMenuCommandIsEnabledOnlyWhenItsWindowExists)
     // Built now: Exit, About, Localise Unit (the unit window's). Greyed until
     // their windows come: the configuration sheet and presets, local settings,
     // control interface, explorer, firmware, monitors, system settings files,
-    // factory settings, caller windows.
+    // factory settings.
     MenuFacts facts = UnitFacts();
     facts.callerDatabaseOpen = true;
     const std::vector<MenuItem> bar = MainMenuBar(facts);
@@ -40,12 +40,13 @@ TEST(MainWindowCommands, EveryMenuCommandIsEnabledOnlyWhenItsWindowExists)
         {maincmd::kSystem, false},
         {maincmd::kSavePresetAs, false},
         {maincmd::kManagePresets, false},
-        {maincmd::kFileSystem, false},
+        {maincmd::kFileSystem, true},
         {maincmd::kSystemPanel, true},
         {maincmd::kFirmwareDownload, true},
         {maincmd::kFactorySettings, false},
         {maincmd::kSystemMonitor, false},
-        {maincmd::kLastCalls, false},
+        {maincmd::kLastCalls, true},
+        {maincmd::kHoldSignal, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -80,6 +81,8 @@ TEST(MainWindowCommands, CommandsGoWhereTheyBelong)
         {maincmd::kSystemSettingsImport, CommandRoute::UnitWindow},
         {maincmd::kSystemSettingsExport, CommandRoute::UnitWindow},
         {maincmd::kLocalSettings, CommandRoute::LocalSettings},
+        {maincmd::kLastCalls, CommandRoute::LastCalls},
+        {maincmd::kHoldSignal, CommandRoute::HoldSignal},
         {maincmd::kFirmwareDownload, CommandRoute::FirmwareDownload},
         {maincmd::kNothing, CommandRoute::Nothing},
         {39900, CommandRoute::NotAvailableYet},

@@ -79,7 +79,7 @@ TEST_F(MainWindowTest, MenusGreyWhatHasNoWindowYetAndSayWhySuchACommandDoesNothi
         titles << action->text();
     EXPECT_EQ(titles, (QStringList{"File", "Configuration", "Administration", "Extras", "Help"}));
     EXPECT_TRUE(FindAction(bar, "&About ROVAN QX4 Riredovo")->isEnabled());
-    for (const char* greyed : {"&File System", "&System Monitor", "System", "Last &Calls"}) {
+    for (const char* greyed : {"Set Factor&y Settings", "&System Monitor", "System", "Last &Calls"}) {
         SCOPED_TRACE(greyed);
         QAction* action = FindAction(bar, greyed);
         ASSERT_NE(action, nullptr);

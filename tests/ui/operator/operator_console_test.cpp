@@ -36,18 +36,6 @@ protected:
         QTest::mousePress(&grid, Qt::LeftButton, {}, at);
         QTest::mouseRelease(&grid, Qt::LeftButton, {}, at);
     }
-    std::optional<unitsim::UnitCommand> UnitSees(SimUnit& unit, std::uint8_t command)
-    {
-        std::optional<unitsim::UnitCommand> seen;
-        PumpUntil([&] {
-            for (const unitsim::UnitCommand& received : unit.lines->Commands()) {
-                if (received.Command() == command)
-                    seen = received;
-            }
-            return seen.has_value();
-        });
-        return seen;
-    }
 };
 
 TEST_F(OperatorConsole, TwoUnitsComeOnlineAndTheOperatorTakesACall)

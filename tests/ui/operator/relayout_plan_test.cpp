@@ -16,7 +16,9 @@ using Steps = std::vector<RelayoutStep>;
 
 bool NotifiesAfterLayout(const Steps& steps)
 {
-    const auto layout = std::find(steps.begin(), steps.end(), RelayoutStep::LayOutTiles);
+    const auto layout = std::find_if(steps.begin(), steps.end(), [](RelayoutStep step) {
+        return step == RelayoutStep::LayOutTiles || step == RelayoutStep::RelayoutChangedSlots;
+    });
     const auto notify = std::find(steps.begin(), steps.end(), RelayoutStep::NotifySelection);
     return layout != steps.end() && notify != steps.end() && layout < notify;
 }
@@ -26,6 +28,10 @@ TEST(RelayoutPlan, EveryReLayoutTellsTheMainWindowTheSelectedSlot)
     EXPECT_TRUE(NotifiesAfterLayout(AfterControlInterface(true)));
     EXPECT_TRUE(NotifiesAfterLayout(AfterLocalSettings(true, true)));
     EXPECT_EQ(AfterControlInterface(false), Steps{RelayoutStep::PlacePanels});
+    // The list's OK reconnects only the slots it changed.
+    const Steps afterList = AfterControlInterface(true);
+    EXPECT_EQ(std::count(afterList.begin(), afterList.end(), RelayoutStep::CloseLinks), 0);
+    EXPECT_EQ(std::count(afterList.begin(), afterList.end(), RelayoutStep::LayOutTiles), 0);
     EXPECT_EQ(AfterLocalSettings(false, true), Steps{RelayoutStep::RelabelTabs});
     EXPECT_EQ(AfterLocalSettings(true, false), Steps{RelayoutStep::RelabelTabs}) << "a label alone reconnects nothing";
     for (const Steps& steps : {AfterControlInterface(true), AfterLocalSettings(true, true)}) {

@@ -1,0 +1,298 @@
+// The server back end's life: the library, the settings, and the worker that
+// keeps the connection and serves the queue. The request handlers are in
+// sql_caller_handlers.cpp.
+#include "callerdb/sql_caller_database.h"
+
+#include "platform/format.h"
+#include "platform/trim.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kIdleTest = 2000ms;        // without requests, the link is tested this often
+constexpr auto kRetryWait = 15500ms;      // between failed connection attempts
+constexpr std::uint64_t kQuickMs = 5000;  // attempts closer than this count as quick
+constexpr std::uint32_t kQuickLimit = 20; // more quick attempts than this: a pause
+
+std::uint64_t TickMs()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    const auto ms = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    return ms == 0 ? 1 : ms;
+}
+
+// Sleeps for the time, or until the worker is asked to stop.
+void SleepUnlessStopped(std::chrono::milliseconds time, const std::stop_token& stop)
+{
+    std::mutex mutex;
+    std::condition_variable_any never;
+    std::unique_lock lock(mutex);
+    never.wait_for(lock, stop, time, [] { return false; });
+}
+
+// The connection texts are read without their leading blanks.
+std::string TrimLeft(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(kWhiteSpaceChars);
+    return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
+}
+
+} // namespace
+
+CSqlDatabase::CSqlDatabase(CallerDbWaitServices waits, std::string libraryPath)
+    : CDatabase(std::move(waits)),
+      m_libraryPath(libraryPath.empty() ? SqlWrapperLibrary::DefaultPath() : std::move(libraryPath)),
+      m_library(SqlWrapperLibrary::Acquire(m_libraryPath))
+{
+}
+
+CSqlDatabase::~CSqlDatabase()
+{
+    // The worker calls the handlers and the library: it ends before they go.
+    StopWorker();
+}
+
+bool CSqlDatabase::Start()
+{
+    return IsLibraryLoaded() && StartWorker();
+}
+
+bool CSqlDatabase::Stop()
+{
+    return StopWorker();
+}
+
+bool CSqlDatabase::IsOpen() const
+{
+    return m_running && m_connected && !m_connecting;
+}
+
+bool CSqlDatabase::IsConnectionLost() const
+{
+    return m_running && !IsOpen();
+}
+
+void CSqlDatabase::ReloadInterface()
+{
+    if (m_worker.IsRunning())
+        return;
+    m_library.reset();
+    m_library = SqlWrapperLibrary::Acquire(m_libraryPath);
+}
+
+bool CSqlDatabase::IsOtherKindConfigured(const CallerDbConfig& config, int) const
+{
+    return config.Kind() != caller_db_kind::kSqlServer;
+}
+
+bool CSqlDatabase::HasConfigChanged(const CallerDbConfig& config, int) const
+{
+    if (config.IsActive() != m_running)
+        return true;
+    platform::MutexLock lock(m_settingsLock);
+    for (std::size_t i = 0; i < m_texts.size(); ++i)
+        if (TrimLeft(config.serverTexts[i]) != m_texts[i])
+            return true;
+    return false;
+}
+
+void CSqlDatabase::ApplyConfig(const CallerDbConfig& config, int index)
+{
+    SetConnectionTexts(config.serverTexts);
+    m_index = static_cast<std::uint16_t>(index);
+    SetUnitIndex(index);
+}
+
+bool CSqlDatabase::ApplyNumberTypes(const CallerDbConfig& config, int, int mode)
+{
+    SetNumberTypes(MakeNumberTypes(config.numberTypeNames));
+    SetNumberTypeParam(sqlwrap::Texts(config.numberTypeNames.begin(), config.numberTypeNames.end()));
+    if (mode != 0)
+        ReloadNumberTypes();
+    NumberTypeMap copy;
+    return CopyNumberTypes(copy);
+}
+
+void CSqlDatabase::SetConnectionTexts(const std::array<std::string, 5>& texts)
+{
+    platform::MutexLock lock(m_settingsLock);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        m_texts[i] = TrimLeft(texts[i]);
+}
+
+void CSqlDatabase::SendParam(int number, const sqlwrap::Texts& values)
+{
+    {
+        platform::MutexLock lock(m_settingsLock);
+        m_params[static_cast<std::size_t>(number)] = values;
+    }
+    if (!IsOpen())
+        return;
+    NumberListPayload payload;
+    for (const std::string& value : values)
+        payload.parts.AppendPart(value);
+    CDatabase::SetParam(number, &payload);
+}
+
+void CSqlDatabase::SetNumberTypeParam(const sqlwrap::Texts& names)
+{
+    SendParam(0, names);
+}
+
+void CSqlDatabase::SetLineParam(int lineKind, int length1, int prefix1, int length2, int prefix2)
+{
+    SendParam(2, {std::to_string(lineKind), std::to_string(length1), std::to_string(prefix1), std::to_string(length2),
+                  std::to_string(prefix2)});
+}
+
+void CSqlDatabase::SetSystemParam(int systemIndex, int number, int flag)
+{
+    SendParam(3, {std::to_string(systemIndex == 0 ? 64 : systemIndex), std::to_string(number), std::to_string(flag)});
+}
+
+bool CSqlDatabase::TestServerConnection(std::string& message) const
+{
+    if (!IsLibraryLoaded()) {
+        message = "SQL Interface Dll not loaded!";
+        return false;
+    }
+    std::array<std::string, 5> texts;
+    {
+        platform::MutexLock lock(m_settingsLock);
+        texts = m_texts;
+    }
+    sqlwrap::Texts out;
+    const bool ok = Call().SqlServerConnectionTest(texts[0].c_str(), texts[1].c_str(), texts[2].c_str(),
+                                                   texts[3].c_str(), texts[4].c_str(), &out);
+    message = out.empty() ? std::string() : out.front();
+    return ok;
+}
+
+bool CSqlDatabase::StartWorker()
+{
+    StopWorker();
+    m_running = true;
+    m_connected = false;
+    m_worker = platform::Thread("callerdb-sql", [this](const std::stop_token& stop) { WorkerThread(stop); });
+    return m_worker.IsRunning();
+}
+
+bool CSqlDatabase::StopWorker()
+{
+    if (!m_worker.IsRunning())
+        return false;
+    m_running = false;
+    QueueRequest(nullptr);
+    m_worker.Stop(); // asks and joins: a library call in hand ends first
+    m_worker = platform::Thread();
+    m_connected = false;
+    m_connecting = false;
+    return true;
+}
+
+int CSqlDatabase::OnLibraryMessage(void* owner, int kind, int code, const char* text)
+{
+    if (kind != 0 || owner == nullptr)
+        return 0;
+    auto* database = static_cast<CSqlDatabase*>(owner);
+    database->ReportError(text == nullptr ? std::string() : std::string(text));
+    if (code > 10) {
+        database->m_connected = false;
+        database->m_lostInCall = true;
+    }
+    return 0;
+}
+
+bool CSqlDatabase::Connect()
+{
+    m_connecting = true;
+    Call().InitMsgHandler(Index(), this, &CSqlDatabase::OnLibraryMessage);
+    std::array<std::string, 5> texts;
+    std::array<sqlwrap::Texts, 4> params;
+    {
+        platform::MutexLock lock(m_settingsLock);
+        texts = m_texts;
+        params = m_params;
+    }
+    const int result = Call().ConnectSqlServer(Index(), texts[0].c_str(), texts[1].c_str(), texts[2].c_str(),
+                                               texts[3].c_str(), texts[4].c_str());
+    if (result >= 0)
+        for (std::size_t number = 0; number < params.size(); ++number)
+            Call().SetParam(Index(), static_cast<int>(number), &params[number]);
+    m_connecting = false;
+    return result >= 0;
+}
+
+void CSqlDatabase::ServeRequests()
+{
+    DbRequest request;
+    while (m_connected && PopRequest(request)) {
+        if (!request)
+            continue;
+        m_lostInCall = false;
+        const bool handled = Dispatch(*request);
+        if (m_lostInCall) {
+            // Cut short by the lost link: it runs again after reconnecting.
+            QueueRequest(std::move(request));
+            return;
+        }
+        if (handled)
+            request->m_result = 1;
+        const auto type = static_cast<DbRequestType>(request->m_type);
+        if (type != DbRequestType::SetParam && type != DbRequestType::FillCallHistory)
+            Call().DisconnectServer(Index());
+        DeliverAnswer(std::move(request));
+    }
+}
+
+void CSqlDatabase::WorkerThread(const std::stop_token& stop)
+{
+    m_running = IsLibraryLoaded();
+    std::uint32_t attempts = 0;
+    std::uint64_t lastAttempt = 0;
+    bool lastSucceeded = false;
+    while (m_running && !stop.stop_requested()) {
+        if (m_connected && lastSucceeded) {
+            if (RequestEvent().Wait(kIdleTest, stop))
+                ServeRequests();
+            else if (m_running && !Call().TestSqlServerConnection(Index()))
+                m_connected = false;
+            if (!m_connected) {
+                // Lost, seen by the test or by a library message.
+                lastSucceeded = false;
+                NotifyState(false, static_cast<std::int32_t>(attempts));
+            }
+        } else {
+            if (attempts < std::numeric_limits<std::uint32_t>::max())
+                ++attempts;
+            const std::uint64_t now = TickMs();
+            if (lastAttempt != 0 && now - lastAttempt < kQuickMs && attempts > kQuickLimit) {
+                SleepUnlessStopped(kRetryWait, stop);
+                attempts = 1;
+                if (!m_running || stop.stop_requested())
+                    break;
+            }
+            lastAttempt = TickMs();
+            lastSucceeded = Connect();
+            m_connected = lastSucceeded;
+            NotifyState(lastSucceeded, static_cast<std::int32_t>(attempts));
+            if (lastSucceeded)
+                ServeRequests(); // requests that waited for the server
+            else
+                RequestEvent().Wait(kRetryWait, stop);
+        }
+        if (Call().IsDatabaseDisaster())
+            ReportDisaster({});
+    }
+    m_connected = false;
+    NotifyState(false, 0);
+    m_running = false;
+    m_connecting = false;
+    Call().DisconnectServer(Index());
+}

@@ -1,0 +1,101 @@
+#pragma once
+// CSqlDatabase: the caller database on an SQL server, reached only through the
+// access library (sql_wrapper_library.h). The back end holds no SQL of its
+// own: each request becomes one or a few calls of the library, whose answers
+// it copies back into the request.
+//
+// Its worker keeps the connection: it connects, serves the queue, tests the
+// link after 2000 ms without requests, and reconnects for ever (every 15500
+// ms, at once when a request arrives; a pause of 15500 ms after more than 20
+// quick failures). A request that loses the connection while it runs is not
+// answered: it goes back into the queue and runs again once the server is
+// back, so a call-history record is never lost; each library call is one
+// transaction on the server, so a request cut short leaves nothing behind.
+// Stopping asks the worker to end and joins it; it is never killed.
+#include "callerdb/database.h"
+#include "callerdb/sql_wrapper_library.h"
+#include "platform/thread.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <string>
+
+class CSqlDatabase : public CDatabase {
+public:
+    // The library file; empty: the one in the program's folder.
+    explicit CSqlDatabase(CallerDbWaitServices waits = {}, std::string libraryPath = {});
+    ~CSqlDatabase() override;
+
+    bool Start() override;
+    bool Stop() override;
+    bool IsOpen() const override;
+    bool IsConnectionLost() const override;
+    // Only while the worker is stopped: lets the library go and loads it again.
+    void ReloadInterface() override;
+    int GetKind() const override { return caller_db_kind::kSqlServer; }
+    bool IsOtherKindConfigured(const CallerDbConfig& config, int index) const override;
+    bool CheckLocation(const CallerDbConfig&, int) const override { return false; }
+    bool HasConfigChanged(const CallerDbConfig& config, int index) const override;
+    void ApplyConfig(const CallerDbConfig& config, int index) override;
+    bool ApplyNumberTypes(const CallerDbConfig& config, int index, int mode) override;
+    int GetBackendValue() const override { return 1; }
+
+    bool HandleLookupCaller(CDbMessageData& request) override;
+    bool HandleWriteCaller(CDbMessageData& request) override;
+    bool HandleFillTelBook(CDbMessageData& request) override;
+    bool HandleFillCities(CDbMessageData& request) override;
+    bool HandleFillZipCodes(CDbMessageData& request) override;
+    bool HandleFillCountries(CDbMessageData& request) override;
+    bool HandleDeleteCaller(CDbMessageData& request) override;
+    bool HandleIsNumberInUse(CDbMessageData& request) override;
+    bool HandleLoadNumberTypes(CDbMessageData& request) override;
+    bool HandleFillCallHistory(CDbMessageData& request) override;
+    bool HandleWriteNumberTypes(CDbMessageData& request) override;
+    bool HandleWriteCallHistory(CDbMessageData& request) override;
+    bool HandleWriteCallBackStates(CDbMessageData& request) override;
+    bool HandleGetCityAndCountry(CDbMessageData& request) override;
+    bool HandleSetParam(CDbMessageData& request) override;
+    bool HandleNormalizeNumber(CDbMessageData& request) override;
+    bool HandleGenericList(CDbMessageData& request) override;
+
+    bool IsLibraryLoaded() const { return m_library && m_library->IsLoaded(); }
+    std::string GetLibraryError() const { return m_library ? m_library->ErrorText() : std::string(); }
+    // The worker runs (also while it is not connected).
+    bool IsRunning() const { return m_running; }
+
+    // The connection texts: server, database, user, password, driver.
+    void SetConnectionTexts(const std::array<std::string, 5>& texts);
+    // Parameter sets 0 (the number-type names), 2 (line: kind, two lengths,
+    // two prefixes) and 3 (system: index, a number, a flag); sent at once when connected.
+    void SetNumberTypeParam(const sqlwrap::Texts& names);
+    void SetLineParam(int lineKind, int length1, int prefix1, int length2, int prefix2);
+    void SetSystemParam(int systemIndex, int number, int flag);
+    // The settings page's connection test: the library's verdict and message
+    // ("SQL Interface Dll not loaded!" without a library).
+    bool TestServerConnection(std::string& message) const;
+
+private:
+    bool StartWorker();
+    bool StopWorker();
+    void WorkerThread(const std::stop_token& stop);
+    bool Connect();
+    void ServeRequests();
+    void SendParam(int number, const sqlwrap::Texts& values);
+    bool LookupByNumber(CDbMessageData& request);
+    static int OnLibraryMessage(void* owner, int kind, int code, const char* text);
+    const SqlWrapperLibrary::Calls& Call() const { return m_library->Call(); }
+    int Index() const { return m_index; }
+
+    std::string m_libraryPath;
+    std::shared_ptr<SqlWrapperLibrary> m_library;
+    mutable platform::Mutex m_settingsLock;
+    std::array<std::string, 5> m_texts;
+    std::array<sqlwrap::Texts, 4> m_params;
+    std::uint16_t m_index = 0;
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_connecting{false};
+    std::atomic<bool> m_lostInCall{false};
+    platform::Thread m_worker;
+};

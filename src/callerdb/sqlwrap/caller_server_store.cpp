@@ -1,0 +1,606 @@
+#include "callerdb/sqlwrap/caller_server_store.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <set>
+
+namespace sqlwrap {
+
+namespace {
+
+// Unicode text columns in the spelling both servers accept.
+constexpr std::string_view kCallersTable =
+    "CREATE TABLE qx4_callers (caller_id INTEGER NOT NULL PRIMARY KEY, name NATIONAL CHARACTER VARYING(200), "
+    "name_key NATIONAL CHARACTER VARYING(200), first_name NATIONAL CHARACTER VARYING(200), "
+    "first_name_key NATIONAL CHARACTER VARYING(200), street NATIONAL CHARACTER VARYING(200), "
+    "zip NATIONAL CHARACTER VARYING(40), town NATIONAL CHARACTER VARYING(200), "
+    "topic NATIONAL CHARACTER VARYING(4000), gender INTEGER, mood INTEGER, value1 INTEGER, value2 INTEGER, "
+    "date1 FLOAT, blocked_until FLOAT, date3 FLOAT, date4 FLOAT, flag1 INTEGER, flag2 INTEGER, "
+    "current_number NATIONAL CHARACTER VARYING(100))";
+constexpr std::string_view kNumbersTable =
+    "CREATE TABLE qx4_numbers (number_id INTEGER NOT NULL PRIMARY KEY, caller_id INTEGER NOT NULL, "
+    "number NATIONAL CHARACTER VARYING(100), number_key NATIONAL CHARACTER VARYING(100), type_id INTEGER, "
+    "type_text NATIONAL CHARACTER VARYING(100))";
+constexpr std::string_view kHistoryTable =
+    "CREATE TABLE qx4_history (history_id INTEGER NOT NULL PRIMARY KEY, caller_id INTEGER, "
+    "number NATIONAL CHARACTER VARYING(100), number_key NATIONAL CHARACTER VARYING(100), "
+    "name NATIONAL CHARACTER VARYING(400), call_start FLOAT, call_end FLOAT, duration INTEGER, flags INTEGER, "
+    "value3 INTEGER, value4 INTEGER, value5 INTEGER, value6 INTEGER, value10 INTEGER, value11 INTEGER, "
+    "value12 INTEGER, field14 NATIONAL CHARACTER VARYING(400))";
+constexpr std::string_view kNumberTypesTable = "CREATE TABLE qx4_number_types (type_id INTEGER NOT NULL PRIMARY KEY, "
+                                               "type_text NATIONAL CHARACTER VARYING(200))";
+constexpr std::string_view kAreaCodesTable =
+    "CREATE TABLE qx4_area_codes (prefix NATIONAL CHARACTER VARYING(20) NOT NULL PRIMARY KEY, "
+    "town NATIONAL CHARACTER VARYING(200), country NATIONAL CHARACTER VARYING(200), mobile INTEGER)";
+
+constexpr std::string_view kSchema[] = {
+    "CREATE TABLE qx4_schema (version INTEGER NOT NULL)",
+    "CREATE TABLE qx4_counters (name NATIONAL CHARACTER VARYING(20) NOT NULL PRIMARY KEY, next_id INTEGER NOT NULL)",
+    kCallersTable,
+    "CREATE INDEX qx4_callers_name ON qx4_callers (name_key, first_name_key)",
+    kNumbersTable,
+    "CREATE INDEX qx4_numbers_key ON qx4_numbers (number_key)",
+    "CREATE INDEX qx4_numbers_caller ON qx4_numbers (caller_id)",
+    kHistoryTable,
+    "CREATE INDEX qx4_history_start ON qx4_history (call_start)",
+    "CREATE INDEX qx4_history_number ON qx4_history (number_key)",
+    kNumberTypesTable,
+    kAreaCodesTable,
+    "INSERT INTO qx4_counters (name, next_id) VALUES ('caller', 2)",
+    "INSERT INTO qx4_counters (name, next_id) VALUES ('number', 1)",
+    "INSERT INTO qx4_counters (name, next_id) VALUES ('history', 1)",
+    "INSERT INTO qx4_number_types (type_id, type_text) VALUES (1, 'Private|0|0|0')",
+    "INSERT INTO qx4_number_types (type_id, type_text) VALUES (2, 'Mobile|0|0|0')",
+    "INSERT INTO qx4_number_types (type_id, type_text) VALUES (3, 'Office|0|0|0')",
+    "INSERT INTO qx4_number_types (type_id, type_text) VALUES (4, 'HD|2|0|0')",
+};
+
+constexpr std::string_view kCallerColumns =
+    "caller_id, name, first_name, street, zip, town, topic, gender, mood, value1, value2, date1, blocked_until, "
+    "date3, date4, flag1, flag2, current_number";
+
+constexpr int kSearchRows = 101;
+constexpr int kLongestPrefix = 12;
+
+std::string UpperKey(std::string_view text)
+{
+    std::string key(text);
+    std::ranges::transform(key, key.begin(),
+                           [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+    return key;
+}
+
+// A LIKE pattern that matches the text literally ("!" escapes).
+std::string LikeLiteral(std::string_view text)
+{
+    std::string pattern;
+    for (const char c : text) {
+        if (c == '!' || c == '%' || c == '_' || c == '[')
+            pattern.push_back('!');
+        pattern.push_back(c);
+    }
+    return pattern;
+}
+
+double TodayPlusOne()
+{
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const auto epoch = sys_days{1899y / December / 30};
+    return duration<double, days::period>(now - epoch).count() + 1.0;
+}
+
+std::vector<SqlValue> CallerValues(const CallerRecord& record)
+{
+    return {record.name,      UpperKey(record.name),
+            record.firstName, UpperKey(record.firstName),
+            record.street,    record.zip,
+            record.town,      record.topic,
+            record.gender,    record.mood,
+            record.value1,    record.value2,
+            record.date1,     record.blockedUntil,
+            record.date3,     record.date4,
+            record.flag1,     record.flag2,
+            record.number};
+}
+
+} // namespace
+
+std::string CallerServerStore::ConnectionString(const std::string& server, const std::string& database,
+                                                const std::string& user, const std::string& password,
+                                                const std::string& driver)
+{
+    std::string text;
+    if (server.find('=') != std::string::npos)
+        text = server;
+    else if (!driver.empty())
+        text = "DRIVER=" + ConnectionValue(driver) + ";SERVER=" + ConnectionValue(server);
+    else
+        text = "DSN=" + ConnectionValue(server);
+    const auto add = [&](const char* key, const std::string& value) {
+        if (value.empty())
+            return;
+        if (!text.empty() && text.back() != ';')
+            text += ';';
+        text += std::string(key) + "=" + ConnectionValue(value);
+    };
+    add("DATABASE", database);
+    add("UID", user);
+    add("PWD", password);
+    return text;
+}
+
+Texts CallerServerStore::Split(std::string_view text, char separator)
+{
+    Texts parts;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find(separator, start);
+        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+        if (stop > start)
+            parts.emplace_back(text.substr(start, stop - start));
+        start = stop + 1;
+    }
+    return parts;
+}
+
+std::string CallerServerStore::NumberKey(std::string_view number)
+{
+    std::string key;
+    for (const char c : number)
+        if ((c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#')
+            key.push_back(c);
+    return key;
+}
+
+bool CallerServerStore::Fail()
+{
+    m_error = m_db.LastError();
+    m_db.Rollback();
+    // Drivers do not always say that the server went away: a failure on a
+    // link that no longer answers counts as a lost connection.
+    if (m_db.IsConnected() && !m_db.LostConnection() && !m_db.IsAlive())
+        m_db.MarkLost();
+    return false;
+}
+
+bool CallerServerStore::Finish(bool ok)
+{
+    if (ok && m_db.Commit())
+        return true;
+    return Fail();
+}
+
+bool CallerServerStore::Connect(const std::string& connectionString)
+{
+    m_error.clear();
+    if (!m_db.Connect(connectionString, kConnectSeconds)) {
+        m_error = m_db.LastError();
+        return false;
+    }
+    if (CreateSchema())
+        return true;
+    m_db.Disconnect();
+    return false;
+}
+
+bool CallerServerStore::CreateSchema()
+{
+    // Twice: another program may create the tables at the same moment.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        OdbcStatement version(m_db, "SELECT version FROM qx4_schema");
+        if (version.Execute() && version.Fetch()) {
+            const int found = version.Int(1);
+            m_db.Commit();
+            if (found > kSchemaVersion) {
+                m_error = "The caller database on the server has table version " + std::to_string(found) +
+                          ", newer than this program's " + std::to_string(kSchemaVersion) + ".";
+                return false;
+            }
+            return true;
+        }
+        m_db.Rollback();
+        if (m_db.LostConnection())
+            return Fail();
+        bool created = true;
+        for (const std::string_view statement : kSchema)
+            created = created && m_db.Run(statement);
+        created =
+            created && m_db.Run("INSERT INTO qx4_schema (version) VALUES (" + std::to_string(kSchemaVersion) + ")");
+        if (Finish(created))
+            return true;
+    }
+    m_error = "The caller database's tables cannot be made on the server: " + m_error;
+    return false;
+}
+
+bool CallerServerStore::NextId(const char* counter, std::int32_t& id)
+{
+    OdbcStatement bump(m_db, "UPDATE qx4_counters SET next_id = next_id + 1 WHERE name = ?");
+    if (!bump.Execute({std::string(counter)}))
+        return false;
+    OdbcStatement read(m_db, "SELECT next_id - 1 FROM qx4_counters WHERE name = ?");
+    if (!read.Execute({std::string(counter)}) || !read.Fetch())
+        return false;
+    id = read.Int(1);
+    return true;
+}
+
+int CallerServerStore::FindCallerIds(std::string_view number, IdList& ids)
+{
+    ids.clear();
+    const std::string key = NumberKey(number);
+    if (key.empty())
+        return 0;
+    OdbcStatement query(m_db, "SELECT DISTINCT caller_id FROM qx4_numbers WHERE number_key = ? AND caller_id > 1 "
+                              "ORDER BY caller_id");
+    if (!query.Execute({key}))
+        return Fail() ? 0 : -1;
+    while (query.Fetch())
+        ids.push_back(query.Int(1));
+    if (query.Failed())
+        return Fail() ? 0 : -1;
+    m_db.Commit();
+    return static_cast<int>(ids.size());
+}
+
+bool CallerServerStore::LoadNumbers(CallerRecord& record)
+{
+    OdbcStatement numbers(m_db, "SELECT number_id, number, type_id, type_text FROM qx4_numbers WHERE caller_id = ? "
+                                "ORDER BY number_id");
+    if (!numbers.Execute({record.callerId}))
+        return false;
+    record.numbers.clear();
+    record.numberTypes.clear();
+    record.numberIds.clear();
+    record.typeIds.clear();
+    while (numbers.Fetch()) {
+        record.numberIds.push_back(numbers.Int(1));
+        record.numbers.push_back(numbers.Text(2));
+        record.typeIds.push_back(numbers.Int(3));
+        record.numberTypes.push_back(numbers.Text(4));
+    }
+    return !numbers.Failed();
+}
+
+bool CallerServerStore::ReadCaller(std::int32_t callerId, CallerRecord& record)
+{
+    OdbcStatement query(m_db, "SELECT " + std::string(kCallerColumns) + " FROM qx4_callers WHERE caller_id = ?");
+    if (!query.Execute({callerId}))
+        return Fail();
+    if (!query.Fetch()) {
+        record.state = 0;
+        return query.Failed() ? Fail() : Finish(true);
+    }
+    record.callerId = query.Int(1);
+    record.name = query.Text(2);
+    record.firstName = query.Text(3);
+    record.street = query.Text(4);
+    record.zip = query.Text(5);
+    record.town = query.Text(6);
+    record.topic = query.Text(7);
+    record.gender = query.Int(8);
+    record.mood = query.Int(9);
+    record.value1 = query.Int(10);
+    record.value2 = query.Int(11);
+    record.date1 = query.Number(12);
+    record.blockedUntil = query.Number(13);
+    record.date3 = query.Number(14);
+    record.date4 = query.Number(15);
+    record.flag1 = query.Int(16);
+    record.flag2 = query.Int(17);
+    record.number = query.Text(18);
+    record.state = 4;
+    if (query.Failed() || !LoadNumbers(record))
+        return Fail();
+    return Finish(true);
+}
+
+bool CallerServerStore::ReadCallerOfNumber(std::int32_t numberId, CallerRecord& record)
+{
+    OdbcStatement query(m_db, "SELECT caller_id, number FROM qx4_numbers WHERE number_id = ?");
+    if (!query.Execute({numberId}))
+        return Fail();
+    if (!query.Fetch()) {
+        record.state = 0;
+        return query.Failed() ? Fail() : Finish(true);
+    }
+    const std::int32_t callerId = query.Int(1);
+    const std::string number = query.Text(2);
+    if (!ReadCaller(callerId, record))
+        return false;
+    if (record.state != 0)
+        record.number = number;
+    return true;
+}
+
+bool CallerServerStore::WriteCaller(std::int32_t callerId, CallerRecord& record)
+{
+    std::vector<SqlValue> values = CallerValues(record);
+    bool ok = true;
+    long changed = 0;
+    if (callerId > 1) {
+        OdbcStatement update(m_db, "UPDATE qx4_callers SET name = ?, name_key = ?, first_name = ?, first_name_key = ?, "
+                                   "street = ?, zip = ?, town = ?, topic = ?, gender = ?, mood = ?, value1 = ?, "
+                                   "value2 = ?, date1 = ?, blocked_until = ?, date3 = ?, date4 = ?, flag1 = ?, "
+                                   "flag2 = ?, current_number = ? WHERE caller_id = ?");
+        values.emplace_back(callerId);
+        ok = update.Execute(values);
+        changed = update.RowsChanged();
+        values.pop_back();
+    }
+    if (ok && changed == 0) {
+        // A new caller, or one another program deleted meanwhile: a fresh id.
+        ok = NextId("caller", callerId);
+        values.insert(values.begin(), callerId);
+        OdbcStatement insert(m_db, "INSERT INTO qx4_callers (caller_id, name, name_key, first_name, first_name_key, "
+                                   "street, zip, town, topic, gender, mood, value1, value2, date1, blocked_until, "
+                                   "date3, date4, flag1, flag2, current_number) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        ok = ok && insert.Execute(values);
+    }
+    if (!Finish(ok))
+        return false;
+    record.callerId = callerId;
+    return true;
+}
+
+bool CallerServerStore::DeleteCaller(std::int32_t callerId)
+{
+    OdbcStatement callers(m_db, "DELETE FROM qx4_callers WHERE caller_id = ?");
+    OdbcStatement numbers(m_db, "DELETE FROM qx4_numbers WHERE caller_id = ?");
+    const bool ok = callers.Execute({callerId}) && numbers.Execute({callerId});
+    const bool existed = ok && callers.RowsChanged() > 0;
+    if (!Finish(ok))
+        return false;
+    if (!existed)
+        m_error = "No caller has the id " + std::to_string(callerId) + ".";
+    return existed;
+}
+
+bool CallerServerStore::WriteNumbers(std::int32_t callerId, const Texts& numbers, IntVector& typeIds,
+                                     IntVector& numberIds)
+{
+    std::set<std::int32_t> stored;
+    OdbcStatement existing(m_db, "SELECT number_id FROM qx4_numbers WHERE caller_id = ?");
+    if (!existing.Execute({callerId}))
+        return Fail();
+    while (existing.Fetch())
+        stored.insert(existing.Int(1));
+    if (existing.Failed())
+        return Fail();
+    if (numberIds.size() < numbers.size())
+        numberIds.resize(numbers.size(), 0);
+    if (typeIds.size() < numbers.size())
+        typeIds.resize(numbers.size(), 1);
+    bool ok = true;
+    std::set<std::int32_t> kept;
+    for (std::size_t i = 0; ok && i < numbers.size(); ++i) {
+        const std::vector<SqlValue> row{numbers[i], NumberKey(numbers[i]), typeIds[i]};
+        if (stored.contains(numberIds[i]) && !kept.contains(numberIds[i])) {
+            OdbcStatement update(m_db, "UPDATE qx4_numbers SET number = ?, number_key = ?, type_id = ? "
+                                       "WHERE number_id = ?");
+            std::vector<SqlValue> values = row;
+            values.emplace_back(numberIds[i]);
+            ok = update.Execute(values);
+        } else {
+            std::int32_t id = 0;
+            ok = NextId("number", id);
+            std::vector<SqlValue> values{id, callerId};
+            values.insert(values.end(), row.begin(), row.end());
+            OdbcStatement insert(m_db, "INSERT INTO qx4_numbers (number_id, caller_id, number, number_key, type_id, "
+                                       "type_text) VALUES (?, ?, ?, ?, ?, '')");
+            ok = ok && insert.Execute(values);
+            numberIds[i] = id;
+        }
+        kept.insert(numberIds[i]);
+    }
+    for (const std::int32_t id : stored) {
+        if (!ok || kept.contains(id))
+            continue;
+        OdbcStatement remove(m_db, "DELETE FROM qx4_numbers WHERE number_id = ?");
+        ok = remove.Execute({id});
+    }
+    return Finish(ok);
+}
+
+bool CallerServerStore::ReadNumbers(std::int32_t callerId, Texts& numbers)
+{
+    CallerRecord record;
+    record.callerId = callerId;
+    if (!LoadNumbers(record))
+        return Fail();
+    numbers = record.numbers;
+    return Finish(true);
+}
+
+bool CallerServerStore::AddNumber(std::int32_t callerId, std::string_view number, std::int32_t typeId)
+{
+    std::int32_t id = 0;
+    OdbcStatement insert(m_db, "INSERT INTO qx4_numbers (number_id, caller_id, number, number_key, type_id, "
+                               "type_text) VALUES (?, ?, ?, ?, ?, '')");
+    return Finish(NextId("number", id) &&
+                  insert.Execute({id, callerId, std::string(number), NumberKey(number), typeId}));
+}
+
+bool CallerServerStore::DeleteNumbers(std::int32_t callerId)
+{
+    OdbcStatement remove(m_db, "DELETE FROM qx4_numbers WHERE caller_id = ?");
+    return Finish(remove.Execute({callerId}));
+}
+
+bool CallerServerStore::NumbersInUse(const Texts& numbers, std::int32_t callerId, Texts& inUse)
+{
+    inUse.clear();
+    for (const std::string& number : numbers) {
+        const std::string key = NumberKey(number);
+        if (key.empty())
+            continue;
+        OdbcStatement query(m_db, "SELECT caller_id FROM qx4_numbers WHERE number_key = ? AND caller_id <> ?");
+        if (!query.Execute({key, callerId > 0 ? callerId : -1}))
+            return Fail();
+        if (query.Fetch())
+            inUse.push_back(number);
+        if (query.Failed())
+            return Fail();
+    }
+    return Finish(true);
+}
+
+bool CallerServerStore::WriteHistory(const HistoryRow& row)
+{
+    std::int32_t id = 0;
+    const int duration = !std::isnan(row.start) && !std::isnan(row.end)
+                             ? static_cast<int>(std::lround((row.end - row.start) * 86400.0))
+                             : 0;
+    OdbcStatement insert(m_db, "INSERT INTO qx4_history (history_id, caller_id, number, number_key, name, call_start, "
+                               "call_end, duration, flags, value3, value4, value5, value6, value10, value11, value12, "
+                               "field14) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const bool ok = NextId("history", id) &&
+                    insert.Execute({id, row.callerId, row.number, NumberKey(row.number), row.name, row.start, row.end,
+                                    std::max(duration, 0), row.flag ? 128 : 0, row.values3to6[0], row.values3to6[1],
+                                    row.values3to6[2], row.values3to6[3], row.values10to12[0], row.values10to12[1],
+                                    row.values10to12[2], row.field14});
+    return Finish(ok);
+}
+
+int CallerServerStore::ListHistory(std::int32_t callerId, double since, int maxRows, std::string_view range,
+                                   const RowSink& list)
+{
+    const std::size_t bar = range.find('|');
+    const auto bound = [](std::string_view text) {
+        return text.empty() ? std::nan("") : std::strtod(std::string(text).c_str(), nullptr);
+    };
+    const double from = bound(range.substr(0, bar));
+    const double until = bar == std::string_view::npos ? std::nan("") : bound(range.substr(bar + 1));
+    const double lowest = std::isnan(from) ? (since > 0 ? since : -1e9) : std::max(from, since);
+    // Calls that start more than a day from now are left out (a clock set wrong).
+    const double highest = std::isnan(until) ? TodayPlusOne() : std::min(until, TodayPlusOne());
+    OdbcStatement query(m_db, "SELECT call_start, number, name, duration, flags, caller_id FROM qx4_history "
+                              "WHERE (? < 0 OR caller_id = ?) AND call_start >= ? AND call_start <= ? "
+                              "ORDER BY call_start DESC, history_id DESC");
+    if (!query.Execute({callerId, callerId, lowest, highest}))
+        return Fail() ? 0 : -1;
+    int rows = 0;
+    while (rows < maxRows && query.Fetch()) {
+        char start[32];
+        std::snprintf(start, sizeof start, "%.9f", query.Number(1));
+        const Texts fields{start,
+                           query.Text(2),
+                           query.Text(3),
+                           std::to_string(query.Int(4)),
+                           std::to_string(query.Int(5)),
+                           std::to_string(query.Int(6))};
+        if (list.add != nullptr)
+            list.add(list.context, fields);
+        ++rows;
+    }
+    if (query.Failed())
+        return Fail() ? 0 : -1;
+    m_db.Commit();
+    return rows;
+}
+
+bool CallerServerStore::LastCallOf(std::string_view number, double& date)
+{
+    OdbcStatement query(m_db, "SELECT MAX(call_start) FROM qx4_history WHERE number_key = ?");
+    if (!query.Execute({NumberKey(number)}))
+        return Fail();
+    const bool found = query.Fetch();
+    date = found ? query.Number(1) : std::nan("");
+    if (query.Failed())
+        return Fail();
+    m_db.Commit();
+    return !std::isnan(date);
+}
+
+void CallerServerStore::SearchPhoneBook(std::string_view text, const RowSink& list)
+{
+    const Texts words = Split(text, ' ');
+    if (words.empty())
+        return;
+    std::string where;
+    std::vector<SqlValue> values;
+    for (const std::string& word : words) {
+        const std::string prefix = LikeLiteral(UpperKey(word)) + "%";
+        where += where.empty() ? "(" : " OR ";
+        where += "name_key LIKE ? ESCAPE '!' OR first_name_key LIKE ? ESCAPE '!'";
+        values.emplace_back(prefix);
+        values.emplace_back(prefix);
+        const std::string key = NumberKey(word);
+        if (!key.empty() && key.size() == word.size()) {
+            where += " OR caller_id IN (SELECT caller_id FROM qx4_numbers WHERE number_key LIKE ? ESCAPE '!')";
+            values.emplace_back("%" + LikeLiteral(key));
+        }
+    }
+    OdbcStatement query(m_db, "SELECT caller_id, name, first_name FROM qx4_callers WHERE caller_id > 1 AND " + where +
+                                  ") ORDER BY name_key, first_name_key, caller_id");
+    if (!query.Execute(values)) {
+        Fail();
+        return;
+    }
+    for (int rows = 0; rows < kSearchRows && query.Fetch(); ++rows)
+        if (list.add != nullptr)
+            list.add(list.context, {std::to_string(query.Int(1)), query.Text(2), query.Text(3)});
+    if (query.Failed())
+        Fail();
+    else
+        m_db.Commit();
+}
+
+int CallerServerStore::ReadNumberTypes(TypeMap& types)
+{
+    types.clear();
+    OdbcStatement query(m_db, "SELECT type_id, type_text FROM qx4_number_types ORDER BY type_id");
+    if (!query.Execute())
+        return Fail() ? 0 : -1;
+    while (query.Fetch())
+        types[query.Int(1)] = query.Text(2);
+    if (query.Failed())
+        return Fail() ? 0 : -1;
+    m_db.Commit();
+    return static_cast<int>(types.size());
+}
+
+bool CallerServerStore::WriteNumberTypes(const TypeMap& types)
+{
+    bool ok = m_db.Run("DELETE FROM qx4_number_types");
+    for (const auto& [id, text] : types) {
+        OdbcStatement insert(m_db, "INSERT INTO qx4_number_types (type_id, type_text) VALUES (?, ?)");
+        ok = ok && insert.Execute({id, text});
+    }
+    return Finish(ok);
+}
+
+bool CallerServerStore::AreaOf(std::string_view number, Texts& out, bool& mobile)
+{
+    const std::string key = NumberKey(number);
+    if (key.empty())
+        return false;
+    std::string where;
+    std::vector<SqlValue> prefixes;
+    for (std::size_t length = std::min<std::size_t>(key.size(), kLongestPrefix); length > 0; --length) {
+        where += where.empty() ? "?" : ", ?";
+        prefixes.emplace_back(key.substr(0, length));
+    }
+    OdbcStatement query(m_db,
+                        "SELECT prefix, town, country, mobile FROM qx4_area_codes WHERE prefix IN (" + where + ")");
+    if (!query.Execute(prefixes))
+        return Fail();
+    std::string best;
+    while (query.Fetch()) {
+        std::string prefix = query.Text(1);
+        if (prefix.size() <= best.size())
+            continue;
+        best = std::move(prefix);
+        out = {query.Text(2), query.Text(3)};
+        mobile = query.Int(4) != 0;
+    }
+    if (query.Failed())
+        return Fail();
+    m_db.Commit();
+    return !best.empty();
+}
+
+} // namespace sqlwrap

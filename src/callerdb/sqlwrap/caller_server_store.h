@@ -1,0 +1,105 @@
+#pragma once
+// The caller database on an SQL server, as the access library keeps it: one
+// connection, the library's own tables (created when missing, with their
+// version in qx4_schema) and the statements that answer the library's exports.
+// The SQL is the common part of PostgreSQL and Microsoft SQL Server; every
+// value is a bound parameter. Each operation is one transaction: it commits
+// on success and rolls back on failure, so a lost connection never leaves
+// half a caller behind.
+//
+// Tables:
+//   qx4_schema        version
+//   qx4_counters      name, next_id (the ids of callers, numbers and history rows)
+//   qx4_callers       caller_id, name, first_name (each with an upper-case key),
+//                     street, zip, town, topic, gender, mood, value1, value2,
+//                     date1, blocked_until, date3, date4, flag1, flag2, current_number
+//   qx4_numbers       number_id, caller_id, number, number_key, type_id, type_text
+//   qx4_history       history_id, caller_id, number, number_key, name, call_start,
+//                     call_end, duration, flags, the record's other fields
+//   qx4_number_types  type_id, type_text ("name|kind|flags|extra")
+//   qx4_area_codes    prefix, town, country, mobile (filled by the site)
+// Caller ids start at 2: id 1 is the placeholder that lists leave out.
+#include "callerdb/sqlwrap/odbc_connection.h"
+#include "callerdb/sqlwrap/sql_wrapper_abi.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace sqlwrap {
+
+// One call-history record as the library stores it (the fields of the record
+// text, the dates as day numbers).
+struct HistoryRow {
+    std::string number;
+    std::int32_t callerId = 0;
+    std::array<std::int32_t, 4> values3to6{};
+    double start = 0;
+    double end = 0;
+    bool flag = false;
+    std::array<std::int32_t, 3> values10to12{};
+    std::string name;
+    std::string field14;
+};
+
+class CallerServerStore {
+public:
+    static constexpr int kSchemaVersion = 1;
+    static constexpr int kConnectSeconds = 5;
+
+    // The ODBC connection string of the five connection texts: server,
+    // database, user, password and driver. A server text holding "=" is a
+    // connection string of its own; otherwise it names the server for the
+    // driver, or a data source when no driver is given.
+    static std::string ConnectionString(const std::string& server, const std::string& database, const std::string& user,
+                                        const std::string& password, const std::string& driver);
+    // The dial characters of a number (digits, "+", "*", "#"): what look-ups compare.
+    static std::string NumberKey(std::string_view number);
+    // The non-empty pieces of a text between the separators.
+    static Texts Split(std::string_view text, char separator);
+
+    // Connects and makes the tables usable; false with LastError() otherwise.
+    bool Connect(const std::string& connectionString);
+    void Disconnect() { m_db.Disconnect(); }
+    bool IsConnected() const { return m_db.IsConnected(); }
+    bool IsAlive() { return m_db.IsAlive(); }
+    const std::string& LastError() const { return m_error; }
+    bool LostConnection() const { return m_db.LostConnection(); }
+
+    int FindCallerIds(std::string_view number, IdList& ids);
+    bool ReadCaller(std::int32_t callerId, CallerRecord& record);
+    bool ReadCallerOfNumber(std::int32_t numberId, CallerRecord& record);
+    bool WriteCaller(std::int32_t callerId, CallerRecord& record);
+    bool DeleteCaller(std::int32_t callerId);
+    bool WriteNumbers(std::int32_t callerId, const Texts& numbers, IntVector& typeIds, IntVector& numberIds);
+    bool ReadNumbers(std::int32_t callerId, Texts& numbers);
+    bool AddNumber(std::int32_t callerId, std::string_view number, std::int32_t typeId);
+    bool DeleteNumbers(std::int32_t callerId);
+    bool NumbersInUse(const Texts& numbers, std::int32_t callerId, Texts& inUse);
+    bool WriteHistory(const HistoryRow& row);
+    // Rows [start (day number), number, name, duration, flags, caller id],
+    // newest first, at most maxRows; range is "from|until" in day numbers,
+    // either may be empty. -1 on failure, else the count.
+    int ListHistory(std::int32_t callerId, double since, int maxRows, std::string_view range, const RowSink& list);
+    bool LastCallOf(std::string_view number, double& date);
+    // Rows [caller id, name, first name]: callers whose name or first name
+    // starts with a word, or who have a number ending with a word that is a
+    // dial string; at most 101 rows.
+    void SearchPhoneBook(std::string_view text, const RowSink& list);
+    int ReadNumberTypes(TypeMap& types);
+    bool WriteNumberTypes(const TypeMap& types);
+    // The town and country of the longest known prefix of the number: [town, country].
+    bool AreaOf(std::string_view number, Texts& out, bool& mobile);
+
+private:
+    bool Fail();
+    bool Finish(bool ok);
+    bool CreateSchema();
+    bool NextId(const char* counter, std::int32_t& id);
+    bool LoadNumbers(CallerRecord& record);
+
+    OdbcConnection m_db;
+    std::string m_error;
+};
+
+} // namespace sqlwrap

@@ -1,0 +1,298 @@
+#include "callerdb/sqlwrap/odbc_connection.h"
+
+#include "platform/utf.h"
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+
+namespace sqlwrap {
+
+namespace {
+
+// SQLSTATE classes that mean the link to the server is gone.
+bool IsConnectionState(std::string_view state)
+{
+    return state.starts_with("08") || state.starts_with("57P") || state == "HYT01";
+}
+
+const SQLWCHAR* Wide(const std::u16string& text)
+{
+    return reinterpret_cast<const SQLWCHAR*>(text.c_str());
+}
+
+} // namespace
+
+std::string ConnectionValue(std::string_view value)
+{
+    if (value.find_first_of(std::string_view(";{}=\0", 5)) == std::string_view::npos)
+        return std::string(value);
+    std::string braced = "{";
+    for (const char c : value) {
+        if (c == '\0')
+            break;
+        braced.push_back(c);
+        if (c == '}')
+            braced.push_back('}');
+    }
+    braced.push_back('}');
+    return braced;
+}
+
+OdbcConnection::OdbcConnection()
+{
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment))) {
+        m_environment = SQL_NULL_HENV;
+        return;
+    }
+    SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+}
+
+OdbcConnection::~OdbcConnection()
+{
+    Disconnect();
+    if (m_environment != SQL_NULL_HENV)
+        SQLFreeHandle(SQL_HANDLE_ENV, m_environment);
+}
+
+void OdbcConnection::ClearError()
+{
+    m_lastError.clear();
+    m_lost = false;
+}
+
+void OdbcConnection::NoteFailure(SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    m_lastError.clear();
+    for (SQLSMALLINT record = 1; record <= 4; ++record) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLWCHAR text[512] = {};
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(SQLGetDiagRecW(handleType, handle, record, state, &native, text, SQLSMALLINT{512}, &length)))
+            break;
+        const std::string code = platform::Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(state), 5));
+        if (IsConnectionState(code))
+            m_lost = true;
+        if (!m_lastError.empty())
+            m_lastError += "; ";
+        m_lastError +=
+            platform::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text))) + " [" + code + "]";
+    }
+    if (m_lastError.empty())
+        m_lastError = "The database driver gave no reason.";
+    if (!m_lost && m_connected && m_connection != SQL_NULL_HDBC) {
+        SQLUINTEGER dead = SQL_CD_FALSE;
+        if (SQL_SUCCEEDED(SQLGetConnectAttr(m_connection, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+            dead == SQL_CD_TRUE)
+            m_lost = true;
+    }
+}
+
+bool OdbcConnection::Connect(const std::string& connectionString, int timeoutSeconds)
+{
+    Disconnect();
+    ClearError();
+    if (m_environment == SQL_NULL_HENV) {
+        m_lastError = "The ODBC driver manager cannot be used.";
+        return false;
+    }
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &m_connection))) {
+        NoteFailure(SQL_HANDLE_ENV, m_environment);
+        m_connection = SQL_NULL_HDBC;
+        return false;
+    }
+    const auto seconds = static_cast<SQLULEN>(timeoutSeconds);
+    SQLSetConnectAttr(m_connection, SQL_ATTR_LOGIN_TIMEOUT,
+                      std::bit_cast<SQLPOINTER>(static_cast<std::uintptr_t>(seconds)), 0);
+    SQLSetConnectAttr(m_connection, SQL_ATTR_CONNECTION_TIMEOUT,
+                      std::bit_cast<SQLPOINTER>(static_cast<std::uintptr_t>(seconds)), 0);
+    const std::u16string text = platform::Utf8ToUtf16(connectionString);
+    const SQLRETURN result =
+        SQLDriverConnectW(m_connection, nullptr, const_cast<SQLWCHAR*>(Wide(text)),
+                          static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(result)) {
+        NoteFailure(SQL_HANDLE_DBC, m_connection);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_connection);
+        m_connection = SQL_NULL_HDBC;
+        return false;
+    }
+    m_connected = true;
+    SQLSetConnectAttr(m_connection, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+    return true;
+}
+
+void OdbcConnection::Disconnect()
+{
+    if (m_connection == SQL_NULL_HDBC)
+        return;
+    if (m_connected) {
+        SQLEndTran(SQL_HANDLE_DBC, m_connection, SQL_ROLLBACK);
+        SQLDisconnect(m_connection);
+    }
+    SQLFreeHandle(SQL_HANDLE_DBC, m_connection);
+    m_connection = SQL_NULL_HDBC;
+    m_connected = false;
+}
+
+bool OdbcConnection::IsAlive()
+{
+    if (!IsConnected())
+        return false;
+    OdbcStatement probe(*this, "SELECT 1");
+    const bool alive = probe.Execute() && (probe.Fetch() || !probe.Failed());
+    if (alive)
+        Commit();
+    return alive;
+}
+
+bool OdbcConnection::Commit()
+{
+    if (!IsConnected())
+        return false;
+    if (SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_connection, SQL_COMMIT)))
+        return true;
+    NoteFailure(SQL_HANDLE_DBC, m_connection);
+    return false;
+}
+
+void OdbcConnection::Rollback()
+{
+    if (IsConnected())
+        SQLEndTran(SQL_HANDLE_DBC, m_connection, SQL_ROLLBACK);
+}
+
+bool OdbcConnection::Run(std::string_view sql)
+{
+    OdbcStatement statement(*this, sql);
+    return statement.Execute();
+}
+
+OdbcStatement::OdbcStatement(OdbcConnection& connection, std::string_view sql)
+    : m_connection(connection), m_sql(platform::Utf8ToUtf16(sql))
+{
+    if (!connection.IsConnected() ||
+        !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection.Handle(), &m_statement))) {
+        m_statement = SQL_NULL_HSTMT;
+        m_failed = true;
+    }
+}
+
+OdbcStatement::~OdbcStatement()
+{
+    if (m_statement != SQL_NULL_HSTMT)
+        SQLFreeHandle(SQL_HANDLE_STMT, m_statement);
+}
+
+bool OdbcStatement::Check(SQLRETURN result)
+{
+    if (SQL_SUCCEEDED(result) || result == SQL_NO_DATA)
+        return true;
+    m_failed = true;
+    m_connection.NoteFailure(SQL_HANDLE_STMT, m_statement);
+    return false;
+}
+
+bool OdbcStatement::Execute(const std::vector<SqlValue>& values)
+{
+    if (m_statement == SQL_NULL_HSTMT) {
+        if (m_connection.LastError().empty())
+            m_connection.NoteFailure(SQL_HANDLE_DBC, m_connection.Handle());
+        return false;
+    }
+    SQLFreeStmt(m_statement, SQL_CLOSE);
+    SQLFreeStmt(m_statement, SQL_RESET_PARAMS);
+    m_failed = false;
+    // The buffers are sized first: binding keeps pointers into them.
+    m_texts.assign(values.size(), {});
+    m_ints.assign(values.size(), 0);
+    m_numbers.assign(values.size(), 0.0);
+    m_lengths.assign(values.size(), 0);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const auto number = static_cast<SQLUSMALLINT>(i + 1);
+        SQLRETURN result = SQL_SUCCESS;
+        if (const auto* integer = std::get_if<std::int32_t>(&values[i])) {
+            m_ints[i] = *integer;
+            result = SQLBindParameter(m_statement, number, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &m_ints[i],
+                                      0, nullptr);
+        } else if (const auto* real = std::get_if<double>(&values[i])) {
+            m_numbers[i] = std::isnan(*real) ? 0.0 : *real;
+            m_lengths[i] = std::isnan(*real) ? SQL_NULL_DATA : 0;
+            result = SQLBindParameter(m_statement, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
+                                      &m_numbers[i], 0, &m_lengths[i]);
+        } else {
+            m_texts[i] = platform::Utf8ToUtf16(std::get<std::string>(values[i]));
+            m_lengths[i] = static_cast<SQLLEN>(m_texts[i].size() * sizeof(char16_t));
+            const SQLULEN size = std::max<SQLULEN>(m_texts[i].size(), 1);
+            result = SQLBindParameter(m_statement, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, size, 0,
+                                      m_texts[i].data(), m_lengths[i], &m_lengths[i]);
+        }
+        if (!Check(result))
+            return false;
+    }
+    return Check(
+        SQLExecDirectW(m_statement, const_cast<SQLWCHAR*>(Wide(m_sql)), static_cast<SQLINTEGER>(m_sql.size())));
+}
+
+bool OdbcStatement::Fetch()
+{
+    if (m_failed || m_statement == SQL_NULL_HSTMT)
+        return false;
+    const SQLRETURN result = SQLFetch(m_statement);
+    if (result == SQL_NO_DATA)
+        return false;
+    return Check(result) && !m_failed;
+}
+
+std::string OdbcStatement::Text(int column)
+{
+    std::u16string text;
+    char16_t chunk[256];
+    for (;;) {
+        SQLLEN length = 0;
+        const SQLRETURN result =
+            SQLGetData(m_statement, static_cast<SQLUSMALLINT>(column), SQL_C_WCHAR, chunk, sizeof chunk, &length);
+        if (result == SQL_NO_DATA || length == SQL_NULL_DATA)
+            break;
+        if (!Check(result))
+            break;
+        // A piece that did not fit fills the buffer up to its terminating zero.
+        const std::size_t stored = (length == SQL_NO_TOTAL || length >= static_cast<SQLLEN>(sizeof chunk))
+                                       ? std::size(chunk) - 1
+                                       : static_cast<std::size_t>(length) / sizeof(char16_t);
+        text.append(chunk, stored);
+        if (result != SQL_SUCCESS_WITH_INFO)
+            break;
+    }
+    return platform::Utf16ToUtf8(text);
+}
+
+std::int32_t OdbcStatement::Int(int column)
+{
+    SQLINTEGER value = 0;
+    SQLLEN length = 0;
+    if (!Check(SQLGetData(m_statement, static_cast<SQLUSMALLINT>(column), SQL_C_SLONG, &value, 0, &length)) ||
+        length == SQL_NULL_DATA)
+        return 0;
+    return value;
+}
+
+double OdbcStatement::Number(int column)
+{
+    double value = 0;
+    SQLLEN length = 0;
+    if (!Check(SQLGetData(m_statement, static_cast<SQLUSMALLINT>(column), SQL_C_DOUBLE, &value, 0, &length)) ||
+        length == SQL_NULL_DATA)
+        return std::numeric_limits<double>::quiet_NaN();
+    return value;
+}
+
+long OdbcStatement::RowsChanged()
+{
+    SQLLEN rows = 0;
+    if (m_statement == SQL_NULL_HSTMT || !SQL_SUCCEEDED(SQLRowCount(m_statement, &rows)))
+        return 0;
+    return static_cast<long>(rows);
+}
+
+} // namespace sqlwrap

@@ -1,0 +1,97 @@
+#pragma once
+// A connection to an SQL server through the ODBC driver manager, and its
+// prepared statements. Every value goes to the server as a bound parameter;
+// texts cross as UTF-16 (the drivers' wide interface), so any character of a
+// name survives whatever the server's own character set is. The connection
+// runs in manual-commit mode: each export of the library is one transaction.
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace sqlwrap {
+
+// A bound value: an int, a number (NaN: NULL) or a text.
+using SqlValue = std::variant<std::int32_t, double, std::string>;
+
+class OdbcConnection;
+
+class OdbcStatement {
+public:
+    OdbcStatement(OdbcConnection& connection, std::string_view sql);
+    ~OdbcStatement();
+    OdbcStatement(const OdbcStatement&) = delete;
+    OdbcStatement& operator=(const OdbcStatement&) = delete;
+
+    // Runs the statement with the values for its "?" in order; false on failure.
+    bool Execute(const std::vector<SqlValue>& values = {});
+    // The next row; false at the end or on failure (Failed() tells).
+    bool Fetch();
+    bool Failed() const { return m_failed; }
+    // Column values of the current row, counted from 1.
+    std::string Text(int column);
+    std::int32_t Int(int column);
+    double Number(int column); // NaN for NULL
+    // Rows the last statement changed.
+    long RowsChanged();
+
+private:
+    bool Check(SQLRETURN result);
+
+    OdbcConnection& m_connection;
+    std::u16string m_sql;
+    SQLHSTMT m_statement = SQL_NULL_HSTMT;
+    std::vector<std::u16string> m_texts; // bound text buffers, alive until the next Execute
+    std::vector<std::int32_t> m_ints;
+    std::vector<double> m_numbers;
+    std::vector<SQLLEN> m_lengths;
+    bool m_failed = false;
+};
+
+class OdbcConnection {
+public:
+    OdbcConnection();
+    ~OdbcConnection();
+    OdbcConnection(const OdbcConnection&) = delete;
+    OdbcConnection& operator=(const OdbcConnection&) = delete;
+
+    // Connects with a full ODBC connection string; waits at most timeoutSeconds.
+    bool Connect(const std::string& connectionString, int timeoutSeconds);
+    void Disconnect();
+    bool IsConnected() const { return m_connection != SQL_NULL_HDBC && m_connected; }
+    // Asks the driver whether the server is still there (a cheap round trip).
+    bool IsAlive();
+
+    bool Commit();
+    void Rollback();
+    // Runs one statement without parameters (schema changes).
+    bool Run(std::string_view sql);
+
+    // The last failure: its text, and whether it lost the connection.
+    const std::string& LastError() const { return m_lastError; }
+    bool LostConnection() const { return m_lost; }
+    void MarkLost() { m_lost = true; }
+    void ClearError();
+
+    // Records the diagnostics of a failed call on a handle.
+    void NoteFailure(SQLSMALLINT handleType, SQLHANDLE handle);
+    SQLHDBC Handle() const { return m_connection; }
+
+private:
+    SQLHENV m_environment = SQL_NULL_HENV;
+    SQLHDBC m_connection = SQL_NULL_HDBC;
+    bool m_connected = false;
+    std::string m_lastError;
+    bool m_lost = false;
+};
+
+// A value of an ODBC connection string, braced when it holds a separator.
+std::string ConnectionValue(std::string_view value);
+
+} // namespace sqlwrap

@@ -1,0 +1,98 @@
+#include "service/ui/file_paths_dlg.h"
+
+#include "service/file_explorer_rules.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QStringList>
+
+namespace {
+
+QString Utf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||" as the file dialog's filter list.
+QString DialogFilter(const std::string& filter)
+{
+    const QStringList parts = Utf8(filter).split(QLatin1Char('|'));
+    QStringList descriptions;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        if (!parts[i].isEmpty())
+            descriptions << parts[i];
+    }
+    return descriptions.join(QStringLiteral(";;"));
+}
+
+} // namespace
+
+CFilePathsDlg::CFilePathsDlg(QWidget* parent)
+    : CBDialog(kTemplateId, parent), m_pcEdit(new QLineEdit(this)), m_unitEdit(new QLineEdit(this))
+{
+    BindControl(kPcPathId, m_pcEdit);
+    BindControl(kUnitPathId, m_unitEdit);
+}
+
+void CFilePathsDlg::SetTransfer(const std::string& prefix, bool pcToUnit, const std::string& filter,
+                                const std::string& defaultPcName, const std::string& defaultExtension)
+{
+    if (!prefix.empty())
+        m_prefix = prefix;
+    m_pcToUnit = pcToUnit;
+    m_filter = filter;
+    m_defaultPcName = defaultPcName;
+    m_defaultExtension = defaultExtension;
+}
+
+bool CFilePathsDlg::OnInitDialog()
+{
+    CBDialog::OnInitDialog();
+    if (pcPath.empty())
+        pcPath = m_defaultPcName;
+    setWindowTitle(Utf8(FilePathsCaption(m_prefix, m_pcToUnit)));
+    m_unitEdit->setReadOnly(!m_prefix.empty() || !m_pcToUnit);
+    m_pcEdit->setText(Utf8(pcPath));
+    m_unitEdit->setText(Utf8(unitPath));
+    return true;
+}
+
+void CFilePathsDlg::OnCommand(std::uint32_t id, std::intptr_t param)
+{
+    if (id == kBrowseId) {
+        Browse();
+        return;
+    }
+    CBDialog::OnCommand(id, param);
+}
+
+std::optional<std::string> CFilePathsDlg::ChooseFile(bool save) const
+{
+    if (m_chooser)
+        return m_chooser(save, pcPath, m_filter, m_defaultExtension);
+    QFileDialog dialog(const_cast<CFilePathsDlg*>(this), QString(), Utf8(pcPath), DialogFilter(m_filter));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!m_defaultExtension.empty())
+        dialog.setDefaultSuffix(Utf8(m_defaultExtension));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
+}
+
+void CFilePathsDlg::Browse()
+{
+    pcPath = m_pcEdit->text().toStdString();
+    unitPath = m_unitEdit->text().toStdString();
+    if (const std::optional<std::string> chosen = ChooseFile(!m_pcToUnit)) {
+        pcPath = *chosen;
+        m_pcEdit->setText(Utf8(pcPath));
+    }
+}
+
+void CFilePathsDlg::OnOK()
+{
+    pcPath = m_pcEdit->text().toStdString();
+    unitPath = m_unitEdit->text().toStdString();
+    CBDialog::OnOK();
+}

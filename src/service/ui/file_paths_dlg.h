@@ -1,0 +1,57 @@
+#pragma once
+// CFilePathsDlg: "File Paths", the pair of paths of one copy between the PC and
+// a unit. The opener fills the paths before and reads them after OK; Browse
+// chooses the PC file (to open for PC to unit, to save for unit to PC).
+#include "app/ui/b_dialog.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class QLineEdit;
+
+class CFilePathsDlg : public CBDialog {
+public:
+    static constexpr unsigned kTemplateId = 612;
+    static constexpr int kPcPathId = 763;
+    static constexpr int kUnitPathId = 764;
+    static constexpr int kBrowseId = 708;
+    static constexpr int kUnitLabelId = 790;
+
+    // (save, initial path, filter "Description|pattern|...||", default extension):
+    // the chosen path, nothing when cancelled.
+    using FileChooser =
+        std::function<std::optional<std::string>(bool save, const std::string& initial, const std::string& filter,
+                                                 const std::string& defaultExtension)>;
+
+    explicit CFilePathsDlg(QWidget* parent = nullptr);
+
+    // An empty prefix keeps the current one.
+    void SetTransfer(const std::string& prefix, bool pcToUnit, const std::string& filter,
+                     const std::string& defaultPcName, const std::string& defaultExtension);
+    void SetFileChooser(FileChooser chooser) { m_chooser = std::move(chooser); }
+
+    std::string unitPath;
+    std::string pcPath;
+
+    QLineEdit& PcPathEdit() const { return *m_pcEdit; }
+    QLineEdit& UnitPathEdit() const { return *m_unitEdit; }
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCommand(std::uint32_t id, std::intptr_t param) override;
+
+private:
+    void Browse();
+    std::optional<std::string> ChooseFile(bool save) const;
+
+    QLineEdit* m_pcEdit;
+    QLineEdit* m_unitEdit;
+    bool m_pcToUnit = true;
+    std::string m_prefix;
+    std::string m_filter = "All Files (*.*)|*.*||";
+    std::string m_defaultPcName;
+    std::string m_defaultExtension;
+    FileChooser m_chooser;
+};

@@ -1,0 +1,44 @@
+// What the main window does after the control-interface list or the local
+// settings changed: the tiles of changed slots are made anew while the other
+// units stay online, and the sheet gets the pages of the other subsystems.
+#include "ui/operator/main_window.h"
+
+#include "app/ui/local_settings_sheet.h"
+#include "link/comm_interface.h"
+#include "ui/operator/main_window_caller_database.h"
+#include "ui/operator/multi_control_overview_dlg.h"
+#include "ui/operator/pp_local_quick_dials.h"
+#include "unit/kpl_base.h"
+
+void COperatorMainWindow::RelayoutChangedSlots(const std::vector<int>& changedSlots)
+{
+    m_overview->RelayoutChangedSlots(changedSlots);
+    // The new tiles' units look their callers up too.
+    if (m_callerDb)
+        HandToLines(m_callerDb->ForLines());
+    // The panels and the title follow the (possibly new) selected unit.
+    OnCommand(kSelectionChanged, m_overview->GetSelectedSlot());
+}
+
+bool COperatorMainWindow::IsSlotLinkOpen(int slot) const
+{
+    const CKplBase* const unit = m_overview->GetUnit(slot);
+    const CCommInterface* const link = unit != nullptr ? unit->GetLink() : nullptr;
+    return link != nullptr && link->IsOpen();
+}
+
+LocalSettingsForeignPages COperatorMainWindow::LocalSettingsPages() const
+{
+    LocalSettingsForeignPages pages;
+    CProfileStorage* const settings = GetGuiServices().settings;
+    // The HD boxes are shown while a unit online offers HD calls.
+    const bool showHd = m_overview->IsHdCallAvailable();
+    pages.quickDials = [settings, showHd] {
+        auto page = std::make_unique<CppLocalQuickDials>(settings);
+        page->SetShowHd(showHd);
+        return page;
+    };
+    // pages.database makes the caller database's "Database" page; while it is
+    // not set the sheet shows the other three pages.
+    return pages;
+}

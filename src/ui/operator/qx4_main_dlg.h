@@ -1,0 +1,104 @@
+#pragma once
+// CQX4MainDlg: a main window for one unit. Instead of the overview of unit
+// tiles it shows the unit as six stacked line panels under the global command
+// bar, sized to one of nine fixed screen sizes, a custom size or the work area
+// ("GUI" / "Resolution"). Its creator hands it a connected unit before it is
+// shown; the program itself opens the tile overview's main window instead.
+#include "app/ui/gui_services.h"
+#include "ui/operator/kpl_base_dialog.h"
+#include "ui/operator/qx4_error_info_dlg.h"
+#include "ui/operator/single_unit_layout.h"
+
+#include <QPoint>
+#include <QRect>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class CDatabaseHolder;
+class CDtmfPad;
+class CGlobalCommandsDlg;
+class CLineDlg;
+class CSideBarDlg;
+
+class CQX4MainDlg : public CKplBaseDialog {
+public:
+    static constexpr unsigned kTemplateId = 103;
+    static constexpr int kLineCount = 6;
+    static constexpr int kSmallPanelMaxDlu = 107;
+    static constexpr std::uint32_t kDtmfSettingsCommand = 40110;
+    static constexpr std::uint32_t kUnlockAllCommand = 40120;
+    static constexpr std::uint32_t kShowRecordingsCommand = 40121;
+    static constexpr std::uint32_t kShowListsCommand = 40141;
+    static constexpr std::uint32_t kShowLastCallsCommand = 40139;
+
+    // The work area of the monitor nearest a point and the primary screen.
+    struct Screens {
+        QRect workArea;
+        QRect primary;
+    };
+    using ScreenSource = std::function<Screens(QPoint)>;
+
+    CQX4MainDlg(const GuiServices& gui, unsigned templateId = kTemplateId, QWidget* parent = nullptr);
+    ~CQX4MainDlg() override;
+
+    // Not owned; null: no caller database.
+    void SetCallerDatabase(CDatabaseHolder* database) { m_database = database; }
+    // Where the screens are (tests give their own).
+    void SetScreenSource(ScreenSource source) { m_screens = std::move(source); }
+
+    // The placement in the stored layout mode (after the local settings changed).
+    void ApplyWindowLayout();
+    // The status window, then the command bar when the status changed.
+    void RefreshStatusAndBar();
+
+    int LayoutMode() const { return m_layoutMode; }
+    QSize ClientSize() const { return m_clientSize; }
+    int FirstShownLine() const { return m_firstLine; }
+    int ShownLineCount() const { return m_lineCount; }
+    CGlobalCommandsDlg* CommandBar() const { return m_bar.get(); }
+    CLineDlg* Panel(int line) const;
+    CQx4ErrorInfoDlg& StatusWindow() { return m_status; }
+    CSideBarDlg* SideBar() const { return m_sideBar.get(); }
+    CDtmfPad* DtmfPad() const { return m_pad.get(); }
+    // The x where the bar and the panels start.
+    int LeftColumnWidth() const;
+
+protected:
+    bool OnInitDialog() override;
+    void OnCommand(std::uint32_t id, std::intptr_t param) override;
+    void OnUnitChanged() override;
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Place(bool initialising);
+    void CreateCommandBar(int clientWidth);
+    void PlacePanels();
+    void CentreStatusWindow();
+    void RelayoutForStudio();
+    StudioRange WantedLineRange() const;
+    void RefreshPanels();
+    void BringUpOnRingingLine();
+    void UpdateTitle();
+    void StorePosition();
+    void ShowSideBar(int pane);
+    void RunDtmfSettings();
+    Screens ScreensAt(QPoint point) const;
+
+    std::array<std::unique_ptr<CLineDlg>, kLineCount> m_panels;
+    std::unique_ptr<CGlobalCommandsDlg> m_bar;
+    CQx4ErrorInfoDlg m_status;
+    std::unique_ptr<CSideBarDlg> m_sideBar;
+    int m_layoutMode = kDefaultLayoutMode;
+    QPoint m_position;
+    bool m_moving = false;
+    bool m_placed = false;
+    CDatabaseHolder* m_database = nullptr;
+    std::unique_ptr<CDtmfPad> m_pad;
+    int m_firstLine = 0;
+    int m_lineCount = kLineCount;
+    QSize m_clientSize;
+    ScreenSource m_screens;
+};

@@ -1,0 +1,363 @@
+// The caller database's server back end on a real PostgreSQL server (started
+// by the test fixture): its access library, look-ups, the call history, two
+// programs on one database, and a server that goes away and comes back.
+#include "callerdb/call_history_text.h"
+#include "callerdb/sqlwrap/odbc_connection.h"
+#include "platform/window.h"
+#include "support/child_process.h"
+
+#include "server_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+
+namespace {
+
+using namespace std::chrono_literals;
+using servertest::WaitFor;
+
+// A number no other test uses, so each test finds only its own callers.
+std::string FreshNumber()
+{
+    static std::mt19937 random(std::random_device{}());
+    return "0" + std::to_string(std::uniform_int_distribution<long>(100000000, 999999999)(random));
+}
+
+// The test's own view of the server's tables.
+class ServerTables {
+public:
+    ServerTables()
+    {
+        const CallerDbConfig config = servertest::ServerConfig();
+        m_db.Connect(config.serverTexts[0] + ";Database=qx4;UID=qx4", 10);
+    }
+    int Count(const std::string& sql, const std::vector<sqlwrap::SqlValue>& values)
+    {
+        sqlwrap::OdbcStatement query(m_db, sql);
+        const int count = query.Execute(values) && query.Fetch() ? query.Int(1) : -1;
+        m_db.Commit();
+        return count;
+    }
+    bool Run(const std::string& sql, const std::vector<sqlwrap::SqlValue>& values)
+    {
+        sqlwrap::OdbcStatement statement(m_db, sql);
+        return statement.Execute(values) && m_db.Commit();
+    }
+
+private:
+    sqlwrap::OdbcConnection m_db;
+};
+
+class SqlServerDatabase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        db = servertest::OpenDatabase(QX4_SQLWRAP_LIBRARY, why);
+        ASSERT_NE(db, nullptr) << why;
+    }
+
+    std::int32_t Save(const std::string& name, const std::string& number)
+    {
+        CCallerInfo caller;
+        caller.m_name = name;
+        caller.m_firstName = "Test";
+        caller.m_number = number;
+        EXPECT_TRUE(db->WriteCallerSync(caller)) << db->GetLastError();
+        return caller.m_callerId;
+    }
+
+    std::unique_ptr<CSqlDatabase> db;
+};
+
+TEST(SqlServerLibrary, LibraryThatLacksAnExportIsNotLoaded)
+{
+    for (const char* library : {QX4_SQLWRAP_LACKING, "/nonexistent/libqx4sqlwrap.so"}) {
+        CSqlDatabase db(servertest::PlainWaits(), library);
+        const CallerDbConfig config = servertest::ServerConfig();
+        db.ApplyConfig(config, 0);
+        EXPECT_FALSE(db.IsLibraryLoaded()) << library;
+        EXPECT_FALSE(db.Start()) << library;
+        EXPECT_FALSE(db.IsOpen());
+        EXPECT_FALSE(db.IsRunning());
+        CCallerInfo caller;
+        EXPECT_FALSE(db.FindCaller(db_lookup::kByNumber, "0301234", 0, false, 1, caller));
+        std::string message;
+        EXPECT_FALSE(db.TestServerConnection(message));
+        EXPECT_EQ(message, "SQL Interface Dll not loaded!");
+    }
+    CSqlDatabase lacking(servertest::PlainWaits(), QX4_SQLWRAP_LACKING);
+    EXPECT_NE(lacking.GetLibraryError().find("FillGenericListCtrl"), std::string::npos) << lacking.GetLibraryError();
+}
+
+TEST_F(SqlServerDatabase, ConnectionTestAndTablesMadeOnce)
+{
+    std::string message;
+    EXPECT_TRUE(db->TestServerConnection(message)) << message;
+    ServerTables tables;
+    EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_schema", {}), 1);
+    EXPECT_EQ(tables.Count("SELECT MAX(version) FROM qx4_schema", {}), 1);
+
+    // Wrong credentials: refused with the server's reason.
+    CSqlDatabase wrong(servertest::PlainWaits(), QX4_SQLWRAP_LIBRARY);
+    CallerDbConfig config = servertest::ServerConfig();
+    config.serverTexts[1] = "no_such_database";
+    wrong.ApplyConfig(config, 0);
+    EXPECT_FALSE(wrong.TestServerConnection(message));
+    EXPECT_NE(message.find("no_such_database"), std::string::npos) << message;
+}
+
+TEST_F(SqlServerDatabase, LookupWithThreeMatchesGivesStateFiveAndThreeRecords)
+{
+    const std::string number = FreshNumber();
+    const std::int32_t first = Save("Adams", number);
+    Save("Baker", number);
+    Save("Clark", number);
+    CCallerInfo record;
+    std::list<CCallerInfo> callers;
+    EXPECT_TRUE(db->FindCallers(db_lookup::kByNumber, " " + number + " ", 0, false, 1, record, callers));
+    EXPECT_EQ(record.m_state, caller_record::kHasRecord);
+    EXPECT_EQ(record.m_callerId, first);
+    EXPECT_EQ(record.m_name, "Adams");
+    EXPECT_EQ(record.m_number, number); // the formatted number
+    ASSERT_EQ(callers.size(), 3U);
+    EXPECT_EQ(callers.back().m_name, "Clark");
+    EXPECT_EQ(callers.back().m_state, caller_record::kFound);
+}
+
+TEST_F(SqlServerDatabase, LookupWithoutMatchGivesStateThreeAndGuessedTown)
+{
+    const std::string number = FreshNumber();
+    ServerTables tables;
+    const std::string prefix = number.substr(0, 6);
+    ASSERT_TRUE(tables.Run("INSERT INTO qx4_area_codes (prefix, town, country, mobile) VALUES (?, ?, ?, 1)",
+                           {prefix, std::string("Kaiserslautern"), std::string("Deutschland")}));
+    CCallerInfo record;
+    EXPECT_FALSE(db->FindCaller(db_lookup::kByNumber, number, 0, false, 1, record));
+    EXPECT_EQ(record.m_state, caller_record::kNotFound);
+    EXPECT_EQ(record.m_callerId, 0);
+    EXPECT_EQ(record.m_number, number);
+    EXPECT_EQ(record.m_town, "Kaiserslautern?");
+    EXPECT_EQ(record.GetNumberTypeId(number), number_type_id::kMobile);
+    tables.Run("DELETE FROM qx4_area_codes WHERE prefix = ?", {prefix});
+}
+
+TEST_F(SqlServerDatabase, SavedCallerReadsBackWithItsNumbersAndIsDeleted)
+{
+    const std::string number = FreshNumber();
+    CCallerInfo caller;
+    caller.m_name = "Ørsted \"O'Brien\"; DROP TABLE qx4_callers; --";
+    caller.m_firstName = "Zoë";
+    caller.m_topic = "first line\nsecond line";
+    caller.m_number = number;
+    caller.m_blockedUntil = platform::DateTime::FromParts(2030, 1, 2, 3, 4, 5);
+    ASSERT_TRUE(db->WriteCallerSync(caller));
+    ASSERT_GT(caller.m_callerId, 1);
+
+    CCallerInfo read;
+    ASSERT_TRUE(db->FindCaller(db_lookup::kByCallerId, {}, caller.m_callerId, false, 1, read));
+    EXPECT_EQ(read.m_name, caller.m_name);
+    EXPECT_EQ(read.m_firstName, "Zoë");
+    EXPECT_EQ(read.m_topic, caller.m_topic);
+    EXPECT_EQ(FormatRecordDate(read.m_blockedUntil), "2030/01/02 03:04:05");
+    ASSERT_EQ(read.m_numbers.GetPartCount(), 1);
+    EXPECT_EQ(read.m_numbers.GetPart(0), number);
+    EXPECT_GT(read.GetNumberId(number), 0);
+
+    // Written again under its id: updated, not added.
+    read.m_town = "Mainz";
+    ASSERT_TRUE(db->WriteCallerSync(read));
+    EXPECT_EQ(read.m_callerId, caller.m_callerId);
+    ServerTables tables;
+    EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_numbers WHERE number_key = ?", {number}), 1);
+
+    CCallerInfo::NumberList numbers;
+    numbers.AppendPart(number);
+    EXPECT_TRUE(db->IsNumberInUse(numbers, 0));
+    EXPECT_FALSE(db->IsNumberInUse(numbers, caller.m_callerId));
+
+    std::vector<TelBookListRow> rows;
+    EXPECT_TRUE(db->FillTelBookCombo("TEL|ørsted", rows));
+    EXPECT_TRUE(db->FillTelBookCombo("Ørsted", rows));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front().callerId, caller.m_callerId);
+
+    EXPECT_TRUE(db->DeleteCaller(caller.m_callerId));
+    EXPECT_FALSE(db->DeleteCaller(caller.m_callerId));
+    EXPECT_FALSE(db->FindCaller(db_lookup::kByNumber, number, 0, false, 1, read));
+    EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_numbers WHERE number_key = ?", {number}), 0);
+}
+
+TEST_F(SqlServerDatabase, HistoryAsksForAHundredRowsOrTenThousandWithAFilter)
+{
+    const std::string number = FreshNumber();
+    ServerTables tables;
+    // Rows of a day in 2001 that only this test writes.
+    for (int i = 0; i < 150; ++i) {
+        CallHistoryRecord record;
+        record.number = number;
+        record.start = platform::DateTime::FromParts(2001, 2, 3, 10, i / 60, i % 60);
+        record.end = record.start.PlusDays(90.0 / 86400.0);
+        record.name = "Caller " + std::to_string(i);
+        ASSERT_TRUE(db->PostCallHistory(record));
+    }
+    ASSERT_TRUE(
+        WaitFor([&] { return tables.Count("SELECT COUNT(*) FROM qx4_history WHERE number_key = ?", {number}) == 150; },
+                30));
+
+    std::vector<std::string> rows;
+    ASSERT_TRUE(db->FillCallHistory("", rows));
+    EXPECT_EQ(rows.size(), 100U);
+    const std::string day = "WHERE QX4_History.Letzter_Anruf >= #2001-02-03 00:00:00# AND "
+                            "QX4_History.Letzter_Anruf <= #2001-02-03 23:59:59#";
+    ASSERT_TRUE(db->FillCallHistory(day, rows));
+    ASSERT_EQ(rows.size(), 150U);
+    EXPECT_EQ(rows.front().substr(0, 19), "2001/02/03 10:02:29"); // newest first
+    EXPECT_NE(rows.front().find("|" + number + "|Caller 149|90|0|"), std::string::npos) << rows.front();
+
+    EXPECT_FALSE(db->FillCallHistory("DROP TABLE qx4_history", rows));
+}
+
+class Recorder : public platform::Window {
+protected:
+    void OnCommand(std::uint32_t, std::intptr_t) override {}
+};
+
+TEST_F(SqlServerDatabase, CallersOwnHistoryComesAsAListNotification)
+{
+    Recorder window;
+    db->SetNotifyTarget(window.Handle(), 40095, 0);
+    const std::string number = FreshNumber();
+    const std::int32_t id = Save("Historian", number);
+    for (int minute = 0; minute < 3; ++minute) {
+        CallHistoryRecord record;
+        record.number = number;
+        record.recordId = id;
+        record.start = platform::DateTime::FromParts(2003, 4, 5, 6, minute, 0);
+        record.end = record.start;
+        record.name = "Historian";
+        ASSERT_TRUE(db->PostCallHistory(record));
+    }
+    ServerTables tables;
+    ASSERT_TRUE(
+        WaitFor([&] { return tables.Count("SELECT COUNT(*) FROM qx4_history WHERE caller_id = ?", {id}) == 3; }, 30));
+
+    ASSERT_TRUE(db->RequestGenericList(id, platform::DateTime::Null(), true, 2, 77));
+    DbRequest list;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            DbRequest next;
+            while (db->PopNotification(next))
+                if (next->m_type == static_cast<std::int32_t>(DbRequestType::GenericList))
+                    list = next;
+            return list != nullptr;
+        },
+        10));
+    EXPECT_EQ(list->m_value2, 77);
+    EXPECT_EQ(list->m_result, 1);
+    const auto* rows = dynamic_cast<const TextRowsPayload*>(list->GetData());
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->rows.size(), 2U);
+    EXPECT_EQ(rows->rows[0].substr(0, 19), "2003/04/05 06:02:00");
+
+    // The place lists answer, empty: the library keeps no towns of its own.
+    std::vector<std::string> places;
+    EXPECT_TRUE(db->FillCityCombo("Ber", 0, false, 0, places));
+    EXPECT_TRUE(places.empty());
+}
+
+TEST_F(SqlServerDatabase, TwoProgramsShareOneDatabase)
+{
+    const std::string number = FreshNumber();
+    testsupport::ChildProcess peer(QX4_SERVER_PEER, {"save", "Peerson", number});
+    ASSERT_TRUE(peer.Started());
+    ASSERT_EQ(peer.WaitForExit(60s), 0) << peer.Stdout() << peer.Stderr();
+    EXPECT_NE(peer.Stdout().find("saved "), std::string::npos);
+    CCallerInfo found;
+    ASSERT_TRUE(db->FindCaller(db_lookup::kByNumber, number, 0, false, 1, found));
+    EXPECT_EQ(found.m_name, "Peerson");
+
+    const std::string mine = FreshNumber();
+    Save("Mineur", mine);
+    testsupport::ChildProcess finder(QX4_SERVER_PEER, {"find", mine});
+    ASSERT_EQ(finder.WaitForExit(60s), 0) << finder.Stdout() << finder.Stderr();
+    EXPECT_NE(finder.Stdout().find("found Mineur"), std::string::npos) << finder.Stdout();
+}
+
+// Halts the server right after a request, so that the worker has not tested
+// the link yet; false when it noticed anyway (the server is then back).
+bool HaltUnnoticed(CSqlDatabase& db)
+{
+    CCallerInfo ignored;
+    db.FindCaller(db_lookup::kByCallerId, {}, 1, false, 1, ignored); // the worker's idle time starts anew
+    if (!servertest::ServerScript("halt"))
+        return false;
+    if (db.IsOpen())
+        return true;
+    servertest::ServerScript("resume");
+    WaitFor([&] { return db.IsOpen(); }, 40);
+    return false;
+}
+
+TEST_F(SqlServerDatabase, ServerGoneAndBackLosesAndDoublesNothing)
+{
+    const std::string number = FreshNumber();
+    Save("Before", number);
+    const auto historyRows = [&] {
+        ServerTables tables;
+        return tables.Count("SELECT COUNT(*) FROM qx4_history WHERE number_key = ?", {number});
+    };
+
+    // A record handed over while the server is away is kept and written once it is back.
+    CallHistoryRecord record;
+    record.number = number;
+    record.start = platform::DateTime::FromParts(2002, 5, 6, 7, 8, 9);
+    record.end = record.start;
+    record.name = "While away";
+    bool taken = false;
+    for (int attempt = 0; attempt < 5 && !taken; ++attempt)
+        taken = HaltUnnoticed(*db) && db->PostCallHistory(record);
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(WaitFor([&] { return db->IsConnectionLost(); }, 10));
+    EXPECT_FALSE(db->PostCallHistory(record)); // refused while the server is away
+    ASSERT_TRUE(servertest::ServerScript("resume"));
+    ASSERT_TRUE(WaitFor([&] { return db->IsOpen(); }, 40)) << db->GetLastError();
+    EXPECT_TRUE(WaitFor([&] { return historyRows() == 1; }, 20));
+
+    // A look-up asked while the server is away answers "not found" within its
+    // 5000 ms: at once when the worker has seen the loss before the asker
+    // started to wait, else when its time is up. The request itself is kept
+    // and runs once the server is back.
+    bool halted = false;
+    for (int attempt = 0; attempt < 5 && !halted; ++attempt)
+        halted = HaltUnnoticed(*db);
+    ASSERT_TRUE(halted);
+    const auto asked = std::chrono::steady_clock::now();
+    CCallerInfo caller;
+    EXPECT_FALSE(db->FindCaller(db_lookup::kByNumber, number, 0, false, 1, caller));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 6500ms);
+    EXPECT_TRUE(WaitFor([&] { return db->IsConnectionLost(); }, 10));
+    EXPECT_FALSE(db->IsOpen());
+
+    ASSERT_TRUE(servertest::ServerScript("resume"));
+    ASSERT_TRUE(WaitFor([&] { return db->IsOpen(); }, 40)) << db->GetLastError();
+    ASSERT_TRUE(db->FindCaller(db_lookup::kByNumber, number, 0, false, 1, caller));
+    EXPECT_EQ(caller.m_name, "Before");
+    EXPECT_EQ(historyRows(), 1);
+    ServerTables tables;
+    EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_callers WHERE name = ?", {std::string("Before")}), 1);
+}
+
+TEST_F(SqlServerDatabase, StopJoinsTheWorker)
+{
+    EXPECT_TRUE(db->Stop());
+    EXPECT_FALSE(db->IsRunning());
+    EXPECT_FALSE(db->IsOpen());
+    EXPECT_FALSE(db->Stop());
+    EXPECT_TRUE(db->Start());
+    EXPECT_TRUE(WaitFor([&] { return db->IsOpen(); }, 20));
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+// The file-system explorer as a service engineer uses it, against a simulated
+// unit on UDP loopback: copies between the PC and the unit by button and by a
+// dropped file, a deleted file, and a read that fails keeping the PC's file.
+// Screenshots: screenshots/file_system_explorer.png, file_copy_progress.png.
+#include "service/ui/file_system_explorer_dlg.h"
+
+#include "modal_script.h"
+#include "support/udp_unit_console.h"
+#include "unit/ftp_manager.h"
+#include "unit/unit_file_transfers.h"
+#include "unitsim/simulated_unit.h"
+#include "unitsim/unit_file_server.h"
+#include "unitsim/unit_sync_files.h"
+#include "window_test_support.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::uint8_t> Bytes(std::size_t count, std::uint8_t seed)
+{
+    std::vector<std::uint8_t> bytes(count);
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
+    return bytes;
+}
+
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Runs `act` on the next modal window of the kind once it is up (polling, so it
+// also finds a window opened from inside another modal loop).
+template <class Window>
+void WhenModal(const std::function<void(Window&)>& act)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        if (auto* window = dynamic_cast<Window*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(*window);
+        }
+    });
+    poll->start(20);
+}
+
+class FileSystemExplorerTest : public ::testing::Test, protected testsupport::UdpUnitConsole<> {
+protected:
+    static constexpr auto kBound = 30000ms; // the simulated unit answers at once; a bound for a loaded machine
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(resources.IsLoaded()) << resources.ErrorText();
+        files.Store().Put("A:NOTES.TXT", Bytes(3000, 1));
+        files.Store().Put("C:QX4.SSW", Bytes(100, 9));
+        ASSERT_TRUE(sim.Start());
+        ASSERT_TRUE(ConnectUnit(sim.UdpPort()));
+        ASSERT_TRUE(platform::PumpFor(kBound, [&] { return unit->GetConnectionState() == CKplBase::kStateOnline; }));
+        ASSERT_TRUE(
+            platform::PumpFor(kBound, [&] { return unit->GetFileTransfers().Manager().GetTransferCount() == 0; }));
+        explorer = std::make_unique<CFileSystemExplorerDlg>(*unit);
+        explorer->SetMessageBoxRunner([this](const std::string& text, unsigned) {
+            messages.push_back(text);
+            return 6; // Yes
+        });
+    }
+    void TearDown() override
+    {
+        explorer.reset();
+        Close();
+    }
+
+    // Runs the explorer with the script and closes it afterwards.
+    void Explore(const std::function<void()>& script)
+    {
+        windowtest::RunModalScript(
+            *explorer, [&] { return explorer->Run(); },
+            [&] {
+                script();
+                explorer->done(IDCANCEL);
+            });
+    }
+    void ChooseDrive(char letter)
+    {
+        QTreeWidget& drives = explorer->Drives();
+        for (int row = 0; row < drives.topLevelItemCount(); ++row) {
+            QTreeWidgetItem* item = drives.topLevelItem(row);
+            if (item->data(0, Qt::UserRole).toInt() == letter)
+                QTest::mouseClick(drives.viewport(), Qt::LeftButton, {}, drives.visualItemRect(item).center());
+        }
+    }
+    bool ChooseFile(const char* name)
+    {
+        QTreeWidget& list = explorer->Files();
+        const auto found = list.findItems(QString::fromLatin1(name), Qt::MatchExactly, 0);
+        if (found.isEmpty())
+            return false;
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(found.front()).center());
+        return true;
+    }
+    QStringList Listed() const
+    {
+        QStringList names;
+        for (int row = 0; row < explorer->Files().topLevelItemCount(); ++row)
+            names << explorer->Files().topLevelItem(row)->text(0);
+        return names;
+    }
+    // Copies the chosen unit file to `pcPath` through the paths window.
+    void CopyChosenFileTo(const std::filesystem::path& pcPath)
+    {
+        WhenModal<CFilePathsDlg>([pcPath](CFilePathsDlg& paths) {
+            paths.PcPathEdit().setText(QString::fromStdString(pcPath.string()));
+            QTest::keyClick(&paths, Qt::Key_Return);
+        });
+        QPushButton& copy = explorer->Button(CFileSystemExplorerDlg::kUnitToPcId);
+        QTest::mouseClick(&copy, Qt::LeftButton, {}, copy.rect().center());
+    }
+
+    windowtest::LanguageResources resources;
+    unitsim::SimulatedUnit sim{unitsim::UnitOptions{.tcp = false}};
+    unitsim::UnitFileServer files{sim};
+    unitsim::UnitSyncFiles syncFiles{files};
+    std::unique_ptr<CFileSystemExplorerDlg> explorer;
+    std::vector<std::string> messages;
+};
+
+TEST_F(FileSystemExplorerTest, AUnitFileCopiedToThePcIsByteForByteTheSame)
+{
+    const auto pcFile = folders.Root() / "notes.txt";
+    Explore([&] {
+        EXPECT_EQ(explorer->Drives().topLevelItemCount(), 3); // A, C and R; never H or K
+        ChooseDrive('A');
+        EXPECT_TRUE(explorer->Statistics().text().contains(QStringLiteral("Files :")));
+        ASSERT_TRUE(ChooseFile("NOTES.TXT")) << Listed().join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(explorer->Button(CFileSystemExplorerDlg::kUnitToPcId).isEnabled());
+        EXPECT_TRUE(
+            explorer->grab().save(QString::fromStdString(windowtest::ScreenshotPath("file_system_explorer.png"))));
+        CopyChosenFileTo(pcFile);
+    });
+    EXPECT_EQ(ReadFile(pcFile), Bytes(3000, 1));
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "File transfer successful!");
+    EXPECT_FALSE(std::filesystem::exists(pcFile.string() + ".part"));
+}
+
+TEST_F(FileSystemExplorerTest, AFailedReadKeepsThePreviousPcFile)
+{
+    const auto pcFile = folders.Root() / "notes.txt";
+    std::ofstream(pcFile) << "the engineer's old copy";
+    files.Faults([](unitsim::FileServerFaults& faults) { faults.abortAfterParts = 2; });
+    Explore([&] {
+        ChooseDrive('A');
+        ASSERT_TRUE(ChooseFile("NOTES.TXT"));
+        CopyChosenFileTo(pcFile);
+    });
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.back().starts_with("File transfer failed!")) << messages.back();
+    std::ifstream file(pcFile);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "the engineer's old copy");
+}
+
+TEST_F(FileSystemExplorerTest, ADroppedPcFileGoesToTheChosenDriveUnderItsShortName)
+{
+    const auto dropped = folders.Root() / "Recording01.wav";
+    {
+        const auto bytes = Bytes(5000, 3);
+        std::ofstream(dropped, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    explorer->SetCopyWindowSetup([](CFileCopyProgressDlg& copy) {
+        QObject::connect(&copy.Progress(), &QProgressBar::valueChanged, &copy, [&copy](int value) {
+            if (value > 0 && value < 100)
+                copy.grab().save(QString::fromStdString(windowtest::ScreenshotPath("file_copy_progress.png")));
+        });
+    });
+    Explore([&] {
+        ChooseDrive('A');
+        explorer->DropFile(dropped.string());
+        ASSERT_TRUE(platform::PumpFor(kBound, [&] { return files.Store().Exists("A:Recordin.wav"); }));
+        ASSERT_TRUE(platform::PumpFor(kBound, [&] { return Listed().contains(QStringLiteral("Recordin.wav")); }))
+            << Listed().join(QLatin1Char(',')).toStdString();
+    });
+    EXPECT_EQ(files.Store().Get("A:Recordin.wav"), Bytes(5000, 3));
+}
+
+TEST_F(FileSystemExplorerTest, DeletingAFirmwareFileWarnsFirstAndTheListFollows)
+{
+    Explore([&] {
+        ChooseDrive('C');
+        ASSERT_TRUE(ChooseFile("QX4.SSW"));
+        QPushButton& remove = explorer->Button(CFileSystemExplorerDlg::kDeleteId);
+        QTest::mouseClick(&remove, Qt::LeftButton, {}, remove.rect().center());
+        ASSERT_TRUE(platform::PumpFor(kBound, [&] { return !Listed().contains(QStringLiteral("QX4.SSW")); }));
+    });
+    EXPECT_FALSE(files.Store().Exists("C:QX4.SSW"));
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.front().starts_with("The selected file is a firmware file!!!"));
+}
+
+TEST_F(FileSystemExplorerTest, NoCopyGoesToTheBoardDrives)
+{
+    Explore([&] {
+        ChooseDrive('A');
+        WhenModal<CFilePathsDlg>([](CFilePathsDlg& paths) {
+            paths.PcPathEdit().setText(QStringLiteral("/etc/hostname"));
+            paths.UnitPathEdit().setText(QStringLiteral(" k:BOARD.PCB"));
+            QTest::keyClick(&paths, Qt::Key_Return);
+        });
+        QPushButton& copy = explorer->Button(CFileSystemExplorerDlg::kPcToUnitId);
+        QTest::mouseClick(&copy, Qt::LeftButton, {}, copy.rect().center());
+    });
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(files.Store().Exists("K:BOARD.PCB"));
+}
+
+} // namespace

@@ -1,0 +1,463 @@
+// The single-unit main window: its placement rules as tables, and the real
+// window whose unit talks to a simulated unit on UDP loopback, used with real
+// mouse events on its command bar and line panels. Screenshots go to
+// screenshots/single_unit_*.png.
+#include "unit_tile_fixture.h"
+
+#include "app/ui/vex_tcx_msg_box.h"
+#include "platform/gui/dialog_units.h"
+#include "registers/qx4_info_base.h"
+#include "support/operator_hands.h"
+#include "ui/operator/global_commands_dlg.h"
+#include "ui/operator/global_commands_rules.h"
+#include "ui/operator/line_dlg.h"
+#include "ui/operator/modify_level_dlg.h"
+#include "ui/operator/mt2_menu_dlg.h"
+#include "ui/operator/qx4_main_dlg.h"
+#include "ui/operator/single_unit_layout.h"
+#include "unit/line_call_state.h"
+#include "unit/qx4.h"
+
+#include <QPainter>
+#include <QStyle>
+
+#include <set>
+
+namespace {
+
+using namespace std::chrono_literals;
+using tiletest::PumpUntil;
+
+const QRect kWorkArea(0, 0, 1900, 1040);
+const QRect kPrimary(0, 0, 1920, 1080);
+
+// ---- rules ----
+
+TEST(SingleUnitLayout, ClientSizeForEveryLayoutMode)
+{
+    const SingleUnitFrame frame{.border = 2, .caption = 20, .paddedBorder = 3};
+    // The usable work area: 1900 - 10 wide, 1040 - 10 - 20 high.
+    struct Case {
+        int mode;
+        QSize custom;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {-1, {1024, 768}, QRect(0, 0, 1890, 1010)}, // the work area less the frame, at its origin
+        {0, {1024, 768}, QRect(0, 0, 1024, 768)},   // custom
+        {0, {2500, 1400}, QRect(0, 0, 2500, 1400)}, // custom, even beyond the work area
+        {1, {}, QRect(0, 0, 800, 600)},
+        {2, {}, QRect(0, 0, 1024, 600)},
+        {3, {}, QRect(0, 0, 1024, 768)},
+        {4, {}, QRect(0, 0, 1280, 768)},
+        {5, {}, QRect(0, 0, 1280, 1010)}, // 1024 high: cut to the work area
+        {6, {}, QRect(0, 0, 1600, 900)},
+        {7, {}, QRect(0, 0, 1600, 1010)},
+        {8, {}, QRect(0, 0, 1680, 1010)},
+        {9, {}, QRect(0, 0, 1890, 1010)},
+        {10, {}, QRect(0, 0, 1920, 1080)}, // any other mode: the primary screen
+        {-2, {}, QRect(0, 0, 1920, 1080)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SingleUnitClientRect(c.mode, c.custom, kWorkArea, kPrimary, frame), c.expected) << c.mode;
+    // The work area of a second monitor: mode -1 starts at its origin.
+    EXPECT_EQ(SingleUnitClientRect(-1, {}, QRect(1920, 40, 1280, 984), kPrimary, {}), QRect(1920, 40, 1280, 984));
+}
+
+TEST(SingleUnitLayout, BarTemplatePanelsAndCentring)
+{
+    EXPECT_EQ(CommandBarTemplate(true, 3, 1024), 907u);
+    EXPECT_EQ(CommandBarTemplate(false, 3, 1024), 917u);
+    EXPECT_EQ(CommandBarTemplate(false, 0, 969), 918u);
+    EXPECT_EQ(CommandBarTemplate(false, 0, 970), 917u);
+
+    const std::vector<QRect> stacked = StackLinePanels(224, 50, 800, 700, 6, 0);
+    ASSERT_EQ(stacked.size(), 6u);
+    EXPECT_EQ(stacked[0], QRect(224, 50, 800, 116));
+    EXPECT_EQ(stacked[5], QRect(224, 50 + 5 * 116, 800, 116));
+    EXPECT_EQ(StackLinePanels(0, 0, 800, 700, 2, 160)[1], QRect(0, 160, 800, 160)); // the small panels' limit
+    EXPECT_TRUE(StackLinePanels(0, 0, 800, 700, 0, 0).empty());
+
+    EXPECT_FALSE(CentresAfterResize({1024, 768}, {1280, 768}, true, false, 4));
+    EXPECT_FALSE(CentresAfterResize({1024, 768}, {1280, 768}, false, true, 4));
+    EXPECT_FALSE(CentresAfterResize({1024, 768}, {1280, 768}, false, false, -1));
+    EXPECT_FALSE(CentresAfterResize({1024, 768}, {1074, 818}, false, false, 3));
+    EXPECT_TRUE(CentresAfterResize({1024, 768}, {1024, 819}, false, false, 3));
+
+    EXPECT_EQ(ParseCentrePoint("640;-20"), QPoint(640, -20));
+    EXPECT_FALSE(ParseCentrePoint("640").has_value());
+    EXPECT_FALSE(ParseCentrePoint(";x").has_value());
+    EXPECT_EQ(RememberedPositionKeys(1).x, "PosX");
+    EXPECT_EQ(RememberedPositionKeys(2).y, "PosY-2");
+}
+
+TEST(SingleUnitLayout, LineRangeOfTheOwnStudio)
+{
+    StationFacts facts;
+    facts.studio1 = {0, 3};
+    facts.studio2 = {3, 3};
+    const auto range = [](StudioRange r) {
+        return std::pair<int, int>(r.firstLine, r.lineCount);
+    };
+    EXPECT_EQ(range(SingleUnitLineRange(false, facts)), std::pair(0, 6)); // not synchronised yet
+    EXPECT_EQ(range(SingleUnitLineRange(true, facts)), std::pair(0, 3));
+    facts.operationMode = 2; // two studios; client 2 works in studio 2
+    facts.clientIndex = 2;
+    if (IsOwnClientInStudio2(facts)) {
+        EXPECT_EQ(range(SingleUnitLineRange(true, facts)), std::pair(3, 3));
+    }
+    // A range without lines or beyond the six would leave no panel (and divide by zero).
+    facts = {};
+    facts.studio1 = {0, 0};
+    EXPECT_EQ(range(SingleUnitLineRange(true, facts)), std::pair(0, 6));
+    facts.studio1 = {4, 5};
+    EXPECT_EQ(range(SingleUnitLineRange(true, facts)), std::pair(4, 2));
+    facts.studio1 = {7, 2};
+    EXPECT_EQ(range(SingleUnitLineRange(true, facts)), std::pair(0, 6));
+}
+
+TEST(GlobalCommandsRules, CellsFollowTheUnit)
+{
+    GlobalCommandsInput in;
+    GlobalCommandsView v = MakeGlobalCommandsView(in);
+    EXPECT_EQ(v.lockAll, kBarCellShown);
+    EXPECT_EQ(v.dropAll, kBarCellShown);
+    EXPECT_EQ(v.nightService, kBarCellHidden);
+    EXPECT_EQ(v.dtmf, kBarCellHidden); // DTMF mode 0
+    EXPECT_EQ(v.phoneBook, kBarCellBlank);
+    EXPECT_EQ(v.showList, kBarCellBlank);
+    EXPECT_EQ(v.nightServiceText, "Night Service");
+
+    in.lockingDisabled = true;
+    in.allSixMarked = true;
+    in.nightServiceEnabled = true;
+    in.nightServiceText = "NIGHT";
+    in.ownLinesLocked = true;
+    in.dtmfMode = 2;
+    in.hasDatabase = true;
+    in.databaseConnected = true;
+    v = MakeGlobalCommandsView(in);
+    EXPECT_EQ(v.lockAll, kBarCellHidden);
+    EXPECT_FALSE(v.lockAllActive);
+    EXPECT_EQ(v.nightService, kBarCellShown);
+    EXPECT_TRUE(v.nightServiceActive);
+    EXPECT_EQ(v.nightServiceText, "NIGHT");
+    EXPECT_EQ(v.dtmf, kBarCellShown);
+    EXPECT_EQ(v.phoneBook, kBarCellShown);
+    EXPECT_TRUE(v.phoneBookEnabled);
+    EXPECT_EQ(v.showList, kBarCellShown);
+
+    // The automation PC: no DROP ALL, no DTMF, no phone book use.
+    in.automationStation = true;
+    v = MakeGlobalCommandsView(in);
+    EXPECT_EQ(v.dropAll, kBarCellHidden);
+    EXPECT_EQ(v.dtmf, kBarCellHidden);
+    EXPECT_FALSE(v.phoneBookEnabled);
+}
+
+// ---- the window against the simulated unit ----
+
+class SingleUnitWindow : public tiletest::UnitTile {
+protected:
+    void TearDown() override
+    {
+        if (tile)
+            tile->SetMainWindow(nullptr);
+        window.reset();
+        UnitTile::TearDown();
+    }
+
+    // An online unit (held by a tile, which drains its link and passes its
+    // changes on) with PRE TALK for this PC, and the window for it.
+    void StartWindow(const std::function<void(CQx4ConfigBase&)>& configure = {})
+    {
+        StartSim({.tcp = false});
+        syncFiles->EditConfiguration([&](CQx4ConfigBase& c) {
+            c.audioInterface.GetValue()[6] = 18; // this PC's PRE TALK
+            c.lineAssignment.SetRange(0, 0, 6);  // the six lines are this PC's studio's
+            auto& permission = c.audioLineBits53.GetValue();
+            permission = static_cast<std::decay_t<decltype(permission)>>(0xFFFF);
+            if (configure)
+                configure(c);
+        });
+        tile = MakeTile(CCommInterface::kUdp, sim->UdpPort());
+        ASSERT_TRUE(tile->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
+        ASSERT_TRUE(PumpUntil([&] { return tile->GetUnit()->GetConnectionState() == CKplBase::kStateOnline; }));
+        unit = tile->GetQx4();
+        ASSERT_NE(unit, nullptr);
+        window = std::make_unique<CQX4MainDlg>(gui);
+        window->SetScreenSource([](QPoint) { return CQX4MainDlg::Screens{kWorkArea, kPrimary}; });
+        ASSERT_TRUE(window->SetUnit(unit));
+        ASSERT_TRUE(window->Create(CQX4MainDlg::kTemplateId, nullptr));
+        window->show();
+        tile->SetMainWindow(window.get());
+        tile->SetSelected(true);
+        QCoreApplication::processEvents();
+    }
+
+    CGlobalCommandsDlg& Bar() { return *window->CommandBar(); }
+    static void ClickGridCell(CVexGrid& grid, const char* cell)
+    {
+        const CColumnDescriber* found = grid.FindCell(cell);
+        ASSERT_NE(found, nullptr) << cell;
+        const QPoint at = found->WholeRect().center();
+        QTest::mousePress(&grid, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(&grid, Qt::LeftButton, {}, at);
+    }
+    void ClickBar(const char* cell) { ClickGridCell(Bar().Grid(), cell); }
+    void ClickPanel(int line, const char* cell) { ClickGridCell(window->Panel(line)->Grid(), cell); }
+    // Runs act once a modal box is up and clicks its button `id` there.
+    void AnswerNextBox(int id, const std::function<void()>& act)
+    {
+        auto done = std::make_shared<bool>(false);
+        testsupport::ActOnNextModal<CVexTcxMsgBox>(
+            [id](CVexTcxMsgBox& box) {
+                const auto buttons = box.VexButtons();
+                for (std::size_t k = 0; k < box.Buttons().size() && k < buttons.size(); ++k) {
+                    if (box.Buttons()[k].id == id) {
+                        QTest::mouseClick(buttons[k], Qt::LeftButton);
+                        return;
+                    }
+                }
+                ADD_FAILURE() << "no button " << id;
+                static_cast<QDialog&>(box).reject();
+            },
+            done);
+        act();
+        EXPECT_TRUE(PumpUntil([&] { return *done; }));
+    }
+    int LineState(int line) { return unit->GetLines().GetLine(line).GetConnectionState(); }
+    bool Until(const std::function<bool()>& done) { return PumpUntil(done); }
+    // The unit's commands of that number from `from` on.
+    std::vector<unitsim::UnitCommand> CommandsOf(std::uint8_t command, std::size_t from = 0)
+    {
+        std::vector<unitsim::UnitCommand> found;
+        const auto all = lines->Commands();
+        for (std::size_t k = from; k < all.size(); ++k) {
+            if (all[k].Command() == command)
+                found.push_back(all[k]);
+        }
+        return found;
+    }
+    std::uint32_t Marks() { return unit->GetQx4InfoBase()->lineMarks.GetValue() & 0x3Fu; }
+    void Save(const QPixmap& picture, const char* name)
+    {
+        const std::string path = windowtest::ScreenshotPath(std::string(name) + ".png");
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        EXPECT_TRUE(picture.save(QString::fromStdString(path)));
+    }
+    // The window with a pop-up over it, where it is on the screen.
+    void SaveWithPopUp(QWidget& popUp, const char* name)
+    {
+        QPixmap picture = window->grab();
+        QPainter painter(&picture);
+        painter.drawPixmap(window->mapFromGlobal(popUp.mapToGlobal(QPoint(0, 0))), popUp.grab());
+        painter.end();
+        Save(picture, name);
+    }
+
+    CQx4* unit = nullptr;
+    std::unique_ptr<CQX4MainDlg> window;
+};
+
+// The client size, the bar and the panels follow "Resolution" as the operator's
+// local settings change it.
+TEST_F(SingleUnitWindow, GeometryFollowsTheLayoutMode)
+{
+    store.SetInt("GUI", "CustomWidth", 900);
+    store.SetInt("GUI", "CustomHeight", 700);
+    StartWindow();
+    const int caption = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QSize workArea(kWorkArea.width(), kWorkArea.height() - caption);
+    struct Case {
+        int mode;
+        QSize client;
+        unsigned barTemplate;
+    };
+    const Case cases[] = {
+        {3, {1024, 768}, 917},
+        {1, {800, 600}, 917},
+        {2, {1024, 600}, 917},
+        {4, {1280, 768}, 917},
+        {5, {1280, std::min(1024, workArea.height())}, 917},
+        {6, {1600, 900}, 917},
+        {7, {1600, std::min(1200, workArea.height())}, 917},
+        {8, {1680, std::min(1050, workArea.height())}, 917},
+        {9, {std::min(1920, workArea.width()), std::min(1080, workArea.height())}, 917},
+        {0, {900, 700}, 918},
+        {-1, workArea, 917},
+    };
+    for (const Case& c : cases) {
+        store.SetInt("GUI", "Resolution", c.mode);
+        window->ApplyWindowLayout();
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(window->LayoutMode(), c.mode);
+        EXPECT_EQ(window->size(), c.client);
+        const int left = window->LeftColumnWidth();
+        EXPECT_EQ(Bar().GetTemplateId(), c.barTemplate);
+        EXPECT_EQ(Bar().geometry(), QRect(left, 0, c.client.width() - left, Bar().height()));
+        // Six panels from the bar's bottom down, as high as the rest allows.
+        const int free = c.client.height() - Bar().height();
+        int expectedHeight = free / 6;
+        if (c.mode == 1)
+            expectedHeight = std::min(expectedHeight, platform::gui::BaseUnitsOf(window->font()).ToPixelsY(107));
+        for (int line = 0; line < 6; ++line) {
+            const CLineDlg* panel = window->Panel(line);
+            ASSERT_NE(panel, nullptr);
+            EXPECT_TRUE(panel->isVisible());
+            EXPECT_EQ(panel->GetTemplateId(), c.mode == 1 ? 920u : 330u);
+            EXPECT_EQ(panel->geometry(),
+                      QRect(left, Bar().height() + line * expectedHeight, c.client.width() - left, expectedHeight));
+        }
+        if (c.mode == -1) {
+            EXPECT_EQ(window->pos(), kWorkArea.topLeft());
+        }
+    }
+}
+
+// A PC of a studio with three lines sees only those three panels, sharing the height.
+TEST_F(SingleUnitWindow, PanelsOfTheOwnStudioOnly)
+{
+    StartWindow([](CQx4ConfigBase& c) { c.lineAssignment.SetRange(0, 0, 3); });
+    ASSERT_TRUE(PumpUntil([&] { return window->ShownLineCount() == 3; }));
+    EXPECT_EQ(window->FirstShownLine(), 0);
+    const int free = window->ClientSize().height() - Bar().height();
+    for (int line = 0; line < 6; ++line) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(window->Panel(line)->isVisible(), line < 3);
+        if (line < 3) {
+            EXPECT_EQ(window->Panel(line)->geometry(),
+                      QRect(0, Bar().height() + line * (free / 3), window->ClientSize().width(), free / 3));
+        }
+    }
+}
+
+// A ringing, a connected and a free line as the window shows them; LOCK ALL,
+// Reset DTMF and DROP ALL reach the unit.
+TEST_F(SingleUnitWindow, GlobalCommandsThroughTheBarReachTheUnit)
+{
+    StartWindow();
+    ASSERT_TRUE(lines->IncomingCall(1, "0301234567"));
+    ASSERT_TRUE(Until([&] { return LineState(1) == 3; }));
+    ClickPanel(1, "BtnHold");
+    ASSERT_TRUE(Until([&] { return LineState(1) == 4; }));
+    ASSERT_TRUE(lines->IncomingCall(3, "0401112222"));
+    ASSERT_TRUE(Until([&] { return LineState(3) == 3; }));
+    // The window shows the ringing line once the unit's change reached it.
+    ASSERT_TRUE(Until([&] {
+        const auto& blinking = window->Panel(3)->Grid().BlinkList();
+        return std::find(blinking.begin(), blinking.end(), "BtnPreTalk") != blinking.end();
+    }));
+    EXPECT_EQ(Bar().Grid().FindCell("BtnDropAll")->state, kCellActive);
+    EXPECT_EQ(Bar().Grid().FindCell("BtnLockAll")->state, kCellActive);
+    EXPECT_EQ(Bar().Grid().FindCell("BtnNightMode")->state, kCellHidden); // no Night Service configured
+    // The lit half of the blink phase: the ringing line's buttons show it.
+    phase = 1;
+    platform::PumpFor(700ms, [] { return false; });
+    Save(window->grab(), "single_unit_window");
+    phase = 0;
+
+    // LOCK ALL marks all own lines, then unmarks them.
+    ClickBar("BtnLockAll");
+    ASSERT_TRUE(Until([&] { return Marks() == 0x3Fu; }));
+    ASSERT_TRUE(Until([&] { return Bar().Grid().FindCell("BtnLockAll")->textColour != 0x1E1E1E; }));
+    ClickBar("BtnLockAll");
+    ASSERT_TRUE(Until([&] { return Marks() == 0; }));
+
+    // DROP ALL asked and answered No drops nothing; Yes drops the busy lines.
+    const std::size_t before = lines->Commands().size();
+    AnswerNextBox(7, [&] { ClickBar("BtnDropAll"); });
+    platform::PumpFor(200ms, [] { return false; });
+    EXPECT_TRUE(CommandsOf(166, before).empty());
+    AnswerNextBox(6, [&] { ClickBar("BtnDropAll"); });
+    ASSERT_TRUE(Until([&] { return LineState(1) == 0 && LineState(3) == 0; }));
+    std::set<int> dropped;
+    for (const unitsim::UnitCommand& c : CommandsOf(166, before))
+        dropped.insert(c.bytes.at(1));
+    EXPECT_TRUE(dropped.count(1) == 1 && dropped.count(3) == 1) << dropped.size();
+}
+
+// Night Service with two destinations asks which one; Cancel locks nothing,
+// a destination locks every own line with it; pressed again it unlocks.
+TEST_F(SingleUnitWindow, NightServiceAsksForTheDestinationAndCancelLocksNothing)
+{
+    StartWindow([](CQx4ConfigBase& c) {
+        c.lineAssignment.SetRange(0, 0, 6);
+        c.nightMode.GetValue()[0] = 1;
+        const std::string names = std::string("Desk A\0Desk B", 13);
+        c.nightServiceAliases.GetValue().AssignText(names, names.size(), '\0');
+        const std::string numbers = std::string("555-0100\0"
+                                                "555-0101",
+                                                17);
+        c.nightServiceNumbers.GetValue().AssignText(numbers, numbers.size(), '\0');
+    });
+    ASSERT_TRUE(Until([&] { return Bar().Grid().FindCell("BtnNightMode")->state == kCellActive; }));
+    const auto locked = [&] {
+        return AreOwnLinesLocked(unit->GetStationFacts());
+    };
+    const std::size_t before = lines->Commands().size();
+    AnswerNextBox(2, [&] { ClickBar("BtnNightMode"); });
+    platform::PumpFor(300ms, [] { return false; });
+    EXPECT_FALSE(locked());
+    EXPECT_TRUE(CommandsOf(9, before).empty() || !locked());
+
+    AnswerNextBox(11, [&] { ClickBar("BtnNightMode"); }); // the second destination
+    ASSERT_TRUE(Until(locked));
+    EXPECT_EQ(GetOwnLockParameter(unit->GetStationFacts()), 1);
+    ASSERT_TRUE(Until([&] { return Bar().Grid().FindCell("BtnNightMode")->textColour != 0x1E1E1E; }));
+
+    ClickBar("BtnNightMode"); // unlocking asks nothing
+    ASSERT_TRUE(Until([&] { return !locked(); }));
+}
+
+// MENU slides the menu bar in; a click on a connected line's level group opens
+// the level pop-up beside the panel.
+TEST_F(SingleUnitWindow, MenuBarAndLevelPopUp)
+{
+    StartWindow();
+    ASSERT_TRUE(lines->IncomingCall(2, "0309876543"));
+    ASSERT_TRUE(Until([&] { return LineState(2) == 3; }));
+    ClickPanel(2, "BtnHold");
+    ASSERT_TRUE(Until([&] { return LineState(2) == 4; }));
+
+    auto menuSeen = std::make_shared<bool>(false);
+    testsupport::ActOnNextModal<CMt2MenuDlg>(
+        [&](CMt2MenuDlg& bar) {
+            EXPECT_EQ(Bar().OpenMenuBar(), &bar);
+            EXPECT_NE(bar.Grid().FindCell("BtnSelCtrlIf"), nullptr);
+            PumpUntil([&] { return bar.windowOpacity() >= 1.0; }, 2000ms);
+            SaveWithPopUp(bar, "single_unit_menu_bar");
+            static_cast<QDialog&>(bar).reject();
+        },
+        menuSeen);
+    ClickBar("BtnMenu");
+    ASSERT_TRUE(PumpUntil([&] { return *menuSeen; }));
+    ASSERT_TRUE(PumpUntil([&] { return Bar().OpenMenuBar() == nullptr; }));
+
+    // The free line's level group opens nothing.
+    ClickPanel(0, "AgcState");
+    platform::PumpFor(200ms, [] { return false; });
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    auto levelSeen = std::make_shared<bool>(false);
+    const std::size_t before = lines->Commands().size();
+    testsupport::ActOnNextModal<CModifyLevelDlg>(
+        [&](CModifyLevelDlg& popUp) {
+            EXPECT_EQ(window->Panel(2)->OpenLevelPopUp(), &popUp);
+            // At the panel's right edge.
+            const QRect panel(window->Panel(2)->mapToGlobal(QPoint(0, 0)), window->Panel(2)->size());
+            EXPECT_NEAR(popUp.frameGeometry().right(), panel.right(), 8);
+            QTest::mouseClick(popUp.LevelControlButton(), Qt::LeftButton);
+            SaveWithPopUp(popUp, "single_unit_level_popup");
+            static_cast<QDialog&>(popUp).reject();
+        },
+        levelSeen);
+    ClickPanel(2, "AgcState");
+    ASSERT_TRUE(PumpUntil([&] { return *levelSeen; }));
+    EXPECT_EQ(window->Panel(2)->OpenLevelPopUp(), nullptr);
+    // The AGC switch went to the unit (information write, command 9).
+    EXPECT_FALSE(CommandsOf(9, before).empty());
+}
+
+} // namespace
