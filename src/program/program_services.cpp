@@ -13,6 +13,7 @@
 #include "link/ui/link_settings_editors.h"
 #include "platform/gui/font_folder.h"
 #include "service/ui/file_system_explorer_dlg.h"
+#include "service/ui/firmware_download_run.h"
 #include "ui/config/configuration_sheet_dialog.h"
 #include "ui/config/quick_login_dlg.h"
 
@@ -68,6 +69,10 @@ UnitServices UnitServicesOf(CWx2App& application)
         return explorer.Run();
     };
     services.dialogs.runLogin = RunQuickLogin;
+    services.dialogs.runFirmwareDownload = [settings = &application.Profile()](CKplBase& unit,
+                                                                               const FirmwareDownloadRequest& request) {
+        RunFirmwareDownloadDialog(unit, request, settings);
+    };
     return services;
 }
 

@@ -50,6 +50,7 @@ class CBasicTelegram;
 class CCommInterface;
 class CConfigBaseType;
 class CFileSystemInfo;
+class FirmwareUnitDirectory;
 class CFileTransfer;
 class CLineCallStateSet;
 class CPcDatabaseEntryInfo;
@@ -425,17 +426,20 @@ public:
     bool ShowFileSystemExplorer(const platform::WindowHandle& parent);
     // Copies a unit file to a PC path through the explorer: true when it ended with OK.
     bool CopyUnitFileToPc(const std::string& unitName, const std::string& pcPath);
-    // The firmware download dialog: false without login, else true.
-    bool ShowFirmwareDownloadDlg(const platform::WindowHandle& parent, int slot, const std::string& fileName);
+    // The firmware download dialog: false without login, else true. With the
+    // console's units it can serve several of them.
+    bool ShowFirmwareDownloadDlg(const platform::WindowHandle& parent, int slot, const std::string& fileName,
+                                 FirmwareUnitDirectory* units = nullptr);
     // The remote-control connection dialog: false without login, else true.
     bool ShowRemoteCtrlConnectDlg(const platform::WindowHandle& parent);
     // The unit's screenshot "R:SCRNSHT.BMP" to a chosen file: true when copied.
     bool SaveScreenshot(const platform::WindowHandle& parent);
     // Files on the drive with the extension other than newName: true when there
     // is one. With ask, each is offered for deletion and those the user agrees to
-    // are erased.
+    // are erased. A question of its own (a format with the file's name as its
+    // one %s) replaces the one that names the description.
     bool DeleteOldUnitFiles(const std::string& drive, const std::string& extension, const std::string& description,
-                            const std::string& newName, bool ask);
+                            const std::string& newName, bool ask, const std::string& question = {});
     static std::string GetApplicationTitle();
     // A level meter follows the unit's audio levels while registered: true when
     // the registry changed (added a new one, removed a registered one).

@@ -159,7 +159,8 @@ bool CKplBase::CopyUnitFileToPc(const std::string& unitName, const std::string& 
     return m_services->dialogs.runFileSystemExplorer(*this, {}, unitName, pcPath) == 1;
 }
 
-bool CKplBase::ShowFirmwareDownloadDlg(const platform::WindowHandle& parent, int slot, const std::string& fileName)
+bool CKplBase::ShowFirmwareDownloadDlg(const platform::WindowHandle& parent, int slot, const std::string& fileName,
+                                       FirmwareUnitDirectory* units)
 {
     if (!CheckAdminLogin(false, parent))
         return false;
@@ -168,6 +169,7 @@ bool CKplBase::ShowFirmwareDownloadDlg(const platform::WindowHandle& parent, int
         request.parent = parent;
         request.slot = slot;
         request.fileName = fileName;
+        request.units = units;
         const CBasicInformationBase* const info = m_infoBase.get();
         request.hardwareTypeName =
             GetHardwareTypeName(info != nullptr ? static_cast<std::uint32_t>(info->hardwareType.GetValue()) : 0);
@@ -201,7 +203,8 @@ bool CKplBase::SaveScreenshot(const platform::WindowHandle& parent)
 }
 
 bool CKplBase::DeleteOldUnitFiles(const std::string& drive, const std::string& extension,
-                                  const std::string& description, const std::string& newName, bool ask)
+                                  const std::string& description, const std::string& newName, bool ask,
+                                  const std::string& question)
 {
     const CFileSystemInfo& listing = GetFileSystemInfo();
     const CDriveSection* const section = drive.empty() ? nullptr : listing.FindDrive(static_cast<char16_t>(drive[0]));
@@ -218,10 +221,12 @@ bool CKplBase::DeleteOldUnitFiles(const std::string& drive, const std::string& e
             continue;
         found = true;
         if (ask) {
-            const int answer = ShowMessage(platform::Format("There is an old %s file available (%s).\nDo you want to "
+            const std::string text = question.empty()
+                                         ? platform::Format("There is an old %s file available (%s).\nDo you want to "
                                                             "delete the old file ( recommended )?",
-                                                            description.c_str(), name.c_str()),
-                                           kYesNoQuestion, {}, kMessageTextWhite, kMessageBackgroundRed);
+                                                            description.c_str(), name.c_str())
+                                         : platform::FormatChecked(question, name).value_or(question);
+            const int answer = ShowMessage(text, kYesNoQuestion, {}, kMessageTextWhite, kMessageBackgroundRed);
             if (alive.expired())
                 return found;
             if (answer == kIdYes)

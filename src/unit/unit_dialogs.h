@@ -27,12 +27,26 @@ struct ConfigurationSheetRequest {
 inline constexpr int kConfigurationSheetOk = 1;
 inline constexpr int kConfigurationSheetApply = 12325;
 
+// The units of the console by slot (0..29), as the firmware download serves
+// several of them one after another.
+class FirmwareUnitDirectory {
+public:
+    virtual ~FirmwareUnitDirectory() = default;
+    // The unit of a slot in use; null for a slot not in use.
+    virtual CKplBase* GetUnitInSlot(int slot) const = 0;
+    virtual std::string GetSlotCaption(int slot) const = 0;
+    // Selects the slot's tile in the overview.
+    virtual void SelectSlot(int slot) = 0;
+};
+
 // What the firmware download dialog is opened with.
 struct FirmwareDownloadRequest {
     platform::WindowHandle parent;
     int slot = -1;
     std::string fileName; // empty: none chosen yet
     std::string hardwareTypeName;
+    // The console's units; null: the dialog serves its own unit only.
+    FirmwareUnitDirectory* units = nullptr;
 };
 
 // A file dialog of the open kind.

@@ -2,6 +2,7 @@
 
 #include "platform/thread.h"
 #include "platform/unique_fd.h"
+#include "unitsim/boot_loader_gate.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/socket_util.h"
 
@@ -53,9 +54,11 @@ void Append(std::vector<std::uint8_t>& pending, const std::uint8_t* bytes, std::
 
 class PtyAdapter::Relay {
 public:
-    Relay(platform::UniqueFd master, platform::UniqueFd slave, platform::UniqueFd wake, sockaddr_in unitAddress)
+    Relay(platform::UniqueFd master, platform::UniqueFd slave, platform::UniqueFd wake, sockaddr_in unitAddress,
+          bool bootLoader)
         : m_master(std::move(master)), m_slave(std::move(slave)), m_wake(std::move(wake)), m_unitAddress(unitAddress)
     {
+        m_inBootLoader.store(bootLoader);
         m_thread = platform::Thread("unitsim-pty", [this](std::stop_token stop) { Loop(stop); });
     }
 
@@ -68,6 +71,7 @@ public:
     }
 
     bool IsConnected() const { return m_connected.load(); }
+    bool IsInBootLoader() const { return m_inBootLoader.load(); }
 
     std::vector<std::uint8_t> Recorded() const
     {
@@ -121,6 +125,28 @@ private:
         m_connected.store(true);
     }
 
+    // 38400 baud, 8 data bits, no parity, one stop bit, as the PC set the line.
+    bool IsAtBootSpeed() const
+    {
+        termios mode{};
+        if (::tcgetattr(m_slave.Get(), &mode) != 0)
+            return false;
+        return ::cfgetospeed(&mode) == B38400 && (mode.c_cflag & CSIZE) == CS8 && (mode.c_cflag & PARENB) == 0 &&
+               (mode.c_cflag & CSTOPB) == 0;
+    }
+
+    void PlayBootLoader()
+    {
+        if (m_gate.IsOpen()) {
+            m_inBootLoader.store(false);
+            return;
+        }
+        if (m_gate.TakePromptDue(std::chrono::steady_clock::now())) {
+            const std::uint8_t prompt = BootLoaderGate::kPrompt;
+            Append(m_toPc, &prompt, 1);
+        }
+    }
+
     void Disconnect()
     {
         m_unit.Reset();
@@ -132,7 +158,9 @@ private:
     {
         std::array<std::uint8_t, 4096> buffer{};
         while (!stop.stop_requested()) {
-            if (!m_unit.IsOpen())
+            if (m_inBootLoader.load())
+                PlayBootLoader();
+            else if (!m_unit.IsOpen())
                 Connect();
             pollfd fds[3] = {
                 {m_wake.Get(), POLLIN, 0},
@@ -149,7 +177,9 @@ private:
                 const ssize_t got = ::read(m_master.Get(), buffer.data(), buffer.size());
                 if (got > 0) {
                     Record(buffer.data(), static_cast<std::size_t>(got));
-                    if (m_unit.IsOpen())
+                    if (m_inBootLoader.load())
+                        m_gate.FromPc({buffer.data(), static_cast<std::size_t>(got)}, IsAtBootSpeed());
+                    else if (m_unit.IsOpen())
                         Append(m_toUnit, buffer.data(), static_cast<std::size_t>(got));
                 }
             }
@@ -174,6 +204,8 @@ private:
     sockaddr_in m_unitAddress;
     platform::UniqueFd m_unit;
     std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_inBootLoader{false};
+    BootLoaderGate m_gate; // the relay thread's alone
     std::chrono::steady_clock::time_point m_nextConnect{};
     std::vector<std::uint8_t> m_toUnit;
     std::vector<std::uint8_t> m_toPc;
@@ -213,13 +245,18 @@ bool PtyAdapter::Start()
     MakeRaw(slave.Get());
 
     m_devicePath = name;
-    m_relay = std::make_unique<Relay>(std::move(master), std::move(slave), std::move(wake), address);
+    m_relay = std::make_unique<Relay>(std::move(master), std::move(slave), std::move(wake), address, m_bootLoader);
     return true;
 }
 
 void PtyAdapter::Stop()
 {
     m_relay.reset();
+}
+
+bool PtyAdapter::IsInBootLoader() const
+{
+    return m_relay && m_relay->IsInBootLoader();
 }
 
 bool PtyAdapter::IsConnectedToUnit() const

@@ -13,6 +13,9 @@
 //   100 ms; after Resume the unit answers with a fresh protocol state.
 // - Every byte the PC writes is also recorded (bytes outside frames too, such
 //   as a boot-loader answer), for tests.
+// - In boot-loader mode (SetBootLoaderMode before Start) the unit is a unit
+//   being switched on: the adapter plays its boot loader (BootLoaderGate) and
+//   connects to the unit only once the PC has answered it.
 // One relay thread does all the work; every wait is bounded and Stop joins it.
 #include <chrono>
 #include <cstdint>
@@ -37,6 +40,10 @@ public:
     // no pty can be had or the unit has no TCP port.
     bool Start();
     void Stop();
+    // Before Start: the unit waits behind its boot loader.
+    void SetBootLoaderMode(bool on) { m_bootLoader = on; }
+    // The boot loader still holds the line.
+    bool IsInBootLoader() const;
     // The terminal the PC opens ("/dev/pts/N"); empty before Start.
     const std::string& DevicePath() const { return m_devicePath; }
     // True while the adapter holds a connection to the unit.
@@ -54,6 +61,7 @@ private:
     SimulatedUnit& m_unit;
     std::string m_devicePath;
     std::unique_ptr<Relay> m_relay;
+    bool m_bootLoader = false;
 };
 
 } // namespace unitsim

@@ -35,6 +35,7 @@ struct TextConsole::State {
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     mutable std::mutex lock;
     std::vector<std::string> received;
+    std::map<std::string, std::function<void()>> actions;
 };
 
 TextConsole::TextConsole(SimulatedUnit& unit) : m_unit(unit), m_state(std::make_shared<State>())
@@ -47,10 +48,16 @@ TextConsole::TextConsole(SimulatedUnit& unit) : m_unit(unit), m_state(std::make_
                 break;
             command.push_back(byte);
         }
+        std::function<void()> action;
         {
             const std::lock_guard guard(state->lock);
             state->received.push_back(command);
+            const auto found = state->actions.find(Lowered(Trimmed(command)));
+            if (found != state->actions.end())
+                action = found->second;
         }
+        if (action)
+            action();
         const auto uptime =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - state->started);
         const std::string answer = AnswerOf(command, uptime);
@@ -61,6 +68,12 @@ TextConsole::TextConsole(SimulatedUnit& unit) : m_unit(unit), m_state(std::make_
             target.SendTelegram(kTextType, bytes);
         }
     });
+}
+
+void TextConsole::OnWord(const std::string& word, std::function<void()> action)
+{
+    const std::lock_guard guard(m_state->lock);
+    m_state->actions[Lowered(word)] = std::move(action);
 }
 
 TextConsole::~TextConsole()

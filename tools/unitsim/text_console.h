@@ -5,6 +5,8 @@
 // anything else is answered with "Unknown command". Every command received is
 // kept for tests.
 #include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,9 @@ public:
     static std::string AnswerOf(const std::string& command, std::chrono::seconds uptime);
     // The commands received so far, oldest first.
     std::vector<std::string> Received() const;
+    // A word the unit acts on besides answering (e.g. "reset"): the action runs
+    // on the unit's I/O thread when the word arrives, before the answer.
+    void OnWord(const std::string& word, std::function<void()> action);
 
 private:
     struct State;

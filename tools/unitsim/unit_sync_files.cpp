@@ -14,6 +14,7 @@ namespace {
 
 constexpr unsigned kHardwareTypeIndex = 0;
 constexpr unsigned kSoftwareTypeIndex = 1;
+constexpr unsigned kSoftwareVersionIndex = 2;
 constexpr unsigned kBootStatusIndex = 3;
 constexpr std::uint32_t kSlotDriveBytesFree = 64 * 1024;
 constexpr std::uint32_t kSlotDriveSectorsFree = 1;
@@ -222,6 +223,11 @@ void UnitSyncFiles::SetSoftwareType(std::uint32_t code)
 void UnitSyncFiles::SetBootStatus(std::uint32_t value)
 {
     ChangeIdentity(&UnitSyncSettings::bootStatus, value, kBootStatusIndex);
+}
+
+void UnitSyncFiles::SetSoftwareVersion(std::uint32_t version)
+{
+    ChangeIdentity(&UnitSyncSettings::softwareVersion, version, kSoftwareVersionIndex);
 }
 
 void UnitSyncFiles::SetMainBoard(bool present)

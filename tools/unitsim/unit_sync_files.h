@@ -78,6 +78,8 @@ public:
     // Also the type byte of the listing, the configuration base and the phone book.
     void SetSoftwareType(std::uint32_t code);
     void SetBootStatus(std::uint32_t value);
+    // The running software's version (major * 1000 + minor).
+    void SetSoftwareVersion(std::uint32_t version);
     // Whether the unit has "H:PCB.PCB"; its code (nullopt: the hardware type).
     void SetMainBoard(bool present);
     void SetMainBoardCode(std::optional<std::uint8_t> code);

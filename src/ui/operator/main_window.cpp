@@ -24,6 +24,7 @@
 #include "ui/operator/main_window_rules.h"
 #include "ui/operator/main_window_title.h"
 #include "ui/operator/multi_control_overview_dlg.h"
+#include "ui/operator/overview_unit_directory.h"
 #include "ui/operator/vavezevu_system_dlg.h"
 #include "unit/kpl_base.h"
 #include "unit/line_call_state.h"
@@ -226,6 +227,18 @@ void COperatorMainWindow::ShowSystemPanel()
     m_systemPanel->ShowPanel();
 }
 
+void COperatorMainWindow::OpenFirmwareDownload()
+{
+    CKplBase* const unit = GetUnit();
+    if (unit == nullptr) {
+        Notify(NoUnitSelectedText());
+        return;
+    }
+    if (!m_firmwareUnits)
+        m_firmwareUnits = std::make_unique<OverviewUnitDirectory>(*m_overview);
+    unit->ShowFirmwareDownloadDlg(Handle(), m_overview->GetSelectedSlot(), {}, m_firmwareUnits.get());
+}
+
 void COperatorMainWindow::RelayoutTiles()
 {
     m_overview->LayoutTiles();
@@ -366,6 +379,9 @@ void COperatorMainWindow::OnCommand(std::uint32_t id, std::intptr_t param)
         return;
     case CommandRoute::SystemPanel:
         ShowSystemPanel();
+        return;
+    case CommandRoute::FirmwareDownload:
+        OpenFirmwareDownload();
         return;
     case CommandRoute::ControlInterface:
         RunControlInterface();

@@ -29,6 +29,7 @@ class CMultiControlOverviewDlg;
 class CSystemPanelDlg;
 class LineCallerDatabase;
 class IMainWindowCallerDatabase;
+class OverviewUnitDirectory;
 class QMenu;
 class QMenuBar;
 struct LocalSettingsForeignPages;
@@ -116,6 +117,7 @@ private:
     // The panels' column right of the tiles, after every layout of the tiles.
     void PlacePanels();
     void RunHoldSignal();
+    void OpenFirmwareDownload();
     void ShowTileContextMenu();
     void Notify(const std::string& text);
     void OnSelectionChanged();
@@ -139,6 +141,7 @@ private:
     std::unique_ptr<CLastCallsDlg> m_lastCalls;
     IMainWindowCallerDatabase* m_database = nullptr;
     std::unique_ptr<CSystemPanelDlg> m_systemPanel; // created on first use, attached to the selected unit
+    std::unique_ptr<OverviewUnitDirectory> m_firmwareUnits; // the units the firmware download may serve
     bool m_closing = false;
 };
 

@@ -18,7 +18,6 @@ bool WindowNotBuiltYet(int id)
     switch (id) {
     case kFactorySettings:
     case kSystemMonitor:
-    case kFirmwareDownload:
     case kRemoteControl:
     case kPhoneBookImport:
     case kPhoneBookExport:
@@ -112,6 +111,8 @@ CommandRoute RouteMainWindowCommand(int id)
         return CommandRoute::LastCalls;
     case kHoldSignal:
         return CommandRoute::HoldSignal;
+    case kFirmwareDownload:
+        return CommandRoute::FirmwareDownload;
     case kNothing:
         return CommandRoute::Nothing;
     default:

@@ -53,15 +53,16 @@ enum class CommandRoute {
     RefreshAllTiles,  // every created tile refreshes its lines and LED
     TileContextMenu,  // the tile context menu at the cursor
     CallerDbNotification,
-    UnitWindow,      // the unit window base handles it (40006, 40007, 40090, 40108, 40109, 40126)
-    LocalSettings,   // the "Local Settings" sheet (RunLocalSettingsCommand)
-    SystemPanel,     // the service console of the selected unit, after the administrator login
-    LastCalls,       // the side bar with its Last Calls pane
-    HoldSignal,      // the hold-signal window of the selected unit
-    Configuration,   // the selected unit's configuration and presets (main_window_configuration.h)
-    Nothing,         // ids that do nothing by design (40105, 39920..39950)
-    NotAvailableYet, // a window the console does not have yet: tell the operator
-    Unknown,         // not a main-window command: default handling
+    UnitWindow,       // the unit window base handles it (40006, 40007, 40090, 40108, 40109, 40126)
+    LocalSettings,    // the "Local Settings" sheet (RunLocalSettingsCommand)
+    SystemPanel,      // the service console of the selected unit, after the administrator login
+    LastCalls,        // the side bar with its Last Calls pane
+    HoldSignal,       // the hold-signal window of the selected unit
+    Configuration,    // the selected unit's configuration and presets (main_window_configuration.h)
+    FirmwareDownload, // the firmware download for the selected unit and the ticked others
+    Nothing,          // ids that do nothing by design (40105, 39920..39950)
+    NotAvailableYet,  // a window the console does not have yet: tell the operator
+    Unknown,          // not a main-window command: default handling
 };
 CommandRoute RouteMainWindowCommand(int id);
 // The text the operator reads when a command of NotAvailableYet arrives.

@@ -79,14 +79,14 @@ TEST_F(MainWindowTest, MenusGreyWhatHasNoWindowYetAndSayWhySuchACommandDoesNothi
         titles << action->text();
     EXPECT_EQ(titles, (QStringList{"File", "Configuration", "Administration", "Extras", "Help"}));
     EXPECT_TRUE(FindAction(bar, "&About ROVAN QX4 Riredovo")->isEnabled());
-    for (const char* greyed : {"Firmware &Download", "&System Monitor", "Last &Calls"}) {
+    for (const char* greyed : {"Set Factor&y Settings", "&System Monitor", "Last &Calls"}) {
         SCOPED_TRACE(greyed);
         QAction* action = FindAction(bar, greyed);
         ASSERT_NE(action, nullptr);
         EXPECT_FALSE(action->isEnabled());
     }
     // A posted command arrives whatever the menu shows.
-    Window().OnCommand(maincmd::kFirmwareDownload);
+    Window().OnCommand(maincmd::kSystemMonitor);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_NE(notices[0].find("not available"), std::string::npos);
     Window().OnCommand(maincmd::kNothing);
@@ -97,6 +97,51 @@ TEST_F(MainWindowTest, MenusGreyWhatHasNoWindowYetAndSayWhySuchACommandDoesNothi
     localise->trigger();
     EXPECT_EQ(notices.size(), 1u);
     EXPECT_TRUE(Window().isVisible());
+}
+
+// "Firmware Download" opens the download for the selected unit, with the
+// console's units to tick.
+class MainWindowFirmwareTest : public consoletest::ConsoleTest {
+protected:
+    void SetUp() override
+    {
+        ConsoleTest::SetUp();
+        UseUdpSlot(0, 9);
+        units.dialogs.runFirmwareDownload = [this](CKplBase& unit, const FirmwareDownloadRequest& request) {
+            opened = &unit;
+            slot = request.slot;
+            fileName = request.fileName;
+            if (request.units != nullptr) {
+                unitInSlot = request.units->GetUnitInSlot(0);
+                caption = request.units->GetSlotCaption(0);
+                noUnit = request.units->GetUnitInSlot(1);
+            }
+        };
+        OpenWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    CKplBase* opened = nullptr;
+    CKplBase* unitInSlot = nullptr;
+    CKplBase* noUnit = nullptr;
+    int slot = -2;
+    std::string fileName = "unset";
+    std::string caption;
+};
+
+TEST_F(MainWindowFirmwareTest, TheCommandOpensTheDownloadForTheSelectedUnit)
+{
+    QAction* command = FindAction(window->MenuBar()->actions(), "Firmware &Download");
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(command->isEnabled());
+    command->trigger();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened, Tile(0).GetUnit());
+    EXPECT_EQ(slot, 0);
+    EXPECT_EQ(fileName, "");
+    EXPECT_EQ(unitInSlot, opened);
+    EXPECT_EQ(noUnit, nullptr);
+    EXPECT_EQ(caption.rfind("01 : ", 0), 0u) << caption;
+    EXPECT_TRUE(notices.empty());
 }
 
 TEST_F(MainWindowTest, ControlInterfaceOpensTheListAndHandsOnTheSlotsItChanged)
