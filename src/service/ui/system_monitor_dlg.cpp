@@ -126,7 +126,7 @@ void CSystemMonitorDlg2::BuildImages()
     if (green.isNull())
         return;
     // 3 and 4 grey (state not valid), 5 dark (off), 6 light (disabled).
-    for (const double brightness : {0.9, 0.9, 0.45, 1.6})
+    for (const double brightness : {0.9, 0.9, 0.45, 1.25})
         m_leds->Add(GreyLed(green, brightness));
 }
 
@@ -172,11 +172,11 @@ void CSystemMonitorDlg2::BuildGrid()
     const auto text = [&](int width, const char* caption, std::uint32_t format) {
         return CColumnDescriber(kTextCell, width, caption, m_valueFont, format, kCellActive, kColoursGrid, 0, 0, 0, 15);
     };
-    const CColumnDescriber lost = text(-12, "", kCounterFormat);
-    const CColumnDescriber speed = text(-38, "", kNameFormat);
-    const CColumnDescriber tx = text(-8, "TX:", kNameFormat);
-    const CColumnDescriber rx = text(-8, "RX:", kNameFormat);
-    const CColumnDescriber rate = text(-17, "", kCounterFormat);
+    const CColumnDescriber lost = text(-6, "", kCounterFormat);
+    const CColumnDescriber speed = text(-34, "", kNameFormat);
+    const CColumnDescriber tx = text(-7, "TX:", kNameFormat);
+    const CColumnDescriber rx = text(-7, "RX:", kNameFormat);
+    const CColumnDescriber rate = text(-23, "", kCounterFormat);
     line = m_grid.AddLine(kLineHeight, {&spacer, &led, &lost, &spacer, &speed, &tx, &rate, &rx, &rate, &spacer});
     int cell = 1;
     for (const char* name : {"Lan1Link", "Lan1LinkLostCnt"})
@@ -185,10 +185,10 @@ void CSystemMonitorDlg2::BuildGrid()
     m_grid.SetCellName("Lan1AbsTx", line, 6);
     m_grid.SetCellName("Lan1AbsRx", line, 8);
 
-    const CColumnDescriber dhcpLabel = text(-15, "DHCP:", kNameFormat);
-    const CColumnDescriber dhcpState = text(-25, "not active", kNameFormat);
-    const CColumnDescriber ipLabel = text(-28, "Used IP address:", kNameFormat);
-    const CColumnDescriber ip = text(-32, "", kNameFormat);
+    const CColumnDescriber dhcpLabel = text(-13, "DHCP:", kNameFormat);
+    const CColumnDescriber dhcpState = text(-27, "not active", kNameFormat);
+    const CColumnDescriber ipLabel = text(-30, "Used IP address:", kNameFormat);
+    const CColumnDescriber ip = text(-30, "", kNameFormat);
     line = m_grid.AddLine(kLineHeight, {&spacer, &dhcpLabel, &dhcpState, &ipLabel, &ip, &spacer});
     m_grid.SetCellName("Lan1DhcpState", line, 2);
     m_grid.SetCellName("Lan1DhcpUsedIpAdrTitle", line, 3);
