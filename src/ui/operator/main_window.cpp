@@ -13,6 +13,7 @@
 #include "registers/basic_information_base.h"
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_config_values.h"
+#include "service/ui/system_monitor_dlg.h"
 #include "service/ui/system_panel_dlg.h"
 #include "ui/operator/caller_db_notifications.h"
 #include "ui/operator/local_settings_command.h"
@@ -186,8 +187,9 @@ bool COperatorMainWindow::SetUnit(CKplBase* unit)
         return false;
     if (m_systemPanel)
         m_systemPanel->Attach(unit);
-    // The levels and the status window follow the unit; the system monitor
-    // will once it is part of the console.
+    if (m_systemMonitor)
+        m_systemMonitor->Show(unit);
+    // The levels and the status window follow the unit.
     if (m_panels)
         m_panels->FollowUnit(GetQx4());
     return true;
@@ -213,6 +215,19 @@ void COperatorMainWindow::ShowSystemPanel()
     }
     m_systemPanel->Attach(unit);
     m_systemPanel->ShowPanel();
+}
+
+void COperatorMainWindow::ShowSystemMonitor()
+{
+    CKplBase* const unit = GetUnit();
+    if (unit == nullptr) {
+        Notify(NoUnitSelectedText());
+        return;
+    }
+    if (!m_systemMonitor)
+        m_systemMonitor = std::make_unique<CSystemMonitorDlg2>(this);
+    m_systemMonitor->Show(unit);
+    m_systemMonitor->Open();
 }
 
 void COperatorMainWindow::RelayoutTiles()
@@ -251,6 +266,8 @@ void COperatorMainWindow::OnUnitChanged()
         UpdateStatus();
     if (m_panels)
         m_panels->OnUnitChanged(flags);
+    if (m_systemMonitor)
+        m_systemMonitor->RefreshValues();
     CKplBaseDialog::OnUnitChanged();
 }
 
@@ -352,6 +369,9 @@ void COperatorMainWindow::OnCommand(std::uint32_t id, std::intptr_t param)
         return;
     case CommandRoute::SystemPanel:
         ShowSystemPanel();
+        return;
+    case CommandRoute::SystemMonitor:
+        ShowSystemMonitor();
         return;
     case CommandRoute::ControlInterface:
         RunControlInterface();

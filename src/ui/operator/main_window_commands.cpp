@@ -20,7 +20,6 @@ bool WindowNotBuiltYet(int id)
     case kSystem:
     case kManagePresets:
     case kFactorySettings:
-    case kSystemMonitor:
     case kFirmwareDownload:
     case kRemoteControl:
     case kPhoneBookImport:
@@ -110,6 +109,8 @@ CommandRoute RouteMainWindowCommand(int id)
         return CommandRoute::LocalSettings;
     case kSystemPanel:
         return CommandRoute::SystemPanel;
+    case kSystemMonitor:
+        return CommandRoute::SystemMonitor;
     case kLastCalls:
         return CommandRoute::LastCalls;
     case kHoldSignal:

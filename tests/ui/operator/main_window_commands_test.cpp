@@ -44,7 +44,7 @@ TEST(MainWindowCommands, EveryMenuCommandIsEnabledOnlyWhenItsWindowExists)
         {maincmd::kSystemPanel, true},
         {maincmd::kFirmwareDownload, false},
         {maincmd::kFactorySettings, false},
-        {maincmd::kSystemMonitor, false},
+        {maincmd::kSystemMonitor, true},
         {maincmd::kLastCalls, true},
         {maincmd::kHoldSignal, true},
     };
@@ -83,6 +83,7 @@ TEST(MainWindowCommands, CommandsGoWhereTheyBelong)
         {maincmd::kLocalSettings, CommandRoute::LocalSettings},
         {maincmd::kLastCalls, CommandRoute::LastCalls},
         {maincmd::kHoldSignal, CommandRoute::HoldSignal},
+        {maincmd::kSystemMonitor, CommandRoute::SystemMonitor},
         {maincmd::kNothing, CommandRoute::Nothing},
         {39900, CommandRoute::NotAvailableYet},
         {39919, CommandRoute::NotAvailableYet},
