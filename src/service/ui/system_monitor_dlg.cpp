@@ -82,6 +82,14 @@ CSystemMonitorDlg2::CSystemMonitorDlg2(QWidget* parent)
 
 CSystemMonitorDlg2::~CSystemMonitorDlg2() = default;
 
+void CSystemMonitorDlg2::OpenFor(std::unique_ptr<CSystemMonitorDlg2>& monitor, CKplBase& unit, QWidget* owner)
+{
+    if (!monitor)
+        monitor = std::make_unique<CSystemMonitorDlg2>(owner);
+    monitor->Show(&unit);
+    monitor->Open();
+}
+
 CKplBase* CSystemMonitorDlg2::GetUnit() const
 {
     return m_unitAlive.expired() ? nullptr : m_unit;

@@ -28,6 +28,10 @@ public:
     explicit CSystemMonitorDlg2(QWidget* parent = nullptr);
     ~CSystemMonitorDlg2() override;
 
+    // What a main window does on 40058: makes its monitor on first use (owned
+    // by `monitor`, a window of `owner`), hands it the unit and opens it.
+    static void OpenFor(std::unique_ptr<CSystemMonitorDlg2>& monitor, CKplBase& unit, QWidget* owner);
+
     // Remembers the unit (null: none), creates the window when it does not
     // exist yet and sets the title from the unit's name. The window stays as
     // it is (shown or hidden).

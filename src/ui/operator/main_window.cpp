@@ -224,10 +224,7 @@ void COperatorMainWindow::ShowSystemMonitor()
         Notify(NoUnitSelectedText());
         return;
     }
-    if (!m_systemMonitor)
-        m_systemMonitor = std::make_unique<CSystemMonitorDlg2>(this);
-    m_systemMonitor->Show(unit);
-    m_systemMonitor->Open();
+    CSystemMonitorDlg2::OpenFor(m_systemMonitor, *unit, this);
 }
 
 void COperatorMainWindow::RelayoutTiles()
