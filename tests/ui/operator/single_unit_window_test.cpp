@@ -471,7 +471,7 @@ TEST_F(SingleUnitWindow, TheBarsCornerOpensTheSystemMonitor)
     QTest::mouseClick(&Bar(), Qt::LeftButton, {}, corner);
     ASSERT_TRUE(Until([&] { return window->SystemMonitor() != nullptr && window->SystemMonitor()->isVisible(); }));
     EXPECT_EQ(window->SystemMonitor()->GetUnit(), unit);
-    EXPECT_EQ(window->SystemMonitor()->windowTitle().toStdString(), "System Monitor - QX4 SIM");
+    EXPECT_EQ(window->SystemMonitor()->windowTitle().toStdString(), "System Monitor - STUDIO 1");
 }
 
 } // namespace
