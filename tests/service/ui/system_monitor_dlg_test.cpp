@@ -18,7 +18,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -171,6 +173,37 @@ TEST_F(SystemMonitorDlgTest, AnOverloadedDspIsShownAsSuchNotAsTheLastLoad)
     ASSERT_TRUE(health.Change([](unitsim::HealthValues& v) { v.dspLoad = 310; }));
     ASSERT_TRUE(WaitText("DspLoad", " 31 %"));
     EXPECT_EQ(cell->colourMode, kColoursGrid);
+}
+
+// Without a user password the reset needs no login: the counters go to 0 and
+// the unit is told (information writes, unit command 9, section 2).
+TEST_F(SystemMonitorDlgTest, AlarmCounterResetClearsTheCountersOnTheUnit)
+{
+    ASSERT_EQ(Text("4Cnt"), "3");
+    QTest::mouseClick(&monitor->AlarmCounterResetButton(), Qt::LeftButton);
+    EXPECT_EQ(Text("4Cnt"), "0");
+    EXPECT_EQ(Text("46Cnt"), "0");
+    EXPECT_EQ(Text("Lan1LinkLostCnt"), "0");
+    std::vector<unsigned> written;
+    while (written.size() < 3) {
+        const auto telegram = sim.WaitForTelegram(0x6C, kBound);
+        ASSERT_TRUE(telegram.has_value()) << written.size() << " writes seen";
+        const std::vector<std::uint8_t>& p = telegram->parameters;
+        if (p.size() >= 5 && p[0] == 9 && p[1] == 2) {
+            written.push_back(p[2] | p[3] << 8u);
+            // Every byte of the value written is 0.
+            EXPECT_TRUE(std::all_of(p.begin() + 5, p.end(), [](std::uint8_t b) { return b == 0; }));
+        }
+    }
+    EXPECT_EQ(written, (std::vector<unsigned>{0, 29, 119}));
+}
+
+TEST_F(SystemMonitorDlgTest, ARefusedLoginLeavesTheCountersAlone)
+{
+    unit->GetConfigBase()->userPassword.GetValue() = "4711"; // and no login dialog to give it
+    QTest::mouseClick(&monitor->AlarmCounterResetButton(), Qt::LeftButton);
+    EXPECT_EQ(Text("4Cnt"), "3");
+    EXPECT_EQ(unit->GetInfoBase()->alarmCounters.GetValue()[4], 3);
 }
 
 TEST_F(SystemMonitorDlgTest, ClosingHidesAndTheUnitsGoingLeavesTheWindowQuiet)
