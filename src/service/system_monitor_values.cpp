@@ -136,8 +136,12 @@ int AesInputAlarmImage(int input, const AlarmRowFacts& facts, bool framingPendin
     // Input 1 carries audio lines 0 and 1, input 2 lines 2 and 3.
     const int a = 2 * input;
     const int b = a + 1;
-    const auto set = [&](int line) { return facts.aesLineTypes[static_cast<std::size_t>(line)] != kNoAudioLine; };
-    const auto monitored = [&](int line) { return (facts.aesMonitoring >> line & 1u) != 0; };
+    const auto set = [&](int line) {
+        return facts.aesLineTypes[static_cast<std::size_t>(line)] != kNoAudioLine;
+    };
+    const auto monitored = [&](int line) {
+        return (facts.aesMonitoring >> line & 1u) != 0;
+    };
     const bool inUse = set(a) || set(b) ||
                        (facts.holdSignalSource == kHoldSignalFromAnalogue && facts.firstAnalogLine == a) ||
                        facts.firstAnalogLine == b;

@@ -45,15 +45,15 @@ LanLinkView MakeLanLinkView(std::uint32_t status, bool insufficientEthernetPendi
 
 // Facts of the unit's configuration and hardware that decide the alarm rows.
 struct AlarmRowFacts {
-    int lanInterfaces = 0;            // hardware capability 3
-    std::uint32_t lineInterface = 0;  // config 57; 6 = VoIP
-    std::uint32_t aesClockSource = 0; // config 8
-    std::uint32_t ipFlags = 0;        // config 23; bit 16 hides the jitter alarm row
-    std::uint32_t dhdConfig = 0;      // config 368; bit 0 DHD audio matrix
-    std::uint32_t holdSignalSource = 0;      // config 46
+    int lanInterfaces = 0;                                            // hardware capability 3
+    std::uint32_t lineInterface = 0;                                  // config 57; 6 = VoIP
+    std::uint32_t aesClockSource = 0;                                 // config 8
+    std::uint32_t ipFlags = 0;                                        // config 23; bit 16 hides the jitter alarm row
+    std::uint32_t dhdConfig = 0;                                      // config 368; bit 0 DHD audio matrix
+    std::uint32_t holdSignalSource = 0;                               // config 46
     std::array<std::uint8_t, 4> aesLineTypes{0xFF, 0xFF, 0xFF, 0xFF}; // first four bytes of config 48
-    std::uint8_t firstAnalogLine = 0xFF;     // index of the first audio line of type 0 in config 48
-    std::uint32_t aesMonitoring = 0;         // config 116, bits 0..3
+    std::uint8_t firstAnalogLine = 0xFF; // index of the first audio line of type 0 in config 48
+    std::uint32_t aesMonitoring = 0;     // config 116, bits 0..3
 };
 
 struct AlarmRowState {

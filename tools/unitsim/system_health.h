@@ -29,7 +29,7 @@ struct HealthValues {
     std::uint32_t systemAlarms = 0;      // alarms 0..20
     std::uint32_t applicationAlarms = 0; // alarms 32..46, bit n - 32
     std::array<std::uint8_t, 64> alarmCounters{};
-    std::uint32_t dspLoad = 235;   // tenths of a per cent
+    std::uint32_t dspLoad = 235;    // tenths of a per cent
     std::uint32_t temperature = 41; // degrees Celsius
     std::uint32_t ethernetStatus = kLanUpFullSpeed;
     std::uint32_t transmitRate = 1'250'000; // bit/s

@@ -37,7 +37,8 @@ constexpr const char* kFace = "Tahoma";
 // The alarm rows of the left column, in order: pairs, then the AES/EBU inputs,
 // then the application alarm pairs.
 constexpr std::array<std::array<int, 2>, 5> kSystemAlarmPairs{{{0, 4}, {1, 5}, {2, 6}, {3, 7}, {10, 9}}};
-constexpr std::array<std::array<int, 2>, 3> kApplicationAlarmPairs{{{37, kAlarmEmptyHalf}, {46, 39}, {45, kAlarmEmptyHalf}}};
+constexpr std::array<std::array<int, 2>, 3> kApplicationAlarmPairs{
+    {{37, kAlarmEmptyHalf}, {46, 39}, {45, kAlarmEmptyHalf}}};
 constexpr std::array<int, 14> kAlarmsUpdated{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
 
 std::string LedName(int alarm)
@@ -208,8 +209,8 @@ void CSystemMonitorDlg2::BuildGrid()
     const int closeWindow = m_grid.AddWindow(m_close);
     const CColumnDescriber resetCell(kWindowCell, -50, resetWindow, kAlignStretch, kCellActive, kColoursGrid, 0, 0, 0,
                                      15);
-    const CColumnDescriber closeCell(kWindowCell, -101, closeWindow, kAlignStretch, kCellActive, kColoursGrid, 0, 0,
-                                     0, 15);
+    const CColumnDescriber closeCell(kWindowCell, -101, closeWindow, kAlignStretch, kCellActive, kColoursGrid, 0, 0, 0,
+                                     15);
     line = m_grid.AddLine(kLineHeight + 4, {&spacer, &resetCell, &spacer, &closeCell, &spacer});
     m_grid.SetCellName("BtnAlarmCntReset", line, 1);
     m_grid.SetCellName("BtnClose", line, 3);
@@ -372,9 +373,8 @@ void CSystemMonitorDlg2::RefreshLan(CKplBase& unit, int lanInterfaces, bool& lin
     const bool hasLan = lanInterfaces > 0;
     for (const char* cell : {"LanEthStatTitle", "Lan1Link", "Lan1DhcpState"})
         linesChanged = ShowLineOf(cell, hasLan) || linesChanged;
-    const LanLinkView view =
-        MakeLanLinkView(info.ethernetStatus[0].GetValue(), unit.GetAlarmState().IsAlarmActive(39),
-                        info.lanTransmitRate[0].GetValue(), info.lanReceiveRate[0].GetValue());
+    const LanLinkView view = MakeLanLinkView(info.ethernetStatus[0].GetValue(), unit.GetAlarmState().IsAlarmActive(39),
+                                             info.lanTransmitRate[0].GetValue(), info.lanReceiveRate[0].GetValue());
     m_grid.SetCellValue("Lan1Link", view.ledImage);
     m_grid.SetCellTextFormat("Lan1LinkLostCnt", "%d", static_cast<int>(info.lanLinkLostCounter.GetValue()[0]));
     m_grid.SetCellText("Lan1Speed", view.speed);

@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 unitsim::HealthValues Unhealthy()
 {
     unitsim::HealthValues values;
-    values.systemAlarms = 1u << 4;             // overheated
+    values.systemAlarms = 1u << 4;              // overheated
     values.applicationAlarms = 1u << (46 - 32); // SIP registration
     values.alarmCounters[4] = 3;
     values.alarmCounters[46] = 12;
@@ -53,7 +53,7 @@ protected:
         syncFiles.EditConfiguration([](CQx4ConfigBase& config) {
             config.unitName.GetValue() = "Studio 3";
             config.lineInterface.GetValue() = static_cast<LineInterfaceType>(6); // VoIP
-            config.ipFlags.GetValue() = 1; // DHCP on LAN 1
+            config.ipFlags.GetValue() = 1;                                       // DHCP on LAN 1
         });
         ASSERT_TRUE(sim.Start());
         ASSERT_TRUE(ConnectUnit(sim.UdpPort()));
