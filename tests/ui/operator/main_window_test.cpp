@@ -79,7 +79,8 @@ TEST_F(MainWindowTest, MenusGreyWhatHasNoWindowYetAndSayWhySuchACommandDoesNothi
         titles << action->text();
     EXPECT_EQ(titles, (QStringList{"File", "Configuration", "Administration", "Extras", "Help"}));
     EXPECT_TRUE(FindAction(bar, "&About ROVAN QX4 Riredovo")->isEnabled());
-    for (const char* greyed : {"Firmware &Download", "&System Monitor", "System", "Last &Calls"}) {
+    EXPECT_TRUE(FindAction(bar, "&System Monitor")->isEnabled());
+    for (const char* greyed : {"Firmware &Download", "System", "Last &Calls"}) {
         SCOPED_TRACE(greyed);
         QAction* action = FindAction(bar, greyed);
         ASSERT_NE(action, nullptr);
