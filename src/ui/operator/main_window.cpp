@@ -13,6 +13,7 @@
 #include "registers/basic_information_base.h"
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_config_values.h"
+#include "service/ui/system_monitor_dlg.h"
 #include "service/ui/system_panel_dlg.h"
 #include "ui/operator/caller_db_notifications.h"
 #include "ui/operator/last_calls_dlg.h"
@@ -198,8 +199,9 @@ bool COperatorMainWindow::SetUnit(CKplBase* unit)
         return false;
     if (m_systemPanel)
         m_systemPanel->Attach(unit);
-    // The levels and the status window follow the unit; the system monitor
-    // will once it is part of the console.
+    if (m_systemMonitor)
+        m_systemMonitor->Show(unit);
+    // The levels and the status window follow the unit.
     if (m_panels)
         m_panels->FollowUnit(GetQx4());
     return true;
@@ -239,6 +241,16 @@ void COperatorMainWindow::OpenFirmwareDownload()
     unit->ShowFirmwareDownloadDlg(Handle(), m_overview->GetSelectedSlot(), {}, m_firmwareUnits.get());
 }
 
+void COperatorMainWindow::ShowSystemMonitor()
+{
+    CKplBase* const unit = GetUnit();
+    if (unit == nullptr) {
+        Notify(NoUnitSelectedText());
+        return;
+    }
+    CSystemMonitorDlg2::OpenFor(m_systemMonitor, *unit, this);
+}
+
 void COperatorMainWindow::RelayoutTiles()
 {
     m_overview->LayoutTiles();
@@ -275,6 +287,8 @@ void COperatorMainWindow::OnUnitChanged()
         UpdateStatus();
     if (m_panels)
         m_panels->OnUnitChanged(flags);
+    if (m_systemMonitor)
+        m_systemMonitor->RefreshValues();
     CKplBaseDialog::OnUnitChanged();
 }
 
@@ -382,6 +396,9 @@ void COperatorMainWindow::OnCommand(std::uint32_t id, std::intptr_t param)
         return;
     case CommandRoute::FirmwareDownload:
         OpenFirmwareDownload();
+        return;
+    case CommandRoute::SystemMonitor:
+        ShowSystemMonitor();
         return;
     case CommandRoute::ControlInterface:
         RunControlInterface();

@@ -26,6 +26,7 @@ class CLastCallsDlg;
 class CMainWindowCallerDatabase;
 class CMainWindowPanels;
 class CMultiControlOverviewDlg;
+class CSystemMonitorDlg2;
 class CSystemPanelDlg;
 class LineCallerDatabase;
 class IMainWindowCallerDatabase;
@@ -90,6 +91,8 @@ public:
     CLastCallsDlg* LastCalls();
     // The service console once opened (40004), else null.
     CSystemPanelDlg* GetSystemPanel() const { return m_systemPanel.get(); }
+    // The system monitor once opened (40058), else null.
+    CSystemMonitorDlg2* GetSystemMonitor() const { return m_systemMonitor.get(); }
 
 protected:
     bool OnInitDialog() override;
@@ -114,6 +117,7 @@ private:
     // Whether the link of the slot's unit is open now (the list's status column).
     bool IsSlotLinkOpen(int slot) const;
     void ShowSystemPanel();
+    void ShowSystemMonitor();
     // The panels' column right of the tiles, after every layout of the tiles.
     void PlacePanels();
     void RunHoldSignal();
@@ -142,6 +146,7 @@ private:
     IMainWindowCallerDatabase* m_database = nullptr;
     std::unique_ptr<CSystemPanelDlg> m_systemPanel; // created on first use, attached to the selected unit
     std::unique_ptr<OverviewUnitDirectory> m_firmwareUnits; // the units the firmware download may serve
+    std::unique_ptr<CSystemMonitorDlg2> m_systemMonitor; // created on first use, follows the selected unit
     bool m_closing = false;
 };
 

@@ -17,7 +17,6 @@ bool WindowNotBuiltYet(int id)
     using namespace maincmd;
     switch (id) {
     case kFactorySettings:
-    case kSystemMonitor:
     case kRemoteControl:
     case kPhoneBookImport:
     case kPhoneBookExport:
@@ -107,6 +106,8 @@ CommandRoute RouteMainWindowCommand(int id)
         return CommandRoute::LocalSettings;
     case kSystemPanel:
         return CommandRoute::SystemPanel;
+    case kSystemMonitor:
+        return CommandRoute::SystemMonitor;
     case kLastCalls:
         return CommandRoute::LastCalls;
     case kHoldSignal:

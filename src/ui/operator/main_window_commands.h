@@ -2,8 +2,8 @@
 // The main window's commands and menus without a window: the menu bar (menu
 // 356) and the tile context menu (first submenu of menu 357) as data with what
 // is enabled, and where each command id goes. Commands whose windows the
-// console does not have yet (the configuration sheet, the file
-// explorer, firmware download, the monitors, ...) are
+// console does not have yet (the configuration sheet, firmware
+// download, ...) are
 // greyed in the menus and, should one arrive anyway (a posted command), are
 // answered with a message rather than dropped.
 #include <string>
@@ -56,6 +56,7 @@ enum class CommandRoute {
     UnitWindow,       // the unit window base handles it (40006, 40007, 40090, 40108, 40109, 40126)
     LocalSettings,    // the "Local Settings" sheet (RunLocalSettingsCommand)
     SystemPanel,      // the service console of the selected unit, after the administrator login
+    SystemMonitor,    // the system monitor of the selected unit
     LastCalls,        // the side bar with its Last Calls pane
     HoldSignal,       // the hold-signal window of the selected unit
     Configuration,    // the selected unit's configuration and presets (main_window_configuration.h)

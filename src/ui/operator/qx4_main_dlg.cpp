@@ -5,6 +5,7 @@
 #include "app/ui/dialog_ids.h"
 #include "app/user_rights.h"
 #include "platform/gui/dialog_units.h"
+#include "service/ui/system_monitor_dlg.h"
 #include "ui/operator/dtmf_pad.h"
 #include "ui/operator/dtmf_settings_dlg.h"
 #include "ui/operator/global_commands_dlg.h"
@@ -324,6 +325,8 @@ void CQX4MainDlg::OnUnitChanged()
         UpdateTitle();
     if (any({34, 33, 19, 26, 22, 23, 21, 24, 1, 2}))
         RefreshStatusAndBar();
+    if (m_systemMonitor)
+        m_systemMonitor->RefreshValues();
     CKplBaseDialog::OnUnitChanged();
 }
 
@@ -345,6 +348,10 @@ void CQX4MainDlg::OnCommand(std::uint32_t id, std::intptr_t param)
         return;
     case kShowLastCallsCommand:
         ShowSideBar(sidebar::kPaneLastCalls);
+        return;
+    case kSystemMonitorCommand:
+        if (CKplBase* const unit = GetUnit())
+            CSystemMonitorDlg2::OpenFor(m_systemMonitor, *unit, this);
         return;
     default:
         CKplBaseDialog::OnCommand(id, param);

@@ -21,6 +21,7 @@ class CDtmfPad;
 class CGlobalCommandsDlg;
 class CLineDlg;
 class CSideBarDlg;
+class CSystemMonitorDlg2;
 
 class CQX4MainDlg : public CKplBaseDialog {
 public:
@@ -32,6 +33,7 @@ public:
     static constexpr std::uint32_t kShowRecordingsCommand = 40121;
     static constexpr std::uint32_t kShowListsCommand = 40141;
     static constexpr std::uint32_t kShowLastCallsCommand = 40139;
+    static constexpr std::uint32_t kSystemMonitorCommand = 40058; // the command bar's corner asks for it
 
     // The work area of the monitor nearest a point and the primary screen.
     struct Screens {
@@ -62,6 +64,8 @@ public:
     CQx4ErrorInfoDlg& StatusWindow() { return m_status; }
     CSideBarDlg* SideBar() const { return m_sideBar.get(); }
     CDtmfPad* DtmfPad() const { return m_pad.get(); }
+    // The system monitor once opened, else null.
+    CSystemMonitorDlg2* SystemMonitor() const { return m_systemMonitor.get(); }
     // The x where the bar and the panels start.
     int LeftColumnWidth() const;
 
@@ -97,6 +101,7 @@ private:
     bool m_placed = false;
     CDatabaseHolder* m_database = nullptr;
     std::unique_ptr<CDtmfPad> m_pad;
+    std::unique_ptr<CSystemMonitorDlg2> m_systemMonitor;
     int m_firstLine = 0;
     int m_lineCount = kLineCount;
     QSize m_clientSize;

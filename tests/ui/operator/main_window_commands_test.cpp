@@ -44,7 +44,7 @@ TEST(MainWindowCommands, EveryMenuCommandIsEnabledOnlyWhenItsWindowExists)
         {maincmd::kSystemPanel, true},
         {maincmd::kFirmwareDownload, true},
         {maincmd::kFactorySettings, false},
-        {maincmd::kSystemMonitor, false},
+        {maincmd::kSystemMonitor, true},
         {maincmd::kLastCalls, true},
         {maincmd::kHoldSignal, true},
     };
@@ -84,6 +84,7 @@ TEST(MainWindowCommands, CommandsGoWhereTheyBelong)
         {maincmd::kLastCalls, CommandRoute::LastCalls},
         {maincmd::kHoldSignal, CommandRoute::HoldSignal},
         {maincmd::kFirmwareDownload, CommandRoute::FirmwareDownload},
+        {maincmd::kSystemMonitor, CommandRoute::SystemMonitor},
         {maincmd::kNothing, CommandRoute::Nothing},
         {39900, CommandRoute::Configuration},
         {39919, CommandRoute::Configuration},

@@ -79,14 +79,15 @@ TEST_F(MainWindowTest, MenusGreyWhatHasNoWindowYetAndSayWhySuchACommandDoesNothi
         titles << action->text();
     EXPECT_EQ(titles, (QStringList{"File", "Configuration", "Administration", "Extras", "Help"}));
     EXPECT_TRUE(FindAction(bar, "&About ROVAN QX4 Riredovo")->isEnabled());
-    for (const char* greyed : {"Set Factor&y Settings", "&System Monitor", "Last &Calls"}) {
+    EXPECT_TRUE(FindAction(bar, "&System Monitor")->isEnabled());
+    for (const char* greyed : {"Set Factor&y Settings", "Last &Calls"}) {
         SCOPED_TRACE(greyed);
         QAction* action = FindAction(bar, greyed);
         ASSERT_NE(action, nullptr);
         EXPECT_FALSE(action->isEnabled());
     }
     // A posted command arrives whatever the menu shows.
-    Window().OnCommand(maincmd::kSystemMonitor);
+    Window().OnCommand(maincmd::kFactorySettings);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_NE(notices[0].find("not available"), std::string::npos);
     Window().OnCommand(maincmd::kNothing);

@@ -7,6 +7,7 @@
 #include "app/ui/vex_tcx_msg_box.h"
 #include "platform/gui/dialog_units.h"
 #include "registers/qx4_info_base.h"
+#include "service/ui/system_monitor_dlg.h"
 #include "support/operator_hands.h"
 #include "ui/operator/global_commands_dlg.h"
 #include "ui/operator/global_commands_rules.h"
@@ -458,6 +459,19 @@ TEST_F(SingleUnitWindow, MenuBarAndLevelPopUp)
     EXPECT_EQ(window->Panel(2)->OpenLevelPopUp(), nullptr);
     // The AGC switch went to the unit (information write, command 9).
     EXPECT_FALSE(CommandsOf(9, before).empty());
+}
+
+// The command bar's top-right corner opens the system monitor of the window's unit.
+TEST_F(SingleUnitWindow, TheBarsCornerOpensTheSystemMonitor)
+{
+    StartWindow();
+    EXPECT_EQ(window->SystemMonitor(), nullptr);
+    const int frame = Bar().style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const QPoint corner(Bar().width() - frame - CGlobalCommandsDlg::kMonitorStripWidth / 2, 4);
+    QTest::mouseClick(&Bar(), Qt::LeftButton, {}, corner);
+    ASSERT_TRUE(Until([&] { return window->SystemMonitor() != nullptr && window->SystemMonitor()->isVisible(); }));
+    EXPECT_EQ(window->SystemMonitor()->GetUnit(), unit);
+    EXPECT_EQ(window->SystemMonitor()->windowTitle().toStdString(), "System Monitor - STUDIO 1");
 }
 
 } // namespace
