@@ -13,6 +13,7 @@
 #include "link/ui/link_settings_editors.h"
 #include "platform/gui/font_folder.h"
 #include "service/ui/file_system_explorer_dlg.h"
+#include "service/ui/record_logfile_dlg.h"
 #include "ui/config/configuration_sheet_dialog.h"
 
 #include <QApplication>
@@ -66,6 +67,7 @@ UnitServices UnitServicesOf(CWx2App& application)
             explorer.SetPendingCopy(unitFile, pcPath);
         return explorer.Run();
     };
+    services.dialogs.createRecordLogfileWindow = CreateRecordLogfileWindow;
     return services;
 }
 

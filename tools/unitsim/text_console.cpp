@@ -35,6 +35,7 @@ struct TextConsole::State {
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     mutable std::mutex lock;
     std::vector<std::string> received;
+    CommandHandler handler;
 };
 
 TextConsole::TextConsole(SimulatedUnit& unit) : m_unit(unit), m_state(std::make_shared<State>())
@@ -47,13 +48,16 @@ TextConsole::TextConsole(SimulatedUnit& unit) : m_unit(unit), m_state(std::make_
                 break;
             command.push_back(byte);
         }
+        CommandHandler handler;
         {
             const std::lock_guard guard(state->lock);
             state->received.push_back(command);
+            handler = state->handler;
         }
         const auto uptime =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - state->started);
-        const std::string answer = AnswerOf(command, uptime);
+        std::optional<std::string> own = handler ? handler(Trimmed(command)) : std::nullopt;
+        const std::string answer = own ? *own : AnswerOf(command, uptime);
         for (std::size_t at = 0; at < answer.size(); at += kTextBytes) {
             const std::string part = answer.substr(at, kTextBytes);
             std::vector<std::uint8_t> bytes(part.begin(), part.end());
@@ -84,6 +88,12 @@ std::string TextConsole::AnswerOf(const std::string& command, std::chrono::secon
     if (word == "echo")
         return "> " + line + "\r\n" + Trimmed(line.substr(4)) + "\r\n";
     return "> " + line + "\r\nUnknown command: " + line + "\r\n";
+}
+
+void TextConsole::SetCommandHandler(CommandHandler handler)
+{
+    const std::lock_guard guard(m_state->lock);
+    m_state->handler = std::move(handler);
 }
 
 std::vector<std::string> TextConsole::Received() const

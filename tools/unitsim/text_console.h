@@ -5,7 +5,9 @@
 // anything else is answered with "Unknown command". Every command received is
 // kept for tests.
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,11 @@ public:
     static std::string AnswerOf(const std::string& command, std::chrono::seconds uptime);
     // The commands received so far, oldest first.
     std::vector<std::string> Received() const;
+    // A part of the unit that answers some commands itself: it returns the
+    // answer, or nothing to leave the command to the console's own words. It
+    // runs on the unit's I/O thread; an empty function removes it.
+    using CommandHandler = std::function<std::optional<std::string>(const std::string& line)>;
+    void SetCommandHandler(CommandHandler handler);
 
 private:
     struct State;
