@@ -60,19 +60,21 @@ CKplBase* CRecordLogfileDlg::Unit() const
     return m_unitAlive.expired() ? nullptr : m_unit;
 }
 
-QPushButton& CRecordLogfileDlg::Button(int id) const
+QPushButton* CRecordLogfileDlg::Button(int id) const
 {
     switch (id) {
+    case kStartLoggingId:
+        return m_start;
     case kStopLoggingId:
-        return *m_stop;
+        return m_stop;
     case kStartRegisteringId:
-        return *m_register;
+        return m_register;
     case kSaveLogfileId:
-        return *m_save;
+        return m_save;
     case kViewLogfileId:
-        return *m_view;
-    default:
-        return *m_start;
+        return m_view;
+    default: // OK and Close
+        return qobject_cast<QPushButton*>(GetDlgItem(id));
     }
 }
 

@@ -49,7 +49,8 @@ public:
     // The folder of the file View fetches (with a trailing separator).
     void SetTemporaryFolder(std::string folder) { m_temporaryFolder = std::move(folder); }
 
-    QPushButton& Button(int id) const;
+    // A button of the window by its id (OK and Close included); null for another id.
+    QPushButton* Button(int id) const;
     QLineEdit& FilterEdit() const { return *m_filter; }
     QLabel& StateText() const { return *m_state; }
 
