@@ -36,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (found >= count || (found >= 0 && !commands.HasCommand(code)))
             std::abort();
     }
-    while (commands.RemoveCommand(0)) {
-    }
+    while (commands.RemoveCommand(0)) {}
     if (!commands.GetCommands().empty())
         std::abort();
     return 0;

@@ -6,7 +6,7 @@
 namespace {
 
 constexpr std::array<std::string_view, 8> kKeywords{"close", "exitonerror", "msg",    "cmdfile",
-                                                   "com",   "download",    "upload", "strcmd"};
+                                                    "com",   "download",    "upload", "strcmd"};
 
 bool IsBlank(char c)
 {
@@ -49,8 +49,8 @@ std::string NextArgument(std::string_view& rest)
         return {};
     if (rest.front() == '"') {
         const std::size_t close = rest.find('"', 1);
-        const std::string_view quoted = rest.substr(1, close == std::string_view::npos ? std::string_view::npos
-                                                                                       : close - 1);
+        const std::string_view quoted =
+            rest.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
         rest = close == std::string_view::npos ? std::string_view() : rest.substr(close + 1);
         return std::string(quoted);
     }

@@ -15,13 +15,13 @@ class CAutomationCommands {
 public:
     // Codes: a keyword's position in the keyword table.
     enum Code : int {
-        kClose = 0,       // "close"
-        kExitOnError = 1, // "exitonerror"
-        kMessage = 2,     // "msg"
-        kCommandFile = 3, // "cmdfile"
-        kCom = 4,         // "com": link type word, link parameters
-        kDownload = 5,    // "download"
-        kUpload = 6,      // "upload"
+        kClose = 0,         // "close"
+        kExitOnError = 1,   // "exitonerror"
+        kMessage = 2,       // "msg"
+        kCommandFile = 3,   // "cmdfile"
+        kCom = 4,           // "com": link type word, link parameters
+        kDownload = 5,      // "download"
+        kUpload = 6,        // "upload"
         kStringCommand = 7, // "strcmd": the rest of the line
     };
     // The stored lines hold at most this many characters together.

@@ -55,8 +55,8 @@ TEST(AutomationCommandsTest, ArgumentsOfEachKind)
     const Case cases[] = {
         {"/close", true, CAutomationCommands::kClose, "", "", ""},
         {"/MSG hello world again extra", true, CAutomationCommands::kMessage, "hello", "world", "again"},
-        {"/download \"C:My File.txt\" \"D: two\" x", true, CAutomationCommands::kDownload, "C:My File.txt",
-         "D: two", "x"},
+        {"/download \"C:My File.txt\" \"D: two\" x", true, CAutomationCommands::kDownload, "C:My File.txt", "D: two",
+         "x"},
         {"/upload \"unclosed text", true, CAutomationCommands::kUpload, "unclosed text", "", ""},
         {"/cmdfile   spaced    words", true, CAutomationCommands::kCommandFile, "spaced", "words", ""},
         {"/com rs232", false, CAutomationCommands::kCom, "", "", ""},
@@ -120,7 +120,7 @@ TEST(AutomationCommandsTest, TheLinesHoldAtMost256CharactersTogether)
 
 TEST(AutomationCommandsTest, LinkTypeWords)
 {
-    const std::pair<const char*, int> cases[] = {{"rs232", 1}, {"ISDN", 2}, {"ip", 3},  {"Tcp", 3},
+    const std::pair<const char*, int> cases[] = {{"rs232", 1}, {"ISDN", 2}, {"ip", 3}, {"Tcp", 3},
                                                  {"udp", 4},   {"usb", -1}, {"", -1}};
     for (const auto& [word, code] : cases)
         EXPECT_EQ(CAutomationCommands::ParseLinkTypeWord(word), code) << word;

@@ -31,12 +31,8 @@ TEST(SipLogRecordingTest, TheServiceCommandGoesFirstWhileTheStatusBitIsClear)
 TEST(SipLogRecordingTest, TheUnitNameBecomesASafeFileNamePart)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"Studio 1", "Studio 1"},
-        {"../../etc/passwd", "_.__._etc_passwd"},
-        {"..", "_."},
-        {"...", "__."},
-        {"a\\b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i"},
-        {"tab\there", "tab_here"},
+        {"Studio 1", "Studio 1"}, {"../../etc/passwd", "_.__._etc_passwd"},     {"..", "_."},
+        {"...", "__."},           {"a\\b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i"}, {"tab\there", "tab_here"},
         {"v1.2", "v1.2"},
     };
     for (const auto& [name, safe] : cases) {

@@ -1,9 +1,9 @@
 #include "unitsim/sip_debug_log.h"
 
-#include "registers/info_base.h"
 #include "registers/qx4_info_base.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/sync_file_names.h"
+#include "unitsim/sync_file_writers.h"
 #include "unitsim/text_console.h"
 #include "unitsim/unit_file_server.h"
 #include "unitsim/unit_sync_files.h"
@@ -17,21 +17,6 @@ namespace {
 
 constexpr const char* kLogFile = "C:SIPD.LOG";
 constexpr unsigned kSipFlagsIndex = 116;
-
-// Information data of one section-0 value (unit command 9 with two-byte indexes).
-FileMessage InformationNumber(unsigned index, std::uint32_t value)
-{
-    return {kInfoCommand,
-            0,
-            static_cast<std::uint8_t>(index),
-            static_cast<std::uint8_t>(index >> 8),
-            static_cast<std::uint8_t>(value),
-            static_cast<std::uint8_t>(value >> 8),
-            static_cast<std::uint8_t>(value >> 16),
-            static_cast<std::uint8_t>(value >> 24),
-            0xFF,
-            0xFF};
-}
 
 std::string Lowered(std::string text)
 {

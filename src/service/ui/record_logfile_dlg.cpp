@@ -221,8 +221,7 @@ void CRecordLogfileDlg::ViewLogfile()
     if (unit == nullptr)
         return;
     siplog::SipLogRecording recording(*unit);
-    const std::string path =
-        m_temporaryFolder + siplog::LogFileBaseName(recording.UnitName(), LocalTimeNow()) + ".txt";
+    const std::string path = m_temporaryFolder + siplog::LogFileBaseName(recording.UnitName(), LocalTimeNow()) + ".txt";
     StopLoggingIfRunning();
     if (!recording.CopyLogFileTo(path))
         return;

@@ -31,8 +31,9 @@ public:
     static constexpr int kViewLogfileId = 1778;
 
     // (default file name, filter, default extension): the chosen path, nothing when cancelled.
-    using SaveFileChooser = std::function<std::optional<std::string>(
-        const std::string& defaultName, const std::string& filter, const std::string& defaultExtension)>;
+    using SaveFileChooser =
+        std::function<std::optional<std::string>(const std::string& defaultName, const std::string& filter,
+                                                 const std::string& defaultExtension)>;
     // Opens a PC file in the desktop's viewer.
     using FileOpener = std::function<void(const std::string& path)>;
 
