@@ -14,6 +14,7 @@
 #include "platform/gui/font_folder.h"
 #include "service/ui/file_system_explorer_dlg.h"
 #include "service/ui/firmware_download_run.h"
+#include "service/ui/record_logfile_dlg.h"
 #include "ui/config/configuration_sheet_dialog.h"
 #include "ui/config/quick_login_dlg.h"
 
@@ -73,6 +74,7 @@ UnitServices UnitServicesOf(CWx2App& application)
                                                                                const FirmwareDownloadRequest& request) {
         RunFirmwareDownloadDialog(unit, request, settings);
     };
+    services.dialogs.createRecordLogfileWindow = CreateRecordLogfileWindow;
     return services;
 }
 

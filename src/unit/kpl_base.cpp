@@ -223,9 +223,33 @@ RecordLogfileWindow* CKplBase::GetRecordLogfileWindow() const
     return m_observers->FindAdopted<RecordLogfileWindow>();
 }
 
+bool CKplBase::ShowRecordLogfileDlg()
+{
+    RecordLogfileWindow* window = GetRecordLogfileWindow();
+    if (window == nullptr) {
+        if (!m_services->dialogs.createRecordLogfileWindow)
+            return false;
+        std::unique_ptr<RecordLogfileWindow> created = m_services->dialogs.createRecordLogfileWindow(*this);
+        if (!created)
+            return false;
+        window = created.get();
+        AdoptObserver(std::move(created));
+    }
+    const bool shown = window->Show(this);
+    m_update.SetFlag(kRecordLogfileFlag, true);
+    NotifyWindow();
+    return shown;
+}
+
 void CKplBase::CloseRecordLogfileDlg()
 {
+    const bool open = GetRecordLogfileWindow() != nullptr;
     m_observers->ReleaseAdopted();
+    // Not while the unit itself goes away.
+    if (open && m_alive) {
+        m_update.SetFlag(kRecordLogfileFlag, true);
+        NotifyWindow();
+    }
 }
 
 void CKplBase::PostRemoteControlNotice(std::uint32_t code, std::uint32_t value)

@@ -407,7 +407,12 @@ public:
     std::uint32_t GetLastRemoteControlCode() const { return m_lastRemoteControlCode; }
     // The adopted "Record SIP Logfile" window; null when none is open.
     RecordLogfileWindow* GetRecordLogfileWindow() const;
+    // Creates the window the first time (through the unit's dialogs), shows and
+    // raises it: true when a window exists. Opening and closing set the change
+    // flag kRecordLogfileFlag with a change notice.
+    bool ShowRecordLogfileDlg();
     void CloseRecordLogfileDlg();
+    static constexpr int kRecordLogfileFlag = 66;
 
     // ---- services for windows (kpl_base_windows.cpp) ----
     // The login checks of the configuration base's user and administrator

@@ -8,11 +8,13 @@
 #include "platform/window.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 class CKplBase;
 class CConfigBaseType;
+class RecordLogfileWindow;
 
 // What the configuration sheet is opened with.
 struct ConfigurationSheetRequest {
@@ -81,6 +83,9 @@ struct UnitDialogs {
     std::function<void(CKplBase& unit, const platform::WindowHandle& parent)> runRemoteControlConnect;
     // A file dialog of the open kind: the chosen path, nothing when cancelled.
     std::function<std::optional<std::string>(const OpenFileRequest& request)> chooseOpenFile;
+    // A new "Record SIP Logfile" window for the unit (not yet shown); the
+    // unit adopts it.
+    std::function<std::unique_ptr<RecordLogfileWindow>(CKplBase& unit)> createRecordLogfileWindow;
     // Closes the program's main window (after the configuration sheet with
     // the command-line option "exitaftersysconf").
     std::function<void()> closeMainWindow;

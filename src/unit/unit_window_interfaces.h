@@ -9,6 +9,7 @@
 #include <string>
 
 class CBasicTelegram;
+class CKplBase;
 class NoConnectionWindow;
 
 // A level meter (or a panel with meters) that follows the unit's audio levels.
@@ -26,6 +27,9 @@ private:
 // The modeless "Record SIP Logfile" window; the unit object adopts it while it is open.
 class RecordLogfileWindow : public UnitObserver {
 public:
+    // Sets the unit and creates the window when it does not exist yet, then
+    // shows and raises it: true when a window exists.
+    virtual bool Show(CKplBase* unit) = 0;
     virtual bool HasWindow() const = 0;
     // Title and start or stop state from the unit's SIP-log state.
     virtual void UpdateControls() = 0;

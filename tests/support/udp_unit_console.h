@@ -46,6 +46,8 @@ public:
     {
         UnitServices services;
         services.settings = &store;
+        if (configureServices)
+            configureServices(services);
         unit = std::make_unique<Unit>(std::move(services));
         unit->CreateDataModel();
         unit->SetMessageHistory(std::make_unique<KeptMessages>(messages));
@@ -66,6 +68,8 @@ public:
         unit.reset();
     }
 
+    // Fills in further services (dialogs) before the unit is made.
+    std::function<void(UnitServices&)> configureServices;
     IsolatedFolders folders;
     CProfileStorage store;
     TileWindow tile;

@@ -397,6 +397,7 @@ TEST_F(UnitDrainTest, RecordLogfileWindowFollowsTheSipFlag)
 {
     struct LogWindow : RecordLogfileWindow {
         explicit LogWindow(int& updates) : updates(updates) {}
+        bool Show(CKplBase*) override { return true; }
         bool HasWindow() const override { return true; }
         void UpdateControls() override { ++updates; }
         int& updates;

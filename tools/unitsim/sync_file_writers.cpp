@@ -91,4 +91,18 @@ FileBytes WritePhoneBookFile(std::uint8_t softwareType, const std::vector<FileBy
     return out;
 }
 
+FileMessage InformationNumber(unsigned index, std::uint32_t value)
+{
+    return {kInfoCommand,
+            0,
+            static_cast<std::uint8_t>(index),
+            static_cast<std::uint8_t>(index >> 8),
+            static_cast<std::uint8_t>(value),
+            static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value >> 16),
+            static_cast<std::uint8_t>(value >> 24),
+            0xFF,
+            0xFF};
+}
+
 } // namespace unitsim

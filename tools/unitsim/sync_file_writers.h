@@ -46,4 +46,7 @@ FileBytes WriteBoardFile(const BoardIdentification& board);
 // Entries must not hold the byte 0xFF, which marks where an entry starts.
 FileBytes WritePhoneBookFile(std::uint8_t softwareType, const std::vector<FileBytes>& entries);
 
+// Information data of one section-0 value (unit command 9 with two-byte indexes).
+FileMessage InformationNumber(unsigned index, std::uint32_t value);
+
 } // namespace unitsim

@@ -36,6 +36,7 @@ struct TextConsole::State {
     mutable std::mutex lock;
     std::vector<std::string> received;
     std::map<std::string, std::function<void()>> actions;
+    CommandHandler handler;
 };
 
 TextConsole::TextConsole(SimulatedUnit& unit) : m_unit(unit), m_state(std::make_shared<State>())
@@ -49,18 +50,21 @@ TextConsole::TextConsole(SimulatedUnit& unit) : m_unit(unit), m_state(std::make_
             command.push_back(byte);
         }
         std::function<void()> action;
+        CommandHandler handler;
         {
             const std::lock_guard guard(state->lock);
             state->received.push_back(command);
             const auto found = state->actions.find(Lowered(Trimmed(command)));
             if (found != state->actions.end())
                 action = found->second;
+            handler = state->handler;
         }
         if (action)
             action();
         const auto uptime =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - state->started);
-        const std::string answer = AnswerOf(command, uptime);
+        std::optional<std::string> own = handler ? handler(Trimmed(command)) : std::nullopt;
+        const std::string answer = own ? *own : AnswerOf(command, uptime);
         for (std::size_t at = 0; at < answer.size(); at += kTextBytes) {
             const std::string part = answer.substr(at, kTextBytes);
             std::vector<std::uint8_t> bytes(part.begin(), part.end());
@@ -97,6 +101,12 @@ std::string TextConsole::AnswerOf(const std::string& command, std::chrono::secon
     if (word == "echo")
         return "> " + line + "\r\n" + Trimmed(line.substr(4)) + "\r\n";
     return "> " + line + "\r\nUnknown command: " + line + "\r\n";
+}
+
+void TextConsole::SetCommandHandler(CommandHandler handler)
+{
+    const std::lock_guard guard(m_state->lock);
+    m_state->handler = std::move(handler);
 }
 
 std::vector<std::string> TextConsole::Received() const

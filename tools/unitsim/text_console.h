@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ public:
     // A word the unit acts on besides answering (e.g. "reset"): the action runs
     // on the unit's I/O thread when the word arrives, before the answer.
     void OnWord(const std::string& word, std::function<void()> action);
+    // A part of the unit that answers some commands itself: it returns the
+    // answer, or nothing to leave the command to the console's own words. It
+    // runs on the unit's I/O thread; an empty function removes it.
+    using CommandHandler = std::function<std::optional<std::string>(const std::string& line)>;
+    void SetCommandHandler(CommandHandler handler);
 
 private:
     struct State;

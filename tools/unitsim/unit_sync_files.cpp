@@ -25,21 +25,6 @@ bool IsPresetName(const UnitFileStore& store, const std::string& name)
            store.IsValidName(name);
 }
 
-// Information data of one section-0 value (unit command 9 with two-byte indexes).
-FileMessage InformationNumber(unsigned index, std::uint32_t value)
-{
-    return {kInfoCommand,
-            0,
-            static_cast<std::uint8_t>(index),
-            static_cast<std::uint8_t>(index >> 8),
-            static_cast<std::uint8_t>(value),
-            static_cast<std::uint8_t>(value >> 8),
-            static_cast<std::uint8_t>(value >> 16),
-            static_cast<std::uint8_t>(value >> 24),
-            0xFF,
-            0xFF};
-}
-
 // Information data of one section-1 text (unit command 9, two-byte index, the text and its zero).
 FileMessage InformationText(unsigned index, const std::string& text)
 {

@@ -211,7 +211,7 @@ void CSystemPanelDlg::RunWord(CKplBase& unit, const std::string& text)
                   CUnitLog::kAlwaysShown);
         return;
     case SystemPanelWord::ShowSipLogDialog:
-        log.Write("\nThe SIP log recording window is not available in this version.\n", CUnitLog::kAlwaysShown);
+        unit.ShowRecordLogfileDlg();
         return;
     case SystemPanelWord::ShowIpStatistic:
         SetIpStatisticLogging(true);
