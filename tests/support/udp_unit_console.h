@@ -46,6 +46,8 @@ public:
     {
         UnitServices services;
         services.settings = &store;
+        if (prepareServices)
+            prepareServices(services);
         unit = std::make_unique<Unit>(std::move(services));
         unit->CreateDataModel();
         unit->SetMessageHistory(std::make_unique<KeptMessages>(messages));
@@ -66,6 +68,8 @@ public:
         unit.reset();
     }
 
+    // Completes the services of the next unit created (factories the test hands in).
+    std::function<void(UnitServices&)> prepareServices;
     IsolatedFolders folders;
     CProfileStorage store;
     TileWindow tile;
