@@ -1,10 +1,10 @@
 #pragma once
-// The unit's GPIO function lists (what a port's function boxes offer, in their
-// order), the parameter encodings of the PC-side functions and the default texts
-// of the GPIO pages. The description names are the unit definitions' (unit/
-// gpio_function_names.h); the list texts differ from them in places.
+// The parameter encodings of the PC-side GPIO functions and of the application
+// alarms, and the default texts of the GPIO pages. The function lists themselves
+// are the unit's function records' (registers/gpio_product_function_lists.h).
 #include "registers/gpio_controls.h"
 #include "registers/gpio_function.h"
+#include "registers/gpio_product_function_lists.h"
 
 #include <array>
 #include <cstdint>
@@ -17,24 +17,14 @@ namespace gpio_tables {
 
 // Sub-codes of the PC function families (stored input code 14, output codes 23, 29, 31).
 inline constexpr int kToggleRecordingSubCode = 8;
-inline constexpr int kClientIsRecordingSubCode = 6;
-inline constexpr int kToggleRecordingCode = kToggleRecordingSubCode * 256 + 14; // 2062
+inline constexpr int kClientIsRecordingSubCode = gpio_function::kQx4ClientIsRecordingSubCode;
+inline constexpr int kToggleRecordingCode = gpio_function::kQx4ToggleRecordingCode;
 // Stations 3..10 are PC clients 1..8.
 inline constexpr int kFirstPcStation = 3;
 inline constexpr int kPcClientCount = 8;
 // Application alarms 32..63 make up the alarm mask of output function 20.
 inline constexpr int kFirstApplicationAlarm = 32;
 inline constexpr int kLastApplicationAlarm = 63;
-
-// The input function list of a GPIO kind: the rows from "-" to "Disable Auto
-// Answer (Level Trig.)", then the DHD or Ember+ CALL rows; for a kind other than
-// the TTL port without the level-triggered rows (the PC's "Toggle Recording (PC)"
-// stays).
-std::vector<gpio_function::ListItem> InputFunctionList(GpioPortType kind);
-// The output function list of a GPIO kind; "Client is Recording (PC)" carries the
-// extended code of the kind (1567 Ember+ output, 1565 DHD, 1559 otherwise).
-std::vector<gpio_function::ListItem> OutputFunctionList(GpioPortType kind);
-int ClientIsRecordingCode(GpioPortType kind);
 
 // The station mask bit of PC client 1..8 (station 3..10); 0 for any other client.
 std::uint32_t PcClientStationBit(int pcClient);

@@ -1,5 +1,7 @@
 #include "gpio/gpio_function_tables.h"
 
+#include "registers/gpio_fake_controls.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +26,7 @@ bool Holds(const std::vector<ListItem>& list, int code)
 
 TEST(GpioFunctionTables, InputListOfTtlPortHasTheLevelRowsAndNoCallRows)
 {
-    const auto list = gpio_tables::InputFunctionList(kGpioTtlPort);
+    const auto list = CQx4TtlInputFunction().GetFunctionList(kGpioTtlPort);
     EXPECT_EQ(list.size(), 21U);
     EXPECT_FALSE(Holds(list, 34));
     EXPECT_FALSE(Holds(list, 41));
@@ -47,7 +49,7 @@ TEST(GpioFunctionTables, InputListsOfOtherKindsDropLevelRowsButKeepTheRecordingT
                           Case{kGpioEmberPlusInput, "Ember+ CALL", "Ember+ Redial last CALL",
                                "Set Audio Line / Accept Call In / Ember+ CALL"}}) {
         SCOPED_TRACE(c.kind);
-        const auto list = gpio_tables::InputFunctionList(c.kind);
+        const auto list = CQx4TtlInputFunction().GetFunctionList(c.kind);
         for (const int level : {10, 11, 12, 36})
             EXPECT_FALSE(Holds(list, level)) << level;
         EXPECT_TRUE(Holds(list, 2062));
@@ -64,16 +66,50 @@ TEST(GpioFunctionTables, InputListsOfOtherKindsDropLevelRowsButKeepTheRecordingT
 
 TEST(GpioFunctionTables, OutputListsNameFixedLevelsAndTheRecordingCodeByKind)
 {
-    const auto relay = gpio_tables::OutputFunctionList(kGpioRelay);
+    const auto relay = CQx4TtlOutputFunction().GetFunctionList(kGpioRelay);
     ASSERT_GE(relay.size(), 2U);
     EXPECT_EQ(relay[0].text, "Always Open");
     EXPECT_EQ(relay[1].text, "Always Closed");
-    EXPECT_EQ(gpio_tables::OutputFunctionList(kGpioTtlPort)[0].text, "Fixed Low");
+    EXPECT_EQ(CQx4TtlOutputFunction().GetFunctionList(kGpioTtlPort)[0].text, "Fixed Low");
     EXPECT_EQ(Codes(relay),
               (std::vector<int>{0, 1, 3, 32, 4, 33, 5, 6, 18, 35, 34, 36, 7, 8, 20, 21, 22, 1559}));
-    EXPECT_EQ(gpio_tables::OutputFunctionList(kGpioDhdSetLogic).back().code, 1565);
-    EXPECT_EQ(gpio_tables::OutputFunctionList(kGpioEmberPlusOutput).back().code, 1567);
-    EXPECT_EQ(gpio_tables::OutputFunctionList(kGpioEmberPlusOutput).back().text, "Client is Recording (PC)");
+    EXPECT_EQ(CQx4TtlOutputFunction().GetFunctionList(kGpioDhdSetLogic).back().code, 1565);
+    EXPECT_EQ(CQx4TtlOutputFunction().GetFunctionList(kGpioEmberPlusOutput).back().code, 1567);
+    EXPECT_EQ(CQx4TtlOutputFunction().GetFunctionList(kGpioEmberPlusOutput).back().text, "Client is Recording (PC)");
+}
+
+TEST(GpioFunctionTables, PortBoxesSelectAndStoreThePcFunctionsByTheirExtendedCodes)
+{
+    gpio_test::FakeCombo combo;
+    gpio_test::FakeCheck check;
+    CQx4TtlInputFunction input;
+    const auto toggle = gpio_tables::ToggleRecordingParameters(gpio_tables::PcClientStationBit(2));
+    input.Assign(gpio_tables::kToggleRecordingCode, false, toggle);
+    input.FillFunctionList(GpioEditContext{.kind = kGpioDhdSetLogic}, &combo, &check, GpioParameterPanel{});
+    ASSERT_GE(combo.selected, 0);
+    EXPECT_EQ(combo.items[static_cast<std::size_t>(combo.selected)].first, "Toggle Recording (PC)");
+    // Read back unchanged: stored code 14, sub-code 8 and the station mask stay.
+    input.ReadControls(&combo, &check, GpioReadControls{});
+    EXPECT_EQ(input.GetStoredCode(), 14);
+    EXPECT_EQ(input.GetFunctionCode(), 2062);
+    EXPECT_EQ(std::vector<int>(input.GetParameters().begin(), input.GetParameters().end()),
+              (std::vector<int>{0x08, 0x00, 0x00, 0x00, 0x10}));
+
+    // A stored code the list does not offer shows no selection and stores "-".
+    CQx4TtlInputFunction hidden;
+    hidden.Assign(7, false);
+    hidden.FillFunctionList(GpioEditContext{}, &combo, &check, GpioParameterPanel{});
+    EXPECT_EQ(combo.selected, -1);
+    hidden.ReadControls(&combo, &check, GpioReadControls{});
+    EXPECT_EQ(hidden.GetStoredCode(), 0);
+
+    CQx4TtlOutputFunction output;
+    output.Assign(31, false, gpio_tables::ClientIsRecordingParameters(40, 5));
+    output.FillFunctionList(GpioEditContext{.kind = kGpioEmberPlusOutput}, &combo, &check, GpioParameterPanel{});
+    output.ReadControls(&combo, &check, GpioReadControls{});
+    EXPECT_EQ(output.GetFunctionCode(), 1567);
+    EXPECT_EQ(std::vector<int>(output.GetParameters().begin(), output.GetParameters().end()),
+              (std::vector<int>{40, 6, 5}));
 }
 
 TEST(GpioFunctionTables, ToggleRecordingForPcTwoEncodesItsStationBit)
