@@ -60,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CQx4ConfigBase& config = *unit.GetQx4ConfigBase();
     CQx4InfoBase& info = *unit.GetQx4InfoBase();
     AlwaysReadyClient client;
-    const GpioRecordingClientSource source = [&client](CKplBase&) { return &client; };
+    const GpioRecordingClientSource source = [&client](CKplBase&) {
+        return &client;
+    };
     std::array<std::unique_ptr<CTtlProcessingContainer>, 3> containers{
         MakeGpioProcessingContainer(ProcessingContainerKind::Ttl, source),
         MakeGpioProcessingContainer(ProcessingContainerKind::Dhd, source),

@@ -285,7 +285,8 @@ void CLyrDhdProcessingContainer::Collect(CQx4ConfigBase& config)
         AddPositionsOfPort(port, index++);
 }
 
-CLyrBasicTtlProcessingContainer::OutputMask CLyrDhdProcessingContainer::GetCurrentOutputs(const CQx4InfoBase& info) const
+CLyrBasicTtlProcessingContainer::OutputMask
+CLyrDhdProcessingContainer::GetCurrentOutputs(const CQx4InfoBase& info) const
 {
     return BytesOf(info.dhdOutputs);
 }

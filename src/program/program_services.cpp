@@ -59,7 +59,9 @@ UnitServices UnitServicesOf(CWx2App& application)
             return RtfAppMessageBox(message.text, message.boxType, parent);
         return RtfMessageBox(message.text, message.caption, message.boxType, parent);
     });
-    services.makeProcessingContainer = [](ProcessingContainerKind kind) { return MakeGpioProcessingContainer(kind); };
+    services.makeProcessingContainer = [](ProcessingContainerKind kind) {
+        return MakeGpioProcessingContainer(kind);
+    };
     services.dialogs.runConfigurationSheet = RunConfigurationSheet;
     services.dialogs.runFileSystemExplorer = [](CKplBase& unit, const platform::WindowHandle&,
                                                 const std::string& unitFile, const std::string& pcPath) {

@@ -59,7 +59,8 @@ std::vector<ListItem> Qx4InputFunctionList(GpioPortType kind)
     // Only the unit's own TTL ports hold a level; the PC functions keep theirs.
     if (kind != kGpioTtlPort) {
         std::erase_if(list, [](const ListItem& item) {
-            return gpio_port::IsUnitStateInputCode(item.code) && (item.code & 0xFF) != CQx4TtlInputFunction::kPcFunctionCode;
+            return gpio_port::IsUnitStateInputCode(item.code) &&
+                   (item.code & 0xFF) != CQx4TtlInputFunction::kPcFunctionCode;
         });
     }
     return list;

@@ -10,7 +10,7 @@
 namespace gpio_function {
 
 // Extended codes of the PC functions: sub-code * 256 + stored code.
-inline constexpr int kQx4ToggleRecordingCode = 8 * 256 + 14;      // 2062
+inline constexpr int kQx4ToggleRecordingCode = 8 * 256 + 14; // 2062
 inline constexpr int kQx4ClientIsRecordingSubCode = 6;
 
 // The input functions of a GPIO kind: the rows from "-" to "Disable Auto Answer

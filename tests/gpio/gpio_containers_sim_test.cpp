@@ -7,15 +7,17 @@
 #include "unit/own_station.h"
 #include "unit/qx4.h"
 #include "unit/unit_services.h"
+#include "unit/unit_test_support.h"
 #include "unitsim/line_model.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/unit_file_server.h"
 #include "unitsim/unit_sync_files.h"
-#include "unit/unit_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -108,28 +110,17 @@ TEST_F(GpioSimTest, RecordingOutputsReachTheUnitAfterTheConfigurationLoad)
     });
     ConnectAndSynchronise();
     EXPECT_EQ(Container(unit->GetTtlContainer()).GetKeys().size(), 3U);
-    // Sub-command 4 sets bit 1 on entry 85; sub-command 5 clears bit 6.
-    ASSERT_TRUE(unittest::PumpUntil([&] { return lines->TtlOutputs() == (1U << 1); }, kBound));
-
-    // The DHD container sends its whole output entry: sub-command 3 on 114, start 0, 8 bytes.
-    // The master client first rewrites the entry unchanged, then sets the recording bit.
-    std::vector<std::uint8_t> lastDhd;
-    for (const unitsim::UnitCommand& command : lines->Commands()) {
-        const auto& b = command.bytes;
-        if (b.size() >= 14 && b[0] == 9 && b[1] == 3 && b[2] == kDhdOutputIndex && b[3] == 0)
-            lastDhd = b;
-    }
-    ASSERT_EQ(lastDhd.size(), 14U);
-    EXPECT_EQ(lastDhd[4], 0);
-    EXPECT_EQ(lastDhd[5], 8);
-    EXPECT_EQ(lastDhd[6], 0x01);
-    bool sawClear = false;
-    for (const unitsim::UnitCommand& command : lines->Commands()) {
-        const auto& b = command.bytes;
-        if (b.size() >= 8 && b[0] == 9 && b[1] == 5 && b[2] == 85)
-            sawClear = b[4] == 0x40 && b[5] == 0 && b[6] == 0 && b[7] == 0;
-    }
-    EXPECT_TRUE(sawClear);
+    // Sub-command 4 sets bit 1 on entry 85; sub-command 5 clears bit 6 (the inverted relay).
+    // The DHD container sends its whole output entry: sub-command 3 on 114, start 0,
+    // 8 bytes; the master client first rewrites it unchanged, then sets the recording bit.
+    const std::vector<std::uint8_t> dhdWithBit{9, 3, kDhdOutputIndex, 0, 0, 8, 1, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> clearRelay{9, 5, 85, 0, 0x40, 0, 0, 0};
+    const auto received = [&](const std::vector<std::uint8_t>& wanted) {
+        const auto commands = lines->Commands();
+        return std::ranges::any_of(commands, [&](const unitsim::UnitCommand& c) { return c.bytes == wanted; });
+    };
+    EXPECT_TRUE(unittest::PumpUntil([&] { return received(dhdWithBit) && received(clearRelay); }, kBound));
+    EXPECT_EQ(lines->TtlOutputs(), 1U << 1);
 }
 
 } // namespace

@@ -14,6 +14,7 @@ using gpio_function::ListItem;
 std::vector<int> Codes(const std::vector<ListItem>& list)
 {
     std::vector<int> codes;
+    codes.reserve(list.size());
     for (const ListItem& item : list)
         codes.push_back(item.code);
     return codes;
@@ -44,10 +45,10 @@ TEST(GpioFunctionTables, InputListsOfOtherKindsDropLevelRowsButKeepTheRecordingT
         const char* redial;
         const char* setAudioLine;
     };
-    for (const Case& c : {Case{kGpioDhdSetLogic, "DHD CALL", "DHD Redial last CALL",
-                               "Set Audio Line / Accept Call In / DHD CALL"},
-                          Case{kGpioEmberPlusInput, "Ember+ CALL", "Ember+ Redial last CALL",
-                               "Set Audio Line / Accept Call In / Ember+ CALL"}}) {
+    for (const Case& c :
+         {Case{kGpioDhdSetLogic, "DHD CALL", "DHD Redial last CALL", "Set Audio Line / Accept Call In / DHD CALL"},
+          Case{kGpioEmberPlusInput, "Ember+ CALL", "Ember+ Redial last CALL",
+               "Set Audio Line / Accept Call In / Ember+ CALL"}}) {
         SCOPED_TRACE(c.kind);
         const auto list = CQx4TtlInputFunction().GetFunctionList(c.kind);
         for (const int level : {10, 11, 12, 36})
@@ -71,8 +72,7 @@ TEST(GpioFunctionTables, OutputListsNameFixedLevelsAndTheRecordingCodeByKind)
     EXPECT_EQ(relay[0].text, "Always Open");
     EXPECT_EQ(relay[1].text, "Always Closed");
     EXPECT_EQ(CQx4TtlOutputFunction().GetFunctionList(kGpioTtlPort)[0].text, "Fixed Low");
-    EXPECT_EQ(Codes(relay),
-              (std::vector<int>{0, 1, 3, 32, 4, 33, 5, 6, 18, 35, 34, 36, 7, 8, 20, 21, 22, 1559}));
+    EXPECT_EQ(Codes(relay), (std::vector<int>{0, 1, 3, 32, 4, 33, 5, 6, 18, 35, 34, 36, 7, 8, 20, 21, 22, 1559}));
     EXPECT_EQ(CQx4TtlOutputFunction().GetFunctionList(kGpioDhdSetLogic).back().code, 1565);
     EXPECT_EQ(CQx4TtlOutputFunction().GetFunctionList(kGpioEmberPlusOutput).back().code, 1567);
     EXPECT_EQ(CQx4TtlOutputFunction().GetFunctionList(kGpioEmberPlusOutput).back().text, "Client is Recording (PC)");

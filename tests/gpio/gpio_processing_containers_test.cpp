@@ -1,7 +1,7 @@
 #include "gpio_test_support.h"
 
-#include "registers/qx4_info_base.h"
 #include "registers/line_states.h"
+#include "registers/qx4_info_base.h"
 #include "unit/own_station.h"
 #include "unit/qx4.h"
 
@@ -126,8 +126,8 @@ TEST_F(ContainerTest, TheToggleActsOnlyForItsStationsAndAReadyStreamingClient)
         info->connectionStates.GetValue()[0] = 0;
         if (c.lineAtPreTalk)
             ConnectLineAtOwnPreTalk();
-        ASSERT_TRUE(config->ttlPorts[0].SetInputFunctions(0, {}, kToggleStored, ToggleFor(c.stations ? c.stations : ownBit),
-                                                          false));
+        ASSERT_TRUE(config->ttlPorts[0].SetInputFunctions(0, {}, kToggleStored,
+                                                          ToggleFor(c.stations ? c.stations : ownBit), false));
         CLyrTtlProcessingContainer ttl(fake.Source());
         ttl.Rebuild(unit);
         info->ttlInputs.GetValue() = 0;
@@ -174,7 +174,8 @@ TEST(ByteOutputMerge, SetAndClearMasksMergeIntoTheCurrentBytes)
     EXPECT_EQ(CLyrByteOutputProcessingContainer::MergeOutputs(current, 8, set, clear),
               (Mask{0x03, 0xE0, 0, 0, 0, 0, 0, 0xFF}));
     // Bytes past the count go out as 0.
-    EXPECT_EQ(CLyrByteOutputProcessingContainer::MergeOutputs(current, 1, set, clear), (Mask{0x03, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(CLyrByteOutputProcessingContainer::MergeOutputs(current, 1, set, clear),
+              (Mask{0x03, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 } // namespace

@@ -29,7 +29,9 @@ public:
 
     GpioRecordingClientSource Source()
     {
-        return [this](CKplBase&) { return this; };
+        return [this](CKplBase&) {
+            return this;
+        };
     }
 
     bool ready = true;
