@@ -10,6 +10,7 @@
 #include "controls/lists/label_tree_address_classes.h"
 #include "controls/lists/list_control_classes.h"
 #include "controls/lists/report_list_classes.h"
+#include "gpio/gpio_processing_containers.h"
 #include "link/ui/link_settings_editors.h"
 #include "platform/gui/font_folder.h"
 #include "service/ui/file_system_explorer_dlg.h"
@@ -61,6 +62,9 @@ UnitServices UnitServicesOf(CWx2App& application)
             return RtfAppMessageBox(message.text, message.boxType, parent);
         return RtfMessageBox(message.text, message.caption, message.boxType, parent);
     });
+    services.makeProcessingContainer = [](ProcessingContainerKind kind) {
+        return MakeGpioProcessingContainer(kind);
+    };
     services.dialogs.runConfigurationSheet = RunConfigurationSheet;
     services.dialogs.runFileSystemExplorer = [](CKplBase& unit, const platform::WindowHandle&,
                                                 const std::string& unitFile, const std::string& pcPath) {

@@ -1,6 +1,7 @@
 #include "registers/gpio_function.h"
 
 #include "platform/cp1252.h"
+#include "registers/gpio_product_function_lists.h"
 #include "util/split_path.h"
 
 #include <algorithm>
@@ -277,4 +278,50 @@ int CQx4TtlOutputFunction::GetFunctionCode() const
     if (code == kPcOutputTtl || code == kPcOutputDhd || code == kPcOutputEmberPlus)
         return GetParameter(1) * 256 + code;
     return code;
+}
+
+std::vector<gpio_function::ListItem> CQx4TtlInputFunction::GetFunctionList(GpioPortType kind) const
+{
+    return gpio_function::Qx4InputFunctionList(kind);
+}
+
+std::vector<gpio_function::ListItem> CQx4TtlOutputFunction::GetFunctionList(GpioPortType kind) const
+{
+    return gpio_function::Qx4OutputFunctionList(kind);
+}
+
+namespace {
+
+// The record's first `count` parameter bytes with byte `at` replaced by `value`.
+gpio_function::ParameterBlock KeptParameters(const gpio_function::Record& record, std::size_t count, std::size_t at,
+                                             std::uint8_t value)
+{
+    gpio_function::ParameterBlock block;
+    for (std::size_t i = 0; i < count; ++i)
+        block.bytes[i] = record.GetParameter(i);
+    block.bytes[at] = value;
+    block.length = static_cast<std::uint16_t>(count);
+    return block;
+}
+
+} // namespace
+
+gpio_function::ParameterBlock CQx4TtlInputFunction::ReadParameterEditor(int code, const GpioReadControls& read)
+{
+    if (code != gpio_function::kQx4ToggleRecordingCode)
+        return CTtlInputFunction::ReadParameterEditor(code, read);
+    // Sub-code, then the station mask (big-endian) the record holds.
+    const bool sameFamily = GetStoredCode() == kPcFunctionCode;
+    gpio_function::ParameterBlock block = KeptParameters(*this, 5, 0, static_cast<std::uint8_t>(code >> 8));
+    if (!sameFamily)
+        std::fill(block.bytes.begin() + 1, block.bytes.begin() + 5, std::uint8_t{0});
+    return block;
+}
+
+gpio_function::ParameterBlock CQx4TtlOutputFunction::ReadParameterEditor(int code, const GpioReadControls& read)
+{
+    if ((code >> 8) != gpio_function::kQx4ClientIsRecordingSubCode)
+        return CTtlOutputFunction::ReadParameterEditor(code, read);
+    // Output number, sub-code, station.
+    return KeptParameters(*this, 3, 1, static_cast<std::uint8_t>(code >> 8));
 }

@@ -163,6 +163,12 @@ public:
 
     CQx4TtlInputFunction() = default;
     int GetFunctionCode() const override;
+    // The unit's input list of the GPIO kind (registers/gpio_product_function_lists.h).
+    std::vector<gpio_function::ListItem> GetFunctionList(GpioPortType kind) const override;
+
+protected:
+    // "Toggle Recording (PC)" keeps its sub-code 8 and the station mask it holds.
+    gpio_function::ParameterBlock ReadParameterEditor(int code, const GpioReadControls& read) override;
 };
 
 // The unit's output function: stored codes 23 (TTL port, relay), 29 (DHD) and 31
@@ -176,4 +182,9 @@ public:
 
     CQx4TtlOutputFunction() = default;
     int GetFunctionCode() const override;
+    std::vector<gpio_function::ListItem> GetFunctionList(GpioPortType kind) const override;
+
+protected:
+    // "Client is Recording (PC)" keeps its output number and station and writes sub-code 6.
+    gpio_function::ParameterBlock ReadParameterEditor(int code, const GpioReadControls& read) override;
 };

@@ -24,6 +24,8 @@ constexpr std::uint8_t kLockIndex = 31;
 constexpr std::uint8_t kSetBits = 4;
 constexpr std::uint8_t kClearBits = 5;
 constexpr std::uint8_t kMarksIndex = 64;
+constexpr std::uint8_t kTtlOutputsIndex = 85;
+constexpr std::uint8_t kTtlInputsIndex = 87;
 constexpr std::uint8_t kLineSection = 2;
 constexpr std::uint8_t kLevelIndex = 17;
 constexpr std::uint8_t kLevelControlIndex = 30;
@@ -134,7 +136,9 @@ public:
     LineModelOptions m_options;
     std::array<SimLine, kSimLineCount> m_lines{};
     int m_lockHolder = 0;
-    std::uint32_t m_marks = 0; // bit n: line n is marked
+    std::uint32_t m_marks = 0;      // bit n: line n is marked
+    std::uint32_t m_ttlOutputs = 0; // bit n: TTL output n is driven
+    std::uint32_t m_ttlInputs = 0;  // bit n: TTL input n is active
     std::map<int, int> m_lockClaims;
     std::map<int, int> m_channels;      // station -> channel
     std::deque<UnitCommand> m_commands; // the newest kCommandHistoryLimit
@@ -327,11 +331,14 @@ public:
                 for (std::size_t k = 0; k < count && 6 + k < b.size() && start + k < m_lines.size(); ++k)
                     m_lines[start + k].lock = b[6 + k];
                 out.push_back(LineFields());
-            } else if (b.size() >= 8 && (b[1] == kSetBits || b[1] == kClearBits) && b[2] == kMarksIndex && b[3] == 0) {
-                // The line marks' bits: [9][4 set / 5 clear][64][0][mask, least significant byte first].
+            } else if (b.size() >= 8 && (b[1] == kSetBits || b[1] == kClearBits) &&
+                       (b[2] == kMarksIndex || b[2] == kTtlOutputsIndex) && b[3] == 0) {
+                // The line marks' or the TTL outputs' bits: [9][4 set / 5 clear][index][0][mask,
+                // least significant byte first].
                 const std::uint32_t mask = b[4] | (b[5] << 8) | (b[6] << 16) | (static_cast<std::uint32_t>(b[7]) << 24);
-                m_marks = b[1] == kSetBits ? (m_marks | mask) : (m_marks & ~mask);
-                out.push_back(Section0Value(kMarksIndex, m_marks));
+                std::uint32_t& bits = b[2] == kMarksIndex ? m_marks : m_ttlOutputs;
+                bits = b[1] == kSetBits ? (bits | mask) : (bits & ~mask);
+                out.push_back(Section0Value(b[2], bits));
             } else if (b.size() >= 5 && b[1] == kLineSection && b[3] == 0 &&
                        (b[2] == kLevelIndex || b[2] == kLevelControlIndex)) {
                 // A whole per-line register: [9][2][index][0][count][bytes].
@@ -558,6 +565,22 @@ bool LineModel::ReportAll()
         out.push_back(m_core->LineFields());
         out.push_back(m_core->LockHolderReport());
     }));
+}
+
+bool LineModel::SetTtlInput(int bit, bool active)
+{
+    if (bit < 0 || bit >= 32)
+        return false;
+    return SendAll(m_unit, m_core->Change([&](std::vector<Message>& out) {
+        const std::uint32_t mask = 1U << bit;
+        m_core->m_ttlInputs = active ? (m_core->m_ttlInputs | mask) : (m_core->m_ttlInputs & ~mask);
+        out.push_back(Core::Section0Value(kTtlInputsIndex, m_core->m_ttlInputs));
+    }));
+}
+
+std::uint32_t LineModel::TtlOutputs() const
+{
+    return m_core->Locked([&] { return m_core->m_ttlOutputs; });
 }
 
 bool LineModel::SecondStationHoldsLock(int station)

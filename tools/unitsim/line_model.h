@@ -26,6 +26,7 @@
 //       PC's local time): day, month, year modulo 100, hour, minute, second;
 //   9 form 3 on information index 31: the lines' lock bytes;
 //   9 form 4 / 5 on information index 64: sets / clears bits of the line marks;
+//   9 form 4 / 5 on information index 85: sets / clears the TTL outputs' bits;
 //   9 on section 2 index 17 / 30 (the whole register): the lines' levels in
 //       dB / their level control switches.
 // Every change is reported to the PCs as information data (command 9, two-byte
@@ -149,6 +150,12 @@ public:
     bool SetLevel(int line, std::int8_t level, std::uint8_t levelControl);
     // Reports every line again.
     bool ReportAll();
+
+    // ---- GPIO ----
+    // TTL input `bit` (0..31) goes active or idle; reported as information index 87.
+    bool SetTtlInput(int bit, bool active);
+    // The TTL outputs as the PCs set and cleared them (information index 85).
+    std::uint32_t TtlOutputs() const;
 
     // ---- a second control station ----
     // Another station takes the configuration lock (0 frees it).
