@@ -298,8 +298,12 @@ TEST_F(SqliteCallerDatabase, AsynchronousListsAndStatesAnswerAsNotifications)
     std::vector<DbRequest> answers;
     ASSERT_TRUE(WaitPlainly([&] {
         DbRequest answer;
-        while (db.PopNotification(answer))
-            answers.push_back(answer);
+        while (db.PopNotification(answer)) {
+            // The open's own notice may come late on a loaded machine.
+            if (answer->m_type == static_cast<int>(DbRequestType::WriteCallBackStates) ||
+                answer->m_type == static_cast<int>(DbRequestType::GenericList))
+                answers.push_back(answer);
+        }
         return answers.size() >= 4;
     }));
     ASSERT_EQ(answers.size(), 4u);

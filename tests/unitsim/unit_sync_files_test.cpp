@@ -366,20 +366,26 @@ Bytes ImageOf(CQx4ConfigBase& config, int mask)
     return image;
 }
 
-Bytes LoadCommand(const std::string& name)
+// A command byte, a second byte, the name and its zero.
+Bytes NameMessage(std::uint8_t command, std::uint8_t second, const std::string& name)
 {
-    Bytes bytes{3, 3};
+    Bytes bytes;
+    bytes.reserve(name.size() + 3);
+    bytes.push_back(command);
+    bytes.push_back(second);
     bytes.insert(bytes.end(), name.begin(), name.end());
     bytes.push_back(0);
     return bytes;
 }
 
+Bytes LoadCommand(const std::string& name)
+{
+    return NameMessage(3, 3, name);
+}
+
 Bytes Loaded(std::uint8_t error, const std::string& name)
 {
-    Bytes bytes{5, error};
-    bytes.insert(bytes.end(), name.begin(), name.end());
-    bytes.push_back(0);
-    return bytes;
+    return NameMessage(5, error, name);
 }
 
 // A configuration a PC writes and asks the unit to load becomes the unit's: its

@@ -23,7 +23,10 @@ void AppendIndex(Message& out, unsigned index)
 // Section 0: 32-bit values, least significant byte first.
 Message Numbers(const HealthValues& v)
 {
-    Message out{kInfoData, 0};
+    Message out;
+    out.reserve(2 + 8 * 6);
+    out.push_back(kInfoData);
+    out.push_back(0);
     const auto number = [&](unsigned index, std::uint32_t value) {
         AppendIndex(out, index);
         for (int k = 0; k < 4; ++k)
@@ -43,7 +46,10 @@ Message Numbers(const HealthValues& v)
 // Section 2: a length byte, then the bytes (16-bit values most significant first).
 Message ByteFields(const HealthValues& v)
 {
-    Message out{kInfoData, 2};
+    Message out;
+    out.reserve(16 + v.alarmCounters.size() + v.address.size());
+    out.push_back(kInfoData);
+    out.push_back(2);
     AppendIndex(out, 0);
     out.push_back(static_cast<std::uint8_t>(v.alarmCounters.size()));
     out.insert(out.end(), v.alarmCounters.begin(), v.alarmCounters.end());
