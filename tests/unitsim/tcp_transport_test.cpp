@@ -47,8 +47,13 @@ TEST_F(TcpTransport, FramesSplitOrJoinedAcrossWrites)
     joined.insert(joined.end(), good.begin(), good.end());
     ASSERT_TRUE(pc.Send(joined));
     EXPECT_EQ(pc.ReceiveFrames(3), (std::vector<UnitFrame>{Ack(1), Reject(1), Ack(2)}));
-    EXPECT_EQ(unit->WaitForTelegram(0ms)->parameters, (std::vector<std::uint8_t>{0x10, 0x20}));
-    EXPECT_EQ(unit->WaitForTelegram(0ms)->parameters, std::vector<std::uint8_t>{0x31});
+    // The unit acknowledges before it records a telegram: wait for each (a bound for a loaded machine).
+    const auto first = unit->WaitForTelegram(10s);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->parameters, (std::vector<std::uint8_t>{0x10, 0x20}));
+    const auto second = unit->WaitForTelegram(10s);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->parameters, std::vector<std::uint8_t>{0x31});
 }
 
 TEST_F(TcpTransport, PartialFrameOlderThanTheFramerLimitIsRejected)

@@ -24,7 +24,7 @@ TEST(UnitScript, WithheldAcknowledgeMakesThePcRepeat)
     EXPECT_TRUE(pc.Quiet());
     // Taken all the same; the repeat is acknowledged and not taken again.
     EXPECT_EQ(pc.Exchange(DataFrame(0, {0x55})), std::vector<UnitFrame>{Ack(1)});
-    ASSERT_TRUE(unit->WaitForTelegram(0ms).has_value());
+    ASSERT_TRUE(unit->WaitForTelegram(10s).has_value()); // recorded just after its acknowledge
     EXPECT_FALSE(unit->WaitForTelegram(0ms).has_value());
     EXPECT_EQ(unit->Counters().acknowledgesWithheld, 1u);
 
@@ -115,7 +115,10 @@ TEST(UnitControl, SeveralUnitsKeepTheirOwnState)
     EXPECT_EQ(toSecond.Exchange(PollFrame()), std::vector<UnitFrame>{Ack(0)});
     first->Stop();
     EXPECT_EQ(toSecond.Exchange(DataFrame(0, {7})), std::vector<UnitFrame>{Ack(1)});
-    EXPECT_EQ(second->WaitForTelegram(0ms)->parameters, std::vector<std::uint8_t>{7});
+    // The unit acknowledges before it records the telegram: wait for it (a bound for a loaded machine).
+    const auto received = second->WaitForTelegram(10s);
+    ASSERT_TRUE(received.has_value());
+    EXPECT_EQ(received->parameters, std::vector<std::uint8_t>{7});
 }
 
 TEST(UnitControl, StartFailsCleanlyOnATakenPortOrABadAddress)
