@@ -1,15 +1,18 @@
 #include "platform/file_io.h"
 
 #include "platform/ini_file.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <sys/stat.h>
 #include <thread>
@@ -146,3 +149,28 @@ TEST_F(FileIoTest, DanglingLinksAreToldFromMissingFiles)
 }
 
 } // namespace
+
+// A program killed while it replaces a file leaves the old content or the new,
+// never a part of either, under the file's name.
+TEST(FileIo, KilledWhileWritingLeavesAWholeFile)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path path = dir.Path() / "notes.txt";
+    const std::string older(1 << 20, 'o');
+    const std::string newer(1 << 20, 'n');
+    ASSERT_TRUE(platform::WriteFileAtomically(path, older));
+    testsupport::ChildProcess writer([&] {
+        for (int n = 0;; ++n) {
+            if (!platform::WriteFileAtomically(path, n % 2 == 0 ? newer : older))
+                return 2;
+            if (n == 3 && write(STDOUT_FILENO, "busy\n", 5) != 5)
+                return 3;
+        }
+    });
+    ASSERT_TRUE(writer.Started());
+    ASSERT_TRUE(writer.WaitForOutput("busy", std::chrono::seconds(30))) << writer.Stderr();
+    writer.Stop(SIGKILL, std::chrono::seconds(10));
+    std::ifstream file(path, std::ios::binary);
+    const std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_TRUE(content == older || content == newer) << "a file of " << content.size() << " bytes";
+}

@@ -1,6 +1,7 @@
 #include "service/ui/file_system_explorer_dlg.h"
 
 #include "app/ui/rtf_message_box.h"
+#include "platform/file_io.h"
 #include "platform/format.h"
 #include "service/file_explorer_rules.h"
 #include "unit/file_system_info.h"
@@ -19,7 +20,6 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -38,35 +38,6 @@ int CurrentYear()
     std::tm local{};
     localtime_r(&now, &local);
     return local.tm_year + 1900;
-}
-
-// Writes the data next to the target and renames it over the target once all
-// of it is on disk: a failed or cut write never leaves a half file under the name.
-bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> data)
-{
-    const std::filesystem::path target(path);
-    std::filesystem::path temporary = target;
-    temporary += ".part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file)
-            return false;
-        file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-        file.flush();
-        if (!file) {
-            file.close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, target, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -371,20 +342,29 @@ void CFileSystemExplorerDlg::CopyUnitToPc()
 
 void CFileSystemExplorerDlg::DropFile(const std::string& pcPath)
 {
-    m_droppedPath = pcPath;
+    m_droppedPaths.push_back(pcPath);
     Handle().PostCommand(kDropCommand);
 }
 
 void CFileSystemExplorerDlg::CopyDroppedFile()
 {
-    if (Unit() == nullptr || m_drives->selectedItems().isEmpty() || m_droppedPath.empty())
+    // Several files dropped at once are copied one after another; a command
+    // that arrives while their copies run finds them queued.
+    if (m_copyingDrops)
         return;
-    const char drive = static_cast<char>(m_drives->selectedItems().front()->data(0, Qt::UserRole).toInt());
-    const std::string target = DroppedFileTarget(drive, m_droppedPath);
-    if (IsProtectedUnitPath(target))
-        return;
-    RunCopy({.pcToUnit = true}, m_droppedPath, target);
-    if (HasHandle())
+    m_copyingDrops = true;
+    char drive = 0;
+    while (!m_droppedPaths.empty() && Unit() != nullptr && !m_drives->selectedItems().isEmpty()) {
+        const std::string path = m_droppedPaths.front();
+        m_droppedPaths.pop_front();
+        drive = static_cast<char>(m_drives->selectedItems().front()->data(0, Qt::UserRole).toInt());
+        const std::string target = DroppedFileTarget(drive, path);
+        if (!IsProtectedUnitPath(target))
+            RunCopy({.pcToUnit = true}, path, target);
+    }
+    m_droppedPaths.clear();
+    m_copyingDrops = false;
+    if (drive != 0 && HasHandle())
         FillFiles(drive);
 }
 
@@ -426,5 +406,8 @@ void CFileSystemExplorerDlg::SaveReceivedFile(const std::string& unitFile, std::
     if (m_requestedUnitFile.empty() || unitFile != m_requestedUnitFile)
         return;
     // The copy window waiting for this read reports a failure.
-    m_saved = WriteWholeFile(m_pcTargetPath, data);
+    // Beside the target, renamed over it only once all is on disk: a failed or
+    // cut write never leaves a half file under the name.
+    m_saved = platform::WriteFileAtomically(m_pcTargetPath,
+                                            std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }

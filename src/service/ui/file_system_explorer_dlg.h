@@ -11,6 +11,7 @@
 #include "service/ui/file_paths_dlg.h"
 #include "unit/unit_observer.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -96,7 +97,8 @@ private:
     QTreeWidget* m_files;
     QTreeWidget* m_drives;
     bool m_pendingCopy = false;
-    std::string m_droppedPath;
+    std::deque<std::string> m_droppedPaths; // dropped PC files waiting for their copy
+    bool m_copyingDrops = false;
     std::string m_requestedUnitFile;
     std::string m_pcTargetPath;
     std::optional<bool> m_saved; // the requested file's write, once the unit's read completed

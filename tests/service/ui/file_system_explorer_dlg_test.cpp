@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -199,6 +200,36 @@ TEST_F(FileSystemExplorerTest, ADroppedPcFileGoesToTheChosenDriveUnderItsShortNa
             << Listed().join(QLatin1Char(',')).toStdString();
     });
     EXPECT_EQ(files.Store().Get("A:Recordin.wav"), Bytes(5000, 3));
+}
+
+TEST_F(FileSystemExplorerTest, AFolderOfFilesCopiedToDriveAAndBackIsTheSame)
+{
+    const auto folder = folders.Root() / "presets";
+    const auto back = folders.Root() / "back";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(back);
+    const std::vector<std::string> names{"MORNING.CFG", "EVENING.CFG", "LATE.CFG"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto bytes = Bytes(700 + 900 * i, static_cast<std::uint8_t>(i));
+        std::ofstream(folder / names[i], std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    Explore([&] {
+        ChooseDrive('A');
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            explorer->DropFile(entry.path().string());
+        ASSERT_TRUE(platform::PumpFor(kBound, [&] {
+            return std::ranges::all_of(names, [&](const std::string& name) {
+                return Listed().contains(QString::fromStdString(name));
+            });
+        })) << Listed().join(QLatin1Char(',')).toStdString();
+        for (const std::string& name : names) {
+            ASSERT_TRUE(ChooseFile(name.c_str()));
+            CopyChosenFileTo(back / name);
+        }
+    });
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadFile(back / name), ReadFile(folder / name)) << name;
 }
 
 TEST_F(FileSystemExplorerTest, DeletingAFirmwareFileWarnsFirstAndTheListFollows)
