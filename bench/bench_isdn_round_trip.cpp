@@ -19,6 +19,8 @@
 #include "unitsim/capi_endpoint.h"
 #include "unitsim/simulated_unit.h"
 
+#include "acknowledged_batches.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,23 +28,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr double kChannelBytesPerSecond = 8000.0;
-
-bool WaitUntil(const auto& done, std::chrono::seconds bound = std::chrono::seconds(30))
-{
-    const auto deadline = Clock::now() + bound;
-    while (!done()) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
+// The channel is slow: its waits poll with a pause.
+constexpr std::chrono::microseconds kPollPause{200};
 
 // The bytes the link writes for `telegram`, as framed for any transport.
 std::size_t FrameBytesOf(const CKplTelegram& telegram)
@@ -52,7 +43,7 @@ std::size_t FrameBytesOf(const CKplTelegram& telegram)
     if (!wire.Open("bench"))
         return 0;
     wire.Send(telegram);
-    const bool written = WaitUntil([&] { return wire.WrittenCount() > 0; }, std::chrono::seconds(5));
+    const bool written = WaitUntil([&] { return wire.WrittenCount() > 0; }, kPollPause, std::chrono::seconds(5));
     const std::size_t bytes = written ? wire.WrittenFrames().front().size() : 0;
     wire.Close();
     return bytes;
@@ -134,23 +125,12 @@ void BM_IsdnAcknowledgedTelegrams(benchmark::State& state)
     const bool opened = link.Open("1\\CAPI") && link.IsCallActive() != 0;
     if (opened)
         link.DialStoredNumberInBackground();
-    if (!opened || !WaitUntil([&] { return link.GetLinkState() == 1; })) {
+    if (!opened || !WaitUntil([&] { return link.GetLinkState() == 1; }, kPollPause)) {
         state.SkipWithError("the ISDN link did not come up (is libcapi20 installed?)");
         return;
     }
 
-    for (auto _ : state) {
-        const auto target = unit.Counters().dataAccepted + static_cast<std::uint64_t>(batch);
-        for (int i = 0; i < batch; ++i)
-            link.Send(telegram);
-        if (!WaitUntil([&] {
-                return link.GetSendCount() == 0 && link.GetAcknowledgeCount() == 0 &&
-                       unit.Counters().dataAccepted >= target;
-            })) {
-            state.SkipWithError("telegrams were not acknowledged");
-            break;
-        }
-    }
+    SendAcknowledgedBatches(state, link, unit, telegram, batch, kPollPause);
 
     // What the channel allows: a telegram's block leaves behind the blocks
     // already on the channel (the stream always holds three, idle ones of 32

@@ -13,27 +13,12 @@
 #include "link/udp_interface.h"
 #include "unitsim/simulated_unit.h"
 
+#include "acknowledged_batches.h"
 #include "raw_round_trip.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <thread>
-
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-bool WaitUntil(const auto& done)
-{
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 void BM_UdpAcknowledgedTelegrams(benchmark::State& state)
 {
@@ -58,18 +43,7 @@ void BM_UdpAcknowledgedTelegrams(benchmark::State& state)
     CKplTelegram telegram;
     FillIfeTelegram(telegram, {0x21, 1, 2, 3, 4, 5, 6, 7, 8});
 
-    for (auto _ : state) {
-        const auto target = unit.Counters().dataAccepted + static_cast<std::uint64_t>(batch);
-        for (int i = 0; i < batch; ++i)
-            link.Send(telegram);
-        if (!WaitUntil([&] {
-                return link.GetSendCount() == 0 && link.GetAcknowledgeCount() == 0 &&
-                       unit.Counters().dataAccepted >= target;
-            })) {
-            state.SkipWithError("telegrams were not acknowledged");
-            break;
-        }
-    }
+    SendAcknowledgedBatches(state, link, unit, telegram, batch);
     state.SetItemsProcessed(state.iterations() * batch);
     state.counters["raw_round_trip_us"] = rawRoundTrip * 1e6;
     state.counters["window_bound_per_s"] = 2.0 / rawRoundTrip;

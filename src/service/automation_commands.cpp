@@ -1,7 +1,6 @@
 #include "service/automation_commands.h"
 
-#include <algorithm>
-#include <cctype>
+#include "unit/ascii_compare.h"
 
 namespace {
 
@@ -20,13 +19,6 @@ std::string_view Trimmed(std::string_view text)
     while (!text.empty() && IsBlank(text.back()))
         text.remove_suffix(1);
     return text;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 std::string_view FirstWord(std::string_view line)
@@ -65,7 +57,7 @@ std::string NextArgument(std::string_view& rest)
 int CAutomationCommands::FindKeyword(std::string_view word)
 {
     for (std::size_t code = 0; code < kKeywords.size(); ++code) {
-        if (EqualNoCase(word, kKeywords[code]))
+        if (EqualsAsciiNoCase(word, kKeywords[code]))
             return static_cast<int>(code);
     }
     return -1;
@@ -73,13 +65,13 @@ int CAutomationCommands::FindKeyword(std::string_view word)
 
 int CAutomationCommands::ParseLinkTypeWord(std::string_view word)
 {
-    if (EqualNoCase(word, "rs232"))
+    if (EqualsAsciiNoCase(word, "rs232"))
         return 1;
-    if (EqualNoCase(word, "isdn"))
+    if (EqualsAsciiNoCase(word, "isdn"))
         return 2;
-    if (EqualNoCase(word, "ip") || EqualNoCase(word, "tcp"))
+    if (EqualsAsciiNoCase(word, "ip") || EqualsAsciiNoCase(word, "tcp"))
         return 3;
-    if (EqualNoCase(word, "udp"))
+    if (EqualsAsciiNoCase(word, "udp"))
         return 4;
     return -1;
 }

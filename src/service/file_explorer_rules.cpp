@@ -1,10 +1,10 @@
 #include "service/file_explorer_rules.h"
 
 #include "platform/format.h"
+#include "unit/ascii_compare.h"
 #include "unit/file_system_info.h"
 #include "unit/unit_file_names.h"
 
-#include <algorithm>
 #include <cctype>
 #include <ctime>
 #include <filesystem>
@@ -15,13 +15,6 @@ constexpr std::size_t kShortNameLength = 32;
 constexpr std::size_t kShortHeadLength = 5;
 constexpr std::size_t kShortTailLength = 23;
 constexpr std::size_t kDroppedNameLength = 8;
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
 
 bool IsHiddenDrive(char letter)
 {
@@ -67,7 +60,7 @@ std::vector<ExplorerFileRow> ExplorerFiles(const CDriveSection& drive, int curre
 {
     std::vector<ExplorerFileRow> rows;
     for (const auto& file : drive.Files()) {
-        if (file->IsHidden() != 0 || EqualsNoCase(file->GetExtension(), "CMZ"))
+        if (file->IsHidden() != 0 || EqualsAsciiNoCase(file->GetExtension(), "CMZ"))
             continue;
         ExplorerFileRow row;
         row.name = file->GetFileName();
@@ -112,7 +105,7 @@ std::string DroppedFileTarget(char drive, std::string_view pcPath)
 std::string DeleteFileQuestion(std::string_view unitFile)
 {
     std::string extension;
-    if (SplitUnitFileName(unitFile, nullptr, nullptr, &extension) == 0 && EqualsNoCase(extension, "SSW"))
+    if (SplitUnitFileName(unitFile, nullptr, nullptr, &extension) == 0 && EqualsAsciiNoCase(extension, "SSW"))
         return platform::Format("The selected file is a firmware file!!!\n\nIf you delete this file the system will "
                                 "probably NOT work as expected!!!\n\nDo you really want to delete the file %s ?",
                                 std::string(unitFile));

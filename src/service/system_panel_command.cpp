@@ -1,20 +1,13 @@
 #include "service/system_panel_command.h"
 
-#include <algorithm>
+#include "unit/ascii_compare.h"
+
 #include <array>
-#include <cctype>
 #include <utility>
 
 namespace {
 
 constexpr std::string_view kShellExecute = "shellexecute ";
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 constexpr std::array<std::pair<std::string_view, SystemPanelWord>, 9> kWords{{
     {"showinterfacestatistic", SystemPanelWord::ShowInterfaceStatistic},
@@ -33,10 +26,10 @@ constexpr std::array<std::pair<std::string_view, SystemPanelWord>, 9> kWords{{
 SystemPanelCommand ParseSystemPanelCommand(std::string_view text)
 {
     for (const auto& [word, kind] : kWords) {
-        if (EqualsNoCase(text, word))
+        if (EqualsAsciiNoCase(text, word))
             return {kind, {}, {}};
     }
-    if (text.size() >= kShellExecute.size() && EqualsNoCase(text.substr(0, kShellExecute.size()), kShellExecute)) {
+    if (StartsWithAsciiNoCase(text, kShellExecute)) {
         const std::string_view rest = text.substr(kShellExecute.size());
         const std::size_t bar = rest.find('|');
         if (bar == std::string_view::npos || bar == 0)
