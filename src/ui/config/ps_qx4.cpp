@@ -1,5 +1,7 @@
 #include "ui/config/ps_qx4.h"
 
+#include "ui/config/ps_qx4_pages.h"
+
 namespace {
 
 constexpr int kTreeWidth = 200;
@@ -22,11 +24,35 @@ CpsQx4::CpsQx4(std::string caption, QWidget* parent) : CpsConfiguration(std::mov
 
 void CpsQx4::AddPages()
 {
-    // The pages built so far, in the order of the page list.
-    AddRowPage(ConfigPageRow::kGeneral, GeneralPage());
-    AddRowPage(ConfigPageRow::kShortCuts, m_shortCuts);
-    AddRowPage(ConfigPageRow::kDateTime, DateTimePage());
-    AddRowPage(ConfigPageRow::kLogin, LoginPage());
+    // Every page the program has, in the order of the page list.
+    for (int number = 1; number <= kConfigPageRowCount; ++number) {
+        const auto row = static_cast<ConfigPageRow>(number);
+        if (CConfigPropertyPage* own = OwnPage(row)) {
+            AddRowPage(row, *own);
+            continue;
+        }
+        std::unique_ptr<CConfigPropertyPage> made = MakeQx4ConfigPage(row);
+        if (made == nullptr)
+            continue;
+        AddRowPage(row, *made);
+        m_madePages.push_back(std::move(made));
+    }
+}
+
+CConfigPropertyPage* CpsQx4::OwnPage(ConfigPageRow row)
+{
+    switch (row) {
+    case ConfigPageRow::kGeneral:
+        return &GeneralPage();
+    case ConfigPageRow::kShortCuts:
+        return &m_shortCuts;
+    case ConfigPageRow::kDateTime:
+        return &DateTimePage();
+    case ConfigPageRow::kLogin:
+        return &LoginPage();
+    default:
+        return nullptr;
+    }
 }
 
 void CpsQx4::AddRowPage(ConfigPageRow row, CConfigPropertyPage& page)

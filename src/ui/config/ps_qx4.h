@@ -6,6 +6,8 @@
 #include "ui/config/ps_configuration.h"
 
 #include <array>
+#include <memory>
+#include <vector>
 
 class CpsQx4 : public CpsConfiguration {
 public:
@@ -25,7 +27,10 @@ protected:
 
 private:
     void AddRowPage(ConfigPageRow row, CConfigPropertyPage& page);
+    // The pages the sheet holds as members, null for the rows it makes.
+    CConfigPropertyPage* OwnPage(ConfigPageRow row);
 
     CppShortCuts m_shortCuts;
+    std::vector<std::unique_ptr<CConfigPropertyPage>> m_madePages;
     std::array<CConfigPropertyPage*, kConfigPageRowCount + 1> m_rows{};
 };
