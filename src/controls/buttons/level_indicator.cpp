@@ -216,8 +216,8 @@ QRect CBmpLevelIndicator::GetBarRect() const
 
 void CBmpLevelIndicator::OnTimer()
 {
-    m_levels.Tick();
-    update();
+    if (m_levels.Tick())
+        update();
 }
 
 void CBmpLevelIndicator::resizeEvent(QResizeEvent* event)

@@ -110,8 +110,11 @@ int LevelMeterLevels::Fall(int level, int target, bool steady) const
     return fallen < m_minimum || fallen > m_maximum ? m_minimum : fallen;
 }
 
-void LevelMeterLevels::Tick()
+bool LevelMeterLevels::Tick()
 {
+    const int level = m_level;
+    const int level2 = m_level2;
+    const int peak = m_peak;
     m_level = Fall(m_level, m_target, m_steady);
     m_level2 = Fall(m_level2, m_target2, m_steady2);
     if (m_peakHold > 1) {
@@ -120,6 +123,7 @@ void LevelMeterLevels::Tick()
         m_peak = m_minimum;
         m_peakHold = 0;
     }
+    return m_level != level || m_level2 != level2 || m_peak != peak;
 }
 
 } // namespace controls

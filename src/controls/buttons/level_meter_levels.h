@@ -24,8 +24,9 @@ public:
     // A negative distance, or a marker below the minimum, switches it off; else
     // the marker is at maximum - distance. True when it changed.
     bool SetMarker(int distanceFromMaximum);
-    // One timer tick: falling levels, peak hold.
-    void Tick();
+    // One timer tick: falling levels, peak hold. True when a level or the peak
+    // moved, so that a meter at rest is not repainted.
+    bool Tick();
     // The peak goes to the minimum (the meter stops).
     void ResetPeak() { m_peak = m_minimum; }
 

@@ -68,7 +68,13 @@ QImage ResourceLibrary::Bitmap(int id) const
     // cache is keyed by the bytes themselves, so another library's bitmap of the
     // same id is never mistaken for it; the images are shared until written to.
     return DecodedBitmaps().Find(bytes, [bytes] {
-        return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG");
+        QImage image =
+            QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG");
+        // Meters and blinking buttons draw these many times a second: an opaque
+        // bitmap is kept in the painter's own format, so no draw converts it.
+        if (!image.isNull() && !image.hasAlphaChannel() && image.format() != QImage::Format_RGB32)
+            image.convertTo(QImage::Format_RGB32);
+        return image;
     });
 }
 

@@ -57,10 +57,14 @@ TEST(LevelMeterLevels, LineLevelReachesItsTargetAndThePeakDropsAfterItsHold)
         EXPECT_EQ(meter.Peak(), tick < 20 ? -10 : -48) << tick;
     }
     EXPECT_EQ(meter.Level(), -40);
-    // Not steady: it keeps falling to the minimum, where it stays.
+    // Not steady: it keeps falling to the minimum, where it stays; a tick that
+    // moves nothing asks for no repaint.
+    int moving = 0;
     for (int tick = 0; tick < 10; ++tick)
-        meter.Tick();
+        moving += meter.Tick() ? 1 : 0;
     EXPECT_EQ(meter.Level(), -48);
+    EXPECT_EQ(moving, 8);
+    EXPECT_FALSE(meter.Tick());
 }
 
 TEST(LevelMeterLevels, SmallChangesAreFollowedExactly)
