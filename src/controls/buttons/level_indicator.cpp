@@ -138,11 +138,21 @@ void CBmpLevelIndicator::SetRange(int a, int b)
 {
     if (m_levels.SetRange(a, b))
         update();
+    ResumeTimer();
+}
+
+void CBmpLevelIndicator::ResumeTimer()
+{
+    if (!m_resting)
+        return;
+    m_resting = false;
+    m_timer->Start(kTimerPeriod);
 }
 
 int CBmpLevelIndicator::SetLevel(int level)
 {
     const int shown = m_levels.SetLevel(level);
+    ResumeTimer();
     update();
     return shown;
 }
@@ -150,6 +160,7 @@ int CBmpLevelIndicator::SetLevel(int level)
 void CBmpLevelIndicator::SetLevels(int a, int b)
 {
     m_levels.SetLevels(a, b);
+    ResumeTimer();
     update();
 }
 
@@ -198,6 +209,7 @@ void CBmpLevelIndicator::RestartTimer()
 {
     if (!m_timer)
         m_timer = controls::MakeControlTimer(m_timerFactory, [this] { OnTimer(); });
+    m_resting = false;
     m_timer->Start(kTimerPeriod);
 }
 
@@ -205,6 +217,7 @@ void CBmpLevelIndicator::Stop()
 {
     if (m_timer)
         m_timer->Stop();
+    m_resting = false;
     m_levels.ResetPeak();
     update();
 }
@@ -218,6 +231,11 @@ void CBmpLevelIndicator::OnTimer()
 {
     if (m_levels.Tick())
         update();
+    // A meter at rest costs no wake-ups until its next level.
+    if (m_levels.AtRest()) {
+        m_timer->Stop();
+        m_resting = true;
+    }
 }
 
 void CBmpLevelIndicator::resizeEvent(QResizeEvent* event)

@@ -64,13 +64,16 @@ public:
     int SymbolImage() const { return m_symbolIndex; }
 
     void RestartTimer();
+    // Restarts a timer that rests.
+    void ResumeTimer();
     // Stops timer 1 and drops the peak.
     void Stop();
     // The window rectangle in parent coordinates, less the margins.
     QRect GetBarRect() const;
 
     const controls::LevelMeterLevels& Levels() const { return m_levels; }
-    bool TimerRunning() const { return m_timer && m_timer->IsRunning(); }
+    // Running, or resting until the next level comes.
+    bool TimerRunning() const { return (m_timer && m_timer->IsRunning()) || m_resting; }
     bool Vertical() const { return m_vertical; }
     int Step() const { return m_step; }
     QSize MeterSize() const { return {m_width, m_height}; }
@@ -124,6 +127,8 @@ private:
     bool m_useAltUnlit = false;
     Pictures m_pictures;
     bool m_reloading = false;
+    // The timer is paused while nothing would move; a new level resumes it.
+    bool m_resting = false;
 
     std::int16_t m_symbolIndex = -1;
     controls::ImageList m_symbols{QSize()};

@@ -110,6 +110,12 @@ int LevelMeterLevels::Fall(int level, int target, bool steady) const
     return fallen < m_minimum || fallen > m_maximum ? m_minimum : fallen;
 }
 
+bool LevelMeterLevels::AtRest() const
+{
+    return m_peakHold == 0 && m_peak == m_minimum && Fall(m_level, m_target, m_steady) == m_level &&
+           Fall(m_level2, m_target2, m_steady2) == m_level2;
+}
+
 bool LevelMeterLevels::Tick()
 {
     const int level = m_level;

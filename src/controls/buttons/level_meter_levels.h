@@ -27,6 +27,8 @@ public:
     // One timer tick: falling levels, peak hold. True when a level or the peak
     // moved, so that a meter at rest is not repainted.
     bool Tick();
+    // No tick would move anything before the next level or range.
+    bool AtRest() const;
     // The peak goes to the minimum (the meter stops).
     void ResetPeak() { m_peak = m_minimum; }
 

@@ -83,6 +83,27 @@ TEST_F(LevelIndicatorTest, FallsTickByTickWithAHeldPeak)
     }
 }
 
+TEST_F(LevelIndicatorTest, AMeterAtRestWakesNothingUntilItsNextLevel)
+{
+    ASSERT_TRUE(meter.SetBitmaps(false, true, kUnlit, kLit, 1, 0, 0, 0, 0));
+    meter.SetRange(-48, 0);
+    meter.SetLevel(-20);
+    meter.SetLevel(-30);
+    // Falling to -30, then the peak's hold runs out: then nothing moves.
+    clock.Advance(30 * CBmpLevelIndicator::kTimerPeriod);
+    EXPECT_EQ(meter.Levels().Level(), -48);
+    EXPECT_EQ(clock.RunningTimers(), 0);
+    EXPECT_TRUE(meter.TimerRunning()); // resting, not stopped
+    EXPECT_EQ(ShownRow(), Expected(100, 0));
+
+    meter.SetLevel(-10);
+    meter.SetLevel(-40);
+    EXPECT_EQ(clock.RunningTimers(), 1);
+    clock.Advance(CBmpLevelIndicator::kTimerPeriod);
+    EXPECT_EQ(meter.Levels().Level(), -11);
+    EXPECT_EQ(ShownRow(), Expected(100, 77, {{77, 79}}));
+}
+
 TEST_F(LevelIndicatorTest, StopDropsThePeakAndTheTimer)
 {
     ASSERT_TRUE(meter.SetBitmaps(false, true, kUnlit, kLit, 1, 0, 0, 0, 0));
