@@ -53,9 +53,11 @@ bool CSingleControlOverviewDlg::OnInitDialog()
     m_stateLed.LoadImageStrip(resources.Bitmap(kLedImagesId), resources.Bitmap(kLedMaskId), kLedWidth, kLedHeight,
                               kTileBackground);
     m_stateLed.resize(kLedWidth, kLedHeight);
-    m_noConnection.CreateModeless(this);
     // The unit's timers and posts need the finished window: connect right after.
+    // Until that first attempt there is nothing to report, and the
+    // no-connection window is made only once it has something to say.
     if (m_slot >= 0 && m_connectOnInit) {
+        m_firstConnectPending = true;
         QTimer::singleShot(0, this, [this] { StartConnect(); });
     }
     UpdateStatus();
@@ -64,11 +66,13 @@ bool CSingleControlOverviewDlg::OnInitDialog()
 
 void CSingleControlOverviewDlg::StartConnect()
 {
+    m_firstConnectPending = false;
     const int type = GetInterfaceProfileInt(platform::Format("%d", m_slot), "InterfaceType", CCommInterface::kRs232,
                                             GetGuiServices().settings);
     if (type == CCommInterface::kTcp) {
         // The link opens once the unit answers; until then the operator sees why it is not there.
         m_noConnection.SetConnectionText(LinkText(type));
+        RefreshNoConnectionInfo();
         ProbeTcpUnitAsync();
         return;
     }
@@ -146,7 +150,9 @@ void CSingleControlOverviewDlg::RefreshNoConnectionInfo()
 {
     CKplBase* const unit = GetUnit();
     const bool connected = unit != nullptr && unit->GetConnectionState() != CKplBase::kStateNoConnection;
-    const bool show = m_slot >= 0 && !connected;
+    const bool show = m_slot >= 0 && !connected && !m_firstConnectPending;
+    if (show && !m_noConnection.HasHandle())
+        m_noConnection.CreateModeless(this);
     if (show) {
         const int type = unit != nullptr && unit->GetInterfaceType() >= 0
                              ? unit->GetInterfaceType()

@@ -107,6 +107,7 @@ private:
     bool m_probing = false;
     bool m_connectOnInit = true;
     bool m_linkAsked = false;
+    bool m_firstConnectPending = false;
     // Expires with the tile: a probe that answers later finds no tile.
     std::shared_ptr<CSingleControlOverviewDlg*> m_self;
 };

@@ -200,8 +200,9 @@ TEST_F(UnitTile, TcpUnitThatDoesNotAnswerNeverHoldsTheWindow)
     created.start();
     ASSERT_TRUE(tile->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
     tile->show();
+    // The first attempt starts on the next turn of the event loop, and says so at once.
+    ASSERT_TRUE(PumpUntil([&] { return tile->IsNoConnectionInfoShown(); }, 2000ms));
     EXPECT_LT(created.elapsed(), 1000);
-    EXPECT_TRUE(tile->IsNoConnectionInfoShown());
     EXPECT_NE(tile->NoConnectionInfo().Text().find("127.0.0.1:10000"), std::string::npos);
 
     // The event loop keeps running while the probe waits.
