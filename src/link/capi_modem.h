@@ -75,8 +75,11 @@ public:
     // Hangs up and dials the stored number; the subaddress given, or the stored one.
     bool DialStoredNumber(std::optional<std::string> subaddress = std::nullopt);
     bool Dial(const std::string& number, const std::string& subaddress, bool force);
-    // Has the reader dial the stored number (an open link's own call); returns at once.
-    void DialStoredNumberInBackground();
+    // Has the reader dial the stored number (an open link's own call); returns at
+    // once. With a subaddress, that one goes with this and later dials. A request
+    // that finds a call up when the reader takes it is dropped: a link places one
+    // call at a time, however many asked for it.
+    void DialStoredNumberInBackground(std::optional<std::string> subaddress = std::nullopt);
 
     CCapiParameter ReadParameters() const;
     void WriteParameters(const CCapiParameter& parameters);
