@@ -218,7 +218,7 @@ void CCapiModem::ClearSendList()
 void CCapiModem::CallEnded()
 {
     // Only a call that was up and that the far side cleared is dialled again.
-    if (m_dialled.exchange(false) && !m_localHangUp.load() && IsOpen()) {
+    if (m_dialled.exchange(false) && !m_localHangUp.load() && m_redialOnFarClear.load() && IsOpen()) {
         m_redialPending.store(true);
         m_bridge.WakeReader();
     }

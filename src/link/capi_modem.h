@@ -81,6 +81,11 @@ public:
     // call at a time, however many asked for it.
     void DialStoredNumberInBackground(std::optional<std::string> subaddress = std::nullopt);
 
+    // Whether a call the far side cleared is dialled again (on by default: a
+    // slot's own link keeps its unit). A call placed for one session (remote
+    // control) turns it off, so a unit that refused the call is not called again.
+    void SetRedialOnFarClear(bool on) { m_redialOnFarClear.store(on); }
+
     CCapiParameter ReadParameters() const;
     void WriteParameters(const CCapiParameter& parameters);
     void ClearSendList();
@@ -116,4 +121,5 @@ private:
     std::atomic<bool> m_dialled{false};     // the current call was dialled with force
     std::atomic<bool> m_localHangUp{false}; // this side is clearing the call
     std::atomic<bool> m_redialPending{false};
+    std::atomic<bool> m_redialOnFarClear{true};
 };

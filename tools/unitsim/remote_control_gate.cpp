@@ -39,12 +39,6 @@ RemoteControlGate::~RemoteControlGate()
     m_unit.SetTelegramHandler(kPasswordType, nullptr);
 }
 
-void RemoteControlGate::SetOnRefused(std::function<void()> hook)
-{
-    const std::lock_guard lock(m_lock);
-    m_onRefused = std::move(hook);
-}
-
 std::vector<std::string> RemoteControlGate::Received() const
 {
     const std::lock_guard lock(m_lock);
@@ -53,19 +47,14 @@ std::vector<std::string> RemoteControlGate::Received() const
 
 void RemoteControlGate::OnPassword(const std::string& text)
 {
-    std::function<void()> onRefused;
     {
         const std::lock_guard lock(m_lock);
         m_received.push_back(text);
-        onRefused = m_onRefused;
     }
     if (m_silent.load())
         return;
-    const bool accepted = EqualNoCase(text, m_password);
-    const std::array<std::uint8_t, 1> answer{accepted ? kAccepted : kRefused};
+    const std::array<std::uint8_t, 1> answer{EqualNoCase(text, m_password) ? kAccepted : kRefused};
     m_unit.SendTelegram(kStatusType, answer);
-    if (!accepted && onRefused)
-        onRefused();
 }
 
 } // namespace unitsim

@@ -4,10 +4,9 @@
 // in 0); the unit compares it, without regard to case, with its remote-control
 // password and answers with the status telegram 0x95: 1 accepted, 0 refused.
 // A gate set to keep silent answers nothing (a unit that does not hear the PC).
-// A refusal may also end the call: the hook then runs on the unit's I/O thread
-// (a test hands it the CAPI endpoint's hang-up with cause 21 and reason 2).
+// A unit that refused ends the call itself (the CAPI endpoint's hang-up with
+// cause 21 and reason 2), once its answer is through.
 #include <atomic>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,7 +28,6 @@ public:
     RemoteControlGate& operator=(const RemoteControlGate&) = delete;
 
     void SetSilent(bool silent) { m_silent.store(silent); }
-    void SetOnRefused(std::function<void()> hook);
 
     // Every password the unit received, in order.
     std::vector<std::string> Received() const;
@@ -42,7 +40,6 @@ private:
     std::atomic<bool> m_silent{false};
     mutable std::mutex m_lock;
     std::vector<std::string> m_received;
-    std::function<void()> m_onRefused;
 };
 
 } // namespace unitsim

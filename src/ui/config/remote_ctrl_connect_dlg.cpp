@@ -36,7 +36,10 @@ QString Q(const std::string& text)
 void MakeOneUnitTaller(QWidget& edit)
 {
     QFont font = edit.font();
-    font.setPointSize(font.pointSize() + 1);
+    if (font.pixelSize() > 0)
+        font.setPixelSize(font.pixelSize() + 1);
+    else
+        font.setPointSize(font.pointSize() + 1);
     edit.setFont(font);
 }
 
@@ -137,8 +140,11 @@ void CRemoteCtrlConnectDlg::UpdateButtons()
 
 void CRemoteCtrlConnectDlg::AddStatusLine(const std::string& text)
 {
-    m_history->addItem(m_status->text());
-    m_history->scrollToBottom();
+    // The empty line Connect starts with leaves no blank row behind.
+    if (!m_status->text().isEmpty()) {
+        m_history->addItem(m_status->text());
+        m_history->scrollToBottom();
+    }
     m_status->setText(Q(text));
 }
 
@@ -202,8 +208,11 @@ void CRemoteCtrlConnectDlg::OnConnect()
     WriteInterfaceProfileString(unit->GetSettingsKey() + kCapiSection, "TelephoneNumber", number, true, m_settings);
     if (!unit->Connect(CCommInterface::kIsdn, m_parent) || alive.expired() || !self.IsValid())
         return;
-    if (auto* const modem = dynamic_cast<CCapiModem*>(unit->GetLink()))
+    if (auto* const modem = dynamic_cast<CCapiModem*>(unit->GetLink())) {
+        // The engineer dials again if the unit ends the call.
+        modem->SetRedialOnFarClear(false);
         modem->DialStoredNumberInBackground(password);
+    }
     UpdateButtons();
 }
 
