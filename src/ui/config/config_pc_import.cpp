@@ -8,6 +8,7 @@
 #include "ui/config/config_pc_file.h"
 #include "unit/kpl_base.h"
 #include "unit/unit_file_names.h"
+#include "unit/unit_write_outcome.h"
 
 #include <filesystem>
 #include <memory>
@@ -32,12 +33,12 @@ bool LoadAndSend(CKplBase& unit, CQx4ConfigBase& config, const std::string& path
         return false;
     }
     const std::weak_ptr<const bool> alive = unit.GetLifeToken();
-    const int sent = unit.SendConfiguration(*loaded, import.unitFile, import.groupMask, import.waitFlag,
-                                            kImportWaitSeconds);
+    const int sent = SendConfigurationAndWait(unit, *loaded, import.unitFile, import.groupMask, import.waitFlag,
+                                              kImportWaitSeconds);
     if (alive.expired())
         return false;
     if (sent != 0) {
-        ReportConfigFileResult(FormatUnitErrorText(sent), true, parent);
+        ReportConfigFileResult(UnitWriteResultText(sent), true, parent);
         return false;
     }
     config = *loaded;
