@@ -2,6 +2,7 @@
 // the password exchange, and the window driven with the mouse and keyboard
 // against the simulated unit, which is dialled over ISDN through its CAPI
 // endpoint and checks the password itself.
+#include "app/ui/string_edit_dlg.h"
 #include "controls/lists/focus_edit_ex_ctrl.h"
 #include "link/comm_interface.h"
 #include "registers/info_texts.h"
@@ -15,8 +16,10 @@
 #include "unitsim/unit_sync_files.h"
 #include "window_test_support.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +258,21 @@ TEST_F(RemoteControlWindowTest, TheUnitGoneDuringTheCallEndsItAndTheWindowSaysSo
     ASSERT_TRUE(Shown("Not Connected"));
     EXPECT_TRUE(dialog->Button(CRemoteCtrlConnectDlg::kConnectId)->isEnabled());
     EXPECT_FALSE(dialog->Button(CRemoteCtrlConnectDlg::kDisconnectId)->isEnabled());
+}
+
+TEST_F(RemoteControlWindowTest, SettingsKeepsThePcsOwnNumberDigitsOnly)
+{
+    bool seen = false;
+    QTimer::singleShot(50, [&] {
+        auto* input = dynamic_cast<CStringEditDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(input, nullptr);
+        seen = true;
+        QTest::keyClicks(input->GetEdit(0), "49-89 123");
+        QTest::keyClick(input->GetEdit(0), Qt::Key_Return);
+    });
+    Click(CRemoteCtrlConnectDlg::kSettingsId);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(GetInterfaceProfileString("CAPI", "MSN", "", &store), "4989123");
 }
 
 } // namespace
