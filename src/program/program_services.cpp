@@ -79,10 +79,10 @@ UnitServices UnitServicesOf(CWx2App& application)
                                                                                const FirmwareDownloadRequest& request) {
         RunFirmwareDownloadDialog(unit, request, settings);
     };
-    services.dialogs.runRemoteControlConnect = [settings = &application.Profile()](
-                                                   CKplBase& unit, const platform::WindowHandle& parent) {
-        RunRemoteCtrlConnectDlg(unit, settings, parent);
-    };
+    services.dialogs.runRemoteControlConnect =
+        [settings = &application.Profile()](CKplBase& unit, const platform::WindowHandle& parent) {
+            RunRemoteCtrlConnectDlg(unit, settings, parent);
+        };
     services.dialogs.createRecordLogfileWindow = CreateRecordLogfileWindow;
     return services;
 }

@@ -33,8 +33,8 @@ bool LoadAndSend(CKplBase& unit, CQx4ConfigBase& config, const std::string& path
         return false;
     }
     const std::weak_ptr<const bool> alive = unit.GetLifeToken();
-    const int sent = SendConfigurationAndWait(unit, *loaded, import.unitFile, import.groupMask, import.waitFlag,
-                                              kImportWaitSeconds);
+    const int sent =
+        SendConfigurationAndWait(unit, *loaded, import.unitFile, import.groupMask, import.waitFlag, kImportWaitSeconds);
     if (alive.expired())
         return false;
     if (sent != 0) {
@@ -62,9 +62,9 @@ bool ImportConfigFromFolder(CKplBase& unit, CQx4ConfigBase& config, const std::s
     const std::string path = (std::filesystem::path(folder) / (import.name + "." + import.extension)).string();
     if (!LoadAndSend(unit, config, path, import, parent))
         return false;
-    ReportConfigFileResult(
-        platform::Format("%s %s successfully imported from file %s!", import.title, import.name, path), false,
-        parent);
+    ReportConfigFileResult(platform::Format("%s %s successfully imported from file %s!", import.title, import.name,
+                                            path),
+                           false, parent);
     return true;
 }
 

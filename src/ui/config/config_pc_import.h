@@ -19,7 +19,7 @@ struct ConfigImport {
     std::string extension; // of the PC file, e.g. "Q4P"
     std::string unitFile;  // the unit file written, e.g. "A:STUDIO.CFG"
     int groupMask = 2;
-    int waitFlag = 12;     // the change flag the write waits for
+    int waitFlag = 12; // the change flag the write waits for
 };
 
 // The styled result box of configuration file operations.

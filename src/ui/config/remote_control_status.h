@@ -11,7 +11,7 @@
 #include <string>
 
 struct RemoteControlEventOutcome {
-    std::string statusLine;     // empty: no line is added
+    std::string statusLine; // empty: no line is added
     bool startPasswordExchange = false;
     bool stopPasswordTimer = false;
 };

@@ -114,6 +114,7 @@ std::string CRemoteCtrlConnectDlg::StatusText() const
 std::vector<std::string> CRemoteCtrlConnectDlg::History() const
 {
     std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(m_history->count()));
     for (int row = 0; row < m_history->count(); ++row)
         lines.push_back(m_history->item(row)->text().toStdString());
     return lines;

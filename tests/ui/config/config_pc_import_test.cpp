@@ -55,8 +55,8 @@ protected:
 TEST_F(ConfigImportTest, AFileFromAFolderReachesTheUnitAndTheConfiguration)
 {
     const std::string path = dir / "MORNING.Q4P";
-    const std::string text = Shown([&] { return ImportConfigFromFolder(*unit, config, dir.Path(), kMorning, nullptr); },
-                                   true);
+    const std::string text =
+        Shown([&] { return ImportConfigFromFolder(*unit, config, dir.Path(), kMorning, nullptr); }, true);
     EXPECT_NE(text.find("Preset MORNING successfully imported from file " + path + "!"), std::string::npos) << text;
     EXPECT_EQ(ImageOf(config, -1), ImageOf(fromFile, -1));
     const std::unique_ptr<CQx4ConfigBase> written = AtTheUnit("A:MORNING.CFG");
