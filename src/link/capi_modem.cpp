@@ -171,10 +171,14 @@ bool CCapiModem::DialStoredNumber(std::optional<std::string> subaddress)
     return Dial(number, subaddress ? *subaddress : GetSubaddress(), true);
 }
 
-void CCapiModem::DialStoredNumberInBackground()
+void CCapiModem::DialStoredNumberInBackground(std::optional<std::string> subaddress)
 {
     if (!IsOpen())
         return;
+    if (subaddress) {
+        const std::lock_guard lock(m_numberLock);
+        m_subaddress = std::move(*subaddress);
+    }
     m_redialPending.store(true);
     m_bridge.WakeReader();
 }
@@ -214,7 +218,7 @@ void CCapiModem::ClearSendList()
 void CCapiModem::CallEnded()
 {
     // Only a call that was up and that the far side cleared is dialled again.
-    if (m_dialled.exchange(false) && !m_localHangUp.load() && IsOpen()) {
+    if (m_dialled.exchange(false) && !m_localHangUp.load() && m_redialOnFarClear.load() && IsOpen()) {
         m_redialPending.store(true);
         m_bridge.WakeReader();
     }
@@ -244,6 +248,8 @@ void CCapiModem::ReceiveThread(const std::stop_token& stop)
     std::array<std::uint8_t, kReadChunk> chunk{};
     while (IsOpen() && !stop.stop_requested()) {
         if (m_redialPending.exchange(false)) {
+            if (IsConnected() != 0)
+                continue;
             DialUntil(GetInterfaceProfileString(GetSectionName(), "TelephoneNumber", "", m_storage), GetSubaddress(),
                       true, stop);
             continue;

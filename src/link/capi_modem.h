@@ -75,8 +75,16 @@ public:
     // Hangs up and dials the stored number; the subaddress given, or the stored one.
     bool DialStoredNumber(std::optional<std::string> subaddress = std::nullopt);
     bool Dial(const std::string& number, const std::string& subaddress, bool force);
-    // Has the reader dial the stored number (an open link's own call); returns at once.
-    void DialStoredNumberInBackground();
+    // Has the reader dial the stored number (an open link's own call); returns at
+    // once. With a subaddress, that one goes with this and later dials. A request
+    // that finds a call up when the reader takes it is dropped: a link places one
+    // call at a time, however many asked for it.
+    void DialStoredNumberInBackground(std::optional<std::string> subaddress = std::nullopt);
+
+    // Whether a call the far side cleared is dialled again (on by default: a
+    // slot's own link keeps its unit). A call placed for one session (remote
+    // control) turns it off, so a unit that refused the call is not called again.
+    void SetRedialOnFarClear(bool on) { m_redialOnFarClear.store(on); }
 
     CCapiParameter ReadParameters() const;
     void WriteParameters(const CCapiParameter& parameters);
@@ -113,4 +121,5 @@ private:
     std::atomic<bool> m_dialled{false};     // the current call was dialled with force
     std::atomic<bool> m_localHangUp{false}; // this side is clearing the call
     std::atomic<bool> m_redialPending{false};
+    std::atomic<bool> m_redialOnFarClear{true};
 };

@@ -18,6 +18,7 @@
 #include "service/ui/record_logfile_dlg.h"
 #include "ui/config/configuration_sheet_dialog.h"
 #include "ui/config/quick_login_dlg.h"
+#include "ui/config/remote_ctrl_connect_dlg.h"
 
 #include <QApplication>
 
@@ -78,6 +79,10 @@ UnitServices UnitServicesOf(CWx2App& application)
                                                                                const FirmwareDownloadRequest& request) {
         RunFirmwareDownloadDialog(unit, request, settings);
     };
+    services.dialogs.runRemoteControlConnect =
+        [settings = &application.Profile()](CKplBase& unit, const platform::WindowHandle& parent) {
+            RunRemoteCtrlConnectDlg(unit, settings, parent);
+        };
     services.dialogs.createRecordLogfileWindow = CreateRecordLogfileWindow;
     return services;
 }

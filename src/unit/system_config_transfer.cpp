@@ -12,8 +12,6 @@
 
 #include "platform/file_io.h"
 #include "platform/format.h"
-#include "platform/tick.h"
-#include "util/tick_math.h"
 #include "util/try_make.h"
 
 #include <memory>
@@ -26,9 +24,6 @@ constexpr int kPresetGroups = CConfigBaseType::kOperationGroup;
 constexpr std::uint32_t kSoftwareTypePots = 50;
 constexpr std::uint32_t kSoftwareTypeIsdn = 57;
 constexpr std::uint32_t kSendWaitSeconds = 2;
-// The transfer ends by itself (acknowledged, refused or timed out) well within this.
-constexpr std::uint32_t kTransferEndLimitMs = 60000;
-constexpr std::uint32_t kTransferPollMs = 100;
 
 bool WriteImage(const CConfigBaseType& config, int groups, std::vector<std::uint8_t>& image)
 {
@@ -120,35 +115,15 @@ private:
         return config;
     }
 
-    // Sends the configuration and waits until its transfer has ended; 0 when
-    // the unit has the file, else a unit result code (negative) or the
-    // transfer's result.
     int SendAndWait(const CConfigBaseType& config, const std::string& name, int groups, int flag)
     {
-        UnitWriteOutcome outcome(name);
-        const std::weak_ptr<const bool> alive = m_unit.GetLifeToken();
-        m_unit.AddObserver(outcome);
-        int result = m_unit.SendConfiguration(config, name, groups, flag, kSendWaitSeconds);
-        if (result == kUnitNoError) {
-            const std::uint32_t start = platform::GetTickCount();
-            while (!alive.expired() && !outcome.Result() &&
-                   TickDiff(start, platform::GetTickCount()) < kTransferEndLimitMs) {
-                if (!m_unit.WaitPumping(0, kTransferPollMs))
-                    break;
-            }
-            result = outcome.Result() ? *outcome.Result() : kFtpSystemNotResponding;
-        }
-        if (!alive.expired())
-            m_unit.RemoveObserver(outcome);
-        return result;
+        return SendConfigurationAndWait(m_unit, config, name, groups, flag, kSendWaitSeconds);
     }
 
     void ReportSendResult(const SystemConfigFileLine& line, int result)
     {
-        if (result < 0)
-            Report(line, FormatUnitErrorText(result), true);
-        else if (result > 0)
-            Report(line, platform::Format("The unit did not take the file: %s", GetFtpResultName(result)), true);
+        if (result != 0)
+            Report(line, UnitWriteResultText(result), true);
     }
 
     void ImportSystemSettings(const SystemConfigFileLine& line)

@@ -5,8 +5,12 @@
 #include "unit/ascii_compare.h"
 #include "unit/unit_observer.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+
+class CConfigBaseType;
+class CKplBase;
 
 class UnitWriteOutcome : public UnitObserver {
 public:
@@ -22,3 +26,11 @@ private:
     std::string m_name;
     std::optional<int> m_result;
 };
+
+// Sends the configuration (CKplBase::SendConfiguration) and waits, pumping,
+// until its transfer has ended: 0 when the unit has the file, else a unit
+// result code (negative) or the transfer's result.
+int SendConfigurationAndWait(CKplBase& unit, const CConfigBaseType& config, const std::string& name, int groups,
+                             int flag, std::uint32_t seconds);
+// What to tell of such a result; empty for 0.
+std::string UnitWriteResultText(int result);

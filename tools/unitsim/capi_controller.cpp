@@ -277,11 +277,13 @@ void CapiController::EndCall(std::uint16_t reason)
     Send(capi::kDisconnect, capi::kInd, CapiParameterWriter().Dword(kPlci).Word(reason).Take());
 }
 
-void CapiController::HangUp(std::uint8_t cause)
+void CapiController::HangUp(std::uint8_t cause, std::optional<std::uint8_t> diagnostic)
 {
     if (m_call == CallState::Idle)
         return;
-    const std::array<std::uint8_t, 2> element{kCauseCoding, static_cast<std::uint8_t>(0x80 | (cause & 0x7F))};
+    std::vector<std::uint8_t> element{kCauseCoding, static_cast<std::uint8_t>(0x80 | (cause & 0x7F))};
+    if (diagnostic)
+        element.push_back(*diagnostic);
     Send(capi::kInfo, capi::kInd, CapiParameterWriter().Dword(kPlci).Word(kInfoNumberCause).Struct(element).Take());
     EndCall(static_cast<std::uint16_t>(kReasonProtocolCause | (cause & 0x7F)));
 }

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -60,8 +61,10 @@ public:
     void Tick(Clock::time_point now);
     // When Tick has something to do next; max() when nothing waits.
     Clock::time_point NextDue() const;
-    // The unit ends the call with `cause` (nothing without a call).
-    void HangUp(std::uint8_t cause);
+    // The unit ends the call with `cause` (nothing without a call). A diagnostic,
+    // when given, follows the cause value in the Cause element (the unit's reason
+    // for rejecting a call, cause 21).
+    void HangUp(std::uint8_t cause, std::optional<std::uint8_t> diagnostic = std::nullopt);
 
     bool InCall() const { return m_call != CallState::Idle; }
     bool B3Active() const { return m_call == CallState::B3Active; }

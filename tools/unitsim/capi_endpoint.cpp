@@ -65,11 +65,11 @@ public:
         m_thread.Stop();
     }
 
-    void HangUp(std::uint8_t cause)
+    void HangUp(std::uint8_t cause, std::optional<std::uint8_t> diagnostic)
     {
         {
             std::lock_guard lock(m_lock);
-            m_hangUps.push_back(cause);
+            m_hangUps.push_back({cause, diagnostic});
         }
         Wake();
     }
@@ -180,14 +180,14 @@ private:
 
     void TakeHangUps()
     {
-        std::vector<std::uint8_t> causes;
+        std::vector<PendingHangUp> causes;
         {
             std::lock_guard lock(m_lock);
             causes.swap(m_hangUps);
         }
-        for (const std::uint8_t cause : causes) {
+        for (const PendingHangUp& hangUp : causes) {
             for (const auto& application : m_applications)
-                application->controller->HangUp(cause);
+                application->controller->HangUp(hangUp.cause, hangUp.diagnostic);
         }
     }
 
@@ -271,7 +271,11 @@ private:
 
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;
-    std::vector<std::uint8_t> m_hangUps;
+    struct PendingHangUp {
+        std::uint8_t cause;
+        std::optional<std::uint8_t> diagnostic;
+    };
+    std::vector<PendingHangUp> m_hangUps;
     int m_activeCalls = 0;
 
     platform::Thread m_thread; // last: stopped before the state it uses goes
@@ -318,10 +322,10 @@ bool CapiEndpoint::WaitForActiveCalls(int count, std::chrono::milliseconds timeo
     return m_server && m_server->WaitForActiveCalls(count, timeout);
 }
 
-void CapiEndpoint::HangUp(std::uint8_t cause)
+void CapiEndpoint::HangUp(std::uint8_t cause, std::optional<std::uint8_t> diagnostic)
 {
     if (m_server)
-        m_server->HangUp(cause);
+        m_server->HangUp(cause, diagnostic);
 }
 
 } // namespace unitsim

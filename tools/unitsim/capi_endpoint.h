@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace unitsim {
@@ -43,8 +44,9 @@ public:
     // Calls with their B3 connection up now.
     int ActiveCalls() const;
     bool WaitForActiveCalls(int count, std::chrono::milliseconds timeout) const;
-    // The unit ends every call with `cause` (taken by the thread at once).
-    void HangUp(std::uint8_t cause);
+    // The unit ends every call with `cause` and, when given, the diagnostic after
+    // it (taken by the thread at once).
+    void HangUp(std::uint8_t cause, std::optional<std::uint8_t> diagnostic = std::nullopt);
 
 private:
     class Server;

@@ -193,6 +193,10 @@ void CKplBaseDialog::OnCommand(std::uint32_t id, std::intptr_t param)
         if (CKplBase* const unit = GetUnit())
             unit->ShowFileSystemExplorer(Handle());
         return;
+    case kRemoteControlCommand:
+        if (CKplBase* const unit = GetUnit())
+            unit->ShowRemoteCtrlConnectDlg(Handle());
+        return;
     default:
         CBDialog::OnCommand(id, param);
     }

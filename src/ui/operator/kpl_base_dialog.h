@@ -36,6 +36,7 @@ public:
     static constexpr std::uint32_t kImportSystemConfigCommand = 40108;
     static constexpr std::uint32_t kExportSystemConfigCommand = 40109;
     static constexpr std::uint32_t kFileSystemCommand = 40067;
+    static constexpr std::uint32_t kRemoteControlCommand = 40065;
     // The unit's settle timer (armed by the unit for 1000 ms) and the lock's keep-alive.
     static constexpr std::uint32_t kStateTimerId = 36;
     static constexpr std::uint32_t kKeepAliveTimerId = 40;

@@ -17,7 +17,6 @@ bool WindowNotBuiltYet(int id)
     using namespace maincmd;
     switch (id) {
     case kFactorySettings:
-    case kRemoteControl:
     case kPhoneBookImport:
     case kPhoneBookExport:
     case kFpgaDownload:
@@ -99,6 +98,7 @@ CommandRoute RouteMainWindowCommand(int id)
     case kMessageHistory:
     case kLocaliseUnit:
     case kFileSystem:
+    case kRemoteControl:
     case kSystemSettingsImport:
     case kSystemSettingsExport:
         return CommandRoute::UnitWindow;

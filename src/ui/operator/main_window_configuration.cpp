@@ -7,6 +7,7 @@
 #include "platform/format.h"
 #include "registers/qx4_config_base.h"
 #include "ui/config/config_pc_file.h"
+#include "ui/config/config_pc_import.h"
 #include "ui/config/manage_presets_dlg.h"
 #include "ui/config/preset_names.h"
 #include "ui/operator/main_window_commands.h"
@@ -22,22 +23,14 @@
 
 namespace {
 
-constexpr platform::gui::COLORREF kWhite = 0xFFFFFF;
-constexpr platform::gui::COLORREF kDarkGreen = 0x006400;
 constexpr int kOperationGroup = 2;
 constexpr int kFlagPresetWritten = 12;
 constexpr std::uint32_t kPresetWaitSeconds = 3;
 constexpr int kOperationMode = 2;
 
-void Report(const std::string& text, bool error, QWidget* window)
-{
-    RtfAppMessageBox(text, error ? MB_OK | MB_ICONEXCLAMATION : MB_OK, window, kWhite,
-                     error ? kErrorBackColour : kDarkGreen);
-}
-
 bool Ask(const std::string& question, QWidget* window)
 {
-    return RtfAppMessageBox(question, MB_YESNO, window, kWhite, kErrorBackColour) == IDYES;
+    return RtfAppMessageBox(question, MB_YESNO, window, kErrorTextColour, kErrorBackColour) == IDYES;
 }
 
 std::vector<std::string> SortedPresets(const CKplBase& unit)
@@ -97,7 +90,7 @@ void DeletePreset(const std::string& name, CKplBase& unit, QWidget* window, cons
     const std::string file = PresetUnitFileName(name);
     const int result = unit.EraseUnitFile(file);
     if (result != 0)
-        Report(FormatUnitErrorText(result), true, window);
+        ReportConfigFileResult(FormatUnitErrorText(result), true, window);
     else if (unit.GetConfigStorage() != nullptr)
         unit.GetConfigStorage()->Remove(file);
     unit.ReadFileSystemInfo();
@@ -117,13 +110,13 @@ void ImportPreset(const std::string& path, CKplBase& unit, QWidget* window, cons
     const ConfigFileResult loaded = LoadConfigFromPcFile(*preset, path);
     if (!loaded.ok) {
         if (!loaded.message.empty())
-            Report(loaded.message, true, window);
+            ReportConfigFileResult(loaded.message, true, window);
         if (!existed)
             store->Remove(file);
         return;
     }
     if (unit.SendConfiguration(*preset, file, kOperationGroup, kFlagPresetWritten, kPresetWaitSeconds) == 0)
-        Report(platform::Format("Preset %s successfully imported!", *name), false, window);
+        ReportConfigFileResult(platform::Format("Preset %s successfully imported!", *name), false, window);
     unit.ReadFileSystemInfo();
 }
 
@@ -185,7 +178,7 @@ void SavePresetAs(CKplBase& unit, QWidget* window, const platform::WindowHandle&
         unit.SendConfiguration(*unit.GetConfigBase(), file, kOperationGroup, kFlagPresetWritten, kPresetWaitSeconds);
     unit.ReadFileSystemInfo();
     if (result == 0) {
-        Report(platform::Format("Preset %s successfully saved!", *name), false, window);
+        ReportConfigFileResult(platform::Format("Preset %s successfully saved!", *name), false, window);
         unit.SendLoadPreset(file, false, false);
     }
 }

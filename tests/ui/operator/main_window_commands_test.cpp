@@ -97,7 +97,7 @@ TEST(MainWindowCommands, CommandsGoWhereTheyBelong)
         {maincmd::kFpgaDownload, CommandRoute::NotAvailableYet},
         {maincmd::kDeleteXilinxFiles, CommandRoute::NotAvailableYet},
         {maincmd::kScreenshot, CommandRoute::NotAvailableYet},
-        {maincmd::kRemoteControl, CommandRoute::NotAvailableYet},
+        {maincmd::kRemoteControl, CommandRoute::UnitWindow},
         {1, CommandRoute::Unknown},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,143 @@
+// Importing a configuration file from the PC into a unit online with the
+// simulated unit: from a folder by name and through the file paths window. The
+// unit file is read back from the unit; a refused file, a refused write and a
+// unit gone tell why and leave the configuration as it was.
+#include "config_sheet_fixture.h"
+#include "service/ui/file_paths_dlg.h"
+#include "support/temp_dir.h"
+#include "ui/config/config_pc_file.h"
+#include "ui/config/config_pc_import.h"
+#include "unit/unit_file_names.h"
+
+#include <fstream>
+
+using namespace configtest;
+
+namespace {
+
+const ConfigImport kMorning{.name = "MORNING", .title = "Preset", .extension = "Q4P", .unitFile = "A:MORNING.CFG"};
+
+class ConfigImportTest : public ConfigurationSheetTest {
+protected:
+    void SetUp() override
+    {
+        ConfigurationSheetTest::SetUp();
+        unit = &OnlineUnit();
+        fromFile.nightMode.GetValue()[0] = 1;
+        ASSERT_TRUE(SaveConfigToPcFile(fromFile, dir / "MORNING.Q4P", kMorning.groupMask).ok);
+        before = ImageOf(config, -1);
+    }
+    // Runs the import and returns the text of the box it showed (empty: none).
+    std::string Shown(const std::function<bool()>& import, bool expected)
+    {
+        const windowtest::PopupReader popup(nullptr);
+        EXPECT_EQ(import(), expected);
+        return popup.Texts().body;
+    }
+    std::unique_ptr<CQx4ConfigBase> AtTheUnit(const std::string& name)
+    {
+        const std::optional<unitsim::FileBytes> bytes = files->Store().Get(name);
+        if (!bytes)
+            return nullptr;
+        auto decoded = std::make_unique<CQx4ConfigBase>();
+        std::uint32_t consumed = 0;
+        EXPECT_EQ(decoded->LoadImage(RegisterBytes(bytes->data(), bytes->size()), consumed, nullptr), 0);
+        return decoded;
+    }
+
+    CQx4* unit = nullptr;
+    testsupport::TempDir dir;
+    CQx4ConfigBase fromFile;
+    CQx4ConfigBase config;
+    std::vector<std::uint8_t> before;
+};
+
+TEST_F(ConfigImportTest, AFileFromAFolderReachesTheUnitAndTheConfiguration)
+{
+    const std::string path = dir / "MORNING.Q4P";
+    const std::string text =
+        Shown([&] { return ImportConfigFromFolder(*unit, config, dir.Path(), kMorning, nullptr); }, true);
+    EXPECT_NE(text.find("Preset MORNING successfully imported from file " + path + "!"), std::string::npos) << text;
+    EXPECT_EQ(ImageOf(config, -1), ImageOf(fromFile, -1));
+    const std::unique_ptr<CQx4ConfigBase> written = AtTheUnit("A:MORNING.CFG");
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(written->nightMode.GetValue()[0], 1);
+    EXPECT_EQ(ImageOf(*written, 2), ImageOf(fromFile, 2));
+}
+
+TEST_F(ConfigImportTest, TheFilePathsWindowChoosesTheFile)
+{
+    const std::string path = dir / "MORNING.Q4P";
+    std::string unitPath;
+    std::unique_ptr<windowtest::PopupReader> popup;
+    // The poll ends itself once the window came.
+    WhenOpens<CFilePathsDlg>([&](CFilePathsDlg& window) {
+        unitPath = window.UnitPathEdit().text().toStdString();
+        window.PcPathEdit().setFocus();
+        window.PcPathEdit().selectAll();
+        QTest::keyClicks(&window.PcPathEdit(), QString::fromStdString(path));
+        Save(window, "import_file_paths");
+        // The import runs on once the window is gone; its box is read then.
+        popup = std::make_unique<windowtest::PopupReader>(&window);
+        QTest::mouseClick(qobject_cast<QPushButton*>(window.GetDlgItem(IDOK)), Qt::LeftButton);
+    });
+    const bool imported = ImportConfigWithDialog(*unit, config, kMorning, nullptr);
+    EXPECT_TRUE(imported);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->Texts().body, "Preset successfully imported from file " + path + "!");
+    EXPECT_EQ(unitPath, "A:MORNING.CFG");
+    EXPECT_EQ(ImageOf(config, -1), ImageOf(fromFile, -1));
+    ASSERT_NE(AtTheUnit("A:MORNING.CFG"), nullptr);
+}
+
+TEST_F(ConfigImportTest, RefusedFilesTellWhyAndWriteNothing)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes; // none: no such file
+        std::string message;
+    };
+    const std::string folder = dir.Path().string();
+    const std::vector<Case> cases = {
+        {"SHORT", {2, 4}, ""},
+        {"NOCONFIG", {3, 4, 50, 0}, folder + "/NOCONFIG.Q4P is no config file!"},
+        {"ISDN", {2, 4, 57}, "File " + folder + "/ISDN.Q4P is not valid for this software application!"},
+        {"BROKEN", {2, 4, 50, 0x81}, FormatUnitErrorText(kImageOverrun)},
+        {"MISSING", {}, folder + "/MISSING.Q4P"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.bytes.empty()) {
+            std::ofstream out(dir / (std::string(c.name) + ".Q4P"), std::ios::binary);
+            out.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        }
+        ConfigImport import = kMorning;
+        import.name = c.name;
+        import.unitFile = std::string("A:") + c.name + ".CFG";
+        const std::string text =
+            Shown([&] { return ImportConfigFromFolder(*unit, config, folder, import, nullptr); }, false);
+        if (c.message.empty())
+            EXPECT_EQ(text, "");
+        else
+            EXPECT_NE(text.find(c.message), std::string::npos) << text;
+        EXPECT_EQ(ImageOf(config, -1), before);
+        EXPECT_FALSE(files->Store().Exists(import.unitFile));
+    }
+}
+
+TEST_F(ConfigImportTest, AUnitThatRefusesTheWriteOrIsGoneLeavesTheConfigurationAsItWas)
+{
+    files->Store().SetDriveSpace('A', 0, 0);
+    std::string text =
+        Shown([&] { return ImportConfigFromFolder(*unit, config, dir.Path(), kMorning, nullptr); }, false);
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(ImageOf(config, -1), before);
+    EXPECT_FALSE(files->Store().Exists("A:MORNING.CFG"));
+
+    sim->Stop();
+    text = Shown([&] { return ImportConfigFromFolder(*unit, config, dir.Path(), kMorning, nullptr); }, false);
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(ImageOf(config, -1), before);
+}
+
+} // namespace
