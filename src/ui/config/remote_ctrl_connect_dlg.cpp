@@ -96,6 +96,9 @@ bool CRemoteCtrlConnectDlg::OnInitDialog()
     m_status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_status->setWordWrap(true);
     m_status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // There is no phone book of remote units: the button is shown greyed, so
+    // that pressing it never looks as if it did something.
+    m_phoneBook->setEnabled(false);
     CKplBase* const unit = Unit();
     if (unit == nullptr)
         return false;
