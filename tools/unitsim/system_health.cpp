@@ -4,6 +4,8 @@
 #include "unitsim/simulated_unit.h"
 #include "unitsim/unit_sync_files.h"
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 namespace unitsim {
@@ -24,7 +26,7 @@ void AppendIndex(Message& out, unsigned index)
 Message Numbers(const HealthValues& v)
 {
     Message out;
-    out.reserve(2 + 8 * 6);
+    out.reserve(2 + 13 * 6);
     out.push_back(kInfoData);
     out.push_back(0);
     const auto number = [&](unsigned index, std::uint32_t value) {
@@ -40,14 +42,33 @@ Message Numbers(const HealthValues& v)
     number(75, v.receiveRate);
     number(76, v.transmitRate);
     number(81, v.dhcpState);
+    number(10, v.configurationHolder);
+    number(94, v.jitterLine);
+    number(95, v.currentJitter);
+    number(96, v.maximumJitter);
+    number(170, v.streamActivity);
     return out;
 }
 
-// Section 2: a length byte, then the bytes (16-bit values most significant first).
+void AppendBigEndian(Message& out, std::uint64_t value, int bytes)
+{
+    for (int k = bytes - 1; k >= 0; --k)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
+}
+
+void AppendAddresses(Message& out, unsigned index, std::span<const std::uint32_t> addresses)
+{
+    AppendIndex(out, index);
+    out.push_back(static_cast<std::uint8_t>(4 * addresses.size()));
+    for (const std::uint32_t address : addresses)
+        AppendBigEndian(out, address, 4);
+}
+
+// Section 2: a length byte, then the bytes (multi-byte values most significant first).
 Message ByteFields(const HealthValues& v)
 {
     Message out;
-    out.reserve(16 + v.alarmCounters.size() + v.address.size());
+    out.reserve(128 + v.alarmCounters.size() + 7 * v.connectedPcs.size());
     out.push_back(kInfoData);
     out.push_back(2);
     AppendIndex(out, 0);
@@ -60,6 +81,13 @@ Message ByteFields(const HealthValues& v)
     out.push_back(2);
     out.push_back(static_cast<std::uint8_t>(v.linkLostCount >> 8));
     out.push_back(static_cast<std::uint8_t>(v.linkLostCount & 0xFF));
+    AppendIndex(out, 120);
+    out.push_back(6);
+    AppendBigEndian(out, v.lastCounterReset, 6);
+    AppendAddresses(out, 36, v.emberConsumers);
+    AppendAddresses(out, 55, v.lightClients);
+    for (std::size_t n = 0; n < v.connectedPcs.size(); ++n)
+        AppendAddresses(out, 40 + static_cast<unsigned>(n), std::span(&v.connectedPcs[n], 1));
     return out;
 }
 
@@ -106,6 +134,20 @@ void SystemHealth::Store(const HealthValues& v)
         info.lanLinkLostCounter.GetValue()[0] = v.linkLostCount;
         info.dhcpState.GetValue() = static_cast<DhcpStateType>(v.dhcpState);
         info.lanIpAddress[0].GetBytes() = v.address;
+        info.jitterLineSelection.GetValue() = static_cast<JitterInfoSelectionType>(v.jitterLine);
+        info.currentJitter.GetValue() = v.currentJitter;
+        info.maximumJitter.GetValue() = v.maximumJitter;
+        info.ipStreamActivity.GetValue() = v.streamActivity;
+        info.configurationLockStation.GetValue() = v.configurationHolder;
+        for (std::size_t n = 0; n < v.connectedPcs.size(); ++n) {
+            for (std::size_t k = 0; k < 4; ++k)
+                info.connectedPcAddresses[n].GetBytes()[k] =
+                    static_cast<unsigned char>(v.connectedPcs[n] >> (24 - 8 * k));
+        }
+        std::copy(v.emberConsumers.begin(), v.emberConsumers.end(), info.emberConsumers.GetValue().begin());
+        std::copy(v.lightClients.begin(), v.lightClients.end(), info.commandLightClients.GetValue().begin());
+        for (std::size_t k = 0; k < 6; ++k)
+            info.lastCounterReset.GetValue()[k] = static_cast<unsigned char>(v.lastCounterReset >> (40 - 8 * k));
     });
 }
 

@@ -1,60 +1,39 @@
 #include "service/ui/system_monitor_dlg.h"
 
 #include "app/ui/current_resources.h"
+#include "app/ui/rtf_message_box.h"
 #include "app/ui/window_placement.h"
+#include "controls/lists/easy_combo_box.h"
 #include "platform/format.h"
+#include "platform/gui/dialog_builder.h"
 #include "registers/basic_configuration_base.h"
 #include "registers/basic_information_base.h"
 #include "registers/info_texts.h"
+#include "registers/qx4_info_base.h"
+#include "service/system_monitor_blocks.h"
 #include "service/system_monitor_values.h"
+#include "service/ui/system_monitor_style.h"
 #include "unit/alarm_state.h"
 #include "unit/hardware_information.h"
 #include "unit/kpl_base.h"
+#include "unit/unit_file_names.h"
 
+#include <QCheckBox>
 #include <QColor>
 #include <QPushButton>
 
 #include <algorithm>
 #include <array>
 
+using namespace system_monitor_style;
+
 namespace {
 
-using platform::gui::COLORREF;
-
-constexpr COLORREF kFaceColour = 0xF0F0F0;
-constexpr COLORREF kTitleTextColour = 0x000000;
-constexpr COLORREF kValueBackground = 0x303030;
-constexpr COLORREF kValueTextColour = 0xFFFFFF;
-constexpr COLORREF kOverloadBackground = 0x0000C0;
-
-constexpr int kLineHeight = 20;
-constexpr int kGridMargin = 4;
-constexpr int kLedSize = 16;
-constexpr std::uint32_t kCounterFormat = 2086; // right-aligned, single line, centred vertically
-constexpr std::uint32_t kNameFormat = 2084;    // left-aligned
-constexpr const char* kFace = "Tahoma";
-
-// The alarm rows of the left column, in order: pairs, then the AES/EBU inputs,
-// then the application alarm pairs.
-constexpr std::array<std::array<int, 2>, 5> kSystemAlarmPairs{{{0, 4}, {1, 5}, {2, 6}, {3, 7}, {10, 9}}};
-constexpr std::array<std::array<int, 2>, 3> kApplicationAlarmPairs{
-    {{37, kAlarmEmptyHalf}, {46, 39}, {45, kAlarmEmptyHalf}}};
 constexpr std::array<int, 14> kAlarmsUpdated{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
-
-std::string LedName(int alarm)
-{
-    return platform::Format("%dLed", alarm);
-}
-
-std::string CounterName(int alarm)
-{
-    return platform::Format("%dCnt", alarm);
-}
-
-std::string TextName(int alarm)
-{
-    return platform::Format("%dTxt", alarm);
-}
+constexpr unsigned kYesNo = 4;
+constexpr unsigned kWarning = 0x30;
+constexpr int kAnswerYes = 6;
+constexpr const char* kS0LogFile = "C:S0.LOG";
 
 // The green LED in grey, lighter or darker: the images the strip lacks for a
 // link state that is not valid, no link, and a disabled alarm.
@@ -74,11 +53,27 @@ QImage GreyLed(const QImage& green, double brightness)
 } // namespace
 
 CSystemMonitorDlg2::CSystemMonitorDlg2(QWidget* parent)
-    : CBDialog(kTemplateId, parent), m_counterReset(new QPushButton(this)), m_close(new QPushButton(this))
+    : CBDialog(kTemplateId, parent),
+      m_counterReset(new QPushButton(this)),
+      m_close(new QPushButton(this)),
+      m_counterResetTime(new QPushButton(this)),
+      m_deleteS0Log(new QPushButton(this)),
+      m_audioMonitor(new QPushButton(this)),
+      m_sipMonitor(new QPushButton(this)),
+      m_jitterLine(new CEasyComboBox(this))
 {
     BindControl(kGridId, &m_grid);
     BindControl(kAlarmCounterResetId, m_counterReset);
     BindControl(IDOK, m_close);
+    BindControl(kCounterResetId, m_counterResetTime);
+    BindControl(kDeleteS0LogId, m_deleteS0Log);
+    BindControl(kAudioMonitorId, m_audioMonitor);
+    BindControl(kSipStateMonitorId, m_sipMonitor);
+    BindControl(kJitterLineId, m_jitterLine);
+    for (std::size_t n = 0; n < m_isdnLayers.size(); ++n) {
+        m_isdnLayers[n] = new QCheckBox(this);
+        BindControl(kIsdnLayerIds[n], m_isdnLayers[n]);
+    }
 }
 
 CSystemMonitorDlg2::~CSystemMonitorDlg2() = default;
@@ -122,8 +117,19 @@ bool CSystemMonitorDlg2::OnInitDialog()
     setWindowFlag(Qt::Window, true);
     BuildImages();
     BuildGrid();
+    // Until the sub-monitors are handed in there is nothing to open.
+    m_audioMonitor->setEnabled(static_cast<bool>(m_openAudioMonitor));
+    m_sipMonitor->setEnabled(static_cast<bool>(m_openSipMonitor));
     RefreshValues();
     return true;
+}
+
+void CSystemMonitorDlg2::SetSubMonitorOpeners(std::function<void()> audioInterface, std::function<void()> sipState)
+{
+    m_openAudioMonitor = std::move(audioInterface);
+    m_openSipMonitor = std::move(sipState);
+    m_audioMonitor->setEnabled(static_cast<bool>(m_openAudioMonitor));
+    m_sipMonitor->setEnabled(static_cast<bool>(m_openSipMonitor));
 }
 
 void CSystemMonitorDlg2::BuildImages()
@@ -137,143 +143,6 @@ void CSystemMonitorDlg2::BuildImages()
     // 3 and 4 grey (state not valid), 5 dark (off), 6 light (disabled).
     for (const double brightness : {0.9, 0.9, 0.45, 1.25})
         m_leds->Add(GreyLed(green, brightness));
-}
-
-void CSystemMonitorDlg2::BuildGrid()
-{
-    m_grid.SetDoubleBuffered(true);
-    m_grid.SetBackgroundColour(kValueBackground);
-    m_grid.SetCellsTextColour(kValueTextColour, false);
-    m_titleFont = m_grid.AddFont(-14, 700, 0, kFace, false, false, 6);
-    m_valueFont = m_grid.AddFont(-14, 400, 0, kFace, false, false, 6);
-    m_ledList = m_grid.AddImageList(m_leds.get());
-
-    const CColumnDescriber column(kTextCell, -50, "", m_valueFont, 0, kCellActive, kColoursGrid, 0, 0, 0, 15);
-    m_grid.AddLine(-1, {&column, &column});
-    m_grid.SetCellName("CcLeft", 0, 0);
-    m_grid.SetCellName("CcRight", 0, 1);
-
-    m_grid.SetAnchorName("CcLeft");
-    AddTitleLine("System alarms");
-    for (const auto& [a, b] : kSystemAlarmPairs)
-        AddAlarmRowPair(a, b);
-    AddTitleLine("Application alarms");
-    AddAlarmRow(kAlarmAesInput1, "AesStatus1");
-    AddAlarmRow(kAlarmAesInput1 + 1, "AesStatus2");
-    for (const auto& [a, b] : kApplicationAlarmPairs)
-        AddAlarmRowPair(a, b);
-    AddTitleLine("System State");
-    AddLabelledValue("DSP Load:", "DspLoad");
-    AddLabelledValue("System Temperature:", "SysTemp");
-
-    m_grid.SetAnchorName("CcRight");
-    const CColumnDescriber title(kTextCell, -50, "", m_titleFont, kNameFormat, kCellActive, kColoursBoth, kFaceColour,
-                                 kTitleTextColour, 0, 15);
-    const CColumnDescriber spacer(kTextCell, 10, "", m_valueFont, 0, kCellActive, kColoursGrid, 0, 0, 0, 15);
-    int line = m_grid.AddLine(kLineHeight, {&title, &title});
-    m_grid.SetCellName("LanEthStatTitle", line, 0);
-    m_grid.SetCellName("LanAbsdrTitle", line, 1);
-    m_grid.SetCellText("LanEthStatTitle", "Ethernet state");
-    m_grid.SetCellText("LanAbsdrTitle", "Abs. data rates");
-
-    const CColumnDescriber led(kImageCell, 20, kMonitorLedOff, m_ledList, kMonitorLedDisabled, kCellActive,
-                               kColoursGrid, 0, 0, 0, 15);
-    const auto text = [&](int width, const char* caption, std::uint32_t format) {
-        return CColumnDescriber(kTextCell, width, caption, m_valueFont, format, kCellActive, kColoursGrid, 0, 0, 0, 15);
-    };
-    const CColumnDescriber lost = text(-6, "", kCounterFormat);
-    const CColumnDescriber speed = text(-34, "", kNameFormat);
-    const CColumnDescriber tx = text(-7, "TX:", kNameFormat);
-    const CColumnDescriber rx = text(-7, "RX:", kNameFormat);
-    const CColumnDescriber rate = text(-23, "", kCounterFormat);
-    line = m_grid.AddLine(kLineHeight, {&spacer, &led, &lost, &spacer, &speed, &tx, &rate, &rx, &rate, &spacer});
-    int cell = 1;
-    for (const char* name : {"Lan1Link", "Lan1LinkLostCnt"})
-        m_grid.SetCellName(name, line, cell++);
-    m_grid.SetCellName("Lan1Speed", line, 4);
-    m_grid.SetCellName("Lan1AbsTx", line, 6);
-    m_grid.SetCellName("Lan1AbsRx", line, 8);
-
-    const CColumnDescriber dhcpLabel = text(-13, "DHCP:", kNameFormat);
-    const CColumnDescriber dhcpState = text(-27, "not active", kNameFormat);
-    const CColumnDescriber ipLabel = text(-30, "Used IP address:", kNameFormat);
-    const CColumnDescriber ip = text(-30, "", kNameFormat);
-    line = m_grid.AddLine(kLineHeight, {&spacer, &dhcpLabel, &dhcpState, &ipLabel, &ip, &spacer});
-    m_grid.SetCellName("Lan1DhcpState", line, 2);
-    m_grid.SetCellName("Lan1DhcpUsedIpAdrTitle", line, 3);
-    m_grid.SetCellName("Lan1DhcpUsedIpAdr", line, 4);
-
-    const CColumnDescriber gap = text(-100, "", 0);
-    m_grid.AddLine(kLineHeight, {&gap});
-    const int resetWindow = m_grid.AddWindow(m_counterReset);
-    const int closeWindow = m_grid.AddWindow(m_close);
-    const CColumnDescriber resetCell(kWindowCell, -50, resetWindow, kAlignStretch, kCellActive, kColoursGrid, 0, 0, 0,
-                                     15);
-    const CColumnDescriber closeCell(kWindowCell, -101, closeWindow, kAlignStretch, kCellActive, kColoursGrid, 0, 0, 0,
-                                     15);
-    line = m_grid.AddLine(kLineHeight + 4, {&spacer, &resetCell, &spacer, &closeCell, &spacer});
-    m_grid.SetCellName("BtnAlarmCntReset", line, 1);
-    m_grid.SetCellName("BtnClose", line, 3);
-    m_grid.SetAnchorName("");
-    FitToLines();
-}
-
-void CSystemMonitorDlg2::AddTitleLine(const char* text, const char* name)
-{
-    const CColumnDescriber title(kTextCell, -100, text, m_titleFont, kNameFormat, kCellActive, kColoursBoth,
-                                 kFaceColour, kTitleTextColour, 0, 15);
-    const int line = m_grid.AddLine(kLineHeight, {&title});
-    if (name != nullptr)
-        m_grid.SetCellName(name, line, 0);
-}
-
-void CSystemMonitorDlg2::AddAlarmRow(int alarm, const char* extraName)
-{
-    const CColumnDescriber spacer(kTextCell, 10, "", m_valueFont, 0, kCellActive, kColoursGrid, 0, 0, 0, 15);
-    const CColumnDescriber led(kImageCell, 20, 1, m_ledList, kMonitorLedDisabled, kCellActive, kColoursGrid, 0, 0, 0,
-                               15);
-    const CColumnDescriber counter(kTextCell, -10, "", m_valueFont, kCounterFormat, kCellActive, kColoursGrid, 0, 0, 0,
-                                   15);
-    const CColumnDescriber name(kTextCell, -40, "", m_valueFont, kNameFormat, kCellActive, kColoursGrid, 0, 0, 0, 15);
-    const CColumnDescriber extra(kTextCell, -50, "", m_valueFont, kNameFormat, kCellActive, kColoursGrid, 0, 0, 0, 15);
-    const CColumnDescriber gap(kTextCell, 20, "", m_valueFont, 0, kCellActive, kColoursGrid, 0, 0, 0, 15);
-    const int line = m_grid.AddLine(kLineHeight, {&spacer, &led, &counter, &name, &extra, &gap, &spacer});
-    m_grid.SetCellName(LedName(alarm), line, 1);
-    m_grid.SetCellName(CounterName(alarm), line, 2);
-    m_grid.SetCellName(TextName(alarm), line, 3);
-    m_grid.SetCellName(extraName, line, 4);
-}
-
-void CSystemMonitorDlg2::AddAlarmRowPair(int a, int b)
-{
-    const CColumnDescriber spacer(kTextCell, 10, "", m_valueFont, 0, kCellActive, kColoursGrid, 0, 0, 0, 15);
-    const auto led = [&](int alarm, int image) {
-        // The empty half of a row has no images.
-        return CColumnDescriber(kImageCell, 20, image, alarm == kAlarmEmptyHalf ? -1 : m_ledList, kMonitorLedDisabled,
-                                kCellActive, kColoursGrid, 0, 0, 0, 15);
-    };
-    const CColumnDescriber ledA = led(a, 1);
-    const CColumnDescriber ledB = led(b, 0);
-    const CColumnDescriber counter(kTextCell, -10, "", m_valueFont, kCounterFormat, kCellActive, kColoursGrid, 0, 0, 0,
-                                   15);
-    const CColumnDescriber name(kTextCell, -40, "", m_valueFont, kNameFormat, kCellActive, kColoursGrid, 0, 0, 0, 15);
-    const int line = m_grid.AddLine(kLineHeight, {&spacer, &ledA, &counter, &name, &ledB, &counter, &name, &spacer});
-    int cell = 1;
-    for (const int alarm : {a, b}) {
-        m_grid.SetCellName(LedName(alarm), line, cell++);
-        m_grid.SetCellName(CounterName(alarm), line, cell++);
-        m_grid.SetCellName(TextName(alarm), line, cell++);
-    }
-}
-
-void CSystemMonitorDlg2::AddLabelledValue(const char* label, const char* name)
-{
-    const CColumnDescriber spacer(kTextCell, 10, "", m_valueFont, 0, kCellActive, kColoursGrid, 0, 0, 0, 15);
-    const CColumnDescriber caption(kTextCell, -50, label, m_valueFont, kNameFormat, kCellActive, kColoursGrid, 0, 0, 0,
-                                   15);
-    const CColumnDescriber value(kTextCell, -101, "", m_valueFont, kNameFormat, kCellActive, kColoursGrid, 0, 0, 0, 15);
-    const int line = m_grid.AddLine(kLineHeight, {&spacer, &caption, &value, &spacer});
-    m_grid.SetCellName(name, line, 2);
 }
 
 void CSystemMonitorDlg2::UpdateAlarmRow(int alarm, int pendingImage, bool enabled)
@@ -322,6 +191,14 @@ void CSystemMonitorDlg2::RefreshValues()
     RefreshAlarms(*unit, facts, linesChanged);
     RefreshSystemState(*unit);
     RefreshLan(*unit, facts.lanInterfaces, linesChanged);
+    const NetworkBlockFacts network = CollectNetworkBlockFacts(*unit);
+    RefreshJitter(network, linesChanged);
+    RefreshStreams(network, linesChanged);
+    RefreshClients(network, linesChanged);
+    RefreshPcs(network, linesChanged);
+    m_grid.SetCellText("SemaphoreUsage",
+                       ConfigurationHolderText(network.configurationHolder, network.streams.operationMode));
+    m_grid.SetCellText("CounterResetTimestamp", CounterResetText(network.counterResetTime));
     if (linesChanged)
         FitToLines();
 }
@@ -429,11 +306,87 @@ void CSystemMonitorDlg2::OnCancel()
 
 void CSystemMonitorDlg2::OnCommand(std::uint32_t id, std::intptr_t param)
 {
-    if (id == kAlarmCounterResetId) {
+    switch (id) {
+    case kAlarmCounterResetId:
         ResetAlarmCounters();
         return;
+    case kCounterResetId:
+        ResetLanCounters();
+        return;
+    case kDeleteS0LogId:
+        DeleteS0Log();
+        return;
+    case kJitterLineId:
+        if (param == platform::gui::CBN_SELCHANGE)
+            SendJitterLine();
+        return;
+    case kAudioMonitorId:
+        if (m_openAudioMonitor)
+            m_openAudioMonitor();
+        return;
+    case kSipStateMonitorId:
+        if (m_openSipMonitor)
+            m_openSipMonitor();
+        return;
+    default:
+        break;
     }
     CBDialog::OnCommand(id, param);
+}
+
+int CSystemMonitorDlg2::Message(const std::string& text, unsigned type)
+{
+    if (m_messages)
+        return m_messages(text, type);
+    return RtfMessageBox(text, std::string_view(CKplBase::GetApplicationTitle()), type, this);
+}
+
+// The unit keeps no other counters that could be meant; resetting the LAN
+// counters also has the unit stamp the time of the reset, which is read back.
+void CSystemMonitorDlg2::ResetLanCounters()
+{
+    CKplBase* const unit = GetUnit();
+    if (unit == nullptr || unit->GetInfoBase() == nullptr)
+        return;
+    const std::weak_ptr<const bool> alive = unit->GetLifeToken();
+    if (!unit->CheckUserLogin(false, Handle()) || alive.expired())
+        return;
+    CBasicInformationBase& info = *unit->GetInfoBase();
+    info.lanLinkLostCounter.Reset();
+    unit->SendInfoEntry(info.lanLinkLostCounter);
+    unit->RequestInfoEntry(info.lanLinkLostCounter, false, 0, false);
+    unit->RequestInfoEntry(info.lastCounterReset, false, 0, false);
+    RefreshValues();
+}
+
+void CSystemMonitorDlg2::DeleteS0Log()
+{
+    CKplBase* const unit = GetUnit();
+    if (unit == nullptr)
+        return;
+    const std::weak_ptr<const bool> alive = unit->GetLifeToken();
+    if (!unit->CheckAdminLogin(false, Handle()) || alive.expired())
+        return;
+    if (Message("Do you really want to delete the S0 Monitor Log File ?", kYesNo) != kAnswerYes || alive.expired())
+        return;
+    const int result = unit->EraseUnitFile(kS0LogFile);
+    if (alive.expired())
+        return;
+    if (result != 0)
+        Message(FormatUnitErrorText(result), kWarning);
+    // The listing is read again either way: the file may be gone all the same.
+    if (!alive.expired())
+        unit->ReadFileSystemInfo();
+}
+
+void CSystemMonitorDlg2::SendJitterLine()
+{
+    CKplBase* const unit = GetUnit();
+    auto* const info = unit != nullptr ? dynamic_cast<CQx4InfoBase*>(unit->GetInfoBase()) : nullptr;
+    if (info == nullptr || m_jitterLine->currentIndex() < 0)
+        return;
+    info->jitterLineSelection.GetValue() = static_cast<JitterInfoSelectionType>(m_jitterLine->GetSelectedData());
+    unit->SendInfoEntry(info->jitterLineSelection);
 }
 
 void CSystemMonitorDlg2::ResetAlarmCounters()
