@@ -237,7 +237,9 @@ TEST_F(SystemMonitorDlgTest, FollowsTheUnitsNetworkChanges)
         v.configurationHolder = 0;
         v.lastCounterReset = 0;
     }));
+    // Numbers and byte fields come in two telegrams: wait for both.
     ASSERT_TRUE(WaitText("MaxJitter", "90 msec"));
+    ASSERT_TRUE(WaitText("CounterResetTimestamp", "Last Counter Reset: -"));
     EXPECT_EQ(monitor->JitterLineCombo().currentText().toStdString(), "Line 5");
     EXPECT_EQ(Text("CurJitter"), "3 msec");
     EXPECT_EQ(Image("IpAudioStream0Led"), kMonitorLedOff);
@@ -254,7 +256,6 @@ TEST_F(SystemMonitorDlgTest, FollowsTheUnitsNetworkChanges)
     EXPECT_EQ(Text("ConnCmdLightClnts1"), "");
     EXPECT_EQ(Text("ConnCmdLightClnts2"), "2: 10.0.0.2");
     EXPECT_EQ(Text("SemaphoreUsage"), "");
-    EXPECT_EQ(Text("CounterResetTimestamp"), "Last Counter Reset: -");
     // The line is switched off: the values go.
     ASSERT_TRUE(health.Change([](unitsim::HealthValues& v) { v.jitterLine = 0; }));
     ASSERT_TRUE(WaitText("CurJitter", ""));
@@ -344,6 +345,7 @@ TEST_F(SystemMonitorPotsTest, HidesWhatTheUnitDoesNotHave)
         v.temperature = 12;
     }));
     ASSERT_TRUE(WaitText("SysTemp", " 12 °C"));
+    ASSERT_TRUE(WaitText("CounterResetTimestamp", "Last Counter Reset: -"));
     EXPECT_EQ(monitor->windowTitle().toStdString(), "System Monitor");
     for (const char* cell :
          {"JitterSep", "JitterStatTitle", "JitterLineSel", "IpAudioStreamsTitle", "IpAudioStream0Led",
@@ -351,7 +353,6 @@ TEST_F(SystemMonitorPotsTest, HidesWhatTheUnitDoesNotHave)
         EXPECT_FALSE(Shown(cell)) << cell;
     EXPECT_EQ(monitor->JitterLineCombo().currentText().toStdString(), "OFF")
         << "the unit measures line 2, but the hidden combo is not updated";
-    EXPECT_EQ(Text("CounterResetTimestamp"), "Last Counter Reset: -");
     EXPECT_TRUE(Shown("ConnPcTitle"));
     QTest::qWait(50);
     EXPECT_TRUE(monitor->grab().save(QString::fromStdString(windowtest::ScreenshotPath("system_monitor_pots.png"))));
