@@ -39,34 +39,50 @@ std::string MonitorTitle(const std::string& unitName)
     return unitName.empty() ? "SIP State Monitor" : "SIP State Monitor - " + unitName;
 }
 
-MonitorView ReadMonitorView(CKplBase& unit)
+MonitorFacts ReadMonitorFacts(CKplBase& unit)
 {
-    MonitorView view;
+    MonitorFacts facts;
     const CBasicConfigurationBase* const config = unit.GetConfigBase();
     const CBasicInformationBase* const info = unit.GetInfoBase();
-    view.title = MonitorTitle(config != nullptr ? std::string(config->unitName.GetValue()) : std::string());
+    if (config != nullptr)
+        facts.unitName = std::string(config->unitName.GetValue());
     if (config == nullptr || info == nullptr)
-        return view;
-    view.lines = std::clamp(unit.GetHardwareInformation().GetCapability(kCapabilityVoipLines), 0, kMaxLines);
+        return facts;
+    facts.voipLines = unit.GetHardwareInformation().GetCapability(kCapabilityVoipLines);
+    facts.mainKnown = info->mainRegistrarResults.GetValue()[0];
+    facts.backupKnown = info->backupRegistrarResults.GetValue()[0];
+    for (std::size_t n = 0; n < kMaxLines; ++n) {
+        const int part = static_cast<int>(n);
+        facts.users[n] = config->sipUsers.GetValue().GetPart(part);
+        facts.mainServers[n] = config->sipMainServers.GetValue().GetPart(part);
+        facts.backupServers[n] = config->sipBackupServers.GetValue().GetPart(part);
+        facts.tests[n] = static_cast<std::uint8_t>(info->sipRegistrationTestRequests.GetValue()[n]);
+        facts.mainStates[n] = static_cast<std::uint8_t>(info->mainRegistrarTestResults.GetValue()[n]);
+        facts.backupStates[n] = static_cast<std::uint8_t>(info->backupRegistrarTestResults.GetValue()[n]);
+    }
+    return facts;
+}
 
-    const std::uint8_t mainKnown = info->mainRegistrarResults.GetValue()[0];
-    const std::uint8_t backupKnown = info->backupRegistrarResults.GetValue()[0];
-    const auto& tests = info->sipRegistrationTestRequests.GetValue();
-    const auto& mainStates = info->mainRegistrarTestResults.GetValue();
-    const auto& backupStates = info->backupRegistrarTestResults.GetValue();
+MonitorView MakeMonitorView(const MonitorFacts& facts)
+{
+    MonitorView view;
+    view.title = MonitorTitle(facts.unitName);
+    view.lines = std::clamp(facts.voipLines, 0, kMaxLines);
     for (int n = 0; n < view.lines; ++n) {
         const auto at = static_cast<std::size_t>(n);
         LineView& row = view.rows[at];
-        row.user = config->sipUsers.GetValue().GetPart(n);
-        const std::string mainServer = config->sipMainServers.GetValue().GetPart(n);
-        const std::string backupServer = config->sipBackupServers.GetValue().GetPart(n);
-        const auto testState = static_cast<std::uint8_t>(tests[at]);
-        row.main = MakeServerCell(kMainTest, {testState, Bit(mainKnown, n), static_cast<int>(mainStates[at]),
-                                              !mainServer.empty() || !row.user.empty()});
-        row.backup = MakeServerCell(kBackupTest, {testState, Bit(backupKnown, n), static_cast<int>(backupStates[at]),
-                                                  !backupServer.empty()});
+        row.user = facts.users[at];
+        row.main = MakeServerCell(kMainTest, {facts.tests[at], Bit(facts.mainKnown, n), facts.mainStates[at],
+                                              !facts.mainServers[at].empty() || !row.user.empty()});
+        row.backup = MakeServerCell(kBackupTest, {facts.tests[at], Bit(facts.backupKnown, n), facts.backupStates[at],
+                                                  !facts.backupServers[at].empty()});
     }
     return view;
+}
+
+MonitorView ReadMonitorView(CKplBase& unit)
+{
+    return MakeMonitorView(ReadMonitorFacts(unit));
 }
 
 std::optional<TestRequest> TestRequestFor(int command, const std::array<std::uint8_t, kMaxLines>& testStates)

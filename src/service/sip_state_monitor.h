@@ -64,7 +64,21 @@ struct MonitorView {
 // "SIP State Monitor - <name>", or without the name when it is empty.
 std::string MonitorTitle(const std::string& unitName);
 
-// Everything the window shows of the unit; no lines without a data model.
+// What the unit reports for the window.
+struct MonitorFacts {
+    std::string unitName;
+    int voipLines = 0;                                                    // hardware capability 2
+    std::array<std::string, kMaxLines> users, mainServers, backupServers; // registers 98, 99, 90
+    std::uint8_t mainKnown = 0;                                           // (2, 121), bit n
+    std::uint8_t backupKnown = 0;                                         // (2, 122), bit n
+    std::array<std::uint8_t, kMaxLines> tests{};                          // (2, 123)
+    std::array<std::uint8_t, kMaxLines> mainStates{};                     // (2, 124)
+    std::array<std::uint8_t, kMaxLines> backupStates{};                   // (2, 125)
+};
+MonitorFacts ReadMonitorFacts(CKplBase& unit);
+// Everything the window shows: one row per VoIP line (at most 6).
+MonitorView MakeMonitorView(const MonitorFacts& facts);
+// Both together; no lines without a data model.
 MonitorView ReadMonitorView(CKplBase& unit);
 
 // What a test button asks of the unit: byte `value` at position `line` of

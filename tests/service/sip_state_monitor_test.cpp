@@ -67,6 +67,37 @@ TEST(SipStateMonitorTest, TestCommandsAskForTheServerOfTheirLineUnlessATestRuns)
     }
 }
 
+TEST(SipStateMonitorTest, OneRowPerVoipLine)
+{
+    sipmon::MonitorFacts facts;
+    facts.unitName = "Studio 7";
+    facts.users = {"studio1", "studio2", "studio3"};
+    facts.backupServers = {"", "backup.example.net"};
+    facts.mainKnown = 0b01;
+    facts.backupKnown = 0b00;
+    facts.mainStates = {1, 0, 1};
+    facts.tests = {0, 0, 1};
+    struct Case {
+        int voipLines;
+        int shown;
+    };
+    for (const Case c : {Case{2, 2}, Case{0, 0}, Case{6, 6}, Case{9, 6}, Case{-1, 0}}) {
+        facts.voipLines = c.voipLines;
+        EXPECT_EQ(sipmon::MakeMonitorView(facts).lines, c.shown) << c.voipLines;
+    }
+    facts.voipLines = 2;
+    const sipmon::MonitorView view = sipmon::MakeMonitorView(facts);
+    EXPECT_EQ(view.title, "SIP State Monitor - Studio 7");
+    EXPECT_EQ(view.rows[0].user, "studio1");
+    EXPECT_EQ(view.rows[0].main.text, "Registration done successfully");
+    EXPECT_EQ(view.rows[0].backup.colour, sipmon::kBlack) << "no backup server set up";
+    EXPECT_EQ(view.rows[1].user, "studio2");
+    EXPECT_EQ(view.rows[1].main.text, "No IP address available");
+    EXPECT_EQ(view.rows[1].main.colour, sipmon::kRed) << "a user is set up";
+    EXPECT_EQ(view.rows[1].backup.colour, sipmon::kRed) << "a backup server is set up";
+    EXPECT_TRUE(view.rows[2].user.empty()) << "line 2 is not shown";
+}
+
 TEST(SipStateMonitorTest, TitleNamesTheUnit)
 {
     EXPECT_EQ(sipmon::MonitorTitle(""), "SIP State Monitor");
