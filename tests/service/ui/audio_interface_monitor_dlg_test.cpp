@@ -4,10 +4,13 @@
 // leaves the rows it does not carry as they are, and a level below the meter's
 // range shows as its minimum. Screenshot: screenshots/audio_interface_monitor.png.
 #include "service/ui/audio_interface_monitor_dlg.h"
+#include "service/ui/sip_state_monitor_dlg.h"
+#include "service/ui/system_sub_monitors.h"
 
 #include "controls/buttons/level_indicator.h"
 #include "link/telegram.h"
 #include "link/telegram_builders.h"
+#include "registers/update_object.h"
 #include "support/udp_unit_console.h"
 #include "unit/ftp_manager.h"
 #include "unit/unit_file_transfers.h"
@@ -168,6 +171,47 @@ TEST(AudioInterfaceMonitorUnitChange, TheMonitorLeavesThePreviousUnit)
     monitor.Show();
     FeedLevels(second, -20);
     EXPECT_EQ(Shown(monitor.InputMeter(1)), -20);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SystemSubMonitors, FollowTheSelectedUnitAndRefreshOnTheirFlags)
+{
+    windowtest::LanguageResources resources;
+    ASSERT_TRUE(resources.IsLoaded()) << resources.ErrorText();
+    CQx4 first;
+    CQx4 second;
+    CSystemSubMonitors monitors(nullptr);
+    monitors.SetUnit(&first);
+    monitors.OpenAudioInterfaceMonitor();
+    monitors.OpenSipStateMonitor();
+    EXPECT_TRUE(monitors.AudioInterfaceMonitor().isVisible());
+    EXPECT_TRUE(monitors.SipStateMonitor().isVisible());
+    EXPECT_EQ(monitors.SipStateMonitor().GetUnit(), &first);
+
+    // The shown audio monitor moves to the new unit's levels.
+    monitors.SetUnit(&second);
+    EXPECT_EQ(monitors.SipStateMonitor().GetUnit(), &second);
+    FeedLevels(first, -30);
+    EXPECT_EQ(Shown(monitors.AudioInterfaceMonitor().InputMeter(0)), -48);
+    FeedLevels(second, -20);
+    EXPECT_EQ(Shown(monitors.AudioInterfaceMonitor().InputMeter(0)), -20);
+
+    struct Case {
+        int flag;
+        bool sip;
+        bool audio;
+    };
+    for (const Case c : {Case{34, true, true}, Case{33, true, true}, Case{32, true, false}, Case{26, true, false},
+                         Case{15, false, true}, Case{25, false, false}}) {
+        CUpdateObject flags;
+        flags.SetFlag(c.flag, true);
+        const SubMonitorRefresh refresh = SubMonitorsToRefresh(flags);
+        EXPECT_EQ(refresh.sipState, c.sip) << c.flag;
+        EXPECT_EQ(refresh.audioInterface, c.audio) << c.flag;
+    }
 }
 
 } // namespace
