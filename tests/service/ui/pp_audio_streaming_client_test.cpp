@@ -11,6 +11,7 @@
 #include "app/ui/dialog_ids.h"
 #include "app/ui/local_settings_sheet.h"
 #include "platform/gui/dialog_controls.h"
+#include "scripted_streaming_control.h"
 #include "service/streaming_client.h"
 #include "support/temp_dir.h"
 #include "window_test_support.h"
@@ -23,7 +24,8 @@
 
 namespace {
 
-const Guid kMic{0x11111111, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
+using testsupport::kMic;
+using testsupport::NotingControl;
 
 QWidget* Item(QWidget& page, int id)
 {
@@ -45,50 +47,6 @@ void TypeInto(QWidget* edit, const QString& text)
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, text);
 }
-
-// A client with two capture devices and one output device that notes its calls.
-struct NotingControl : streaming::StreamingClientControl {
-    explicit NotingControl(std::vector<std::string>& log) : calls(log) {}
-    int Note(std::string call)
-    {
-        calls.push_back(std::move(call));
-        return 1;
-    }
-    int SetEventWindow(std::intptr_t) override { return 1; }
-    int SetStreamMode(int mode) override { return Note("4:" + std::to_string(mode)); }
-    int OpenSettings() override { return Note("6"); }
-    int OutputDeviceCount() override { return 1; }
-    int CaptureDeviceCount() override { return 2; }
-    int OutputDevice(int, streaming::SoundDevice& d) override
-    {
-        d = {"Speakers", std::nullopt};
-        return 1;
-    }
-    int CaptureDevice(int n, streaming::SoundDevice& d) override
-    {
-        d = n == 0 ? streaming::SoundDevice{"Line In", std::nullopt} : streaming::SoundDevice{"Studio Mic", kMic};
-        return 1;
-    }
-    int ChooseOutputDevice(const Guid*) override { return Note("11"); }
-    int ChooseCaptureDevice(const Guid* id) override { return Note(id ? "12:mic" : "12:none"); }
-    int SetStreamSource(const std::string&, int) override { return 1; }
-    int IsStreaming() override { return 0; }
-    int SetChannelModes(int a, int b) override { return Note("15:" + std::to_string(a) + "," + std::to_string(b)); }
-    int GetChannelModes(int& a, int& b) override
-    {
-        a = b = 0;
-        return 1;
-    }
-    int Version() override { return 1300; }
-    int StartRecording() override { return 0; }
-    int StopRecording(bool, const std::string&) override { return 1; }
-    int IsRecording() override { return 0; }
-    int PlayFile(const std::string&, int) override { return 1; }
-    int PlaybackControl(int, int, int) override { return 1; }
-    int RecordSettings(int, int, const std::uint8_t*) override { return 1; }
-    int IsBusy() override { return 0; }
-    std::vector<std::string>& calls;
-};
 
 class StreamingPageTest : public ::testing::Test {
 protected:
