@@ -91,6 +91,7 @@ struct SipRegistrations::State {
     UnitSyncFiles& sync;
     std::mutex lock; // held while the lines change and are stored, never while telegrams go out
     Lines lines{};
+    std::optional<std::uint8_t> autoFinish;
 };
 
 SipRegistrations::SipRegistrations(SimulatedUnit& unit, UnitSyncFiles& sync)
@@ -142,6 +143,12 @@ bool SipRegistrations::FinishTest(int line, std::uint8_t registration)
     return true;
 }
 
+void SipRegistrations::SetAutoFinish(std::optional<std::uint8_t> registration)
+{
+    const std::lock_guard guard(m_state->lock);
+    m_state->autoFinish = registration;
+}
+
 SipLineState SipRegistrations::Line(int line) const
 {
     const std::lock_guard guard(m_state->lock);
@@ -190,12 +197,23 @@ std::function<std::vector<Message>(const Message&)> SipRegistrations::Handler()
         const std::shared_ptr<State> state = weak.lock();
         if (!state)
             return {};
-        return HandleCommand(command, [&state](const std::function<bool(Lines&)>& edit) {
+        std::vector<Message> answers = HandleCommand(command, [&state](const std::function<bool(Lines&)>& edit) {
             const std::lock_guard guard(state->lock);
             if (!edit(state->lines))
                 return Message{};
             return state->Store();
         });
+        const std::lock_guard guard(state->lock);
+        if (answers.empty() || !state->autoFinish)
+            return answers;
+        for (SipLineState& line : state->lines) {
+            if (line.test == 0)
+                continue;
+            (line.test == 1 ? line.main : line.backup) = {true, *state->autoFinish};
+            line.test = 0;
+        }
+        answers.push_back(state->Store());
+        return answers;
     };
 }
 

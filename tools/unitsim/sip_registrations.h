@@ -13,10 +13,12 @@
 //     unitsim::LineModel lines(unit, {.otherCommands = sip.Handler()});
 //     sip.SetLine(0, {true, 1}, {false, 0});               // main registered
 //     sip.FinishTest(0, 4);                                // "No response from SIP Server"
+//     sip.SetAutoFinish(1);                                // the demo: tests succeed at once
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace unitsim {
@@ -53,6 +55,9 @@ public:
     // registration state. False when no test runs on the line.
     bool FinishTest(int line, std::uint8_t registration);
     SipLineState Line(int line) const;
+    // A test a PC starts ends at once with this registration state (reported
+    // after the test's start); nothing: tests run until FinishTest.
+    void SetAutoFinish(std::optional<std::uint8_t> registration);
 
     // What the unit does with a unit command of a PC: a write into (2, 123)
     // starts the tests asked for on idle lines. Answers the telegrams to send.
