@@ -75,6 +75,14 @@ std::optional<AudioLevelUpdate> ReadAudioLevelTelegram(const CBasicTelegram& tel
     return update;
 }
 
+int GetMeterLevel(const LevelSet& levels, int index)
+{
+    const auto wide = static_cast<std::uint16_t>(index);
+    if (wide >= kMeterLevelCount)
+        return kNoMeterLevel;
+    return levels[wide];
+}
+
 bool ApplyAudioLevels(const AudioLevelUpdate& update, LevelSet& setA, LevelSet& setB)
 {
     bool changed = false;

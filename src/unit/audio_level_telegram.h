@@ -16,6 +16,14 @@
 inline constexpr std::size_t kLevelEntryCount = 21;
 using LevelSet = std::array<std::int32_t, kLevelEntryCount>;
 
+// A meter index the unit has no level for reads this: below the meters' range.
+inline constexpr int kNoMeterLevel = -64;
+inline constexpr int kMeterLevelCount = 20;
+
+// Entry `index` of a level set; -64 for an index of 20 or more. The index is
+// taken as 16 bits, so a negative index reads -64 as well.
+int GetMeterLevel(const LevelSet& levels, int index);
+
 struct AudioLevelUpdate {
     int subType = 0;
     // Entries the telegram carries; the others keep their values.

@@ -424,6 +424,11 @@ std::vector<Message> HandleAndAnswer(LineModel::Core& core, SimulatedUnit& unit,
     std::vector<Message> answers = core.Handle(bytes);
     if (!bytes.empty() && bytes[0] == kLoadConfiguration)
         LoadConfiguration(core, UnitCommand{bytes}, answers);
+    const auto others = core.Locked([&core] { return core.m_options.otherCommands; });
+    if (others) {
+        for (Message& answer : others(bytes))
+            answers.push_back(std::move(answer));
+    }
     for (const Message& answer : answers)
         unit.SendUnitTelegram(answer);
     return answers;

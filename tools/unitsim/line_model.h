@@ -77,6 +77,10 @@ struct LineModelOptions {
     // "A:MORNING.CFG") and returns the error byte of the answer (0 loaded). It runs
     // on the unit's I/O thread without the model's lock, so it may send telegrams.
     std::function<std::uint8_t(const std::string& name)> loadConfiguration{};
+    // Other parts of the unit that act on the PCs' unit commands (the SIP
+    // registrations): each command goes to it after the model handled it, on the
+    // I/O thread without the model's lock; the telegrams it answers are sent.
+    std::function<std::vector<std::vector<std::uint8_t>>(const std::vector<std::uint8_t>& command)> otherCommands{};
 };
 
 struct SimLine {

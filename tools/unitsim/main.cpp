@@ -16,6 +16,7 @@
 #include "unitsim/pty_option.h"
 #include "unitsim/ring_schedule.h"
 #include "unitsim/simulated_unit.h"
+#include "unitsim/sip_registrations.h"
 #include "unitsim/text_console.h"
 #include "unitsim/unit_file_server.h"
 #include "unitsim/unit_sync_files.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<unitsim::SimulatedUnit>> running;
     std::vector<std::unique_ptr<unitsim::UnitFileServer>> servers;
     std::vector<std::unique_ptr<unitsim::UnitSyncFiles>> syncFiles;
+    std::vector<std::unique_ptr<unitsim::SipRegistrations>> sipRegistrations;
     std::vector<std::unique_ptr<unitsim::LineModel>> lines;
     std::vector<std::unique_ptr<unitsim::TextConsole>> consoles;
     for (const auto& setup : units) {
@@ -97,8 +99,13 @@ int main(int argc, char** argv)
         }
         servers.push_back(std::make_unique<unitsim::UnitFileServer>(*unit));
         syncFiles.push_back(std::make_unique<unitsim::UnitSyncFiles>(*servers.back(), setup.sync));
+        // The first VoIP line is registered with its main server; tests a PC starts succeed.
+        sipRegistrations.push_back(std::make_unique<unitsim::SipRegistrations>(*unit, *syncFiles.back()));
+        sipRegistrations.back()->SetLine(0, {true, 1}, {false, 0});
+        sipRegistrations.back()->SetAutoFinish(1);
         lines.push_back(std::make_unique<unitsim::LineModel>(
-            *unit, unitsim::LineModelOptions{.loadConfiguration = unitsim::ConfigurationLoader(*syncFiles.back())}));
+            *unit, unitsim::LineModelOptions{.loadConfiguration = unitsim::ConfigurationLoader(*syncFiles.back()),
+                                             .otherCommands = sipRegistrations.back()->Handler()}));
         consoles.push_back(std::make_unique<unitsim::TextConsole>(*unit));
         running.push_back(std::move(unit));
     }

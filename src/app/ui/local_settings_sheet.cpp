@@ -17,11 +17,13 @@ CpsLocalSettings::CpsLocalSettings(std::string caption, QWidget* parent, int sel
       windowSize(&locked),
       profileStorage(&locked),
       m_database(Make(foreign.database)),
-      m_quickDials(Make(foreign.quickDials))
+      m_quickDials(Make(foreign.quickDials)),
+      m_streaming(Make(foreign.streaming))
 {
     AddPage(&windowSize);
     AddPage(m_database.get());
     AddPage(m_quickDials.get());
+    AddPage(m_streaming.get());
     AddPage(&profileStorage);
 }
 

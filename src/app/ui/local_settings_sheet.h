@@ -1,8 +1,8 @@
 #pragma once
 // CpsLocalSettings: the "Local Settings" sheet, the settings of this PC rather
 // than of a unit. Its pages, in order: "Window Parameters", the caller
-// database's page, the quick dials' page and "Settings Location". The database
-// and quick-dial pages belong to other subsystems: the caller hands in what
+// database's page, the quick dials' page, the streaming page and "Settings
+// Location". The database, quick-dial and streaming pages belong to other subsystems: the caller hands in what
 // makes them, the sheet builds them with itself and owns them (a page without
 // a maker is left out). The sheet's own two pages are members. While locked,
 // the sheet's own pages are disabled; okEnabled decides whether OK can end the
@@ -24,6 +24,7 @@ using LocalSettingsPageFactory = std::function<std::unique_ptr<CPropertyPage>()>
 struct LocalSettingsForeignPages {
     LocalSettingsPageFactory database;
     LocalSettingsPageFactory quickDials;
+    LocalSettingsPageFactory streaming; // the streaming and recording settings
 };
 
 class CpsLocalSettings : public CPropertySheet {
@@ -39,6 +40,7 @@ public:
     // The pages made from the caller's makers; null when left out.
     CPropertyPage* DatabasePage() const { return m_database.get(); }
     CPropertyPage* QuickDialsPage() const { return m_quickDials.get(); }
+    CPropertyPage* StreamingPage() const { return m_streaming.get(); }
 
 protected:
     bool OnInitDialog() override;
@@ -50,4 +52,5 @@ private:
     // it goes and the sheet never lets go of a page that is gone.
     std::unique_ptr<CPropertyPage> m_database;
     std::unique_ptr<CPropertyPage> m_quickDials;
+    std::unique_ptr<CPropertyPage> m_streaming;
 };

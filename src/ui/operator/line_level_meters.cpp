@@ -5,14 +5,6 @@
 
 #include <algorithm>
 
-int GetMeterLevel(const LevelSet& levels, int index)
-{
-    const auto wide = static_cast<std::uint16_t>(index);
-    if (wide >= kMeterLevelCount)
-        return kNoMeterLevel;
-    return levels[wide];
-}
-
 LineMeterLevels GetLineMeterLevels(const CQx4& unit, int line)
 {
     return {GetMeterLevel(unit.GetLevelSetB(), line), GetMeterLevel(unit.GetLevelSetA(), line)};

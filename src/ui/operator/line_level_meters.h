@@ -9,14 +9,6 @@
 
 class CQx4;
 
-// A meter index the unit has no level for reads this: below the meters' range.
-inline constexpr int kNoMeterLevel = -64;
-inline constexpr int kMeterLevelCount = 20;
-
-// Entry `index` of a level set; -64 for an index of 20 or more. The index is
-// taken as 16 bits, so a negative index reads -64 as well.
-int GetMeterLevel(const LevelSet& levels, int index);
-
 struct LineMeterLevels {
     int meterA = kNoMeterLevel; // level set B of the unit
     int meterB = kNoMeterLevel; // level set A of the unit

@@ -15,13 +15,14 @@
 #include "registers/qx4_config_values.h"
 #include "service/ui/system_monitor_dlg.h"
 #include "service/ui/system_panel_dlg.h"
+#include "service/ui/system_sub_monitors.h"
 #include "ui/operator/caller_db_notifications.h"
 #include "ui/operator/last_calls_dlg.h"
 #include "ui/operator/local_settings_command.h"
 #include "ui/operator/main_window_caller_database.h"
 #include "ui/operator/main_window_commands.h"
-#include "ui/operator/main_window_panels.h"
 #include "ui/operator/main_window_configuration.h"
+#include "ui/operator/main_window_panels.h"
 #include "ui/operator/main_window_rules.h"
 #include "ui/operator/main_window_title.h"
 #include "ui/operator/multi_control_overview_dlg.h"
@@ -201,6 +202,8 @@ bool COperatorMainWindow::SetUnit(CKplBase* unit)
         m_systemPanel->Attach(unit);
     if (m_systemMonitor)
         m_systemMonitor->Show(unit);
+    if (m_subMonitors)
+        m_subMonitors->SetUnit(unit);
     // The levels and the status window follow the unit.
     if (m_panels)
         m_panels->FollowUnit(GetQx4());
@@ -248,6 +251,9 @@ void COperatorMainWindow::ShowSystemMonitor()
         Notify(NoUnitSelectedText());
         return;
     }
+    if (!m_subMonitors)
+        m_subMonitors = std::make_unique<CSystemSubMonitors>(this);
+    m_subMonitors->SetUnit(unit);
     CSystemMonitorDlg2::OpenFor(m_systemMonitor, *unit, this);
 }
 
@@ -289,6 +295,8 @@ void COperatorMainWindow::OnUnitChanged()
         m_panels->OnUnitChanged(flags);
     if (m_systemMonitor)
         m_systemMonitor->RefreshValues();
+    if (m_subMonitors)
+        m_subMonitors->OnUnitChanged(flags);
     CKplBaseDialog::OnUnitChanged();
 }
 

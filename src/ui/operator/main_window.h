@@ -27,6 +27,7 @@ class CMainWindowCallerDatabase;
 class CMainWindowPanels;
 class CMultiControlOverviewDlg;
 class CSystemMonitorDlg2;
+class CSystemSubMonitors;
 class CSystemPanelDlg;
 class LineCallerDatabase;
 class IMainWindowCallerDatabase;
@@ -93,6 +94,8 @@ public:
     CSystemPanelDlg* GetSystemPanel() const { return m_systemPanel.get(); }
     // The system monitor once opened (40058), else null.
     CSystemMonitorDlg2* GetSystemMonitor() const { return m_systemMonitor.get(); }
+    // The audio-interface and SIP state monitors of the system monitor; null before its first use.
+    CSystemSubMonitors* GetSystemSubMonitors() const { return m_subMonitors.get(); }
 
 protected:
     bool OnInitDialog() override;
@@ -147,6 +150,7 @@ private:
     std::unique_ptr<CSystemPanelDlg> m_systemPanel; // created on first use, attached to the selected unit
     std::unique_ptr<OverviewUnitDirectory> m_firmwareUnits; // the units the firmware download may serve
     std::unique_ptr<CSystemMonitorDlg2> m_systemMonitor; // created on first use, follows the selected unit
+    std::unique_ptr<CSystemSubMonitors> m_subMonitors;   // made with the system monitor, follow the selected unit
     bool m_closing = false;
 };
 

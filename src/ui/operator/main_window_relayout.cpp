@@ -6,6 +6,7 @@
 #include "app/profile_storage.h"
 #include "app/ui/local_settings_sheet.h"
 #include "link/comm_interface.h"
+#include "service/ui/pp_audio_streaming_client.h"
 #include "ui/operator/main_window_caller_database.h"
 #include "ui/operator/multi_control_overview_dlg.h"
 #include "ui/operator/pp_database.h"
@@ -38,6 +39,11 @@ LocalSettingsForeignPages COperatorMainWindow::LocalSettingsPages() const
     pages.quickDials = [settings, showHd] {
         auto page = std::make_unique<CppLocalQuickDials>(settings);
         page->SetShowHd(showHd);
+        return page;
+    };
+    // The unit has no streaming client here: the page stores the PC's settings only.
+    pages.streaming = [settings] {
+        std::unique_ptr<CPropertyPage> page = std::make_unique<CppAudioStreamingClient>(settings, nullptr);
         return page;
     };
     pages.database = [settings] {

@@ -4,6 +4,7 @@
 #include "app/settings_paths.h"
 #include "platform/registry.h"
 #include "platform/trim.h"
+#include "service/streaming_settings.h"
 
 #include <algorithm>
 #include <climits>
@@ -87,10 +88,7 @@ Layout LayOut(int clientWidth, int clientHeight, int closeWidth, int closeHeight
 
 std::filesystem::path RecordingFolder(const CProfileStorage& settings)
 {
-    const std::string stored(TrimBlanks(settings.GetString("AudioStreaming", "RecPath", "")));
-    if (!stored.empty())
-        return stored;
-    return GetProductFolderPath(SpecialFolder::PerUserDocuments, "Recordings", settings.instance, true);
+    return streaming::RecordingFolder(settings);
 }
 
 } // namespace sidebar

@@ -177,12 +177,13 @@ TEST_F(LocalSettingsCommandTest, OkStoresWhatThePagesShow)
     store.SetString("GUI", "LabelPage1", "Studio A");
     RunSheet([&](CpsLocalSettings& sheet) {
         EXPECT_EQ(sheet.windowTitle(), "Local Settings");
-        // The caller database's page comes from the main window.
-        ASSERT_EQ(sheet.GetPageCount(), 4);
+        // The caller database's, the quick dials' and the streaming page come from the main window.
+        ASSERT_EQ(sheet.GetPageCount(), 5);
         EXPECT_EQ(sheet.GetTabControl()->tabText(0), "Window Parameters");
         EXPECT_EQ(sheet.GetTabControl()->tabText(1), "Database");
         EXPECT_EQ(sheet.GetTabControl()->tabText(2), "Quick Dials");
-        EXPECT_EQ(sheet.GetTabControl()->tabText(3), "Settings Location");
+        EXPECT_EQ(sheet.GetTabControl()->tabText(3), "PRETALK Streaming");
+        EXPECT_EQ(sheet.GetTabControl()->tabText(4), "Settings Location");
         EXPECT_FALSE(sheet.GetDlgItem(ID_APPLY_NOW)->isVisible());
         EXPECT_FALSE(sheet.GetDlgItem(IDHELP)->isVisible());
         CppWindowSize& page = sheet.windowSize;

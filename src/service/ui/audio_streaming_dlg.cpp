@@ -1,0 +1,85 @@
+#include "service/ui/audio_streaming_dlg.h"
+
+#include "platform/format.h"
+#include "service/streaming_settings.h"
+#include "unit/kpl_base.h"
+#include "unit/unit_log.h"
+
+#include <QLabel>
+
+#include <exception>
+
+namespace {
+
+constexpr int kProgramNotes = 2; // unit log category of the program's notes
+
+} // namespace
+
+CAudioStreamingDlg::CAudioStreamingDlg(CKplBase& unit, ControlFactory factory, CProfileStorage* settings,
+                                       QWidget* parent)
+    : CBDialog(kTemplateId, parent),
+      m_unit(unit),
+      m_factory(std::move(factory)),
+      m_settings(settings),
+      m_state(new QLabel(this))
+{
+    BindControl(kControlId, m_state);
+}
+
+CAudioStreamingDlg::~CAudioStreamingDlg() = default;
+
+bool CAudioStreamingDlg::Load()
+{
+    if (!HasHandle() && !Create(kTemplateId, parentWidget()))
+        return false;
+    if (m_client)
+        return m_client->IsLoaded();
+    std::unique_ptr<streaming::StreamingClientControl> control;
+    try {
+        if (m_factory)
+            control = m_factory();
+    } catch (const std::exception& error) {
+        m_unit.GetLog().Write(platform::Format("%s of streaming client failed: %s", "Loading", error.what()),
+                              kProgramNotes);
+    } catch (...) {
+        m_unit.GetLog().Write(platform::Format("%s of streaming client failed", "Loading"), kProgramNotes);
+    }
+    streaming::StreamingSettings settings;
+    if (m_settings != nullptr)
+        settings = streaming::LoadStreamingSettings(*m_settings);
+    m_client =
+        std::make_unique<streaming::CAudioStreamingClient>(std::move(control), static_cast<std::intptr_t>(winId()),
+                                                           settings.captureDevice, settings.outputDevice);
+    if (m_client->IsLoaded())
+        m_client->SetRecordingPath(settings.recordingPath);
+    ShowState();
+    return m_client->IsLoaded();
+}
+
+std::string CAudioStreamingDlg::StartRecording(const streaming::RecordingNameParts& parts, std::time_t time)
+{
+    if (!IsLoaded())
+        return {};
+    const std::string& folder = m_client->RecordingPath();
+    const std::string name = streaming::MakeRecordingFileName(parts, time, [&folder](const std::string& candidate) {
+        std::error_code error;
+        return std::filesystem::exists(std::filesystem::path(folder) / candidate, error);
+    });
+    const std::string file = folder.empty() ? name : (std::filesystem::path(folder) / name).string();
+    const bool stereo = m_settings != nullptr && streaming::LoadStreamingSettings(*m_settings).stereoRecording;
+    if (!m_client->StartRecording(file, stereo))
+        return {};
+    ShowState();
+    return file;
+}
+
+void CAudioStreamingDlg::ShowState()
+{
+    if (!IsLoaded()) {
+        m_state->setText(QStringLiteral("No streaming client"));
+        return;
+    }
+    const int version = m_client->GetClientVersion();
+    m_state->setText(
+        QString::fromStdString(platform::Format("StreamingClient Version %d.%03d", version / 1000, version % 1000)));
+}
