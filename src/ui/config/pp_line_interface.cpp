@@ -31,6 +31,8 @@ constexpr int kPrefixEditWidth = 48;
 // The row labels of the prefix frame have no id of their own in the layout; these
 // let the frame's show/hide check find them.
 constexpr int kPrefixRowLabelFirstId = 1740;
+// The same for the label of the auto-answer line combo.
+constexpr int kAnswerLineLabelId = 1325;
 // Images of the grid's state strip: 0 the label backdrop, 1 off, 2 on, 3 always on.
 constexpr int kImageOff = 1;
 constexpr int kImageOn = 2;
@@ -144,7 +146,7 @@ CppLineInterface::CppLineInterface() : CConfigPropertyPage("System Settings::Lin
     m_answerDelay = WithControlId(new CEasySliderCtrl(Qt::Horizontal, m_autoAnswerFrame), kAnswerDelayId);
     m_answerDelayValue = WithControlId(new QLabel(m_autoAnswerFrame), kAnswerDelayValueId);
     m_answerDelayValue->setMinimumWidth(48);
-    auto* answerLineLabel = Label("Answer call on audio line", m_autoAnswerFrame);
+    auto* answerLineLabel = Label("Answer call on audio line", m_autoAnswerFrame, kAnswerLineLabelId);
     auto* delayLabel = Label("Auto Answer Delay", m_autoAnswerFrame, kAnswerDelayLabelId);
     answerLayout->addWidget(m_autoAnswer, 0, 0, 1, 3);
     answerLayout->addWidget(answerLineLabel, 1, 0);
@@ -219,6 +221,9 @@ void CppLineInterface::SetUpControls()
     m_grid->callbackContext = this;
     m_grid->channelImage = &CppLineInterface::GridImage;
     m_grid->channelClick = &CppLineInterface::GridClick;
+    // The check enables the frame's controls; it stands in the frame, not on its edge.
+    m_autoAnswer->SetIdList(
+        std::array{kAnswerLineLabelId, kAnswerLineId, kAnswerDelayLabelId, kAnswerDelayId, kAnswerDelayValueId});
     m_autoAnswer->Attach(m_autoAnswerFrame, false, false, false);
     // The show/hide check switches every control of the prefix frame.
     std::vector<int> prefixIds;
@@ -268,7 +273,8 @@ void CppLineInterface::LoadGrid()
     const int channels = LineCount();
 
     CDpiScaler dpi;
-    const int width = m_grid->viewport()->width() > 0 ? m_grid->viewport()->width() : kConfigPageWidth - 40;
+    // Before the page is first laid out the grid has no width of its own yet.
+    const int width = m_grid->isVisible() ? m_grid->viewport()->width() : kConfigPageWidth - 48;
     m_grid->DeleteAllItemsAndColumns();
     m_grid->InsertColumn(0, "Channels", 0, width / 5 - 1);
     m_grid->InsertColumn(1, "", 0, width - width / 5);
