@@ -1,5 +1,6 @@
 #include "ui/config/pp_line_interface.h"
 
+#include "app/ui/current_resources.h"
 #include "controls/buttons/easy_slider.h"
 #include "controls/buttons/group_check.h"
 #include "controls/lists/channels_list_ctrl.h"
@@ -13,6 +14,7 @@
 #include "unit/unit_definitions.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +22,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -204,6 +208,8 @@ CppLineInterface::CppLineInterface() : CConfigPropertyPage("System Settings::Lin
 
     connect(m_lineMode, &QComboBox::currentIndexChanged, this, [this] { OnLineModeChanged(); });
     connect(m_isdnProtocol, &QComboBox::currentIndexChanged, this, [this] { OnIsdnProtocolChanged(); });
+    // A group check switches its controls when its owner tells it to.
+    connect(m_autoAnswer, &QCheckBox::toggled, this, [this] { m_autoAnswer->ApplyState(); });
     connect(m_showPrefix, &QCheckBox::toggled, this, [this] {
         if (!m_loading)
             UpdateVisibility();
@@ -216,6 +222,7 @@ CppLineInterface::CppLineInterface() : CConfigPropertyPage("System Settings::Lin
 
 void CppLineInterface::SetUpControls()
 {
+    m_grid->SetBitmapSource(CurrentResourceLibrary);
     m_grid->LoadStateImages(kGridStateImages, QRect(0, 0, kGridCellSize, kGridCellSize));
     m_grid->CreateListFont();
     m_grid->callbackContext = this;
@@ -276,8 +283,11 @@ void CppLineInterface::LoadGrid()
     // Before the page is first laid out the grid has no width of its own yet.
     const int width = m_grid->isVisible() ? m_grid->viewport()->width() : kConfigPageWidth - 48;
     m_grid->DeleteAllItemsAndColumns();
-    m_grid->InsertColumn(0, "Channels", 0, width / 5 - 1);
-    m_grid->InsertColumn(1, "", 0, width - width / 5);
+    // A fifth of the grid, or wider where the row titles need it.
+    const int titleWidth =
+        std::max(width / 5 - 1, m_grid->fontMetrics().horizontalAdvance(QStringLiteral("In-house Lines")) + 16);
+    m_grid->InsertColumn(0, "Channels", 0, titleWidth);
+    m_grid->InsertColumn(1, "", 0, width - titleWidth - 1);
     m_grid->SetRowHeight(dpi.ScaleY(kGridRowHeight));
     m_grid->SetChannelLayout(1, channels, channels > 0 ? channels : 1);
     m_grid->AddRow(" ", kGridLabelRow);

@@ -115,6 +115,8 @@ CppPots::CppPots(PotsMode mode) : CConfigPropertyPage(CaptionOf(mode)), m_mode(m
     buttons->addWidget(m_defaults);
     page->addLayout(buttons);
 
+    // A group check switches its controls when its owner tells it to.
+    connect(m_expert, &QCheckBox::toggled, this, [this] { m_expert->ApplyState(); });
     connect(m_defaults, &QPushButton::clicked, this, [this] { OnDefaultSettings(); });
     connect(m_measure, &QPushButton::clicked, this, [this] { OnMeasureValues(); });
 }
@@ -161,7 +163,7 @@ void CppPots::LoadFromCopy()
     for (CEasyItemSliderCtrl* level : {m_receiveLevel, m_transmitLevel}) {
         level->RemoveAllItems(true);
         for (int db = PotsLineLevelAdjustmentBits::kMin; db <= PotsLineLevelAdjustmentBits::kMax; ++db)
-            level->AddItem(platform::Format("%+d dB", db), db, true);
+            level->AddItem(db > 0 ? platform::Format("+%d dB", db) : platform::Format("%d dB", db), db, true);
         level->ResetRange();
     }
     m_receiveLevel->SelectItemByData(values.receiveLevel);
