@@ -280,6 +280,30 @@ TEST_F(LinePagesTest, DefaultSettingsKeepTheCountry)
     EXPECT_EQ(received->potsLineLevelAdjustment.GetAdjustment(PotsMode::OutsideLine, 1), 2);
 }
 
+TEST_F(LinePagesTest, ARingingLineLocksTheLineModeAndTheCountry)
+{
+    CQx4& unit = PotsUnit();
+    ASSERT_TRUE(lines->IncomingCall(1, "0891234"));
+    ASSERT_TRUE(PumpUntil([&] { return unit.GetLineConnectionState(1).value_or(0) != 0; }));
+    std::vector<bool> enabled;
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "Line Interface");
+        auto* lineInterface = Active<CppLineInterface>(sheet);
+        ASSERT_NE(lineInterface, nullptr);
+        enabled.push_back(lineInterface->LineModeCombo()->isEnabled());
+        for (const QString tree : {"POTS Interface : PABX", "POTS Interface : Outside Line"}) {
+            SelectPage(sheet, tree);
+            auto* pots = Active<CppPots>(sheet);
+            ASSERT_NE(pots, nullptr);
+            enabled.push_back(pots->CountryCombo()->isEnabled());
+            enabled.push_back(pots->LoopBreakSlider()->isEnabled());
+        }
+        Click(sheet, IDCANCEL);
+    });
+    OpenOwnConfiguration(unit);
+    EXPECT_EQ(enabled, (std::vector<bool>{false, false, true, false, true}));
+}
+
 TEST_F(LinePagesTest, VisitingThePagesChangesNothing)
 {
     const std::vector<std::pair<QString, std::string>> pages = {
