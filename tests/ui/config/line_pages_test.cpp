@@ -20,6 +20,8 @@ using namespace unitwindowtest;
 
 namespace {
 
+constexpr std::uint32_t kPotsHardware = 50;
+constexpr std::uint32_t kIsdnHardware = 54;
 constexpr std::uint32_t kAutoAnswerOnChannel5After7s = 1u | 2u | (5u << 2) | (7u << 10);
 
 // A POTS unit as a studio runs it: lines 5 and 6 on the exchange, 1..4 behind a
@@ -57,9 +59,9 @@ class LinePagesTest : public ConfigurationSheetTest {
 protected:
     // The unit online with the realistic POTS configuration, then `edit`.
     CQx4& PotsUnit(const std::function<void(CQx4ConfigBase&)>& edit = {},
-                   const std::function<void(CQx4InfoBase&)>& info = {})
+                   const std::function<void(CQx4InfoBase&)>& info = {}, std::uint32_t hardwareType = kPotsHardware)
     {
-        StartUnit({.unitName = "STUDIO 1"});
+        StartUnit({.hardwareType = hardwareType, .unitName = "STUDIO 1"});
         sync->EditConfiguration(RealisticPotsUnit);
         if (edit)
             sync->EditConfiguration(edit);
@@ -304,21 +306,47 @@ TEST_F(LinePagesTest, ARingingLineLocksTheLineModeAndTheCountry)
     EXPECT_EQ(enabled, (std::vector<bool>{false, false, true, false, true}));
 }
 
+// An ISDN unit with VoIP lines beside: US protocol, layer 2 always on, lines 1
+// and 2 VoIP lines, 3 and 4 in-house.
+void IsdnWithVoip(CQx4ConfigBase& c)
+{
+    c.lineInterface.GetValue() = kLineInterfaceIsdn;
+    c.isdnProtocol.SetWord(0x20u | 1u);
+    c.voipMarksValid.SetWord(1);
+    c.voipLineMarks.SetWord(0x03);
+    c.switches49.SetWord(0x33);
+    c.userFlags.SetFlag(8, true);
+    c.lineInterfaceCodes.GetValue().SetPart(1, "9");
+    c.lineInterfaceTexts.GetValue().SetPart(1, "+4989123");
+    c.insidePhoneNumberLength.SetLength(1, 4);
+}
+
 TEST_F(LinePagesTest, VisitingThePagesChangesNothing)
 {
-    const std::vector<std::pair<QString, std::string>> pages = {
-        {"Line Interface", "line_interface_visit"},
-        {"POTS Interface : PABX", "pots_pabx"},
-        {"POTS Interface : Outside Line", "pots_outside_line_visit"},
+    struct Visit {
+        QString tree;
+        std::string screenshot;
+        std::function<void(CQx4ConfigBase&)> edit;
+        std::uint32_t hardwareType;
     };
-    for (const auto& [tree, screenshot] : pages) {
-        SCOPED_TRACE(tree.toStdString());
-        CQx4& unit = PotsUnit();
+    const std::vector<Visit> visits = {
+        {"Line Interface", "line_interface_visit", {}, kPotsHardware},
+        {"Line Interface", "line_interface_isdn", IsdnWithVoip, kIsdnHardware},
+        {"POTS Interface : PABX", "pots_pabx", {}, kPotsHardware},
+        {"POTS Interface : Outside Line", "pots_outside_line_visit", {}, kPotsHardware},
+    };
+    for (const Visit& visit : visits) {
+        SCOPED_TRACE(visit.screenshot);
+        CQx4& unit = PotsUnit(visit.edit, {}, visit.hardwareType);
         CQx4ConfigBase before;
         before = *unit.GetQx4ConfigBase();
         WhenSheetOpens([&](CpsQx4& sheet) {
-            SelectPage(sheet, tree);
-            Save(sheet, screenshot);
+            SelectPage(sheet, visit.tree);
+            Save(sheet, visit.screenshot);
+            if (auto* page = Active<CppLineInterface>(sheet)) {
+                ShowTab(*page, 2);
+                Save(sheet, visit.screenshot + "_pbx");
+            }
             SelectPage(sheet, "General");
             Click(sheet, IDOK);
         });
