@@ -128,6 +128,21 @@ void AsGeneralPageLeavesIt(CQx4ConfigBase& expected)
     index = (index | 0x40u) & ~0xA0u;
 }
 
+// An ISDN unit with VoIP lines beside: US protocol, layer 2 always on, lines 1
+// and 2 VoIP lines, 3 and 4 in-house.
+void IsdnWithVoip(CQx4ConfigBase& c)
+{
+    c.lineInterface.GetValue() = kLineInterfaceIsdn;
+    c.isdnProtocol.SetWord(0x20u | 1u);
+    c.voipMarksValid.SetWord(1);
+    c.voipLineMarks.SetWord(0x03);
+    c.switches49.SetWord(0x33);
+    c.userFlags.SetFlag(8, true);
+    c.lineInterfaceCodes.GetValue().SetPart(1, "9");
+    c.lineInterfaceTexts.GetValue().SetPart(1, "+4989123");
+    c.insidePhoneNumberLength.SetLength(1, 4);
+}
+
 TEST_F(LinePagesTest, TurningAutoAnswerOffClearsChannelAndDelay)
 {
     CQx4& unit = PotsUnit();
@@ -306,19 +321,30 @@ TEST_F(LinePagesTest, ARingingLineLocksTheLineModeAndTheCountry)
     EXPECT_EQ(enabled, (std::vector<bool>{false, false, true, false, true}));
 }
 
-// An ISDN unit with VoIP lines beside: US protocol, layer 2 always on, lines 1
-// and 2 VoIP lines, 3 and 4 in-house.
-void IsdnWithVoip(CQx4ConfigBase& c)
+TEST_F(LinePagesTest, IsdnProtocolIsStoredWithTheLayer2Bit)
 {
-    c.lineInterface.GetValue() = kLineInterfaceIsdn;
-    c.isdnProtocol.SetWord(0x20u | 1u);
-    c.voipMarksValid.SetWord(1);
-    c.voipLineMarks.SetWord(0x03);
-    c.switches49.SetWord(0x33);
-    c.userFlags.SetFlag(8, true);
-    c.lineInterfaceCodes.GetValue().SetPart(1, "9");
-    c.lineInterfaceTexts.GetValue().SetPart(1, "+4989123");
-    c.insidePhoneNumberLength.SetLength(1, 4);
+    CQx4& unit = PotsUnit(
+        [](CQx4ConfigBase& c) {
+            IsdnWithVoip(c);
+            c.isdnProtocol.SetProtocol(0);
+        },
+        {}, kIsdnHardware);
+    QString chosen;
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "Line Interface");
+        auto* page = Active<CppLineInterface>(sheet);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->IsdnProtocolCombo()->currentText(), "Euro ISDN");
+        page->IsdnProtocolCombo()->setFocus();
+        QTest::keyClick(page->IsdnProtocolCombo(), Qt::Key_End);
+        chosen = page->IsdnProtocolCombo()->currentText();
+        Click(sheet, ID_APPLY_NOW);
+    });
+    OpenOwnConfiguration(unit); // Apply keeps the sheet open; the script ends it with Cancel
+    EXPECT_EQ(chosen, "Japanese ISDN");
+    const auto received = AfterApply(unit);
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(received->isdnProtocol.GetWord(), 0x20u | 2u);
 }
 
 TEST_F(LinePagesTest, VisitingThePagesChangesNothing)
