@@ -1,5 +1,6 @@
 #include "ui/config/line_interface_page_values.h"
 
+#include "platform/utf.h"
 #include "registers/qx4_config_base.h"
 
 #include <algorithm>
@@ -19,6 +20,13 @@ constexpr unsigned kLockDisabledBit = 2;
 constexpr unsigned kVoipUsedBit = 0;
 constexpr std::uint32_t kSixLines = 0x3F;
 constexpr unsigned kAnswerChannelNone = 0;
+
+// The text cut to what a register holds, counted as the unit counts it (UTF-16
+// units), never inside a character.
+std::string Cut(const std::string& text, std::size_t units)
+{
+    return text.substr(0, platform::Utf8PrefixForUtf16Units(text, units));
+}
 
 bool VoipUsed(const CQx4ConfigBase& copy)
 {
@@ -97,12 +105,12 @@ void StoreLineInterfacePage(const LineInterfacePageValues& values, CQx4ConfigBas
         // Only the two strings the page shows are replaced: further strings the
         // unit may hold stay as they are.
         copy.lineInterfaceCodes.GetValue().SetPart(static_cast<int>(k),
-                                                   values.outgoingPrefix[k].substr(0, kLinePrefixLimit));
-        copy.lineInterfaceTexts.GetValue().SetPart(static_cast<int>(k), values.pbxNumber[k].substr(0, kPbxNumberLimit));
+                                                   Cut(values.outgoingPrefix[k], kLinePrefixLimit));
+        copy.lineInterfaceTexts.GetValue().SetPart(static_cast<int>(k), Cut(values.pbxNumber[k], kPbxNumberLimit));
         copy.lineInterfaceSwitches.SetFlag(which, values.skipPrefix[k]);
     }
-    copy.firstCode.GetValue() = values.internationalPrefix.substr(0, kLinePrefixLimit);
-    copy.secondCode.GetValue() = values.nationalPrefix.substr(0, kLinePrefixLimit);
+    copy.firstCode.GetValue() = Cut(values.internationalPrefix, kLinePrefixLimit);
+    copy.secondCode.GetValue() = Cut(values.nationalPrefix, kLinePrefixLimit);
 
     copy.autoAnswer.SetOn(values.autoAnswer);
     // A channel the combo cannot show is not lost by a visit: without a selection

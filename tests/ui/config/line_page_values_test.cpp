@@ -100,6 +100,15 @@ TEST(LineInterfacePageValues, StoreWritesTheEditedFieldsOnly)
     EXPECT_EQ(copy.lineInterfaceTexts.GetValue().GetPart(2), "spare");
     EXPECT_EQ(copy.secondCode.GetValue(), "");
 
+    // Texts longer than a register holds are cut between characters, counted in
+    // UTF-16 units as the unit counts them.
+    values.pbxNumber[1] = "M\xC3\xBCnchen-B\xC3\xBCro-0891234567";
+    values.internationalPrefix = "0011";
+    StoreLineInterfacePage(values, copy, true);
+    EXPECT_EQ(copy.lineInterfaceTexts.GetValue().GetPart(1), "M\xC3\xBCnchen-B\xC3\xBCro-0891234");
+    EXPECT_EQ(copy.firstCode.GetValue(), "001");
+    values.pbxNumber[1] = "";
+
     // Nothing selected: line mode, protocol and extension lengths keep their values.
     values.lineMode.reset();
     values.isdnProtocol.reset();
