@@ -1,6 +1,8 @@
 #include "ui/config/ps_qx4_pages.h"
 
 #include "ui/config/config_property_page.h"
+#include "ui/config/pp_line_interface.h"
+#include "ui/config/pp_pots.h"
 
 // One line per row, blank lines between, so that adding a page changes its own line only.
 std::unique_ptr<CConfigPropertyPage> MakeQx4ConfigPage(ConfigPageRow row)
@@ -34,15 +36,18 @@ std::unique_ptr<CConfigPropertyPage> MakeQx4ConfigPage(ConfigPageRow row)
 
         // kEmberPOutputs
 
-        // kLineInterface
+    case ConfigPageRow::kLineInterface:
+        return std::make_unique<CppLineInterface>();
 
         // kIsdnNumbers
 
         // kPotsNumbers
 
-        // kPotsPabx
+    case ConfigPageRow::kPotsPabx:
+        return std::make_unique<CppPots>(PotsMode::Pabx);
 
-        // kPotsOutsideLine
+    case ConfigPageRow::kPotsOutsideLine:
+        return std::make_unique<CppPots>(PotsMode::OutsideLine);
 
         // kSip
 

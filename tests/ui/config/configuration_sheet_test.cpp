@@ -7,6 +7,7 @@
 #include "controls/lists/easy_combo_box.h"
 #include "controls/lists/label.h"
 #include "ui/config/config_property_page.h"
+#include "ui/config/ps_qx4_pages.h"
 
 using namespace configtest;
 using namespace unitwindowtest;
@@ -27,7 +28,11 @@ TEST_F(ConfigurationSheetTest, ApplySendsTheEditedCopyAndCancelKeepsIt)
         shown = sheet.GeneralPage().UnitNameEdit()->text().toStdString();
         EXPECT_TRUE(sheet.GetDlgItem(ID_APPLY_NOW)->isVisible());
         EXPECT_TRUE(sheet.GetDlgItem(ID_APPLY_NOW)->isEnabled());
-        EXPECT_EQ(sheet.GetPageCount(), 4);
+        // The four pages the sheet holds, and one for every row that has a page.
+        int pages = 4;
+        for (int row = 1; row <= kConfigPageRowCount; ++row)
+            pages += MakeQx4ConfigPage(static_cast<ConfigPageRow>(row)) != nullptr ? 1 : 0;
+        EXPECT_EQ(sheet.GetPageCount(), pages);
         TypeName(sheet, "NEWS-DESK");
         Save(sheet, "general");
         Click(sheet, ID_APPLY_NOW);
