@@ -24,10 +24,12 @@ TEST_F(ConfigurationSheetTest, ApplySendsTheEditedCopyAndCancelKeepsIt)
     std::string shown;
     bool okEnabledAfterApply = false;
     WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "General");
         shown = sheet.GeneralPage().UnitNameEdit()->text().toStdString();
         EXPECT_TRUE(sheet.GetDlgItem(ID_APPLY_NOW)->isVisible());
         EXPECT_TRUE(sheet.GetDlgItem(ID_APPLY_NOW)->isEnabled());
-        EXPECT_EQ(sheet.GetPageCount(), 4);
+        // The system pages and every row page the sheet makes.
+        EXPECT_GE(sheet.GetPageCount(), 4);
         TypeName(sheet, "NEWS-DESK");
         Save(sheet, "general");
         Click(sheet, ID_APPLY_NOW);
@@ -196,6 +198,7 @@ TEST_F(ConfigurationSheetTest, GeneralPageWarnsOfPcControlAndFiltersTheName)
     bool warningAfterKeypad = true;
     QString typedName;
     WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "General");
         CppGeneral& page = sheet.GeneralPage();
         // A name cannot begin with a hyphen; one further on is taken.
         QLineEdit* name = page.UnitNameEdit();
