@@ -109,12 +109,13 @@ CppAudioLine::CppAudioLine() : CConfigPropertyPage("Operation Settings::Mode & A
     m_note = PlaceText(this,
                        QStringLiteral("Caution: Invalid settings are red!\nSettings for this client have dark gray "
                                       "background colour."),
-                       QRect(kMargin, kListBottom + 2, 270, 32));
+                       QRect(kMargin, kListBottom + 2, 284, 34));
+    m_note->setWordWrap(true);
     QFont small = m_note->font();
-    small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1));
+    small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1.5));
     m_note->setFont(small);
     m_defaults = WithControlId(new QPushButton(QStringLiteral("Default Settings"), this), kDefaultSettingsId);
-    m_defaults->setGeometry(kConfigPageWidth - kMargin - 130, kListBottom + 6, 130, 26);
+    m_defaults->setGeometry(kConfigPageWidth - kMargin - 116, kListBottom + 6, 116, 26);
 
     connect(m_mode, &QComboBox::currentIndexChanged, this, [this] { OnModeChanged(); });
     for (std::size_t studio = 0; studio < 2; ++studio) {
