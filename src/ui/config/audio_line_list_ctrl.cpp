@@ -1,6 +1,6 @@
 #include "ui/config/audio_line_list_ctrl.h"
 
-#include <QBitmap>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -18,9 +18,17 @@ void AudioLineListCtrl::SetStateImages(const QImage& strip)
         m_images = QPixmap();
         return;
     }
-    QPixmap images = QPixmap::fromImage(strip);
-    images.setMask(QBitmap::fromImage(strip.createMaskFromColor(QColor(Qt::white).rgb(), Qt::MaskOutColor)));
-    m_images = images;
+    // White is the mask colour: those pixels let the row show through.
+    QImage images = strip.convertToFormat(QImage::Format_ARGB32);
+    const QRgb white = qRgb(255, 255, 255);
+    for (int y = 0; y < images.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(images.scanLine(y));
+        for (int x = 0; x < images.width(); ++x) {
+            if ((line[x] & 0x00FFFFFFu) == (white & 0x00FFFFFFu))
+                line[x] = qRgba(0, 0, 0, 0);
+        }
+    }
+    m_images = QPixmap::fromImage(images);
 }
 
 QRect AudioLineListCtrl::ImageRect(int row, int column) const

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 using namespace configtest;
 using namespace unitwindowtest;
@@ -236,6 +237,10 @@ TEST_F(AudioPagesTest, AudioLinePageMovesAChannelGrantsAccessAndStoresALabel)
         EXPECT_TRUE(PumpUntil(
             [&] { return list.GetItemCount() > 0 && !sheet.GetCopy().textList54.GetValue().GetPart(3).empty(); }));
         Save(sheet, "audio_line");
+        // The alarm, access and label columns (the list scrolls sideways).
+        list.horizontalScrollBar()->setValue(list.horizontalScrollBar()->maximum());
+        QApplication::processEvents();
+        Save(sheet, "audio_line_columns");
         Click(sheet, ID_APPLY_NOW);
     });
     OpenOwnConfiguration(unit);
