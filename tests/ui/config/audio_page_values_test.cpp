@@ -443,4 +443,28 @@ TEST(AudioLineAlarmsAndLabels, AlarmBitsOfTheFirstFourInterfacesAndLabelsAgainst
     EXPECT_FALSE(LabelFitsRegister(std::string(101, 'x')));
 }
 
+TEST(AudioLineDefaults, DefaultSettingsPutTheSixOnAirChannelsFirstAndKeepSharing)
+{
+    CQx4ConfigBase copy;
+    copy.operationMode.SetWord(0x100 | 0x70 | 4);
+    copy.audioInterface.GetValue() = Interfaces({16, 17, 0, 3, 4, 5, 6, 7, 8, 18, 19, 27});
+    copy.register75.GetValue() = 63;
+    copy.register77.GetValue() = 7;
+    copy.audioLineBits116.GetValue() = 3;
+    copy.switches244.SetWord(4);
+    copy.audioLineBits53.SetWord(0x100);
+    copy.lineAssignment.SetRange(1, 3, 3);
+    StoreChannelLabel(copy, 3, "custom");
+    SetAudioLineDefaults(copy);
+    EXPECT_EQ(copy.audioInterface.GetValue(), Interfaces({3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(copy.operationMode.GetWord(), 0x100u | 0x40u | 2u); // Riredovo, sharing kept
+    EXPECT_EQ(copy.register75.GetValue() | copy.register77.GetValue() | copy.audioLineBits116.GetValue(), 0u);
+    EXPECT_EQ(copy.switches244.GetWord(), 0u);
+    EXPECT_EQ(copy.audioLineBits53.GetWord(), 0x13Fu);
+    EXPECT_EQ(copy.lineAssignment.GetFirstLine(0), 0);
+    EXPECT_EQ(copy.lineAssignment.GetLineCount(0), 6);
+    EXPECT_EQ(copy.lineAssignment.GetLineCount(1), 0);
+    EXPECT_EQ(copy.textList54.GetValue().GetPart(3), "");
+}
+
 } // namespace
