@@ -169,6 +169,10 @@ TEST_F(AudioPagesTest, SignalProcessingPageSwitchesALineThroughTheListAndCutsThe
         auto* page = ShownPage<CppSignalProcessing>(sheet, "Signal Processing", ConfigPageRow::kSignalProcessing);
         ASSERT_NE(page, nullptr);
         CEasyListCtrl& list = *page->LineList();
+        // The delay typed first must survive the list's changes below.
+        page->DelayEdit()->setFocus();
+        page->DelayEdit()->selectAll();
+        QTest::keyClicks(page->DelayEdit(), "200");
         // Line 3's AGC: "off" -> "ON" through the in-place combo.
         ClickCell(list, 2, CppSignalProcessing::kAgcColumn);
         ASSERT_NE(list.ComboEditor(), nullptr);
@@ -176,9 +180,6 @@ TEST_F(AudioPagesTest, SignalProcessingPageSwitchesALineThroughTheListAndCutsThe
         agcOfLine3 = QString::fromStdString(list.GetItemText(2, CppSignalProcessing::kAgcColumn));
         // Expander on all lines: line 1 is on, so every line goes off.
         QTest::mouseClick(page->AllExpanderButton(), Qt::LeftButton);
-        page->DelayEdit()->setFocus();
-        page->DelayEdit()->selectAll();
-        QTest::keyClicks(page->DelayEdit(), "200");
         Save(sheet, "signal_processing");
         Click(sheet, ID_APPLY_NOW);
     });
