@@ -1,20 +1,23 @@
 #include "ui/config/ps_qx4_pages.h"
 
 #include "ui/config/config_property_page.h"
+#include "ui/config/pp_audio_interface.h"
+#include "ui/config/pp_audio_line.h"
 #include "ui/config/pp_line_interface.h"
 #include "ui/config/pp_pots.h"
+#include "ui/config/pp_signal_processing.h"
 
 // One line per row, blank lines between, so that adding a page changes its own line only.
 std::unique_ptr<CConfigPropertyPage> MakeQx4ConfigPage(ConfigPageRow row)
 {
     switch (row) {
-        // kAudioLine
+        case ConfigPageRow::kAudioLine: return std::make_unique<CppAudioLine>();
 
         // kHoldSignal
 
         // kCmdLightAudio
 
-        // kSignalProcessing
+        case ConfigPageRow::kSignalProcessing: return std::make_unique<CppSignalProcessing>();
 
         // kRecordingSources
 
@@ -51,7 +54,7 @@ std::unique_ptr<CConfigPropertyPage> MakeQx4ConfigPage(ConfigPageRow row)
 
         // kSip
 
-        // kAudioInterface
+        case ConfigPageRow::kAudioInterface: return std::make_unique<CppAudioInterface>();
 
         // kLineLan
 

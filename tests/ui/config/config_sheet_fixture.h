@@ -80,14 +80,6 @@ inline void Click(CpsQx4& sheet, int id)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-inline void TypeName(CpsQx4& sheet, const QString& name)
-{
-    QLineEdit* edit = sheet.GeneralPage().UnitNameEdit();
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, name);
-}
-
 class ConfigurationSheetTest : public UnitWindowTest {
 protected:
     CQx4& OnlineUnit(unitsim::UnitSyncSettings settings = {.unitName = "STUDIO 1"})
@@ -133,6 +125,18 @@ inline void SelectPage(CpsQx4& sheet, const QString& text)
     ASSERT_FALSE(found.isEmpty()) << text.toStdString();
     tree->scrollToItem(found.front());
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(found.front()).center());
+}
+
+// Types the unit name on the general page, selecting the page first (the sheet
+// opens on its first page).
+inline void TypeName(CpsQx4& sheet, const QString& name)
+{
+    if (sheet.GetActivePage() != &sheet.GeneralPage())
+        SelectPage(sheet, "General");
+    QLineEdit* edit = sheet.GeneralPage().UnitNameEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, name);
 }
 
 } // namespace configtest

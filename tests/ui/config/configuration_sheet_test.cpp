@@ -25,6 +25,7 @@ TEST_F(ConfigurationSheetTest, ApplySendsTheEditedCopyAndCancelKeepsIt)
     std::string shown;
     bool okEnabledAfterApply = false;
     WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "General");
         shown = sheet.GeneralPage().UnitNameEdit()->text().toStdString();
         EXPECT_TRUE(sheet.GetDlgItem(ID_APPLY_NOW)->isVisible());
         EXPECT_TRUE(sheet.GetDlgItem(ID_APPLY_NOW)->isEnabled());
@@ -201,6 +202,7 @@ TEST_F(ConfigurationSheetTest, GeneralPageWarnsOfPcControlAndFiltersTheName)
     bool warningAfterKeypad = true;
     QString typedName;
     WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "General");
         CppGeneral& page = sheet.GeneralPage();
         // A name cannot begin with a hyphen; one further on is taken.
         QLineEdit* name = page.UnitNameEdit();

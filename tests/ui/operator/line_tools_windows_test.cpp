@@ -14,7 +14,7 @@
 #include "link/telegram.h"
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_info_base.h"
-#include "ui/operator/audio_line_label_edit_dlg.h"
+#include "ui/config/audio_line_label_edit_dlg.h"
 #include "ui/operator/line_level_register.h"
 #include "ui/operator/modify_level_dlg.h"
 #include "ui/operator/mt2_level_dlg.h"

@@ -1,4 +1,4 @@
-#include "ui/operator/audio_line_label_edit_dlg.h"
+#include "ui/config/audio_line_label_edit_dlg.h"
 
 #include "controls/lists/easy_combo_box.h"
 #include "platform/gui/dialog_builder.h"

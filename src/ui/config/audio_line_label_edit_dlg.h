@@ -5,7 +5,7 @@
 // the editor then hidden) reads whether it was cancelled and the label text.
 // The label itself is an AudioLineLabel (audio_line_label.h).
 #include "app/ui/b_dialog.h"
-#include "ui/operator/audio_line_label.h"
+#include "ui/config/audio_line_label.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 // An audio-line label as its editor changes it: the caption pair it gives, the
 // size rules and the line breaks.
-#include "ui/operator/audio_line_label.h"
+#include "ui/config/audio_line_label.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/operator/audio_line_label.h"
+#include "ui/config/audio_line_label.h"
 
 #include "platform/format.h"
 
