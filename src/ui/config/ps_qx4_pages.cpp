@@ -1,6 +1,13 @@
 #include "ui/config/ps_qx4_pages.h"
 
 #include "ui/config/config_property_page.h"
+#include "ui/config/pp_cmd_light.h"
+#include "ui/config/pp_cmd_light_audio.h"
+#include "ui/config/pp_dhd.h"
+#include "ui/config/pp_ember_p.h"
+#include "ui/config/pp_ember_p_gpio.h"
+#include "ui/config/pp_hold_signal_source.h"
+#include "ui/config/pp_recording_sources.h"
 
 // One line per row, blank lines between, so that adding a page changes its own line only.
 std::unique_ptr<CConfigPropertyPage> MakeQx4ConfigPage(ConfigPageRow row)
@@ -8,13 +15,13 @@ std::unique_ptr<CConfigPropertyPage> MakeQx4ConfigPage(ConfigPageRow row)
     switch (row) {
         // kAudioLine
 
-        // kHoldSignal
+        case ConfigPageRow::kHoldSignal: return std::make_unique<CppHoldSignalSource>();
 
-        // kCmdLightAudio
+        case ConfigPageRow::kCmdLightAudio: return std::make_unique<CppCmdLightAudio>();
 
         // kSignalProcessing
 
-        // kRecordingSources
+        case ConfigPageRow::kRecordingSources: return std::make_unique<CppRecordingSources>();
 
         // kLineLabels
 
@@ -28,7 +35,7 @@ std::unique_ptr<CConfigPropertyPage> MakeQx4ConfigPage(ConfigPageRow row)
 
         // kDhdSetLogic
 
-        // kEmberPGpio
+        case ConfigPageRow::kEmberPGpio: return std::make_unique<CppEmberPGpio>();
 
         // kEmberPInputs
 
@@ -52,11 +59,11 @@ std::unique_ptr<CConfigPropertyPage> MakeQx4ConfigPage(ConfigPageRow row)
 
         // kVLan
 
-        // kDhd
+        case ConfigPageRow::kDhd: return std::make_unique<CppDhd>();
 
-        // kEmberP
+        case ConfigPageRow::kEmberP: return std::make_unique<CppEmberP>();
 
-        // kCmdLight
+        case ConfigPageRow::kCmdLight: return std::make_unique<CppCmdLight>();
 
         // kSnmp
 

@@ -80,8 +80,12 @@ inline void Click(CpsQx4& sheet, int id)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+inline void SelectPage(CpsQx4& sheet, const QString& text);
+
+// Types the unit name on the general page, which it selects first.
 inline void TypeName(CpsQx4& sheet, const QString& name)
 {
+    SelectPage(sheet, "General");
     QLineEdit* edit = sheet.GeneralPage().UnitNameEdit();
     edit->setFocus();
     edit->selectAll();

@@ -7,6 +7,7 @@
 #include "controls/lists/easy_combo_box.h"
 #include "controls/lists/label.h"
 #include "ui/config/config_property_page.h"
+#include "ui/config/ps_qx4_pages.h"
 
 using namespace configtest;
 using namespace unitwindowtest;
@@ -24,10 +25,15 @@ TEST_F(ConfigurationSheetTest, ApplySendsTheEditedCopyAndCancelKeepsIt)
     std::string shown;
     bool okEnabledAfterApply = false;
     WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "General");
         shown = sheet.GeneralPage().UnitNameEdit()->text().toStdString();
         EXPECT_TRUE(sheet.GetDlgItem(ID_APPLY_NOW)->isVisible());
         EXPECT_TRUE(sheet.GetDlgItem(ID_APPLY_NOW)->isEnabled());
-        EXPECT_EQ(sheet.GetPageCount(), 4);
+        // The four pages the sheet holds, and one for each row the sheet makes a page for.
+        int made = 0;
+        for (int row = 1; row <= kConfigPageRowCount; ++row)
+            made += MakeQx4ConfigPage(static_cast<ConfigPageRow>(row)) != nullptr ? 1 : 0;
+        EXPECT_EQ(sheet.GetPageCount(), 4 + made);
         TypeName(sheet, "NEWS-DESK");
         Save(sheet, "general");
         Click(sheet, ID_APPLY_NOW);
@@ -196,6 +202,7 @@ TEST_F(ConfigurationSheetTest, GeneralPageWarnsOfPcControlAndFiltersTheName)
     bool warningAfterKeypad = true;
     QString typedName;
     WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "General");
         CppGeneral& page = sheet.GeneralPage();
         // A name cannot begin with a hyphen; one further on is taken.
         QLineEdit* name = page.UnitNameEdit();
