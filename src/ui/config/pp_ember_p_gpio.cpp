@@ -12,10 +12,14 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kCell = 19;
 constexpr int kStateCount = 7;
+// The list's width on a page of the sheet's size.
+constexpr int kListWidth = kConfigPageWidth - 70;
 
 // The state images: 0 free, 1 assigned, 6 not available; white is transparent.
 QImage StateImages()
@@ -96,7 +100,9 @@ void CppEmberPGpio::LoadFromCopy()
 {
     m_list->HideComboEditor();
     m_list->DeleteAllItemsAndColumns();
-    m_list->SetColumns({{" ", LVCFMT_LEFT, m_list->viewport()->width() / 3 - 1}, {"Ember+ Provider", LVCFMT_LEFT, -1}});
+    // The list spans the page; before the page is first shown its own width is not laid out yet.
+    const int listWidth = std::max(m_list->viewport()->width(), kListWidth);
+    m_list->SetColumns({{" ", LVCFMT_LEFT, listWidth / 3 - 1}, {"Ember+ Provider", LVCFMT_LEFT, listWidth * 2 / 3}});
     m_list->SetChannelLayout(1, kEmberPlusConsumerCount, kEmberPlusConsumerCount);
     m_list->SetRowHeight(m_list->ImageRect().height() * 7 / 4);
     for (const EmberPlusStationRow& row : EmberPlusStationRows(Copy()))

@@ -268,6 +268,7 @@ TEST_F(ControlPagesTest, EmberPlusPageReportsTheFunctionsAndStoresConsumerPorts)
         SelectPage(sheet, "Ember+ Provider");
         auto& page = PageOf<CppEmberP>(sheet, ConfigPageRow::kEmberP);
         report = page.Report()->toPlainText().toStdString();
+        page.PortEdit(2)->selectAll();
         QTest::keyClicks(page.PortEdit(2), "9002");
         Save(sheet, "ember_plus_provider");
     });
