@@ -130,7 +130,8 @@ TEST_F(ControlPagesTest, MonitoringSourcesAreStoredInTheOrderOfTheBoxes)
 {
     CQx4& unit = OnlineUnitWith([](CQx4ConfigBase& c) {
         StudioSetUp(c);
-        WriteMonitoringSources(c.recordingSources, std::vector<std::uint8_t>{6});
+        // Audio 1 "Input", and Audio 6 "Input" of a channel no longer assigned.
+        WriteMonitoringSources(c.recordingSources, std::vector<std::uint8_t>{6, 11});
     });
     bool audio3HasNoOutput = false;
     bool audio6Hidden = false;
@@ -150,7 +151,8 @@ TEST_F(ControlPagesTest, MonitoringSourcesAreStoredInTheOrderOfTheBoxes)
     EXPECT_EQ(audio1Label.toStdString(), GetAudioInterfaceName(0) + ":");
     EXPECT_TRUE(audio3HasNoOutput); // channel 2 carries the HOLD line
     EXPECT_TRUE(audio6Hidden);
-    EXPECT_EQ(ReadMonitoringSources(received->recordingSources), (std::vector<std::uint8_t>{33, 8}));
+    // The hidden box of audio 6 keeps its code while it stays checked.
+    EXPECT_EQ(ReadMonitoringSources(received->recordingSources), (std::vector<std::uint8_t>{33, 8, 11}));
 }
 
 TEST_F(ControlPagesTest, RemoteLightAudioKeepsAnUntouchedDeviceAndStoresTheChosenSource)
@@ -310,6 +312,7 @@ TEST_F(ControlPagesTest, HoldSignalRecordingAsksOnceOnLeavingAndTheSourceReaches
         QTest::keyClick(page.RecordSourceCombo(), Qt::Key_Down); // channel 1
         Save(sheet, "hold_signal");
         QTest::mouseClick(page.Button(CppHoldSignalSource::kStartRecordingId), Qt::LeftButton);
+        QTest::mouseClick(page.Button(CppHoldSignalSource::kStartTestId), Qt::LeftButton);
         {
             const windowtest::PopupReader popup(&sheet);
             SelectPage(sheet, "Monitoring Source"); // asks: No
@@ -332,6 +335,9 @@ TEST_F(ControlPagesTest, HoldSignalRecordingAsksOnceOnLeavingAndTheSourceReaches
     // Record source first, then the recording bit cleared and set; leaving stopped it again.
     EXPECT_EQ(InfoWrites(67), (std::vector<std::uint32_t>{1}));
     EXPECT_EQ(InfoWrites(66), (std::vector<std::uint32_t>{0, 1, 0}));
+    // The test played with the page's pause (register 45 sent first) and stopped on leaving.
+    EXPECT_EQ(Count(1), 1);
+    EXPECT_EQ(InfoWrites(69), (std::vector<std::uint32_t>{1, 0}));
     // No: "C:HOLD.ALW" is not on the unit, so nothing is reloaded.
     EXPECT_EQ(Count(19), 0);
     EXPECT_EQ(received->holdSignalSource.GetValue(), kHoldSignalRecorded);
