@@ -79,3 +79,15 @@ bool CQx4AudioInterfaceConfig::IsAudioLineUsed(std::uint8_t line) const
         return false;
     return std::find(GetValue().begin(), GetValue().end(), line) != GetValue().end();
 }
+
+std::uint8_t CQx4AudioInterfaceConfig::FindLineOfType(std::uint8_t line, std::size_t n) const
+{
+    if (line == kAudioSourceNotUsed)
+        return kAudioSourceNotUsed;
+    const auto& channels = GetValue();
+    for (std::size_t channel = 0; channel < channels.size(); ++channel) {
+        if (channels[channel] == line && n-- == 0)
+            return static_cast<std::uint8_t>(channel);
+    }
+    return kAudioSourceNotUsed;
+}

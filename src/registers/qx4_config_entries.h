@@ -409,6 +409,9 @@ public:
     using CByteFieldEntry::CByteFieldEntry;
     // Some channel carries the line; never for 255 (no line).
     bool IsAudioLineUsed(std::uint8_t line) const;
+    // The channel that is the n-th (from 0) to carry the line, or 255 when fewer
+    // channels carry it; always 255 for line 255.
+    std::uint8_t FindLineOfType(std::uint8_t line, std::size_t n) const;
 };
 
 // Register 192.

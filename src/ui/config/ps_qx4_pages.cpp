@@ -3,8 +3,15 @@
 #include "ui/config/config_property_page.h"
 #include "ui/config/pp_audio_interface.h"
 #include "ui/config/pp_audio_line.h"
+#include "ui/config/pp_cmd_light.h"
+#include "ui/config/pp_cmd_light_audio.h"
+#include "ui/config/pp_dhd.h"
+#include "ui/config/pp_ember_p.h"
+#include "ui/config/pp_ember_p_gpio.h"
+#include "ui/config/pp_hold_signal_source.h"
 #include "ui/config/pp_line_interface.h"
 #include "ui/config/pp_pots.h"
+#include "ui/config/pp_recording_sources.h"
 #include "ui/config/pp_signal_processing.h"
 
 // One line per row, blank lines between, so that adding a page changes its own line only.
@@ -13,13 +20,13 @@ std::unique_ptr<CConfigPropertyPage> MakeQx4ConfigPage(ConfigPageRow row)
     switch (row) {
         case ConfigPageRow::kAudioLine: return std::make_unique<CppAudioLine>();
 
-        // kHoldSignal
+        case ConfigPageRow::kHoldSignal: return std::make_unique<CppHoldSignalSource>();
 
-        // kCmdLightAudio
+        case ConfigPageRow::kCmdLightAudio: return std::make_unique<CppCmdLightAudio>();
 
         case ConfigPageRow::kSignalProcessing: return std::make_unique<CppSignalProcessing>();
 
-        // kRecordingSources
+        case ConfigPageRow::kRecordingSources: return std::make_unique<CppRecordingSources>();
 
         // kLineLabels
 
@@ -33,7 +40,7 @@ std::unique_ptr<CConfigPropertyPage> MakeQx4ConfigPage(ConfigPageRow row)
 
         // kDhdSetLogic
 
-        // kEmberPGpio
+        case ConfigPageRow::kEmberPGpio: return std::make_unique<CppEmberPGpio>();
 
         // kEmberPInputs
 
@@ -60,11 +67,11 @@ std::unique_ptr<CConfigPropertyPage> MakeQx4ConfigPage(ConfigPageRow row)
 
         // kVLan
 
-        // kDhd
+        case ConfigPageRow::kDhd: return std::make_unique<CppDhd>();
 
-        // kEmberP
+        case ConfigPageRow::kEmberP: return std::make_unique<CppEmberP>();
 
-        // kCmdLight
+        case ConfigPageRow::kCmdLight: return std::make_unique<CppCmdLight>();
 
         // kSnmp
 

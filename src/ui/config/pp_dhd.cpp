@@ -1,0 +1,57 @@
+#include "ui/config/pp_dhd.h"
+
+#include "controls/lists/focus_edit_ex_ctrl.h"
+#include "registers/qx4_config_base.h"
+#include "ui/config/network_control_values.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+
+CppDhd::CppDhd()
+    : CNetworkControlPage("System Settings::DHD Audio Matrix", kGroupBoxId, kActivationId,
+                          "Activate DHD Audio Marix Control")
+{
+    m_address = WithControlId(new CFocusEditExCtrl(Group()), kAddressId);
+    m_address->setMaxLength(kDhdAddressLimit);
+    m_port = AddNumberEdit(Group(), kPortId, kPortDigits);
+    m_reconnect = AddNumberEdit(Group(), kReconnectId, kReconnectDigits);
+    GroupForm()->addRow(QStringLiteral("TCP/IP Address:"), m_address);
+    GroupForm()->addRow(QStringLiteral("TCP Port:"), m_port);
+    GroupForm()->addRow(QStringLiteral("Reconnect Time (sec):"), m_reconnect);
+    AddReport(kReportId);
+}
+
+LanServiceState CppDhd::ReadService() const
+{
+    return ReadLanService(Copy().dhdConfiguration);
+}
+
+void CppDhd::WriteService(bool on, std::optional<std::uint32_t> lanSelection)
+{
+    WriteLanService(Copy().dhdConfiguration, on, lanSelection);
+}
+
+void CppDhd::LoadFields()
+{
+    const CQx4ConfigBase& copy = Copy();
+    m_shownReconnect = QString::number(copy.dhdConfiguration.GetDeviceNumber());
+    m_reconnect->setText(m_shownReconnect);
+    ShowPort(*m_port, copy.dhdPageNumber.GetValue()[0]);
+    m_address->setText(QString::fromStdString(copy.dhdPageText.GetValue()));
+}
+
+void CppDhd::StoreFields()
+{
+    CQx4ConfigBase& copy = Copy();
+    if (m_reconnect->text() != m_shownReconnect) {
+        copy.dhdConfiguration.SetDeviceNumber(ParseReconnectText(m_reconnect->text().toStdString()));
+        m_shownReconnect = m_reconnect->text();
+    }
+    copy.dhdPageNumber.GetValue()[0] = PortWordOf(*m_port);
+    copy.dhdPageText.GetValue() = m_address->text().toStdString();
+}
+
+std::vector<std::string> CppDhd::ReportPieces()
+{
+    return DhdReportPieces(Copy());
+}
