@@ -1,6 +1,9 @@
 #include "ui/config/ps_qx4_pages.h"
 
 #include "ui/config/config_property_page.h"
+#include "ui/config/pp_line_lan.h"
+#include "ui/config/pp_snmp_parameter.h"
+#include "ui/config/pp_vlan.h"
 
 // One line per row, blank lines between, so that adding a page changes its own line only.
 std::unique_ptr<CConfigPropertyPage> MakeQx4ConfigPage(ConfigPageRow row)
@@ -48,9 +51,9 @@ std::unique_ptr<CConfigPropertyPage> MakeQx4ConfigPage(ConfigPageRow row)
 
         // kAudioInterface
 
-        // kLineLan
+        case ConfigPageRow::kLineLan: return std::make_unique<CppLineLan>();
 
-        // kVLan
+        case ConfigPageRow::kVLan: return std::make_unique<CppVLan>();
 
         // kDhd
 
@@ -58,7 +61,7 @@ std::unique_ptr<CConfigPropertyPage> MakeQx4ConfigPage(ConfigPageRow row)
 
         // kCmdLight
 
-        // kSnmp
+        case ConfigPageRow::kSnmp: return std::make_unique<CppSnmpParameter>();
 
     default:
         return nullptr;
