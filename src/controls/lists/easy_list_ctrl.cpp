@@ -352,6 +352,16 @@ bool CEasyListCtrl::SetItemState(int row, unsigned state, unsigned mask)
     return true;
 }
 
+bool CEasyListCtrl::GetCheck(int row) const
+{
+    return GetItemState(row, LVIS_STATEIMAGEMASK) == 0x2000;
+}
+
+bool CEasyListCtrl::SetCheck(int row, bool check)
+{
+    return SetItemState(row, check ? 0x2000 : 0x1000, LVIS_STATEIMAGEMASK);
+}
+
 bool CEasyListCtrl::DeleteItem(int row)
 {
     return m_model->RemoveRow(row);

@@ -43,6 +43,7 @@ inline constexpr unsigned LVIS_OVERLAYMASK = 0x0F00;
 inline constexpr unsigned LVIS_STATEIMAGEMASK = 0xF000;
 // Extended list styles the list takes notice of.
 inline constexpr unsigned LVS_EX_GRIDLINES = 0x0001;
+inline constexpr unsigned LVS_EX_CHECKBOXES = 0x0004;
 inline constexpr unsigned LVS_EX_FULLROWSELECT = 0x0020;
 
 class CEasyListCtrl : public QTreeView {
@@ -99,6 +100,9 @@ public:
     bool SetItemImage(int row, int image);
     unsigned GetItemState(int row, unsigned mask) const;
     bool SetItemState(int row, unsigned state, unsigned mask);
+    // With LVS_EX_CHECKBOXES: state image 2 is checked, 1 unchecked, 0 no box.
+    bool GetCheck(int row) const;
+    bool SetCheck(int row, bool check);
     bool DeleteItem(int row);
     bool DeleteAllItems();
     // Inserts a column without counting it (columnCount stays).
@@ -157,7 +161,8 @@ public:
     void SetColumnWidths(std::initializer_list<int> widths);
     void ResizeKeepProportions(int width, int height);
     // Full-row selection is always on; LVS_EX_GRIDLINES draws lines between
-    // rows and columns; other bits are kept only.
+    // rows and columns; LVS_EX_CHECKBOXES shows a check box in column 0 of every
+    // row with a state image (GetCheck, SetCheck); other bits are kept only.
     void ModifyExtendedStyle(unsigned remove, unsigned add);
     unsigned GetExtendedStyle() const { return m_extendedStyle; }
     // Cells at TAB, rows at LF; the same text again does nothing.

@@ -99,6 +99,7 @@ void CEasyListCtrl::ResizeKeepProportions(int newWidth, int newHeight)
 void CEasyListCtrl::ModifyExtendedStyle(unsigned remove, unsigned add)
 {
     m_extendedStyle = add | (m_extendedStyle & ~remove);
+    m_model->SetCheckBoxes((m_extendedStyle & LVS_EX_CHECKBOXES) != 0);
     viewport()->update();
 }
 

@@ -6,6 +6,15 @@
 namespace {
 
 constexpr int kMaxSubItems = 256;
+constexpr unsigned kStateImageShift = 12;
+constexpr unsigned kStateImageMask = 0xF000;
+constexpr unsigned kUncheckedImage = 1;
+constexpr unsigned kCheckedImage = 2;
+
+unsigned StateImage(unsigned state)
+{
+    return (state & kStateImageMask) >> kStateImageShift;
+}
 
 } // namespace
 
@@ -33,9 +42,42 @@ QVariant EasyListModel::data(const QModelIndex& index, int role) const
                                                                     : Qt::AlignLeft;
         return QVariant::fromValue(horizontal | Qt::AlignVCenter);
     }
+    case Qt::CheckStateRole: {
+        const unsigned image = StateImage(RowAt(index.row()).state);
+        if (!m_checkBoxes || index.column() != 0 || image == 0)
+            return {};
+        return image == kCheckedImage ? Qt::Checked : Qt::Unchecked;
+    }
     default:
         return {};
     }
+}
+
+Qt::ItemFlags EasyListModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (m_checkBoxes && index.isValid() && index.column() == 0 && IsRow(index.row()) &&
+        StateImage(RowAt(index.row()).state) != 0)
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+bool EasyListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::CheckStateRole || !(flags(index) & Qt::ItemIsUserCheckable))
+        return false;
+    const unsigned image = value.toInt() == Qt::Checked ? kCheckedImage : kUncheckedImage;
+    const unsigned state = RowAt(index.row()).state;
+    return SetState(index.row(), (state & ~kStateImageMask) | (image << kStateImageShift));
+}
+
+void EasyListModel::SetCheckBoxes(bool on)
+{
+    if (on == m_checkBoxes)
+        return;
+    m_checkBoxes = on;
+    if (RowCount() > 0 && ColumnCount() > 0)
+        dataChanged(index(0, 0), index(RowCount() - 1, 0), {Qt::CheckStateRole});
 }
 
 QVariant EasyListModel::headerData(int section, Qt::Orientation orientation, int role) const

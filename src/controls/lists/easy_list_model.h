@@ -35,6 +35,9 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // A click on a check box in column 0 turns its state image over (1 unchecked, 2 checked).
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     int RowCount() const { return static_cast<int>(m_rows.size()); }
@@ -56,6 +59,10 @@ public:
     bool SetData(int row, std::intptr_t data);
     bool SetImage(int row, int image);
     bool SetState(int row, unsigned state);
+    // Check boxes: a row whose state image is 1 or 2 shows an unchecked or checked
+    // box in column 0 (a row with state image 0 shows none).
+    void SetCheckBoxes(bool on);
+    bool HasCheckBoxes() const { return m_checkBoxes; }
 
     int InsertColumn(int index, Column column);
     bool RemoveColumn(int column);
@@ -71,4 +78,5 @@ public:
 private:
     std::vector<Row> m_rows;
     std::vector<Column> m_columns;
+    bool m_checkBoxes = false;
 };

@@ -10,9 +10,12 @@
 #include "ui/config/pp_ember_p_gpio.h"
 #include "ui/config/pp_hold_signal_source.h"
 #include "ui/config/pp_line_interface.h"
+#include "ui/config/pp_line_lan.h"
 #include "ui/config/pp_pots.h"
 #include "ui/config/pp_recording_sources.h"
 #include "ui/config/pp_signal_processing.h"
+#include "ui/config/pp_snmp_parameter.h"
+#include "ui/config/pp_vlan.h"
 
 // One line per row, blank lines between, so that adding a page changes its own line only.
 std::unique_ptr<CConfigPropertyPage> MakeQx4ConfigPage(ConfigPageRow row)
@@ -63,9 +66,9 @@ std::unique_ptr<CConfigPropertyPage> MakeQx4ConfigPage(ConfigPageRow row)
 
         case ConfigPageRow::kAudioInterface: return std::make_unique<CppAudioInterface>();
 
-        // kLineLan
+        case ConfigPageRow::kLineLan: return std::make_unique<CppLineLan>();
 
-        // kVLan
+        case ConfigPageRow::kVLan: return std::make_unique<CppVLan>();
 
         case ConfigPageRow::kDhd: return std::make_unique<CppDhd>();
 
@@ -73,7 +76,7 @@ std::unique_ptr<CConfigPropertyPage> MakeQx4ConfigPage(ConfigPageRow row)
 
         case ConfigPageRow::kCmdLight: return std::make_unique<CppCmdLight>();
 
-        // kSnmp
+        case ConfigPageRow::kSnmp: return std::make_unique<CppSnmpParameter>();
 
     default:
         return nullptr;

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -229,6 +231,56 @@ TEST(EasyListRows, SmallRectanglesInACell)
     }
     CDpiScaler big(true, 192, 192);
     EXPECT_EQ(CenterRectInCell(cell, {10, 4}, &big), QRect(115, 24, 20, 8));
+}
+
+} // namespace
+
+namespace {
+
+// The check box of column 0 as the style places it in the row.
+QRect CheckBoxOf(CEasyListCtrl& list, int row)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(list.viewport());
+    option.rect = list.visualRect(list.Model().index(row, 0));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    return list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list);
+}
+
+TEST(EasyListRows, CheckBoxesFollowTheStateImage)
+{
+    CEasyListCtrl list;
+    list.resize(300, 200);
+    list.SetColumns({{"Trap", LVCFMT_LEFT, 200}, {"Category", LVCFMT_LEFT, -1}});
+    list.AddRow("Heading", 1);
+    list.AddRow("Cold Start", 2);
+    list.AddRow("LCA", 3);
+    list.ModifyExtendedStyle(0, LVS_EX_CHECKBOXES);
+    list.SetItemState(0, 0, LVIS_STATEIMAGEMASK); // no box
+    list.SetCheck(1, true);
+    list.SetCheck(2, false);
+    list.show();
+
+    const auto role = [&](int row) {
+        return list.Model().index(row, 0).data(Qt::CheckStateRole);
+    };
+    EXPECT_FALSE(role(0).isValid());
+    EXPECT_EQ(role(1).toInt(), Qt::Checked);
+    EXPECT_EQ(role(2).toInt(), Qt::Unchecked);
+    EXPECT_FALSE(list.Model().index(1, 1).data(Qt::CheckStateRole).isValid()); // column 0 only
+
+    // A click on a box turns it over; the heading has none to click.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, CheckBoxOf(list, 1).center());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, CheckBoxOf(list, 2).center());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, CheckBoxOf(list, 0).center());
+    EXPECT_FALSE(list.GetCheck(1));
+    EXPECT_TRUE(list.GetCheck(2));
+    EXPECT_FALSE(list.GetCheck(0));
+    EXPECT_EQ(list.GetItemState(0, LVIS_STATEIMAGEMASK), 0u);
+
+    // Without the style the rows show no boxes, whatever their state image.
+    list.ModifyExtendedStyle(LVS_EX_CHECKBOXES, 0);
+    EXPECT_FALSE(role(2).isValid());
 }
 
 } // namespace

@@ -1,0 +1,90 @@
+#include "ui/config/page_controls.h"
+
+#include "controls/buttons/group_check.h"
+#include "controls/lists/easy_combo_box.h"
+#include "controls/lists/focus_edit_ex_ctrl.h"
+#include "platform/gui/dialog_controls.h"
+#include "ui/config/config_property_page.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+
+namespace {
+
+constexpr int kFrameIndent = 10;
+
+} // namespace
+
+CFocusEditExCtrl* MakeDigitEdit(QWidget* parent, int id, int digits)
+{
+    auto* edit = WithControlId(new CFocusEditExCtrl(parent), id);
+    edit->SetValidChars("0123456789");
+    edit->setMaxLength(digits);
+    return edit;
+}
+
+QWidget* SetPageControlId(QWidget* control, int id)
+{
+    WithControlId(control, id);
+    platform::gui::SetControlId(*control, id);
+    return control;
+}
+
+GroupCheckOnFrame::GroupCheckOnFrame(CGroupCheck* check, QGroupBox* box) : QObject(check), m_check(check), m_box(box)
+{
+    box->setTitle(QString());
+    check->setAutoFillBackground(true);
+    box->installEventFilter(this);
+    Place();
+}
+
+bool GroupCheckOnFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_box &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        Place();
+    return QObject::eventFilter(watched, event);
+}
+
+void GroupCheckOnFrame::Place()
+{
+    if (!m_check || !m_box)
+        return;
+    const QSize size = m_check->sizeHint();
+    // The frame line runs through the middle of the check, as through a caption.
+    m_check->setGeometry(m_box->x() + kFrameIndent, m_box->y() - size.height() / 2, size.width(), size.height());
+    m_check->raise();
+}
+
+void LanAddressEasyCombo::ResetContent()
+{
+    m_combo.clear();
+}
+
+void LanAddressEasyCombo::AddItem(const std::string& text, std::uint32_t itemData)
+{
+    m_combo.AddItem(text, static_cast<std::intptr_t>(itemData));
+}
+
+void LanAddressEasyCombo::FitDroppedWidth()
+{
+    m_combo.FitDroppedWidth();
+}
+
+bool LanAddressEasyCombo::SelectItemByData(std::uint32_t itemData)
+{
+    return m_combo.SelectByData(static_cast<std::intptr_t>(itemData)) >= 0;
+}
+
+void DrawCellDropDownArrow(QPainter& painter, const QRect& cell, const QWidget& list)
+{
+    const int side = cell.height() * 2 / 3;
+    const QRect box(cell.right() - side - 1, cell.top() + (cell.height() - side) / 2, side, side);
+    QStyleOption option;
+    option.initFrom(&list);
+    option.rect = box;
+    list.style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, &list);
+}

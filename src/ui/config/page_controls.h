@@ -1,0 +1,57 @@
+#pragma once
+// Controls and small pieces of drawing that several configuration pages share:
+// digit-only edits, a group check kept on its group box's frame, the LAN address
+// combo's filling, and the flat drop-down arrow of list cells with a combo.
+#include "registers/lan_address_combo.h"
+
+#include <QObject>
+#include <QPointer>
+
+class CEasyComboBox;
+class CFocusEditExCtrl;
+class CGroupCheck;
+class QGroupBox;
+class QPainter;
+class QRect;
+class QWidget;
+
+// An edit that takes only the digits 0-9, at most `digits` of them.
+CFocusEditExCtrl* MakeDigitEdit(QWidget* parent, int id, int digits);
+
+// Gives the control its id both as object name (tests find it) and as control id
+// (a group check finds its group by id).
+QWidget* SetPageControlId(QWidget* control, int id);
+
+// Keeps a group check on the top frame line of its group box, as the box's
+// caption, wherever the page's layout moves the box. Both are children of the
+// same page; the check switches the controls of its id list.
+class GroupCheckOnFrame : public QObject {
+public:
+    GroupCheckOnFrame(CGroupCheck* check, QGroupBox* box);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Place();
+
+    QPointer<CGroupCheck> m_check;
+    QPointer<QGroupBox> m_box;
+};
+
+// The configuration pages' combo box as the LAN address filling sees it.
+class LanAddressEasyCombo : public ILanAddressCombo {
+public:
+    explicit LanAddressEasyCombo(CEasyComboBox& combo) : m_combo(combo) {}
+    void ResetContent() override;
+    void AddItem(const std::string& text, std::uint32_t itemData) override;
+    void FitDroppedWidth() override;
+    bool SelectItemByData(std::uint32_t itemData) override;
+
+private:
+    CEasyComboBox& m_combo;
+};
+
+// A flat drop-down arrow at the right end of a list cell: a square of two thirds
+// of the row height.
+void DrawCellDropDownArrow(QPainter& painter, const QRect& cell, const QWidget& list);

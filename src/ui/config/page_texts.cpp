@@ -1,0 +1,40 @@
+#include "ui/config/page_texts.h"
+
+#include <algorithm>
+
+std::uint32_t ReadDecimalUpTo(std::string_view text, std::uint32_t max)
+{
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            break;
+        value = std::min<std::uint64_t>(value * 10 + static_cast<std::uint64_t>(c - '0'), max);
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+bool StorePartsIfTheyFit(CMultiStringW& list, int first, std::span<const std::string> texts)
+{
+    CMultiStringW trial(list);
+    const int count = static_cast<int>(texts.size());
+    bool changed = false;
+    for (int k = 0; k < count; ++k) {
+        const std::string& text = texts[static_cast<std::size_t>(k)];
+        if (trial.GetPart(first + k) != text) {
+            trial.SetPart(first + k, text);
+            changed = true;
+        }
+    }
+    if (!changed)
+        return true;
+    // Every part, those written and those kept, must read back as meant.
+    const int parts = std::max(list.GetPartCount(), first + count);
+    for (int part = 0; part < parts; ++part) {
+        const bool written = part >= first && part < first + count;
+        const std::string expected = written ? texts[static_cast<std::size_t>(part - first)] : list.GetPart(part);
+        if (trial.GetPart(part) != expected)
+            return false;
+    }
+    list = trial;
+    return true;
+}
