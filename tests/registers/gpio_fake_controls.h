@@ -115,6 +115,37 @@ public:
     FakeControlState state;
 };
 
+class FakeLabel : public IGpioLabel {
+public:
+    void Show(bool visible) override { state.visible = visible; }
+    void Enable(bool enabled) override { state.enabled = enabled; }
+    bool IsVisible() const override { return state.visible; }
+    void SetText(const std::string& value) override { text = value; }
+
+    std::string text;
+    FakeControlState state;
+};
+
+// A whole parameter panel: four labels, four combos, four edits and the check list.
+struct FakePanel {
+    FakePanel()
+    {
+        panel.label1 = &label1;
+        panel.label2 = &label2;
+        panel.label3 = &label3;
+        panel.label4 = &label4;
+        panel.read = {&combo1, &combo2, &combo3, &combo4, &edit1, &edit2, &edit3, &edit4, &checkList};
+    }
+    FakePanel(const FakePanel&) = delete;
+    FakePanel& operator=(const FakePanel&) = delete;
+
+    FakeLabel label1, label2, label3, label4;
+    FakeCombo combo1, combo2, combo3, combo4;
+    FakeEdit edit1, edit2, edit3, edit4;
+    FakeCheckList checkList;
+    GpioParameterPanel panel;
+};
+
 // A port page: direction, function boxes, both check boxes and one combo and edit per
 // parameter panel.
 struct FakePortPage {
