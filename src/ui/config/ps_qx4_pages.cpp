@@ -1,6 +1,10 @@
 #include "ui/config/ps_qx4_pages.h"
 
 #include "ui/config/config_property_page.h"
+#include "ui/config/pp_dhd_predefined.h"
+#include "ui/config/pp_dhd_set_logic_compact.h"
+#include "ui/config/pp_ember_p_gp_compact.h"
+#include "ui/config/pp_ttl_compact.h"
 
 // One line per row, blank lines between, so that adding a page changes its own line only.
 std::unique_ptr<CConfigPropertyPage> MakeQx4ConfigPage(ConfigPageRow row)
@@ -22,17 +26,17 @@ std::unique_ptr<CConfigPropertyPage> MakeQx4ConfigPage(ConfigPageRow row)
 
         // kDtmfLabels
 
-        // kTtl
+        case ConfigPageRow::kTtl: return std::make_unique<CppTtlCompact>();
 
-        // kDhdPredefined
+        case ConfigPageRow::kDhdPredefined: return std::make_unique<CppDhdPredefined>();
 
-        // kDhdSetLogic
+        case ConfigPageRow::kDhdSetLogic: return std::make_unique<CppDhdSetLogicCompact>();
 
         // kEmberPGpio
 
-        // kEmberPInputs
+        case ConfigPageRow::kEmberPInputs: return std::make_unique<CppEmberPGpCompact>(kGpioEmberPlusInput);
 
-        // kEmberPOutputs
+        case ConfigPageRow::kEmberPOutputs: return std::make_unique<CppEmberPGpCompact>(kGpioEmberPlusOutput);
 
         // kLineInterface
 
