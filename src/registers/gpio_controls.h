@@ -22,6 +22,8 @@ class IGpioControl {
 public:
     virtual void Show(bool visible) = 0;
     virtual void Enable(bool enabled) = 0;
+    // As last shown by Show.
+    virtual bool IsVisible() const = 0;
 
 protected:
     ~IGpioControl() = default;
@@ -37,6 +39,8 @@ public:
     virtual bool SelectByData(long data) = 0;
     // False when nothing is selected.
     virtual bool GetSelectedData(long& data) const = 0;
+    // The selected item's text; empty without a selection.
+    virtual std::string GetSelectedText() const = 0;
 
 protected:
     ~IGpioComboBox() = default;
@@ -72,6 +76,13 @@ protected:
 
 // The list with check boxes of the parameter panel; the output editors fill it.
 class IGpioCheckList : public IGpioControl {
+public:
+    // Empties the list and gives it one column with the heading.
+    virtual void ResetContent(const std::string& heading) = 0;
+    virtual void AddItem(const std::string& text, long data, bool checked) = 0;
+    // The OR of the data of the ticked items.
+    virtual long GetCheckedData() const = 0;
+
 protected:
     ~IGpioCheckList() = default;
 };
@@ -104,6 +115,33 @@ struct GpioParameterPanel {
     void HideAll() const;
 };
 
+class CTtlInputFunction;
+class CTtlOutputFunction;
+struct GpioEditContext;
+
+// The show and describe steps of the unit's parameter editors. They need the unit's
+// names (audio sources, stations, alarms, function names), which the register model
+// does not know, so the GPIO logic hands them in with the context; without them a
+// function shows no parameters and is described by its list text.
+class IGpioParameterEditors {
+public:
+    // Shows the function's parameter editor on the panel; false when the code has
+    // none here (the base editor then runs).
+    virtual bool ShowInput(CTtlInputFunction& function, const GpioEditContext& context,
+                           const GpioParameterPanel& panel) const = 0;
+    virtual bool ShowOutput(CTtlOutputFunction& function, const GpioEditContext& context,
+                            const GpioParameterPanel& panel) const = 0;
+    // Appends the function's name and parameter fields; false when the base
+    // description is to be used.
+    virtual bool DescribeInput(const CTtlInputFunction& function, const GpioEditContext& context,
+                               std::string& text) const = 0;
+    virtual bool DescribeOutput(const CTtlOutputFunction& function, const GpioEditContext& context,
+                                std::string& text) const = 0;
+
+protected:
+    ~IGpioParameterEditors() = default;
+};
+
 // Where a function is shown or described: the port, the unit and the configuration
 // being edited, and the GPIO kind. The unit type is passed on to the editors.
 struct GpioEditContext {
@@ -112,6 +150,8 @@ struct GpioEditContext {
     CQx4* unit = nullptr;
     CQx4ConfigBase* configuration = nullptr;
     GpioPortType kind = kGpioTtlPort;
+    // The unit's editors; none: names and parameters of the base functions only.
+    const IGpioParameterEditors* editors = nullptr;
 };
 
 // The controls of one port page or port dialog. A relay uses the function box, the

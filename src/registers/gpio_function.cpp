@@ -2,11 +2,13 @@
 
 #include "platform/cp1252.h"
 #include "registers/gpio_product_function_lists.h"
+#include "util/scan_int.h"
 #include "util/split_path.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace gpio_function {
 
@@ -127,6 +129,61 @@ int SelectedCode(const IGpioComboBox* functions)
     return static_cast<int>(data);
 }
 
+std::string EditText(const IGpioEdit* edit)
+{
+    return edit != nullptr ? edit->GetText() : std::string();
+}
+
+// The selection's item data as a parameter byte; fallback without a selection.
+std::uint8_t ComboByte(const IGpioComboBox* combo, std::uint8_t fallback = 0)
+{
+    long data = 0;
+    if (combo == nullptr || !combo->GetSelectedData(data))
+        return fallback;
+    return static_cast<std::uint8_t>(data);
+}
+
+void SetBytes(ParameterBlock& block, std::initializer_list<std::uint8_t> bytes)
+{
+    std::size_t i = 0;
+    for (const std::uint8_t b : bytes)
+        block.bytes[i++] = b;
+    block.length = static_cast<std::uint16_t>(bytes.size());
+}
+
+void WriteBigEndian32(ParameterBlock& block, std::size_t at, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        block.bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+// A text at byte `at` in the narrow code page, zero-terminated, at most maxCharacters
+// characters and never past the block; the length then covers the terminator.
+void AppendText(ParameterBlock& block, std::size_t at, const std::string& utf8, std::size_t maxCharacters)
+{
+    const std::string narrow = platform::Utf8ToCp1252(utf8);
+    const std::size_t room = kParameterBytes - at - 1;
+    const std::size_t n = std::min({narrow.size(), maxCharacters, room});
+    std::memcpy(block.bytes.data() + at, narrow.data(), n);
+    block.bytes[at + n] = 0;
+    block.length = static_cast<std::uint16_t>(at + n + 1);
+}
+
+// Entry id (edit 1) and value (edit 2) as decimal numbers; no number reads as 0.
+void WriteEntryAndValue(ParameterBlock& block, const GpioReadControls& read)
+{
+    int entry = 0;
+    int value = 0;
+    if (ScanInt(EditText(read.edit1), entry) != ScanIntResult::Converted)
+        entry = 0;
+    if (ScanInt(EditText(read.edit2), value) != ScanIntResult::Converted)
+        value = 0;
+    block.bytes[0] = static_cast<std::uint8_t>(entry >> 8);
+    block.bytes[1] = static_cast<std::uint8_t>(entry);
+    WriteBigEndian32(block, 2, static_cast<std::uint32_t>(value));
+    block.length = 6;
+}
+
 } // namespace
 
 } // namespace gpio_function
@@ -176,9 +233,28 @@ void CTtlInputFunction::ShowParameterEditor(const GpioEditContext& /*context*/, 
     panel.HideAll();
 }
 
-gpio_function::ParameterBlock CTtlInputFunction::ReadParameterEditor(int /*code*/, const GpioReadControls& /*read*/)
+gpio_function::ParameterBlock CTtlInputFunction::ReadParameterEditor(int code, const GpioReadControls& read)
 {
-    return {};
+    using namespace gpio_function;
+    ParameterBlock block;
+    switch (code) {
+    case 3:
+        WriteEntryAndValue(block, read);
+        break;
+    case 4:
+        AppendText(block, 0, EditText(read.edit1), kParameterBytes - 1);
+        break;
+    case 5:
+        // The preset box is visible when the unit's presets fill it; else the edit.
+        if (read.combo1 != nullptr && read.combo1->IsVisible())
+            AppendText(block, 0, "A:" + read.combo1->GetSelectedText() + ".CFG", kParameterBytes - 1);
+        else
+            AppendText(block, 0, EditText(read.edit1), kParameterBytes - 1);
+        break;
+    default:
+        break;
+    }
+    return block;
 }
 
 void CTtlInputFunction::DescribeParameters(std::string& text, const GpioEditContext& /*context*/) const
@@ -243,9 +319,26 @@ void CTtlOutputFunction::ShowParameterEditor(const GpioEditContext& /*context*/,
     panel.HideAll();
 }
 
-gpio_function::ParameterBlock CTtlOutputFunction::ReadParameterEditor(int /*code*/, const GpioReadControls& /*read*/)
+gpio_function::ParameterBlock CTtlOutputFunction::ReadParameterEditor(int code, const GpioReadControls& read)
 {
-    return {};
+    using namespace gpio_function;
+    ParameterBlock block;
+    switch (code) {
+    case 2:
+        SetBytes(block, {ComboByte(read.combo1)});
+        break;
+    case 7:
+        WriteEntryAndValue(block, read);
+        break;
+    case 20:
+        WriteBigEndian32(block, 0,
+                         read.checkList != nullptr ? static_cast<std::uint32_t>(read.checkList->GetCheckedData()) : 0);
+        block.length = 4;
+        break;
+    default:
+        break;
+    }
+    return block;
 }
 
 void CTtlOutputFunction::DescribeParameters(std::string& text, const GpioEditContext& /*context*/) const
@@ -280,6 +373,39 @@ int CQx4TtlOutputFunction::GetFunctionCode() const
     return code;
 }
 
+void CQx4TtlInputFunction::Describe(std::string& text, const GpioEditContext& context) const
+{
+    if (context.editors == nullptr || !context.editors->DescribeInput(*this, context, text))
+        CTtlInputFunction::Describe(text, context);
+}
+
+void CQx4TtlInputFunction::ShowParameterEditor(const GpioEditContext& context, const GpioParameterPanel& panel)
+{
+    if (context.editors == nullptr || !context.editors->ShowInput(*this, context, panel))
+        CTtlInputFunction::ShowParameterEditor(context, panel);
+}
+
+void CQx4TtlOutputFunction::Describe(std::string& text, const GpioEditContext& context) const
+{
+    if (context.editors == nullptr || !context.editors->DescribeOutput(*this, context, text))
+        CTtlOutputFunction::Describe(text, context);
+}
+
+void CQx4TtlOutputFunction::ShowParameterEditor(const GpioEditContext& context, const GpioParameterPanel& panel)
+{
+    if (context.editors == nullptr || !context.editors->ShowOutput(*this, context, panel))
+        CTtlOutputFunction::ShowParameterEditor(context, panel);
+}
+
+void CQx4TtlInputFunction::ShowParameterControls(const GpioReadControls& read) const
+{
+    const int code = GetFunctionCode();
+    if (code == 2 || code == 13 || code == 15)
+        read.EnableAll(true);
+    else
+        CTtlInputFunction::ShowParameterControls(read);
+}
+
 std::vector<gpio_function::ListItem> CQx4TtlInputFunction::GetFunctionList(GpioPortType kind) const
 {
     return gpio_function::Qx4InputFunctionList(kind);
@@ -290,38 +416,121 @@ std::vector<gpio_function::ListItem> CQx4TtlOutputFunction::GetFunctionList(Gpio
     return gpio_function::Qx4OutputFunctionList(kind);
 }
 
-namespace {
-
-// The record's first `count` parameter bytes with byte `at` replaced by `value`.
-gpio_function::ParameterBlock KeptParameters(const gpio_function::Record& record, std::size_t count, std::size_t at,
-                                             std::uint8_t value)
+gpio_function::ParameterBlock CQx4TtlInputFunction::ReadParameterEditor(int code, const GpioReadControls& read)
 {
-    gpio_function::ParameterBlock block;
-    for (std::size_t i = 0; i < count; ++i)
-        block.bytes[i] = record.GetParameter(i);
-    block.bytes[at] = value;
-    block.length = static_cast<std::uint16_t>(count);
+    using namespace gpio_function;
+    ParameterBlock block;
+    const std::uint8_t c1 = ComboByte(read.combo1);
+    const std::uint8_t c2 = ComboByte(read.combo2);
+    const std::uint8_t c4 = ComboByte(read.combo4);
+    switch (code) {
+    case 1:
+    case 10:
+        SetBytes(block, {c1, c2});
+        AppendText(block, 2, EditText(read.edit1), kDialNumberCharacters);
+        break;
+    case 2:
+    case 15:
+    case 40:
+        SetBytes(block, {c1});
+        break;
+    case 6:
+    case 7:
+    case 11:
+    case 35:
+    case 39:
+    case 27:
+    case 33:
+    case 34:
+    case 41:
+        SetBytes(block, {c1, c2});
+        break;
+    case 13:
+        SetBytes(block, {c1, 16});
+        break;
+    case 28:
+    case 29:
+    case 32:
+        SetBytes(block, {c1, c2, c4, static_cast<std::uint8_t>(ComboByte(read.combo3) != 0 ? 1 : 0)});
+        break;
+    case 30:
+    case 31:
+        SetBytes(block, {c1, c2, c4});
+        break;
+    case 42:
+        SetBytes(block, {c1, c2, static_cast<std::uint8_t>(c4 != 0 ? 1 : 0)});
+        break;
+    case 43:
+        SetBytes(block, {ComboByte(read.combo1, kTransferStart), c2, c4});
+        AppendText(block, 3, EditText(read.edit3), kDialNumberCharacters);
+        break;
+    case kQx4ToggleRecordingCode: {
+        // Sub-code, then the station mask of the chosen client (big-endian); without
+        // a client box the mask the record holds stays.
+        long station = 0;
+        const bool sameFamily = GetStoredCode() == kPcFunctionCode;
+        std::uint32_t mask = sameFamily ? StationMask() : 0;
+        if (read.combo1 != nullptr)
+            mask = read.combo1->GetSelectedData(station) ? static_cast<std::uint32_t>(station) : 0;
+        block.bytes[0] = static_cast<std::uint8_t>(code >> 8);
+        WriteBigEndian32(block, 1, mask);
+        block.length = 5;
+        break;
+    }
+    default:
+        return CTtlInputFunction::ReadParameterEditor(code, read);
+    }
     return block;
 }
 
-} // namespace
-
-gpio_function::ParameterBlock CQx4TtlInputFunction::ReadParameterEditor(int code, const GpioReadControls& read)
+std::uint32_t CQx4TtlInputFunction::StationMask() const
 {
-    if (code != gpio_function::kQx4ToggleRecordingCode)
-        return CTtlInputFunction::ReadParameterEditor(code, read);
-    // Sub-code, then the station mask (big-endian) the record holds.
-    const bool sameFamily = GetStoredCode() == kPcFunctionCode;
-    gpio_function::ParameterBlock block = KeptParameters(*this, 5, 0, static_cast<std::uint8_t>(code >> 8));
-    if (!sameFamily)
-        std::fill(block.bytes.begin() + 1, block.bytes.begin() + 5, std::uint8_t{0});
-    return block;
+    std::uint32_t mask = 0;
+    for (std::size_t i = 1; i < 5; ++i)
+        mask = mask << 8 | GetParameter(i);
+    return mask;
 }
 
 gpio_function::ParameterBlock CQx4TtlOutputFunction::ReadParameterEditor(int code, const GpioReadControls& read)
 {
-    if ((code >> 8) != gpio_function::kQx4ClientIsRecordingSubCode)
+    using namespace gpio_function;
+    ParameterBlock block;
+    const std::uint8_t c1 = ComboByte(read.combo1);
+    const std::uint8_t c2 = ComboByte(read.combo2);
+    switch (code) {
+    case 3:
+    case 32:
+    case 4:
+    case 33:
+        // Byte 0 the state or audio line (combo 2), byte 1 the line (combo 1).
+        SetBytes(block, {c2, c1});
+        break;
+    case 5:
+    case 6:
+    case 18:
+    case 25:
+    case 34:
+    case 35:
+    case 36:
+        SetBytes(block, {c1});
+        break;
+    case 19:
+    case 22:
+        SetBytes(block, {c1, c2});
+        break;
+    case 21:
+        SetBytes(block, {ComboByte(read.combo1, kAnyLine), ComboByte(read.combo2, kAnyLine)});
+        break;
+    default:
+        if ((code >> 8) == kQx4ClientIsRecordingSubCode) {
+            // Output number (set when the editor was shown), sub-code, station.
+            block.bytes[0] = GetParameter(0);
+            block.bytes[1] = static_cast<std::uint8_t>(code >> 8);
+            block.bytes[2] = read.combo1 != nullptr ? c1 : GetParameter(2);
+            block.length = 3;
+            break;
+        }
         return CTtlOutputFunction::ReadParameterEditor(code, read);
-    // Output number, sub-code, station.
-    return KeptParameters(*this, 3, 1, static_cast<std::uint8_t>(code >> 8));
+    }
+    return block;
 }

@@ -27,6 +27,12 @@ inline constexpr std::size_t kParameterBytes = 84;
 inline constexpr std::size_t kMaxSerializedBytes = 1 + kParameterBytes;
 inline constexpr std::uint8_t kFlagBit = 0x80;
 inline constexpr std::uint8_t kCodeMask = 0x7F;
+// Dial numbers of the call and transfer functions: at most 81 characters.
+inline constexpr std::size_t kDialNumberCharacters = 81;
+// Transfer command "Start Transfer", read when nothing is chosen.
+inline constexpr std::uint8_t kTransferStart = 64;
+// "Any" line or digit of the output editors.
+inline constexpr std::uint8_t kAnyLine = 255;
 
 // One item of a function list: the text of the function box and its code (item data).
 struct ListItem {
@@ -163,11 +169,19 @@ public:
 
     CQx4TtlInputFunction() = default;
     int GetFunctionCode() const override;
+    // With the unit's editors in the context: the description name and parameters.
+    void Describe(std::string& text, const GpioEditContext& context) const override;
     // The unit's input list of the GPIO kind (registers/gpio_product_function_lists.h).
     std::vector<gpio_function::ListItem> GetFunctionList(GpioPortType kind) const override;
+    // Besides the base codes, the line editors of 2, 13 and 15 are operable.
+    void ShowParameterControls(const GpioReadControls& read) const override;
+    // "Toggle Recording (PC)": the station mask of parameter bytes 1..4 (big-endian).
+    std::uint32_t StationMask() const;
 
 protected:
-    // "Toggle Recording (PC)" keeps its sub-code 8 and the station mask it holds.
+    // The context's editors show the parameters; without them the base does.
+    void ShowParameterEditor(const GpioEditContext& context, const GpioParameterPanel& panel) override;
+    // The unit's read steps (parameter layouts by code); base codes as the base.
     gpio_function::ParameterBlock ReadParameterEditor(int code, const GpioReadControls& read) override;
 };
 
@@ -182,9 +196,12 @@ public:
 
     CQx4TtlOutputFunction() = default;
     int GetFunctionCode() const override;
+    void Describe(std::string& text, const GpioEditContext& context) const override;
     std::vector<gpio_function::ListItem> GetFunctionList(GpioPortType kind) const override;
 
 protected:
-    // "Client is Recording (PC)" keeps its output number and station and writes sub-code 6.
+    void ShowParameterEditor(const GpioEditContext& context, const GpioParameterPanel& panel) override;
+    // The unit's read steps; "Client is Recording (PC)" keeps the output number its
+    // editor set and writes sub-code 6.
     gpio_function::ParameterBlock ReadParameterEditor(int code, const GpioReadControls& read) override;
 };

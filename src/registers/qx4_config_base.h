@@ -127,6 +127,13 @@ public:
     // 2 for a VoIP-marked line, otherwise register 57's type index.
     int GetLineTypeIndex(int line) const;
 
+    // ---- the GPIO ports by index; none for an index past the ports ----
+    TtlPortEntry* GetTtlEntry(int port);
+    RelayPortEntry* GetRelayEntry(int relay);
+    DhdPortEntry* GetDhdSetLogicEntry(int port);
+    TtlPortEntry* GetEmberPGpiEntry(int port);
+    RelayPortEntry* GetEmberPGpoEntry(int port);
+
     // ---- the unit's registers, in registration order ----
     CAesClockSourceConfigClass aesClockSource{this, 8};
     CDhdConfigurationConfigClass dhdConfiguration{this, 368};

@@ -18,6 +18,7 @@ class FakeCombo : public IGpioComboBox {
 public:
     void Show(bool visible) override { state.visible = visible; }
     void Enable(bool enabled) override { state.enabled = enabled; }
+    bool IsVisible() const override { return state.visible; }
     void ResetContent() override
     {
         items.clear();
@@ -41,6 +42,10 @@ public:
         data = items[static_cast<std::size_t>(selected)].second;
         return true;
     }
+    std::string GetSelectedText() const override
+    {
+        return selected < 0 ? std::string() : items[static_cast<std::size_t>(selected)].first;
+    }
     // Adds an item and selects it, as a user choosing a function would.
     void Choose(long data, const std::string& text = "item")
     {
@@ -59,6 +64,7 @@ class FakeCheck : public IGpioCheckBox {
 public:
     void Show(bool visible) override { state.visible = visible; }
     void Enable(bool enabled) override { state.enabled = enabled; }
+    bool IsVisible() const override { return state.visible; }
     void SetCheck(bool on) override { checked = on; }
     bool IsChecked() const override { return checked; }
 
@@ -66,10 +72,40 @@ public:
     FakeControlState state;
 };
 
+class FakeCheckList : public IGpioCheckList {
+public:
+    void Show(bool visible) override { state.visible = visible; }
+    void Enable(bool enabled) override { state.enabled = enabled; }
+    bool IsVisible() const override { return state.visible; }
+    void ResetContent(const std::string& title) override
+    {
+        heading = title;
+        items.clear();
+    }
+    void AddItem(const std::string& text, long data, bool checked) override { items.push_back({text, data, checked}); }
+    long GetCheckedData() const override
+    {
+        long bits = 0;
+        for (const Item& item : items)
+            bits |= item.checked ? item.data : 0;
+        return bits;
+    }
+
+    struct Item {
+        std::string text;
+        long data = 0;
+        bool checked = false;
+    };
+    std::string heading;
+    std::vector<Item> items;
+    FakeControlState state;
+};
+
 class FakeEdit : public IGpioEdit {
 public:
     void Show(bool visible) override { state.visible = visible; }
     void Enable(bool enabled) override { state.enabled = enabled; }
+    bool IsVisible() const override { return state.visible; }
     void SetText(const std::string& value) override { text = value; }
     std::string GetText() const override { return text; }
     void SetLimitText(int characters) override { limit = characters; }
@@ -77,6 +113,37 @@ public:
     std::string text;
     int limit = -1;
     FakeControlState state;
+};
+
+class FakeLabel : public IGpioLabel {
+public:
+    void Show(bool visible) override { state.visible = visible; }
+    void Enable(bool enabled) override { state.enabled = enabled; }
+    bool IsVisible() const override { return state.visible; }
+    void SetText(const std::string& value) override { text = value; }
+
+    std::string text;
+    FakeControlState state;
+};
+
+// A whole parameter panel: four labels, four combos, four edits and the check list.
+struct FakePanel {
+    FakePanel()
+    {
+        panel.label1 = &label1;
+        panel.label2 = &label2;
+        panel.label3 = &label3;
+        panel.label4 = &label4;
+        panel.read = {&combo1, &combo2, &combo3, &combo4, &edit1, &edit2, &edit3, &edit4, &checkList};
+    }
+    FakePanel(const FakePanel&) = delete;
+    FakePanel& operator=(const FakePanel&) = delete;
+
+    FakeLabel label1, label2, label3, label4;
+    FakeCombo combo1, combo2, combo3, combo4;
+    FakeEdit edit1, edit2, edit3, edit4;
+    FakeCheckList checkList;
+    GpioParameterPanel panel;
 };
 
 // A port page: direction, function boxes, both check boxes and one combo and edit per

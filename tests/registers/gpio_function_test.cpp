@@ -260,4 +260,25 @@ TEST(GpioFunctionRecord, ParameterControlsAreEnabledForTextAndValueEditors)
     EXPECT_TRUE(combo.state.enabled);
 }
 
+TEST(GpioFunctionRecord, UnitInputsMakeTheLineEditorsOperableToo)
+{
+    const struct {
+        int code;
+        bool enabled;
+    } cases[] = {{2, true},  {13, true}, {15, true},  {3, true},   {4, true}, {5, true},
+                 {1, false}, {6, false}, {29, false}, {43, false}, {0, false}};
+    for (const auto& c : cases) {
+        FakeCombo combo;
+        FakeEdit edit;
+        GpioReadControls read;
+        read.combo1 = &combo;
+        read.edit4 = &edit;
+        CQx4TtlInputFunction function;
+        function.Assign(c.code, false);
+        function.ShowParameterControls(read);
+        EXPECT_EQ(combo.state.enabled, c.enabled) << c.code;
+        EXPECT_EQ(edit.state.enabled, c.enabled) << c.code;
+    }
+}
+
 } // namespace

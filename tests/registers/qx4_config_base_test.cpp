@@ -280,4 +280,32 @@ TEST(Qx4ConfigBase, GpioPortsTravelByteForByte)
     EXPECT_EQ(target.ttlPorts[0].GetEncodedSize(true), 175u + 4);
 }
 
+TEST(Qx4ConfigBase, GpioPortAccessorsNameOnlyExistingPorts)
+{
+    CQx4ConfigBase set;
+    const struct {
+        const char* what;
+        const void* (*get)(CQx4ConfigBase&, int);
+        int count;
+    } runs[] = {
+        {"TTL", [](CQx4ConfigBase& c, int i) -> const void* { return c.GetTtlEntry(i); }, 6},
+        {"relay", [](CQx4ConfigBase& c, int i) -> const void* { return c.GetRelayEntry(i); }, 4},
+        {"DHD", [](CQx4ConfigBase& c, int i) -> const void* { return c.GetDhdSetLogicEntry(i); }, 64},
+        {"Ember+ in", [](CQx4ConfigBase& c, int i) -> const void* { return c.GetEmberPGpiEntry(i); }, 64},
+        {"Ember+ out", [](CQx4ConfigBase& c, int i) -> const void* { return c.GetEmberPGpoEntry(i); }, 64},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        EXPECT_EQ(run.get(set, -1), nullptr);
+        EXPECT_EQ(run.get(set, run.count), nullptr);
+        EXPECT_NE(run.get(set, 0), nullptr);
+        EXPECT_NE(run.get(set, run.count - 1), nullptr);
+    }
+    EXPECT_EQ(set.GetTtlEntry(5)->GetRegisterNumber(), 149u);
+    EXPECT_EQ(set.GetRelayEntry(3)->GetRegisterNumber(), 163u);
+    EXPECT_EQ(set.GetDhdSetLogicEntry(63)->GetRegisterNumber(), 463u);
+    EXPECT_EQ(set.GetEmberPGpiEntry(32)->GetRegisterNumber(), 624u);
+    EXPECT_EQ(set.GetEmberPGpoEntry(31)->GetRegisterNumber(), 559u);
+}
+
 } // namespace

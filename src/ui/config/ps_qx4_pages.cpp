@@ -6,7 +6,10 @@
 #include "ui/config/pp_cmd_light.h"
 #include "ui/config/pp_cmd_light_audio.h"
 #include "ui/config/pp_dhd.h"
+#include "ui/config/pp_dhd_predefined.h"
+#include "ui/config/pp_dhd_set_logic_compact.h"
 #include "ui/config/pp_ember_p.h"
+#include "ui/config/pp_ember_p_gp_compact.h"
 #include "ui/config/pp_ember_p_gpio.h"
 #include "ui/config/pp_hold_signal_source.h"
 #include "ui/config/pp_line_interface.h"
@@ -15,6 +18,7 @@
 #include "ui/config/pp_recording_sources.h"
 #include "ui/config/pp_signal_processing.h"
 #include "ui/config/pp_snmp_parameter.h"
+#include "ui/config/pp_ttl_compact.h"
 #include "ui/config/pp_vlan.h"
 
 // One line per row, blank lines between, so that adding a page changes its own line only.
@@ -37,17 +41,17 @@ std::unique_ptr<CConfigPropertyPage> MakeQx4ConfigPage(ConfigPageRow row)
 
         // kDtmfLabels
 
-        // kTtl
+        case ConfigPageRow::kTtl: return std::make_unique<CppTtlCompact>();
 
-        // kDhdPredefined
+        case ConfigPageRow::kDhdPredefined: return std::make_unique<CppDhdPredefined>();
 
-        // kDhdSetLogic
+        case ConfigPageRow::kDhdSetLogic: return std::make_unique<CppDhdSetLogicCompact>();
 
         case ConfigPageRow::kEmberPGpio: return std::make_unique<CppEmberPGpio>();
 
-        // kEmberPInputs
+        case ConfigPageRow::kEmberPInputs: return std::make_unique<CppEmberPGpCompact>(kGpioEmberPlusInput);
 
-        // kEmberPOutputs
+        case ConfigPageRow::kEmberPOutputs: return std::make_unique<CppEmberPGpCompact>(kGpioEmberPlusOutput);
 
     case ConfigPageRow::kLineInterface:
         return std::make_unique<CppLineInterface>();

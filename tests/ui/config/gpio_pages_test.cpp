@@ -1,0 +1,245 @@
+// The GPIO pages of the configuration sheet and their port dialogs as an engineer
+// uses them on a unit online with the simulated unit.
+#include "config_sheet_fixture.h"
+#include "controls/lists/easy_combo_box.h"
+#include "controls/lists/easy_list_ctrl.h"
+#include "gpio/gpio_port_edits.h"
+#include "gpio/ui/dhd_set_logic_cfg_dlg.h"
+#include "gpio/ui/ember_p_gpo_cfg_dlg.h"
+#include "gpio/ui/ttl_cfg_dlg.h"
+#include "gpio/ui/ttl_param_dlg.h"
+#include "ui/config/pp_dhd_predefined.h"
+#include "ui/config/pp_dhd_set_logic_compact.h"
+#include "ui/config/pp_ember_p_gp_compact.h"
+#include "ui/config/pp_ttl_compact.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+using namespace configtest;
+using namespace unitwindowtest;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes PortData(std::span<const std::uint8_t> data)
+{
+    return Bytes(data.begin(), data.end());
+}
+
+// A unit whose GPIO pages all are enabled and whose ports hold realistic functions.
+void RealisticGpio(CQx4ConfigBase& c)
+{
+    c.dhdConfiguration.SetOn(true);
+    c.emberPlusConfiguration.SetOn(true);
+    c.controlPorts[0].GetValue() = 50001;
+    ASSERT_TRUE(c.ttlPorts[0].SetInputFunctions(2, Bytes{1}, 0, {}, false));
+    ASSERT_TRUE(c.ttlPorts[2].SetOutputFunction(5, false, Bytes{0}));
+    ASSERT_TRUE(c.relayPorts[0].SetOutputFunction(8, true));
+    ASSERT_TRUE(c.dhdSetLogicPorts[0].SetInputFunctions(34, Bytes{0, 3}, 0, {}, false));
+    c.dhdSetLogicPorts[0].SetDhdId(1000);
+    gpio_ports::SetDhdAlias(c, 0, "FADER1");
+    ASSERT_TRUE(c.emberPlusGpiPorts[1].SetInputFunctions(39, Bytes{1, 16}, 0, {}, false));
+    gpio_ports::SetEmberName(c, false, 1, "accept2");
+    // An Ember+ input the unit holds as an output: showing it must not change it.
+    ASSERT_TRUE(c.emberPlusGpiPorts[2].SetOutputFunction(1, false));
+    ASSERT_TRUE(c.emberPlusGpoPorts[0].SetOutputFunction(5, false, Bytes{255}));
+    gpio_ports::SetEmberName(c, true, 0, "onair");
+    c.dhdLogicNumbers.GetValue()[0] = 4711;
+}
+
+template <class Page>
+Page& ActivePage(CpsQx4& sheet)
+{
+    auto* page = dynamic_cast<Page*>(sheet.GetActivePage());
+    EXPECT_NE(page, nullptr);
+    return *page;
+}
+
+void DoubleClickRow(CEasyListCtrl& list, int row)
+{
+    const QRect cell = list.visualRect(list.model()->index(row, 0));
+    ASSERT_FALSE(cell.isEmpty()) << row;
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+}
+
+void ChooseByKey(QComboBox* combo, Qt::Key key, int times = 1)
+{
+    combo->setFocus();
+    for (int i = 0; i < times; ++i)
+        QTest::keyClick(combo, key);
+}
+
+void ClickOk(QDialog& dialog)
+{
+    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("1"));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+}
+
+class GpioPagesTest : public ConfigurationSheetTest {
+protected:
+    CQx4& RealisticUnit()
+    {
+        CQx4& unit = OnlineUnit();
+        sync->EditConfiguration(RealisticGpio);
+        unit.ReadConfigBase();
+        EXPECT_TRUE(PumpUntil([&] { return unit.GetQx4ConfigBase()->dhdSetLogicPorts[0].GetDhdId() == 1000; }));
+        return unit;
+    }
+};
+
+TEST_F(GpioPagesTest, ATtlPortMadeAnOutputThroughItsDialogReachesTheUnit)
+{
+    CQx4& unit = RealisticUnit();
+    std::string rowBefore;
+    std::string rowAfter;
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "TTL / Relay");
+        auto& page = ActivePage<CppTtlCompact>(sheet);
+        CEasyListCtrl& list = *page.List();
+        ASSERT_EQ(list.GetItemCount(), 10);
+        EXPECT_EQ(list.GetItemText(0, 2), "Drop:ISDN Line 2");
+        EXPECT_EQ(list.GetItemText(6, 1), "Out");
+        EXPECT_EQ(list.GetItemText(6, 2), "Any System Alarm Pending:inverted");
+        rowBefore = list.GetItemText(1, 2);
+        Save(sheet, "gpio_ttl_relay");
+        // TTL 2: input -> output, then "Fixed Low" -> "Fixed High".
+        WhenOpens<CTtlCfgDlg>([&](CTtlCfgDlg& dialog) {
+            ChooseByKey(dialog.DirectionCombo(), Qt::Key_Down);
+            EXPECT_TRUE(dialog.Working().IsOutputPort());
+            EXPECT_FALSE(dialog.Function2Combo()->isVisible());
+            ChooseByKey(dialog.Function1Combo(), Qt::Key_Down);
+            EXPECT_EQ(dialog.Function1Combo()->currentText(), "Fixed High");
+            Save(dialog, "gpio_ttl_dialog");
+            ClickOk(dialog);
+        });
+        DoubleClickRow(list, 1);
+        rowAfter = list.GetItemText(1, 2);
+        Click(sheet, ID_APPLY_NOW);
+        Click(sheet, IDCANCEL);
+    });
+    EXPECT_FALSE(OpenOwnConfiguration(unit)); // Apply sent the copy; Cancel closed
+    ASSERT_TRUE(PumpUntil([&] { return unit.GetFileTransfers().Manager().GetTransferCount() == 0; }));
+    EXPECT_EQ(rowBefore, "-");
+    EXPECT_EQ(rowAfter, "Fixed High");
+    const auto received = Received(TemporaryFile(unit));
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(PortData(received->ttlPorts[1].GetPortData()), (Bytes{0x80, 0x01}));
+}
+
+TEST_F(GpioPagesTest, ADhdPortKeepsItsIdAndAliasAndTakesANewFunction)
+{
+    CQx4& unit = RealisticUnit();
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "Set Logic");
+        auto& page = ActivePage<CppDhdSetLogicCompact>(sheet);
+        CEasyListCtrl& list = *page.List();
+        ASSERT_EQ(list.GetItemCount(), 64);
+        EXPECT_EQ(list.GetItemText(0, 1), "FADER1");
+        EXPECT_EQ(list.GetItemText(0, 2), "1000");
+        Save(sheet, "gpio_dhd_set_logic");
+        WhenOpens<CDhdSetLogicCfgDlg>([&](CDhdSetLogicCfgDlg& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "DHD 1");
+            EXPECT_EQ(dialog.IdEdit()->text(), "1000");
+            // The id takes digits only, at most 6.
+            dialog.IdEdit()->setFocus();
+            dialog.IdEdit()->selectAll();
+            QTest::keyClicks(dialog.IdEdit(), "12ab34567");
+            EXPECT_EQ(dialog.IdEdit()->text(), "123456");
+            // Function 1 "DHD CALL" -> the next item up.
+            const int before = dialog.Function1Combo()->currentIndex();
+            ChooseByKey(dialog.Function1Combo(), Qt::Key_Up);
+            EXPECT_EQ(dialog.Function1Combo()->currentIndex(), before - 1);
+            Save(dialog, "gpio_dhd_dialog");
+            ClickOk(dialog);
+        });
+        DoubleClickRow(list, 0);
+        EXPECT_EQ(list.GetItemText(0, 2), "123456");
+        Click(sheet, ID_APPLY_NOW);
+        Click(sheet, IDCANCEL);
+    });
+    EXPECT_FALSE(OpenOwnConfiguration(unit)); // Apply sent the copy; Cancel closed
+    ASSERT_TRUE(PumpUntil([&] { return unit.GetFileTransfers().Manager().GetTransferCount() == 0; }));
+    const auto received = Received(TemporaryFile(unit));
+    ASSERT_NE(received, nullptr);
+    CDhdSetLogicConfiguration& port = received->dhdSetLogicPorts[0];
+    EXPECT_EQ(port.GetDhdId(), 123456u);
+    EXPECT_EQ(gpio_ports::GetDhdAlias(*received, 0), "FADER1");
+    port.ParseFunctions();
+    // The item above "DHD CALL" is "Toggle Recording (PC)", with no PC chosen.
+    EXPECT_EQ(port.GetFunction1Code(), 2062);
+}
+
+TEST_F(GpioPagesTest, VisitingTheGpioPagesWithoutAChangeKeepsEveryByte)
+{
+    CQx4& unit = RealisticUnit();
+    CQx4ConfigBase before;
+    before = *unit.GetQx4ConfigBase();
+    std::string emberInputRow;
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        for (const char* page : {"TTL / Relay", "DHD", "Set Logic", "Input", "Output"}) {
+            SelectPage(sheet, page);
+            Save(sheet, std::string("gpio_page_") + page);
+        }
+        SelectPage(sheet, "Input");
+        emberInputRow = ActivePage<CppEmberPGpCompact>(sheet).List()->GetItemText(2, 2);
+        SelectPage(sheet, "Output");
+        Click(sheet, ID_APPLY_NOW);
+        Click(sheet, IDCANCEL);
+    });
+    EXPECT_FALSE(OpenOwnConfiguration(unit)); // Apply sent the copy; Cancel closed
+    ASSERT_TRUE(PumpUntil([&] { return unit.GetFileTransfers().Manager().GetTransferCount() == 0; }));
+    EXPECT_EQ(emberInputRow, "-");
+    const auto received = Received(TemporaryFile(unit));
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(ImageOf(*received, -1), ImageOf(before, -1));
+    EXPECT_TRUE(received->emberPlusGpiPorts[2].IsOutputPort());
+}
+
+TEST_F(GpioPagesTest, PredefinedDhdIdTypedIntoItsCellReachesTheUnit)
+{
+    CQx4& unit = RealisticUnit();
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "DHD");
+        auto& page = ActivePage<CppDhdPredefined>(sheet);
+        QTableWidget& list = *page.FunctionList();
+        EXPECT_EQ(list.item(0, 2)->text(), "4711");
+        EXPECT_EQ(list.item(4, 1)->text(), "Key '5'");
+        const auto type = [&](const char* keys) {
+            const QRect cell = list.visualItemRect(list.item(4, CppDhdPredefined::kIdColumn));
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+            QTest::keyClick(list.viewport(), Qt::Key_F2);
+            // The open in-place edit (a closed one may still wait for its deletion).
+            QLineEdit* edit = nullptr;
+            for (QLineEdit* candidate : list.findChildren<QLineEdit*>(QStringLiteral("1584")))
+                edit = candidate->isVisible() ? candidate : edit;
+            ASSERT_NE(edit, nullptr);
+            edit->selectAll();
+            QTest::keyClicks(edit, keys);
+            const QPointer<QLineEdit> open(edit);
+            QTest::keyClick(edit, Qt::Key_Tab);
+            // The list takes the value once its editor closes.
+            EXPECT_TRUE(PumpUntil([&] { return open.isNull() || !open->isVisible(); }));
+        };
+        type("1234567"); // at most 6 digits
+        EXPECT_EQ(list.item(4, 2)->text(), "123456");
+        type("123");
+        EXPECT_EQ(list.item(4, 2)->text(), "123");
+        Save(sheet, "gpio_dhd_predefined");
+        Click(sheet, ID_APPLY_NOW);
+        Click(sheet, IDCANCEL);
+    });
+    EXPECT_FALSE(OpenOwnConfiguration(unit)); // Apply sent the copy; Cancel closed
+    ASSERT_TRUE(PumpUntil([&] { return unit.GetFileTransfers().Manager().GetTransferCount() == 0; }));
+    const auto received = Received(TemporaryFile(unit));
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(received->dhdLogicNumbers.GetValue()[4], 123u);
+    EXPECT_EQ(received->dhdLogicNumbers.GetValue()[0], 4711u);
+}
+
+} // namespace
