@@ -37,10 +37,11 @@ constexpr int kPrefixEditWidth = 48;
 constexpr int kPrefixRowLabelFirstId = 1740;
 // The same for the label of the auto-answer line combo.
 constexpr int kAnswerLineLabelId = 1325;
-// Images of the grid's state strip: 0 the label backdrop, 1 off, 2 on, 3 always on.
-constexpr int kImageOff = 1;
-constexpr int kImageOn = 2;
-constexpr int kImageFixed = 3;
+// Images of the state strip the configuration pages share: 0 off (also under the
+// channel numbers of the label row), 1 on, 2 always on.
+constexpr int kImageOff = 0;
+constexpr int kImageOn = 1;
+constexpr int kImageFixed = 2;
 
 QGroupBox* Group(const char* title, QWidget* parent)
 {
