@@ -3,7 +3,8 @@
 // line mode, the ISDN protocol, ringing and call flags, which lines are in-house
 // or VoIP lines, the PBX prefixes and the automatic answer, on the sheet's copy
 // (line_interface_page_values.h). The line mode and the line split decide which
-// telephony pages the sheet enables.
+// telephony pages the sheet enables. The controls are spread over three tabs
+// ("Lines", "Calls", "PBX") so that all of them fit the sheet's page size.
 #include "ui/config/config_property_page.h"
 #include "ui/config/line_interface_page_values.h"
 
