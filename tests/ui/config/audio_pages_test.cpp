@@ -267,6 +267,7 @@ TEST_F(AudioPagesTest, TwoStudioModeShowsStudio2AndAChannelOnTwoInterfacesInRed)
     bool sharingHidden = false;
     std::vector<int> red;
     QString countOfStudio2;
+    windowtest::PopupTexts question;
     WhenSheetOpens([&](CpsQx4& sheet) {
         auto* page = ShownPage<CppAudioLine>(sheet, "Mode & Audio Line", ConfigPageRow::kAudioLine);
         ASSERT_NE(page, nullptr);
@@ -282,6 +283,13 @@ TEST_F(AudioPagesTest, TwoStudioModeShowsStudio2AndAChannelOnTwoInterfacesInRed)
         EXPECT_EQ(page->LineCountCombo(1)->count(), 2);
         EXPECT_EQ(page->LineCountCombo(1)->currentText(), "2 channels");
         Save(sheet, "audio_line_two_studios");
+        // "Default Settings" asks first; answered with No it changes nothing.
+        {
+            const windowtest::PopupReader popup(&sheet);
+            QTest::mouseClick(page->DefaultSettingsButton(), Qt::LeftButton);
+            EXPECT_TRUE(PumpUntil([&] { return popup.Texts().seen; }));
+            question = popup.Texts();
+        }
         Click(sheet, ID_APPLY_NOW);
     });
     OpenOwnConfiguration(unit);
@@ -289,6 +297,8 @@ TEST_F(AudioPagesTest, TwoStudioModeShowsStudio2AndAChannelOnTwoInterfacesInRed)
     EXPECT_TRUE(sharingHidden);
     EXPECT_EQ(countOfStudio2, "3 channels");
     EXPECT_EQ(red, (std::vector<int>{16}));
+    EXPECT_EQ(question.title, "ROVAN QX4 Riredovo");
+    EXPECT_NE(question.body.find("Do you really want to set"), std::string::npos) << question.body;
     const auto written = Written(unit);
     ASSERT_NE(written, nullptr);
     EXPECT_EQ(written->lineAssignment.GetFirstLine(1), 4);
