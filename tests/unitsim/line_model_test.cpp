@@ -165,4 +165,23 @@ TEST_F(LineModelTest, StationMessagesHoldSignalLocksAndLevels)
     EXPECT_EQ(lines.Line(1).levelControl, 1);
 }
 
+TEST_F(LineModelTest, HoldSignalRecordingReportsItsLength)
+{
+    // Started: the switch is reported back; stopped: the length (at most 16.38 s at 8 kHz), then the switch.
+    const auto started = Command({9, 0, 66, 0, 1, 0, 0, 0}, 1);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], (Bytes{9, 0, 66, 0, 1, 0, 0, 0}));
+    const auto stopped = Command({9, 0, 66, 0, 0, 0, 0, 0}, 2);
+    ASSERT_EQ(stopped.size(), 2u);
+    ASSERT_EQ(stopped[0].size(), 8u);
+    EXPECT_EQ(Bytes(stopped[0].begin(), stopped[0].begin() + 4), (Bytes{9, 0, 68, 0}));
+    const std::uint32_t samples =
+        stopped[0][4] | (stopped[0][5] << 8) | (stopped[0][6] << 16) | (std::uint32_t{stopped[0][7]} << 24);
+    EXPECT_LE(samples, 16380u * 8u);
+    EXPECT_EQ(samples % 8, 0u);
+    EXPECT_EQ(stopped[1], (Bytes{9, 0, 66, 0, 0, 0, 0, 0}));
+    // Stopping again records nothing new.
+    EXPECT_EQ(Command({9, 0, 66, 0, 0, 0, 0, 0}, 1).at(0), (Bytes{9, 0, 66, 0, 0, 0, 0, 0}));
+}
+
 } // namespace

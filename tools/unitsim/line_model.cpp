@@ -26,6 +26,10 @@ constexpr std::uint8_t kClearBits = 5;
 constexpr std::uint8_t kMarksIndex = 64;
 constexpr std::uint8_t kTtlOutputsIndex = 85;
 constexpr std::uint8_t kTtlInputsIndex = 87;
+constexpr std::uint8_t kRecordHoldIndex = 66;
+constexpr std::uint8_t kHoldLengthIndex = 68;
+constexpr std::uint32_t kHoldSamplesPerMs = 8;
+constexpr std::chrono::milliseconds kLongestHoldRecording{16380};
 constexpr std::uint8_t kLineSection = 2;
 constexpr std::uint8_t kLevelIndex = 17;
 constexpr std::uint8_t kLevelControlIndex = 30;
@@ -139,6 +143,9 @@ public:
     std::uint32_t m_marks = 0;      // bit n: line n is marked
     std::uint32_t m_ttlOutputs = 0; // bit n: TTL output n is driven
     std::uint32_t m_ttlInputs = 0;  // bit n: TTL input n is active
+    bool m_recordingHold = false;
+    std::chrono::steady_clock::time_point m_holdRecordingStart{};
+    std::uint32_t m_holdLength = 0; // samples of the recorded hold signal
     std::map<int, int> m_lockClaims;
     std::map<int, int> m_channels;      // station -> channel
     std::deque<UnitCommand> m_commands; // the newest kCommandHistoryLimit
@@ -339,6 +346,22 @@ public:
                 std::uint32_t& bits = b[2] == kMarksIndex ? m_marks : m_ttlOutputs;
                 bits = b[1] == kSetBits ? (bits | mask) : (bits & ~mask);
                 out.push_back(Section0Value(b[2], bits));
+            } else if (b.size() >= 8 && b[1] == 0 && b[2] == kRecordHoldIndex && b[3] == 0) {
+                // The hold-signal recording switch: [9][0][66][0][value]. Stopping it
+                // makes the time recorded, at most 16.38 s, the signal's length.
+                const bool on = (b[4] & 1) != 0;
+                const auto now = std::chrono::steady_clock::now();
+                if (on && !m_recordingHold)
+                    m_holdRecordingStart = now;
+                if (!on && m_recordingHold) {
+                    const auto recorded =
+                        std::min(std::chrono::duration_cast<std::chrono::milliseconds>(now - m_holdRecordingStart),
+                                 kLongestHoldRecording);
+                    m_holdLength = static_cast<std::uint32_t>(recorded.count()) * kHoldSamplesPerMs;
+                    out.push_back(Section0Value(kHoldLengthIndex, m_holdLength));
+                }
+                m_recordingHold = on;
+                out.push_back(Section0Value(kRecordHoldIndex, on ? 1 : 0));
             } else if (b.size() >= 5 && b[1] == kLineSection && b[3] == 0 &&
                        (b[2] == kLevelIndex || b[2] == kLevelControlIndex)) {
                 // A whole per-line register: [9][2][index][0][count][bytes].

@@ -27,6 +27,8 @@
 //   9 form 3 on information index 31: the lines' lock bytes;
 //   9 form 4 / 5 on information index 64: sets / clears bits of the line marks;
 //   9 form 4 / 5 on information index 85: sets / clears the TTL outputs' bits;
+//   9 on information index 66 (section 0): bit 0 starts and stops recording the
+//       hold signal; stopping reports index 68, the length in samples at 8 kHz;
 //   9 on section 2 index 17 / 30 (the whole register): the lines' levels in
 //       dB / their level control switches.
 // Every change is reported to the PCs as information data (command 9, two-byte

@@ -297,6 +297,7 @@ TEST_F(ControlPagesTest, HoldSignalRecordingAsksOnceOnLeavingAndTheSourceReaches
     bool studio2Hidden = false;
     bool recordingShownBefore = true;
     bool recordingShownAfter = false;
+    bool lengthAfterRecording = false;
     std::string question;
     const auto received = ApplyOnSheet(unit, [&](CpsQx4& sheet) {
         SelectPage(sheet, "HOLD Signal");
@@ -312,6 +313,9 @@ TEST_F(ControlPagesTest, HoldSignalRecordingAsksOnceOnLeavingAndTheSourceReaches
         QTest::keyClick(page.RecordSourceCombo(), Qt::Key_Down); // channel 1
         Save(sheet, "hold_signal");
         QTest::mouseClick(page.Button(CppHoldSignalSource::kStartRecordingId), Qt::LeftButton);
+        QTest::mouseClick(page.Button(CppHoldSignalSource::kStopRecordingId), Qt::LeftButton);
+        // The unit reports the new recording's length.
+        lengthAfterRecording = PumpUntil([&] { return page.LengthText()->text() != length; });
         QTest::mouseClick(page.Button(CppHoldSignalSource::kStartTestId), Qt::LeftButton);
         {
             const windowtest::PopupReader popup(&sheet);
@@ -331,6 +335,7 @@ TEST_F(ControlPagesTest, HoldSignalRecordingAsksOnceOnLeavingAndTheSourceReaches
     EXPECT_TRUE(studio2Hidden);
     EXPECT_FALSE(recordingShownBefore);
     EXPECT_TRUE(recordingShownAfter);
+    EXPECT_TRUE(lengthAfterRecording);
     EXPECT_NE(question.find("Recorded Hold Signal was not saved!"), std::string::npos) << question;
     // Record source first, then the recording bit cleared and set; leaving stopped it again.
     EXPECT_EQ(InfoWrites(67), (std::vector<std::uint32_t>{1}));
