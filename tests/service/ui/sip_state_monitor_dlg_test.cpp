@@ -6,6 +6,7 @@
 #include "service/ui/sip_state_monitor_dlg.h"
 
 #include "registers/qx4_config_base.h"
+#include "service/ui/record_logfile_dlg.h"
 #include "support/udp_unit_console.h"
 #include "unit/ftp_manager.h"
 #include "unit/unit_file_transfers.h"
@@ -47,6 +48,9 @@ protected:
 
     void Connect()
     {
+        configureServices = [](UnitServices& services) {
+            services.dialogs.createRecordLogfileWindow = CreateRecordLogfileWindow;
+        };
         ASSERT_TRUE(sim.Start());
         ASSERT_TRUE(ConnectUnit(sim.UdpPort()));
         ASSERT_TRUE(platform::PumpFor(kBound, [&] { return unit->GetConnectionState() == CKplBase::kStateOnline; }));
@@ -109,6 +113,13 @@ TEST_F(SipStateMonitorDlgTest, ShowsTheUnitsVoipLinesAndFollowsTheirRegistration
     EXPECT_EQ(Cell("BackupState0").textColour, sipmon::kBlack);
     EXPECT_FALSE(monitor->TestButton(0, true).isEnabled());
     EXPECT_EQ(Cell("BackupState1").text, "No Registration done at all");
+
+    // "Record SIP Logfile" opens the unit's window.
+    QTest::mouseClick(&monitor->RecordSipLogButton(), Qt::LeftButton);
+    auto* log = dynamic_cast<RecordLogfileWindowHolder*>(unit->GetRecordLogfileWindow());
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->Dialog().isVisible());
+    EXPECT_EQ(log->Dialog().windowTitle().toStdString(), "Record SIP Logfile - Studio 7");
 
     // The unit reports a change: the window follows.
     sip.SetLine(0, {true, 4}, {false, 0});
