@@ -7,6 +7,7 @@
 #include "controls/lists/easy_combo_box.h"
 #include "controls/lists/label.h"
 #include "ui/config/config_property_page.h"
+#include "ui/config/ps_qx4_pages.h"
 
 using namespace configtest;
 using namespace unitwindowtest;
@@ -27,7 +28,11 @@ TEST_F(ConfigurationSheetTest, ApplySendsTheEditedCopyAndCancelKeepsIt)
         shown = sheet.GeneralPage().UnitNameEdit()->text().toStdString();
         EXPECT_TRUE(sheet.GetDlgItem(ID_APPLY_NOW)->isVisible());
         EXPECT_TRUE(sheet.GetDlgItem(ID_APPLY_NOW)->isEnabled());
-        EXPECT_EQ(sheet.GetPageCount(), 4);
+        // The sheet's own four pages and every page the sheet makes for a row.
+        int made = 0;
+        for (int row = 1; row <= kConfigPageRowCount; ++row)
+            made += MakeQx4ConfigPage(static_cast<ConfigPageRow>(row)) != nullptr ? 1 : 0;
+        EXPECT_EQ(sheet.GetPageCount(), 4 + made);
         TypeName(sheet, "NEWS-DESK");
         Save(sheet, "general");
         Click(sheet, ID_APPLY_NOW);
