@@ -33,7 +33,7 @@ QWidget* SetPageControlId(QWidget* control, int id)
     return control;
 }
 
-GroupCheckOnFrame::GroupCheckOnFrame(CGroupCheck* check, QGroupBox* box) : QObject(check), m_check(check), m_box(box)
+GroupCheckOnFrame::GroupCheckOnFrame(CGroupCheck* check, QGroupBox* box) : QObject(check), m_check(check), m_box(box), m_watched(box)
 {
     box->setTitle(QString());
     check->setAutoFillBackground(true);
@@ -43,7 +43,7 @@ GroupCheckOnFrame::GroupCheckOnFrame(CGroupCheck* check, QGroupBox* box) : QObje
 
 bool GroupCheckOnFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_box &&
+    if (watched == m_watched &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show))
         Place();
     return QObject::eventFilter(watched, event);
@@ -51,8 +51,6 @@ bool GroupCheckOnFrame::eventFilter(QObject* watched, QEvent* event)
 
 void GroupCheckOnFrame::Place()
 {
-    if (!m_check || !m_box)
-        return;
     const QSize size = m_check->sizeHint();
     // The frame line runs through the middle of the check, as through a caption.
     m_check->setGeometry(m_box->x() + kFrameIndent, m_box->y() - size.height() / 2, size.width(), size.height());

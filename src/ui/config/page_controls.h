@@ -5,7 +5,6 @@
 #include "registers/lan_address_combo.h"
 
 #include <QObject>
-#include <QPointer>
 
 class CEasyComboBox;
 class CFocusEditExCtrl;
@@ -35,8 +34,11 @@ protected:
 private:
     void Place();
 
-    QPointer<CGroupCheck> m_check;
-    QPointer<QGroupBox> m_box;
+    // The filter is a child of the check and watches the box: neither outlives it.
+    CGroupCheck* m_check;
+    QGroupBox* m_box;
+    // The box as the events name it, compared without a cast (also while it is destroyed).
+    const QObject* m_watched;
 };
 
 // The configuration pages' combo box as the LAN address filling sees it.

@@ -41,6 +41,8 @@ constexpr int kPortEditWidth = 48;
 constexpr int kGroupTopMargin = 14;
 constexpr std::uint32_t kPortMax = 65535;
 constexpr int kPortDigits = 5;
+constexpr int kNmsLanChars = 12;
+constexpr int kTrapRowHeight = 18;
 
 QLabel* Label(const char* text, QWidget* parent)
 {
@@ -155,15 +157,19 @@ void CppSnmpParameter::BuildAgentTab(QWidget* tab)
     grid->addLayout(versionRow, row++, 1, 1, 3);
 
     grid->addWidget(Label("Read/Trap Community:", group), row, 0);
+    auto* communities = new QHBoxLayout;
     for (int n = 0; n < kSnmpCommunityCount; ++n) {
         m_communities[static_cast<std::size_t>(n)] =
             TextEdit(group, kCommunityIds[static_cast<std::size_t>(n)], kSnmpListTextLimit);
-        grid->addWidget(m_communities[static_cast<std::size_t>(n)], row, 1 + n);
+        communities->addWidget(m_communities[static_cast<std::size_t>(n)]);
     }
-    ++row;
+    grid->addLayout(communities, row++, 1, 1, 3);
     for (int n = 0; n < kSnmpNmsCount; ++n, ++row) {
         const auto k = static_cast<std::size_t>(n);
         m_nmsLan[k] = WithControlId(new CEasyComboBox(group), kNmsLanIds[k]);
+        // The open list is as wide as its items; the closed combo leaves room for the address.
+        m_nmsLan[k]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        m_nmsLan[k]->setMinimumContentsLength(kNmsLanChars);
         m_nmsAddress[k] = TextEdit(group, kNmsAddressIds[k], kSnmpListTextLimit);
         m_nmsPort[k] = MakeDigitEdit(group, kNmsPortIds[k], kPortDigits);
         m_nmsPort[k]->setFixedWidth(kPortEditWidth);
@@ -233,8 +239,12 @@ void CppSnmpParameter::BuildTrapsTab(QWidget* tab)
 void CppSnmpParameter::SetUpControls()
 {
     m_list->ModifyExtendedStyle(0, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-    const int w = std::max(m_list->viewport()->width(), kConfigPageWidth / 2);
-    m_list->SetColumns({{"Alarm Traps", LVCFMT_LEFT, (w / 3) * 2 - 3}, {"Category", LVCFMT_LEFT, -1}});
+    // The page has a fixed size: the list's width is known before it is first laid out.
+    const int laidOut = m_list->viewport()->width();
+    const int w = laidOut > kConfigPageWidth / 2 ? laidOut : kConfigPageWidth * 3 / 4;
+    const int traps = (w / 3) * 2 - 3;
+    m_list->SetColumns({{"Alarm Traps", LVCFMT_LEFT, traps}, {"Category", LVCFMT_LEFT, w - traps - 2}});
+    m_list->SetRowHeight(kTrapRowHeight);
     m_list->CreateComboEditor(kCategoryComboId, false);
     connect(m_list->ComboEditor(), &QComboBox::activated, this, [this] { OnCategoryChosen(); });
 

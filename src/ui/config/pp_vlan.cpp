@@ -105,15 +105,16 @@ void CppVLan::SetUpControls()
         edit->setMaxLength(kVlanIdDigits);
     }
     m_list->ModifyExtendedStyle(0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-    // Columns that show the services' and priorities' names whole.
-    const int w = std::max(m_list->viewport()->width(), kConfigPageWidth - 2 * (kFrameSide + 12));
-    const int service = w * 2 / 5;
-    const int tpid = w / 6;
-    const int priority = w * 3 / 10;
+    // Column widths from the list's width: the page has a fixed size, so the
+    // list's width is known before the page is first laid out.
+    const int laidOut = m_list->viewport()->width();
+    const int w = laidOut > kConfigPageWidth / 2 ? laidOut : kConfigPageWidth - 2 * (kFrameSide + 10);
+    const int service = (3 * (w / 5) - 3) / 2;
+    const int tpid = w / 5 - 6;
     m_list->SetColumns({{"Service", LVCFMT_LEFT, service},
                         {"TPID", LVCFMT_LEFT, tpid},
-                        {"Priority", LVCFMT_LEFT, priority},
-                        {"VID (12-Bit)", LVCFMT_LEFT, -1}});
+                        {"Priority", LVCFMT_LEFT, service},
+                        {"VID (12-Bit)", LVCFMT_LEFT, w - 2 * service - tpid - 2}});
     m_list->SetRowHeight(kRowHeight);
     for (const VlanService& service : kVlanServices)
         m_list->AddRow(service.name, static_cast<std::intptr_t>(service.element));
@@ -125,8 +126,17 @@ void CppVLan::LoadFromCopy()
     Refresh();
 }
 
+void CppVLan::CommitVlanIdEditor()
+{
+    // The identifier is taken when its edit closes, whether or not the edit
+    // had the keyboard focus (a window without focus sends no focus change).
+    if (m_list->EditEditor() != nullptr && m_list->EditEditor()->isVisible())
+        OnVlanIdEdited();
+}
+
 void CppVLan::StoreToCopy()
 {
+    CommitVlanIdEditor();
     // A stored value other than 1 that the check still shows stays as it is.
     const bool on = m_check->GetCheck() == 1;
     if (on != (Copy().vlanEnabled.GetValue() != 0))
@@ -155,6 +165,7 @@ std::intptr_t CppVLan::OnNotify(int /*controlId*/, controls::NotifyHeader& heade
 
 void CppVLan::OnCellClick(int row, int column)
 {
+    CommitVlanIdEditor();
     m_list->HideCellEditors();
     if (row < 0 || row >= m_list->GetItemCount())
         return;
@@ -220,10 +231,12 @@ void CppVLan::OnCommand(std::uint32_t id, std::intptr_t param)
         return;
     case controls::ID_LIST_EDIT_TAB:
     case controls::ID_LIST_EDIT_ENTER:
+        OnVlanIdEdited();
         MoveVlanIdEditor(1);
         return;
     case controls::ID_LIST_EDIT_SHIFT_TAB:
     case controls::ID_LIST_EDIT_SHIFT_ENTER:
+        OnVlanIdEdited();
         MoveVlanIdEditor(-1);
         return;
     default:

@@ -48,6 +48,7 @@ private:
     void OpenVlanIdEditor(int row);
     void OnComboChosen();
     void OnVlanIdEdited();
+    void CommitVlanIdEditor();
     void MoveVlanIdEditor(int step);
     std::size_t ElementOfRow(int row) const;
 

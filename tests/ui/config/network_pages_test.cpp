@@ -1,0 +1,387 @@
+// The LAN interface, VLAN and SNMP pages of the configuration sheet as an engineer
+// uses them on a unit online with the simulated unit: changes made through the
+// pages' controls reach the unit, and a page only looked at writes nothing of its
+// own (beyond the SNMP page's trap rules). Screenshots: config_sheet_*.png.
+#include "config_sheet_fixture.h"
+#include "controls/buttons/group_check.h"
+#include "controls/lists/easy_combo_box.h"
+#include "controls/lists/easy_list_ctrl.h"
+#include "controls/lists/focus_edit_ex_ctrl.h"
+#include "registers/basic_information_base.h"
+#include "ui/config/pp_line_lan.h"
+#include "ui/config/pp_snmp_parameter.h"
+#include "ui/config/pp_vlan.h"
+#include "ui/config/snmp_page_values.h"
+#include "ui/config/vlan_page_values.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTabWidget>
+
+using namespace configtest;
+using namespace unitwindowtest;
+
+namespace {
+
+constexpr int kVoipRow = 1;
+constexpr int kSnmpRow = 2; // element 3
+constexpr int kTrapEight = 8;
+
+// A configuration as a studio would have it.
+void RealisticNetwork(CQx4ConfigBase& c)
+{
+    CMultiStringW& lan = c.lanAddresses.GetLanEntry(0)->GetValue();
+    const char* parts[] = {"192.168.10.20", "255.255.255.0", "192.168.10.1", "10.20.0.20", "255.255.0.0", ""};
+    for (int k = 0; k < 6; ++k)
+        lan.SetPart(k, parts[k]);
+    c.dnsServer.GetValue() = "192.168.10.2";
+    for (std::size_t k = 0; k < 8; ++k)
+        c.controlPorts[k].GetValue() = 10000 + static_cast<std::uint32_t>(k);
+    c.controlPorts[8].GetValue() = 10100;
+    for (std::size_t k = 0; k < 6; ++k)
+        c.audioStreamPorts[k].GetValue() = 5004 + 2 * static_cast<std::uint32_t>(k);
+    // Accessible from the second address, link type 1, speed bits 2 (kept).
+    c.ipFlags.GetValue() = (1u << 28) | (1u << 4) | (1u << 7) | (2u << 1);
+
+    c.vlanEnabled.GetValue() = 1;
+    SetVlanTag(c, 0, {kVlanTpidTag, static_cast<std::uint16_t>((5u << 13) | 0u)});
+    SetVlanTag(c, 2, {kVlanTpidTag, 77}); // no row shows element 2
+    SetVlanTag(c, 4, {kVlanTpidTag, static_cast<std::uint16_t>((3u << 13) | (1u << 12) | 20u)});
+
+    c.snmpFlags.GetValue() = 1u | (1u << 4) | (1u << 9);
+    CMultiStringW& communities = c.snmpCommunities.GetValue();
+    communities.SetPart(0, "public");
+    communities.SetPart(1, "studio");
+    communities.SetPart(2, "traps");
+    c.snmpPort.GetValue() = 161;
+    c.nmsAddresses.GetValue().SetPart(0, "192.168.10.200");
+    c.nmsAddresses.GetValue().SetPart(1, "10.20.0.5");
+    c.nmsPorts[0].GetValue() = 162;
+    c.nmsPorts[1].GetValue() = 1162;
+    c.snmpDescription.GetValue() = "Hybrid Studio 1";
+    c.snmpContact.GetValue() = "engineering@radio.example";
+    c.snmpLocation.GetValue() = "Building B";
+    for (const unsigned trap : {0u, 4u, 8u, 39u, 46u, 128u})
+        c.snmpTrapEnables.EnableTrap(trap, true);
+    c.snmpCategories.SetAlarmCategory(46, 1);
+    c.snmpCategories.SetAlarmCategory(39, 3);
+    c.nmsAliases.GetValue().SetPart(0, "Critical");
+    c.nmsAliases.GetValue().SetPart(1, "Major");
+}
+
+class NetworkPagesTest : public ConfigurationSheetTest {
+protected:
+    CQx4& RealisticUnit()
+    {
+        CQx4& unit = OnlineUnit();
+        sync->EditConfiguration(RealisticNetwork);
+        unit.ReadConfigBase();
+        EXPECT_TRUE(PumpUntil([&] { return unit.GetQx4ConfigBase()->snmpPort.GetValue() == 161; }));
+        return unit;
+    }
+    // The configuration the unit received after Apply and Cancel.
+    std::unique_ptr<CQx4ConfigBase> ReceivedAfterApply(CQx4& unit)
+    {
+        EXPECT_TRUE(PumpUntil([&] { return unit.GetFileTransfers().Manager().GetTransferCount() == 0; }));
+        return Received(TemporaryFile(unit));
+    }
+};
+
+template <class Page>
+Page& ActivePage(CpsQx4& sheet)
+{
+    auto* page = dynamic_cast<Page*>(sheet.GetActivePage());
+    EXPECT_NE(page, nullptr);
+    return *page;
+}
+
+void ClickCell(CEasyListCtrl& list, int row, int column, QPoint offset = {})
+{
+    const QRect cell = list.GetCellRect(row, column);
+    ASSERT_FALSE(cell.isEmpty()) << row << "/" << column;
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      offset.isNull() ? cell.center() : cell.topLeft() + offset);
+}
+
+void ClickCheckBox(CEasyListCtrl& list, int row)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(list.viewport());
+    option.rect = list.visualRect(list.Model().index(row, 0));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+}
+
+// Picks the item of that text in the open drop-down list of the combo.
+void PickInPopup(QComboBox& combo, const QString& text)
+{
+    const int index = combo.findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    QAbstractItemView* view = combo.view();
+    ASSERT_TRUE(view->isVisible());
+    const QRect item = view->visualRect(view->model()->index(index, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+}
+
+void Retype(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+TEST_F(NetworkPagesTest, LanPageShowsTheUnitsAddressesUnderDhcpAndWritesPorts)
+{
+    CQx4& unit = RealisticUnit();
+    unit.GetInfoBase()->lanIpAddress[0].GetBytes() = {192, 168, 10, 57};
+    unit.GetInfoBase()->lanIpAddress5[0].GetBytes() = {192, 168, 10, 1};
+    QStringList accessItems;
+    QString accessShown;
+    QString linkShown;
+    bool editsHidden = false;
+    QString currentAddress;
+    QString currentMask;
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "LAN Interface");
+        auto& page = ActivePage<CppLineLan>(sheet);
+        for (int k = 0; k < page.AccessibleFromCombo()->count(); ++k)
+            accessItems << page.AccessibleFromCombo()->itemText(k);
+        accessShown = page.AccessibleFromCombo()->currentText();
+        linkShown = page.LinkTypeCombo()->currentText();
+        Save(sheet, "lan_interface");
+
+        QTest::mouseClick(page.DhcpCheck(), Qt::LeftButton);
+        editsHidden =
+            !page.AddressEdit(0)->isVisible() && !page.DnsEdit()->isVisible() && page.AddressEdit(3)->isVisible();
+        currentAddress = page.CurrentAddress(0)->text();
+        currentMask = page.CurrentAddress(1)->text();
+        Save(sheet, "lan_interface_dhcp");
+
+        Retype(page.ControlPortEdit(0), "12345");
+        Retype(page.StreamPortEdit(0), "70000");
+        Retype(page.AddressEdit(6), "172.16.0.9");
+        Click(sheet, ID_APPLY_NOW);
+        Click(sheet, IDCANCEL);
+    });
+    OpenOwnConfiguration(unit);
+    EXPECT_EQ(accessItems,
+              (QStringList{"LAN : 192.168.10.20", "LAN : 10.20.0.20", "All IP Addresses (not recommended)"}));
+    EXPECT_EQ(accessShown, "LAN : 10.20.0.20");
+    EXPECT_EQ(linkShown, "Type 1");
+    EXPECT_TRUE(editsHidden);
+    EXPECT_EQ(currentAddress, "192.168.10.57");
+    EXPECT_EQ(currentMask, ""); // the unit reports 0
+
+    const auto received = ReceivedAfterApply(unit);
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(received->ipFlags.GetValue(), 1u | (1u << 28) | (1u << 4) | (1u << 7) | (2u << 1));
+    EXPECT_EQ(received->controlPorts[0].GetValue(), 12345u);
+    EXPECT_EQ(received->audioStreamPorts[0].GetValue(), 65535u);
+    EXPECT_EQ(received->lanAddresses.GetLanEntry(0)->GetValue().GetPart(6), "172.16.0.9");
+    EXPECT_EQ(received->lanAddresses.GetLanEntry(0)->GetValue().GetPart(3), "10.20.0.20");
+}
+
+TEST_F(NetworkPagesTest, LanPageDefaultPortsAndAddressesThatDoNotFit)
+{
+    CQx4& unit = RealisticUnit();
+    std::string refusal;
+    bool stayed = false;
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "LAN Interface");
+        auto& page = ActivePage<CppLineLan>(sheet);
+        Retype(page.ControlPortEdit(3), "1");
+        Retype(page.StreamPortEdit(2), "6000");
+        QTest::mouseClick(page.DefaultPortsButton(), Qt::LeftButton);
+        // Nine texts of 20 characters are more than the address list holds.
+        for (int part = 0; part < kLanAddressParts; ++part)
+            Retype(page.AddressEdit(part), "2001:db8:0:0:0:0:0:1");
+        {
+            const windowtest::PopupReader popup(&sheet);
+            SelectPage(sheet, "General");
+            EXPECT_TRUE(PumpUntil([&] { return popup.Texts().seen; }));
+            refusal = popup.Texts().body;
+        }
+        stayed = sheet.GetActivePage() == &page;
+        for (int part = 5; part < kLanAddressParts; ++part)
+            Retype(page.AddressEdit(part), "");
+        Click(sheet, ID_APPLY_NOW);
+        Click(sheet, IDCANCEL);
+    });
+    OpenOwnConfiguration(unit);
+    EXPECT_NE(refusal.find("too long"), std::string::npos) << refusal;
+    EXPECT_TRUE(stayed);
+    const auto received = ReceivedAfterApply(unit);
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(received->controlPorts[3].GetValue(), 10003u);
+    EXPECT_EQ(received->controlPorts[8].GetValue(), 10100u);
+    EXPECT_EQ(received->audioStreamPorts[2].GetValue(), 6000u); // not a control port
+    EXPECT_EQ(received->lanAddresses.GetLanEntry(0)->GetValue().GetPart(4), "2001:db8:0:0:0:0:0:1");
+}
+
+TEST_F(NetworkPagesTest, VlanPageEditsTagsInPlace)
+{
+    CQx4& unit = RealisticUnit();
+    QString priorityOnly;
+    QString noneRowPriority;
+    bool noEditorOnUntaggedRow = false;
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "VLAN");
+        auto& page = ActivePage<CppVLan>(sheet);
+        CEasyListCtrl& list = *page.List();
+        priorityOnly = QString::fromStdString(list.GetItemText(0, CppVLan::kVlanIdColumn));
+        Save(sheet, "vlan");
+
+        // VoIP gets a tag, then a priority, then the identifier 5000 (stored as 4094).
+        ClickCell(list, kVoipRow, CppVLan::kTpidColumn);
+        ASSERT_NE(list.ComboEditor(), nullptr);
+        PickInPopup(*list.ComboEditor(), "802.1QTag");
+        ClickCell(list, kVoipRow, CppVLan::kPriorityColumn);
+        PickInPopup(*list.ComboEditor(), "6 (Voice)");
+        ClickCell(list, kVoipRow, CppVLan::kVlanIdColumn);
+        ASSERT_TRUE(list.EditEditor()->isVisible());
+        QTest::keyClicks(list.EditEditor(), "5000");
+        // Tab stores and moves on to the next row with a tag; the SNMP row has none.
+        QTest::keyClick(list.EditEditor(), Qt::Key_Tab);
+        QCoreApplication::processEvents(); // the list's posted move
+        noEditorOnUntaggedRow = !list.EditEditor()->isVisible();
+        // Row 0's identifier 0 becomes 1.
+        ClickCell(list, 0, CppVLan::kVlanIdColumn);
+        QTest::keyClicks(list.EditEditor(), "0");
+        ClickCell(list, 0, CppVLan::kServiceColumn); // away: the edit loses the focus
+        // The DHD row loses its tag; its priority and identifier bits stay.
+        ClickCell(list, 3, CppVLan::kTpidColumn);
+        PickInPopup(*list.ComboEditor(), "none");
+        noneRowPriority = QString::fromStdString(list.GetItemText(3, CppVLan::kPriorityColumn));
+        Save(sheet, "vlan_edited");
+        Click(sheet, ID_APPLY_NOW);
+        Click(sheet, IDCANCEL);
+    });
+    OpenOwnConfiguration(unit);
+    EXPECT_EQ(priorityOnly, "0 (Priority only)");
+    EXPECT_TRUE(noEditorOnUntaggedRow);
+    EXPECT_EQ(noneRowPriority, "");
+    const auto received = ReceivedAfterApply(unit);
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(GetVlanTag(*received, 1), (VlanTag{kVlanTpidTag, static_cast<std::uint16_t>((6u << 13) | 4094u)}));
+    EXPECT_EQ(GetVlanTag(*received, 0), (VlanTag{kVlanTpidTag, static_cast<std::uint16_t>((5u << 13) | 1u)}));
+    EXPECT_EQ(GetVlanTag(*received, 4), (VlanTag{0, static_cast<std::uint16_t>((3u << 13) | (1u << 12) | 20u)}));
+    EXPECT_EQ(GetVlanTag(*received, 2), (VlanTag{kVlanTpidTag, 77}));
+    EXPECT_EQ(received->vlanEnabled.GetValue(), 1);
+}
+
+TEST_F(NetworkPagesTest, SnmpPageKeepsColdStartAndSetsCategories)
+{
+    CQx4& unit = RealisticUnit();
+    QStringList nmsItems;
+    QString nmsShown;
+    bool coldStartAfterClearAll = false;
+    bool coldStartAfterUncheck = false;
+    QString categoryShown;
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "SNMP");
+        auto& page = ActivePage<CppSnmpParameter>(sheet);
+        for (int k = 0; k < page.NmsLanCombo(1)->count(); ++k)
+            nmsItems << page.NmsLanCombo(1)->itemText(k);
+        nmsShown = page.NmsLanCombo(1)->currentText();
+        Save(sheet, "snmp");
+        Retype(page.CommunityEdit(1), "newsroom");
+        page.Tabs()->setCurrentIndex(1);
+        CEasyListCtrl& list = *page.TrapList();
+        Save(sheet, "snmp_traps");
+
+        QTest::mouseClick(page.ClearAllButton(), Qt::LeftButton);
+        coldStartAfterClearAll = list.GetCheck(page.RowOfTrap(128));
+        ClickCheckBox(list, page.RowOfTrap(128));
+        ClickCheckBox(list, page.RowOfTrap(4));
+        // Leaving the page stores; coming back shows "Cold Start" checked again.
+        SelectPage(sheet, "General");
+        SelectPage(sheet, "SNMP");
+        coldStartAfterUncheck = list.GetCheck(page.RowOfTrap(128));
+
+        const int sip = page.RowOfTrap(46);
+        list.scrollTo(list.Model().index(sip, 0));
+        ClickCell(list, sip, CppSnmpParameter::kCategoryColumn);
+        ASSERT_TRUE(list.ComboEditor()->isVisible());
+        PickInPopup(*list.ComboEditor(), "Category B");
+        categoryShown = QString::fromStdString(list.GetItemText(sip, CppSnmpParameter::kCategoryColumn));
+        Click(sheet, ID_APPLY_NOW);
+        Click(sheet, IDCANCEL);
+    });
+    OpenOwnConfiguration(unit);
+    EXPECT_EQ(nmsItems.join('|').toStdString(), "LAN : 192.168.10.20|LAN : 10.20.0.20");
+    EXPECT_EQ(nmsShown, "LAN : 10.20.0.20");
+    EXPECT_TRUE(coldStartAfterClearAll);
+    EXPECT_TRUE(coldStartAfterUncheck);
+    EXPECT_EQ(categoryShown, "Category B");
+    const auto received = ReceivedAfterApply(unit);
+    ASSERT_NE(received, nullptr);
+    for (unsigned trap = 0; trap < 160; ++trap)
+        EXPECT_EQ(received->snmpTrapEnables.IsTrapEnabled(trap), trap == 4 || trap == 128) << trap;
+    EXPECT_EQ(received->snmpCategories.GetAlarmCategory(46), 2u);
+    EXPECT_EQ(received->snmpCategories.GetAlarmCategory(39), 3u);
+    EXPECT_EQ(received->snmpCommunities.GetValue().GetPart(1), "newsroom");
+    EXPECT_EQ(received->snmpCommunities.GetValue().GetPart(2), "traps");
+}
+
+// Opening and leaving a page without a change leaves the copy as it was, apart
+// from the writes the page makes on every store.
+TEST_F(NetworkPagesTest, PagesOnlyLookedAtWriteNothingOfTheirOwn)
+{
+    struct Case {
+        const char* page;
+        std::function<void(CQx4ConfigBase&)> everyStore;
+    };
+    const Case cases[] = {
+        {"LAN Interface",
+         [](CQx4ConfigBase&) {
+         }},
+        {"VLAN",
+         [](CQx4ConfigBase&) {
+         }},
+        {"SNMP",
+         [](CQx4ConfigBase& c) {
+             // Enables rebuilt from the table (trap 8 is not in it), foreign categories dropped.
+             std::vector<int> enabled;
+             for (const SnmpTrapRecord& r : Qx4SnmpTrapTable().records) {
+                 if (r.trap >= 0 && c.snmpTrapEnables.IsTrapEnabled(static_cast<unsigned>(r.trap)))
+                     enabled.push_back(r.trap);
+             }
+             StoreSnmpTraps(Qx4SnmpTrapTable(), enabled, c);
+         }},
+    };
+    CQx4& unit = RealisticUnit();
+    // Values the pages show but do not list: a link type, a version, an unknown VLAN switch value.
+    sync->EditConfiguration([](CQx4ConfigBase& c) {
+        c.ipFlags.GetValue() |= 3u << 7;
+        c.snmpFlags.GetValue() |= 3u << 4;
+        c.vlanEnabled.GetValue() = 2;
+        c.snmpCategories.SetAlarmCategory(kTrapEight, 4);
+    });
+    unit.ReadConfigBase();
+    ASSERT_TRUE(PumpUntil([&] { return unit.GetQx4ConfigBase()->vlanEnabled.GetValue() == 2; }));
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> before;
+        std::vector<std::uint8_t> after;
+        CQx4ConfigBase expected;
+        WhenSheetOpens([&](CpsQx4& sheet) {
+            SelectPage(sheet, c.page);
+            before = ImageOf(sheet.GetCopy(), 3);
+            expected = sheet.GetCopy();
+            SelectPage(sheet, "General");
+            after = ImageOf(sheet.GetCopy(), 3);
+            Click(sheet, IDCANCEL);
+        });
+        OpenOwnConfiguration(unit);
+        c.everyStore(expected);
+        EXPECT_FALSE(before.empty());
+        EXPECT_EQ(after, ImageOf(expected, 3)) << c.page;
+    }
+}
+
+} // namespace
