@@ -102,7 +102,7 @@ CTtlCfgDlg::CTtlCfgDlg(QWidget* parent) : QDialog(parent)
     connect(m_function2, &QComboBox::activated, this, [this] { OnFunctionChanged(); });
     m_panel1->OnParameterChanged([this] { OnFunctionChanged(); });
     m_panel2->OnParameterChanged([this] { OnFunctionChanged(); });
-    resize(560, 520);
+    resize(kWidth, sizeHint().height());
 }
 
 CTtlCfgDlg::~CTtlCfgDlg() = default;
@@ -171,6 +171,7 @@ void CTtlCfgDlg::LoadControls()
     }
     ShowParameters();
     m_loading = false;
+    FitHeight();
 }
 
 void CTtlCfgDlg::StoreControls()
@@ -216,4 +217,10 @@ void CTtlCfgDlg::accept()
 {
     StoreControls();
     QDialog::accept();
+}
+
+void CTtlCfgDlg::FitHeight()
+{
+    // As high as the shown function's controls need.
+    resize(kWidth, sizeHint().height());
 }

@@ -26,8 +26,24 @@ CGpioPortListPage::CGpioPortListPage(std::string caption) : CConfigPropertyPage(
     m_list->viewport()->installEventFilter(this);
 }
 
+int CGpioPortListPage::ListWidth() const
+{
+    // Before the page is first laid out the list has no width of its own yet.
+    const int width = m_list->viewport()->width();
+    return width > kConfigPageWidth / 2 ? width : kConfigPageWidth - 24;
+}
+
+void CGpioPortListPage::FitColumns()
+{
+    const std::vector<Column> columns = Columns();
+    for (std::size_t i = 0; i < columns.size() && static_cast<int>(i) < m_list->GetColumnCount(); ++i)
+        m_list->SetColumnWidth(static_cast<int>(i), ListWidth() * columns[i].percent / 100);
+}
+
 bool CGpioPortListPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        FitColumns();
     // A double-click on a row opens its port; beside the rows it opens nothing.
     if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -69,10 +85,9 @@ void CGpioPortListPage::LoadFromCopy()
 
 void CGpioPortListPage::InitList()
 {
-    const int width = m_list->viewport()->width();
     m_list->DeleteAllItemsAndColumns();
     for (const Column& c : Columns())
-        m_list->AddColumn(c.heading, LVCFMT_LEFT, width * c.percent / 100);
+        m_list->AddColumn(c.heading, LVCFMT_LEFT, ListWidth() * c.percent / 100);
     int row = 0;
     for (const std::string& name : RowNames())
         m_list->AddRow(name.empty() ? " " : name, row++);

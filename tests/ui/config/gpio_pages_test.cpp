@@ -182,9 +182,14 @@ TEST_F(GpioPagesTest, VisitingTheGpioPagesWithoutAChangeKeepsEveryByte)
     before = *unit.GetQx4ConfigBase();
     std::string emberInputRow;
     WhenSheetOpens([&](CpsQx4& sheet) {
-        for (const char* page : {"TTL / Relay", "DHD", "Set Logic", "Input", "Output"}) {
+        const std::pair<const char*, const char*> pages[] = {{"TTL / Relay", "ttl_relay_unchanged"},
+                                                             {"DHD", "dhd_predefined_unchanged"},
+                                                             {"Set Logic", "dhd_set_logic_unchanged"},
+                                                             {"Input", "ember_inputs"},
+                                                             {"Output", "ember_outputs"}};
+        for (const auto& [page, shot] : pages) {
             SelectPage(sheet, page);
-            Save(sheet, std::string("gpio_page_") + page);
+            Save(sheet, std::string("gpio_") + shot);
         }
         SelectPage(sheet, "Input");
         emberInputRow = ActivePage<CppEmberPGpCompact>(sheet).List()->GetItemText(2, 2);
