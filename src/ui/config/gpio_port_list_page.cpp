@@ -6,7 +6,10 @@
 #include "ui/config/ps_configuration.h"
 #include "unit/qx4.h"
 
+#include <algorithm>
+
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -33,11 +36,22 @@ int CGpioPortListPage::ListWidth() const
     return width > kConfigPageWidth / 2 ? width : kConfigPageWidth - 24;
 }
 
+int CGpioPortListPage::ColumnWidth(const Column& column) const
+{
+    // Never narrower than its heading (and two digits), so that no heading or port
+    // number is cut to dots.
+    const QFontMetrics metrics(m_list->font());
+    const int least = std::max(metrics.horizontalAdvance(QString::fromStdString(column.heading)),
+                               metrics.horizontalAdvance(QStringLiteral("64"))) +
+                      12;
+    return std::max(ListWidth() * column.percent / 100, least);
+}
+
 void CGpioPortListPage::FitColumns()
 {
     const std::vector<Column> columns = Columns();
     for (std::size_t i = 0; i < columns.size() && static_cast<int>(i) < m_list->GetColumnCount(); ++i)
-        m_list->SetColumnWidth(static_cast<int>(i), ListWidth() * columns[i].percent / 100);
+        m_list->SetColumnWidth(static_cast<int>(i), ColumnWidth(columns[i]));
 }
 
 bool CGpioPortListPage::eventFilter(QObject* watched, QEvent* event)
@@ -87,7 +101,7 @@ void CGpioPortListPage::InitList()
 {
     m_list->DeleteAllItemsAndColumns();
     for (const Column& c : Columns())
-        m_list->AddColumn(c.heading, LVCFMT_LEFT, ListWidth() * c.percent / 100);
+        m_list->AddColumn(c.heading, LVCFMT_LEFT, ColumnWidth(c));
     int row = 0;
     for (const std::string& name : RowNames())
         m_list->AddRow(name.empty() ? " " : name, row++);

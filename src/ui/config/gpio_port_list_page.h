@@ -55,6 +55,7 @@ private:
     void RefreshRows();
     // The columns' widths are percentages of the list's width.
     int ListWidth() const;
+    int ColumnWidth(const Column& column) const;
     void FitColumns();
 
     CEasyListCtrl* m_list = nullptr;
