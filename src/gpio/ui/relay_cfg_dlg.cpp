@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -133,6 +134,9 @@ void CRelayCfgDlg::accept()
 
 void CRelayCfgDlg::FitHeight()
 {
-    // As high as the shown function's controls need.
+    // As high as the shown function's controls need; the panels changed what they show.
+    for (QLayout* layout : findChildren<QLayout*>())
+        layout->invalidate();
+    layout()->activate();
     resize(kWidth, sizeHint().height());
 }

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -221,6 +222,9 @@ void CTtlCfgDlg::accept()
 
 void CTtlCfgDlg::FitHeight()
 {
-    // As high as the shown function's controls need.
+    // As high as the shown function's controls need; the panels changed what they show.
+    for (QLayout* layout : findChildren<QLayout*>())
+        layout->invalidate();
+    layout()->activate();
     resize(kWidth, sizeHint().height());
 }

@@ -294,4 +294,24 @@ TEST_F(GpioPagesTest, AnEmberOutputGetsItsFunctionAndDefaultNames)
     EXPECT_EQ(PortData(received->relayPorts[0].GetPortData()), (Bytes{0x88}));
 }
 
+TEST(GpioPortDialogs, ADialogShowsThePortAsTheCopyHoldsItWhenItOpens)
+{
+    CQx4ConfigBase copy;
+    CTtlCfgDlg dialog;
+    dialog.Init(0, &copy, nullptr, nullptr);
+    // The page changes the port after Init; the dialog shows the change.
+    ASSERT_TRUE(copy.ttlPorts[0].SetOutputFunction(1, false));
+    QString direction;
+    QString function;
+    WhenOpens<CTtlCfgDlg>([&](CTtlCfgDlg& shown) {
+        direction = shown.DirectionCombo()->currentText();
+        function = shown.Function1Combo()->currentText();
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_EQ(direction, "Output");
+    EXPECT_EQ(function, "Fixed High");
+    // Cancelled: nothing applied, the copy as it was.
+    EXPECT_EQ(PortData(copy.ttlPorts[0].GetPortData()), (Bytes{0x80, 0x01}));
+}
+
 } // namespace
