@@ -7,6 +7,7 @@
 #include "controls/lists/easy_combo_box.h"
 #include "controls/lists/label.h"
 #include "ui/config/config_property_page.h"
+#include "ui/config/ps_qx4_pages.h"
 
 using namespace configtest;
 using namespace unitwindowtest;
@@ -24,10 +25,15 @@ TEST_F(ConfigurationSheetTest, ApplySendsTheEditedCopyAndCancelKeepsIt)
     std::string shown;
     bool okEnabledAfterApply = false;
     WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "General");
         shown = sheet.GeneralPage().UnitNameEdit()->text().toStdString();
         EXPECT_TRUE(sheet.GetDlgItem(ID_APPLY_NOW)->isVisible());
         EXPECT_TRUE(sheet.GetDlgItem(ID_APPLY_NOW)->isEnabled());
-        EXPECT_EQ(sheet.GetPageCount(), 4);
+        // The four pages the sheet holds, and one for every row that has a page.
+        int pages = 4;
+        for (int row = 1; row <= kConfigPageRowCount; ++row)
+            pages += MakeQx4ConfigPage(static_cast<ConfigPageRow>(row)) != nullptr ? 1 : 0;
+        EXPECT_EQ(sheet.GetPageCount(), pages);
         TypeName(sheet, "NEWS-DESK");
         Save(sheet, "general");
         Click(sheet, ID_APPLY_NOW);
@@ -70,6 +76,7 @@ TEST_F(ConfigurationSheetTest, CancelSendsNothingAndOkSendsOnce)
     EXPECT_EQ(unit.GetQx4ConfigBase()->unitName.GetValue(), "STUDIO 1");
 
     WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "General");
         TypeName(sheet, "MORNING-SHOW");
         Click(sheet, IDOK);
     });
@@ -196,6 +203,7 @@ TEST_F(ConfigurationSheetTest, GeneralPageWarnsOfPcControlAndFiltersTheName)
     bool warningAfterKeypad = true;
     QString typedName;
     WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "General");
         CppGeneral& page = sheet.GeneralPage();
         // A name cannot begin with a hyphen; one further on is taken.
         QLineEdit* name = page.UnitNameEdit();
