@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -54,7 +55,7 @@ CRelayCfgDlg::CRelayCfgDlg(QWidget* parent) : QDialog(parent)
     m_controls.panel1 = m_panel->Panel();
     connect(m_function, &QComboBox::activated, this, [this] { OnChanged(); });
     m_panel->OnParameterChanged([this] { OnChanged(); });
-    resize(560, 360);
+    resize(kWidth, sizeHint().height());
 }
 
 CRelayCfgDlg::~CRelayCfgDlg() = default;
@@ -105,6 +106,7 @@ void CRelayCfgDlg::LoadControls()
     const int code = m_working.GetOutputFunction().GetFunctionCode();
     m_inverted->setVisible(code != 0 && code != 1);
     m_loading = false;
+    FitHeight();
 }
 
 void CRelayCfgDlg::StoreControls()
@@ -128,4 +130,13 @@ void CRelayCfgDlg::accept()
 {
     StoreControls();
     QDialog::accept();
+}
+
+void CRelayCfgDlg::FitHeight()
+{
+    // As high as the shown function's controls need; the panels changed what they show.
+    for (QLayout* layout : findChildren<QLayout*>())
+        layout->invalidate();
+    layout()->activate();
+    resize(kWidth, sizeHint().height());
 }

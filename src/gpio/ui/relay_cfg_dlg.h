@@ -34,6 +34,8 @@ public:
     // Takes the port again from the copy and runs modally.
     int exec() override;
 
+    static constexpr int kWidth = 560;
+
     const CQx4RelayConfiguration& Working() const { return m_working; }
     CEasyComboBox* FunctionCombo() const { return m_function; }
     CTtlParamDlg* Panel() const { return m_panel; }
@@ -45,6 +47,7 @@ protected:
     void LoadControls();
     void StoreControls();
     void accept() override;
+    void FitHeight();
 
     QVBoxLayout* ExtraRows() const { return m_extraRows; }
     QLabel* Note() const { return m_note; }

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -102,7 +103,7 @@ CTtlCfgDlg::CTtlCfgDlg(QWidget* parent) : QDialog(parent)
     connect(m_function2, &QComboBox::activated, this, [this] { OnFunctionChanged(); });
     m_panel1->OnParameterChanged([this] { OnFunctionChanged(); });
     m_panel2->OnParameterChanged([this] { OnFunctionChanged(); });
-    resize(560, 520);
+    resize(kWidth, sizeHint().height());
 }
 
 CTtlCfgDlg::~CTtlCfgDlg() = default;
@@ -171,6 +172,7 @@ void CTtlCfgDlg::LoadControls()
     }
     ShowParameters();
     m_loading = false;
+    FitHeight();
 }
 
 void CTtlCfgDlg::StoreControls()
@@ -216,4 +218,13 @@ void CTtlCfgDlg::accept()
 {
     StoreControls();
     QDialog::accept();
+}
+
+void CTtlCfgDlg::FitHeight()
+{
+    // As high as the shown function's controls need; the panels changed what they show.
+    for (QLayout* layout : findChildren<QLayout*>())
+        layout->invalidate();
+    layout()->activate();
+    resize(kWidth, sizeHint().height());
 }

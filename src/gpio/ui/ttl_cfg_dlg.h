@@ -43,6 +43,8 @@ public:
     // Takes the port again from the copy (it may have changed since Init) and runs modally.
     int exec() override;
 
+    static constexpr int kWidth = 560;
+
     const CQx4TtlConfiguration& Working() const { return m_working; }
     CEasyComboBox* DirectionCombo() const { return m_direction; }
     CEasyComboBox* Function1Combo() const { return m_function1; }
@@ -60,6 +62,7 @@ protected:
     void ShowParameters();
     GpioEditContext Context() const;
     void accept() override;
+    void FitHeight();
 
     // Rows the derived dialogs add above the functions.
     QVBoxLayout* ExtraRows() const { return m_extraRows; }

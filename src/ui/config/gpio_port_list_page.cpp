@@ -6,7 +6,10 @@
 #include "ui/config/ps_configuration.h"
 #include "unit/qx4.h"
 
+#include <algorithm>
+
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -26,8 +29,35 @@ CGpioPortListPage::CGpioPortListPage(std::string caption) : CConfigPropertyPage(
     m_list->viewport()->installEventFilter(this);
 }
 
+int CGpioPortListPage::ListWidth() const
+{
+    // Before the page is first laid out the list has no width of its own yet.
+    const int width = m_list->viewport()->width();
+    return width > kConfigPageWidth / 2 ? width : kConfigPageWidth - 24;
+}
+
+int CGpioPortListPage::ColumnWidth(const Column& column) const
+{
+    // Never narrower than its heading (and two digits), so that no heading or port
+    // number is cut to dots.
+    const QFontMetrics metrics(m_list->font());
+    const int least = std::max(metrics.horizontalAdvance(QString::fromStdString(column.heading)),
+                               metrics.horizontalAdvance(QStringLiteral("64"))) +
+                      12;
+    return std::max(ListWidth() * column.percent / 100, least);
+}
+
+void CGpioPortListPage::FitColumns()
+{
+    const std::vector<Column> columns = Columns();
+    for (std::size_t i = 0; i < columns.size() && static_cast<int>(i) < m_list->GetColumnCount(); ++i)
+        m_list->SetColumnWidth(static_cast<int>(i), ColumnWidth(columns[i]));
+}
+
 bool CGpioPortListPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        FitColumns();
     // A double-click on a row opens its port; beside the rows it opens nothing.
     if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -69,10 +99,9 @@ void CGpioPortListPage::LoadFromCopy()
 
 void CGpioPortListPage::InitList()
 {
-    const int width = m_list->viewport()->width();
     m_list->DeleteAllItemsAndColumns();
     for (const Column& c : Columns())
-        m_list->AddColumn(c.heading, LVCFMT_LEFT, width * c.percent / 100);
+        m_list->AddColumn(c.heading, LVCFMT_LEFT, ColumnWidth(c));
     int row = 0;
     for (const std::string& name : RowNames())
         m_list->AddRow(name.empty() ? " " : name, row++);

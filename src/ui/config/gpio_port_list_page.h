@@ -53,6 +53,10 @@ protected:
 private:
     void InitList();
     void RefreshRows();
+    // The columns' widths are percentages of the list's width.
+    int ListWidth() const;
+    int ColumnWidth(const Column& column) const;
+    void FitColumns();
 
     CEasyListCtrl* m_list = nullptr;
     CHardwareInformation m_hardware;

@@ -76,6 +76,7 @@ TEST_F(ConfigurationSheetTest, CancelSendsNothingAndOkSendsOnce)
     EXPECT_EQ(unit.GetQx4ConfigBase()->unitName.GetValue(), "STUDIO 1");
 
     WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "General");
         TypeName(sheet, "MORNING-SHOW");
         Click(sheet, IDOK);
     });

@@ -5,7 +5,9 @@
 #include "controls/lists/easy_list_ctrl.h"
 #include "gpio/gpio_port_edits.h"
 #include "gpio/ui/dhd_set_logic_cfg_dlg.h"
+#include "gpio/ui/ember_p_gpi_cfg_dlg.h"
 #include "gpio/ui/ember_p_gpo_cfg_dlg.h"
+#include "gpio/ui/relay_cfg_dlg.h"
 #include "gpio/ui/ttl_cfg_dlg.h"
 #include "gpio/ui/ttl_param_dlg.h"
 #include "ui/config/pp_dhd_predefined.h"
@@ -182,9 +184,14 @@ TEST_F(GpioPagesTest, VisitingTheGpioPagesWithoutAChangeKeepsEveryByte)
     before = *unit.GetQx4ConfigBase();
     std::string emberInputRow;
     WhenSheetOpens([&](CpsQx4& sheet) {
-        for (const char* page : {"TTL / Relay", "DHD", "Set Logic", "Input", "Output"}) {
+        const std::pair<const char*, const char*> pages[] = {{"TTL / Relay", "ttl_relay_unchanged"},
+                                                             {"DHD", "dhd_predefined_unchanged"},
+                                                             {"Set Logic", "dhd_set_logic_unchanged"},
+                                                             {"Input", "ember_inputs"},
+                                                             {"Output", "ember_outputs"}};
+        for (const auto& [page, shot] : pages) {
             SelectPage(sheet, page);
-            Save(sheet, std::string("gpio_page_") + page);
+            Save(sheet, std::string("gpio_") + shot);
         }
         SelectPage(sheet, "Input");
         emberInputRow = ActivePage<CppEmberPGpCompact>(sheet).List()->GetItemText(2, 2);
@@ -240,6 +247,71 @@ TEST_F(GpioPagesTest, PredefinedDhdIdTypedIntoItsCellReachesTheUnit)
     ASSERT_NE(received, nullptr);
     EXPECT_EQ(received->dhdLogicNumbers.GetValue()[4], 123u);
     EXPECT_EQ(received->dhdLogicNumbers.GetValue()[0], 4711u);
+}
+
+TEST_F(GpioPagesTest, AnEmberOutputGetsItsFunctionAndDefaultNames)
+{
+    CQx4& unit = RealisticUnit();
+    std::string row;
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "Output");
+        CEasyListCtrl& list = *ActivePage<CppEmberPGpCompact>(sheet).List();
+        EXPECT_EQ(list.GetItemText(0, 1), "onair");
+        // Output 8: "Fixed Low" -> "Fixed High"; no identifier typed.
+        WhenOpens<CEmberPGpoCfgDlg>([&](CEmberPGpoCfgDlg& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Ember+ Output  8");
+            ChooseByKey(dialog.FunctionCombo(), Qt::Key_Down);
+            Save(dialog, "gpio_ember_output_dialog");
+            ClickOk(dialog);
+        });
+        DoubleClickRow(list, 7);
+        row = list.GetItemText(7, 1) + "|" + list.GetItemText(7, 2);
+        // The Ember+ input and relay dialogs as they open, then cancelled.
+        SelectPage(sheet, "Input");
+        WhenOpens<CEmberPGpiCfgDlg>([&](CEmberPGpiCfgDlg& dialog) {
+            EXPECT_FALSE(dialog.DirectionCombo()->isVisible());
+            Save(dialog, "gpio_ember_input_dialog");
+        });
+        DoubleClickRow(*ActivePage<CppEmberPGpCompact>(sheet).List(), 1);
+        SelectPage(sheet, "TTL / Relay");
+        WhenOpens<CRelayCfgDlg>([&](CRelayCfgDlg& dialog) {
+            EXPECT_TRUE(dialog.InvertedBox()->isChecked());
+            Save(dialog, "gpio_relay_dialog");
+        });
+        DoubleClickRow(*ActivePage<CppTtlCompact>(sheet).List(), 6);
+        Click(sheet, ID_APPLY_NOW);
+        Click(sheet, IDCANCEL);
+    });
+    EXPECT_FALSE(OpenOwnConfiguration(unit));
+    EXPECT_EQ(row, "gpo08|Fixed High");
+    ASSERT_TRUE(PumpUntil([&] { return unit.GetFileTransfers().Manager().GetTransferCount() == 0; }));
+    const auto received = Received(TemporaryFile(unit));
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(PortData(received->emberPlusGpoPorts[7].GetPortData()), (Bytes{0x01}));
+    EXPECT_EQ(gpio_ports::GetEmberName(*received, true, 7), "gpo08");
+    EXPECT_EQ(gpio_ports::GetEmberPathName(*received, 0), "qx4PreDefinedGPIO");
+    // The cancelled dialogs changed nothing: the relay keeps its inverted alarm output.
+    EXPECT_EQ(PortData(received->relayPorts[0].GetPortData()), (Bytes{0x88}));
+}
+
+TEST(GpioPortDialogs, ADialogShowsThePortAsTheCopyHoldsItWhenItOpens)
+{
+    CQx4ConfigBase copy;
+    CTtlCfgDlg dialog;
+    dialog.Init(0, &copy, nullptr, nullptr);
+    // The page changes the port after Init; the dialog shows the change.
+    ASSERT_TRUE(copy.ttlPorts[0].SetOutputFunction(1, false));
+    QString direction;
+    QString function;
+    WhenOpens<CTtlCfgDlg>([&](CTtlCfgDlg& shown) {
+        direction = shown.DirectionCombo()->currentText();
+        function = shown.Function1Combo()->currentText();
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_EQ(direction, "Output");
+    EXPECT_EQ(function, "Fixed High");
+    // Cancelled: nothing applied, the copy as it was.
+    EXPECT_EQ(PortData(copy.ttlPorts[0].GetPortData()), (Bytes{0x80, 0x01}));
 }
 
 } // namespace
