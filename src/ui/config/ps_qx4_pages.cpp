@@ -1,6 +1,11 @@
 #include "ui/config/ps_qx4_pages.h"
 
 #include "ui/config/config_property_page.h"
+#include "ui/config/pp_dtmf_labels.h"
+#include "ui/config/pp_line_labels.h"
+#include "ui/config/pp_msn.h"
+#include "ui/config/pp_night_mode.h"
+#include "ui/config/pp_sip.h"
 
 // One line per row, blank lines between, so that adding a page changes its own line only.
 std::unique_ptr<CConfigPropertyPage> MakeQx4ConfigPage(ConfigPageRow row)
@@ -16,11 +21,14 @@ std::unique_ptr<CConfigPropertyPage> MakeQx4ConfigPage(ConfigPageRow row)
 
         // kRecordingSources
 
-        // kLineLabels
+    case ConfigPageRow::kLineLabels:
+        return std::make_unique<CppLineLabels>();
 
-        // kNightMode
+    case ConfigPageRow::kNightMode:
+        return std::make_unique<CppNightMode>();
 
-        // kDtmfLabels
+    case ConfigPageRow::kDtmfLabels:
+        return std::make_unique<CppDtmfLabels>();
 
         // kTtl
 
@@ -36,15 +44,18 @@ std::unique_ptr<CConfigPropertyPage> MakeQx4ConfigPage(ConfigPageRow row)
 
         // kLineInterface
 
-        // kIsdnNumbers
+    case ConfigPageRow::kIsdnNumbers:
+        return std::make_unique<CppMsn>(kIsdnNumbersInstance);
 
-        // kPotsNumbers
+    case ConfigPageRow::kPotsNumbers:
+        return std::make_unique<CppMsn>(kPotsNumbersInstance);
 
         // kPotsPabx
 
         // kPotsOutsideLine
 
-        // kSip
+    case ConfigPageRow::kSip:
+        return std::make_unique<CppSip>();
 
         // kAudioInterface
 

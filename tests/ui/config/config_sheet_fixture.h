@@ -80,8 +80,20 @@ inline void Click(CpsQx4& sheet, int id)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// Selects the page whose tree item reads `text` with a click, as an engineer does.
+inline void SelectPage(CpsQx4& sheet, const QString& text)
+{
+    QTreeWidget* tree = sheet.GetPageTreeControl();
+    ASSERT_NE(tree, nullptr);
+    const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+    tree->scrollToItem(found.front());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(found.front()).center());
+}
+
 inline void TypeName(CpsQx4& sheet, const QString& name)
 {
+    SelectPage(sheet, "General");
     QLineEdit* edit = sheet.GeneralPage().UnitNameEdit();
     edit->setFocus();
     edit->selectAll();
@@ -123,16 +135,5 @@ protected:
 
     TestUnitWindow* window = nullptr;
 };
-
-// Selects the page whose tree item reads `text` with a click, as an engineer does.
-inline void SelectPage(CpsQx4& sheet, const QString& text)
-{
-    QTreeWidget* tree = sheet.GetPageTreeControl();
-    ASSERT_NE(tree, nullptr);
-    const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_FALSE(found.isEmpty()) << text.toStdString();
-    tree->scrollToItem(found.front());
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(found.front()).center());
-}
 
 } // namespace configtest

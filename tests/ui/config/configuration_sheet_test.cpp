@@ -24,10 +24,16 @@ TEST_F(ConfigurationSheetTest, ApplySendsTheEditedCopyAndCancelKeepsIt)
     std::string shown;
     bool okEnabledAfterApply = false;
     WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "General"); // the sheet opens on the first page of its list
         shown = sheet.GeneralPage().UnitNameEdit()->text().toStdString();
         EXPECT_TRUE(sheet.GetDlgItem(ID_APPLY_NOW)->isVisible());
         EXPECT_TRUE(sheet.GetDlgItem(ID_APPLY_NOW)->isEnabled());
-        EXPECT_EQ(sheet.GetPageCount(), 4);
+        // One page for each row of the page list that has one.
+        int rowsWithPages = 0;
+        for (int row = 1; row <= kConfigPageRowCount; ++row)
+            rowsWithPages += sheet.PageOfRow(static_cast<ConfigPageRow>(row)) != nullptr ? 1 : 0;
+        EXPECT_EQ(sheet.GetPageCount(), rowsWithPages);
+        EXPECT_GE(rowsWithPages, 4);
         TypeName(sheet, "NEWS-DESK");
         Save(sheet, "general");
         Click(sheet, ID_APPLY_NOW);
@@ -196,6 +202,7 @@ TEST_F(ConfigurationSheetTest, GeneralPageWarnsOfPcControlAndFiltersTheName)
     bool warningAfterKeypad = true;
     QString typedName;
     WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "General");
         CppGeneral& page = sheet.GeneralPage();
         // A name cannot begin with a hyphen; one further on is taken.
         QLineEdit* name = page.UnitNameEdit();
