@@ -255,6 +255,8 @@ void COperatorMainWindow::ShowSystemMonitor()
         m_subMonitors = std::make_unique<CSystemSubMonitors>(this);
     m_subMonitors->SetUnit(unit);
     CSystemMonitorDlg2::OpenFor(m_systemMonitor, *unit, this);
+    m_systemMonitor->SetSubMonitorOpeners([this] { m_subMonitors->OpenAudioInterfaceMonitor(); },
+                                          [this] { m_subMonitors->OpenSipStateMonitor(); });
 }
 
 void COperatorMainWindow::RelayoutTiles()
