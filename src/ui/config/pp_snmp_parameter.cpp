@@ -41,7 +41,8 @@ constexpr int kPortEditWidth = 48;
 constexpr int kGroupTopMargin = 14;
 constexpr std::uint32_t kPortMax = 65535;
 constexpr int kPortDigits = 5;
-constexpr int kNmsLanChars = 12;
+constexpr int kNmsLanChars = 14;
+constexpr int kNmsPortEditWidth = 42;
 constexpr int kTrapRowHeight = 18;
 
 QLabel* Label(const char* text, QWidget* parent)
@@ -172,7 +173,7 @@ void CppSnmpParameter::BuildAgentTab(QWidget* tab)
         m_nmsLan[k]->setMinimumContentsLength(kNmsLanChars);
         m_nmsAddress[k] = TextEdit(group, kNmsAddressIds[k], kSnmpListTextLimit);
         m_nmsPort[k] = MakeDigitEdit(group, kNmsPortIds[k], kPortDigits);
-        m_nmsPort[k]->setFixedWidth(kPortEditWidth);
+        m_nmsPort[k]->setFixedWidth(kNmsPortEditWidth);
         grid->addWidget(new QLabel(QStringLiteral("NMS %1:").arg(n + 1), group), row, 0);
         grid->addWidget(m_nmsLan[k], row, 1);
         grid->addWidget(m_nmsAddress[k], row, 2);
@@ -277,6 +278,7 @@ void CppSnmpParameter::LoadFromCopy()
                                  kSnmpAddressesPerLan))
             m_nmsLan[k]->setCurrentIndex(-1);
         m_nmsAddress[k]->setText(QString::fromStdString(nms.address));
+        m_nmsAddress[k]->setCursorPosition(0); // the address shows from its start
         m_nmsPort[k]->setText(QString::number(nms.port));
     }
     m_check->SetCheck(values.enabled ? 1 : 0);
