@@ -120,8 +120,8 @@ bool Disabled(CpsQx4& sheet, ConfigPageRow row)
     return page == nullptr || sheet.IsPageDisabled(sheet.GetPageIndex(page));
 }
 
-// The general page is shown first and always marks the system index as set by
-// this program (bit 6 set, bits 5 and 7 clear).
+// The general page, once shown, always marks the system index as set by this
+// program (bit 6 set, bits 5 and 7 clear).
 void AsGeneralPageLeavesIt(CQx4ConfigBase& expected)
 {
     auto& index = expected.GetCustomOperationConfig().systemIndex.GetValue();
@@ -243,7 +243,6 @@ TEST_F(LinePagesTest, OutsideLinePageWritesItsOwnFieldsOnly)
     expected = before;
     expected.potsLineDropTimeout.SetTimeout(PotsMode::OutsideLine, 1000);
     expected.potsLineLevelAdjustment.SetAdjustment(PotsMode::OutsideLine, 0, -9);
-    AsGeneralPageLeavesIt(expected);
     EXPECT_EQ(ImageOf(*received, 3), ImageOf(expected, 3));
 }
 
