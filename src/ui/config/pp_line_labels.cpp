@@ -60,6 +60,9 @@ CppLineLabels::CppLineLabels() : CConfigPropertyPage("Operation Settings::Line L
     };
     m_cells->onNavigate = [this](std::uint32_t command) {
         Navigate(command);
+        m_cells->onResized = [this] {
+            FitColumns();
+        };
     };
     connect(m_defaults, &QPushButton::clicked, this, [this] { OnDefaultSettings(); });
 }
@@ -90,6 +93,7 @@ void CppLineLabels::LayOutList()
         layout()->activate();
     list.SetColumns({{"Line", LVCFMT_LEFT, 1}, {"Label", LVCFMT_LEFT, 1}});
     FitColumns();
+    m_cells->FitColumnsSoon();
     const CHardwareInformation* hardware = HardwareOf(*this);
     const CQx4ConfigBase& copy = Copy();
     const int capability = hardware != nullptr

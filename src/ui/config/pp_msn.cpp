@@ -41,6 +41,9 @@ CppMsn::CppMsn(int instance) : CConfigPropertyPage(CaptionOf(instance)), m_insta
     };
     m_cells->onNavigate = [this](std::uint32_t command) {
         Navigate(command);
+        m_cells->onResized = [this] {
+            FitColumns();
+        };
     };
 }
 
@@ -57,6 +60,7 @@ void CppMsn::LayOutList()
     else
         list.SetColumns({{"Line", LVCFMT_LEFT, 1}, {heading, LVCFMT_LEFT, 1}});
     FitColumns();
+    m_cells->FitColumnsSoon();
 
     CKplBase* unit = GetSheet() != nullptr ? GetSheet()->GetUnit() : nullptr;
     const int capability = unit == nullptr
