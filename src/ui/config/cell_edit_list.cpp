@@ -32,6 +32,16 @@ void CCellList::resizeEvent(QResizeEvent* event)
         onResized();
 }
 
+void CCellList::updateGeometries()
+{
+    CEasyListCtrl::updateGeometries();
+    if (m_fittedWidth != width()) {
+        m_fittedWidth = width();
+        if (onResized)
+            onResized();
+    }
+}
+
 void CCellList::paintEvent(QPaintEvent* event)
 {
     if (m_fittedWidth != width()) {

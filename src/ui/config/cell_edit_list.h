@@ -35,6 +35,7 @@ protected:
     // A width the list learnt without a resize notice (set while it was hidden)
     // fits the columns before the rows are painted.
     void paintEvent(QPaintEvent* event) override;
+    void updateGeometries() override;
 
 private:
     int m_fittedWidth = -1;

@@ -109,7 +109,10 @@ void CppLineLabels::FitColumns()
     CCellList& list = m_cells->List();
     if (list.GetColumnCount() < 2)
         return;
-    const int width = m_cells->ClientWidth();
+    // Before the group box has laid the list out, the page's width tells it (the
+    // list takes 5 of 11 parts beside the help text).
+    constexpr int kGroupMargins = 60;
+    const int width = std::max(m_cells->ClientWidth(), (this->width() - kGroupMargins) * 5 / 11);
     list.setColumnWidth(0, width / 4);
     list.setColumnWidth(1, width - width / 4);
 }

@@ -10,6 +10,8 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kRowHeight = 20;
@@ -74,7 +76,9 @@ void CppMsn::LayOutList()
 void CppMsn::FitColumns()
 {
     CCellList& list = m_cells->List();
-    const int width = m_cells->ClientWidth();
+    // Before the group box has laid the list out, the page's width tells it.
+    constexpr int kGroupMargins = 44;
+    const int width = std::max(m_cells->ClientWidth(), this->width() - kGroupMargins);
     const int quarter = width / 4;
     list.setColumnWidth(0, quarter);
     if (list.GetColumnCount() == 3) {
