@@ -4,6 +4,7 @@
 #include "ui/config/config_property_page.h"
 
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -23,6 +24,34 @@ void CCellList::drawRow(QPainter* painter, const QStyleOptionViewItem& option, c
     }
 }
 
+void CCellList::resizeEvent(QResizeEvent* event)
+{
+    CEasyListCtrl::resizeEvent(event);
+    m_fittedWidth = width();
+    if (onResized)
+        onResized();
+}
+
+void CCellList::updateGeometries()
+{
+    CEasyListCtrl::updateGeometries();
+    if (m_fittedWidth != width()) {
+        m_fittedWidth = width();
+        if (onResized)
+            onResized();
+    }
+}
+
+void CCellList::paintEvent(QPaintEvent* event)
+{
+    if (m_fittedWidth != width()) {
+        m_fittedWidth = width();
+        if (onResized)
+            onResized();
+    }
+    CEasyListCtrl::paintEvent(event);
+}
+
 CCellEditList::CCellEditList(int listId, QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
@@ -30,19 +59,24 @@ CCellEditList::CCellEditList(int listId, QWidget* parent) : QWidget(parent)
     m_list = WithControlId(new CCellList(this), listId);
     layout->addWidget(m_list);
     m_list->CreateEditEditor(kEditorId, false, nullptr, 0, true);
+    m_list->onResized = [this] {
+        if (onResized)
+            onResized();
+    };
 }
 
 int CCellEditList::ClientWidth() const
 {
-    // The list fills this widget, whose size the page's layout sets at once.
-    return std::max(0, width() - 2 * m_list->frameWidth());
+    // The list fills this widget; whichever learnt its size first tells it.
+    return std::max(0, std::max(width(), m_list->width()) - 2 * m_list->frameWidth());
 }
 
-void CCellEditList::resizeEvent(QResizeEvent* event)
+void CCellEditList::FitColumnsSoon()
 {
-    QWidget::resizeEvent(event);
-    if (onResized)
-        onResized();
+    QTimer::singleShot(0, this, [this] {
+        if (onResized)
+            onResized();
+    });
 }
 
 CFocusEditExCtrl* CCellEditList::Editor() const

@@ -28,8 +28,17 @@ public:
 
     std::function<bool(int row)> isRowInRed;
     std::function<void(QPainter& painter, int row)> afterRowPainted;
+    std::function<void()> onResized;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
+    // A width the list learnt without a resize notice (set while it was hidden)
+    // fits the columns before the rows are painted.
+    void paintEvent(QPaintEvent* event) override;
+    void updateGeometries() override;
+
+private:
+    int m_fittedWidth = -1;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
@@ -68,9 +77,10 @@ public:
     std::function<void(std::uint32_t command)> onNavigate;
     // The list's width changed: the page fits its columns again.
     std::function<void()> onResized;
+    // Asks for onResized once the page's layout has run (a page loads before it is shown).
+    void FitColumnsSoon();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void OnCommand(std::uint32_t id, std::intptr_t param) override;
     std::intptr_t OnNotify(int controlId, controls::NotifyHeader& header) override;
 

@@ -60,6 +60,9 @@ CppLineLabels::CppLineLabels() : CConfigPropertyPage("Operation Settings::Line L
     };
     m_cells->onNavigate = [this](std::uint32_t command) {
         Navigate(command);
+        m_cells->onResized = [this] {
+            FitColumns();
+        };
     };
     connect(m_defaults, &QPushButton::clicked, this, [this] { OnDefaultSettings(); });
 }
@@ -90,6 +93,7 @@ void CppLineLabels::LayOutList()
         layout()->activate();
     list.SetColumns({{"Line", LVCFMT_LEFT, 1}, {"Label", LVCFMT_LEFT, 1}});
     FitColumns();
+    m_cells->FitColumnsSoon();
     const CHardwareInformation* hardware = HardwareOf(*this);
     const CQx4ConfigBase& copy = Copy();
     const int capability = hardware != nullptr
@@ -105,7 +109,10 @@ void CppLineLabels::FitColumns()
     CCellList& list = m_cells->List();
     if (list.GetColumnCount() < 2)
         return;
-    const int width = m_cells->ClientWidth();
+    // Before the group box has laid the list out, the page's width tells it (the
+    // list takes 5 of 11 parts beside the help text).
+    constexpr int kGroupMargins = 60;
+    const int width = std::max(m_cells->ClientWidth(), (this->width() - kGroupMargins) * 5 / 11);
     list.setColumnWidth(0, width / 4);
     list.setColumnWidth(1, width - width / 4);
 }

@@ -10,6 +10,8 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kRowHeight = 20;
@@ -41,6 +43,9 @@ CppMsn::CppMsn(int instance) : CConfigPropertyPage(CaptionOf(instance)), m_insta
     };
     m_cells->onNavigate = [this](std::uint32_t command) {
         Navigate(command);
+        m_cells->onResized = [this] {
+            FitColumns();
+        };
     };
 }
 
@@ -57,6 +62,7 @@ void CppMsn::LayOutList()
     else
         list.SetColumns({{"Line", LVCFMT_LEFT, 1}, {heading, LVCFMT_LEFT, 1}});
     FitColumns();
+    m_cells->FitColumnsSoon();
 
     CKplBase* unit = GetSheet() != nullptr ? GetSheet()->GetUnit() : nullptr;
     const int capability = unit == nullptr
@@ -70,7 +76,9 @@ void CppMsn::LayOutList()
 void CppMsn::FitColumns()
 {
     CCellList& list = m_cells->List();
-    const int width = m_cells->ClientWidth();
+    // Before the group box has laid the list out, the page's width tells it.
+    constexpr int kGroupMargins = 44;
+    const int width = std::max(m_cells->ClientWidth(), this->width() - kGroupMargins);
     const int quarter = width / 4;
     list.setColumnWidth(0, quarter);
     if (list.GetColumnCount() == 3) {

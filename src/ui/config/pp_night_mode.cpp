@@ -92,6 +92,9 @@ CppNightMode::CppNightMode() : CConfigPropertyPage("Operation Settings::Night Se
     };
     m_cells->onNavigate = [this](std::uint32_t command) {
         Navigate(command);
+        m_cells->onResized = [this] {
+            FitColumns();
+        };
     };
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) { OnTabChanged(tab); });
     connect(m_function, &QComboBox::currentIndexChanged, this, [this] { OnFunctionChanged(); });
@@ -144,6 +147,7 @@ void CppNightMode::LoadFromCopy()
                      {"Phone Numbers", LVCFMT_LEFT, 1},
                      {"Phone Number Alias", LVCFMT_LEFT, 1}});
     FitColumns();
+    m_cells->FitColumnsSoon();
     for (int n = 0; n < kNightServiceNumbers; ++n) {
         const auto k = static_cast<std::size_t>(n);
         const int row = list.AddRow(std::to_string(n + 1), m_studio * kNightServiceNumbers + n);

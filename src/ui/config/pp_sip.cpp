@@ -131,6 +131,9 @@ CppSip::CppSip() : CConfigPropertyPage("System Settings::VoIP (LAN/SIP)")
     };
     m_cells->onNavigate = [this](std::uint32_t command) {
         Navigate(command);
+        m_cells->onResized = [this] {
+            FitColumns();
+        };
     };
     for (QLineEdit* tos : {static_cast<QLineEdit*>(m_voiceTos), static_cast<QLineEdit*>(m_sipTos)})
         connect(tos, &QLineEdit::editingFinished, this, [this] { OnTosEdited(); });
@@ -146,6 +149,7 @@ void CppSip::SetUpControls()
     for (int column = 0; column < kSipColumnCount; ++column)
         list.AddColumn(kSipHeadings[static_cast<std::size_t>(column)], LVCFMT_LEFT, 1);
     FitColumns();
+    m_cells->FitColumnsSoon();
     for (int line = 0; line < kSipLines; ++line)
         list.AddRow("Line " + std::to_string(line + 1), line);
     m_stunServer->setMaxLength(127);

@@ -93,6 +93,11 @@ protected:
     {
         const std::string name = TemporaryFile(unit);
         const long before = Opens(name);
+        // A previous Apply gives the buttons back once its send has ended.
+        EXPECT_TRUE(PumpUntil([&] {
+            return sheet.GetDlgItem(ID_APPLY_NOW)->isEnabled() && sheet.GetDlgItem(IDOK)->isEnabled() &&
+                   unit.GetFileTransfers().Manager().GetTransferCount() == 0;
+        }));
         Click(sheet, ID_APPLY_NOW);
         if (!PumpUntil([&] { return Opens(name) > before && !files->Store().Exists(name); }))
             return nullptr;
@@ -515,13 +520,16 @@ TEST_P(PageLookedAtTest, LeavesTheWrittenImageAsItWas)
             config.lineInterface.GetValue() = static_cast<LineInterfaceType>(c.lineMode);
         },
         {.hardwareType = c.hardware, .unitName = "STUDIO 1"});
-    CQx4ConfigBase original;
-    original = *unit.GetQx4ConfigBase();
     std::unique_ptr<CQx4ConfigBase> before;
     std::unique_ptr<CQx4ConfigBase> after;
+    // First the sheet as it opens (the page shown first stores too), then with the page looked at.
     WhenSheetOpens([&](CpsQx4& sheet) {
-        // First the sheet as it opens (the page shown first stores too), then with the page looked at.
         before = ApplyAndReceive(sheet, unit);
+        Click(sheet, IDCANCEL);
+    });
+    OpenOwnConfiguration(unit);
+    ASSERT_TRUE(PumpUntil([&] { return unit.GetFileTransfers().Manager().GetTransferCount() == 0; }));
+    WhenSheetOpens([&](CpsQx4& sheet) {
         SelectPage(sheet, "Quick Dials"); // leaves the page shown first, if it is this one
         SelectPage(sheet, c.page);
         ASSERT_EQ(sheet.GetActivePage()->GetTitle().substr(sheet.GetActivePage()->GetTitle().rfind(':') + 1),
