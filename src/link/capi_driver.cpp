@@ -2,6 +2,7 @@
 
 #include <capi20.h>
 #include <dlfcn.h>
+#include <signal.h>
 #include <sys/time.h>
 
 #include <algorithm>
@@ -23,6 +24,17 @@ constexpr long kWaitSliceUs = 100'000;
 // Zero bytes behind a message handed to the library.
 constexpr std::size_t kPutSlack = 64;
 
+// The library's remote driver writes to its controller's socket without
+// suppressing SIGPIPE, so a controller that goes away mid-write would end the
+// program. A broken pipe becomes a failed write instead, unless the process
+// already handles the signal its own way.
+void IgnoreBrokenPipes()
+{
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        signal(SIGPIPE, SIG_IGN);
+}
+
 template <typename Function>
 Function Resolve(void* library, const char* name)
 {
@@ -35,6 +47,7 @@ public:
     {
         if (!m_library)
             return;
+        IgnoreBrokenPipes();
         m_installed = Resolve<decltype(&capi20_isinstalled)>(m_library, "capi20_isinstalled");
         m_register = Resolve<decltype(&capi20_register)>(m_library, "capi20_register");
         m_release = Resolve<decltype(&capi20_release)>(m_library, "capi20_release");

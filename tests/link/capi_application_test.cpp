@@ -3,6 +3,7 @@
 // has no controller.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -13,6 +14,8 @@
 #include "fake_capi_driver.h"
 #include "link/capi_application.h"
 #include "support/temp_dir.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -166,6 +169,24 @@ TEST(CapiRegistration, RealLibcapi20WithoutControllerOrLibraryFails)
     if (oldHome)
         setenv("HOME", saved.c_str(), 1);
     EXPECT_FALSE(IsCapiLibraryLoaded()); // the last user let go of it
+}
+
+// The library's remote driver writes to its controller's socket; a controller
+// that went away must cost a failed write, not the program (SIGPIPE).
+TEST(CapiRegistration, ABrokenPipeAfterLoadingTheLibraryIsAFailedWrite)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto library = AcquireCapiLibrary(kCapiLibraryName);
+            int ends[2];
+            if (pipe(ends) != 0)
+                std::_Exit(2);
+            close(ends[0]);
+            const bool failed = write(ends[1], "x", 1) == -1 && errno == EPIPE;
+            std::_Exit(failed && library ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CapiFixture, DialStringsAndCipMasks)
