@@ -14,22 +14,22 @@ std::size_t StudioIndex(int studio)
     return studio == 1 ? 1 : 0;
 }
 
-// Register 194 holds the studios' transfer numbers, register 195 their aliases.
+// The studios' transfer numbers and their aliases, as the unit dials them on night service.
 TBasicMultiString<wchar_t>& Numbers(CQx4ConfigBase& copy)
 {
-    return copy.nightServiceAliases.GetValue();
+    return copy.nightServiceNumbers.GetValue();
 }
 const TBasicMultiString<wchar_t>& Numbers(const CQx4ConfigBase& copy)
 {
-    return copy.nightServiceAliases.GetValue();
+    return copy.nightServiceNumbers.GetValue();
 }
 TBasicMultiString<wchar_t>& Aliases(CQx4ConfigBase& copy)
 {
-    return copy.nightServiceNumbers.GetValue();
+    return copy.nightServiceAliases.GetValue();
 }
 const TBasicMultiString<wchar_t>& Aliases(const CQx4ConfigBase& copy)
 {
-    return copy.nightServiceNumbers.GetValue();
+    return copy.nightServiceAliases.GetValue();
 }
 
 } // namespace

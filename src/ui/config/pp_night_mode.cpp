@@ -231,9 +231,9 @@ void CppNightMode::Commit()
         (column != kNightNumberColumn && column != kNightAliasColumn))
         return;
     const int part = m_studio * kNightServiceNumbers + row;
-    // Register 194 holds the transfer numbers, register 195 their aliases.
+    // The transfer numbers and their aliases, as the unit dials them on night service.
     auto& strings =
-        column == kNightNumberColumn ? Copy().nightServiceAliases.GetValue() : Copy().nightServiceNumbers.GetValue();
+        column == kNightNumberColumn ? Copy().nightServiceNumbers.GetValue() : Copy().nightServiceAliases.GetValue();
     strings.SetPart(part, text);
     m_cells->List().SetSubItemText(row, column, text);
 }

@@ -278,8 +278,8 @@ TEST_F(LabelAndNumberPagesTest, PotsPhoneNumberOfOneLineChangesAlone)
 void FillNightService(CQx4ConfigBase& c)
 {
     for (int n = 0; n < 12; ++n) {
-        c.nightServiceAliases.GetValue().SetPart(n, "10" + std::to_string(n));    // 194: the numbers
-        c.nightServiceNumbers.GetValue().SetPart(n, "Desk " + std::to_string(n)); // 195: the aliases
+        c.nightServiceNumbers.GetValue().SetPart(n, "10" + std::to_string(n));    // the numbers
+        c.nightServiceAliases.GetValue().SetPart(n, "Desk " + std::to_string(n)); // their aliases
     }
     for (int n = 0; n < 4; ++n)
         c.nightServiceTexts.GetValue().SetPart(n, "Text " + std::to_string(n));
@@ -329,13 +329,13 @@ TEST_F(LabelAndNumberPagesTest, SecondStudioTransfersToTypedNumbersAndTheFirstKe
     ASSERT_NE(received, nullptr);
     EXPECT_EQ(received->nightMode.GetValue()[0], 1);
     EXPECT_EQ(received->nightMode.GetValue()[1], 1);
-    EXPECT_EQ(Part(received->nightServiceAliases.GetValue(), 6), "004930123*#+");
-    EXPECT_EQ(Part(received->nightServiceNumbers.GetValue(), 6), "Newsroom desk a"); // 15 characters
+    EXPECT_EQ(Part(received->nightServiceNumbers.GetValue(), 6), "004930123*#+");
+    EXPECT_EQ(Part(received->nightServiceAliases.GetValue(), 6), "Newsroom desk a"); // 15 characters
     EXPECT_EQ(Part(received->nightServiceTexts.GetValue(), 2), "Night service t");   // 15 characters
     EXPECT_EQ(Part(received->nightServiceTexts.GetValue(), 3), "Calls go to {name} ({number})");
     for (int n = 0; n < 6; ++n) {
-        EXPECT_EQ(Part(received->nightServiceAliases.GetValue(), n), "10" + std::to_string(n));
-        EXPECT_EQ(Part(received->nightServiceNumbers.GetValue(), n), "Desk " + std::to_string(n));
+        EXPECT_EQ(Part(received->nightServiceNumbers.GetValue(), n), "10" + std::to_string(n));
+        EXPECT_EQ(Part(received->nightServiceAliases.GetValue(), n), "Desk " + std::to_string(n));
     }
     EXPECT_EQ(Part(received->nightServiceTexts.GetValue(), 0), "Text 0");
 }
@@ -366,8 +366,8 @@ TEST_F(LabelAndNumberPagesTest, OneStudioModeEditsStudioOneAndDisabledKeepsItsTe
     EXPECT_EQ(received->nightMode.GetValue()[0], 0);
     EXPECT_EQ(received->nightMode.GetValue()[1], 1);
     for (int n = 0; n < 12; ++n) {
-        EXPECT_EQ(Part(received->nightServiceAliases.GetValue(), n), n == 2 ? "777" : "10" + std::to_string(n));
-        EXPECT_EQ(Part(received->nightServiceNumbers.GetValue(), n), "Desk " + std::to_string(n));
+        EXPECT_EQ(Part(received->nightServiceNumbers.GetValue(), n), n == 2 ? "777" : "10" + std::to_string(n));
+        EXPECT_EQ(Part(received->nightServiceAliases.GetValue(), n), "Desk " + std::to_string(n));
     }
     for (int n = 0; n < 4; ++n)
         EXPECT_EQ(Part(received->nightServiceTexts.GetValue(), n), "Text " + std::to_string(n));
@@ -490,7 +490,7 @@ void OddValues(CQx4ConfigBase& c)
     c.textList119.GetValue().SetPart(14, "past the digits");
     c.nightMode.GetValue() = {1, 5};
     FillNightService(c);
-    c.nightServiceNumbers.GetValue().SetPart(1, " An alias longer than fifteen");
+    c.nightServiceAliases.GetValue().SetPart(1, " An alias longer than fifteen");
     c.nightServiceTexts.GetValue().SetPart(0, "A button label of 26 chars");
     c.lineMsns.GetValue().SetPart(0, " 123");
     c.lineSpids.GetValue().SetPart(0, "SPID kept while not shown");

@@ -158,8 +158,8 @@ void FillNightService(CQx4ConfigBase& copy)
 {
     copy.nightMode.GetValue() = {1, 1};
     for (int n = 0; n < 12; ++n) {
-        copy.nightServiceAliases.GetValue().SetPart(n, "10" + std::to_string(n));    // 194: numbers
-        copy.nightServiceNumbers.GetValue().SetPart(n, "Desk " + std::to_string(n)); // 195: aliases
+        copy.nightServiceNumbers.GetValue().SetPart(n, "10" + std::to_string(n));    // the numbers
+        copy.nightServiceAliases.GetValue().SetPart(n, "Desk " + std::to_string(n)); // their aliases
     }
     for (int n = 0; n < 4; ++n)
         copy.nightServiceTexts.GetValue().SetPart(n, "Text " + std::to_string(n));
@@ -185,15 +185,15 @@ TEST(NightServiceValues, StudioLoadsItsHalfAndStoresOnlyWhatChanged)
         shown.message = "Calls go to {name} ({number})";
         StoreNightServiceStudio(copy, studio, shown, loaded);
         const int other = 1 - studio;
-        EXPECT_EQ(copy.nightServiceAliases.GetValue().GetPart(studio * 6), "0049301234");
-        EXPECT_EQ(copy.nightServiceNumbers.GetValue().GetPart(studio * 6 + 1), "Newsroom");
+        EXPECT_EQ(copy.nightServiceNumbers.GetValue().GetPart(studio * 6), "0049301234");
+        EXPECT_EQ(copy.nightServiceAliases.GetValue().GetPart(studio * 6 + 1), "Newsroom");
         EXPECT_EQ(copy.nightServiceTexts.GetValue().GetPart(studio * 2 + 1), "Calls go to {name} ({number})");
         EXPECT_EQ(copy.nightServiceTexts.GetValue().GetPart(studio * 2), "Text " + std::to_string(studio * 2));
         for (int n = 0; n < 6; ++n) {
-            EXPECT_EQ(copy.nightServiceAliases.GetValue().GetPart(other * 6 + n),
-                      original.nightServiceAliases.GetValue().GetPart(other * 6 + n));
             EXPECT_EQ(copy.nightServiceNumbers.GetValue().GetPart(other * 6 + n),
                       original.nightServiceNumbers.GetValue().GetPart(other * 6 + n));
+            EXPECT_EQ(copy.nightServiceAliases.GetValue().GetPart(other * 6 + n),
+                      original.nightServiceAliases.GetValue().GetPart(other * 6 + n));
         }
         EXPECT_EQ(copy.nightServiceTexts.GetValue().GetPart(other * 2 + 1),
                   original.nightServiceTexts.GetValue().GetPart(other * 2 + 1));
