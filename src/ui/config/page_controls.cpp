@@ -57,26 +57,6 @@ void GroupCheckOnFrame::Place()
     m_check->raise();
 }
 
-void LanAddressEasyCombo::ResetContent()
-{
-    m_combo.clear();
-}
-
-void LanAddressEasyCombo::AddItem(const std::string& text, std::uint32_t itemData)
-{
-    m_combo.AddItem(text, static_cast<std::intptr_t>(itemData));
-}
-
-void LanAddressEasyCombo::FitDroppedWidth()
-{
-    m_combo.FitDroppedWidth();
-}
-
-bool LanAddressEasyCombo::SelectItemByData(std::uint32_t itemData)
-{
-    return m_combo.SelectByData(static_cast<std::intptr_t>(itemData)) >= 0;
-}
-
 void DrawCellDropDownArrow(QPainter& painter, const QRect& cell, const QWidget& list)
 {
     const int side = cell.height() * 2 / 3;

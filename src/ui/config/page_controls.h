@@ -2,7 +2,6 @@
 // Controls and small pieces of drawing that several configuration pages share:
 // digit-only edits, a group check kept on its group box's frame, the LAN address
 // combo's filling, and the flat drop-down arrow of list cells with a combo.
-#include "registers/lan_address_combo.h"
 
 #include <QObject>
 
@@ -39,19 +38,6 @@ private:
     QGroupBox* m_box;
     // The box as the events name it, compared without a cast (also while it is destroyed).
     const QObject* m_watched;
-};
-
-// The configuration pages' combo box as the LAN address filling sees it.
-class LanAddressEasyCombo : public ILanAddressCombo {
-public:
-    explicit LanAddressEasyCombo(CEasyComboBox& combo) : m_combo(combo) {}
-    void ResetContent() override;
-    void AddItem(const std::string& text, std::uint32_t itemData) override;
-    void FitDroppedWidth() override;
-    bool SelectItemByData(std::uint32_t itemData) override;
-
-private:
-    CEasyComboBox& m_combo;
 };
 
 // A flat drop-down arrow at the right end of a list cell: a square of two thirds

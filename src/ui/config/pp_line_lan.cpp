@@ -6,6 +6,7 @@
 #include "controls/lists/focus_edit_ex_ctrl.h"
 #include "registers/basic_information_base.h"
 #include "registers/qx4_config_base.h"
+#include "ui/config/lan_address_combo_box.h"
 #include "ui/config/page_controls.h"
 #include "ui/config/page_texts.h"
 #include "ui/config/ps_configuration.h"
@@ -189,7 +190,7 @@ void CppLineLan::ShowValues(const LanPageValues& values)
 
     m_dhcp->setChecked(values.dhcp);
     // The settings of the first LAN that have an address, then every address.
-    LanAddressEasyCombo combo(*m_accessibleFrom);
+    CLanAddressComboBox combo(*m_accessibleFrom);
     FillLanAddressCombo(combo, &Copy().lanAddresses, 0, 0, 1, kAddressSettingCount);
     m_accessibleFrom->AddItem("All IP Addresses (not recommended)", kAccessibleFromAll);
     m_accessibleFrom->FitDroppedWidth();

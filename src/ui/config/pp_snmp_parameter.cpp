@@ -9,6 +9,7 @@
 #include "platform/folders.h"
 #include "platform/gui/colour.h"
 #include "registers/qx4_config_base.h"
+#include "ui/config/lan_address_combo_box.h"
 #include "ui/config/page_controls.h"
 #include "ui/config/page_texts.h"
 #include "ui/config/ps_configuration.h"
@@ -273,7 +274,7 @@ void CppSnmpParameter::LoadFromCopy()
         const auto k = static_cast<std::size_t>(n);
         const SnmpNmsValues& nms = values.nms[k];
         const LanAddressSelection selection = SplitLanAddressItemData(nms.lanItem.value_or(0));
-        LanAddressEasyCombo combo(*m_nmsLan[k]);
+        CLanAddressComboBox combo(*m_nmsLan[k]);
         if (!FillLanAddressCombo(combo, &Copy().lanAddresses, selection.lan, selection.address, lanCount,
                                  kSnmpAddressesPerLan))
             m_nmsLan[k]->setCurrentIndex(-1);

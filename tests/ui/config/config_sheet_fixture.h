@@ -9,6 +9,7 @@
 #include "modal_script.h"
 #include "platform/format.h"
 #include "registers/qx4_config_base.h"
+#include "registers/qx4_info_base.h"
 #include "ui/config/configuration_sheet_dialog.h"
 #include "ui/config/ps_qx4.h"
 #include "ui/config/quick_login_dlg.h"
@@ -84,7 +85,17 @@ class ConfigurationSheetTest : public UnitWindowTest {
 protected:
     CQx4& OnlineUnit(unitsim::UnitSyncSettings settings = {.unitName = "STUDIO 1"})
     {
+        return OnlineUnitEdited(std::move(settings), {}, {});
+    }
+    // A unit online whose configuration and information were edited before the PC read them.
+    CQx4& OnlineUnitEdited(unitsim::UnitSyncSettings settings, const std::function<void(CQx4ConfigBase&)>& edit,
+                           const std::function<void(CQx4InfoBase&)>& information)
+    {
         StartUnit(std::move(settings));
+        if (edit)
+            sync->EditConfiguration(edit);
+        if (information)
+            sync->EditInformation(information);
         UnitServices services = Services();
         services.dialogs.runConfigurationSheet = RunConfigurationSheet;
         services.dialogs.runLogin = RunQuickLogin;

@@ -73,19 +73,7 @@ protected:
     CQx4& OnlineUnitWith(const std::function<void(CQx4ConfigBase&)>& edit,
                          const std::function<void(CQx4InfoBase&)>& information = {}, std::uint32_t hardwareType = 50)
     {
-        StartUnit({.hardwareType = hardwareType, .unitName = "STUDIO 1"});
-        sync->EditConfiguration(edit);
-        if (information)
-            sync->EditInformation(information);
-        UnitServices services = Services();
-        services.dialogs.runConfigurationSheet = RunConfigurationSheet;
-        services.dialogs.runLogin = RunQuickLogin;
-        TestUnitWindow& made = MakeOwningWindow(std::move(services));
-        window = &made;
-        EXPECT_TRUE(ConnectAndSync(made));
-        auto* unit = dynamic_cast<CQx4*>(made.GetUnit());
-        EXPECT_NE(unit, nullptr);
-        return *unit;
+        return OnlineUnitEdited({.hardwareType = hardwareType, .unitName = "STUDIO 1"}, edit, information);
     }
     // Runs the script on the sheet, then Apply and Cancel; the configuration the unit received.
     std::unique_ptr<CQx4ConfigBase> ApplyOnSheet(CQx4& unit, const std::function<void(CpsQx4&)>& script)

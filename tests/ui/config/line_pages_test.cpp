@@ -61,21 +61,14 @@ protected:
     CQx4& PotsUnit(const std::function<void(CQx4ConfigBase&)>& edit = {},
                    const std::function<void(CQx4InfoBase&)>& info = {}, std::uint32_t hardwareType = kPotsHardware)
     {
-        StartUnit({.hardwareType = hardwareType, .unitName = "STUDIO 1"});
-        sync->EditConfiguration(RealisticPotsUnit);
-        if (edit)
-            sync->EditConfiguration(edit);
-        if (info)
-            sync->EditInformation(info);
-        UnitServices services = Services();
-        services.dialogs.runConfigurationSheet = RunConfigurationSheet;
-        services.dialogs.runLogin = RunQuickLogin;
-        TestUnitWindow& made = MakeOwningWindow(std::move(services));
-        window = &made;
-        EXPECT_TRUE(ConnectAndSync(made));
-        auto* unit = dynamic_cast<CQx4*>(made.GetUnit());
-        EXPECT_NE(unit, nullptr);
-        return *unit;
+        return OnlineUnitEdited(
+            {.hardwareType = hardwareType, .unitName = "STUDIO 1"},
+            [&edit](CQx4ConfigBase& c) {
+                RealisticPotsUnit(c);
+                if (edit)
+                    edit(c);
+            },
+            info);
     }
     // What the unit got after Apply, once the transfer is done.
     std::unique_ptr<CQx4ConfigBase> AfterApply(CQx4& unit)
