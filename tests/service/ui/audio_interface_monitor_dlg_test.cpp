@@ -39,8 +39,10 @@ int Shown(const CBmpLevelIndicator& meter)
 // Sub-type 6: 20 input levels (set A), then 20 output levels (set B).
 std::vector<std::int8_t> TwentyEach(std::int8_t input, std::int8_t output)
 {
-    std::vector<std::int8_t> levels(20, input);
-    levels.resize(40, output);
+    std::vector<std::int8_t> levels;
+    levels.reserve(40);
+    for (int k = 0; k < 40; ++k)
+        levels.push_back(k < 20 ? input : output);
     return levels;
 }
 
