@@ -8,7 +8,6 @@ UnitDataRing* UnitDataRing::Create()
 UnitDataRing::UnitDataRing() : m_slots(new CIfeTelegram[kSlotCount]), m_occupied(new std::atomic<bool>[kSlotCount])
 {
     for (int i = 0; i < kSlotCount; ++i) {
-        m_slots[i].Allocate(kSlotCapacity);
         m_slots[i].AttachToPool(this);
         m_occupied[i].store(false, std::memory_order_relaxed);
     }
@@ -53,6 +52,10 @@ TelegramPtr UnitDataRing::Occupy(int index, const CBasicTelegram& source)
     // A free slot is the reader's alone, so it is filled first and marked after:
     // a copy that fails for want of memory leaves the slot free.
     CIfeTelegram& slot = m_slots[index];
+    // A slot's storage is made on its first use, on the reader's thread, and kept:
+    // a link that opens costs its opener nothing for slots it may never fill.
+    if (slot.GetCapacity() < kSlotCapacity)
+        slot.Allocate(kSlotCapacity);
     slot.CopyFrom(source);
     slot.SetTransmissionCount(0);
     m_references.fetch_add(1, std::memory_order_relaxed);

@@ -1,8 +1,8 @@
 #pragma once
 // The ring of preallocated unit-data telegrams. Unit data and command telegrams
 // (type 0x6C) arrive far more often than anything else, so the reader copies
-// them into 400 slots of 1024 data bytes allocated once instead of allocating a
-// telegram each.
+// them into 400 slots of 1024 data bytes, each allocated on its first use and
+// kept, instead of allocating a telegram each.
 //
 // A slot is handed out as a TelegramPtr; disposing of that pointer (the unit
 // object after dispatch, ClearQueues, anyone dropping it) hands the slot back.
