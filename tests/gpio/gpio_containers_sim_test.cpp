@@ -29,6 +29,7 @@ using gpiotest::ToggleFor;
 constexpr auto kBound = 30000ms; // a bound for a loaded machine; the unit answers at once
 constexpr int kTogglePort = 2;
 constexpr int kDhdOutputIndex = 114;
+constexpr int kEmberOutputIndex = 115;
 
 class GpioSimTest : public ::testing::Test, protected testsupport::UdpUnitConsole<> {
 protected:
@@ -107,6 +108,7 @@ TEST_F(GpioSimTest, RecordingOutputsReachTheUnitAfterTheConfigurationLoad)
         ASSERT_TRUE(c.relayPorts[0].SetOutputFunction(23, true, RecordingOutput(6, 3)));
         ASSERT_TRUE(c.relayPorts[1].SetOutputFunction(23, false, RecordingOutput(70, 3)));
         ASSERT_TRUE(c.dhdSetLogicPorts[0].SetOutputFunction(29, false, RecordingOutput(0, 3)));
+        ASSERT_TRUE(c.emberPlusGpiPorts[0].SetOutputFunction(31, false, RecordingOutput(0, 3)));
     });
     ConnectAndSynchronise();
     EXPECT_EQ(Container(unit->GetTtlContainer()).GetKeys().size(), 3U);
@@ -114,12 +116,14 @@ TEST_F(GpioSimTest, RecordingOutputsReachTheUnitAfterTheConfigurationLoad)
     // The DHD container sends its whole output entry: sub-command 3 on 114, start 0,
     // 8 bytes; the master client first rewrites it unchanged, then sets the recording bit.
     const std::vector<std::uint8_t> dhdWithBit{9, 3, kDhdOutputIndex, 0, 0, 8, 1, 0, 0, 0, 0, 0, 0, 0};
+    // The Ember+ container likewise on 115, for an Ember+ input port that is an output.
+    const std::vector<std::uint8_t> emberWithBit{9, 3, kEmberOutputIndex, 0, 0, 8, 1, 0, 0, 0, 0, 0, 0, 0};
     const std::vector<std::uint8_t> clearRelay{9, 5, 85, 0, 0x40, 0, 0, 0};
     const auto received = [&](const std::vector<std::uint8_t>& wanted) {
         const auto commands = lines->Commands();
         return std::ranges::any_of(commands, [&](const unitsim::UnitCommand& c) { return c.bytes == wanted; });
     };
-    EXPECT_TRUE(unittest::PumpUntil([&] { return received(dhdWithBit) && received(clearRelay); }, kBound));
+    EXPECT_TRUE(unittest::PumpUntil([&] { return received(dhdWithBit) && received(emberWithBit) && received(clearRelay); }, kBound));
     EXPECT_EQ(lines->TtlOutputs(), 1U << 1);
 }
 
