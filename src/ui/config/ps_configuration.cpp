@@ -18,6 +18,8 @@ constexpr int kUnitLines = 6;
 constexpr int kLineStateIgnorable = 10;
 constexpr const char* kUnconfirmedText =
     "The unit did not confirm the configuration!\n\nThe configuration is read from the unit again.";
+constexpr const char* kNotSentText =
+    "The configuration could not be sent to the unit!\n\nThe unit keeps its configuration; try Apply again.";
 
 } // namespace
 
@@ -59,6 +61,9 @@ bool CpsConfiguration::SendToUnit()
         // What the unit holds is unknown now: say so, and read it again.
         ShowErrorMessageBox(kUnconfirmedText);
         m_unit->ReadConfigBase();
+    } else if (result == ConfigurationSendResult::kNotSent) {
+        // The write never started (the unit is gone, or still busy with the last one).
+        ShowErrorMessageBox(kNotSentText);
     }
     return result != ConfigurationSendResult::kNotSent;
 }

@@ -178,6 +178,31 @@ TEST_F(ConfigurationSheetTest, UnconfirmedWriteWarnsAndReadsTheUnitAgain)
     EXPECT_TRUE(PumpUntil([&] { return Opens(unit.GetConfigBaseName()) > readsBefore; }));
 }
 
+TEST_F(ConfigurationSheetTest, AWriteThatCannotStartIsShown)
+{
+    CQx4& unit = OnlineUnit();
+    // The first write stays open on the unit, so a second one of the same file cannot start.
+    files->Faults([](unitsim::FileServerFaults& f) { f.ignoreFinish = true; });
+    std::string warning;
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        TypeName(sheet, "FIRST");
+        {
+            const windowtest::PopupReader popup(&sheet);
+            Click(sheet, ID_APPLY_NOW);
+            EXPECT_TRUE(PumpUntil([&] { return popup.Texts().seen; }));
+        }
+        TypeName(sheet, "SECOND");
+        const windowtest::PopupReader popup(&sheet);
+        Click(sheet, ID_APPLY_NOW);
+        EXPECT_TRUE(PumpUntil([&] { return popup.Texts().seen; }));
+        warning = popup.Texts().body;
+        Click(sheet, IDCANCEL);
+    });
+    OpenOwnConfiguration(unit);
+    files->Faults([](unitsim::FileServerFaults& f) { f.ignoreFinish = false; });
+    EXPECT_NE(warning.find("could not be sent"), std::string::npos) << warning;
+}
+
 TEST_F(ConfigurationSheetTest, PresetGoesToDriveAWithTheOperationRegistersOnly)
 {
     CQx4& unit = OnlineUnit();
