@@ -230,6 +230,33 @@ void CAudioStreamingClient::StopRecording(bool flag)
         m_control->StopRecording(flag, m_recordingFile);
 }
 
+ClientEventOutcome CAudioStreamingClient::HandleEvent(const ClientEvent& event, std::uint32_t now)
+{
+    ClientEventOutcome outcome;
+    switch (event.kind) {
+    case ClientEventKind::Alarm:
+        outcome.logText = "Streaming Alarm " + std::to_string(event.subKind) + ": " + event.text;
+        SetStreamMode(false, false, false);
+        break;
+    case ClientEventKind::Internal:
+        outcome.logText = "Streaming internal " + std::to_string(event.subKind) + ": " + event.text;
+        break;
+    case ClientEventKind::Busy:
+        m_busy = event.value != 0;
+        // 0 stands for "not busy", so a busy start at tick 0 is kept as 1.
+        m_busySince = m_busy ? (now == 0 ? 1 : now) : 0;
+        break;
+    case ClientEventKind::Channel:
+        if (event.subKind != 0 && event.subKind != 1)
+            break;
+        m_channelValue[event.subKind] = event.value;
+        m_channelEnded[event.subKind] = event.value == 0;
+        outcome.channelsChanged = true;
+        break;
+    }
+    return outcome;
+}
+
 std::string RecordingCallerPart(std::string displayName, int callerId, const std::string& number)
 {
     for (std::size_t at = displayName.find(" - "); at != std::string::npos; at = displayName.find(" - ", at))

@@ -56,6 +56,22 @@ inline constexpr int kLastRefusedVersion = 1204;
 // The channel modes: 0, 1 or 2; a negative value keeps the client's mode.
 inline constexpr int kKeepChannelMode = -1;
 
+// What the control reports to its event window: alarms and internal notices go
+// to the unit log, busy notices tell since when it is busy, channel notices carry
+// the value of channel 0 or 1 (the sub-kind).
+enum class ClientEventKind { Alarm, Internal, Busy, Channel };
+struct ClientEvent {
+    ClientEventKind kind = ClientEventKind::Internal;
+    int subKind = 0;
+    int value = 0;
+    std::string text;
+};
+// What the window does with an event besides what the client keeps.
+struct ClientEventOutcome {
+    std::string logText;          // for the unit log, empty: nothing to write
+    bool channelsChanged = false; // the window raises its channel change flags
+};
+
 class CAudioStreamingClient {
 public:
     // Takes the control (null: none) and loads it: loaded when its version is
@@ -109,6 +125,16 @@ public:
     void StopRecording(bool flag);
     const std::string& RecordingFile() const { return m_recordingFile; }
 
+    // Keeps what the event reports; an alarm switches streaming off. `now` is the
+    // tick count a busy notice keeps. A channel notice for another channel than
+    // 0 or 1 is ignored.
+    ClientEventOutcome HandleEvent(const ClientEvent& event, std::uint32_t now);
+    int ChannelValue(int channel) const { return m_channelValue[channel == 0 ? 0 : 1]; }
+    bool ChannelEnded(int channel) const { return m_channelEnded[channel == 0 ? 0 : 1]; }
+    bool IsBusyReported() const { return m_busy; }
+    // 0 when the control is not busy.
+    std::uint32_t BusySince() const { return m_busySince; }
+
 private:
     std::optional<Guid> Listed(const std::optional<Guid>& id, bool capture);
 
@@ -125,6 +151,10 @@ private:
     bool m_testOnOutput = false;
     std::string m_recordingFolder;
     std::string m_recordingFile;
+    int m_channelValue[2] = {0, 0};
+    bool m_channelEnded[2] = {true, true};
+    std::uint32_t m_busySince = 0;
+    bool m_busy = false;
 };
 
 // The parts of a recording's name that come from the unit's lines.

@@ -174,6 +174,37 @@ TEST(StreamingClientTest, RecordingAndPlayback)
     EXPECT_EQ(calls, (std::vector<std::string>{"23:2,1", "18", "19:1:PC7.wav", "22:010"}));
 }
 
+TEST(StreamingClientTest, EventsKeepBusyTimeAndChannelValuesAndAnAlarmStopsStreaming)
+{
+    using streaming::ClientEventKind;
+    std::vector<std::string> calls;
+    CAudioStreamingClient client(std::make_unique<ScriptedControl>(calls), 7, std::nullopt, std::nullopt);
+    EXPECT_TRUE(client.ChannelEnded(0));
+    EXPECT_TRUE(client.ChannelEnded(1));
+    client.SetStreamMode(true, false, false);
+    calls.clear();
+
+    auto outcome = client.HandleEvent({ClientEventKind::Alarm, 3, 0, "no packets"}, 100);
+    EXPECT_EQ(outcome.logText, "Streaming Alarm 3: no packets");
+    EXPECT_EQ(calls, (std::vector<std::string>{"4:0"})) << "an alarm switches streaming off";
+    EXPECT_EQ(client.HandleEvent({ClientEventKind::Internal, 1, 0, "buffer"}, 100).logText,
+              "Streaming internal 1: buffer");
+
+    EXPECT_TRUE(client.HandleEvent({ClientEventKind::Busy, 0, 1, ""}, 0).logText.empty());
+    EXPECT_TRUE(client.IsBusyReported());
+    EXPECT_NE(client.BusySince(), 0u) << "busy from tick 0 still reads as busy";
+    client.HandleEvent({ClientEventKind::Busy, 0, 0, ""}, 500);
+    EXPECT_EQ(client.BusySince(), 0u);
+
+    EXPECT_TRUE(client.HandleEvent({ClientEventKind::Channel, 1, 42, ""}, 0).channelsChanged);
+    EXPECT_EQ(client.ChannelValue(1), 42);
+    EXPECT_FALSE(client.ChannelEnded(1));
+    EXPECT_TRUE(client.ChannelEnded(0));
+    EXPECT_FALSE(client.HandleEvent({ClientEventKind::Channel, 7, 9, ""}, 0).channelsChanged)
+        << "a channel the window does not have is ignored";
+    EXPECT_EQ(client.ChannelValue(0), 0);
+}
+
 TEST(StreamingClientTest, RecordingNamesAreSafeUniqueAndReadBackByTheRecordingsList)
 {
     std::tm when{};

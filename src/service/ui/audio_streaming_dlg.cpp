@@ -1,6 +1,7 @@
 #include "service/ui/audio_streaming_dlg.h"
 
 #include "platform/format.h"
+#include "platform/tick.h"
 #include "service/streaming_settings.h"
 #include "unit/kpl_base.h"
 #include "unit/unit_log.h"
@@ -69,8 +70,35 @@ std::string CAudioStreamingDlg::StartRecording(const streaming::RecordingNamePar
     const bool stereo = m_settings != nullptr && streaming::LoadStreamingSettings(*m_settings).stereoRecording;
     if (!m_client->StartRecording(file, stereo))
         return {};
+    m_recordingStoppedByProgram = false;
+    m_update.SetFlag(kFlagRecordingStarted, true);
+    m_unit.NotifyWindow();
     ShowState();
     return file;
+}
+
+void CAudioStreamingDlg::StopRecording(bool flag, bool byProgram)
+{
+    if (!IsLoaded())
+        return;
+    m_client->StopRecording(flag);
+    m_recordingStoppedByProgram = byProgram;
+    m_update.SetFlag(kFlagRecordingStopped, true);
+    m_unit.NotifyWindow();
+}
+
+void CAudioStreamingDlg::OnClientEvent(const streaming::ClientEvent& event)
+{
+    if (!m_client)
+        return;
+    const streaming::ClientEventOutcome outcome = m_client->HandleEvent(event, platform::GetTickCount());
+    if (!outcome.logText.empty())
+        m_unit.GetLog().Write(outcome.logText, kProgramNotes);
+    if (outcome.channelsChanged) {
+        m_update.SetFlag(kFlagStreamChannel0, true);
+        m_update.SetFlag(kFlagStreamChannel1, true);
+        m_unit.NotifyWindow();
+    }
 }
 
 void CAudioStreamingDlg::ShowState()

@@ -63,6 +63,32 @@ TEST_F(AudioStreamingDlgTest, LoadsAClientAboveVersion1204AndRecordsIntoTheRecor
     EXPECT_TRUE(window.grab().save(QString::fromStdString(windowtest::ScreenshotPath("audio_streaming.png"))));
 }
 
+TEST_F(AudioStreamingDlgTest, ControlEventsGoToTheUnitLogAndRaiseTheWindowsChangeFlags)
+{
+    CAudioStreamingDlg window(unit, Scripted(2105), &store);
+    ASSERT_TRUE(window.Load());
+    window.Client()->SetStreamMode(true, false, false);
+    calls.clear();
+
+    window.OnClientEvent({streaming::ClientEventKind::Alarm, 2, 0, "stream lost"});
+    EXPECT_EQ(log, (std::vector<std::string>{"2:Streaming Alarm 2: stream lost"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"4:0"}));
+
+    CUpdateObject& flags = window.GetUpdateObject();
+    EXPECT_FALSE(flags.IsFlagSet(kFlagStreamChannel0));
+    window.OnClientEvent({streaming::ClientEventKind::Channel, 0, 5, ""});
+    EXPECT_TRUE(flags.IsFlagSet(kFlagStreamChannel0));
+    EXPECT_TRUE(flags.IsFlagSet(kFlagStreamChannel1));
+    EXPECT_EQ(window.Client()->ChannelValue(0), 5);
+
+    EXPECT_FALSE(window.StartRecording({"PC7", "x", 0, false, false}, 0).empty());
+    EXPECT_TRUE(flags.IsFlagSet(kFlagRecordingStarted));
+    window.StopRecording(true, true);
+    EXPECT_TRUE(flags.IsFlagSet(kFlagRecordingStopped));
+    EXPECT_TRUE(window.RecordingStoppedByProgram());
+    EXPECT_EQ(log.size(), 1u) << "busy, channel and recording notices write nothing";
+}
+
 TEST_F(AudioStreamingDlgTest, AnOldOrMissingClientIsNotLoaded)
 {
     CAudioStreamingDlg old(unit, Scripted(1204), &store);
