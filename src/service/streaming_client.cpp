@@ -93,6 +93,19 @@ void CAudioStreamingClient::SetStreamMode(bool on, bool force, bool flag)
     m_stopped = false;
 }
 
+void CAudioStreamingClient::StartStopStreaming(bool start, bool force, int channelA, int channelB)
+{
+    if (!m_loaded || m_busy)
+        return;
+    const bool playback = !start && (channelA == 0 || channelB == 0);
+    const bool on = start || playback;
+    const bool unchanged = on ? (!m_stopped && m_playback == playback) : m_stopped;
+    if (unchanged && !force)
+        return;
+    SetStreamMode(on, force, playback);
+    m_playback = on && playback;
+}
+
 void CAudioStreamingClient::SetChannelModes(int a, int b)
 {
     if (!m_loaded)

@@ -96,6 +96,11 @@ public:
     // On: the stream source, then mode ((flag differs from stopped, or force) + 1)
     // | (4 when flag); off: mode 0.
     void SetStreamMode(bool on, bool force, bool flag);
+    // Start: the client streams. Stop: streaming goes off, or the client keeps
+    // running for playback when the first or second channel mode is 0. An
+    // unchanged state is switched again only when forced; nothing is switched
+    // while the client reports itself busy.
+    void StartStopStreaming(bool start, bool force, int channelA, int channelB);
     // Each 0, 1 or 2; negative keeps the control's mode; a set test flag forces 1.
     // The control is called only when something changes.
     void SetChannelModes(int a, int b);
@@ -142,6 +147,7 @@ private:
     bool m_loaded = false;
     bool m_disabled = false;
     bool m_stopped = true;
+    bool m_playback = false; // running with the playback flag
     bool m_targetKnown = false;
     std::string m_address;
     int m_port = 0;

@@ -174,6 +174,37 @@ TEST(StreamingClientTest, RecordingAndPlayback)
     EXPECT_EQ(calls, (std::vector<std::string>{"23:2,1", "18", "19:1:PC7.wav", "22:010"}));
 }
 
+TEST(StreamingClientTest, StartStopStreamingSwitchesOnlyWhatChangedUnlessForced)
+{
+    std::vector<std::string> calls;
+    CAudioStreamingClient client(std::make_unique<ScriptedControl>(calls), 7, std::nullopt, std::nullopt);
+    client.UpdateStreamTarget("10.0.0.2", 5004, true);
+    struct Step {
+        bool start, force;
+        int a, b;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Step> steps{
+        {true, false, 1, 1, {"13:10.0.0.2:5004", "4:2"}},
+        {true, false, 1, 1, {}},                           // already streaming
+        {true, true, 1, 1, {"13:10.0.0.2:5004", "4:2"}},   // forced restart
+        {false, false, 1, 0, {"13:10.0.0.2:5004", "4:6"}}, // a channel mode 0: playback
+        {false, false, 0, 1, {}},                          // still playback
+        {false, false, 1, 1, {"4:0"}},
+        {false, false, 1, 1, {}},
+        {false, true, 1, 1, {"4:0"}},
+    };
+    for (std::size_t n = 0; n < steps.size(); ++n) {
+        calls.clear();
+        client.StartStopStreaming(steps[n].start, steps[n].force, steps[n].a, steps[n].b);
+        EXPECT_EQ(calls, steps[n].expected) << "step " << n;
+    }
+    client.HandleEvent({streaming::ClientEventKind::Busy, 0, 1, ""}, 10);
+    calls.clear();
+    client.StartStopStreaming(true, true, 1, 1);
+    EXPECT_TRUE(calls.empty()) << "nothing is switched while the client is busy";
+}
+
 TEST(StreamingClientTest, EventsKeepBusyTimeAndChannelValuesAndAnAlarmStopsStreaming)
 {
     using streaming::ClientEventKind;

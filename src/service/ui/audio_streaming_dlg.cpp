@@ -77,6 +77,12 @@ std::string CAudioStreamingDlg::StartRecording(const streaming::RecordingNamePar
     return file;
 }
 
+void CAudioStreamingDlg::StartStopStreaming(bool start, bool force, int channelA, int channelB)
+{
+    if (m_client)
+        m_client->StartStopStreaming(start, force, channelA, channelB);
+}
+
 void CAudioStreamingDlg::StopRecording(bool flag, bool byProgram)
 {
     if (!IsLoaded())

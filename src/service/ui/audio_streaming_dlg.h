@@ -35,6 +35,8 @@ public:
     streaming::CAudioStreamingClient* Client() const { return m_client.get(); }
     // Records into a name built from the parts in the recording folder: the file, or empty when not started.
     std::string StartRecording(const streaming::RecordingNameParts& parts, std::time_t time);
+    // Streaming on, off or kept for playback (see CAudioStreamingClient).
+    void StartStopStreaming(bool start, bool force, int channelA, int channelB);
     // Stops the recording (by the program or not) with the control's flag.
     void StopRecording(bool flag, bool byProgram);
     // An event of the control: alarms and internal notices go to the unit log
