@@ -65,10 +65,10 @@ bool CAudioStreamingClient::IsClientBusy()
     return m_loaded && m_control->IsBusy() != 0;
 }
 
-void CAudioStreamingClient::UpdateStreamTarget(const std::string& address, int port, bool force)
+bool CAudioStreamingClient::UpdateStreamTarget(const std::string& address, int port, bool force)
 {
     if (!m_loaded)
-        return;
+        return false;
     const bool changed = !m_targetKnown || address != m_address || port != m_port;
     m_address = address;
     m_port = port;
@@ -76,6 +76,7 @@ void CAudioStreamingClient::UpdateStreamTarget(const std::string& address, int p
         m_control->SetStreamSource(m_address, m_port);
         m_targetKnown = true;
     }
+    return changed;
 }
 
 void CAudioStreamingClient::SetStreamMode(bool on, bool force, bool flag)
@@ -268,6 +269,20 @@ ClientEventOutcome CAudioStreamingClient::HandleEvent(const ClientEvent& event, 
         break;
     }
     return outcome;
+}
+
+StreamTarget MakeStreamTarget(int preTalkPosition, const std::array<std::uint32_t, kStreamCount>& ports,
+                              std::string address)
+{
+    constexpr int kFirstStreamPosition = 8;
+    StreamTarget target;
+    const int index = preTalkPosition - kFirstStreamPosition;
+    if (index < 0 || index >= kStreamCount)
+        return target;
+    target.index = index;
+    target.address = std::move(address);
+    target.port = static_cast<int>(ports[static_cast<std::size_t>(index)]);
+    return target;
 }
 
 std::string RecordingCallerPart(std::string displayName, int callerId, const std::string& number)

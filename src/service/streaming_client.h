@@ -8,6 +8,7 @@
 // window's logic with a scripted control.
 #include "util/guid_text.h"
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -91,8 +92,9 @@ public:
     bool IsRecording();
     bool IsClientBusy();
 
-    // Tells the control where the unit streams from when forced or when it changed.
-    void UpdateStreamTarget(const std::string& address, int port, bool force);
+    // Tells the control where the unit streams from when forced or when it
+    // changed: true when it changed.
+    bool UpdateStreamTarget(const std::string& address, int port, bool force);
     // On: the stream source, then mode ((flag differs from stopped, or force) + 1)
     // | (4 when flag); off: mode 0.
     void SetStreamMode(bool on, bool force, bool flag);
@@ -162,6 +164,18 @@ private:
     std::uint32_t m_busySince = 0;
     bool m_busy = false;
 };
+
+// This PC's PRE TALK stream of the unit: the stream index, -1 when none.
+struct StreamTarget {
+    int index = -1;
+    std::string address;
+    int port = 0;
+};
+inline constexpr int kStreamCount = 6;
+// The stream of this PC's PRE TALK position (8 + the stream index; any other
+// position: none) with the port configured for it.
+StreamTarget MakeStreamTarget(int preTalkPosition, const std::array<std::uint32_t, kStreamCount>& ports,
+                              std::string address);
 
 // The parts of a recording's name that come from the unit's lines.
 struct RecordingNameParts {

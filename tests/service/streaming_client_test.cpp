@@ -205,6 +205,31 @@ TEST(StreamingClientTest, StartStopStreamingSwitchesOnlyWhatChangedUnlessForced)
     EXPECT_TRUE(calls.empty()) << "nothing is switched while the client is busy";
 }
 
+TEST(StreamingClientTest, TheStreamTargetIsThePortOfThePreTalkPositionsStream)
+{
+    const std::array<std::uint32_t, streaming::kStreamCount> ports{5000, 5002, 5004, 5006, 5008, 5010};
+    struct Case {
+        int position;
+        int index;
+        int port;
+    };
+    for (const Case& c :
+         {Case{8, 0, 5000}, Case{13, 5, 5010}, Case{10, 2, 5004}, Case{7, -1, 0}, Case{14, -1, 0}, Case{255, -1, 0}}) {
+        const streaming::StreamTarget target = streaming::MakeStreamTarget(c.position, ports, "10.0.0.2");
+        EXPECT_EQ(target.index, c.index) << c.position;
+        EXPECT_EQ(target.port, c.port) << c.position;
+    }
+
+    std::vector<std::string> calls;
+    CAudioStreamingClient client(std::make_unique<ScriptedControl>(calls), 7, std::nullopt, std::nullopt);
+    calls.clear();
+    EXPECT_TRUE(client.UpdateStreamTarget("10.0.0.2", 5004, false));
+    EXPECT_FALSE(client.UpdateStreamTarget("10.0.0.2", 5004, false));
+    EXPECT_FALSE(client.UpdateStreamTarget("10.0.0.2", 5004, true));
+    EXPECT_TRUE(client.UpdateStreamTarget("10.0.0.2", 5006, false));
+    EXPECT_EQ(calls, (std::vector<std::string>{"13:10.0.0.2:5004", "13:10.0.0.2:5004", "13:10.0.0.2:5006"}));
+}
+
 TEST(StreamingClientTest, EventsKeepBusyTimeAndChannelValuesAndAnAlarmStopsStreaming)
 {
     using streaming::ClientEventKind;

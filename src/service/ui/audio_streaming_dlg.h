@@ -35,6 +35,13 @@ public:
     streaming::CAudioStreamingClient* Client() const { return m_client.get(); }
     // Records into a name built from the parts in the recording folder: the file, or empty when not started.
     std::string StartRecording(const streaming::RecordingNameParts& parts, std::time_t time);
+    // This PC's stream of the unit from its configuration (the stream index of
+    // its PRE TALK, the port configured for it) and the unit's address (the
+    // link's on a UDP link, else the information base's LAN address); the
+    // control is told when forced or changed. True when the target changed;
+    // false without a stream (nothing is sent then).
+    bool UpdateStreamTarget(bool force);
+    int StreamIndex() const { return m_streamIndex; }
     // Streaming on, off or kept for playback (see CAudioStreamingClient).
     void StartStopStreaming(bool start, bool force, int channelA, int channelB);
     // Stops the recording (by the program or not) with the control's flag.
@@ -57,5 +64,6 @@ private:
     QLabel* m_state;
     std::unique_ptr<streaming::CAudioStreamingClient> m_client;
     CUpdateObject m_update;
+    int m_streamIndex = -1;
     bool m_recordingStoppedByProgram = false;
 };

@@ -5,6 +5,8 @@
 #include "service/ui/audio_streaming_dlg.h"
 
 #include "app/profile_storage.h"
+#include "registers/qx4_config_base.h"
+#include "registers/qx4_info_base.h"
 #include "scripted_streaming_control.h"
 #include "support/temp_dir.h"
 #include "unit/qx4.h"
@@ -87,6 +89,26 @@ TEST_F(AudioStreamingDlgTest, ControlEventsGoToTheUnitLogAndRaiseTheWindowsChang
     EXPECT_TRUE(flags.IsFlagSet(kFlagRecordingStopped));
     EXPECT_TRUE(window.RecordingStoppedByProgram());
     EXPECT_EQ(log.size(), 1u) << "busy, channel and recording notices write nothing";
+}
+
+TEST_F(AudioStreamingDlgTest, TheStreamTargetComesFromTheUnitsConfiguration)
+{
+    CAudioStreamingDlg window(unit, Scripted(2105), &store);
+    ASSERT_TRUE(window.Load());
+    calls.clear();
+    EXPECT_FALSE(window.UpdateStreamTarget(true)) << "a unit without configuration has no stream";
+    EXPECT_EQ(window.StreamIndex(), -1);
+    EXPECT_TRUE(calls.empty());
+
+    ASSERT_TRUE(unit.CreateDataModel());
+    CQx4ConfigBase& config = *unit.GetQx4ConfigBase();
+    config.audioStreamPorts[2].GetValue() = 5004;
+    config.audioInterface.GetValue()[10] = 18; // this PC's PRE TALK on stream 2
+    unit.GetQx4InfoBase()->lanIpAddress[0].GetBytes() = {10, 0, 0, 2};
+    EXPECT_TRUE(window.UpdateStreamTarget(false));
+    EXPECT_EQ(window.StreamIndex(), 2);
+    EXPECT_FALSE(window.UpdateStreamTarget(false)) << "unchanged";
+    EXPECT_EQ(calls, (std::vector<std::string>{"13:10.0.0.2:5004"}));
 }
 
 TEST_F(AudioStreamingDlgTest, AnOldOrMissingClientIsNotLoaded)
