@@ -292,6 +292,29 @@ std::string RecordingCallerPart(std::string displayName, int callerId, const std
     return displayName + " - " + std::to_string(callerId) + " - " + number;
 }
 
+RecordingNameParts RecordingNamePartsFromLines(const std::vector<RecordingLine>& lines, std::string computer,
+                                               bool stereo)
+{
+    constexpr std::size_t kLineCount = 6;
+    RecordingNameParts parts;
+    parts.computer = std::move(computer);
+    parts.stereo = stereo;
+    bool first = true;
+    for (std::size_t n = 0; n < lines.size() && n < kLineCount; ++n) {
+        const RecordingLine& line = lines[n];
+        if (!line.activeForThisPc)
+            continue;
+        if (first) {
+            parts.caller = RecordingCallerPart(line.displayName, line.callerId, line.number);
+            parts.hd = line.hd;
+            first = false;
+        } else {
+            ++parts.furtherLines;
+        }
+    }
+    return parts;
+}
+
 std::string MakeRecordingFileName(const RecordingNameParts& parts, std::time_t time,
                                   const std::function<bool(const std::string&)>& exists)
 {

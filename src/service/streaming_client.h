@@ -193,4 +193,18 @@ std::string MakeRecordingFileName(const RecordingNameParts& parts, std::time_t t
 // The caller part of the name: " - " inside the display name becomes "-".
 std::string RecordingCallerPart(std::string displayName, int callerId, const std::string& number);
 
+// What a recording's name takes from one of the unit's lines.
+struct RecordingLine {
+    bool activeForThisPc = false;
+    std::string displayName; // of the line's caller record
+    int callerId = 0;
+    std::string number;
+    bool hd = false;
+};
+// Walks lines 0..5 (further entries are ignored): the first line active for
+// this PC gives the caller part and the quality, the further active ones are
+// counted.
+RecordingNameParts RecordingNamePartsFromLines(const std::vector<RecordingLine>& lines, std::string computer,
+                                               bool stereo);
+
 } // namespace streaming

@@ -261,6 +261,27 @@ TEST(StreamingClientTest, EventsKeepBusyTimeAndChannelValuesAndAnAlarmStopsStrea
     EXPECT_EQ(client.ChannelValue(0), 0);
 }
 
+TEST(StreamingClientTest, TheFirstActiveLineNamesTheRecordingAndFurtherOnesAreCounted)
+{
+    using streaming::RecordingLine;
+    std::vector<RecordingLine> lines(7);
+    lines[1] = {true, "Studio - Guest", 17, "5550", true};
+    lines[3] = {true, "Other", 3, "1234", false};
+    lines[4] = {false, "Idle", 4, "999", false};
+    lines[6] = {true, "Beyond line 5", 9, "1", false};
+    const streaming::RecordingNameParts parts = streaming::RecordingNamePartsFromLines(lines, "PC7", true);
+    EXPECT_EQ(parts.caller, "Studio-Guest - 17 - 5550");
+    EXPECT_TRUE(parts.hd) << "the quality of the first active line";
+    EXPECT_EQ(parts.furtherLines, 1) << "only lines 0..5 count";
+    EXPECT_EQ(streaming::MakeRecordingFileName(parts, 0, {}).find(" - Studio-Guest - 17 - 5550 (1+) - 2 - HD.wav") !=
+                  std::string::npos,
+              true);
+
+    const auto none = streaming::RecordingNamePartsFromLines(std::vector<RecordingLine>(6), "PC7", false);
+    EXPECT_TRUE(none.caller.empty());
+    EXPECT_FALSE(none.hd);
+}
+
 TEST(StreamingClientTest, RecordingNamesAreSafeUniqueAndReadBackByTheRecordingsList)
 {
     std::tm when{};
