@@ -65,10 +65,10 @@ bool CAudioStreamingClient::IsClientBusy()
     return m_loaded && m_control->IsBusy() != 0;
 }
 
-void CAudioStreamingClient::UpdateStreamTarget(const std::string& address, int port, bool force)
+bool CAudioStreamingClient::UpdateStreamTarget(const std::string& address, int port, bool force)
 {
     if (!m_loaded)
-        return;
+        return false;
     const bool changed = !m_targetKnown || address != m_address || port != m_port;
     m_address = address;
     m_port = port;
@@ -76,6 +76,7 @@ void CAudioStreamingClient::UpdateStreamTarget(const std::string& address, int p
         m_control->SetStreamSource(m_address, m_port);
         m_targetKnown = true;
     }
+    return changed;
 }
 
 void CAudioStreamingClient::SetStreamMode(bool on, bool force, bool flag)
@@ -91,6 +92,19 @@ void CAudioStreamingClient::SetStreamMode(bool on, bool force, bool flag)
     const int mode = ((flag != m_stopped || force) ? 1 : 0) + 1;
     m_control->SetStreamMode(mode | (flag ? 4 : 0));
     m_stopped = false;
+}
+
+void CAudioStreamingClient::StartStopStreaming(bool start, bool force, int channelA, int channelB)
+{
+    if (!m_loaded || m_busy)
+        return;
+    const bool playback = !start && (channelA == 0 || channelB == 0);
+    const bool on = start || playback;
+    const bool unchanged = on ? (!m_stopped && m_playback == playback) : m_stopped;
+    if (unchanged && !force)
+        return;
+    SetStreamMode(on, force, playback);
+    m_playback = on && playback;
 }
 
 void CAudioStreamingClient::SetChannelModes(int a, int b)
@@ -230,11 +244,75 @@ void CAudioStreamingClient::StopRecording(bool flag)
         m_control->StopRecording(flag, m_recordingFile);
 }
 
+ClientEventOutcome CAudioStreamingClient::HandleEvent(const ClientEvent& event, std::uint32_t now)
+{
+    ClientEventOutcome outcome;
+    switch (event.kind) {
+    case ClientEventKind::Alarm:
+        outcome.logText = "Streaming Alarm " + std::to_string(event.subKind) + ": " + event.text;
+        SetStreamMode(false, false, false);
+        break;
+    case ClientEventKind::Internal:
+        outcome.logText = "Streaming internal " + std::to_string(event.subKind) + ": " + event.text;
+        break;
+    case ClientEventKind::Busy:
+        m_busy = event.value != 0;
+        // 0 stands for "not busy", so a busy start at tick 0 is kept as 1.
+        m_busySince = m_busy ? (now == 0 ? 1 : now) : 0;
+        break;
+    case ClientEventKind::Channel:
+        if (event.subKind != 0 && event.subKind != 1)
+            break;
+        m_channelValue[event.subKind] = event.value;
+        m_channelEnded[event.subKind] = event.value == 0;
+        outcome.channelsChanged = true;
+        break;
+    }
+    return outcome;
+}
+
+StreamTarget MakeStreamTarget(int preTalkPosition, const std::array<std::uint32_t, kStreamCount>& ports,
+                              std::string address)
+{
+    constexpr int kFirstStreamPosition = 8;
+    StreamTarget target;
+    const int index = preTalkPosition - kFirstStreamPosition;
+    if (index < 0 || index >= kStreamCount)
+        return target;
+    target.index = index;
+    target.address = std::move(address);
+    target.port = static_cast<int>(ports[static_cast<std::size_t>(index)]);
+    return target;
+}
+
 std::string RecordingCallerPart(std::string displayName, int callerId, const std::string& number)
 {
     for (std::size_t at = displayName.find(" - "); at != std::string::npos; at = displayName.find(" - ", at))
         displayName.replace(at, 3, "-");
     return displayName + " - " + std::to_string(callerId) + " - " + number;
+}
+
+RecordingNameParts RecordingNamePartsFromLines(const std::vector<RecordingLine>& lines, std::string computer,
+                                               bool stereo)
+{
+    constexpr std::size_t kLineCount = 6;
+    RecordingNameParts parts;
+    parts.computer = std::move(computer);
+    parts.stereo = stereo;
+    bool first = true;
+    for (std::size_t n = 0; n < lines.size() && n < kLineCount; ++n) {
+        const RecordingLine& line = lines[n];
+        if (!line.activeForThisPc)
+            continue;
+        if (first) {
+            parts.caller = RecordingCallerPart(line.displayName, line.callerId, line.number);
+            parts.hd = line.hd;
+            first = false;
+        } else {
+            ++parts.furtherLines;
+        }
+    }
+    return parts;
 }
 
 std::string MakeRecordingFileName(const RecordingNameParts& parts, std::time_t time,

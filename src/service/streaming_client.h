@@ -8,6 +8,7 @@
 // window's logic with a scripted control.
 #include "util/guid_text.h"
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -56,6 +57,22 @@ inline constexpr int kLastRefusedVersion = 1204;
 // The channel modes: 0, 1 or 2; a negative value keeps the client's mode.
 inline constexpr int kKeepChannelMode = -1;
 
+// What the control reports to its event window: alarms and internal notices go
+// to the unit log, busy notices tell since when it is busy, channel notices carry
+// the value of channel 0 or 1 (the sub-kind).
+enum class ClientEventKind { Alarm, Internal, Busy, Channel };
+struct ClientEvent {
+    ClientEventKind kind = ClientEventKind::Internal;
+    int subKind = 0;
+    int value = 0;
+    std::string text;
+};
+// What the window does with an event besides what the client keeps.
+struct ClientEventOutcome {
+    std::string logText;          // for the unit log, empty: nothing to write
+    bool channelsChanged = false; // the window raises its channel change flags
+};
+
 class CAudioStreamingClient {
 public:
     // Takes the control (null: none) and loads it: loaded when its version is
@@ -75,11 +92,17 @@ public:
     bool IsRecording();
     bool IsClientBusy();
 
-    // Tells the control where the unit streams from when forced or when it changed.
-    void UpdateStreamTarget(const std::string& address, int port, bool force);
+    // Tells the control where the unit streams from when forced or when it
+    // changed: true when it changed.
+    bool UpdateStreamTarget(const std::string& address, int port, bool force);
     // On: the stream source, then mode ((flag differs from stopped, or force) + 1)
     // | (4 when flag); off: mode 0.
     void SetStreamMode(bool on, bool force, bool flag);
+    // Start: the client streams. Stop: streaming goes off, or the client keeps
+    // running for playback when the first or second channel mode is 0. An
+    // unchanged state is switched again only when forced; nothing is switched
+    // while the client reports itself busy.
+    void StartStopStreaming(bool start, bool force, int channelA, int channelB);
     // Each 0, 1 or 2; negative keeps the control's mode; a set test flag forces 1.
     // The control is called only when something changes.
     void SetChannelModes(int a, int b);
@@ -109,6 +132,16 @@ public:
     void StopRecording(bool flag);
     const std::string& RecordingFile() const { return m_recordingFile; }
 
+    // Keeps what the event reports; an alarm switches streaming off. `now` is the
+    // tick count a busy notice keeps. A channel notice for another channel than
+    // 0 or 1 is ignored.
+    ClientEventOutcome HandleEvent(const ClientEvent& event, std::uint32_t now);
+    int ChannelValue(int channel) const { return m_channelValue[channel == 0 ? 0 : 1]; }
+    bool ChannelEnded(int channel) const { return m_channelEnded[channel == 0 ? 0 : 1]; }
+    bool IsBusyReported() const { return m_busy; }
+    // 0 when the control is not busy.
+    std::uint32_t BusySince() const { return m_busySince; }
+
 private:
     std::optional<Guid> Listed(const std::optional<Guid>& id, bool capture);
 
@@ -116,6 +149,7 @@ private:
     bool m_loaded = false;
     bool m_disabled = false;
     bool m_stopped = true;
+    bool m_playback = false; // running with the playback flag
     bool m_targetKnown = false;
     std::string m_address;
     int m_port = 0;
@@ -125,7 +159,23 @@ private:
     bool m_testOnOutput = false;
     std::string m_recordingFolder;
     std::string m_recordingFile;
+    int m_channelValue[2] = {0, 0};
+    bool m_channelEnded[2] = {true, true};
+    std::uint32_t m_busySince = 0;
+    bool m_busy = false;
 };
+
+// This PC's PRE TALK stream of the unit: the stream index, -1 when none.
+struct StreamTarget {
+    int index = -1;
+    std::string address;
+    int port = 0;
+};
+inline constexpr int kStreamCount = 6;
+// The stream of this PC's PRE TALK position (8 + the stream index; any other
+// position: none) with the port configured for it.
+StreamTarget MakeStreamTarget(int preTalkPosition, const std::array<std::uint32_t, kStreamCount>& ports,
+                              std::string address);
 
 // The parts of a recording's name that come from the unit's lines.
 struct RecordingNameParts {
@@ -142,5 +192,19 @@ std::string MakeRecordingFileName(const RecordingNameParts& parts, std::time_t t
                                   const std::function<bool(const std::string&)>& exists);
 // The caller part of the name: " - " inside the display name becomes "-".
 std::string RecordingCallerPart(std::string displayName, int callerId, const std::string& number);
+
+// What a recording's name takes from one of the unit's lines.
+struct RecordingLine {
+    bool activeForThisPc = false;
+    std::string displayName; // of the line's caller record
+    int callerId = 0;
+    std::string number;
+    bool hd = false;
+};
+// Walks lines 0..5 (further entries are ignored): the first line active for
+// this PC gives the caller part and the quality, the further active ones are
+// counted.
+RecordingNameParts RecordingNamePartsFromLines(const std::vector<RecordingLine>& lines, std::string computer,
+                                               bool stereo);
 
 } // namespace streaming

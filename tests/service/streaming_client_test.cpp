@@ -174,6 +174,114 @@ TEST(StreamingClientTest, RecordingAndPlayback)
     EXPECT_EQ(calls, (std::vector<std::string>{"23:2,1", "18", "19:1:PC7.wav", "22:010"}));
 }
 
+TEST(StreamingClientTest, StartStopStreamingSwitchesOnlyWhatChangedUnlessForced)
+{
+    std::vector<std::string> calls;
+    CAudioStreamingClient client(std::make_unique<ScriptedControl>(calls), 7, std::nullopt, std::nullopt);
+    client.UpdateStreamTarget("10.0.0.2", 5004, true);
+    struct Step {
+        bool start, force;
+        int a, b;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Step> steps{
+        {true, false, 1, 1, {"13:10.0.0.2:5004", "4:2"}},
+        {true, false, 1, 1, {}},                           // already streaming
+        {true, true, 1, 1, {"13:10.0.0.2:5004", "4:2"}},   // forced restart
+        {false, false, 1, 0, {"13:10.0.0.2:5004", "4:6"}}, // a channel mode 0: playback
+        {false, false, 0, 1, {}},                          // still playback
+        {false, false, 1, 1, {"4:0"}},
+        {false, false, 1, 1, {}},
+        {false, true, 1, 1, {"4:0"}},
+    };
+    for (std::size_t n = 0; n < steps.size(); ++n) {
+        calls.clear();
+        client.StartStopStreaming(steps[n].start, steps[n].force, steps[n].a, steps[n].b);
+        EXPECT_EQ(calls, steps[n].expected) << "step " << n;
+    }
+    client.HandleEvent({streaming::ClientEventKind::Busy, 0, 1, ""}, 10);
+    calls.clear();
+    client.StartStopStreaming(true, true, 1, 1);
+    EXPECT_TRUE(calls.empty()) << "nothing is switched while the client is busy";
+}
+
+TEST(StreamingClientTest, TheStreamTargetIsThePortOfThePreTalkPositionsStream)
+{
+    const std::array<std::uint32_t, streaming::kStreamCount> ports{5000, 5002, 5004, 5006, 5008, 5010};
+    struct Case {
+        int position;
+        int index;
+        int port;
+    };
+    for (const Case& c :
+         {Case{8, 0, 5000}, Case{13, 5, 5010}, Case{10, 2, 5004}, Case{7, -1, 0}, Case{14, -1, 0}, Case{255, -1, 0}}) {
+        const streaming::StreamTarget target = streaming::MakeStreamTarget(c.position, ports, "10.0.0.2");
+        EXPECT_EQ(target.index, c.index) << c.position;
+        EXPECT_EQ(target.port, c.port) << c.position;
+    }
+
+    std::vector<std::string> calls;
+    CAudioStreamingClient client(std::make_unique<ScriptedControl>(calls), 7, std::nullopt, std::nullopt);
+    calls.clear();
+    EXPECT_TRUE(client.UpdateStreamTarget("10.0.0.2", 5004, false));
+    EXPECT_FALSE(client.UpdateStreamTarget("10.0.0.2", 5004, false));
+    EXPECT_FALSE(client.UpdateStreamTarget("10.0.0.2", 5004, true));
+    EXPECT_TRUE(client.UpdateStreamTarget("10.0.0.2", 5006, false));
+    EXPECT_EQ(calls, (std::vector<std::string>{"13:10.0.0.2:5004", "13:10.0.0.2:5004", "13:10.0.0.2:5006"}));
+}
+
+TEST(StreamingClientTest, EventsKeepBusyTimeAndChannelValuesAndAnAlarmStopsStreaming)
+{
+    using streaming::ClientEventKind;
+    std::vector<std::string> calls;
+    CAudioStreamingClient client(std::make_unique<ScriptedControl>(calls), 7, std::nullopt, std::nullopt);
+    EXPECT_TRUE(client.ChannelEnded(0));
+    EXPECT_TRUE(client.ChannelEnded(1));
+    client.SetStreamMode(true, false, false);
+    calls.clear();
+
+    auto outcome = client.HandleEvent({ClientEventKind::Alarm, 3, 0, "no packets"}, 100);
+    EXPECT_EQ(outcome.logText, "Streaming Alarm 3: no packets");
+    EXPECT_EQ(calls, (std::vector<std::string>{"4:0"})) << "an alarm switches streaming off";
+    EXPECT_EQ(client.HandleEvent({ClientEventKind::Internal, 1, 0, "buffer"}, 100).logText,
+              "Streaming internal 1: buffer");
+
+    EXPECT_TRUE(client.HandleEvent({ClientEventKind::Busy, 0, 1, ""}, 0).logText.empty());
+    EXPECT_TRUE(client.IsBusyReported());
+    EXPECT_NE(client.BusySince(), 0u) << "busy from tick 0 still reads as busy";
+    client.HandleEvent({ClientEventKind::Busy, 0, 0, ""}, 500);
+    EXPECT_EQ(client.BusySince(), 0u);
+
+    EXPECT_TRUE(client.HandleEvent({ClientEventKind::Channel, 1, 42, ""}, 0).channelsChanged);
+    EXPECT_EQ(client.ChannelValue(1), 42);
+    EXPECT_FALSE(client.ChannelEnded(1));
+    EXPECT_TRUE(client.ChannelEnded(0));
+    EXPECT_FALSE(client.HandleEvent({ClientEventKind::Channel, 7, 9, ""}, 0).channelsChanged)
+        << "a channel the window does not have is ignored";
+    EXPECT_EQ(client.ChannelValue(0), 0);
+}
+
+TEST(StreamingClientTest, TheFirstActiveLineNamesTheRecordingAndFurtherOnesAreCounted)
+{
+    using streaming::RecordingLine;
+    std::vector<RecordingLine> lines(7);
+    lines[1] = {true, "Studio - Guest", 17, "5550", true};
+    lines[3] = {true, "Other", 3, "1234", false};
+    lines[4] = {false, "Idle", 4, "999", false};
+    lines[6] = {true, "Beyond line 5", 9, "1", false};
+    const streaming::RecordingNameParts parts = streaming::RecordingNamePartsFromLines(lines, "PC7", true);
+    EXPECT_EQ(parts.caller, "Studio-Guest - 17 - 5550");
+    EXPECT_TRUE(parts.hd) << "the quality of the first active line";
+    EXPECT_EQ(parts.furtherLines, 1) << "only lines 0..5 count";
+    EXPECT_EQ(streaming::MakeRecordingFileName(parts, 0, {}).find(" - Studio-Guest - 17 - 5550 (1+) - 2 - HD.wav") !=
+                  std::string::npos,
+              true);
+
+    const auto none = streaming::RecordingNamePartsFromLines(std::vector<RecordingLine>(6), "PC7", false);
+    EXPECT_TRUE(none.caller.empty());
+    EXPECT_FALSE(none.hd);
+}
+
 TEST(StreamingClientTest, RecordingNamesAreSafeUniqueAndReadBackByTheRecordingsList)
 {
     std::tm when{};

@@ -5,6 +5,7 @@
 // window of this program makes one; the unit's callers take their no-client
 // paths. Whoever makes it hands in what makes the control.
 #include "app/ui/b_dialog.h"
+#include "registers/update_object.h"
 #include "service/streaming_client.h"
 
 #include <functional>
@@ -34,6 +35,24 @@ public:
     streaming::CAudioStreamingClient* Client() const { return m_client.get(); }
     // Records into a name built from the parts in the recording folder: the file, or empty when not started.
     std::string StartRecording(const streaming::RecordingNameParts& parts, std::time_t time);
+    // This PC's stream of the unit from its configuration (the stream index of
+    // its PRE TALK, the port configured for it) and the unit's address (the
+    // link's on a UDP link, else the information base's LAN address); the
+    // control is told when forced or changed. True when the target changed;
+    // false without a stream (nothing is sent then).
+    bool UpdateStreamTarget(bool force);
+    int StreamIndex() const { return m_streamIndex; }
+    // Streaming on, off or kept for playback (see CAudioStreamingClient).
+    void StartStopStreaming(bool start, bool force, int channelA, int channelB);
+    // Stops the recording (by the program or not) with the control's flag.
+    void StopRecording(bool flag, bool byProgram);
+    // An event of the control: alarms and internal notices go to the unit log
+    // (an alarm also switches streaming off); channel notices raise the channel
+    // change flags; both recording and channel changes notify the unit's window.
+    void OnClientEvent(const streaming::ClientEvent& event);
+    // The window's change flags (recording started / stopped, channels).
+    CUpdateObject& GetUpdateObject() { return m_update; }
+    bool RecordingStoppedByProgram() const { return m_recordingStoppedByProgram; }
     QLabel& StateText() const { return *m_state; }
 
 private:
@@ -44,4 +63,7 @@ private:
     CProfileStorage* m_settings;
     QLabel* m_state;
     std::unique_ptr<streaming::CAudioStreamingClient> m_client;
+    CUpdateObject m_update;
+    int m_streamIndex = -1;
+    bool m_recordingStoppedByProgram = false;
 };

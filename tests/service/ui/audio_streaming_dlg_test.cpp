@@ -5,6 +5,8 @@
 #include "service/ui/audio_streaming_dlg.h"
 
 #include "app/profile_storage.h"
+#include "registers/qx4_config_base.h"
+#include "registers/qx4_info_base.h"
 #include "scripted_streaming_control.h"
 #include "support/temp_dir.h"
 #include "unit/qx4.h"
@@ -61,6 +63,52 @@ TEST_F(AudioStreamingDlgTest, LoadsAClientAboveVersion1204AndRecordsIntoTheRecor
     EXPECT_EQ(std::filesystem::path(file).parent_path(), folder);
     EXPECT_EQ(calls, (std::vector<std::string>{"23:2,1", "18"})) << "stereo from the settings";
     EXPECT_TRUE(window.grab().save(QString::fromStdString(windowtest::ScreenshotPath("audio_streaming.png"))));
+}
+
+TEST_F(AudioStreamingDlgTest, ControlEventsGoToTheUnitLogAndRaiseTheWindowsChangeFlags)
+{
+    CAudioStreamingDlg window(unit, Scripted(2105), &store);
+    ASSERT_TRUE(window.Load());
+    window.Client()->SetStreamMode(true, false, false);
+    calls.clear();
+
+    window.OnClientEvent({streaming::ClientEventKind::Alarm, 2, 0, "stream lost"});
+    EXPECT_EQ(log, (std::vector<std::string>{"2:Streaming Alarm 2: stream lost"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"4:0"}));
+
+    CUpdateObject& flags = window.GetUpdateObject();
+    EXPECT_FALSE(flags.IsFlagSet(kFlagStreamChannel0));
+    window.OnClientEvent({streaming::ClientEventKind::Channel, 0, 5, ""});
+    EXPECT_TRUE(flags.IsFlagSet(kFlagStreamChannel0));
+    EXPECT_TRUE(flags.IsFlagSet(kFlagStreamChannel1));
+    EXPECT_EQ(window.Client()->ChannelValue(0), 5);
+
+    EXPECT_FALSE(window.StartRecording({"PC7", "x", 0, false, false}, 0).empty());
+    EXPECT_TRUE(flags.IsFlagSet(kFlagRecordingStarted));
+    window.StopRecording(true, true);
+    EXPECT_TRUE(flags.IsFlagSet(kFlagRecordingStopped));
+    EXPECT_TRUE(window.RecordingStoppedByProgram());
+    EXPECT_EQ(log.size(), 1u) << "busy, channel and recording notices write nothing";
+}
+
+TEST_F(AudioStreamingDlgTest, TheStreamTargetComesFromTheUnitsConfiguration)
+{
+    CAudioStreamingDlg window(unit, Scripted(2105), &store);
+    ASSERT_TRUE(window.Load());
+    calls.clear();
+    EXPECT_FALSE(window.UpdateStreamTarget(true)) << "a unit without configuration has no stream";
+    EXPECT_EQ(window.StreamIndex(), -1);
+    EXPECT_TRUE(calls.empty());
+
+    ASSERT_TRUE(unit.CreateDataModel());
+    CQx4ConfigBase& config = *unit.GetQx4ConfigBase();
+    config.audioStreamPorts[2].GetValue() = 5004;
+    config.audioInterface.GetValue()[10] = 18; // this PC's PRE TALK on stream 2
+    unit.GetQx4InfoBase()->lanIpAddress[0].GetBytes() = {10, 0, 0, 2};
+    EXPECT_TRUE(window.UpdateStreamTarget(false));
+    EXPECT_EQ(window.StreamIndex(), 2);
+    EXPECT_FALSE(window.UpdateStreamTarget(false)) << "unchanged";
+    EXPECT_EQ(calls, (std::vector<std::string>{"13:10.0.0.2:5004"}));
 }
 
 TEST_F(AudioStreamingDlgTest, AnOldOrMissingClientIsNotLoaded)

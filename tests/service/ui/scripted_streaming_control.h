@@ -38,7 +38,7 @@ struct NotingControl : streaming::StreamingClientControl {
     }
     int ChooseOutputDevice(const Guid*) override { return Note("11"); }
     int ChooseCaptureDevice(const Guid* id) override { return Note(id ? "12:mic" : "12:none"); }
-    int SetStreamSource(const std::string&, int) override { return 1; }
+    int SetStreamSource(const std::string& a, int p) override { return Note("13:" + a + ":" + std::to_string(p)); }
     int IsStreaming() override { return 0; }
     int SetChannelModes(int a, int b) override { return Note("15:" + std::to_string(a) + "," + std::to_string(b)); }
     int GetChannelModes(int& a, int& b) override
