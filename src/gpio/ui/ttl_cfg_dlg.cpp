@@ -2,19 +2,17 @@
 
 #include "controls/lists/easy_combo_box.h"
 #include "gpio/gpio_port_edits.h"
+#include "gpio/ui/port_dlg_parts.h"
 #include "gpio/ui/ttl_param_dlg.h"
 #include "registers/qx4_config_base.h"
 #include "unit/hardware_information.h"
 #include "unit/qx4.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -76,12 +74,7 @@ CTtlCfgDlg::CTtlCfgDlg(QWidget* parent) : QDialog(parent)
     page->addWidget(m_group2);
     page->addStretch(1);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &CTtlCfgDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    page->addWidget(buttons);
+    gpio_ui::AddOkCancel(this, page);
 
     for (CEasyComboBox* combo : {m_function1, m_function2})
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -113,8 +106,7 @@ void CTtlCfgDlg::Init(int port, CQx4ConfigBase* copy, CQx4* unit, const CHardwar
     m_port = port;
     m_copy = copy;
     m_unit = unit;
-    const int ttlPorts = hardware != nullptr ? hardware->GetCapability(kCapabilityTtlPorts) : 0;
-    m_editors = std::make_unique<CQx4GpioParameterEditors>(ttlPorts > 0 ? ttlPorts : gpio_ports::kTtlPorts);
+    m_editors = gpio_ui::MakeEditors(hardware);
     setWindowTitle(QString::fromStdString(gpio_ports::TtlTitle(port, hardware)));
     LoadPort();
 }
@@ -140,12 +132,7 @@ int CTtlCfgDlg::exec()
 
 GpioEditContext CTtlCfgDlg::Context() const
 {
-    return {.portIndex = m_port,
-            .unitType = 0,
-            .unit = m_unit,
-            .configuration = m_copy,
-            .kind = m_kind,
-            .editors = m_editors.get()};
+    return gpio_ui::EditContext(m_port, m_unit, m_copy, m_kind, m_editors.get());
 }
 
 void CTtlCfgDlg::LoadControls()
@@ -222,9 +209,5 @@ void CTtlCfgDlg::accept()
 
 void CTtlCfgDlg::FitHeight()
 {
-    // As high as the shown function's controls need; the panels changed what they show.
-    for (QLayout* layout : findChildren<QLayout*>())
-        layout->invalidate();
-    layout()->activate();
-    resize(kWidth, sizeHint().height());
+    gpio_ui::FitHeight(this, kWidth);
 }
