@@ -13,11 +13,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-CRelayCfgDlg::CRelayCfgDlg(QWidget* parent) : QDialog(parent)
+CRelayCfgDlg::CRelayCfgDlg(QWidget* parent) : CGpioPortDlg(parent, kGpioRelay)
 {
-    auto* page = new QVBoxLayout(this);
-    m_extraRows = new QVBoxLayout;
-    page->addLayout(m_extraRows);
+    QVBoxLayout* page = Page();
     auto* group = new QGroupBox(QStringLiteral("Function"), this);
     auto* grid = new QGridLayout(group);
     grid->addWidget(new QLabel(QStringLiteral("Function Code:"), group), 0, 0);
@@ -55,13 +53,9 @@ CRelayCfgDlg::~CRelayCfgDlg() = default;
 
 void CRelayCfgDlg::Init(int relay, CQx4ConfigBase* copy, CQx4* unit, const CHardwareInformation* hardware)
 {
-    m_port = relay;
-    m_copy = copy;
-    m_unit = unit;
-    m_editors = gpio_ui::MakeEditors(hardware);
+    CGpioPortDlg::Init(relay, copy, unit, hardware);
     setWindowTitle(QString::fromStdString(gpio_ports::RelayTitle(relay, hardware)));
     m_contact->setText(QString::fromStdString(gpio_ports::RelayContactText(hardware)));
-    LoadPort();
 }
 
 void CRelayCfgDlg::LoadPort()
@@ -76,19 +70,12 @@ bool CRelayCfgDlg::Apply(CQx4ConfigBase& copy)
     return gpio_ports::ApplyRelay(copy, m_port, m_working);
 }
 
-int CRelayCfgDlg::exec()
-{
-    LoadPort();
-    LoadControls();
-    return QDialog::exec();
-}
-
 void CRelayCfgDlg::LoadControls()
 {
     if (m_copy == nullptr)
         return;
     m_loading = true;
-    m_working.LoadControls(gpio_ui::EditContext(m_port, m_unit, m_copy, m_kind, m_editors.get()), m_controls);
+    m_working.LoadControls(Context(), m_controls);
     const int code = m_working.GetOutputFunction().GetFunctionCode();
     m_inverted->setVisible(code != 0 && code != 1);
     m_loading = false;
@@ -102,23 +89,4 @@ void CRelayCfgDlg::StoreControls()
     m_loading = true;
     m_working.StoreControls(m_controls);
     m_loading = false;
-}
-
-void CRelayCfgDlg::OnChanged()
-{
-    if (m_loading)
-        return;
-    StoreControls();
-    LoadControls();
-}
-
-void CRelayCfgDlg::accept()
-{
-    StoreControls();
-    QDialog::accept();
-}
-
-void CRelayCfgDlg::FitHeight()
-{
-    gpio_ui::FitHeight(this, kWidth);
 }

@@ -32,11 +32,9 @@ void SetShown(QWidget* widget, bool shown)
 
 } // namespace
 
-CTtlCfgDlg::CTtlCfgDlg(QWidget* parent) : QDialog(parent)
+CTtlCfgDlg::CTtlCfgDlg(QWidget* parent) : CGpioPortDlg(parent, kGpioTtlPort)
 {
-    auto* page = new QVBoxLayout(this);
-    m_extraRows = new QVBoxLayout;
-    page->addLayout(m_extraRows);
+    QVBoxLayout* page = Page();
 
     m_directionRow = new QWidget(this);
     auto* directionRow = new QHBoxLayout(m_directionRow);
@@ -92,10 +90,10 @@ CTtlCfgDlg::CTtlCfgDlg(QWidget* parent) : QDialog(parent)
     m_controls.panel2 = m_panel2->Panel();
 
     connect(m_direction, &QComboBox::activated, this, [this] { OnDirectionChanged(); });
-    connect(m_function1, &QComboBox::activated, this, [this] { OnFunctionChanged(); });
-    connect(m_function2, &QComboBox::activated, this, [this] { OnFunctionChanged(); });
-    m_panel1->OnParameterChanged([this] { OnFunctionChanged(); });
-    m_panel2->OnParameterChanged([this] { OnFunctionChanged(); });
+    connect(m_function1, &QComboBox::activated, this, [this] { OnChanged(); });
+    connect(m_function2, &QComboBox::activated, this, [this] { OnChanged(); });
+    m_panel1->OnParameterChanged([this] { OnChanged(); });
+    m_panel2->OnParameterChanged([this] { OnChanged(); });
     resize(kWidth, sizeHint().height());
 }
 
@@ -103,12 +101,8 @@ CTtlCfgDlg::~CTtlCfgDlg() = default;
 
 void CTtlCfgDlg::Init(int port, CQx4ConfigBase* copy, CQx4* unit, const CHardwareInformation* hardware)
 {
-    m_port = port;
-    m_copy = copy;
-    m_unit = unit;
-    m_editors = gpio_ui::MakeEditors(hardware);
+    CGpioPortDlg::Init(port, copy, unit, hardware);
     setWindowTitle(QString::fromStdString(gpio_ports::TtlTitle(port, hardware)));
-    LoadPort();
 }
 
 void CTtlCfgDlg::LoadPort()
@@ -121,18 +115,6 @@ void CTtlCfgDlg::LoadPort()
 bool CTtlCfgDlg::Apply(CQx4ConfigBase& copy)
 {
     return gpio_ports::ApplyTtlPort(copy, m_port, m_working);
-}
-
-int CTtlCfgDlg::exec()
-{
-    LoadPort();
-    LoadControls();
-    return QDialog::exec();
-}
-
-GpioEditContext CTtlCfgDlg::Context() const
-{
-    return gpio_ui::EditContext(m_port, m_unit, m_copy, m_kind, m_editors.get());
 }
 
 void CTtlCfgDlg::LoadControls()
@@ -177,14 +159,6 @@ void CTtlCfgDlg::ShowParameters()
     SetShown(m_note, m_noteShown && m_working.IsOutputPort());
 }
 
-void CTtlCfgDlg::OnFunctionChanged()
-{
-    if (m_loading)
-        return;
-    StoreControls();
-    LoadControls();
-}
-
 void CTtlCfgDlg::OnDirectionChanged()
 {
     if (m_loading)
@@ -199,15 +173,4 @@ void CTtlCfgDlg::OnDirectionChanged()
             m_working.SetInputFunctions(0, {}, 0, {}, false);
     }
     LoadControls();
-}
-
-void CTtlCfgDlg::accept()
-{
-    StoreControls();
-    QDialog::accept();
-}
-
-void CTtlCfgDlg::FitHeight()
-{
-    gpio_ui::FitHeight(this, kWidth);
 }
