@@ -4,6 +4,7 @@
 #include "gpio/gpio_port_edits.h"
 #include "gpio/ui/port_dlg_parts.h"
 #include "gpio/ui/ttl_param_dlg.h"
+#include "registers/gpio_function.h"
 #include "registers/qx4_config_base.h"
 #include "unit/hardware_information.h"
 
@@ -76,8 +77,7 @@ void CRelayCfgDlg::LoadControls()
         return;
     m_loading = true;
     m_working.LoadControls(Context(), m_controls);
-    const int code = m_working.GetOutputFunction().GetFunctionCode();
-    m_inverted->setVisible(code != 0 && code != 1);
+    m_inverted->setVisible(gpio_function::OutputCanInvert(m_working.GetOutputFunction().GetFunctionCode()));
     m_loading = false;
     FitHeight();
 }

@@ -4,6 +4,7 @@
 #include "gpio/gpio_port_edits.h"
 #include "gpio/ui/port_dlg_parts.h"
 #include "gpio/ui/ttl_param_dlg.h"
+#include "registers/gpio_function.h"
 #include "registers/qx4_config_base.h"
 #include "unit/hardware_information.h"
 #include "unit/qx4.h"
@@ -132,9 +133,7 @@ void CTtlCfgDlg::LoadControls()
     SetShown(m_group1, show1);
     SetShown(m_group2, show2);
     if (output) {
-        // A fixed level has nothing to invert.
-        const int code = m_working.GetOutputFunction().GetFunctionCode();
-        SetShown(m_inverted, code != 0 && code != 1);
+        SetShown(m_inverted, gpio_function::OutputCanInvert(m_working.GetOutputFunction().GetFunctionCode()));
         m_group1->setTitle(QStringLiteral("Function"));
     } else {
         m_group1->setTitle(QStringLiteral("Positive edge"));
