@@ -303,8 +303,7 @@ void CTtlOutputFunction::FillFunctionList(const GpioEditContext& context, IGpioC
 void CTtlOutputFunction::ReadControls(IGpioComboBox* functions, IGpioCheckBox* inverted, const GpioReadControls& read)
 {
     const int code = gpio_function::SelectedCode(functions);
-    // A fixed level is never inverted.
-    const bool flagSet = code != 0 && code != 1 && inverted != nullptr && inverted->IsChecked();
+    const bool flagSet = gpio_function::OutputCanInvert(code) && inverted != nullptr && inverted->IsChecked();
     const gpio_function::ParameterBlock parameters = ReadParameterEditor(code, read);
     Assign(code, flagSet, parameters.Used());
 }

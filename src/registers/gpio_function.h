@@ -34,6 +34,12 @@ inline constexpr std::uint8_t kTransferStart = 64;
 // "Any" line or digit of the output editors.
 inline constexpr std::uint8_t kAnyLine = 255;
 
+// Output codes 0 and 1 are fixed levels: they have nothing to invert.
+inline constexpr bool OutputCanInvert(int code)
+{
+    return code != 0 && code != 1;
+}
+
 // One item of a function list: the text of the function box and its code (item data).
 struct ListItem {
     int code = 0;

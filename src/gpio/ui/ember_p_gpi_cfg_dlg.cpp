@@ -8,22 +8,22 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-QLineEdit* MakeEmberIdentifierEdit(QWidget* parent, int id)
+QLineEdit* AddEmberIdentifierRow(QWidget* parent, QVBoxLayout* rows, int id, const QString& label)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::number(id));
     edit->setMaxLength(gpio_ports::kIdentifierCharacters);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9_]*")), edit));
+    auto* form = new QFormLayout;
+    form->addRow(label, edit);
+    rows->addLayout(form);
     return edit;
 }
 
 CEmberPGpiCfgDlg::CEmberPGpiCfgDlg(QWidget* parent) : CTtlCfgDlg(parent)
 {
     m_kind = kGpioEmberPlusInput;
-    auto* form = new QFormLayout;
-    m_identifier = MakeEmberIdentifierEdit(this, kIdentifierId);
-    form->addRow(QStringLiteral("Identifier:"), m_identifier);
-    ExtraRows()->addLayout(form);
+    m_identifier = AddEmberIdentifierRow(this, ExtraRows(), kIdentifierId, QStringLiteral("Identifier:"));
     // Always an input: no direction, no output note.
     DirectionRow()->hide();
     SetNoteShown(false);

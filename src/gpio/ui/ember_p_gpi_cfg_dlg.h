@@ -5,6 +5,8 @@
 #include "gpio/ui/ttl_cfg_dlg.h"
 
 class QLineEdit;
+class QString;
+class QVBoxLayout;
 
 class CEmberPGpiCfgDlg : public CTtlCfgDlg {
 public:
@@ -24,5 +26,6 @@ private:
     QLineEdit* m_identifier = nullptr;
 };
 
-// The identifier edit of the Ember+ dialogs: letters, digits and "_", at most 21.
-QLineEdit* MakeEmberIdentifierEdit(QWidget* parent, int id);
+// The identifier row of the Ember+ dialogs, added to `rows`; its edit takes letters,
+// digits and "_", at most 21.
+QLineEdit* AddEmberIdentifierRow(QWidget* parent, QVBoxLayout* rows, int id, const QString& label);

@@ -3,18 +3,13 @@
 #include "gpio/gpio_port_edits.h"
 #include "gpio/ui/ember_p_gpi_cfg_dlg.h"
 
-#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 CEmberPGpoCfgDlg::CEmberPGpoCfgDlg(QWidget* parent) : CRelayCfgDlg(parent)
 {
     m_kind = kGpioEmberPlusOutput;
-    auto* form = new QFormLayout;
-    m_identifier = MakeEmberIdentifierEdit(this, kIdentifierId);
-    form->addRow(QStringLiteral("Identifier:  "), m_identifier);
-    ExtraRows()->addLayout(form);
+    m_identifier = AddEmberIdentifierRow(this, ExtraRows(), kIdentifierId, QStringLiteral("Identifier:  "));
     Note()->hide();
     ContactText()->hide();
 }

@@ -2,24 +2,21 @@
 
 #include "controls/lists/easy_combo_box.h"
 #include "gpio/gpio_port_edits.h"
+#include "gpio/ui/port_dlg_parts.h"
 #include "gpio/ui/ttl_param_dlg.h"
+#include "registers/gpio_function.h"
 #include "registers/qx4_config_base.h"
 #include "unit/hardware_information.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
-CRelayCfgDlg::CRelayCfgDlg(QWidget* parent) : QDialog(parent)
+CRelayCfgDlg::CRelayCfgDlg(QWidget* parent) : CGpioPortDlg(parent, kGpioRelay)
 {
-    auto* page = new QVBoxLayout(this);
-    m_extraRows = new QVBoxLayout;
-    page->addLayout(m_extraRows);
+    QVBoxLayout* page = Page();
     auto* group = new QGroupBox(QStringLiteral("Function"), this);
     auto* grid = new QGridLayout(group);
     grid->addWidget(new QLabel(QStringLiteral("Function Code:"), group), 0, 0);
@@ -41,12 +38,7 @@ CRelayCfgDlg::CRelayCfgDlg(QWidget* parent) : QDialog(parent)
     page->addWidget(m_contact);
     page->addWidget(m_note);
     page->addStretch(1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &CRelayCfgDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    page->addWidget(buttons);
+    gpio_ui::AddOkCancel(this, page);
 
     m_functionControl = std::make_unique<gpio_ui::ComboControl>(m_function);
     m_invertedControl = std::make_unique<gpio_ui::CheckControl>(m_inverted);
@@ -62,14 +54,9 @@ CRelayCfgDlg::~CRelayCfgDlg() = default;
 
 void CRelayCfgDlg::Init(int relay, CQx4ConfigBase* copy, CQx4* unit, const CHardwareInformation* hardware)
 {
-    m_port = relay;
-    m_copy = copy;
-    m_unit = unit;
-    const int ttlPorts = hardware != nullptr ? hardware->GetCapability(kCapabilityTtlPorts) : 0;
-    m_editors = std::make_unique<CQx4GpioParameterEditors>(ttlPorts > 0 ? ttlPorts : gpio_ports::kTtlPorts);
+    CGpioPortDlg::Init(relay, copy, unit, hardware);
     setWindowTitle(QString::fromStdString(gpio_ports::RelayTitle(relay, hardware)));
     m_contact->setText(QString::fromStdString(gpio_ports::RelayContactText(hardware)));
-    LoadPort();
 }
 
 void CRelayCfgDlg::LoadPort()
@@ -84,27 +71,13 @@ bool CRelayCfgDlg::Apply(CQx4ConfigBase& copy)
     return gpio_ports::ApplyRelay(copy, m_port, m_working);
 }
 
-int CRelayCfgDlg::exec()
-{
-    LoadPort();
-    LoadControls();
-    return QDialog::exec();
-}
-
 void CRelayCfgDlg::LoadControls()
 {
     if (m_copy == nullptr)
         return;
     m_loading = true;
-    const GpioEditContext context{.portIndex = m_port,
-                                  .unitType = 0,
-                                  .unit = m_unit,
-                                  .configuration = m_copy,
-                                  .kind = m_kind,
-                                  .editors = m_editors.get()};
-    m_working.LoadControls(context, m_controls);
-    const int code = m_working.GetOutputFunction().GetFunctionCode();
-    m_inverted->setVisible(code != 0 && code != 1);
+    m_working.LoadControls(Context(), m_controls);
+    m_inverted->setVisible(gpio_function::OutputCanInvert(m_working.GetOutputFunction().GetFunctionCode()));
     m_loading = false;
     FitHeight();
 }
@@ -116,27 +89,4 @@ void CRelayCfgDlg::StoreControls()
     m_loading = true;
     m_working.StoreControls(m_controls);
     m_loading = false;
-}
-
-void CRelayCfgDlg::OnChanged()
-{
-    if (m_loading)
-        return;
-    StoreControls();
-    LoadControls();
-}
-
-void CRelayCfgDlg::accept()
-{
-    StoreControls();
-    QDialog::accept();
-}
-
-void CRelayCfgDlg::FitHeight()
-{
-    // As high as the shown function's controls need; the panels changed what they show.
-    for (QLayout* layout : findChildren<QLayout*>())
-        layout->invalidate();
-    layout()->activate();
-    resize(kWidth, sizeHint().height());
 }

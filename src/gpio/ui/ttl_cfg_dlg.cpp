@@ -2,19 +2,18 @@
 
 #include "controls/lists/easy_combo_box.h"
 #include "gpio/gpio_port_edits.h"
+#include "gpio/ui/port_dlg_parts.h"
 #include "gpio/ui/ttl_param_dlg.h"
+#include "registers/gpio_function.h"
 #include "registers/qx4_config_base.h"
 #include "unit/hardware_information.h"
 #include "unit/qx4.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,11 +33,9 @@ void SetShown(QWidget* widget, bool shown)
 
 } // namespace
 
-CTtlCfgDlg::CTtlCfgDlg(QWidget* parent) : QDialog(parent)
+CTtlCfgDlg::CTtlCfgDlg(QWidget* parent) : CGpioPortDlg(parent, kGpioTtlPort)
 {
-    auto* page = new QVBoxLayout(this);
-    m_extraRows = new QVBoxLayout;
-    page->addLayout(m_extraRows);
+    QVBoxLayout* page = Page();
 
     m_directionRow = new QWidget(this);
     auto* directionRow = new QHBoxLayout(m_directionRow);
@@ -76,12 +73,7 @@ CTtlCfgDlg::CTtlCfgDlg(QWidget* parent) : QDialog(parent)
     page->addWidget(m_group2);
     page->addStretch(1);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &CTtlCfgDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    page->addWidget(buttons);
+    gpio_ui::AddOkCancel(this, page);
 
     for (CEasyComboBox* combo : {m_function1, m_function2})
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -99,10 +91,10 @@ CTtlCfgDlg::CTtlCfgDlg(QWidget* parent) : QDialog(parent)
     m_controls.panel2 = m_panel2->Panel();
 
     connect(m_direction, &QComboBox::activated, this, [this] { OnDirectionChanged(); });
-    connect(m_function1, &QComboBox::activated, this, [this] { OnFunctionChanged(); });
-    connect(m_function2, &QComboBox::activated, this, [this] { OnFunctionChanged(); });
-    m_panel1->OnParameterChanged([this] { OnFunctionChanged(); });
-    m_panel2->OnParameterChanged([this] { OnFunctionChanged(); });
+    connect(m_function1, &QComboBox::activated, this, [this] { OnChanged(); });
+    connect(m_function2, &QComboBox::activated, this, [this] { OnChanged(); });
+    m_panel1->OnParameterChanged([this] { OnChanged(); });
+    m_panel2->OnParameterChanged([this] { OnChanged(); });
     resize(kWidth, sizeHint().height());
 }
 
@@ -110,13 +102,8 @@ CTtlCfgDlg::~CTtlCfgDlg() = default;
 
 void CTtlCfgDlg::Init(int port, CQx4ConfigBase* copy, CQx4* unit, const CHardwareInformation* hardware)
 {
-    m_port = port;
-    m_copy = copy;
-    m_unit = unit;
-    const int ttlPorts = hardware != nullptr ? hardware->GetCapability(kCapabilityTtlPorts) : 0;
-    m_editors = std::make_unique<CQx4GpioParameterEditors>(ttlPorts > 0 ? ttlPorts : gpio_ports::kTtlPorts);
+    CGpioPortDlg::Init(port, copy, unit, hardware);
     setWindowTitle(QString::fromStdString(gpio_ports::TtlTitle(port, hardware)));
-    LoadPort();
 }
 
 void CTtlCfgDlg::LoadPort()
@@ -129,23 +116,6 @@ void CTtlCfgDlg::LoadPort()
 bool CTtlCfgDlg::Apply(CQx4ConfigBase& copy)
 {
     return gpio_ports::ApplyTtlPort(copy, m_port, m_working);
-}
-
-int CTtlCfgDlg::exec()
-{
-    LoadPort();
-    LoadControls();
-    return QDialog::exec();
-}
-
-GpioEditContext CTtlCfgDlg::Context() const
-{
-    return {.portIndex = m_port,
-            .unitType = 0,
-            .unit = m_unit,
-            .configuration = m_copy,
-            .kind = m_kind,
-            .editors = m_editors.get()};
 }
 
 void CTtlCfgDlg::LoadControls()
@@ -163,9 +133,7 @@ void CTtlCfgDlg::LoadControls()
     SetShown(m_group1, show1);
     SetShown(m_group2, show2);
     if (output) {
-        // A fixed level has nothing to invert.
-        const int code = m_working.GetOutputFunction().GetFunctionCode();
-        SetShown(m_inverted, code != 0 && code != 1);
+        SetShown(m_inverted, gpio_function::OutputCanInvert(m_working.GetOutputFunction().GetFunctionCode()));
         m_group1->setTitle(QStringLiteral("Function"));
     } else {
         m_group1->setTitle(QStringLiteral("Positive edge"));
@@ -190,14 +158,6 @@ void CTtlCfgDlg::ShowParameters()
     SetShown(m_note, m_noteShown && m_working.IsOutputPort());
 }
 
-void CTtlCfgDlg::OnFunctionChanged()
-{
-    if (m_loading)
-        return;
-    StoreControls();
-    LoadControls();
-}
-
 void CTtlCfgDlg::OnDirectionChanged()
 {
     if (m_loading)
@@ -212,19 +172,4 @@ void CTtlCfgDlg::OnDirectionChanged()
             m_working.SetInputFunctions(0, {}, 0, {}, false);
     }
     LoadControls();
-}
-
-void CTtlCfgDlg::accept()
-{
-    StoreControls();
-    QDialog::accept();
-}
-
-void CTtlCfgDlg::FitHeight()
-{
-    // As high as the shown function's controls need; the panels changed what they show.
-    for (QLayout* layout : findChildren<QLayout*>())
-        layout->invalidate();
-    layout()->activate();
-    resize(kWidth, sizeHint().height());
 }

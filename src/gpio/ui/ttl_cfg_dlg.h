@@ -4,31 +4,21 @@
 // edge) and function 2 (negative edge) with their parameter panels. It edits a
 // private working entry; OK stores the controls into it and the owner applies it to
 // the configuration copy (Apply). Cancel leaves the copy as it was.
-#include "gpio/gpio_parameter_editors.h"
+#include "gpio/ui/gpio_port_dlg.h"
 #include "gpio/ui/gpio_qt_controls.h"
 #include "registers/gpio_port_entries.h"
 
-#include <QDialog>
-
 #include <memory>
-#include <string>
 
 class CEasyComboBox;
-class CHardwareInformation;
-class CQx4;
-class CQx4ConfigBase;
 class CTtlParamDlg;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QDialogButtonBox;
-class QVBoxLayout;
 
-class CTtlCfgDlg : public QDialog {
+class CTtlCfgDlg : public CGpioPortDlg {
 public:
-    static constexpr int kInvertedId = 856;
     static constexpr int kPowerUpId = 857;
-    static constexpr int kNoteId = 1196;
     static constexpr int kDirectionId = 1094;
     static constexpr int kFunction1Id = 1096;
     static constexpr int kFunction2Id = 1098;
@@ -36,14 +26,8 @@ public:
     explicit CTtlCfgDlg(QWidget* parent = nullptr);
     ~CTtlCfgDlg() override;
 
-    // Takes port `port` of the configuration copy into the working entry.
-    virtual void Init(int port, CQx4ConfigBase* copy, CQx4* unit, const CHardwareInformation* hardware);
-    // Writes the working entry over the port of the copy; false when there is no such port.
-    virtual bool Apply(CQx4ConfigBase& copy);
-    // Takes the port again from the copy (it may have changed since Init) and runs modally.
-    int exec() override;
-
-    static constexpr int kWidth = 560;
+    void Init(int port, CQx4ConfigBase* copy, CQx4* unit, const CHardwareInformation* hardware) override;
+    bool Apply(CQx4ConfigBase& copy) override;
 
     const CQx4TtlConfiguration& Working() const { return m_working; }
     CEasyComboBox* DirectionCombo() const { return m_direction; }
@@ -55,33 +39,20 @@ public:
     QCheckBox* PowerUpBox() const { return m_powerUp; }
 
 protected:
-    // The port from the copy into the working entry.
-    virtual void LoadPort();
-    virtual void StoreControls();
-    virtual void LoadControls();
+    void LoadPort() override;
+    void StoreControls() override;
+    void LoadControls() override;
     void ShowParameters();
-    GpioEditContext Context() const;
-    void accept() override;
-    void FitHeight();
 
-    // Rows the derived dialogs add above the functions.
-    QVBoxLayout* ExtraRows() const { return m_extraRows; }
     QWidget* DirectionRow() const { return m_directionRow; }
     QLabel* Note() const { return m_note; }
     void SetNoteShown(bool shown) { m_noteShown = shown; }
 
     CQx4TtlConfiguration m_working;
-    CQx4ConfigBase* m_copy = nullptr;
-    CQx4* m_unit = nullptr;
-    int m_port = -1;
-    GpioPortType m_kind = kGpioTtlPort;
-    bool m_loading = false;
 
 private:
-    void OnFunctionChanged();
     void OnDirectionChanged();
 
-    std::unique_ptr<CQx4GpioParameterEditors> m_editors;
     CEasyComboBox* m_direction = nullptr;
     CEasyComboBox* m_function1 = nullptr;
     CEasyComboBox* m_function2 = nullptr;
@@ -93,7 +64,6 @@ private:
     CTtlParamDlg* m_panel1 = nullptr;
     CTtlParamDlg* m_panel2 = nullptr;
     QWidget* m_directionRow = nullptr;
-    QVBoxLayout* m_extraRows = nullptr;
     bool m_noteShown = true;
     std::unique_ptr<gpio_ui::ComboControl> m_directionControl;
     std::unique_ptr<gpio_ui::ComboControl> m_function1Control;

@@ -93,6 +93,22 @@ protected:
         EXPECT_TRUE(PumpUntil([&] { return unit.GetQx4ConfigBase()->dhdSetLogicPorts[0].GetDhdId() == 1000; }));
         return unit;
     }
+    // Runs the script on the sheet, then Apply (sends the copy) and Cancel (closes);
+    // the configuration the unit received, none when it did not arrive.
+    std::unique_ptr<CQx4ConfigBase> ApplyOnSheet(CQx4& unit, const std::function<void(CpsQx4&)>& script)
+    {
+        WhenSheetOpens([&](CpsQx4& sheet) {
+            script(sheet);
+            Click(sheet, ID_APPLY_NOW);
+            Click(sheet, IDCANCEL);
+        });
+        EXPECT_FALSE(OpenOwnConfiguration(unit));
+        if (!PumpUntil([&] { return unit.GetFileTransfers().Manager().GetTransferCount() == 0; })) {
+            ADD_FAILURE() << "the configuration transfer did not end";
+            return nullptr;
+        }
+        return Received(TemporaryFile(unit));
+    }
 };
 
 TEST_F(GpioPagesTest, ATtlPortMadeAnOutputThroughItsDialogReachesTheUnit)
@@ -100,7 +116,7 @@ TEST_F(GpioPagesTest, ATtlPortMadeAnOutputThroughItsDialogReachesTheUnit)
     CQx4& unit = RealisticUnit();
     std::string rowBefore;
     std::string rowAfter;
-    WhenSheetOpens([&](CpsQx4& sheet) {
+    const auto received = ApplyOnSheet(unit, [&](CpsQx4& sheet) {
         SelectPage(sheet, "TTL / Relay");
         auto& page = ActivePage<CppTtlCompact>(sheet);
         CEasyListCtrl& list = *page.List();
@@ -122,14 +138,9 @@ TEST_F(GpioPagesTest, ATtlPortMadeAnOutputThroughItsDialogReachesTheUnit)
         });
         DoubleClickRow(list, 1);
         rowAfter = list.GetItemText(1, 2);
-        Click(sheet, ID_APPLY_NOW);
-        Click(sheet, IDCANCEL);
     });
-    EXPECT_FALSE(OpenOwnConfiguration(unit)); // Apply sent the copy; Cancel closed
-    ASSERT_TRUE(PumpUntil([&] { return unit.GetFileTransfers().Manager().GetTransferCount() == 0; }));
     EXPECT_EQ(rowBefore, "-");
     EXPECT_EQ(rowAfter, "Fixed High");
-    const auto received = Received(TemporaryFile(unit));
     ASSERT_NE(received, nullptr);
     EXPECT_EQ(PortData(received->ttlPorts[1].GetPortData()), (Bytes{0x80, 0x01}));
 }
@@ -137,7 +148,7 @@ TEST_F(GpioPagesTest, ATtlPortMadeAnOutputThroughItsDialogReachesTheUnit)
 TEST_F(GpioPagesTest, ADhdPortKeepsItsIdAndAliasAndTakesANewFunction)
 {
     CQx4& unit = RealisticUnit();
-    WhenSheetOpens([&](CpsQx4& sheet) {
+    const auto received = ApplyOnSheet(unit, [&](CpsQx4& sheet) {
         SelectPage(sheet, "Set Logic");
         auto& page = ActivePage<CppDhdSetLogicCompact>(sheet);
         CEasyListCtrl& list = *page.List();
@@ -162,12 +173,7 @@ TEST_F(GpioPagesTest, ADhdPortKeepsItsIdAndAliasAndTakesANewFunction)
         });
         DoubleClickRow(list, 0);
         EXPECT_EQ(list.GetItemText(0, 2), "123456");
-        Click(sheet, ID_APPLY_NOW);
-        Click(sheet, IDCANCEL);
     });
-    EXPECT_FALSE(OpenOwnConfiguration(unit)); // Apply sent the copy; Cancel closed
-    ASSERT_TRUE(PumpUntil([&] { return unit.GetFileTransfers().Manager().GetTransferCount() == 0; }));
-    const auto received = Received(TemporaryFile(unit));
     ASSERT_NE(received, nullptr);
     CDhdSetLogicConfiguration& port = received->dhdSetLogicPorts[0];
     EXPECT_EQ(port.GetDhdId(), 123456u);
@@ -183,7 +189,7 @@ TEST_F(GpioPagesTest, VisitingTheGpioPagesWithoutAChangeKeepsEveryByte)
     CQx4ConfigBase before;
     before = *unit.GetQx4ConfigBase();
     std::string emberInputRow;
-    WhenSheetOpens([&](CpsQx4& sheet) {
+    const auto received = ApplyOnSheet(unit, [&](CpsQx4& sheet) {
         const std::pair<const char*, const char*> pages[] = {{"TTL / Relay", "ttl_relay_unchanged"},
                                                              {"DHD", "dhd_predefined_unchanged"},
                                                              {"Set Logic", "dhd_set_logic_unchanged"},
@@ -196,13 +202,8 @@ TEST_F(GpioPagesTest, VisitingTheGpioPagesWithoutAChangeKeepsEveryByte)
         SelectPage(sheet, "Input");
         emberInputRow = ActivePage<CppEmberPGpCompact>(sheet).List()->GetItemText(2, 2);
         SelectPage(sheet, "Output");
-        Click(sheet, ID_APPLY_NOW);
-        Click(sheet, IDCANCEL);
     });
-    EXPECT_FALSE(OpenOwnConfiguration(unit)); // Apply sent the copy; Cancel closed
-    ASSERT_TRUE(PumpUntil([&] { return unit.GetFileTransfers().Manager().GetTransferCount() == 0; }));
     EXPECT_EQ(emberInputRow, "-");
-    const auto received = Received(TemporaryFile(unit));
     ASSERT_NE(received, nullptr);
     EXPECT_EQ(ImageOf(*received, -1), ImageOf(before, -1));
     EXPECT_TRUE(received->emberPlusGpiPorts[2].IsOutputPort());
@@ -211,7 +212,7 @@ TEST_F(GpioPagesTest, VisitingTheGpioPagesWithoutAChangeKeepsEveryByte)
 TEST_F(GpioPagesTest, PredefinedDhdIdTypedIntoItsCellReachesTheUnit)
 {
     CQx4& unit = RealisticUnit();
-    WhenSheetOpens([&](CpsQx4& sheet) {
+    const auto received = ApplyOnSheet(unit, [&](CpsQx4& sheet) {
         SelectPage(sheet, "DHD");
         auto& page = ActivePage<CppDhdPredefined>(sheet);
         QTableWidget& list = *page.FunctionList();
@@ -238,12 +239,7 @@ TEST_F(GpioPagesTest, PredefinedDhdIdTypedIntoItsCellReachesTheUnit)
         type("123");
         EXPECT_EQ(list.item(4, 2)->text(), "123");
         Save(sheet, "gpio_dhd_predefined");
-        Click(sheet, ID_APPLY_NOW);
-        Click(sheet, IDCANCEL);
     });
-    EXPECT_FALSE(OpenOwnConfiguration(unit)); // Apply sent the copy; Cancel closed
-    ASSERT_TRUE(PumpUntil([&] { return unit.GetFileTransfers().Manager().GetTransferCount() == 0; }));
-    const auto received = Received(TemporaryFile(unit));
     ASSERT_NE(received, nullptr);
     EXPECT_EQ(received->dhdLogicNumbers.GetValue()[4], 123u);
     EXPECT_EQ(received->dhdLogicNumbers.GetValue()[0], 4711u);
@@ -253,7 +249,7 @@ TEST_F(GpioPagesTest, AnEmberOutputGetsItsFunctionAndDefaultNames)
 {
     CQx4& unit = RealisticUnit();
     std::string row;
-    WhenSheetOpens([&](CpsQx4& sheet) {
+    const auto received = ApplyOnSheet(unit, [&](CpsQx4& sheet) {
         SelectPage(sheet, "Output");
         CEasyListCtrl& list = *ActivePage<CppEmberPGpCompact>(sheet).List();
         EXPECT_EQ(list.GetItemText(0, 1), "onair");
@@ -279,13 +275,8 @@ TEST_F(GpioPagesTest, AnEmberOutputGetsItsFunctionAndDefaultNames)
             Save(dialog, "gpio_relay_dialog");
         });
         DoubleClickRow(*ActivePage<CppTtlCompact>(sheet).List(), 6);
-        Click(sheet, ID_APPLY_NOW);
-        Click(sheet, IDCANCEL);
     });
-    EXPECT_FALSE(OpenOwnConfiguration(unit));
     EXPECT_EQ(row, "gpo08|Fixed High");
-    ASSERT_TRUE(PumpUntil([&] { return unit.GetFileTransfers().Manager().GetTransferCount() == 0; }));
-    const auto received = Received(TemporaryFile(unit));
     ASSERT_NE(received, nullptr);
     EXPECT_EQ(PortData(received->emberPlusGpoPorts[7].GetPortData()), (Bytes{0x01}));
     EXPECT_EQ(gpio_ports::GetEmberName(*received, true, 7), "gpo08");
