@@ -84,18 +84,8 @@ CppNightMode::CppNightMode() : CConfigPropertyPage("Operation Settings::Night Se
         kept->setSizePolicy(policy);
     }
 
-    m_cells->onClick = [this](int row, int column, QPoint) {
-        BeginEdit(row, column);
-    };
-    m_cells->onCommit = [this] {
-        Commit();
-    };
-    m_cells->onNavigate = [this](std::uint32_t command) {
-        Navigate(command);
-        m_cells->onResized = [this] {
-            FitColumns();
-        };
-    };
+    m_cells->HandNoticesTo(*this, &CppNightMode::BeginEdit, &CppNightMode::Commit, &CppNightMode::Navigate,
+                           &CppNightMode::FitColumns);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) { OnTabChanged(tab); });
     connect(m_function, &QComboBox::currentIndexChanged, this, [this] { OnFunctionChanged(); });
 }

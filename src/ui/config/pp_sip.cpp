@@ -123,18 +123,7 @@ CppSip::CppSip() : CConfigPropertyPage("System Settings::VoIP (LAN/SIP)")
     list.afterRowPainted = [this](QPainter& painter, int row) {
         PaintFlags(painter, row);
     };
-    m_cells->onClick = [this](int row, int column, QPoint point) {
-        BeginEdit(row, column, point);
-    };
-    m_cells->onCommit = [this] {
-        Commit();
-    };
-    m_cells->onNavigate = [this](std::uint32_t command) {
-        Navigate(command);
-        m_cells->onResized = [this] {
-            FitColumns();
-        };
-    };
+    m_cells->HandNoticesTo(*this, &CppSip::BeginEdit, &CppSip::Commit, &CppSip::Navigate, &CppSip::FitColumns);
     for (QLineEdit* tos : {static_cast<QLineEdit*>(m_voiceTos), static_cast<QLineEdit*>(m_sipTos)})
         connect(tos, &QLineEdit::editingFinished, this, [this] { OnTosEdited(); });
     connect(m_defaults, &QPushButton::clicked, this, [this] { OnDefaultSettings(); });
