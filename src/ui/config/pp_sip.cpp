@@ -7,6 +7,7 @@
 #include "registers/qx4_config_base.h"
 #include "ui/config/cell_edit_list.h"
 #include "ui/config/config_text_parts.h"
+#include "ui/config/labelled_row.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -60,13 +61,8 @@ CppSip::CppSip() : CConfigPropertyPage("System Settings::VoIP (LAN/SIP)")
     m_cells = new CCellEditList(kListId, this);
     page->addWidget(m_cells, 1);
 
-    auto* stun = new QHBoxLayout;
     m_stunServer = WithControlId(new QLineEdit(this), kStunServerId);
-    auto* stunText = new QLabel(QStringLiteral("STUN Server:"), this);
-    stunText->setBuddy(m_stunServer);
-    stun->addWidget(stunText);
-    stun->addWidget(m_stunServer, 1);
-    page->addLayout(stun);
+    page->addLayout(LabelledRow(QStringLiteral("STUN Server:"), m_stunServer, this));
 
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(2);
