@@ -4,11 +4,9 @@
 // meter redraws): the CPU the program uses over 10 s, against a goal of 5 % of
 // one core. The telegrams go straight into the unit object, as its link hands
 // them over, so only the decoding, the listener and the meters count.
-#include "app/ui/current_resources.h"
+#include "gui_bench_support.h"
 #include "link/telegram.h"
 #include "link/telegram_builders.h"
-#include "platform/gui/font_folder.h"
-#include "platform/module.h"
 #include "service/ui/audio_interface_monitor_dlg.h"
 #include "unit/qx4.h"
 
@@ -30,34 +28,6 @@ using namespace std::chrono_literals;
 constexpr auto kSpan = 10s;
 constexpr auto kTelegramPeriod = 50ms; // 20 updates a second
 
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_audio_monitor";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
-    (void)app;
-    static bool fonts = (platform::gui::RegisterFontFolder(platform::gui::ProgramFontFolder()), true);
-    (void)fonts;
-}
-
-struct Resources {
-    Resources()
-    {
-        if (module.Load(QX4_BUILT_RESOURCES_LIBRARY))
-            current = std::make_unique<ScopedResourceLibrary>(platform::gui::ResourceLibrary::FromModule(module));
-    }
-    platform::Module module;
-    std::unique_ptr<ScopedResourceLibrary> current;
-};
-
-double ProcessCpuSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // Sub-type 6: 20 input and 20 output levels, each entry on its own slow wave.
 void FeedLevels(CQx4& unit, int step)
 {
@@ -72,8 +42,8 @@ void FeedLevels(CQx4& unit, int step)
 
 void BM_AudioMonitorCpu(benchmark::State& state)
 {
-    EnsureApplication();
-    Resources resources;
+    bench_support::EnsureApplication("bench_audio_monitor");
+    bench_support::Resources resources(QX4_BUILT_RESOURCES_LIBRARY);
     if (!resources.current) {
         state.SkipWithError("the language library did not load");
         return;
@@ -96,12 +66,12 @@ void BM_AudioMonitorCpu(benchmark::State& state)
         QEventLoop loop;
         QTimer::singleShot(1s, Qt::PreciseTimer, &loop, &QEventLoop::quit); // settled: shown and painted
         loop.exec();
-        const double cpuBefore = ProcessCpuSeconds();
+        const double cpuBefore = bench_support::ProcessCpuSeconds();
         const auto start = Clock::now();
         QTimer::singleShot(kSpan, Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec();
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        share = (ProcessCpuSeconds() - cpuBefore) / wall * 100.0;
+        share = (bench_support::ProcessCpuSeconds() - cpuBefore) / wall * 100.0;
         state.SetIterationTime(wall);
         state.counters["telegrams"] = step;
     }

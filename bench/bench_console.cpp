@@ -5,10 +5,8 @@
 // for one unit and for 30, and the CPU the console uses over 30 s once all 30
 // are online and idle (its goal: below 1 % of one core).
 #include "app/profile_storage.h"
-#include "app/ui/current_resources.h"
+#include "gui_bench_support.h"
 #include "link/comm_interface.h"
-#include "platform/gui/font_folder.h"
-#include "platform/module.h"
 #include "platform/window.h"
 #include "ui/operator/main_window.h"
 #include "ui/operator/multi_control_overview_dlg.h"
@@ -37,28 +35,6 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 constexpr auto kLimit = 120s;
 constexpr auto kIdleSpan = 30s;
-
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_console";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
-    (void)app;
-    static bool fonts = (platform::gui::RegisterFontFolder(platform::gui::ProgramFontFolder()), true);
-    (void)fonts;
-}
-
-// The language library the windows load their templates and bitmaps from.
-struct Resources {
-    Resources()
-    {
-        if (module.Load(QX4_BUILT_RESOURCES_LIBRARY))
-            current = std::make_unique<ScopedResourceLibrary>(platform::gui::ResourceLibrary::FromModule(module));
-    }
-    platform::Module module;
-    std::unique_ptr<ScopedResourceLibrary> current;
-};
 
 // `count` simulated units in one qx4-unitsim process; their UDP ports as it prints them.
 class UnitProcess {
@@ -165,13 +141,6 @@ void RunIdle(std::chrono::milliseconds span)
     loop.exec();
 }
 
-double ProcessCpuSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // What both benchmarks start with: the language library, the units, the settings.
 struct ConsoleBench {
     explicit ConsoleBench(int units) : count(units), process(units)
@@ -188,14 +157,14 @@ struct ConsoleBench {
                                  [&] { return AllOnline(window, count); });
     }
     int count;
-    Resources resources;
+    bench_support::Resources resources{QX4_BUILT_RESOURCES_LIBRARY};
     UnitProcess process;
     std::unique_ptr<ConsoleSettings> settings;
 };
 
 void BM_ConsoleToOnline(benchmark::State& state)
 {
-    EnsureApplication();
+    bench_support::EnsureApplication("bench_console");
     ConsoleBench bench(static_cast<int>(state.range(0)));
     if (!bench.Ready()) {
         state.SkipWithError("the simulated units or the language library did not start");
@@ -223,7 +192,7 @@ BENCHMARK(BM_ConsoleToOnline)->Arg(1)->Arg(30)->UseManualTime()->Unit(benchmark:
 
 void BM_ConsoleIdleCpu(benchmark::State& state)
 {
-    EnsureApplication();
+    bench_support::EnsureApplication("bench_console");
     ConsoleBench bench(static_cast<int>(state.range(0)));
     if (!bench.Ready()) {
         state.SkipWithError("the simulated units or the language library did not start");
@@ -238,11 +207,11 @@ void BM_ConsoleIdleCpu(benchmark::State& state)
         }
         // Settled: the last synchronisation telegrams are through.
         RunIdle(3000ms);
-        const double cpuBefore = ProcessCpuSeconds();
+        const double cpuBefore = bench_support::ProcessCpuSeconds();
         const auto start = Clock::now();
         RunIdle(std::chrono::duration_cast<std::chrono::milliseconds>(kIdleSpan));
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        share = (ProcessCpuSeconds() - cpuBefore) / wall * 100.0;
+        share = (bench_support::ProcessCpuSeconds() - cpuBefore) / wall * 100.0;
         state.SetIterationTime(wall);
     }
     state.counters["cpu_percent"] = share;

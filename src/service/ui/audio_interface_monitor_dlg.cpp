@@ -4,6 +4,7 @@
 #include "app/ui/window_placement.h"
 #include "controls/buttons/level_indicator.h"
 #include "registers/basic_configuration_base.h"
+#include "service/ui/monitor_grid_fit.h"
 #include "unit/line_call_state.h"
 #include "unit/qx4.h"
 #include "unit/unit_definitions.h"
@@ -229,15 +230,5 @@ void CAudioInterfaceMonitorDlg::UpdateMeters(CQx4& unit)
 
 void CAudioInterfaceMonitorDlg::FitToLines()
 {
-    int height = 0;
-    for (const CLineDescriber& line : m_grid.Lines()) {
-        if (!line.hidden && !line.cells.empty())
-            height += line.cells.front().heightCode;
-    }
-    height += 2 * kGridMargin;
-    const int gridWidth = m_grid.width() > 0 ? m_grid.width() : width();
-    m_grid.setGeometry(0, 0, gridWidth, height);
-    setFixedSize(gridWidth, height);
-    m_grid.RecalcLayout(kGridMargin, kGridMargin, kGridMargin, kGridMargin);
-    m_grid.update();
+    monitor_grid::FitWindowToShownLines(*this, m_grid, kGridMargin);
 }

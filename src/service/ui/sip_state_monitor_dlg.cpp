@@ -1,6 +1,7 @@
 #include "service/ui/sip_state_monitor_dlg.h"
 
 #include "app/ui/window_placement.h"
+#include "service/ui/monitor_grid_fit.h"
 #include "unit/kpl_base.h"
 
 #include <QPushButton>
@@ -225,17 +226,7 @@ void CSipStateMonitorDlg::ShowView(const sipmon::MonitorView& view)
 
 void CSipStateMonitorDlg::FitToLines()
 {
-    int height = 0;
-    for (const CLineDescriber& line : m_grid.Lines()) {
-        if (!line.hidden && !line.cells.empty())
-            height += line.cells.front().heightCode;
-    }
-    height += 2 * kGridMargin;
-    const int gridWidth = m_grid.width() > 0 ? m_grid.width() : width();
-    m_grid.setGeometry(0, 0, gridWidth, height);
-    setFixedSize(gridWidth, height);
-    m_grid.RecalcLayout(kGridMargin, kGridMargin, kGridMargin, kGridMargin);
-    m_grid.update();
+    monitor_grid::FitWindowToShownLines(*this, m_grid, kGridMargin);
 }
 
 void CSipStateMonitorDlg::OnOK()

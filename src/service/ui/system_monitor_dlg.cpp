@@ -341,15 +341,25 @@ int CSystemMonitorDlg2::Message(const std::string& text, unsigned type)
     return RtfMessageBox(text, std::string_view(CKplBase::GetApplicationTitle()), type, this);
 }
 
+// The unit whose counters are reset, once a user is logged in to it; null when there
+// is none, it has no information base, the login is refused or the unit went away.
+CKplBase* CSystemMonitorDlg2::UnitForCounterReset()
+{
+    CKplBase* const unit = GetUnit();
+    if (unit == nullptr || unit->GetInfoBase() == nullptr)
+        return nullptr;
+    const std::weak_ptr<const bool> alive = unit->GetLifeToken();
+    if (!unit->CheckUserLogin(false, Handle()) || alive.expired())
+        return nullptr;
+    return unit;
+}
+
 // The unit keeps no other counters that could be meant; resetting the LAN
 // counters also has the unit stamp the time of the reset, which is read back.
 void CSystemMonitorDlg2::ResetLanCounters()
 {
-    CKplBase* const unit = GetUnit();
-    if (unit == nullptr || unit->GetInfoBase() == nullptr)
-        return;
-    const std::weak_ptr<const bool> alive = unit->GetLifeToken();
-    if (!unit->CheckUserLogin(false, Handle()) || alive.expired())
+    CKplBase* const unit = UnitForCounterReset();
+    if (unit == nullptr)
         return;
     CBasicInformationBase& info = *unit->GetInfoBase();
     info.lanLinkLostCounter.Reset();
@@ -391,11 +401,8 @@ void CSystemMonitorDlg2::SendJitterLine()
 
 void CSystemMonitorDlg2::ResetAlarmCounters()
 {
-    CKplBase* const unit = GetUnit();
-    if (unit == nullptr || unit->GetInfoBase() == nullptr)
-        return;
-    const std::weak_ptr<const bool> alive = unit->GetLifeToken();
-    if (!unit->CheckUserLogin(false, Handle()) || alive.expired())
+    CKplBase* const unit = UnitForCounterReset();
+    if (unit == nullptr)
         return;
     CBasicInformationBase& info = *unit->GetInfoBase();
     // The alarm counters, the lines' counters and the LAN counters.

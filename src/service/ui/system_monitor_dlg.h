@@ -113,6 +113,7 @@ private:
     void UpdateTitle();
     // Sizes the window to the grid's shown lines.
     void FitToLines();
+    CKplBase* UnitForCounterReset();
     void ResetAlarmCounters();
     void ResetLanCounters();
     void DeleteS0Log();

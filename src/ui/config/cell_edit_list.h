@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 class CFocusEditExCtrl;
 
@@ -79,6 +80,29 @@ public:
     std::function<void()> onResized;
     // Asks for onResized once the page's layout has run (a page loads before it is shown).
     void FitColumnsSoon();
+    // Hands the list's notices to the page's own handlers: a click begins an edit
+    // (with or without the point clicked), the edit commits, Tab or Enter moves on, a
+    // new width fits the columns.
+    template <class Page, class BeginEditHandler>
+    void HandNoticesTo(Page& page, BeginEditHandler beginEdit, void (Page::*commit)(),
+                       void (Page::*navigate)(std::uint32_t), void (Page::*fitColumns)())
+    {
+        onClick = [&page, beginEdit](int row, int column, QPoint point) {
+            if constexpr (std::is_invocable_v<BeginEditHandler, Page&, int, int, QPoint>)
+                std::invoke(beginEdit, page, row, column, point);
+            else
+                std::invoke(beginEdit, page, row, column);
+        };
+        onCommit = [&page, commit] {
+            (page.*commit)();
+        };
+        onNavigate = [&page, navigate](std::uint32_t command) {
+            (page.*navigate)(command);
+        };
+        onResized = [&page, fitColumns] {
+            (page.*fitColumns)();
+        };
+    }
 
 protected:
     void OnCommand(std::uint32_t id, std::intptr_t param) override;

@@ -52,18 +52,8 @@ CppLineLabels::CppLineLabels() : CConfigPropertyPage("Operation Settings::Line L
     columns->addWidget(m_help, 6);
     page->addWidget(group);
 
-    m_cells->onClick = [this](int row, int column, QPoint) {
-        BeginEdit(row, column);
-    };
-    m_cells->onCommit = [this] {
-        Commit();
-    };
-    m_cells->onNavigate = [this](std::uint32_t command) {
-        Navigate(command);
-        m_cells->onResized = [this] {
-            FitColumns();
-        };
-    };
+    m_cells->HandNoticesTo(*this, &CppLineLabels::BeginEdit, &CppLineLabels::Commit, &CppLineLabels::Navigate,
+                           &CppLineLabels::FitColumns);
     connect(m_defaults, &QPushButton::clicked, this, [this] { OnDefaultSettings(); });
 }
 

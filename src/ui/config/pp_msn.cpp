@@ -35,18 +35,7 @@ CppMsn::CppMsn(int instance) : CConfigPropertyPage(CaptionOf(instance)), m_insta
     inside->addWidget(m_cells);
     page->addWidget(m_group);
 
-    m_cells->onClick = [this](int row, int column, QPoint) {
-        BeginEdit(row, column);
-    };
-    m_cells->onCommit = [this] {
-        Commit();
-    };
-    m_cells->onNavigate = [this](std::uint32_t command) {
-        Navigate(command);
-        m_cells->onResized = [this] {
-            FitColumns();
-        };
-    };
+    m_cells->HandNoticesTo(*this, &CppMsn::BeginEdit, &CppMsn::Commit, &CppMsn::Navigate, &CppMsn::FitColumns);
 }
 
 void CppMsn::LayOutList()

@@ -3,6 +3,7 @@
 #include "controls/lists/easy_combo_box.h"
 #include "registers/qx4_config_base.h"
 #include "ui/config/cell_edit_list.h"
+#include "ui/config/labelled_row.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -35,13 +36,8 @@ CppNightMode::CppNightMode() : CConfigPropertyPage("Operation Settings::Night Se
     m_tabs->setExpanding(false);
     page->addWidget(m_tabs);
 
-    auto* function = new QHBoxLayout;
     m_function = WithControlId(new CEasyComboBox(this), kFunctionId);
-    auto* functionText = new QLabel(QStringLiteral("Function:"), this);
-    functionText->setBuddy(m_function);
-    function->addWidget(functionText);
-    function->addWidget(m_function, 1);
-    page->addLayout(function);
+    page->addLayout(LabelledRow(QStringLiteral("Function:"), m_function, this));
 
     m_cells = new CCellEditList(kListId, this);
     m_cells->List().SetRowHeight(kRowHeight);
@@ -84,18 +80,8 @@ CppNightMode::CppNightMode() : CConfigPropertyPage("Operation Settings::Night Se
         kept->setSizePolicy(policy);
     }
 
-    m_cells->onClick = [this](int row, int column, QPoint) {
-        BeginEdit(row, column);
-    };
-    m_cells->onCommit = [this] {
-        Commit();
-    };
-    m_cells->onNavigate = [this](std::uint32_t command) {
-        Navigate(command);
-        m_cells->onResized = [this] {
-            FitColumns();
-        };
-    };
+    m_cells->HandNoticesTo(*this, &CppNightMode::BeginEdit, &CppNightMode::Commit, &CppNightMode::Navigate,
+                           &CppNightMode::FitColumns);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) { OnTabChanged(tab); });
     connect(m_function, &QComboBox::currentIndexChanged, this, [this] { OnFunctionChanged(); });
 }

@@ -7,6 +7,7 @@
 #include "registers/qx4_config_base.h"
 #include "ui/config/cell_edit_list.h"
 #include "ui/config/config_text_parts.h"
+#include "ui/config/labelled_row.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -60,13 +61,8 @@ CppSip::CppSip() : CConfigPropertyPage("System Settings::VoIP (LAN/SIP)")
     m_cells = new CCellEditList(kListId, this);
     page->addWidget(m_cells, 1);
 
-    auto* stun = new QHBoxLayout;
     m_stunServer = WithControlId(new QLineEdit(this), kStunServerId);
-    auto* stunText = new QLabel(QStringLiteral("STUN Server:"), this);
-    stunText->setBuddy(m_stunServer);
-    stun->addWidget(stunText);
-    stun->addWidget(m_stunServer, 1);
-    page->addLayout(stun);
+    page->addLayout(LabelledRow(QStringLiteral("STUN Server:"), m_stunServer, this));
 
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(2);
@@ -123,18 +119,7 @@ CppSip::CppSip() : CConfigPropertyPage("System Settings::VoIP (LAN/SIP)")
     list.afterRowPainted = [this](QPainter& painter, int row) {
         PaintFlags(painter, row);
     };
-    m_cells->onClick = [this](int row, int column, QPoint point) {
-        BeginEdit(row, column, point);
-    };
-    m_cells->onCommit = [this] {
-        Commit();
-    };
-    m_cells->onNavigate = [this](std::uint32_t command) {
-        Navigate(command);
-        m_cells->onResized = [this] {
-            FitColumns();
-        };
-    };
+    m_cells->HandNoticesTo(*this, &CppSip::BeginEdit, &CppSip::Commit, &CppSip::Navigate, &CppSip::FitColumns);
     for (QLineEdit* tos : {static_cast<QLineEdit*>(m_voiceTos), static_cast<QLineEdit*>(m_sipTos)})
         connect(tos, &QLineEdit::editingFinished, this, [this] { OnTosEdited(); });
     connect(m_defaults, &QPushButton::clicked, this, [this] { OnDefaultSettings(); });
