@@ -218,10 +218,14 @@ TEST_F(FileSystemExplorerTest, AFolderOfFilesCopiedToDriveAAndBackIsTheSame)
         ChooseDrive('A');
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             explorer->DropFile(entry.path().string());
+        // A name shows as soon as its copy begins; the copies back wait until
+        // every dropped file has arrived whole and its copy window is closed.
         ASSERT_TRUE(platform::PumpFor(kBound, [&] {
-            return std::ranges::all_of(names, [&](const std::string& name) {
-                return Listed().contains(QString::fromStdString(name));
-            });
+            return QApplication::activeModalWidget() == explorer.get() &&
+                   std::ranges::all_of(names, [&](const std::string& name) {
+                       return Listed().contains(QString::fromStdString(name)) && files.Store().Exists("A:" + name) &&
+                              files.Store().Get("A:" + name) == ReadFile(folder / name);
+                   });
         })) << Listed().join(QLatin1Char(',')).toStdString();
         for (const std::string& name : names) {
             ASSERT_TRUE(ChooseFile(name.c_str()));
@@ -229,7 +233,8 @@ TEST_F(FileSystemExplorerTest, AFolderOfFilesCopiedToDriveAAndBackIsTheSame)
         }
     });
     for (const std::string& name : names)
-        EXPECT_EQ(ReadFile(back / name), ReadFile(folder / name)) << name;
+        EXPECT_EQ(ReadFile(back / name), ReadFile(folder / name))
+            << name << (messages.empty() ? std::string() : ": " + messages.back());
 }
 
 TEST_F(FileSystemExplorerTest, DeletingAFirmwareFileWarnsFirstAndTheListFollows)
