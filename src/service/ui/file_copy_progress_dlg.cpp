@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -93,6 +94,26 @@ bool CFileCopyProgressDlg::OnInitDialog()
         m_text->setText(
             Utf8(platform::Format("Copy file\n\t%s\nto\n\t%s", CopyDisplayName(m_source), CopyDisplayName(m_target))));
 
+    if (UnitFileBusy()) {
+        // Its progress would be taken for this copy's: nothing is watched yet.
+        m_waitingForStart = true;
+        m_waitStart = Now();
+        SetTimer(kStartRetryTimerId, kStartRetryMs);
+        return true;
+    }
+    m_startFailed = !BeginTransfer();
+    return true;
+}
+
+bool CFileCopyProgressDlg::UnitFileBusy() const
+{
+    const std::string& name = m_options.pcToUnit ? m_target : m_source;
+    return !m_unitAlive.expired() && !name.empty() &&
+           (m_unit.IsTransferName(name) || m_unit.GetFileTransfers().Manager().IsFileInTransfer(name));
+}
+
+bool CFileCopyProgressDlg::BeginTransfer()
+{
     const std::string watched = m_options.pcToUnit ? m_target : m_source;
     m_unit.SetProgressWindow(Handle(), watched);
     m_unit.GetFileTransfers().WatchProgress(watched, [this](std::uint32_t message, int wParam, long lParam) {
@@ -101,8 +122,7 @@ bool CFileCopyProgressDlg::OnInitDialog()
 
     if (!(m_options.pcToUnit ? StartWrite() : StartRead())) {
         StopWatching();
-        m_startFailed = true;
-        return true;
+        return false;
     }
     SetTimer(kWatchdogTimerId, kWatchdogMs);
     m_lastActivity = Now();
@@ -304,6 +324,22 @@ void CFileCopyProgressDlg::OnTimer(std::uint32_t id)
         OnCancel();
         return;
     }
+    if (id == kStartRetryTimerId) {
+        if (m_unitAlive.expired()) {
+            KillTimer(kStartRetryTimerId);
+            m_waitingForStart = false;
+            done(IDCANCEL);
+            return;
+        }
+        // After the limit the copy is tried anyway, and says why it cannot start.
+        if (UnitFileBusy() && Now() - m_waitStart <= kSilenceLimitMs)
+            return;
+        KillTimer(kStartRetryTimerId);
+        m_waitingForStart = false;
+        if (!BeginTransfer())
+            done(IDCANCEL);
+        return;
+    }
     if (id == kWatchdogTimerId && m_running && Now() - m_lastActivity > kSilenceLimitMs) {
         m_unit.AbortTransferOfFile(m_options.pcToUnit ? m_target : m_source);
         OnEnded(2, kResultSystemNotResponding);
@@ -316,6 +352,10 @@ void CFileCopyProgressDlg::OnCancel()
 {
     KillTimer(kWatchdogTimerId);
     KillTimer(kCloseTimerId);
+    KillTimer(kStartRetryTimerId);
+    // A copy that still waited for its start ends as cancelled and leaves the
+    // program's own transfer of the file alone.
+    const bool wasWaiting = std::exchange(m_waitingForStart, false);
     const bool wasRunning = m_running;
     StopWatching();
     if (!m_unitAlive.expired()) {
@@ -324,5 +364,5 @@ void CFileCopyProgressDlg::OnCancel()
         m_unit.ReadFileSystemInfo();
     }
     m_running = false;
-    done(wasRunning ? IDCANCEL : IDOK);
+    done(wasRunning || wasWaiting ? IDCANCEL : IDOK);
 }

@@ -28,6 +28,11 @@ public:
     static constexpr std::uint32_t kWatchdogTimerId = 5;
     static constexpr std::uint32_t kWatchdogMs = 1000;
     static constexpr std::uint32_t kSilenceLimitMs = 10000;
+    // While the program itself still reads or writes the same unit file (the
+    // presets are read again after every change of the unit's files), the copy
+    // waits for it, looking this often, at most kSilenceLimitMs.
+    static constexpr std::uint32_t kStartRetryTimerId = 6;
+    static constexpr std::uint32_t kStartRetryMs = 100;
     // How long the end of a read waits for its data to be written on the PC.
     static constexpr std::chrono::milliseconds kSaveWait{10000};
 
@@ -68,6 +73,10 @@ protected:
     void OnTimer(std::uint32_t id) override;
 
 private:
+    // Watches the file's progress and starts the transfer; false after the
+    // message when it cannot start.
+    bool BeginTransfer();
+    bool UnitFileBusy() const;
     bool StartWrite();
     bool StartRead();
     void OnProgress(std::uint32_t message, int wParam, long lParam);
@@ -90,6 +99,8 @@ private:
     QPushButton* m_button;
     bool m_running = false;
     bool m_startFailed = false;
+    bool m_waitingForStart = false;
+    std::uint32_t m_waitStart = 0;
     long m_expectedSize = 0;
     std::uint32_t m_lastActivity = 0;
 };

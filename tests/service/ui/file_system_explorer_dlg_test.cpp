@@ -162,6 +162,27 @@ TEST_F(FileSystemExplorerTest, AUnitFileCopiedToThePcIsByteForByteTheSame)
     EXPECT_FALSE(std::filesystem::exists(pcFile.string() + ".part"));
 }
 
+TEST_F(FileSystemExplorerTest, ACopyOfAFileTheProgramStillReadsWaitsForThatReadAndThenRuns)
+{
+    const auto pcFile = folders.Root() / "notes.txt";
+    // The program's own read of the file (as after a change of the unit's
+    // files) hangs until it is aborted.
+    files.Faults([](unitsim::FileServerFaults& faults) { faults.silent = true; });
+    ASSERT_EQ(unit->ReadUnitFile("A:NOTES.TXT"), 0);
+    Explore([&] {
+        ChooseDrive('A');
+        ASSERT_TRUE(ChooseFile("NOTES.TXT"));
+        WhenModal<CFileCopyProgressDlg>([&](CFileCopyProgressDlg&) {
+            files.Faults([](unitsim::FileServerFaults& faults) { faults.silent = false; });
+            unit->AbortTransferOfFile("A:NOTES.TXT");
+        });
+        CopyChosenFileTo(pcFile);
+    });
+    EXPECT_EQ(ReadFile(pcFile), Bytes(3000, 1));
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "File transfer successful!");
+}
+
 TEST_F(FileSystemExplorerTest, AFailedReadKeepsThePreviousPcFile)
 {
     const auto pcFile = folders.Root() / "notes.txt";
@@ -218,8 +239,9 @@ TEST_F(FileSystemExplorerTest, AFolderOfFilesCopiedToDriveAAndBackIsTheSame)
         ChooseDrive('A');
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             explorer->DropFile(entry.path().string());
-        // A name shows as soon as its copy begins; the copies back wait until
-        // every dropped file has arrived whole and its copy window is closed.
+        // A name shows as soon as its copy begins; the copies back start once
+        // every dropped file arrived whole and its copy window closed. The
+        // program reads the *.CFG files (presets) again meanwhile.
         ASSERT_TRUE(platform::PumpFor(kBound, [&] {
             return QApplication::activeModalWidget() == explorer.get() &&
                    std::ranges::all_of(names, [&](const std::string& name) {
