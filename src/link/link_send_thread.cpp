@@ -5,6 +5,8 @@
 #include "link/link_clock.h"
 #include "link/telegram_builders.h"
 
+#include <utility>
+
 namespace {
 
 // A CCmdTelegram queued for sending is a local command: it is carried out on
@@ -138,6 +140,8 @@ bool LinkFetchNext(TG_SEND_STRUCT& s)
         return true;
     if (link.GetAcknowledgeCount() >= CCommInterface::kWindowSize || RepeatIsDirectSendersWake(link))
         return false; // filled by a direct sender meanwhile, or a repeat is due: the wait step takes it
+    if (std::exchange(s.pollDue, false))
+        return false; // the wait for something to send was spent on the poll's answer
     if (s.clock->Wait(link.SendEvent(), kLinkWait, s.stop) && link.IsOpen())
         return TakeHead(s);
     return false;
@@ -260,18 +264,46 @@ int LinkDeclareLost(TG_SEND_STRUCT& s)
 
 namespace {
 
+// The answer to a poll on an up link is not waited for on its own: the thread
+// waits for something to send, as it would once the answer came, and takes the
+// answer when that wait ends. The acknowledge then wakes nobody, and the polls
+// keep their 300 ms. Something to send (or a repeat) ends the wait early; the
+// answer gets the rest of its time if it is not in yet. True when the wait ran
+// its full time.
+bool WaitForPollAnswerAndWork(TG_SEND_STRUCT& s)
+{
+    CCommInterface& link = *s.transport;
+    const std::uint32_t start = s.clock->Now();
+    if (!s.clock->Wait(link.SendEvent(), kLinkWait, s.stop)) {
+        s.noWait = true;
+        return true;
+    }
+    const auto waited = std::chrono::milliseconds(s.clock->Now() - start);
+    if (waited < kLinkWait)
+        s.shortWait = kLinkWait - waited;
+    else
+        s.noWait = true;
+    return false;
+}
+
 void RunWaitStep(TG_SEND_STRUCT& s)
 {
     CCommInterface& link = *s.transport;
+    s.pollDue = false;
+    const bool idleWaitDone = std::exchange(s.pollAnswerRides, false) && WaitForPollAnswerAndWork(s);
     if (LinkWaitAcknowledge(s)) {
         s.unansweredPolls = 0;
         if (link.GetLinkState() == 0)
             LinkDeclareUp(s);
         platform::CriticalSectionLock lock(link.WindowLock());
-        if (link.GetRepeatFlag())
+        if (link.GetRepeatFlag()) {
             s.state = kLinkStepRepeat;
-        else
-            s.state = link.GetAcknowledgeCount() < CCommInterface::kWindowSize ? kLinkStepNext : kLinkStepWait;
+        } else if (link.GetAcknowledgeCount() < CCommInterface::kWindowSize) {
+            s.state = kLinkStepNext;
+            s.pollDue = idleWaitDone;
+        } else {
+            s.state = kLinkStepWait;
+        }
         return;
     }
     if (s.unansweredPolls > kLinkMaxUnansweredPolls && link.GetLinkState() != 0)
@@ -329,6 +361,8 @@ void RunStep(TG_SEND_STRUCT& s)
     case kLinkStepPoll:
     case kLinkStepFirstPoll:
         LinkTransmitPoll(s);
+        // While the link is down the first answer brings it up at once.
+        s.pollAnswerRides = link.GetLinkState() == 1;
         s.state = kLinkStepWait;
         break;
     default:

@@ -54,6 +54,12 @@ struct TG_SEND_STRUCT {
     // The next acknowledgement wait is this short (the rest of a telegram's
     // time); zero for the usual wait.
     std::chrono::milliseconds shortWait{0};
+    // After a poll on an up link the wait for its answer rides on the wait for
+    // something to send: an idle link then sleeps once per poll, not twice.
+    bool pollAnswerRides = false;
+    // That wait ran its full time with nothing to send: the next poll is due
+    // without waiting again.
+    bool pollDue = false;
     LinkClock* clock = nullptr;
     std::stop_token stop;
 };

@@ -37,8 +37,10 @@
 class CSocketComm {
 public:
     static constexpr std::uint32_t kInfinite = 0xFFFFFFFF;
-    // The receive thread's wait per round.
-    static constexpr std::uint32_t kReceiveWaitMs = 500;
+    // The receive thread's wait per round. Closing and stopping shut the socket
+    // down, which ends the wait at once; the bound only keeps an idle link's
+    // reader from waking often (30 idle units must cost next to nothing).
+    static constexpr std::uint32_t kReceiveWaitMs = 5000;
     // How long the links let a write wait for room before it counts as failed.
     static constexpr std::uint32_t kWriteTimeoutMs = 1000;
     // How long a connect may take (a stream socket to a host that does not answer).

@@ -145,6 +145,23 @@ TEST_F(LinkSendThreadTest, FirstAcknowledgeBringsTheLinkUpWithTheUnitsSequence)
     EXPECT_EQ(link.GetAcknowledgeCount(), 0);
 }
 
+TEST_F(LinkSendThreadTest, AnIdleUpLinkPollsEvery300msAndSleepsOncePerPoll)
+{
+    Run(3000);
+
+    const auto frames = unit.Frames();
+    ASSERT_GE(frames.size(), 10u);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].type, kTelegramTypePoll);
+        EXPECT_EQ(frames[i].time, kStart + 300 * i);
+    }
+    // The first answer is waited for on its own (it brings the link up); later
+    // answers are taken when the wait for something to send ends.
+    EXPECT_LE(clock.timedWaits, static_cast<int>(frames.size()) + 2);
+    EXPECT_EQ(notices, (std::vector<int>{kLinkNoticeDown, kLinkNoticeUp}));
+    EXPECT_EQ(link.GetLinkState(), 1);
+}
+
 TEST_F(LinkSendThreadTest, AtMostTwoUnacknowledgedTheThirdWaitsForTheFirst)
 {
     // Sequences 1 and 2 go unanswered at first, so 1 stays out while 0 is acknowledged.

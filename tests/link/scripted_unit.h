@@ -24,6 +24,8 @@ public:
     std::uint32_t Now() override { return now; }
     bool Wait(platform::Event& event, std::chrono::milliseconds timeout, std::stop_token stop) override
     {
+        if (timeout.count() > 0)
+            ++timedWaits;
         if (onWait)
             onWait();
         if (stop.stop_requested())
@@ -35,6 +37,7 @@ public:
     }
 
     std::uint32_t now = 0;
+    int timedWaits = 0; // waits that would sleep were nothing there yet
     std::function<void()> onWait;
 };
 
