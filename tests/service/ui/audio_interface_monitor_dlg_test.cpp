@@ -36,6 +36,14 @@ int Shown(const CBmpLevelIndicator& meter)
     return meter.Levels().Level();
 }
 
+// The level a telegram gave the meter with a jump: the bar itself falls back
+// from it, 1.5 every 50 ms, while no telegram follows, so on a loaded machine
+// the bar may have left it before the test looks.
+int Given(const CBmpLevelIndicator& meter)
+{
+    return meter.Levels().Target();
+}
+
 // Sub-type 6: 20 input levels (set A), then 20 output levels (set B).
 std::vector<std::int8_t> TwentyEach(std::int8_t input, std::int8_t output)
 {
@@ -106,22 +114,22 @@ TEST_F(AudioInterfaceMonitorDlgTest, MetersFollowTheUnitsLevelTelegramsWhileShow
     for (int k = 0; k < 20; ++k)
         levels.push_back(static_cast<std::int8_t>(-36 + k));
     ASSERT_TRUE(lines.SendLevels(6, levels));
-    ASSERT_TRUE(platform::PumpFor(kBound, [&] { return Shown(monitor->OutputMeter(13)) == -17; }));
+    ASSERT_TRUE(platform::PumpFor(kBound, [&] { return Given(monitor->OutputMeter(13)) == -17; }));
     for (int row = 0; row < 14; ++row) {
-        EXPECT_EQ(Shown(monitor->InputMeter(row)), -40 + row) << row;
-        EXPECT_EQ(Shown(monitor->OutputMeter(row)), -30 + row) << row;
+        EXPECT_EQ(Given(monitor->InputMeter(row)), -40 + row) << row;
+        EXPECT_EQ(Given(monitor->OutputMeter(row)), -30 + row) << row;
     }
 
     // 14 levels per set: rows 0..7 from entries 6..13; the IP stream rows keep theirs.
     std::vector<std::int8_t> short14(28, -5);
     short14[6] = -70; // below the meter's range
     ASSERT_TRUE(lines.SendLevels(3, short14));
-    ASSERT_TRUE(platform::PumpFor(kBound, [&] { return Shown(monitor->OutputMeter(7)) == -5; }));
+    ASSERT_TRUE(platform::PumpFor(kBound, [&] { return Given(monitor->OutputMeter(7)) == -5; }));
     for (int row = 1; row < 8; ++row)
-        EXPECT_EQ(Shown(monitor->InputMeter(row)), -5) << row;
+        EXPECT_EQ(Given(monitor->InputMeter(row)), -5) << row;
     for (int row = 8; row < 14; ++row) {
-        EXPECT_EQ(Shown(monitor->InputMeter(row)), -40 + row) << row;
-        EXPECT_EQ(Shown(monitor->OutputMeter(row)), -30 + row) << row;
+        EXPECT_EQ(Given(monitor->InputMeter(row)), -40 + row) << row;
+        EXPECT_EQ(Given(monitor->OutputMeter(row)), -30 + row) << row;
     }
     // -70 dB: the meter falls to its minimum and stays there.
     ASSERT_TRUE(platform::PumpFor(kBound, [&] { return Shown(monitor->InputMeter(0)) == -48; }));

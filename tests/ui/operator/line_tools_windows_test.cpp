@@ -167,12 +167,19 @@ TEST_F(LineToolsTest, FaderMovedWithTheMouseSetsTheLinesLevelOnTheUnit)
     EXPECT_FALSE(SetLineLevel(unit, 3, low));
     EXPECT_EQ(lines->Commands().size(), sent);
 
+    // The unit reports every change it takes; a report that was still on its
+    // way would set the switch back on the PC before the clicks below. The
+    // unit's own change of the level, once the PC has it, comes after them all.
+    const int reported = low - 1;
+    ASSERT_TRUE(lines->SetLevel(3, static_cast<std::int8_t>(reported), 0));
+    ASSERT_TRUE(PumpUntil([&] { return GetLineLevel(unit, 3) == reported; }));
+
     // The level control on: the fader ignores the mouse, the unit has the switch.
     QTest::mouseClick(popUp.LevelControlButton(), Qt::LeftButton);
     ASSERT_TRUE(PumpUntil([&] { return lines->Line(3).levelControl != 0; }));
     QTest::mouseClick(&fader, Qt::LeftButton, {}, QPoint(bar.center().x(), 10));
     QApplication::processEvents();
-    EXPECT_EQ(lines->Line(3).level, low);
+    EXPECT_EQ(lines->Line(3).level, reported);
     popUp.RefreshMeter();
     EXPECT_NEAR(fader.Level(), (48 - 11) * fader.SegmentsPerUnit(), 1.0); // set A, line 3: -11 dB
     Save(popUp, "level_popup");
