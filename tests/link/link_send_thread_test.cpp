@@ -80,6 +80,15 @@ protected:
 
     int Count(LinkCounter counter) const { return link.Statistics().Get(counter); }
 
+    static void ExpectOnlyPollsEvery300ms(const std::vector<ScriptedUnit::Frame>& frames)
+    {
+        ASSERT_GE(frames.size(), 10u);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_EQ(frames[i].type, kTelegramTypePoll);
+            EXPECT_EQ(frames[i].time, kStart + 300 * i);
+        }
+    }
+
     // The unit rejects every first transmission and acknowledges repeats; the run
     // ends at the poll that follows the second data frame.
     void RejectFirstTransmissionsUntilTheRepeat()
@@ -110,11 +119,7 @@ TEST_F(LinkSendThreadTest, SilentUnitIsPolledEvery300msAndSeesOneDownNotice)
     Run(3000);
 
     const auto frames = unit.Frames();
-    ASSERT_GE(frames.size(), 10u);
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        EXPECT_EQ(frames[i].type, kTelegramTypePoll);
-        EXPECT_EQ(frames[i].time, kStart + 300 * i);
-    }
+    ExpectOnlyPollsEvery300ms(frames);
     EXPECT_EQ(notices, std::vector<int>{kLinkNoticeDown});
     EXPECT_EQ(link.GetLinkState(), 0);
     EXPECT_EQ(link.GetSendCount(), 2); // never taken while the link is down
@@ -150,11 +155,7 @@ TEST_F(LinkSendThreadTest, AnIdleUpLinkPollsEvery300msAndSleepsOncePerPoll)
     Run(3000);
 
     const auto frames = unit.Frames();
-    ASSERT_GE(frames.size(), 10u);
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        EXPECT_EQ(frames[i].type, kTelegramTypePoll);
-        EXPECT_EQ(frames[i].time, kStart + 300 * i);
-    }
+    ExpectOnlyPollsEvery300ms(frames);
     // The first answer is waited for on its own (it brings the link up); later
     // answers are taken when the wait for something to send ends.
     EXPECT_LE(clock.timedWaits, static_cast<int>(frames.size()) + 2);
