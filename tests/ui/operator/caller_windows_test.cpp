@@ -358,8 +358,8 @@ TEST_F(CallerWindows, AFailedSaveOrDeleteIsShownAndTheFormStays)
     town.setFocus();
     QTest::keyClicks(&town, "Bonn");
     book.Edit(CTelBookDlg::kZipId).setFocus();
-    QCoreApplication::processEvents();
-    ASSERT_EQ(book.Record().m_state, caller_record::kEdited);
+    // The focus leaves the field once the window system delivers it.
+    ASSERT_TRUE(PumpUntil([&] { return book.Record().m_state == caller_record::kEdited; }));
     ASSERT_TRUE(book.Button(CTelBookDlg::kSaveId).isEnabled());
 
     db.failWrites = true;

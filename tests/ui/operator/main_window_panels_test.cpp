@@ -34,6 +34,13 @@ class MainWindowPanels : public ConsoleTest {
 protected:
     CMainWindowPanels& Panels() { return window->Panels(); }
     CSelectedUnitPanel& Levels() { return *Panels().Levels(); }
+    // Whether a telegram gave line `row`'s meter B `level`: a jump is held as the
+    // meter's target while its bar falls back until the next telegram.
+    bool MeterBGiven(int row, int level)
+    {
+        const auto& levels = Levels().Level(row).MeterB().Levels();
+        return levels.Level() == level || levels.Target() == level;
+    }
     void ClickCell(int slot, const char* cell)
     {
         CVexGrid& grid = Tile(slot).Grid();
@@ -117,7 +124,7 @@ TEST_F(MainWindowPanels, TheDialPanelsNumberIsDialledFromATilesCallButton)
         return false;
     }));
     ASSERT_TRUE(second.lines->SendLevelRamps(-9, -18));
-    ASSERT_TRUE(PumpUntil([&] { return Levels().Level(0).MeterB().Levels().Level() == -9; }));
+    ASSERT_TRUE(PumpUntil([&] { return MeterBGiven(0, -9); }));
     Screenshot(*window, "main_window_panels_two_units");
 }
 
@@ -159,17 +166,17 @@ TEST_F(MainWindowPanels, LevelsAndStatusWindowFollowTheSelectedUnit)
     // Levels of the unit that is not selected do not reach the panel; the selected one's do.
     ASSERT_TRUE(second.lines->SendLevelRamps(-3, -20));
     ASSERT_TRUE(first.lines->SendLevelRamps(-10, -30));
-    ASSERT_TRUE(PumpUntil([&] { return Levels().Level(0).MeterB().Levels().Level() == -10; }));
-    ASSERT_TRUE(PumpUntil([&] { return Levels().Level(2).MeterB().Levels().Level() == -12; }));
+    ASSERT_TRUE(PumpUntil([&] { return MeterBGiven(0, -10); }));
+    ASSERT_TRUE(PumpUntil([&] { return MeterBGiven(2, -12); }));
 
     ClickCell(1, "SysName");
     ASSERT_TRUE(PumpUntil([&] { return Overview().GetSelectedSlot() == 1; }));
     EXPECT_EQ(Levels().GetUnit(), Overview().GetUnit(1));
     EXPECT_EQ(Levels().UnitName().text(), "STUDIO 2");
     // From what that unit reported before it was selected.
-    ASSERT_TRUE(PumpUntil([&] { return Levels().Level(0).MeterB().Levels().Level() == -3; }));
+    ASSERT_TRUE(PumpUntil([&] { return MeterBGiven(0, -3); }));
     ASSERT_TRUE(second.lines->SendLevelRamps(-6, -20));
-    ASSERT_TRUE(PumpUntil([&] { return Levels().Level(1).MeterB().Levels().Level() == -7; }));
+    ASSERT_TRUE(PumpUntil([&] { return MeterBGiven(1, -7); }));
 
     // The selected unit goes away: its status window covers the meters.
     second.sim->Pause();
@@ -259,7 +266,7 @@ TEST_F(MainWindowPanels, ThirtyUnitsWithTheirPanels)
     }));
     ASSERT_TRUE(PumpUntil([&] { return Overview().Tabs().GetItemImage(0) == 0; }));
     ASSERT_TRUE(sims[0]->lines->SendLevelRamps(-4, -12));
-    ASSERT_TRUE(PumpUntil([&] { return Levels().Level(0).MeterB().Levels().Level() == -4; }));
+    ASSERT_TRUE(PumpUntil([&] { return MeterBGiven(0, -4); }));
     ExpectPanelsFitTheWindow();
     EXPECT_EQ(Panels().Levels()->x(), Panels().DialPanel()->x()); // full pages: the levels are in the column
     // The tiles end where the column starts.
@@ -290,7 +297,7 @@ TEST_F(MainWindowPanels, SmallestWindowCutsNothing)
     }
     ExpectPanelsFitTheWindow();
     ASSERT_TRUE(sims[0]->lines->SendLevelRamps(-14, -25));
-    ASSERT_TRUE(PumpUntil([&] { return Levels().Level(0).MeterB().Levels().Level() == -14; }));
+    ASSERT_TRUE(PumpUntil([&] { return MeterBGiven(0, -14); }));
     Screenshot(*window, "main_window_panels_smallest");
 }
 
