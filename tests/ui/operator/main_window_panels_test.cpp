@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+
 namespace {
 
 using namespace consoletest;
@@ -40,6 +42,21 @@ protected:
     {
         const auto& levels = Levels().Level(row).MeterB().Levels();
         return levels.Level() == level || levels.Target() == level;
+    }
+    // The unit sends its level ramps again and again, as a unit does: a meter
+    // that stood higher falls to the level and takes it from the next telegram.
+    bool StreamedLevelsReach(unitsim::LineModel& lines, int a0, int b0, int row, int level)
+    {
+        auto nextSend = std::chrono::steady_clock::now();
+        return PumpUntil([&] {
+            if (MeterBGiven(row, level))
+                return true;
+            if (std::chrono::steady_clock::now() >= nextSend) {
+                lines.SendLevelRamps(a0, b0);
+                nextSend = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+            }
+            return false;
+        });
     }
     void ClickCell(int slot, const char* cell)
     {
@@ -90,7 +107,9 @@ TEST_F(MainWindowPanels, TheDialPanelsNumberIsDialledFromATilesCallButton)
     StartUnitFor(0, "STUDIO 1");
     SimUnit& second = StartUnitFor(1, "STUDIO 2");
     OpenWindow();
-    ASSERT_TRUE(PumpUntil([&] { return Online(0) && Online(1); }));
+    // CALL dials once the unit's data are read (which lines are free depends on its hardware).
+    ASSERT_TRUE(
+        PumpUntil([&] { return Online(0) && Online(1) && Overview().GetUnit(1)->IsConnectedAndSynchronised(); }));
     ASSERT_TRUE(PumpUntil([&] { return Tile(1).Grid().FindCell("BtnConn2")->text == "CALL"; }));
     ExpectPanelsFitTheWindow();
     // Two tiles leave the third row free: the levels sit there, under the tiles.
@@ -123,8 +142,7 @@ TEST_F(MainWindowPanels, TheDialPanelsNumberIsDialledFromATilesCallButton)
         }
         return false;
     }));
-    ASSERT_TRUE(second.lines->SendLevelRamps(-9, -18));
-    ASSERT_TRUE(PumpUntil([&] { return MeterBGiven(0, -9); }));
+    ASSERT_TRUE(StreamedLevelsReach(*second.lines, -9, -18, 0, -9));
     Screenshot(*window, "main_window_panels_two_units");
 }
 
@@ -265,8 +283,7 @@ TEST_F(MainWindowPanels, ThirtyUnitsWithTheirPanels)
         return true;
     }));
     ASSERT_TRUE(PumpUntil([&] { return Overview().Tabs().GetItemImage(0) == 0; }));
-    ASSERT_TRUE(sims[0]->lines->SendLevelRamps(-4, -12));
-    ASSERT_TRUE(PumpUntil([&] { return MeterBGiven(0, -4); }));
+    ASSERT_TRUE(StreamedLevelsReach(*sims[0]->lines, -4, -12, 0, -4));
     ExpectPanelsFitTheWindow();
     EXPECT_EQ(Panels().Levels()->x(), Panels().DialPanel()->x()); // full pages: the levels are in the column
     // The tiles end where the column starts.
@@ -296,8 +313,7 @@ TEST_F(MainWindowPanels, SmallestWindowCutsNothing)
         }
     }
     ExpectPanelsFitTheWindow();
-    ASSERT_TRUE(sims[0]->lines->SendLevelRamps(-14, -25));
-    ASSERT_TRUE(PumpUntil([&] { return MeterBGiven(0, -14); }));
+    ASSERT_TRUE(StreamedLevelsReach(*sims[0]->lines, -14, -25, 0, -14));
     Screenshot(*window, "main_window_panels_smallest");
 }
 
