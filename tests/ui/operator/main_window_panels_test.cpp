@@ -107,10 +107,12 @@ TEST_F(MainWindowPanels, TheDialPanelsNumberIsDialledFromATilesCallButton)
     StartUnitFor(0, "STUDIO 1");
     SimUnit& second = StartUnitFor(1, "STUDIO 2");
     OpenWindow();
-    // CALL dials once the unit's data are read (which lines are free depends on its hardware).
-    ASSERT_TRUE(
-        PumpUntil([&] { return Online(0) && Online(1) && Overview().GetUnit(1)->IsConnectedAndSynchronised(); }));
-    ASSERT_TRUE(PumpUntil([&] { return Tile(1).Grid().FindCell("BtnConn2")->text == "CALL"; }));
+    ASSERT_TRUE(PumpUntil([&] { return Online(0) && Online(1); }));
+    // CALL shows before the unit's data are read; it takes a click once they are.
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto* call = Tile(1).Grid().FindCell("BtnConn2");
+        return call->text == "CALL" && call->state == kCellActive;
+    }));
     ExpectPanelsFitTheWindow();
     // Two tiles leave the third row free: the levels sit there, under the tiles.
     EXPECT_EQ(Panels().Levels()->x(), 0);
