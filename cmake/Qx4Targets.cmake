@@ -51,6 +51,15 @@ function(qx4_library name)
   qx4_apply_flags(${name})
 endfunction()
 
+# CTest runs a test executable whole, in one process (scripts/run-test-binary),
+# so a test that passes only alone or in a fresh process is found; one test
+# runs as <executable> --gtest_filter=Suite.Test.
+# qx4_add_test_executable(<target> [<test property> <value>]...)
+function(qx4_add_test_executable name)
+  add_test(NAME ${name} COMMAND "${PROJECT_SOURCE_DIR}/scripts/run-test-binary" $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARGN})
+endfunction()
+
 # One test executable per test folder: every .cpp of the folder, linked with the
 # given libraries and the shared test main (a QCoreApplication, or with GUI a
 # QApplication for tests that open windows).
@@ -68,11 +77,13 @@ function(qx4_test_folder name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${test_main} GTest::gtest GTest::gmock)
   qx4_apply_flags(${name})
-  # Tests are listed when ctest runs, not after linking: a build that only
-  # compiles (the Release check) never starts a test executable, and a parallel
-  # link cannot make the listing fail with "Text file busy".
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  # Window tests take longest: CTest starts them first on a fresh build.
+  if(ARG_GUI)
+    set(cost 100)
+  else()
+    set(cost 10)
+  endif()
+  qx4_add_test_executable(${name} TIMEOUT 2400 COST ${cost})
 endfunction()
 
 # A libFuzzer target: qx4_fuzz_target(<name> <source> DEPS <libs>...)

@@ -16,7 +16,7 @@
 
 class CQx4ConfigBase;
 
-class CQx4GpioParameterEditors : public IGpioParameterEditors {
+class CQx4GpioParameterEditors final : public IGpioParameterEditors {
 public:
     // The unit's TTL ports, after which relays are numbered as PC-driven outputs.
     explicit CQx4GpioParameterEditors(int ttlPortCount = 6) : m_ttlPortCount(ttlPortCount) {}

@@ -123,8 +123,9 @@ TEST(CallerDbQueue, TimedOutListRequestsLeaveEmptyLists)
     waits.pump = [&tick](std::uint32_t ms, const std::function<bool()>&) {
         tick += ms;
     };
-    FakeWorkerDatabase db(waits);
+    // Outlives the database, whose worker may still be reading it while the database closes.
     std::atomic<bool> release{false};
+    FakeWorkerDatabase db(waits);
     db.handler = [&release](CDbMessageData&) {
         WaitPlainly([&] { return release.load(); });
         return true;

@@ -62,7 +62,8 @@ TEST(TelegramFactory, CreatesTheClassTheTypeCallsFor)
         Frame(received, c.type, {0x11, 0x22, 0x33});
         const TelegramPtr telegram = receiver.CreateTelegram(received, nullptr);
         ASSERT_TRUE(telegram) << int(c.type);
-        EXPECT_EQ(std::type_index(typeid(*telegram)), c.expected) << int(c.type);
+        const auto& made = *telegram;
+        EXPECT_EQ(std::type_index(typeid(made)), c.expected) << int(c.type);
         EXPECT_FALSE(telegram->IsPooled()) << int(c.type);
         EXPECT_EQ(telegram->GetType(), c.type);
         EXPECT_EQ(telegram->GetByte(10), 0x33);
@@ -96,7 +97,8 @@ TEST(TelegramFactory, ZeroTerminatesType72Texts)
     received.SetByte(20, 0x5A); // the first CRC byte
     const TelegramPtr telegram = receiver.CreateTelegram(received, nullptr);
     ASSERT_TRUE(telegram);
-    EXPECT_EQ(typeid(*telegram), typeid(CStringCmdTelegram));
+    const auto& made = *telegram;
+    EXPECT_EQ(typeid(made), typeid(CStringCmdTelegram));
     EXPECT_EQ(telegram->GetLength(), 21);
     EXPECT_EQ(telegram->GetByte(19), 'x');
     EXPECT_EQ(telegram->GetByte(20), 0);
@@ -110,7 +112,8 @@ TEST(TelegramFactory, UnitDataWithoutRingIsATelegramOfItsOwn)
     UnitData(receiver.GetReceiveTelegram(), 7);
     const TelegramPtr telegram = receiver.CreateTelegram(receiver.GetReceiveTelegram(), &statistics);
     ASSERT_TRUE(telegram);
-    EXPECT_EQ(typeid(*telegram), typeid(CIfeTelegram));
+    const auto& made = *telegram;
+    EXPECT_EQ(typeid(made), typeid(CIfeTelegram));
     EXPECT_FALSE(telegram->IsPooled());
     EXPECT_EQ(NumberOf(*telegram), 7);
     EXPECT_EQ(statistics.Get(LinkCounter::FillState), 0);

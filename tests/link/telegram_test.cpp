@@ -65,8 +65,10 @@ TEST(TelegramClasses, CapacityCloneAndHeaderPreset)
         FillIfeTelegram(*telegram, {5, 6});
         telegram->SetTransmissionCount(2);
         const TelegramPtr clone = telegram->Clone();
-        EXPECT_EQ(typeid(*clone), typeid(*telegram));
-        const std::uint32_t cloneCapacity = typeid(*telegram) == typeid(CKplTelegram) ? 280 : c.capacity;
+        const auto& original = *telegram;
+        const auto& copy = *clone;
+        EXPECT_EQ(typeid(copy), typeid(original));
+        const std::uint32_t cloneCapacity = typeid(original) == typeid(CKplTelegram) ? 280 : c.capacity;
         EXPECT_EQ(clone->GetCapacity(), cloneCapacity);
         EXPECT_EQ(DataBytes(*clone, 10), DataBytes(*telegram, 10));
         EXPECT_EQ(clone->GetTransmissionCount(), 0);
@@ -95,7 +97,8 @@ TEST(TelegramClasses, CloneIsLargeEnoughForItsSource)
     for (int i = 9; i < 600; ++i)
         big.SetByte(i, static_cast<std::uint8_t>(i));
     const TelegramPtr clone = big.Clone();
-    EXPECT_EQ(typeid(*clone), typeid(CIfeTelegram));
+    const auto& copy = *clone;
+    EXPECT_EQ(typeid(copy), typeid(CIfeTelegram));
     EXPECT_EQ(clone->GetCapacity(), 600u);
     EXPECT_EQ(DataBytes(*clone, 600), DataBytes(big, 600));
 }

@@ -75,7 +75,8 @@ TEST(ConfigBase, AssignmentCopiesValuesAndHeaderFields)
 
     SampleConfigBase target;
     target = source;
-    target = target; // assigning a set to itself keeps its values
+    const SampleConfigBase& itself = target;
+    target = itself; // assigning a set to itself keeps its values
     EXPECT_EQ(target.GetVersion(), 3);
     EXPECT_EQ(target.GetTypeId(), 50u); // the derived configuration classes copy the type
     Bytes a(source.GetImageSize(-1)), b(target.GetImageSize(-1));

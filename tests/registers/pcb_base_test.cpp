@@ -61,7 +61,6 @@ TEST(PcbBase, TypeCheckOfTheMainBoardAndTheSlot)
 TEST(PcbBase, RecordsOfEmptyPlacesAreSkipped)
 {
     CPcbBase set(50);
-    CUpdateObject changes;
     ASSERT_EQ(Read(set,
                    BoardFile(50, {{0, "zero"}, {7, "seven"}, {200, "far"}, {2, "two"}, {4, std::string(120, 'x')}})),
               kPcbResultOk);

@@ -486,7 +486,8 @@ TEST(MultiString, EqualityAndCopiesOfTheSameCapacity)
     EXPECT_EQ(PartsOf(copy), (Parts{"same", "more"}));
     first = copy;
     EXPECT_TRUE(first.IsEqual(copy));
-    first = first; // self-assignment keeps the content
+    const CMultiStringW& itself = first;
+    first = itself; // self-assignment keeps the content
     EXPECT_EQ(PartsOf(first), (Parts{"same", "more"}));
 }
 

@@ -28,7 +28,6 @@ using namespace unitwindowtest;
 namespace {
 
 constexpr int kVoipRow = 1;
-constexpr int kSnmpRow = 2; // element 3
 constexpr int kTrapEight = 8;
 
 // A configuration as a studio would have it.
