@@ -1,6 +1,7 @@
 // The qx4-unitsim command line, and the program itself started as a process.
 #include "file_pc.h"
 #include "pc_side.h"
+#include "registers/qx4_config_base.h"
 #include "registers/qx4_info_base.h"
 #include "support/child_process.h"
 #include "unit/file_system_info.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -47,30 +49,31 @@ TEST(UnitsimCommandLine, UnitStateOptions)
 {
     std::vector<unitsim::UnitSetup> units;
     std::string error;
-    // Without options: one unit on UDP port 10000 of hardware and software type 50.
+    // Without options: one unit on UDP port 10000, a QX4 ISDN unit (hardware type
+    // 54) of software type 50.
     ASSERT_TRUE(unitsim::ParseCommandLine({}, units, error)) << error;
     ASSERT_EQ(units.size(), 1u);
     EXPECT_TRUE(units[0].link.udp);
     EXPECT_EQ(units[0].link.udpPort, 10000);
     EXPECT_FALSE(units[0].link.tcp);
-    EXPECT_EQ(units[0].sync.hardwareType, 50u);
+    EXPECT_EQ(units[0].sync.hardwareType, 54u);
     EXPECT_EQ(units[0].sync.softwareType, 50u);
     EXPECT_EQ(units[0].sync.bootStatus, 0u);
     EXPECT_TRUE(units[0].sync.mainBoard);
 
     ASSERT_TRUE(
-        unitsim::ParseCommandLine({"--udp", "0", "--hw", "54", "--sw", "57", "--boot", "3", "--no-pcb", "--slot-pcb",
+        unitsim::ParseCommandLine({"--udp", "0", "--hw", "50", "--sw", "57", "--boot", "3", "--no-pcb", "--slot-pcb",
                                    "--preset", "A:ONE.CFG", "--preset", "A:TWO.CFG", "--unit", "--tcp", "0"},
                                   units, error))
         << error;
     ASSERT_EQ(units.size(), 2u);
-    EXPECT_EQ(units[0].sync.hardwareType, 54u);
+    EXPECT_EQ(units[0].sync.hardwareType, 50u);
     EXPECT_EQ(units[0].sync.softwareType, 57u);
     EXPECT_EQ(units[0].sync.bootStatus, 3u);
     EXPECT_FALSE(units[0].sync.mainBoard);
     EXPECT_TRUE(units[0].sync.slotBoard.has_value());
     EXPECT_EQ(units[0].sync.presets, (std::vector<std::string>{"A:ONE.CFG", "A:TWO.CFG"}));
-    EXPECT_EQ(units[1].sync.hardwareType, 50u);
+    EXPECT_EQ(units[1].sync.hardwareType, 54u);
     EXPECT_TRUE(units[1].sync.presets.empty());
 }
 
@@ -207,6 +210,20 @@ TEST(UnitsimProgram, ServesTheSynchronisationFilesOfItsOptions)
     EXPECT_EQ(info.hardwareType.GetValue(), 54u);
     EXPECT_EQ(info.softwareApplication.GetValue(), 57u);
     EXPECT_EQ(info.bootStatus.GetValue(), 2u);
+    // What its system monitor shows: LAN 1 with traffic, the console on this machine as PC 1.
+    EXPECT_GT(info.lanTransmitRate[0].GetValue(), 0u);
+    EXPECT_GT(info.lanReceiveRate[0].GetValue(), 0u);
+    EXPECT_EQ(info.connectedPcAddresses[0].GetBytes(), (std::array<unsigned char, 4>{127, 0, 0, 1}));
+
+    // A studio's numbers on its lines and the ratio its voice disguise starts with.
+    const auto configBytes = pc.ReadFile(unitsim::PortFileName(unitsim::kConfigBaseFile, port));
+    ASSERT_TRUE(configBytes);
+    CQx4ConfigBase config;
+    ASSERT_EQ(config.LoadImage(*configBytes, consumed, nullptr), 0);
+    EXPECT_EQ(config.lineMsns.GetValue().GetPart(0), "555101");
+    EXPECT_EQ(config.potsPhoneNumbers.GetValue().GetPart(5), "555206");
+    EXPECT_EQ(config.sipUsers.GetValue().GetPart(0), "555301");
+    EXPECT_EQ(config.pitchSwitchParameter.GetStrength(), 4u);
     EXPECT_EQ(child.Stop(SIGTERM, kProgramTime), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "unitsim/sync_file_names.h"
 
 #include <charconv>
+#include <cstdint>
 
 namespace unitsim {
 
@@ -13,7 +14,7 @@ const char* const kUsage =
     "  serves simulated units until SIGINT or SIGTERM; port 0 picks a free port;\n"
     "  prints \"udp ADDR:PORT\" and \"tcp ADDR:PORT\" lines once listening;\n"
     "  without options one unit on UDP port 10000\n"
-    "  unit options: --hw TYPE (50), --sw TYPE (50), --boot STATUS (0: no boot mode),\n"
+    "  unit options: --hw TYPE (54: QX4 ISDN), --sw TYPE (50), --boot STATUS (0: no boot mode),\n"
     "  --no-pcb (no H:PCB.PCB), --slot-pcb (a K:PCB.PCB), --preset A:NAME.CFG (repeatable),\n"
     "  --ring-every SECONDS (a caller rings on a free line that often and gives up\n"
     "  when nobody answers before the next time), --ring-line LINE (1..6, default 1),\n"
@@ -44,9 +45,14 @@ bool CheckUnit(const UnitSetup& unit, std::string& error)
     return true;
 }
 
+// A unit of the command line is a QX4 ISDN unit unless --hw says otherwise: the
+// line mode its configuration holds by default is ISDN.
+constexpr std::uint32_t kDefaultHardwareType = 54;
+
 UnitSetup NoTransports()
 {
     UnitSetup setup;
+    setup.sync.hardwareType = kDefaultHardwareType;
     setup.link.udp = false;
     setup.link.tcp = false;
     return setup;

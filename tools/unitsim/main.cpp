@@ -4,7 +4,7 @@
 // printed, "udp ADDR:PORT" / "tcp ADDR:PORT" (and "pty /dev/pts/N" for --pty,
 // "capi ADDR:PORT" for --capi),
 // unit by unit, so scripts can read the ports. "--unit" starts the options of
-// a further unit. Every unit serves its synchronisation files (hardware and
+// a further unit. Every unit serves its synchronisation files (hardware type 54,
 // software type 50 unless --hw / --sw say otherwise), so a console can
 // synchronise with it, and six telephone lines; without options one such unit
 // listens on UDP port 10000. --ring-every lets a caller ring on one of a unit's
@@ -17,9 +17,13 @@
 #include "unitsim/ring_schedule.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/sip_registrations.h"
+#include "unitsim/socket_util.h"
+#include "unitsim/system_health.h"
 #include "unitsim/text_console.h"
 #include "unitsim/unit_file_server.h"
 #include "unitsim/unit_sync_files.h"
+
+#include <arpa/inet.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -31,6 +35,14 @@
 #include <vector>
 
 namespace {
+
+// The address of a console on this machine as the unit reports its PCs (first
+// byte most significant): the unit listens on that address of the loopback.
+std::uint32_t LocalPc(const unitsim::UnitOptions& options)
+{
+    sockaddr_in address{};
+    return unitsim::MakeIpv4Address(options.address, 0, address) ? ntohl(address.sin_addr.s_addr) : 0;
+}
 
 // Waits for SIGINT or SIGTERM; meanwhile the callers ring when they are due.
 void WaitForStopSignal(const sigset_t& stopSignals, std::vector<unitsim::RingSchedule>& rings,
@@ -87,6 +99,7 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<unitsim::UnitFileServer>> servers;
     std::vector<std::unique_ptr<unitsim::UnitSyncFiles>> syncFiles;
     std::vector<std::unique_ptr<unitsim::SipRegistrations>> sipRegistrations;
+    std::vector<std::unique_ptr<unitsim::SystemHealth>> health;
     std::vector<std::unique_ptr<unitsim::LineModel>> lines;
     std::vector<std::unique_ptr<unitsim::TextConsole>> consoles;
     for (const auto& setup : units) {
@@ -103,6 +116,10 @@ int main(int argc, char** argv)
         sipRegistrations.push_back(std::make_unique<unitsim::SipRegistrations>(*unit, *syncFiles.back()));
         sipRegistrations.back()->SetLine(0, {true, 1}, {false, 0});
         sipRegistrations.back()->SetAutoFinish(1);
+        // LAN 1 up with traffic, and the console on this machine as its connected PC.
+        health.push_back(
+            std::make_unique<unitsim::SystemHealth>(*unit, *syncFiles.back(),
+                                                    unitsim::HealthValues{.connectedPcs = {LocalPc(options)}}));
         lines.push_back(std::make_unique<unitsim::LineModel>(
             *unit, unitsim::LineModelOptions{.loadConfiguration = unitsim::ConfigurationLoader(*syncFiles.back()),
                                              .otherCommands = sipRegistrations.back()->Handler()}));

@@ -3,6 +3,7 @@
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_info_base.h"
 #include "unitsim/simulated_unit.h"
+#include "unitsim/studio_lines.h"
 #include "unitsim/sync_file_names.h"
 #include "unitsim/unit_file_server.h"
 
@@ -53,6 +54,7 @@ UnitSyncFiles::UnitSyncFiles(UnitFileServer& server, UnitSyncSettings settings)
         std::lock_guard lock(m_lock);
         m_state->settings = std::move(settings);
         m_state->config.unitName.GetValue() = m_state->settings.unitName;
+        SetStudioLines(m_state->config);
         m_server.SetChangeNotices(m_state->settings.notices);
         PublishAll(ignored);
     }

@@ -5,9 +5,12 @@
 #include "platform/gui/dialog_controls.h"
 
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace TreePropSheet {
 
@@ -25,6 +28,19 @@ std::string ItemText(const QTreeWidgetItem* item)
 {
     return item ? item->text(0).toStdString() : std::string();
 }
+
+// Tree rows as a tree view of the desktop spaces them: the text's height and a
+// few pixels, not the text's height alone.
+class PageTreeRows : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), option.fontMetrics.height() + CDpiScaler().ScaleY(5)));
+        return size;
+    }
+};
 
 // The buttons that sit below the page area and move with it.
 constexpr int kSheetButtons[] = {IDOK, IDHELP, IDCANCEL, ID_APPLY_NOW, ID_WIZNEXT, ID_WIZBACK};
@@ -209,6 +225,7 @@ bool CTreePropSheet::OnInitDialog()
     if (!m_pageTree)
         return false;
     m_pageTree->setParent(this);
+    m_pageTree->setItemDelegate(new PageTreeRows(m_pageTree));
     platform::gui::SetControlId(*m_pageTree, kPageTreeId);
     m_pageTree->setHeaderHidden(true);
     m_pageTree->setColumnCount(1);
@@ -300,10 +317,10 @@ void CTreePropSheet::RebuildTree()
     m_pageTree->clear();
     QTabBar* tabs = GetTabControl();
     for (int i = 0; i < tabs->count(); ++i) {
-        if (!IsPageSelectable(i))
-            continue;
         QTreeWidgetItem* item = CreatePageTreeItem(tabs->tabText(i).toStdString());
         item->setData(0, kPageIndexRole, i);
+        // A page that cannot be selected stays in its place, greyed.
+        item->setDisabled(!IsPageSelectable(i));
         if (m_itemImages) {
             const QIcon icon = tabs->tabIcon(i);
             if (!icon.isNull())
@@ -339,6 +356,8 @@ void CTreePropSheet::SelectActivePageInTree()
 bool CTreePropSheet::OnTreeSelChanging(QTreeWidgetItem* next)
 {
     const int pageIndex = PageIndexOf(next);
+    if (next->isDisabled())
+        return false;
     if (GetPage(pageIndex))
         return SetActivePage(pageIndex);
     // A node without page: the active page goes away when it agrees to.
@@ -480,8 +499,14 @@ bool CTreePropSheet::PreTranslateKeyPress(QKeyEvent& key)
         return CPropertySheet::PreTranslateKeyPress(key);
     const bool backwards = key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier);
     QTreeWidgetItem* current = m_pageTree->currentItem();
-    QTreeWidgetItem* target = backwards ? PreviousItem(current) : NextItem(current);
-    if (target)
+    QTreeWidgetItem* target = current;
+    // Greyed items are passed over; a tree of greyed items only keeps its selection.
+    for (QTreeWidgetItemIterator it(m_pageTree); *it; ++it) {
+        target = backwards ? PreviousItem(target) : NextItem(target);
+        if (target == nullptr || !target->isDisabled())
+            break;
+    }
+    if (target && !target->isDisabled() && target != current)
         m_pageTree->setCurrentItem(target);
     return true;
 }

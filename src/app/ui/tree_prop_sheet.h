@@ -58,7 +58,7 @@ protected:
     virtual std::string FormatBlankPageText(const std::string& format, const std::string& nodeText);
     virtual QTreeWidget* CreatePageTreeCtrl();
     virtual CPropPageFrame* CreatePageFrame();
-    // Whether the page goes into the tree.
+    // Whether the page's tree item can be selected; one that cannot is greyed.
     virtual bool IsPageSelectable(int pageIndex);
     virtual bool OnTabSelChanging(int current, int next, bool byUser);
     virtual void OnTabSelChanged(int index);

@@ -27,7 +27,7 @@ void CVexTreePropSheet::AddPageEx(CPropertyPage* page, bool disabled)
     if (!page || GetPageIndex(page) >= 0)
         return;
     // The flag is in place before the sheet rebuilds its tree for the new page,
-    // so a page added disabled never shows in it.
+    // so a page added disabled is greyed in it from the start.
     m_disabledPages.Set(static_cast<unsigned>(GetPageCount()), disabled);
     CTreePropSheet::AddPage(page);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The tree property sheet the configuration sheets derive from: pages can be
-// disabled (they are left out of the tree), OK and "Apply Now" follow the
+// disabled (their tree items are greyed and cannot be selected), OK and "Apply Now" follow the
 // editable state, a caption strip next to the buttons shows a status text, and
 // Enter and Escape do not close the sheet.
 #include "app/ui/tree_prop_sheet.h"
@@ -17,7 +17,7 @@ public:
 
     // Adds the page enabled.
     void AddPage(CPropertyPage* page) override;
-    // Adds the page with its disabled flag; a disabled page never shows in the tree.
+    // Adds the page with its disabled flag; a disabled page's tree item is greyed.
     void AddPageEx(CPropertyPage* page, bool disabled);
     // Removes the page and its flag (the flags of later pages move down).
     using CTreePropSheet::RemovePage;

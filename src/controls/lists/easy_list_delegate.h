@@ -12,6 +12,9 @@ public:
     int RowHeight() const { return m_rowHeight; }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Label tips: a cell whose text does not fit shows it whole in a tip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 private:
     int m_rowHeight = 0;

@@ -65,8 +65,10 @@ CppGeneral::CppGeneral() : CConfigPropertyPage("System Settings::General")
     auto* ports = new QHBoxLayout;
     auto* port1 = Group("RS232/Keypad 1", this);
     auto* port1Form = new QFormLayout(port1);
-    // The first port's mode is the unit's own: shown, never filled nor read.
+    // The first port's mode is the unit's own: shown, never filled nor read, and
+    // greyed so that its empty box does not read as a lost setting.
     m_port1Mode = WithControlId(new QComboBox(port1), kPort1ModeId);
+    m_port1Mode->setEnabled(false);
     port1Form->addRow(QStringLiteral("Mode :"), m_port1Mode);
     auto* port2 = Group("PC control via RS232/Keypad 2 interface", this);
     auto* port2Form = new QFormLayout(port2);

@@ -75,6 +75,9 @@ void CppDatabase::ShowValues()
         EnableItem(id, m_active && !locked);
     for (const int id : {kBrowseCallerDbId, kBrowseSystemDbId})
         EnableItem(id, m_active);
+    // The database kind has no setting to show: the box stays empty and greyed
+    // (the group check would enable it with the group).
+    EnableItem(kTypeComboId, false);
 }
 
 void CppDatabase::TakeValues()

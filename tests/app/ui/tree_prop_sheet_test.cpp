@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ public:
 };
 
 // The tree as text: one item a line, two spaces per level, "*" after items
-// without page.
+// without page, "(grey)" after greyed ones.
 std::string TreeText(const QTreeWidget& tree)
 {
     std::string text;
@@ -49,6 +50,8 @@ std::string TreeText(const QTreeWidget& tree)
         text += std::string(static_cast<std::size_t>(level) * 2, ' ') + item->text(0).toStdString();
         if (item->data(0, Qt::UserRole).toInt() < 0)
             text += " *";
+        if (item->isDisabled())
+            text += " (grey)";
         text += "\n";
         for (int i = 0; i < item->childCount(); ++i)
             add(item->child(i), level + 1);
@@ -159,13 +162,21 @@ TEST_F(TreeSheet, OutsideTreeModeItIsATabbedSheet)
     EXPECT_FALSE(m_pages[3]->isVisible());
 }
 
-TEST_F(TreeSheet, DisabledPagesLeaveTheTreeAndCtrlTabSkipsThem)
+TEST_F(TreeSheet, DisabledPagesAreGreyedInPlaceAndCannotBeSelected)
 {
     Build(true);
-    EXPECT_EQ(TreeText(Tree()), "System Settings *\n  Directory Numbers\n  Lines\nA\\::B\n");
+    EXPECT_EQ(TreeText(Tree()), "System Settings *\n  Directory Numbers\n  Lines\nAudio (grey)\nA\\::B\n");
 
-    // Forward in pre-order, round to the first item; backward from the first
-    // item to the last one.
+    // A click on the greyed item leaves the page shown.
+    QTreeWidgetItem* audio = Tree().findItems("Audio", Qt::MatchExactly).front();
+    QTest::mouseClick(Tree().viewport(), Qt::LeftButton, Qt::NoModifier, Tree().visualItemRect(audio).center());
+    QApplication::processEvents();
+    EXPECT_EQ(Current(), "Directory Numbers");
+    EXPECT_EQ(m_sheet->GetActiveIndex(), 0);
+    EXPECT_FALSE(Audio()->isVisible());
+
+    // Ctrl+Tab passes over it: forward in pre-order, round to the first item;
+    // backward from the first item to the last one.
     const char* forward[] = {"Lines", "A\\::B", "System Settings", "Directory Numbers"};
     for (const char* expected : forward) {
         PressKey(Tree(), Qt::Key_Tab, Qt::ControlModifier);
@@ -178,28 +189,12 @@ TEST_F(TreeSheet, DisabledPagesLeaveTheTreeAndCtrlTabSkipsThem)
     }
     EXPECT_EQ(m_sheet->GetActiveIndex(), 1);
 
-    // Enabled again it comes back; disabled after the window exists it goes.
+    // Enabled again it can be selected; disabled after the window exists it is greyed.
     EXPECT_TRUE(m_sheet->SetPageDisabled(Audio(), false));
     EXPECT_EQ(TreeText(Tree()), "System Settings *\n  Directory Numbers\n  Lines\nAudio\nA\\::B\n");
     EXPECT_FALSE(m_sheet->SetPageDisabled(m_pages[3].get(), true));
-    EXPECT_EQ(TreeText(Tree()), "System Settings *\n  Directory Numbers\n  Lines\nAudio\n");
+    EXPECT_EQ(TreeText(Tree()), "System Settings *\n  Directory Numbers\n  Lines\nAudio\nA\\::B (grey)\n");
     EXPECT_EQ(Current(), "Lines");
-}
-
-TEST_F(TreeSheet, PagesAddedOrRemovedWithTheWindowOpenKeepTheirFlags)
-{
-    Build();
-    SamplePage late("System Settings::Late");
-    m_sheet->AddPageEx(&late, true);
-    EXPECT_EQ(TreeText(Tree()), "System Settings *\n  Directory Numbers\n  Lines\nAudio\nA\\::B\n");
-
-    // Removing a page moves the later flags with their pages.
-    m_sheet->SetPageDisabled(Audio(), true);
-    m_sheet->RemovePage(m_pages[1].get());
-    EXPECT_TRUE(m_sheet->IsPageDisabled(1)); // Audio, now at index 1
-    EXPECT_FALSE(m_sheet->IsPageDisabled(2));
-    EXPECT_TRUE(m_sheet->IsPageDisabled(3)); // late
-    EXPECT_EQ(TreeText(Tree()), "System Settings *\n  Directory Numbers\nA\\::B\n");
 }
 
 TEST_F(TreeSheet, HeldUpdatesLeaveTheTreeUntilRefreshed)

@@ -3,10 +3,12 @@
 #include "controls/lists/easy_list_ctrl.h"
 
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -234,6 +236,31 @@ TEST(EasyListColumns, DraggingColumnZeroIsRefusedWhileTheRowHeaderIsOn)
             EXPECT_GT(list.GetColumnWidth(0), before);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The tip a hover over the cell's centre gives.
+QString TipOver(CEasyListCtrl& list, int row, int column)
+{
+    const QPoint at = list.visualRect(list.model()->index(row, column)).center();
+    QHelpEvent hover(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list.viewport(), &hover);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+TEST(EasyListColumns, ACellWhoseTextDoesNotFitShowsItInATip)
+{
+    CEasyListCtrl list;
+    list.resize(400, 100);
+    TwoColumns(list);
+    list.AddRow("Relay 1 (Pins 6->7+8) NO", 1, {"Out"});
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    EXPECT_EQ(TipOver(list, 0, 1), "") << "a text that fits needs no tip";
+    EXPECT_EQ(TipOver(list, 0, 0), "Relay 1 (Pins 6->7+8) NO");
 }
 
 } // namespace

@@ -220,6 +220,20 @@ TEST_F(LocalSettingsCommandTest, OkStoresWhatThePagesShow)
 
         ClickTab(sheet, sheet.GetPageIndex(sheet.DatabasePage()));
         Screenshot(sheet, "local_settings_database.png");
+        // The database kind has no setting: its box is empty and greyed, also
+        // after the group is switched off and on again.
+        {
+            auto* database = dynamic_cast<CppDatabase*>(sheet.DatabasePage());
+            ASSERT_NE(database, nullptr);
+            auto* kind = dynamic_cast<QComboBox*>(Item(*database, CppDatabase::kTypeComboId));
+            ASSERT_NE(kind, nullptr);
+            EXPECT_EQ(kind->count(), 0);
+            EXPECT_FALSE(kind->isEnabled());
+            for (int k = 0; k < 2; ++k)
+                Click(Item(*database, CppDatabase::kActiveId));
+            EXPECT_TRUE(Item(*database, CppDatabase::kCallerDbId)->isEnabled());
+            EXPECT_FALSE(kind->isEnabled());
+        }
         ClickTab(sheet, LocationTab(sheet));
         CppProfileStorage& location = sheet.profileStorage;
         ASSERT_TRUE(location.isVisible());
