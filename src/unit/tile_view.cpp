@@ -156,7 +156,10 @@ TileLineInput ReadTileLine(CKplBase& unit, int line, bool hdSelected)
         if (const std::string* text = info->GetLineNumberText(static_cast<std::size_t>(line)))
             in.lineNumber = *text;
     }
-    in.callerName = state.GetCallerRecord().GetDisplayName(false, in.lineNumber, state.GetLineDisplayName());
+    // The caller's name; without one the unit's caller text of the line, then
+    // the number the record holds (the number cell shows the line's own).
+    const std::string callerText = info != nullptr ? info->callerTexts[static_cast<std::size_t>(line)].GetValue() : "";
+    in.callerName = state.GetCallerRecord().GetDisplayName(false, "", callerText);
     const std::int64_t sinceEnd = state.GetMsSinceCallEnd();
     if (IsIdleDisplayState(in.state) && state.GetStatusWord() != 0 && sinceEnd >= 0 && sinceEnd < kStatusShowMs) {
         in.statusActive = true;

@@ -22,11 +22,6 @@ constexpr int kLabelWidth = 58;
 constexpr int kRowGap = 4;
 constexpr int kMinimumMeterWidth = 140;
 
-// The flags after which the status window may say something else (as a tile's would).
-constexpr std::array<int, 10> kStatusFlags = {
-    kFlagConnectionState, kFlagSyncPhases,        kFlagSystemInfo,    kFlagNetworkState, 21,
-    kFlagSystemAlarms,    kFlagApplicationAlarms, kFlagAlarmCounters, kFlagLines,        kFlagSystemSettings};
-
 void StyleLabel(QLabel& label, const std::string& face, int pixelSize, int weight, platform::gui::COLORREF colour)
 {
     QFont font(QString::fromStdString(face));
@@ -40,16 +35,9 @@ void StyleLabel(QLabel& label, const std::string& face, int pixelSize, int weigh
 
 } // namespace
 
-CSelectedUnitPanel::CSelectedUnitPanel(const GuiServices& gui, QWidget* parent)
-    : QWidget(parent), m_gui(gui), m_status(nullptr, KeypadFace(gui))
-{
-}
+CSelectedUnitPanel::CSelectedUnitPanel(const GuiServices& gui, QWidget* parent) : QWidget(parent), m_gui(gui) {}
 
-CSelectedUnitPanel::~CSelectedUnitPanel()
-{
-    // The status window is a member: out of the widget tree before the base goes.
-    m_status.setParent(nullptr);
-}
+CSelectedUnitPanel::~CSelectedUnitPanel() = default;
 
 void CSelectedUnitPanel::Create()
 {
@@ -73,7 +61,6 @@ void CSelectedUnitPanel::Create()
         m_meterHeight = level->height();
         m_levels.at(static_cast<std::size_t>(line)) = std::move(level);
     }
-    m_status.Create(CQx4ErrorInfoDlg::kTemplateId, this);
     LayOut();
 }
 
@@ -109,7 +96,6 @@ void CSelectedUnitPanel::LayOut()
     y += m_title->height();
     m_unitName->setGeometry(kMargin, y, std::max(0, w - 2 * kMargin), m_unitName->sizeHint().height());
     y += m_unitName->height() + kRowGap;
-    const int top = y;
     // The rows share what is left, each at least a meter high.
     const int columns = ColumnsFor(w);
     const int rows = kLineCount / columns;
@@ -123,9 +109,6 @@ void CSelectedUnitPanel::LayOut()
         Level(line).setGeometry(meterLeft, rowTop + (row - m_meterHeight) / 2,
                                 std::max(0, left + cellWidth - kMargin - meterLeft), m_meterHeight);
     }
-    // The status window covers the meters: they mean nothing while it has something to say.
-    m_status.move(0, top);
-    m_status.Layout(w, std::max(0, height() - top));
 }
 
 CQx4* CSelectedUnitPanel::GetUnit() const
@@ -135,16 +118,10 @@ CQx4* CSelectedUnitPanel::GetUnit() const
 
 void CSelectedUnitPanel::SetUnit(CQx4* unit)
 {
-    if (unit != GetUnit()) {
-        // The operator hid the last unit's status, not this one's: it may show again.
-        m_status.HideByOperator(true);
-        m_status.hide();
-    }
     m_unit = unit;
     m_unitAlive = unit != nullptr ? unit->GetLifeToken() : std::weak_ptr<const bool>();
     RefreshLines();
     RefreshLevels();
-    RefreshStatus();
 }
 
 void CSelectedUnitPanel::OnUnitChanged(const CUpdateObject& flags)
@@ -153,8 +130,6 @@ void CSelectedUnitPanel::OnUnitChanged(const CUpdateObject& flags)
         RefreshLevels();
     if (flags.IsFlagSet(kFlagLines) || flags.IsFlagSet(kFlagSystemSettings) || flags.IsFlagSet(34))
         RefreshLines();
-    if (std::any_of(kStatusFlags.begin(), kStatusFlags.end(), [&](int flag) { return flags.IsFlagSet(flag); }))
-        RefreshStatus();
 }
 
 void CSelectedUnitPanel::RefreshLevels()
@@ -191,20 +166,6 @@ void CSelectedUnitPanel::RefreshLines()
         m_lineLabels.at(static_cast<std::size_t>(line))->setText(QString::fromStdString(label));
         Level(line).UpdateState(unit, line, look.Colour(4));
     }
-}
-
-void CSelectedUnitPanel::RefreshStatus()
-{
-    if (m_title == nullptr)
-        return;
-    CQx4* const unit = GetUnit();
-    m_status.SetUnit(unit);
-    if (unit == nullptr) {
-        m_status.hide();
-        return;
-    }
-    m_status.UpdateInfo(true);
-    m_status.raise();
 }
 
 void CSelectedUnitPanel::paintEvent(QPaintEvent* event)

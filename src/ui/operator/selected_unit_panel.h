@@ -1,12 +1,10 @@
 #pragma once
 // CSelectedUnitPanel: the "LEVELS" panel of the main window, below the quick
-// dials or, where the tiles leave a band free below them, in that band. It follows the selected unit: its name, one
-// level panel per line (the line's two audio levels and its level-control symbol) and, over the meters, the unit's
-// status window while the unit cannot be worked with normally (no connection, synchronising, alarms, Night Service
-// ...).
+// dials or, where the tiles leave a band free below them, in that band. It follows the selected unit: its name and one
+// level panel per line (the line's two audio levels and its level-control symbol). Why a unit cannot be worked with
+// normally its tile says.
 #include "app/ui/gui_services.h"
 #include "ui/operator/mt2_level_dlg.h"
-#include "ui/operator/qx4_error_info_dlg.h"
 
 #include <QWidget>
 
@@ -24,10 +22,9 @@ public:
     CSelectedUnitPanel(const GuiServices& gui, QWidget* parent);
     ~CSelectedUnitPanel() override;
 
-    // Builds the meters and the status window (hidden until a unit needs it).
+    // Builds the meters.
     void Create();
-    // Follows another unit (null: none); everything is refreshed from it and
-    // the status window shows again if the operator had hidden it for the last one.
+    // Follows another unit (null: none); everything is refreshed from it.
     void SetUnit(CQx4* unit);
     // Null also once the unit is gone (its tile was laid out anew).
     CQx4* GetUnit() const;
@@ -35,7 +32,6 @@ public:
     void OnUnitChanged(const CUpdateObject& flags);
     void RefreshLevels();
     void RefreshLines();
-    void RefreshStatus();
 
     // The lines sit in 1, 2, 3 or 6 columns, as many as the width has room for.
     static int ColumnsFor(int width);
@@ -43,7 +39,6 @@ public:
     int MinimumHeightFor(int width) const;
 
     CMt2LevelDlg& Level(int line) { return *m_levels.at(static_cast<std::size_t>(line)); }
-    CQx4ErrorInfoDlg& Status() { return m_status; }
     QLabel& Title() { return *m_title; }
     QLabel& UnitName() { return *m_unitName; }
     QLabel& LineLabel(int line) { return *m_lineLabels.at(static_cast<std::size_t>(line)); }
@@ -63,6 +58,5 @@ private:
     QLabel* m_unitName = nullptr;
     std::array<QLabel*, kLineCount> m_lineLabels{};
     std::array<std::unique_ptr<CMt2LevelDlg>, kLineCount> m_levels;
-    CQx4ErrorInfoDlg m_status;
     int m_meterHeight = 0;
 };

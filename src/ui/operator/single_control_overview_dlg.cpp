@@ -146,18 +146,23 @@ std::string CSingleControlOverviewDlg::LinkText(int interfaceType) const
     }
 }
 
+bool CSingleControlOverviewDlg::ShowsNoConnectionInfo(int) const
+{
+    return true;
+}
+
 void CSingleControlOverviewDlg::RefreshNoConnectionInfo()
 {
     CKplBase* const unit = GetUnit();
     const bool connected = unit != nullptr && unit->GetConnectionState() != CKplBase::kStateNoConnection;
-    const bool show = m_slot >= 0 && !connected && !m_firstConnectPending;
+    const int type = unit != nullptr && unit->GetInterfaceType() >= 0
+                         ? unit->GetInterfaceType()
+                         : GetInterfaceProfileInt(platform::Format("%d", m_slot), "InterfaceType",
+                                                  CCommInterface::kRs232, GetGuiServices().settings);
+    const bool show = m_slot >= 0 && !connected && !m_firstConnectPending && ShowsNoConnectionInfo(type);
     if (show && !m_noConnection.HasHandle())
         m_noConnection.CreateModeless(this);
     if (show) {
-        const int type = unit != nullptr && unit->GetInterfaceType() >= 0
-                             ? unit->GetInterfaceType()
-                             : GetInterfaceProfileInt(platform::Format("%d", m_slot), "InterfaceType",
-                                                      CCommInterface::kRs232, GetGuiServices().settings);
         const std::string text = LinkText(type);
         if (m_noConnection.Text().find(text) == std::string::npos) {
             if (type == CCommInterface::kTcp || type == CCommInterface::kUdp)
@@ -171,6 +176,7 @@ void CSingleControlOverviewDlg::RefreshNoConnectionInfo()
         m_noConnection.Show(show);
         OnNoConnectionInfoShown(show);
     }
+    RefreshErrorInfo();
 }
 
 void CSingleControlOverviewDlg::CentreErrorInfo()

@@ -80,11 +80,19 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
-    // The no-connection information: shown exactly while the unit has no connection.
+    // The no-connection information: shown exactly while the unit has no
+    // connection and the link is one whose window says so; then the view's
+    // own status information follows.
     void RefreshNoConnectionInfo();
+    // Whether the no-connection window speaks for a link of that interface
+    // type (every type here).
+    virtual bool ShowsNoConnectionInfo(int interfaceType) const;
+    virtual void RefreshErrorInfo() {}
     // Places the no-connection information below the title line.
     virtual void CentreErrorInfo();
     virtual void OnNoConnectionInfoShown(bool shown);
+    // Before the first connection attempt there is nothing to report yet.
+    bool IsFirstConnectPending() const { return m_firstConnectPending; }
     int m_titleHeight = 16;
 
     CVexMultiLed m_stateLed;

@@ -4,6 +4,7 @@
 #include "app/profile_storage.h"
 #include "app/ui/current_resources.h"
 #include "controls/drawing/bitmap_stretch.h"
+#include "link/comm_interface.h"
 #include "platform/format.h"
 #include "registers/qx4_config_base.h"
 #include "ui/operator/button_image_set.h"
@@ -37,6 +38,13 @@ constexpr std::uint32_t kHdCallFlag = 0x40; // of the ISDN settings value
 constexpr std::uint32_t kLeftVCentre = 0x40000824;
 constexpr std::uint32_t kCentreVCentre = 0x40000821;
 constexpr std::uint32_t kPartnerFormat = 0x40000811;
+// A free line's texts break at words, and shrink like a call's so that a
+// narrow column shows them whole.
+constexpr std::uint32_t kFreeFormat = 0x40000811;
+// The grid's fonts, in the order LayoutGrid adds them.
+constexpr int kFontBold = 2;
+constexpr int kFontPlain = 3;
+constexpr int kFontItalic = 4;
 
 // A cell name of a line: the pattern's "%d" replaced by the line.
 std::string Name(std::string_view pattern, int line)
@@ -87,7 +95,9 @@ TileGridMetrics TileGridMetricsFor(int u)
 } // namespace
 
 CVavezevuSystemDlg::CVavezevuSystemDlg(QWidget* parent, const GuiServices& gui, UnitServices unitServices)
-    : CSingleControlOverviewDlg(kTemplateId, parent, gui, std::move(unitServices)), m_grid(nullptr)
+    : CSingleControlOverviewDlg(kTemplateId, parent, gui, std::move(unitServices)),
+      m_grid(nullptr),
+      m_errorInfo(nullptr, KeypadFace(gui))
 {
 }
 
@@ -121,6 +131,11 @@ bool CVavezevuSystemDlg::OnInitDialog()
     BuildImageLists();
     LayoutGrid();
     RefreshLines();
+    m_errorInfo.SetUnit(GetQx4());
+    if (!m_errorInfo.HasHandle())
+        m_errorInfo.Create(CQx4ErrorInfoDlg::kTemplateId, this);
+    CentreErrorInfo();
+    RefreshErrorInfo();
     return true;
 }
 
@@ -294,6 +309,19 @@ void CVavezevuSystemDlg::RefreshLines()
 {
     for (int line = 0; line < kLineCount; ++line)
         RefreshLine(line);
+    RefreshLedCell();
+}
+
+void CVavezevuSystemDlg::UpdateStatus()
+{
+    CSingleControlOverviewDlg::UpdateStatus();
+    // The end of the synchronisation changes the state, not the lines: the
+    // LED's cell follows the state at once.
+    RefreshLedCell();
+}
+
+void CVavezevuSystemDlg::RefreshLedCell()
+{
     CKplBase* const unit = GetUnit();
     const bool synchronised = unit != nullptr && unit->IsConnectedAndSynchronised();
     // The LED shows while the unit is not connected and synchronised.
@@ -335,18 +363,32 @@ void CVavezevuSystemDlg::RefreshLine(int line)
     buttonLook("BtnConn%d", view.connect);
     buttonLook("BtnDrop%d", view.drop);
 
+    // A free line's texts are grey and italic, a call's upright.
     const COLORREF text = view.freeLook ? kTileGreyText : kPanelText;
+    const int textFont = view.freeLook ? kFontItalic : kFontPlain;
     m_grid.SetCellTextAndColours(Name("Number%d", line).c_str(), view.number.c_str(), kColoursBoth, kColour5, text);
-    if (view.partnerIsStatus)
+    SetCellFontAndFormat(Name("Number%d", line), textFont, view.freeLook ? kFreeFormat : kCentreVCentre);
+    if (view.partnerIsStatus) {
         m_grid.SetCellTextAndColours(Name("Partner%d", line).c_str(), view.partner.c_str(), kColoursBoth, kColour5,
                                      0x30C0FF);
-    else
+        SetCellFontAndFormat(Name("Partner%d", line), kFontPlain, kPartnerFormat);
+    } else {
         m_grid.SetCellTextAndColours(Name("Partner%d", line).c_str(), view.partner.c_str(), kColoursBoth, kColour5,
                                      text);
+        SetCellFontAndFormat(Name("Partner%d", line), textFont, view.freeLook ? kFreeFormat : kPartnerFormat);
+    }
     m_grid.SetCellValue(Name("Mode%d", line), view.mode);
-    m_grid.SetCellAttributes(Name("Label%d", line), {kTagCaptionFont, view.labelBold ? 2 : 4});
+    // A line that cannot be used for calls here keeps its label in italic.
+    SetCellFontAndFormat(Name("Label%d", line), view.labelBold ? kFontBold : kFontItalic, kLeftVCentre);
     if (view.showStatusTimer && m_lineTimers[static_cast<std::size_t>(line)].GetId() == 0)
         m_lineTimers[static_cast<std::size_t>(line)].Set(static_cast<std::uint32_t>(line + 1), kLineTimerTime, this);
+}
+
+void CVavezevuSystemDlg::SetCellFontAndFormat(const std::string& name, int font, std::uint32_t format)
+{
+    const CColumnDescriber* const cell = m_grid.FindCell(name);
+    if (cell != nullptr && (cell->index != font || cell->format != format))
+        m_grid.SetCellAttributes(name, {kTagIndexLow, font, kTagFormat, format});
 }
 
 void CVavezevuSystemDlg::OnCommand(std::uint32_t id, std::intptr_t param)
@@ -448,6 +490,46 @@ void CVavezevuSystemDlg::OnUnitChanged()
         m_callHistory(historyWritten);
     for (int flag = 1; flag < CUpdateObject::kFlagCount; ++flag)
         unit->GetUpdateObject().SetFlag(flag, false);
+}
+
+bool CVavezevuSystemDlg::ShowsNoConnectionInfo(int interfaceType) const
+{
+    return interfaceType != CCommInterface::kUdp;
+}
+
+void CVavezevuSystemDlg::RefreshErrorInfo()
+{
+    ShowErrorInfo(isVisible());
+}
+
+void CVavezevuSystemDlg::ShowErrorInfo(bool visible)
+{
+    if (!m_errorInfo.HasHandle())
+        return;
+    // Before the first connection attempt there is nothing to report.
+    if (m_errorInfo.UpdateInfo(visible && !IsFirstConnectPending())) {
+        m_errorInfo.raise();
+        // A link's own no-connection window stays in front.
+        if (IsNoConnectionInfoShown())
+            NoConnectionInfo().raise();
+    }
+}
+
+void CVavezevuSystemDlg::CentreErrorInfo()
+{
+    CSingleControlOverviewDlg::CentreErrorInfo();
+    if (!m_errorInfo.HasHandle())
+        return;
+    const int w = std::max(0, std::min(width() - 2, kMaxErrorInfoWidth));
+    const int h = std::max(0, height() - m_titleHeight);
+    m_errorInfo.Layout(w, h);
+    m_errorInfo.move((width() - w) / 2, m_titleHeight);
+}
+
+void CVavezevuSystemDlg::showEvent(QShowEvent* event)
+{
+    CSingleControlOverviewDlg::showEvent(event);
+    ShowErrorInfo(true);
 }
 
 void CVavezevuSystemDlg::OnNoConnectionInfoShown(bool shown)

@@ -7,6 +7,7 @@
 #include "app/window_timer.h"
 #include "controls/buttons/image_list.h"
 #include "controls/lists/vex_grid.h"
+#include "ui/operator/qx4_error_info_dlg.h"
 #include "ui/operator/single_control_overview_dlg.h"
 
 #include <array>
@@ -21,6 +22,8 @@ public:
     static constexpr std::uint32_t kAlarmsCommand = 1483;
     static constexpr std::uint32_t kLineTimerTime = 5500; // timers 1..6
     static constexpr int kLineCount = 6;
+    // The status information is never wider than this, centred in a wider tile.
+    static constexpr int kMaxErrorInfoWidth = 444;
 
     CVavezevuSystemDlg(QWidget* parent, const GuiServices& gui, UnitServices unitServices);
     ~CVavezevuSystemDlg() override;
@@ -59,9 +62,16 @@ public:
     // Refreshes every line column and the state LED's cell.
     void RefreshLines();
     void RefreshLine(int line);
+    // The state LED on its cell, shown while the unit is not connected and synchronised.
+    void UpdateStatus() override;
     // The button image height in use.
     int ButtonHeight() const { return m_buttonImages ? m_buttonImages->CellSize().height() : 0; }
     const CWindowTimer& LineTimer(int line) const { return m_lineTimers.at(static_cast<std::size_t>(line)); }
+    // The unit's status information over the lines (no connection,
+    // synchronising, alarms, Night Service ...).
+    CQx4ErrorInfoDlg& ErrorInfo() { return m_errorInfo; }
+    bool IsErrorInfoShown() const { return m_errorInfo.HasHandle() && !m_errorInfo.isHidden(); }
+    int TitleHeight() const { return m_titleHeight; }
 
 protected:
     bool OnInitDialog() override;
@@ -72,6 +82,11 @@ protected:
     // A click anywhere on the grid selects the tile.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void OnNoConnectionInfoShown(bool shown) override;
+    // A UDP link has no window of its own: the status information speaks for it.
+    bool ShowsNoConnectionInfo(int interfaceType) const override;
+    void RefreshErrorInfo() override;
+    void CentreErrorInfo() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildImageLists();
@@ -79,8 +94,12 @@ private:
     void OnLineCallButton(int line);
     void OnDropButton(int line);
     void RunDtmfPad(int line);
+    void ShowErrorInfo(bool visible);
+    void RefreshLedCell();
+    void SetCellFontAndFormat(const std::string& name, int font, std::uint32_t format);
 
     CVexGrid m_grid;
+    CQx4ErrorInfoDlg m_errorInfo;
     std::unique_ptr<controls::ImageList> m_buttonImages;
     std::unique_ptr<controls::ImageList> m_smallImages;
     std::unique_ptr<controls::ImageList> m_modeImages;

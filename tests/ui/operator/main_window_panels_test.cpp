@@ -171,9 +171,9 @@ TEST_F(MainWindowPanels, HdChosenInTheDialPanelDialsAnHdCall)
     EXPECT_EQ(dialPanel.RecentNumbers().GetAt(0), "H0301112233");
 }
 
-// The levels panel shows the selected unit: its name, its levels, and its
-// status window while that unit cannot be worked with.
-TEST_F(MainWindowPanels, LevelsAndStatusWindowFollowTheSelectedUnit)
+// The levels panel shows the selected unit: its name and its levels; why a
+// unit cannot be worked with its tile says.
+TEST_F(MainWindowPanels, LevelsFollowTheSelectedUnit)
 {
     SimUnit& first = StartUnitFor(0, "STUDIO 1");
     SimUnit& second = StartUnitFor(1, "STUDIO 2");
@@ -181,7 +181,6 @@ TEST_F(MainWindowPanels, LevelsAndStatusWindowFollowTheSelectedUnit)
     ASSERT_TRUE(PumpUntil([&] { return Online(0) && Online(1); }));
     EXPECT_EQ(Levels().GetUnit(), Overview().GetUnit(0));
     ASSERT_TRUE(PumpUntil([&] { return Levels().UnitName().text() == "STUDIO 1"; }));
-    ASSERT_TRUE(PumpUntil([&] { return Levels().Status().isHidden(); }));
 
     // Levels of the unit that is not selected do not reach the panel; the selected one's do.
     ASSERT_TRUE(second.lines->SendLevelRamps(-3, -20));
@@ -198,26 +197,13 @@ TEST_F(MainWindowPanels, LevelsAndStatusWindowFollowTheSelectedUnit)
     ASSERT_TRUE(second.lines->SendLevelRamps(-6, -20));
     ASSERT_TRUE(PumpUntil([&] { return MeterBGiven(1, -7); }));
 
-    // The selected unit goes away: its status window covers the meters.
+    // The selected unit goes away: its tile says so, and its last levels are not shown.
     second.sim->Pause();
-    ASSERT_TRUE(PumpUntil([&] { return !Levels().Status().isHidden(); }));
-    EXPECT_NE(Levels().Status().ShownText().find("no connection"), std::string::npos) << Levels().Status().ShownText();
-    // Its last levels are not shown.
+    ASSERT_TRUE(PumpUntil([&] { return Overview().Tile(1)->IsErrorInfoShown(); }));
+    EXPECT_FALSE(Overview().Tile(0)->IsErrorInfoShown());
     const controls::LevelMeterLevels& gone = Levels().Level(0).MeterB().Levels();
     ASSERT_TRUE(PumpUntil([&] { return gone.Level() <= gone.Minimum(); }));
     Screenshot(*window, "main_window_panels_unit_offline");
-    // Another selection: that unit is fine, so the window goes.
-    ClickCell(0, "SysName");
-    ASSERT_TRUE(PumpUntil([&] { return Overview().GetSelectedSlot() == 0; }));
-    EXPECT_TRUE(Levels().Status().isHidden());
-    // The operator hides the offline unit's window; selecting it again shows it anew.
-    ClickCell(1, "SysName");
-    ASSERT_TRUE(PumpUntil([&] { return !Levels().Status().isHidden(); }));
-    QTest::mouseClick(Levels().Status().Button(), Qt::LeftButton);
-    EXPECT_TRUE(Levels().Status().isHidden());
-    ClickCell(0, "SysName");
-    ClickCell(1, "SysName");
-    ASSERT_TRUE(PumpUntil([&] { return !Levels().Status().isHidden(); }));
 
     // A re-layout makes new tiles: the panel follows the new selected unit.
     window->RelayoutTiles();

@@ -97,14 +97,13 @@ TEST_F(OperatorConsole, TwoUnitsComeOnlineAndTheOperatorTakesACall)
 
     // The second unit stops answering: its tile says so, and it comes back.
     second.sim->Pause();
-    ASSERT_TRUE(PumpUntil([&] { return Tile(1).IsNoConnectionInfoShown(); }));
-    EXPECT_NE(Tile(1).NoConnectionInfo().Text().find("127.0.0.1:" + std::to_string(second.sim->UdpPort())),
-              std::string::npos);
-    EXPECT_FALSE(Tile(0).IsNoConnectionInfoShown());
+    ASSERT_TRUE(PumpUntil([&] { return Tile(1).IsErrorInfoShown(); }));
+    EXPECT_NE(Tile(1).ErrorInfo().ShownText().find("Please check the LAN connection."), std::string::npos);
+    EXPECT_FALSE(Tile(0).IsErrorInfoShown());
     EXPECT_TRUE(Tile(1).StateLed().isVisible());
     Screenshot(*window, "operator_console_unit_offline");
     ASSERT_TRUE(second.sim->Resume());
-    ASSERT_TRUE(PumpUntil([&] { return Online(1) && !Tile(1).IsNoConnectionInfoShown(); }));
+    ASSERT_TRUE(PumpUntil([&] { return Online(1) && !Tile(1).IsErrorInfoShown(); }));
     EXPECT_TRUE(notices.empty());
 }
 
@@ -169,7 +168,9 @@ TEST_F(OperatorConsole, ConnectingManyUnitsKeepsTheOrderAndNeverHoldsTheWindow)
     EXPECT_EQ(Overview().ConnectOrder().size(), 6u);
     EXPECT_LT(longest, 500);
     EXPECT_EQ(Overview().ConnectOrder(), (std::vector<int>{0, 5, 6, 7, 8, 29}));
-    ASSERT_TRUE(PumpUntil([&] { return Tile(8).IsNoConnectionInfoShown() && Tile(0).IsNoConnectionInfoShown(); }));
+    // The serial link's window names its port; the UDP units' status information says what to check.
+    ASSERT_TRUE(PumpUntil([&] { return Tile(8).IsNoConnectionInfoShown() && Tile(0).IsErrorInfoShown(); }));
+    EXPECT_FALSE(Tile(0).IsNoConnectionInfoShown());
 }
 
 // Thirty units on five pages of six: the tabs read their labels and show
@@ -216,7 +217,7 @@ TEST_F(OperatorConsole, ThirtyTilesOnPagesWithTabsAndHealthImages)
     EXPECT_TRUE(Tile(6).isVisible());
     EXPECT_TRUE(Tile(11).isVisible());
     EXPECT_FALSE(Tile(12).isVisible());
-    ASSERT_TRUE(PumpUntil([&] { return Tile(8).IsNoConnectionInfoShown(); }));
+    ASSERT_TRUE(PumpUntil([&] { return Tile(8).IsErrorInfoShown(); }));
     Screenshot(*window, "operator_console_page_two");
 }
 

@@ -5,6 +5,7 @@
 #include "ui/operator/vavezevu_system_dlg.h"
 
 #include "app/profile_storage.h"
+#include "app/ui/current_resources.h"
 #include "link/comm_interface.h"
 #include "platform/window.h"
 #include "registers/qx4_config_base.h"
@@ -114,6 +115,19 @@ protected:
     {
         const auto& list = tile->Grid().BlinkList();
         return std::find(list.begin(), list.end(), cell) != list.end();
+    }
+    // The font a text cell is drawn with.
+    QFont CellFont(const char* cell)
+    {
+        const CGridFont* font = tile->Grid().Resources().Font(tile->Grid().FindCell(cell)->index);
+        return font != nullptr ? font->font : QFont();
+    }
+    // The colour in the middle of the state LED as drawn, and of an image of its strip.
+    QColor LedColour() { return const_cast<CVexMultiLed&>(tile->StateLed()).grab().toImage().pixelColor(50, 5); }
+    static QColor LedStripColour(int image)
+    {
+        const QImage strip = CurrentResourceLibrary().Bitmap(10209);
+        return strip.pixelColor(image * CSingleControlOverviewDlg::kLedWidth + 50, 5);
     }
     void Click(const char* cell)
     {

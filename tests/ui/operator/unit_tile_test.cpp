@@ -76,6 +76,14 @@ TEST_F(UnitTile, ReachesOnlineRingsAcceptsGoesOnAirAndDrops)
         PumpUntil([&] { return tile->StateLed().ImageIndex() == TileLedForState(CKplBase::kStateOnline).image; }));
     EXPECT_FALSE(tile->IsNoConnectionInfoShown());
     ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn1") == "CALL" && Text("SysName") == " STUDIO 1"; }));
+    ASSERT_TRUE(PumpUntil([&] { return !tile->IsErrorInfoShown(); }));
+    // Connected and synchronised: the LED's cell is blank.
+    ASSERT_TRUE(PumpUntil([&] { return tile->Grid().FindCell("LedConnState")->state == kCellBlank; }));
+    EXPECT_TRUE(tile->GetUnit()->IsConnectedAndSynchronised());
+    EXPECT_FALSE(tile->StateLed().isVisible());
+    // A free line's number cell is grey italic.
+    EXPECT_TRUE(CellFont("Number1").italic());
+    Screenshot("unit_tile_online");
 
     // A caller rings on line 2 (index 1): both its buttons blink, the others do not.
     ASSERT_TRUE(lines->IncomingCall(1, "0301234567"));
@@ -85,6 +93,9 @@ TEST_F(UnitTile, ReachesOnlineRingsAcceptsGoesOnAirAndDrops)
     EXPECT_TRUE(Blinks("BtnDrop1"));
     EXPECT_FALSE(Blinks("BtnConn0"));
     EXPECT_EQ(Text("Number1"), "0301234567");
+    EXPECT_FALSE(CellFont("Number1").italic());
+    // A caller nobody knows, without a text from the unit: the number shows once.
+    EXPECT_EQ(Text("Partner1"), "Unknown");
     phase = 0;
     tile->Grid().OnBlinkTimer();
     const QImage dark = tile->grab().toImage();
@@ -170,19 +181,71 @@ TEST_F(UnitTile, EachTileKeepsTheStateItDrewWhileItsSettleTimerRuns)
     EXPECT_EQ(tile->ShownConnectionState(), CKplBase::kStateOnline);
 }
 
-TEST_F(UnitTile, UnitThatStopsAnsweringShowsNoConnectionAndComesBack)
+// A UDP unit that stops answering: its status information covers the lines
+// from below the title line, centred and never wider than 444 pixels, and
+// tells to check the LAN; no window of a TCP link shows.
+TEST_F(UnitTile, UnitThatStopsAnsweringShowsTheStatusInformationAndComesBack)
 {
     StartOnlineTile();
+    EXPECT_FALSE(tile->IsErrorInfoShown());
     sim->Pause();
-    ASSERT_TRUE(PumpUntil([&] { return tile->IsNoConnectionInfoShown(); }));
-    EXPECT_NE(tile->NoConnectionInfo().Text().find("127.0.0.1:" + std::to_string(sim->UdpPort())), std::string::npos);
+    ASSERT_TRUE(PumpUntil([&] { return tile->IsErrorInfoShown(); }));
+    EXPECT_FALSE(tile->IsNoConnectionInfoShown());
+    const std::string text = tile->ErrorInfo().ShownText();
+    EXPECT_NE(text.find("There is no connection to the"), std::string::npos) << text;
+    EXPECT_NE(text.find("Please check the LAN connection."), std::string::npos) << text;
+    EXPECT_EQ(text.find("TCP/IP"), std::string::npos) << text;
+    // The LED, in the title line beside it, shows "no connection".
     EXPECT_EQ(tile->StateLed().ImageIndex(), TileLedForState(CKplBase::kStateNoConnection).image);
+    EXPECT_TRUE(tile->StateLed().isVisible());
+    EXPECT_EQ(LedColour(), LedStripColour(TileLedForState(CKplBase::kStateNoConnection).image));
     Screenshot("unit_tile_offline");
+
+    const std::pair<int, int> sizes[] = {{660, 267}, {1200, 300}, {400, 240}};
+    for (const auto& [width, height] : sizes) {
+        tile->resize(width, height);
+        QCoreApplication::processEvents();
+        const QRect info = tile->ErrorInfo().geometry();
+        const int expected = std::min(width - 2, CVavezevuSystemDlg::kMaxErrorInfoWidth);
+        EXPECT_EQ(info.width(), expected) << width;
+        EXPECT_EQ(info.left(), (width - expected) / 2) << width;
+        EXPECT_EQ(info.top(), tile->TitleHeight()) << width;
+        EXPECT_EQ(info.bottom(), height - 1) << width;
+        // The unit's name stays readable above it; the line columns are covered.
+        const QRect title = tile->Grid().FindCell("SysName")->WholeRect().translated(tile->Grid().pos());
+        EXPECT_LE(info.top(), title.bottom() + 1) << width;
+        EXPECT_GE(info.top(), title.center().y()) << width;
+        EXPECT_TRUE(
+            info.contains(tile->Grid().FindCell("Number2")->WholeRect().translated(tile->Grid().pos()).center()))
+            << width;
+    }
+    tile->resize(660, 267);
 
     ASSERT_TRUE(sim->Resume());
     ASSERT_TRUE(PumpUntil([&] { return tile->GetUnit()->GetConnectionState() == CKplBase::kStateOnline; }));
-    EXPECT_FALSE(tile->IsNoConnectionInfoShown());
+    ASSERT_TRUE(PumpUntil([&] { return !tile->IsErrorInfoShown(); }));
     EXPECT_EQ(tile->StateLed().ImageIndex(), TileLedForState(CKplBase::kStateOnline).image);
+}
+
+// A line whose audio line no channel carries cannot take calls here: its
+// label is italic and its CALL greyed; the other lines keep bold labels.
+TEST_F(UnitTile, LineWithoutAudioLineHasAnItalicLabel)
+{
+    StartSim({.tcp = false});
+    syncFiles->EditConfiguration([](CQx4ConfigBase& c) { c.audioInterface.GetValue()[5] = 255; });
+    tile = MakeTile(CCommInterface::kUdp, sim->UdpPort());
+    ASSERT_TRUE(tile->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
+    tile->resize(660, 267);
+    tile->show();
+    ASSERT_TRUE(
+        PumpUntil([&] { return tile->GetUnit()->IsConnectedAndSynchronised() && Text("SysName") == " STUDIO 1"; }));
+    ASSERT_TRUE(PumpUntil([&] { return CellFont("Label5").italic(); }));
+    EXPECT_FALSE(CellFont("Label5").bold());
+    EXPECT_FALSE(CellFont("Label4").italic());
+    EXPECT_TRUE(CellFont("Label4").bold());
+    EXPECT_EQ(tile->Grid().FindCell("BtnConn5")->state, kCellInactive);
+    EXPECT_EQ(tile->Grid().FindCell("BtnConn4")->state, kCellActive);
+    Screenshot("unit_tile_unused_audio_line");
 }
 
 // A TCP unit whose host does not answer: the probe takes long, the window does not wait for it.
