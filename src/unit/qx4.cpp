@@ -33,9 +33,19 @@ std::unique_ptr<CTtlProcessingContainer> ProductContainer(const UnitServices& se
 
 } // namespace
 
-CQx4::CQx4() = default;
+// Nothing is shown as a level that the unit has not reported: a full-scale bar
+// on an idle line would read as clipping.
+CQx4::CQx4()
+{
+    m_levelsA.fill(kNoMeterLevel);
+    m_levelsB.fill(kNoMeterLevel);
+}
 
-CQx4::CQx4(UnitServices services) : CKplBase(std::move(services)) {}
+CQx4::CQx4(UnitServices services) : CKplBase(std::move(services))
+{
+    m_levelsA.fill(kNoMeterLevel);
+    m_levelsB.fill(kNoMeterLevel);
+}
 
 CQx4::~CQx4() = default;
 

@@ -1,6 +1,8 @@
 // What a unit tile shows and does, from the unit's state.
 #include "unit/tile_view.h"
 
+#include "unit/tile_hints.h"
+
 #include "registers/audio_sources.h"
 #include "registers/info_texts.h"
 #include "registers/line_states.h"
@@ -129,6 +131,9 @@ TileLineView MakeTileLineView(const TileLineInput& in)
     view.connect.enabled = usable && callControl;
     view.drop.enabled = usable && in.online;
     view.labelBold = usable && in.audioUsed;
+    // A free line tells at a glance why nobody can call on it (its buttons' tool tips say more).
+    if (in.online && in.free && !in.audioUsed && !view.partnerIsStatus)
+        view.partner = kTileNoAudioLineText;
     return view;
 }
 

@@ -224,6 +224,11 @@ TEST(Qx4Keys, GameShowPicksTheOwnLineWhoseCallerPressedFirst)
 
 TEST_F(Qx4CallsTest, LevelsFillTheirSetsAndReachTheMeters)
 {
+    // Before the unit reports a level, no meter shows one.
+    for (int k = 0; k < kMeterLevelCount; ++k) {
+        EXPECT_EQ(GetMeterLevel(unit->GetLevelSetA(), k), kNoMeterLevel);
+        EXPECT_EQ(GetMeterLevel(unit->GetLevelSetB(), k), kNoMeterLevel);
+    }
     struct Meter : LevelMeterListener {
         int telegrams = 0;
         void OnAudioLevels(const CBasicTelegram&) override { ++telegrams; }
@@ -236,7 +241,7 @@ TEST_F(Qx4CallsTest, LevelsFillTheirSetsAndReachTheMeters)
     ASSERT_TRUE(lines->SendLevels(4, levels));
     ASSERT_TRUE(PumpUntil([&] { return meter.telegrams == 1; }));
     EXPECT_EQ(unit->GetLevelSetA()[14], -15);
-    EXPECT_EQ(unit->GetLevelSetA()[15], 0);
+    EXPECT_EQ(unit->GetLevelSetA()[15], kNoMeterLevel); // not reported yet
     EXPECT_TRUE(unit->GetUpdateObject().IsFlagSet(kFlagLevels));
 
     // Too short for its kind: not decoded, logged, still handed to the meters.

@@ -1,6 +1,7 @@
 // What a unit tile shows and does, as tables: the LED by connection state, the
 // per-tile memory of the state drawn, button sizes by tile height, the connect
 // button's action and each line column's look by line state.
+#include "unit/tile_hints.h"
 #include "unit/tile_view.h"
 
 #include <gtest/gtest.h>
@@ -153,7 +154,7 @@ TEST(TileView, EnablingAndTexts)
     const Case cases[] = {
         {"ringing", ringing, true, true, true, "0301234", "Studio guest", false},
         {"offline", offline, false, false, true, "Number", "", false},
-        {"no audio line", noAudio, false, true, false, "Number", "", false},
+        {"no audio line", noAudio, false, true, false, "Number", kTileNoAudioLineText, false},
         {"unregistered", unregistered, false, false, false, "Number", "", false},
         {"ended with a cause", ended, true, true, true, "Number", "User busy", true},
     };
@@ -165,6 +166,44 @@ TEST(TileView, EnablingAndTexts)
         EXPECT_EQ(view.number, c.number) << c.what;
         EXPECT_EQ(view.partner, c.partner) << c.what;
         EXPECT_EQ(view.showStatusTimer, c.timer) << c.what;
+    }
+}
+
+// A greyed button of an online unit says why; the status window speaks for a unit that is not online.
+TEST(TileView, GreyedButtonsSayWhy)
+{
+    struct Case {
+        const char* what;
+        int state;
+        bool online, audioUsed, registered;
+        std::string connectHint, dropHint;
+    };
+    const std::string noAir3 = "No audio interface carries AIR 3, the audio line of this line.\n"
+                               "Calls on it can be neither taken nor made from this PC: assign AIR 3\n"
+                               "in the unit's configuration, page \"Mode & Audio Line\".";
+    const Case cases[] = {
+        {"usable", 0, true, true, true, "", ""},
+        {"ringing, usable", 3, true, true, true, "", ""},
+        {"no audio line", 0, true, false, true, noAir3, ""},
+        {"ringing without an audio line", 3, true, false, true, noAir3, ""},
+        {"unit not online", 0, false, false, true, "", ""},
+        {"unregistered", 0, true, true, false, "The line's SIP account is not registered.",
+         "The line's SIP account is not registered."},
+        {"external phone", 1, true, true, true, "An external phone uses the line.", "An external phone uses the line."},
+        {"reserved", 6, true, false, true, "The line is reserved.", "The line is reserved."},
+    };
+    for (const Case& c : cases) {
+        TileLineInput in;
+        in.state = c.state;
+        in.free = c.state != 3;
+        in.online = c.online;
+        in.audioUsed = c.audioUsed;
+        in.registered = c.registered;
+        const TileLineView view = MakeTileLineView(in);
+        const TileHints hints = MakeTileHints(in, view, 2);
+        EXPECT_EQ(hints.connect, c.connectHint) << c.what;
+        EXPECT_EQ(hints.drop, c.dropHint) << c.what;
+        EXPECT_EQ(view.connect.enabled, c.connectHint.empty() && c.online) << c.what;
     }
 }
 

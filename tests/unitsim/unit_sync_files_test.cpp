@@ -225,6 +225,13 @@ TEST(UnitSyncFiles, ADefaultUnitIsOneTheProgramAccepts)
     EXPECT_EQ(board.ReadImage(*s.pc.ReadFile("H:PCB.PCB"), consumed), 0);
     CQx4ConfigBase config;
     EXPECT_EQ(config.LoadImage(*s.pc.ReadFile(s.Name("R:CFGBASE.CFS")), consumed, nullptr), 0);
+    // A studio's audio lines: ON AIR 1..6 on the first six audio interfaces, so
+    // every line can be called and taken from the PC.
+    for (std::uint8_t line = 3; line <= 8; ++line) {
+        EXPECT_TRUE(config.audioInterface.IsAudioLineUsed(line)) << int(line);
+        EXPECT_EQ(config.audioInterface.FindLineOfType(line, 0), line - 3) << int(line);
+    }
+    EXPECT_EQ(config.audioInterface.GetValue()[6], 255);
     EXPECT_EQ(s.pc.ReadFile("A:CONTACTS.DAT"), (Bytes{1, 2, 50}));
 }
 

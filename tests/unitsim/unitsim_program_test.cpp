@@ -4,10 +4,12 @@
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_info_base.h"
 #include "support/child_process.h"
+#include "support/temp_dir.h"
 #include "unit/file_system_info.h"
 #include "unitsim/command_line.h"
 #include "unitsim/pty_option.h"
 #include "unitsim/sync_file_names.h"
+#include "unitsim/telegram_log.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 using namespace unitsimtest;
@@ -75,6 +78,15 @@ TEST(UnitsimCommandLine, UnitStateOptions)
     EXPECT_EQ(units[0].sync.presets, (std::vector<std::string>{"A:ONE.CFG", "A:TWO.CFG"}));
     EXPECT_EQ(units[1].sync.hardwareType, 54u);
     EXPECT_TRUE(units[1].sync.presets.empty());
+
+    // By default a studio's audio lines; --no-audio-lines: none, for that unit only.
+    ASSERT_TRUE(unitsim::ParseCommandLine({"--udp", "0", "--no-audio-lines", "--unit", "--udp", "0"}, units, error))
+        << error;
+    ASSERT_EQ(units.size(), 2u);
+    std::array<std::uint8_t, 14> none{};
+    none.fill(255);
+    EXPECT_EQ(units[0].sync.audioInterfaces, none);
+    EXPECT_EQ(units[1].sync.audioInterfaces, unitsim::StudioAudioInterfaces());
 }
 
 TEST(UnitsimCommandLine, RefusedForms)
@@ -270,6 +282,34 @@ TEST(UnitsimProgram, ACallerRingsOnTheLineItWasToldOf)
     EXPECT_EQ(child.Stop(SIGTERM, kProgramTime), 0);
 }
 
+// --log: what a PC sends and what the unit answers, one decoded line each.
+TEST(UnitsimProgram, LogsTheTelegramsItReceivesAndSends)
+{
+    const std::string program = ProgramPath();
+    ASSERT_TRUE(std::filesystem::exists(program)) << program << " is missing: build the qx4-unitsim target";
+    testsupport::TempDir folder;
+    const std::string log = (folder.Path() / "telegrams.log").string();
+    ChildProcess child(program, {"--udp", "0", "--log", log});
+    ASSERT_TRUE(child.Started());
+    const std::uint16_t port = PortOf(child.ReadLine(kProgramTime), "udp 127.0.0.1:");
+    ASSERT_NE(port, 0);
+    UdpPc pc(port);
+    ASSERT_EQ(pc.Exchange(PollFrame()), std::vector<UnitFrame>{Ack(0)});
+    // DROP on line 2: the unit reports the line (its number, then its fields).
+    const std::vector<UnitFrame> answers = pc.Exchange(DataFrame(0, {166, 1}), 3);
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(child.Stop(SIGTERM, kProgramTime), 0);
+
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.substr(line.find(' ') + 1)); // without the time
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "unit 1 rx 0x6C command 166 drop line 2 (2 bytes) A6 01");
+    EXPECT_EQ(lines[1].rfind("unit 1 tx 0x6C command 9 information (", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("unit 1 tx 0x6C command 9 information (", 0), 0u) << lines[2];
+}
+
 TEST(UnitsimCommandLine, HelpIsAskedForOnlyWhereAnOptionStands)
 {
     const struct {
@@ -294,7 +334,7 @@ TEST(UnitsimProgram, HelpPrintsTheUsageAndEnds)
     ASSERT_TRUE(std::filesystem::exists(program)) << program << " is missing: build the qx4-unitsim target";
     ChildProcess child(program, {"--help"});
     ASSERT_TRUE(child.Started());
-    const std::string usage = std::string(unitsim::kUsage) + unitsim::kPtyUsage;
+    const std::string usage = std::string(unitsim::kUsage) + unitsim::kPtyUsage + unitsim::kLogUsage;
     EXPECT_TRUE(child.WaitForOutput(usage, kProgramTime)) << child.Stdout();
     EXPECT_EQ(child.WaitForExit(kProgramTime), 0);
     EXPECT_EQ(child.Stdout(), usage);

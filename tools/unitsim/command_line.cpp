@@ -16,6 +16,8 @@ const char* const kUsage =
     "  without options one unit on UDP port 10000\n"
     "  unit options: --hw TYPE (54: QX4 ISDN), --sw TYPE (50), --boot STATUS (0: no boot mode),\n"
     "  --no-pcb (no H:PCB.PCB), --slot-pcb (a K:PCB.PCB), --preset A:NAME.CFG (repeatable),\n"
+    "  --no-audio-lines (no audio interface carries an audio line, so the PC can neither\n"
+    "  take nor make calls; by default ON AIR 1..6 are on the first six interfaces),\n"
     "  --ring-every SECONDS (a caller rings on a free line that often and gives up\n"
     "  when nobody answers before the next time), --ring-line LINE (1..6, default 1),\n"
     "  --ring-number DIGITS (the caller's number, default 0301234567),\n"
@@ -24,6 +26,8 @@ const char* const kUsage =
     "  --capi-number DIGITS (the number that reaches the unit; default any)\n";
 
 namespace {
+
+constexpr std::uint8_t kNoAudioLine = 255;
 
 bool ParseNumber(const std::string& text, unsigned maximum, unsigned& value)
 {
@@ -189,6 +193,10 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, std::vector<Uni
         }
         if (option == "--no-pcb") {
             current.sync.mainBoard = false;
+            continue;
+        }
+        if (option == "--no-audio-lines") {
+            current.sync.audioInterfaces.fill(kNoAudioLine);
             continue;
         }
         if (option == "--slot-pcb") {

@@ -8,9 +8,12 @@
 // software type 50 unless --hw / --sw say otherwise), so a console can
 // synchronise with it, and six telephone lines; without options one such unit
 // listens on UDP port 10000. --ring-every lets a caller ring on one of a unit's
-// lines again and again (see ring_schedule.h).
+// lines again and again (see ring_schedule.h). Each unit reports its lines'
+// levels as a unit does (level_stream.h). --log FILE logs every telegram the
+// units receive and send (telegram_log.h).
 #include "unitsim/capi_endpoint.h"
 #include "unitsim/command_line.h"
+#include "unitsim/level_stream.h"
 #include "unitsim/line_model.h"
 #include "unitsim/pty_adapter.h"
 #include "unitsim/pty_option.h"
@@ -19,6 +22,7 @@
 #include "unitsim/sip_registrations.h"
 #include "unitsim/socket_util.h"
 #include "unitsim/system_health.h"
+#include "unitsim/telegram_log.h"
 #include "unitsim/text_console.h"
 #include "unitsim/unit_file_server.h"
 #include "unitsim/unit_sync_files.h"
@@ -30,8 +34,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -44,9 +50,12 @@ std::uint32_t LocalPc(const unitsim::UnitOptions& options)
     return unitsim::MakeIpv4Address(options.address, 0, address) ? ntohl(address.sin_addr.s_addr) : 0;
 }
 
-// Waits for SIGINT or SIGTERM; meanwhile the callers ring when they are due.
+// Waits for SIGINT or SIGTERM; meanwhile the callers ring and the units report
+// their levels when that is due.
 void WaitForStopSignal(const sigset_t& stopSignals, std::vector<unitsim::RingSchedule>& rings,
-                       std::vector<std::unique_ptr<unitsim::LineModel>>& lines)
+                       std::vector<unitsim::LevelStream>& levels,
+                       std::vector<std::unique_ptr<unitsim::LineModel>>& lines,
+                       std::vector<std::unique_ptr<unitsim::UnitSyncFiles>>& syncFiles)
 {
     using Clock = unitsim::RingSchedule::Clock;
     for (;;) {
@@ -57,6 +66,11 @@ void WaitForStopSignal(const sigset_t& stopSignals, std::vector<unitsim::RingSch
                 continue;
             rings[i].Step(now, *lines[i]);
             next = std::min(next, rings[i].NextDue());
+        }
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            if (now >= levels[i].NextDue())
+                levels[i].Step(now, *lines[i], syncFiles[i]->AudioInterfaces());
+            next = std::min(next, levels[i].NextDue());
         }
         const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(next - Clock::now());
         const auto bounded = std::max(wait, std::chrono::nanoseconds(std::chrono::milliseconds(1)));
@@ -78,14 +92,34 @@ int main(int argc, char** argv)
     std::string error;
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (unitsim::AsksForHelp(arguments)) {
-        std::printf("%s%s", unitsim::kUsage, unitsim::kPtyUsage);
+        std::printf("%s%s%s", unitsim::kUsage, unitsim::kPtyUsage, unitsim::kLogUsage);
         return 0;
+    }
+    std::optional<std::string> logPath;
+    if (!unitsim::TakeLogOption(arguments, logPath, error)) {
+        std::fprintf(stderr, "qx4-unitsim: %s\n%s%s%s", error.c_str(), unitsim::kUsage, unitsim::kPtyUsage,
+                     unitsim::kLogUsage);
+        return 2;
     }
     const std::vector<bool> ptys = unitsim::TakePtyOptions(arguments);
     if (!unitsim::ParseCommandLine(arguments, units, error)) {
-        std::fprintf(stderr, "qx4-unitsim: %s\n%s%s", error.c_str(), unitsim::kUsage, unitsim::kPtyUsage);
+        std::fprintf(stderr, "qx4-unitsim: %s\n%s%s%s", error.c_str(), unitsim::kUsage, unitsim::kPtyUsage,
+                     unitsim::kLogUsage);
         return 2;
     }
+    std::FILE* logFile = nullptr;
+    if (logPath) {
+        logFile = *logPath == "-" ? stderr : std::fopen(logPath->c_str(), "a");
+        if (logFile == nullptr) {
+            std::fprintf(stderr, "qx4-unitsim: cannot open the log file %s: %s\n", logPath->c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+    }
+    // Outlives the units, which call it until they stop.
+    std::optional<unitsim::TelegramLog> telegramLog;
+    if (logFile != nullptr)
+        telegramLog.emplace(logFile);
 
     // The units' threads inherit the blocked signals; only sigwait below takes them.
     sigset_t stopSignals;
@@ -105,6 +139,8 @@ int main(int argc, char** argv)
     for (const auto& setup : units) {
         const unitsim::UnitOptions& options = setup.link;
         auto unit = std::make_unique<unitsim::SimulatedUnit>(options);
+        if (telegramLog)
+            telegramLog->Watch(*unit, static_cast<int>(running.size()) + 1);
         if (!unit->Start()) {
             std::fprintf(stderr, "qx4-unitsim: cannot listen on %s (udp %u, tcp %u)\n", options.address.c_str(),
                          options.udp ? options.udpPort : 0u, options.tcp ? options.tcpPort : 0u);
@@ -167,7 +203,8 @@ int main(int argc, char** argv)
     const auto start = unitsim::RingSchedule::Clock::now();
     for (const auto& setup : units)
         rings.emplace_back(setup.ring, start);
-    WaitForStopSignal(stopSignals, rings, lines);
+    std::vector<unitsim::LevelStream> levels(units.size(), unitsim::LevelStream(start));
+    WaitForStopSignal(stopSignals, rings, levels, lines, syncFiles);
     controllers.clear();
     adapters.clear();
     consoles.clear();
@@ -175,5 +212,7 @@ int main(int argc, char** argv)
     syncFiles.clear();
     servers.clear();
     running.clear();
+    if (logFile != nullptr && logFile != stderr)
+        std::fclose(logFile);
     return 0;
 }

@@ -169,6 +169,25 @@ public:
             m_handlers.erase(type);
     }
 
+    bool HasObserver()
+    {
+        std::lock_guard lock(m_observerLock);
+        return static_cast<bool>(m_observer);
+    }
+
+    void SetObserver(TelegramObserver observer)
+    {
+        std::lock_guard lock(m_observerLock);
+        m_observer = std::move(observer);
+    }
+
+    void Observe(TelegramDirection direction, std::uint8_t type, std::span<const std::uint8_t> parameters)
+    {
+        std::lock_guard lock(m_observerLock);
+        if (m_observer)
+            m_observer(direction, type, parameters);
+    }
+
     std::optional<ReceivedTelegram> WaitForTelegram(std::optional<std::uint8_t> type, std::chrono::milliseconds timeout)
     {
         std::unique_lock lock(m_inboxLock);
@@ -267,6 +286,12 @@ private:
 
     void Dispatch(const COBNStyleTelegram& telegram)
     {
+        if (HasObserver()) {
+            std::vector<std::uint8_t> parameters;
+            for (int i = kTelegramHeaderLength; i < telegram.GetReadableLength(); ++i)
+                parameters.push_back(telegram.GetByte(i));
+            Observe(TelegramDirection::Received, static_cast<std::uint8_t>(telegram.GetType()), parameters);
+        }
         TelegramHandler handler;
         {
             std::lock_guard lock(m_handlersLock);
@@ -307,6 +332,9 @@ private:
 
     std::mutex m_handlersLock;
     std::map<std::uint8_t, TelegramHandler> m_handlers;
+
+    std::mutex m_observerLock;
+    TelegramObserver m_observer;
 
     std::mutex m_inboxLock;
     std::condition_variable m_inboxChanged;
@@ -375,8 +403,10 @@ bool SimulatedUnit::SendTelegram(std::uint8_t type, std::span<const std::uint8_t
     if (parameters.size() + kTelegramHeaderLength + kFrameCrcLength > kFileTransferTelegramCapacity)
         return false;
     const bool sent = m_impl->SendBytes(MakeUnitFrame(type, parameters, sequence));
-    if (sent)
+    if (sent) {
         m_impl->m_counters.Add(&UnitCounters::telegramsSent);
+        m_impl->Observe(TelegramDirection::Sent, type, parameters);
+    }
     return sent;
 }
 
@@ -395,6 +425,11 @@ bool SimulatedUnit::SendNoise(std::size_t count, std::uint32_t seed)
         while (byte == kFrameStartByte);
     }
     return m_impl->SendBytes(std::move(noise));
+}
+
+void SimulatedUnit::SetTelegramObserver(TelegramObserver observer)
+{
+    m_impl->SetObserver(std::move(observer));
 }
 
 void SimulatedUnit::SetTelegramHandler(std::uint8_t type, TelegramHandler handler)

@@ -51,6 +51,8 @@ struct UnitOptions {
     std::uint64_t udpLossSeed = 1;
 };
 
+enum class TelegramDirection { Received, Sent };
+
 // A data telegram the unit accepted from the PC, as it was framed.
 struct ReceivedTelegram {
     std::uint8_t type = 0;
@@ -103,6 +105,14 @@ public:
     // `count` pseudo-random bytes without the start byte 0xFE, so noise never
     // swallows the frame that follows it.
     bool SendNoise(std::size_t count, std::uint32_t seed = 1);
+
+    // Sees every data telegram the unit accepted (before its handler runs) and
+    // every one it sent through SendTelegram/SendUnitTelegram; not the link's
+    // polls, acknowledges and rejects, nor raw bytes. It runs on the thread that
+    // received or sent, so it must be thread-safe. nullptr removes it.
+    using TelegramObserver =
+        std::function<void(TelegramDirection direction, std::uint8_t type, std::span<const std::uint8_t> parameters)>;
+    void SetTelegramObserver(TelegramObserver observer);
 
     // Handlers by type byte; a type without a handler is recorded for
     // WaitForTelegram instead (the newest 10000). nullptr removes the handler.

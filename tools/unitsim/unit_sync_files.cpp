@@ -55,6 +55,7 @@ UnitSyncFiles::UnitSyncFiles(UnitFileServer& server, UnitSyncSettings settings)
         m_state->settings = std::move(settings);
         m_state->config.unitName.GetValue() = m_state->settings.unitName;
         SetStudioLines(m_state->config);
+        m_state->config.audioInterface.GetValue() = m_state->settings.audioInterfaces;
         m_server.SetChangeNotices(m_state->settings.notices);
         PublishAll(ignored);
     }
@@ -268,6 +269,7 @@ void UnitSyncFiles::EditConfiguration(const std::function<void(CQx4ConfigBase&)>
         std::lock_guard lock(m_lock);
         edit(m_state->config);
         m_state->settings.unitName = m_state->config.unitName.GetValue();
+        m_state->settings.audioInterfaces = m_state->config.audioInterface.GetValue();
         PublishConfiguration(out);
     }
     Announce(out);
@@ -325,6 +327,7 @@ std::uint8_t UnitSyncFiles::LoadConfigurationFile(const std::string& name)
             return kLoadFileInvalid;
         m_state->config = *loaded;
         m_state->settings.unitName = m_state->config.unitName.GetValue();
+        m_state->settings.audioInterfaces = m_state->config.audioInterface.GetValue();
         PublishConfiguration(out);
         if (name.compare(0, 2, "R:") == 0) {
             // A temporary file is used up once loaded; the other PCs read the configuration again.
@@ -374,6 +377,12 @@ UnitSyncSettings UnitSyncFiles::Settings() const
 {
     std::lock_guard lock(m_lock);
     return m_state->settings;
+}
+
+std::array<std::uint8_t, 14> UnitSyncFiles::AudioInterfaces() const
+{
+    std::lock_guard lock(m_lock);
+    return m_state->config.audioInterface.GetValue();
 }
 
 void UnitSyncFiles::InspectInformation(const std::function<void(CQx4InfoBase&)>& look) const

@@ -48,6 +48,15 @@ namespace unitsim {
 
 class UnitFileServer;
 
+// AIR 1..6 (audio lines 3..8) on audio interfaces 0..5, the other channels unused.
+constexpr std::array<std::uint8_t, 14> StudioAudioInterfaces()
+{
+    std::array<std::uint8_t, 14> channels{};
+    for (std::size_t k = 0; k < channels.size(); ++k)
+        channels[k] = k < 6 ? static_cast<std::uint8_t>(3 + k) : 255;
+    return channels;
+}
+
 struct UnitSyncSettings {
     std::uint32_t hardwareType = 50;
     std::uint32_t softwareType = 50;
@@ -60,6 +69,11 @@ struct UnitSyncSettings {
     std::array<std::string, 5> mainBoardTexts{"730100", "A", "", "", ""};
     std::optional<BoardIdentification> slotBoard{}; // "K:PCB.PCB" when set
     std::string unitName = "QX4 SIM";
+    // Register 48, the audio line each audio-interface channel carries (255: none).
+    // A studio's set-up, as the unit's own default settings leave it: ON AIR 1..6
+    // on the first six interfaces, so every line can be called and taken from
+    // the PC at once.
+    std::array<std::uint8_t, 14> audioInterfaces = StudioAudioInterfaces();
     std::vector<std::string> presets{}; // "A:NAME.CFG", each an image of the configuration
     std::vector<FileBytes> phoneBook{}; // the entries of "A:CONTACTS.DAT"
     bool notices = true;
@@ -114,6 +128,8 @@ public:
 
     // ---- what the unit holds ----
     UnitSyncSettings Settings() const;
+    // Register 48 as the unit holds it now.
+    std::array<std::uint8_t, 14> AudioInterfaces() const;
     // The unit's register sets, under the lock; for reading only.
     void InspectInformation(const std::function<void(CQx4InfoBase&)>& look) const;
     void InspectConfiguration(const std::function<void(CQx4ConfigBase&)>& look) const;

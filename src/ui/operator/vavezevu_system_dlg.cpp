@@ -9,10 +9,12 @@
 #include "registers/qx4_config_base.h"
 #include "ui/operator/button_image_set.h"
 #include "ui/operator/dtmf_pad.h"
+#include "ui/operator/grid_cell_tool_tips.h"
 #include "ui/operator/operator_look.h"
 #include "unit/kpl_base.h"
 #include "unit/line_call_state.h"
 #include "unit/qx4.h"
+#include "unit/tile_hints.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -116,6 +118,7 @@ bool CVavezevuSystemDlg::OnInitDialog()
     m_grid.setParent(this);
     m_grid.setObjectName(QStringLiteral("TileGrid"));
     m_grid.installEventFilter(this);
+    gridtips::Install(m_grid); // a greyed button says why
     CSingleControlOverviewDlg::OnInitDialog();
     // The overview's place: the grid is laid out once, for the size it keeps.
     if (m_placedSize.isValid())
@@ -338,6 +341,7 @@ void CVavezevuSystemDlg::RefreshLine(int line)
         return;
     const TileLineInput input = ReadTileLine(*unit, line, false);
     const TileLineView view = MakeTileLineView(input);
+    const TileHints hints = MakeTileHints(input, view, line);
     const COLORREF bg = GetBackgroundColor();
     const CQx4* const qx4 = GetQx4();
     std::string system = qx4 != nullptr && qx4->GetQx4ConfigBase() != nullptr
@@ -352,16 +356,17 @@ void CVavezevuSystemDlg::RefreshLine(int line)
     m_grid.SetCellText(Name("Label%d", line), label);
     m_grid.SetCellText(Name("LineId%d", line), FormatTileLineId(*unit, line));
 
-    const auto buttonLook = [&](const char* format, const TileButtonLook& look) {
+    const auto buttonLook = [&](const char* format, const TileButtonLook& look, const std::string& hint) {
         const std::string name = Name(format, line);
+        gridtips::Set(m_grid, name, hint);
         m_grid.SetCellText(name, look.caption);
         m_grid.SetCellColours(name, kColoursText, bg, look.brightCaption ? kTileBrightCaption : kColour5);
         m_grid.SetCellImageIndices(name, look.images);
         m_grid.SetCellBlink(name, look.blinks, PackFields(47, 47, 47, 47, 47), 0);
         m_grid.SetCellActive(name, look.enabled);
     };
-    buttonLook("BtnConn%d", view.connect);
-    buttonLook("BtnDrop%d", view.drop);
+    buttonLook("BtnConn%d", view.connect, hints.connect);
+    buttonLook("BtnDrop%d", view.drop, hints.drop);
 
     // A free line's texts are grey and italic, a call's upright.
     const COLORREF text = view.freeLook ? kTileGreyText : kPanelText;

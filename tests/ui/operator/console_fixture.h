@@ -48,11 +48,8 @@ struct SimUnit {
         started = sim->Start();
         files = std::make_unique<unitsim::UnitFileServer>(*sim);
         sync = std::make_unique<unitsim::UnitSyncFiles>(*files, unitsim::UnitSyncSettings{.unitName = name});
-        // Every line's audio line is carried by a channel, so the lines can be used.
-        sync->EditConfiguration([](CQx4ConfigBase& c) {
-            for (std::size_t k = 0; k < 6; ++k)
-                c.audioInterface.GetValue()[k] = static_cast<std::uint8_t>(k + 3);
-        });
+        // The unit's own settings are a studio's: every line's audio line is on an
+        // audio interface, so the lines can be used.
         lines =
             std::make_unique<unitsim::LineModel>(*sim, unitsim::LineModelOptions{
                                                            .loadConfiguration = unitsim::ConfigurationLoader(*sync)});

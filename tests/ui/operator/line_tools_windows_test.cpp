@@ -371,11 +371,7 @@ TEST_F(LineToolsTest, BesideAndOverTheTile)
 {
     // A tile of slot 0 online with the simulated unit, each line's panel under its column.
     StartUnit();
-    sync->EditConfiguration([](CQx4ConfigBase& c) {
-        c.lineAssignment.SetRange(0, 0, 6);
-        for (std::size_t k = 0; k < 6; ++k)
-            c.audioInterface.GetValue()[k] = static_cast<std::uint8_t>(k + 3);
-    });
+    sync->EditConfiguration([](CQx4ConfigBase& c) { c.lineAssignment.SetRange(0, 0, 6); });
     WriteInterfaceProfileInt("0", "InterfaceType", CCommInterface::kUdp, false, &store);
     WriteInterfaceProfileString("0\\UDP", "Address", "127.0.0.1", false, &store);
     WriteInterfaceProfileInt("0\\UDP", "RemotePort", sim->UdpPort(), false, &store);

@@ -190,10 +190,6 @@ TEST_F(QuickDialsTest, PanelBesideATileHandsTheClickedNumberOn)
     ASSERT_TRUE(sim.Start());
     unitsim::UnitFileServer files(sim);
     unitsim::UnitSyncFiles sync(files, unitsim::UnitSyncSettings{.unitName = "STUDIO 1"});
-    sync.EditConfiguration([](CQx4ConfigBase& c) {
-        for (std::size_t k = 0; k < 6; ++k)
-            c.audioInterface.GetValue()[k] = static_cast<std::uint8_t>(k + 3);
-    });
     WriteInterfaceProfileInt("0", "InterfaceType", CCommInterface::kUdp, false, &store);
     WriteInterfaceProfileString("0\\UDP", "Address", "127.0.0.1", false, &store);
     WriteInterfaceProfileInt("0\\UDP", "RemotePort", sim.UdpPort(), false, &store);
