@@ -52,5 +52,10 @@ if [ "$wm" != none ]; then
   wait_for "$work/wm-ready" "$wm" "$work/wm.log"
 fi
 
+# Qt's xcb platform talks to D-Bus, whose library keeps a buffer to the end;
+# the sanitizer's leak check leaves that one out (the program's own leaks still count).
+printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 echo "X server $DISPLAY, window manager: $wm"
 QT_QPA_PLATFORM=xcb "$@"
