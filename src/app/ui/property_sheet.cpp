@@ -208,7 +208,8 @@ void CPropertySheet::BuildWindow()
     const QSize page = LargestPageSize();
     const int tabHeight = m_tabBar->sizeHint().height();
 
-    const int tabWidth = page.width() + 2 * inset;
+    // Wide enough for every tab in one row: no scroll arrows in the strip.
+    const int tabWidth = std::max(page.width() + 2 * inset, m_tabBar->sizeHint().width());
     const int areaHeight = page.height() + 2 * inset;
     m_tabControl->setGeometry(margin, margin, tabWidth, tabHeight + areaHeight);
     m_tabBar->setGeometry(0, 0, tabWidth, tabHeight);

@@ -100,6 +100,7 @@ void CFirmwareDownloadDlg::OnStart()
     FirmwareLoad load = LoadFirmwareFile(path);
     if (!load.image) {
         Append(load.error);
+        Append(path); // which file it was
         return;
     }
     m_unitFileName = FirmwareUnitFileName(path);

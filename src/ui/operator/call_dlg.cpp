@@ -74,6 +74,7 @@ void CCallDlg::CreatePhoneBook()
     m_phoneBook.setWindowFlags(Qt::Widget);
     m_phoneBookShown = m_phoneBook.Create(CTelBookDlg::kTemplateId, this);
     m_phoneBook.move(place->pos());
+    m_phoneBook.raise(); // over its placeholder, which takes no clicks
     m_phoneBook.show();
     NumberEdit().SetCueText("Search / Phone Number", 0x646464);
 }

@@ -8,6 +8,7 @@
 #include "unit/g711.h"
 #include "unit/hold_signal_transfer.h"
 #include "unit/qx4.h"
+#include "unit/unit_file_names.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -20,7 +21,7 @@ namespace {
 using platform::gui::ColorFromColorRef;
 
 constexpr platform::gui::COLORREF kWaveColour = 0x30C0FF; // amber, as the unit names on the tiles
-constexpr int kReadSeconds = 20;
+constexpr int kPollMs = 100;
 
 QString ToQString(const std::string& text)
 {
@@ -56,7 +57,9 @@ void CHoldSignalWaveView::paintEvent(QPaintEvent*)
         m_signal != nullptr ? m_signal->GetSamples() : std::span<const std::uint8_t>{};
     if (samples.empty()) {
         painter.setPen(ColorFromColorRef(0xA0A0A0));
-        painter.drawText(area, Qt::AlignCenter, QStringLiteral("No hold signal"));
+        // Above the centre line, not struck through by it.
+        const QRect upper(area.left(), area.top(), area.width(), middle);
+        painter.drawText(upper, Qt::AlignCenter, QStringLiteral("No hold signal"));
         return;
     }
     painter.setPen(QPen(ColorFromColorRef(kWaveColour), 1));
@@ -79,8 +82,12 @@ void CHoldSignalWaveView::paintEvent(QPaintEvent*)
 }
 
 CHoldSignalDlg::CHoldSignalDlg(const GuiServices& services, CQx4& unit, QWidget* parent)
-    : CBDialog(kTemplateId, parent), m_services(services), m_unit(unit)
+    : CBDialog(kTemplateId, parent),
+      m_services(services),
+      m_unit(unit),
+      m_transfer(std::make_unique<HoldSignalTransferRun>(unit))
 {
+    connect(&m_poll, &QTimer::timeout, this, [this] { OnTransferPoll(); });
     m_signal.SetSoftwareType(HoldSignalSoftwareTypeOf(unit));
     BindControl(kLoadId, &m_load);
     BindControl(kExportId, &m_export);
@@ -199,32 +206,68 @@ void CHoldSignalDlg::SendToUnit()
         SetStatus("Hold Signal file has a length of 0!", true);
         return;
     }
-    setEnabled(false);
-    SetStatus("Sending the hold signal to the unit ...", false);
-    const HoldSignalTransferResult result = SendHoldSignal(m_unit, m_signal);
-    if (result.unitGone)
-        return;
-    setEnabled(true);
-    SetStatus(result.Ok() ? std::string("The unit has the new hold signal.") : result.Text(), !result.Ok());
+    StartTransfer(m_transfer->StartSend(m_signal), false, "Sending the hold signal to the unit ...");
 }
 
 void CHoldSignalDlg::ReadFromUnit()
 {
-    setEnabled(false);
-    SetStatus("Reading the hold signal from the unit ...", false);
-    const HoldSignalTransferResult result = ReadHoldSignalFromUnit(m_unit, kReadSeconds);
-    if (result.unitGone)
+    StartTransfer(m_transfer->StartRead(), true, "Reading the hold signal from the unit ...");
+}
+
+void CHoldSignalDlg::StartTransfer(int started, bool reading, const std::string& text)
+{
+    if (started != kUnitNoError) {
+        SetStatus(HoldSignalTransferResult{.code = started}.Text(), true);
         return;
-    setEnabled(true);
-    if (!result.Ok()) {
-        SetStatus(result.code == CQx4::kHoldSignalReadTimeout ? std::string("The unit did not send its hold signal.")
-                                                              : result.Text(),
+    }
+    m_reading = reading;
+    SetTransferring(true);
+    SetStatus(text, false);
+    m_poll.start(kPollMs);
+}
+
+void CHoldSignalDlg::OnTransferPoll()
+{
+    const std::optional<HoldSignalTransferResult> outcome = m_transfer->Outcome();
+    if (!outcome)
+        return;
+    m_poll.stop();
+    if (outcome->unitGone) {
+        // Only Close is left: there is no unit to send to or read from.
+        SetStatus(outcome->Text(), true);
+        return;
+    }
+    SetTransferring(false);
+    if (!m_reading) {
+        SetStatus(outcome->Ok() ? std::string("The unit has the new hold signal.") : outcome->Text(), !outcome->Ok());
+        return;
+    }
+    if (!outcome->Ok()) {
+        SetStatus(outcome->code == CQx4::kHoldSignalReadTimeout ? std::string("The unit did not send its hold signal.")
+                                                                : outcome->Text(),
                   true);
         return;
     }
     m_signal = m_unit.GetHoldSignal();
     ShowSignal();
     SetStatus("Read the unit's hold signal.", false);
+}
+
+void CHoldSignalDlg::SetTransferring(bool busy)
+{
+    m_load.setEnabled(!busy);
+    m_read.setEnabled(!busy);
+    const bool signal = m_signal.GetSampleCount() > 0;
+    m_export.setEnabled(!busy && signal);
+    m_send.setEnabled(!busy && signal);
+}
+
+void CHoldSignalDlg::OnCancel()
+{
+    // Close always works; a transfer still running is ended with the window.
+    m_poll.stop();
+    m_transfer->Abort();
+    CBDialog::OnCancel();
 }
 
 void CHoldSignalDlg::ShowSignal()

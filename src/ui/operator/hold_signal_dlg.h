@@ -6,10 +6,14 @@
 #include "app/ui/b_dialog.h"
 #include "app/ui/gui_services.h"
 #include "controls/buttons/vex_button.h"
+#include "unit/hold_signal_transfer.h"
 #include "unit/recorded_hold_signal.h"
+
+#include <QTimer>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 class CQx4;
@@ -62,12 +66,17 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnCommand(std::uint32_t id, std::intptr_t param) override;
+    void OnCancel() override;
 
 private:
     void LoadWav();
     void ExportWav();
     void SendToUnit();
     void ReadFromUnit();
+    // A send or read runs on while the window keeps Close; the poll hears its end.
+    void StartTransfer(int started, bool reading, const std::string& text);
+    void OnTransferPoll();
+    void SetTransferring(bool busy);
     void ShowSignal();
     void SetStatus(const std::string& text, bool error);
 
@@ -83,6 +92,9 @@ private:
     QLabel* m_info = nullptr;
     QLabel* m_statusLine = nullptr;
     std::string m_status;
+    std::unique_ptr<HoldSignalTransferRun> m_transfer;
+    QTimer m_poll;
+    bool m_reading = false;
     FileChooser m_chooser;
     Ask m_ask;
     Notify m_notify;

@@ -5,6 +5,7 @@
 #include "app/ui/about_dlg.h"
 #include "app/ui/auto_close.h"
 #include "app/ui/current_resources.h"
+#include "app/ui/main_window_loop.h"
 #include "app/ui/message_box.h"
 #include "app/user_rights.h"
 #include "callerdb/callerdb_unit_adapter.h"
@@ -16,6 +17,7 @@
 #include "service/ui/system_monitor_dlg.h"
 #include "service/ui/system_panel_dlg.h"
 #include "service/ui/system_sub_monitors.h"
+#include "ui/operator/about_unit_versions.h"
 #include "ui/operator/caller_db_notifications.h"
 #include "ui/operator/last_calls_dlg.h"
 #include "ui/operator/local_settings_command.h"
@@ -544,6 +546,9 @@ void COperatorMainWindow::ShowAbout()
 {
     CAboutDlg about(GetGuiServices().openLink);
     FillAboutProgramTexts(about, platform::ProgramFolder());
+    about.versionsText += AboutUnitVersionLines(CollectAboutUnitFacts(GetQx4()));
+    about.SetBackgroundBitmap(kAboutBackgroundBitmap, false);
+    about.SetBackgroundMode(2); // stretched
     ScheduleAutoClose(about);
     about.DoModal();
 }
@@ -651,5 +656,5 @@ void RunMainWindow(const GuiServices& services, const UnitServices& units)
         });
         ScheduleAutoClose(window);
     }
-    window.exec();
+    RunAsMainWindow(window);
 }

@@ -165,8 +165,12 @@ int PageHealthImage(const std::vector<SlotHealth>& slots, int page, int pageSize
 
 std::string SlotCaption(int slot, bool usedWithWindow, const std::string& sipAccount, const std::string& systemName)
 {
-    if (usedWithWindow && slot >= 0 && slot < kSlotCount)
+    if (usedWithWindow && slot >= 0 && slot < kSlotCount) {
+        // A unit without a SIP account shows no empty field between the colons.
+        if (sipAccount.empty())
+            return platform::Format("%02d : %s", slot + 1, systemName);
         return platform::Format("%02d : %s : %s", slot + 1, sipAccount, systemName);
+    }
     return platform::Format("System %d", slot + 1);
 }
 

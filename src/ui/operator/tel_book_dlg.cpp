@@ -147,6 +147,9 @@ bool CTelBookDlg::OnInitDialog()
     if (place != nullptr)
         m_numberBar.resize(place->size());
     m_numberBar.hide();
+    // Over their placeholder, which is only a position and takes no clicks.
+    m_searchBar.raise();
+    m_numberBar.raise();
     RefreshForm(true);
     return true;
 }

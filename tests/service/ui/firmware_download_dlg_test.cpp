@@ -202,8 +202,10 @@ TEST_F(FirmwareDownloadTest, FilesThatAreNoFirmwareForTheUnitAreRefusedBeforeAny
         EXPECT_TRUE(Listed(c.line)) << c.name << ": " << ListText();
         EXPECT_EQ(dialog->GetControlState(), CFirmwareDownloadDlg::ControlState::Idle);
     }
-    StartWith((folders.Root() / "missing.ssw").string());
+    const std::string missing = (folders.Root() / "missing.ssw").string();
+    StartWith(missing);
     EXPECT_TRUE(Listed("Can't open file"));
+    EXPECT_TRUE(Listed(missing)) << "the file is named: " << ListText();
     platform::PumpFor(200ms, [] { return false; });
     EXPECT_EQ(files->Stats().opens, opensBefore) << "nothing was sent";
 }

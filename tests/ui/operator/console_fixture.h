@@ -121,6 +121,20 @@ protected:
         action->trigger();
         ASSERT_TRUE(*done);
     }
+    // The item of the menu bar's menu, as the menu shows it when it opens.
+    QAction* MenuAction(const QString& menuTitle, const QString& text)
+    {
+        for (QAction* top : window->MenuBar()->actions()) {
+            if (top->text() != menuTitle || top->menu() == nullptr)
+                continue;
+            emit top->menu()->aboutToShow(); // the menus are rebuilt as they open
+            for (QAction* item : top->menu()->actions()) {
+                if (item->text() == text)
+                    return item;
+            }
+        }
+        return nullptr;
+    }
     CMultiControlOverviewDlg& Overview() { return window->Overview(); }
     CVavezevuSystemDlg& Tile(int slot) { return *Overview().Tile(slot); }
     bool Online(int slot)

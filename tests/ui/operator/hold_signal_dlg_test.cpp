@@ -12,6 +12,7 @@
 #include "unitsim/unit_sync_files.h"
 #include "window_test_support.h"
 
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -53,6 +54,17 @@ protected:
         ASSERT_TRUE(button.isEnabled()) << id;
         QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
     }
+    // The status once the send or read has ended (Read takes clicks again).
+    std::string StatusWhenDone()
+    {
+        EXPECT_TRUE(platform::PumpFor(kBound, [&] { return dialog->Button(CHoldSignalDlg::kReadId).isEnabled(); }));
+        return dialog->GetStatusText();
+    }
+    std::string InfoText() const
+    {
+        const auto* info = qobject_cast<QLabel*>(dialog->GetDlgItem(CHoldSignalDlg::kInfoId));
+        return info != nullptr ? info->text().toStdString() : std::string();
+    }
     void Screenshot(const char* name)
     {
         EXPECT_TRUE(dialog->grab().save(QString::fromStdString(windowtest::ScreenshotPath(name))));
@@ -91,13 +103,13 @@ TEST_F(HoldSignalDlgTest, AWavLoadedSentAndReadBackKeepsEveryAlawByte)
     ASSERT_EQ(sent.size(), pcm.size() + 3);
 
     Click(CHoldSignalDlg::kSendId);
-    EXPECT_EQ(dialog->GetStatusText(), "The unit has the new hold signal.");
+    EXPECT_EQ(StatusWhenDone(), "The unit has the new hold signal.");
     EXPECT_EQ(files.Store().Get("C:HOLD.ALW"), sent); // the unit has it whole
     Screenshot("hold_signal_sent.png");
 
     // Another signal on the unit shows that Read really reads.
     Click(CHoldSignalDlg::kReadId);
-    ASSERT_EQ(dialog->GetStatusText(), "Read the unit's hold signal.");
+    ASSERT_EQ(StatusWhenDone(), "Read the unit's hold signal.");
     EXPECT_EQ(dialog->GetSignal().BuildUnitFile(), sent);
     EXPECT_EQ(unit->GetHoldSignal().BuildUnitFile(), sent);
 
@@ -121,9 +133,45 @@ TEST_F(HoldSignalDlgTest, FaultsShowTheirTextAndKeepTheSignal)
     // No hold signal on the unit: the read says so after its wait.
     files.Store().Put("C:HOLD.ALW", {5, 1, 50, 0xD5});
     Click(CHoldSignalDlg::kReadId);
-    EXPECT_NE(dialog->GetStatusText().find("Error"), std::string::npos) << dialog->GetStatusText();
+    EXPECT_NE(StatusWhenDone().find("Error"), std::string::npos) << dialog->GetStatusText();
     EXPECT_EQ(dialog->GetSignal().GetSampleCount(), 0u);
     Screenshot("hold_signal_fault.png");
+}
+
+// A unit that does not answer: while the read runs only Close takes clicks,
+// and it closes the window at once; left alone, the read ends when the file
+// transfer gives up, with words for the operator.
+TEST_F(HoldSignalDlgTest, ASilentUnitLeavesCloseWorking)
+{
+    EXPECT_NE(InfoText().find("POTS unit"), std::string::npos) << InfoText(); // software type 50
+    sim.Stop();
+    Click(CHoldSignalDlg::kReadId);
+    EXPECT_FALSE(dialog->Button(CHoldSignalDlg::kLoadId).isEnabled());
+    EXPECT_TRUE(dialog->Button(IDCANCEL).isEnabled());
+    EXPECT_EQ(StatusWhenDone(), "The unit did not send its hold signal.");
+    Screenshot("hold_signal_unit_silent.png");
+
+    Click(CHoldSignalDlg::kReadId);
+    ASSERT_TRUE(unit->GetFileTransfers().Manager().IsFileInTransfer("C:HOLD.ALW"));
+    Click(IDCANCEL);
+    EXPECT_TRUE(dialog->isHidden());
+    EXPECT_FALSE(unit->GetFileTransfers().Manager().IsFileInTransfer("C:HOLD.ALW")); // ended with the window
+}
+
+// The signal's unit kind follows the software the unit runs.
+class IsdnHoldSignalDlgTest : public HoldSignalDlgTest {
+protected:
+    void SetUp() override
+    {
+        syncFiles.SetSoftwareType(57);
+        HoldSignalDlgTest::SetUp();
+    }
+};
+
+TEST_F(IsdnHoldSignalDlgTest, NamesTheIsdnUnit)
+{
+    EXPECT_NE(InfoText().find("ISDN unit"), std::string::npos) << InfoText();
+    EXPECT_EQ(dialog->GetSignal().GetSoftwareType(), 57);
 }
 
 } // namespace

@@ -83,19 +83,6 @@ protected:
         EXPECT_EQ(last.geometry().bottom(), client.bottom());
         EXPECT_EQ(panels.Levels()->geometry().bottom(), client.bottom());
     }
-    QAction* MenuAction(const QString& menuTitle, const QString& text)
-    {
-        for (QAction* top : window->MenuBar()->actions()) {
-            if (top->text() != menuTitle || top->menu() == nullptr)
-                continue;
-            emit top->menu()->aboutToShow(); // the menus are rebuilt as they open
-            for (QAction* item : top->menu()->actions()) {
-                if (item->text() == text)
-                    return item;
-            }
-        }
-        return nullptr;
-    }
 };
 
 // A number typed into the dial panel is what CALL on a free line dials; it

@@ -232,6 +232,7 @@ TEST(OverviewPageImages, OfflineOutranksAudioAlarmsWhichOutrankNothing)
 TEST(OverviewSlots, CaptionNamesUsedSlotsAndFallsBackToTheSlotNumber)
 {
     EXPECT_EQ(SlotCaption(4, true, "studio@sip", "News"), "05 : studio@sip : News");
+    EXPECT_EQ(SlotCaption(0, true, "", "QX4 SIM"), "01 : QX4 SIM"); // no empty field
     EXPECT_EQ(SlotCaption(4, false, "studio@sip", "News"), "System 5");
     EXPECT_EQ(SlotCaption(30, true, "x", "y"), "System 31");
     EXPECT_EQ(SlotCaption(-1, true, "x", "y"), "System 0");
