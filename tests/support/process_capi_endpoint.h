@@ -5,27 +5,65 @@
 // the controllers' profiles, and nothing points it elsewhere. So one endpoint
 // serves every test of a test process, each test handing it its own unit; an
 // endpoint of a test's own would leave the next test's library asking a closed
-// connection, and its calls would never be dialled.
+// connection, and its calls would never be dialled. Between such tests the
+// endpoint reports no controller, as a machine without one.
 #include "unitsim/capi_endpoint.h"
 #include "unitsim/simulated_unit.h"
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace testsupport {
 
-// The process's endpoint, serving `unit` (started with TCP on) under `number`
-// from now on; null when it cannot listen or the unit has no TCP port.
-inline unitsim::CapiEndpoint* ProcessCapiEndpoint(unitsim::SimulatedUnit& unit, const std::string& number)
-{
-    static std::unique_ptr<unitsim::CapiEndpoint> endpoint;
-    if (!endpoint) {
-        auto started = std::make_unique<unitsim::CapiEndpoint>(unit, unitsim::CapiEndpoint::Options{.number = number});
-        if (!started->Start())
-            return nullptr;
-        endpoint = std::move(started);
+class ProcessCapiEndpoint {
+public:
+    // Serves `unit` (started with TCP on) under `number`; see IsServing.
+    ProcessCapiEndpoint(unitsim::SimulatedUnit& unit, const std::string& number)
+    {
+        auto& endpoint = Shared();
+        if (!endpoint) {
+            auto started =
+                std::make_unique<unitsim::CapiEndpoint>(unit, unitsim::CapiEndpoint::Options{.number = number});
+            if (!started->Start())
+                return;
+            endpoint = std::move(started);
+        }
+        m_serving = endpoint->Serve(unit, number);
     }
-    return endpoint->Serve(unit, number) ? endpoint.get() : nullptr;
-}
+    ~ProcessCapiEndpoint()
+    {
+        if (m_serving)
+            Shared()->ServeNoUnit();
+    }
+    ProcessCapiEndpoint(const ProcessCapiEndpoint&) = delete;
+    ProcessCapiEndpoint& operator=(const ProcessCapiEndpoint&) = delete;
+
+    // False when the endpoint cannot listen or the unit has no TCP port.
+    bool IsServing() const { return m_serving; }
+
+    // Those of unitsim::CapiEndpoint, once IsServing.
+    std::uint16_t Port() const { return Shared()->Port(); }
+    int ActiveCalls() const { return Shared()->ActiveCalls(); }
+    bool WaitForActiveCalls(int count, std::chrono::milliseconds timeout) const
+    {
+        return Shared()->WaitForActiveCalls(count, timeout);
+    }
+    void HangUp(std::uint8_t cause, std::optional<std::uint8_t> diagnostic = std::nullopt)
+    {
+        Shared()->HangUp(cause, diagnostic);
+    }
+
+private:
+    static std::unique_ptr<unitsim::CapiEndpoint>& Shared()
+    {
+        static std::unique_ptr<unitsim::CapiEndpoint> endpoint;
+        return endpoint;
+    }
+
+    bool m_serving = false;
+};
 
 } // namespace testsupport

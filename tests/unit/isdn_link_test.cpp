@@ -40,8 +40,8 @@ protected:
         ASSERT_TRUE(sim->Start());
         files = std::make_unique<unitsim::UnitFileServer>(*sim);
         sync = std::make_unique<unitsim::UnitSyncFiles>(*files, unitsim::UnitSyncSettings{});
-        endpoint = testsupport::ProcessCapiEndpoint(*sim, "891");
-        ASSERT_NE(endpoint, nullptr);
+        endpoint.emplace(*sim, "891");
+        ASSERT_TRUE(endpoint->IsServing());
 
         store.SetString("CAPI", "Driver", "rcapi");
         store.SetString("CAPI", "Host", "127.0.0.1");
@@ -55,6 +55,7 @@ protected:
     void TearDown() override
     {
         Close();
+        endpoint.reset();
         sync.reset();
         files.reset();
         sim.reset();
@@ -73,7 +74,7 @@ protected:
     std::unique_ptr<unitsim::SimulatedUnit> sim;
     std::unique_ptr<unitsim::UnitFileServer> files;
     std::unique_ptr<unitsim::UnitSyncFiles> sync;
-    unitsim::CapiEndpoint* endpoint = nullptr;
+    std::optional<testsupport::ProcessCapiEndpoint> endpoint;
     std::optional<testsupport::ScopedEnv> emptyHome;
 };
 

@@ -80,10 +80,12 @@ public:
         m_thread.Stop();
     }
 
-    void Serve(ServedUnit unit)
+    void Serve(std::optional<ServedUnit> unit)
     {
         std::lock_guard lock(m_lock);
-        m_unit = std::move(unit);
+        m_serving = unit.has_value();
+        if (unit)
+            m_unit = std::move(*unit);
     }
 
     void HangUp(std::uint8_t cause, std::optional<std::uint8_t> diagnostic)
@@ -179,6 +181,10 @@ private:
         hooks.closeUnit = [raw] {
             raw->unit.Reset();
             raw->toUnit.clear();
+        };
+        hooks.hasController = [this] {
+            std::lock_guard lock(m_lock);
+            return m_serving;
         };
         application->controller = std::make_unique<CapiController>(std::move(hooks), served.number);
         m_applications.push_back(std::move(application));
@@ -300,6 +306,7 @@ private:
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;
     ServedUnit m_unit;
+    bool m_serving = true;
     struct PendingHangUp {
         std::uint8_t cause;
         std::optional<std::uint8_t> diagnostic;
@@ -344,8 +351,14 @@ bool CapiEndpoint::Serve(SimulatedUnit& unit, std::string number)
     m_unit = &unit;
     m_options.number = std::move(number);
     if (m_server)
-        m_server->Serve(std::move(*served));
+        m_server->Serve(std::move(served));
     return true;
+}
+
+void CapiEndpoint::ServeNoUnit()
+{
+    if (m_server)
+        m_server->Serve(std::nullopt);
 }
 
 void CapiEndpoint::Stop()

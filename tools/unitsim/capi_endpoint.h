@@ -9,7 +9,7 @@
 // reaches the console through the B-channel. A unit that stops ends the call
 // from its side with cause 16 (normal call clearing). The endpoint can be
 // handed another unit (Serve): applications that register from then on dial
-// that one.
+// that one; or none (ServeNoUnit): it then reports no controller.
 // One thread does all the work; every wait is bounded and Stop joins it.
 #include <chrono>
 #include <cstdint>
@@ -46,6 +46,9 @@ public:
     // after a Stop; applications registered before keep the unit they had.
     // False (nothing changed) when the unit has no TCP port.
     bool Serve(SimulatedUnit& unit, std::string number);
+    // Reports no controller from now on, as a machine without one, until the
+    // next Serve; calls up now go on.
+    void ServeNoUnit();
 
     // Calls with their B3 connection up now.
     int ActiveCalls() const;

@@ -117,8 +117,8 @@ protected:
         files = std::make_unique<unitsim::UnitFileServer>(*sim);
         sync = std::make_unique<unitsim::UnitSyncFiles>(*files, unitsim::UnitSyncSettings{});
         gate = std::make_unique<unitsim::RemoteControlGate>(*sim, "Studio7");
-        endpoint = testsupport::ProcessCapiEndpoint(*sim, "891");
-        ASSERT_NE(endpoint, nullptr);
+        endpoint.emplace(*sim, "891");
+        ASSERT_TRUE(endpoint->IsServing());
         store.SetString("CAPI", "Driver", "rcapi");
         store.SetString("CAPI", "Host", "127.0.0.1");
         store.SetInt("CAPI", "Port", endpoint->Port());
@@ -133,6 +133,7 @@ protected:
     {
         dialog.reset();
         Close();
+        endpoint.reset();
         sim->Stop();
         gate.reset();
         sync.reset();
@@ -179,7 +180,7 @@ protected:
     std::unique_ptr<unitsim::UnitFileServer> files;
     std::unique_ptr<unitsim::UnitSyncFiles> sync;
     std::unique_ptr<unitsim::RemoteControlGate> gate;
-    unitsim::CapiEndpoint* endpoint = nullptr;
+    std::optional<testsupport::ProcessCapiEndpoint> endpoint;
     std::optional<testsupport::ScopedEnv> emptyHome;
     std::unique_ptr<CRemoteCtrlConnectDlg> dialog;
 };
