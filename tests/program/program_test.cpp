@@ -1,7 +1,10 @@
 // The program as a user starts it: the built executable in isolated folders, with
 // the offscreen platform. Every run is bounded: the program's windows close
 // themselves (QX4_AUTOCLOSE_MS), every wait has a deadline, and a child still
-// running at the end of a test is killed and reaped.
+// running at the end of a test is killed and reaped. Every run has a program
+// folder of its own (QX4_PROGRAM_DIR): a build used by hand holds the
+// "settings.ini" its Local Settings wrote beside the executable, and that file
+// must not choose where a test's settings go.
 #include "app/language_library_abi.h"
 #include "platform/registry.h"
 #include "support/child_process.h"
@@ -11,6 +14,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,26 +23,40 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kRefusal = "There is already running an instance of ROVAN QX4 Riredovo PC Software!";
+namespace fs = std::filesystem;
 
-// One run of the built program.
+const std::string kRefusal = "There is already running an instance of ROVAN QX4 Riredovo PC Software!";
+// The libraries the program loads from its folder.
+const char* const kBesideTheProgram[] = {"Resources.so", "libqx4sqlwrap.so"};
+
+// One run of the built program (or of `program`, a copy of it).
 class ProgramRun : public testsupport::ChildProcess {
 public:
-    ProgramRun(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env)
-        : ChildProcess(QX4_PROGRAM_PATH, arguments, env)
+    ProgramRun(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env,
+               const std::string& program = QX4_PROGRAM_PATH)
+        : ChildProcess(program, arguments, env)
     {
     }
 };
 
 class ProgramTest : public ::testing::Test {
 protected:
-    // Runs beside the built library; the folders of the settings are the test's.
+    ProgramTest()
+    {
+        for (const char* name : kBesideTheProgram)
+            fs::create_symlink(fs::path(QX4_PROGRAM_PATH).parent_path() / name, programFolder.Path() / name);
+    }
+
+    // The folders of the settings and the program folder are the test's.
     std::map<std::string, std::string> Env(int autoCloseMs) const
     {
-        return {{"QX4_AUTOCLOSE_MS", std::to_string(autoCloseMs)}, {"QT_QPA_PLATFORM", "offscreen"}};
+        return {{"QX4_AUTOCLOSE_MS", std::to_string(autoCloseMs)},
+                {"QT_QPA_PLATFORM", "offscreen"},
+                {"QX4_PROGRAM_DIR", programFolder.Path().string()}};
     }
 
     testsupport::IsolatedFolders folders;
+    testsupport::TempDir programFolder;
 };
 
 TEST_F(ProgramTest, SecondStartIsRefusedButAnInstanceNumberRunsBeside)
@@ -60,7 +78,29 @@ TEST_F(ProgramTest, SecondStartIsRefusedButAnInstanceNumberRunsBeside)
     ASSERT_TRUE(besideExit.has_value()) << beside.Stderr();
     EXPECT_EQ(*besideExit, 0) << beside.Stderr();
     EXPECT_NE(beside.Stdout().find("main window open"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::exists(folders.Root() / "common/OBN/ROVAN QX4/ROVAN QX4 Riredovo_2.data"));
+    EXPECT_TRUE(fs::exists(folders.Root() / "common/OBN/ROVAN QX4/ROVAN QX4 Riredovo_2.data"));
+}
+
+TEST_F(ProgramTest, ASettingsIniBesideTheExecutableIsNotReadByATestsRun)
+{
+    // The program as a person used it by hand: its Local Settings wrote that
+    // every user keeps a file of his own (a link of the built executable, so
+    // the built program's folder stays untouched).
+    testsupport::TempDir usedByHand;
+    const fs::path program = usedByHand.Path() / fs::path(QX4_PROGRAM_PATH).filename();
+    std::error_code linked;
+    fs::create_hard_link(QX4_PROGRAM_PATH, program, linked);
+    if (linked)
+        fs::copy_file(QX4_PROGRAM_PATH, program);
+    std::ofstream(usedByHand.Path() / "settings.ini") << "[Global]\nGlobal=0\n";
+
+    ProgramRun run({}, Env(100), program.string());
+    const auto exitCode = run.WaitForExit(30s);
+    ASSERT_TRUE(exitCode.has_value()) << run.Stderr();
+    EXPECT_EQ(*exitCode, 0) << run.Stderr();
+    // Shared by all users, as without any settings.ini.
+    EXPECT_TRUE(fs::exists(folders.Root() / "common/OBN/ROVAN QX4/ROVAN QX4 Riredovo.data"));
+    EXPECT_FALSE(fs::exists(folders.Root() / "data/OBN/ROVAN QX4/ROVAN QX4 Riredovo.data"));
 }
 
 TEST_F(ProgramTest, MissingOrForeignLanguageLibraryEndsStartUp)
@@ -78,12 +118,12 @@ TEST_F(ProgramTest, MissingOrForeignLanguageLibraryEndsStartUp)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testsupport::TempDir programFolder;
-        const std::filesystem::path library = programFolder.Path() / "Resources.so";
+        testsupport::TempDir libraryFolder;
+        const fs::path library = libraryFolder.Path() / "Resources.so";
         if (c.library)
-            std::filesystem::copy_file(c.library, library);
+            fs::copy_file(c.library, library);
         auto env = Env(100);
-        env["QX4_PROGRAM_DIR"] = programFolder.Path().string();
+        env["QX4_PROGRAM_DIR"] = libraryFolder.Path().string();
         ProgramRun run({}, env);
         const auto exitCode = run.WaitForExit(30s);
         ASSERT_TRUE(exitCode.has_value());

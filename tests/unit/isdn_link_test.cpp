@@ -5,8 +5,8 @@
 // dialled again; closing the slot ends the call.
 #include "unit_test_support.h"
 
+#include "support/process_capi_endpoint.h"
 #include "support/udp_unit_console.h"
-#include "unitsim/capi_endpoint.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/unit_file_server.h"
 #include "unitsim/unit_sync_files.h"
@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 using namespace unittest;
 
@@ -33,14 +34,14 @@ protected:
         // A ".capi20rc" in HOME would win over the console's choice of server.
         const auto home = folders.Root() / "home";
         std::filesystem::create_directories(home);
-        ::setenv("HOME", home.c_str(), 1);
+        emptyHome.emplace("HOME", home.string());
 
         sim = std::make_unique<unitsim::SimulatedUnit>(unitsim::UnitOptions{.udp = false});
         ASSERT_TRUE(sim->Start());
         files = std::make_unique<unitsim::UnitFileServer>(*sim);
         sync = std::make_unique<unitsim::UnitSyncFiles>(*files, unitsim::UnitSyncSettings{});
-        endpoint = std::make_unique<unitsim::CapiEndpoint>(*sim, unitsim::CapiEndpoint::Options{.number = "891"});
-        ASSERT_TRUE(endpoint->Start());
+        endpoint.emplace(*sim, "891");
+        ASSERT_TRUE(endpoint->IsServing());
 
         store.SetString("CAPI", "Driver", "rcapi");
         store.SetString("CAPI", "Host", "127.0.0.1");
@@ -73,7 +74,8 @@ protected:
     std::unique_ptr<unitsim::SimulatedUnit> sim;
     std::unique_ptr<unitsim::UnitFileServer> files;
     std::unique_ptr<unitsim::UnitSyncFiles> sync;
-    std::unique_ptr<unitsim::CapiEndpoint> endpoint;
+    std::optional<testsupport::ProcessCapiEndpoint> endpoint;
+    std::optional<testsupport::ScopedEnv> emptyHome;
 };
 
 TEST_F(IsdnLinkTest, SlotDialsTheUnitAndGoesOnline)

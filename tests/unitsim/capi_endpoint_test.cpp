@@ -160,6 +160,27 @@ TEST_F(CapiEndpointTest, WrongNumberIsUnallocated)
     EXPECT_EQ(events[2].reason, 0x3481);
 }
 
+TEST_F(CapiEndpointTest, AUnitHandedOverIsDialledByTheApplicationsRegisteredAfter)
+{
+    Start("891");
+    CapiClient before(endpoint->Port());
+    ASSERT_EQ(before.RegisterResult(), 0u);
+    unitsim::SimulatedUnit second(unitsim::UnitOptions{.udp = false});
+    ASSERT_TRUE(second.Start());
+    ASSERT_TRUE(endpoint->Serve(second, "892"));
+
+    CapiClient after(endpoint->Port());
+    ASSERT_TRUE(after.Call("892"));
+    ASSERT_TRUE(before.Call("891"));
+    ASSERT_TRUE(endpoint->WaitForActiveCalls(2, kBound));
+    // Only the call relayed to the second unit ends with it.
+    second.Stop();
+    const auto events = after.Until(0x04, 0x82, kBound);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().reason, 0x3480 | unitsim::CapiController::kNormalClearing);
+    EXPECT_TRUE(endpoint->WaitForActiveCalls(1, kBound));
+}
+
 TEST_F(CapiEndpointTest, ChannelCarriesAtMost8000BytesPerSecond)
 {
     Start();

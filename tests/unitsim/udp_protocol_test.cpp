@@ -27,10 +27,13 @@ protected:
         pc = std::make_unique<UdpPc>(unit->UdpPort());
     }
 
-    std::vector<std::uint8_t> TakenParameters()
+    // The first parameter of each telegram the unit took. The unit takes a
+    // telegram just after acknowledging it, so the `expected` are waited for
+    // (30 s, a bound for a loaded machine); any more are only looked for.
+    std::vector<std::uint8_t> TakenParameters(std::size_t expected)
     {
         std::vector<std::uint8_t> firsts;
-        while (auto telegram = unit->WaitForTelegram(0ms))
+        while (auto telegram = unit->WaitForTelegram(firsts.size() < expected ? 30000ms : 0ms))
             firsts.push_back(telegram->parameters.at(0));
         return firsts;
     }
@@ -65,7 +68,7 @@ TEST_F(UdpProtocol, AnswersFollowTheSequenceRules)
     }
     // Taken once each, in order; repeats and rejected ones are not taken.
     EXPECT_TRUE(pc->Quiet());
-    EXPECT_EQ(TakenParameters(), (std::vector<std::uint8_t>{0x10, 0x11, 0x12}));
+    EXPECT_EQ(TakenParameters(3), (std::vector<std::uint8_t>{0x10, 0x11, 0x12}));
     const unitsim::UnitCounters counters = unit->Counters();
     EXPECT_EQ(counters.dataAccepted, 3u);
     EXPECT_EQ(counters.dataRepeated, 2u);
@@ -178,7 +181,7 @@ TEST_F(UdpProtocol, HandlerRunsAfterTheAcknowledgeAndMaySendBack)
     // Without the handler the telegram is recorded instead.
     unit->SetTelegramHandler(kTelegramTypeUnitData, nullptr);
     EXPECT_EQ(pc->Exchange(DataFrame(1, {0x30})), std::vector<UnitFrame>{Ack(2)});
-    EXPECT_EQ(TakenParameters(), std::vector<std::uint8_t>{0x30});
+    EXPECT_EQ(TakenParameters(1), std::vector<std::uint8_t>{0x30});
 }
 
 TEST_F(UdpProtocol, NoiseHoldsNoStartByte)

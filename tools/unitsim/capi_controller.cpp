@@ -148,10 +148,12 @@ void CapiController::OnGetProfile(const CapiMessage& message)
     CapiParameterReader reader(message.parameters);
     const std::uint32_t controller = reader.Dword();
     std::vector<std::uint8_t> answer(2 + kProfileLength, 0);
-    if (controller == 0 || (controller & 0x7F) == kController) {
+    const bool present = !m_hooks.hasController || m_hooks.hasController();
+    if (controller == 0) {
+        answer[2] = present ? 1 : 0;
+    } else if (present && (controller & 0x7F) == kController) {
         answer[2] = 1;
-        if (controller != 0)
-            answer[4] = kBChannels;
+        answer[4] = kBChannels;
     } else {
         answer[0] = static_cast<std::uint8_t>(kInfoIllegalController & 0xFF);
         answer[1] = static_cast<std::uint8_t>(kInfoIllegalController >> 8);

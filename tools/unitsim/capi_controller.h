@@ -47,6 +47,7 @@ public:
         std::function<bool()> openUnit;                            // B3 up: reach the unit
         std::function<void(std::span<const std::uint8_t>)> toUnit; // channel bytes, unmirrored
         std::function<void()> closeUnit;                           // the call ended
+        std::function<bool()> hasController;                       // false: no controller is reported (unset: one)
     };
 
     // `number`: the unit's telephone number; empty accepts any called number.

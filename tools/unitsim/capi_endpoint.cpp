@@ -45,15 +45,30 @@ bool Drain(int fd, Sink&& sink)
     return true;
 }
 
+// The unit an application registering now dials.
+struct ServedUnit {
+    sockaddr_in address{};
+    std::string number;
+};
+
+// The unit's TCP side; nothing when it has none.
+std::optional<ServedUnit> ServedUnitOf(const SimulatedUnit& unit, std::string number)
+{
+    ServedUnit served{.number = std::move(number)};
+    if (unit.TcpPort() == 0 || !MakeIpv4Address(unit.Options().address, unit.TcpPort(), served.address))
+        return std::nullopt;
+    return served;
+}
+
 } // namespace
 
 class CapiEndpoint::Server {
 public:
-    Server(platform::UniqueFd listener, platform::UniqueFd wake, sockaddr_in unitAddress, CapiEndpoint::Options options)
+    Server(platform::UniqueFd listener, platform::UniqueFd wake, ServedUnit unit, int maxApplications)
         : m_listener(std::move(listener)),
           m_wake(std::move(wake)),
-          m_unitAddress(unitAddress),
-          m_options(std::move(options))
+          m_maxApplications(maxApplications),
+          m_unit(std::move(unit))
     {
         m_thread = platform::Thread("unitsim-capi", [this](const std::stop_token& stop) { Loop(stop); });
     }
@@ -63,6 +78,14 @@ public:
         m_thread.RequestStop();
         Wake();
         m_thread.Stop();
+    }
+
+    void Serve(std::optional<ServedUnit> unit)
+    {
+        std::lock_guard lock(m_lock);
+        m_serving = unit.has_value();
+        if (unit)
+            m_unit = std::move(*unit);
     }
 
     void HangUp(std::uint8_t cause, std::optional<std::uint8_t> diagnostic)
@@ -91,6 +114,7 @@ private:
         platform::UniqueFd socket;
         RcapiFrameReader reader;
         std::vector<std::uint8_t> outbox;
+        sockaddr_in unitAddress{};
         platform::UniqueFd unit; // the relay to the unit while B3 is up
         std::vector<std::uint8_t> toUnit;
         std::unique_ptr<CapiController> controller;
@@ -109,7 +133,8 @@ private:
         if (!socket.IsOpen())
             return false;
         // The unit listens on loopback: a connect is answered at once.
-        if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&m_unitAddress), sizeof(m_unitAddress)) != 0)
+        const sockaddr_in& address = application.unitAddress;
+        if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
             return false;
         const int on = 1;
         ::setsockopt(socket.Get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
@@ -125,12 +150,18 @@ private:
         platform::UniqueFd socket(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         if (!socket.IsOpen())
             return;
-        if (static_cast<int>(m_applications.size()) >= m_options.maxApplications)
+        if (static_cast<int>(m_applications.size()) >= m_maxApplications)
             return; // closed at once: the driver's registration fails
+        ServedUnit served;
+        {
+            std::lock_guard lock(m_lock);
+            served = m_unit;
+        }
         const int on = 1;
         ::setsockopt(socket.Get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
         auto application = std::make_unique<Application>();
         application->socket = std::move(socket);
+        application->unitAddress = served.address;
         Application* raw = application.get();
         CapiController::Hooks hooks;
         hooks.send = [raw](std::vector<std::uint8_t> frame) {
@@ -151,7 +182,11 @@ private:
             raw->unit.Reset();
             raw->toUnit.clear();
         };
-        application->controller = std::make_unique<CapiController>(std::move(hooks), m_options.number);
+        hooks.hasController = [this] {
+            std::lock_guard lock(m_lock);
+            return m_serving;
+        };
+        application->controller = std::make_unique<CapiController>(std::move(hooks), served.number);
         m_applications.push_back(std::move(application));
     }
 
@@ -265,12 +300,13 @@ private:
 
     platform::UniqueFd m_listener;
     platform::UniqueFd m_wake;
-    sockaddr_in m_unitAddress;
-    CapiEndpoint::Options m_options;
+    const int m_maxApplications;
     std::vector<std::unique_ptr<Application>> m_applications;
 
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;
+    ServedUnit m_unit;
+    bool m_serving = true;
     struct PendingHangUp {
         std::uint8_t cause;
         std::optional<std::uint8_t> diagnostic;
@@ -281,7 +317,7 @@ private:
     platform::Thread m_thread; // last: stopped before the state it uses goes
 };
 
-CapiEndpoint::CapiEndpoint(SimulatedUnit& unit, Options options) : m_unit(unit), m_options(std::move(options)) {}
+CapiEndpoint::CapiEndpoint(SimulatedUnit& unit, Options options) : m_unit(&unit), m_options(std::move(options)) {}
 
 CapiEndpoint::~CapiEndpoint()
 {
@@ -290,12 +326,11 @@ CapiEndpoint::~CapiEndpoint()
 
 bool CapiEndpoint::Start()
 {
-    if (m_server || m_unit.TcpPort() == 0)
+    if (m_server)
         return false;
-    sockaddr_in unitAddress{};
+    std::optional<ServedUnit> served = ServedUnitOf(*m_unit, m_options.number);
     sockaddr_in address{};
-    if (!MakeIpv4Address(m_unit.Options().address, m_unit.TcpPort(), unitAddress) ||
-        !MakeIpv4Address(m_options.address, m_options.port, address))
+    if (!served || !MakeIpv4Address(m_options.address, m_options.port, address))
         return false;
     std::uint16_t bound = 0;
     platform::UniqueFd listener = OpenTcpListener(address, bound);
@@ -303,8 +338,27 @@ bool CapiEndpoint::Start()
     if (!listener.IsOpen() || !wake.IsOpen())
         return false;
     m_port = bound;
-    m_server = std::make_unique<Server>(std::move(listener), std::move(wake), unitAddress, m_options);
+    m_server =
+        std::make_unique<Server>(std::move(listener), std::move(wake), std::move(*served), m_options.maxApplications);
     return true;
+}
+
+bool CapiEndpoint::Serve(SimulatedUnit& unit, std::string number)
+{
+    std::optional<ServedUnit> served = ServedUnitOf(unit, number);
+    if (!served)
+        return false;
+    m_unit = &unit;
+    m_options.number = std::move(number);
+    if (m_server)
+        m_server->Serve(std::move(served));
+    return true;
+}
+
+void CapiEndpoint::ServeNoUnit()
+{
+    if (m_server)
+        m_server->Serve(std::nullopt);
 }
 
 void CapiEndpoint::Stop()

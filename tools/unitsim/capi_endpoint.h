@@ -7,7 +7,9 @@
 // unit's TCP side, so the unit plays the link protocol over ISDN exactly as
 // over TCP (one stream, its own protocol state), and what the unit sends
 // reaches the console through the B-channel. A unit that stops ends the call
-// from its side with cause 16 (normal call clearing).
+// from its side with cause 16 (normal call clearing). The endpoint can be
+// handed another unit (Serve): applications that register from then on dial
+// that one; or none (ServeNoUnit): it then reports no controller.
 // One thread does all the work; every wait is bounded and Stop joins it.
 #include <chrono>
 #include <cstdint>
@@ -40,6 +42,13 @@ public:
     bool Start();
     void Stop();
     std::uint16_t Port() const { return m_port; }
+    // Serves `unit` (started with TCP on) under `number` from now on, also
+    // after a Stop; applications registered before keep the unit they had.
+    // False (nothing changed) when the unit has no TCP port.
+    bool Serve(SimulatedUnit& unit, std::string number);
+    // Reports no controller from now on, as a machine without one, until the
+    // next Serve; calls up now go on.
+    void ServeNoUnit();
 
     // Calls with their B3 connection up now.
     int ActiveCalls() const;
@@ -50,7 +59,7 @@ public:
 
 private:
     class Server;
-    SimulatedUnit& m_unit;
+    SimulatedUnit* m_unit;
     Options m_options;
     std::uint16_t m_port = 0;
     std::unique_ptr<Server> m_server;

@@ -6,10 +6,10 @@
 #include "controls/lists/focus_edit_ex_ctrl.h"
 #include "link/comm_interface.h"
 #include "registers/info_texts.h"
+#include "support/process_capi_endpoint.h"
 #include "support/udp_unit_console.h"
 #include "ui/config/remote_control_status.h"
 #include "ui/config/remote_ctrl_connect_dlg.h"
-#include "unitsim/capi_endpoint.h"
 #include "unitsim/remote_control_gate.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/unit_file_server.h"
@@ -25,6 +25,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -109,15 +110,15 @@ protected:
         // A ".capi20rc" in HOME would win over the console's choice of server.
         const auto home = folders.Root() / "home";
         std::filesystem::create_directories(home);
-        ::setenv("HOME", home.c_str(), 1);
+        emptyHome.emplace("HOME", home.string());
 
         sim = std::make_unique<unitsim::SimulatedUnit>(unitsim::UnitOptions{});
         ASSERT_TRUE(sim->Start());
         files = std::make_unique<unitsim::UnitFileServer>(*sim);
         sync = std::make_unique<unitsim::UnitSyncFiles>(*files, unitsim::UnitSyncSettings{});
         gate = std::make_unique<unitsim::RemoteControlGate>(*sim, "Studio7");
-        endpoint = std::make_unique<unitsim::CapiEndpoint>(*sim, unitsim::CapiEndpoint::Options{.number = "891"});
-        ASSERT_TRUE(endpoint->Start());
+        endpoint.emplace(*sim, "891");
+        ASSERT_TRUE(endpoint->IsServing());
         store.SetString("CAPI", "Driver", "rcapi");
         store.SetString("CAPI", "Host", "127.0.0.1");
         store.SetInt("CAPI", "Port", endpoint->Port());
@@ -179,7 +180,8 @@ protected:
     std::unique_ptr<unitsim::UnitFileServer> files;
     std::unique_ptr<unitsim::UnitSyncFiles> sync;
     std::unique_ptr<unitsim::RemoteControlGate> gate;
-    std::unique_ptr<unitsim::CapiEndpoint> endpoint;
+    std::optional<testsupport::ProcessCapiEndpoint> endpoint;
+    std::optional<testsupport::ScopedEnv> emptyHome;
     std::unique_ptr<CRemoteCtrlConnectDlg> dialog;
 };
 
