@@ -209,7 +209,8 @@ void CPropertySheet::BuildWindow()
     const int tabHeight = m_tabBar->sizeHint().height();
 
     // Wide enough for every tab in one row: no scroll arrows in the strip.
-    const int tabWidth = std::max(page.width() + 2 * inset, m_tabBar->sizeHint().width());
+    const int tabsWidth = ShowsTabStrip() ? m_tabBar->sizeHint().width() : 0;
+    const int tabWidth = std::max(page.width() + 2 * inset, tabsWidth);
     const int areaHeight = page.height() + 2 * inset;
     m_tabControl->setGeometry(margin, margin, tabWidth, tabHeight + areaHeight);
     m_tabBar->setGeometry(0, 0, tabWidth, tabHeight);

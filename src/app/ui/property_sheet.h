@@ -98,6 +98,9 @@ protected:
     virtual void OnActivePageChanged();
     // The rectangle the active page takes, in sheet coordinates.
     virtual QRect PageRect() const;
+    // False where the sheet shows its pages another way (a tree): the window is
+    // then not widened to hold every tab in one row.
+    virtual bool ShowsTabStrip() const { return true; }
     // Places the active page in PageRect and shows it above its siblings.
     void PlaceActivePage();
     // The active page's leave check, then every page's OnApply; false when one refused.

@@ -53,6 +53,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    bool ShowsTabStrip() const override { return !m_treeMode; }
     // The frame's message for a node without page. A format that does not take
     // exactly one text gives an empty message.
     virtual std::string FormatBlankPageText(const std::string& format, const std::string& nodeText);
