@@ -187,6 +187,12 @@ void CBDialog::keyPressEvent(QKeyEvent* event)
                 OnCommand(IDOK, platform::gui::BN_CLICKED);
             return;
         case Qt::Key_Escape:
+            if (m_closeLocked && !isWindow()) {
+                // A locked panel inside another window (the side bar's lists) leaves
+                // Escape to that window.
+                event->ignore();
+                return;
+            }
             OnCommand(IDCANCEL, platform::gui::BN_CLICKED);
             return;
         default:

@@ -79,6 +79,23 @@ TEST_F(DialogBase, CloseLockKeepsEnterEscapeAndCloseFromClosing)
     EXPECT_TRUE(locked.isVisible());
 }
 
+TEST_F(DialogBase, EscapeInALockedPanelReachesTheWindowAroundIt)
+{
+    SampleDialog window;
+    ASSERT_TRUE(window.Create(kSample));
+    SampleDialog panel(true);
+    ASSERT_TRUE(panel.Create(kSample));
+    panel.setParent(&window, Qt::Widget); // embedded, as the side bar's lists are
+    window.show();
+    panel.show();
+    QWidget* name = panel.GetDlgItem(kName);
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    PressKey(*name, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), IDCANCEL);
+}
+
 TEST_F(DialogBase, BackgroundColourAndModeSetters)
 {
     SampleDialog dialog;
