@@ -158,6 +158,10 @@ public:
 
     // ---- cells by name ----
     void GetCellScreenRect(QRect& out, std::string_view name) const;
+    // The tool tip shown while the mouse rests on the cell, greyed cells included,
+    // so that a cell can say why it cannot be used; empty: none.
+    void SetCellToolTip(std::string_view name, const std::string& text);
+    std::string GetCellToolTip(std::string_view name) const;
     bool IsCellVisible(std::string_view name) const;
     bool SetCellText(std::string_view name, std::string_view text, bool force = false);
     template <class Arg>
@@ -287,6 +291,7 @@ private:
     std::vector<CLineDescriber> m_lines;
     std::unordered_map<std::string, QPoint> m_nameMap; // name -> (column, line)
     std::unordered_map<const CColumnDescriber*, std::string> m_cellMap;
+    std::unordered_map<std::string, std::string> m_toolTips; // cell name -> text
     std::vector<std::string> m_blinkList;
     std::vector<std::string> m_heldList;
     COLORREF m_background = 0xFFFFFF;

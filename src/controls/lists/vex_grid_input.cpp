@@ -5,8 +5,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QToolTip>
 #include <QTouchEvent>
 #include <QWheelEvent>
 
@@ -148,10 +150,36 @@ bool CVexGrid::event(QEvent* event)
         // A hidden grid gets no release: the press ends as with a lost capture.
         OnCaptureChanged();
         break;
+    case QEvent::ToolTip: {
+        if (m_toolTips.empty())
+            break; // the widget's own tip, if any
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const CColumnDescriber* cell = HitTest(help->pos());
+        const std::string text = cell != nullptr ? GetCellToolTip(GetCellName(cell)) : std::string();
+        if (text.empty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), QString::fromStdString(text), this, cell->WholeRect());
+        return true;
+    }
     default:
         break;
     }
     return QWidget::event(event);
+}
+
+void CVexGrid::SetCellToolTip(std::string_view name, const std::string& text)
+{
+    if (text.empty())
+        m_toolTips.erase(std::string(name));
+    else
+        m_toolTips[std::string(name)] = text;
+}
+
+std::string CVexGrid::GetCellToolTip(std::string_view name) const
+{
+    const auto found = m_toolTips.find(std::string(name));
+    return found != m_toolTips.end() ? found->second : std::string();
 }
 
 void CVexGrid::OnButtonDown(bool right, QPoint point, std::uint32_t wParam)

@@ -9,7 +9,6 @@
 #include "registers/qx4_config_base.h"
 #include "ui/operator/button_image_set.h"
 #include "ui/operator/dtmf_pad.h"
-#include "ui/operator/grid_cell_tool_tips.h"
 #include "ui/operator/operator_look.h"
 #include "unit/kpl_base.h"
 #include "unit/line_call_state.h"
@@ -118,7 +117,6 @@ bool CVavezevuSystemDlg::OnInitDialog()
     m_grid.setParent(this);
     m_grid.setObjectName(QStringLiteral("TileGrid"));
     m_grid.installEventFilter(this);
-    gridtips::Install(m_grid); // a greyed button says why
     CSingleControlOverviewDlg::OnInitDialog();
     // The overview's place: the grid is laid out once, for the size it keeps.
     if (m_placedSize.isValid())
@@ -358,7 +356,7 @@ void CVavezevuSystemDlg::RefreshLine(int line)
 
     const auto buttonLook = [&](const char* format, const TileButtonLook& look, const std::string& hint) {
         const std::string name = Name(format, line);
-        gridtips::Set(m_grid, name, hint);
+        m_grid.SetCellToolTip(name, hint); // a greyed button says why
         m_grid.SetCellText(name, look.caption);
         m_grid.SetCellColours(name, kColoursText, bg, look.brightCaption ? kTileBrightCaption : kColour5);
         m_grid.SetCellImageIndices(name, look.images);
