@@ -29,6 +29,16 @@ class OperatorCalls : public ConsoleTest {
 protected:
     const CColumnDescriber& Cell(int slot, const std::string& name) { return *Tile(slot).Grid().FindCell(name); }
     bool Active(int slot, const std::string& name) { return Cell(slot, name).state == kCellActive; }
+    // The tile enables CALL once the unit's audio lines are read, which may come
+    // after the unit reports itself synchronised.
+    bool EveryCallIs(int slot, bool active)
+    {
+        for (int line = 0; line < 6; ++line) {
+            if (Active(slot, platform::Format("BtnConn%d", line)) != active)
+                return false;
+        }
+        return true;
+    }
     void Click(int slot, const std::string& name)
     {
         const QPoint at = Cell(slot, name).WholeRect().center();
@@ -84,10 +94,10 @@ TEST_F(OperatorCalls, TheOperatorTakesDropsAndMakesCallsOnTheUnitsOwnSettings)
     StartUnitFor(0, "STUDIO 1");
     SimUnit& second = StartUnitFor(1, "STUDIO 2");
     OpenOnline();
+    ASSERT_TRUE(PumpUntil([&] { return EveryCallIs(0, true) && EveryCallIs(1, true); }));
     for (const int slot : {0, 1}) {
         for (int line = 0; line < 6; ++line) {
             const std::string call = platform::Format("BtnConn%d", line);
-            EXPECT_TRUE(Active(slot, call)) << slot << " " << line;
             EXPECT_TRUE(ToolTipOf(slot, call).isEmpty()) << slot << " " << line;
             EXPECT_EQ(Cell(slot, platform::Format("Partner%d", line)).text, "");
         }
@@ -162,12 +172,10 @@ TEST_F(OperatorCalls, AUnitWithoutAudioLinesSaysWhyItsCallButtonsAreGreyed)
     first.sync->EditConfiguration([](CQx4ConfigBase& c) { c.audioInterface.GetValue().fill(255); });
     StartUnitFor(1, "STUDIO 2");
     OpenOnline();
-    ASSERT_TRUE(PumpUntil([&] { return !Active(0, "BtnConn5"); }));
+    ASSERT_TRUE(PumpUntil([&] { return EveryCallIs(0, false) && EveryCallIs(1, true); }));
     for (int line = 0; line < 6; ++line) {
-        EXPECT_FALSE(Active(0, platform::Format("BtnConn%d", line))) << line;
         EXPECT_TRUE(Active(0, platform::Format("BtnDrop%d", line))) << line;
         EXPECT_EQ(Cell(0, platform::Format("Partner%d", line)).text, kTileNoAudioLineText) << line;
-        EXPECT_TRUE(Active(1, platform::Format("BtnConn%d", line))) << line;
     }
     const QString tip = ToolTipOf(0, "BtnConn2");
     EXPECT_TRUE(tip.contains("No audio interface carries AIR 3")) << tip.toStdString();
