@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 struct Guid;
 
@@ -69,6 +70,18 @@ public:
 
     bool IsDirty() const { return m_dirty; }
     const SettingsValues& Values() const { return m_values; }
+    // Every value and the dirty state at one moment, so that a group of changes
+    // that could not all be saved can be taken back as a whole.
+    struct Snapshot {
+        SettingsValues values;
+        bool dirty = false;
+    };
+    Snapshot TakeSnapshot() const { return {m_values, m_dirty}; }
+    void RestoreSnapshot(Snapshot snapshot)
+    {
+        m_values = std::move(snapshot.values);
+        m_dirty = snapshot.dirty;
+    }
 
     static std::string GetDefaultDataFilePath(bool allUsers);
 

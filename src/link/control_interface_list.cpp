@@ -78,7 +78,9 @@ void ControlInterfaceList::Fill(CProfileStorage& settings, const std::function<b
         const std::string section = InterfaceSection(slot);
         if (settings.GetInt(section, "Used", 0) == 0)
             continue;
-        const int type = settings.GetInt(section, "InterfaceType", kListInterfaceUnused);
+        // A used slot without a type is reached over RS-232, as the console
+        // connects it, so the list shows it that way too.
+        const int type = settings.GetInt(section, "InterfaceType", kListInterfaceRs232);
         if (!IsListedType(type)) {
             row.typeText = "?";
             row.status = "?";
@@ -174,14 +176,17 @@ void ControlInterfaceList::SetLoadedRow(int row, int type, std::string_view para
 
 bool ControlInterfaceList::ApplyToSettings(CProfileStorage& settings) const
 {
+    CProfileStorage::Snapshot before = settings.TakeSnapshot();
     bool saved = true;
+    // After the first failed save the rest is only set: it is all taken back below,
+    // and the operator hears of the failure once.
     const auto setInt = [&](const std::string& section, std::string_view key, int value) {
         settings.SetInt(section, key, value);
-        saved = settings.Save(true) && saved;
+        saved = saved && settings.Save(true);
     };
     const auto setString = [&](const std::string& section, std::string_view key, std::string_view value) {
         settings.SetString(section, key, value);
-        saved = settings.Save(true) && saved;
+        saved = saved && settings.Save(true);
     };
     for (int slot = 0; slot < RowCount(); ++slot) {
         const ControlInterfaceRow& row = m_rows[static_cast<std::size_t>(slot)];
@@ -196,6 +201,7 @@ bool ControlInterfaceList::ApplyToSettings(CProfileStorage& settings) const
             setInt(link, "BaudRate", parsed.baudRate);
             setInt(link, "DataBits", 8);
             setInt(link, "Parity", 'N');
+            setString(link, "StopBits", "1");
         } else if (row.type == kListInterfaceTcp || row.type == kListInterfaceUdp) {
             IpParameter parsed;
             ParseIpParameter(row.parameter, parsed);
@@ -207,6 +213,12 @@ bool ControlInterfaceList::ApplyToSettings(CProfileStorage& settings) const
         const bool used = IsListedType(row.type);
         setInt(section, "Used", used ? 1 : 0);
         setInt(section, "InterfaceType", used ? row.type : kListInterfaceUnused);
+    }
+    if (!saved) {
+        // All or nothing: the store goes back to what it held, and so does the
+        // file wherever an earlier value of this group did reach it.
+        settings.RestoreSnapshot(std::move(before));
+        settings.Save(false);
     }
     return saved;
 }

@@ -74,7 +74,8 @@ public:
     void SetLoadedRow(int row, int type, std::string_view parameter);
 
     // Writes the changed rows to their slots' settings, saving each value; rows
-    // the operator left alone are not touched. False when a value could not be saved.
+    // the operator left alone are not touched. False when a value could not be
+    // saved: the settings then hold again what they held before.
     bool ApplyToSettings(CProfileStorage& settings) const;
 
 private:

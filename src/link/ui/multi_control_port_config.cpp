@@ -231,7 +231,7 @@ void CMultiControlPortConfig::OnOK()
         return;
     const std::vector<int> changed = m_list.ChangedSlots();
     if (m_services.settings != nullptr && !m_list.ApplyToSettings(*m_services.settings))
-        return; // the settings store has told the operator why; the rows stay for another try
+        return; // the store has told the operator why and holds its old values again; the rows stay for another try
     m_writtenSlots = changed;
     CBDialog::OnOK();
 }

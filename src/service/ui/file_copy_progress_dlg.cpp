@@ -87,6 +87,9 @@ bool CFileCopyProgressDlg::OnInitDialog()
 {
     CBDialog::OnInitDialog();
     m_text->setWordWrap(false);
+    // The text starts at the top left of its place, as the template's left-aligned
+    // static text does, so the "Copy file" and "to" lines stay above their paths.
+    m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_button->setText(QStringLiteral("Cancel"));
     if (m_options.loadingText)
         m_text->setText(Utf8(platform::Format("\n\n\tLoading %s file ...\n", CopyDisplayName(m_target))));

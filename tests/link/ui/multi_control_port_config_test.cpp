@@ -161,6 +161,66 @@ TEST_F(ControlInterfaceConfigTest, Slot1MovesFromUdpToTcpAndOnlySlot1IsWritten)
     link.Close();
 }
 
+// A used slot without a type is the console's RS-232 link: listed so, and
+// written back with one stop bit. An OK whose save fails takes back what it
+// wrote, so Cancel then leaves the settings exactly as they were.
+TEST_F(ControlInterfaceConfigTest, UntypedSlotIsRs232AndAFailedOkLeavesTheSettingsAsTheyWere)
+{
+    store.SetInt("Interfaces\\3", "Used", 1);
+    store.SetString("Interfaces\\3\\RS232", "Port", "COM3");
+    store.SetString("Interfaces\\3\\RS232", "StopBits", "2");
+    ASSERT_TRUE(store.Save(true));
+    std::vector<std::string> errors;
+    store.SetErrorReporter([&](const std::string& text) { errors.push_back(text); });
+
+    const auto editBaudRate = [&](CMultiControlPortConfig& dialog) {
+        auto edited = std::make_shared<bool>(false);
+        testsupport::ActOnNextModal<CCtrlInterfaceSettingsDlg>(
+            [](CCtrlInterfaceSettingsDlg& settings) {
+                EXPECT_EQ(settings.InterfaceCombo()->currentText(), QStringLiteral("RS232"));
+                settings.Rs232Page().ModeCombo()->setFocus();
+                QTest::keyClick(settings.Rs232Page().ModeCombo(), Qt::Key_Down);
+                Click(settings.GetDlgItem(IDOK));
+            },
+            edited);
+        DoubleClickRow(*dialog.ListCtrl(), 3);
+        ASSERT_TRUE(*edited);
+        EXPECT_EQ(dialog.ListCtrl()->GetItemText(3, 2), "modified");
+    };
+
+    CMultiControlPortConfig failing(Services());
+    ASSERT_TRUE(failing.Create(CMultiControlPortConfig::kTemplateId));
+    failing.show();
+    EXPECT_EQ(failing.ListCtrl()->GetItemText(3, 1), "RS232");
+    EXPECT_EQ(failing.ListCtrl()->GetItemText(3, 3), "COM3; 38400 Baud");
+    editBaudRate(failing);
+    // The all-users file without the rights to change it: every save is refused.
+    store.mode = 1;
+    store.SetAdministratorCheck([] { return false; });
+    const CProfileStorage::Snapshot before = store.TakeSnapshot();
+    Click(failing.GetDlgItem(IDOK));
+    EXPECT_TRUE(failing.isVisible());
+    EXPECT_EQ(errors.size(), 1u);
+    Click(failing.GetDlgItem(IDCANCEL));
+    EXPECT_EQ(failing.result(), IDCANCEL);
+    EXPECT_EQ(store.Values(), before.values);
+
+    store.mode = 0;
+    CMultiControlPortConfig working(Services());
+    ASSERT_TRUE(working.Create(CMultiControlPortConfig::kTemplateId));
+    working.show();
+    editBaudRate(working);
+    Click(working.GetDlgItem(IDOK));
+    ASSERT_EQ(working.result(), IDOK);
+    CProfileStorage written;
+    written.SetLocation((folders.Root() / "settings.dat").string(), 0);
+    ASSERT_TRUE(written.Load(true));
+    EXPECT_EQ(written.GetInt("Interfaces\\3", "InterfaceType", 0), 1);
+    EXPECT_EQ(written.GetString("Interfaces\\3\\RS232", "Port", ""), "COM3");
+    EXPECT_NE(written.GetInt("Interfaces\\3\\RS232", "BaudRate", 38400), 38400);
+    EXPECT_EQ(written.GetString("Interfaces\\3\\RS232", "StopBits", ""), "1");
+}
+
 TEST_F(ControlInterfaceConfigTest, LoadingReportsSkippedLinesAndRefusesAWrongFile)
 {
     CMultiControlPortConfig dialog(Services());

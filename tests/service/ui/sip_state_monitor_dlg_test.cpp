@@ -120,6 +120,8 @@ TEST_F(SipStateMonitorDlgTest, ShowsTheUnitsVoipLinesAndFollowsTheirRegistration
     ASSERT_NE(log, nullptr);
     EXPECT_TRUE(log->Dialog().isVisible());
     EXPECT_EQ(log->Dialog().windowTitle().toStdString(), "Record SIP Logfile - Studio 7");
+    EXPECT_TRUE(log->Dialog().grab().save(
+        QString::fromStdString(windowtest::ScreenshotPath("sip_state_monitor_record_sip_logfile.png"))));
 
     // The unit reports a change: the window follows.
     sip.SetLine(0, {true, 4}, {false, 0});

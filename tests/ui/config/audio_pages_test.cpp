@@ -241,6 +241,7 @@ TEST_F(AudioPagesTest, AudioLinePageMovesAChannelGrantsAccessAndStoresALabel)
         // The alarm, access and label columns (the list scrolls sideways).
         list.horizontalScrollBar()->setValue(list.horizontalScrollBar()->maximum());
         QApplication::processEvents();
+        EXPECT_LE(list.GetCellRect(air1, CppAudioLine::kLabelColumn).right(), list.viewport()->width());
         Save(sheet, "audio_line_columns");
         Click(sheet, ID_APPLY_NOW);
     });
