@@ -47,7 +47,9 @@ protected:
         gui.settings = &store;
         gui.blinkPhase = &phase;
     }
-    void TearDown() override
+    void TearDown() override { StopTileAndSim(); }
+    // The tile and the simulated unit go, the unit's parts in order.
+    void StopTileAndSim()
     {
         tile.reset();
         lines.reset();
