@@ -339,6 +339,7 @@ void CVavezevuSystemDlg::LayoutGrid()
     }
     m_grid.RecalcLayout(0, 0, 0, 0, 1);
     m_grid.update();
+    RefreshAlarmsCell();
 }
 
 void CVavezevuSystemDlg::RefreshLines()

@@ -271,8 +271,14 @@ TEST_F(UnitTile, AlarmsShowsAndHidesTheStatusInformation)
 {
     StartOnlineTile();
     ASSERT_TRUE(PumpUntil([&] { return !tile->IsErrorInfoShown(); }));
-    const CColumnDescriber& alarms = *tile->Grid().FindCell("BtnAlarms");
-    EXPECT_EQ(alarms.state, kCellInactive);
+    // Read anew each time: a new layout makes new cells.
+    const auto alarms = [&] {
+        return tile->Grid().FindCell("BtnAlarms")->state;
+    };
+    EXPECT_EQ(alarms(), kCellInactive);
+    tile->resize(700, 280); // laid out anew, ALARMS keeps its state
+    QCoreApplication::processEvents();
+    EXPECT_EQ(alarms(), kCellInactive);
     EXPECT_EQ(tile->Grid().GetCellToolTip("BtnAlarms"), kTileNoAlarmsText);
     Click("BtnAlarms");
     platform::PumpFor(std::chrono::milliseconds(100), [] { return false; });
@@ -283,13 +289,13 @@ TEST_F(UnitTile, AlarmsShowsAndHidesTheStatusInformation)
     ASSERT_TRUE(PumpUntil([&] { return tile->IsErrorInfoShown(); }));
     EXPECT_NE(tile->ErrorInfo().ShownText().find("The following alarm is active:"), std::string::npos)
         << tile->ErrorInfo().ShownText();
-    EXPECT_EQ(alarms.state, kCellBlank);
+    EXPECT_EQ(alarms(), kCellBlank);
     Screenshot("unit_tile_alarm_information");
 
     // HIDE: the lines are back, and ALARMS with them.
     QTest::mouseClick(tile->ErrorInfo().Button(), Qt::LeftButton);
     ASSERT_TRUE(PumpUntil([&] { return !tile->IsErrorInfoShown(); }));
-    EXPECT_EQ(alarms.state, kCellActive);
+    EXPECT_EQ(alarms(), kCellActive);
     EXPECT_TRUE(tile->Grid().GetCellToolTip("BtnAlarms").empty());
     Screenshot("unit_tile_alarms_button");
     // A further change of the unit keeps it hidden.
@@ -299,12 +305,12 @@ TEST_F(UnitTile, AlarmsShowsAndHidesTheStatusInformation)
 
     Click("BtnAlarms");
     ASSERT_TRUE(PumpUntil([&] { return tile->IsErrorInfoShown(); }));
-    EXPECT_EQ(alarms.state, kCellBlank);
+    EXPECT_EQ(alarms(), kCellBlank);
     EXPECT_NE(tile->ErrorInfo().ShownText().find("The following alarm is active:"), std::string::npos);
 
     // The alarm goes: so does the information, and ALARMS is greyed again.
     health.Change([](unitsim::HealthValues& v) { v.systemAlarms = 0; });
-    ASSERT_TRUE(PumpUntil([&] { return !tile->IsErrorInfoShown() && alarms.state == kCellInactive; }));
+    ASSERT_TRUE(PumpUntil([&] { return !tile->IsErrorInfoShown() && alarms() == kCellInactive; }));
 }
 
 // The line identification: a VoIP line names its SIP account, or says that
