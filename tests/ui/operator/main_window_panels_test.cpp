@@ -148,6 +148,28 @@ TEST_F(MainWindowPanels, HdChosenInTheDialPanelDialsAnHdCall)
     EXPECT_EQ(dialPanel.RecentNumbers().GetAt(0), "H0301112233");
 }
 
+// A unit that is not the selected one takes settings that allow HD calls:
+// its tile has the dial panel refresh itself, and the HD toggle comes.
+TEST_F(MainWindowPanels, NewSettingsOfAnyUnitRefreshTheDialPanel)
+{
+    StartUnitFor(0, "STUDIO 1");
+    SimUnit& second = StartUnitFor(1, "STUDIO 2");
+    second.sync->EditConfiguration([](CQx4ConfigBase& c) { c.isdnProtocol.SetWord(c.isdnProtocol.GetWord() | 0x40); });
+    second.sync->PutPreset("A:HD.CFG");
+    second.sync->EditConfiguration(
+        [](CQx4ConfigBase& c) { c.isdnProtocol.SetWord(c.isdnProtocol.GetWord() & ~0x40u); });
+    OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] { return Online(0) && Online(1); }));
+    CModeSelectorDlg& dialPanel = *Panels().DialPanel();
+    platform::PumpFor(std::chrono::milliseconds(300), [] { return false; });
+    ASSERT_FALSE(dialPanel.IsHdShown());
+    ASSERT_EQ(Overview().GetSelectedSlot(), 0);
+
+    ASSERT_EQ(second.sync->LoadConfigurationFile("A:HD.CFG"), 0);
+    ASSERT_TRUE(PumpUntil([&] { return dialPanel.IsHdShown(); }));
+    EXPECT_EQ(Overview().GetSelectedSlot(), 0);
+}
+
 // Each tile shows its own unit's levels, whichever tile is selected; a unit
 // that goes away is covered by its tile's status information.
 TEST_F(MainWindowPanels, EachTileShowsItsOwnUnitsLevels)
