@@ -109,6 +109,15 @@ protected:
         return seen;
     }
 
+    // A caller rings on the line and the operator takes the call with ACCEPT.
+    void AcceptIncomingCall(int line, const std::string& number)
+    {
+        const std::string connect = "BtnConn" + std::to_string(line);
+        ASSERT_TRUE(lines->IncomingCall(line, number));
+        ASSERT_TRUE(PumpUntil([&] { return Text(connect.c_str()) == "ACCEPT"; }));
+        Click(connect.c_str());
+        ASSERT_TRUE(PumpUntil([&] { return Text(connect.c_str()) == "CONNECT"; }));
+    }
     std::string Text(const char* cell) { return tile->Grid().FindCell(cell)->text; }
     bool Blinks(const char* cell)
     {

@@ -156,10 +156,7 @@ TEST_F(UnitTile, CallDialsTheSelectedNumberOnAFreeLine)
 TEST_F(UnitTile, CauseOfAnEndedCallShowsUntilTheLineTimerRuns)
 {
     StartOnlineTile();
-    ASSERT_TRUE(lines->IncomingCall(2, "0309998877"));
-    ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn2") == "ACCEPT"; }));
-    Click("BtnConn2");
-    ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn2") == "CONNECT"; }));
+    ASSERT_NO_FATAL_FAILURE(AcceptIncomingCall(2, "0309998877"));
     ASSERT_TRUE(lines->RemoteHangsUp(2, 17));
     ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn2") == "CALL" && !Text("Partner2").empty(); }));
     EXPECT_EQ(Text("Partner2"), GetIsdnErrorText(17));
@@ -237,10 +234,7 @@ TEST_F(UnitTile, UnitThatStopsAnsweringShowsTheStatusInformationAndComesBack)
 TEST_F(UnitTile, LevelPanelOfALineInACallShowsItsLevels)
 {
     StartOnlineTile();
-    ASSERT_TRUE(lines->IncomingCall(1, "0301234567"));
-    ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn1") == "ACCEPT"; }));
-    Click("BtnConn1");
-    ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn1") == "CONNECT"; }));
+    ASSERT_NO_FATAL_FAILURE(AcceptIncomingCall(1, "0301234567"));
     unitsim::LevelStream stream(std::chrono::steady_clock::now());
     ASSERT_TRUE(PumpUntil([&] {
         stream.Step(std::chrono::steady_clock::now(), *lines, unitsim::StudioAudioInterfaces());
