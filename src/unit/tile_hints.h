@@ -18,3 +18,7 @@ struct TileHints {
 
 // For line `line` (0..5) read as `input` and shown as `view`.
 TileHints MakeTileHints(const TileLineInput& input, const TileLineView& view, int line);
+
+// The tool tip of a greyed ALARMS button.
+inline constexpr const char* kTileNoAlarmsText =
+    "No alarm is active and there is nothing else to report about the unit.";

@@ -35,6 +35,27 @@ bool IsIdleDisplayState(int state)
 constexpr int kStatusShowMs = 5000;
 constexpr int kIsdnLineKind = 0;
 constexpr int kVoipLineKind = 6;
+constexpr std::uint32_t kHdCallsAllowed = 0x40; // of the ISDN settings value
+constexpr std::uint32_t kIsdnAccessDn = 1;      // the ISDN settings value's low four bits
+
+TileLineIdFacts ReadTileLineIdFacts(const CQx4ConfigBase& config, const CQx4InfoBase* info, int line)
+{
+    TileLineIdFacts facts;
+    facts.isdnSettings = config.isdnProtocol.GetWord();
+    if (config.IsVoipLine(line)) {
+        facts.kind = TileLineKind::Voip;
+        facts.identity = config.sipUsers.GetValue().GetPart(line);
+        facts.accountUsable =
+            info != nullptr && info->voipAccountUsable.GetValue()[static_cast<std::size_t>(line)] != 0;
+    } else if (config.IsIsdnLine(line)) {
+        facts.kind = TileLineKind::Isdn;
+        facts.identity = config.lineMsns.GetValue().GetPart(line);
+    } else if (config.IsPotsLine(line)) {
+        facts.kind = TileLineKind::Pots;
+        facts.identity = config.potsPhoneNumbers.GetValue().GetPart(line);
+    }
+    return facts;
+}
 
 } // namespace
 
@@ -153,10 +174,14 @@ TileLineInput ReadTileLine(CKplBase& unit, int line, bool hdSelected)
     in.locked = (state.GetLockLow() & 0x0F) != 0;
     in.onAir = IsOnAirSource(static_cast<AudioSource>(state.GetAudioTarget()));
     in.hdStream = state.IsStreamState2();
-    in.registered = !(state.GetLineKind() == kVoipLineKind && config != nullptr && config->IsVoipLine(line) &&
-                      state.FormatDisplayName() == "<invalid>");
-    // An ISDN line can be dialled in HD only when the unit allows HD calls.
-    in.hdBlocked = hdSelected && state.IsIsdnLine() && (in.free || IsCallingLine(in.state));
+    if (config != nullptr) {
+        const TileLineIdFacts facts = ReadTileLineIdFacts(*config, info, line);
+        in.lineId = TileLineIdText(facts);
+        in.registered = facts.kind != TileLineKind::Voip || facts.accountUsable;
+        // An ISDN line is called in HD only when the unit allows HD calls.
+        in.hdBlocked = hdSelected && facts.kind == TileLineKind::Isdn && (in.free || IsCallingLine(in.state)) &&
+                       (facts.isdnSettings & kHdCallsAllowed) == 0;
+    }
     if (info != nullptr) {
         if (const std::string* text = info->GetLineNumberText(static_cast<std::size_t>(line)))
             in.lineNumber = *text;
@@ -176,13 +201,19 @@ TileLineInput ReadTileLine(CKplBase& unit, int line, bool hdSelected)
     return in;
 }
 
-std::string FormatTileLineId(CKplBase& unit, int line)
+std::string TileLineIdText(const TileLineIdFacts& facts)
 {
-    const auto* qx4 = dynamic_cast<const CQx4*>(&unit);
-    const CQx4ConfigBase* config = qx4 != nullptr ? qx4->GetQx4ConfigBase() : nullptr;
-    if (config == nullptr || line < 0 || line >= CKplBase::kLineCount)
-        return "#";
-    return config->GetLineTypeName(line) + ": " + std::to_string(line + 1);
+    switch (facts.kind) {
+    case TileLineKind::Voip:
+        return "SIP: " + (facts.accountUsable ? facts.identity : std::string("<invalid>"));
+    case TileLineKind::Isdn:
+        return ((facts.isdnSettings & 0x0F) == kIsdnAccessDn ? "DN: " : "MSN: ") + facts.identity;
+    case TileLineKind::Pots:
+        return "POTS: " + facts.identity;
+    case TileLineKind::Other:
+        break;
+    }
+    return "#";
 }
 
 TileRectangle GetTileRect(int position, int count, int width, int height, int pageSize, int columns, int lines,

@@ -61,8 +61,8 @@ struct TileLineInput {
     bool free = true;          // IsLineFree for the unit's hardware
     bool online = false;       // the unit's basic data are read
     bool audioUsed = false;    // the line's audio line is assigned to a channel
-    bool registered = true;    // false: a VoIP line without a valid registration
-    bool hdBlocked = false;    // an HD call is chosen but the unit allows none
+    bool registered = true;    // false: a VoIP line whose account the unit reports unusable
+    bool hdBlocked = false;    // an ISDN line, HD chosen, and the unit allows no HD calls
     bool locked = false;       // the line's lock bit
     bool onAir = false;        // the line's audio target is an ON AIR source
     bool hdStream = false;     // the line carries the HD stream
@@ -70,6 +70,7 @@ struct TileLineInput {
     std::string callerName;    // the caller's display name
     bool statusActive = false; // a finished call's status is still to be shown
     std::string statusText;    // its text (may be empty for some line kinds)
+    std::string lineId = "#";  // "LineId%d" (see TileLineIdText)
 };
 
 struct TileButtonLook {
@@ -98,8 +99,18 @@ TileLineView MakeTileLineView(const TileLineInput& input);
 // Reads line n (0..5) of the unit as the tile shows it; `hdSelected` is the
 // mode selector's HD choice. Empty input for other lines.
 TileLineInput ReadTileLine(CKplBase& unit, int line, bool hdSelected);
-// The tile's line identification ("POTS: ...", "MSN: ...", "SIP: ...").
-std::string FormatTileLineId(CKplBase& unit, int line);
+
+// ---- the line identification ----
+enum class TileLineKind { Other, Isdn, Pots, Voip };
+struct TileLineIdFacts {
+    TileLineKind kind = TileLineKind::Other;
+    std::string identity;           // the SIP account name, the MSN or the POTS number
+    bool accountUsable = true;      // VoIP: the unit reports the line's account usable
+    std::uint32_t isdnSettings = 0; // the ISDN settings value; low four bits 1: "DN"
+};
+// "SIP: <account>" ("SIP: <invalid>" without a usable account), "DN: <msn>" or
+// "MSN: <msn>", "POTS: <number>"; "#" for a line of another kind.
+std::string TileLineIdText(const TileLineIdFacts& facts);
 
 // ---- place in the overview ----
 struct TileRectangle {

@@ -151,7 +151,10 @@ TEST(TileView, EnablingAndTexts)
     TileLineInput ended = input(0, true, true);
     ended.statusActive = true;
     ended.statusText = "User busy";
+    TileLineInput hdRefused = input(0, true, true);
+    hdRefused.hdBlocked = true;
     const Case cases[] = {
+        {"HD chosen, the unit allows none", hdRefused, false, true, true, "Number", "", false},
         {"ringing", ringing, true, true, true, "0301234", "Studio guest", false},
         {"offline", offline, false, false, true, "Number", "", false},
         {"no audio line", noAudio, false, true, false, "Number", kTileNoAudioLineText, false},
@@ -166,6 +169,26 @@ TEST(TileView, EnablingAndTexts)
         EXPECT_EQ(view.number, c.number) << c.what;
         EXPECT_EQ(view.partner, c.partner) << c.what;
         EXPECT_EQ(view.showStatusTimer, c.timer) << c.what;
+    }
+}
+
+TEST(TileView, LineIdentificationByLineKind)
+{
+    struct Case {
+        TileLineIdFacts facts;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{TileLineKind::Voip, "studio1", true, 0}, "SIP: studio1"},
+        {{TileLineKind::Voip, "studio1", false, 0}, "SIP: <invalid>"},
+        {{TileLineKind::Isdn, "301234", true, 0x41}, "DN: 301234"},
+        {{TileLineKind::Isdn, "301234", true, 0x02}, "MSN: 301234"},
+        {{TileLineKind::Isdn, "", true, 0x11}, "DN: "},
+        {{TileLineKind::Pots, "0305550", true, 1}, "POTS: 0305550"},
+        {{TileLineKind::Other, "x", true, 1}, "#"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TileLineIdText(c.facts), c.text) << c.text;
     }
 }
 

@@ -111,17 +111,6 @@ void CLQdSelectorDlg::LayOut()
     }
 }
 
-int CLQdSelectorDlg::WantedHeight() const
-{
-    if (m_count <= 0)
-        return 0;
-    const int stack = m_count * (m_firstButtonPlace.height() + 5);
-    // As the layout stacks them: from the header's place with 9 or 10, else below the header.
-    if (m_count >= 9)
-        return m_headerPlace.top() + stack + 2;
-    return m_headerPlace.bottom() + 1 + 2 + stack + 5;
-}
-
 void CLQdSelectorDlg::resizeEvent(QResizeEvent* event)
 {
     CBDialog::resizeEvent(event);

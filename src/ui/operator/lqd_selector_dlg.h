@@ -29,8 +29,6 @@ public:
     // Reloads the ten entries, lays the buttons out and names them.
     void Refresh();
 
-    // The height that stacks every configured quick dial without squeezing; 0 without any.
-    int WantedHeight() const;
     // -1 before the first load.
     int GetCount() const { return m_count; }
     const QuickDial& GetEntry(int i) const { return m_entries.at(static_cast<std::size_t>(i)); }

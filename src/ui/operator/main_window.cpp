@@ -206,9 +206,6 @@ bool COperatorMainWindow::SetUnit(CKplBase* unit)
         m_systemMonitor->Show(unit);
     if (m_subMonitors)
         m_subMonitors->SetUnit(unit);
-    // The levels and the status window follow the unit.
-    if (m_panels)
-        m_panels->FollowUnit(GetQx4());
     return true;
 }
 

@@ -10,7 +10,6 @@
 #include "ui/operator/mode_selector_dlg.h"
 #include "ui/operator/multi_control_overview_dlg.h"
 #include "ui/operator/overview_layout.h"
-#include "ui/operator/selected_unit_panel.h"
 #include "ui/operator/side_bar_dlg.h"
 #include "ui/operator/vavezevu_system_dlg.h"
 #include "unit/qx4.h"
@@ -25,16 +24,7 @@ PanelPlaces PlacePanels(const PanelPlaceInput& input)
     const int width = input.dialPanel.width();
     const int dialHeight = std::min(input.dialPanel.height(), std::max(0, input.height));
     places.dialPanel = QRect(input.columnLeft, input.top, width, dialHeight);
-    const int rest = std::max(0, input.height - dialHeight);
-    const int band = input.height - input.tilesBottom;
-    if (input.levelsMinimumInBand > 0 && band >= input.levelsMinimumInBand) {
-        places.quickDials = QRect(input.columnLeft, input.top + dialHeight, width, rest);
-        places.levels = QRect(0, input.top + input.tilesBottom, input.columnLeft, band);
-        return places;
-    }
-    const int levels = std::max(std::min(input.levelsMinimumInColumn, rest), rest - input.quickDialsWanted);
-    places.quickDials = QRect(input.columnLeft, input.top + dialHeight, width, rest - levels);
-    places.levels = QRect(input.columnLeft, input.top + dialHeight + (rest - levels), width, levels);
+    places.quickDials = QRect(input.columnLeft, input.top + dialHeight, width, std::max(0, input.height - dialHeight));
     return places;
 }
 
@@ -51,6 +41,7 @@ CMainWindowPanels::~CMainWindowPanels()
             tile->SetNumberSource({});
             tile->SetHdSource({});
             tile->SetDialledListener({});
+            tile->SetModeSelectorRefresh({});
         }
     }
     if (m_sideBar)
@@ -83,8 +74,6 @@ void CMainWindowPanels::CreateAfterOverview(CMultiControlOverviewDlg& overview)
             m_dialPanel->SetNumberAndHd(number, hd);
     });
     m_quickDials->Create(CLQdSelectorDlg::kTemplateId, &m_window);
-    m_levels = std::make_unique<CSelectedUnitPanel>(m_gui, &m_window);
-    m_levels->Create();
     // A window of its own without an owner; "Last Calls" shows it.
     m_sideBar = std::make_unique<CSideBarDlg>(m_gui, &m_registry, nullptr);
     if (m_lastCalls != nullptr)
@@ -95,27 +84,18 @@ void CMainWindowPanels::CreateAfterOverview(CMultiControlOverviewDlg& overview)
 
 void CMainWindowPanels::Place(int top)
 {
-    if (!m_dialPanel || !m_overview || !m_quickDials || !m_levels)
+    if (!m_dialPanel || !m_overview || !m_quickDials)
         return;
     PanelPlaceInput input;
     input.columnLeft = m_overview->width();
     input.top = top;
     input.height = std::max(m_overview->height(), m_window.height() - top);
-    // Tiles of every page: the band below them is the same on each page.
-    for (const CVavezevuSystemDlg* const tile : m_overview->Tiles())
-        input.tilesBottom = std::max(input.tilesBottom, tile->geometry().bottom() + 1);
     input.dialPanel = m_dialPanel->size();
-    input.quickDialsWanted = m_quickDials->WantedHeight();
-    input.levelsMinimumInColumn = m_levels->MinimumHeightFor(input.dialPanel.width());
-    if (input.tilesBottom > 0)
-        input.levelsMinimumInBand = m_levels->MinimumHeightFor(input.columnLeft);
     const PanelPlaces places = PlacePanels(input);
     m_dialPanel->setGeometry(places.dialPanel);
     m_quickDials->setGeometry(places.quickDials);
-    m_levels->setGeometry(places.levels);
     m_dialPanel->show();
     m_quickDials->show();
-    m_levels->show();
     HookTiles();
     m_dialPanel->UpdateHdButton();
 }
@@ -128,6 +108,11 @@ void CMainWindowPanels::HookTiles()
         tile->SetDialledListener([this](const std::string& number, bool hd) {
             if (m_dialPanel)
                 m_dialPanel->AddDialledNumber(number, hd);
+        });
+        // A unit's new settings may offer or withdraw HD calls.
+        tile->SetModeSelectorRefresh([this] {
+            if (m_dialPanel)
+                m_dialPanel->UpdateHdButton();
         });
     }
 }
@@ -148,16 +133,8 @@ bool CMainWindowPanels::AnyUnitOffersHdCalls() const
     return false;
 }
 
-void CMainWindowPanels::FollowUnit(CQx4* unit)
-{
-    if (m_levels)
-        m_levels->SetUnit(unit);
-}
-
 void CMainWindowPanels::OnUnitChanged(const CUpdateObject& flags)
 {
-    if (m_levels)
-        m_levels->OnUnitChanged(flags);
     // A unit that went on or off line may change whether HD calls are offered.
     if (m_dialPanel && (flags.IsFlagSet(kFlagConnectionState) || flags.IsFlagSet(kFlagSystemSettings)))
         m_dialPanel->UpdateHdButton();

@@ -1,8 +1,7 @@
 #pragma once
 // The panels of the operator main window and where they sit. Right of the
 // tiles, one column as wide as the dial panel: the dial panel at the top, the
-// quick dials below it, the "LEVELS" panel of the selected unit (with its
-// status window) at the bottom. The side bar ("Lists") is a window of its own,
+// quick dials below it to the bottom. The side bar ("Lists") is a window of its own,
 // made at start-up and shown by "Last Calls"; the hold-signal window opens for
 // the selected unit from its command.
 //
@@ -21,7 +20,6 @@ class CLQdSelectorDlg;
 class CModeSelectorDlg;
 class CMultiControlOverviewDlg;
 class CQx4;
-class CSelectedUnitPanel;
 class CSideBarDlg;
 class CUpdateObject;
 class QWidget;
@@ -30,23 +28,14 @@ class QWidget;
 struct PanelPlaces {
     QRect dialPanel;
     QRect quickDials;
-    QRect levels;
 };
 struct PanelPlaceInput {
-    int columnLeft = 0;  // right of the tiles
-    int top = 0;         // below the menu bar
-    int height = 0;      // to the window's bottom
-    int tilesBottom = 0; // below the lowest tile, from top
+    int columnLeft = 0; // right of the tiles
+    int top = 0;        // below the menu bar
+    int height = 0;     // to the window's bottom
     QSize dialPanel;
-    int quickDialsWanted = 0;      // what stacks every quick dial unsqueezed
-    int levelsMinimumInColumn = 0; // what shows every meter, at the column's width
-    int levelsMinimumInBand = 0;   // the same at the tiles' width
 };
-// The dial panel heads the column. Where the tiles leave a band below them
-// that holds the levels, they go there and the quick dials take the rest of
-// the column; otherwise the quick dials get what their buttons need while the
-// levels keep their minimum (else the quick dials squeeze their buttons), and
-// the levels take the rest of the column.
+// The dial panel heads the column; the quick dials take the rest of it.
 PanelPlaces PlacePanels(const PanelPlaceInput& input);
 
 class CMainWindowPanels {
@@ -61,12 +50,10 @@ public:
     // The caller database's windows: the dial panel's phone book asks the
     // database, the side bar hosts the last-calls panel (before CreateAfterOverview).
     void SetCallerWindows(CLastCallsDlg* lastCalls, CDatabase* database);
-    // The quick dials, the levels panel and the side bar, once the overview exists.
+    // The quick dials and the side bar, once the overview exists.
     void CreateAfterOverview(CMultiControlOverviewDlg& overview);
     // Places the column right of the overview and hands the tiles the dial panel again.
     void Place(int top);
-    // The panels follow the selected unit (null: none).
-    void FollowUnit(CQx4* unit);
     // The selected unit changed (its change flags tell what).
     void OnUnitChanged(const CUpdateObject& flags);
     // "Last Calls": the side bar shows its Last Calls pane.
@@ -78,7 +65,6 @@ public:
 
     CModeSelectorDlg* DialPanel() const { return m_dialPanel.get(); }
     CLQdSelectorDlg* QuickDials() const { return m_quickDials.get(); }
-    CSelectedUnitPanel* Levels() const { return m_levels.get(); }
     CSideBarDlg* SideBar() const { return m_sideBar.get(); }
 
 private:
@@ -91,7 +77,6 @@ private:
     CMultiControlOverviewDlg* m_overview = nullptr;
     std::unique_ptr<CModeSelectorDlg> m_dialPanel;
     std::unique_ptr<CLQdSelectorDlg> m_quickDials;
-    std::unique_ptr<CSelectedUnitPanel> m_levels;
     std::unique_ptr<CSideBarDlg> m_sideBar;
     CLastCallsDlg* m_lastCalls = nullptr; // the main window's, hosted by the side bar
 };

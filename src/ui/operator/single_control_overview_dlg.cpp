@@ -5,6 +5,7 @@
 #include "app/ui/current_resources.h"
 #include "link/comm_interface.h"
 #include "platform/format.h"
+#include "registers/update_object.h"
 #include "unit/kpl_base.h"
 #include "unit/unit_messages.h"
 
@@ -228,8 +229,16 @@ void CSingleControlOverviewDlg::OnCommand(std::uint32_t id, std::intptr_t param)
 
 void CSingleControlOverviewDlg::OnTelegramsQueued()
 {
-    if (CKplBase* const unit = GetUnit())
-        unit->ProcessReceivedTelegrams();
+    CKplBase* const unit = GetUnit();
+    if (unit == nullptr)
+        return;
+    unit->ProcessReceivedTelegrams();
+    // Levels arrive several times a second: they are drawn here, without the
+    // whole refresh a change notice brings.
+    if (unit->GetUpdateObject().IsFlagSet(kFlagLevels)) {
+        unit->GetUpdateObject().SetFlag(kFlagLevels, false);
+        RefreshLevels();
+    }
 }
 
 void CSingleControlOverviewDlg::mouseReleaseEvent(QMouseEvent* event)

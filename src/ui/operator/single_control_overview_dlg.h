@@ -62,6 +62,8 @@ public:
 
     // The connection state shown on the LED (per tile).
     void UpdateStatus() override;
+    // The unit reported its audio levels (change flag 25).
+    virtual void RefreshLevels() {}
     const CVexMultiLed& StateLed() const { return m_stateLed; }
     int ShownConnectionState() const { return m_status.LastDrawn(); }
 

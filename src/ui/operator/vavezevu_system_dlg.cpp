@@ -6,16 +6,17 @@
 #include "controls/drawing/bitmap_stretch.h"
 #include "link/comm_interface.h"
 #include "platform/format.h"
+#include "platform/gui/gdi_font.h"
 #include "registers/qx4_config_base.h"
 #include "ui/operator/button_image_set.h"
 #include "ui/operator/dtmf_pad.h"
 #include "ui/operator/operator_look.h"
 #include "unit/kpl_base.h"
 #include "unit/line_call_state.h"
+#include "unit/own_station.h"
 #include "unit/qx4.h"
 #include "unit/tile_hints.h"
 
-#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
@@ -29,8 +30,6 @@ constexpr COLORREF kColour3 = 0x2D2D2D; // tile background
 constexpr COLORREF kColour4 = 0x3A3A3A; // alternate tile background
 constexpr COLORREF kColour5 = 0x1E1E1E; // button captions, display panels
 constexpr COLORREF kColour6 = 0xFFFFFF; // tile texts
-constexpr COLORREF kPanelText = 0xE8E8E8;
-constexpr COLORREF kAmber = 0x30C0FF; // the unit's name
 constexpr int kModeBitmapId = 10275;
 constexpr int kModeMaskId = 10276;
 constexpr int kModeFrame = 22;
@@ -39,9 +38,8 @@ constexpr std::uint32_t kHdCallFlag = 0x40; // of the ISDN settings value
 constexpr std::uint32_t kLeftVCentre = 0x40000824;
 constexpr std::uint32_t kCentreVCentre = 0x40000821;
 constexpr std::uint32_t kPartnerFormat = 0x40000811;
-// A free line's texts break at words, and shrink like a call's so that a
-// narrow column shows them whole.
-constexpr std::uint32_t kFreeFormat = 0x40000811;
+// A free line's number and partner: centred, broken at words, never shrunk.
+constexpr std::uint32_t kFreeFormat = 0x811;
 // The grid's fonts, in the order LayoutGrid adds them.
 constexpr int kFontBold = 2;
 constexpr int kFontPlain = 3;
@@ -64,29 +62,41 @@ struct TileGridMetrics {
     int n = 8; // a number line
     int title = 11;
     // The title line and one line column from the label to the last spacer.
-    int Height(int modeHeight, int buttonHeight) const
+    int Height(int modeHeight, int levelHeight, int buttonHeight) const
     {
-        const int column =
-            (u + p / 2) + u + 1 + n + 2 * n + modeHeight + 2 * p + buttonHeight + p / 2 + buttonHeight + p;
+        const int column = (u + p / 2) + u + 1 + n + 2 * n + modeHeight + levelHeight + 2 * p + buttonHeight + p / 2 +
+                           buttonHeight + p;
         return title + p / 2 + column;
     }
 };
+
+// An image button's pair of caption records in their text form: the text in
+// the face at two heights (scaled to dpiY), one weight and colour.
+std::string ButtonCaption(const char* text, const std::string& face, int height0, int height1, int weight,
+                          COLORREF colour, int dpiY)
+{
+    const auto scaled = [dpiY](int height) {
+        return height * dpiY / 96;
+    };
+    return platform::Format("0\t%s\t%s\t%d\t%d\t%lx\v", text, face, scaled(height0), weight, colour) +
+           platform::Format("0\t%s\t%s\t%d\t%d\t%lx\v", text, face, scaled(height1), weight, colour);
+}
 
 TileGridMetrics TileGridMetricsFor(int u)
 {
     TileGridMetrics m;
     m.u = u;
-    // The largest face size whose text fits U - 2 pixels.
+    // The largest face size whose text fits U - 2 pixels, measured as the grid draws it.
     for (int size = 6; size < 64; ++size) {
         QFont probe(QString::fromLatin1(kFace));
         probe.setPixelSize(size);
-        if (QFontMetrics(probe).height() > u - 2)
+        if (platform::gui::TextMetricsOf(probe).tmHeight > u - 2)
             break;
         m.a = size;
     }
     QFont plain(QString::fromLatin1(kFace));
     plain.setPixelSize(m.a);
-    const int t = QFontMetrics(plain).height() + 2;
+    const int t = platform::gui::TextMetricsOf(plain).tmHeight + 2;
     m.p = std::max(4, u / 2 - 2);
     m.n = std::min(t + 6 + m.p / 4, u);
     m.title = std::max(11, std::max(m.n, m.a + 10));
@@ -104,6 +114,7 @@ CVavezevuSystemDlg::CVavezevuSystemDlg(QWidget* parent, const GuiServices& gui, 
 
 CVavezevuSystemDlg::~CVavezevuSystemDlg()
 {
+    m_errorInfo.removeEventFilter(this);
     for (CWindowTimer& timer : m_lineTimers)
         timer.Kill();
     // The LED is the base's member: the grid must not take it along.
@@ -129,12 +140,18 @@ bool CVavezevuSystemDlg::OnInitDialog()
         m_grid.SetBlinkSource(GetGuiServices().blinkPhase);
     m_grid.setGeometry(1, 1, std::max(0, width() - 2), std::max(0, height() - 2));
     m_grid.show();
+    for (std::unique_ptr<CMt2LevelDlg>& panel : m_levelPanels) {
+        panel = std::make_unique<CMt2LevelDlg>(nullptr, GetBackgroundColor());
+        panel->Create(CMt2LevelDlg::kTileTemplateId, this);
+    }
     BuildImageLists();
     LayoutGrid();
     RefreshLines();
     m_errorInfo.SetUnit(GetQx4());
     if (!m_errorInfo.HasHandle())
         m_errorInfo.Create(CQx4ErrorInfoDlg::kTemplateId, this);
+    // Its HIDE button hides it: ALARMS then takes its place.
+    m_errorInfo.installEventFilter(this);
     CentreErrorInfo();
     RefreshErrorInfo();
     return true;
@@ -160,6 +177,8 @@ bool CVavezevuSystemDlg::eventFilter(QObject* watched, QEvent* event)
     if (watched == &m_grid && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         NotifySelected();
+    if (watched == &m_errorInfo && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        RefreshAlarmsCell();
     return CSingleControlOverviewDlg::eventFilter(watched, event);
 }
 
@@ -207,11 +226,12 @@ void CVavezevuSystemDlg::LayoutGrid()
     // The text sizes follow U; on a low tile U shrinks until the title, the
     // texts, the mode image and both buttons fit the grid's height together.
     const int modeHeight = m_modeImages->CellSize().height() * 96 / dpiY;
+    const int levelHeight = m_levelPanels[0] ? m_levelPanels[0]->height() * 96 / dpiY : 0;
     const int buttonHeight = bh * 96 / dpiY;
     TileGridMetrics metrics;
-    for (int u = std::max(8, b / 8); u >= 8; --u) {
+    for (int u = std::max(8, (b - levelHeight) / 8); u >= 8; --u) {
         metrics = TileGridMetricsFor(u);
-        if (metrics.Height(modeHeight, buttonHeight) <= g * 96 / dpiY)
+        if (metrics.Height(modeHeight, levelHeight, buttonHeight) <= g * 96 / dpiY)
             break;
     }
     const int u = metrics.u;
@@ -230,6 +250,9 @@ void CVavezevuSystemDlg::LayoutGrid()
     const int buttons = m_grid.AddImageList(m_buttonImages.get());
     const int small = m_grid.AddImageList(m_smallImages.get());
     const int modes = m_grid.AddImageList(m_modeImages.get());
+    std::array<int, kLineCount> levelWindows{};
+    for (int line = 0; line < kLineCount; ++line)
+        levelWindows[static_cast<std::size_t>(line)] = m_grid.AddWindow(&LevelPanel(line));
     const int led = m_grid.AddWindow(&m_stateLed);
 
     const int p = metrics.p;
@@ -240,11 +263,13 @@ void CVavezevuSystemDlg::LayoutGrid()
     m_grid.SetCellsTextColour(kColour6, false);
     m_grid.SetBackgroundColour(bg);
     // Title line.
-    const CColumnDescriber sysName(kTextCell, -100, " Label ", fTitle, kLeftVCentre, kCellActive, kColoursText, bg,
-                                   kAmber, 0, 15);
-    const CColumnDescriber alarms(kImageButtonCell, m_smallImages->CellSize().width(), "ALARMS", 0, small, -1, 4, 8, 5,
-                                  10, kAlignCentre, kAlarmsCommand, 0, kCellHidden, kColoursText, bg, kColour5, 0, 15,
-                                  nullptr);
+    const CColumnDescriber sysName(kTextCell, -100, " Label ", fTitle, kLeftVCentre, kCellActive, kColoursGrid, bg,
+                                   kColour6, 0, 15);
+    const std::string face = KeypadFace(GetGuiServices());
+    const std::string alarmsCaption = ButtonCaption("ALARMS", face, -10, -9, 600, kColour6, dpiY);
+    const CColumnDescriber alarms(kImageButtonCell, m_smallImages->CellSize().width(), alarmsCaption.c_str(), 0, small,
+                                  -1, 4, 8, 5, 10, kAlignCentre, kAlarmsCommand, 0, kCellActive, kColoursText, bg,
+                                  kColour6, 0, 15, nullptr);
     const CColumnDescriber ledCell(kWindowCell, 0x100065, led, kAlignRight, kCellActive, kColoursBackground, bg, 0, 0,
                                    15);
     const CColumnDescriber spacer(kTextCell, -100, "", fBold, 0, kCellActive, kColoursBackground, bg, bg, 0, 15);
@@ -273,25 +298,35 @@ void CVavezevuSystemDlg::LayoutGrid()
             CColumnDescriber(kTextCell, -100, "LINE", fBold, kLeftVCentre, kCellActive, kColoursBoth, bg, kColour6, 0,
                              15));
         add("LineId%d", u,
-            CColumnDescriber(kTextCell, -100, "#", fPlain, kLeftVCentre, kCellActive, kColoursBoth, bg, 0xB0B0B0, 0,
+            CColumnDescriber(kTextCell, -100, "#", fBold, kLeftVCentre, kCellActive, kColoursBoth, bg, kColour6, 0,
                              15));
         add("Sep-1-%d", 1,
-            CColumnDescriber(kTextCell, -100, "", fBold, 0, kCellActive, kColoursBoth, 0x707070, 0x707070, 0, 15));
+            CColumnDescriber(kTextCell, -100, "", fBold, 0, kCellActive, kColoursBoth, kColour6, kColour6, 0, 15));
         add("Number%d", n,
-            CColumnDescriber(kTextCell, -100, " Number ", fPlain, kCentreVCentre, kCellActive, kColoursBoth, kColour5,
-                             kPanelText, 0, 15));
+            CColumnDescriber(kTextCell, -100, " Number ", fPlain, kCentreVCentre, kCellActive, kColoursGrid, 0xFFFFFF,
+                             0x000000, 0, 15));
         add("Partner%d", 2 * n,
-            CColumnDescriber(kTextCell, -100, " Partner ", fPlain, kPartnerFormat, kCellActive, kColoursBoth, kColour5,
-                             kPanelText, 0, 15));
+            CColumnDescriber(kTextCell, -100, " Partner ", fPlain, kPartnerFormat, kCellActive, kColoursGrid, 0xFFFFFF,
+                             0x000000, 0, 15));
         add("Mode%d", m_modeImages->CellSize().height(),
             CColumnDescriber(kImageCell, -100, 0, modes, 0, kCellActive, kColoursBackground, bg, 0, 0, 15));
+        {
+            const CColumnDescriber edgeSpace(kTextCell, -5, "", fBold, 0, kCellActive, kColoursBackground, bg, bg, 0,
+                                             15);
+            const CColumnDescriber panel(kWindowCell, -90, levelWindows[static_cast<std::size_t>(line)],
+                                         kAlignFullWidthCentre, kCellActive, kColoursBoth, bg, kColour6, 0, 15);
+            const int index =
+                m_grid.AddLineForCell(anchor, LevelPanel(line).height() * 96 / dpiY, {&edgeSpace, &panel, &edgeSpace});
+            m_grid.SetCellName(Name("Level%d", line), index, 1);
+        }
         add("Sep-5-%d", 2 * p,
             CColumnDescriber(kTextCell, -100, "", fBold, 0, kCellActive, kColoursBoth, bg, kColour6, 0, 15));
-        const auto button = [&](const char* format, const char* caption, std::uint32_t command) {
-            const CColumnDescriber face(kImageButtonCell, -96, caption, 1, buttons, -1, 0, 1, 5, 10,
+        const auto button = [&](const char* format, const char* text, std::uint32_t command) {
+            const std::string caption = ButtonCaption(text, face, -12, -10, 700, kColour5, dpiY);
+            const CColumnDescriber cell(kImageButtonCell, -96, caption.c_str(), 1, buttons, -1, 0, 1, 5, 10,
                                         kAlignFullWidthCentre, command + static_cast<std::uint32_t>(line), 0,
                                         kCellActive, kColoursText, bg, kColour5, 0, 15, nullptr);
-            const int index = m_grid.AddLineForCell(anchor, bh * 96 / dpiY, {&thin, &gap, &face, &gap, &thin});
+            const int index = m_grid.AddLineForCell(anchor, bh * 96 / dpiY, {&thin, &gap, &cell, &gap, &thin});
             m_grid.SetCellName(Name(format, line), index, 2);
             m_grid.SetCellAttributes(Name(format, line), {kTagMaxWidthCode, m_buttonImages->CellSize().width()});
         };
@@ -304,6 +339,7 @@ void CVavezevuSystemDlg::LayoutGrid()
     }
     m_grid.RecalcLayout(0, 0, 0, 0, 1);
     m_grid.update();
+    RefreshAlarmsCell();
 }
 
 void CVavezevuSystemDlg::RefreshLines()
@@ -337,7 +373,7 @@ void CVavezevuSystemDlg::RefreshLine(int line)
     CKplBase* const unit = GetUnit();
     if (unit == nullptr || line < 0 || line >= kLineCount || m_grid.FindCell("SysName") == nullptr)
         return;
-    const TileLineInput input = ReadTileLine(*unit, line, false);
+    const TileLineInput input = ReadTileLine(*unit, line, m_hdSource && m_hdSource());
     const TileLineView view = MakeTileLineView(input);
     const TileHints hints = MakeTileHints(input, view, line);
     const COLORREF bg = GetBackgroundColor();
@@ -352,7 +388,7 @@ void CVavezevuSystemDlg::RefreshLine(int line)
     if (label.empty())
         label = platform::Format("LINE %d", line + 1);
     m_grid.SetCellText(Name("Label%d", line), label);
-    m_grid.SetCellText(Name("LineId%d", line), FormatTileLineId(*unit, line));
+    m_grid.SetCellText(Name("LineId%d", line), input.lineId);
 
     const auto buttonLook = [&](const char* format, const TileButtonLook& look, const std::string& hint) {
         const std::string name = Name(format, line);
@@ -366,18 +402,16 @@ void CVavezevuSystemDlg::RefreshLine(int line)
     buttonLook("BtnConn%d", view.connect, hints.connect);
     buttonLook("BtnDrop%d", view.drop, hints.drop);
 
-    // A free line's texts are grey and italic, a call's upright.
-    const COLORREF text = view.freeLook ? kTileGreyText : kPanelText;
+    // A free line's texts are grey and italic, a call's upright, on the tile's background.
+    const COLORREF text = view.freeLook ? kTileGreyText : kColour6;
     const int textFont = view.freeLook ? kFontItalic : kFontPlain;
-    m_grid.SetCellTextAndColours(Name("Number%d", line).c_str(), view.number.c_str(), kColoursBoth, kColour5, text);
+    m_grid.SetCellTextAndColours(Name("Number%d", line).c_str(), view.number.c_str(), kColoursText, bg, text);
     SetCellFontAndFormat(Name("Number%d", line), textFont, view.freeLook ? kFreeFormat : kCentreVCentre);
     if (view.partnerIsStatus) {
-        m_grid.SetCellTextAndColours(Name("Partner%d", line).c_str(), view.partner.c_str(), kColoursBoth, kColour5,
-                                     0x30C0FF);
+        m_grid.SetCellTextAndColours(Name("Partner%d", line).c_str(), view.partner.c_str(), kColoursText, bg, kColour6);
         SetCellFontAndFormat(Name("Partner%d", line), kFontPlain, kPartnerFormat);
     } else {
-        m_grid.SetCellTextAndColours(Name("Partner%d", line).c_str(), view.partner.c_str(), kColoursBoth, kColour5,
-                                     text);
+        m_grid.SetCellTextAndColours(Name("Partner%d", line).c_str(), view.partner.c_str(), kColoursText, bg, text);
         SetCellFontAndFormat(Name("Partner%d", line), textFont, view.freeLook ? kFreeFormat : kPartnerFormat);
     }
     m_grid.SetCellValue(Name("Mode%d", line), view.mode);
@@ -385,6 +419,15 @@ void CVavezevuSystemDlg::RefreshLine(int line)
     SetCellFontAndFormat(Name("Label%d", line), view.labelBold ? kFontBold : kFontItalic, kLeftVCentre);
     if (view.showStatusTimer && m_lineTimers[static_cast<std::size_t>(line)].GetId() == 0)
         m_lineTimers[static_cast<std::size_t>(line)].Set(static_cast<std::uint32_t>(line + 1), kLineTimerTime, this);
+    LevelPanel(line).UpdateState(GetQx4(), line, bg);
+}
+
+void CVavezevuSystemDlg::RefreshLevels()
+{
+    for (int line = 0; line < kLineCount; ++line) {
+        if (m_levelPanels[static_cast<std::size_t>(line)])
+            LevelPanel(line).UpdateLevels(GetQx4(), line);
+    }
 }
 
 void CVavezevuSystemDlg::SetCellFontAndFormat(const std::string& name, int font, std::uint32_t format)
@@ -406,6 +449,10 @@ void CVavezevuSystemDlg::OnCommand(std::uint32_t id, std::intptr_t param)
     }
     if (id == kGridId) {
         NotifySelected();
+        return;
+    }
+    if (id == kAlarmsCommand) {
+        OnAlarms();
         return;
     }
     CSingleControlOverviewDlg::OnCommand(id, param);
@@ -481,6 +528,8 @@ void CVavezevuSystemDlg::OnUnitChanged()
     const bool historyWritten = flags.IsFlagSet(kFlagCallHistoryWritten);
     if (any({1, 2}))
         UpdateStatus();
+    if (any({33, 34}) && m_modeSelectorRefresh)
+        m_modeSelectorRefresh();
     if (any({26, 33, 34}))
         RefreshLines();
     if (any({1, 2, 19, 21, 22, 23, 24, 26, 33, 34}))
@@ -516,6 +565,34 @@ void CVavezevuSystemDlg::ShowErrorInfo(bool visible)
         if (IsNoConnectionInfoShown())
             NoConnectionInfo().raise();
     }
+    RefreshAlarmsCell();
+}
+
+void CVavezevuSystemDlg::OnAlarms()
+{
+    if (!m_errorInfo.HasHandle())
+        return;
+    // Night Service is shown whatever the operator hid before.
+    const CQx4* const unit = GetQx4();
+    const bool nightService = unit != nullptr && AreOwnLinesLocked(unit->GetStationFacts());
+    m_errorInfo.HideByOperator(m_errorInfo.isHidden() || nightService);
+    if (IsErrorInfoShown())
+        m_errorInfo.raise();
+}
+
+void CVavezevuSystemDlg::RefreshAlarmsCell()
+{
+    if (m_grid.FindCell("BtnAlarms") == nullptr)
+        return;
+    const bool changed = m_grid.EnableCell("BtnAlarms", !IsErrorInfoShown(), true);
+    // With nothing to report ALARMS is greyed: it would open an empty window.
+    const CQx4* const unit = GetQx4();
+    const bool something =
+        m_errorInfo.IsInformationPending() || (unit != nullptr && AreOwnLinesLocked(unit->GetStationFacts()));
+    const bool activated = m_grid.SetCellActive("BtnAlarms", something);
+    m_grid.SetCellToolTip("BtnAlarms", something ? std::string() : std::string(kTileNoAlarmsText));
+    if (changed || activated)
+        m_grid.update();
 }
 
 void CVavezevuSystemDlg::CentreErrorInfo()

@@ -2,11 +2,13 @@
 // CVavezevuSystemDlg: the unit tile of the overview. One grid covers the tile:
 // a title line (the unit's name, ALARMS, the state LED) and one column per
 // telephone line with the line's label and identification, the number and
-// the partner of the call, the audio mode, and the connect and drop buttons.
+// the partner of the call, the audio mode, the line's level panel, and the
+// connect and drop buttons.
 // What each cell shows comes from tile_view.h; this class binds the grid to it.
 #include "app/window_timer.h"
 #include "controls/buttons/image_list.h"
 #include "controls/lists/vex_grid.h"
+#include "ui/operator/mt2_level_dlg.h"
 #include "ui/operator/qx4_error_info_dlg.h"
 #include "ui/operator/single_control_overview_dlg.h"
 
@@ -40,6 +42,8 @@ public:
     {
         m_dialled = std::move(listener);
     }
+    // Asked to refresh the mode selector when the unit's settings changed (flags 33, 34).
+    void SetModeSelectorRefresh(std::function<void()> refresh) { m_modeSelectorRefresh = std::move(refresh); }
     // Hears of a call-history record the unit reports written: true when
     // another station wrote it, false when this PC did.
     void SetCallHistoryListener(std::function<void(bool otherStation)> listener)
@@ -61,6 +65,9 @@ public:
     CVexGrid& Grid() { return m_grid; }
     // Refreshes every line column and the state LED's cell.
     void RefreshLines();
+    // Each line's level panel takes the unit's levels.
+    void RefreshLevels() override;
+    CMt2LevelDlg& LevelPanel(int line) { return *m_levelPanels.at(static_cast<std::size_t>(line)); }
     void RefreshLine(int line);
     // The state LED on its cell, shown while the unit is not connected and synchronised.
     void UpdateStatus() override;
@@ -95,11 +102,15 @@ private:
     void OnDropButton(int line);
     void RunDtmfPad(int line);
     void ShowErrorInfo(bool visible);
+    void OnAlarms();
+    // ALARMS shows exactly while the status information does not.
+    void RefreshAlarmsCell();
     void RefreshLedCell();
     void SetCellFontAndFormat(const std::string& name, int font, std::uint32_t format);
 
     CVexGrid m_grid;
     CQx4ErrorInfoDlg m_errorInfo;
+    std::array<std::unique_ptr<CMt2LevelDlg>, kLineCount> m_levelPanels;
     std::unique_ptr<controls::ImageList> m_buttonImages;
     std::unique_ptr<controls::ImageList> m_smallImages;
     std::unique_ptr<controls::ImageList> m_modeImages;
@@ -108,6 +119,7 @@ private:
     std::function<bool()> m_hdSource;
     std::function<void(const std::string&, bool)> m_dialled;
     std::function<void(bool)> m_callHistory;
+    std::function<void()> m_modeSelectorRefresh;
     controls::ControlTimerFactory m_blinkTimerFactory;
     int m_lastLayoutHeight = -1;
     QSize m_placedSize;

@@ -162,7 +162,8 @@ TEST_F(LineToolsTest, FaderMovedWithTheMouseSetsTheLinesLevelOnTheUnit)
     const int low = lines->Line(3).level;
     EXPECT_EQ(popUp.ValueText(), std::to_string(low) + " dB");
 
-    // Nothing is sent for the value the unit already has.
+    // Nothing is sent for the value the unit already has (once its report is in).
+    ASSERT_TRUE(PumpUntil([&] { return GetLineLevel(unit, 3) == low; }));
     const std::size_t sent = lines->Commands().size();
     EXPECT_FALSE(SetLineLevel(unit, 3, low));
     EXPECT_EQ(lines->Commands().size(), sent);

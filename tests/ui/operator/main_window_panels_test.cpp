@@ -1,8 +1,7 @@
 // The panels of the operator console beside the tiles, in the real main window
 // (offscreen) against simulated units: the dial panel and the quick dials feed
-// the tiles' CALL buttons, the levels panel and its status window follow the
-// selected unit, "Last Calls" opens the side bar and the hold-signal command
-// its window. Screenshots go to screenshots/main_window_panels_*.png.
+// the tiles' CALL buttons, each tile shows its own unit's levels, "Last Calls"
+// opens the side bar and the hold-signal command its window. Screenshots go to screenshots/main_window_panels_*.png.
 #include "console_fixture.h"
 #include "modal_script.h"
 
@@ -12,7 +11,6 @@
 #include "ui/operator/lqd_selector_dlg.h"
 #include "ui/operator/main_window_panels.h"
 #include "ui/operator/mode_selector_dlg.h"
-#include "ui/operator/selected_unit_panel.h"
 #include "ui/operator/side_bar_dlg.h"
 #include "unit/qx4.h"
 
@@ -35,21 +33,20 @@ constexpr std::uint8_t kDialKindCommand = 163; // a dial with its kind (1 or 2)
 class MainWindowPanels : public ConsoleTest {
 protected:
     CMainWindowPanels& Panels() { return window->Panels(); }
-    CSelectedUnitPanel& Levels() { return *Panels().Levels(); }
-    // Whether a telegram gave line `row`'s meter B `level`: a jump is held as the
-    // meter's target while its bar falls back until the next telegram.
-    bool MeterBGiven(int row, int level)
+    // Whether a telegram gave line `row`'s meter B on the tile of `slot` `level`: a
+    // jump is held as the meter's target while its bar falls back until the next telegram.
+    bool MeterBGiven(int slot, int row, int level)
     {
-        const auto& levels = Levels().Level(row).MeterB().Levels();
+        const auto& levels = Tile(slot).LevelPanel(row).MeterB().Levels();
         return levels.Level() == level || levels.Target() == level;
     }
     // The unit sends its level ramps again and again, as a unit does: a meter
     // that stood higher falls to the level and takes it from the next telegram.
-    bool StreamedLevelsReach(unitsim::LineModel& lines, int a0, int b0, int row, int level)
+    bool StreamedLevelsReach(unitsim::LineModel& lines, int a0, int b0, int slot, int row, int level)
     {
         auto nextSend = std::chrono::steady_clock::now();
         return PumpUntil([&] {
-            if (MeterBGiven(row, level))
+            if (MeterBGiven(slot, row, level))
                 return true;
             if (std::chrono::steady_clock::now() >= nextSend) {
                 lines.SendLevelRamps(a0, b0);
@@ -69,8 +66,7 @@ protected:
     {
         const QRect client = window->rect();
         CMainWindowPanels& panels = Panels();
-        for (QWidget* panel :
-             std::initializer_list<QWidget*>{panels.DialPanel(), panels.QuickDials(), panels.Levels()}) {
+        for (QWidget* panel : std::initializer_list<QWidget*>{panels.DialPanel(), panels.QuickDials()}) {
             SCOPED_TRACE(panel->metaObject()->className());
             EXPECT_TRUE(client.contains(panel->geometry()));
             for (CVavezevuSystemDlg* tile : Overview().Tiles())
@@ -78,10 +74,7 @@ protected:
         }
         EXPECT_GE(panels.DialPanel()->x(), Overview().width());
         EXPECT_EQ(panels.DialPanel()->geometry().bottom() + 1, panels.QuickDials()->y());
-        const bool levelsInColumn = panels.Levels()->x() >= Overview().width();
-        const QWidget& last = levelsInColumn ? static_cast<QWidget&>(*panels.Levels()) : *panels.QuickDials();
-        EXPECT_EQ(last.geometry().bottom(), client.bottom());
-        EXPECT_EQ(panels.Levels()->geometry().bottom(), client.bottom());
+        EXPECT_EQ(panels.QuickDials()->geometry().bottom(), client.bottom());
     }
 };
 
@@ -101,9 +94,6 @@ TEST_F(MainWindowPanels, TheDialPanelsNumberIsDialledFromATilesCallButton)
         return call->text == "CALL" && call->state == kCellActive;
     }));
     ExpectPanelsFitTheWindow();
-    // Two tiles leave the third row free: the levels sit there, under the tiles.
-    EXPECT_EQ(Panels().Levels()->x(), 0);
-    EXPECT_EQ(Panels().Levels()->y(), Tile(1).mapTo(window.get(), QPoint(0, Tile(1).height())).y());
 
     CModeSelectorDlg& dialPanel = *Panels().DialPanel();
     QTest::mouseClick(&dialPanel.NumberEdit(), Qt::LeftButton);
@@ -131,7 +121,7 @@ TEST_F(MainWindowPanels, TheDialPanelsNumberIsDialledFromATilesCallButton)
         }
         return false;
     }));
-    ASSERT_TRUE(StreamedLevelsReach(*second.lines, -9, -18, 0, -9));
+    ASSERT_TRUE(StreamedLevelsReach(*second.lines, -9, -18, 1, 0, -9));
     Screenshot(*window, "main_window_panels_two_units");
 }
 
@@ -158,43 +148,56 @@ TEST_F(MainWindowPanels, HdChosenInTheDialPanelDialsAnHdCall)
     EXPECT_EQ(dialPanel.RecentNumbers().GetAt(0), "H0301112233");
 }
 
-// The levels panel shows the selected unit: its name and its levels; why a
-// unit cannot be worked with its tile says.
-TEST_F(MainWindowPanels, LevelsFollowTheSelectedUnit)
+// A unit that is not the selected one takes settings that allow HD calls:
+// its tile has the dial panel refresh itself, and the HD toggle comes.
+TEST_F(MainWindowPanels, NewSettingsOfAnyUnitRefreshTheDialPanel)
+{
+    StartUnitFor(0, "STUDIO 1");
+    SimUnit& second = StartUnitFor(1, "STUDIO 2");
+    second.sync->EditConfiguration([](CQx4ConfigBase& c) { c.isdnProtocol.SetWord(c.isdnProtocol.GetWord() | 0x40); });
+    second.sync->PutPreset("A:HD.CFG");
+    second.sync->EditConfiguration(
+        [](CQx4ConfigBase& c) { c.isdnProtocol.SetWord(c.isdnProtocol.GetWord() & ~0x40u); });
+    OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] { return Online(0) && Online(1); }));
+    CModeSelectorDlg& dialPanel = *Panels().DialPanel();
+    platform::PumpFor(std::chrono::milliseconds(300), [] { return false; });
+    ASSERT_FALSE(dialPanel.IsHdShown());
+    ASSERT_EQ(Overview().GetSelectedSlot(), 0);
+
+    ASSERT_EQ(second.sync->LoadConfigurationFile("A:HD.CFG"), 0);
+    ASSERT_TRUE(PumpUntil([&] { return dialPanel.IsHdShown(); }));
+    EXPECT_EQ(Overview().GetSelectedSlot(), 0);
+}
+
+// Each tile shows its own unit's levels, whichever tile is selected; a unit
+// that goes away is covered by its tile's status information.
+TEST_F(MainWindowPanels, EachTileShowsItsOwnUnitsLevels)
 {
     SimUnit& first = StartUnitFor(0, "STUDIO 1");
     SimUnit& second = StartUnitFor(1, "STUDIO 2");
     OpenWindow();
     ASSERT_TRUE(PumpUntil([&] { return Online(0) && Online(1); }));
-    EXPECT_EQ(Levels().GetUnit(), Overview().GetUnit(0));
-    ASSERT_TRUE(PumpUntil([&] { return Levels().UnitName().text() == "STUDIO 1"; }));
+    ASSERT_EQ(Overview().GetSelectedSlot(), 0);
 
-    // Levels of the unit that is not selected do not reach the panel; the selected one's do.
     ASSERT_TRUE(second.lines->SendLevelRamps(-3, -20));
     ASSERT_TRUE(first.lines->SendLevelRamps(-10, -30));
-    ASSERT_TRUE(PumpUntil([&] { return MeterBGiven(0, -10); }));
-    ASSERT_TRUE(PumpUntil([&] { return MeterBGiven(2, -12); }));
+    ASSERT_TRUE(PumpUntil([&] { return MeterBGiven(0, 0, -10) && MeterBGiven(0, 2, -12); }));
+    ASSERT_TRUE(PumpUntil([&] { return MeterBGiven(1, 0, -3) && MeterBGiven(1, 1, -4); }));
 
+    // Selecting the other tile changes nothing of what either shows.
     ClickCell(1, "SysName");
     ASSERT_TRUE(PumpUntil([&] { return Overview().GetSelectedSlot() == 1; }));
-    EXPECT_EQ(Levels().GetUnit(), Overview().GetUnit(1));
-    EXPECT_EQ(Levels().UnitName().text(), "STUDIO 2");
-    // From what that unit reported before it was selected.
-    ASSERT_TRUE(PumpUntil([&] { return MeterBGiven(0, -3); }));
-    ASSERT_TRUE(second.lines->SendLevelRamps(-6, -20));
-    ASSERT_TRUE(PumpUntil([&] { return MeterBGiven(1, -7); }));
+    ASSERT_TRUE(first.lines->SendLevelRamps(-6, -20));
+    ASSERT_TRUE(PumpUntil([&] { return MeterBGiven(0, 1, -7); }));
+    EXPECT_TRUE(MeterBGiven(1, 0, -3));
 
-    // The selected unit goes away: its tile says so, and its last levels are not shown.
+    // A unit goes away: its tile says so over its lines.
     second.sim->Pause();
     ASSERT_TRUE(PumpUntil([&] { return Overview().Tile(1)->IsErrorInfoShown(); }));
     EXPECT_FALSE(Overview().Tile(0)->IsErrorInfoShown());
-    const controls::LevelMeterLevels& gone = Levels().Level(0).MeterB().Levels();
-    ASSERT_TRUE(PumpUntil([&] { return gone.Level() <= gone.Minimum(); }));
     Screenshot(*window, "main_window_panels_unit_offline");
-
-    // A re-layout makes new tiles: the panel follows the new selected unit.
     window->RelayoutTiles();
-    EXPECT_EQ(Levels().GetUnit(), Overview().GetUnit(Overview().GetSelectedSlot()));
     ExpectPanelsFitTheWindow();
 }
 
@@ -258,9 +261,8 @@ TEST_F(MainWindowPanels, ThirtyUnitsWithTheirPanels)
         return true;
     }));
     ASSERT_TRUE(PumpUntil([&] { return Overview().Tabs().GetItemImage(0) == 0; }));
-    ASSERT_TRUE(StreamedLevelsReach(*sims[0]->lines, -4, -12, 0, -4));
+    ASSERT_TRUE(StreamedLevelsReach(*sims[0]->lines, -4, -12, 0, 0, -4));
     ExpectPanelsFitTheWindow();
-    EXPECT_EQ(Panels().Levels()->x(), Panels().DialPanel()->x()); // full pages: the levels are in the column
     // The tiles end where the column starts.
     EXPECT_LE(Tile(1).mapTo(window.get(), QPoint(Tile(1).width(), 0)).x(), Panels().DialPanel()->x());
     Screenshot(*window, "main_window_panels_thirty_units");
@@ -288,7 +290,7 @@ TEST_F(MainWindowPanels, SmallestWindowCutsNothing)
         }
     }
     ExpectPanelsFitTheWindow();
-    ASSERT_TRUE(StreamedLevelsReach(*sims[0]->lines, -14, -25, 0, -14));
+    ASSERT_TRUE(StreamedLevelsReach(*sims[0]->lines, -14, -25, 0, 0, -14));
     Screenshot(*window, "main_window_panels_smallest");
 }
 

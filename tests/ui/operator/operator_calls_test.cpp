@@ -8,7 +8,6 @@
 #include "ui/operator/main_window_panels.h"
 #include "ui/operator/mode_selector_dlg.h"
 #include "ui/operator/num_pad_rules.h"
-#include "ui/operator/selected_unit_panel.h"
 #include "unit/tile_hints.h"
 #include "unitsim/level_stream.h"
 #include "unitsim/unit_sync_files.h"
@@ -68,19 +67,22 @@ protected:
             return true;
         }));
     }
-    CSelectedUnitPanel& Levels() { return *window->Panels().Levels(); }
-    bool MeterShowsNothing(int line)
+    const controls::LevelMeterLevels& MeterB(int slot, int line)
     {
-        const auto& levels = Levels().Level(line).MeterB().Levels();
+        return Tile(slot).LevelPanel(line).MeterB().Levels();
+    }
+    bool MeterShowsNothing(int slot, int line)
+    {
+        const auto& levels = MeterB(slot, line);
         return levels.Level() == levels.Minimum() && !levels.PeakShown();
     }
-    // The unit streams levels as it does while a call is up, until the meter takes one.
-    bool StreamedLevelReaches(unitsim::LineModel& lines, int line)
+    // The unit streams levels as it does while a call is up, until the tile's meter takes one.
+    bool StreamedLevelReaches(unitsim::LineModel& lines, int slot, int line)
     {
         unitsim::LevelStream stream(std::chrono::steady_clock::now());
         return PumpUntil([&] {
             stream.Step(std::chrono::steady_clock::now(), lines, unitsim::StudioAudioInterfaces());
-            const auto& levels = Levels().Level(line).MeterB().Levels();
+            const auto& levels = MeterB(slot, line);
             return levels.Target() >= -24 && levels.Target() <= -8;
         });
     }
@@ -116,14 +118,15 @@ TEST_F(OperatorCalls, TheOperatorTakesDropsAndMakesCallsOnTheUnitsOwnSettings)
     EXPECT_EQ(second.lines->Line(1).state, kLineConnected);
     EXPECT_EQ(second.lines->Line(1).target, 4);
 
-    // The levels follow the selected unit: the line in the call shows the
-    // unit's level, the idle lines none.
-    ASSERT_EQ(Overview().GetSelectedSlot(), 1);
-    ASSERT_TRUE(StreamedLevelReaches(*second.lines, 1));
+    // The line in the call shows the unit's level on its tile; the idle lines,
+    // and the other unit's tile, none.
+    ASSERT_TRUE(StreamedLevelReaches(*second.lines, 1, 1));
     for (const int idle : {0, 2, 3, 4, 5}) {
-        const auto& levels = Levels().Level(idle).MeterB().Levels();
-        EXPECT_TRUE(MeterShowsNothing(idle)) << idle << ": " << levels.Level() << " " << levels.Peak();
+        const auto& levels = MeterB(1, idle);
+        EXPECT_TRUE(MeterShowsNothing(1, idle)) << idle << ": " << levels.Level() << " " << levels.Peak();
     }
+    for (int line = 0; line < 6; ++line)
+        EXPECT_TRUE(MeterShowsNothing(0, line)) << line;
     Screenshot(*window, "operator_calls_on_air");
 
     Click(1, "BtnDrop1");

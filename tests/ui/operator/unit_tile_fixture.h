@@ -47,7 +47,9 @@ protected:
         gui.settings = &store;
         gui.blinkPhase = &phase;
     }
-    void TearDown() override
+    void TearDown() override { StopTileAndSim(); }
+    // The tile and the simulated unit go, the unit's parts in order.
+    void StopTileAndSim()
     {
         tile.reset();
         lines.reset();
@@ -107,6 +109,15 @@ protected:
         return seen;
     }
 
+    // A caller rings on the line and the operator takes the call with ACCEPT.
+    void AcceptIncomingCall(int line, const std::string& number)
+    {
+        const std::string connect = "BtnConn" + std::to_string(line);
+        ASSERT_TRUE(lines->IncomingCall(line, number));
+        ASSERT_TRUE(PumpUntil([&] { return Text(connect.c_str()) == "ACCEPT"; }));
+        Click(connect.c_str());
+        ASSERT_TRUE(PumpUntil([&] { return Text(connect.c_str()) == "CONNECT"; }));
+    }
     std::string Text(const char* cell) { return tile->Grid().FindCell(cell)->text; }
     bool Blinks(const char* cell)
     {

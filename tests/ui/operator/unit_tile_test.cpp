@@ -4,19 +4,24 @@
 #include "unit_tile_fixture.h"
 
 #include "app/profile_storage.h"
+#include "controls/buttons/vex_button.h"
 #include "event_loop_gap.h"
 #include "link/comm_interface.h"
 #include "platform/window.h"
 #include "registers/info_texts.h"
 #include "registers/qx4_config_base.h"
+#include "registers/qx4_info_base.h"
 #include "support/temp_dir.h"
 #include "unit/file_transfer.h"
 #include "unit/kpl_base.h"
+#include "unit/tile_hints.h"
 #include "unit/unit_file_transfers.h"
 #include "unit/unit_messages.h"
 #include "unit/unit_observer.h"
+#include "unitsim/level_stream.h"
 #include "unitsim/line_model.h"
 #include "unitsim/simulated_unit.h"
+#include "unitsim/system_health.h"
 #include "unitsim/unit_file_server.h"
 #include "unitsim/unit_sync_files.h"
 #include "window_test_support.h"
@@ -151,10 +156,7 @@ TEST_F(UnitTile, CallDialsTheSelectedNumberOnAFreeLine)
 TEST_F(UnitTile, CauseOfAnEndedCallShowsUntilTheLineTimerRuns)
 {
     StartOnlineTile();
-    ASSERT_TRUE(lines->IncomingCall(2, "0309998877"));
-    ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn2") == "ACCEPT"; }));
-    Click("BtnConn2");
-    ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn2") == "CONNECT"; }));
+    ASSERT_NO_FATAL_FAILURE(AcceptIncomingCall(2, "0309998877"));
     ASSERT_TRUE(lines->RemoteHangsUp(2, 17));
     ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn2") == "CALL" && !Text("Partner2").empty(); }));
     EXPECT_EQ(Text("Partner2"), GetIsdnErrorText(17));
@@ -187,7 +189,7 @@ TEST_F(UnitTile, EachTileKeepsTheStateItDrewWhileItsSettleTimerRuns)
 TEST_F(UnitTile, UnitThatStopsAnsweringShowsTheStatusInformationAndComesBack)
 {
     StartOnlineTile();
-    EXPECT_FALSE(tile->IsErrorInfoShown());
+    ASSERT_TRUE(PumpUntil([&] { return !tile->IsErrorInfoShown(); })); // synchronised
     sim->Pause();
     ASSERT_TRUE(PumpUntil([&] { return tile->IsErrorInfoShown(); }));
     EXPECT_FALSE(tile->IsNoConnectionInfoShown());
@@ -225,6 +227,150 @@ TEST_F(UnitTile, UnitThatStopsAnsweringShowsTheStatusInformationAndComesBack)
     ASSERT_TRUE(PumpUntil([&] { return tile->GetUnit()->GetConnectionState() == CKplBase::kStateOnline; }));
     ASSERT_TRUE(PumpUntil([&] { return !tile->IsErrorInfoShown(); }));
     EXPECT_EQ(tile->StateLed().ImageIndex(), TileLedForState(CKplBase::kStateOnline).image);
+}
+
+// Each line's level panel sits in its column and shows the levels the unit
+// streams while the line is in a call; the idle lines' meters stay dark.
+TEST_F(UnitTile, LevelPanelOfALineInACallShowsItsLevels)
+{
+    StartOnlineTile();
+    ASSERT_NO_FATAL_FAILURE(AcceptIncomingCall(1, "0301234567"));
+    unitsim::LevelStream stream(std::chrono::steady_clock::now());
+    ASSERT_TRUE(PumpUntil([&] {
+        stream.Step(std::chrono::steady_clock::now(), *lines, unitsim::StudioAudioInterfaces());
+        const auto& levels = tile->LevelPanel(1).MeterB().Levels();
+        return levels.Target() >= -24 && levels.Target() <= -8;
+    }));
+    for (int line = 0; line < 6; ++line) {
+        SCOPED_TRACE(line);
+        CMt2LevelDlg& panel = tile->LevelPanel(line);
+        const QRect cell = tile->Grid().FindCell(platform::Format("Level%d", line))->WholeRect();
+        EXPECT_TRUE(panel.isVisible());
+        EXPECT_TRUE(cell.contains(panel.geometry().translated(-tile->Grid().pos())));
+        EXPECT_GE(panel.width(), cell.width() * 3 / 4);
+        if (line != 1)
+            EXPECT_EQ(panel.MeterB().Levels().Level(), panel.MeterB().Levels().Minimum());
+    }
+    // The panel lies between the mode image and the buttons.
+    EXPECT_LT(tile->Grid().FindCell("Mode1")->WholeRect().bottom(), tile->Grid().FindCell("Level1")->WholeRect().top());
+    EXPECT_LT(tile->Grid().FindCell("Level1")->WholeRect().bottom(),
+              tile->Grid().FindCell("BtnConn1")->WholeRect().top());
+    Screenshot("unit_tile_levels");
+}
+
+// ALARMS stands in the title line while the status information is not shown.
+// An alarm brings the information over the lines; HIDE puts it away and
+// ALARMS, clicked, shows it again. Without anything to report ALARMS is greyed.
+TEST_F(UnitTile, AlarmsShowsAndHidesTheStatusInformation)
+{
+    StartOnlineTile();
+    ASSERT_TRUE(PumpUntil([&] { return !tile->IsErrorInfoShown(); }));
+    // Read anew each time: a new layout makes new cells.
+    const auto alarms = [&] {
+        return tile->Grid().FindCell("BtnAlarms")->state;
+    };
+    EXPECT_EQ(alarms(), kCellInactive);
+    tile->resize(700, 280); // laid out anew, ALARMS keeps its state
+    QCoreApplication::processEvents();
+    EXPECT_EQ(alarms(), kCellInactive);
+    EXPECT_EQ(tile->Grid().GetCellToolTip("BtnAlarms"), kTileNoAlarmsText);
+    Click("BtnAlarms");
+    platform::PumpFor(std::chrono::milliseconds(100), [] { return false; });
+    EXPECT_FALSE(tile->IsErrorInfoShown());
+
+    unitsim::SystemHealth health(*sim, *syncFiles);
+    health.Change([](unitsim::HealthValues& v) { v.systemAlarms = 1u << 2; });
+    ASSERT_TRUE(PumpUntil([&] { return tile->IsErrorInfoShown(); }));
+    EXPECT_NE(tile->ErrorInfo().ShownText().find("The following alarm is active:"), std::string::npos)
+        << tile->ErrorInfo().ShownText();
+    EXPECT_EQ(alarms(), kCellBlank);
+    Screenshot("unit_tile_alarm_information");
+
+    // HIDE: the lines are back, and ALARMS with them.
+    QTest::mouseClick(tile->ErrorInfo().Button(), Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return !tile->IsErrorInfoShown(); }));
+    EXPECT_EQ(alarms(), kCellActive);
+    EXPECT_TRUE(tile->Grid().GetCellToolTip("BtnAlarms").empty());
+    Screenshot("unit_tile_alarms_button");
+    // A further change of the unit keeps it hidden.
+    health.Change([](unitsim::HealthValues& v) { v.temperature = 45; });
+    platform::PumpFor(std::chrono::milliseconds(300), [] { return false; });
+    EXPECT_FALSE(tile->IsErrorInfoShown());
+
+    Click("BtnAlarms");
+    ASSERT_TRUE(PumpUntil([&] { return tile->IsErrorInfoShown(); }));
+    EXPECT_EQ(alarms(), kCellBlank);
+    EXPECT_NE(tile->ErrorInfo().ShownText().find("The following alarm is active:"), std::string::npos);
+
+    // The alarm goes: so does the information, and ALARMS is greyed again.
+    health.Change([](unitsim::HealthValues& v) { v.systemAlarms = 0; });
+    ASSERT_TRUE(PumpUntil([&] { return !tile->IsErrorInfoShown() && alarms() == kCellInactive; }));
+}
+
+// The line identification: a VoIP line names its SIP account, or says that
+// it has no usable one (and takes no calls); an ISDN line its MSN, or its DN
+// when the unit's ISDN access says so.
+TEST_F(UnitTile, LineIdentificationNamesTheAccountOrNumber)
+{
+    for (const bool dn : {false, true}) {
+        SCOPED_TRACE(dn);
+        StartSim({.tcp = false});
+        syncFiles->EditConfiguration([dn](CQx4ConfigBase& c) {
+            c.voipMarksValid.SetWord(1);
+            c.voipLineMarks.SetWord(0x03); // lines 1 and 2
+            c.sipUsers.GetValue().SetPart(0, "studio1");
+            c.sipUsers.GetValue().SetPart(1, "studio2");
+            c.lineMsns.GetValue().SetPart(2, "5551003");
+            c.isdnProtocol.SetWord((c.isdnProtocol.GetWord() & ~0x0Fu) | (dn ? 1u : 2u));
+        });
+        syncFiles->EditInformation([](CQx4InfoBase& info) { info.voipAccountUsable.GetValue()[0] = 1; });
+        tile = MakeTile(CCommInterface::kUdp, sim->UdpPort());
+        ASSERT_TRUE(tile->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
+        tile->show();
+        // Until the unit's settings are read its lines count as ISDN lines without a number.
+        ASSERT_TRUE(PumpUntil([&] {
+            return tile->GetUnit()->IsConnectedAndSynchronised() && Text("LineId0") == "SIP: studio1";
+        })) << Text("LineId0");
+        EXPECT_EQ(Text("LineId1"), "SIP: <invalid>");
+        EXPECT_EQ(Text("LineId2"), dn ? "DN: 5551003" : "MSN: 5551003");
+        EXPECT_EQ(tile->Grid().FindCell("BtnConn0")->state, kCellActive);
+        EXPECT_EQ(tile->Grid().FindCell("BtnConn1")->state, kCellInactive);
+        EXPECT_EQ(tile->Grid().FindCell("BtnDrop1")->state, kCellInactive);
+        if (!dn)
+            Screenshot("unit_tile_line_ids");
+        StopTileAndSim();
+    }
+}
+
+// With HD chosen, a free ISDN line takes CALL only when the unit allows HD calls.
+TEST_F(UnitTile, HdCallNeedsTheUnitsHdFlag)
+{
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        StartSim({.tcp = false});
+        syncFiles->EditConfiguration([allowed](CQx4ConfigBase& c) {
+            c.isdnProtocol.SetWord(allowed ? (c.isdnProtocol.GetWord() | 0x40u) : (c.isdnProtocol.GetWord() & ~0x40u));
+        });
+        tile = MakeTile(CCommInterface::kUdp, sim->UdpPort());
+        tile->SetHdSource([] { return true; });
+        tile->SetNumberSource([] { return std::string("0301112233"); });
+        ASSERT_TRUE(tile->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
+        tile->show();
+        ASSERT_TRUE(
+            PumpUntil([&] { return tile->GetUnit()->IsConnectedAndSynchronised() && Text("SysName") == " STUDIO 1"; }));
+        ASSERT_TRUE(PumpUntil([&] { return (tile->Grid().FindCell("BtnConn0")->state == kCellActive) == allowed; }));
+        EXPECT_EQ(tile->Grid().GetCellToolTip("BtnConn0").empty(), allowed);
+        Click("BtnConn0");
+        if (allowed) {
+            const auto dial = UnitSees(163); // a dial with its kind
+            ASSERT_TRUE(dial.has_value());
+            EXPECT_EQ(dial->bytes.at(4), 2); // HD
+        } else {
+            platform::PumpFor(std::chrono::milliseconds(200), [] { return false; });
+            EXPECT_TRUE(lines->Commands().empty());
+        }
+        StopTileAndSim();
+    }
 }
 
 // A line whose audio line no channel carries cannot take calls here: its
