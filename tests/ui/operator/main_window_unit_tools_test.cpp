@@ -57,8 +57,10 @@ public:
     std::vector<QString> filters;
 
 private:
+    static std::string TextOf(CTcxMsgBox& box) { return box.TextControl()->toPlainText().trimmed().toStdString(); }
     void Look()
     {
+        TakeScreenshot();
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
             WalkMenu(*menu);
             return;
@@ -77,15 +79,27 @@ private:
             }
         } else if (auto* message = dynamic_cast<CTcxMsgBox*>(modal)) {
             m_answered = message;
-            const std::string text = message->TextControl()->toPlainText().trimmed().toStdString();
-            boxes.push_back(text);
-            if (!screenshotOf.empty() && text.find(screenshotOf) != std::string::npos) {
-                const std::string path = windowtest::ScreenshotPath(screenshotName + ".png");
-                std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-                EXPECT_TRUE(message->grab().save(QString::fromStdString(path)));
-            }
-            if (QAbstractButton* button = message->ButtonWindow(box(text)))
+            boxes.push_back(TextOf(*message));
+            if (QAbstractButton* button = message->ButtonWindow(box(boxes.back())))
                 QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+        }
+    }
+    // The first box showing screenshotOf, modal or not (a status box).
+    void TakeScreenshot()
+    {
+        if (screenshotOf.empty())
+            return;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* shown = dynamic_cast<CTcxMsgBox*>(top);
+            if (shown == nullptr || !shown->isVisible() || TextOf(*shown).find(screenshotOf) == std::string::npos)
+                continue;
+            if (++m_sightings < 5)
+                return; // a few ticks for the box to settle
+            const std::string path = windowtest::ScreenshotPath(screenshotName + ".png");
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            EXPECT_TRUE(shown->grab().save(QString::fromStdString(path)));
+            screenshotOf.clear();
+            return;
         }
     }
     // Keys as the operator presses them: the item made current, Right opens
@@ -110,6 +124,7 @@ private:
     QTimer m_poll;
     QPointer<QWidget> m_answered;
     QPointer<QMenu> m_walked;
+    int m_sightings = 0;
 };
 
 int YesTo(const std::string& text, const std::string& question)
@@ -276,6 +291,8 @@ TEST_F(UnitToolsTest, FpgaDownloadSendsTheChosenOrConvertedFileToDriveC)
         ASSERT_TRUE(PumpUntil([&] { return ListedOnPc(unit.files->Store().Names()); }));
         Operator hands;
         hands.file = path;
+        hands.screenshotOf = "Converting File";
+        hands.screenshotName = "fpga_converting_status";
         hands.box = [](const std::string& text) {
             return YesTo(text, "There is an old XILINX file available");
         };
