@@ -161,8 +161,8 @@ int main(int argc, char** argv)
                                                     unitsim::HealthValues{.connectedPcs = {LocalPc(options)}}));
         lines.push_back(std::make_unique<unitsim::LineModel>(
             *unit, unitsim::LineModelOptions{.loadConfiguration = unitsim::ConfigurationLoader(*syncFiles.back()),
-                                             .otherCommands = factorySettings.back()->Handler(
-                                                 sipRegistrations.back()->Handler())}));
+                                             .otherCommands =
+                                                 factorySettings.back()->Handler(sipRegistrations.back()->Handler())}));
         consoles.push_back(std::make_unique<unitsim::TextConsole>(*unit));
         running.push_back(std::move(unit));
     }
