@@ -13,9 +13,9 @@
 #include "gpio/gpio_processing_containers.h"
 #include "link/ui/link_settings_editors.h"
 #include "platform/gui/font_folder.h"
-#include "service/ui/file_system_explorer_dlg.h"
 #include "service/ui/firmware_download_run.h"
 #include "service/ui/record_logfile_dlg.h"
+#include "service/ui/unit_file_dialogs.h"
 #include "ui/config/configuration_sheet_dialog.h"
 #include "ui/config/quick_login_dlg.h"
 #include "ui/config/remote_ctrl_connect_dlg.h"
@@ -67,13 +67,7 @@ UnitServices UnitServicesOf(CWx2App& application)
         return MakeGpioProcessingContainer(kind);
     };
     services.dialogs.runConfigurationSheet = RunConfigurationSheet;
-    services.dialogs.runFileSystemExplorer = [](CKplBase& unit, const platform::WindowHandle&,
-                                                const std::string& unitFile, const std::string& pcPath) {
-        CFileSystemExplorerDlg explorer(unit, QApplication::activeWindow());
-        if (!unitFile.empty())
-            explorer.SetPendingCopy(unitFile, pcPath);
-        return explorer.Run();
-    };
+    AddUnitFileDialogs(services.dialogs, &application.Profile());
     services.dialogs.runLogin = RunQuickLogin;
     services.dialogs.runFirmwareDownload = [settings = &application.Profile()](CKplBase& unit,
                                                                                const FirmwareDownloadRequest& request) {

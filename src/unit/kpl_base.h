@@ -439,6 +439,14 @@ public:
     bool ShowRemoteCtrlConnectDlg(const platform::WindowHandle& parent);
     // The unit's screenshot "R:SCRNSHT.BMP" to a chosen file: true when copied.
     bool SaveScreenshot(const platform::WindowHandle& parent);
+    // An FPGA configuration file chosen on the PC (a binary image is converted
+    // first) copied to drive C of the unit after older ones were offered for
+    // deletion: true when the copy window ended with OK.
+    bool DownloadFpgaFile(const platform::WindowHandle& parent);
+    // The link as the control-interface list shows it ("Studio|UDP: 10.0.0.6;
+    // 10000", named when the list has an entry with the same parameters): true
+    // for RS-232 and UDP links, false (text untouched) for the others.
+    bool GetInterfaceDescription(std::string& text) const;
     // Files on the drive with the extension other than newName: true when there
     // is one. With ask, each is offered for deletion and those the user agrees to
     // are erased. A question of its own (a format with the file's name as its

@@ -83,6 +83,15 @@ struct UnitDialogs {
     std::function<void(CKplBase& unit, const platform::WindowHandle& parent)> runRemoteControlConnect;
     // A file dialog of the open kind: the chosen path, nothing when cancelled.
     std::function<std::optional<std::string>(const OpenFileRequest& request)> chooseOpenFile;
+    // Turns a binary FPGA image into "<title>.XSW" beside it, showing that it
+    // converts meanwhile; whether the file is there afterwards is the caller's
+    // to see.
+    std::function<void(const platform::WindowHandle& parent, const std::string& imagePath)> convertFpgaImage;
+    // The copy window writing a PC file to a unit file, offering to reset the
+    // unit after it; its result (1: ended with OK).
+    std::function<int(CKplBase& unit, const platform::WindowHandle& parent, const std::string& pcPath,
+                      const std::string& unitFile)>
+        runFileDownload;
     // A new "Record SIP Logfile" window for the unit (not yet shown); the
     // unit adopts it.
     std::function<std::unique_ptr<RecordLogfileWindow>(CKplBase& unit)> createRecordLogfileWindow;

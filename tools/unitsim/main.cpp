@@ -13,6 +13,7 @@
 // units receive and send (telegram_log.h).
 #include "unitsim/capi_endpoint.h"
 #include "unitsim/command_line.h"
+#include "unitsim/factory_settings.h"
 #include "unitsim/level_stream.h"
 #include "unitsim/line_model.h"
 #include "unitsim/pty_adapter.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<unitsim::UnitFileServer>> servers;
     std::vector<std::unique_ptr<unitsim::UnitSyncFiles>> syncFiles;
     std::vector<std::unique_ptr<unitsim::SipRegistrations>> sipRegistrations;
+    std::vector<std::unique_ptr<unitsim::FactorySettings>> factorySettings;
     std::vector<std::unique_ptr<unitsim::SystemHealth>> health;
     std::vector<std::unique_ptr<unitsim::LineModel>> lines;
     std::vector<std::unique_ptr<unitsim::TextConsole>> consoles;
@@ -152,13 +154,15 @@ int main(int argc, char** argv)
         sipRegistrations.push_back(std::make_unique<unitsim::SipRegistrations>(*unit, *syncFiles.back()));
         sipRegistrations.back()->SetLine(0, {true, 1}, {false, 0});
         sipRegistrations.back()->SetAutoFinish(1);
+        factorySettings.push_back(std::make_unique<unitsim::FactorySettings>(*syncFiles.back()));
         // LAN 1 up with traffic, and the console on this machine as its connected PC.
         health.push_back(
             std::make_unique<unitsim::SystemHealth>(*unit, *syncFiles.back(),
                                                     unitsim::HealthValues{.connectedPcs = {LocalPc(options)}}));
         lines.push_back(std::make_unique<unitsim::LineModel>(
             *unit, unitsim::LineModelOptions{.loadConfiguration = unitsim::ConfigurationLoader(*syncFiles.back()),
-                                             .otherCommands = sipRegistrations.back()->Handler()}));
+                                             .otherCommands =
+                                                 factorySettings.back()->Handler(sipRegistrations.back()->Handler())}));
         consoles.push_back(std::make_unique<unitsim::TextConsole>(*unit));
         running.push_back(std::move(unit));
     }

@@ -1,6 +1,7 @@
 #include "service/ui/file_paths_dlg.h"
 
 #include "service/file_explorer_rules.h"
+#include "service/ui/file_dialog_filter.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -11,18 +12,6 @@ namespace {
 QString Utf8(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||" as the file dialog's filter list.
-QString DialogFilter(const std::string& filter)
-{
-    const QStringList parts = Utf8(filter).split(QLatin1Char('|'));
-    QStringList descriptions;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        if (!parts[i].isEmpty())
-            descriptions << parts[i];
-    }
-    return descriptions.join(QStringLiteral(";;"));
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "ui/operator/main_window_panels.h"
 #include "ui/operator/main_window_rules.h"
 #include "ui/operator/main_window_title.h"
+#include "ui/operator/main_window_unit_tools.h"
 #include "ui/operator/multi_control_overview_dlg.h"
 #include "ui/operator/overview_unit_directory.h"
 #include "ui/operator/vavezevu_system_dlg.h"
@@ -397,8 +398,11 @@ void COperatorMainWindow::OnCommand(std::uint32_t id, std::intptr_t param)
     case CommandRoute::About:
         ShowAbout();
         return;
-    case CommandRoute::NotAvailableYet:
-        Notify(NotAvailableText(static_cast<int>(id)));
+    case CommandRoute::UnitTools:
+        if (CKplBase* const unit = GetUnit())
+            RunUnitToolCommand(static_cast<int>(id), *unit, Handle());
+        else
+            Notify(NoUnitSelectedText());
         return;
     case CommandRoute::SystemPanel:
         ShowSystemPanel();

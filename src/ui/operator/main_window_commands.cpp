@@ -4,6 +4,7 @@
 #include "platform/format.h"
 #include "ui/operator/main_window_configuration.h"
 #include "ui/operator/main_window_title.h"
+#include "ui/operator/main_window_unit_tools.h"
 
 #include <algorithm>
 
@@ -11,29 +12,11 @@ namespace {
 
 constexpr std::size_t kPresetItemLimit = 20;
 
-// Commands whose windows or dialogs the console does not have yet.
-bool WindowNotBuiltYet(int id)
-{
-    using namespace maincmd;
-    switch (id) {
-    case kFactorySettings:
-    case kPhoneBookImport:
-    case kPhoneBookExport:
-    case kFpgaDownload:
-    case kDeleteXilinxFiles:
-    case kScreenshot:
-        return true;
-    default:
-        return false;
-    }
-}
-
 MenuItem Item(int id, std::string text)
 {
     MenuItem item;
     item.id = id;
     item.text = std::move(text);
-    item.enabled = !WindowNotBuiltYet(id);
     return item;
 }
 
@@ -76,10 +59,10 @@ CommandRoute RouteMainWindowCommand(int id)
     using namespace maincmd;
     if (id > kPresetLast && id <= kPresetIgnoredLast)
         return CommandRoute::Nothing;
-    if (WindowNotBuiltYet(id))
-        return CommandRoute::NotAvailableYet;
     if (IsConfigurationCommand(id))
         return CommandRoute::Configuration;
+    if (IsUnitToolCommand(id))
+        return CommandRoute::UnitTools;
     switch (id) {
     case kExit:
         return CommandRoute::Exit;
@@ -99,6 +82,8 @@ CommandRoute RouteMainWindowCommand(int id)
     case kLocaliseUnit:
     case kFileSystem:
     case kRemoteControl:
+    case kPhoneBookImport:
+    case kPhoneBookExport:
     case kSystemSettingsImport:
     case kSystemSettingsExport:
         return CommandRoute::UnitWindow;

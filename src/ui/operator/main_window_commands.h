@@ -1,11 +1,7 @@
 #pragma once
 // The main window's commands and menus without a window: the menu bar (menu
 // 356) and the tile context menu (first submenu of menu 357) as data with what
-// is enabled, and where each command id goes. Commands whose windows the
-// console does not have yet (the configuration sheet, firmware
-// download, ...) are
-// greyed in the menus and, should one arrive anyway (a posted command), are
-// answered with a message rather than dropped.
+// is enabled, and where each command id goes.
 #include <string>
 #include <vector>
 
@@ -53,7 +49,7 @@ enum class CommandRoute {
     RefreshAllTiles,  // every created tile refreshes its lines and LED
     TileContextMenu,  // the tile context menu at the cursor
     CallerDbNotification,
-    UnitWindow,       // the unit window base handles it (40006, 40007, 40090, 40108, 40109, 40126)
+    UnitWindow,       // the unit window base handles it (40006, 40007, 40072, 40073, 40108, 40109, 40126)
     LocalSettings,    // the "Local Settings" sheet (RunLocalSettingsCommand)
     SystemPanel,      // the service console of the selected unit, after the administrator login
     SystemMonitor,    // the system monitor of the selected unit
@@ -61,12 +57,12 @@ enum class CommandRoute {
     HoldSignal,       // the hold-signal window of the selected unit
     Configuration,    // the selected unit's configuration and presets (main_window_configuration.h)
     FirmwareDownload, // the firmware download for the selected unit and the ticked others
+    UnitTools,        // factory settings, FPGA files, screenshot (main_window_unit_tools.h)
     Nothing,          // ids that do nothing by design (40105, 39920..39950)
-    NotAvailableYet,  // a window the console does not have yet: tell the operator
     Unknown,          // not a main-window command: default handling
 };
 CommandRoute RouteMainWindowCommand(int id);
-// The text the operator reads when a command of NotAvailableYet arrives.
+// The text the operator reads when a command arrives that this version does not carry out.
 std::string NotAvailableText(int id);
 // The text the operator reads when a command for the selected unit arrives while none is.
 std::string NoUnitSelectedText();

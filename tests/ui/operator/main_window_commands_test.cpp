@@ -18,10 +18,7 @@ MenuFacts UnitFacts()
 
 TEST(MainWindowCommands, EveryMenuCommandIsEnabledOnlyWhenItsWindowExists)
 {
-    // Built now: Exit, About, Localise Unit (the unit window's). Greyed until
-    // their windows come: the configuration sheet and presets, local settings,
-    // control interface, explorer, firmware, monitors, system settings files,
-    // factory settings.
+    // Every command of the bar is enabled for a unit whose lock nobody else holds.
     MenuFacts facts = UnitFacts();
     facts.callerDatabaseOpen = true;
     const std::vector<MenuItem> bar = MainMenuBar(facts);
@@ -43,7 +40,7 @@ TEST(MainWindowCommands, EveryMenuCommandIsEnabledOnlyWhenItsWindowExists)
         {maincmd::kFileSystem, true},
         {maincmd::kSystemPanel, true},
         {maincmd::kFirmwareDownload, true},
-        {maincmd::kFactorySettings, false},
+        {maincmd::kFactorySettings, true},
         {maincmd::kSystemMonitor, true},
         {maincmd::kLastCalls, true},
         {maincmd::kHoldSignal, true},
@@ -53,13 +50,10 @@ TEST(MainWindowCommands, EveryMenuCommandIsEnabledOnlyWhenItsWindowExists)
         const MenuItem* item = FindMenuItem(bar, c.id);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->enabled, c.enabled);
-        // A disabled item never goes nowhere: should it arrive anyway, the operator is told.
+        // No item goes nowhere.
         const CommandRoute route = RouteMainWindowCommand(c.id);
         EXPECT_NE(route, CommandRoute::Unknown);
         EXPECT_NE(route, CommandRoute::Nothing);
-        if (!c.enabled) {
-            EXPECT_EQ(route, CommandRoute::NotAvailableYet);
-        }
     }
 }
 
@@ -94,9 +88,12 @@ TEST(MainWindowCommands, CommandsGoWhereTheyBelong)
         {39920, CommandRoute::Nothing},
         {39950, CommandRoute::Nothing},
         {39951, CommandRoute::Unknown},
-        {maincmd::kFpgaDownload, CommandRoute::NotAvailableYet},
-        {maincmd::kDeleteXilinxFiles, CommandRoute::NotAvailableYet},
-        {maincmd::kScreenshot, CommandRoute::NotAvailableYet},
+        {maincmd::kFactorySettings, CommandRoute::UnitTools},
+        {maincmd::kFpgaDownload, CommandRoute::UnitTools},
+        {maincmd::kDeleteXilinxFiles, CommandRoute::UnitTools},
+        {maincmd::kScreenshot, CommandRoute::UnitTools},
+        {maincmd::kPhoneBookImport, CommandRoute::UnitWindow},
+        {maincmd::kPhoneBookExport, CommandRoute::UnitWindow},
         {maincmd::kRemoteControl, CommandRoute::UnitWindow},
         {1, CommandRoute::Unknown},
     };

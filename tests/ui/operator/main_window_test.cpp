@@ -71,32 +71,30 @@ TEST_F(MainWindowTest, ExitClosesTheWindow)
     EXPECT_EQ(Window().result(), IDCANCEL);
 }
 
-TEST_F(MainWindowTest, MenusGreyWhatHasNoWindowYetAndSayWhySuchACommandDoesNothing)
+TEST_F(MainWindowTest, MenusOfferEveryCommandAndGreyLastCallsWithoutADatabase)
 {
     const QList<QAction*> bar = Window().MenuBar()->actions();
     QStringList titles;
     for (QAction* action : bar)
         titles << action->text();
     EXPECT_EQ(titles, (QStringList{"File", "Configuration", "Administration", "Extras", "Help"}));
-    EXPECT_TRUE(FindAction(bar, "&About ROVAN QX4 Riredovo")->isEnabled());
-    EXPECT_TRUE(FindAction(bar, "&System Monitor")->isEnabled());
-    for (const char* greyed : {"Set Factor&y Settings", "Last &Calls"}) {
-        SCOPED_TRACE(greyed);
-        QAction* action = FindAction(bar, greyed);
+    for (const char* enabled : {"&About ROVAN QX4 Riredovo", "&System Monitor", "Set Factor&y Settings"}) {
+        SCOPED_TRACE(enabled);
+        QAction* action = FindAction(bar, enabled);
         ASSERT_NE(action, nullptr);
-        EXPECT_FALSE(action->isEnabled());
+        EXPECT_TRUE(action->isEnabled());
     }
-    // A posted command arrives whatever the menu shows.
-    Window().OnCommand(maincmd::kFactorySettings);
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_NE(notices[0].find("not available"), std::string::npos);
+    QAction* lastCalls = FindAction(bar, "Last &Calls");
+    ASSERT_NE(lastCalls, nullptr);
+    EXPECT_FALSE(lastCalls->isEnabled());
+    // A command that does nothing by design says nothing either.
     Window().OnCommand(maincmd::kNothing);
-    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices.empty());
     // Enabled: the selected tile's unit is asked to show itself.
     QAction* localise = FindAction(bar, "&Localise Unit");
     ASSERT_NE(localise, nullptr);
     localise->trigger();
-    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices.empty());
     EXPECT_TRUE(Window().isVisible());
 }
 
