@@ -104,11 +104,27 @@ bool CNumPadDlg::OnInitDialog()
     // Keys typed anywhere in the keypad pass the dialog first.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
+    // A selection kept from before lapses once the text is no longer the same.
+    connect(&m_numberEdit, &QLineEdit::textChanged, this, [this] { m_keptStart = -1; });
     return true;
+}
+
+void CNumPadDlg::KeepSelectionOnFocusOut()
+{
+    m_keptStart = m_numberEdit.hasSelectedText() ? m_numberEdit.selectionStart() : -1;
+    m_keptLength = m_numberEdit.hasSelectedText() ? static_cast<int>(m_numberEdit.selectedText().size()) : 0;
+}
+
+void CNumPadDlg::RestoreKeptSelection()
+{
+    if (m_keptStart >= 0 && !m_numberEdit.hasFocus())
+        m_numberEdit.setSelection(m_keptStart, m_keptLength);
+    m_keptStart = -1;
 }
 
 void CNumPadDlg::KeyPressed(char c)
 {
+    RestoreKeptSelection();
     m_numberEdit.insert(QString(QChar(c)));
     UpdateCaption();
     m_numberEdit.setFocus();
@@ -116,6 +132,7 @@ void CNumPadDlg::KeyPressed(char c)
 
 void CNumPadDlg::DeleteLastCharacter()
 {
+    RestoreKeptSelection();
     const int length = static_cast<int>(m_numberEdit.text().size());
     const int start = m_numberEdit.hasSelectedText() ? m_numberEdit.selectionStart() : m_numberEdit.cursorPosition();
     const int end = m_numberEdit.hasSelectedText() ? m_numberEdit.selectionEnd() : start;
@@ -171,6 +188,11 @@ bool CNumPadDlg::PreTranslateKey(QWidget& target, QKeyEvent& event)
 
 bool CNumPadDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    // Seen before the field itself drops its selection on losing the focus.
+    if (watched == &m_numberEdit && event->type() == QEvent::FocusOut)
+        KeepSelectionOnFocusOut();
+    else if (watched == &m_numberEdit && event->type() == QEvent::FocusIn)
+        m_keptStart = -1;
     if (event->type() == QEvent::KeyPress && watched->isWidgetType())
         return PreTranslateKey(*static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
     return CBDialog::eventFilter(watched, event);
