@@ -20,7 +20,7 @@ constexpr int kStretched = 2;
 } // namespace
 
 CNumPadDlg::CNumPadDlg(unsigned templateId, QWidget* parent, const GuiServices& gui)
-    : CBDialog(templateId, parent), m_gui(gui)
+    : CBDialog(numpad::TemplateForLayout(templateId, IsRightToLeftLayout(gui)), parent), m_gui(gui)
 {
     BindControl(kTitleId, &m_title);
     BindControl(kNumberEditId, &m_numberEdit);
@@ -28,7 +28,11 @@ CNumPadDlg::CNumPadDlg(unsigned templateId, QWidget* parent, const GuiServices& 
         BindControl(numpad::kKeyIds[k], &m_keys[k]);
 }
 
-CNumPadDlg::~CNumPadDlg() = default;
+CNumPadDlg::~CNumPadDlg()
+{
+    // The field loses the focus as it goes: nothing of it is to be kept then.
+    m_numberEdit.removeEventFilter(this);
+}
 
 CVexButton& CNumPadDlg::Key(int id)
 {
