@@ -289,6 +289,11 @@ TEST_F(DialWindows, DtmfPadWithoutUnitOnlyShowsTheDigits)
             ClickKeys(pad, "7");
             ClickKey(pad, numpad::kKeyClear);
             EXPECT_EQ(pad.DisplayText(), "   ");
+            // A letter typed on a key is no DTMF digit and goes nowhere.
+            QTest::keyClick(&pad.Key(901), Qt::Key_A, Qt::NoModifier);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(pad.DisplayText(), "   ");
+            EXPECT_EQ(pad.NumberEdit().text(), "");
             QTest::mouseClick(&pad.CloseButton(), Qt::LeftButton);
         });
 
