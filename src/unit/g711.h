@@ -10,6 +10,11 @@ int AlawToLinear(std::uint8_t alaw);
 std::uint8_t LinearToUlaw(int value);
 int UlawToLinear(std::uint8_t ulaw);
 
+// The G.711 transcoding between the two laws (a code to the code of the other
+// law, sign kept), without a detour through linear values.
+std::uint8_t AlawToUlaw(std::uint8_t alaw);
+std::uint8_t UlawToAlaw(std::uint8_t ulaw);
+
 // n A-law bytes to n 16-bit values, and back.
 void AlawDecodeBlock(const std::uint8_t* alaw, std::int16_t* linear, std::size_t n);
 void AlawEncodeBlock(const std::int16_t* linear, std::uint8_t* alaw, std::size_t n);

@@ -87,6 +87,47 @@ TEST(G711, UlawRoundTripAndFullScale)
     }
 }
 
+// Transcoding keeps the sign and the level: every code of one law becomes a
+// code of the other whose value lies within half a step of the coarser law at
+// that level, and larger values stay larger.
+TEST(G711, TranscodingKeepsSignAndLevel)
+{
+    const struct {
+        std::uint8_t from;
+        std::uint8_t to;
+        bool alawToUlaw;
+    } fixed[] = {{0xD5, 0xFE, true},  {0x55, 0x7E, true},  {0xAA, 0x80, true},  {0x2A, 0x00, true},
+                 {0xFF, 0xD5, false}, {0x7F, 0x55, false}, {0x80, 0xAA, false}, {0x00, 0x2A, false}};
+    for (const auto& c : fixed) {
+        SCOPED_TRACE(int(c.from));
+        EXPECT_EQ(c.alawToUlaw ? AlawToUlaw(c.from) : UlawToAlaw(c.from), c.to);
+    }
+    int previousAlaw = -1;
+    int previousUlaw = -1;
+    for (int code = 0; code < 256; ++code) {
+        const auto byte = static_cast<std::uint8_t>(code);
+        const int alaw = AlawToLinear(byte);
+        const int asUlaw = UlawToLinear(AlawToUlaw(byte));
+        const int ulaw = UlawToLinear(byte);
+        const int asAlaw = AlawToLinear(UlawToAlaw(byte));
+        EXPECT_LE(std::abs(asUlaw - alaw), std::max(16, std::abs(alaw) / 16) / 2) << code;
+        EXPECT_LE(std::abs(asAlaw - ulaw), std::max(16, std::abs(ulaw) / 16) / 2) << code;
+        EXPECT_EQ(asUlaw < 0, alaw < 0) << code;
+        EXPECT_EQ(asAlaw < 0, (code & 0x80) == 0) << code;
+        // Positive codes in order of their magnitude.
+        if ((code & 0x80) != 0) {
+            const auto alawUp = static_cast<std::uint8_t>(0x80 | ((code & 0x7F) ^ 0x55));
+            const int next = UlawToLinear(AlawToUlaw(alawUp));
+            EXPECT_GE(next, previousAlaw) << code;
+            previousAlaw = next;
+            const auto ulawUp = static_cast<std::uint8_t>(0xFF ^ (code & 0x7F));
+            const int nextAlaw = AlawToLinear(UlawToAlaw(ulawUp));
+            EXPECT_GE(nextAlaw, previousUlaw) << code;
+            previousUlaw = nextAlaw;
+        }
+    }
+}
+
 TEST(G711, BlocksConvertEachSample)
 {
     const std::int16_t linear[] = {0, -8, -1, 32767, -32768, 1000};

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr double kSpacingFactor = 1.4;
-constexpr double kGapFactor = 0.67;
 constexpr int kCaptionPadding = 6;
 // Changes of a button side this small keep the side as it is (no image rescaling).
 constexpr int kSizeTolerance = 2;
@@ -144,6 +142,12 @@ void CButtonMenuDlg::SetLayout(bool horizontal, bool reportToParent, bool showCl
     m_clampToScreen = clampToScreen;
 }
 
+void CButtonMenuDlg::SetSizeFactors(double spacing, double gap)
+{
+    m_spacingFactor = spacing > 0 ? spacing : 1.4;
+    m_gapFactor = gap >= 0 ? gap : 0.67;
+}
+
 void CButtonMenuDlg::SetSpacing(int spacing, int gap)
 {
     m_spacing = std::max(0, spacing);
@@ -239,13 +243,13 @@ QSize CButtonMenuDlg::ButtonSize()
     for (const Slot& slot : m_slots)
         count += slot.used ? 1 : 0;
     int along = m_horizontal ? size.width() : size.height();
-    int spacing = m_spacing > 0 ? m_spacing : Rounded(kSpacingFactor * along);
+    int spacing = m_spacing > 0 ? m_spacing : Rounded(m_spacingFactor * along);
     const QRect screen = ScreenArea();
     const int screenExtent = m_horizontal ? screen.width() : screen.height();
     if (count > 0 && screenExtent > 0 && count * spacing >= screenExtent) {
         // Shrunk along the row so that the whole row fits.
         spacing = std::max(1, (screenExtent - 1) / count);
-        along = std::max(1, m_spacing > 0 ? std::min(along, spacing) : static_cast<int>(spacing / kSpacingFactor));
+        along = std::max(1, m_spacing > 0 ? std::min(along, spacing) : static_cast<int>(spacing / m_spacingFactor));
         if (m_horizontal)
             size.setWidth(along);
         else
@@ -257,7 +261,7 @@ QSize CButtonMenuDlg::ButtonSize()
         size.setHeight(templateSize.height());
     along = m_horizontal ? size.width() : size.height();
     m_effectiveSpacing = spacing;
-    m_effectiveGap = m_gap > 0 ? m_gap : std::max(0, Rounded(kGapFactor * (spacing - along)));
+    m_effectiveGap = m_gap > 0 ? m_gap : std::max(0, Rounded(m_gapFactor * (spacing - along)));
     return size;
 }
 

@@ -80,6 +80,9 @@ public:
     // Pitch along the row and separator gap in pixels; 0 = 1.4 x the button
     // size and 0.67 x (pitch - size).
     void SetSpacing(int spacing, int gap);
+    // The same as factors: pitch = spacing x the button size along the row,
+    // gap = gap x (pitch - size); 1.4 and 0.67 unless set.
+    void SetSizeFactors(double spacing, double gap);
     // The control that opened the menu, in screen coordinates.
     void SetAnchorRect(const QRect& rect) { m_anchor = rect; }
     // The item with this command lies on the anchor.
@@ -160,6 +163,8 @@ private:
     bool m_clampToScreen = false;
     int m_spacing = 0;
     int m_gap = 0;
+    double m_spacingFactor = 1.4;
+    double m_gapFactor = 0.67;
     int m_effectiveSpacing = 0;
     int m_effectiveGap = 0;
 

@@ -24,6 +24,8 @@ constexpr int kMenuBitmap = 10214;
 constexpr int kMenuMask = 10213;
 constexpr platform::gui::COLORREF kMenuBackground = 0x646464;
 constexpr int kMenuAnchorHeight = 49;
+constexpr double kMenuSpacingFactor = 1.2;
+constexpr double kMenuGapFactor = 1.1;
 
 // Image indices (normal, pushed) of SELECT and HD CALL for the audio source.
 std::pair<int, int> SourceImages(numpad::SourceLook look)
@@ -61,12 +63,21 @@ void CCallDlg::Configure(bool hdA, int kind, bool hdB, int value)
     m_phoneBook.SetHdAllowed(m_callKind.HdAvailable());
 }
 
+void CCallDlg::SetSearchMode(bool byName, bool byNumber)
+{
+    if (m_callKind.HdAvailable())
+        m_phoneBook.SearchBar().SetSearchMode(byName, byNumber);
+    else
+        m_phoneBook.SearchBar().SetSearchMode(true, false);
+}
+
 void CCallDlg::CreatePhoneBook()
 {
     const QWidget* place = GetDlgItem(kPhoneBookPlaceId);
     if (place == nullptr || !m_phoneBook.HasDatabase()) {
-        // Without the phone book the dialog ends at the keypad.
-        if (place != nullptr)
+        // Without the phone book the dialog ends at the keypad (the mirrored
+        // template, whose pane lies left of the keypad, keeps its width).
+        if (place != nullptr && place->x() > 0)
             resize(place->x(), height());
         return;
     }
@@ -169,7 +180,8 @@ void CCallDlg::ChooseRecentNumber()
     for (int i = 0; i < m_recent.GetCount(); ++i)
         menu.AddItem(kButtonMenuFirstItemId + i, m_recent.GetAt(i));
     menu.SetCancelButton(kMenuBitmap, kMenuMask, 0, 1, true, "CANCEL");
-    menu.SetLayout(false, false, true, true, false, false, true);
+    menu.SetLayout(false, false, true, true, IsRightToLeftLayout(Gui()), false, true);
+    menu.SetSizeFactors(kMenuSpacingFactor, kMenuGapFactor);
     const QRect edit(NumberEdit().mapToGlobal(QPoint(0, 0)), NumberEdit().size());
     menu.SetAnchorRect(QRect(edit.left(), edit.center().y() - kMenuAnchorHeight / 2, edit.width(), kMenuAnchorHeight));
     if (QWidget* main = parentWidget() != nullptr ? parentWidget()->window() : nullptr)

@@ -8,7 +8,8 @@
 //
 // With the caller database open the opener uses the template with the phone
 // book (908): the telephone-book pane sits beside the keypad; without it the
-// dialog is narrowed to the keypad (339).
+// dialog is narrowed to the keypad (339). With the store's "RtlLayout" set the
+// template with the phone book is the mirrored one (929).
 #include "ui/operator/num_pad_dlg.h"
 #include "ui/operator/tel_book_dlg.h"
 #include "util/history_list.h"
@@ -48,6 +49,10 @@ public:
     // mode shows CLEAR and takes a preset number.
     void SetLineMode(bool on) { m_lineMode = on; }
     void SetSelectMode(bool on) { m_selectMode = on; }
+
+    // What the phone book's search looks for: both switches with HD available,
+    // else by name only.
+    void SetSearchMode(bool byName, bool byNumber);
 
     // The telephone-book pane: its database and HD flag are set through it
     // before the run.

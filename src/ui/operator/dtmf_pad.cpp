@@ -111,8 +111,9 @@ bool CDtmfPad::PreTranslateKey(QWidget& target, QKeyEvent& event)
         KeyPressed(static_cast<char>(text.at(0).unicode()));
         return true;
     }
-    // Other characters go their way: into the display through its filter.
-    if (&target == &m_display)
+    // Other characters go their way: into the display through its filter, and
+    // nowhere from a key (a letter does not reach the pad's hidden number field).
+    if (&target == &m_display || text.size() == 1)
         return false;
     return CNumPadDlg::PreTranslateKey(target, event);
 }

@@ -454,6 +454,8 @@ void CGlobalCommandsDlg::DialNewCall()
     const unsigned templateId =
         database != nullptr && database->IsOpen() ? kDialTemplateWithPhoneBook : CCallDlg::kTemplateWithoutPhoneBook;
     QPointer<CCallDlg> dialog = new CCallDlg(templateId, this, m_gui);
+    if (templateId == kDialTemplateWithPhoneBook)
+        dialog->PhoneBook().SetDatabase(database);
     const CHistoryList& recent = m_unit->GetLastDialledNumbers();
     for (int i = recent.GetCount() - 1; i >= 0; --i)
         dialog->RecentNumbers().Add(recent.GetAt(i));

@@ -1,6 +1,7 @@
 // The line panel's commands: routing, drop and marks, recall, DTMF, AGC, the
 // preselected number and the caller-screening fields with gender and mood.
 #include "app/ui/button_menu_dlg.h"
+#include "callerdb/database.h"
 #include "registers/info_texts.h"
 #include "registers/line_info_entries.h"
 #include "registers/qx4_config_base.h"
@@ -88,6 +89,9 @@ void CLineDlg::OnCommand(std::uint32_t id, std::intptr_t param)
 bool CLineDlg::AskNumber(unsigned templateId, std::string& number, int& kind, int* result)
 {
     QPointer<CCallDlg> dialog = new CCallDlg(templateId, this, m_gui);
+    // The template with the phone book shows the line's caller database beside the keypad.
+    if (templateId == CCallDlg::kTemplateWithPhoneBook && Line() != nullptr)
+        dialog->PhoneBook().SetDatabase(dynamic_cast<CDatabase*>(Line()->GetDatabase()));
     const CHistoryList& recent = m_unit->GetLastDialledNumbers();
     for (int i = recent.GetCount() - 1; i >= 0; --i)
         dialog->RecentNumbers().Add(recent.GetAt(i));

@@ -190,7 +190,7 @@ void CModeSelectorDlg::ChooseRecentNumber()
     font.face = look.Face();
     font.colour = kCaptionColour;
     menu.SetItemFont(font);
-    menu.SetLayout(false, false, true, true, false, false, true);
+    menu.SetLayout(false, false, true, true, IsRightToLeftLayout(m_gui), false, true);
     const QRect button(m_recentButton.mapToGlobal(QPoint(0, 0)), m_recentButton.size());
     QRect anchor(0, 0, 171, 33);
     anchor.moveCenter(button.center());

@@ -188,11 +188,7 @@ void CMt2MenuDlg::OnCommand(std::uint32_t id, std::intptr_t param)
         ChooseControlInterface();
         return;
     case kSelectPreset:
-        // Loading a preset needs the configuration windows' user login, which
-        // the console does not have yet: the operator is told, as the main
-        // window's preset items do.
-        RtfAppMessageBox(NotAvailableText(maincmd::kPresetFirst), MB_OK, this);
-        RestartAutoClose();
+        SelectPreset();
         return;
     default:
         CBDialog::OnCommand(id, param);

@@ -62,6 +62,12 @@ private:
     // The control-interface list: the chosen link becomes the unit's.
     void ChooseControlInterface();
     void ShowControlInterfaceButton();
+    // "Select Preset" (mt2_select_preset.cpp): under the unit's configuration
+    // lock and the user login, the chosen preset is loaded at the unit.
+    void SelectPreset();
+    void ChooseAndLoadPreset();
+    // A message to the operator through the unit's message history.
+    void TellThroughUnit(const std::string& text);
     void FinishAfterPopUp(int result, int chosen);
     void PostToOwner(int command);
     void EndBar(int result);

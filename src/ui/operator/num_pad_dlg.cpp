@@ -20,7 +20,7 @@ constexpr int kStretched = 2;
 } // namespace
 
 CNumPadDlg::CNumPadDlg(unsigned templateId, QWidget* parent, const GuiServices& gui)
-    : CBDialog(templateId, parent), m_gui(gui)
+    : CBDialog(numpad::TemplateForLayout(templateId, IsRightToLeftLayout(gui)), parent), m_gui(gui)
 {
     BindControl(kTitleId, &m_title);
     BindControl(kNumberEditId, &m_numberEdit);
@@ -28,7 +28,11 @@ CNumPadDlg::CNumPadDlg(unsigned templateId, QWidget* parent, const GuiServices& 
         BindControl(numpad::kKeyIds[k], &m_keys[k]);
 }
 
-CNumPadDlg::~CNumPadDlg() = default;
+CNumPadDlg::~CNumPadDlg()
+{
+    // The field loses the focus as it goes: nothing of it is to be kept then.
+    m_numberEdit.removeEventFilter(this);
+}
 
 CVexButton& CNumPadDlg::Key(int id)
 {
@@ -104,11 +108,27 @@ bool CNumPadDlg::OnInitDialog()
     // Keys typed anywhere in the keypad pass the dialog first.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
+    // A selection kept from before lapses once the text is no longer the same.
+    connect(&m_numberEdit, &QLineEdit::textChanged, this, [this] { m_keptStart = -1; });
     return true;
+}
+
+void CNumPadDlg::KeepSelectionOnFocusOut()
+{
+    m_keptStart = m_numberEdit.hasSelectedText() ? m_numberEdit.selectionStart() : -1;
+    m_keptLength = m_numberEdit.hasSelectedText() ? static_cast<int>(m_numberEdit.selectedText().size()) : 0;
+}
+
+void CNumPadDlg::RestoreKeptSelection()
+{
+    if (m_keptStart >= 0 && !m_numberEdit.hasFocus())
+        m_numberEdit.setSelection(m_keptStart, m_keptLength);
+    m_keptStart = -1;
 }
 
 void CNumPadDlg::KeyPressed(char c)
 {
+    RestoreKeptSelection();
     m_numberEdit.insert(QString(QChar(c)));
     UpdateCaption();
     m_numberEdit.setFocus();
@@ -116,6 +136,7 @@ void CNumPadDlg::KeyPressed(char c)
 
 void CNumPadDlg::DeleteLastCharacter()
 {
+    RestoreKeptSelection();
     const int length = static_cast<int>(m_numberEdit.text().size());
     const int start = m_numberEdit.hasSelectedText() ? m_numberEdit.selectionStart() : m_numberEdit.cursorPosition();
     const int end = m_numberEdit.hasSelectedText() ? m_numberEdit.selectionEnd() : start;
@@ -171,6 +192,11 @@ bool CNumPadDlg::PreTranslateKey(QWidget& target, QKeyEvent& event)
 
 bool CNumPadDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    // Seen before the field itself drops its selection on losing the focus.
+    if (watched == &m_numberEdit && event->type() == QEvent::FocusOut)
+        KeepSelectionOnFocusOut();
+    else if (watched == &m_numberEdit && event->type() == QEvent::FocusIn)
+        m_keptStart = -1;
     if (event->type() == QEvent::KeyPress && watched->isWidgetType())
         return PreTranslateKey(*static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
     return CBDialog::eventFilter(watched, event);

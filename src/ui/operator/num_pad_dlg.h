@@ -62,6 +62,10 @@ protected:
 
 private:
     void DeleteLastCharacter();
+    // The number field keeps its selection while a key button has the focus,
+    // so that the next key replaces it (the "*" the dial dialog opens with).
+    void KeepSelectionOnFocusOut();
+    void RestoreKeptSelection();
 
     GuiServices m_gui;
     CLabel m_title;
@@ -69,4 +73,6 @@ private:
     std::array<CVexButton, numpad::kKeyCount> m_keys;
     int m_keypadMode = kDefaultKeypadMode;
     std::string m_number;
+    int m_keptStart = -1; // -1: nothing kept
+    int m_keptLength = 0;
 };

@@ -79,6 +79,17 @@ std::string LineModeSelectCaption(std::string_view number, bool valid, bool engl
            platform::Format("2\t%s\t%s\t%d\t%d\t%lx\v", text(pushedImage), face, -9, 500, colour);
 }
 
+unsigned TemplateForLayout(unsigned templateId, bool rightToLeft)
+{
+    if (!rightToLeft)
+        return templateId;
+    if (templateId == 908)
+        return 929;
+    if (templateId == 965)
+        return 967;
+    return templateId;
+}
+
 std::string InitialNumber(bool selectMode, std::string_view preset, std::string_view newestRecent, bool databaseOpen)
 {
     if (selectMode && !preset.empty())

@@ -48,6 +48,11 @@ std::string SelectCaption(bool enabled, std::string_view number, std::string_vie
 std::string LineModeSelectCaption(std::string_view number, bool valid, bool englishLocale, std::string_view face,
                                   platform::gui::COLORREF colour);
 
+// The dial dialog's template for the layout direction: right to left, the
+// template with the phone book (908) and the select template with the phone
+// book (965) give way to their mirrored forms (929, 967).
+unsigned TemplateForLayout(unsigned templateId, bool rightToLeft);
+
 // What the dial dialog's number edit holds when it opens (see CCallDlg).
 std::string InitialNumber(bool selectMode, std::string_view preset, std::string_view newestRecent, bool databaseOpen);
 

@@ -1,6 +1,7 @@
 #include "ui/operator/operator_look.h"
 
 #include "app/button_defaults.h"
+#include "app/profile_storage.h"
 #include "app/ui/current_resources.h"
 #include "app/ui/rtf_message_box.h"
 #include "controls/buttons/vex_button.h"
@@ -25,6 +26,11 @@ std::string KeypadFace(const GuiServices& services)
 {
     const std::string& face = Keypad(services).Font(0).face;
     return face.empty() ? std::string("Tahoma") : face;
+}
+
+bool IsRightToLeftLayout(const GuiServices& services)
+{
+    return services.settings != nullptr && services.settings->GetInt("GUI", "RtlLayout", 0) != 0;
 }
 
 void ApplyPanelButtonLook(CVexButton& button, platform::gui::COLORREF background, const PanelButtonFont& font,

@@ -18,6 +18,8 @@ class CVexButton;
 platform::gui::COLORREF AppColour(const GuiServices& services, int index);
 // The face the operator dialogs use for captions and edits.
 std::string KeypadFace(const GuiServices& services);
+// Whether the store's "RtlLayout" of section "GUI" asks for mirrored layouts.
+bool IsRightToLeftLayout(const GuiServices& services);
 
 // The same, bound to one window's services.
 class OperatorLook {

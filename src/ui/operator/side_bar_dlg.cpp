@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QResizeEvent>
 #include <QScreen>
 
@@ -112,13 +113,24 @@ void CSideBarDlg::ShowLastCalls()
         return;
     if (isHidden()) {
         CenterWindowOnMonitor(*this, parentWidget());
-        show();
+        FadeIn();
         activateWindow();
     }
     if (isMinimized())
         showNormal();
     raise();
     ShowPane(sidebar::kPaneLastCalls);
+}
+
+void CSideBarDlg::FadeIn()
+{
+    setWindowOpacity(0.0);
+    show();
+    auto* fade = new QPropertyAnimation(this, "windowOpacity", this);
+    fade->setDuration(kFadeInMs);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void CSideBarDlg::LayOut()

@@ -52,6 +52,9 @@ protected:
     bool OnEraseBkgnd(QPainter& painter) override;
 
 private:
+    static constexpr int kFadeInMs = 200;
+    // Shown from hidden: the window fades in.
+    void FadeIn();
     void LayOut();
     void SavePlacement();
 

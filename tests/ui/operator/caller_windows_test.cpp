@@ -8,6 +8,7 @@
 #include "ui/operator/edit_caller_dlg.h"
 #include "ui/operator/filter_range_sel.h"
 #include "ui/operator/last_calls_dlg.h"
+#include "ui/operator/num_pad_rules.h"
 #include "ui/operator/pp_database.h"
 #include "ui/operator/search_bar_dlg.h"
 #include "ui/operator/select_number_dlg.h"
@@ -275,6 +276,44 @@ TEST_F(CallerWindows, PhoneBookLoadsASingleHitAndShowsSeveralAsAnEmptyForm)
             QTest::mouseClick(numbers.viewport(), Qt::LeftButton, {}, numbers.visualItemRect(numbers.item(1)).center());
         });
     EXPECT_EQ(dialog.GetNumber(), "0172555");
+}
+
+// Right to left, the dial dialog opens mirrored: the phone book left of the
+// keypad. The search follows the switches handed in only while HD is available.
+TEST_F(CallerWindows, MirroredDialDialogAndItsSearchSwitches)
+{
+    store.SetInt("GUI", "RtlLayout", 1);
+    CCallDlg dialog(CCallDlg::kTemplateWithPhoneBook, nullptr, gui);
+    dialog.PhoneBook().SetDatabase(&db);
+    dialog.PhoneBook().SetTimerFactory(clock.TimerFactory());
+    dialog.Configure(true, 0, true, 0);
+    windowtest::RunModalScript(
+        dialog, [&] { return dialog.DoModal(); },
+        [&] {
+            EXPECT_EQ(dialog.GetTemplateId(), 929u);
+            ASSERT_TRUE(dialog.HasPhoneBook());
+            EXPECT_LE(dialog.PhoneBook().geometry().right(), dialog.Key(numpad::kKeyClear).geometry().left());
+            EXPECT_LT(dialog.Key(901).x(), dialog.Key(903).x()); // the digits keep their order
+            dialog.SetSearchMode(false, true);
+            EXPECT_FALSE(dialog.PhoneBook().SearchBar().SearchesOrdinary());
+            EXPECT_TRUE(dialog.PhoneBook().SearchBar().SearchesHd());
+            Shoot(dialog, "dial_mirrored");
+            dialog.done(CCallDlg::kResultClosed);
+        });
+
+    store.SetInt("GUI", "RtlLayout", 0);
+    CCallDlg plain(CCallDlg::kTemplateWithPhoneBook, nullptr, gui);
+    plain.PhoneBook().SetDatabase(&db);
+    plain.PhoneBook().SetTimerFactory(clock.TimerFactory());
+    windowtest::RunModalScript(
+        plain, [&] { return plain.DoModal(); },
+        [&] {
+            EXPECT_EQ(plain.GetTemplateId(), 908u);
+            plain.SetSearchMode(false, true); // without HD: by name only
+            EXPECT_TRUE(plain.PhoneBook().SearchBar().SearchesOrdinary());
+            EXPECT_FALSE(plain.PhoneBook().SearchBar().SearchesHd());
+            plain.done(CCallDlg::kResultClosed);
+        });
 }
 
 TEST_F(CallerWindows, EditorSavesACallerWithFiveNumbersAndReadsBackFive)

@@ -209,6 +209,12 @@ TEST_F(DialWindows, RecentNumbersMenuOfTheDialDialogSetsTheNumber)
             WhenModal<CButtonMenuDlg> menu([&](CButtonMenuDlg& recent) {
                 ASSERT_EQ(recent.GetItemCount(), 2);
                 EXPECT_EQ(recent.ItemButton(0).GetWindowText(), "0409");
+                // Items 1.2 button heights apart, the closing button 1.1 times the space between them further.
+                const int height = recent.ItemButton(0).height();
+                const int pitch = recent.ItemButton(1).y() - recent.ItemButton(0).y();
+                EXPECT_NEAR(pitch, 1.2 * height, 1.0);
+                EXPECT_NEAR(recent.ItemButton(0).y() - recent.CloseButton().y(), pitch + 1.1 * (pitch - height), 1.5);
+                Save(recent.grab().toImage(), "dial_dialog_recent_menu");
                 QTest::mouseClick(&recent.ItemButton(1), Qt::LeftButton);
             });
             QTest::mouseClick(&dialog.RecentButton(), Qt::LeftButton);
@@ -283,6 +289,11 @@ TEST_F(DialWindows, DtmfPadWithoutUnitOnlyShowsTheDigits)
             ClickKeys(pad, "7");
             ClickKey(pad, numpad::kKeyClear);
             EXPECT_EQ(pad.DisplayText(), "   ");
+            // A letter typed on a key is no DTMF digit and goes nowhere.
+            QTest::keyClick(&pad.Key(901), Qt::Key_A, Qt::NoModifier);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(pad.DisplayText(), "   ");
+            EXPECT_EQ(pad.NumberEdit().text(), "");
             QTest::mouseClick(&pad.CloseButton(), Qt::LeftButton);
         });
 

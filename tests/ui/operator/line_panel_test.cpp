@@ -6,6 +6,7 @@
 #include "app/ui/button_menu_dlg.h"
 #include "callerdb/caller_info.h"
 #include "callerdb/callerdb_unit_adapter.h"
+#include "callerdb/sqlite_caller_database.h"
 #include "registers/caller_state_view.h"
 #include "registers/line_info_entries.h"
 #include "registers/qx4_info_base.h"
@@ -13,6 +14,7 @@
 #include "ui/operator/dtmf_pad.h"
 #include "ui/operator/line_dlg.h"
 #include "ui/operator/line_panel_rules.h"
+#include "ui/operator/num_pad_rules.h"
 #include "unit/line_call_state.h"
 #include "unit/qx4.h"
 
@@ -333,6 +335,39 @@ TEST_F(LinePanel, RecallAsksForANumberAndSendsIt)
     ASSERT_TRUE(PumpUntil([&] { return IndexOf(pots ? 167 : 159, before) >= 0; }));
     const auto sent = lines->Commands().at(static_cast<std::size_t>(IndexOf(pots ? 167 : 159, before)));
     EXPECT_NE(std::string(sent.bytes.begin(), sent.bytes.end()).find("123"), std::string::npos);
+}
+
+// With the caller database open, the number of a free line is chosen in the
+// dial dialog with its phone book; the first key replaces the "*" of the whole
+// book and the unit dials the keyed number.
+TEST_F(LinePanel, AFreeLinesDialDialogShowsThePhoneBookOfTheLinesDatabase)
+{
+    StartPanels();
+    CQx4SqliteDatabase db;
+    db.SetPath((folders.Root() / "callers.db").string(), 0);
+    db.ApplyNumberTypes(CallerDbConfig{}, 0, 0);
+    ASSERT_TRUE(db.Start());
+    ASSERT_TRUE(PumpUntil([&] { return db.IsOpen(); }));
+    unit->GetLines().SetDatabase(&db);
+    bool phoneBook = false;
+    std::string opened;
+    WithModal<CCallDlg>(
+        [&](CCallDlg& dialog) {
+            phoneBook = dialog.HasPhoneBook();
+            opened = dialog.GetNumber();
+            for (const char digit : std::string("0301"))
+                QTest::mouseClick(&dialog.Key(numpad::kKeyDigit0 + (digit - '0')), Qt::LeftButton);
+            QTest::mouseClick(&dialog.SelectButton(), Qt::LeftButton);
+            if (dialog.isVisible())
+                dialog.done(CCallDlg::kResultClosed);
+        },
+        [&] { ClickCell(0, "BtnPreTalk"); });
+    EXPECT_TRUE(phoneBook);
+    EXPECT_EQ(opened, "*");
+    ASSERT_TRUE(PumpUntil([&] { return IndexOf(164) >= 0; }));
+    EXPECT_EQ(lines->Commands().at(static_cast<std::size_t>(IndexOf(164))).TextFrom(4), "0301");
+    unit->GetLines().SetDatabase(nullptr);
+    db.Stop();
 }
 
 TEST_F(LinePanel, ScreeningFieldsGenderAndMoodReachTheCallerRecord)

@@ -267,28 +267,6 @@ TEST_F(MenuBar, CancelInAPopUpKeepsTheBarOpen)
     ASSERT_TRUE(OwnerReceives(maincmd::kAbout));
 }
 
-// Presets cannot be loaded from the console yet: the operator is told and the bar stays.
-TEST_F(MenuBar, SelectPresetTellsTheOperatorAndKeepsTheBar)
-{
-    std::string told;
-    const int result = windowtest::RunModalScript(
-        bar, [&] { return bar.DoModal(); },
-        [&] {
-            {
-                windowtest::PopupReader reader(&bar);
-                ClickCell("BtnSelPreset");
-                ASSERT_TRUE(platform::PumpFor(kBound, [&] { return reader.Texts().seen; }));
-                told = reader.Texts().body;
-            }
-            QApplication::processEvents();
-            EXPECT_TRUE(bar.isVisible());
-            ClickCell("BtnClose");
-        });
-    EXPECT_NE(told.find(NotAvailableText(maincmd::kPresetFirst)), std::string::npos) << told;
-    EXPECT_EQ(result, 1);
-    ASSERT_TRUE(OwnerReceives(maincmd::kExit));
-}
-
 // Left alone with Configuration open, the bar closes the pop-up and itself.
 TEST_F(MenuBar, LeftAloneTheBarClosesWithItsPopUp)
 {

@@ -323,6 +323,7 @@ TEST_F(SideBarTest, PlacementIsKeptAndACloseHides)
     bar->ShowLastCalls();
     EXPECT_FALSE(bar->isHidden());
     EXPECT_EQ(bar->GetCurrentPane(), kPaneRecordings);
+    EXPECT_TRUE(platform::PumpFor(20s, [&] { return bar->windowOpacity() == 1.0; })) << "it fades in";
     // And restored when minimised.
     bar->showMinimized();
     bar->ShowLastCalls();

@@ -5,15 +5,18 @@
 #include "unit_tile_fixture.h"
 
 #include "app/ui/vex_tcx_msg_box.h"
+#include "callerdb/database_holder.h"
 #include "platform/gui/dialog_units.h"
 #include "registers/qx4_info_base.h"
 #include "service/ui/system_monitor_dlg.h"
 #include "support/operator_hands.h"
+#include "ui/operator/call_dlg.h"
 #include "ui/operator/global_commands_dlg.h"
 #include "ui/operator/global_commands_rules.h"
 #include "ui/operator/line_dlg.h"
 #include "ui/operator/modify_level_dlg.h"
 #include "ui/operator/mt2_menu_dlg.h"
+#include "ui/operator/num_pad_rules.h"
 #include "ui/operator/qx4_main_dlg.h"
 #include "ui/operator/single_unit_layout.h"
 #include "unit/line_call_state.h"
@@ -332,6 +335,51 @@ TEST_F(SingleUnitWindow, PanelsOfTheOwnStudioOnly)
                       QRect(0, Bar().height() + line * (free / 3), window->ClientSize().width(), free / 3));
         }
     }
+}
+
+// PHONE BOOK of the bar with the caller database open: the dial dialog shows
+// the phone book, the first key replaces its "*", and a free line of this PC
+// dials the keyed number.
+TEST_F(SingleUnitWindow, ThePhoneBookOfTheBarDialsWithTheCallerDatabaseBeside)
+{
+    StartWindow();
+    CallerDbConfig config;
+    config.SetKind(caller_db_kind::kLocal);
+    config.SetActive(true);
+    config.SetCreatesAutomatically(true);
+    config.path = (folders.Root() / "callers.db").string();
+    CDatabaseHolder holder;
+    holder.LinkToUnit(*unit, config, {});
+    ASSERT_NE(holder.GetFirstDatabase(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return holder.GetFirstDatabase()->IsOpen(); }));
+    Bar().SetCallerDatabase(&holder);
+    ASSERT_TRUE(Until([&] {
+        Bar().Refresh();
+        return Bar().Grid().FindCell("BtnPhoneBook")->state == kCellActive;
+    }));
+    bool phoneBook = false;
+    std::string opened;
+    auto done = std::make_shared<bool>(false);
+    testsupport::ActOnNextModal<CCallDlg>(
+        [&](CCallDlg& dialog) {
+            phoneBook = dialog.HasPhoneBook();
+            opened = dialog.GetNumber();
+            for (const char digit : std::string("0409"))
+                QTest::mouseClick(&dialog.Key(numpad::kKeyDigit0 + (digit - '0')), Qt::LeftButton);
+            QTest::mouseClick(&dialog.SelectButton(), Qt::LeftButton);
+            if (dialog.isVisible())
+                dialog.done(CCallDlg::kResultClosed);
+        },
+        done);
+    ClickBar("BtnPhoneBook");
+    ASSERT_TRUE(PumpUntil([&] { return *done; }));
+    EXPECT_TRUE(phoneBook);
+    EXPECT_EQ(opened, "*");
+    ASSERT_TRUE(Until([&] { return !CommandsOf(164).empty(); }));
+    EXPECT_EQ(CommandsOf(164).front().TextFrom(4), "0409");
+    Bar().SetCallerDatabase(nullptr);
+    unit->GetLines().SetDatabase(nullptr);
+    holder.StopDatabase();
 }
 
 // A ringing, a connected and a free line as the window shows them; LOCK ALL,

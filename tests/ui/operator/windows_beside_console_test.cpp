@@ -18,6 +18,7 @@
 #include "ui/operator/main_window_commands.h"
 #include "ui/operator/main_window_panels.h"
 #include "ui/operator/mode_selector_dlg.h"
+#include "ui/operator/num_pad_rules.h"
 #include "ui/operator/pop_up_message_manager_dlg.h"
 #include "ui/operator/side_bar_dlg.h"
 
@@ -30,6 +31,8 @@
 namespace {
 
 using namespace consoletest;
+
+constexpr std::uint8_t kDialCommand = 164;
 
 class WindowsBesideConsole : public ConsoleTest {
 protected:
@@ -48,14 +51,15 @@ protected:
     }
     // A left click on the widget, through its window as the window system
     // delivers it; the window is active first, as a click makes it.
-    static void Click(QWidget& widget)
+    static void Click(QWidget& widget) { ClickAt(widget, widget.rect().center()); }
+    static void ClickAt(QWidget& widget, const QPoint& at)
     {
         QWidget* const top = widget.window();
         ASSERT_NE(top->windowHandle(), nullptr) << "not shown";
         ASSERT_TRUE(QTest::qWaitForWindowExposed(top->windowHandle()));
         top->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(top->windowHandle()));
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget.mapTo(top, widget.rect().center()));
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget.mapTo(top, at));
     }
     static void PressEscape(QWidget& window)
     {
@@ -179,6 +183,50 @@ TEST_F(WindowsBesideConsole, AClickIntoThePhoneBookSearchFieldFocusesIt)
         ASSERT_TRUE(PumpUntil([&] { return *done; }));
         EXPECT_TRUE(focused);
         EXPECT_NE(typed.find("Mil"), std::string::npos) << typed;
+    });
+}
+
+// DIAL opens the dial dialog on the whole phone book, its "*" selected in the
+// number field; the first key clicked replaces the "*", SELECT takes the
+// number, and CALL of a tile's line dials it at the unit.
+TEST_F(WindowsBesideConsole, TheFirstDialKeyReplacesTheStarAndTheNumberReachesTheUnit)
+{
+    SimUnit& unit = StartUnitFor(0, "STUDIO 1");
+    RunConsole([&] {
+        ASSERT_TRUE(PumpUntil([&] { return Online(0) && Overview().GetUnit(0)->IsConnectedAndSynchronised(); }));
+        CModeSelectorDlg& dialPanel = *window->Panels().DialPanel();
+        std::string opened;
+        std::string keyed;
+        bool selectable = false;
+        auto done = std::make_shared<bool>(false);
+        testsupport::ActOnNextModal<CCallDlg>(
+            [&](CCallDlg& dial) {
+                [&] {
+                    ASSERT_TRUE(dial.HasPhoneBook());
+                    opened = dial.GetNumber();
+                    for (const char digit : std::string("0301112233"))
+                        ASSERT_NO_FATAL_FAILURE(Click(dial.Key(numpad::kKeyDigit0 + (digit - '0'))));
+                    keyed = dial.GetNumber();
+                    selectable = dial.SelectButton().isEnabled();
+                    Screenshot(dial, "beside_console_dial_keyed");
+                    ASSERT_NO_FATAL_FAILURE(Click(dial.SelectButton()));
+                }();
+                if (dial.isVisible())
+                    dial.done(CCallDlg::kResultClosed);
+            },
+            done);
+        ASSERT_NO_FATAL_FAILURE(Click(dialPanel.DialButton()));
+        ASSERT_TRUE(PumpUntil([&] { return *done && QApplication::activeModalWidget() == nullptr; }));
+        EXPECT_EQ(opened, "*");
+        EXPECT_EQ(keyed, "0301112233");
+        EXPECT_TRUE(selectable);
+        ASSERT_EQ(dialPanel.GetNumber(), "0301112233");
+
+        CVexGrid& grid = Tile(0).Grid();
+        ASSERT_NO_FATAL_FAILURE(ClickAt(grid, grid.FindCell("BtnConn0")->WholeRect().center()));
+        const std::optional<unitsim::UnitCommand> dial = UnitSees(unit, kDialCommand);
+        ASSERT_TRUE(dial.has_value());
+        EXPECT_EQ(dial->TextFrom(4), "0301112233");
     });
 }
 
