@@ -245,7 +245,9 @@ TEST_F(CallerDbFixture, FindsNumbersInUseByOtherCallers)
     EXPECT_THAT(Parts(ofAnyone), ElementsAre("0301234", "0402345"));
 }
 
-TEST_F(CallerDbFixture, SearchWordsMatchLiterally)
+// "*" and "?" are the search's wildcards; every other character, the engine's
+// own "%" and "_" among them, matches only itself.
+TEST_F(CallerDbFixture, SearchWordsMatchLiterallyButForStarAndQuestionMark)
 {
     for (const char* name : {"O'Brien", "OBrien", "100%", "1000", "100x", "A_B", "AxB", "Back\\slash", "Backslash"}) {
         CCallerInfo caller = MakeCaller(name, "", {"0301"});
@@ -256,8 +258,17 @@ TEST_F(CallerDbFixture, SearchWordsMatchLiterally)
         std::vector<std::string> found;
     };
     const Case cases[] = {
-        {"O'Brien", {"O'Brien"}},    {"100%", {"100%"}},    {"A_B", {"A_B"}},
-        {"Back\\", {"Back\\slash"}}, {"x') OR 1=1 --", {}}, {"\" OR \"\"=\"", {}},
+        {"O'Brien", {"O'Brien"}},
+        {"100%", {"100%"}},
+        {"A_B", {"A_B"}},
+        {"Back\\", {"Back\\slash"}},
+        {"x') OR 1=1 --", {}},
+        {"\" OR \"\"=\"", {}},
+        {"*", {"100%", "1000", "100x", "A_B", "AxB", "Back\\slash", "Backslash", "O'Brien", "OBrien"}},
+        {"100*", {"100%", "1000", "100x"}},
+        {"A?B", {"A_B", "AxB"}},
+        {"*slash", {"Back\\slash", "Backslash"}},
+        {"?Brien", {"OBrien"}},
     };
     for (const Case& c : cases) {
         std::list<CCallerInfo> results;
@@ -293,6 +304,9 @@ TEST_F(CallerDbFixture, SearchesNamesNumbersAndTopicWords)
         {"winner", true, false, {"Berg"}},
         {"quiz winner", true, false, {"Berg"}},
         {"quiz", true, false, {"Berg"}},
+        {"win*", true, false, {"Berg"}},
+        {"quiz*", true, false, {"Bach", "Berg"}},
+        {"*in?er", true, false, {"Berg"}},
         {"9999", true, false, {"Solo"}},
         {"h", true, false, {}},
         {"h", false, true, {"Hoch"}},
@@ -312,12 +326,14 @@ TEST_F(CallerDbFixture, SearchReadsAtMostOneRowPastTheLimit)
                               "SELECT i, '030' || i, 'Smith', printf('%03d', i) FROM n;"
                               "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) "
                               "SELECT Telefon, 'Private', AnruferID FROM QX4_Anrufer;"));
-    std::list<CCallerInfo> results;
-    ASSERT_TRUE(store.SearchPhoneBook("Smith", true, false, &types, results));
-    // Row 1 (the placeholder id) is read and counted but not listed.
-    ASSERT_EQ(results.size(), 100u);
-    EXPECT_EQ(results.front().m_firstName, "002");
-    EXPECT_EQ(results.back().m_firstName, "101");
+    for (const char* search : {"Smith", "*", "TEL|*"}) {
+        std::list<CCallerInfo> results;
+        ASSERT_TRUE(store.SearchPhoneBook(search, true, false, &types, results));
+        // Row 1 (the placeholder id) is read and counted but not listed.
+        ASSERT_EQ(results.size(), 100u) << search;
+        EXPECT_EQ(results.front().m_firstName, "002");
+        EXPECT_EQ(results.back().m_firstName, "101");
+    }
 }
 
 class CallerDbHistory : public CallerDbFixture {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -188,6 +189,27 @@ TEST_F(SqlServerDatabase, SavedCallerReadsBackWithItsNumbersAndIsDeleted)
     EXPECT_FALSE(db->DeleteCaller(caller.m_callerId));
     EXPECT_FALSE(db->FindCaller(db_lookup::kByNumber, number, 0, false, 1, read));
     EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_numbers WHERE number_key = ?", {number}), 0);
+}
+
+// "*" and "?" in a search word are wildcards, as in the local database; "%"
+// matches only itself.
+TEST_F(SqlServerDatabase, StarAndQuestionMarkAreTheSearchsWildcards)
+{
+    const std::string number = FreshNumber();
+    const std::int32_t id = Save("Wild" + number, number);
+    const auto finds = [&](const std::string& text) {
+        std::vector<TelBookListRow> rows;
+        EXPECT_TRUE(db->FillTelBookCombo("TEL|" + text, rows)) << text;
+        return std::ranges::any_of(rows, [&](const TelBookListRow& row) { return row.callerId == id; });
+    };
+    std::vector<TelBookListRow> everyone;
+    ASSERT_TRUE(db->FillTelBookCombo("TEL|*", everyone));
+    EXPECT_FALSE(everyone.empty());
+    EXPECT_LE(everyone.size(), 101u);
+    EXPECT_TRUE(finds("W?ld" + number));
+    EXPECT_TRUE(finds("w*" + number.substr(4)));
+    EXPECT_TRUE(finds("*" + number.substr(3)));
+    EXPECT_FALSE(finds("Wild%" + number));
 }
 
 TEST_F(SqlServerDatabase, HistoryAsksForAHundredRowsOrTenThousandWithAFilter)

@@ -277,6 +277,40 @@ TEST_F(CallerWindows, PhoneBookLoadsASingleHitAndShowsSeveralAsAnEmptyForm)
     EXPECT_EQ(dialog.GetNumber(), "0172555");
 }
 
+// The dial dialog opens its phone book with "*": every caller is listed, up to
+// the search's row cap, before the operator types anything.
+TEST_F(CallerWindows, DialDialogOpensItsPhoneBookListingEveryCaller)
+{
+    const std::int32_t meyer = AddCaller("Meyer", "Anna", {"0301"});
+    const std::int32_t schulz = AddCaller("Schulz", "Carla", {"0303"});
+    const std::int32_t adler = AddCaller("Adler", "Bernd", {"0172555"});
+    CCallDlg dialog(CCallDlg::kTemplateWithPhoneBook, nullptr, gui);
+    dialog.PhoneBook().SetDatabase(&db);
+    dialog.PhoneBook().SetTimerFactory(clock.TimerFactory());
+    const int result = windowtest::RunModalScript(
+        dialog, [&] { return dialog.DoModal(); },
+        [&] {
+            CTelBookDlg& book = dialog.PhoneBook();
+            ASSERT_EQ(book.SearchBar().SearchEdit().text(), "*");
+            clock.Advance(1000);
+            CListBoxXP& list = book.SearchBar().List();
+            ASSERT_TRUE(PumpUntil([&] { return list.count() == 3; })) << list.count();
+            EXPECT_EQ(db.searches, std::vector<std::string>{"TEL|*"});
+            const std::vector<std::intptr_t> listed = {list.GetItemData(0), list.GetItemData(1), list.GetItemData(2)};
+            EXPECT_EQ(listed, (std::vector<std::intptr_t>{adler, meyer, schulz}));
+            Shoot(dialog, "dial_phone_book_everyone");
+
+            // A wildcard inside a word narrows the list.
+            book.SearchBar().SearchEdit().clear();
+            Type(book.SearchBar().SearchEdit(), "M*er");
+            clock.Advance(1000);
+            ASSERT_TRUE(PumpUntil([&] { return book.IsDetailView(); }));
+            EXPECT_EQ(book.Record().m_callerId, meyer);
+            QTest::mouseClick(&dialog.CloseButton(), Qt::LeftButton);
+        });
+    EXPECT_EQ(result, CCallDlg::kResultClosed);
+}
+
 TEST_F(CallerWindows, EditorSavesACallerWithFiveNumbersAndReadsBackFive)
 {
     const std::int32_t id = AddCaller("Kramer", "Eva", {"0401", "0402", "0403", "0404", "0405"});
