@@ -3,6 +3,7 @@
 
 #include "callerdb/call_history_text.h"
 #include "callerdb/caller_db_path.h"
+#include "callerdb/last_calls_view.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
 
@@ -355,6 +356,33 @@ protected:
         return starts;
     }
 };
+
+// A "|" or NUL in a text of the record neither cuts it nor shifts the fields
+// after it: the row keeps the caller, the times and the whole texts, and the
+// last-calls list reads them back whole.
+TEST_F(CallerDbHistory, TextsWithBarsOrNulAreKeptWhole)
+{
+    const std::string nul("\0", 1);
+    const std::string names[] = {"Pipe|Name", "Nul" + nul + "End", "Esc\x1b" + nul + "|p", "\x1bp"};
+    for (const std::string& name : names) {
+        CallHistoryRecord record;
+        record.number = "03|01";
+        record.recordId = 12;
+        record.start = platform::DateTime::FromParts(2024, 5, 15, 10, 0, 0);
+        record.end = platform::DateTime::FromParts(2024, 5, 15, 10, 1, 30);
+        record.name = name;
+        ASSERT_TRUE(store.WriteCallHistory(FormatCallHistoryText(record))) << store.GetLastError();
+        std::vector<std::string> rows;
+        ASSERT_TRUE(store.ListCallHistory("", rows));
+        ASSERT_FALSE(rows.empty());
+        const LastCallRow row = ParseLastCallRow(rows.front());
+        EXPECT_EQ(row.name, name);
+        EXPECT_EQ(row.number, "03|01");
+        EXPECT_EQ(row.duration, 90);
+        EXPECT_THAT(rows.front(), ::testing::EndsWith("|12"));
+    }
+    EXPECT_EQ(Column("SELECT DISTINCT AnruferID FROM QX4_History"), std::vector<std::string>{"12"});
+}
 
 TEST_F(CallerDbHistory, WritesOneRowPerCallWithItsDurationAndFlags)
 {
