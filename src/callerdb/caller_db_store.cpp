@@ -696,6 +696,8 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
         return RunSearch(sql + limit, {pattern + "%", pattern + "%", "%" + pattern + "%"}, includeOrdinary, includeHd,
                          types, results, rows);
     }
+    if (SearchListsEveryone(search))
+        return ListEveryone(includeOrdinary, includeHd, types, results);
     const SearchClauses clauses = BuildSearchClauses(search);
     // First the callers that have number rows, matched against those numbers;
     // when that finds no row at all, the callers' own "Telefon" column.
@@ -727,6 +729,37 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
             platform::Format("SELECT %s FROM %s a NOT INDEXED WHERE (%s)%s ORDER BY a.Name, a.Vorname, a.AnruferID",
                              CallerColumns("a"), m_callers, where, owner);
         if (!RunSearch(sql + limit, parameters, includeOrdinary, includeHd, types, results, rows))
+            return false;
+        if (rows > 0)
+            break;
+    }
+    return true;
+}
+
+bool CallerDbStore::ListEveryone(bool includeOrdinary, bool includeHd, const CallerDbNumberTypes* types,
+                                 std::list<CCallerInfo>& results)
+{
+    // What the words' conditions come to when each word is "*": a column that
+    // holds any text matches. Read in name order through the name index, the
+    // capped list costs a few rows, not a sort of the whole table.
+    const std::string limit = platform::Format(" LIMIT %d", kSearchLimit + 1);
+    int rows = 0;
+    for (const bool numberTable : {true, false}) {
+        const std::string number =
+            numberTable
+                ? platform::Format("EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID AND p.PhoneNumber IS "
+                                   "NOT NULL)",
+                                   m_numbers)
+                : std::string("a.Telefon IS NOT NULL");
+        const std::string owner =
+            numberTable
+                ? platform::Format(" AND EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID)", m_numbers)
+                : std::string();
+        const std::string sql = platform::Format(
+            "SELECT %s FROM %s a WHERE (a.Name IS NOT NULL OR a.Vorname IS NOT NULL OR %s OR a.Thema IS NOT NULL)%s "
+            "ORDER BY a.Name, a.Vorname, a.AnruferID",
+            CallerColumns("a"), m_callers, number, owner);
+        if (!RunSearch(sql + limit, {}, includeOrdinary, includeHd, types, results, rows))
             return false;
         if (rows > 0)
             break;

@@ -169,6 +169,9 @@ private:
     bool CompleteRecord(CCallerInfo& record, const CallerDbNumberTypes* types);
     bool WriteNumbersOf(std::int32_t callerId, const CCallerInfo::NumberList& numbers,
                         const CCallerInfo::NumberList& types);
+    // The search whose every word is "*".
+    bool ListEveryone(bool includeOrdinary, bool includeHd, const CallerDbNumberTypes* types,
+                      std::list<CCallerInfo>& results);
     bool RunSearch(const std::string& sql, const std::vector<std::string>& parameters, bool includeOrdinary,
                    bool includeHd, const CallerDbNumberTypes* types, std::list<CCallerInfo>& results, int& rows);
 

@@ -117,6 +117,15 @@ SearchClauses BuildSearchClauses(std::string_view text)
     return clauses;
 }
 
+bool SearchListsEveryone(std::string_view text)
+{
+    for (const std::string& word : SplitSearchWords(text)) {
+        if (word.empty() || word.find_first_not_of('*') != std::string::npos)
+            return false;
+    }
+    return true;
+}
+
 bool TopicHasWord(std::string_view topic, std::string_view word)
 {
     if (word.empty())

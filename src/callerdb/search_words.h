@@ -32,6 +32,10 @@ struct SearchClauses {
 };
 SearchClauses BuildSearchClauses(std::string_view text);
 
+// Every word is made of "*" only: the search lists everyone who has a name, a
+// first name, a topic or a number (the dial dialog's first search).
+bool SearchListsEveryone(std::string_view text);
+
 // The word stands in the topic as a whole word: bounded by the topic's ends or
 // by a line feed, a carriage return, a blank, a comma or an apostrophe. ASCII
 // letters compare without regard to case; "*" and "?" are wildcards.

@@ -308,6 +308,8 @@ TEST_F(CallerDbFixture, SearchesNamesNumbersAndTopicWords)
         {"win*", true, false, {"Berg"}},
         {"quiz*", true, false, {"Bach", "Berg"}},
         {"*in?er", true, false, {"Berg"}},
+        {"*", true, false, {"Bach", "Berg"}},
+        {"* **", false, true, {"Hoch"}},
         {"9999", true, false, {"Solo"}},
         {"h", true, false, {}},
         {"h", false, true, {"Hoch"}},
