@@ -525,7 +525,14 @@ TEST_F(LastCallsPanel, ShowsTheCallsAndReloadsOnReports)
     EXPECT_FALSE(panel->IsTimerRunning());
     panel->Reload(false);
     EXPECT_EQ(panel->RequestCount(), filtered + 1);
+
+    // The shown panel keeps its place on the screen and its size when it goes.
+    const QPoint at = panel->mapToGlobal(QPoint(0, 0));
     panel.reset();
+    EXPECT_EQ(store.GetInt("GUI", "LastCX", -1), at.x());
+    EXPECT_EQ(store.GetInt("GUI", "LastCY", -1), at.y());
+    EXPECT_EQ(store.GetInt("GUI", "LastCCX", -1), 320);
+    EXPECT_EQ(store.GetInt("GUI", "LastCCY", -1), 420);
 }
 
 TEST_F(LastCallsPanel, ABackwardsCustomRangeIsSwapped)
