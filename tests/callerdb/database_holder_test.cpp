@@ -40,7 +40,9 @@ TEST(CallerDbHolder, KindDecidesTheBackEnd)
         {caller_db_kind::kLocalOldTables, 1, true},
     };
     for (const Case& c : cases) {
-        const CallerDbConfig config = Config(c.configured, true, true, dir / "caller.db");
+        // A server is named, so that the settings' server back end counts as placed.
+        CallerDbConfig config = Config(c.configured, true, true, dir / "caller.db");
+        config.serverTexts[0] = "db.example";
         CDatabaseHolder holder;
         holder.OpenForSettings(&unit, &config, {});
         EXPECT_EQ(holder.CreateDatabase(0, c.asked), c.created) << c.configured;
@@ -81,6 +83,30 @@ TEST(CallerDbHolder, LinkedUnitGetsAStartedDatabaseOnItsLines)
     const CallerDbConfig byHand = Config(caller_db_kind::kLocal, true, false, dir / "caller.db");
     EXPECT_FALSE(manual.LinkToUnit(unit, byHand, {}));
     EXPECT_EQ(manual.GetFirstDatabase(), nullptr);
+}
+
+// A server back end with no server to reach is stopped by the holder's next
+// pass instead of trying to connect every 15 seconds.
+TEST(CallerDbHolder, ServerBackEndWithoutServerIsStopped)
+{
+    CQx4 unit;
+    CallerDbConfig config = Config(caller_db_kind::kSqlServer, true, true, "");
+    CDatabaseHolder holder;
+    holder.LinkToUnit(unit, config, {});
+    CDatabase* const db = holder.GetFirstDatabase();
+    ASSERT_NE(db, nullptr);
+    EXPECT_TRUE(db->CheckLocation(config, 0));
+    EXPECT_FALSE(holder.CreateDatabase(0, -1));
+    EXPECT_FALSE(db->IsOpen());
+    for (const char* server : {"  ", "db.example"}) {
+        config.serverTexts[0] = server;
+        EXPECT_EQ(db->CheckLocation(config, 0), std::string(server) == "  ") << server;
+    }
+    EXPECT_FALSE(db->CheckLocation(config, 1));
+    config.SetActive(false);
+    config.serverTexts[0].clear();
+    EXPECT_FALSE(db->CheckLocation(config, 0));
+    unit.GetLines().SetDatabase(nullptr);
 }
 
 // A back end whose open failed (the file was no database) is started again by

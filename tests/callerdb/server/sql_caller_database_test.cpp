@@ -2,6 +2,7 @@
 // by the test fixture): its access library, look-ups, the call history, two
 // programs on one database, and a server that goes away and comes back.
 #include "callerdb/call_history_text.h"
+#include "callerdb/last_calls_view.h"
 #include "callerdb/sqlwrap/odbc_connection.h"
 #include "platform/window.h"
 #include "support/child_process.h"
@@ -238,6 +239,15 @@ TEST_F(SqlServerDatabase, HistoryAsksForAHundredRowsOrTenThousandWithAFilter)
     ASSERT_EQ(rows.size(), 150U);
     EXPECT_EQ(rows.front().substr(0, 19), "2001/02/03 10:02:29"); // newest first
     EXPECT_NE(rows.front().find("|" + number + "|Caller 149|90|0|"), std::string::npos) << rows.front();
+    // The last-calls panel's text for this back end: the same day in the server's words.
+    LastCallsFilter panelFilter;
+    panelFilter.mode = last_calls_filter::kCustomRange;
+    panelFilter.start = platform::DateTime::FromParts(2001, 2, 3, 0, 0, 0);
+    panelFilter.end = platform::DateTime::FromParts(2001, 2, 3, 23, 59, 59);
+    ASSERT_TRUE(db->FillCallHistory(panelFilter.QueryText(true), rows)) << panelFilter.QueryText(true);
+    EXPECT_EQ(rows.size(), 150U);
+    panelFilter.mode = last_calls_filter::kYesterday;
+    EXPECT_TRUE(db->FillCallHistory(panelFilter.QueryText(true), rows)) << panelFilter.QueryText(true);
 
     EXPECT_FALSE(db->FillCallHistory("DROP TABLE qx4_history", rows));
 }
