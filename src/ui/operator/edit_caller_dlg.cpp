@@ -117,7 +117,7 @@ void CEditCallerDlg::FillForm()
     ShowMark(kGenderId, filled ? record.m_gender + 1 : 1);
     ShowMark(kMoodId, filled ? record.m_mood + 1 : 1);
     ShowMark(kBlockedId, filled && record.IsBlocked() ? 2 : 1);
-    m_topic.setText(QString::fromStdString(filled ? record.m_topic : std::string()));
+    m_topic.SetText(filled ? record.m_topic : std::string());
     m_town.setText(QString::fromStdString(filled ? record.m_town : std::string()));
     m_zip.setText(QString::fromStdString(filled ? record.m_zip : std::string()));
     m_street.setText(QString::fromStdString(filled ? record.m_street : std::string()));
@@ -146,7 +146,7 @@ void CEditCallerDlg::ShowMark(int markId, int state)
 void CEditCallerDlg::ReadForm()
 {
     const CCallerInfo before = record;
-    record.m_topic = m_topic.text().toStdString();
+    record.m_topic = m_topic.Text();
     record.m_town = m_town.text().toStdString();
     record.m_zip = m_zip.text().toStdString();
     record.m_street = m_street.text().toStdString();

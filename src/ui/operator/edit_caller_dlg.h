@@ -12,6 +12,7 @@
 #include "controls/buttons/vex_led.h"
 #include "controls/lists/focus_edit_ex_ctrl.h"
 #include "controls/lists/vex_edit.h"
+#include "controls/lists/vex_text_edit.h"
 
 #include <array>
 #include <cstdint>
@@ -55,7 +56,7 @@ public:
     CFocusEditExCtrl& NameEdit() { return m_name; }
     CFocusEditExCtrl& FirstNameEdit() { return m_firstName; }
     CFocusEditExCtrl& NumberEdit(int slot) { return m_numbers.at(static_cast<std::size_t>(slot)); }
-    CVexEdit& TopicEdit() { return m_topic; }
+    CVexTextEdit& TopicEdit() { return m_topic; }
     CVexButton& TypeButton(int slot) { return m_typeButtons.at(static_cast<std::size_t>(slot)); }
     CVexMultiLed& Mark(int markId);
     CVexButton& OkButton() { return m_ok; }
@@ -88,6 +89,6 @@ private:
     CFocusEditExCtrl m_zip;
     CFocusEditExCtrl m_town;
     std::array<CFocusEditExCtrl, kCallerFormNumberCount> m_numbers;
-    CVexEdit m_topic;
+    CVexTextEdit m_topic;
     CFocusEditExCtrl m_birthday;
 };

@@ -325,8 +325,11 @@ TEST_F(CallerWindows, EditorSavesACallerWithFiveNumbersAndReadsBackFive)
         editor.Create(CEditCallerDlg::kTemplateId, nullptr);
         editor.show();
         EXPECT_EQ(editor.NumberEdit(2).text(), "0403");
+        // The topic takes line breaks: Enter starts a new line.
         editor.TopicEdit().setFocus();
         QTest::keyClicks(&editor.TopicEdit(), "calls on Fridays");
+        QTest::keyClick(&editor.TopicEdit(), Qt::Key_Return);
+        QTest::keyClicks(&editor.TopicEdit(), "quiz");
         QTest::keyClicks(&editor.NumberEdit(1), "9"); // 0402 becomes 04029
         Shoot(editor, "editor");
         QTest::mouseClick(&editor.OkButton(), Qt::LeftButton);
@@ -339,8 +342,15 @@ TEST_F(CallerWindows, EditorSavesACallerWithFiveNumbersAndReadsBackFive)
     for (const char* number : {"0401", "04029", "0403", "0404", "0405"})
         EXPECT_GE(stored.m_numbers.FindPart(number, true), 0) << number;
     EXPECT_LT(stored.m_numbers.FindPart("0402", true), 0);
-    EXPECT_EQ(stored.m_topic, "calls on Fridays");
+    EXPECT_EQ(stored.m_topic, "calls on Fridays\nquiz");
     EXPECT_EQ(book.Record().m_state, caller_record::kFound);
+    // The pane shows both lines, and the search finds the second as a word.
+    EXPECT_EQ(book.TopicEdit().Text(), "calls on Fridays\nquiz");
+    Shoot(parent, "phone_book_topic_lines");
+    std::vector<TelBookListRow> rows;
+    ASSERT_TRUE(db.FillTelBookCombo("TEL|quiz", rows));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].callerId, id);
 }
 
 TEST_F(CallerWindows, DeleteEntriesNeverDeletesTheEditedCaller)
