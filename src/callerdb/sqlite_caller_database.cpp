@@ -40,9 +40,9 @@ bool CQx4SqliteDatabase::OpenBackend(const std::string& path)
     case CallerDbOpenStatus::Opened:
         m_usable = true;
         // The default file is created on the first start without a word; a
-        // configured path that names no file is perhaps mistyped.
+        // file the settings name and that was missing is perhaps mistyped.
         if (const std::string notice = m_store->OpenNotice();
-            !notice.empty() && !(m_store->WasCreated() && path == ResolveCallerDbPath("")))
+            !notice.empty() && !(m_store->WasCreated() && !IsPathNamed()))
             ReportError(notice);
         return true;
     case CallerDbOpenStatus::NoHistory:

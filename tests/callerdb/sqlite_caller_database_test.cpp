@@ -261,9 +261,8 @@ TEST_F(SqliteCallerDatabase, PlaceRequestsAreAnsweredFromThePlaceTables)
     ASSERT_TRUE(db.NormalizeNumber("1234567", 6, 0, normalised, formatted));
     EXPECT_EQ(normalised, "+49301234567");
     EXPECT_EQ(formatted, "+49 30 1234567");
-    // Nothing went wrong, so the main window heard only that the file was
-    // created (it did not exist) and opened.
-    EXPECT_EQ(NotificationTypes(), (std::vector<int>{17, 1}));
+    // Nothing went wrong, so the main window heard only that the file opened.
+    EXPECT_EQ(NotificationTypes(), std::vector<int>{1});
 }
 
 TEST_F(SqliteCallerDatabase, WrittenNumberTypesReplaceTheMapWhenReloaded)
@@ -389,8 +388,7 @@ TEST_F(SqliteCallerDatabase, StopClosesTheFileAndTellsTheMainWindow)
     Open();
     EXPECT_TRUE(db.Stop());
     EXPECT_FALSE(db.IsOpen());
-    // Created (the file did not exist), opened, closed.
-    EXPECT_EQ(NotificationTypes(), (std::vector<int>{17, 1, 1}));
+    EXPECT_EQ(NotificationTypes(), (std::vector<int>{1, 1}));
     // Started again on the same file, the callers are still there.
     CCallerInfo caller = Caller("Berger", "0301234");
     Open();

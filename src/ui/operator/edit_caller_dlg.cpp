@@ -1,6 +1,7 @@
 // The caller editor.
 #include "ui/operator/edit_caller_dlg.h"
 
+#include "app/profile_storage.h"
 #include "app/ui/button_menu_dlg.h"
 #include "callerdb/caller_mark_captions.h"
 #include "callerdb/database.h"
@@ -36,9 +37,15 @@ callerlook::MarkKind KindOf(int markId)
     }
 }
 
+bool RightToLeft(const GuiServices& gui)
+{
+    return gui.settings != nullptr && gui.settings->GetInt("GUI", "RtlLayout", 0) != 0;
+}
+
 } // namespace
 
-CEditCallerDlg::CEditCallerDlg(QWidget* parent, const GuiServices& gui) : CBDialog(kTemplateId, parent), m_gui(gui)
+CEditCallerDlg::CEditCallerDlg(QWidget* parent, const GuiServices& gui)
+    : CBDialog(RightToLeft(gui) ? kRtlTemplateId : kTemplateId, parent), m_gui(gui)
 {
     for (std::size_t i = 0; i < m_typeButtons.size(); ++i) {
         BindControl(kTypeButtonIds[i], &m_typeButtons[i]);

@@ -23,6 +23,8 @@ class CDatabase;
 class CEditCallerDlg : public CBDialog {
 public:
     static constexpr unsigned kTemplateId = 337;
+    // The same window mirrored, for the "GUI" setting "RtlLayout".
+    static constexpr unsigned kRtlTemplateId = 928;
     static constexpr std::array<int, kCallerFormNumberCount> kTypeButtonIds{1003, 1004, 1005};
     static constexpr std::array<int, kCallerFormNumberCount> kNumberEditIds{723, 1113, 1112};
     static constexpr int kGenderId = 1469;

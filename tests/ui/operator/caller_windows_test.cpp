@@ -353,6 +353,35 @@ TEST_F(CallerWindows, EditorSavesACallerWithFiveNumbersAndReadsBackFive)
     EXPECT_EQ(rows[0].callerId, id);
 }
 
+// With the right-to-left setting the editor is the mirrored window: marks and
+// names on the right, numbers on the left; it edits and saves as the other.
+TEST_F(CallerWindows, EditorFollowsTheRightToLeftSetting)
+{
+    store.SetInt("GUI", "RtlLayout", 1);
+    const std::int32_t id = AddCaller("Haddad", "Rana", {"0401"});
+    CommandSink parent;
+    const std::unique_ptr<CTelBookDlg> pane = OpenBookOn(parent, "Haddad");
+    ASSERT_TRUE(pane->IsDetailView());
+    unsigned shownTemplate = 0;
+    pane->SetEditorRunner([&](CEditCallerDlg& editor) {
+        shownTemplate = editor.GetTemplateId();
+        editor.setWindowFlags(Qt::Widget);
+        editor.Create(editor.GetTemplateId(), nullptr);
+        editor.show();
+        EXPECT_GT(editor.Mark(CEditCallerDlg::kGenderId).x(), editor.NameEdit().x());
+        EXPECT_GT(editor.NameEdit().x(), editor.NumberEdit(0).x());
+        EXPECT_EQ(editor.NameEdit().text(), "Haddad");
+        editor.TopicEdit().setFocus();
+        QTest::keyClicks(&editor.TopicEdit(), "morning show");
+        Shoot(editor, "editor_rtl");
+        QTest::mouseClick(&editor.OkButton(), Qt::LeftButton);
+        return editor.result();
+    });
+    QTest::mouseClick(&pane->Button(CTelBookDlg::kEditId), Qt::LeftButton);
+    EXPECT_EQ(shownTemplate, CEditCallerDlg::kRtlTemplateId);
+    EXPECT_EQ(Stored(id).m_topic, "morning show");
+}
+
 TEST_F(CallerWindows, DeleteEntriesNeverDeletesTheEditedCaller)
 {
     // Both own 0309 (an older file may hold such a pair); the look-up of the
