@@ -159,14 +159,52 @@ platform::DateTime ParseRecordDate(std::string_view text)
     return result.IsValid() ? result : platform::DateTime::Null();
 }
 
+std::string EscapeCallHistoryField(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '|' || c == '\0' || c == kHistoryEscape) {
+            out.push_back(kHistoryEscape);
+            out.push_back(c == '|' ? 'p' : c == '\0' ? '0' : 'e');
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string UnescapeCallHistoryField(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != kHistoryEscape || i + 1 == text.size()) {
+            out.push_back(text[i]);
+            continue;
+        }
+        const char code = text[++i];
+        out.push_back(code == 'p' ? '|' : code == '0' ? '\0' : code == 'e' ? kHistoryEscape : code);
+    }
+    return out;
+}
+
+std::vector<std::string> SplitCallHistoryText(std::string_view text)
+{
+    std::vector<std::string> fields;
+    for (const std::string_view field : SplitFields(text, '|'))
+        fields.push_back(UnescapeCallHistoryField(field));
+    return fields;
+}
+
 std::string FormatCallHistoryText(const CallHistoryRecord& record)
 {
-    return platform::Format("%s|%d|%d|%d|%d|%d|%s|%s|%d|%d|%d|%d|%s|%s", record.number.c_str(), record.recordId,
-                            record.line, record.statusWord,
+    return EscapeCallHistoryField(record.number) +
+           platform::Format("|%d|%d|%d|%d|%d|%s|%s|%d|%d|%d|%d|", record.recordId, record.line, record.statusWord,
                             static_cast<int>(static_cast<std::int16_t>(record.lineKind)), record.streamState,
-                            FormatRecordDate(record.start).c_str(), FormatRecordDate(record.end).c_str(), record.value,
-                            record.preTalkSeconds, record.holdSeconds, record.onAirSeconds, record.name.c_str(),
-                            record.text.c_str());
+                            FormatRecordDate(record.start), FormatRecordDate(record.end), record.value,
+                            record.preTalkSeconds, record.holdSeconds, record.onAirSeconds) +
+           EscapeCallHistoryField(record.name) + "|" + EscapeCallHistoryField(record.text);
 }
 
 std::int32_t CallHistoryFields::DurationSeconds() const
@@ -179,9 +217,9 @@ std::int32_t CallHistoryFields::DurationSeconds() const
 
 CallHistoryFields ParseCallHistoryText(std::string_view text)
 {
-    const std::vector<std::string_view> parts = SplitFields(text, '|');
+    const std::vector<std::string> parts = SplitCallHistoryText(text);
     const auto field = [&parts](std::size_t n) {
-        return n >= 1 && n <= parts.size() ? parts[n - 1] : std::string_view();
+        return n >= 1 && n <= parts.size() ? std::string_view(parts[n - 1]) : std::string_view();
     };
     CallHistoryFields fields;
     fields.number = field(1);
@@ -215,7 +253,8 @@ std::string FormatHistoryListRow(const platform::DateTime& start, std::string_vi
         char text[128];
         local.assign(text, std::strftime(text, sizeof text, "%c", &tm));
     }
-    return platform::Format("%s|%s|%s|%s|%d|%d|%d", FormatRecordDate(start), local, std::string(number),
-                            std::string(name), duration >= kDurationUnknown ? -1 : static_cast<int>(duration),
+    return platform::Format("%s|%s|%s|%s|%d|%d|%d", FormatRecordDate(start), local, EscapeCallHistoryField(number),
+                            EscapeCallHistoryField(name),
+                            duration >= kDurationUnknown ? -1 : static_cast<int>(duration),
                             flags >= kFlagsUnknown ? 0 : static_cast<int>(flags), callerId);
 }

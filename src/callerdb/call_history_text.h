@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct DateTimeParts {
     int year = 0;
@@ -30,8 +31,18 @@ std::string FormatStoredDate(const platform::DateTime& when);
 // the time optional. Null when the text is no such date.
 platform::DateTime ParseRecordDate(std::string_view text);
 
-// The record text: "%s|%d|%d|%d|%d|%d|%s|%s|%d|%d|%d|%d|%s|%s".
+// The record text: "%s|%d|%d|%d|%d|%d|%s|%s|%d|%d|%d|%d|%s|%s". A "|" or NUL
+// in a text field (number, name, text) would cut the field or shift the ones
+// after it, so each is written as ESC (0x1B) and a letter: "|" as ESC "p", NUL
+// as ESC "0", ESC itself as ESC "e". A record without those characters is
+// the plain form.
 std::string FormatCallHistoryText(const CallHistoryRecord& record);
+// The record's fields, each read back whole (the escapes undone).
+std::vector<std::string> SplitCallHistoryText(std::string_view text);
+
+inline constexpr char kHistoryEscape = '\x1b';
+std::string EscapeCallHistoryField(std::string_view text);
+std::string UnescapeCallHistoryField(std::string_view text);
 
 // What the history table keeps of a record: fields 1, 2, 7, 8, 9 and 13.
 struct CallHistoryFields {
@@ -49,6 +60,7 @@ CallHistoryFields ParseCallHistoryText(std::string_view text);
 // One row of the call-history list: "%s|%s|%s|%s|%d|%d|%d" with the call start
 // in the record's form and in the locale's date-and-time form ("%c"), number,
 // name, duration (-1 when it is 16777215 or more: unknown), flags (0 when they
-// are 65535 or more) and caller id.
+// are 65535 or more) and caller id. Number and name are escaped as in the
+// record; SplitCallHistoryText reads the row's fields back.
 std::string FormatHistoryListRow(const platform::DateTime& start, std::string_view number, std::string_view name,
                                  std::int64_t duration, std::int64_t flags, std::int32_t callerId);

@@ -9,9 +9,9 @@ CallerDbConfig ReadCallerDbConfig(const CProfileStorage& settings)
     config.numberTypeNames = {settings.GetString(kCallerDbSection, "NumberType1", "Private"),
                               settings.GetString(kCallerDbSection, "NumberType2", "Mobile"),
                               settings.GetString(kCallerDbSection, "NumberType3", "Office"), "HD"};
-    config.path =
-        ResolveCallerDbSetting(settings.GetString(kCallerDbSection, kCallerDbKey, ""), settings.instance, true)
-            .string();
+    const std::string setting = settings.GetString(kCallerDbSection, kCallerDbKey, "");
+    config.path = ResolveCallerDbSetting(setting, settings.instance, true).string();
+    config.pathNamed = NamesCallerDbFile(setting);
     config.SetActive(settings.GetInt(kCallerDbSection, "Active", 1) != 0);
     config.SetKind(caller_db_kind::kLocal);
     return config;
@@ -31,6 +31,7 @@ bool ApplyCallerDbConfig(CWorkerDatabase& database, const CallerDbConfig& wanted
         return true;
     }
     database.SetPath(wanted.path, 0);
+    database.SetPathNamed(wanted.pathNamed);
     database.SetOldTables(false);
     database.Start();
     return true;

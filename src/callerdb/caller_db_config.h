@@ -16,6 +16,9 @@ struct CallerDbConfig {
     // Bit 0 active; bits 1..3 kind (caller_db_kind); bit 7 create automatically.
     std::uint8_t bits = 0;
     std::string path; // the database file, already resolved
+    // The settings name the file (not the default): a missing file is said
+    // when it is created, as the name may be mistyped.
+    bool pathNamed = false;
     // Names of the number types 1..4: "NumberType1".."NumberType3", then "HD".
     std::array<std::string, 4> numberTypeNames{"Private", "Mobile", "Office", "HD"};
     // The server back end's connection: server, database, user, password and

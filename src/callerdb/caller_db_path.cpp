@@ -14,6 +14,12 @@ bool IsDefaultName(std::string_view text)
 
 } // namespace
 
+bool NamesCallerDbFile(std::string_view setting)
+{
+    const std::string_view text = TrimBlanks(setting);
+    return !text.empty() && !IsDefaultName(text);
+}
+
 std::filesystem::path ResolveCallerDbSetting(std::string_view setting, int instance, bool createFolder)
 {
     const std::string_view text = TrimBlanks(setting);

@@ -18,6 +18,8 @@ inline constexpr std::string_view kCallerDbFolderName = "Riredovo";
 // appended from instance 2 on). With createFolder that folder is created when
 // the default is meant.
 std::filesystem::path ResolveCallerDbSetting(std::string_view setting, int instance, bool createFolder);
+// The setting names a file of its own: it is neither empty nor the default name.
+bool NamesCallerDbFile(std::string_view setting);
 
 // The file named in a unit configuration's database entry: the text trimmed;
 // the bare name "caller.mdb" stands for the file in the program's own folder.

@@ -5,6 +5,7 @@
 #include "callerdb/caller_db_number_types_table.h"
 #include "callerdb/caller_db_places.h"
 #include "callerdb/history_filter.h"
+#include "callerdb/like_pattern.h"
 #include "callerdb/search_words.h"
 #include "platform/file_io.h"
 #include "platform/format.h"
@@ -12,7 +13,11 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <limits>
 
@@ -45,6 +50,12 @@ std::string WithName(std::string_view text, std::string_view name)
 std::string CallerColumns(std::string_view table)
 {
     return WithName(kCallerColumns, table);
+}
+
+// The engine found the file damaged or not a database at all.
+bool IsDamageCode(int code)
+{
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
 
 // The first bytes of an existing, non-empty file that are not SQLite's.
@@ -105,7 +116,12 @@ CallerDbStore::~CallerDbStore()
 
 bool CallerDbStore::Fail(std::string message)
 {
-    m_lastError = std::move(message);
+    const int code = m_db.LastErrorCode();
+    m_lastError =
+        m_readOnly && code == SQLITE_READONLY
+            ? platform::Format("The caller database \"%s\" is read-only: the change was not saved.", m_path.string())
+            : std::move(message);
+    m_damaged = m_damaged || IsDamageCode(code);
     return false;
 }
 
@@ -117,15 +133,27 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
     m_callers = oldTables ? "T_Anrufer" : "QX4_Anrufer";
     m_numbers = oldTables ? "T_PhoneNumbers" : "QX4_PhoneNumbers";
     m_history = oldTables ? "T_History" : "QX4_History";
+    m_readOnly = false;
+    m_created = false;
+    m_damaged = false;
     if (file.empty()) {
         Fail("No caller database file is set.");
         return CallerDbOpenStatus::Failed;
     }
     const platform::ReadStatus check = platform::CheckReadableFile(file, std::numeric_limits<std::uintmax_t>::max());
+    const int checkErrno = errno;
     if (check == platform::ReadStatus::NotRegular) {
         Fail(platform::Format("The caller database \"%s\" is not a regular file; it was left untouched.",
                               file.string()));
         return CallerDbOpenStatus::NotSqlite;
+    }
+    if (check == platform::ReadStatus::Failed) {
+        std::error_code error;
+        const std::string why =
+            std::filesystem::is_directory(file, error) ? std::string("it is a folder") : std::strerror(checkErrno);
+        Fail(platform::Format("The caller database \"%s\" cannot be read (%s); it was left untouched.", file.string(),
+                              why));
+        return CallerDbOpenStatus::Failed;
     }
     if (IsForeignFile(file)) {
         Fail(platform::Format("The caller database \"%s\" is not an SQLite database (it may be an Access file "
@@ -134,17 +162,21 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
                               file.string()));
         return CallerDbOpenStatus::NotSqlite;
     }
-    if (!m_db.Open(file.string(), true)) {
+    m_created = check == platform::ReadStatus::Missing;
+    m_readOnly = !m_created && ::access(file.c_str(), W_OK) != 0;
+    if (!(m_readOnly ? m_db.OpenReadOnly(file.string()) : m_db.Open(file.string(), m_created))) {
         Fail(platform::Format("The caller database \"%s\" cannot be opened: %s", file.string(), m_db.LastError()));
         return CallerDbOpenStatus::Failed;
     }
     sqlite3_busy_timeout(m_db.Handle(), 2000);
     sqlite3_create_function(m_db.Handle(), "qx4_topic_word", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             &TopicWordFunction, nullptr, nullptr);
-    SqliteStatement journal = m_db.Prepare("PRAGMA journal_mode=WAL");
-    const bool wal = journal.Step() && journal.Text(0) == "wal";
-    journal = SqliteStatement();
-    if (!wal || !m_db.Execute("PRAGMA synchronous=FULL") || !CreateTables()) {
+    // Nothing is written before the file is known to be ours and sound.
+    if (const CallerDbOpenStatus refused = CheckExistingFile(); refused != CallerDbOpenStatus::Opened) {
+        m_db.Close();
+        return refused;
+    }
+    if (!m_readOnly && !PrepareForWriting()) {
         Fail(platform::Format("The caller database \"%s\" cannot be used: %s", file.string(), m_db.LastError()));
         m_db.Close();
         return CallerDbOpenStatus::Failed;
@@ -159,6 +191,81 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
     m_open = true;
     m_lastError.clear();
     return CallerDbOpenStatus::Opened;
+}
+
+CallerDbOpenStatus CallerDbStore::CheckExistingFile()
+{
+    if (m_created)
+        return CallerDbOpenStatus::Opened;
+    // Another application's SQLite file holds tables, none of them ours.
+    SqliteStatement tables = m_db.Prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
+    bool anyTable = false;
+    bool ours = false;
+    while (tables.Step()) {
+        anyTable = true;
+        const std::string name = tables.Text(0);
+        for (const char* own :
+             {"QX4_Anrufer", "QX4_PhoneNumbers", "QX4_History", "T_Anrufer", "T_PhoneNumbers", "T_History"})
+            ours = ours || sqlite3_stricmp(name.c_str(), own) == 0;
+    }
+    if (!tables.IsValid() || tables.Failed()) {
+        Fail(platform::Format("The caller database \"%s\" cannot be read: %s; it was left untouched.", m_path.string(),
+                              m_db.LastError()));
+        return IsDamageCode(m_db.LastErrorCode()) ? CallerDbOpenStatus::Damaged : CallerDbOpenStatus::Failed;
+    }
+    if (anyTable && !ours) {
+        Fail(platform::Format("The file \"%s\" is an SQLite database of another application: it holds none of the "
+                              "caller tables. It was left untouched. Choose another file in the database settings.",
+                              m_path.string()));
+        return CallerDbOpenStatus::NotSqlite;
+    }
+    // Damaged pages are found now, once, rather than by every later request.
+    SqliteStatement check = m_db.Prepare("PRAGMA quick_check(1)");
+    const bool stepped = check.Step();
+    if (!stepped || check.Text(0) != "ok") {
+        const std::string why = stepped ? check.Text(0) : m_db.LastError();
+        Fail(platform::Format("The caller database \"%s\" is damaged (%s); it was left untouched. The console "
+                              "works on without caller look-ups. Restore the file from a copy or choose another "
+                              "file in the database settings.",
+                              m_path.string(), why));
+        return CallerDbOpenStatus::Damaged;
+    }
+    if (m_readOnly && !HasCoreTables()) {
+        Fail(platform::Format("The caller database \"%s\" is read-only and lacks the caller tables; it was left "
+                              "untouched.",
+                              m_path.string()));
+        return CallerDbOpenStatus::Failed;
+    }
+    return CallerDbOpenStatus::Opened;
+}
+
+bool CallerDbStore::PrepareForWriting()
+{
+    SqliteStatement journal = m_db.Prepare("PRAGMA journal_mode=WAL");
+    const bool wal = journal.Step() && journal.Text(0) == "wal";
+    journal = SqliteStatement();
+    return wal && m_db.Execute("PRAGMA synchronous=FULL") && CreateTables();
+}
+
+bool CallerDbStore::HasCoreTables()
+{
+    SqliteStatement present = m_db.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                                           "(?, ?, ?) COLLATE NOCASE");
+    present.Bind(1, m_callers).Bind(2, m_numbers).Bind(3, m_history);
+    return present.Step() && present.Int(0) == 3;
+}
+
+std::string CallerDbStore::OpenNotice() const
+{
+    if (m_created)
+        return platform::Format("No caller database was found at \"%s\": a new, empty one was created there. If "
+                                "the path is mistyped, correct it in the database settings.",
+                                m_path.string());
+    if (m_readOnly)
+        return platform::Format("The caller database \"%s\" is read-only: callers are looked up, but nothing is "
+                                "saved in it (no callers, no call history).",
+                                m_path.string());
+    return {};
 }
 
 void CallerDbStore::Close()
@@ -585,10 +692,12 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
             "a.AnruferID IN (SELECT p.AnruferID FROM %s p NOT INDEXED WHERE p.PhoneNumber LIKE ? ESCAPE '\\')) AND "
             "EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID) ORDER BY a.Name, a.Vorname, a.AnruferID",
             CallerColumns("a"), m_callers, m_numbers, m_numbers);
-        const std::string prefix = EscapeLike(search) + "%";
-        return RunSearch(sql + limit, {prefix, prefix, "%" + EscapeLike(search) + "%"}, includeOrdinary, includeHd,
+        const std::string pattern = SearchWordLikePattern(search, '\\');
+        return RunSearch(sql + limit, {pattern + "%", pattern + "%", "%" + pattern + "%"}, includeOrdinary, includeHd,
                          types, results, rows);
     }
+    if (SearchListsEveryone(search))
+        return ListEveryone(includeOrdinary, includeHd, types, results);
     const SearchClauses clauses = BuildSearchClauses(search);
     // First the callers that have number rows, matched against those numbers;
     // when that finds no row at all, the callers' own "Telefon" column.
@@ -620,6 +729,37 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
             platform::Format("SELECT %s FROM %s a NOT INDEXED WHERE (%s)%s ORDER BY a.Name, a.Vorname, a.AnruferID",
                              CallerColumns("a"), m_callers, where, owner);
         if (!RunSearch(sql + limit, parameters, includeOrdinary, includeHd, types, results, rows))
+            return false;
+        if (rows > 0)
+            break;
+    }
+    return true;
+}
+
+bool CallerDbStore::ListEveryone(bool includeOrdinary, bool includeHd, const CallerDbNumberTypes* types,
+                                 std::list<CCallerInfo>& results)
+{
+    // What the words' conditions come to when each word is "*": a column that
+    // holds any text matches. Read in name order through the name index, the
+    // capped list costs a few rows, not a sort of the whole table.
+    const std::string limit = platform::Format(" LIMIT %d", kSearchLimit + 1);
+    int rows = 0;
+    for (const bool numberTable : {true, false}) {
+        const std::string number =
+            numberTable
+                ? platform::Format("EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID AND p.PhoneNumber IS "
+                                   "NOT NULL)",
+                                   m_numbers)
+                : std::string("a.Telefon IS NOT NULL");
+        const std::string owner =
+            numberTable
+                ? platform::Format(" AND EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID)", m_numbers)
+                : std::string();
+        const std::string sql = platform::Format(
+            "SELECT %s FROM %s a WHERE (a.Name IS NOT NULL OR a.Vorname IS NOT NULL OR %s OR a.Thema IS NOT NULL)%s "
+            "ORDER BY a.Name, a.Vorname, a.AnruferID",
+            CallerColumns("a"), m_callers, number, owner);
+        if (!RunSearch(sql + limit, {}, includeOrdinary, includeHd, types, results, rows))
             return false;
         if (rows > 0)
             break;

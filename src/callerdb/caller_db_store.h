@@ -14,14 +14,17 @@
 // Further tables: the places (caller_db_places.h), the number types
 // (caller_db_number_types_table.h) and the call-back states
 // (caller_db_call_back_states.h).
-// Missing tables are created; a history table of an older program gains the
-// columns PhoneNumber, Duration, Name and Flags. Texts compare without regard
+// Missing tables are created in a file of ours; a file of another application
+// (tables, none of them ours) and a damaged file are refused unwritten. A
+// history table of an older program gains the columns PhoneNumber, Duration,
+// Name and Flags. Texts compare without regard
 // to the case of ASCII letters, as look-ups and searches always have. Caller
 // ids and history row ids start at 2: id 1 is the placeholder that lists
 // leave out, so no real caller may get it.
 //
-// Every value reaches the engine as a bound parameter; search words are
-// matched literally (a quote, "%" or "_" in a name finds exactly that name).
+// Every value reaches the engine as a bound parameter; in search words "*" and
+// "?" are wildcards and every other character (a quote, "%", "_") matches only
+// itself.
 // The file is opened in WAL journal mode, so a second program instance reads
 // while this one writes, and every write is one transaction synced to disk.
 #include "callerdb/caller_db_places.h"
@@ -47,8 +50,10 @@ public:
 enum class CallerDbOpenStatus {
     Opened,
     NoHistory, // callers and numbers usable, the history table is not: not open
-    NotSqlite, // the file is something else (an Access file, say); left untouched
-    Failed,    // missing folder, no permission, a damaged file ...
+    NotSqlite, // not a caller database: not SQLite (an Access file, say) or
+               // another application's SQLite file; left untouched
+    Damaged,   // the engine's check found damaged pages; left untouched
+    Failed,    // missing folder, unreadable file ...
 };
 
 class CallerDbStore {
@@ -64,10 +69,19 @@ public:
     CallerDbStore(const CallerDbStore&) = delete;
     CallerDbStore& operator=(const CallerDbStore&) = delete;
 
-    // Opens (or creates) the file with the current or the old tables. The
+    // Opens the file with the current or the old tables; a missing file is
+    // created, a file without write permission opened for reading only. The
     // reason of a failure is GetLastError().
     CallerDbOpenStatus Open(const std::filesystem::path& file, bool oldTables);
     void Close();
+    // What the operator is told once about a file opened as it was not
+    // configured: created because it was missing, or read-only. Empty otherwise.
+    std::string OpenNotice() const;
+    bool IsReadOnly() const { return m_readOnly; }
+    // The last Open created the file because it did not exist.
+    bool WasCreated() const { return m_created; }
+    // A request failed because the engine found the file damaged.
+    bool IsDamaged() const { return m_damaged; }
     // Callers, numbers and history all usable.
     bool IsOpen() const { return m_open; }
     bool UsesOldTables() const { return m_oldTables; }
@@ -142,6 +156,12 @@ private:
     // its own fails with the engine's.
     template <class Body>
     bool Answer(Body&& body);
+    // Refuses an existing file that is another application's or damaged;
+    // Opened when it may be used.
+    CallerDbOpenStatus CheckExistingFile();
+    bool HasCoreTables();
+    // WAL journal, synced writes and the tables a file still lacks.
+    bool PrepareForWriting();
     bool CreateTables();
     bool UpgradeHistory(bool& usable);
     CCallerInfo ReadCaller(const SqliteStatement& row, int first) const;
@@ -149,6 +169,9 @@ private:
     bool CompleteRecord(CCallerInfo& record, const CallerDbNumberTypes* types);
     bool WriteNumbersOf(std::int32_t callerId, const CCallerInfo::NumberList& numbers,
                         const CCallerInfo::NumberList& types);
+    // The search whose every word is "*".
+    bool ListEveryone(bool includeOrdinary, bool includeHd, const CallerDbNumberTypes* types,
+                      std::list<CCallerInfo>& results);
     bool RunSearch(const std::string& sql, const std::vector<std::string>& parameters, bool includeOrdinary,
                    bool includeHd, const CallerDbNumberTypes* types, std::list<CCallerInfo>& results, int& rows);
 
@@ -156,6 +179,9 @@ private:
     std::filesystem::path m_path;
     bool m_open = false;
     bool m_oldTables = false;
+    bool m_readOnly = false;
+    bool m_created = false;
+    bool m_damaged = false;
     std::string m_callers;
     std::string m_numbers;
     std::string m_history;

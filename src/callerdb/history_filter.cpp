@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -41,17 +42,19 @@ int Weekday(const DateTimeParts& parts)
 
 std::optional<HistoryDateRange> CustomRange(std::string_view text)
 {
-    // "where<column>>=#<start>#and<column><=#<end>#" after squeezing; the dates
-    // are taken from the original text between the '#' marks.
+    // "where<column>>=#<start>#and<column><=#<end>#" after squeezing, or the
+    // server's "callend>='<start>'andcallend<='<end>'"; the dates are taken
+    // from the original text between the marks.
+    const char mark = text.find('#') != std::string_view::npos ? '#' : '\'';
     std::size_t marks[4];
     std::size_t pos = 0;
-    for (std::size_t& mark : marks) {
-        mark = text.find('#', pos);
-        if (mark == std::string_view::npos)
+    for (std::size_t& at : marks) {
+        at = text.find(mark, pos);
+        if (at == std::string_view::npos)
             return std::nullopt;
-        pos = mark + 1;
+        pos = at + 1;
     }
-    if (text.find('#', pos) != std::string_view::npos)
+    if (text.find(mark, pos) != std::string_view::npos)
         return std::nullopt;
     HistoryDateRange range;
     range.from = ParseRecordDate(text.substr(marks[0] + 1, marks[1] - marks[0] - 1));
@@ -62,9 +65,27 @@ std::optional<HistoryDateRange> CustomRange(std::string_view text)
         Squeeze(std::string(text.substr(0, marks[0] + 1)) +
                 std::string(text.substr(marks[1], marks[2] - marks[1] + 1)) + std::string(text.substr(marks[3])));
     if (shape != "whereqx4_history.letzter_anruf>=##andqx4_history.letzter_anruf<=##" &&
-        shape != "wheret_history.letzter_anruf>=##andt_history.letzter_anruf<=##")
+        shape != "wheret_history.letzter_anruf>=##andt_history.letzter_anruf<=##" &&
+        shape != "callend>=''andcallend<=''")
         return std::nullopt;
     return range;
+}
+
+// The server back end's form of a fixed filter as the file database's form.
+std::string FileDatabaseForm(const std::string& squeezed)
+{
+    static constexpr std::pair<std::string_view, std::string_view> kForms[] = {
+        {"datediff(\"d\",callend,getdate())=1", "wheredatediff(\"d\",qx4_history.letzter_anruf,date())=1"},
+        {"callend>=dateadd(\"d\",-7,getdate())", "where[letzter_anruf]>=dateadd(\"d\",-7,date())"},
+        {"callend>=dateadd(\"d\",-30,getdate())", "whereqx4_history.letzter_anruf>=dateadd(\"d\",-30,date())"},
+        {"datediff(\"ww\",callend,getdate())=1", "wheredatediff(\"ww\",qx4_history.letzter_anruf,date())=1"},
+        {"datediff(\"m\",callend,getdate())=1", "wheredatediff(\"m\",qx4_history.letzter_anruf,date())=1"},
+    };
+    for (const auto& [server, file] : kForms) {
+        if (squeezed == server)
+            return std::string(file);
+    }
+    return squeezed;
 }
 
 } // namespace
@@ -77,7 +98,7 @@ std::optional<HistoryDateRange> ParseHistoryFilter(std::string_view filter, cons
     const auto today = SplitDateTime(now);
     if (!today)
         return std::nullopt;
-    std::string text = Squeeze(trimmed);
+    std::string text = FileDatabaseForm(Squeeze(trimmed));
     // The old tables' history carries its own name in the texts.
     for (std::size_t at = text.find("t_history."); at != std::string::npos; at = text.find("t_history.", at))
         text.replace(at, 10, "qx4_history."), at += 12;

@@ -1,9 +1,11 @@
 #pragma once
 // The filter of the last-calls list. The panel asks for the history with one
 // of its filter texts in the query language of the old file database
-// ("WHERE DATEDIFF(...)", "WHERE ... >= #...# AND ... <= #...#"); the store
-// never runs such a text, it reads which of the known filters it is and turns
-// it into a range of call starts that it binds as values.
+// ("WHERE DATEDIFF(...)", "WHERE ... >= #...# AND ... <= #...#") or, for the
+// server back end, of the server ("DATEDIFF(\"d\", CallEnd, GETDATE() ) = 1",
+// "CallEnd >= '...' AND CallEnd <= '...'"); no back end runs such a text, it
+// reads which of the known filters it is and turns it into a range of call
+// starts that it binds as values.
 #include "platform/date_time.h"
 
 #include <optional>

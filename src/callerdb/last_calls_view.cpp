@@ -12,19 +12,6 @@ namespace {
 
 constexpr std::string_view kDelta = "\xCE\x94t: ";
 
-std::vector<std::string_view> Fields(std::string_view text)
-{
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find('|', start);
-        fields.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos)
-            return fields;
-        start = end + 1;
-    }
-}
-
 int Number(std::string_view text, int fallback)
 {
     int value = 0;
@@ -42,9 +29,9 @@ LastCallRow ParseLastCallRow(std::string_view text)
 {
     LastCallRow row;
     row.empty = text.empty();
-    const std::vector<std::string_view> fields = Fields(text);
+    const std::vector<std::string> fields = SplitCallHistoryText(text);
     const auto field = [&](std::size_t i) {
-        return i < fields.size() ? fields[i] : std::string_view();
+        return i < fields.size() ? std::string_view(fields[i]) : std::string_view();
     };
     row.when = std::string(field(1));
     row.number = std::string(field(2));

@@ -23,6 +23,25 @@ std::string CutLinesMessage(const std::vector<int>& lines)
     return text;
 }
 
+// Why the file is not imported, in the import's words.
+std::string ImportRefusalMessage(const std::string& path, platform::ReadStatus status, int error)
+{
+    switch (status) {
+    case platform::ReadStatus::Missing:
+        return platform::Format("The file \"%s\" cannot be imported: it does not exist.", path);
+    case platform::ReadStatus::NotRegular:
+        return platform::Format("The file \"%s\" is not a regular file but a pipe, a device or a socket; it is not "
+                                "imported.",
+                                path);
+    case platform::ReadStatus::TooLarge:
+        return platform::Format("The file \"%s\" is larger than %d MiB; it is not imported.", path,
+                                static_cast<int>(platform::kMaxReadFileSize / 1024 / 1024));
+    default:
+        return platform::Format("The file \"%s\" cannot be imported: %s.", path,
+                                error != 0 ? std::strerror(error) : "it cannot be read");
+    }
+}
+
 } // namespace
 
 int CLyTelBookBase::Ask(const std::string& text, const std::string& caption, unsigned boxType) const
@@ -79,18 +98,15 @@ bool CLyTelBookBase::Import(const std::string& path)
     std::string bytes;
     const platform::ReadStatus status = platform::ReadWholeFile(path, bytes);
     if (status != platform::ReadStatus::Ok) {
-        std::string reason = platform::ReadRefusalMessage(path, status);
-        if (reason.empty())
-            reason = platform::Format("The file \"%s\" cannot be opened%s%s.", path,
-                                      status == platform::ReadStatus::Missing ? ": it does not exist" : "", "");
-        Ask(reason, "", kMessageBoxIconStop);
+        Ask(ImportRefusalMessage(path, status, errno), "", kMessageBoxIconStop);
         return false;
     }
     // The working entries take this phone book's type before any reset.
     const CTelBookEntryData model = MakeEntry();
-    const TelBookFileContent content = ParseTelBookFile(bytes, model.GetDeviceType(), model.GetVersion());
-    if (content.status != TelBookFileStatus::Ok) {
-        Ask(TelBookFileStatusMessage(content.status), "", kMessageBoxOk);
+    TelBookFileStatus header =
+        ReadTelBookFile(bytes, model.GetDeviceType(), model.GetVersion(), [](const auto&) { return false; }).status;
+    if (header != TelBookFileStatus::Ok) {
+        Ask(TelBookFileStatusMessage(header), "", kMessageBoxOk);
         return false;
     }
     bool startEmpty = true;
@@ -100,34 +116,56 @@ bool CLyTelBookBase::Import(const std::string& path)
             return false;
         startEmpty = answer == kAnswerYes;
     }
-    // The import works on a copy; the phone book changes only at the end.
+    // The import works on a copy; the phone book changes only at the end. The
+    // file's lines go into it one by one, and the copy's block is kept within
+    // what one unit file can hold.
     EntryMap merged = startEmpty ? EntryMap() : GetEntries();
+    std::size_t imageSize = kTelBookHeaderBytes;
+    for (const auto& [name, entry] : merged)
+        imageSize += entry.GetSerializedSize() + 1;
     int wrong = 0;
     bool blackListDropped = false;
+    bool cancelled = false;
+    bool tooLarge = false;
     std::vector<int> cutLines;
-    if (content.headerCut)
-        cutLines.push_back(1);
-    for (const TelBookFileLine& line : content.lines) {
-        if (line.cut)
-            cutLines.push_back(line.lineNumber);
-        blackListDropped = blackListDropped || line.blackListDropped;
-        if (line.wrong) {
-            ++wrong;
-            continue;
-        }
-        const auto stored = merged.find(line.entry.GetName());
-        if (stored != merged.end() && !stored->second.IsEqual(line.entry)) {
-            const int answer = Ask(platform::Format("There is already an entry with the name\n\n%s.\n\nDo you want "
-                                                    "to replace it with\n\n%s?",
-                                                    stored->second.GetName(), line.entry.GetName()),
-                                   kImportCaption, kYesNoCancel);
-            if (answer == kAnswerCancel)
-                return false;
-            if (answer != kAnswerYes)
-                continue;
-        }
-        merged.insert_or_assign(line.entry.GetName(), line.entry);
+    const TelBookFileContent content =
+        ReadTelBookFile(bytes, model.GetDeviceType(), model.GetVersion(), [&](const TelBookFileLine& line) {
+            if (line.cut)
+                cutLines.push_back(line.lineNumber);
+            blackListDropped = blackListDropped || line.blackListDropped;
+            if (line.wrong) {
+                ++wrong;
+                return true;
+            }
+            const auto stored = merged.find(line.entry.GetName());
+            if (stored != merged.end() && !stored->second.IsEqual(line.entry)) {
+                const int answer = Ask(platform::Format("There is already an entry with the name\n\n%s.\n\nDo you "
+                                                        "want to replace it with\n\n%s?",
+                                                        stored->second.GetName(), line.entry.GetName()),
+                                       kImportCaption, kYesNoCancel);
+                cancelled = answer == kAnswerCancel;
+                if (answer != kAnswerYes)
+                    return !cancelled;
+            }
+            if (stored != merged.end())
+                imageSize -= stored->second.GetSerializedSize() + 1;
+            imageSize += line.entry.GetSerializedSize() + 1;
+            tooLarge = imageSize > m_maxImageBytes;
+            if (!tooLarge)
+                merged.insert_or_assign(line.entry.GetName(), line.entry);
+            return !tooLarge;
+        });
+    if (cancelled)
+        return false;
+    if (tooLarge) {
+        Ask(platform::Format("The file \"%s\" holds more entries than the unit's phone book can hold (its file "
+                             "takes at most %d bytes). Nothing was imported.",
+                             path, static_cast<int>(m_maxImageBytes)),
+            kImportCaption, kMessageBoxIconStop);
+        return false;
     }
+    if (content.headerCut)
+        cutLines.insert(cutLines.begin(), 1);
     if (startEmpty)
         ResetAll();
     DeleteAll();

@@ -5,7 +5,7 @@
 // The export writes a temporary file beside the target and renames it over the
 // target only when every byte is written. The import reads the whole file into
 // a copy of the phone book and puts the copy in place only when the import
-// completes: a cancelled import leaves the phone book as it was. Its questions
+// completes: a cancelled or refused import leaves the phone book as it was. Its questions
 // and reports go through the ask function the phone book was made with.
 #include "callerdb/basic_tel_book_base.h"
 #include "unit/unit_messages.h"
@@ -18,6 +18,12 @@
 // Shows a message box and returns the button pressed (6 Yes, 7 No, 2 Cancel, 1 OK).
 using TelBookAsk = std::function<int(const UnitMessage& message)>;
 
+// The unit's listing keeps a file's size in 24 bits: the phone book's block
+// (three header bytes, then a marker byte and the stored form of each entry)
+// cannot be larger.
+inline constexpr std::size_t kTelBookHeaderBytes = 3;
+inline constexpr std::size_t kTelBookMaxImageBytes = 0xFFFFFF;
+
 class CLyTelBookBase : public CBasicTelBookBase {
 public:
     static constexpr unsigned kYesNoCancel = 0x03;
@@ -28,13 +34,18 @@ public:
 
     // Without an ask function every box takes its default answer (No for the
     // questions, so nothing is deleted or replaced).
-    explicit CLyTelBookBase(TelBookAsk ask = {}) : m_ask(std::move(ask)) {}
+    // maxImageBytes: the largest block the import may leave (a unit file's
+    // limit; smaller only where a test wants to reach it quickly).
+    explicit CLyTelBookBase(TelBookAsk ask = {}, std::size_t maxImageBytes = kTelBookMaxImageBytes)
+        : m_ask(std::move(ask)), m_maxImageBytes(maxImageBytes)
+    {
+    }
 
     // True when the file was written; a failure is reported with its reason.
     bool Export(const std::string& path) const;
     // True when the file was read to its end and its entries put in place;
-    // false when it cannot be read, has a bad header, or the user cancels (the
-    // phone book is then unchanged).
+    // false when it cannot be read, has a bad header, holds more than one unit
+    // file can carry, or the user cancels (the phone book is then unchanged).
     bool Import(const std::string& path);
 
     bool ExportTextFile(const std::string& path) const override { return Export(path); }
@@ -44,6 +55,7 @@ private:
     int Ask(const std::string& text, const std::string& caption, unsigned boxType) const;
 
     TelBookAsk m_ask;
+    std::size_t m_maxImageBytes;
     platform::WindowHandle m_parent;
 };
 

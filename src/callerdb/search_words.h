@@ -1,9 +1,9 @@
 #pragma once
 // The pieces of the phone-book search: the search text split into words, each
 // word's conditions as SQL with parameters, and the whole-word test of a
-// caller's topic. Words never become SQL text: they are bound, and in LIKE
-// patterns their "%", "_" and "\" are escaped, so every word matches only
-// itself.
+// caller's topic. Words never become SQL text: they are bound. In a word "*"
+// stands for any run of characters and "?" for any one (like_pattern.h);
+// every other character, "%", "_" and "\" among them, matches only itself.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +24,7 @@ struct SearchClauses {
     std::string names;
     std::vector<std::string> nameParameters;
     // One pattern "%<word>" for each word that is a dial string (letters allowed).
+    // "*" is a dial character and a wildcard: "*" alone matches every number.
     std::vector<std::string> numberSuffixes;
     // "qx4_topic_word(a.Thema, ?)" for each word, joined by AND.
     std::string topics;
@@ -31,7 +32,11 @@ struct SearchClauses {
 };
 SearchClauses BuildSearchClauses(std::string_view text);
 
+// Every word is made of "*" only: the search lists everyone who has a name, a
+// first name, a topic or a number (the dial dialog's first search).
+bool SearchListsEveryone(std::string_view text);
+
 // The word stands in the topic as a whole word: bounded by the topic's ends or
 // by a line feed, a carriage return, a blank, a comma or an apostrophe. ASCII
-// letters compare without regard to case.
+// letters compare without regard to case; "*" and "?" are wildcards.
 bool TopicHasWord(std::string_view topic, std::string_view word);

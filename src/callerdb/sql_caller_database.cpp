@@ -86,6 +86,11 @@ void CSqlDatabase::ReloadInterface()
     m_library = SqlWrapperLibrary::Acquire(m_libraryPath);
 }
 
+bool CSqlDatabase::CheckLocation(const CallerDbConfig& config, int index) const
+{
+    return index == 0 && config.IsActive() && TrimWhiteSpace(config.serverTexts[0]).empty();
+}
+
 bool CSqlDatabase::IsOtherKindConfigured(const CallerDbConfig& config, int) const
 {
     return config.Kind() != caller_db_kind::kSqlServer;

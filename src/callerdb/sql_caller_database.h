@@ -35,7 +35,8 @@ public:
     void ReloadInterface() override;
     int GetKind() const override { return caller_db_kind::kSqlServer; }
     bool IsOtherKindConfigured(const CallerDbConfig& config, int index) const override;
-    bool CheckLocation(const CallerDbConfig&, int) const override { return false; }
+    // Nothing can be reached: the first back end, active, names no server.
+    bool CheckLocation(const CallerDbConfig& config, int index) const override;
     bool HasConfigChanged(const CallerDbConfig& config, int index) const override;
     void ApplyConfig(const CallerDbConfig& config, int index) override;
     bool ApplyNumberTypes(const CallerDbConfig& config, int index, int mode) override;

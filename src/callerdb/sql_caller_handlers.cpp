@@ -431,7 +431,7 @@ bool CSqlDatabase::HandleWriteNumberTypes(CDbMessageData& request)
 
 bool CSqlDatabase::HandleWriteCallHistory(CDbMessageData& request)
 {
-    const std::vector<std::string> fields = SplitBars(request.m_text);
+    const std::vector<std::string> fields = SplitCallHistoryText(request.m_text);
     const auto text = [&](std::size_t n) {
         return n <= fields.size() ? fields[n - 1] : std::string();
     };

@@ -1,6 +1,7 @@
 #include "callerdb/sqlite_caller_database.h"
 
 #include "callerdb/caller_db_store.h"
+#include "platform/format.h"
 
 namespace {
 
@@ -34,9 +35,15 @@ CQx4SqliteDatabase::~CQx4SqliteDatabase()
 bool CQx4SqliteDatabase::OpenBackend(const std::string& path)
 {
     m_store->Close();
+    m_damageReported = false;
     switch (m_store->Open(path, UsesOldTables())) {
     case CallerDbOpenStatus::Opened:
         m_usable = true;
+        // The default file is created on the first start without a word; a
+        // file the settings name and that was missing is perhaps mistyped.
+        if (const std::string notice = m_store->OpenNotice();
+            !notice.empty() && !(m_store->WasCreated() && !IsPathNamed()))
+            ReportError(notice);
         return true;
     case CallerDbOpenStatus::NoHistory:
         // The worker runs on without a usable database: requests are refused.
@@ -44,6 +51,7 @@ bool CQx4SqliteDatabase::OpenBackend(const std::string& path)
         ReportError(m_store->GetLastError());
         return true;
     case CallerDbOpenStatus::NotSqlite:
+    case CallerDbOpenStatus::Damaged:
     case CallerDbOpenStatus::Failed:
         break;
     }
@@ -60,7 +68,19 @@ void CQx4SqliteDatabase::CloseBackend()
 
 bool CQx4SqliteDatabase::Failed()
 {
-    ReportError(m_store->GetLastError());
+    if (!m_store->IsDamaged()) {
+        ReportError(m_store->GetLastError());
+        return false;
+    }
+    // A file found damaged while in use is said once; the database then counts
+    // as not open, so the lines stop asking it and no ringing line brings a
+    // message of its own.
+    m_usable = false;
+    if (!m_damageReported.exchange(true))
+        ReportError(platform::Format("The caller database \"%s\" is damaged: %s\nThe console works on without "
+                                     "caller look-ups. Restore the file from a copy or choose another file in the "
+                                     "database settings.",
+                                     m_store->GetPath().string(), m_store->GetLastError()));
     return false;
 }
 
@@ -193,6 +213,10 @@ bool CQx4SqliteDatabase::HandleWriteNumberTypes(CDbMessageData& request)
 
 bool CQx4SqliteDatabase::HandleWriteCallHistory(CDbMessageData& request)
 {
+    // A read-only file was announced at the open: the end of every call does
+    // not say it again.
+    if (m_store->IsReadOnly())
+        return false;
     return Guarded([&] { return m_store->WriteCallHistory(request.m_text) || Failed(); });
 }
 

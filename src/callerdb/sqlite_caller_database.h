@@ -2,9 +2,12 @@
 // CQx4SqliteDatabase: the caller database on a local SQLite file, the back end
 // the main window embeds. Its worker thread owns the store (caller_db_store.h)
 // and answers every request with it; failures of the engine reach the main
-// window as error notifications. A file that is not an SQLite database is
-// refused with its reason and left untouched; a file whose call history cannot
-// be used leaves the database not open while the worker runs (connection lost).
+// window as error notifications. A file that is not a caller database or is
+// damaged is refused with its reason and left untouched; a file whose call
+// history cannot be used leaves the database not open while the worker runs
+// (connection lost). A file created because it was missing, or opened
+// read-only, is announced once; damage found in use is reported once and
+// ends the look-ups.
 #include "callerdb/worker_database.h"
 
 #include <atomic>
@@ -53,4 +56,5 @@ private:
 
     std::unique_ptr<CallerDbStore> m_store; // used on the worker thread only
     std::atomic<bool> m_usable{false};
+    std::atomic<bool> m_damageReported{false};
 };

@@ -115,8 +115,18 @@ bool SqliteStatement::IsNull(int column) const
 
 bool SqliteConnection::Open(const std::string& path, bool create)
 {
+    return OpenWithFlags(path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+}
+
+bool SqliteConnection::OpenReadOnly(const std::string& path)
+{
+    return OpenWithFlags(path, SQLITE_OPEN_READONLY);
+}
+
+bool SqliteConnection::OpenWithFlags(const std::string& path, int flags)
+{
     Close();
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    flags |= SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         m_openError = m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);
@@ -157,6 +167,11 @@ std::string SqliteConnection::LastError() const
     if (m_db == nullptr)
         return m_openError.empty() ? std::string("the database is not open") : m_openError;
     return sqlite3_errmsg(m_db);
+}
+
+int SqliteConnection::LastErrorCode() const
+{
+    return m_db != nullptr ? sqlite3_errcode(m_db) & 0xff : SQLITE_CANTOPEN;
 }
 
 SqliteTransaction::SqliteTransaction(SqliteConnection& connection) : m_connection(connection)

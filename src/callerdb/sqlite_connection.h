@@ -57,6 +57,8 @@ public:
 
     // Opens (create: or creates) the file; false with the reason in LastError.
     bool Open(const std::string& path, bool create);
+    // Opens the file for reading only: every write is refused by the engine.
+    bool OpenReadOnly(const std::string& path);
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
     sqlite3* Handle() const { return m_db; }
@@ -68,8 +70,12 @@ public:
     int Changes() const;
     // The engine's text of the last failure on this connection.
     std::string LastError() const;
+    // The engine's primary result code of the last call (SQLITE_CORRUPT ...).
+    int LastErrorCode() const;
 
 private:
+    bool OpenWithFlags(const std::string& path, int flags);
+
     sqlite3* m_db = nullptr;
     std::string m_openError;
 };

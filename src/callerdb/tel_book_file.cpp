@@ -5,7 +5,8 @@
 #include "unit/ascii_compare.h"
 #include "util/multi_string.h"
 #include "util/text_convert.h"
-#include "util/text_lines.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -16,10 +17,34 @@ constexpr int kBlockVersion = 2;
 // The byte that starts each entry in the unit's file: no stored byte may be it.
 constexpr unsigned char kEntryMark = 0xFF;
 
-// One line split at ";" within the 127 characters; cut tells whether its end was lost.
-CMultiStringW SplitLine(std::string_view line, bool& cut)
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// The file is UTF-8: it says so with the byte-order mark, or it holds bytes
+// beyond ASCII that form valid UTF-8 throughout (Windows-1252 letters rarely do).
+bool IsUtf8File(std::string_view bytes)
 {
-    const std::string text = AnsiToWide1252(line);
+    if (bytes.starts_with(kUtf8Mark))
+        return true;
+    const bool beyondAscii = std::ranges::any_of(bytes, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return beyondAscii && platform::IsValidUtf8(bytes);
+}
+
+// The next line from pos on (split at LF, one CR before it dropped; a last line
+// without LF counts too); pos moves past it.
+std::string_view NextLine(std::string_view text, std::size_t& pos)
+{
+    const std::size_t end = std::min(text.find('\n', pos), text.size());
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end < text.size() ? end + 1 : end;
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    return line;
+}
+
+// One line split at ";" within the 127 characters; cut tells whether its end was lost.
+CMultiStringW SplitLine(std::string_view line, bool utf8, bool& cut)
+{
+    const std::string text = utf8 ? std::string(line) : AnsiToWide1252(line);
     CMultiStringW fields;
     fields.AssignText(text, text.size(), ';');
     cut = platform::Utf16Length(text) > kTelBookLineCapacity;
@@ -51,13 +76,17 @@ std::string TelBookFileStatusMessage(TelBookFileStatus status)
     return {};
 }
 
-TelBookFileContent ParseTelBookFile(std::string_view bytes, std::int32_t deviceType, std::int32_t version)
+TelBookFileContent ReadTelBookFile(std::string_view bytes, std::int32_t deviceType, std::int32_t version,
+                                   const TelBookLineSink& onLine)
 {
     TelBookFileContent content;
-    const std::vector<std::string_view> lines = SplitTextLines(bytes);
-    if (lines.empty())
+    const bool utf8 = IsUtf8File(bytes);
+    if (bytes.starts_with(kUtf8Mark))
+        bytes.remove_prefix(kUtf8Mark.size());
+    if (bytes.empty())
         return content;
-    const CMultiStringW header = SplitLine(lines[0], content.headerCut);
+    std::size_t pos = 0;
+    const CMultiStringW header = SplitLine(NextLine(bytes, pos), utf8, content.headerCut);
     const std::string id = header.GetPart(0);
     if (EqualsAsciiNoCase(id, kOldId)) {
         const int fileVersion = header.ScanPart(1, "%d");
@@ -81,13 +110,15 @@ TelBookFileContent ParseTelBookFile(std::string_view bytes, std::int32_t deviceT
     }
     content.status = TelBookFileStatus::Ok;
     // Line 2 is the column header, whatever it says.
-    for (std::size_t n = 2; n < lines.size(); ++n) {
-        if (lines[n].empty())
+    NextLine(bytes, pos);
+    for (int lineNumber = 3; pos < bytes.size(); ++lineNumber) {
+        const std::string_view text = NextLine(bytes, pos);
+        if (text.empty())
             continue;
         TelBookFileLine line;
-        line.lineNumber = static_cast<int>(n + 1);
+        line.lineNumber = lineNumber;
         line.entry = CTelBookEntryData(deviceType, version);
-        const CMultiStringW fields = SplitLine(lines[n], line.cut);
+        const CMultiStringW fields = SplitLine(text, utf8, line.cut);
         CTelBookEntryData& entry = line.entry;
         entry.SetName(fields.GetPart(0));
         switch (content.format) {
@@ -109,8 +140,20 @@ TelBookFileContent ParseTelBookFile(std::string_view bytes, std::int32_t deviceT
             break;
         }
         line.wrong = entry.GetName().empty() || entry.GetNumberPart(1).empty() || !FitsUnitFile(entry);
-        content.lines.push_back(std::move(line));
+        if (!onLine(line))
+            break;
     }
+    return content;
+}
+
+TelBookFileContent ParseTelBookFile(std::string_view bytes, std::int32_t deviceType, std::int32_t version)
+{
+    std::vector<TelBookFileLine> lines;
+    TelBookFileContent content = ReadTelBookFile(bytes, deviceType, version, [&lines](const TelBookFileLine& line) {
+        lines.push_back(line);
+        return true;
+    });
+    content.lines = std::move(lines);
     return content;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The phone-book text file on the PC ("*.csv"): lines of fields separated by
-// ";", ended by CR LF, in the 8-bit code page (Windows-1252).
+// ";", ended by CR LF, in the 8-bit code page (Windows-1252). A file saved as
+// UTF-8 (a spreadsheet's choice) is read as UTF-8: one that starts with the
+// byte-order mark, or holds letters beyond ASCII and is valid UTF-8 as a
+// whole. The export always writes Windows-1252.
 //   current   "LY;1;2", "Name;Flags;Type;Number", then Name;Flags;Type;Number
 //   old v1    "Phonebook FileVersion:;1", a skipped line, then Name;Flags;Number
 //             (flags bit 1 was a black-list flag, which is not kept)
@@ -10,6 +13,7 @@
 #include "callerdb/tel_book_entry_data.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +50,13 @@ std::string TelBookFileStatusMessage(TelBookFileStatus status);
 // Reads a whole file's bytes. Entries are made with the device type and
 // version given (those of the phone book they go into).
 TelBookFileContent ParseTelBookFile(std::string_view bytes, std::int32_t deviceType, std::int32_t version);
+
+// The same in one pass without keeping the lines: the header is read, then
+// each entry line is handed to onLine, in file order, until the file ends or
+// onLine returns false. The content's lines stay empty.
+using TelBookLineSink = std::function<bool(const TelBookFileLine& line)>;
+TelBookFileContent ReadTelBookFile(std::string_view bytes, std::int32_t deviceType, std::int32_t version,
+                                   const TelBookLineSink& onLine);
 
 // The file's bytes for the entries (those with a name), header first.
 std::string FormatTelBookFile(const std::vector<const CTelBookEntryData*>& entries, int blockVersion);

@@ -49,6 +49,7 @@ bool CWorkerDatabase::HasConfigChanged(const CallerDbConfig& config, int) const
 void CWorkerDatabase::ApplyConfig(const CallerDbConfig& config, int index)
 {
     SetPath(ResolveCallerDbPath(config.path), index);
+    m_pathNamed = NamesCallerDbFile(config.path);
     m_oldTables = config.Kind() == caller_db_kind::kLocalOldTables;
 }
 

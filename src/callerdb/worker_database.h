@@ -38,6 +38,9 @@ public:
     std::string GetPath() const;
     bool IsPathDifferent(std::string_view path) const;
     void SetOldTables(bool oldTables) { m_oldTables = oldTables; }
+    // The path was named in the settings, not taken by default (CallerDbConfig::pathNamed).
+    void SetPathNamed(bool named) { m_pathNamed = named; }
+    bool IsPathNamed() const { return m_pathNamed; }
     bool UsesOldTables() const { return m_oldTables; }
     // The worker has been started and not stopped (also before it has opened the file).
     bool IsEnabled() const { return m_run; }
@@ -62,6 +65,7 @@ private:
     mutable platform::Mutex m_pathLock;
     std::string m_path;
     std::atomic<bool> m_oldTables{false};
+    std::atomic<bool> m_pathNamed{false};
     std::atomic<bool> m_run{false};
     std::atomic<bool> m_opened{false};
     platform::Thread m_worker;

@@ -68,6 +68,11 @@ TEST(CallerDbAttach, ActiveStartsAndInactiveStops)
     ASSERT_TRUE(AttachCallerDatabase(db, settings, mainWindow.Handle(), handToLines));
     EXPECT_FALSE(db.IsEnabled());
     EXPECT_EQ(handed, (std::vector<LineCallerDatabase*>{&db, nullptr}));
+    // The configured file did not exist: it was created, and the operator told so.
+    std::optional<CallerDbNotification> created = db.PopNotification();
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->type, 17);
+    EXPECT_NE(created->text.find("created"), std::string::npos) << created->text;
     std::optional<CallerDbNotification> opened = db.PopNotification();
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->type, 1);

@@ -3,6 +3,7 @@
 
 #include "callerdb/call_history_text.h"
 #include "callerdb/caller_db_path.h"
+#include "callerdb/last_calls_view.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
 
@@ -245,7 +246,9 @@ TEST_F(CallerDbFixture, FindsNumbersInUseByOtherCallers)
     EXPECT_THAT(Parts(ofAnyone), ElementsAre("0301234", "0402345"));
 }
 
-TEST_F(CallerDbFixture, SearchWordsMatchLiterally)
+// "*" and "?" are the search's wildcards; every other character, the engine's
+// own "%" and "_" among them, matches only itself.
+TEST_F(CallerDbFixture, SearchWordsMatchLiterallyButForStarAndQuestionMark)
 {
     for (const char* name : {"O'Brien", "OBrien", "100%", "1000", "100x", "A_B", "AxB", "Back\\slash", "Backslash"}) {
         CCallerInfo caller = MakeCaller(name, "", {"0301"});
@@ -256,8 +259,17 @@ TEST_F(CallerDbFixture, SearchWordsMatchLiterally)
         std::vector<std::string> found;
     };
     const Case cases[] = {
-        {"O'Brien", {"O'Brien"}},    {"100%", {"100%"}},    {"A_B", {"A_B"}},
-        {"Back\\", {"Back\\slash"}}, {"x') OR 1=1 --", {}}, {"\" OR \"\"=\"", {}},
+        {"O'Brien", {"O'Brien"}},
+        {"100%", {"100%"}},
+        {"A_B", {"A_B"}},
+        {"Back\\", {"Back\\slash"}},
+        {"x') OR 1=1 --", {}},
+        {"\" OR \"\"=\"", {}},
+        {"*", {"100%", "1000", "100x", "A_B", "AxB", "Back\\slash", "Backslash", "O'Brien", "OBrien"}},
+        {"100*", {"100%", "1000", "100x"}},
+        {"A?B", {"A_B", "AxB"}},
+        {"*slash", {"Back\\slash", "Backslash"}},
+        {"?Brien", {"OBrien"}},
     };
     for (const Case& c : cases) {
         std::list<CCallerInfo> results;
@@ -293,6 +305,11 @@ TEST_F(CallerDbFixture, SearchesNamesNumbersAndTopicWords)
         {"winner", true, false, {"Berg"}},
         {"quiz winner", true, false, {"Berg"}},
         {"quiz", true, false, {"Berg"}},
+        {"win*", true, false, {"Berg"}},
+        {"quiz*", true, false, {"Bach", "Berg"}},
+        {"*in?er", true, false, {"Berg"}},
+        {"*", true, false, {"Bach", "Berg"}},
+        {"* **", false, true, {"Hoch"}},
         {"9999", true, false, {"Solo"}},
         {"h", true, false, {}},
         {"h", false, true, {"Hoch"}},
@@ -312,12 +329,14 @@ TEST_F(CallerDbFixture, SearchReadsAtMostOneRowPastTheLimit)
                               "SELECT i, '030' || i, 'Smith', printf('%03d', i) FROM n;"
                               "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) "
                               "SELECT Telefon, 'Private', AnruferID FROM QX4_Anrufer;"));
-    std::list<CCallerInfo> results;
-    ASSERT_TRUE(store.SearchPhoneBook("Smith", true, false, &types, results));
-    // Row 1 (the placeholder id) is read and counted but not listed.
-    ASSERT_EQ(results.size(), 100u);
-    EXPECT_EQ(results.front().m_firstName, "002");
-    EXPECT_EQ(results.back().m_firstName, "101");
+    for (const char* search : {"Smith", "*", "TEL|*"}) {
+        std::list<CCallerInfo> results;
+        ASSERT_TRUE(store.SearchPhoneBook(search, true, false, &types, results));
+        // Row 1 (the placeholder id) is read and counted but not listed.
+        ASSERT_EQ(results.size(), 100u) << search;
+        EXPECT_EQ(results.front().m_firstName, "002");
+        EXPECT_EQ(results.back().m_firstName, "101");
+    }
 }
 
 class CallerDbHistory : public CallerDbFixture {
@@ -339,6 +358,33 @@ protected:
         return starts;
     }
 };
+
+// A "|" or NUL in a text of the record neither cuts it nor shifts the fields
+// after it: the row keeps the caller, the times and the whole texts, and the
+// last-calls list reads them back whole.
+TEST_F(CallerDbHistory, TextsWithBarsOrNulAreKeptWhole)
+{
+    const std::string nul("\0", 1);
+    const std::string names[] = {"Pipe|Name", "Nul" + nul + "End", "Esc\x1b" + nul + "|p", "\x1bp"};
+    for (const std::string& name : names) {
+        CallHistoryRecord record;
+        record.number = "03|01";
+        record.recordId = 12;
+        record.start = platform::DateTime::FromParts(2024, 5, 15, 10, 0, 0);
+        record.end = platform::DateTime::FromParts(2024, 5, 15, 10, 1, 30);
+        record.name = name;
+        ASSERT_TRUE(store.WriteCallHistory(FormatCallHistoryText(record))) << store.GetLastError();
+        std::vector<std::string> rows;
+        ASSERT_TRUE(store.ListCallHistory("", rows));
+        ASSERT_FALSE(rows.empty());
+        const LastCallRow row = ParseLastCallRow(rows.front());
+        EXPECT_EQ(row.name, name);
+        EXPECT_EQ(row.number, "03|01");
+        EXPECT_EQ(row.duration, 90);
+        EXPECT_THAT(rows.front(), ::testing::EndsWith("|12"));
+    }
+    EXPECT_EQ(Column("SELECT DISTINCT AnruferID FROM QX4_History"), std::vector<std::string>{"12"});
+}
 
 TEST_F(CallerDbHistory, WritesOneRowPerCallWithItsDurationAndFlags)
 {

@@ -5,10 +5,12 @@
 #include "callerdb/caller_db_store.h"
 #include "callerdb/database.h"
 #include "callerdb/sqlite_connection.h"
+#include "platform/file_io.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -70,6 +72,46 @@ inline std::vector<std::string> HistoryRows(const std::string& file, const std::
     while (statement.Step())
         rows.push_back(statement.Text(0));
     return rows;
+}
+
+inline std::string Bytes(const std::filesystem::path& file)
+{
+    std::string bytes;
+    EXPECT_EQ(platform::ReadWholeFile(file, bytes, std::uintmax_t{1} << 30), platform::ReadStatus::Ok) << file;
+    return bytes;
+}
+
+// A caller file of ours with `callers` callers named "Caller<n>" at numbers
+// "0301<n>", each with a topic long enough to spread them over many pages;
+// closed, so that every page lies in the file itself.
+inline void WriteCallerFile(const std::filesystem::path& file, int callers)
+{
+    CallerDbStore store;
+    ASSERT_EQ(store.Open(file, false), CallerDbOpenStatus::Opened) << store.GetLastError();
+    store.Close();
+    SqliteConnection sql;
+    ASSERT_TRUE(sql.Open(file.string(), false));
+    ASSERT_TRUE(sql.Execute("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                            std::to_string(callers + 1) +
+                            ") INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) "
+                            "SELECT i, '0301' || i, 'Caller' || i, 'Test', printf('%.300c', 'x') FROM n;"
+                            "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) "
+                            "SELECT Telefon, 'Private', AnruferID FROM QX4_Anrufer;"));
+}
+
+// Overwrites every page after the first (the schema stays readable) with bytes
+// no page holds.
+inline void DamagePages(const std::filesystem::path& file)
+{
+    std::string bytes = Bytes(file);
+    constexpr std::size_t kPage = 4096;
+    ASSERT_GT(bytes.size(), 4 * kPage);
+    for (std::size_t at = kPage; at < bytes.size(); ++at)
+        bytes[at] = static_cast<char>(0xA5);
+    std::FILE* out = std::fopen(file.c_str(), "r+b");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+    std::fclose(out);
 }
 
 inline std::vector<std::string> Parts(const CCallerInfo::NumberList& list)

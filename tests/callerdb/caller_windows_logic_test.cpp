@@ -94,7 +94,7 @@ TEST(LastCallsView, BackwardsRangeIsSwapped)
     EXPECT_EQ(timed.endSeconds, 8 * 3600);
 }
 
-TEST(LastCallsView, EveryFilterIsOneTheStoreUnderstands)
+TEST(LastCallsView, EveryFilterIsOneBothBackEndsUnderstand)
 {
     const platform::DateTime now = platform::DateTime::FromParts(2026, 12, 13, 10, 0, 0);
     for (int mode = last_calls_filter::kNone; mode <= last_calls_filter::kCustomRange; ++mode) {
@@ -109,6 +109,13 @@ TEST(LastCallsView, EveryFilterIsOneTheStoreUnderstands)
             EXPECT_TRUE(range->from == filter.start);
             EXPECT_TRUE(range->until == filter.end);
         }
+        // The server's text of the same filter means the same range.
+        const auto server = ParseHistoryFilter(filter.QueryText(true), now);
+        ASSERT_TRUE(server.has_value()) << filter.QueryText(true);
+        const auto same = [](const platform::DateTime& a, const platform::DateTime& b) {
+            return a.IsValid() == b.IsValid() && (!a.IsValid() || a == b);
+        };
+        EXPECT_TRUE(same(server->from, range->from) && same(server->until, range->until)) << filter.QueryText(true);
     }
 }
 

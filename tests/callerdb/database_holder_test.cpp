@@ -1,6 +1,7 @@
 // The caller-database holder: which back end a configuration gives, and when it starts.
 #include "callerdb/database_holder.h"
 #include "callerdb/sqlite_caller_database.h"
+#include "platform/file_io.h"
 #include "support/temp_dir.h"
 #include "unit/line_call_state.h"
 #include "unit/qx4.h"
@@ -39,7 +40,9 @@ TEST(CallerDbHolder, KindDecidesTheBackEnd)
         {caller_db_kind::kLocalOldTables, 1, true},
     };
     for (const Case& c : cases) {
-        const CallerDbConfig config = Config(c.configured, true, true, dir / "caller.db");
+        // A server is named, so that the settings' server back end counts as placed.
+        CallerDbConfig config = Config(c.configured, true, true, dir / "caller.db");
+        config.serverTexts[0] = "db.example";
         CDatabaseHolder holder;
         holder.OpenForSettings(&unit, &config, {});
         EXPECT_EQ(holder.CreateDatabase(0, c.asked), c.created) << c.configured;
@@ -80,6 +83,65 @@ TEST(CallerDbHolder, LinkedUnitGetsAStartedDatabaseOnItsLines)
     const CallerDbConfig byHand = Config(caller_db_kind::kLocal, true, false, dir / "caller.db");
     EXPECT_FALSE(manual.LinkToUnit(unit, byHand, {}));
     EXPECT_EQ(manual.GetFirstDatabase(), nullptr);
+}
+
+// A server back end with no server to reach is stopped by the holder's next
+// pass instead of trying to connect every 15 seconds.
+TEST(CallerDbHolder, ServerBackEndWithoutServerIsStopped)
+{
+    CQx4 unit;
+    CallerDbConfig config = Config(caller_db_kind::kSqlServer, true, true, "");
+    CDatabaseHolder holder;
+    holder.LinkToUnit(unit, config, {});
+    CDatabase* const db = holder.GetFirstDatabase();
+    ASSERT_NE(db, nullptr);
+    EXPECT_TRUE(db->CheckLocation(config, 0));
+    EXPECT_FALSE(holder.CreateDatabase(0, -1));
+    EXPECT_FALSE(db->IsOpen());
+    for (const char* server : {"  ", "db.example"}) {
+        config.serverTexts[0] = server;
+        EXPECT_EQ(db->CheckLocation(config, 0), std::string(server) == "  ") << server;
+    }
+    EXPECT_FALSE(db->CheckLocation(config, 1));
+    config.SetActive(false);
+    config.serverTexts[0].clear();
+    EXPECT_FALSE(db->CheckLocation(config, 0));
+    unit.GetLines().SetDatabase(nullptr);
+}
+
+// A back end whose open failed (the file was no database) is started again by
+// the restart once the file is mended; a stop ends it, and a configuration
+// that is no longer active keeps it stopped.
+TEST(CallerDbHolder, RestartAfterAFailedOpenAndStop)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path file = dir / "caller.db";
+    ASSERT_TRUE(platform::WriteFileAtomically(file, "not a database, but a note" + std::string(200, '.')));
+    CQx4 unit;
+    CallerDbConfig config = Config(caller_db_kind::kLocal, true, true, file);
+    CDatabaseHolder holder;
+    holder.LinkToUnit(unit, config, {});
+    auto* const db = dynamic_cast<CWorkerDatabase*>(holder.GetFirstDatabase());
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(platform::PumpFor(10s, [&] { return !db->IsEnabled(); })) << "the open fails and the worker ends";
+    EXPECT_FALSE(db->IsOpen());
+
+    std::filesystem::remove(file);
+    EXPECT_TRUE(holder.RestartDatabase());
+    EXPECT_EQ(holder.GetFirstDatabase(), db) << "the same back end, started again";
+    ASSERT_TRUE(platform::PumpFor(10s, [&] { return db->IsOpen(); })) << db->GetLastError();
+
+    EXPECT_TRUE(holder.StopDatabase());
+    EXPECT_FALSE(db->IsOpen());
+    EXPECT_FALSE(holder.StopDatabase()) << "nothing left to stop";
+
+    // Inactive and stopped agree: the restart has nothing to change.
+    config.SetActive(false);
+    EXPECT_FALSE(holder.RestartDatabase());
+    EXPECT_FALSE(db->IsEnabled()) << "an inactive configuration is not started";
+    CDatabaseHolder empty;
+    EXPECT_FALSE(empty.StopDatabase());
+    EXPECT_FALSE(empty.RestartDatabase()) << "no owner, no configuration";
 }
 
 } // namespace

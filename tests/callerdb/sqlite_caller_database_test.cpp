@@ -6,6 +6,7 @@
 #include "platform/window.h"
 #include "support/temp_dir.h"
 
+#include "caller_db_test_support.h"
 #include "wait_plainly.h"
 
 #include <gtest/gtest.h>
@@ -341,6 +342,45 @@ TEST_F(SqliteCallerDatabase, FileThatIsNotSqliteIsRefusedAndLeftAlone)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);
     EXPECT_EQ(NotificationTypes(), (std::vector<int>{17, 1}));
     EXPECT_NE(db.GetLastError().find("not an SQLite database"), std::string::npos) << db.GetLastError();
+}
+
+// Damage the open did not see (it came later) ends the look-ups with one
+// message, however many lines ring meanwhile.
+TEST_F(SqliteCallerDatabase, DamageFoundInUseIsSaidOnceAndEndsTheLookUps)
+{
+    caller_db_test::WriteCallerFile(File(), 3000);
+    Open();
+    CCallerInfo found;
+    ASSERT_TRUE(db.FindCaller(db_lookup::kByNumber, "03012", 0, false, 0, found));
+    EXPECT_EQ(found.m_name, "Caller2");
+    caller_db_test::DamagePages(File());
+    {
+        // Another program's write makes the database read its pages anew.
+        SqliteConnection other;
+        ASSERT_TRUE(other.Open(File(), false));
+        ASSERT_TRUE(other.Execute("PRAGMA user_version = 7"));
+    }
+    NotificationTypes();
+    std::vector<std::int32_t> ids;
+    for (const char* number : {"030110", "030120", "030130", "030140"}) {
+        std::int32_t id = 0;
+        if (db.PostRequest(db_lookup::kByNumber, number, 1, false, 0, id))
+            ids.push_back(id);
+    }
+    ASSERT_FALSE(ids.empty());
+    // Each posted look-up is answered (found nobody) as a notification.
+    std::vector<int> types;
+    const auto answers = [&] {
+        return std::count(types.begin(), types.end(), 2);
+    };
+    EXPECT_TRUE(WaitPlainly([&] {
+        const std::vector<int> more = NotificationTypes();
+        types.insert(types.end(), more.begin(), more.end());
+        return answers() >= static_cast<long>(ids.size());
+    })) << ::testing::PrintToString(types);
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_EQ(std::count(types.begin(), types.end(), 17), 1) << ::testing::PrintToString(types);
+    EXPECT_NE(db.GetLastError().find("is damaged"), std::string::npos) << db.GetLastError();
 }
 
 TEST_F(SqliteCallerDatabase, StopClosesTheFileAndTellsTheMainWindow)

@@ -110,6 +110,62 @@ TEST_F(TelBookFile, ExportAndImportCarryTheEntries)
     EXPECT_THAT(answers.shown[0].text, HasSubstr("\nStudio;B"));
 }
 
+// A file a spreadsheet saved as UTF-8, with or without the byte-order mark,
+// keeps its names; a Windows-1252 file reads as before.
+TEST_F(TelBookFile, Utf8FilesImportWithTheirNamesIntact)
+{
+    const std::string lines =
+        "Name;Flags;Type;Number\r\nCaf\xC3\xA9 M\xC3\xBCller;0;1;0301\r\n\xC3\x98rsted;0;1;0302\r\n";
+    const std::string files[] = {
+        "\xEF\xBB\xBFLY;1;2\r\n" + lines, "LY;1;2\r\n" + lines,
+        "LY;1;2\r\nName;Flags;Type;Number\r\nCaf\xE9 M\xFCller;0;1;0301\r\n\xD8rsted;0;1;0302\r\n"};
+    for (const std::string& file : files) {
+        CLyTelBookBase imported(answers.Ask());
+        ASSERT_TRUE(imported.Import(Write("utf8.csv", file))) << ::testing::PrintToString(answers.Texts());
+        EXPECT_EQ(Numbers(imported), (std::map<std::string, std::string>{{"Café Müller", "0301"}, {"Ørsted", "0302"}}));
+    }
+    EXPECT_TRUE(answers.shown.empty());
+}
+
+// An import that would leave a block larger than one unit file stops with a
+// message, however far it got, and changes nothing.
+TEST_F(TelBookFile, AnImportBeyondWhatTheUnitHoldsChangesNothing)
+{
+    std::string file = "LY;1;2\r\nName;Flags;Type;Number\r\n";
+    for (int i = 0; i < 200; ++i)
+        file += "Entry " + std::to_string(i) + ";0;1;030" + std::to_string(i) + "\r\n";
+    const std::string path = Write("big.csv", file);
+    CLyTelBookBase small(answers.Ask(), 1000);
+    ASSERT_TRUE(small.SetEntry(tel_book_test::MakeStudio()));
+    answers.answers = {CLyTelBookBase::kAnswerNo};
+    EXPECT_FALSE(small.Import(path));
+    ASSERT_EQ(answers.shown.size(), 2u);
+    EXPECT_THAT(answers.shown[1].text, HasSubstr("more entries than the unit's phone book can hold"));
+    EXPECT_THAT(answers.shown[1].text, HasSubstr("Nothing was imported"));
+    EXPECT_EQ(small.GetEntryCount(), 1u);
+    EXPECT_TRUE(small.Lookup("Studio")->IsEqual(tel_book_test::MakeStudio()));
+    EXPECT_LE(small.GetImageSize(), 1000u);
+
+    // The real limit takes the same file.
+    CLyTelBookBase unitSized(answers.Ask());
+    EXPECT_TRUE(unitSized.Import(path));
+    EXPECT_EQ(unitSized.GetEntryCount(), 200u);
+}
+
+// A file that is no regular file is refused in the import's own words.
+TEST_F(TelBookFile, AFileThatIsNoRegularFileIsRefusedAsAnImport)
+{
+    for (const std::string& path : {std::string("/dev/zero"), std::string(dir.Path())}) {
+        answers.shown.clear();
+        EXPECT_FALSE(book.Import(path));
+        ASSERT_EQ(answers.shown.size(), 1u) << path;
+        EXPECT_THAT(answers.shown[0].text, HasSubstr(path));
+        EXPECT_THAT(answers.shown[0].text, ::testing::Not(HasSubstr("defaults")));
+        EXPECT_THAT(answers.shown[0].text,
+                    ::testing::AnyOf(HasSubstr("is not imported"), HasSubstr("cannot be imported")));
+    }
+}
+
 // Refused access needs an ordinary user: root writes into any folder.
 class TelBookFileUnprivileged : public TelBookFile {};
 

@@ -1,5 +1,7 @@
 #include "callerdb/sqlwrap/caller_server_store.h"
 
+#include "callerdb/like_pattern.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -71,16 +73,10 @@ std::string UpperKey(std::string_view text)
     return key;
 }
 
-// A LIKE pattern that matches the text literally ("!" escapes).
-std::string LikeLiteral(std::string_view text)
+// A search word as a LIKE pattern ("!" escapes; "*" and "?" are wildcards).
+std::string LikePattern(std::string_view word)
 {
-    std::string pattern;
-    for (const char c : text) {
-        if (c == '!' || c == '%' || c == '_' || c == '[')
-            pattern.push_back('!');
-        pattern.push_back(c);
-    }
-    return pattern;
+    return SearchWordLikePattern(word, '!', "[");
 }
 
 double TodayPlusOne()
@@ -521,7 +517,7 @@ void CallerServerStore::SearchPhoneBook(std::string_view text, const RowSink& li
     std::string where;
     std::vector<SqlValue> values;
     for (const std::string& word : words) {
-        const std::string prefix = LikeLiteral(UpperKey(word)) + "%";
+        const std::string prefix = LikePattern(UpperKey(word)) + "%";
         where += where.empty() ? "(" : " OR ";
         where += "name_key LIKE ? ESCAPE '!' OR first_name_key LIKE ? ESCAPE '!'";
         values.emplace_back(prefix);
@@ -529,7 +525,7 @@ void CallerServerStore::SearchPhoneBook(std::string_view text, const RowSink& li
         const std::string key = NumberKey(word);
         if (!key.empty() && key.size() == word.size()) {
             where += " OR caller_id IN (SELECT caller_id FROM qx4_numbers WHERE number_key LIKE ? ESCAPE '!')";
-            values.emplace_back("%" + LikeLiteral(key));
+            values.emplace_back("%" + LikePattern(key));
         }
     }
     OdbcStatement query(m_db, "SELECT caller_id, name, first_name FROM qx4_callers WHERE caller_id > 1 AND " + where +

@@ -84,7 +84,8 @@ public:
     bool LastCallOf(std::string_view number, double& date);
     // Rows [caller id, name, first name]: callers whose name or first name
     // starts with a word, or who have a number ending with a word that is a
-    // dial string; at most 101 rows.
+    // dial string; "*" and "?" in a word are wildcards ("*" alone lists
+    // everyone); at most 101 rows.
     void SearchPhoneBook(std::string_view text, const RowSink& list);
     int ReadNumberTypes(TypeMap& types);
     bool WriteNumberTypes(const TypeMap& types);

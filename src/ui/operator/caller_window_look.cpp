@@ -5,6 +5,7 @@
 #include "controls/buttons/vex_led.h"
 #include "controls/lists/edit_ex.h"
 #include "controls/lists/vex_edit.h"
+#include "controls/lists/vex_text_edit.h"
 #include "platform/gui/dpi_scaler.h"
 #include "platform/gui/gdi_font.h"
 #include "ui/operator/operator_look.h"
@@ -59,6 +60,12 @@ void StyleEdit(CEditEx& edit, const GuiServices& gui, std::string_view cue, int 
 }
 
 void StyleEdit(CVexEdit& edit, const GuiServices& gui, std::string_view cue, int height, int weight, CDpiScaler& dpi)
+{
+    StyleAnyEdit(edit, gui, cue, height, weight, dpi);
+}
+
+void StyleEdit(CVexTextEdit& edit, const GuiServices& gui, std::string_view cue, int height, int weight,
+               CDpiScaler& dpi)
 {
     StyleAnyEdit(edit, gui, cue, height, weight, dpi);
 }

@@ -13,6 +13,7 @@ class CDpiScaler;
 class CEditEx;
 class CVexButton;
 class CVexEdit;
+class CVexTextEdit;
 class CVexMultiLed;
 
 namespace callerlook {
@@ -24,6 +25,8 @@ QFont Font(std::string_view face, int height, int weight, CDpiScaler& dpi);
 void StyleEdit(CEditEx& edit, const GuiServices& gui, std::string_view cue, int height, int weight, int limit,
                CDpiScaler& dpi);
 void StyleEdit(CVexEdit& edit, const GuiServices& gui, std::string_view cue, int height, int weight, CDpiScaler& dpi);
+void StyleEdit(CVexTextEdit& edit, const GuiServices& gui, std::string_view cue, int height, int weight,
+               CDpiScaler& dpi);
 // An arrow of the search result (images 10227 over 10224, 44 x 33, a
 // Wingdings glyph caption).
 void StyleArrowButton(CVexButton& button, const GuiServices& gui, CDpiScaler& dpi);

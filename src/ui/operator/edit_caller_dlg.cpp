@@ -1,6 +1,7 @@
 // The caller editor.
 #include "ui/operator/edit_caller_dlg.h"
 
+#include "app/profile_storage.h"
 #include "app/ui/button_menu_dlg.h"
 #include "callerdb/caller_mark_captions.h"
 #include "callerdb/database.h"
@@ -36,9 +37,15 @@ callerlook::MarkKind KindOf(int markId)
     }
 }
 
+bool RightToLeft(const GuiServices& gui)
+{
+    return gui.settings != nullptr && gui.settings->GetInt("GUI", "RtlLayout", 0) != 0;
+}
+
 } // namespace
 
-CEditCallerDlg::CEditCallerDlg(QWidget* parent, const GuiServices& gui) : CBDialog(kTemplateId, parent), m_gui(gui)
+CEditCallerDlg::CEditCallerDlg(QWidget* parent, const GuiServices& gui)
+    : CBDialog(RightToLeft(gui) ? kRtlTemplateId : kTemplateId, parent), m_gui(gui)
 {
     for (std::size_t i = 0; i < m_typeButtons.size(); ++i) {
         BindControl(kTypeButtonIds[i], &m_typeButtons[i]);
@@ -117,7 +124,7 @@ void CEditCallerDlg::FillForm()
     ShowMark(kGenderId, filled ? record.m_gender + 1 : 1);
     ShowMark(kMoodId, filled ? record.m_mood + 1 : 1);
     ShowMark(kBlockedId, filled && record.IsBlocked() ? 2 : 1);
-    m_topic.setText(QString::fromStdString(filled ? record.m_topic : std::string()));
+    m_topic.SetText(filled ? record.m_topic : std::string());
     m_town.setText(QString::fromStdString(filled ? record.m_town : std::string()));
     m_zip.setText(QString::fromStdString(filled ? record.m_zip : std::string()));
     m_street.setText(QString::fromStdString(filled ? record.m_street : std::string()));
@@ -146,7 +153,7 @@ void CEditCallerDlg::ShowMark(int markId, int state)
 void CEditCallerDlg::ReadForm()
 {
     const CCallerInfo before = record;
-    record.m_topic = m_topic.text().toStdString();
+    record.m_topic = m_topic.Text();
     record.m_town = m_town.text().toStdString();
     record.m_zip = m_zip.text().toStdString();
     record.m_street = m_street.text().toStdString();

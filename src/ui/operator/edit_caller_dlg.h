@@ -12,6 +12,7 @@
 #include "controls/buttons/vex_led.h"
 #include "controls/lists/focus_edit_ex_ctrl.h"
 #include "controls/lists/vex_edit.h"
+#include "controls/lists/vex_text_edit.h"
 
 #include <array>
 #include <cstdint>
@@ -22,6 +23,8 @@ class CDatabase;
 class CEditCallerDlg : public CBDialog {
 public:
     static constexpr unsigned kTemplateId = 337;
+    // The same window mirrored, for the "GUI" setting "RtlLayout".
+    static constexpr unsigned kRtlTemplateId = 928;
     static constexpr std::array<int, kCallerFormNumberCount> kTypeButtonIds{1003, 1004, 1005};
     static constexpr std::array<int, kCallerFormNumberCount> kNumberEditIds{723, 1113, 1112};
     static constexpr int kGenderId = 1469;
@@ -55,7 +58,7 @@ public:
     CFocusEditExCtrl& NameEdit() { return m_name; }
     CFocusEditExCtrl& FirstNameEdit() { return m_firstName; }
     CFocusEditExCtrl& NumberEdit(int slot) { return m_numbers.at(static_cast<std::size_t>(slot)); }
-    CVexEdit& TopicEdit() { return m_topic; }
+    CVexTextEdit& TopicEdit() { return m_topic; }
     CVexButton& TypeButton(int slot) { return m_typeButtons.at(static_cast<std::size_t>(slot)); }
     CVexMultiLed& Mark(int markId);
     CVexButton& OkButton() { return m_ok; }
@@ -88,6 +91,6 @@ private:
     CFocusEditExCtrl m_zip;
     CFocusEditExCtrl m_town;
     std::array<CFocusEditExCtrl, kCallerFormNumberCount> m_numbers;
-    CVexEdit m_topic;
+    CVexTextEdit m_topic;
     CFocusEditExCtrl m_birthday;
 };

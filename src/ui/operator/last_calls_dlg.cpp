@@ -1,6 +1,7 @@
 // The last-calls panel of the side bar.
 #include "ui/operator/last_calls_dlg.h"
 
+#include "app/profile_storage.h"
 #include "callerdb/database.h"
 #include "platform/gui/colour.h"
 #include "platform/gui/dialog_builder.h"
@@ -8,6 +9,7 @@
 #include "platform/gui/font_utils.h"
 #include "ui/operator/caller_window_look.h"
 #include "ui/operator/filter_range_sel.h"
+#include "ui/operator/main_window_rules.h"
 #include "ui/operator/operator_look.h"
 
 #include <QFontMetrics>
@@ -114,7 +116,30 @@ CLastCallsDlg::CLastCallsDlg(QWidget* parent, const GuiServices& gui) : CBDialog
     BindControl(kFilterLabelId, &m_label);
 }
 
-CLastCallsDlg::~CLastCallsDlg() = default;
+CLastCallsDlg::~CLastCallsDlg()
+{
+    SavePlacement();
+}
+
+void CLastCallsDlg::OnCancel()
+{
+    SavePlacement();
+    CBDialog::OnCancel();
+}
+
+void CLastCallsDlg::SavePlacement() const
+{
+    CProfileStorage* const settings = m_gui.settings;
+    if (settings == nullptr || !isVisible() || window()->isMinimized())
+        return;
+    const QPoint at = mapToGlobal(QPoint(0, 0));
+    if (!StoresWindowPosition(at.x(), at.y()))
+        return;
+    settings->SetInt("GUI", "LastCX", at.x());
+    settings->SetInt("GUI", "LastCY", at.y());
+    settings->SetInt("GUI", "LastCCX", width());
+    settings->SetInt("GUI", "LastCCY", height());
+}
 
 bool CLastCallsDlg::OnInitDialog()
 {

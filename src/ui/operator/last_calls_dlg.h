@@ -67,6 +67,7 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnCommand(std::uint32_t id, std::intptr_t param) override;
+    void OnCancel() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -75,6 +76,9 @@ private:
     void RunFilterPopUp();
     void UpdateFilterLook();
     void LayOut();
+    // Keeps where the shown panel lies on the screen and its size ("GUI",
+    // LastCX/LastCY/LastCCX/LastCCY), unless it is minimised or pushed off.
+    void SavePlacement() const;
 
     GuiServices m_gui;
     QListWidget m_list;

@@ -133,8 +133,9 @@ bool CTelBookDlg::OnInitDialog()
     StyleControls();
     // Leaving an edit takes it into the record.
     for (QLineEdit* edit :
-         std::initializer_list<QLineEdit*>{&m_name, &m_number, &m_firstName, &m_street, &m_zip, &m_town, &m_topic})
+         std::initializer_list<QLineEdit*>{&m_name, &m_number, &m_firstName, &m_street, &m_zip, &m_town})
         connect(edit, &QLineEdit::editingFinished, this, [this] { ReadForm(); });
+    m_topic.SetOnLeave([this] { ReadForm(); });
     const QWidget* place = GetDlgItem(kBarPlaceId);
     const QPoint at = place != nullptr ? place->pos() : QPoint(0, 0);
     m_searchBar.setWindowFlags(Qt::Widget);
@@ -186,7 +187,7 @@ void CTelBookDlg::ReadForm()
     m_record.m_zip = Text(m_zip);
     m_record.m_town = Text(m_town);
     m_record.m_number = Text(m_number);
-    m_record.m_topic = Text(m_topic);
+    m_record.m_topic = m_topic.Text();
     m_record.m_gender = std::max(m_gender.ImageIndex(), 1) - 1;
     m_record.m_mood = std::max(m_mood.ImageIndex(), 1) - 1;
     m_record.SetBlocked(m_blocked.ImageIndex() > 1);
@@ -220,7 +221,7 @@ void CTelBookDlg::RefreshForm(bool full)
         show(m_zip, filled ? m_record.m_zip : std::string());
         show(m_town, filled ? m_record.m_town : std::string());
         show(m_number, filled ? m_record.m_number : std::string());
-        show(m_topic, filled ? m_record.m_topic : std::string());
+        m_topic.SetText(filled ? m_record.m_topic : std::string());
         callerlook::ShowMark(m_gender, callerlook::MarkKind::Gender, filled ? m_record.m_gender + 1 : 1, dpi);
         callerlook::ShowMark(m_mood, callerlook::MarkKind::Mood, filled ? m_record.m_mood + 1 : 1, dpi);
         callerlook::ShowMark(m_blocked, callerlook::MarkKind::Blocked, filled && m_record.IsBlocked() ? 2 : 1, dpi);

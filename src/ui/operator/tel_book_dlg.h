@@ -14,6 +14,7 @@
 #include "controls/buttons/vex_led.h"
 #include "controls/lists/focus_edit_ex_ctrl.h"
 #include "controls/lists/vex_edit.h"
+#include "controls/lists/vex_text_edit.h"
 #include "ui/operator/number_bar.h"
 #include "ui/operator/search_bar_dlg.h"
 
@@ -91,7 +92,7 @@ public:
     CNumberBar& NumberBar() { return m_numberBar; }
     CVexButton& Button(int id);
     CFocusEditExCtrl& Edit(int id);
-    CVexEdit& TopicEdit() { return m_topic; }
+    CVexTextEdit& TopicEdit() { return m_topic; }
     CVexMultiLed& Mark(int id);
 
 protected:
@@ -129,7 +130,7 @@ private:
     CFocusEditExCtrl m_zip;
     CFocusEditExCtrl m_town;
     CFocusEditExCtrl m_number;
-    CVexEdit m_topic;
+    CVexTextEdit m_topic;
     CFocusEditExCtrl m_birthday;
     CVexMultiLed m_gender;
     CVexMultiLed m_mood;

@@ -2,6 +2,7 @@
 // by the test fixture): its access library, look-ups, the call history, two
 // programs on one database, and a server that goes away and comes back.
 #include "callerdb/call_history_text.h"
+#include "callerdb/last_calls_view.h"
 #include "callerdb/sqlwrap/odbc_connection.h"
 #include "platform/window.h"
 #include "support/child_process.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -190,6 +192,27 @@ TEST_F(SqlServerDatabase, SavedCallerReadsBackWithItsNumbersAndIsDeleted)
     EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_numbers WHERE number_key = ?", {number}), 0);
 }
 
+// "*" and "?" in a search word are wildcards, as in the local database; "%"
+// matches only itself.
+TEST_F(SqlServerDatabase, StarAndQuestionMarkAreTheSearchsWildcards)
+{
+    const std::string number = FreshNumber();
+    const std::int32_t id = Save("Wild" + number, number);
+    const auto finds = [&](const std::string& text) {
+        std::vector<TelBookListRow> rows;
+        EXPECT_TRUE(db->FillTelBookCombo("TEL|" + text, rows)) << text;
+        return std::ranges::any_of(rows, [&](const TelBookListRow& row) { return row.callerId == id; });
+    };
+    std::vector<TelBookListRow> everyone;
+    ASSERT_TRUE(db->FillTelBookCombo("TEL|*", everyone));
+    EXPECT_FALSE(everyone.empty());
+    EXPECT_LE(everyone.size(), 101u);
+    EXPECT_TRUE(finds("W?ld" + number));
+    EXPECT_TRUE(finds("w*" + number.substr(4)));
+    EXPECT_TRUE(finds("*" + number.substr(3)));
+    EXPECT_FALSE(finds("Wild%" + number));
+}
+
 TEST_F(SqlServerDatabase, HistoryAsksForAHundredRowsOrTenThousandWithAFilter)
 {
     const std::string number = FreshNumber();
@@ -216,6 +239,15 @@ TEST_F(SqlServerDatabase, HistoryAsksForAHundredRowsOrTenThousandWithAFilter)
     ASSERT_EQ(rows.size(), 150U);
     EXPECT_EQ(rows.front().substr(0, 19), "2001/02/03 10:02:29"); // newest first
     EXPECT_NE(rows.front().find("|" + number + "|Caller 149|90|0|"), std::string::npos) << rows.front();
+    // The last-calls panel's text for this back end: the same day in the server's words.
+    LastCallsFilter panelFilter;
+    panelFilter.mode = last_calls_filter::kCustomRange;
+    panelFilter.start = platform::DateTime::FromParts(2001, 2, 3, 0, 0, 0);
+    panelFilter.end = platform::DateTime::FromParts(2001, 2, 3, 23, 59, 59);
+    ASSERT_TRUE(db->FillCallHistory(panelFilter.QueryText(true), rows)) << panelFilter.QueryText(true);
+    EXPECT_EQ(rows.size(), 150U);
+    panelFilter.mode = last_calls_filter::kYesterday;
+    EXPECT_TRUE(db->FillCallHistory(panelFilter.QueryText(true), rows)) << panelFilter.QueryText(true);
 
     EXPECT_FALSE(db->FillCallHistory("DROP TABLE qx4_history", rows));
 }

@@ -316,6 +316,40 @@ TEST_F(CallerWindows, MirroredDialDialogAndItsSearchSwitches)
         });
 }
 
+// The dial dialog opens its phone book with "*": every caller is listed, up to
+// the search's row cap, before the operator types anything.
+TEST_F(CallerWindows, DialDialogOpensItsPhoneBookListingEveryCaller)
+{
+    const std::int32_t meyer = AddCaller("Meyer", "Anna", {"0301"});
+    const std::int32_t schulz = AddCaller("Schulz", "Carla", {"0303"});
+    const std::int32_t adler = AddCaller("Adler", "Bernd", {"0172555"});
+    CCallDlg dialog(CCallDlg::kTemplateWithPhoneBook, nullptr, gui);
+    dialog.PhoneBook().SetDatabase(&db);
+    dialog.PhoneBook().SetTimerFactory(clock.TimerFactory());
+    const int result = windowtest::RunModalScript(
+        dialog, [&] { return dialog.DoModal(); },
+        [&] {
+            CTelBookDlg& book = dialog.PhoneBook();
+            ASSERT_EQ(book.SearchBar().SearchEdit().text(), "*");
+            clock.Advance(1000);
+            CListBoxXP& list = book.SearchBar().List();
+            ASSERT_TRUE(PumpUntil([&] { return list.count() == 3; })) << list.count();
+            EXPECT_EQ(db.searches, std::vector<std::string>{"TEL|*"});
+            const std::vector<std::intptr_t> listed = {list.GetItemData(0), list.GetItemData(1), list.GetItemData(2)};
+            EXPECT_EQ(listed, (std::vector<std::intptr_t>{adler, meyer, schulz}));
+            Shoot(dialog, "dial_phone_book_everyone");
+
+            // A wildcard inside a word narrows the list.
+            book.SearchBar().SearchEdit().clear();
+            Type(book.SearchBar().SearchEdit(), "M*er");
+            clock.Advance(1000);
+            ASSERT_TRUE(PumpUntil([&] { return book.IsDetailView(); }));
+            EXPECT_EQ(book.Record().m_callerId, meyer);
+            QTest::mouseClick(&dialog.CloseButton(), Qt::LeftButton);
+        });
+    EXPECT_EQ(result, CCallDlg::kResultClosed);
+}
+
 TEST_F(CallerWindows, EditorSavesACallerWithFiveNumbersAndReadsBackFive)
 {
     const std::int32_t id = AddCaller("Kramer", "Eva", {"0401", "0402", "0403", "0404", "0405"});
@@ -330,8 +364,11 @@ TEST_F(CallerWindows, EditorSavesACallerWithFiveNumbersAndReadsBackFive)
         editor.Create(CEditCallerDlg::kTemplateId, nullptr);
         editor.show();
         EXPECT_EQ(editor.NumberEdit(2).text(), "0403");
+        // The topic takes line breaks: Enter starts a new line.
         editor.TopicEdit().setFocus();
         QTest::keyClicks(&editor.TopicEdit(), "calls on Fridays");
+        QTest::keyClick(&editor.TopicEdit(), Qt::Key_Return);
+        QTest::keyClicks(&editor.TopicEdit(), "quiz");
         QTest::keyClicks(&editor.NumberEdit(1), "9"); // 0402 becomes 04029
         Shoot(editor, "editor");
         QTest::mouseClick(&editor.OkButton(), Qt::LeftButton);
@@ -344,8 +381,44 @@ TEST_F(CallerWindows, EditorSavesACallerWithFiveNumbersAndReadsBackFive)
     for (const char* number : {"0401", "04029", "0403", "0404", "0405"})
         EXPECT_GE(stored.m_numbers.FindPart(number, true), 0) << number;
     EXPECT_LT(stored.m_numbers.FindPart("0402", true), 0);
-    EXPECT_EQ(stored.m_topic, "calls on Fridays");
+    EXPECT_EQ(stored.m_topic, "calls on Fridays\nquiz");
     EXPECT_EQ(book.Record().m_state, caller_record::kFound);
+    // The pane shows both lines, and the search finds the second as a word.
+    EXPECT_EQ(book.TopicEdit().Text(), "calls on Fridays\nquiz");
+    Shoot(parent, "phone_book_topic_lines");
+    std::vector<TelBookListRow> rows;
+    ASSERT_TRUE(db.FillTelBookCombo("TEL|quiz", rows));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].callerId, id);
+}
+
+// With the right-to-left setting the editor is the mirrored window: marks and
+// names on the right, numbers on the left; it edits and saves as the other.
+TEST_F(CallerWindows, EditorFollowsTheRightToLeftSetting)
+{
+    store.SetInt("GUI", "RtlLayout", 1);
+    const std::int32_t id = AddCaller("Haddad", "Rana", {"0401"});
+    CommandSink parent;
+    const std::unique_ptr<CTelBookDlg> pane = OpenBookOn(parent, "Haddad");
+    ASSERT_TRUE(pane->IsDetailView());
+    unsigned shownTemplate = 0;
+    pane->SetEditorRunner([&](CEditCallerDlg& editor) {
+        shownTemplate = editor.GetTemplateId();
+        editor.setWindowFlags(Qt::Widget);
+        editor.Create(editor.GetTemplateId(), nullptr);
+        editor.show();
+        EXPECT_GT(editor.Mark(CEditCallerDlg::kGenderId).x(), editor.NameEdit().x());
+        EXPECT_GT(editor.NameEdit().x(), editor.NumberEdit(0).x());
+        EXPECT_EQ(editor.NameEdit().text(), "Haddad");
+        editor.TopicEdit().setFocus();
+        QTest::keyClicks(&editor.TopicEdit(), "morning show");
+        Shoot(editor, "editor_rtl");
+        QTest::mouseClick(&editor.OkButton(), Qt::LeftButton);
+        return editor.result();
+    });
+    QTest::mouseClick(&pane->Button(CTelBookDlg::kEditId), Qt::LeftButton);
+    EXPECT_EQ(shownTemplate, CEditCallerDlg::kRtlTemplateId);
+    EXPECT_EQ(Stored(id).m_topic, "morning show");
 }
 
 TEST_F(CallerWindows, DeleteEntriesNeverDeletesTheEditedCaller)
@@ -530,7 +603,14 @@ TEST_F(LastCallsPanel, ShowsTheCallsAndReloadsOnReports)
     EXPECT_FALSE(panel->IsTimerRunning());
     panel->Reload(false);
     EXPECT_EQ(panel->RequestCount(), filtered + 1);
+
+    // The shown panel keeps its place on the screen and its size when it goes.
+    const QPoint at = panel->mapToGlobal(QPoint(0, 0));
     panel.reset();
+    EXPECT_EQ(store.GetInt("GUI", "LastCX", -1), at.x());
+    EXPECT_EQ(store.GetInt("GUI", "LastCY", -1), at.y());
+    EXPECT_EQ(store.GetInt("GUI", "LastCCX", -1), 320);
+    EXPECT_EQ(store.GetInt("GUI", "LastCCY", -1), 420);
 }
 
 TEST_F(LastCallsPanel, ABackwardsCustomRangeIsSwapped)

@@ -1,0 +1,51 @@
+#pragma once
+// CVexTextEdit: the multi-line counterpart of CVexEdit for texts that hold
+// line breaks (a caller's topic): the same colours, fonts by height at 96 dpi
+// and cue text, Enter starts a new line, and leaving the edit is announced as
+// a single-line edit announces the end of its editing.
+#include "platform/gui/colour.h"
+
+#include <QPlainTextEdit>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class CDpiScaler;
+
+class CVexTextEdit : public QPlainTextEdit {
+public:
+    using COLORREF = platform::gui::COLORREF;
+
+    explicit CVexTextEdit(QWidget* parent = nullptr);
+
+    void SetBkColor(COLORREF colour);
+    void SetTextColor(COLORREF colour);
+    void SetTextFont(int height, int weight, std::uint8_t pitchAndFamily, std::string_view faceName,
+                     std::uint8_t quality, CDpiScaler* dpi = nullptr);
+    void SetCueFont(int height, int weight, std::uint8_t pitchAndFamily, std::string_view faceName,
+                    std::uint8_t quality, CDpiScaler* dpi = nullptr);
+    void SetCueText(std::string_view text, COLORREF colour);
+
+    // The text with its line breaks (LF); setting it is no edit of the user's.
+    std::string Text() const;
+    void SetText(const std::string& text);
+    // Called when the focus leaves the edit.
+    void SetOnLeave(std::function<void()> onLeave) { m_onLeave = std::move(onLeave); }
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void ApplyColours();
+
+    COLORREF m_bkColour;
+    COLORREF m_textColour;
+    COLORREF m_cueColour = 0;
+    QString m_cueText;
+    QFont m_cueFont;
+    bool m_hasCue = false;
+    std::function<void()> m_onLeave;
+};
