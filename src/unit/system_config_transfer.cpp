@@ -12,6 +12,7 @@
 
 #include "platform/file_io.h"
 #include "platform/format.h"
+#include "platform/pc_file.h"
 #include "util/try_make.h"
 
 #include <memory>
@@ -231,13 +232,10 @@ SystemConfigImportResult ImportSystemConfigFile(CKplBase& unit, const std::files
                                                 const ReplacePresetQuestion& ask)
 {
     std::string bytes;
-    const platform::ReadStatus status = platform::ReadWholeFile(path, bytes);
-    if (status != platform::ReadStatus::Ok) {
+    if (platform::PcFileRead read = platform::ReadPcFile(path, platform::kSystemConfigurationFile, bytes); !read.Ok()) {
         SystemConfigImportResult result;
         result.problem = true;
-        std::string refusal = platform::ReadRefusalMessage(path, status);
-        result.messages.push_back(refusal.empty() ? platform::Format("The file %s could not be read.", path.string())
-                                                  : refusal);
+        result.messages.push_back(std::move(read.message));
         return result;
     }
     return ImportSystemConfig(unit, bytes, ask);
