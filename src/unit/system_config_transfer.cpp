@@ -69,19 +69,33 @@ public:
             if (alive.expired()) {
                 m_result.unitGone = true;
                 m_result.problem = true;
-                return m_result;
+                return Finished();
             }
         }
         // The unit is read again, so the program shows what the unit really holds.
         m_unit.Resynchronise();
-        return m_result;
+        return Finished();
     }
 
 private:
+    // The messages are shown in one box: a screenful of them, then the count of the rest.
+    static constexpr std::size_t kMaxListedLines = 20;
+
     void Report(const SystemConfigFileLine& line, const std::string& text, bool problem)
     {
-        m_result.messages.push_back(platform::Format("Line %d: %s", line.lineNumber, text));
+        if (m_result.messages.size() < kMaxListedLines)
+            m_result.messages.push_back(platform::Format("Line %d: %s", line.lineNumber, text));
+        else
+            ++m_unlisted;
         m_result.problem = m_result.problem || problem;
+    }
+
+    SystemConfigImportResult Finished()
+    {
+        if (m_unlisted > 0)
+            m_result.messages.push_back(
+                platform::Format("%d more lines with problems are not listed.", static_cast<int>(m_unlisted)));
+        return std::move(m_result);
     }
 
     // A fresh configuration of the unit's kind, read from the line's image.
@@ -170,6 +184,7 @@ private:
     const ReplacePresetQuestion& m_ask;
     std::uint32_t m_expectedType = kSoftwareTypePots;
     SystemConfigImportResult m_result;
+    std::size_t m_unlisted = 0;
 };
 
 } // namespace
