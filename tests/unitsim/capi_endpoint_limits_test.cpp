@@ -5,7 +5,6 @@
 #include "capi_client.h"
 #include "descriptor_exhaustion.h"
 #include "pc_side.h"
-#include "support/child_process.h"
 #include "unitsim/capi_endpoint.h"
 #include "unitsim/simulated_unit.h"
 
@@ -99,11 +98,7 @@ int CapiServerOutOfDescriptors()
 
 TEST(CapiEndpointLimits, OutOfDescriptorsTheServerRestsAndRecovers)
 {
-    testsupport::ChildProcess child(CapiServerOutOfDescriptors);
-    ASSERT_TRUE(child.Started());
-    const std::optional<int> exit = child.WaitForExit(60000ms);
-    ASSERT_TRUE(exit.has_value());
-    EXPECT_EQ(*exit, kPassed) << child.Stderr();
+    ExpectPassedInChildProcess(CapiServerOutOfDescriptors);
 }
 
 } // namespace

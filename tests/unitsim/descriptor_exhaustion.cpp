@@ -2,6 +2,9 @@
 
 #include "pc_side.h"
 #include "platform/unique_fd.h"
+#include "support/child_process.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -59,6 +62,15 @@ int RunOutOfDescriptors(const ServerUnderTest& server)
     if (!Eventually(server.tookClient))
         return kNoRecovery;
     return kPassed;
+}
+
+void ExpectPassedInChildProcess(int (*child)())
+{
+    testsupport::ChildProcess process(child);
+    ASSERT_TRUE(process.Started());
+    const std::optional<int> exit = process.WaitForExit(60000ms);
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(*exit, kPassed) << process.Stderr();
 }
 
 } // namespace unitsimtest

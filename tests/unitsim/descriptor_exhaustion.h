@@ -22,4 +22,8 @@ struct ServerUnderTest {
 // Runs the steps above against a started server; the step that failed, or kPassed.
 int RunOutOfDescriptors(const ServerUnderTest& server);
 
+// Runs child (which starts a server and returns RunOutOfDescriptors' step) in a
+// process of its own and expects kPassed.
+void ExpectPassedInChildProcess(int (*child)());
+
 } // namespace unitsimtest

@@ -3,7 +3,6 @@
 // process out of descriptors does not make the I/O thread spin.
 #include "descriptor_exhaustion.h"
 #include "pc_side.h"
-#include "support/child_process.h"
 #include "unitsim/simulated_unit.h"
 
 #include <gtest/gtest.h>
@@ -79,11 +78,7 @@ int TcpListenerOutOfDescriptors()
 
 TEST(TcpListenerLimits, OutOfDescriptorsTheListenerRestsAndRecovers)
 {
-    testsupport::ChildProcess child(TcpListenerOutOfDescriptors);
-    ASSERT_TRUE(child.Started());
-    const std::optional<int> exit = child.WaitForExit(60000ms);
-    ASSERT_TRUE(exit.has_value());
-    EXPECT_EQ(*exit, kPassed) << child.Stderr();
+    ExpectPassedInChildProcess(TcpListenerOutOfDescriptors);
 }
 
 } // namespace
