@@ -24,14 +24,15 @@ struct PcFileKind {
 inline constexpr std::uintmax_t kKiB = 1024;
 inline constexpr std::uintmax_t kMiB = 1024 * kKiB;
 
-// Presets and configuration images (*.Q4P, *.Q4I, *.CFG): a few KB each.
+// Presets and configuration images (*.Q4P, *.Q4I, *.CFG): one or two KB each.
 inline constexpr PcFileKind kConfigurationFile{"configuration file", 4 * kMiB};
 // A firmware image (*.SSW) or a converted FPGA image (*.XSW): some MB.
 inline constexpr PcFileKind kFirmwareFile{"firmware file", 64 * kMiB};
 // Any file copied from the PC to a unit's drive (the unit's flash is smaller).
 inline constexpr PcFileKind kUnitCopyFile{"file", 64 * kMiB};
-// A system configuration (*.QX4): every preset of a unit as hexadecimal text.
-inline constexpr PcFileKind kSystemConfigurationFile{"system configuration file", 64 * kMiB};
+// A system configuration (*.QX4): every preset of a unit as hexadecimal text,
+// about 2 KB a preset.
+inline constexpr PcFileKind kSystemConfigurationFile{"system configuration file", 16 * kMiB};
 // The control-interface list (*.ifl): 30 short lines.
 inline constexpr PcFileKind kControlInterfaceListFile{"control interface list", 1 * kMiB};
 // A phone book to import.
