@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <limits>
@@ -71,6 +72,20 @@ pid_t WriterOf(std::string_view name, std::string_view prefix)
 bool ProcessIsGone(pid_t pid)
 {
     return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// A write takes a moment; a temporary file untouched for this long is no write
+// in progress, also not one of another machine sharing the folder (its process
+// id means nothing here).
+constexpr auto kAbandonedAfter = std::chrono::minutes(1);
+
+bool IsAbandoned(const fs::directory_entry& entry)
+{
+    std::error_code ec;
+    if (entry.symlink_status(ec).type() != fs::file_type::regular)
+        return false;
+    const auto written = entry.last_write_time(ec);
+    return !ec && fs::file_time_type::clock::now() - written >= kAbandonedAfter;
 }
 
 // Creates a fresh temporary file beside the target; none when none can be made.
@@ -229,9 +244,7 @@ int RemoveInterruptedWrites(const fs::path& path)
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const pid_t writer = WriterOf(it->path().filename().string(), prefix);
-        std::error_code typeError;
-        if (writer != 0 && ProcessIsGone(writer) && it->symlink_status(typeError).type() == fs::file_type::regular &&
-            ::unlink(it->path().c_str()) == 0)
+        if (writer != 0 && ProcessIsGone(writer) && IsAbandoned(*it) && ::unlink(it->path().c_str()) == 0)
             ++removed;
     }
     return removed;

@@ -46,8 +46,9 @@ bool IsDanglingSymbolicLink(const std::filesystem::path& path);
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 // Removes the temporary files that writes of this file left beside it when a
-// kill interrupted them (".<name>.tmp-<pid>-<n>"), those of processes that are
-// gone; a write in progress elsewhere keeps its file. Returns how many went.
+// kill interrupted them (".<name>.tmp-<pid>-<n>"): those of processes that are
+// gone, untouched for a minute; a write in progress elsewhere keeps its file.
+// Returns how many went.
 int RemoveInterruptedWrites(const std::filesystem::path& path);
 
 } // namespace platform

@@ -91,7 +91,8 @@ TEST_F(StartupTest, WithoutSettingsIniAllUsersShareOneEncipheredFile)
 }
 
 // Temporary files of settings writes that a kill interrupted go at the next
-// start; one of a process that still runs, and any other file, stay.
+// start; one of a process that still runs, one written a moment ago, and any
+// other file stay.
 TEST_F(StartupTest, LeftoversOfInterruptedSettingsWritesGoAtStart)
 {
     PlaceLibraryBesideProgram();
@@ -112,17 +113,23 @@ TEST_F(StartupTest, LeftoversOfInterruptedSettingsWritesGoAtStart)
         SharedFolder() / (".ROVAN QX4 Riredovo.data.tmp-" + dead + "-x"),
         SharedFolder() / ("ROVAN QX4 Riredovo.data.tmp-" + dead + "-0"),
     };
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
     for (const auto& list : {leftovers, kept})
         for (const fs::path& file : list) {
             fs::create_directories(file.parent_path());
             std::ofstream(file) << "half";
+            fs::last_write_time(file, anHourAgo);
         }
+    // Just written: a write of another machine sharing the folder may be under way.
+    const fs::path fresh = SharedFolder() / (".ROVAN QX4 Riredovo.data.tmp-" + dead + "-7");
+    std::ofstream(fresh) << "half";
     auto app = NewApp();
     ASSERT_EQ(app->PrepareStartup(""), StartupResult::Run);
     for (const fs::path& file : leftovers)
         EXPECT_FALSE(fs::exists(file)) << file;
     for (const fs::path& file : kept)
         EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_TRUE(fs::exists(fresh));
 }
 
 TEST_F(StartupTest, SettingsIniChoosesTheLocation)
