@@ -1,9 +1,12 @@
 // deps: qx4_link
 // Control-interface list files (*.ifl): any bytes are refused or read into 30
-// rows without reading past the end, and what a read list writes reads back
-// to the same rows.
+// rows without reading past the end, a row taken holds no control character
+// and no overlong text, and what a read list writes reads back to the same
+// rows.
 #include "link/control_interface_file.h"
+#include "link/control_interface_line_check.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ReadControlInterfaceFile(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!file)
         return 0;
+    // Address and adapter, each at most 255 characters of 1 to 3 bytes in UTF-8.
+    for (const ControlInterfaceFileRow& row : file->rows) {
+        if (row.parameter.size() > 6 * kMaxControlInterfaceText + 40 ||
+            std::any_of(row.parameter.begin(), row.parameter.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+            std::abort();
+    }
     ControlInterfaceList list;
     LoadControlInterfaceFile(list, *file);
     const std::string written = WriteControlInterfaceFile(list);

@@ -139,6 +139,12 @@ void CWx2App::ChooseSettingsLocation(std::string_view commandLine)
     if (dataFile.empty())
         dataFile = CProfileStorage::GetDefaultDataFilePath(false);
 
+    // What writes that a kill interrupted left beside the settings files is of no use.
+    for (const std::filesystem::path& file :
+         {platform::ProgramFolder() / "settings.ini", std::filesystem::path(m_settingsIniPath),
+          std::filesystem::path(dataFile), platform::Registry(kCompanyFolderName, kApplicationName).FilePath()})
+        platform::RemoveInterruptedWrites(file);
+
     m_profile.ReadInstanceNumber(commandLine);
     m_profile.SetLocation(dataFile, mode);
     m_profile.enciphered = platform::GetProfileInt(m_settingsIniPath, "Global", "Crypted", 1) != 0;

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <unistd.h>
 #include <utility>
 
@@ -200,6 +201,7 @@ void CProfileStorage::ReportAccessError(int error) const
 bool CProfileStorage::Load(bool showErrors)
 {
     m_values.clear();
+    m_refusalShown = false;
     // Two rounds: when someone else creates the file between our look and our
     // creation, the second round reads what they wrote.
     int error = 0;
@@ -216,6 +218,7 @@ bool CProfileStorage::Load(bool showErrors)
             // A pipe, a device or a huge file is never read nor replaced.
             if (showErrors)
                 ReportError(platform::ReadRefusalMessage(m_path, status));
+            m_refusalShown = showErrors;
             return false;
         }
         if (status == platform::ReadStatus::Failed) {
@@ -264,6 +267,15 @@ bool CProfileStorage::Save(bool showErrors)
         return false;
     }
 
+    // A pipe or a device is never replaced. It is no access or I/O fault: the
+    // refusal says why, once (the load has mostly said it already).
+    if (platform::CheckReadableFile(m_path, std::numeric_limits<std::uintmax_t>::max()) ==
+        platform::ReadStatus::NotRegular) {
+        if (showErrors && !m_refusalShown)
+            ReportError(platform::ReadRefusalMessage(m_path, platform::ReadStatus::NotRegular));
+        m_refusalShown = m_refusalShown || showErrors;
+        return false;
+    }
     errno = 0;
     if (platform::WriteFileAtomically(m_path, body))
         return true;

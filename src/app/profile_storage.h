@@ -110,5 +110,6 @@ private:
     CommandLineOptions m_options;
     bool m_dirty = false;
     bool m_rightsMessageShown = false;
+    bool m_refusalShown = false; // a pipe or a device in the file's place was reported
     std::uint32_t m_lastErrorTick = 0;
 };

@@ -1,5 +1,6 @@
 #include "link/control_interface_file.h"
 
+#include "link/control_interface_line_check.h"
 #include "link/control_interface_parameter.h"
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
@@ -117,7 +118,11 @@ std::optional<ControlInterfaceFile> ReadControlInterfaceFile(std::string_view by
         const std::vector<std::string_view> fields = SplitAtTab(line);
         int slot = 0;
         if (ScanInt(fields[0], slot) != ScanIntResult::Converted || slot != taken) {
-            file.skipped.push_back({lineNumber, taken});
+            file.skipped.push_back({lineNumber, taken, {}});
+            continue;
+        }
+        if (std::string fault = ControlInterfaceLineFault(fields); !fault.empty()) {
+            file.skipped.push_back({lineNumber, taken, std::move(fault)});
             continue;
         }
         file.rows[static_cast<std::size_t>(taken - 1)] = ReadRow(fields);
@@ -139,8 +144,11 @@ std::string SkippedLinesText(const std::vector<SkippedControlInterfaceLine>& ski
     for (const SkippedControlInterfaceLine& line : skipped) {
         if (!text.empty())
             text += '\n';
-        text += platform::Format("Line %d was skipped: it is not the line of slot %d.", line.lineNumber,
-                                 line.expectedSlot);
+        if (line.fault.empty())
+            text += platform::Format("Line %d was skipped: it is not the line of slot %d.", line.lineNumber,
+                                     line.expectedSlot);
+        else
+            text += platform::Format("Line %d was skipped: %s.", line.lineNumber, line.fault);
     }
     return text;
 }

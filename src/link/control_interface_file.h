@@ -27,11 +27,12 @@ struct ControlInterfaceFileRow {
     std::string parameter = " ";
 };
 
-// A slot line that was not taken: its first field is not the slot number its
-// place calls for, so its row stays unused.
+// A slot line that was not taken, so its row stays unused: its first field is
+// not the slot number its place calls for, or its values cannot be used.
 struct SkippedControlInterfaceLine {
     int lineNumber = 0;   // in the file, the header being line 1
     int expectedSlot = 0; // counted from 1
+    std::string fault;    // why its values were refused ("the address is empty"); empty: another slot's line
 };
 
 struct ControlInterfaceFile {
@@ -46,8 +47,8 @@ struct ControlInterfaceFile {
 std::optional<ControlInterfaceFile> ReadControlInterfaceFile(std::string_view bytes);
 // Every row takes the file's type and parameter, changed and "modified".
 void LoadControlInterfaceFile(ControlInterfaceList& list, const ControlInterfaceFile& file);
-// "Line %d was skipped: it is not the line of slot %d." for each skipped line,
-// one per line; empty when none was.
+// "Line %d was skipped: it is not the line of slot %d." or "Line %d was
+// skipped: <fault>." for each skipped line, one per line; empty when none was.
 std::string SkippedLinesText(const std::vector<SkippedControlInterfaceLine>& skipped);
 
 // Writes the file through a temporary file that replaces the old one only when

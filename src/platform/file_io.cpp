@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
+#include <limits>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,14 +45,57 @@ fs::path FollowLinks(fs::path path)
     return path;
 }
 
+std::string TemporaryPrefix(const fs::path& target)
+{
+    return "." + target.filename().string() + ".tmp-";
+}
+
+// The process id in a temporary file's name ("<prefix><pid>-<n>"); 0 when the
+// name is not one of ours.
+pid_t WriterOf(std::string_view name, std::string_view prefix)
+{
+    if (!name.starts_with(prefix))
+        return 0;
+    name.remove_prefix(prefix.size());
+    const std::size_t dash = name.find('-');
+    const std::string_view pid = name.substr(0, dash);
+    const std::string_view count = dash == std::string_view::npos ? std::string_view{} : name.substr(dash + 1);
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digits(pid) || !digits(count))
+        return 0;
+    const long value = std::stol(std::string(pid));
+    return value > 0 && value <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(value) : 0;
+}
+
+bool ProcessIsGone(pid_t pid)
+{
+    return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// A write takes a moment; a temporary file untouched for this long is no write
+// in progress, also not one of another machine sharing the folder (its process
+// id means nothing here).
+constexpr auto kAbandonedAfter = std::chrono::minutes(1);
+
+bool IsAbandoned(const fs::directory_entry& entry)
+{
+    std::error_code ec;
+    if (entry.symlink_status(ec).type() != fs::file_type::regular)
+        return false;
+    const auto written = entry.last_write_time(ec);
+    return !ec && fs::file_time_type::clock::now() - written >= kAbandonedAfter;
+}
+
 // Creates a fresh temporary file beside the target; none when none can be made.
 UniqueFd CreateTemporaryBeside(const fs::path& target, fs::path& tempPath)
 {
     static std::atomic<unsigned> counter{0};
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter.fetch_add(1)));
+        tempPath = folder /
+                   (TemporaryPrefix(target) + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
         UniqueFd fd(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (fd.IsOpen() || errno != EEXIST)
             return fd;
@@ -187,6 +233,21 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes)
     }
     SyncFolder(target);
     return true;
+}
+
+int RemoveInterruptedWrites(const fs::path& path)
+{
+    const fs::path target = FollowLinks(path);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string prefix = TemporaryPrefix(target);
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const pid_t writer = WriterOf(it->path().filename().string(), prefix);
+        if (writer != 0 && ProcessIsGone(writer) && IsAbandoned(*it) && ::unlink(it->path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace platform

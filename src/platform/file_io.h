@@ -45,4 +45,10 @@ bool IsDanglingSymbolicLink(const std::filesystem::path& path);
 // its mode. A symbolic link is followed, so the link stays a link.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+// Removes the temporary files that writes of this file left beside it when a
+// kill interrupted them (".<name>.tmp-<pid>-<n>"): those of processes that are
+// gone, untouched for a minute; a write in progress elsewhere keeps its file.
+// Returns how many went.
+int RemoveInterruptedWrites(const std::filesystem::path& path);
+
 } // namespace platform

@@ -1,15 +1,15 @@
 #include "service/firmware_file.h"
 
+#include "platform/pc_file.h"
+
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <new>
 #include <string_view>
 #include <sys/stat.h>
 
 namespace {
 
-constexpr std::size_t kReadBlock = 32768;
 constexpr std::size_t kHardwareByte = 2;
 
 std::string Lower(std::string text)
@@ -82,41 +82,28 @@ FirmwareLoad LoadFirmwareFile(const std::filesystem::path& path)
         load.error = "File extension has to be SSW";
         return load;
     }
-    std::ifstream file(path, std::ios::binary);
-    std::error_code error;
-    const auto length = std::filesystem::file_size(path, error);
-    if (!file || error || std::filesystem::is_directory(path)) {
-        load.error = "Can't open file";
-        return load;
-    }
     FirmwareImage image;
-    image.stamp = FirmwareStampOf(LocalWriteTimeOf(path));
-    // The type and hardware bytes are only read when the file holds them.
-    std::uint8_t head[kHardwareByte + 1] = {};
-    if (length < sizeof(head) || !file.read(reinterpret_cast<char*>(head), sizeof(head)) ||
-        head[0] != kFirmwareFileType) {
-        load.error = "Invalid file type";
-        return load;
-    }
-    image.hardwareType = head[kHardwareByte];
     try {
-        image.bytes.resize(length);
+        const platform::PcFileRead read = platform::ReadPcFile(path, platform::kFirmwareFile, image.bytes);
+        if (read.Refused()) {
+            load.error = read.message;
+            return load;
+        }
+        if (!read.Ok()) {
+            load.error = "Can't open file";
+            return load;
+        }
     } catch (const std::bad_alloc&) {
         load.error = "Not enough memory on PC";
         return load;
-    } catch (const std::length_error&) {
-        load.error = "Not enough memory on PC";
+    }
+    image.stamp = FirmwareStampOf(LocalWriteTimeOf(path));
+    // The type and hardware bytes are only read when the file holds them.
+    if (image.bytes.size() <= kHardwareByte || image.bytes[0] != kFirmwareFileType) {
+        load.error = "Invalid file type";
         return load;
     }
-    file.seekg(0);
-    for (std::size_t done = 0; done < length;) {
-        const std::size_t block = std::min(kReadBlock, length - done);
-        if (!file.read(reinterpret_cast<char*>(image.bytes.data() + done), static_cast<std::streamsize>(block))) {
-            load.error = "Can't open file"; // shorter than it was a moment ago
-            return load;
-        }
-        done += block;
-    }
+    image.hardwareType = image.bytes[kHardwareByte];
     load.image = std::move(image);
     return load;
 }

@@ -1,6 +1,7 @@
 #include "unit/recorded_hold_signal.h"
 
 #include "platform/file_io.h"
+#include "platform/pc_file.h"
 #include "unit/g711.h"
 #include "unit/hold_signal_wav.h"
 #include "unit/unit_file_names.h"
@@ -19,9 +20,6 @@ CRecordedHoldSignalBase::Outcome Failed(std::string_view message)
 {
     return {false, std::string(message)};
 }
-
-// Import files are read whole; a WAV of 128k samples is a quarter megabyte.
-constexpr std::uintmax_t kMaxImportFileSize = 64u * 1024u * 1024u;
 
 } // namespace
 
@@ -130,11 +128,9 @@ CRecordedHoldSignalBase::Outcome CRecordedHoldSignalBase::ImportWav(const std::f
                                                                     const AskUser& ask)
 {
     std::string content;
-    const platform::ReadStatus status = platform::ReadWholeFile(path, content, kMaxImportFileSize);
-    if (status == platform::ReadStatus::TooLarge)
-        return Failed(kNotEnoughMemory);
-    if (status != platform::ReadStatus::Ok)
-        return Failed(kCannotOpen);
+    const platform::PcFileRead read = platform::ReadPcFile(path, platform::kHoldSignalFile, content);
+    if (!read.Ok())
+        return Failed(read.Refused() ? read.message : kCannotOpen);
     return ImportWavBytes({reinterpret_cast<const std::uint8_t*>(content.data()), content.size()}, ask);
 }
 

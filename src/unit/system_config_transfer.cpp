@@ -12,6 +12,7 @@
 
 #include "platform/file_io.h"
 #include "platform/format.h"
+#include "platform/pc_file.h"
 #include "util/try_make.h"
 
 #include <memory>
@@ -68,19 +69,33 @@ public:
             if (alive.expired()) {
                 m_result.unitGone = true;
                 m_result.problem = true;
-                return m_result;
+                return Finished();
             }
         }
         // The unit is read again, so the program shows what the unit really holds.
         m_unit.Resynchronise();
-        return m_result;
+        return Finished();
     }
 
 private:
+    // The messages are shown in one box: a screenful of them, then the count of the rest.
+    static constexpr std::size_t kMaxListedLines = 20;
+
     void Report(const SystemConfigFileLine& line, const std::string& text, bool problem)
     {
-        m_result.messages.push_back(platform::Format("Line %d: %s", line.lineNumber, text));
+        if (m_result.messages.size() < kMaxListedLines)
+            m_result.messages.push_back(platform::Format("Line %d: %s", line.lineNumber, text));
+        else
+            ++m_unlisted;
         m_result.problem = m_result.problem || problem;
+    }
+
+    SystemConfigImportResult Finished()
+    {
+        if (m_unlisted > 0)
+            m_result.messages.push_back(
+                platform::Format("%d more lines with problems are not listed.", static_cast<int>(m_unlisted)));
+        return std::move(m_result);
     }
 
     // A fresh configuration of the unit's kind, read from the line's image.
@@ -169,6 +184,7 @@ private:
     const ReplacePresetQuestion& m_ask;
     std::uint32_t m_expectedType = kSoftwareTypePots;
     SystemConfigImportResult m_result;
+    std::size_t m_unlisted = 0;
 };
 
 } // namespace
@@ -231,13 +247,10 @@ SystemConfigImportResult ImportSystemConfigFile(CKplBase& unit, const std::files
                                                 const ReplacePresetQuestion& ask)
 {
     std::string bytes;
-    const platform::ReadStatus status = platform::ReadWholeFile(path, bytes);
-    if (status != platform::ReadStatus::Ok) {
+    if (platform::PcFileRead read = platform::ReadPcFile(path, platform::kSystemConfigurationFile, bytes); !read.Ok()) {
         SystemConfigImportResult result;
         result.problem = true;
-        std::string refusal = platform::ReadRefusalMessage(path, status);
-        result.messages.push_back(refusal.empty() ? platform::Format("The file %s could not be read.", path.string())
-                                                  : refusal);
+        result.messages.push_back(std::move(read.message));
         return result;
     }
     return ImportSystemConfig(unit, bytes, ask);

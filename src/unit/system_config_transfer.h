@@ -37,7 +37,8 @@ bool ExportSystemConfig(CKplBase& unit, const std::filesystem::path& path, std::
 
 struct SystemConfigImportResult {
     bool problem = false;
-    // Each refused line or failed write, in file order ("Line 3: Wrong file version!").
+    // Each refused line or failed write, in file order ("Line 3: Wrong file version!"):
+    // the first 20, then one line with the count of the rest.
     std::vector<std::string> messages;
     // The unit object was destroyed during a wait: it must not be touched again.
     bool unitGone = false;

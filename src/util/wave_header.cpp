@@ -110,11 +110,16 @@ std::uint8_t ReadWaveHeader(const std::string& path, WaveFormat& format, std::ui
 {
     format = WaveFormat{};
     dataSize = 0;
-    const platform::UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // A pipe or a device among the recordings is never opened (a pipe without a
+    // writer would block the open); the open does not block either, for a path
+    // that changes in between, and the open file is what is checked.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return wave_code::kCannotOpen;
+    const platform::UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!file.IsOpen())
         return wave_code::kCannotOpen;
     const int fd = file.Get();
-    struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return wave_code::kCannotOpen;
     const auto fileSize = static_cast<std::uint64_t>(info.st_size);

@@ -20,6 +20,8 @@
 #include <fstream>
 #include <map>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -86,6 +88,48 @@ TEST_F(StartupTest, WithoutSettingsIniAllUsersShareOneEncipheredFile)
     // The right-to-left value is seeded from the (absent) settings.ini.
     EXPECT_EQ(app->Profile().GetInt("GUI", "RtlLayout", -1), 0);
     EXPECT_TRUE(g_hLanguageLibrary.IsLoaded());
+}
+
+// Temporary files of settings writes that a kill interrupted go at the next
+// start; one of a process that still runs, one written a moment ago, and any
+// other file stay.
+TEST_F(StartupTest, LeftoversOfInterruptedSettingsWritesGoAtStart)
+{
+    PlaceLibraryBesideProgram();
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone);
+    const fs::path registryFile = platform::Registry("OBN", "ROVAN QX4 Riredovo").FilePath();
+    const std::vector<fs::path> leftovers = {
+        SharedFolder() / (".ROVAN QX4 Riredovo.data.tmp-" + dead + "-0"),
+        SharedFolder() / (".settings.ini.tmp-" + dead + "-12"),
+        registryFile.parent_path() / ("." + registryFile.filename().string() + ".tmp-" + dead + "-1"),
+    };
+    const std::vector<fs::path> kept = {
+        SharedFolder() / (".ROVAN QX4 Riredovo.data.tmp-" + std::to_string(::getppid()) + "-0"),
+        SharedFolder() / (".ROVAN QX4 Riredovo.data.tmp-" + dead + "-x"),
+        SharedFolder() / ("ROVAN QX4 Riredovo.data.tmp-" + dead + "-0"),
+    };
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& list : {leftovers, kept})
+        for (const fs::path& file : list) {
+            fs::create_directories(file.parent_path());
+            std::ofstream(file) << "half";
+            fs::last_write_time(file, anHourAgo);
+        }
+    // Just written: a write of another machine sharing the folder may be under way.
+    const fs::path fresh = SharedFolder() / (".ROVAN QX4 Riredovo.data.tmp-" + dead + "-7");
+    std::ofstream(fresh) << "half";
+    auto app = NewApp();
+    ASSERT_EQ(app->PrepareStartup(""), StartupResult::Run);
+    for (const fs::path& file : leftovers)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    for (const fs::path& file : kept)
+        EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_TRUE(fs::exists(fresh));
 }
 
 TEST_F(StartupTest, SettingsIniChoosesTheLocation)

@@ -452,7 +452,9 @@ TEST_F(ProfileStorageTest, LoadRefusesPipesDevicesAndHugeFilesAndLeavesThemAlone
 
         store.SetInt("S", "K", 1);
         if (kind != "sparse-over-limit") {
-            EXPECT_FALSE(store.Save(false)); // never replaces a pipe or a device
+            // Never replaces a pipe or a device, and says nothing more than the load did.
+            EXPECT_FALSE(store.Save(true));
+            EXPECT_EQ(messages.size(), 1u) << messages.back();
         }
         EXPECT_EQ(fs::symlink_status(file).type(), typeBefore);
     }

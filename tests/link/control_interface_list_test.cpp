@@ -284,6 +284,51 @@ TEST(ControlInterfaceFileTest, ALineOfTheWrongSlotLeavesItsRowUnusedAndIsReporte
     EXPECT_EQ(list.Row(3).type, kListInterfaceUnused);
 }
 
+// Values no link can use are not taken: the slot stays unused and the line is
+// reported with the reason. Text that is no number keeps the defaults.
+TEST(ControlInterfaceFileTest, ALineWithValuesNoLinkCanUseLeavesItsRowUnusedAndSaysWhy)
+{
+    using namespace std::string_literals;
+    const std::string longName(256, 'A');
+    struct Case {
+        std::string line;
+        std::string fault; // empty: taken
+    };
+    const Case cases[] = {
+        {"\tRS232\tCOM3\t-5", "the baud rate -5 is not between 1 and 4000000"},
+        {"\tRS232\tCOM3\t0", "the baud rate 0 is not between 1 and 4000000"},
+        {"\tRS232\t" + longName + "\t9600", "the port name is longer than 255 characters"},
+        {"\tRS232\t  \t9600", "the port name is empty"},
+        {"\tRS232\tCOM3\t4000000", ""},
+        {"\tRS232\tCOM3\tfast", ""}, // 38400, as a parameter text without a number
+        {"\tUDP\t\t4000\t", "the address is empty"},
+        {"\tTCPIP\t10.0.0.5\t99999999999999999999\t", "the port 99999999999999999999 is not between 1 and 65535"},
+        {"\tTCPIP\t10.0.0.5\t65536\t", "the port 65536 is not between 1 and 65535"},
+        {"\tTCPIP\t10.0.0.5\t0\t", "the port 0 is not between 1 and 65535"},
+        {"\tUDP\t10.0.0.5\t65535\t", ""},
+        {"\tUDP\t10.0\0.0.5\t4000\t"s, "the address holds a control character or a ';'"},
+        {"\tUDP\t10.0.0.5;7\t4000\t", "the address holds a control character or a ';'"},
+        {"\tUDP\t10.0.0.5\t4000\teth\0"s, "the adapter holds a control character or a ';'"},
+        {"\tTCPIP\t" + longName + "\t4000\t", "the address is longer than 255 characters"},
+        {"\tTCPIP\t10.0.0.5\t4000\t" + longName, "the adapter is longer than 255 characters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::optional<ControlInterfaceFile> file = ReadControlInterfaceFile("Riredovo:0\r\n 1" + c.line + "\r\n");
+        ASSERT_TRUE(file.has_value());
+        ControlInterfaceList list;
+        LoadControlInterfaceFile(list, *file);
+        if (c.fault.empty()) {
+            EXPECT_TRUE(file->skipped.empty());
+            EXPECT_NE(list.Row(0).type, kListInterfaceUnused);
+        } else {
+            EXPECT_EQ(SkippedLinesText(file->skipped), "Line 2 was skipped: " + c.fault + ".");
+            EXPECT_EQ(list.Row(0).type, kListInterfaceUnused);
+            EXPECT_EQ(list.Row(0).parameter, " ");
+        }
+    }
+}
+
 TEST(ControlInterfaceFileTest, SavingReplacesTheFileWhole)
 {
     testsupport::TempDir dir;

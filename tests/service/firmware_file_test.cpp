@@ -6,6 +6,9 @@
 
 #include "support/temp_dir.h"
 
+#include "platform/pc_file.h"
+#include "support/hostile_files.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -70,6 +73,20 @@ TEST_F(FirmwareFileTest, ExtensionAndOpenAreCheckedFirst)
     EXPECT_EQ(LoadFirmwareFile(folder / "missing.ssw").error, "Can't open file");
     std::filesystem::create_directory(folder / "folder.ssw");
     EXPECT_EQ(LoadFirmwareFile(folder / "folder.ssw").error, "Can't open file");
+}
+
+// A pipe never blocks the window, and neither /dev/zero nor a huge sparse file
+// becomes an image in memory: each is refused with the file's name.
+TEST_F(FirmwareFileTest, PipeDeviceAndOversizedFileAreRefusedWithoutBeingRead)
+{
+    for (const auto& file : testsupport::MakeHostileFiles(folder, ".SSW", platform::kFirmwareFile.maxBytes + 1)) {
+        SCOPED_TRACE(file.kind);
+        const auto load = testsupport::ReturnsWithinBound([path = file.path] { return LoadFirmwareFile(path); });
+        ASSERT_TRUE(load) << "the load did not come back";
+        EXPECT_FALSE(load->image);
+        EXPECT_NE(load->error.find("The firmware file \"" + file.path.string() + "\""), std::string::npos)
+            << load->error;
+    }
 }
 
 TEST(FirmwareNames, TheUnitFileNameIsTheNameUpToItsVersion)

@@ -1,6 +1,8 @@
 #include "unit/recorded_hold_signal.h"
 
 #include "hold_signal_wav_bytes.h"
+#include "platform/pc_file.h"
+#include "support/hostile_files.h"
 #include "support/temp_dir.h"
 #include "unit/g711.h"
 #include "unit/unit_file_names.h"
@@ -268,6 +270,22 @@ TEST_F(HoldSignalFiles, ImportFailuresLeaveTheSignal)
     const auto missing = signal.ImportWav(dir.Path() / "absent.wav", {});
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.message, "Can't open file");
+}
+
+TEST_F(HoldSignalFiles, PipeDeviceAndOversizedFileAreRefusedWithoutBeingRead)
+{
+    for (const auto& file : testsupport::MakeHostileFiles(dir.Path(), ".wav", platform::kHoldSignalFile.maxBytes + 1)) {
+        SCOPED_TRACE(file.kind);
+        const auto outcome = testsupport::ReturnsWithinBound([path = file.path] {
+            CRecordedHoldSignalBase signal = SignalOf({1, 2});
+            return std::pair(signal.ImportWav(path, {}), signal.GetSampleCount());
+        });
+        ASSERT_TRUE(outcome) << "the import did not come back";
+        EXPECT_FALSE(outcome->first.ok);
+        EXPECT_NE(outcome->first.message.find("The hold signal file \"" + file.path.string() + "\""), std::string::npos)
+            << outcome->first.message;
+        EXPECT_EQ(outcome->second, 2u);
+    }
 }
 
 } // namespace

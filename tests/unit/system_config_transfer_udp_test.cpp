@@ -16,6 +16,8 @@
 
 #include "link/telegram.h"
 #include "platform/file_io.h"
+#include "platform/pc_file.h"
+#include "support/hostile_files.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +255,37 @@ TEST(SystemConfigTransferUdpTest, AnImportTheUnitDoesNotTakeIsAProblem)
         ASSERT_TRUE(target.Settled()) << c.what;
         EXPECT_EQ(GroupImage(*target.console.unit->GetConfigBase(), kSystemGroups), consoleBefore) << c.what;
         EXPECT_EQ(target.UnitPresets().size(), c.presetsWritten) << c.what;
+    }
+}
+
+// A file of refused lines is listed a screenful at a time, with the count of
+// the rest; a pipe, a device or an oversized file is refused unread, with its name.
+TEST(SystemConfigTransferUdpTest, RefusedLinesAreCountedAndUnreadableFilesNamed)
+{
+    SimulatedSystem target(unitsim::UnitSyncSettings{});
+    ASSERT_TRUE(target.Connect());
+    testsupport::TempDir dir;
+    std::string refused = ";System Settings\r\n";
+    for (int k = 0; k < 1000; ++k)
+        refused += "2;;1;00\r\n";
+    ASSERT_TRUE(platform::WriteFileAtomically(dir.Path() / "refused.QX4", refused));
+    const SystemConfigImportResult result =
+        ImportSystemConfigFile(*target.console.unit, dir.Path() / "refused.QX4", {});
+    EXPECT_TRUE(result.problem);
+    ASSERT_EQ(result.messages.size(), 21u);
+    EXPECT_EQ(result.messages.front(), "Line 2: Wrong file version!");
+    EXPECT_EQ(result.messages[19], "Line 21: Wrong file version!");
+    EXPECT_EQ(result.messages.back(), "980 more lines with problems are not listed.");
+
+    for (const auto& file :
+         testsupport::MakeHostileFiles(dir.Path(), ".QX4", platform::kSystemConfigurationFile.maxBytes + 1)) {
+        SCOPED_TRACE(file.kind);
+        const SystemConfigImportResult unread = ImportSystemConfigFile(*target.console.unit, file.path, {});
+        EXPECT_TRUE(unread.problem);
+        ASSERT_EQ(unread.messages.size(), 1u);
+        EXPECT_NE(unread.messages[0].find("The system configuration file \"" + file.path.string() + "\""),
+                  std::string::npos)
+            << unread.messages[0];
     }
 }
 

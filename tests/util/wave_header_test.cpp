@@ -1,5 +1,6 @@
 #include "util/wave_header.h"
 
+#include "support/hostile_files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,23 @@ TEST_F(WaveHeaderFile, MissingFileOrFolderCannotBeOpened)
     EXPECT_EQ(ReadWaveHeader(m_dir / "absent.wav", f, size), wave_code::kCannotOpen);
     EXPECT_EQ(size, 0u);
     EXPECT_EQ(ReadWaveHeader(m_dir.Path().string(), f, size), wave_code::kCannotOpen);
+}
+
+// A recording named like one but a pipe or a device never blocks the listing.
+TEST_F(WaveHeaderFile, PipeOrDeviceCannotBeOpenedAndNeverBlocks)
+{
+    for (const auto& file : testsupport::MakeHostileFiles(m_dir.Path(), ".wav", 0)) {
+        if (file.kind == "oversized")
+            continue; // an empty regular file: its header is missing, which other cases cover
+        SCOPED_TRACE(file.kind);
+        const auto result = testsupport::ReturnsWithinBound([path = file.path.string()] {
+            WaveFormat f;
+            std::uint32_t size = 0;
+            return ReadWaveHeader(path, f, size);
+        });
+        ASSERT_TRUE(result) << "the read did not come back";
+        EXPECT_EQ(*result, wave_code::kCannotOpen);
+    }
 }
 
 TEST(WaveHeaderBytes, ParsesTheSameBytesInMemory)

@@ -64,11 +64,8 @@ std::optional<ServedUnit> ServedUnitOf(const SimulatedUnit& unit, std::string nu
 
 class CapiEndpoint::Server {
 public:
-    Server(platform::UniqueFd listener, platform::UniqueFd wake, ServedUnit unit, int maxApplications)
-        : m_listener(std::move(listener)),
-          m_wake(std::move(wake)),
-          m_maxApplications(maxApplications),
-          m_unit(std::move(unit))
+    Server(platform::UniqueFd listener, platform::UniqueFd wake, ServedUnit unit, const Options& options)
+        : m_listener(std::move(listener)), m_wake(std::move(wake)), m_options(options), m_unit(std::move(unit))
     {
         m_thread = platform::Thread("unitsim-capi", [this](const std::stop_token& stop) { Loop(stop); });
     }
@@ -109,6 +106,18 @@ public:
         return m_changed.wait_for(lock, timeout, [&] { return m_activeCalls == count; });
     }
 
+    Counters GetCounters() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_counters;
+    }
+
+    int Connections() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_connections;
+    }
+
 private:
     struct Application {
         platform::UniqueFd socket;
@@ -118,8 +127,20 @@ private:
         platform::UniqueFd unit; // the relay to the unit while B3 is up
         std::vector<std::uint8_t> toUnit;
         std::unique_ptr<CapiController> controller;
+        CapiController::Clock::time_point accepted;
+        CapiController::Clock::time_point lastHeard;
         bool closing = false;
     };
+
+    using Clock = CapiController::Clock;
+
+    void Count(std::uint64_t Counters::*counter)
+    {
+        std::lock_guard lock(m_lock);
+        ++(m_counters.*counter);
+    }
+
+    bool Resting(Clock::time_point now) const { return now < m_acceptResumeAt; }
 
     void Wake()
     {
@@ -145,12 +166,21 @@ private:
         return true;
     }
 
-    void Accept()
+    void Accept(Clock::time_point now)
     {
         platform::UniqueFd socket(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-        if (!socket.IsOpen())
+        if (!socket.IsOpen()) {
+            const int error = errno;
+            if (error != EAGAIN && error != EWOULDBLOCK && error != EINTR && error != ECONNABORTED) {
+                // Out of descriptors (EMFILE, ENFILE) or memory: the connection waits
+                // in the backlog and the listener stays readable, so polling it again
+                // at once would only spin. Rest, then try again.
+                m_acceptResumeAt = now + kAcceptBackoff;
+                Count(&Counters::acceptBackoffs);
+            }
             return;
-        if (static_cast<int>(m_applications.size()) >= m_maxApplications)
+        }
+        if (Live() >= m_options.maxApplications && !EvictSilent(now))
             return; // closed at once: the driver's registration fails
         ServedUnit served;
         {
@@ -161,6 +191,8 @@ private:
         ::setsockopt(socket.Get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
         auto application = std::make_unique<Application>();
         application->socket = std::move(socket);
+        application->accepted = now;
+        application->lastHeard = now;
         application->unitAddress = served.address;
         Application* raw = application.get();
         CapiController::Hooks hooks;
@@ -193,6 +225,7 @@ private:
     void ReadApplication(Application& application, CapiController::Clock::time_point now)
     {
         const bool open = Drain(application.socket.Get(), [&](std::span<const std::uint8_t> bytes) {
+            application.lastHeard = now;
             application.reader.Feed(bytes);
             while (auto frame = application.reader.Next()) {
                 if (!application.controller->OnFrame(*frame, now))
@@ -226,9 +259,49 @@ private:
         }
     }
 
+    int Live() const
+    {
+        return static_cast<int>(std::count_if(m_applications.begin(), m_applications.end(),
+                                              [](const auto& application) { return !application->closing; }));
+    }
+
+    // Closes the connections that have not registered in time.
+    void CloseUnregistered(Clock::time_point now)
+    {
+        for (const auto& application : m_applications) {
+            if (!application->closing && application->controller->Application() == 0 &&
+                now - application->accepted >= m_options.registerTimeout) {
+                application->closing = true;
+                Count(&Counters::timedOut);
+            }
+        }
+    }
+
+    // Every place is taken and a client knocks: the registered application
+    // silent longest, out of a call for at least the idle time, gives up its
+    // place. A console keeps its application registered between calls, so an
+    // idle one is only closed when its place is wanted.
+    bool EvictSilent(Clock::time_point now)
+    {
+        Application* silent = nullptr;
+        for (const auto& application : m_applications) {
+            if (!application->closing && !application->controller->InCall() &&
+                now - application->lastHeard >= m_options.idleTimeout &&
+                (silent == nullptr || application->lastHeard < silent->lastHeard))
+                silent = application.get();
+        }
+        if (silent == nullptr)
+            return false;
+        silent->closing = true;
+        Count(&Counters::timedOut);
+        return true;
+    }
+
     int PollTimeout(CapiController::Clock::time_point now) const
     {
         auto due = now + std::chrono::milliseconds(kPollLimitMs);
+        if (Resting(now))
+            due = std::min(due, m_acceptResumeAt);
         for (const auto& application : m_applications)
             due = std::min(due, application->controller->NextDue());
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
@@ -255,7 +328,8 @@ private:
             const auto before = CapiController::Clock::now();
             fds.clear();
             fds.push_back({m_wake.Get(), POLLIN, 0});
-            fds.push_back({m_listener.Get(), POLLIN, 0});
+            // A resting listener is not watched (its place in the list stays).
+            fds.push_back({m_listener.Get(), static_cast<short>(Resting(before) ? 0 : POLLIN), 0});
             for (const auto& application : m_applications) {
                 fds.push_back({application->socket.Get(),
                                static_cast<short>(POLLIN | (application->outbox.empty() ? 0 : POLLOUT)), 0});
@@ -290,18 +364,27 @@ private:
                     application->closing = true;
             }
             if ((fds[1].revents & POLLIN) != 0)
-                Accept();
+                Accept(now);
+            CloseUnregistered(now);
             std::erase_if(m_applications, [](const auto& application) { return application->closing; });
             PublishCalls();
+            {
+                std::lock_guard lock(m_lock);
+                ++m_counters.loopPasses;
+                m_connections = static_cast<int>(m_applications.size());
+            }
         }
         m_applications.clear();
         PublishCalls();
+        std::lock_guard lock(m_lock);
+        m_connections = 0;
     }
 
     platform::UniqueFd m_listener;
     platform::UniqueFd m_wake;
-    const int m_maxApplications;
+    const Options m_options;
     std::vector<std::unique_ptr<Application>> m_applications;
+    Clock::time_point m_acceptResumeAt{}; // the listener rests until then
 
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;
@@ -313,6 +396,8 @@ private:
     };
     std::vector<PendingHangUp> m_hangUps;
     int m_activeCalls = 0;
+    int m_connections = 0;
+    Counters m_counters;
 
     platform::Thread m_thread; // last: stopped before the state it uses goes
 };
@@ -338,8 +423,7 @@ bool CapiEndpoint::Start()
     if (!listener.IsOpen() || !wake.IsOpen())
         return false;
     m_port = bound;
-    m_server =
-        std::make_unique<Server>(std::move(listener), std::move(wake), std::move(*served), m_options.maxApplications);
+    m_server = std::make_unique<Server>(std::move(listener), std::move(wake), std::move(*served), m_options);
     return true;
 }
 
@@ -374,6 +458,16 @@ int CapiEndpoint::ActiveCalls() const
 bool CapiEndpoint::WaitForActiveCalls(int count, std::chrono::milliseconds timeout) const
 {
     return m_server && m_server->WaitForActiveCalls(count, timeout);
+}
+
+CapiEndpoint::Counters CapiEndpoint::GetCounters() const
+{
+    return m_server ? m_server->GetCounters() : Counters{};
+}
+
+int CapiEndpoint::Connections() const
+{
+    return m_server ? m_server->Connections() : 0;
 }
 
 void CapiEndpoint::HangUp(std::uint8_t cause, std::optional<std::uint8_t> diagnostic)

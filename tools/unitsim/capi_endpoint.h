@@ -29,7 +29,22 @@ public:
         // The unit's telephone number; empty accepts any called number.
         std::string number;
         int maxApplications = 8;
+        // A connection that has not registered by then is closed. When every
+        // place is taken, a registered application out of a call that has sent
+        // nothing for the idle time gives its place to the next client: silent
+        // clients cannot hold every place for good.
+        std::chrono::milliseconds registerTimeout = std::chrono::seconds(30);
+        std::chrono::milliseconds idleTimeout = std::chrono::minutes(10);
     };
+
+    // What the server did, for tests.
+    struct Counters {
+        std::uint64_t loopPasses = 0;     // passes of its poll loop (a spinning loop shows here)
+        std::uint64_t acceptBackoffs = 0; // accepts that failed (out of descriptors): the listener rested
+        std::uint64_t timedOut = 0;       // connections closed unregistered, or silent when their place was wanted
+    };
+    // When an accept fails for want of descriptors, the listener rests this long.
+    static constexpr std::chrono::milliseconds kAcceptBackoff{100};
 
     // The unit must be started with TCP on before Start.
     CapiEndpoint(SimulatedUnit& unit, Options options);
@@ -49,6 +64,10 @@ public:
     // Reports no controller from now on, as a machine without one, until the
     // next Serve; calls up now go on.
     void ServeNoUnit();
+
+    Counters GetCounters() const;
+    // Applications connected now (registered or not).
+    int Connections() const;
 
     // Calls with their B3 connection up now.
     int ActiveCalls() const;

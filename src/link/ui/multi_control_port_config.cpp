@@ -9,6 +9,7 @@
 #include "link/ui/ctrl_interface_settings_dlg.h"
 #include "platform/file_io.h"
 #include "platform/format.h"
+#include "platform/pc_file.h"
 
 #include <QFileDialog>
 #include <QItemSelectionModel>
@@ -203,12 +204,9 @@ void CMultiControlPortConfig::OnLoad()
     if (path.empty())
         return;
     std::string bytes;
-    const platform::ReadStatus status = platform::ReadWholeFile(path, bytes);
-    if (status != platform::ReadStatus::Ok) {
-        std::string text = platform::ReadRefusalMessage(path, status);
-        if (text.empty())
-            text = platform::Format("The file %s could not be read.", path);
-        Message(text, MB_OK | MB_ICONEXCLAMATION);
+    if (const platform::PcFileRead read = platform::ReadPcFile(path, platform::kControlInterfaceListFile, bytes);
+        !read.Ok()) {
+        Message(read.message, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     const std::optional<ControlInterfaceFile> file = ReadControlInterfaceFile(bytes);

@@ -2,6 +2,7 @@
 
 #include "app/ui/rtf_message_box.h"
 #include "platform/format.h"
+#include "platform/pc_file.h"
 #include "platform/tick.h"
 #include "platform/window.h"
 #include "service/file_explorer_rules.h"
@@ -17,7 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -151,26 +152,21 @@ bool CFileCopyProgressDlg::StartWrite()
         ShowStartError("Invalid target name!");
         return false;
     }
-    std::ifstream file(std::filesystem::path(m_source), std::ios::binary);
-    if (!file) {
-        ShowStartError("Can't open source file");
+    std::vector<std::uint8_t> data;
+    try {
+        const platform::PcFileRead read = platform::ReadPcFile(m_source, platform::kUnitCopyFile, data);
+        if (!read.Ok()) {
+            ShowStartError(read.Refused() ? read.message : "Can't open source file");
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        ShowStartError("memory allocation failed");
         return false;
     }
     const CFileSystemInfo& listing = m_unit.GetFileSystemInfo();
     const auto drive = static_cast<char16_t>(static_cast<unsigned char>(m_target.front()));
     if (!listing.HasDrive(drive)) {
         ShowStartError("Invalid target drive!");
-        return false;
-    }
-    std::vector<std::uint8_t> data;
-    try {
-        data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    } catch (const std::bad_alloc&) {
-        ShowStartError("memory allocation failed");
-        return false;
-    }
-    if (file.bad()) {
-        ShowStartError("Can't open source file");
         return false;
     }
     if (static_cast<long long>(listing.GetBytesFree(drive)) < static_cast<long long>(data.size())) {

@@ -3,6 +3,7 @@
 #include "link/comm_interface.h"
 #include "link/v24.h"
 #include "platform/format.h"
+#include "platform/pc_file.h"
 #include "registers/basic_configuration_base.h"
 #include "registers/basic_information_base.h"
 #include "service/firmware_boot_worker.h"
@@ -21,8 +22,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -83,8 +82,12 @@ void CFirmwareDownloadDlg::OnStart()
             Append("Converting failed");
             return;
         }
-        std::ifstream file(*converted, std::ios::binary);
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+        std::vector<std::uint8_t> bytes;
+        if (const platform::PcFileRead read = platform::ReadPcFile(*converted, platform::kFirmwareFile, bytes);
+            !read.Ok()) {
+            Append(read.message);
+            return;
+        }
         const std::string xswName =
             "C:" + QString::fromStdString(converted->stem().string()).toUpper().toStdString() + ".XSW";
         unit->DeleteOldUnitFiles("C", "XSW", "XILINX", xswName, true);

@@ -1,13 +1,14 @@
 #include "ui/config/config_pc_file.h"
 
 #include "platform/format.h"
+#include "platform/pc_file.h"
 #include "registers/qx4_config_base.h"
 #include "unit/unit_file_names.h"
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -23,13 +24,16 @@ std::string CannotOpen(const std::string& path)
     return platform::Format("%s\n\nThe file cannot be opened.", path);
 }
 
-bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes)
+// The file's bytes; a pipe, a device or an oversized file is refused with its
+// own message, any other failure as a file that cannot be opened.
+std::optional<std::string> ReadConfigFile(const std::string& path, std::vector<std::uint8_t>& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    const platform::PcFileRead read = platform::ReadPcFile(path, platform::kConfigurationFile, bytes);
+    if (read.Ok())
+        return std::nullopt;
+    if (read.Refused())
+        return read.message;
+    return CannotOpen(path);
 }
 
 } // namespace
@@ -63,8 +67,8 @@ ConfigFileResult SaveConfigToPcFile(const CQx4ConfigBase& config, const std::str
 ConfigFileResult LoadConfigFromPcFile(CQx4ConfigBase& config, const std::string& path)
 {
     std::vector<std::uint8_t> bytes;
-    if (!ReadWhole(path, bytes))
-        return {false, CannotOpen(path)};
+    if (std::optional<std::string> refusal = ReadConfigFile(path, bytes))
+        return {false, std::move(*refusal)};
     if (bytes.size() < CConfigBaseType::kImageHeaderSize)
         return {false, {}};
     if (bytes[0] != kImageByte)
@@ -85,12 +89,10 @@ ConfigFileResult LoadConfigFromPcFile(CQx4ConfigBase& config, const std::string&
 
 std::string CheckPresetFileHeader(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return CannotOpen(path);
-    std::uint8_t header[3] = {};
-    in.read(reinterpret_cast<char*>(header), sizeof header);
-    if (in.gcount() < static_cast<std::streamsize>(sizeof header))
+    std::vector<std::uint8_t> header;
+    if (std::optional<std::string> refusal = ReadConfigFile(path, header))
+        return std::move(*refusal);
+    if (header.size() < 3)
         return "File too short!";
     if (header[0] != kImageByte)
         return "No config file!";

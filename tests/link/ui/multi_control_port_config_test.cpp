@@ -12,6 +12,7 @@
 #include "link/tcp_interface.h"
 #include "link/ui/ctrl_interface_settings_dlg.h"
 #include "platform/file_io.h"
+#include "support/hostile_files.h"
 #include "support/operator_hands.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
@@ -254,6 +255,50 @@ TEST_F(ControlInterfaceConfigTest, LoadingReportsSkippedLinesAndRefusesAWrongFil
     std::string bytes;
     ASSERT_EQ(platform::ReadWholeFile(chosenFile, bytes), platform::ReadStatus::Ok);
     EXPECT_TRUE(bytes.starts_with("Riredovo:0\r\n 1\tRS232\t\\\\.\\COM11\t115200\r\n")) << bytes;
+}
+
+// A pipe picked as the file is refused at once; lines with values no link can
+// use leave their slots unused, are reported, and never reach the settings.
+TEST_F(ControlInterfaceConfigTest, LoadingRefusesAPipeAndValuesNoLinkCanUse)
+{
+    CMultiControlPortConfig dialog(Services());
+    ASSERT_TRUE(dialog.Create(CMultiControlPortConfig::kTemplateId));
+    dialog.show();
+
+    chosenFile = testsupport::MakeHostileFiles(folders.Root(), ".ifl", 0).front().path.string();
+    Click(dialog.GetDlgItem(CMultiControlPortConfig::kLoadId));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "The control interface list \"" + chosenFile +
+                               "\" is not a regular file but a pipe, a device or a socket; it is not read.");
+    EXPECT_EQ(dialog.ListCtrl()->GetItemText(0, 1), "UDP");
+
+    messages.clear();
+    chosenFile = (folders.Root() / "hostile.ifl").string();
+    const char hostile[] = "Riredovo:0\r\n"
+                           " 1\tUDP\t\t4000\t\r\n"
+                           " 2\tRS232\tCOM3\t-5\r\n"
+                           " 3\tTCPIP\t10.0.0.5\t70000\teth0\r\n"
+                           " 4\tUDP\t10.0.0.7\t4000\tet\0h\r\n";
+    ASSERT_TRUE(platform::WriteFileAtomically(chosenFile, std::string(hostile, sizeof hostile - 1)));
+    Click(dialog.GetDlgItem(CMultiControlPortConfig::kLoadId));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], "Line 2 was skipped: the address is empty.\n"
+                           "Line 3 was skipped: the baud rate -5 is not between 1 and 4000000.\n"
+                           "Line 4 was skipped: the port 70000 is not between 1 and 65535.\n"
+                           "Line 5 was skipped: the adapter holds a control character or a ';'.");
+    CEasyListCtrl& list = *dialog.ListCtrl();
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(list.GetItemText(row, 1), " ") << row;
+        EXPECT_EQ(list.GetItemText(row, 2), "modified") << row;
+    }
+    Save(dialog, "link_control_interface_refused_lines.png");
+
+    Click(dialog.GetDlgItem(IDOK));
+    CProfileStorage written;
+    written.SetLocation((folders.Root() / "settings.dat").string(), 0);
+    ASSERT_TRUE(written.Load(true));
+    for (int slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(written.GetInt("Interfaces\\" + std::to_string(slot), "Used", 1), 0) << slot;
 }
 
 TEST_F(ControlInterfaceConfigTest, RemoveAsksFirstAndReadOnlyLeavesOnlyLookingAndClose)

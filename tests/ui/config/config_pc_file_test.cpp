@@ -1,6 +1,8 @@
 // Configuration files on the PC: saved as the image of the chosen groups, loaded
 // back whole or not at all, and the presets window's header checks.
+#include "platform/pc_file.h"
 #include "registers/qx4_config_base.h"
+#include "support/hostile_files.h"
 #include "support/temp_dir.h"
 #include "ui/config/config_pc_file.h"
 
@@ -108,6 +110,30 @@ TEST(ConfigPcFile, PresetHeaderChecksInTheirOrder)
         const std::string path = dir / ("case" + std::to_string(k++) + ".Q4P");
         WriteBytes(path, bytes);
         EXPECT_EQ(CheckPresetFileHeader(path), message) << path;
+    }
+}
+
+// A pipe, a device or a file far larger than any configuration image is
+// refused at once, with the file's name and the reason, and nothing changes.
+TEST(ConfigPcFile, PipeDeviceAndOversizedFileAreRefusedWithoutBeingRead)
+{
+    testsupport::TempDir dir;
+    const auto files = testsupport::MakeHostileFiles(dir.Path(), ".Q4P", platform::kConfigurationFile.maxBytes + 1);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.kind);
+        const auto outcome = testsupport::ReturnsWithinBound([path = file.path.string()] {
+            CQx4ConfigBase config;
+            config.unitName.GetValue() = "KEPT";
+            const ConfigFileResult load = LoadConfigFromPcFile(config, path);
+            return std::tuple(load, config.unitName.GetValue(), CheckPresetFileHeader(path));
+        });
+        ASSERT_TRUE(outcome) << "the read did not come back";
+        const auto& [load, name, header] = *outcome;
+        EXPECT_FALSE(load.ok);
+        EXPECT_EQ(name, "KEPT");
+        EXPECT_NE(load.message.find("\"" + file.path.string() + "\""), std::string::npos) << load.message;
+        EXPECT_NE(load.message.find("it is not read"), std::string::npos) << load.message;
+        EXPECT_EQ(header, load.message);
     }
 }
 

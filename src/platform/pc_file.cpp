@@ -1,0 +1,55 @@
+#include "platform/pc_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+std::string SizeText(std::uintmax_t bytes)
+{
+    if (bytes >= kMiB && bytes % kMiB == 0)
+        return std::to_string(bytes / kMiB) + " MiB";
+    if (bytes >= kKiB && bytes % kKiB == 0)
+        return std::to_string(bytes / kKiB) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+namespace {
+
+std::string RefusalText(const std::filesystem::path& path, const PcFileKind& kind, ReadStatus status, int error)
+{
+    const std::string file = "The " + std::string(kind.name) + " \"" + path.string() + "\"";
+    switch (status) {
+    case ReadStatus::Ok:
+        return {};
+    case ReadStatus::Missing:
+        return file + " does not exist.";
+    case ReadStatus::NotRegular:
+        return file + " is not a regular file but a pipe, a device or a socket; it is not read.";
+    case ReadStatus::TooLarge:
+        return file + " is larger than " + SizeText(kind.maxBytes) +
+               ", more than such a file can hold; it is not read.";
+    case ReadStatus::Failed:
+        break;
+    }
+    return file + " cannot be read: " + std::strerror(error) + ".";
+}
+
+} // namespace
+
+PcFileRead ReadPcFile(const std::filesystem::path& path, const PcFileKind& kind, std::string& bytes)
+{
+    errno = 0;
+    const ReadStatus status = ReadWholeFile(path, bytes, kind.maxBytes);
+    return {status, RefusalText(path, kind, status, errno)};
+}
+
+PcFileRead ReadPcFile(const std::filesystem::path& path, const PcFileKind& kind, std::vector<std::uint8_t>& bytes)
+{
+    std::string text;
+    PcFileRead read = ReadPcFile(path, kind, text);
+    bytes.assign(text.begin(), text.end());
+    return read;
+}
+
+} // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+// Files a person could pick in place of a real one: a FIFO without a writer,
+// a link to /dev/zero and a sparse file larger than a reader's limit. A
+// reader must come back from each within a bound, with a message.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+struct HostileFile {
+    std::string kind; // "fifo", "dev-zero", "oversized"
+    std::filesystem::path path;
+};
+
+// Makes the three files in folder, their names ending in extension (".SSW"),
+// so that a reader that goes by the extension takes them. The sparse file has
+// oversizedBytes and takes no disk space.
+std::vector<HostileFile> MakeHostileFiles(const std::filesystem::path& folder, const std::string& extension,
+                                          std::uintmax_t oversizedBytes);
+
+// Generous for a loaded machine; a blocking open or an endless read never ends.
+inline constexpr auto kHostileReadBound = std::chrono::seconds(20);
+
+// Runs call on a thread of its own; nothing when it did not come back within
+// the bound (the thread is left behind: the test has failed anyway).
+template <class Call>
+auto ReturnsWithinBound(Call call) -> std::optional<decltype(call())>
+{
+    auto task = std::make_shared<std::packaged_task<decltype(call())()>>(std::move(call));
+    auto result = task->get_future();
+    std::thread([task] { (*task)(); }).detach();
+    if (result.wait_for(kHostileReadBound) != std::future_status::ready)
+        return std::nullopt;
+    return result.get();
+}
+
+} // namespace testsupport
