@@ -84,8 +84,16 @@ public:
     {
         std::lock_guard lock(m_lock);
         m_serving = unit.has_value();
-        if (unit)
+        if (unit) {
             m_unit = std::move(*unit);
+            m_connectRequests.clear();
+        }
+    }
+
+    std::vector<ConnectRequest> ConnectRequests() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_connectRequests;
     }
 
     void HangUp(std::uint8_t cause, std::optional<std::uint8_t> diagnostic)
@@ -185,6 +193,10 @@ private:
         hooks.hasController = [this] {
             std::lock_guard lock(m_lock);
             return m_serving;
+        };
+        hooks.connectRequested = [this](const std::string& number, const std::string& subaddress) {
+            std::lock_guard lock(m_lock);
+            m_connectRequests.push_back({number, subaddress});
         };
         application->controller = std::make_unique<CapiController>(std::move(hooks), served.number);
         m_applications.push_back(std::move(application));
@@ -313,6 +325,7 @@ private:
     };
     std::vector<PendingHangUp> m_hangUps;
     int m_activeCalls = 0;
+    std::vector<ConnectRequest> m_connectRequests;
 
     platform::Thread m_thread; // last: stopped before the state it uses goes
 };
@@ -364,6 +377,11 @@ void CapiEndpoint::ServeNoUnit()
 void CapiEndpoint::Stop()
 {
     m_server.reset();
+}
+
+std::vector<CapiEndpoint::ConnectRequest> CapiEndpoint::ConnectRequests() const
+{
+    return m_server ? m_server->ConnectRequests() : std::vector<ConnectRequest>{};
 }
 
 int CapiEndpoint::ActiveCalls() const
