@@ -121,7 +121,7 @@ void BM_IsdnAcknowledgedTelegrams(benchmark::State& state)
     }
 
     CCapiModem link(&rig.store);
-    // The slot's own call, placed by the link's reader as a unit window does.
+    // The call, placed by the link's reader as the remote-control window has it placed.
     const bool opened = link.Open("1\\CAPI") && link.IsCallActive() != 0;
     if (opened)
         link.DialStoredNumberInBackground();

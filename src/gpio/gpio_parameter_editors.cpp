@@ -589,7 +589,7 @@ bool CQx4GpioParameterEditors::DescribeInput(const CTtlInputFunction& f, const G
             if ((lines >> bit & 1U) != 0)
                 list += Format(list.empty() ? "%d" : ", %d", bit + 1);
         }
-        text += ":Line " + list;
+        text += "Line " + list; // the one describe text without a leading ":"
         break;
     }
     case 42:

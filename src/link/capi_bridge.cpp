@@ -154,12 +154,10 @@ void CCapiBridge::OnDisconnected(int index)
             return;
         m_modem->m_connectionIndex.store(-1);
     }
-    // The notice goes before the dialler is woken, so 179 always precedes its
-    // 176; a redial is asked for only after, so its dial waits for its own call.
+    // The notice goes before the dialler is woken, so 179 always precedes its 176.
     m_modem->DeliverNotice({CCapiModem::kNoticeCallEnded});
     m_modem->ClearSendList();
     m_callState.Set();
-    m_modem->CallEnded();
 }
 
 void CCapiBridge::OnConnected(int index)

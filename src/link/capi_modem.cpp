@@ -136,7 +136,7 @@ int CCapiModem::Close()
 {
     HangUp();
     SetOpen(false);
-    m_redialPending.store(false);
+    m_dialPending.store(false);
     // Both threads look at the open flag and their stop token within a bounded
     // time (the reader every 100 ms, a dial in progress at once), so joining
     // them cannot hang.
@@ -159,7 +159,6 @@ int CCapiModem::ReadBytes(std::uint8_t* buffer, int maximum)
 
 int CCapiModem::HangUp()
 {
-    m_localHangUp.store(true);
     m_bridge.Disconnect(m_connectionIndex.load());
     return 1;
 }
@@ -179,7 +178,7 @@ void CCapiModem::DialStoredNumberInBackground(std::optional<std::string> subaddr
         const std::lock_guard lock(m_numberLock);
         m_subaddress = std::move(*subaddress);
     }
-    m_redialPending.store(true);
+    m_dialPending.store(true);
     m_bridge.WakeReader();
 }
 
@@ -194,10 +193,7 @@ bool CCapiModem::DialUntil(const std::string& number, const std::string& subaddr
     DeliverNotice({kNoticeDialling});
     if (!force && m_dialOnOpenOff)
         return true;
-    m_localHangUp.store(false);
-    m_dialled.store(false);
     if (m_bridge.ConnectAndWait(number, subaddress, msn, kDialCipMask, m_b1, m_b2, m_b3, m_dialWait, std::move(stop))) {
-        m_dialled.store(true);
         DeliverNotice(kNoticeCallEstablished, number);
         const std::vector<std::uint8_t> opening(kOpeningBytes, kOpeningByte);
         m_bridge.QueueData(m_connectionIndex.load(), opening.data(), kOpeningBytes);
@@ -213,15 +209,6 @@ void CCapiModem::ClearSendList()
     TelegramPtr telegram;
     while (PopSendTelegram(telegram))
         telegram.reset();
-}
-
-void CCapiModem::CallEnded()
-{
-    // Only a call that was up and that the far side cleared is dialled again.
-    if (m_dialled.exchange(false) && !m_localHangUp.load() && m_redialOnFarClear.load() && IsOpen()) {
-        m_redialPending.store(true);
-        m_bridge.WakeReader();
-    }
 }
 
 void CCapiModem::DeliverNotice(std::initializer_list<int> parameters)
@@ -247,7 +234,7 @@ void CCapiModem::ReceiveThread(const std::stop_token& stop)
     FrameParseState parse;
     std::array<std::uint8_t, kReadChunk> chunk{};
     while (IsOpen() && !stop.stop_requested()) {
-        if (m_redialPending.exchange(false)) {
+        if (m_dialPending.exchange(false)) {
             if (IsConnected() != 0)
                 continue;
             DialUntil(GetInterfaceProfileString(GetSectionName(), "TelephoneNumber", "", m_storage), GetSubaddress(),

@@ -4,8 +4,9 @@
 // the ordinary telegram link over the transparent channel.
 //
 // Opening starts the reader and the link send thread and listens, but dials
-// nothing: DialStoredNumber places the call. When the far side clears a call
-// this side dialled, the reader dials the stored number once more.
+// nothing: a call costs the studio money and occupies its line, so only the
+// one who asks for it (the remote-control window) places it, and a call that
+// ends is not dialled again.
 // Call states reach the owner as notices (type 0x80, first parameter byte):
 // 178 dialling, 177 call established, 176 dial failed, 10 B-channel up,
 // 179 call ended, 183 cause (index, cause, diagnostic).
@@ -75,16 +76,10 @@ public:
     // Hangs up and dials the stored number; the subaddress given, or the stored one.
     bool DialStoredNumber(std::optional<std::string> subaddress = std::nullopt);
     bool Dial(const std::string& number, const std::string& subaddress, bool force);
-    // Has the reader dial the stored number (an open link's own call); returns at
-    // once. With a subaddress, that one goes with this and later dials. A request
-    // that finds a call up when the reader takes it is dropped: a link places one
-    // call at a time, however many asked for it.
+    // Has the reader dial the stored number; returns at once. With a subaddress,
+    // that one goes with this and later dials. A request that finds a call up
+    // when the reader takes it is dropped: a link places one call at a time.
     void DialStoredNumberInBackground(std::optional<std::string> subaddress = std::nullopt);
-
-    // Whether a call the far side cleared is dialled again (on by default: a
-    // slot's own link keeps its unit). A call placed for one session (remote
-    // control) turns it off, so a unit that refused the call is not called again.
-    void SetRedialOnFarClear(bool on) { m_redialOnFarClear.store(on); }
 
     CCapiParameter ReadParameters() const;
     void WriteParameters(const CCapiParameter& parameters);
@@ -98,8 +93,6 @@ private:
     void DeliverNotice(std::initializer_list<int> parameters);
     void DeliverNotice(std::uint8_t code, std::string_view text);
     void StartListening();
-    // The bridge: a call ended. A far-side clear of a dialled call asks for a redial.
-    void CallEnded();
     void ReceiveThread(const std::stop_token& stop);
     // Dial, cut short when `stop` is requested.
     bool DialUntil(const std::string& number, const std::string& subaddress, bool force, std::stop_token stop);
@@ -118,8 +111,5 @@ private:
     std::string m_telephoneNumber;
     CProfileStorage* m_storage = nullptr;
     std::chrono::milliseconds m_dialWait = kDialWait;
-    std::atomic<bool> m_dialled{false};     // the current call was dialled with force
-    std::atomic<bool> m_localHangUp{false}; // this side is clearing the call
-    std::atomic<bool> m_redialPending{false};
-    std::atomic<bool> m_redialOnFarClear{true};
+    std::atomic<bool> m_dialPending{false};
 };

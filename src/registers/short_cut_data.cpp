@@ -34,13 +34,14 @@ void CShortCutData::Clear()
 {
     m_raw.fill(0);
     m_text.clear();
+    m_emptiedLength = 0;
 }
 
 std::size_t CShortCutData::GetEncodedLength() const
 {
     const std::size_t offset = TextOffset();
     if (offset == 0)
-        return 2; // an empty entry: its type byte and an empty text's zero
+        return std::max<std::size_t>(2, m_emptiedLength); // the type byte and an empty text's zero at least
     // The header bytes, the text and its zero byte; a text without its zero within
     // the record fills it.
     const auto* text = m_raw.data() + offset;
@@ -63,8 +64,7 @@ void CShortCutData::RebuildText()
 
 void CShortCutData::SetRaw(const std::uint8_t* bytes, std::size_t length)
 {
-    m_raw.fill(0);
-    m_text.clear();
+    Clear();
     if (bytes == nullptr || length == 0)
         return;
     std::memcpy(m_raw.data(), bytes, std::min(length, kRawSize));
@@ -91,8 +91,11 @@ void CShortCutData::StoreText()
 
 void CShortCutData::SetType(std::uint8_t type)
 {
+    const std::size_t before = TextOffset() != 0 ? GetEncodedLength() : m_emptiedLength;
     m_raw[0] = type;
     StoreText();
+    if (TextOffset() == 0)
+        m_emptiedLength = before;
 }
 
 std::string CShortCutData::GetText() const

@@ -39,7 +39,9 @@ public:
     void Clear();
 
     // Bytes of the raw record that travel: up to and including the text's zero byte
-    // (type 2: text + 2, type 3: text + 4), at most 129; 2 for an empty entry.
+    // (type 2: text + 2, type 3: text + 4), at most 129; 2 for an empty entry, or
+    // for one emptied by SetType as many as its text took, so that the zeros
+    // overwrite the whole old text on the unit.
     std::size_t GetEncodedLength() const;
     const std::uint8_t* GetRawBytes() const { return m_raw.data(); }
     const std::array<std::uint8_t, kRawSize>& GetRaw() const { return m_raw; }
@@ -76,4 +78,5 @@ private:
 
     std::array<std::uint8_t, kRawSize> m_raw{};
     std::string m_text;
+    std::size_t m_emptiedLength = 0; // the encoded length of the text SetType emptied
 };

@@ -120,12 +120,8 @@ bool UnitLinkAttachment::OpenLink(CCommInterface& link, int interfaceType, platf
             const std::string text = IsdnRegistrationFailure(capi->GetLastError());
             m_unit.GetLog().Write(text + "\n", CUnitLog::kUnitNotice);
             m_unit.ShowMessage(text, kMessageBoxOk, parentWindow, kMessageTextWhite, kMessageBackgroundRed);
-        } else if (auto* modem = dynamic_cast<CCapiModem*>(&link);
-                   modem != nullptr && link.IsOpen() && !modem->GetTelephoneNumber().empty()) {
-            // The slot's own call; the link's reader places it and dials again
-            // when the unit clears it.
-            modem->DialStoredNumberInBackground();
         }
+        // The link stays idle: the remote-control window places the call.
         return link.IsOpen();
     }
     case CCommInterface::kTcp: {

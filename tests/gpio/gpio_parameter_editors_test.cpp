@@ -121,6 +121,11 @@ TEST_F(EditorTest, InputEditorsStoreTheirLayoutsAndDescribeThem)
         EXPECT_EQ(Parameters(function), c.read);
         EXPECT_EQ(Describe(function, Context(kGpioTtlPort)), c.description);
     }
+    // Input 22 has no editor; its lines are bits 0..5 of byte 0 * 256 + byte 1,
+    // and its text, alone of all, has no ":" of its own.
+    CQx4TtlInputFunction terminal;
+    terminal.Assign(22, false, Bytes{0, 0x0B});
+    EXPECT_EQ(Describe(terminal, Context(kGpioTtlPort)), "Disable ISDN linesLine 1, 2, 4");
 }
 
 TEST_F(EditorTest, TransferShowsOnlyTheControlsOfItsCommand)

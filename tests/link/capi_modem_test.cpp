@@ -1,7 +1,7 @@
 // The ISDN transport over a stand-in CAPI driver: the B-channel block stream of
 // the bridge (messages handed in as the message thread would), and the whole
 // transport with its threads: dialling, data both ways, a clear from the far
-// side with its cause and the redial, and closing.
+// side with its cause (not dialled again), and closing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -258,14 +258,15 @@ struct ModemFixture : ::testing::Test {
         }
         return true;
     }
+    bool AnyConnectRequest()
+    {
+        return std::ranges::any_of(driver->Puts(), [](const CapiBytes& put) {
+            return put[4] == capi::kConnect && put[5] == capi::kReq;
+        });
+    }
     bool ConnectRequestPut()
     {
-        return WaitFor([&] {
-            for (const CapiBytes& put : driver->Puts())
-                if (put[4] == capi::kConnect && put[5] == capi::kReq)
-                    return true;
-            return false;
-        });
+        return WaitFor([&] { return AnyConnectRequest(); });
     }
     void Dial()
     {
@@ -348,7 +349,7 @@ TEST_F(ModemFixture, TelegramsTravelBothWaysOverTheBlockStream)
     EXPECT_EQ(received, std::vector<int>{0x66});
 }
 
-TEST_F(ModemFixture, FarSideClearShowsItsCauseAndRedials)
+TEST_F(ModemFixture, FarSideClearShowsItsCauseAndIsNotDialledAgain)
 {
     ASSERT_TRUE(modem->Open("1\\CAPI"));
     Dial();
@@ -358,10 +359,14 @@ TEST_F(ModemFixture, FarSideClearShowsItsCauseAndRedials)
     driver->Queue({CapiMessageWriter(7, capi::kInfo, capi::kInd, 1, 0x101).Word(8).RawStruct(cause).Finish(),
                    CapiMessageWriter(7, capi::kDisconnectB3, capi::kInd, 2, 0x10101).Word(0).EmptyStruct().Finish(),
                    CapiMessageWriter(7, capi::kDisconnect, capi::kInd, 3, 0x101).Word(0x3490).Finish()});
-    ASSERT_TRUE(ConnectRequestPut()); // the redial
-    EXPECT_EQ(Notices({176, 177, 178, 179, 183}), (std::vector<std::vector<int>>{{183, 0, 16, 0}, {179}, {178}}));
+    ASSERT_TRUE(WaitFor([&] { return !modem->IsConnected(); }));
+    std::this_thread::sleep_for(200ms); // a redial would have been put by now
+    EXPECT_FALSE(AnyConnectRequest());
+    EXPECT_EQ(Notices({176, 177, 178, 179, 183}), (std::vector<std::vector<int>>{{183, 0, 16, 0}, {179}}));
 
-    // Closing ends the dial in progress at once and joins both threads.
+    // Closing ends a dial in progress at once and joins both threads.
+    modem->DialStoredNumberInBackground();
+    ASSERT_TRUE(ConnectRequestPut());
     const auto started = std::chrono::steady_clock::now();
     modem->Close();
     EXPECT_LT(std::chrono::steady_clock::now() - started, kBound);
@@ -380,8 +385,7 @@ TEST_F(ModemFixture, LocalHangUpDoesNotRedial)
     ASSERT_TRUE(WaitFor([&] { return !modem->IsConnected(); }));
     driver->ClearPuts();
     std::this_thread::sleep_for(200ms); // a redial would have been put by now
-    for (const CapiBytes& put : driver->Puts())
-        EXPECT_FALSE(put[4] == capi::kConnect && put[5] == capi::kReq);
+    EXPECT_FALSE(AnyConnectRequest());
 }
 
 TEST_F(ModemFixture, ConnectionStringSplitsNumberAndSubaddress)

@@ -53,11 +53,19 @@ TEST(ShortCutData, PresetEntry)
     EXPECT_TRUE(copy.IsEqual(data));
     EXPECT_EQ(copy.GetText(), "A:MORNING.CFG");
 
-    // Choosing no type clears the entry.
+    // Choosing no type clears the entry; it goes out as zeros over the whole old text.
     data.SetType(CShortCutData::kTypeEmpty);
     EXPECT_TRUE(data.IsEmpty());
-    EXPECT_EQ(Raw(data), (Bytes{0, 0}));
+    EXPECT_EQ(Raw(data), Bytes(15, 0));
     EXPECT_FALSE(copy.IsEqual(data));
+    data.SetType(CShortCutData::kTypeEmpty); // still the old text's length
+    EXPECT_EQ(Raw(data), Bytes(15, 0));
+    // An entry received empty, or cleared, is the type byte and a zero.
+    data.SetRaw(Bytes{0, 0}.data(), 2);
+    EXPECT_EQ(Raw(data), (Bytes{0, 0}));
+    CShortCutData fresh;
+    fresh.SetType(CShortCutData::kTypeEmpty);
+    EXPECT_EQ(Raw(fresh), (Bytes{0, 0}));
 }
 
 TEST(ShortCutData, TextsAreCutToTheRecord)

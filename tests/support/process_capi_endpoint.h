@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -46,6 +47,7 @@ public:
 
     // Those of unitsim::CapiEndpoint, once IsServing.
     std::uint16_t Port() const { return Shared()->Port(); }
+    std::vector<unitsim::CapiEndpoint::ConnectRequest> ConnectRequests() const { return Shared()->ConnectRequests(); }
     int ActiveCalls() const { return Shared()->ActiveCalls(); }
     bool WaitForActiveCalls(int count, std::chrono::milliseconds timeout) const
     {

@@ -1,10 +1,11 @@
 // A unit slot on ISDN end to end: the console's settings point the CAPI
-// library's remote driver at the simulated unit's CAPI endpoint, the slot
-// dials the unit's number when its link opens, the unit synchronises over the
-// B-channel and goes online; a call the unit clears shows its cause and is
-// dialled again; closing the slot ends the call.
+// library's remote driver at the simulated unit's CAPI endpoint. Opening the
+// slot places no call; dialled, the unit synchronises over the B-channel and
+// goes online; a call the unit clears shows its cause and is not dialled
+// again; closing the slot ends the call.
 #include "unit_test_support.h"
 
+#include "link/capi_modem.h"
 #include "support/process_capi_endpoint.h"
 #include "support/udp_unit_console.h"
 #include "unitsim/simulated_unit.h"
@@ -69,6 +70,19 @@ protected:
     {
         return std::ranges::any_of(log, [&](const std::string& line) { return line.find(part) != std::string::npos; });
     }
+    // As the remote-control window dials.
+    void Dial()
+    {
+        auto* modem = dynamic_cast<CCapiModem*>(unit->GetLink());
+        ASSERT_NE(modem, nullptr);
+        modem->DialStoredNumberInBackground();
+    }
+    // Time enough for a call nobody asked for to reach the endpoint.
+    void Linger()
+    {
+        PumpUntil([] { return false; }, 1500ms);
+    }
+    std::size_t ConnectRequests() const { return endpoint->ConnectRequests().size(); }
 
     std::vector<std::string> log;
     std::unique_ptr<unitsim::SimulatedUnit> sim;
@@ -78,31 +92,41 @@ protected:
     std::optional<testsupport::ScopedEnv> emptyHome;
 };
 
-TEST_F(IsdnLinkTest, SlotDialsTheUnitAndGoesOnline)
+TEST_F(IsdnLinkTest, SlotOpensIdleAndGoesOnlineWhenDialled)
 {
     ASSERT_TRUE(unit->GetLink()->IsCallActive()) << "the CAPI application did not register";
+    Linger();
+    EXPECT_EQ(ConnectRequests(), 0u);
+    EXPECT_EQ(endpoint->ActiveCalls(), 0);
+
+    Dial();
     ASSERT_TRUE(endpoint->WaitForActiveCalls(1, kBound));
     ASSERT_TRUE(WaitOnline()) << unit->GetConnectionState();
+    EXPECT_EQ(endpoint->ConnectRequests(), (std::vector<unitsim::CapiEndpoint::ConnectRequest>{{"891", ""}}));
 }
 
-TEST_F(IsdnLinkTest, CallTheUnitClearsShowsTheCauseAndIsDialledAgain)
+TEST_F(IsdnLinkTest, CallTheUnitClearsShowsTheCauseAndIsNotDialledAgain)
 {
+    Dial();
     ASSERT_TRUE(WaitOnline()) << unit->GetConnectionState();
     endpoint->HangUp(kNormalClearing);
     ASSERT_TRUE(PumpUntil([&] { return LogHas("ISDN cause 16"); }, kBound));
-    // The redial brings the call and the unit back.
-    ASSERT_TRUE(PumpUntil([&] { return endpoint->ActiveCalls() == 1 && unit->GetLink()->IsConnected(); }, kBound));
-    ASSERT_TRUE(WaitOnline()) << unit->GetConnectionState();
+    ASSERT_TRUE(endpoint->WaitForActiveCalls(0, kBound));
+    Linger();
+    EXPECT_EQ(ConnectRequests(), 1u);
+    EXPECT_EQ(endpoint->ActiveCalls(), 0);
 }
 
-TEST_F(IsdnLinkTest, ClosingTheSlotEndsTheCallAndReconnectingDialsAgain)
+TEST_F(IsdnLinkTest, ClosingTheSlotEndsTheCallAndReconnectingPlacesNone)
 {
+    Dial();
     ASSERT_TRUE(endpoint->WaitForActiveCalls(1, kBound));
     Close();
     EXPECT_TRUE(endpoint->WaitForActiveCalls(0, kBound));
-    // The slot connected again dials again.
     ASSERT_TRUE(ConnectSlot(CCommInterface::kIsdn));
-    EXPECT_TRUE(endpoint->WaitForActiveCalls(1, kBound));
+    Linger();
+    EXPECT_EQ(ConnectRequests(), 1u);
+    EXPECT_EQ(endpoint->ActiveCalls(), 0);
 }
 
 } // namespace

@@ -167,6 +167,15 @@ void CapiController::OnConnect(const CapiMessage& message)
     const std::uint32_t controller = reader.Dword();
     reader.Word(); // CIP value: any service reaches the unit
     const std::vector<std::uint8_t> called = reader.Struct();
+    // The called party number and subaddress: a type byte, then the characters.
+    const auto text = [](const std::vector<std::uint8_t>& field) {
+        return field.size() > 1 ? std::string(field.begin() + 1, field.end()) : std::string();
+    };
+    const std::string digits = text(called);
+    if (m_hooks.connectRequested) {
+        reader.Struct(); // calling party number
+        m_hooks.connectRequested(digits, text(reader.Struct()));
+    }
     if ((controller & 0x7F) != kController) {
         Confirm(message, controller, kInfoIllegalController);
         return;
@@ -177,8 +186,6 @@ void CapiController::OnConnect(const CapiMessage& message)
     }
     Confirm(message, kPlci, kInfoOk);
     m_call = CallState::Connected;
-    // The called party number: a type byte, then the digits.
-    const std::string digits = called.size() > 1 ? std::string(called.begin() + 1, called.end()) : std::string();
     if (!m_number.empty() && digits != m_number) {
         HangUp(kUnallocatedNumber);
         return;

@@ -48,6 +48,8 @@ public:
         std::function<void(std::span<const std::uint8_t>)> toUnit; // channel bytes, unmirrored
         std::function<void()> closeUnit;                           // the call ended
         std::function<bool()> hasController;                       // false: no controller is reported (unset: one)
+        // Every CONNECT_REQ: the called number's digits and the called subaddress's characters.
+        std::function<void(const std::string& number, const std::string& subaddress)> connectRequested;
     };
 
     // `number`: the unit's telephone number; empty accepts any called number.

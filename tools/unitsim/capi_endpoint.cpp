@@ -81,8 +81,16 @@ public:
     {
         std::lock_guard lock(m_lock);
         m_serving = unit.has_value();
-        if (unit)
+        if (unit) {
             m_unit = std::move(*unit);
+            m_connectRequests.clear();
+        }
+    }
+
+    std::vector<ConnectRequest> ConnectRequests() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_connectRequests;
     }
 
     void HangUp(std::uint8_t cause, std::optional<std::uint8_t> diagnostic)
@@ -217,6 +225,10 @@ private:
         hooks.hasController = [this] {
             std::lock_guard lock(m_lock);
             return m_serving;
+        };
+        hooks.connectRequested = [this](const std::string& number, const std::string& subaddress) {
+            std::lock_guard lock(m_lock);
+            m_connectRequests.push_back({number, subaddress});
         };
         application->controller = std::make_unique<CapiController>(std::move(hooks), served.number);
         m_applications.push_back(std::move(application));
@@ -398,6 +410,7 @@ private:
     int m_activeCalls = 0;
     int m_connections = 0;
     Counters m_counters;
+    std::vector<ConnectRequest> m_connectRequests;
 
     platform::Thread m_thread; // last: stopped before the state it uses goes
 };
@@ -448,6 +461,11 @@ void CapiEndpoint::ServeNoUnit()
 void CapiEndpoint::Stop()
 {
     m_server.reset();
+}
+
+std::vector<CapiEndpoint::ConnectRequest> CapiEndpoint::ConnectRequests() const
+{
+    return m_server ? m_server->ConnectRequests() : std::vector<ConnectRequest>{};
 }
 
 int CapiEndpoint::ActiveCalls() const

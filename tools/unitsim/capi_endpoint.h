@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace unitsim {
 
@@ -68,6 +69,14 @@ public:
     Counters GetCounters() const;
     // Applications connected now (registered or not).
     int Connections() const;
+    // A CONNECT_REQ that reached the endpoint: the called number and subaddress.
+    struct ConnectRequest {
+        std::string number;
+        std::string subaddress;
+        bool operator==(const ConnectRequest&) const = default;
+    };
+    // Those since the last Serve (or Start), in the order they came.
+    std::vector<ConnectRequest> ConnectRequests() const;
 
     // Calls with their B3 connection up now.
     int ActiveCalls() const;

@@ -2,11 +2,32 @@
 
 #include "platform/gui/dialog_controls.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+
+namespace {
+
+// An editor a list shows over one of its cells: a widget inside an item view
+// other than the view and its viewport.
+bool IsInPlaceCellEditor(const QWidget* widget)
+{
+    for (const QWidget* parent = widget ? widget->parentWidget() : nullptr; parent; parent = parent->parentWidget()) {
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(parent))
+            return widget != view->viewport();
+    }
+    return false;
+}
+
+bool IsEnterOrEscape(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Escape;
+}
+
+} // namespace
 
 namespace TreePropSheet {
 
@@ -123,14 +144,28 @@ bool CVexTreePropSheet::OnInitDialog()
 
 bool CVexTreePropSheet::PreTranslateKeyPress(QKeyEvent& key)
 {
-    switch (key.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
+    if (IsEnterOrEscape(key))
         return true; // the sheet closes by its buttons only
-    default:
-        return CTreePropSheet::PreTranslateKeyPress(key);
+    return CTreePropSheet::PreTranslateKeyPress(key);
+}
+
+bool CVexTreePropSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    // A list's cell editor takes Enter and Escape first: Enter commits and moves
+    // on, Escape discards the edit.
+    if (event->type() == QEvent::KeyPress && IsEnterOrEscape(*static_cast<QKeyEvent*>(event)) &&
+        IsInPlaceCellEditor(qobject_cast<QWidget*>(watched)))
+        return false;
+    return CTreePropSheet::eventFilter(watched, event);
+}
+
+void CVexTreePropSheet::keyPressEvent(QKeyEvent* event)
+{
+    if (IsEnterOrEscape(*event)) {
+        event->accept(); // one a cell editor left alone closes nothing
+        return;
     }
+    CTreePropSheet::keyPressEvent(event);
 }
 
 void CVexTreePropSheet::PostRelayout()

@@ -40,6 +40,8 @@ protected:
     bool OnInitDialog() override;
     bool IsPageSelectable(int pageIndex) override;
     bool PreTranslateKeyPress(QKeyEvent& key) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void OnCommand(int id) override;
     void OnTreeSelectionChanged() override;
 

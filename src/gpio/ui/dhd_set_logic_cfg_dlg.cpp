@@ -14,8 +14,8 @@ CDhdSetLogicCfgDlg::CDhdSetLogicCfgDlg(QWidget* parent) : CTtlCfgDlg(parent)
     m_id = new QLineEdit(this);
     m_id->setObjectName(QString::number(kIdId));
     m_id->setMaxLength(CDhdSetLogicConfiguration::kIdEditLimit);
-    // The id is a number of at most 6 digits: nothing else can be typed.
-    m_id->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), m_id));
+    // The id is a signed number (at most 6 characters): nothing else can be typed.
+    m_id->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,6}")), m_id));
     m_alias = new QLineEdit(this);
     m_alias->setObjectName(QString::number(kAliasId));
     m_alias->setMaxLength(gpio_ports::kDhdAliasCharacters);
@@ -37,13 +37,13 @@ void CDhdSetLogicCfgDlg::LoadPort()
     m_working.Reset();
     if (m_copy != nullptr)
         gpio_ports::LoadDhdPort(*m_copy, m_port, m_working, m_dhdId);
-    m_id->setText(QString::number(m_dhdId));
+    m_id->setText(QString::number(static_cast<std::int32_t>(m_dhdId)));
 }
 
 void CDhdSetLogicCfgDlg::StoreControls()
 {
     CTtlCfgDlg::StoreControls();
-    m_dhdId = m_id->text().toUInt();
+    m_dhdId = static_cast<std::uint32_t>(m_id->text().toInt()); // a lone "-" is 0
 }
 
 bool CDhdSetLogicCfgDlg::Apply(CQx4ConfigBase& copy)

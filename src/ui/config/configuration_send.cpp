@@ -42,8 +42,16 @@ ConfigurationSendPlan MakeConfigurationSendPlan(const std::string& presetName, c
 ConfigurationSendResult SendConfigurationToUnit(CKplBase& unit, const CQx4ConfigBase& copy,
                                                 const ConfigurationSendPlan& plan)
 {
-    if (plan.assignsUnitBase && unit.GetConfigBase() != nullptr)
+    // A live write shows in the unit object at once; a write that cannot start
+    // gives it back what it held, which the unit still holds.
+    std::unique_ptr<CQx4ConfigBase> held;
+    if (plan.assignsUnitBase && unit.GetConfigBase() != nullptr) {
+        if (const auto* base = dynamic_cast<const CQx4ConfigBase*>(unit.GetConfigBase())) {
+            held = std::make_unique<CQx4ConfigBase>();
+            *held = *base;
+        }
         *unit.GetConfigBase() = copy;
+    }
     // The unit's answer to the write, heard while the unit object waits for it.
     UnitWriteOutcome outcome(plan.fileName);
     const std::weak_ptr<const bool> alive = unit.GetLifeToken();
@@ -52,8 +60,11 @@ ConfigurationSendResult SendConfigurationToUnit(CKplBase& unit, const CQx4Config
     if (alive.expired())
         return result < 0 ? ConfigurationSendResult::kNotSent : ConfigurationSendResult::kUnconfirmed;
     unit.RemoveObserver(outcome);
-    if (result < 0)
+    if (result < 0) {
+        if (auto* base = dynamic_cast<CQx4ConfigBase*>(unit.GetConfigBase()); held && base != nullptr)
+            *base = *held;
         return ConfigurationSendResult::kNotSent;
+    }
     const bool confirmed = outcome.Result().has_value() && *outcome.Result() == 0;
     if (!plan.assignsUnitBase)
         unit.ReadFileSystemInfo();

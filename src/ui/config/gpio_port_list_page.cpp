@@ -36,13 +36,14 @@ int CGpioPortListPage::ListWidth() const
     return width > kConfigPageWidth / 2 ? width : kConfigPageWidth - 24;
 }
 
-int CGpioPortListPage::ColumnWidth(const Column& column) const
+int CGpioPortListPage::ColumnWidth(const Column& column, std::size_t index) const
 {
-    // Never narrower than its heading (and two digits), so that no heading or port
-    // number is cut to dots.
+    // Never narrower than its heading and its widest cell (two digits at least),
+    // so that no heading, port number or id is cut to dots.
     const QFontMetrics metrics(m_list->font());
-    const int least = std::max(metrics.horizontalAdvance(QString::fromStdString(column.heading)),
-                               metrics.horizontalAdvance(QStringLiteral("64"))) +
+    const int least = std::max({metrics.horizontalAdvance(QString::fromStdString(column.heading)),
+                                metrics.horizontalAdvance(QString::fromStdString(WidestCell(index))),
+                                metrics.horizontalAdvance(QStringLiteral("64"))}) +
                       12;
     return std::max(ListWidth() * column.percent / 100, least);
 }
@@ -51,7 +52,7 @@ void CGpioPortListPage::FitColumns()
 {
     const std::vector<Column> columns = Columns();
     for (std::size_t i = 0; i < columns.size() && static_cast<int>(i) < m_list->GetColumnCount(); ++i)
-        m_list->SetColumnWidth(static_cast<int>(i), ColumnWidth(columns[i]));
+        m_list->SetColumnWidth(static_cast<int>(i), ColumnWidth(columns[i], i));
 }
 
 bool CGpioPortListPage::eventFilter(QObject* watched, QEvent* event)
@@ -100,8 +101,9 @@ void CGpioPortListPage::LoadFromCopy()
 void CGpioPortListPage::InitList()
 {
     m_list->DeleteAllItemsAndColumns();
-    for (const Column& c : Columns())
-        m_list->AddColumn(c.heading, LVCFMT_LEFT, ColumnWidth(c));
+    const std::vector<Column> columns = Columns();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        m_list->AddColumn(columns[i].heading, LVCFMT_LEFT, ColumnWidth(columns[i], i));
     int row = 0;
     for (const std::string& name : RowNames())
         m_list->AddRow(name.empty() ? " " : name, row++);

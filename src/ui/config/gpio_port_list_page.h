@@ -8,6 +8,7 @@
 #include "ui/config/config_property_page.h"
 #include "unit/hardware_information.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ protected:
     explicit CGpioPortListPage(std::string caption);
 
     virtual std::vector<Column> Columns() const = 0;
+    // The widest text a column's cells show, where it is wider than two digits.
+    virtual std::string WidestCell(std::size_t /*column*/) const { return {}; }
     // The rows: the first cell of each, item data = the row's port.
     virtual std::vector<std::string> RowNames() const = 0;
     // The cells after the first of row `row`.
@@ -55,7 +58,7 @@ private:
     void RefreshRows();
     // The columns' widths are percentages of the list's width.
     int ListWidth() const;
-    int ColumnWidth(const Column& column) const;
+    int ColumnWidth(const Column& column, std::size_t index) const;
     void FitColumns();
 
     CEasyListCtrl* m_list = nullptr;

@@ -7,6 +7,7 @@
 #include "app/ui/string_edit_dlg.h"
 #include "platform/format.h"
 #include "platform/gui/colour.h"
+#include "service/ui/file_paths_dlg.h"
 #include "ui/config/config_pc_file.h"
 #include "ui/config/preset_names.h"
 #include "util/sorted_string_list.h"
@@ -81,10 +82,15 @@ void CManagePresetsDlg::InstallDefaultQuestions()
         const QString path = QFileDialog::getOpenFileName(this, {}, {}, QString::fromStdString(filter));
         return path.isEmpty() ? std::nullopt : std::optional(path.toStdString());
     };
-    chooseExportFile = [this](const std::string& name, const std::string& filter) -> std::optional<std::string> {
-        const QString path = QFileDialog::getSaveFileName(this, QString::fromLatin1(kTitle),
-                                                          QString::fromStdString(name), QString::fromStdString(filter));
-        return path.isEmpty() ? std::nullopt : std::optional(path.toStdString());
+    chooseExportFile = [this](const std::string& name) -> std::optional<std::string> {
+        const std::string extension = Extension();
+        CFilePathsDlg window(this);
+        window.unitPath = PresetUnitFileName(name);
+        window.SetTransfer(kTitle, false, platform::Format("%s Files (*.%s)|*.%s||", kTitle, extension, extension),
+                           name + "." + extension, extension);
+        if (window.DoModal() != IDOK || window.pcPath.empty())
+            return std::nullopt;
+        return window.pcPath;
     };
     chooseFolder = [this]() -> std::optional<std::string> {
         const QString folder = QFileDialog::getExistingDirectory(this);
@@ -239,7 +245,7 @@ void CManagePresetsDlg::OnExport()
     if (names.empty())
         return;
     if (names.size() == 1) {
-        const auto path = chooseExportFile(names.front() + "." + Extension(), Filter());
+        const auto path = chooseExportFile(names.front());
         if (path)
             ExportOne(names.front(), *path);
         return;

@@ -51,12 +51,12 @@ public:
 
     // What the window asks the engineer, replaceable by tests: a name for New
     // (nothing: cancelled), a yes/no question, a PC file to import, a PC file to
-    // export one preset to, a folder to export several to.
+    // export one preset to (the file paths window, showing the preset's unit
+    // file), a folder to export several to.
     std::function<std::optional<std::string>()> askName;
     std::function<bool(const std::string& question)> askYesNo;
     std::function<std::optional<std::string>(const std::string& filter)> chooseImportFile;
-    std::function<std::optional<std::string>(const std::string& defaultName, const std::string& filter)>
-        chooseExportFile;
+    std::function<std::optional<std::string>(const std::string& presetName)> chooseExportFile;
     std::function<std::optional<std::string>()> chooseFolder;
     // Reports of the window: text and whether it is an error.
     std::function<void(const std::string& text, bool error)> report;

@@ -7,6 +7,8 @@
 #include <QFormLayout>
 #include <QGroupBox>
 
+#include <algorithm>
+
 CppDhd::CppDhd()
     : CNetworkControlPage("System Settings::DHD Audio Matrix", kGroupBoxId, kActivationId,
                           "Activate DHD Audio Marix Control")
@@ -34,8 +36,12 @@ void CppDhd::WriteService(bool on, std::optional<std::uint32_t> lanSelection)
 void CppDhd::LoadFields()
 {
     const CQx4ConfigBase& copy = Copy();
-    m_shownReconnect = QString::number(copy.dhdConfiguration.GetDeviceNumber());
-    m_reconnect->setText(m_shownReconnect);
+    // Typing is held to two digits, but a stored time of 100..255 s is shown
+    // whole: a shorter limit would cut it, and storing would keep the cut.
+    const QString reconnect = QString::number(copy.dhdConfiguration.GetDeviceNumber());
+    m_reconnect->setMaxLength(std::max<int>(kReconnectDigits, reconnect.size()));
+    m_reconnect->setText(reconnect);
+    m_shownReconnect = m_reconnect->text();
     ShowPort(*m_port, copy.dhdPageNumber.GetValue()[0]);
     m_address->setText(QString::fromStdString(copy.dhdPageText.GetValue()));
 }

@@ -1,35 +1,16 @@
 #include "ui/config/pp_dhd_predefined.h"
 
 #include "registers/qx4_config_base.h"
+#include "ui/config/dhd_id_cell_delegate.h"
 #include "ui/config/dhd_predefined_values.h"
 #include "unit/unit_definitions.h"
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
-#include <QRegularExpressionValidator>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-// The "DHD ID" cells take at most 6 digits.
-class IdDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        auto* edit = new QLineEdit(parent);
-        edit->setObjectName(QStringLiteral("1584"));
-        edit->setMaxLength(dhd_predefined::kIdDigits);
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), edit));
-        return edit;
-    }
-};
-
-} // namespace
 
 CppDhdPredefined::CppDhdPredefined() : CConfigPropertyPage("Operation Settings::GPIO::DHD")
 {
@@ -42,7 +23,9 @@ CppDhdPredefined::CppDhdPredefined() : CConfigPropertyPage("Operation Settings::
     m_functions->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_functions->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
                                  QAbstractItemView::EditKeyPressed);
-    m_functions->setItemDelegateForColumn(kIdColumn, new IdDelegate(m_functions));
+    m_functions->setItemDelegateForColumn(kIdColumn, new DhdIdCellDelegate(m_functions, [this](int row, int step) {
+                                              MoveEditor(row, step);
+                                          }));
     m_functions->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_functions->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_functions->verticalHeader()->setDefaultSectionSize(18);
@@ -114,4 +97,18 @@ void CppDhdPredefined::OnAssignmentClicked(int row)
         return;
     dhd_predefined::ClickDialInfo(Copy(), m_assignments->topLevelItem(row)->data(0, Qt::UserRole).toInt());
     ShowAssignments();
+}
+
+void CppDhdPredefined::MoveEditor(int row, int step)
+{
+    // The last row goes no further down, the first no further up.
+    const int target = row + step;
+    if (target < 0 || target >= dhd_predefined::kFunctions)
+        return;
+    // Once the closed editor has left the list.
+    QTimer::singleShot(0, m_functions, [this, target] {
+        QTableWidgetItem* item = m_functions->item(target, kIdColumn);
+        m_functions->setCurrentItem(item);
+        m_functions->editItem(item);
+    });
 }

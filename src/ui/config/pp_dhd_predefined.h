@@ -25,6 +25,8 @@ protected:
 
 private:
     void OnIdEdited(int row, int column);
+    // Opens the "DHD ID" editor `step` rows away from `row`, where there is one.
+    void MoveEditor(int row, int step);
     void OnAssignmentClicked(int row);
     void ShowAssignments();
 

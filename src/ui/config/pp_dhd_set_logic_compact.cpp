@@ -18,6 +18,11 @@ std::vector<CGpioPortListPage::Column> CppDhdSetLogicCompact::Columns() const
             {"Function 2 (Negative Edge)", 36}};
 }
 
+std::string CppDhdSetLogicCompact::WidestCell(std::size_t column) const
+{
+    return column == 2 ? "-888888" : ""; // the id: signed, six characters
+}
+
 std::vector<std::string> CppDhdSetLogicCompact::RowNames() const
 {
     std::vector<std::string> names;

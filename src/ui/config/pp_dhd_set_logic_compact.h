@@ -9,6 +9,7 @@ public:
 
 protected:
     std::vector<Column> Columns() const override;
+    std::string WidestCell(std::size_t column) const override;
     std::vector<std::string> RowNames() const override;
     std::vector<std::string> RowCells(int row) override;
     bool RunDialog(int row) override;

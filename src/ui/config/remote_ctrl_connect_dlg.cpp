@@ -207,16 +207,13 @@ void CRemoteCtrlConnectDlg::OnConnect()
     unit->WaitPumping(0, kConnectPauseMs);
     if (alive.expired() || !self.IsValid())
         return;
-    // The number goes into the ISDN link's settings before the link opens: the
-    // link then places the one call to it, whoever asks for it first.
+    // The number goes into the ISDN link's settings before the link opens, which
+    // reads it; opening dials nothing, so the one call carries the password.
     WriteInterfaceProfileString(unit->GetSettingsKey() + kCapiSection, "TelephoneNumber", number, true, m_settings);
     if (!unit->Connect(CCommInterface::kIsdn, m_parent) || alive.expired() || !self.IsValid())
         return;
-    if (auto* const modem = dynamic_cast<CCapiModem*>(unit->GetLink())) {
-        // The engineer dials again if the unit ends the call.
-        modem->SetRedialOnFarClear(false);
+    if (auto* const modem = dynamic_cast<CCapiModem*>(unit->GetLink()))
         modem->DialStoredNumberInBackground(password);
-    }
     UpdateButtons();
 }
 

@@ -7,7 +7,13 @@
 #include "support/temp_dir.h"
 #include "ui/config/config_pc_file.h"
 #include "ui/config/config_pc_import.h"
+#include "ui/config/manage_presets_dlg.h"
+#include "ui/operator/main_window_commands.h"
+#include "ui/operator/main_window_configuration.h"
 #include "unit/unit_file_names.h"
+
+#include <QListWidget>
+#include <QPushButton>
 
 #include <fstream>
 
@@ -88,6 +94,57 @@ TEST_F(ConfigImportTest, TheFilePathsWindowChoosesTheFile)
     EXPECT_EQ(unitPath, "A:MORNING.CFG");
     EXPECT_EQ(ImageOf(config, -1), ImageOf(fromFile, -1));
     ASSERT_NE(AtTheUnit("A:MORNING.CFG"), nullptr);
+}
+
+// The main window's presets command carries out what the presets window chose:
+// an imported file becomes the preset of its upper-cased name on the unit, and
+// Delete erases it there.
+TEST_F(ConfigImportTest, ThePresetsWindowImportsAFileAsAPresetAndDeletesIt)
+{
+    const std::string path = dir / "Evening.Q4P";
+    ASSERT_TRUE(SaveConfigToPcFile(fromFile, path, kMorning.groupMask).ok);
+    const auto runPresets = [&](const std::function<void(CManagePresetsDlg&)>& script) {
+        std::unique_ptr<windowtest::PopupReader> popup;
+        WhenOpens<CManagePresetsDlg>([&](CManagePresetsDlg& dialog) {
+            dialog.askYesNo = [](const std::string&) {
+                return true;
+            };
+            popup = std::make_unique<windowtest::PopupReader>(&dialog); // the box that tells the outcome
+            script(dialog);
+        });
+        RunConfigurationCommand(maincmd::kManagePresets, *unit, window, window->Handle());
+        return popup ? popup->Texts().body : std::string("the presets window did not open");
+    };
+
+    const std::string imported = runPresets([&](CManagePresetsDlg& dialog) {
+        dialog.chooseImportFile = [&](const std::string&) {
+            return std::optional(path);
+        };
+        QTest::mouseClick(dialog.Button(CManagePresetsDlg::kImportId), Qt::LeftButton);
+    });
+    EXPECT_EQ(imported, "Preset EVENING successfully imported!");
+    const std::unique_ptr<CQx4ConfigBase> written = AtTheUnit("A:EVENING.CFG");
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(ImageOf(*written, 2), ImageOf(fromFile, 2));
+
+    bool listed = false;
+    bool deleteEnabled = false;
+    runPresets([&](CManagePresetsDlg& dialog) {
+        const QList<QListWidgetItem*> found = dialog.List()->findItems(QStringLiteral("EVENING"), Qt::MatchExactly);
+        listed = found.size() == 1;
+        if (!listed)
+            return;
+        // A window shown a moment ago lays its list out first.
+        EXPECT_TRUE(PumpUntil([&] { return !dialog.List()->visualItemRect(found.front()).isEmpty(); }));
+        QTest::mouseClick(dialog.List()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          dialog.List()->visualItemRect(found.front()).center());
+        deleteEnabled = dialog.Button(CManagePresetsDlg::kDeleteId)->isEnabled();
+        QTest::mouseClick(dialog.Button(CManagePresetsDlg::kDeleteId), Qt::LeftButton);
+    });
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(deleteEnabled);
+    EXPECT_TRUE(PumpUntil([&] { return !files->Store().Exists("A:EVENING.CFG"); }));
+    EXPECT_EQ(unit->GetConfigStorage()->GetConfig("A:EVENING.CFG", false), nullptr);
 }
 
 TEST_F(ConfigImportTest, RefusedFilesTellWhyAndWriteNothing)

@@ -184,6 +184,7 @@ TEST_F(ConfigurationSheetTest, AWriteThatCannotStartIsShown)
     // The first write stays open on the unit, so a second one of the same file cannot start.
     files->Faults([](unitsim::FileServerFaults& f) { f.ignoreFinish = true; });
     std::string warning;
+    std::string nameWhileWarned;
     WhenSheetOpens([&](CpsQx4& sheet) {
         TypeName(sheet, "FIRST");
         {
@@ -196,11 +197,14 @@ TEST_F(ConfigurationSheetTest, AWriteThatCannotStartIsShown)
         Click(sheet, ID_APPLY_NOW);
         EXPECT_TRUE(PumpUntil([&] { return popup.Texts().seen; }));
         warning = popup.Texts().body;
+        nameWhileWarned = unit.GetQx4ConfigBase()->unitName.GetValue();
         Click(sheet, IDCANCEL);
     });
     OpenOwnConfiguration(unit);
     files->Faults([](unitsim::FileServerFaults& f) { f.ignoreFinish = false; });
     EXPECT_NE(warning.find("could not be sent"), std::string::npos) << warning;
+    // The unit object keeps what the unit holds, not the copy that never left.
+    EXPECT_NE(nameWhileWarned, "SECOND");
 }
 
 TEST_F(ConfigurationSheetTest, PresetGoesToDriveAWithTheOperationRegistersOnly)

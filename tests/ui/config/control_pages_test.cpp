@@ -214,6 +214,29 @@ TEST_F(ControlPagesTest, DhdSettingsReachTheUnit)
     EXPECT_EQ(received->dhdPageText.GetValue(), "192.168.1.200");
 }
 
+// A reconnect time of three digits outgrows what may be typed; visiting the page
+// keeps it.
+class DhdReconnectTest : public ControlPagesTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(DhdReconnectTest, AStoredTimeOfThreeDigitsSurvivesAVisitOfItsPage)
+{
+    const unsigned seconds = GetParam();
+    CQx4& unit = OnlineUnitWith([&](CQx4ConfigBase& c) {
+        c.dhdConfiguration.SetOn(true);
+        c.dhdConfiguration.SetDeviceNumber(seconds);
+    });
+    QString shown;
+    const auto received = ApplyOnSheet(unit, [&](CpsQx4& sheet) {
+        SelectPage(sheet, "DHD Audio Matrix");
+        shown = PageOf<CppDhd>(sheet, ConfigPageRow::kDhd).ReconnectEdit()->text();
+    });
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(shown, QString::number(seconds));
+    EXPECT_EQ(received->dhdConfiguration.GetDeviceNumber(), seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seconds, DhdReconnectTest, ::testing::Values(100u, 255u));
+
 TEST_F(ControlPagesTest, SwitchingTheRemoteLightProtocolSwitchesItsAudioPage)
 {
     CQx4& unit = OnlineUnitWith([](CQx4ConfigBase& c) {

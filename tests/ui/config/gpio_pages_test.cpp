@@ -16,6 +16,7 @@
 #include "ui/config/pp_ttl_compact.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
@@ -153,17 +154,27 @@ TEST_F(GpioPagesTest, ADhdPortKeepsItsIdAndAliasAndTakesANewFunction)
         auto& page = ActivePage<CppDhdSetLogicCompact>(sheet);
         CEasyListCtrl& list = *page.List();
         ASSERT_EQ(list.GetItemCount(), 64);
+        // The columns share the list's width by fixed percentages, but none is so
+        // narrow that a port number or an id of the unit is cut to dots.
+        const int percents[] = {4, 12, 6, 5, 36, 36};
+        const int w = list.viewport()->width();
+        ASSERT_EQ(list.GetColumnCount(), 6);
+        for (int column = 0; column < 6; ++column)
+            EXPECT_GE(list.GetColumnWidth(column), w * percents[column] / 100) << column;
+        const QFontMetrics metrics(list.font());
+        EXPECT_GT(list.GetColumnWidth(0), metrics.horizontalAdvance(QStringLiteral("64")));
+        EXPECT_GT(list.GetColumnWidth(2), metrics.horizontalAdvance(QStringLiteral("-12345")));
         EXPECT_EQ(list.GetItemText(0, 1), "FADER1");
         EXPECT_EQ(list.GetItemText(0, 2), "1000");
         Save(sheet, "gpio_dhd_set_logic");
         WhenOpens<CDhdSetLogicCfgDlg>([&](CDhdSetLogicCfgDlg& dialog) {
             EXPECT_EQ(dialog.windowTitle(), "DHD 1");
             EXPECT_EQ(dialog.IdEdit()->text(), "1000");
-            // The id takes digits only, at most 6.
+            // The id is a signed number: a leading "-" and digits, at most 6 characters.
             dialog.IdEdit()->setFocus();
             dialog.IdEdit()->selectAll();
-            QTest::keyClicks(dialog.IdEdit(), "12ab34567");
-            EXPECT_EQ(dialog.IdEdit()->text(), "123456");
+            QTest::keyClicks(dialog.IdEdit(), "-12ab-34567");
+            EXPECT_EQ(dialog.IdEdit()->text(), "-12345");
             // Function 1 "DHD CALL" -> the next item up.
             const int before = dialog.Function1Combo()->currentIndex();
             ChooseByKey(dialog.Function1Combo(), Qt::Key_Up);
@@ -172,11 +183,11 @@ TEST_F(GpioPagesTest, ADhdPortKeepsItsIdAndAliasAndTakesANewFunction)
             ClickOk(dialog);
         });
         DoubleClickRow(list, 0);
-        EXPECT_EQ(list.GetItemText(0, 2), "123456");
+        EXPECT_EQ(list.GetItemText(0, 2), "-12345");
     });
     ASSERT_NE(received, nullptr);
     CDhdSetLogicConfiguration& port = received->dhdSetLogicPorts[0];
-    EXPECT_EQ(port.GetDhdId(), 123456u);
+    EXPECT_EQ(port.GetDhdId(), static_cast<std::uint32_t>(-12345));
     EXPECT_EQ(gpio_ports::GetDhdAlias(*received, 0), "FADER1");
     port.ParseFunctions();
     // The item above "DHD CALL" is "Toggle Recording (PC)", with no PC chosen.
@@ -243,6 +254,66 @@ TEST_F(GpioPagesTest, PredefinedDhdIdTypedIntoItsCellReachesTheUnit)
     ASSERT_NE(received, nullptr);
     EXPECT_EQ(received->dhdLogicNumbers.GetValue()[4], 123u);
     EXPECT_EQ(received->dhdLogicNumbers.GetValue()[0], 4711u);
+}
+
+// The open "DHD ID" editor (a closed one may still wait for its deletion).
+QLineEdit* OpenIdEditor(QTableWidget& list)
+{
+    QLineEdit* edit = nullptr;
+    for (QLineEdit* candidate : list.findChildren<QLineEdit*>(QStringLiteral("1584")))
+        edit = candidate->isVisible() ? candidate : edit;
+    return edit;
+}
+
+TEST_F(GpioPagesTest, PredefinedDhdIdEditorGoesDownAndUpByKeyboardAndEscapeDiscards)
+{
+    CQx4& unit = RealisticUnit();
+    std::vector<int> rows;
+    bool closedAtTheEnds = false;
+    QString shownOnRow2;
+    const auto received = ApplyOnSheet(unit, [&](CpsQx4& sheet) {
+        SelectPage(sheet, "DHD");
+        QTableWidget& list = *ActivePage<CppDhdPredefined>(sheet).FunctionList();
+        const auto open = [&](int row) {
+            const QRect cell = list.visualItemRect(list.item(row, CppDhdPredefined::kIdColumn));
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+            QTest::keyClick(list.viewport(), Qt::Key_F2);
+        };
+        // Types into the open editor and leaves it with the key; the row of the editor then open, or -1.
+        const auto typeAndLeave = [&](const char* keys, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+            QLineEdit* edit = OpenIdEditor(list);
+            ASSERT_NE(edit, nullptr);
+            edit->selectAll();
+            QTest::keyClicks(edit, keys);
+            const QPointer<QLineEdit> left(edit);
+            QTest::keyClick(edit, key, modifiers);
+            ASSERT_TRUE(PumpUntil([&] { return left.isNull() || !left->isVisible(); }));
+            QCoreApplication::processEvents(); // a move opens the next editor from the event loop
+            rows.push_back(OpenIdEditor(list) != nullptr ? list.currentRow() : -1);
+        };
+        open(12);
+        typeAndLeave("77", Qt::Key_Return); // on to row 13
+        typeAndLeave("88", Qt::Key_Tab);    // on to row 14
+        typeAndLeave("99", Qt::Key_Return); // the last row: closes
+        closedAtTheEnds = OpenIdEditor(list) == nullptr;
+        open(1);
+        typeAndLeave("9", Qt::Key_Backtab, Qt::ShiftModifier); // up to row 0
+        typeAndLeave("5", Qt::Key_Return, Qt::ShiftModifier);  // the first row: closes
+        shownOnRow2 = list.item(2, CppDhdPredefined::kIdColumn)->text();
+        open(2);
+        typeAndLeave("42", Qt::Key_Escape); // discarded
+        Save(sheet, "gpio_dhd_predefined_keys");
+    });
+    EXPECT_TRUE(closedAtTheEnds);
+    EXPECT_EQ(rows, (std::vector<int>{13, 14, -1, 0, -1, -1}));
+    ASSERT_NE(received, nullptr);
+    const auto& ids = received->dhdLogicNumbers.GetValue();
+    EXPECT_EQ(ids[12], 77u);
+    EXPECT_EQ(ids[13], 88u);
+    EXPECT_EQ(ids[14], 99u);
+    EXPECT_EQ(ids[1], 9u);
+    EXPECT_EQ(ids[0], 5u);
+    EXPECT_EQ(QString::number(ids[2]), shownOnRow2);
 }
 
 TEST_F(GpioPagesTest, AnEmberOutputGetsItsFunctionAndDefaultNames)

@@ -340,13 +340,17 @@ TEST_F(LabelAndNumberPagesTest, SecondStudioTransfersToTypedNumbersAndTheFirstKe
     EXPECT_EQ(Part(received->nightServiceTexts.GetValue(), 0), "Text 0");
 }
 
+// One studio, night service on in both halves.
+void OneStudioNightService(CQx4ConfigBase& c)
+{
+    c.operationMode.SetMode(0);
+    c.nightMode.GetValue() = {1, 1};
+    FillNightService(c);
+}
+
 TEST_F(LabelAndNumberPagesTest, OneStudioModeEditsStudioOneAndDisabledKeepsItsTexts)
 {
-    CQx4& unit = UnitWith([](CQx4ConfigBase& c) {
-        c.operationMode.SetMode(0);
-        c.nightMode.GetValue() = {1, 1};
-        FillNightService(c);
-    });
+    CQx4& unit = UnitWith(OneStudioNightService);
     std::unique_ptr<CQx4ConfigBase> received;
     QStringList tabs;
     WhenSheetOpens([&](CpsQx4& sheet) {
@@ -371,6 +375,48 @@ TEST_F(LabelAndNumberPagesTest, OneStudioModeEditsStudioOneAndDisabledKeepsItsTe
     }
     for (int n = 0; n < 4; ++n)
         EXPECT_EQ(Part(received->nightServiceTexts.GetValue(), n), "Text " + std::to_string(n));
+}
+
+// Enter in a cell editor commits and opens the cell below, Shift+Enter the one
+// above; Escape discards the typing. None of them closes the sheet.
+TEST_F(LabelAndNumberPagesTest, EnterInACellMovesDownShiftEnterUpAndEscapeDiscards)
+{
+    CQx4& unit = UnitWith(OneStudioNightService);
+    std::unique_ptr<CQx4ConfigBase> received;
+    std::vector<std::pair<int, int>> cells;
+    bool sheetStayedOpen = false;
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "Night Service");
+        auto& page = ActivePage<CppNightMode>(sheet);
+        const auto where = [&] {
+            ASSERT_TRUE(PumpUntil([&] { return page.Cells().Editor()->isVisible(); }));
+            cells.emplace_back(page.Cells().EditedRow(), page.Cells().EditedColumn());
+        };
+        ClickCell(page.Cells(), 2, 1);
+        TypeIntoCell(page.Cells(), "777");
+        QTest::keyClick(page.Cells().Editor(), Qt::Key_Return);
+        where();
+        TypeIntoCell(page.Cells(), "888");
+        QTest::keyClick(page.Cells().Editor(), Qt::Key_Escape);
+        EXPECT_FALSE(page.Cells().Editor()->isVisible());
+        ClickCell(page.Cells(), 4, 2);
+        TypeIntoCell(page.Cells(), "Late desk");
+        QTest::keyClick(page.Cells().Editor(), Qt::Key_Return, Qt::ShiftModifier);
+        where();
+        QTest::keyClick(page.Cells().Editor(), Qt::Key_Escape);
+        sheetStayedOpen = sheet.isVisible();
+        Save(sheet, "night_service_keys");
+        received = ApplyAndReceive(sheet, unit);
+    });
+    OpenOwnConfiguration(unit);
+    EXPECT_TRUE(sheetStayedOpen);
+    EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{3, 1}, {3, 2}}));
+    ASSERT_NE(received, nullptr);
+    for (int n = 0; n < 12; ++n) {
+        EXPECT_EQ(Part(received->nightServiceNumbers.GetValue(), n), n == 2 ? "777" : "10" + std::to_string(n));
+        EXPECT_EQ(Part(received->nightServiceAliases.GetValue(), n),
+                  n == 4 ? "Late desk" : "Desk " + std::to_string(n));
+    }
 }
 
 void VoipUnit(CQx4ConfigBase& c)

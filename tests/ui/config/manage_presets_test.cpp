@@ -2,12 +2,14 @@
 // allows, New with the overwrite question, exports from the store, and the import
 // checks before anything changes.
 #include "config_sheet_fixture.h"
+#include "service/ui/file_paths_dlg.h"
 #include "support/temp_dir.h"
 #include "ui/config/config_pc_file.h"
 #include "ui/config/manage_presets_dlg.h"
 #include "ui/config/preset_names.h"
 
 #include <QListWidget>
+#include <QPushButton>
 
 #include <fstream>
 
@@ -131,6 +133,36 @@ TEST_F(ManagePresetsTest, TwoSelectedExportToAFolderAndDisableTheSingleActions)
     EXPECT_FALSE(std::filesystem::exists(dir / "NEWS.Q4P"));
     EXPECT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0], (std::pair<std::string, bool>{"MORNING successfully exported.", false}));
+}
+
+TEST_F(ManagePresetsTest, OneSelectedExportsThroughTheFilePathsWindow)
+{
+    const windowtest::LanguageResources resources; // the window's template
+    ASSERT_TRUE(resources.IsLoaded()) << resources.ErrorText();
+    const std::string path = dir / "news-for-tonight.Q4P";
+    std::string unitPath;
+    std::string shownPcName;
+    const int result = Run([&] {
+        SelectRows({1});
+        WhenOpens<CFilePathsDlg>([&](CFilePathsDlg& window) {
+            unitPath = window.UnitPathEdit().text().toStdString();
+            shownPcName = window.PcPathEdit().text().toStdString();
+            window.PcPathEdit().setFocus();
+            window.PcPathEdit().selectAll();
+            QTest::keyClicks(&window.PcPathEdit(), QString::fromStdString(path));
+            Save(window, "preset_export_file_paths");
+            QTest::mouseClick(qobject_cast<QPushButton*>(window.GetDlgItem(IDOK)), Qt::LeftButton);
+        });
+        Press(CManagePresetsDlg::kExportId);
+        Press(CManagePresetsDlg::kResultClose);
+    });
+    EXPECT_EQ(result, CManagePresetsDlg::kResultClose);
+    EXPECT_EQ(unitPath, "A:NEWS.CFG");
+    EXPECT_NE(shownPcName.find("NEWS.Q4P"), std::string::npos) << shownPcName;
+    CQx4ConfigBase loaded;
+    EXPECT_TRUE(LoadConfigFromPcFile(loaded, path).ok);
+    EXPECT_EQ(loaded.nightMode.GetValue()[0], 1);
+    EXPECT_EQ(reports, (std::vector<std::pair<std::string, bool>>{{"NEWS successfully exported.", false}}));
 }
 
 TEST_F(ManagePresetsTest, ImportChecksTheNameAndTheHeaderBeforeChoosing)

@@ -194,6 +194,8 @@ TEST_F(RemoteControlWindowTest, ConnectDialsTheUnitLogsInAndDisconnectGivesTheUn
     EXPECT_TRUE(Shown("Connection established"));
     EXPECT_EQ(gate->Received(), std::vector<std::string>{"sTUDIO7"});
     EXPECT_EQ(endpoint->ActiveCalls(), 1);
+    // One call, and it carries the password.
+    EXPECT_EQ(endpoint->ConnectRequests(), (std::vector<unitsim::CapiEndpoint::ConnectRequest>{{"891", "sTUDIO7"}}));
     EXPECT_EQ(LinkType(), CCommInterface::kIsdn);
     EXPECT_EQ(GetInterfaceProfileString("1\\CAPI", "TelephoneNumber", "", &store), "891");
     EXPECT_TRUE(dialog->Button(CRemoteCtrlConnectDlg::kDisconnectId)->isEnabled());
@@ -220,6 +222,7 @@ TEST_F(RemoteControlWindowTest, AWrongPasswordIsRefusedAndTheUnitEndsTheCallWith
     // Refused once: the window's call is not dialled again behind the engineer's back.
     platform::PumpFor(1s, [] { return false; });
     EXPECT_EQ(gate->Received(), std::vector<std::string>{"guess"});
+    EXPECT_EQ(endpoint->ConnectRequests().size(), 1u);
     EXPECT_EQ(endpoint->ActiveCalls(), 0);
     EXPECT_TRUE(dialog->Button(CRemoteCtrlConnectDlg::kConnectId)->isEnabled());
     Screenshot("refused");
