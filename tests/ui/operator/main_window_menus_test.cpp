@@ -9,10 +9,13 @@
 
 #include "app/ui/local_settings_sheet.h"
 #include "app/ui/message_box_types.h"
+#include "app/ui/string_edit_dlg.h"
 #include "app/ui/vex_tcx_msg_box.h"
+#include "controls/lists/focus_edit_ex_ctrl.h"
 #include "registers/qx4_info_base.h"
 #include "service/ui/system_monitor_dlg.h"
 #include "support/operator_hands.h"
+#include "ui/config/manage_presets_dlg.h"
 #include "ui/operator/lqd_selector_dlg.h"
 #include "ui/operator/main_window_panels.h"
 #include "unit/config_storage.h"
@@ -22,10 +25,13 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <vector>
@@ -98,6 +104,12 @@ protected:
         }
         return nullptr;
     }
+    // Configuration > Presets, opened with the mouse; null when either is missing.
+    QMenu* OpenPresetsMenu()
+    {
+        QMenu* configuration = OpenMenuBarMenu("Configuration");
+        return configuration != nullptr ? OpenSubmenu(*configuration, "Presets") : nullptr;
+    }
     // Clicks the submenu's item in the open menu and waits for the submenu.
     static QMenu* OpenSubmenu(QMenu& menu, const QString& text)
     {
@@ -133,22 +145,25 @@ protected:
             *done = true;
         });
     }
-    // Answers the question that follows with Yes.
-    static void AnswerYes(std::shared_ptr<bool> answered)
+    // Answers the box that follows with the button `id`; *text receives its message.
+    static void AnswerBox(int id, std::shared_ptr<bool> answered, std::string* text = nullptr)
     {
         testsupport::ActOnNextModal<CVexTcxMsgBox>(
-            [](CVexTcxMsgBox& box) {
+            [id, text](CVexTcxMsgBox& box) {
+                if (text != nullptr && box.TextControl() != nullptr)
+                    *text = box.TextControl()->toPlainText().trimmed().toStdString();
                 const auto buttons = box.VexButtons();
                 for (std::size_t k = 0; k < box.Buttons().size() && k < buttons.size(); ++k) {
-                    if (box.Buttons()[k].id == IDYES) {
+                    if (box.Buttons()[k].id == id) {
                         QTest::mouseClick(buttons[k], Qt::LeftButton);
                         return;
                     }
                 }
-                ADD_FAILURE() << "no Yes button";
+                ADD_FAILURE() << "no button " << id;
             },
             std::move(answered));
     }
+    static void AnswerYes(std::shared_ptr<bool> answered) { AnswerBox(IDYES, std::move(answered)); }
     // The newest preset the unit was asked to load (command 3), once asked.
     std::string LoadedAtUnit(std::size_t before)
     {
@@ -184,14 +199,12 @@ protected:
 TEST_F(MainWindowMenusTest, PresetsMenuListsTheUnitsPresetsAndChoosingOneLoadsItAtTheUnit)
 {
     StartStudio();
-    QMenu* configuration = OpenMenuBarMenu("Configuration");
-    ASSERT_NE(configuration, nullptr);
-    QMenu* presets = OpenSubmenu(*configuration, "Presets");
+    QMenu* presets = OpenPresetsMenu();
     ASSERT_NE(presets, nullptr);
     EXPECT_EQ(TextsOf(*presets), (QStringList{"Save As ...", "&Manage Presets", "LATE", "MORNING", "NEWS"}));
     EXPECT_TRUE(ItemOf(*presets, "NEWS")->isChecked()) << "the active preset is marked";
     EXPECT_FALSE(ItemOf(*presets, "LATE")->isChecked());
-    ScreenshotWithMenus({configuration, presets}, "main_window_presets_menu");
+    ScreenshotWithMenus({qobject_cast<QMenu*>(presets->parent()), presets}, "main_window_presets_menu");
 
     // A preset the unit gained while the menu was open is not what the operator chose.
     ASSERT_TRUE(studio->sync->PutPreset("A:EARLY.CFG"));
@@ -206,15 +219,12 @@ TEST_F(MainWindowMenusTest, PresetsMenuListsTheUnitsPresetsAndChoosingOneLoadsIt
 
     // The menu opens again on what the unit now holds, the loaded preset marked.
     ASSERT_TRUE(PumpUntil([&] { return Unit().GetInfoBase()->configurationName.GetValue() == "A:MORNING.CFG"; }));
-    configuration = OpenMenuBarMenu("Configuration");
-    ASSERT_NE(configuration, nullptr);
-    presets = OpenSubmenu(*configuration, "Presets");
+    presets = OpenPresetsMenu();
     ASSERT_NE(presets, nullptr);
     EXPECT_EQ(TextsOf(*presets), (QStringList{"Save As ...", "&Manage Presets", "EARLY", "LATE", "MORNING", "NEWS"}));
     EXPECT_TRUE(ItemOf(*presets, "MORNING")->isChecked());
     EXPECT_FALSE(ItemOf(*presets, "NEWS")->isChecked());
     presets->close();
-    configuration->close();
 }
 
 TEST_F(MainWindowMenusTest, TileContextMenuShowsTheLockHolderAndThePresetsAndLoadsTheChosenOne)
@@ -332,6 +342,52 @@ TEST_F(MainWindowMenusTest, LocalSettingsCancelledReloadsNothing)
     RunFromMenu<CpsLocalSettings>("Local Settings",
                                   [](CpsLocalSettings& sheet) { testsupport::Click(sheet.GetDlgItem(IDOK)); });
     EXPECT_EQ(quickDials->GetCount(), before + 1);
+}
+
+TEST_F(MainWindowMenusTest, SaveAsWritesThePresetToTheUnitAndMakesItTheActiveOne)
+{
+    StartStudio();
+    QMenu* presets = OpenPresetsMenu();
+    ASSERT_NE(presets, nullptr);
+    auto named = std::make_shared<bool>(false);
+    testsupport::ActOnNextModal<CStringEditDlg>(
+        [](CStringEditDlg& dialog) {
+            QTest::keyClicks(dialog.GetEdit(0), "EVENING");
+            QTest::keyClick(dialog.GetEdit(0), Qt::Key_Return);
+        },
+        named);
+    auto reported = std::make_shared<bool>(false);
+    std::string report;
+    AnswerBox(IDOK, reported, &report);
+    ClickItem(*presets, ItemOf(*presets, "Save As ..."));
+    ASSERT_TRUE(PumpUntil([&] { return *named && *reported; }));
+    EXPECT_EQ(report, "Preset EVENING successfully saved!");
+    EXPECT_TRUE(studio->files->Store().Get("A:EVENING.CFG").has_value()) << "the unit holds the preset";
+    EXPECT_TRUE(PumpUntil([&] { return ActiveAtUnit() == "A:EVENING.CFG"; }));
+}
+
+TEST_F(MainWindowMenusTest, ManagePresetsSelectLoadsTheChosenPresetAtTheUnit)
+{
+    StartStudio();
+    QMenu* presets = OpenPresetsMenu();
+    ASSERT_NE(presets, nullptr);
+    auto chosen = std::make_shared<bool>(false);
+    testsupport::ActOnNextModal<CManagePresetsDlg>(
+        [](CManagePresetsDlg& dialog) {
+            QListWidget* list = dialog.List();
+            const QList<QListWidgetItem*> late = list->findItems("LATE", Qt::MatchExactly);
+            ASSERT_EQ(late.size(), 1);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(late[0]).center());
+            QTest::mouseClick(dialog.Button(CManagePresetsDlg::kSelectId), Qt::LeftButton);
+        },
+        chosen);
+    auto answered = std::make_shared<bool>(false);
+    AnswerYes(answered); // "Do you really want to select the preset LATE ?"
+    const std::size_t before = studio->lines->Commands().size();
+    ClickItem(*presets, ItemOf(*presets, "&Manage Presets"));
+    ASSERT_TRUE(PumpUntil([&] { return *chosen && *answered; }));
+    EXPECT_EQ(LoadedAtUnit(before), "A:LATE.CFG");
+    EXPECT_TRUE(PumpUntil([&] { return ActiveAtUnit() == "A:LATE.CFG"; }));
 }
 
 } // namespace
