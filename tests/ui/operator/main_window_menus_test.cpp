@@ -182,7 +182,9 @@ protected:
     void RightClickTile()
     {
         CVexGrid& grid = Tile(0).Grid();
-        // The menu opens at the mouse pointer.
+        // The menu opens at the mouse pointer; the tests after this one find it where it was.
+        if (!cursorBefore)
+            cursorBefore = QCursor::pos();
         QCursor::setPos(grid.mapToGlobal(grid.rect().center()));
         QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, grid.mapTo(window.get(), grid.rect().center()));
     }
@@ -193,7 +195,15 @@ protected:
         return active;
     }
 
+    void TearDown() override
+    {
+        if (cursorBefore)
+            QCursor::setPos(*cursorBefore);
+        ConsoleTest::TearDown();
+    }
+
     SimUnit* studio = nullptr;
+    std::optional<QPoint> cursorBefore;
 };
 
 TEST_F(MainWindowMenusTest, PresetsMenuListsTheUnitsPresetsAndChoosingOneLoadsItAtTheUnit)
