@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/profile_storage.h"
+#include "app/settings_paths.h"
 #include "app/ui/about_dlg.h"
 #include "app/ui/auto_close.h"
 #include "app/ui/current_resources.h"
@@ -11,6 +12,7 @@
 #include "callerdb/callerdb_unit_adapter.h"
 #include "link/ui/multi_control_port_config.h"
 #include "platform/folders.h"
+#include "platform/registry.h"
 #include "registers/basic_information_base.h"
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_config_values.h"
@@ -25,9 +27,12 @@
 #include "ui/operator/main_window_commands.h"
 #include "ui/operator/main_window_configuration.h"
 #include "ui/operator/main_window_panels.h"
+#include "ui/operator/main_window_position.h"
 #include "ui/operator/main_window_rules.h"
 #include "ui/operator/main_window_title.h"
 #include "ui/operator/main_window_unit_tools.h"
+#include "ui/operator/menu_bar_right_end.h"
+#include "ui/operator/menu_facts_of_unit.h"
 #include "ui/operator/multi_control_overview_dlg.h"
 #include "ui/operator/overview_unit_directory.h"
 #include "ui/operator/vavezevu_system_dlg.h"
@@ -38,6 +43,7 @@
 #include "unit/unit_definitions.h"
 #include "unit/unit_messages.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QMenu>
@@ -152,6 +158,7 @@ bool COperatorMainWindow::OnInitDialog()
     m_menuBar = new QMenuBar(this);
     layout->setMenuBar(m_menuBar);
     BuildMenuBar();
+    new CMenuBarRightEnd(*m_menuBar, [this] { OnCommand(maincmd::kSystemMonitor); });
     // Timer 34: the blink phase every unit tile's grid follows, right after each toggle.
     m_blink.SetOnToggle([this] { m_blinkFollowers.Tick(); });
     m_blink.Start();
@@ -194,6 +201,10 @@ bool COperatorMainWindow::OnInitDialog()
         SetTimer(kTestCallTimerId, kTestCallMs);
     if (m_callerDb)
         AttachCallerDatabase();
+    // Where the operator left it last time.
+    if (const std::optional<QPoint> at =
+            StoredMainWindowPosition(platform::Registry(kCompanyFolderName, kApplicationName)))
+        move(*at);
     return true;
 }
 
@@ -321,22 +332,7 @@ void COperatorMainWindow::BuildMenuBar()
 
 void COperatorMainWindow::UpdateMenu()
 {
-    MenuFacts facts;
-    if (CQx4* const qx4 = GetQx4()) {
-        facts.hasUnit = true;
-        // The holder as the unit reports it to every station, not only the answer to this PC's own claim.
-        facts.configLockHolder = qx4->GetQx4InfoBase() != nullptr
-                                     ? static_cast<int>(qx4->GetQx4InfoBase()->configurationLockStation.GetValue())
-                                     : std::max(0, qx4->GetConfigLockHolder());
-        facts.ownStation = qx4->GetOwnStation();
-        facts.holderStationName =
-            GetStationName(facts.configLockHolder,
-                           static_cast<OperationMode>(qx4->GetStationFacts().operationMode & 0x0F));
-        if (qx4->GetInfoBase() != nullptr)
-            facts.activeConfigFile = qx4->GetInfoBase()->configurationName.GetValue();
-    }
-    facts.callerDatabaseOpen = m_database != nullptr && m_database->IsOpen();
-    const std::vector<MenuItem> bar = MainMenuBar(facts);
+    const std::vector<MenuItem> bar = MainMenuBar(CurrentMenuFacts());
     const QList<QAction*> tops = m_menuBar->actions();
     for (std::size_t i = 0; i < bar.size() && i < static_cast<std::size_t>(tops.size()); ++i) {
         if (QMenu* const menu = tops[static_cast<qsizetype>(i)]->menu()) {
@@ -344,6 +340,15 @@ void COperatorMainWindow::UpdateMenu()
             AddItems(*menu, bar[i].items);
         }
     }
+}
+
+MenuFacts COperatorMainWindow::CurrentMenuFacts()
+{
+    MenuFacts facts = MenuFactsOfUnit(GetQx4());
+    facts.callerDatabaseOpen = m_database != nullptr && m_database->IsOpen();
+    // A preset item selects the name it showed, whatever the unit's list is by the time it is chosen.
+    PresetsMenu(facts, &m_presetNames);
+    return facts;
 }
 
 void COperatorMainWindow::AddItems(QMenu& menu, const std::vector<MenuItem>& items)
@@ -360,6 +365,8 @@ void COperatorMainWindow::AddItems(QMenu& menu, const std::vector<MenuItem>& ite
             action->setEnabled(item.enabled);
             action->setCheckable(item.radio);
             action->setChecked(item.radio);
+            if (item.radio) // drawn with the radio mark, as a choice of one
+                (new QActionGroup(action))->addAction(action);
             const int id = item.id;
             connect(action, &QAction::triggered, this, [this, id] { OnCommand(static_cast<std::uint32_t>(id)); });
         }
@@ -427,7 +434,7 @@ void COperatorMainWindow::OnCommand(std::uint32_t id, std::intptr_t param)
         return;
     case CommandRoute::Configuration:
         if (CKplBase* const unit = GetUnit())
-            RunConfigurationCommand(static_cast<int>(id), *unit, this, Handle());
+            RunConfigurationCommand(static_cast<int>(id), *unit, this, Handle(), m_presetNames);
         else
             Notify(NoUnitSelectedText());
         return;
@@ -491,20 +498,24 @@ void COperatorMainWindow::RunControlInterface()
     // Settings shared by all users are changed by an administrator only.
     dialog.readOnly =
         GetGuiServices().settings != nullptr && GetGuiServices().settings->mode == 1 && !IsUserAdministrator();
-    if (dialog.DoModal() != IDOK || dialog.ChangedSlots().empty())
-        return;
-    // Only the changed slots' links close and open anew; the other units stay online.
-    RelayoutChangedSlots(dialog.ChangedSlots());
-    if (m_controlInterfaceChanged)
-        m_controlInterfaceChanged(dialog.ChangedSlots());
+    if (dialog.DoModal() == IDOK && !dialog.ChangedSlots().empty()) {
+        // Only the changed slots' links close and open anew; the other units stay online.
+        RelayoutChangedSlots(dialog.ChangedSlots());
+        if (m_controlInterfaceChanged)
+            m_controlInterfaceChanged(dialog.ChangedSlots());
+    }
+    PlacePanels();
 }
 
 void COperatorMainWindow::RunLocalSettings()
 {
-    const bool layoutChanged = RunLocalSettingsCommand(this, GetGuiServices(), LocalSettingsPages()).layoutChanged;
-    m_panels->ReloadQuickDials();
-    AttachCallerDatabase();
-    if (layoutChanged)
+    const LocalSettingsResult result = RunLocalSettingsCommand(this, GetGuiServices(), LocalSettingsPages());
+    // A cancelled sheet stored nothing: the quick dials and the caller database stay as they are.
+    if (result.accepted) {
+        m_panels->ReloadQuickDials();
+        AttachCallerDatabase();
+    }
+    if (result.layoutChanged)
         RelayoutTiles();
     else
         m_overview->RelabelTabs(); // a page label alone reconnects nothing
@@ -529,9 +540,7 @@ void COperatorMainWindow::RunHoldSignal()
 void COperatorMainWindow::ShowTileContextMenu()
 {
     QMenu menu(this);
-    MenuFacts facts;
-    facts.hasUnit = GetUnit() != nullptr;
-    AddItems(menu, TileContextMenu(facts));
+    AddItems(menu, TileContextMenu(CurrentMenuFacts()));
     menu.exec(QCursor::pos());
 }
 
@@ -612,13 +621,8 @@ void COperatorMainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (CProfileStorage* const settings = GetGuiServices().settings; settings != nullptr) {
-        const QPoint at = pos();
-        if (StoresWindowPosition(at.x(), at.y())) {
-            settings->SetInt("GUI", "X", at.x());
-            settings->SetInt("GUI", "Y", at.y());
-        }
-    }
+    platform::Registry registry(kCompanyFolderName, kApplicationName);
+    SaveMainWindowPosition(registry, pos());
     m_closing = true;
     CKplBaseDialog::closeEvent(event);
 }

@@ -35,6 +35,7 @@ class OverviewUnitDirectory;
 class QMenu;
 class QMenuBar;
 struct LocalSettingsForeignPages;
+struct MenuFacts;
 struct MenuItem;
 
 class COperatorMainWindow : public CKplBaseDialog {
@@ -111,6 +112,8 @@ protected:
 private:
     class CallerDbTarget;
     void BuildMenuBar();
+    // What the menus show of the selected unit; remembers the preset names they list.
+    MenuFacts CurrentMenuFacts();
     void AddItems(QMenu& menu, const std::vector<MenuItem>& items);
     void ShowAbout();
     void RunControlInterface();
@@ -152,6 +155,7 @@ private:
     std::unique_ptr<CSystemMonitorDlg2> m_systemMonitor; // created on first use, follows the selected unit
     std::unique_ptr<CSystemSubMonitors> m_subMonitors;   // made with the system monitor, follow the selected unit
     bool m_closing = false;
+    std::vector<std::string> m_presetNames; // the name behind each preset item of the menus last built
 };
 
 // Runs the window until it is closed; `services` are what it hands its

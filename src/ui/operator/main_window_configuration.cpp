@@ -15,7 +15,6 @@
 #include "unit/hardware_information.h"
 #include "unit/kpl_base.h"
 #include "unit/unit_file_names.h"
-#include "util/sorted_string_list.h"
 
 #include <memory>
 #include <string>
@@ -33,25 +32,12 @@ bool Ask(const std::string& question, QWidget* window)
     return RtfAppMessageBox(question, MB_YESNO, window, kErrorTextColour, kErrorBackColour) == IDYES;
 }
 
-std::vector<std::string> SortedPresets(const CKplBase& unit)
+void SelectPreset(const std::string& name, CKplBase& unit, QWidget* window, const platform::WindowHandle& self)
 {
-    std::vector<std::string> names;
-    if (unit.GetConfigStorage() == nullptr)
-        return names;
-    CSortedStringList list;
-    unit.GetConfigStorage()->ListNames(list, false);
-    names.assign(list.begin(), list.end());
-    return names;
-}
-
-void SelectPreset(int id, CKplBase& unit, QWidget* window, const platform::WindowHandle& self)
-{
-    const std::vector<std::string> names = SortedPresets(unit);
-    const auto index = static_cast<std::size_t>(id - maincmd::kPresetFirst);
-    if (index >= names.size() || !unit.CheckUserLogin(false, self))
+    if (!unit.CheckUserLogin(false, self))
         return;
-    if (Ask(platform::Format("Do you really want to select the preset %s ?", names[index]), window))
-        unit.SendLoadPreset(PresetUnitFileName(names[index]), false, true);
+    if (Ask(platform::Format("Do you really want to select the preset %s ?", name), window))
+        unit.SendLoadPreset(PresetUnitFileName(name), false, true);
 }
 
 // Edits (or, for New, first fills from the unit's configuration) the store's
@@ -191,7 +177,8 @@ bool IsConfigurationCommand(int id)
            (id >= maincmd::kPresetFirst && id <= maincmd::kPresetLast);
 }
 
-void RunConfigurationCommand(int id, CKplBase& unit, QWidget* window, const platform::WindowHandle& self)
+void RunConfigurationCommand(int id, CKplBase& unit, QWidget* window, const platform::WindowHandle& self,
+                             const std::vector<std::string>& presetNames)
 {
     if (id == maincmd::kSystem) {
         if (unit.GetConfigBase() != nullptr)
@@ -201,6 +188,8 @@ void RunConfigurationCommand(int id, CKplBase& unit, QWidget* window, const plat
     } else if (id == maincmd::kSavePresetAs) {
         SavePresetAs(unit, window, self);
     } else if (id >= maincmd::kPresetFirst && id <= maincmd::kPresetLast) {
-        SelectPreset(id, unit, window, self);
+        // An item the menu never listed selects nothing.
+        if (const auto index = static_cast<std::size_t>(id - maincmd::kPresetFirst); index < presetNames.size())
+            SelectPreset(presetNames[index], unit, window, self);
     }
 }

@@ -5,6 +5,9 @@
 // the presets window, carrying out what the engineer chose there.
 #include "platform/window.h"
 
+#include <string>
+#include <vector>
+
 class CKplBase;
 class QWidget;
 
@@ -12,4 +15,6 @@ class QWidget;
 bool IsConfigurationCommand(int id);
 // `window` is the main window (parent of the windows shown); `self` posts
 // commands back to it (the presets window reopens after deleting and importing).
-void RunConfigurationCommand(int id, CKplBase& unit, QWidget* window, const platform::WindowHandle& self);
+// presetNames: the name behind each preset item (39900 + i) as the menu listed them.
+void RunConfigurationCommand(int id, CKplBase& unit, QWidget* window, const platform::WindowHandle& self,
+                             const std::vector<std::string>& presetNames);

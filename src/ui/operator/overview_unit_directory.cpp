@@ -15,7 +15,9 @@ std::string OverviewUnitDirectory::GetSlotCaption(int slot) const
     const CKplBase* const unit = m_overview.GetUnit(slot);
     const CBasicConfigurationBase* const config = unit != nullptr ? unit->GetConfigBase() : nullptr;
     const std::string name = config != nullptr ? std::string(config->unitName.GetValue()) : std::string();
-    return SlotCaption(slot, unit != nullptr, "", name);
+    // The SIP account of the unit's first line.
+    const std::string account = config != nullptr ? config->sipUsers.GetValue().GetPart(0) : std::string();
+    return SlotCaption(slot, unit != nullptr, account, name);
 }
 
 void OverviewUnitDirectory::SelectSlot(int slot)

@@ -41,14 +41,18 @@ CSingleControlOverviewDlg::~CSingleControlOverviewDlg()
 {
     // A probe still running finds the tile gone.
     m_self.reset();
+    if (CKplBase* const unit = GetUnit())
+        unit->RemoveObserver(m_connectingBox);
     m_probeRetry.stop();
 }
 
 bool CSingleControlOverviewDlg::OnInitDialog()
 {
     CKplBaseDialog::OnInitDialog();
-    if (CKplBase* const unit = GetUnit())
+    if (CKplBase* const unit = GetUnit()) {
         unit->GetMessageHistory().SetPopUpsSuppressed(!m_selected);
+        unit->AddObserver(m_connectingBox);
+    }
     const platform::gui::ResourceLibrary resources = CurrentResourceLibrary();
     m_stateLed.setParent(this);
     m_stateLed.LoadImageStrip(resources.Bitmap(kLedImagesId), resources.Bitmap(kLedMaskId), kLedWidth, kLedHeight,

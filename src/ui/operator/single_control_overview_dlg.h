@@ -14,6 +14,7 @@
 #include "link/tcp_unit_probe.h"
 #include "link/ui/no_tcp_ip_conn_dlg.h"
 #include "ui/operator/kpl_base_dialog.h"
+#include "ui/operator/tcp_connecting_box.h"
 #include "unit/tile_view.h"
 
 #include <QTimer>
@@ -112,6 +113,7 @@ private:
 
     TileStatusMemory m_status;
     CNoTcpIpConnDlg m_noConnection;
+    CTcpConnectingBox m_connectingBox{this}; // "Connecting ..." while the unit opens a TCP link
     TcpUnitProbe m_probe;
     QTimer m_probeRetry;
     bool m_probing = false;
