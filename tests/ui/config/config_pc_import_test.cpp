@@ -112,7 +112,7 @@ TEST_F(ConfigImportTest, ThePresetsWindowImportsAFileAsAPresetAndDeletesIt)
             popup = std::make_unique<windowtest::PopupReader>(&dialog); // the box that tells the outcome
             script(dialog);
         });
-        RunConfigurationCommand(maincmd::kManagePresets, *unit, window, window->Handle());
+        RunConfigurationCommand(maincmd::kManagePresets, *unit, window, window->Handle(), {});
         return popup ? popup->Texts().body : std::string("the presets window did not open");
     };
 
