@@ -78,6 +78,8 @@ private:
                 QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
             }
         } else if (auto* message = dynamic_cast<CTcxMsgBox*>(modal)) {
+            if (!screenshotOf.empty() && TextOf(*message).find(screenshotOf) != std::string::npos)
+                return; // answered once its picture is taken
             m_answered = message;
             boxes.push_back(TextOf(*message));
             if (QAbstractButton* button = message->ButtonWindow(box(boxes.back())))
