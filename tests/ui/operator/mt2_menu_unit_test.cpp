@@ -243,6 +243,8 @@ TEST_F(MenuBarPresets, NoPresetIsListedWhileAnotherStationHoldsTheLockOrTheUnitD
 
             // The lock is free, but the unit does not answer the claim.
             ASSERT_TRUE(lines->SecondStationHoldsLock(0));
+            ASSERT_TRUE(
+                PumpUntil([&] { return unit->GetQx4InfoBase()->configurationLockStation.GetValue() == 0u; }));
             lines->Options([](unitsim::LineModelOptions& o) { o.answerConfigLock = false; });
             ClickSelectPreset();
             ASSERT_TRUE(PumpUntil([&] { return Told().size() == 2; }));
