@@ -1,14 +1,11 @@
 #include "callerdb/caller_db_unit_params.h"
 
+#include "callerdb/caller_db_unit_settings.h"
 #include "registers/qx4_config_base.h"
 
 namespace {
 
 constexpr std::uint32_t kDefaultSystemIndex = 64;
-constexpr std::uint16_t kOperationNumberMask = 0x01FF;
-constexpr std::uint16_t kOperationNumberValid = 0x4000;
-constexpr std::uint16_t kOperationFlag = 0x8000;
-constexpr int kDefaultOperationNumber = 4;
 
 int LineKind(std::uint32_t lineInterface, bool voipMarked)
 {
@@ -31,8 +28,7 @@ CallerDbUnitParams ReadCallerDbUnitParams(const CQx4ConfigBase& config)
     const std::uint32_t systemIndex = operation.systemIndex.GetValue();
     params.systemIndex = systemIndex == 0 ? kDefaultSystemIndex : systemIndex;
     const std::uint16_t word = operation.dbOperationParam.GetValue()[0];
-    params.operationNumber =
-        (word & kOperationNumberValid) != 0 ? word & kOperationNumberMask : kDefaultOperationNumber;
-    params.operationFlag = (word & kOperationFlag) != 0 ? 1 : 0;
+    params.operationNumber = AutoLockHours(word);
+    params.operationFlag = ShowsClearedInfo(word) ? 1 : 0;
     return params;
 }
