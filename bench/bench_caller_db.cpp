@@ -1,8 +1,10 @@
 // deps: qx4_callerdb
 // The caller database's storage on a file of 1,000,000 callers with 3,000,000
 // numbers: the look-up of a ringing line's number (median of a batch; bound
-// 1 ms), a phone-book search that lists 100 callers, and call-history rows
-// written per second (each one its own transaction, synced to disk).
+// 1 ms), a phone-book search that lists 100 callers and a "*" search that
+// lists the capped rows (bound 50 ms each), and call-history rows written per
+// second (each one its own transaction, synced to disk). SQLite's own point
+// query of the same rows, on its own connection, is measured beside them.
 //
 // Beside them the same look-up and history writes on an SQL server through the
 // server back end's store, on 100,000 callers: the server QX4_BENCH_SERVER
@@ -88,6 +90,7 @@ public:
             std::filesystem::remove_all(m_folder, ignored);
     }
     CallerDbStore* Store() { return m_store.IsOpen() ? &m_store : nullptr; }
+    const std::filesystem::path& File() const { return m_file; }
     double Seconds() const { return m_seconds; }
 
 private:
@@ -148,7 +151,29 @@ void BM_LookupByNumber(benchmark::State& state)
 }
 BENCHMARK(BM_LookupByNumber)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
 
-void BM_NameSearch100(benchmark::State& state)
+// The same numbers (the same seed) straight through SQLite: the number's row
+// and its caller's row, no more.
+void BM_SqlitePointQuery(benchmark::State& state)
+{
+    SqliteConnection sql;
+    if (Database().Store() == nullptr || !sql.OpenReadOnly(Database().File().string())) {
+        state.SkipWithError("the database could not be made");
+        return;
+    }
+    SqliteStatement query = sql.Prepare("SELECT a.* FROM QX4_PhoneNumbers p JOIN QX4_Anrufer a ON a.AnruferID = "
+                                        "p.AnruferID WHERE p.PhoneNumber = ?");
+    TimeLookups(state, kCallers, [&](const std::string& number) {
+        query.Reset();
+        query.Bind(1, number);
+        return query.Step();
+    });
+}
+BENCHMARK(BM_SqlitePointQuery)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+
+// Runs the searches next() gives, one an iteration; each must list between
+// least and most callers (the search's bound: 50 ms).
+void TimeSearches(benchmark::State& state, const std::function<std::string()>& next, std::size_t least,
+                  std::size_t most)
 {
     CallerDbStore* store = Database().Store();
     if (store == nullptr) {
@@ -156,19 +181,50 @@ void BM_NameSearch100(benchmark::State& state)
         return;
     }
     NoNumberTypes types;
-    int name = 1234;
     for (auto _ : state) {
         std::list<CCallerInfo> results;
-        char search[16];
-        std::snprintf(search, sizeof search, "Name%05d", name);
-        name = (name + 997) % kNames;
-        if (!store->SearchPhoneBook(search, true, false, &types, results) || results.size() != 100) {
-            state.SkipWithError("the search did not list 100 callers");
+        if (!store->SearchPhoneBook(next(), true, false, &types, results) || results.size() < least ||
+            results.size() > most) {
+            state.SkipWithError("the search did not list the callers it should");
             return;
         }
     }
+    state.counters["bound_us"] = 50000;
+}
+
+void BM_NameSearch100(benchmark::State& state)
+{
+    int name = 1234;
+    TimeSearches(
+        state,
+        [&name] {
+            char search[16];
+            std::snprintf(search, sizeof search, "Name%05d", name);
+            name = (name + 997) % kNames;
+            return std::string(search);
+        },
+        100, 100);
 }
 BENCHMARK(BM_NameSearch100)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Digits find the callers whose numbers end with them: "12345" the callers
+// 12345, 112345 ... 912345 and 2345 (by "01712345").
+void BM_NumberEndSearch(benchmark::State& state)
+{
+    TimeSearches(
+        state, [] { return std::string("12345"); }, 11, 11);
+}
+BENCHMARK(BM_NumberEndSearch)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// "*" lists everyone up to the cap (and the row past it that says there are
+// more), in name order.
+void BM_StarSearch(benchmark::State& state)
+{
+    constexpr auto kCap = static_cast<std::size_t>(CallerDbStore::kSearchLimit);
+    TimeSearches(
+        state, [] { return std::string("*"); }, kCap, kCap + 1);
+}
+BENCHMARK(BM_StarSearch)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_HistoryWrites(benchmark::State& state)
 {

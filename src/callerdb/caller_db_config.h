@@ -2,6 +2,8 @@
 // What a caller-database back end is configured from: the database bits, the
 // database file and the names of the number types. The main window fills it
 // from the settings ("Database" section); the holder from a unit's settings.
+#include "callerdb/caller_db_unit_params.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -24,6 +26,8 @@ struct CallerDbConfig {
     // The server back end's connection: server, database, user, password and
     // driver (the labels of the server settings), in this order.
     std::array<std::string, 5> serverTexts;
+    // The unit's lines and system, for the server back end's library.
+    CallerDbUnitParams unitParams;
 
     bool IsActive() const { return (bits & 0x01) != 0; }
     int Kind() const { return (bits >> 1) & 0x07; }

@@ -4,6 +4,7 @@
 #include "callerdb/caller_db_call_back_states.h"
 #include "callerdb/caller_db_number_types_table.h"
 #include "callerdb/caller_db_places.h"
+#include "callerdb/caller_db_search_index.h"
 #include "callerdb/history_filter.h"
 #include "callerdb/like_pattern.h"
 #include "callerdb/search_words.h"
@@ -136,6 +137,7 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
     m_readOnly = false;
     m_created = false;
     m_damaged = false;
+    m_searchIndexed = false;
     if (file.empty()) {
         Fail("No caller database file is set.");
         return CallerDbOpenStatus::Failed;
@@ -188,6 +190,10 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
                               m_db.LastError()));
         return CallerDbOpenStatus::NoHistory;
     }
+    // The search works on without its index (an engine without full-text
+    // search): only slower.
+    m_searchIndexed =
+        !m_oldTables && (m_readOnly || caller_db_search_index::Ensure(m_db)) && caller_db_search_index::IsPresent(m_db);
     m_open = true;
     m_lastError.clear();
     return CallerDbOpenStatus::Opened;
@@ -284,6 +290,7 @@ bool CallerDbStore::CreateTables()
         "Strasse TEXT, Gesperrt INTEGER NOT NULL DEFAULT 0);"
         "CREATE INDEX IF NOT EXISTS {C}_Telefon ON {C}(Telefon);"
         "CREATE INDEX IF NOT EXISTS {C}_Name ON {C}(Name, Vorname);"
+        "CREATE INDEX IF NOT EXISTS {C}_Vorname ON {C}(Vorname);"
         "CREATE TABLE IF NOT EXISTS {N} (ID INTEGER PRIMARY KEY AUTOINCREMENT, PhoneNumber TEXT COLLATE NOCASE, "
         "Typ TEXT, AnruferID INTEGER);"
         "CREATE INDEX IF NOT EXISTS {N}_PhoneNumber ON {N}(PhoneNumber);"
@@ -310,9 +317,15 @@ bool CallerDbStore::CreateTables()
     text += caller_db_call_back_states::kCreateSql;
     // A file that has everything is only read: a second program instance opens
     // it while the first one writes.
-    std::vector<std::string> names = {m_callers, m_callers + "_Telefon",      m_callers + "_Name",
-                                      m_numbers, m_numbers + "_PhoneNumber",  m_numbers + "_AnruferID",
-                                      m_history, m_history + "_Letzter_Anruf"};
+    std::vector<std::string> names = {m_callers,
+                                      m_callers + "_Telefon",
+                                      m_callers + "_Name",
+                                      m_callers + "_Vorname",
+                                      m_numbers,
+                                      m_numbers + "_PhoneNumber",
+                                      m_numbers + "_AnruferID",
+                                      m_history,
+                                      m_history + "_Letzter_Anruf"};
     names.insert(names.end(), caller_db_places::kObjects.begin(), caller_db_places::kObjects.end());
     names.insert(names.end(), caller_db_number_types::kObjects.begin(), caller_db_number_types::kObjects.end());
     names.insert(names.end(), caller_db_call_back_states::kObjects.begin(), caller_db_call_back_states::kObjects.end());
@@ -699,9 +712,14 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
     if (SearchListsEveryone(search))
         return ListEveryone(includeOrdinary, includeHd, types, results);
     const SearchClauses clauses = BuildSearchClauses(search);
+    const std::vector<std::string> words = SplitSearchWords(search);
     // First the callers that have number rows, matched against those numbers;
     // when that finds no row at all, the callers' own "Telefon" column.
     for (const bool numberTable : {true, false}) {
+        const caller_db_search_index::Candidates candidates =
+            m_searchIndexed ? caller_db_search_index::BuildCandidates(words, numberTable)
+                            : caller_db_search_index::Candidates();
+        const bool indexed = !candidates.sql.empty();
         std::string where = clauses.names;
         std::vector<std::string> parameters = clauses.nameParameters;
         if (!clauses.numberSuffixes.empty()) {
@@ -709,11 +727,17 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
             for (std::size_t i = 0; i < clauses.numberSuffixes.size(); ++i)
                 numberClause += std::string(i == 0 ? "" : " OR ") +
                                 (numberTable ? "p.PhoneNumber LIKE ? ESCAPE '\\'" : "a.Telefon LIKE ? ESCAPE '\\'");
-            // The callers of the matching numbers are collected in one pass over the numbers.
-            where += numberTable ? platform::Format(" OR a.AnruferID IN (SELECT p.AnruferID FROM %s p NOT INDEXED "
-                                                    "WHERE %s)",
-                                                    m_numbers, numberClause)
-                                 : " OR " + numberClause;
+            // Row by row the callers of the matching numbers are collected in
+            // one pass over the numbers; among a few candidates each one's
+            // numbers are looked at.
+            if (!numberTable)
+                where += " OR " + numberClause;
+            else if (indexed)
+                where += platform::Format(" OR EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID AND (%s))",
+                                          m_numbers, numberClause);
+            else
+                where += platform::Format(" OR a.AnruferID IN (SELECT p.AnruferID FROM %s p NOT INDEXED WHERE %s)",
+                                          m_numbers, numberClause);
             parameters.insert(parameters.end(), clauses.numberSuffixes.begin(), clauses.numberSuffixes.end());
         }
         where += " OR (" + clauses.topics + ")";
@@ -722,12 +746,19 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
             numberTable
                 ? platform::Format(" AND EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID)", m_numbers)
                 : std::string();
-        // Every search reads the whole table (the topic words can stand anywhere):
-        // in the table's own order that is a sequential read, in name order it
-        // would be a random one, so only the few rows found are sorted by name.
+        // Without candidates every search reads the whole table (the topic
+        // words can stand anywhere): in the table's own order that is a
+        // sequential read, in name order it would be a random one, so only the
+        // few rows found are sorted by name. The candidates come first, so
+        // that only they are read.
+        const std::string from =
+            indexed ? platform::Format("(%s) c CROSS JOIN %s a ON a.AnruferID = c.AnruferID", candidates.sql, m_callers)
+                    : m_callers + " a NOT INDEXED";
+        if (indexed)
+            parameters.insert(parameters.begin(), candidates.parameters.begin(), candidates.parameters.end());
         const std::string sql =
-            platform::Format("SELECT %s FROM %s a NOT INDEXED WHERE (%s)%s ORDER BY a.Name, a.Vorname, a.AnruferID",
-                             CallerColumns("a"), m_callers, where, owner);
+            platform::Format("SELECT %s FROM %s WHERE (%s)%s ORDER BY a.Name, a.Vorname, a.AnruferID",
+                             CallerColumns("a"), from, where, owner);
         if (!RunSearch(sql + limit, parameters, includeOrdinary, includeHd, types, results, rows))
             return false;
         if (rows > 0)

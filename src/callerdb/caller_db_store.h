@@ -120,6 +120,9 @@ public:
     // 0 and 1 and callers the number filter refuses are counted but not listed.
     bool SearchPhoneBook(std::string_view text, bool includeOrdinary, bool includeHd, const CallerDbNumberTypes* types,
                          std::list<CCallerInfo>& results);
+    // Searches read every row instead of the few their words lead to through
+    // the search index: what they find is the same, only slower.
+    void IgnoreSearchIndex() { m_searchIndexed = false; }
     // Call history row (request type 12) from the call-history record text
     // (call_history_text.h).
     bool WriteCallHistory(std::string_view recordText);
@@ -182,6 +185,7 @@ private:
     bool m_readOnly = false;
     bool m_created = false;
     bool m_damaged = false;
+    bool m_searchIndexed = false;
     std::string m_callers;
     std::string m_numbers;
     std::string m_history;

@@ -2,6 +2,7 @@
 
 #include "callerdb/sql_caller_database.h"
 #include "callerdb/sqlite_caller_database.h"
+#include "registers/qx4_config_base.h"
 #include "unit/line_call_state.h"
 #include "unit/qx4.h"
 
@@ -35,7 +36,10 @@ bool CDatabaseHolder::CreateDatabase(int index, int kind)
 {
     if (index != 0 || m_owner == nullptr || m_config == nullptr)
         return false;
-    const CallerDbConfig& config = *m_config;
+    // The back end also learns the unit's lines and system from its registers.
+    CallerDbConfig config = *m_config;
+    if (const CQx4ConfigBase* const unitConfig = m_owner->GetQx4ConfigBase())
+        config.unitParams = ReadCallerDbUnitParams(*unitConfig);
     const int wanted = kind == -1 ? config.Kind() : kind;
     if (kind == -1 && !config.CreatesAutomatically())
         return false;

@@ -3,6 +3,7 @@
 #include "callerdb/tel_book_file.h"
 #include "platform/file_io.h"
 #include "platform/format.h"
+#include "platform/pc_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -24,9 +25,10 @@ std::string CutLinesMessage(const std::vector<int>& lines)
 }
 
 // Why the file is not imported, in the import's words.
-std::string ImportRefusalMessage(const std::string& path, platform::ReadStatus status, int error)
+// The refusal in the import's words.
+std::string ImportRefusalMessage(const std::string& path, const platform::PcFileRead& read)
 {
-    switch (status) {
+    switch (read.status) {
     case platform::ReadStatus::Missing:
         return platform::Format("The file \"%s\" cannot be imported: it does not exist.", path);
     case platform::ReadStatus::NotRegular:
@@ -34,11 +36,10 @@ std::string ImportRefusalMessage(const std::string& path, platform::ReadStatus s
                                 "imported.",
                                 path);
     case platform::ReadStatus::TooLarge:
-        return platform::Format("The file \"%s\" is larger than %d MiB; it is not imported.", path,
-                                static_cast<int>(platform::kMaxReadFileSize / 1024 / 1024));
+        return platform::Format("The file \"%s\" is larger than %s; it is not imported.", path,
+                                platform::SizeText(platform::kPhoneBookFile.maxBytes));
     default:
-        return platform::Format("The file \"%s\" cannot be imported: %s.", path,
-                                error != 0 ? std::strerror(error) : "it cannot be read");
+        return read.message + " It is not imported.";
     }
 }
 
@@ -96,9 +97,9 @@ bool CLyTelBookBase::ImportTextFile(const std::string& path, const platform::Win
 bool CLyTelBookBase::Import(const std::string& path)
 {
     std::string bytes;
-    const platform::ReadStatus status = platform::ReadWholeFile(path, bytes);
-    if (status != platform::ReadStatus::Ok) {
-        Ask(ImportRefusalMessage(path, status, errno), "", kMessageBoxIconStop);
+    const platform::PcFileRead read = platform::ReadPcFile(path, platform::kPhoneBookFile, bytes);
+    if (!read.Ok()) {
+        Ask(ImportRefusalMessage(path, read), "", kMessageBoxIconStop);
         return false;
     }
     // The working entries take this phone book's type before any reset.

@@ -118,6 +118,8 @@ bool CSqlDatabase::ApplyNumberTypes(const CallerDbConfig& config, int, int mode)
 {
     SetNumberTypes(MakeNumberTypes(config.numberTypeNames));
     SetNumberTypeParam(sqlwrap::Texts(config.numberTypeNames.begin(), config.numberTypeNames.end()));
+    SetLineParam(config.unitParams);
+    SetSystemParam(config.unitParams);
     if (mode != 0)
         ReloadNumberTypes();
     NumberTypeMap copy;
@@ -150,15 +152,22 @@ void CSqlDatabase::SetNumberTypeParam(const sqlwrap::Texts& names)
     SendParam(0, names);
 }
 
-void CSqlDatabase::SetLineParam(int lineKind, int length1, int prefix1, int length2, int prefix2)
+void CSqlDatabase::SetLineParam(const CallerDbUnitParams& unit)
 {
-    SendParam(2, {std::to_string(lineKind), std::to_string(length1), std::to_string(prefix1), std::to_string(length2),
-                  std::to_string(prefix2)});
+    SendParam(2, {std::to_string(unit.lineKind), std::to_string(unit.insideLength1), unit.lineText1,
+                  std::to_string(unit.insideLength2), unit.lineText2});
 }
 
-void CSqlDatabase::SetSystemParam(int systemIndex, int number, int flag)
+void CSqlDatabase::SetSystemParam(const CallerDbUnitParams& unit)
 {
-    SendParam(3, {std::to_string(systemIndex == 0 ? 64 : systemIndex), std::to_string(number), std::to_string(flag)});
+    SendParam(3, {std::to_string(unit.systemIndex), std::to_string(unit.operationNumber),
+                  std::to_string(unit.operationFlag)});
+}
+
+sqlwrap::Texts CSqlDatabase::GetParamSet(int number) const
+{
+    platform::MutexLock lock(m_settingsLock);
+    return m_params.at(static_cast<std::size_t>(number));
 }
 
 bool CSqlDatabase::TestServerConnection(std::string& message) const
@@ -227,9 +236,10 @@ bool CSqlDatabase::Connect()
     }
     const int result = Call().ConnectSqlServer(Index(), texts[0].c_str(), texts[1].c_str(), texts[2].c_str(),
                                                texts[3].c_str(), texts[4].c_str());
+    // Set 1 last: nothing fills it, and the library takes the sets in this order.
     if (result >= 0)
-        for (std::size_t number = 0; number < params.size(); ++number)
-            Call().SetParam(Index(), static_cast<int>(number), &params[number]);
+        for (const int number : {0, 2, 3, 1})
+            Call().SetParam(Index(), number, &params[static_cast<std::size_t>(number)]);
     m_connecting = false;
     return result >= 0;
 }

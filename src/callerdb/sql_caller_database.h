@@ -67,11 +67,14 @@ public:
 
     // The connection texts: server, database, user, password, driver.
     void SetConnectionTexts(const std::array<std::string, 5>& texts);
-    // Parameter sets 0 (the number-type names), 2 (line: kind, two lengths,
-    // two prefixes) and 3 (system: index, a number, a flag); sent at once when connected.
+    // Parameter sets 0 (the number-type names), 2 (the lines: kind, inside
+    // number length, line text, second length, second text) and 3 (the system:
+    // index, a number, a flag); sent at once when connected.
     void SetNumberTypeParam(const sqlwrap::Texts& names);
-    void SetLineParam(int lineKind, int length1, int prefix1, int length2, int prefix2);
-    void SetSystemParam(int systemIndex, int number, int flag);
+    void SetLineParam(const CallerDbUnitParams& unit);
+    void SetSystemParam(const CallerDbUnitParams& unit);
+    // The parameter set as last set (0..3).
+    sqlwrap::Texts GetParamSet(int number) const;
     // The settings page's connection test: the library's verdict and message
     // ("SQL Interface Dll not loaded!" without a library).
     bool TestServerConnection(std::string& message) const;

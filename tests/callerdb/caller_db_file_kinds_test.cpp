@@ -78,6 +78,13 @@ TEST(CallerDbFileKinds, ReadOnlyFileServesLookUpsAndUnreadableFileIsSaidSo)
     ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
     const std::filesystem::path readOnly = dir.Path() / "readonly.db";
     WriteCallerFile(readOnly, 5);
+    {
+        // A file of an earlier version: the search has no index, and a
+        // read-only file never gets it.
+        SqliteConnection sql;
+        ASSERT_TRUE(sql.Open(readOnly.string(), false));
+        DropSearchIndex(sql);
+    }
     const std::filesystem::path unreadable = dir.Path() / "unreadable.db";
     WriteCallerFile(unreadable, 5);
     ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
@@ -104,6 +111,10 @@ TEST(CallerDbFileKinds, ReadOnlyFileServesLookUpsAndUnreadableFileIsSaidSo)
             CCallerInfo found;
             check(store.LookupCaller(1, "03014", 0, found, &types) && found.m_name == "Caller4",
                   "look-up finds Caller4, got " + found.m_name + " " + store.GetLastError());
+            std::list<CCallerInfo> searched;
+            check(store.SearchPhoneBook("014", true, false, &types, searched) && searched.size() == 1 &&
+                      searched.front().m_name == "Caller4",
+                  "search finds Caller4 " + store.GetLastError());
             CCallerInfo added = MakeCaller("New", "Caller", {"0409"});
             check(!store.WriteCaller(added), "a write is refused");
             check(store.GetLastError().find("read-only: the change was not saved") != std::string::npos,

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -99,19 +100,41 @@ inline void WriteCallerFile(const std::filesystem::path& file, int callers)
                             "SELECT Telefon, 'Private', AnruferID FROM QX4_Anrufer;"));
 }
 
-// Overwrites every page after the first (the schema stays readable) with bytes
-// no page holds.
+// Overwrites the pages that hold the callers' rows with bytes no page holds;
+// the schema stays readable.
 inline void DamagePages(const std::filesystem::path& file)
 {
+    std::vector<std::int64_t> pages;
+    {
+        SqliteConnection sql;
+        ASSERT_TRUE(sql.Open(file.string(), false));
+        SqliteStatement query = sql.Prepare("SELECT pageno FROM dbstat WHERE name = 'QX4_Anrufer'");
+        while (query.Step())
+            pages.push_back(query.Int(0));
+    }
     std::string bytes = Bytes(file);
     constexpr std::size_t kPage = 4096;
-    ASSERT_GT(bytes.size(), 4 * kPage);
-    for (std::size_t at = kPage; at < bytes.size(); ++at)
-        bytes[at] = static_cast<char>(0xA5);
+    ASSERT_GT(pages.size(), 4u);
+    for (const std::int64_t page : pages) {
+        const std::size_t start = static_cast<std::size_t>(page - 1) * kPage;
+        ASSERT_LE(start + kPage, bytes.size());
+        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(start + kPage), static_cast<char>(0xA5));
+    }
     std::FILE* out = std::fopen(file.c_str(), "r+b");
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
     std::fclose(out);
+}
+
+// What a file of an earlier version holds: the tables without the index.
+inline void DropSearchIndex(SqliteConnection& sql)
+{
+    ASSERT_TRUE(sql.Execute("DROP TABLE QX4_SearchCallers; DROP TABLE QX4_SearchNumbers;"
+                            "DROP TRIGGER QX4_SearchCallers_Insert; DROP TRIGGER QX4_SearchCallers_Delete;"
+                            "DROP TRIGGER QX4_SearchCallers_Update; DROP TRIGGER QX4_SearchNumbers_Insert;"
+                            "DROP TRIGGER QX4_SearchNumbers_Delete; DROP TRIGGER QX4_SearchNumbers_Update;"))
+        << sql.LastError();
 }
 
 inline std::vector<std::string> Parts(const CCallerInfo::NumberList& list)

@@ -1,7 +1,9 @@
 // The caller-database holder: which back end a configuration gives, and when it starts.
 #include "callerdb/database_holder.h"
+#include "callerdb/sql_caller_database.h"
 #include "callerdb/sqlite_caller_database.h"
 #include "platform/file_io.h"
+#include "registers/qx4_config_base.h"
 #include "support/temp_dir.h"
 #include "unit/line_call_state.h"
 #include "unit/qx4.h"
@@ -107,6 +109,51 @@ TEST(CallerDbHolder, ServerBackEndWithoutServerIsStopped)
     config.serverTexts[0].clear();
     EXPECT_FALSE(db->CheckLocation(config, 0));
     unit.GetLines().SetDatabase(nullptr);
+}
+
+// The server back end learns the unit's lines and system from its registers
+// (parameter sets 2 and 3).
+TEST(CallerDbHolder, ServerBackEndTakesItsLineAndSystemSetsFromTheUnit)
+{
+    struct Case {
+        std::uint32_t lineInterface;
+        bool voipMarked;
+        std::uint32_t systemIndex;
+        std::uint16_t operation;
+        sqlwrap::Texts line;
+        sqlwrap::Texts system;
+    };
+    const Case cases[] = {
+        {0, false, 0, 0x0000, {"0", "3", "0301", "5", "089"}, {"64", "4", "0"}},
+        {1, false, 7, 0x4011, {"1", "3", "0301", "5", "089"}, {"7", "17", "0"}},
+        {1, true, 7, 0x8011, {"-1", "3", "0301", "5", "089"}, {"7", "4", "1"}},
+        {6, true, 1, 0xC1FF, {"6", "3", "0301", "5", "089"}, {"1", "511", "1"}},
+        {3, false, 1, 0x4000, {"-1", "3", "0301", "5", "089"}, {"1", "0", "0"}},
+    };
+    for (const Case& c : cases) {
+        CQx4 unit;
+        ASSERT_TRUE(unit.CreateDataModel());
+        CQx4ConfigBase* const registers = unit.GetQx4ConfigBase();
+        ASSERT_NE(registers, nullptr);
+        registers->lineInterface.GetValue() = static_cast<LineInterfaceType>(c.lineInterface);
+        registers->voipMarksValid.SetFlag(0, c.voipMarked);
+        registers->insidePhoneNumberLength.SetLength(0, 3);
+        registers->insidePhoneNumberLength.SetLength(1, 5);
+        registers->lineInterfaceTexts.GetValue().SetPart(0, "0301");
+        registers->lineInterfaceTexts.GetValue().SetPart(1, "089");
+        registers->GetCustomOperationConfig().systemIndex.GetValue() = c.systemIndex;
+        registers->GetCustomOperationConfig().dbOperationParam.GetValue()[0] = c.operation;
+        CallerDbConfig config = Config(caller_db_kind::kSqlServer, true, true, "");
+        config.serverTexts[0] = "db.example";
+        CDatabaseHolder holder;
+        holder.OpenForSettings(&unit, &config, {});
+        auto* const db = dynamic_cast<CSqlDatabase*>(holder.GetFirstDatabase());
+        ASSERT_NE(db, nullptr);
+        EXPECT_EQ(db->GetParamSet(2), c.line) << c.lineInterface << " " << c.voipMarked;
+        EXPECT_EQ(db->GetParamSet(3), c.system) << c.operation;
+        EXPECT_EQ(db->GetParamSet(1), sqlwrap::Texts());
+        holder.StopDatabase();
+    }
 }
 
 // A back end whose open failed (the file was no database) is started again by

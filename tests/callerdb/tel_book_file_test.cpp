@@ -155,7 +155,10 @@ TEST_F(TelBookFile, AnImportBeyondWhatTheUnitHoldsChangesNothing)
 // A file that is no regular file is refused in the import's own words.
 TEST_F(TelBookFile, AFileThatIsNoRegularFileIsRefusedAsAnImport)
 {
-    for (const std::string& path : {std::string("/dev/zero"), std::string(dir.Path())}) {
+    // A pipe without a writer would block an open that waits for one.
+    const std::string fifo = dir / "pipe.csv";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), std::string(dir.Path()), fifo}) {
         answers.shown.clear();
         EXPECT_FALSE(book.Import(path));
         ASSERT_EQ(answers.shown.size(), 1u) << path;

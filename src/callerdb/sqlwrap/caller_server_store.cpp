@@ -108,9 +108,12 @@ std::string CallerServerStore::ConnectionString(const std::string& server, const
                                                 const std::string& driver)
 {
     std::string text;
+    // The unit's settings window keeps its network library there ("net=..."):
+    // that names no driver.
+    const bool namesDriver = !driver.empty() && driver.rfind("net=", 0) != 0;
     if (server.find('=') != std::string::npos)
         text = server;
-    else if (!driver.empty())
+    else if (namesDriver)
         text = "DRIVER=" + ConnectionValue(driver) + ";SERVER=" + ConnectionValue(server);
     else
         text = "DSN=" + ConnectionValue(server);

@@ -14,8 +14,9 @@ constexpr const char* kSystemDbKey = "SystemDb";
 constexpr const char* kTypeKeys[3] = {"NumberType1", "NumberType2", "NumberType3"};
 constexpr const char* kTypeDefaults[3] = {"Private", "Mobile", "Office"};
 constexpr const char* kActiveKey = "Active";
-constexpr int kEditIds[] = {CppDatabase::kCallerDbId, CppDatabase::kSystemDbId, CppDatabase::kNumberType1Id,
-                            CppDatabase::kNumberType2Id, CppDatabase::kNumberType3Id};
+constexpr int kEditIds[] = {CDatabaseFilesPage::kCallerDbId, CDatabaseFilesPage::kSystemDbId,
+                            CDatabaseFilesPage::kNumberType1Id, CDatabaseFilesPage::kNumberType2Id,
+                            CDatabaseFilesPage::kNumberType3Id};
 
 std::string FolderOf(const std::string& path)
 {
@@ -24,8 +25,9 @@ std::string FolderOf(const std::string& path)
 
 } // namespace
 
-CppDatabase::CppDatabase(CProfileStorage* settings, int instance, QWidget* parent)
-    : CTemplatePropertyPage(kTemplateId, parent), m_settings(settings), m_instance(instance)
+CDatabaseFilesPage::CDatabaseFilesPage(unsigned templateId, bool withSwitch, CProfileStorage* settings, int instance,
+                                       QWidget* parent)
+    : CTemplatePropertyPage(templateId, parent), m_withSwitch(withSwitch), m_settings(settings), m_instance(instance)
 {
     if (m_settings == nullptr)
         return;
@@ -41,29 +43,30 @@ CppDatabase::CppDatabase(CProfileStorage* settings, int instance, QWidget* paren
         m_systemDb = DefaultSystemDb();
 }
 
-std::string CppDatabase::Stored(const char* key) const
+std::string CDatabaseFilesPage::Stored(const char* key) const
 {
     return m_settings->GetString(kCallerDbSection, key, "");
 }
 
-std::string CppDatabase::DefaultCallerDb() const
+std::string CDatabaseFilesPage::DefaultCallerDb() const
 {
     return ResolveCallerDbSetting("", m_instance, false).string();
 }
 
-std::string CppDatabase::DefaultSystemDb() const
+std::string CDatabaseFilesPage::DefaultSystemDb() const
 {
     return (ResolveCallerDbSetting("", m_instance, false).parent_path() / "darevevu.mdw").string();
 }
 
-void CppDatabase::OnInitDialog()
+void CDatabaseFilesPage::OnInitDialog()
 {
     ShowValues();
 }
 
-void CppDatabase::ShowValues()
+void CDatabaseFilesPage::ShowValues()
 {
-    SetChecked(kActiveId, m_active);
+    if (m_withSwitch)
+        SetChecked(kActiveId, m_active);
     SetText(kCallerDbId, m_callerDb);
     SetText(kSystemDbId, m_systemDb);
     SetText(kNumberType1Id, m_types[0]);
@@ -71,20 +74,20 @@ void CppDatabase::ShowValues()
     SetText(kNumberType3Id, m_types[2]);
     // Settings kept for all users are changed by administrators only.
     const bool locked = m_settings != nullptr && m_settings->mode == 1 && !m_settings->IsAdministrator();
+    // Without the switch nothing turns the group off.
+    const bool group = m_active || !m_withSwitch;
     for (const int id : kEditIds)
-        EnableItem(id, m_active && !locked);
+        EnableItem(id, group && !locked);
     for (const int id : {kBrowseCallerDbId, kBrowseSystemDbId})
-        EnableItem(id, m_active);
-    // The database kind has no setting to show: the box stays empty and greyed
-    // (the group check would enable it with the group).
-    EnableItem(kTypeComboId, false);
+        EnableItem(id, group);
 }
 
-void CppDatabase::TakeValues()
+void CDatabaseFilesPage::TakeValues()
 {
     if (!IsInitialised())
         return;
-    m_active = IsChecked(kActiveId);
+    if (m_withSwitch)
+        m_active = IsChecked(kActiveId);
     m_callerDb = Text(kCallerDbId);
     m_systemDb = Text(kSystemDbId);
     m_types[0] = Text(kNumberType1Id);
@@ -92,7 +95,7 @@ void CppDatabase::TakeValues()
     m_types[2] = Text(kNumberType3Id);
 }
 
-void CppDatabase::Browse(int buttonId)
+void CDatabaseFilesPage::Browse(int buttonId)
 {
     TakeValues();
     std::string& path = buttonId == kBrowseCallerDbId ? m_callerDb : m_systemDb;
@@ -112,7 +115,7 @@ void CppDatabase::Browse(int buttonId)
     ShowValues();
 }
 
-void CppDatabase::OnCommand(int id, int /*notification*/)
+void CDatabaseFilesPage::OnCommand(int id, int /*notification*/)
 {
     switch (id) {
     case kActiveId:
@@ -128,10 +131,10 @@ void CppDatabase::OnCommand(int id, int /*notification*/)
     }
 }
 
-bool CppDatabase::OnApply()
+void CDatabaseFilesPage::StoreValues()
 {
     if (m_settings == nullptr || !IsInitialised())
-        return true;
+        return;
     TakeValues();
     bool stored = false;
     const auto store = [&](const char* key, const std::string& value, const char* fallback) {
@@ -150,5 +153,48 @@ bool CppDatabase::OnApply()
     }
     if (stored)
         m_settings->Save(true);
+}
+
+CppDatabase::CppDatabase(CProfileStorage* settings, int instance, QWidget* parent)
+    : CDatabaseFilesPage(kTemplateId, true, settings, instance, parent)
+{
+}
+
+void CppDatabase::OnInitDialog()
+{
+    CDatabaseFilesPage::OnInitDialog();
+    // The database kind has no setting to show: the box stays empty and greyed
+    // (the group check would enable it with the group).
+    EnableItem(kTypeComboId, false);
+}
+
+void CppDatabase::OnCommand(int id, int notification)
+{
+    CDatabaseFilesPage::OnCommand(id, notification);
+    if (id == kActiveId)
+        EnableItem(kTypeComboId, false);
+}
+
+bool CppDatabase::OnApply()
+{
+    StoreValues();
     return true;
+}
+
+CSubdlgDatabaseMdb::CSubdlgDatabaseMdb(CProfileStorage* settings, int instance)
+    : CDatabaseFilesPage(kTemplateId, false, settings, instance, nullptr)
+{
+}
+
+void CSubdlgDatabaseMdb::Create(QWidget* parent, QPoint position)
+{
+    setParent(parent);
+    move(position);
+    show();
+    OnSetActive();
+}
+
+void CSubdlgDatabaseMdb::Save()
+{
+    StoreValues();
 }

@@ -3,6 +3,7 @@
 // programs on one database, and a server that goes away and comes back.
 #include "callerdb/call_history_text.h"
 #include "callerdb/last_calls_view.h"
+#include "callerdb/sqlwrap/caller_server_store.h"
 #include "callerdb/sqlwrap/odbc_connection.h"
 #include "platform/window.h"
 #include "support/child_process.h"
@@ -73,6 +74,25 @@ protected:
 
     std::unique_ptr<CSqlDatabase> db;
 };
+
+// The fifth text is a driver, or the network library the unit's settings
+// window keeps there, which names none.
+TEST(SqlServerLibrary, ConnectionStringOfTheFiveTexts)
+{
+    struct Case {
+        const char* server;
+        const char* driver;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"callers", "", "DSN=callers;DATABASE=db;UID=op"},
+        {"host", "FreeTDS", "DRIVER=FreeTDS;SERVER=host;DATABASE=db;UID=op"},
+        {"callers", "net=dbmssocn", "DSN=callers;DATABASE=db;UID=op"},
+        {"callers", "net=dbnmpntw", "DSN=callers;DATABASE=db;UID=op"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sqlwrap::CallerServerStore::ConnectionString(c.server, "db", "op", "", c.driver), c.text) << c.driver;
+}
 
 TEST(SqlServerLibrary, LibraryThatLacksAnExportIsNotLoaded)
 {

@@ -12,20 +12,26 @@
 #include "ui/operator/pp_database.h"
 #include "ui/operator/search_bar_dlg.h"
 #include "ui/operator/select_number_dlg.h"
+#include "ui/operator/subdlg_database_sql.h"
 #include "ui/operator/tel_book_dlg.h"
 
 #include "app/profile_storage.h"
 #include "app/ui/message_box_types.h"
 #include "app/ui/vex_tcx_msg_box.h"
 #include "callerdb/caller_form.h"
+#include "callerdb/sql_caller_database.h"
 #include "callerdb/sqlite_caller_database.h"
 #include "manual_clock.h"
 #include "modal_script.h"
 #include "platform/window.h"
+#include "registers/qx4_config_base.h"
 #include "support/temp_dir.h"
+#include "unit/qx4.h"
 #include "window_test_support.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -694,6 +700,101 @@ TEST_F(CallerWindows, DatabasePageStoresOnlyWhatChanged)
     auto* path = dynamic_cast<QLineEdit*>(again.GetDlgItem(CppDatabase::kCallerDbId));
     ASSERT_NE(path, nullptr);
     EXPECT_NE(path->text().toStdString().find("caller.mdb"), std::string::npos);
+}
+
+// The child-window twin of the page: placed where its owner says, no switch
+// ("Active" stays as read), the same browse buttons and storing.
+TEST_F(CallerWindows, DatabaseMdbSubDialogStoresWhatChangedAndKeepsActive)
+{
+    CountingStore settings;
+    settings.SetLocation((folders.Root() / "subdlg.dat").string(), 0);
+    settings.Load(false);
+    settings.SetInt("Database", "Active", 0);
+    settings.SetString("Database", "CallerDb", "/data/caller.db");
+    QWidget owner;
+    owner.resize(560, 440);
+    CSubdlgDatabaseMdb sub(&settings, 1);
+    sub.SetFileChooser([](int button, const std::string&) {
+        return button == CSubdlgDatabaseMdb::kBrowseSystemDbId ? std::string("/data/work.mdw") : std::string();
+    });
+    sub.Create(&owner, QPoint(12, 16));
+    owner.show();
+    EXPECT_EQ(sub.parentWidget(), &owner);
+    EXPECT_EQ(sub.pos(), QPoint(12, 16));
+    ASSERT_NE(sub.GetDlgItem(CSubdlgDatabaseMdb::kNoteId), nullptr);
+    EXPECT_EQ(sub.GetDlgItem(CSubdlgDatabaseMdb::kActiveId), nullptr);
+    auto* path = dynamic_cast<QLineEdit*>(sub.GetDlgItem(CSubdlgDatabaseMdb::kCallerDbId));
+    auto* type1 = dynamic_cast<QLineEdit*>(sub.GetDlgItem(CSubdlgDatabaseMdb::kNumberType1Id));
+    ASSERT_NE(path, nullptr);
+    ASSERT_NE(type1, nullptr);
+    EXPECT_EQ(path->text(), "/data/caller.db");
+    EXPECT_TRUE(path->isEnabled()) << "no switch turns the edits off";
+
+    QTest::mouseClick(dynamic_cast<QAbstractButton*>(sub.GetDlgItem(CSubdlgDatabaseMdb::kBrowseSystemDbId)),
+                      Qt::LeftButton);
+    type1->selectAll();
+    QTest::keyClicks(type1, "Home");
+    Shoot(owner, "database_mdb_subdialog");
+    const int savesBefore = settings.saves;
+    sub.Save();
+    EXPECT_EQ(settings.saves, savesBefore + 1);
+    EXPECT_EQ(settings.GetString("Database", "SystemDb", ""), "/data/work.mdw");
+    EXPECT_EQ(settings.GetString("Database", "NumberType1", ""), "Home");
+    EXPECT_EQ(settings.GetString("Database", "CallerDb", ""), "/data/caller.db");
+    EXPECT_EQ(settings.GetInt("Database", "Active", 1), 0);
+    sub.Save();
+    EXPECT_EQ(settings.saves, savesBefore + 1) << "nothing changed, nothing saved";
+}
+
+// The server settings of a unit: shown from its registers, written back, and
+// the connection test runs through the window's own back end.
+TEST_F(CallerWindows, DatabaseSqlSubDialogEditsTheUnitsSettingsAndTestsTheConnection)
+{
+    CQx4 unit;
+    ASSERT_TRUE(unit.CreateDataModel());
+    CQx4ConfigBase& config = *unit.GetQx4ConfigBase();
+    CCustomQx4OperationConfig& operation = config.GetCustomOperationConfig();
+    const char* stored[] = {"db.example", "callers", "studio", "secret", "net=dbmssocn;"};
+    for (std::size_t k = 0; k < 5; ++k)
+        operation.dbTexts[k].GetValue().SetPart(0, stored[k]);
+    operation.dbOperationParam.GetValue()[0] = 0x4000 | 12 | 0x8000;
+    QWidget owner;
+    owner.resize(560, 420);
+    CSubdlgDatabaseSql sub(unit, config);
+    std::vector<std::string> said;
+    sub.SetSay([&said](const std::string& text, const std::string& caption) { said.push_back(caption + ": " + text); });
+    sub.Create(&owner, QPoint(8, 8));
+    owner.show();
+    auto* server = dynamic_cast<QLineEdit*>(sub.GetDlgItem(CSubdlgDatabaseSql::kServerId));
+    auto* library = dynamic_cast<QComboBox*>(sub.GetDlgItem(CSubdlgDatabaseSql::kNetworkLibraryId));
+    auto* lock = dynamic_cast<QComboBox*>(sub.GetDlgItem(CSubdlgDatabaseSql::kAutoLockId));
+    auto* cleared = dynamic_cast<QAbstractButton*>(sub.GetDlgItem(CSubdlgDatabaseSql::kShowClearedId));
+    ASSERT_TRUE(server && library && lock && cleared);
+    EXPECT_EQ(server->text(), "db.example");
+    EXPECT_EQ(library->currentText(), "TCP/IP");
+    EXPECT_EQ(lock->currentText(), "12 Hours");
+    EXPECT_TRUE(cleared->isChecked());
+    Shoot(owner, "database_sql_subdialog");
+
+    server->selectAll();
+    QTest::keyClicks(server, "nowhere.invalid");
+    library->setFocus();
+    QTest::keyClick(library, Qt::Key_Up); // TCP/IP -> Named Pipes
+    lock->setFocus();
+    QTest::keyClick(lock, Qt::Key_Down); // 12 Hours -> 1 Day
+    QTest::mouseClick(cleared, Qt::LeftButton);
+    QTest::mouseClick(dynamic_cast<QAbstractButton*>(sub.GetDlgItem(CSubdlgDatabaseSql::kTestConnectionId)),
+                      Qt::LeftButton);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind("Database: Connection failed!\n\n", 0), 0u) << said[0];
+    EXPECT_EQ(operation.dbTexts[0].GetValue().GetPart(0), "nowhere.invalid");
+    EXPECT_EQ(operation.dbTexts[4].GetValue().GetPart(0), "net=dbnmpntw");
+    auto* backEnd = dynamic_cast<CSqlDatabase*>(sub.Holder().GetFirstDatabase());
+    ASSERT_NE(backEnd, nullptr);
+    EXPECT_EQ(backEnd->GetKind(), caller_db_kind::kSqlServer);
+
+    sub.Save();
+    EXPECT_EQ(operation.dbOperationParam.GetValue()[0], 0x4000 | 24) << "1 Day, cleared info not shown";
 }
 
 } // namespace
