@@ -3,6 +3,7 @@
 #include "app/ui/message_box_types.h"
 #include "app/ui/rtf_message_box.h"
 #include "app/ui/vex_tcx_msg_box.h"
+#include "link/tcp_interface.h" // NoConnectionWindow, deleted here
 #include "unit/kpl_base.h"
 
 #include <QWidget>
