@@ -246,6 +246,14 @@ void CQX4MainDlg::RefreshPanels()
     }
 }
 
+void CQX4MainDlg::RefreshLevels()
+{
+    for (auto& panel : m_panels) {
+        if (panel && panel->HasHandle() && panel->isVisible())
+            panel->RefreshLevels();
+    }
+}
+
 void CQX4MainDlg::BringUpOnRingingLine()
 {
     CQx4* const unit = GetQx4();
@@ -301,6 +309,8 @@ void CQX4MainDlg::OnUnitChanged()
         if (settings != nullptr && settings->GetInt("GUI", "MaximizeWndOnIncomingCall", 0) != 0)
             BringUpOnRingingLine();
     }
+    if (any({kFlagLevels}))
+        RefreshLevels();
     if (m_bar && any({34, 26, 53, 54, 55}))
         m_bar->Refresh();
     if (any({3}) && settings != nullptr) {

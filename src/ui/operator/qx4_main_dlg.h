@@ -84,6 +84,8 @@ private:
     void RelayoutForStudio();
     StudioRange WantedLineRange() const;
     void RefreshPanels();
+    // The unit's level refresh: the meters of the shown panels.
+    void RefreshLevels();
     void BringUpOnRingingLine();
     void UpdateTitle();
     void StorePosition();

@@ -17,7 +17,9 @@
 #include "ui/operator/qx4_main_dlg.h"
 #include "ui/operator/single_unit_layout.h"
 #include "unit/line_call_state.h"
+#include "unit/line_key_state.h"
 #include "unit/qx4.h"
+#include "unitsim/level_stream.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -459,6 +461,54 @@ TEST_F(SingleUnitWindow, MenuBarAndLevelPopUp)
     EXPECT_EQ(window->Panel(2)->OpenLevelPopUp(), nullptr);
     // The AGC switch went to the unit (information write, command 9).
     EXPECT_FALSE(CommandsOf(9, before).empty());
+}
+
+// A call on air moves both meters of its panel with the unit's level refresh;
+// the event mode shows the caller's key as the configured event, green while fresh.
+TEST_F(SingleUnitWindow, CallOnAirShowsItsLevelsAndDtmfEvents)
+{
+    StartWindow([](CQx4ConfigBase& c) {
+        const std::string events = std::string("Vote A\0Vote B\0Vote C\0Vote D\0Vote E\0Vote F", 41);
+        c.textList119.GetValue().AssignText(events, events.size(), '\0');
+    });
+    ASSERT_TRUE(lines->IncomingCall(2, "0309876543"));
+    ASSERT_TRUE(Until([&] { return LineState(2) == 3; }));
+    ClickPanel(2, "BtnOnAir");
+    const int onAir = GetFirstOnAirSource(unit->GetStationFacts(), 2);
+    ASSERT_TRUE(Until([&] { return unit->GetLines().GetLine(2).GetAudioTarget() == onAir; }));
+    CLineDlg& panel = *window->Panel(2);
+    // The unit streams its levels while the call is up.
+    unitsim::LevelStream stream(std::chrono::steady_clock::now());
+    const auto speaking = [](const CBmpLevelIndicator& meter) {
+        return meter.Levels().Level() >= -24 && meter.Levels().Level() <= -8;
+    };
+    ASSERT_TRUE(Until([&] {
+        stream.Step(std::chrono::steady_clock::now(), *lines, unitsim::StudioAudioInterfaces());
+        return speaking(panel.RxMeter()) && speaking(panel.TxMeter());
+    }));
+    // An idle line's meters stay dark.
+    EXPECT_EQ(window->Panel(0)->RxMeter().Levels().Level(), -48);
+    EXPECT_EQ(panel.RxMeter().size(), panel.TxMeter().size());
+    EXPECT_TRUE(panel.Grid().FindCell("MeterRx")->WholeRect().contains(
+        panel.RxMeter().geometry().translated(-panel.Grid().pos())));
+
+    unit->ResetAllLineStates(LineKeyState::kModeEvent);
+    ASSERT_TRUE(lines->SendKey(2, '5'));
+    ASSERT_TRUE(Until([&] {
+        stream.Step(std::chrono::steady_clock::now(), *lines, unitsim::StudioAudioInterfaces());
+        return panel.Grid().FindCell("DtmfEvent")->text == "Vote F" && speaking(panel.RxMeter());
+    }));
+    EXPECT_EQ(panel.Grid().FindCell("DtmfEvent")->textColour, 0x00C800u);
+    EXPECT_EQ(panel.Grid().FindCell("RxDtmfCode")->text, " 5");
+    EXPECT_EQ(panel.Grid().FindCell("DtmfLabel")->text, "DTMF");
+    Save(window->grab(), "single_unit_call_on_air");
+    // A click on the meters opens the level pop-up, as anywhere on the level group.
+    auto levelSeen = std::make_shared<bool>(false);
+    testsupport::ActOnNextModal<CModifyLevelDlg>([](CModifyLevelDlg& popUp) { static_cast<QDialog&>(popUp).reject(); },
+                                                 levelSeen);
+    const QPoint meter = panel.RxMeter().geometry().center();
+    QTest::mouseClick(panel.childAt(meter), Qt::LeftButton, {}, panel.childAt(meter)->mapFrom(&panel, meter));
+    ASSERT_TRUE(PumpUntil([&] { return *levelSeen; }));
 }
 
 // The command bar's top-right corner opens the system monitor of the window's unit.
