@@ -6,6 +6,7 @@
 #include "app/ui/message_box_types.h"
 #include "app/ui/rtf_message_box.h"
 #include "app/ui/vex_tcx_msg_box.h"
+#include "callerdb/caller_db_attach.h"
 #include "callerdb/database.h"
 #include "callerdb/database_holder.h"
 #include "registers/qx4_config_base.h"
@@ -233,6 +234,8 @@ void CGlobalCommandsDlg::Refresh()
     CDatabase* const database = m_database != nullptr ? m_database->GetFirstDatabase() : nullptr;
     in.hasDatabase = database != nullptr;
     in.databaseConnected = database != nullptr && database->IsOpen();
+    // The phone book is offered while the caller database is configured active and made automatically.
+    in.phoneBookEnabled = m_gui.settings != nullptr && IsPhoneBookOffered(ReadCallerDbConfig(*m_gui.settings));
     in.dtmfMode = m_unit->GetLineKeyState(0).GetStateCode();
     // Recording needs the streaming client, which this console does not have.
     in.recordingPossible = false;
