@@ -27,8 +27,11 @@
 #include "ui/operator/main_window_panels.h"
 #include "ui/operator/main_window_rules.h"
 #include "ui/operator/main_window_title.h"
+#include "ui/operator/menu_items_widget.h"
 #include "ui/operator/multi_control_overview_dlg.h"
 #include "ui/operator/overview_unit_directory.h"
+#include "ui/operator/unit_menu_facts.h"
+#include "ui/operator/unit_window_commands.h"
 #include "ui/operator/vavezevu_system_dlg.h"
 #include "unit/kpl_base.h"
 #include "unit/line_call_state.h"
@@ -219,19 +222,8 @@ void COperatorMainWindow::ShowSystemPanel()
         Notify(NoUnitSelectedText());
         return;
     }
-    const std::weak_ptr<const bool> alive = unit->GetLifeToken();
-    if (!unit->CheckAdminLogin(false, Handle()) || alive.expired() || GetUnit() != unit)
-        return;
-    if (!m_systemPanel) {
-        CSystemPanelDlg::Context context;
-        if (const CProfileStorage* settings = GetGuiServices().settings) {
-            context.profilePath = settings->GetPath();
-            context.instanceNumber = settings->instance;
-        }
-        m_systemPanel = std::make_unique<CSystemPanelDlg>(std::move(context), this);
-    }
-    m_systemPanel->Attach(unit);
-    m_systemPanel->ShowPanel();
+    ShowSystemPanelOf(m_systemPanel, *unit, this, GetGuiServices(), Handle(),
+                      [this](const CKplBase* asked) { return GetUnit() == asked; });
 }
 
 void COperatorMainWindow::OpenFirmwareDownload()
@@ -323,20 +315,7 @@ void COperatorMainWindow::BuildMenuBar()
 
 void COperatorMainWindow::UpdateMenu()
 {
-    MenuFacts facts;
-    if (CQx4* const qx4 = GetQx4()) {
-        facts.hasUnit = true;
-        // The holder as the unit reports it to every station, not only the answer to this PC's own claim.
-        facts.configLockHolder = qx4->GetQx4InfoBase() != nullptr
-                                     ? static_cast<int>(qx4->GetQx4InfoBase()->configurationLockStation.GetValue())
-                                     : std::max(0, qx4->GetConfigLockHolder());
-        facts.ownStation = qx4->GetOwnStation();
-        facts.holderStationName =
-            GetStationName(facts.configLockHolder,
-                           static_cast<OperationMode>(qx4->GetStationFacts().operationMode & 0x0F));
-        if (qx4->GetInfoBase() != nullptr)
-            facts.activeConfigFile = qx4->GetInfoBase()->configurationName.GetValue();
-    }
+    MenuFacts facts = MenuFactsOfUnit(GetQx4());
     facts.callerDatabaseOpen = m_database != nullptr && m_database->IsOpen();
     const std::vector<MenuItem> bar = MainMenuBar(facts);
     const QList<QAction*> tops = m_menuBar->actions();
@@ -350,22 +329,7 @@ void COperatorMainWindow::UpdateMenu()
 
 void COperatorMainWindow::AddItems(QMenu& menu, const std::vector<MenuItem>& items)
 {
-    for (const MenuItem& item : items) {
-        if (item.IsSeparator()) {
-            menu.addSeparator();
-        } else if (item.id == 0) {
-            QMenu* submenu = menu.addMenu(ToQString(item.text));
-            submenu->setEnabled(item.enabled);
-            AddItems(*submenu, item.items);
-        } else {
-            QAction* action = menu.addAction(ToQString(item.text));
-            action->setEnabled(item.enabled);
-            action->setCheckable(item.radio);
-            action->setChecked(item.radio);
-            const int id = item.id;
-            connect(action, &QAction::triggered, this, [this, id] { OnCommand(static_cast<std::uint32_t>(id)); });
-        }
-    }
+    AddMenuItems(menu, items, [this](int id) { OnCommand(static_cast<std::uint32_t>(id)); });
 }
 
 void COperatorMainWindow::OnCommand(std::uint32_t id, std::intptr_t param)
@@ -544,13 +508,7 @@ void COperatorMainWindow::Notify(const std::string& text)
 
 void COperatorMainWindow::ShowAbout()
 {
-    CAboutDlg about(GetGuiServices().openLink);
-    FillAboutProgramTexts(about, platform::ProgramFolder());
-    about.versionsText += AboutUnitVersionLines(CollectAboutUnitFacts(GetQx4()));
-    about.SetBackgroundBitmap(kAboutBackgroundBitmap, false);
-    about.SetBackgroundMode(2); // stretched
-    ScheduleAutoClose(about);
-    about.DoModal();
+    RunAboutBox(GetGuiServices(), GetQx4());
 }
 
 void COperatorMainWindow::OnTimer(std::uint32_t id)

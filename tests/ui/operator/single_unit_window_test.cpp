@@ -4,14 +4,17 @@
 // screenshots/single_unit_*.png.
 #include "unit_tile_fixture.h"
 
+#include "app/ui/about_dlg.h"
 #include "app/ui/vex_tcx_msg_box.h"
 #include "platform/gui/dialog_units.h"
 #include "registers/qx4_info_base.h"
 #include "service/ui/system_monitor_dlg.h"
 #include "support/operator_hands.h"
+#include "ui/operator/ember_dial_info_dlg.h"
 #include "ui/operator/global_commands_dlg.h"
 #include "ui/operator/global_commands_rules.h"
 #include "ui/operator/line_dlg.h"
+#include "ui/operator/main_window_commands.h"
 #include "ui/operator/modify_level_dlg.h"
 #include "ui/operator/mt2_menu_dlg.h"
 #include "ui/operator/qx4_main_dlg.h"
@@ -19,10 +22,13 @@
 #include "unit/line_call_state.h"
 #include "unit/line_key_state.h"
 #include "unit/qx4.h"
+#include "unitsim/ember_dial_requests.h"
 #include "unitsim/level_stream.h"
 
+#include <QMenu>
 #include <QPainter>
 #include <QStyle>
+#include <QTimer>
 
 #include <set>
 
@@ -172,9 +178,13 @@ protected:
 
     // An online unit (held by a tile, which drains its link and passes its
     // changes on) with PRE TALK for this PC, and the window for it.
-    void StartWindow(const std::function<void(CQx4ConfigBase&)>& configure = {})
+    // The unit's files are laid down before its configuration (presets: "A:NAME.CFG").
+    void StartWindow(const std::function<void(CQx4ConfigBase&)>& configure = {},
+                     const std::vector<std::string>& presets = {})
     {
         StartSim({.tcp = false});
+        for (const std::string& preset : presets)
+            syncFiles->PutPreset(preset);
         syncFiles->EditConfiguration([&](CQx4ConfigBase& c) {
             c.audioInterface.GetValue()[6] = 18; // this PC's PRE TALK
             c.lineAssignment.SetRange(0, 0, 6);  // the six lines are this PC's studio's
@@ -509,6 +519,86 @@ TEST_F(SingleUnitWindow, CallOnAirShowsItsLevelsAndDtmfEvents)
     const QPoint meter = panel.RxMeter().geometry().center();
     QTest::mouseClick(panel.childAt(meter), Qt::LeftButton, {}, panel.childAt(meter)->mapFrom(&panel, meter));
     ASSERT_TRUE(PumpUntil([&] { return *levelSeen; }));
+}
+
+// An Ember+ controller's dial request shows in large letters over the window
+// until the unit withdraws it.
+TEST_F(SingleUnitWindow, EmberDialRequestPopsUpUntilWithdrawn)
+{
+    StartWindow();
+    EXPECT_EQ(window->EmberDialInfo(), nullptr);
+    ASSERT_TRUE(unitsim::SendEmberDialRequest(*sim, 2, "Call the traffic desk"));
+    ASSERT_TRUE(Until([&] { return window->EmberDialInfo() != nullptr && window->EmberDialInfo()->isVisible(); }));
+    CEmberPDialInfoDlg& popUp = *window->EmberDialInfo();
+    EXPECT_EQ(popUp.Label().text().toStdString(), "Call the traffic desk");
+    EXPECT_NEAR(popUp.frameGeometry().center().x(), window->frameGeometry().center().x(), 2);
+    SaveWithPopUp(popUp, "single_unit_ember_dial_info");
+    ASSERT_TRUE(unitsim::SendEmberDialRequest(*sim, 2, ""));
+    ASSERT_TRUE(Until([&] { return !popUp.isVisible(); }));
+}
+
+// The context menu lists the unit's presets; choosing one and answering Yes
+// has the unit load it. About and Close do what they do in the overview's window.
+TEST_F(SingleUnitWindow, ContextMenuSelectsAPresetAndSharedCommandsWork)
+{
+    StartWindow({}, {"A:MORNING.CFG", "A:NIGHT.CFG"});
+    ASSERT_TRUE(Until([&] { return FindMenuItem(window->ContextMenuItems(), maincmd::kPresetFirst + 1) != nullptr; }));
+    EXPECT_EQ(FindMenuItem(window->ContextMenuItems(), maincmd::kPresetFirst)->text, "MORNING");
+    EXPECT_NE(FindMenuItem(window->ContextMenuItems(), CQX4MainDlg::kDtmfSettingsCommand), nullptr);
+
+    // The menu runs its own loop: the operator's hand acts on it from there.
+    const std::size_t before = lines->Commands().size();
+    bool chosen = false;
+    QTimer hand;
+    hand.setInterval(20);
+    QObject::connect(&hand, &QTimer::timeout, [&] {
+        QMenu* menu = window->ContextMenu();
+        if (chosen || menu == nullptr || !menu->isVisible())
+            return;
+        chosen = true;
+        hand.stop();
+        QAction* presets = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->menu() != nullptr && action->text() == "Presets")
+                presets = action;
+        }
+        ASSERT_NE(presets, nullptr);
+        menu->setActiveAction(presets);
+        presets->menu()->popup(menu->mapToGlobal(menu->actionGeometry(presets).topRight()));
+        QPixmap picture = window->grab();
+        QPainter painter(&picture);
+        painter.drawPixmap(window->mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
+        painter.drawPixmap(window->mapFromGlobal(presets->menu()->mapToGlobal(QPoint(0, 0))), presets->menu()->grab());
+        painter.end();
+        Save(picture, "single_unit_context_menu");
+        QAction* morning = presets->menu()->actions().at(3);
+        EXPECT_EQ(morning->text(), "MORNING");
+        morning->trigger();
+        presets->menu()->close();
+        menu->close();
+    });
+    hand.start();
+    AnswerNextBox(6, [&] { window->Handle().PostCommand(maincmd::kTileContextMenu); }); // Yes
+    EXPECT_TRUE(chosen);
+    ASSERT_TRUE(Until([&] {
+        const auto all = lines->Commands();
+        for (std::size_t k = before; k < all.size(); ++k) {
+            if (std::string(all[k].bytes.begin(), all[k].bytes.end()).find("MORNING") != std::string::npos)
+                return true;
+        }
+        return false;
+    }));
+
+    auto aboutSeen = std::make_shared<bool>(false);
+    testsupport::ActOnNextModal<CAboutDlg>([](CAboutDlg& about) { static_cast<QDialog&>(about).reject(); }, aboutSeen);
+    window->Handle().PostCommand(maincmd::kAbout);
+    ASSERT_TRUE(PumpUntil([&] { return *aboutSeen; }));
+
+    window->Handle().PostCommand(maincmd::kControlInterface); // no overview here: nothing opens
+    platform::PumpFor(200ms, [] { return false; });
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    window->Handle().PostCommand(maincmd::kExit);
+    ASSERT_TRUE(Until([&] { return !window->isVisible(); }));
 }
 
 // The command bar's top-right corner opens the system monitor of the window's unit.
