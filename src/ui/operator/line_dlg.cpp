@@ -7,6 +7,7 @@
 #include "ui/operator/button_image_set.h"
 #include "ui/operator/line_panel_display.h"
 #include "ui/operator/line_panel_rules.h"
+#include "ui/operator/modify_level_dlg.h"
 #include "unit/line_call_state.h"
 #include "unit/qx4.h"
 #include "unit/source_button_caption.h"
@@ -395,6 +396,9 @@ void CLineDlg::Refresh()
     relayout |= RefreshDtmf();
     RefreshIndicator();
     RefreshLevels();
+    // The open level pop-up follows the line's level and AGC as the unit reports them.
+    if (m_levelPopUp != nullptr)
+        m_levelPopUp->Refresh();
     if (relayout) {
         m_grid.RecalcLayout(0, 0, 0, 0, 1);
         PlaceFields();

@@ -462,6 +462,9 @@ TEST_F(SingleUnitWindow, MenuBarAndLevelPopUp)
             const QRect panel(window->Panel(2)->mapToGlobal(QPoint(0, 0)), window->Panel(2)->size());
             EXPECT_NEAR(popUp.frameGeometry().right(), panel.right(), 8);
             QTest::mouseClick(popUp.LevelControlButton(), Qt::LeftButton);
+            // Another station sets the line's level: the open pop-up follows the unit.
+            EXPECT_TRUE(lines->SetLevel(2, 7, 0));
+            EXPECT_TRUE(PumpUntil([&] { return popUp.ValueText() == "7 dB"; }));
             SaveWithPopUp(popUp, "single_unit_level_popup");
             static_cast<QDialog&>(popUp).reject();
         },
