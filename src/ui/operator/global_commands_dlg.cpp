@@ -6,6 +6,7 @@
 #include "app/ui/message_box_types.h"
 #include "app/ui/rtf_message_box.h"
 #include "app/ui/vex_tcx_msg_box.h"
+#include "callerdb/caller_db_attach.h"
 #include "callerdb/database.h"
 #include "callerdb/database_holder.h"
 #include "registers/qx4_config_base.h"
@@ -233,6 +234,16 @@ void CGlobalCommandsDlg::Refresh()
     CDatabase* const database = m_database != nullptr ? m_database->GetFirstDatabase() : nullptr;
     in.hasDatabase = database != nullptr;
     in.databaseConnected = database != nullptr && database->IsOpen();
+    // The phone book is offered while the caller database is configured active and made automatically.
+    if (m_gui.settings != nullptr) {
+        // The console makes its local database itself when the file is missing;
+        // the settings keep no "made automatically" bit for it.
+        CallerDbConfig config = ReadCallerDbConfig(*m_gui.settings);
+        config.SetCreatesAutomatically(true);
+        in.phoneBookEnabled = IsPhoneBookOffered(config);
+    } else {
+        in.phoneBookEnabled = false;
+    }
     in.dtmfMode = m_unit->GetLineKeyState(0).GetStateCode();
     // Recording needs the streaming client, which this console does not have.
     in.recordingPossible = false;

@@ -1,6 +1,8 @@
 // The global command bar's line rules.
 #include "ui/operator/global_commands_rules.h"
 
+#include "callerdb/caller_db_config.h"
+
 #include <algorithm>
 
 bool LockAllMarks(std::uint32_t markedLines, std::uint32_t ownLines)
@@ -48,4 +50,9 @@ GlobalCommandsView MakeGlobalCommandsView(const GlobalCommandsInput& in)
     view.recordActive = in.recording && recordingPossible;
     view.recordEnabled = in.streaming && !in.clientBusy && in.lineOnOwnPreTalk;
     return view;
+}
+
+bool IsPhoneBookOffered(const CallerDbConfig& config)
+{
+    return config.IsActive() && config.CreatesAutomatically();
 }

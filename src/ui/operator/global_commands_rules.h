@@ -38,7 +38,7 @@ struct GlobalCommandsInput {
     bool statusHasMessage = false;    // the status window holds a message
     bool hasDatabase = false;
     bool databaseConnected = false;
-    bool phoneBookEnabled = true; // the configuration offers the phone book
+    bool phoneBookEnabled = true; // the caller database's configuration offers the phone book
     bool automationStation = false;
     bool dtmfSupported = true;
     int dtmfMode = 0;
@@ -74,3 +74,8 @@ struct GlobalCommandsView {
 };
 
 GlobalCommandsView MakeGlobalCommandsView(const GlobalCommandsInput& in);
+
+struct CallerDbConfig;
+// The bar offers the phone book when the caller database's bits 0 (active)
+// and 7 (made automatically) are both set.
+bool IsPhoneBookOffered(const CallerDbConfig& config);

@@ -5,7 +5,9 @@
 #include "registers/info_texts.h"
 #include "registers/qx4_info_base.h"
 #include "ui/operator/button_image_set.h"
+#include "ui/operator/line_panel_display.h"
 #include "ui/operator/line_panel_rules.h"
+#include "ui/operator/modify_level_dlg.h"
 #include "unit/line_call_state.h"
 #include "unit/qx4.h"
 #include "unit/source_button_caption.h"
@@ -48,6 +50,7 @@ CLineDlg::~CLineDlg()
         field->removeEventFilter(this);
     m_busy = true;
     m_causeTimer.Kill();
+    m_dtmfTimer.Kill();
     m_grid.RemoveAllWindows();
 }
 
@@ -103,6 +106,7 @@ bool CLineDlg::OnInitDialog()
         field->show();
         field->raise();
     }
+    SetUpMeters();
     BuildImageLists();
     LayoutGrid();
     return true;
@@ -135,6 +139,7 @@ void CLineDlg::BuildImageLists()
     m_onAirImages = make(scaled(108), scaled(59));
     m_smallImages = make(scaled(66), scaled(23));
     m_badgeImages = make(scaled(32), scaled(34));
+    m_indicatorImages = MakeIndicatorImages();
 }
 
 void CLineDlg::LayoutGrid()
@@ -164,6 +169,7 @@ void CLineDlg::LayoutGrid()
     const int small = m_grid.AddImageList(m_smallImages.get());
     const int badge = m_grid.AddImageList(m_badgeImages.get());
     (void)badge;
+    const int indicator = m_grid.AddImageList(m_indicatorImages.get());
     m_grid.SetCellsTextColour(kText, false);
     m_grid.SetBackgroundColour(bg);
 
@@ -183,16 +189,20 @@ void CLineDlg::LayoutGrid()
     const CColumnDescriber screening3 = text(-22, "", labelFont, 0, bg);
     const CColumnDescriber dtmf = text(Px(scaled(70)), "", labelFont, 0, bg);
     const CColumnDescriber buttonsGroup = text(kWidthEqualShare, "", labelFont, 0, bg);
-    const CColumnDescriber level = text(Px(scaled(46)), "", labelFont, 0, bg);
+    const int meterWidth = MeterSize().width();
+    const CColumnDescriber level = text(Px(3 * meterWidth + 3 * scaled(6)), "", labelFont, 0, bg);
+    const CColumnDescriber indicatorCell(kImageCell, Px(m_indicatorImages->CellSize().width() + scaled(6)), 0,
+                                         indicator, 0, kCellActive, kColoursBackground, bg, 0, 0, 15);
     (void)group;
-    const int top = m_grid.AddLine(Px(h), {&spacer, &badgeCell, &spacer, &screening1, &spacer, &screening2, &spacer,
-                                           &screening3, &spacer, &dtmf, &buttonsGroup, &level});
-    m_grid.SetCellName("LineBadge", top, 1);
-    m_grid.SetCellName("CcScreeneing1", top, 3);
-    m_grid.SetCellName("CcScreeneing2", top, 5);
-    m_grid.SetCellName("CcScreeneing3", top, 7);
-    m_grid.SetCellName("CcDtmfInfo", top, 9);
-    m_grid.SetCellName("CcBtns", top, 10);
+    const int top = m_grid.AddLine(Px(h), {&badgeCell, &spacer, &screening1, &spacer, &screening2, &spacer, &screening3,
+                                           &spacer, &dtmf, &buttonsGroup, &indicatorCell, &level});
+    m_grid.SetCellName("LineBadge", top, 0);
+    m_grid.SetCellName("CcScreeneing1", top, 2);
+    m_grid.SetCellName("CcScreeneing2", top, 4);
+    m_grid.SetCellName("CcScreeneing3", top, 6);
+    m_grid.SetCellName("CcDtmfInfo", top, 8);
+    m_grid.SetCellName("CcBtns", top, 9);
+    m_grid.SetCellName("LiVD", top, 10);
     m_grid.SetCellName("CcLevel", top, 11);
     // The badge's own face: the line number on a small button face.
     m_grid.SetCellAttributes("LineBadge", {kTagCaptionFont, badgeFont});
@@ -246,7 +256,18 @@ void CLineDlg::LayoutGrid()
     const CColumnDescriber dtmfCode = text(-100, "", bigFont, kCentre, kText);
     addTo("CcDtmfInfo", Px(gap), {&fill}, {});
     addTo("CcDtmfInfo", Px(textLine), {&dtmfLabel}, {{"DtmfLabel", 0}});
-    addTo("CcDtmfInfo", Px(textLine), {&dtmfCode}, {{"RxDtmfCode", 0}});
+    {
+        // The code sits in a rounded frame: the panel colour, green on the game show's quickest line.
+        CLineStyle framed;
+        framed.frameKind = CLineDescriber::kFrameRounded;
+        framed.colour = bg;
+        framed.shape = {7, 7, 0};
+        const CColumnDescriber* codeCells[] = {&dtmfCode};
+        m_grid.SetAnchorName("CcDtmfInfo");
+        const int codeLine = m_grid.AddLineWithStyle(1, Px(textLine + 4), framed, codeCells);
+        m_grid.SetAnchorName("");
+        m_grid.SetCellName("RxDtmfCode", codeLine, 0);
+    }
     addTo("CcDtmfInfo", -1, {&fill}, {});
 
     // The label, the routing buttons, the DTMF event.
@@ -280,21 +301,31 @@ void CLineDlg::LayoutGrid()
            {"BtnR", 8}});
     addTo("CcBtns", -1, {&dtmfEvent}, {{"DtmfEvent", 0}});
 
-    // Level group: the AGC state.
+    // Level group: TX and RX over their meters, the AGC state below.
     const CColumnDescriber agc = text(-100, "", bigFont, kCentre, kAgcRed);
-    const CColumnDescriber agcClick =
-        CColumnDescriber(kTextCell, -100, "", labelFont, kCentre, kCellActive, kColoursBoth, bg, kText, 0, 15);
-    (void)agcClick;
+    const CColumnDescriber meterCell = text(Px(meterWidth), "", labelFont, 0, bg);
+    const CColumnDescriber meterGap = text(kWidthEqualShare, "", labelFont, 0, bg);
+    // Each meter sits in the middle of its half, under its label.
+    const CColumnDescriber txLabel = text(kWidthEqualShare, "TX", labelFont, kCentre, kText);
+    const CColumnDescriber rxLabel = text(kWidthEqualShare, "RX", labelFont, kCentre, kText);
+    const int labelHeight = std::max(8, static_cast<int>(std::abs(std::min(-9, static_cast<int>(-10 * f))) * 1.5));
+    const int meterHeight = std::max(8, std::min(MeterSize().height(), h - 2 * labelHeight - textLine));
     addTo("CcLevel", -1, {&fill}, {{"LevelTop", 0}});
+    addTo("CcLevel", Px(labelHeight), {&txLabel, &rxLabel}, {{"LabelTx", 0}, {"LabelRx", 1}});
+    addTo(
+        "CcLevel", Px(meterHeight), {&meterGap, &meterCell, &meterGap, &meterGap, &meterCell, &meterGap},
+        {{"MeterGapLeft", 0}, {"MeterTx", 1}, {"MeterGap", 2}, {"MeterGap2", 3}, {"MeterRx", 4}, {"MeterGapRight", 5}});
     addTo("CcLevel", Px(textLine), {&agc}, {{"AgcState", 0}});
     addTo("CcLevel", -1, {&fill}, {{"LevelBottom", 0}});
     // A click anywhere on the level group opens the level pop-up.
-    for (const char* cell : {"LevelTop", "AgcState", "LevelBottom"})
+    for (const char* cell : {"LevelTop", "LabelTx", "LabelRx", "MeterGapLeft", "MeterTx", "MeterGap", "MeterGap2",
+                             "MeterRx", "MeterGapRight", "AgcState", "LevelBottom"})
         m_grid.SetCellCommands(cell, kLevelPopUpCommand, 0);
 
     m_lastMode = 0xFFFFFFFFu;
     m_grid.RecalcLayout(0, 0, 0, 0, 1);
     PlaceFields();
+    PlaceMeters();
     m_grid.update();
 }
 
@@ -362,14 +393,16 @@ void CLineDlg::Refresh()
     if (label.empty())
         label = "LINE " + std::to_string(m_line + 1);
     m_grid.SetCellText("LineLabel", label);
-    // Received DTMF while the unit shows DTMF.
-    const bool dtmfOn = m_unit->GetLineKeyState(0).GetStateCode() != 0;
-    const std::string digits = line->GetKeyText();
-    m_grid.SetCellText("DtmfLabel", dtmfOn && !digits.empty() ? "DTMF" : "");
-    m_grid.SetCellText("RxDtmfCode", dtmfOn && !digits.empty() ? " " + digits : "");
+    relayout |= RefreshDtmf();
+    RefreshIndicator();
+    RefreshLevels();
+    // The open level pop-up follows the line's level and AGC as the unit reports them.
+    if (m_levelPopUp != nullptr)
+        m_levelPopUp->Refresh();
     if (relayout) {
         m_grid.RecalcLayout(0, 0, 0, 0, 1);
         PlaceFields();
+        PlaceMeters();
     }
     m_grid.update();
 }
@@ -402,17 +435,23 @@ bool CLineDlg::RefreshButtons()
     }
     m_grid.SetCellActive("BtnSelectCaller", view.selectEnabled);
     m_grid.SetCellActive("BtnAssignCaller", view.assignEnabled);
-    // Captions from the source labels, rebuilt when the mode changed.
-    if (in.mode != m_lastMode) {
+    // Captions from the source labels, rebuilt when the mode changed or the line
+    // moved to or from the other studio's faders (their labels then).
+    if (in.mode != m_lastMode || in.mirrored != m_lastMirrored) {
         const auto label = [&](int source) {
             return GetSourceButtonLabel(static_cast<AudioSource>(source), static_cast<OperationMode>(in.mode), false,
                                         std::string(), 0);
         };
-        m_grid.SetCellText("BtnOnAir", label(in.onAir1));
-        m_grid.SetCellText("BtnOnAir1", label(in.onAir1));
-        m_grid.SetCellText("BtnOnAir2", label(in.onAir2));
+        const auto fader = [&](int source) {
+            const int counterpart = PanelCounterpartSource(source);
+            return label(in.mirrored && counterpart >= 0 ? counterpart : source);
+        };
+        m_grid.SetCellText("BtnOnAir", fader(in.onAir1));
+        m_grid.SetCellText("BtnOnAir1", fader(in.onAir1));
+        m_grid.SetCellText("BtnOnAir2", fader(in.onAir2));
         m_grid.SetCellText("BtnHold", label(0));
         m_lastMode = in.mode;
+        m_lastMirrored = in.mirrored;
     }
     const CQx4InfoBase* info = m_unit->GetQx4InfoBase();
     const int holder = info != nullptr ? info->lineOwners.GetValue()[static_cast<std::size_t>(m_line)] : 0;

@@ -11,6 +11,7 @@
 #include "app/ui/gui_services.h"
 #include "app/window_timer.h"
 #include "controls/buttons/image_list.h"
+#include "controls/buttons/level_indicator.h"
 #include "controls/lists/vex_edit.h"
 #include "controls/lists/vex_grid.h"
 #include "registers/caller_state_view.h"
@@ -47,6 +48,8 @@ public:
     static constexpr std::uint32_t kLevelPopUpCommand = 40135;
     static constexpr std::uint32_t kCauseTimerId = 1;
     static constexpr std::uint32_t kCauseShowMs = 5500;
+    static constexpr std::uint32_t kDtmfTimerId = 5;
+    static constexpr std::uint32_t kDtmfShowMs = 5500;
     static constexpr int kModeDialDialog = 10;
 
     CLineDlg(QWidget* parent, const GuiServices& gui);
@@ -63,7 +66,9 @@ public:
     // True when the ON AIR arrangement changed.
     bool RefreshButtons();
     void RefreshCallerInfo();
-    // The line's levels: the open level pop-up's meter.
+    // True when the DTMF event line changed visibility.
+    bool RefreshDtmf();
+    // The line's levels: both meters and the open level pop-up's meter.
     void RefreshLevels();
     // The level pop-up while it runs, else null.
     CModifyLevelDlg* OpenLevelPopUp() const { return m_levelPopUp; }
@@ -73,6 +78,9 @@ public:
     CVexEdit& TownField() { return m_town; }
     CVexEdit& NumberField() { return m_number; }
     CVexEdit& InformationField() { return m_information; }
+    // Meter 1 shows what goes out (TX), meter 2 what comes in (RX).
+    CBmpLevelIndicator& TxMeter() { return m_meterTx; }
+    CBmpLevelIndicator& RxMeter() { return m_meterRx; }
     // 0 nothing, 1 and 3 a display name, 2 look-up running, 4 a full record, 6 edited.
     int GetScreeningStatus() const { return m_screeningStatus; }
     platform::gui::COLORREF GetPanelColour() const { return m_panelColour; }
@@ -91,6 +99,13 @@ private:
     void BuildImageLists();
     void LayoutGrid();
     void PlaceFields();
+    void PlaceMeters();
+    // ---- level meters, indicator, DTMF (line_dlg_display.cpp) ----
+    void SetUpMeters();
+    QSize MeterSize() const;
+    std::unique_ptr<controls::ImageList> MakeIndicatorImages() const;
+    void RefreshIndicator();
+    void OnDtmfTimer();
     void SetPanelColour(platform::gui::COLORREF colour, bool force);
     void RefreshNumberField();
 
@@ -115,8 +130,12 @@ private:
 
     CVexGrid m_grid;
     CVexEdit m_name, m_town, m_number, m_information;
+    CBmpLevelIndicator m_meterTx, m_meterRx;
     std::unique_ptr<controls::ImageList> m_buttonImages, m_onAirImages, m_smallImages, m_badgeImages;
+    std::unique_ptr<controls::ImageList> m_indicatorImages;
     CWindowTimer m_causeTimer;
+    CWindowTimer m_dtmfTimer;
+    std::uint32_t m_lastKeyTick = 0;
     CQx4* m_unit = nullptr;
     int m_line = -1;
     int m_mode = 0;
@@ -125,6 +144,7 @@ private:
     GuiServices m_gui;
     unsigned m_lastMode = 0xFFFFFFFFu;
     bool m_lastTwoOnAir = false;
+    bool m_lastMirrored = false;
     int m_screeningStatus = 0;
     std::string m_lastCallerText;
     CCallerStateView m_cachedBlock = CCallerStateView::CreateOwned();

@@ -290,9 +290,3 @@ void CLineDlg::RunLevelPopUp()
     if (alive)
         m_levelPopUp = nullptr;
 }
-
-void CLineDlg::RefreshLevels()
-{
-    if (m_levelPopUp != nullptr)
-        m_levelPopUp->RefreshMeter();
-}

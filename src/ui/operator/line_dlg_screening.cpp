@@ -136,6 +136,10 @@ void CLineDlg::OnTimer(std::uint32_t id)
         Refresh();
         return;
     }
+    if (id == kDtmfTimerId && m_dtmfTimer.GetId() == id) {
+        OnDtmfTimer();
+        return;
+    }
     CBDialog::OnTimer(id);
 }
 

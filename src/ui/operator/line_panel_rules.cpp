@@ -2,6 +2,7 @@
 #include "ui/operator/line_panel_rules.h"
 
 #include "registers/qx4_config_base.h"
+#include "ui/operator/line_panel_display.h"
 #include "unit/line_call_state.h"
 #include "unit/qx4.h"
 #include "unit/unit_definitions.h"
@@ -149,6 +150,7 @@ LinePanelInput ReadLinePanel(CQx4& unit, int line)
     in.preTalkByHardware = (hardware == 51 || hardware == 56) && in.displayState == 1;
     in.onAir1 = in.mode == 2 ? line + 3 : GetFirstOnAirSource(facts, line);
     in.onAir2 = GetSecondOnAirSource(facts, line);
+    in.mirrored = IsPanelMirrored(in.connected, in.mode, in.target, in.onAir1, in.onAir2);
     const int station = PanelCommandStation(in.mode, unit.GetOwnStation());
     const int s = in.displayState;
     in.own = !state.IsHeldByOtherStation(station) && !(s == 1 || s == 6 || s > 9);

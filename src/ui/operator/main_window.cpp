@@ -33,8 +33,10 @@
 #include "ui/operator/main_window_unit_tools.h"
 #include "ui/operator/menu_bar_right_end.h"
 #include "ui/operator/menu_facts_of_unit.h"
+#include "ui/operator/menu_items_widget.h"
 #include "ui/operator/multi_control_overview_dlg.h"
 #include "ui/operator/overview_unit_directory.h"
+#include "ui/operator/unit_window_commands.h"
 #include "ui/operator/vavezevu_system_dlg.h"
 #include "unit/kpl_base.h"
 #include "unit/line_call_state.h"
@@ -228,19 +230,8 @@ void COperatorMainWindow::ShowSystemPanel()
         Notify(NoUnitSelectedText());
         return;
     }
-    const std::weak_ptr<const bool> alive = unit->GetLifeToken();
-    if (!unit->CheckAdminLogin(false, Handle()) || alive.expired() || GetUnit() != unit)
-        return;
-    if (!m_systemPanel) {
-        CSystemPanelDlg::Context context;
-        if (const CProfileStorage* settings = GetGuiServices().settings) {
-            context.profilePath = settings->GetPath();
-            context.instanceNumber = settings->instance;
-        }
-        m_systemPanel = std::make_unique<CSystemPanelDlg>(std::move(context), this);
-    }
-    m_systemPanel->Attach(unit);
-    m_systemPanel->ShowPanel();
+    ShowSystemPanelOf(m_systemPanel, *unit, this, GetGuiServices(), Handle(),
+                      [this](const CKplBase* asked) { return GetUnit() == asked; });
 }
 
 void COperatorMainWindow::OpenFirmwareDownload()
@@ -353,24 +344,7 @@ MenuFacts COperatorMainWindow::CurrentMenuFacts()
 
 void COperatorMainWindow::AddItems(QMenu& menu, const std::vector<MenuItem>& items)
 {
-    for (const MenuItem& item : items) {
-        if (item.IsSeparator()) {
-            menu.addSeparator();
-        } else if (item.id == 0) {
-            QMenu* submenu = menu.addMenu(ToQString(item.text));
-            submenu->setEnabled(item.enabled);
-            AddItems(*submenu, item.items);
-        } else {
-            QAction* action = menu.addAction(ToQString(item.text));
-            action->setEnabled(item.enabled);
-            action->setCheckable(item.radio);
-            action->setChecked(item.radio);
-            if (item.radio) // drawn with the radio mark, as a choice of one
-                (new QActionGroup(action))->addAction(action);
-            const int id = item.id;
-            connect(action, &QAction::triggered, this, [this, id] { OnCommand(static_cast<std::uint32_t>(id)); });
-        }
-    }
+    AddMenuItems(menu, items, [this](int id) { OnCommand(static_cast<std::uint32_t>(id)); });
 }
 
 void COperatorMainWindow::OnCommand(std::uint32_t id, std::intptr_t param)
@@ -554,13 +528,7 @@ void COperatorMainWindow::Notify(const std::string& text)
 
 void COperatorMainWindow::ShowAbout()
 {
-    CAboutDlg about(GetGuiServices().openLink);
-    FillAboutProgramTexts(about, platform::ProgramFolder());
-    about.versionsText += AboutUnitVersionLines(CollectAboutUnitFacts(GetQx4()));
-    about.SetBackgroundBitmap(kAboutBackgroundBitmap, false);
-    about.SetBackgroundMode(2); // stretched
-    ScheduleAutoClose(about);
-    about.DoModal();
+    RunAboutBox(GetGuiServices(), GetQx4());
 }
 
 void COperatorMainWindow::OnTimer(std::uint32_t id)

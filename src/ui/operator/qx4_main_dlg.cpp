@@ -5,17 +5,22 @@
 #include "app/ui/dialog_ids.h"
 #include "app/user_rights.h"
 #include "platform/gui/dialog_units.h"
+#include "registers/qx4_info_base.h"
 #include "service/ui/system_monitor_dlg.h"
+#include "service/ui/system_panel_dlg.h"
 #include "ui/operator/dtmf_pad.h"
 #include "ui/operator/dtmf_settings_dlg.h"
+#include "ui/operator/ember_dial_info_dlg.h"
 #include "ui/operator/global_commands_dlg.h"
 #include "ui/operator/line_dlg.h"
 #include "ui/operator/main_window_title.h"
+#include "ui/operator/operator_look.h"
 #include "ui/operator/side_bar_dlg.h"
 #include "unit/file_system_info.h"
 #include "unit/line_call_state.h"
 #include "unit/own_station.h"
 #include "unit/qx4.h"
+#include "unit/ttl_processing_container.h"
 #include "unit/unit_file_names.h"
 
 #include <QApplication>
@@ -246,6 +251,14 @@ void CQX4MainDlg::RefreshPanels()
     }
 }
 
+void CQX4MainDlg::RefreshLevels()
+{
+    for (auto& panel : m_panels) {
+        if (panel && panel->HasHandle() && panel->isVisible())
+            panel->RefreshLevels();
+    }
+}
+
 void CQX4MainDlg::BringUpOnRingingLine()
 {
     CQx4* const unit = GetQx4();
@@ -283,6 +296,19 @@ void CQX4MainDlg::RefreshStatusAndBar()
         m_bar->Refresh();
 }
 
+void CQX4MainDlg::OnTelegramsQueued()
+{
+    CKplBase* const unit = GetUnit();
+    if (unit == nullptr)
+        return;
+    unit->ProcessReceivedTelegrams();
+    // Levels arrive several times a second: only the meters are drawn for them.
+    if (unit->GetUpdateObject().IsFlagSet(kFlagLevels)) {
+        unit->GetUpdateObject().SetFlag(kFlagLevels, false);
+        RefreshLevels();
+    }
+}
+
 void CQX4MainDlg::OnUnitChanged()
 {
     CKplBase* const unit = GetUnit();
@@ -301,6 +327,8 @@ void CQX4MainDlg::OnUnitChanged()
         if (settings != nullptr && settings->GetInt("GUI", "MaximizeWndOnIncomingCall", 0) != 0)
             BringUpOnRingingLine();
     }
+    if (any({kFlagLevels}))
+        RefreshLevels();
     if (m_bar && any({34, 26, 53, 54, 55}))
         m_bar->Refresh();
     if (any({3}) && settings != nullptr) {
@@ -327,6 +355,9 @@ void CQX4MainDlg::OnUnitChanged()
         RefreshStatusAndBar();
     if (m_systemMonitor)
         m_systemMonitor->RefreshValues();
+    RefreshGpioOutputs(any({47}), any({53, 54, 55}));
+    if (any({kFlagUnitTexts}))
+        RefreshEmberDialInfo();
     CKplBaseDialog::OnUnitChanged();
 }
 
@@ -354,7 +385,8 @@ void CQX4MainDlg::OnCommand(std::uint32_t id, std::intptr_t param)
             CSystemMonitorDlg2::OpenFor(m_systemMonitor, *unit, this);
         return;
     default:
-        CKplBaseDialog::OnCommand(id, param);
+        if (!OnSharedCommand(id))
+            CKplBaseDialog::OnCommand(id, param);
     }
 }
 
@@ -402,6 +434,58 @@ void CQX4MainDlg::moveEvent(QMoveEvent* event)
     CKplBaseDialog::moveEvent(event);
     if (!m_moving && !isMinimized() && m_placed)
         m_position = pos();
+    CentreEmberDialInfo();
+}
+
+void CQX4MainDlg::RefreshGpioOutputs(bool outputsChanged, bool recordingChanged)
+{
+    CQx4* const unit = GetQx4();
+    if (unit == nullptr)
+        return;
+    // The master client drives the GPIO outputs; every PC its own recording outputs.
+    const bool master = outputsChanged && IsMasterClient(unit->GetStationFacts());
+    for (CTtlProcessingContainer* container :
+         {unit->GetTtlContainer(), unit->GetDhdContainer(), unit->GetEmberContainer()}) {
+        if (container == nullptr)
+            continue;
+        if (master)
+            container->RefreshOutputs(*unit);
+        if (recordingChanged)
+            container->UpdateRecordingOutputs(*unit, unit->GetOwnStation());
+    }
+}
+
+void CQX4MainDlg::RefreshEmberDialInfo()
+{
+    CQx4InfoBase* const info = GetQx4() != nullptr ? GetQx4()->GetQx4InfoBase() : nullptr;
+    if (info == nullptr)
+        return;
+    std::vector<std::string> requests;
+    for (const auto& entry : info->texts30)
+        requests.push_back(entry.GetValue());
+    const std::string text = FirstEmberDialRequest(requests);
+    if (text.empty()) {
+        if (m_emberDialInfo)
+            m_emberDialInfo->Hide();
+        return;
+    }
+    if (!m_emberDialInfo) {
+        m_emberDialInfo = std::make_unique<CEmberPDialInfoDlg>(this);
+        if (!m_emberDialInfo->Create(CEmberPDialInfoDlg::kTemplateId, this)) {
+            m_emberDialInfo.reset();
+            return;
+        }
+    }
+    const GuiServices& gui = GetGuiServices();
+    m_emberDialInfo->SetColours(AppColour(gui, 6), AppColour(gui, 3), AppColour(gui, 4));
+    m_emberDialInfo->SetText(text);
+    m_emberDialInfo->Show();
+}
+
+void CQX4MainDlg::CentreEmberDialInfo()
+{
+    if (m_emberDialInfo && m_emberDialInfo->isVisible() && isVisible())
+        m_emberDialInfo->Show();
 }
 
 void CQX4MainDlg::StorePosition()

@@ -15,13 +15,19 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CDatabaseHolder;
 class CDtmfPad;
 class CGlobalCommandsDlg;
 class CLineDlg;
 class CSideBarDlg;
+class CEmberPDialInfoDlg;
 class CSystemMonitorDlg2;
+class CSystemPanelDlg;
+class QMenu;
+struct MenuItem;
 
 class CQX4MainDlg : public CKplBaseDialog {
 public:
@@ -68,11 +74,18 @@ public:
     CSystemMonitorDlg2* SystemMonitor() const { return m_systemMonitor.get(); }
     // The x where the bar and the panels start.
     int LeftColumnWidth() const;
+    // The context menu (40098) while it is open, else null.
+    QMenu* ContextMenu() const { return m_contextMenu; }
+    // The context menu's entries: the unit's commands, its presets, DTMF Settings.
+    std::vector<MenuItem> ContextMenuItems() const;
+    // The Ember+ dial information once shown, else null.
+    CEmberPDialInfoDlg* EmberDialInfo() const { return m_emberDialInfo.get(); }
 
 protected:
     bool OnInitDialog() override;
     void OnCommand(std::uint32_t id, std::intptr_t param) override;
     void OnUnitChanged() override;
+    void OnTelegramsQueued() override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -84,11 +97,25 @@ private:
     void RelayoutForStudio();
     StudioRange WantedLineRange() const;
     void RefreshPanels();
+    // The unit's level refresh: the meters of the shown panels.
+    void RefreshLevels();
     void BringUpOnRingingLine();
     void UpdateTitle();
     void StorePosition();
     void ShowSideBar(int pane);
     void RunDtmfSettings();
+    // ---- qx4_main_dlg_commands.cpp ----
+    // The commands this window shares with the tile overview's main window; false for others.
+    bool OnSharedCommand(std::uint32_t id);
+    // The names behind the preset items (39900 + i) of the context menu last shown.
+    std::vector<std::string> m_presetNames;
+    void ShowContextMenu();
+    void RunLocalSettings();
+    // Flag 30: the first dial request an Ember+ controller left, or the pop-up hidden.
+    void RefreshEmberDialInfo();
+    // Flag 47: the GPIO outputs (master client only); flags 53..55: the recording outputs.
+    void RefreshGpioOutputs(bool outputsChanged, bool recordingChanged);
+    void CentreEmberDialInfo();
     Screens ScreensAt(QPoint point) const;
 
     std::array<std::unique_ptr<CLineDlg>, kLineCount> m_panels;
@@ -102,6 +129,9 @@ private:
     CDatabaseHolder* m_database = nullptr;
     std::unique_ptr<CDtmfPad> m_pad;
     std::unique_ptr<CSystemMonitorDlg2> m_systemMonitor;
+    std::unique_ptr<CSystemPanelDlg> m_systemPanel;
+    std::unique_ptr<CEmberPDialInfoDlg> m_emberDialInfo;
+    QMenu* m_contextMenu = nullptr;
     int m_firstLine = 0;
     int m_lineCount = kLineCount;
     QSize m_clientSize;

@@ -1,6 +1,8 @@
 // The global command bar's rules: LOCK ALL's toggle and Night Service.
 #include "ui/operator/global_commands_rules.h"
 
+#include "callerdb/caller_db_config.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,6 +53,18 @@ TEST(GlobalCommandsRules, CancellingTheNightServiceQuestionChangesNothing)
         return std::optional<int>(2);
     };
     EXPECT_FALSE(PlanNightService(2, true, false, {6, 7}, stray));
+}
+
+// The phone book cell follows the caller database's bits 0 and 7.
+TEST(GlobalCommandsRules, PhoneBookFollowsTheDatabaseBits)
+{
+    for (const auto& [bits, offered] : {std::pair{0x81, true}, {0x01, false}, {0x80, false}, {0x8F, true}}) {
+        CallerDbConfig config;
+        config.bits = static_cast<std::uint8_t>(bits);
+        EXPECT_EQ(IsPhoneBookOffered(config), offered) << bits;
+        const GlobalCommandsView view = MakeGlobalCommandsView({.hasDatabase = true, .phoneBookEnabled = offered});
+        EXPECT_EQ(view.phoneBook == kBarCellBlank, !offered) << bits;
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "ui/operator/call_dlg.h"
 #include "ui/operator/dtmf_pad.h"
 #include "ui/operator/line_dlg.h"
+#include "ui/operator/line_panel_display.h"
 #include "ui/operator/line_panel_rules.h"
 #include "ui/operator/num_pad_rules.h"
 #include "unit/line_call_state.h"
@@ -111,6 +112,62 @@ TEST(LinePanelRules, CommandChoices)
     EXPECT_EQ(PanelOnAirTarget(5, 1, 3), 4);
     EXPECT_EQ(PanelOnAirTarget(5 | 0x20, 1, 3), 3);
     EXPECT_EQ(PanelOnAirTarget(0, 1, 5), 5);
+}
+
+// The other studio's faders, the audio-mode indicator and the DTMF display.
+TEST(LinePanelRules, MirroredIndicatorAndDtmfDisplay)
+{
+    EXPECT_TRUE(IsPanelMirrored(true, 0, 5, 3, 4));
+    EXPECT_TRUE(IsPanelMirrored(true, 1, 4, 6, 5));
+    EXPECT_FALSE(IsPanelMirrored(true, 0, 3, 3, 4)); // its own fader
+    EXPECT_FALSE(IsPanelMirrored(true, 2, 5, 3, 4)); // mode 2 has no counterparts
+    EXPECT_FALSE(IsPanelMirrored(false, 0, 5, 3, 4));
+
+    // A free line tells its preselection's mode, a line in a call its stream.
+    EXPECT_EQ(PanelIndicatorValue(0, true, false), kIndicatorHd);
+    EXPECT_EQ(PanelIndicatorValue(0, false, true), kIndicatorNormal);
+    EXPECT_EQ(PanelIndicatorValue(4, true, false), kIndicatorNormal);
+    EXPECT_EQ(PanelIndicatorValue(4, false, true), kIndicatorHd);
+
+    struct Case {
+        PanelDtmfInput in;
+        bool on, green, eventLine, highlighted;
+        const char* code;
+        const char* event;
+    };
+    const Case cases[] = {
+        {{.mode = 0, .received = "5"}, false, false, false, false, "", ""},
+        {{.mode = 1, .supported = false, .received = "5"}, false, false, false, false, "", ""},
+        {{.mode = 1, .received = "12"}, true, false, false, false, " 12", ""},
+        {{.mode = 2, .received = "7", .selected = true}, true, true, false, false, " 7", ""},
+        {{.mode = 2, .received = "7", .selected = false}, true, false, false, false, " 7", ""},
+        {{.mode = 3, .received = "3", .eventText = "Vote B", .msSinceKey = 100},
+         true,
+         false,
+         true,
+         true,
+         " 3",
+         "Vote B"},
+        {{.mode = 3, .received = "3", .eventText = "Vote B", .msSinceKey = 4600},
+         true,
+         false,
+         true,
+         false,
+         " 3",
+         "Vote B"},
+        {{.mode = 3}, true, false, true, false, "", ""},
+    };
+    for (const Case& c : cases) {
+        const PanelDtmfView v = MakePanelDtmf(c.in);
+        SCOPED_TRACE(c.in.mode);
+        EXPECT_EQ(v.on, c.on);
+        EXPECT_EQ(v.frameGreen, c.green);
+        EXPECT_EQ(v.eventLineShown, c.eventLine);
+        EXPECT_EQ(v.eventHighlighted, c.highlighted);
+        EXPECT_EQ(v.code, c.code);
+        EXPECT_EQ(v.label, *c.code != 0 ? "DTMF" : "");
+        EXPECT_EQ(v.event, c.event);
+    }
 }
 
 // ---- panels against the simulated unit ----

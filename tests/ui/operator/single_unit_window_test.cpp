@@ -4,6 +4,7 @@
 // screenshots/single_unit_*.png.
 #include "unit_tile_fixture.h"
 
+#include "app/ui/about_dlg.h"
 #include "app/ui/vex_tcx_msg_box.h"
 #include "callerdb/database_holder.h"
 #include "platform/gui/dialog_units.h"
@@ -11,19 +12,26 @@
 #include "service/ui/system_monitor_dlg.h"
 #include "support/operator_hands.h"
 #include "ui/operator/call_dlg.h"
+#include "ui/operator/ember_dial_info_dlg.h"
 #include "ui/operator/global_commands_dlg.h"
 #include "ui/operator/global_commands_rules.h"
 #include "ui/operator/line_dlg.h"
+#include "ui/operator/main_window_commands.h"
 #include "ui/operator/modify_level_dlg.h"
 #include "ui/operator/mt2_menu_dlg.h"
 #include "ui/operator/num_pad_rules.h"
 #include "ui/operator/qx4_main_dlg.h"
 #include "ui/operator/single_unit_layout.h"
 #include "unit/line_call_state.h"
+#include "unit/line_key_state.h"
 #include "unit/qx4.h"
+#include "unitsim/ember_dial_requests.h"
+#include "unitsim/level_stream.h"
 
+#include <QMenu>
 #include <QPainter>
 #include <QStyle>
+#include <QTimer>
 
 #include <set>
 
@@ -173,9 +181,13 @@ protected:
 
     // An online unit (held by a tile, which drains its link and passes its
     // changes on) with PRE TALK for this PC, and the window for it.
-    void StartWindow(const std::function<void(CQx4ConfigBase&)>& configure = {})
+    // The unit's files are laid down before its configuration (presets: "A:NAME.CFG").
+    void StartWindow(const std::function<void(CQx4ConfigBase&)>& configure = {},
+                     const std::vector<std::string>& presets = {})
     {
         StartSim({.tcp = false});
+        for (const std::string& preset : presets)
+            syncFiles->PutPreset(preset);
         syncFiles->EditConfiguration([&](CQx4ConfigBase& c) {
             c.audioInterface.GetValue()[6] = 18; // this PC's PRE TALK
             c.lineAssignment.SetRange(0, 0, 6);  // the six lines are this PC's studio's
@@ -193,6 +205,9 @@ protected:
         window->SetScreenSource([](QPoint) { return CQX4MainDlg::Screens{kWorkArea, kPrimary}; });
         ASSERT_TRUE(window->SetUnit(unit));
         ASSERT_TRUE(window->Create(CQX4MainDlg::kTemplateId, nullptr));
+        // The unit reports to this window, as to the front end the program shows.
+        unit->SetNotifyTarget(window->Handle(), CKplBase::kReceivedCommand, CKplBase::kChangedCommand);
+        ASSERT_TRUE(unit->AttachLinkToWindow());
         window->show();
         tile->SetMainWindow(window.get());
         tile->SetSelected(true);
@@ -498,6 +513,9 @@ TEST_F(SingleUnitWindow, MenuBarAndLevelPopUp)
             const QRect panel(window->Panel(2)->mapToGlobal(QPoint(0, 0)), window->Panel(2)->size());
             EXPECT_NEAR(popUp.frameGeometry().right(), panel.right(), 8);
             QTest::mouseClick(popUp.LevelControlButton(), Qt::LeftButton);
+            // Another station sets the line's level: the open pop-up follows the unit.
+            EXPECT_TRUE(lines->SetLevel(2, 7, 0));
+            EXPECT_TRUE(PumpUntil([&] { return popUp.ValueText() == "7 dB"; }));
             SaveWithPopUp(popUp, "single_unit_level_popup");
             static_cast<QDialog&>(popUp).reject();
         },
@@ -507,6 +525,134 @@ TEST_F(SingleUnitWindow, MenuBarAndLevelPopUp)
     EXPECT_EQ(window->Panel(2)->OpenLevelPopUp(), nullptr);
     // The AGC switch went to the unit (information write, command 9).
     EXPECT_FALSE(CommandsOf(9, before).empty());
+}
+
+// A call on air moves both meters of its panel with the unit's level refresh;
+// the event mode shows the caller's key as the configured event, green while fresh.
+TEST_F(SingleUnitWindow, CallOnAirShowsItsLevelsAndDtmfEvents)
+{
+    StartWindow([](CQx4ConfigBase& c) {
+        const std::string events = std::string("Vote A\0Vote B\0Vote C\0Vote D\0Vote E\0Vote F", 41);
+        c.textList119.GetValue().AssignText(events, events.size(), '\0');
+    });
+    ASSERT_TRUE(lines->IncomingCall(2, "0309876543"));
+    ASSERT_TRUE(Until([&] { return LineState(2) == 3; }));
+    ClickPanel(2, "BtnOnAir");
+    const int onAir = GetFirstOnAirSource(unit->GetStationFacts(), 2);
+    ASSERT_TRUE(Until([&] { return unit->GetLines().GetLine(2).GetAudioTarget() == onAir; }));
+    CLineDlg& panel = *window->Panel(2);
+    // The unit streams its levels while the call is up.
+    unitsim::LevelStream stream(std::chrono::steady_clock::now());
+    const auto speaking = [](const CBmpLevelIndicator& meter) {
+        return meter.Levels().Level() >= -24 && meter.Levels().Level() <= -8;
+    };
+    ASSERT_TRUE(Until([&] {
+        stream.Step(std::chrono::steady_clock::now(), *lines, unitsim::StudioAudioInterfaces());
+        return speaking(panel.RxMeter()) && speaking(panel.TxMeter());
+    }));
+    // An idle line's meters stay dark.
+    EXPECT_EQ(window->Panel(0)->RxMeter().Levels().Level(), -48);
+    EXPECT_EQ(panel.RxMeter().size(), panel.TxMeter().size());
+    EXPECT_TRUE(panel.Grid().FindCell("MeterRx")->WholeRect().contains(
+        panel.RxMeter().geometry().translated(-panel.Grid().pos())));
+
+    unit->ResetAllLineStates(LineKeyState::kModeEvent);
+    ASSERT_TRUE(lines->SendKey(2, '5'));
+    ASSERT_TRUE(Until([&] {
+        stream.Step(std::chrono::steady_clock::now(), *lines, unitsim::StudioAudioInterfaces());
+        return panel.Grid().FindCell("DtmfEvent")->text == "Vote F" && speaking(panel.RxMeter());
+    }));
+    EXPECT_EQ(panel.Grid().FindCell("DtmfEvent")->textColour, 0x00C800u);
+    EXPECT_EQ(panel.Grid().FindCell("RxDtmfCode")->text, " 5");
+    EXPECT_EQ(panel.Grid().FindCell("DtmfLabel")->text, "DTMF");
+    Save(window->grab(), "single_unit_call_on_air");
+    // A click on the meters opens the level pop-up, as anywhere on the level group.
+    auto levelSeen = std::make_shared<bool>(false);
+    testsupport::ActOnNextModal<CModifyLevelDlg>([](CModifyLevelDlg& popUp) { static_cast<QDialog&>(popUp).reject(); },
+                                                 levelSeen);
+    const QPoint meter = panel.RxMeter().geometry().center();
+    QTest::mouseClick(panel.childAt(meter), Qt::LeftButton, {}, panel.childAt(meter)->mapFrom(&panel, meter));
+    ASSERT_TRUE(PumpUntil([&] { return *levelSeen; }));
+}
+
+// An Ember+ controller's dial request shows in large letters over the window
+// until the unit withdraws it.
+TEST_F(SingleUnitWindow, EmberDialRequestPopsUpUntilWithdrawn)
+{
+    StartWindow();
+    EXPECT_EQ(window->EmberDialInfo(), nullptr);
+    ASSERT_TRUE(unitsim::SendEmberDialRequest(*sim, 2, "Call the traffic desk"));
+    ASSERT_TRUE(Until([&] { return window->EmberDialInfo() != nullptr && window->EmberDialInfo()->isVisible(); }));
+    CEmberPDialInfoDlg& popUp = *window->EmberDialInfo();
+    EXPECT_EQ(popUp.Label().text().toStdString(), "Call the traffic desk");
+    EXPECT_NEAR(popUp.frameGeometry().center().x(), window->frameGeometry().center().x(), 2);
+    SaveWithPopUp(popUp, "single_unit_ember_dial_info");
+    ASSERT_TRUE(unitsim::SendEmberDialRequest(*sim, 2, ""));
+    ASSERT_TRUE(Until([&] { return !popUp.isVisible(); }));
+}
+
+// The context menu lists the unit's presets; choosing one and answering Yes
+// has the unit load it. About and Close do what they do in the overview's window.
+TEST_F(SingleUnitWindow, ContextMenuSelectsAPresetAndSharedCommandsWork)
+{
+    StartWindow({}, {"A:MORNING.CFG", "A:NIGHT.CFG"});
+    ASSERT_TRUE(Until([&] { return FindMenuItem(window->ContextMenuItems(), maincmd::kPresetFirst + 1) != nullptr; }));
+    EXPECT_EQ(FindMenuItem(window->ContextMenuItems(), maincmd::kPresetFirst)->text, "MORNING");
+    EXPECT_NE(FindMenuItem(window->ContextMenuItems(), CQX4MainDlg::kDtmfSettingsCommand), nullptr);
+
+    // The menu runs its own loop: the operator's hand acts on it from there.
+    const std::size_t before = lines->Commands().size();
+    bool chosen = false;
+    QTimer hand;
+    hand.setInterval(20);
+    QObject::connect(&hand, &QTimer::timeout, [&] {
+        QMenu* menu = window->ContextMenu();
+        if (chosen || menu == nullptr || !menu->isVisible())
+            return;
+        chosen = true;
+        hand.stop();
+        QAction* presets = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->menu() != nullptr && action->text() == "Presets")
+                presets = action;
+        }
+        ASSERT_NE(presets, nullptr);
+        menu->setActiveAction(presets);
+        presets->menu()->popup(menu->mapToGlobal(menu->actionGeometry(presets).topRight()));
+        QPixmap picture = window->grab();
+        QPainter painter(&picture);
+        painter.drawPixmap(window->mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
+        painter.drawPixmap(window->mapFromGlobal(presets->menu()->mapToGlobal(QPoint(0, 0))), presets->menu()->grab());
+        painter.end();
+        Save(picture, "single_unit_context_menu");
+        QAction* morning = presets->menu()->actions().at(3);
+        EXPECT_EQ(morning->text(), "MORNING");
+        morning->trigger();
+        presets->menu()->close();
+        menu->close();
+    });
+    hand.start();
+    AnswerNextBox(6, [&] { window->Handle().PostCommand(maincmd::kTileContextMenu); }); // Yes
+    EXPECT_TRUE(chosen);
+    ASSERT_TRUE(Until([&] {
+        const auto all = lines->Commands();
+        for (std::size_t k = before; k < all.size(); ++k) {
+            if (std::string(all[k].bytes.begin(), all[k].bytes.end()).find("MORNING") != std::string::npos)
+                return true;
+        }
+        return false;
+    }));
+
+    auto aboutSeen = std::make_shared<bool>(false);
+    testsupport::ActOnNextModal<CAboutDlg>([](CAboutDlg& about) { static_cast<QDialog&>(about).reject(); }, aboutSeen);
+    window->Handle().PostCommand(maincmd::kAbout);
+    ASSERT_TRUE(PumpUntil([&] { return *aboutSeen; }));
+
+    window->Handle().PostCommand(maincmd::kControlInterface); // no overview here: nothing opens
+    platform::PumpFor(200ms, [] { return false; });
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    window->Handle().PostCommand(maincmd::kExit);
+    ASSERT_TRUE(Until([&] { return !window->isVisible(); }));
 }
 
 // The command bar's top-right corner opens the system monitor of the window's unit.
