@@ -198,7 +198,11 @@ protected:
         });
         tile = MakeTile(CCommInterface::kUdp, sim->UdpPort());
         ASSERT_TRUE(tile->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
-        ASSERT_TRUE(PumpUntil([&] { return tile->GetUnit()->GetConnectionState() == CKplBase::kStateOnline; }));
+        // Online, and its data read: what the panels show follows the unit's data.
+        ASSERT_TRUE(PumpUntil([&] {
+            return tile->GetUnit()->GetConnectionState() == CKplBase::kStateOnline &&
+                   tile->GetUnit()->IsConnectedAndSynchronised();
+        }));
         unit = tile->GetQx4();
         ASSERT_NE(unit, nullptr);
         window = std::make_unique<CQX4MainDlg>(gui);
