@@ -170,7 +170,9 @@ TEST_F(UnitTile, CauseOfAnEndedCallShowsUntilTheLineTimerRuns)
 TEST_F(UnitTile, EachTileKeepsTheStateItDrewWhileItsSettleTimerRuns)
 {
     StartOnlineTile();
-    ASSERT_EQ(tile->StateLed().ImageIndex(), TileLedForState(CKplBase::kStateOnline).image);
+    // The LED turns to "online" once the unit's data are read, after it answers.
+    ASSERT_TRUE(
+        PumpUntil([&] { return tile->StateLed().ImageIndex() == TileLedForState(CKplBase::kStateOnline).image; }));
     auto other = MakeTile(CCommInterface::kUdp, 0);
     other->SetSlot(-1);
     ASSERT_TRUE(other->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
