@@ -14,6 +14,7 @@
 #include "controls/lists/focus_edit_ex_ctrl.h"
 #include "registers/qx4_info_base.h"
 #include "service/ui/system_monitor_dlg.h"
+#include "support/message_box_hands.h"
 #include "support/operator_hands.h"
 #include "ui/config/manage_presets_dlg.h"
 #include "ui/operator/lqd_selector_dlg.h"
@@ -152,13 +153,8 @@ protected:
             [id, text](CVexTcxMsgBox& box) {
                 if (text != nullptr && box.TextControl() != nullptr)
                     *text = box.TextControl()->toPlainText().trimmed().toStdString();
-                const auto buttons = box.VexButtons();
-                for (std::size_t k = 0; k < box.Buttons().size() && k < buttons.size(); ++k) {
-                    if (box.Buttons()[k].id == id) {
-                        QTest::mouseClick(buttons[k], Qt::LeftButton);
-                        return;
-                    }
-                }
+                if (testsupport::ClickBoxButton(box, id))
+                    return;
                 ADD_FAILURE() << "no button " << id;
             },
             std::move(answered));

@@ -9,6 +9,7 @@
 #include "platform/gui/dialog_units.h"
 #include "registers/qx4_info_base.h"
 #include "service/ui/system_monitor_dlg.h"
+#include "support/message_box_hands.h"
 #include "support/operator_hands.h"
 #include "ui/operator/call_dlg.h"
 #include "ui/operator/global_commands_dlg.h"
@@ -216,13 +217,8 @@ protected:
         auto done = std::make_shared<bool>(false);
         testsupport::ActOnNextModal<CVexTcxMsgBox>(
             [id](CVexTcxMsgBox& box) {
-                const auto buttons = box.VexButtons();
-                for (std::size_t k = 0; k < box.Buttons().size() && k < buttons.size(); ++k) {
-                    if (box.Buttons()[k].id == id) {
-                        QTest::mouseClick(buttons[k], Qt::LeftButton);
-                        return;
-                    }
-                }
+                if (testsupport::ClickBoxButton(box, id))
+                    return;
                 ADD_FAILURE() << "no button " << id;
                 static_cast<QDialog&>(box).reject();
             },
