@@ -6,6 +6,7 @@
 // Screenshots: main_window_presets_menu.png, tile_context_menu_presets.png,
 // tile_context_menu_locked.png.
 #include "console_fixture.h"
+#include "message_box_hands.h"
 
 #include "app/ui/local_settings_sheet.h"
 #include "app/ui/message_box_types.h"
@@ -14,7 +15,6 @@
 #include "controls/lists/focus_edit_ex_ctrl.h"
 #include "registers/qx4_info_base.h"
 #include "service/ui/system_monitor_dlg.h"
-#include "support/message_box_hands.h"
 #include "support/operator_hands.h"
 #include "ui/config/manage_presets_dlg.h"
 #include "ui/operator/lqd_selector_dlg.h"

@@ -2,6 +2,7 @@
 // window whose unit talks to a simulated unit on UDP loopback, used with real
 // mouse events on its command bar and line panels. Screenshots go to
 // screenshots/single_unit_*.png.
+#include "message_box_hands.h"
 #include "unit_tile_fixture.h"
 
 #include "app/ui/vex_tcx_msg_box.h"
@@ -9,7 +10,6 @@
 #include "platform/gui/dialog_units.h"
 #include "registers/qx4_info_base.h"
 #include "service/ui/system_monitor_dlg.h"
-#include "support/message_box_hands.h"
 #include "support/operator_hands.h"
 #include "ui/operator/call_dlg.h"
 #include "ui/operator/global_commands_dlg.h"

@@ -1,6 +1,7 @@
 #pragma once
 // A message box answered as the operator answers it: a click on its button.
 #include "app/ui/vex_tcx_msg_box.h"
+#include "controls/buttons/vex_button.h"
 
 #include <QTest>
 
