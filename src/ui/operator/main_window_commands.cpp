@@ -106,11 +106,6 @@ CommandRoute RouteMainWindowCommand(int id)
     }
 }
 
-std::string NotAvailableText(int id)
-{
-    return platform::Format("This function is not available in this version of %s (command %d).", kProductTitle, id);
-}
-
 std::string NoUnitSelectedText()
 {
     return "No unit is selected.";

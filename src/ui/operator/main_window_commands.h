@@ -62,8 +62,6 @@ enum class CommandRoute {
     Unknown,          // not a main-window command: default handling
 };
 CommandRoute RouteMainWindowCommand(int id);
-// The text the operator reads when a command arrives that this version does not carry out.
-std::string NotAvailableText(int id);
 // The text the operator reads when a command for the selected unit arrives while none is.
 std::string NoUnitSelectedText();
 

@@ -101,7 +101,6 @@ TEST(MainWindowCommands, CommandsGoWhereTheyBelong)
         SCOPED_TRACE(c.id);
         EXPECT_EQ(RouteMainWindowCommand(c.id), c.route);
     }
-    EXPECT_NE(NotAvailableText(40060).find("40060"), std::string::npos);
 }
 
 TEST(MainWindowCommands, MenuBarHasTheFiveMenusAndTheAboutText)
