@@ -6,8 +6,11 @@
 // a poll and its acknowledge on a plain socket to the same unit. The link's
 // own window (two telegrams per acknowledge) lowers the reachable figure.
 // The lossy runs have the simulated unit lose 1 % of the datagrams both ways
-// (seeded, so every run loses the same ones); what they show is how far the
-// protocol's repeat timers pull the figure down, and that every byte arrives.
+// (seeded: every run draws the same losses, though which datagram each draw
+// hits follows the traffic); what they show is that every byte arrives and
+// that the time is the protocol's repeat and resend waits plus the transfer
+// itself (see CountProtocolWaits).
+#include "link/link_send_thread.h"
 #include "link/memory_transport.h"
 #include "link/telegram.h"
 #include "link/udp_interface.h"
@@ -19,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -41,7 +45,7 @@ public:
     void SendFileTransferTelegram(CBasicTelegram& telegram) override { m_link.Send(telegram); }
     void StartTransferTimer(int id, std::uint32_t ms) override
     {
-        m_timers[id] = Clock::now() + std::chrono::milliseconds(ms);
+        m_timers[id] = {Clock::now() + std::chrono::milliseconds(ms), ms};
     }
     void KillTransferTimer(int id) override { m_timers.erase(id); }
     bool AddTransferName(const std::string&) override { return true; }
@@ -54,37 +58,120 @@ public:
     }
     void OnFileTransferEnded(int, const CFileTransfer&, int) override { done = true; }
 
+    // Seconds the protocol's own timers made the transfer wait: the sum of
+    // the times of the timers that ran out (resends, silence).
+    double timerWaits = 0;
+
+    // Pauses between two file-transfer telegrams from the unit long enough to
+    // be a timer's, not a round trip's: the link's acknowledge wait before a
+    // repeat (kLinkWait) or a resend timer (a second) on either side.
+    static constexpr auto kStall = std::chrono::milliseconds(200);
+    static constexpr auto kLongStall = std::chrono::milliseconds(800);
+    int linkStalls = 0;
+    int resendStalls = 0;
+    double stalledSeconds = 0;
+
     bool Run()
     {
         done = ok = false;
+        m_lastArrival = Clock::now();
         const auto deadline = Clock::now() + std::chrono::seconds(120);
         while (!done && Clock::now() < deadline) {
             TelegramPtr received;
-            bool any = false;
             while (m_link.GetReceivedTelegram(received)) {
-                any = true;
-                if (received->GetType() == kTelegramTypeFileTransfer)
+                if (received->GetType() == kTelegramTypeFileTransfer) {
+                    NoteArrival();
                     protocol.OnFileTransferTelegram(*received);
-            }
-            const auto now = Clock::now();
-            for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
-                if (it->second <= now) {
-                    const int id = it->first;
-                    m_timers.erase(it);
-                    protocol.OnFileTransferTimer(id);
-                    break;
                 }
             }
-            if (!any)
-                std::this_thread::yield();
+            if (FireDueTimer() || AnswerWithinSpin())
+                continue;
+            // A pause: sleeps on the link until a telegram arrives or the next
+            // timer is due, so the CPU figure of a stalled transfer is small.
+            m_link.ReceiveEvent().Wait(std::chrono::duration_cast<std::chrono::milliseconds>(UntilNextTimer()));
         }
         return ok;
     }
 
 private:
+    struct Timer {
+        Clock::time_point due;
+        std::uint32_t ms;
+    };
+
+    void NoteArrival()
+    {
+        const auto now = Clock::now();
+        const auto pause = now - m_lastArrival;
+        m_lastArrival = now;
+        if (pause < kStall)
+            return;
+        ++(pause < kLongStall ? linkStalls : resendStalls);
+        stalledSeconds += std::chrono::duration<double>(pause).count();
+    }
+
+    // The next answer of a running transfer comes within a round trip or two:
+    // waiting for it by yielding spares the transfer a thread wake-up per part.
+    bool AnswerWithinSpin()
+    {
+        const auto until = Clock::now() + std::chrono::microseconds(200);
+        while (Clock::now() < until) {
+            if (m_link.GetReceivedCount() > 0)
+                return true;
+            std::this_thread::yield();
+        }
+        return false;
+    }
+
+    bool FireDueTimer()
+    {
+        for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
+            if (it->second.due <= Clock::now()) {
+                const int id = it->first;
+                timerWaits += it->second.ms / 1000.0;
+                m_timers.erase(it);
+                protocol.OnFileTransferTimer(id);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    Clock::duration UntilNextTimer() const
+    {
+        Clock::duration wait = std::chrono::milliseconds(100);
+        for (const auto& [id, timer] : m_timers)
+            wait = std::min(wait, timer.due - Clock::now());
+        return std::max(wait, Clock::duration(std::chrono::milliseconds(1)));
+    }
+
     CCommInterface& m_link;
-    std::map<int, Clock::time_point> m_timers;
+    std::map<int, Timer> m_timers;
+    Clock::time_point m_lastArrival;
 };
+
+// Where a lossy transfer's time went, per transfer. Every stall of the
+// transfer (see LinkHost) is put down to the timer it waited for: the link's
+// acknowledge wait before a repeat, or a resend timer (the unit's in a read,
+// the PC's timer 1 in a write). "protocol_waits_s" adds up those timers' own
+// times; "beyond_waits_s" is the rest of the measured time. The unit's count
+// of its resend timer running out is beside them.
+void CountProtocolWaits(benchmark::State& state, const LinkHost& host, int unitResendTimeouts, double seconds)
+{
+    const double transfers = static_cast<double>(state.iterations());
+    const double resendTime =
+        std::chrono::duration<double>(std::chrono::milliseconds(CFileTransferProtocol::kResendTime)).count();
+    const double waits =
+        (host.linkStalls * std::chrono::duration<double>(kLinkWait).count() + host.resendStalls * resendTime) /
+        transfers;
+    state.counters["stalls_link_wait"] = host.linkStalls / transfers;
+    state.counters["stalls_resend_timer"] = host.resendStalls / transfers;
+    state.counters["stalled_s"] = host.stalledSeconds / transfers;
+    state.counters["unit_resend_timeouts"] = unitResendTimeouts / transfers;
+    state.counters["pc_timer_waits_s"] = host.timerWaits / transfers;
+    state.counters["protocol_waits_s"] = waits;
+    state.counters["beyond_waits_s"] = seconds / transfers - waits;
+}
 
 void RunFileTransfer(benchmark::State& state, double lossRate)
 {
@@ -141,8 +228,10 @@ void RunFileTransfer(benchmark::State& state, double lossRate)
     // Repeats the unit had taken already: none are needed without loss, and
     // with loss only those whose acknowledge was lost.
     state.counters["repeats"] = static_cast<double>(unit.Counters().dataRepeated);
-    if (lossRate > 0)
+    if (lossRate > 0) {
         state.counters["datagrams_lost"] = static_cast<double>(unit.Counters().datagramsLost);
+        CountProtocolWaits(state, host, files.Stats().resendRounds, seconds);
+    }
     if (seconds > 0)
         state.counters["ratio_to_bound"] =
             static_cast<double>(kFileSize) * static_cast<double>(state.iterations()) / seconds / bound;

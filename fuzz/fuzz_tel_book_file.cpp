@@ -4,19 +4,26 @@
 // has a name and a number the unit's file can hold; and what it accepts,
 // written again by the export, reads back as the same entries.
 #include "callerdb/tel_book_file.h"
+#include "platform/utf.h"
+
+#include <algorithm>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-void Check(bool condition)
+void Check(bool condition, int line = __builtin_LINE())
 {
-    if (!condition)
+    if (!condition) {
+        std::fprintf(stderr, "check on line %d failed\n", line);
         std::abort();
+    }
 }
 
 } // namespace
@@ -41,7 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check((line.entry.GetType() & 0xFF) != 0xFF);
         accepted.push_back(&line.entry);
     }
-    const TelBookFileContent again = ParseTelBookFile(FormatTelBookFile(accepted, 2), 50, 2);
+    const std::string written = FormatTelBookFile(accepted, 2);
+    // The file is written in Windows-1252. Texts read from UTF-8 may hold what
+    // Windows-1252 cannot, and a written file whose bytes beyond ASCII also
+    // read as UTF-8 is taken for UTF-8 when read back: then texts may differ.
+    const auto readsAsUtf8 = [](std::string_view file) {
+        return file.starts_with("\xEF\xBB\xBF") ||
+               (std::any_of(file.begin(), file.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&
+                platform::IsValidUtf8(file));
+    };
+    const bool textsComparable = !readsAsUtf8(bytes) && !readsAsUtf8(written);
+    const TelBookFileContent again = ParseTelBookFile(written, 50, 2);
     Check(again.status == TelBookFileStatus::Ok && again.format == TelBookFileFormat::Current);
     Check(again.lines.size() == accepted.size());
     for (std::size_t i = 0; i < accepted.size(); ++i) {
@@ -49,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.cut)
             continue; // the written line may be longer (flags "" are written as "0")
         Check(!line.wrong);
-        Check(line.entry.GetName() == accepted[i]->GetName());
-        Check(line.entry.GetNumberPart(1) == accepted[i]->GetNumberPart(1));
+        Check(!textsComparable || line.entry.GetName() == accepted[i]->GetName());
+        Check(!textsComparable || line.entry.GetNumberPart(1) == accepted[i]->GetNumberPart(1));
         Check(line.entry.GetType() == accepted[i]->GetType());
         Check(line.entry.GetFlags() == accepted[i]->GetFlags());
     }

@@ -231,30 +231,34 @@ CallHistoryFields ParseCallHistoryText(std::string_view text)
     return fields;
 }
 
+std::string FormatLocaleDate(const platform::DateTime& when)
+{
+    const auto parts = SplitDateTime(when);
+    if (!parts)
+        return {};
+    std::tm tm{};
+    tm.tm_year = parts->year - 1900;
+    tm.tm_mon = parts->month - 1;
+    tm.tm_mday = parts->day;
+    tm.tm_hour = parts->hour;
+    tm.tm_min = parts->minute;
+    tm.tm_sec = parts->second;
+    tm.tm_isdst = -1;
+    std::tm normalised = tm;
+    std::mktime(&normalised); // fills in the day of the week
+    tm.tm_wday = normalised.tm_wday;
+    tm.tm_yday = normalised.tm_yday;
+    char text[128];
+    return std::string(text, std::strftime(text, sizeof text, "%c", &tm));
+}
+
 std::string FormatHistoryListRow(const platform::DateTime& start, std::string_view number, std::string_view name,
                                  std::int64_t duration, std::int64_t flags, std::int32_t callerId)
 {
     constexpr std::int64_t kDurationUnknown = 16777215;
     constexpr std::int64_t kFlagsUnknown = 65535;
-    std::string local;
-    if (const auto parts = SplitDateTime(start)) {
-        std::tm tm{};
-        tm.tm_year = parts->year - 1900;
-        tm.tm_mon = parts->month - 1;
-        tm.tm_mday = parts->day;
-        tm.tm_hour = parts->hour;
-        tm.tm_min = parts->minute;
-        tm.tm_sec = parts->second;
-        tm.tm_isdst = -1;
-        std::tm normalised = tm;
-        std::mktime(&normalised); // fills in the day of the week
-        tm.tm_wday = normalised.tm_wday;
-        tm.tm_yday = normalised.tm_yday;
-        char text[128];
-        local.assign(text, std::strftime(text, sizeof text, "%c", &tm));
-    }
-    return platform::Format("%s|%s|%s|%s|%d|%d|%d", FormatRecordDate(start), local, EscapeCallHistoryField(number),
-                            EscapeCallHistoryField(name),
+    return platform::Format("%s|%s|%s|%s|%d|%d|%d", FormatRecordDate(start), FormatLocaleDate(start),
+                            EscapeCallHistoryField(number), EscapeCallHistoryField(name),
                             duration >= kDurationUnknown ? -1 : static_cast<int>(duration),
                             flags >= kFlagsUnknown ? 0 : static_cast<int>(flags), callerId);
 }

@@ -24,6 +24,8 @@ struct DateTimeParts {
 std::optional<DateTimeParts> SplitDateTime(const platform::DateTime& when);
 // "%Y/%m/%d %H:%M:%S" (the record's and the list's form); empty for a moment that is not valid.
 std::string FormatRecordDate(const platform::DateTime& when);
+// The locale's date-and-time form ("%c"); empty for a moment that is not valid.
+std::string FormatLocaleDate(const platform::DateTime& when);
 // "%Y-%m-%d %H:%M:%S", the form the history table keeps; empty when not valid.
 std::string FormatStoredDate(const platform::DateTime& when);
 // Reads a date with the English (United Kingdom) rules of the record: year

@@ -1,5 +1,6 @@
 #include "callerdb/caller_db_places.h"
 
+#include "callerdb/like_pattern.h"
 #include "callerdb/search_words.h"
 #include "callerdb/sqlite_connection.h"
 #include "platform/format.h"
@@ -82,9 +83,11 @@ bool CollectRows(SqliteStatement& query, int textColumns, std::vector<std::strin
     return !query.Failed();
 }
 
+// What starts with the search text; "*" and "?" in it are the search's
+// wildcards ("*" alone lists every place), as in the phone book.
 std::string Prefix(std::string_view search)
 {
-    return EscapeLike(search) + "%";
+    return SearchWordLikePattern(search, '\\') + "%";
 }
 
 } // namespace

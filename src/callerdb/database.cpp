@@ -123,14 +123,16 @@ void CDatabase::DeliverAnswer(DbRequest request)
         return;
     if (request->IsWaiting()) {
         m_replyEvent.Set();
-        platform::Event* const own = request->m_event.get();
+        // Held until its event is set: once listed, the asker may purge the
+        // reply (its deadline passed) at any moment.
+        const DbRequest held = request;
         {
             platform::MutexLock lock(m_listLock);
             m_replies.push_back(std::move(request));
         }
         // Set last: the asker may read the answer as soon as it sees the event.
-        if (own != nullptr)
-            own->Set();
+        if (held->m_event)
+            held->m_event->Set();
         return;
     }
     platform::WindowHandle window;

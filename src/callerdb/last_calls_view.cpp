@@ -99,7 +99,7 @@ std::string LastCallsFilter::Label() const
     case kLastMonth:
         return "Last month";
     case kCustomRange:
-        return platform::Format("From %s to %s", FormatRecordDate(start), FormatRecordDate(end));
+        return platform::Format("From %s to %s", FormatLocaleDate(start), FormatLocaleDate(end));
     default:
         return {};
     }

@@ -6,6 +6,8 @@
 #include "platform/format.h"
 #include "platform/trim.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <limits>
@@ -41,6 +43,15 @@ std::string TrimLeft(std::string_view text)
 {
     const std::size_t first = text.find_first_not_of(kWhiteSpaceChars);
     return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
+}
+
+bool SameLettersAnyCase(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 } // namespace
@@ -96,14 +107,17 @@ bool CSqlDatabase::IsOtherKindConfigured(const CallerDbConfig& config, int) cons
     return config.Kind() != caller_db_kind::kSqlServer;
 }
 
-bool CSqlDatabase::HasConfigChanged(const CallerDbConfig& config, int) const
+bool CSqlDatabase::HasConfigChanged(const CallerDbConfig& config, int index) const
 {
-    if (config.IsActive() != m_running)
+    if ((index == 0 && config.IsActive()) != m_running)
         return true;
     platform::MutexLock lock(m_settingsLock);
-    for (std::size_t i = 0; i < m_texts.size(); ++i)
-        if (TrimLeft(config.serverTexts[i]) != m_texts[i])
+    for (std::size_t i = 0; i < m_texts.size(); ++i) {
+        const std::string text = TrimLeft(config.serverTexts[i]);
+        // Server and database names are the same in any letter case.
+        if (i < 2 ? !SameLettersAnyCase(text, m_texts[i]) : text != m_texts[i])
             return true;
+    }
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "link/interface_entry.h"
 #include "platform/folders.h"
 #include "platform/format.h"
+#include "platform/trim.h"
 #include "unit/ascii_compare.h"
 #include "unit/unit_file_names.h"
 #include "unit/unit_services.h"
@@ -41,12 +42,10 @@ std::string FirstFolder(const std::string& lastChosen)
     return std::filesystem::is_directory(last, error) ? last.string() : last.parent_path().string();
 }
 
-std::string Trimmed(std::string_view text)
+// The entry's parameters without the blanks around them.
+std::string TrimmedParameters(std::string_view entry)
 {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+    return std::string(TrimBlanks(GetInterfaceEntryParameters(entry)));
 }
 
 } // namespace
@@ -114,9 +113,9 @@ bool CKplBase::GetInterfaceDescription(std::string& text) const
                                        GetInterfaceProfileInt(section, "RemotePort", kDefaultRemotePort, settings));
     };
     text = entryNamed("");
-    const std::string parameters = Trimmed(GetInterfaceEntryParameters(text));
+    const std::string parameters = TrimmedParameters(text);
     for (const std::string& entry : LoadInterfaceList(kInterfaceListSection, settings)) {
-        if (GetInterfaceEntryType(entry) == type && Trimmed(GetInterfaceEntryParameters(entry)) == parameters) {
+        if (GetInterfaceEntryType(entry) == type && TrimmedParameters(entry) == parameters) {
             text = entryNamed(GetInterfaceEntryName(entry));
             break;
         }

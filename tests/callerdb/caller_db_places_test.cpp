@@ -63,7 +63,7 @@ protected:
     }
 };
 
-TEST_F(CallerDbPlaces, ChoicesListWhatStartsWithTheSearchTextLiterally)
+TEST_F(CallerDbPlaces, ChoicesListWhatStartsWithTheSearchText)
 {
     struct Case {
         const char* search;
@@ -79,6 +79,8 @@ TEST_F(CallerDbPlaces, ChoicesListWhatStartsWithTheSearchTextLiterally)
         {"Bern%", 0, false, {"Bern%er|1|Germany|15"}},
         {"Bern_", 0, false, {"Bern_er|2|Germany|16"}},
         {"", 2, false, {"London|20|United Kingdom|14"}},
+        {"*", 2, false, {"London|20|United Kingdom|14"}},
+        {"M?n*", 0, false, {"München|89|Germany|12"}},
         {"15", 0, true, {"Mobile D1|151|Germany|13"}},
         {"x'; DROP TABLE QX4_Cities; --", 0, false, {}},
     };
@@ -94,6 +96,8 @@ TEST_F(CallerDbPlaces, ChoicesListWhatStartsWithTheSearchTextLiterally)
     EXPECT_THAT(rows, ElementsAre("1011|London|14"));
     ASSERT_TRUE(store.ListCountries("g", rows));
     EXPECT_THAT(rows, ElementsAre("Germany|49|1", "Gibraltar|350|3"));
+    ASSERT_TRUE(store.ListCountries("*", rows));
+    EXPECT_EQ(rows.size(), 4u) << "\"*\" lists every country";
     ASSERT_TRUE(store.ListCountries("Percent_", rows));
     EXPECT_THAT(rows, ElementsAre("Percent_Land||4"));
 }

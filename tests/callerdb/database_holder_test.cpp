@@ -192,3 +192,29 @@ TEST(CallerDbHolder, RestartAfterAFailedOpenAndStop)
 }
 
 } // namespace
+
+// The server back end counts as changed when its switch or a connection text
+// changed; the server and database names in another letter case are the same.
+TEST(CallerDbHolder, ServerBackEndSeesChangedSettings)
+{
+    CSqlDatabase db;
+    CallerDbConfig config = Config(caller_db_kind::kSqlServer, false, true, "");
+    config.serverTexts = {"Db.Example", "Callers", "studio", "secret", "net=dbmssocn"};
+    db.ApplyConfig(config, 0);
+    struct Case {
+        std::size_t text;
+        const char* value;
+        bool changed;
+    };
+    const Case cases[] = {{0, "DB.EXAMPLE", false}, {1, "callers", false}, {0, "  Db.Example", false},
+                          {0, "db.other", true},    {2, "Studio", true},   {3, "SECRET", true},
+                          {4, "net=dbnmpntw", true}};
+    for (const Case& c : cases) {
+        CallerDbConfig next = config;
+        next.serverTexts[c.text] = c.value;
+        EXPECT_EQ(db.HasConfigChanged(next, 0), c.changed) << c.text << " " << c.value;
+    }
+    config.SetActive(true);
+    EXPECT_TRUE(db.HasConfigChanged(config, 0)) << "switched on while stopped";
+    EXPECT_FALSE(db.HasConfigChanged(config, 1)) << "only database 0 runs";
+}

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace unitsimtest;
 using testsupport::StartUdpUnit;
 namespace ftp = unitsim::ftp;
@@ -76,6 +79,42 @@ TEST(UnitFileServerLink, ReadOverUdpWithAResendByTheUnitsClock)
     answers = FileMessages(pc.Exchange(FileFrame(3, {ftp::kFinishResponse, pointer, 0}), 2));
     EXPECT_EQ(answers, std::vector<Bytes>{(Bytes{ftp::kClose, pointer, 0})});
     EXPECT_TRUE(Eventually([&] { return files.Responder().OpenTransferCount() == 0; }));
+}
+
+// The PC drops a part that comes before its turn, so the parts the unit's
+// clock sends again must leave before a new part that the PC's accept of the
+// first of them frees.
+TEST(UnitFileServerLink, PartsSentAgainLeaveBeforeTheNextNewPart)
+{
+    auto unit = StartUdpUnit();
+    unitsim::UnitFileServer files(*unit);
+    files.Store().Put("A:FOUR.DAT", Bytes(4 * ftp::kMaxPart, 7));
+    files.Faults([](unitsim::FileServerFaults& f) { f.dropDataSends = {0}; });
+    // The resend of part 0 lingers on its way out: long enough for the PC's
+    // accept of it to reach the unit while parts 1 and 2 still wait.
+    std::atomic<int> partZeroSends{0};
+    unit->SetTelegramObserver(
+        [&](unitsim::TelegramDirection direction, std::uint8_t type, std::span<const std::uint8_t> message) {
+            if (direction == unitsim::TelegramDirection::Sent && type == kFileTransferType && message.size() > 2 &&
+                message[0] == ftp::kData && message[2] == 0 && partZeroSends++ == 0)
+                std::this_thread::sleep_for(300ms);
+        });
+    UdpPc pc(unit->UdpPort());
+    auto answers = FileMessages(pc.Exchange(FileFrame(0, OpenRead("A:FOUR.DAT")), 2));
+    ASSERT_EQ(answers.size(), 1u);
+    const std::uint8_t pointer = answers[0][1];
+
+    // Part 0 is lost, parts 1 and 2 arrive (the PC drops them); the clock sends 0 again.
+    EXPECT_EQ(FileMessages(pc.Exchange(FileFrame(1, {ftp::kEnable, pointer}), 3)).size(), 2u);
+    answers = FileMessages(pc.Receive(1, 3000ms));
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_EQ(answers[0].at(2), 0);
+
+    std::vector<int> numbers;
+    for (const Bytes& message : FileMessages(pc.Exchange(FileFrame(2, {ftp::kAccept, pointer, 0}), 4, 3000ms)))
+        numbers.push_back(message.at(2));
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
+    unit->SetTelegramObserver(nullptr);
 }
 
 TEST(UnitFileServerLink, DetachedServerLeavesTelegramsToTheTest)

@@ -430,6 +430,7 @@ std::vector<FileMessage> FileTransferResponder::Tick(Clock::time_point now)
         ++it;
         if (!transfer.unitSends || !transfer.resendArmed || now < transfer.resendAt)
             continue;
+        ++m_stats.resendRounds;
         if (!transfer.unacknowledged.empty()) {
             // Resend from the first part the PC has not acknowledged.
             std::vector<std::uint8_t> numbers;

@@ -410,6 +410,16 @@ bool SimulatedUnit::SendTelegram(std::uint8_t type, std::span<const std::uint8_t
     return sent;
 }
 
+bool SimulatedUnit::RunOnUnitThread(std::function<void()> work)
+{
+    return m_impl->RunOnIoThread<bool>(
+        [work = std::move(work)] {
+            work();
+            return true;
+        },
+        false);
+}
+
 bool SimulatedUnit::SendRaw(std::span<const std::uint8_t> bytes)
 {
     return m_impl->SendBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));

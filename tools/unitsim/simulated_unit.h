@@ -102,6 +102,10 @@ public:
     bool SendTelegram(std::uint8_t type, std::span<const std::uint8_t> parameters, std::uint8_t sequence = 0);
     // Raw bytes, e.g. a damaged frame.
     bool SendRaw(std::span<const std::uint8_t> bytes);
+    // Runs `work` on the I/O thread, between two frames, and returns once it
+    // ran: what it sends cannot interleave with what a handler sends. False
+    // (not run) when the unit's I/O thread does not run or the caller is it.
+    bool RunOnUnitThread(std::function<void()> work);
     // `count` pseudo-random bytes without the start byte 0xFE, so noise never
     // swallows the frame that follows it.
     bool SendNoise(std::size_t count, std::uint32_t seed = 1);

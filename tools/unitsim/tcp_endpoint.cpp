@@ -3,7 +3,6 @@
 #include "unitsim/counter_board.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 
 #include <sys/socket.h>
@@ -126,7 +125,10 @@ void TcpEndpoint::Accept()
 
 void TcpEndpoint::Read(Connection& connection)
 {
-    static thread_local std::array<std::uint8_t, kReadChunk> buffer;
+    // The endpoint's own buffer: a thread-local one would be zeroed for every
+    // thread of the process at its start.
+    std::vector<std::uint8_t>& buffer = m_readBuffer;
+    buffer.resize(kReadChunk);
     for (int i = 0; i < kReadsPerWake && !connection.closing; ++i) {
         const ssize_t got = ::recv(connection.socket.Get(), buffer.data(), buffer.size(), 0);
         if (got == 0) {

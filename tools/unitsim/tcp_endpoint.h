@@ -81,6 +81,7 @@ private:
     platform::UniqueFd m_listener;
     std::vector<std::unique_ptr<Connection>> m_connections;
     std::vector<Connection*> m_polled; // the connections of AddPollFds, in order
+    std::vector<std::uint8_t> m_readBuffer;
 };
 
 } // namespace unitsim

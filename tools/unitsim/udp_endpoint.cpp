@@ -2,7 +2,6 @@
 
 #include "unitsim/counter_board.h"
 
-#include <array>
 #include <cerrno>
 
 #include <sys/socket.h>
@@ -58,7 +57,10 @@ void UdpEndpoint::HandleEvents(const pollfd& fd)
 {
     if (fd.fd != m_socket.Get() || (fd.revents & (POLLIN | POLLERR)) == 0)
         return;
-    static thread_local std::array<std::uint8_t, kDatagramBuffer> buffer;
+    // The endpoint's own buffer: a thread-local one would be zeroed for every
+    // thread of the process at its start, the PC's link threads included.
+    std::vector<std::uint8_t>& buffer = m_receiveBuffer;
+    buffer.resize(kDatagramBuffer);
     for (int i = 0; i < kDatagramsPerWake && m_socket.IsOpen(); ++i) {
         sockaddr_in sender{};
         socklen_t senderSize = sizeof(sender);

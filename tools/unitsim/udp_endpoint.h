@@ -48,6 +48,7 @@ private:
     std::optional<sockaddr_in> m_peer;      // the PC last heard from
     const sockaddr_in* m_replyTo = nullptr; // sender of the datagram being fed
     DatagramLoss m_loss;
+    std::vector<std::uint8_t> m_receiveBuffer;
 };
 
 } // namespace unitsim

@@ -14,9 +14,12 @@ constexpr auto kClockStep = std::chrono::milliseconds(20);
 } // namespace
 
 // Resends of the unit are due on time even when the PC says nothing, so a
-// thread of its own looks at the responder every few milliseconds. It sends
-// without holding any lock: sending waits for the unit's I/O thread, which may
-// be inside the responder at that moment.
+// thread of its own looks at the responder every few milliseconds. While a
+// transfer is open the look and its sends run on the unit's I/O thread, as
+// the handler's answers do: a resend sent from here could otherwise be
+// overtaken by the next part the handler sends on an acknowledge of the
+// first resent one, and the PC drops a part that comes before its turn. It
+// holds no lock meanwhile: the I/O thread may be inside the responder.
 class UnitFileServer::Clock {
 public:
     Clock(SimulatedUnit& unit, FileTransferResponder& responder)
@@ -42,10 +45,16 @@ private:
             if (m_stop)
                 break;
             lock.unlock();
-            for (const FileMessage& message : m_responder.Tick(FileTransferResponder::Clock::now()))
-                m_unit.SendTelegram(kFileTransferType, message);
+            if (m_responder.OpenTransferCount() > 0)
+                m_unit.RunOnUnitThread([this] { SendDue(); });
             lock.lock();
         }
+    }
+
+    void SendDue()
+    {
+        for (const FileMessage& message : m_responder.Tick(FileTransferResponder::Clock::now()))
+            m_unit.SendTelegram(kFileTransferType, message);
     }
 
     SimulatedUnit& m_unit;

@@ -155,6 +155,7 @@ struct FileServerStats {
     int opens = 0;
     int dataSent = 0; // FTP_DATA sent by the unit, resends included
     int dataResent = 0;
+    int resendRounds = 0; // times the unit's resend timer ran out and it sent again
     int dataReceived = 0; // FTP_DATA from the PC
     int repeatsReceived = 0;
     int gapsReceived = 0;

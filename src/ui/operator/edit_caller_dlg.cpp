@@ -223,6 +223,8 @@ void CEditCallerDlg::RunMarkMenu(int markId)
         menu.AddItemEx(kButtonMenuFirstItemId + state, state, state, symbol, caption.colour, font);
     }
     menu.SetCancelButton(kCancelBitmap, kMarkMask, 0, 1, true, "");
+    // A right-to-left editor gets the row of states mirrored, the first on the right.
+    menu.SetLayout(true, false, true, true, RightToLeft(m_gui), false, false);
     const QWidget& mark = Mark(markId);
     menu.SetAnchorRect(QRect(mark.mapToGlobal(QPoint(0, 0)), mark.size()));
     if (menu.DoModal() != IDOK)

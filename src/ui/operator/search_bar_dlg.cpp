@@ -129,9 +129,10 @@ void CSearchBarDlg::Refresh()
 
 void CSearchBarDlg::OnSearchTimer()
 {
-    m_timer->Stop();
+    // A hidden bar keeps the search due: the next tick once it is seen runs it.
     if (!isVisible())
         return;
+    m_timer->Stop();
     m_searchText = m_edit.text().toStdString();
     Refresh();
 }

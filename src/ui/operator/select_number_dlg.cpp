@@ -16,6 +16,20 @@ bool IsDialCharacter(QChar c, bool withComma)
     return c.isDigit() || c == '#' || c == '*' || c == '+' || (withComma && c == ',');
 }
 
+// The text without what the mask would have dropped: the leading blanks stay,
+// after them only dial characters.
+QString MaskedText(const QString& text)
+{
+    QString kept;
+    bool lead = true;
+    for (const QChar c : text) {
+        lead = lead && c == ' ';
+        if (lead || IsDialCharacter(c, true))
+            kept += c;
+    }
+    return kept;
+}
+
 } // namespace
 
 bool CPhoneNumberEditMask::eventFilter(QObject* watched, QEvent* event)
@@ -51,6 +65,14 @@ bool CSelectNumberDlg::OnInitDialog()
     m_edit.setText(QString::fromStdString(std::string(kLead) + number));
     m_edit.end(false);
     m_edit.installEventFilter(&m_mask);
+    // Pasted text passes the mask as typed keys do.
+    connect(&m_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString kept = MaskedText(text);
+        if (kept != text) {
+            m_edit.setText(kept);
+            m_edit.end(false);
+        }
+    });
     return true;
 }
 

@@ -1,12 +1,17 @@
 #include "ui/operator/subdlg_database_sql.h"
 
 #include "callerdb/caller_db_unit_settings.h"
+#include "callerdb/location_details.h"
 #include "callerdb/sql_caller_database.h"
+#include "controls/lists/easy_list_ctrl.h"
 #include "registers/qx4_config_base.h"
+#include "unit/qx4.h"
+#include "unit/station_message.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -22,6 +27,15 @@ constexpr AutoLock kAutoLocks[] = {
     {"Never", 0},   {"1 Hour", 1},    {"2 Hours", 2}, {"3 Hours", 3}, {"4 Hours (Default)", 4},
     {"6 Hours", 6}, {"12 Hours", 12}, {"1 Day", 24},  {"1 Week", 168}};
 constexpr int kTextLimit = 50;
+constexpr const char* kConnectionTypes[] = {"Telephone", "ISDN HD"};
+constexpr const char* kNewTypeName = "New Type";
+constexpr const char* kUnsavedQuestion =
+    "You have modified the Phone Type list.\n\nDo you want to save your modifications?";
+
+QComboBox* Combo(const CTemplatePropertyPage& page, int id)
+{
+    return qobject_cast<QComboBox*>(page.GetDlgItem(id));
+}
 
 } // namespace
 
@@ -64,6 +78,252 @@ void CSubdlgDatabaseSql::OnInitDialog()
         locks->setCurrentIndex(at >= 0 ? at : locks->findData(4));
     }
     SetChecked(kShowClearedId, ShowsClearedInfo(word));
+
+    // The city is typed or chosen: "<local>" is no entry of the list.
+    if (QComboBox* cities = Combo(*this, kCityId)) {
+        cities->setEditable(true);
+        cities->setInsertPolicy(QComboBox::NoInsert);
+    }
+    m_typeList = dynamic_cast<CEasyListCtrl*>(GetDlgItem(kTypeListId));
+    if (m_typeList != nullptr) {
+        m_typeList->SetColumns({{"Phone Number Types", 0, 190}, {"Connection Types", 0, -1}});
+        m_typeList->CreateEditEditor(kTypeNameEditId, true, nullptr, 0, false);
+        m_typeList->CreateComboEditor(kTypeKindComboId, true);
+        for (const char* text : kConnectionTypes)
+            m_typeList->ComboEditor()->addItem(QString::fromUtf8(text));
+        m_typeList->installEventFilter(this);
+        // The page is no command window of the list: it follows its editors itself.
+        connect(m_typeList->EditEditor(), &QLineEdit::textEdited, this, [this](const QString& text) {
+            if (m_editedRow >= 0) {
+                m_types.Rename(static_cast<std::size_t>(m_editedRow), text.toStdString());
+                ShowTypeRow(static_cast<std::size_t>(m_editedRow));
+            }
+        });
+        connect(m_typeList->ComboEditor(), &QComboBox::activated, this, [this](int index) {
+            if (m_editedRow >= 0) {
+                m_types.SetHd(static_cast<std::size_t>(m_editedRow), index == 1);
+                ShowTypeRow(static_cast<std::size_t>(m_editedRow));
+            }
+        });
+    }
+    Refresh();
+}
+
+CDatabase* CSubdlgDatabaseSql::OpenBackEnd() const
+{
+    CDatabase* const db = m_backEnd != nullptr ? m_backEnd : m_holder.GetFirstDatabase();
+    return db != nullptr && db->IsOpen() ? db : nullptr;
+}
+
+void CSubdlgDatabaseSql::Refresh()
+{
+    CDatabase* const db = OpenBackEnd();
+    CDatabase::NumberTypeMap types;
+    if (db != nullptr)
+        db->CopyNumberTypes(types);
+    m_types.Load(types);
+    ShowNumberTypes();
+    // The list and its Save go with an open back end of an active database.
+    const bool editable = db != nullptr && ReadUnitCallerDbConfig(m_config).IsActive();
+    for (const int id : {kTypeListId, kAddTypeId, kSaveTypesId})
+        EnableItem(id, editable);
+    ShowLocation();
+}
+
+void CSubdlgDatabaseSql::ShowNumberTypes()
+{
+    if (m_typeList == nullptr)
+        return;
+    m_typeList->HideCellEditors();
+    m_editedRow = -1;
+    m_typeList->DeleteAllItems();
+    for (std::size_t row = 0; row < m_types.Rows().size(); ++row) {
+        m_typeList->AddRow("", static_cast<std::intptr_t>(m_types.Rows()[row].id));
+        ShowTypeRow(row);
+    }
+}
+
+void CSubdlgDatabaseSql::ShowTypeRow(std::size_t row)
+{
+    const NumberTypeRow& type = m_types.Rows()[row];
+    const int at = static_cast<int>(row);
+    m_typeList->SetItemTextIfChanged(at, 0, type.info.name);
+    m_typeList->SetItemTextIfChanged(at, 1, kConnectionTypes[NumberTypeListEdit::IsHd(type) ? 1 : 0]);
+}
+
+void CSubdlgDatabaseSql::EditTypeCell(int row, int column)
+{
+    if (m_typeList == nullptr || row < 0 || static_cast<std::size_t>(row) >= m_types.Rows().size())
+        return;
+    m_typeList->HideCellEditors();
+    m_editedRow = row;
+    const NumberTypeRow& type = m_types.Rows()[static_cast<std::size_t>(row)];
+    if (column == 1) {
+        if (QComboBox* combo = m_typeList->ShowComboEditor(row, 1, -1)) {
+            combo->setCurrentIndex(NumberTypeListEdit::IsHd(type) ? 1 : 0);
+            combo->show();
+            combo->setFocus();
+        }
+    } else if (QLineEdit* edit = m_typeList->ShowEditEditor(row, 0, 0, nullptr, row)) {
+        edit->setText(QString::fromStdString(type.info.name));
+        edit->selectAll();
+        edit->show();
+        edit->setFocus();
+    }
+}
+
+std::intptr_t CSubdlgDatabaseSql::OnNotify(int controlId, controls::NotifyHeader& header)
+{
+    if (controlId == kTypeListId && header.code == controls::NM_CLICK) {
+        const auto& click = reinterpret_cast<const controls::ListNotify&>(header);
+        EditTypeCell(click.item, click.subItem);
+    }
+    return 0;
+}
+
+bool CSubdlgDatabaseSql::eventFilter(QObject* watched, QEvent* event)
+{
+    // Delete takes an added type out of the list again.
+    if (watched == m_typeList && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        const int row = m_typeList->GetFirstSelectedItem();
+        if (row >= 0 && m_types.Remove(static_cast<std::size_t>(row)))
+            ShowNumberTypes();
+        return true;
+    }
+    return CTemplatePropertyPage::eventFilter(watched, event);
+}
+
+bool CSubdlgDatabaseSql::SaveNumberTypes()
+{
+    CDatabase* const db = OpenBackEnd();
+    if (db == nullptr)
+        return false;
+    NumberTypeMapPayload types;
+    types.map = m_types.ToMap();
+    if (!db->WriteNumberTypes(types)) {
+        const std::string text = "The phone types could not be saved.\n\n" + db->GetLastError();
+        if (m_say)
+            m_say(text, kCaption);
+        else
+            QMessageBox::warning(this, QString::fromUtf8(kCaption), QString::fromStdString(text));
+        return false;
+    }
+    // The other stations of the unit reload their number types.
+    StationMessage reload;
+    reload.subCommand = kStationMessageReloadNumberTypes;
+    reload.p1 = 0; // the database index
+    m_unit.SendStationMessage(reload);
+    Refresh();
+    return true;
+}
+
+bool CSubdlgDatabaseSql::CanLeave()
+{
+    if (!m_types.IsModified())
+        return true;
+    Answer answer = Answer::Cancel;
+    if (m_ask) {
+        answer = m_ask(kUnsavedQuestion, kCaption);
+    } else {
+        const auto button =
+            QMessageBox::question(this, QString::fromUtf8(kCaption), QString::fromUtf8(kUnsavedQuestion),
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        answer = button == QMessageBox::Yes ? Answer::Yes : button == QMessageBox::No ? Answer::No : Answer::Cancel;
+    }
+    if (answer == Answer::Yes)
+        return SaveNumberTypes();
+    if (answer == Answer::No) {
+        Refresh();
+        return true;
+    }
+    return false;
+}
+
+void CSubdlgDatabaseSql::ShowLocation()
+{
+    const LocationDetails details = ReadLocationDetails(m_config);
+    const auto& t = details.texts;
+    SetText(kInHouseLabelId, t[LocationDetails::kInHouseLabel]);
+    SetText(kAreaCodeId, t[LocationDetails::kAreaCode]);
+    SetText(kCountryCodeId, t[LocationDetails::kCountryCode]);
+    SetText(kCountryEditId, t[LocationDetails::kCountry]);
+    SetChecked(kNoFormattingId, t[LocationDetails::kNoFormatting] == "1");
+    CDatabase* const db = OpenBackEnd();
+    if (QComboBox* cities = Combo(*this, kCityId)) {
+        const QSignalBlocker quiet(cities);
+        cities->clear();
+        std::vector<std::string> rows;
+        if (db != nullptr && db->FillCityCombo("*", 0, false, 0, rows))
+            for (const std::string& row : rows) {
+                const std::string_view text(row);
+                const std::size_t bar = text.find('|');
+                const std::string_view rest = bar == std::string_view::npos ? "" : text.substr(bar + 1);
+                cities->addItem(QString::fromStdString(std::string(text.substr(0, bar))),
+                                QString::fromStdString(std::string(rest.substr(0, rest.find('|')))));
+            }
+        const QString city = QString::fromStdString(t[LocationDetails::kCity]);
+        cities->setCurrentIndex(cities->findText(city));
+        cities->setEditText(city);
+    }
+    QComboBox* const countries = Combo(*this, kCountryComboId);
+    if (countries != nullptr) {
+        const QSignalBlocker quiet(countries);
+        countries->clear();
+        std::vector<std::string> rows;
+        if (db != nullptr && db->FillCountryCombo("*", 0, 0, rows))
+            for (const std::string& row : rows) {
+                const std::size_t bar = row.find('|');
+                const std::string rest = bar == std::string::npos ? "" : row.substr(bar + 1);
+                countries->addItem(
+                    QString::fromStdString(row.substr(0, bar) + " (" + rest.substr(0, rest.find('|')) + ")"));
+            }
+        int at = countries->findText(QString::fromStdString(t[LocationDetails::kCountry]), Qt::MatchStartsWith);
+        if (at < 0)
+            at = QString::fromStdString(t[LocationDetails::kCountryIndex]).toInt();
+        countries->setCurrentIndex(at < countries->count() ? at : -1);
+    }
+    // The country comes from the back end's list while it is open, else it is typed.
+    const bool chosen = db != nullptr && countries != nullptr && countries->count() > 0;
+    ShowItem(kCountryComboId, chosen);
+    ShowItem(kCountryEditId, !chosen);
+    if (auto* code = qobject_cast<QLineEdit*>(GetDlgItem(kCountryCodeId)))
+        code->setReadOnly(chosen);
+}
+
+void CSubdlgDatabaseSql::OnCityChosen()
+{
+    if (QComboBox* cities = Combo(*this, kCityId); cities != nullptr && cities->currentIndex() >= 0)
+        SetText(kAreaCodeId, cities->currentData().toString().toStdString());
+}
+
+void CSubdlgDatabaseSql::OnCountryChosen()
+{
+    if (QComboBox* countries = Combo(*this, kCountryComboId); countries != nullptr && countries->currentIndex() >= 0)
+        SetText(kCountryCodeId, TextInLastParentheses(countries->currentText().toStdString()));
+}
+
+void CSubdlgDatabaseSql::ReadLocation()
+{
+    LocationDetails details;
+    auto& t = details.texts;
+    t[LocationDetails::kInHouseLabel] = Text(kInHouseLabelId);
+    if (QComboBox* cities = Combo(*this, kCityId))
+        t[LocationDetails::kCity] = cities->currentText().toStdString();
+    QComboBox* const countries = Combo(*this, kCountryComboId);
+    if (countries != nullptr && countries->isVisibleTo(this)) {
+        const std::string entry = countries->currentText().toStdString();
+        const std::size_t open = entry.rfind(" (");
+        t[LocationDetails::kCountry] = entry.substr(0, open);
+        t[LocationDetails::kCountryIndex] = std::to_string(countries->currentIndex());
+    } else {
+        t[LocationDetails::kCountry] = Text(kCountryEditId);
+        t[LocationDetails::kCountryIndex] = ReadLocationDetails(m_config).texts[LocationDetails::kCountryIndex];
+    }
+    t[LocationDetails::kAreaCode] = Text(kAreaCodeId);
+    t[LocationDetails::kCountryCode] = Text(kCountryCodeId);
+    t[LocationDetails::kNoFormatting] = IsChecked(kNoFormattingId) ? "1" : "0";
+    WriteLocationDetails(m_config, details);
 }
 
 std::array<std::string, 5> CSubdlgDatabaseSql::ConnectionTexts() const
@@ -84,6 +344,7 @@ void CSubdlgDatabaseSql::Save()
     if (auto* locks = qobject_cast<QComboBox*>(GetDlgItem(kAutoLockId)))
         m_config.GetCustomOperationConfig().dbOperationParam.GetValue()[0] =
             OperationWord(locks->currentData().toInt(), IsChecked(kShowClearedId));
+    ReadLocation();
 }
 
 void CSubdlgDatabaseSql::TestConnection()
@@ -114,10 +375,33 @@ void CSubdlgDatabaseSql::TestConnection()
         server->SetConnectionTexts(m_dbConfig.serverTexts);
         server->Start();
     }
+    Refresh();
 }
 
-void CSubdlgDatabaseSql::OnCommand(int id, int /*notification*/)
+void CSubdlgDatabaseSql::OnCommand(int id, int notification)
 {
-    if (id == kTestConnectionId)
+    switch (id) {
+    case kTestConnectionId:
         TestConnection();
+        break;
+    case kAddTypeId:
+        if (m_types.Add(kNewTypeName)) {
+            ShowNumberTypes();
+            EditTypeCell(static_cast<int>(m_types.Rows().size()) - 1, 0);
+        }
+        break;
+    case kSaveTypesId:
+        SaveNumberTypes();
+        break;
+    case kCityId:
+        if (notification == controls::CBN_SELCHANGE)
+            OnCityChosen();
+        break;
+    case kCountryComboId:
+        if (notification == controls::CBN_SELCHANGE)
+            OnCountryChosen();
+        break;
+    default:
+        break;
+    }
 }

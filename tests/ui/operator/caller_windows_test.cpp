@@ -16,15 +16,22 @@
 #include "ui/operator/tel_book_dlg.h"
 
 #include "app/profile_storage.h"
+#include "app/ui/button_menu_dlg.h"
 #include "app/ui/message_box_types.h"
 #include "app/ui/vex_tcx_msg_box.h"
+#include "callerdb/call_history_text.h"
 #include "callerdb/caller_form.h"
+#include "callerdb/number_type_kinds.h"
 #include "callerdb/sql_caller_database.h"
 #include "callerdb/sqlite_caller_database.h"
+#include "callerdb/sqlite_connection.h"
+#include "controls/lists/easy_list_ctrl.h"
+#include "controls/lists/report_list_classes.h"
 #include "manual_clock.h"
 #include "modal_script.h"
 #include "platform/window.h"
 #include "registers/qx4_config_base.h"
+#include "support/operator_hands.h"
 #include "support/temp_dir.h"
 #include "unit/qx4.h"
 #include "window_test_support.h"
@@ -211,8 +218,13 @@ TEST_F(CallerWindows, SearchBarSearchesOneSecondAfterTheLastKey)
     ASSERT_TRUE(PumpUntil([&] { return LastParam(parent, CSearchBarDlg::kFoundOne) != -1; }));
     EXPECT_EQ(LastParam(parent, CSearchBarDlg::kFoundOne), schulz);
 
+    // Typed while the bar is then hidden: the search waits until it is seen.
     bar.SearchEdit().clear();
     Type(bar.SearchEdit(), "Meyer");
+    bar.hide();
+    clock.Advance(3000);
+    EXPECT_EQ(db.searches.size(), 1u);
+    bar.show();
     clock.Advance(1000);
     ASSERT_TRUE(PumpUntil([&] { return LastParam(parent, CSearchBarDlg::kFoundCount) != -1; }));
     EXPECT_EQ(LastParam(parent, CSearchBarDlg::kFoundCount), 2);
@@ -419,12 +431,24 @@ TEST_F(CallerWindows, EditorFollowsTheRightToLeftSetting)
         editor.TopicEdit().setFocus();
         QTest::keyClicks(&editor.TopicEdit(), "morning show");
         Shoot(editor, "editor_rtl");
+        // The mark's menu is mirrored too: the first state on the right.
+        auto done = std::make_shared<bool>(false);
+        testsupport::ActOnNextModal<CButtonMenuDlg>(
+            [](CButtonMenuDlg& menu) {
+                EXPECT_GT(menu.ItemButton(0).x(), menu.ItemButton(1).x());
+                Shoot(menu, "editor_rtl_mark_menu");
+                QTest::mouseClick(&menu.ItemButton(2), Qt::LeftButton);
+            },
+            done);
+        QTest::mouseClick(&editor.Mark(CEditCallerDlg::kMoodId), Qt::LeftButton);
+        EXPECT_TRUE(*done);
         QTest::mouseClick(&editor.OkButton(), Qt::LeftButton);
         return editor.result();
     });
     QTest::mouseClick(&pane->Button(CTelBookDlg::kEditId), Qt::LeftButton);
     EXPECT_EQ(shownTemplate, CEditCallerDlg::kRtlTemplateId);
     EXPECT_EQ(Stored(id).m_topic, "morning show");
+    EXPECT_EQ(Stored(id).m_mood, 2) << "the third state, chosen in the mirrored menu";
 }
 
 TEST_F(CallerWindows, DeleteEntriesNeverDeletesTheEditedCaller)
@@ -635,7 +659,10 @@ TEST_F(LastCallsPanel, ABackwardsCustomRangeIsSwapped)
     ASSERT_EQ(panel->Filter().mode, last_calls_filter::kCustomRange);
     EXPECT_TRUE(panel->Filter().start == platform::DateTime::FromParts(2026, 12, 1, 0, 0, 0));
     EXPECT_TRUE(panel->Filter().end == platform::DateTime::FromParts(2026, 12, 10, 23, 59, 59));
-    EXPECT_EQ(panel->FilterLabel().text().toStdString(), "From 2026/12/01 00:00:00 to 2026/12/10 23:59:59");
+    // The range in the locale's date-and-time form.
+    EXPECT_EQ(panel->FilterLabel().text().toStdString(),
+              "From " + FormatLocaleDate(panel->Filter().start) + " to " + FormatLocaleDate(panel->Filter().end));
+    EXPECT_NE(FormatLocaleDate(panel->Filter().start), FormatRecordDate(panel->Filter().start));
     panel.reset();
 }
 
@@ -652,6 +679,11 @@ TEST_F(CallerWindows, SelectNumberKeepsItsBlanksAndTakesOnlyDialCharacters)
             QTest::keyClicks(&dialog.Edit(), "0a3+");
             EXPECT_EQ(dialog.Edit().text(), "   03+");
             QTest::mouseClick(&dialog.Key(905), Qt::LeftButton);
+            // Pasted letters are dropped as typed ones are.
+            dialog.Edit().insert("7b-9"); // as a paste inserts it
+            EXPECT_EQ(dialog.Edit().text(), "   03+579");
+            QTest::keyClick(&dialog.Edit(), Qt::Key_Backspace);
+            QTest::keyClick(&dialog.Edit(), Qt::Key_Backspace);
             Shoot(dialog, "select_number");
             QTest::mouseClick(&dialog.SelectButton(), Qt::LeftButton);
         });
@@ -795,6 +827,154 @@ TEST_F(CallerWindows, DatabaseSqlSubDialogEditsTheUnitsSettingsAndTestsTheConnec
 
     sub.Save();
     EXPECT_EQ(operation.dbOperationParam.GetValue()[0], 0x4000 | 24) << "1 Day, cleared info not shown";
+}
+
+// The number types and the location of a server database, edited by an
+// operator: a type added, named and made HD, saved through the back end; a
+// change left unsaved is asked about; the location texts reach the unit's
+// configuration, the country code from the chosen country.
+TEST_F(CallerWindows, DatabaseSqlSubDialogEditsNumberTypesAndLocation)
+{
+    RegisterReportListClasses(); // as the program does at its start
+    {
+        SqliteConnection sql;
+        ASSERT_TRUE(sql.Open((folders.Root() / "caller.mdb").string(), false));
+        ASSERT_TRUE(sql.Execute("INSERT INTO QX4_Countries (ID, Name, DialCode) VALUES (1, 'Germany', '49'), "
+                                "(2, 'Austria', '43');"
+                                "INSERT INTO QX4_Cities (ID, Name, AreaCode, CountryID, Mobile) VALUES "
+                                "(10, 'Berlin', '30', 1, 0), (11, 'Wien', '1', 2, 0);"));
+    }
+    CQx4 unit;
+    ASSERT_TRUE(unit.CreateDataModel());
+    CQx4ConfigBase& config = *unit.GetQx4ConfigBase();
+    CCustomQx4OperationConfig& operation = config.GetCustomOperationConfig();
+    operation.dbCheck.GetValue() = 0x05; // active, server kind
+    QWidget owner;
+    owner.resize(1140, 500);
+    CSubdlgDatabaseSql sub(unit, config);
+    std::vector<std::string> asked;
+    CSubdlgDatabaseSql::Answer answer = CSubdlgDatabaseSql::Answer::Cancel;
+    sub.SetAsk([&](const std::string& text, const std::string& caption) {
+        asked.push_back(caption + ": " + text);
+        return answer;
+    });
+    sub.UseBackEnd(&db);
+    sub.Create(&owner, QPoint(8, 8));
+    owner.show();
+    auto* list = dynamic_cast<CEasyListCtrl*>(sub.GetDlgItem(CSubdlgDatabaseSql::kTypeListId));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isEnabled());
+    ASSERT_EQ(list->GetItemCount(), 4);
+    EXPECT_EQ(list->GetItemText(3, 0), "HD");
+    EXPECT_EQ(list->GetItemText(3, 1), "ISDN HD");
+    EXPECT_EQ(list->GetItemText(0, 1), "Telephone");
+
+    QTest::mouseClick(dynamic_cast<QAbstractButton*>(sub.GetDlgItem(CSubdlgDatabaseSql::kAddTypeId)), Qt::LeftButton);
+    ASSERT_EQ(list->GetItemCount(), 5);
+    QLineEdit* name = list->EditEditor();
+    ASSERT_TRUE(name != nullptr && name->isVisible());
+    QTest::keyClicks(name, "Studio");
+    EXPECT_EQ(list->GetItemText(4, 0), "Studio");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->GetCellRect(4, 1).center());
+    QComboBox* kind = list->ComboEditor();
+    ASSERT_TRUE(kind != nullptr && kind->isVisible());
+    kind->setFocus();
+    QTest::keyClick(kind, Qt::Key_Down); // Telephone -> ISDN HD
+    EXPECT_EQ(list->GetItemText(4, 1), "ISDN HD");
+    Shoot(owner, "database_sql_number_types");
+
+    QTest::mouseClick(dynamic_cast<QAbstractButton*>(sub.GetDlgItem(CSubdlgDatabaseSql::kSaveTypesId)), Qt::LeftButton);
+    EXPECT_FALSE(sub.NumberTypes().IsModified());
+    NumberTypeInfo studio;
+    ASSERT_TRUE(db.GetNumberTypeInfo(5, studio)) << "the back end holds the saved type";
+    EXPECT_EQ(studio.name, "Studio");
+    EXPECT_EQ(studio.kind, number_type_kind::kHd);
+    EXPECT_TRUE(sub.CanLeave()) << "nothing left unsaved";
+    EXPECT_TRUE(asked.empty());
+
+    // A rename left unsaved: Cancel stays, No drops it, Yes saves it.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->GetCellRect(4, 0).center());
+    name->selectAll();
+    QTest::keyClicks(name, "Booth");
+    EXPECT_FALSE(sub.CanLeave());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Database: You have modified the Phone Type list.\n\nDo you want to save your "
+                        "modifications?");
+    answer = CSubdlgDatabaseSql::Answer::No;
+    EXPECT_TRUE(sub.CanLeave());
+    EXPECT_EQ(list->GetItemText(4, 0), "Studio");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->GetCellRect(4, 0).center());
+    name->selectAll();
+    QTest::keyClicks(name, "Booth");
+    answer = CSubdlgDatabaseSql::Answer::Yes;
+    EXPECT_TRUE(sub.CanLeave());
+    EXPECT_EQ(db.GetNumberTypeName(5), "Booth");
+
+    // An added type goes again with Delete; the fixed ones stay.
+    list->SelectOnly(0);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(list->GetItemCount(), 5);
+    list->SelectOnly(4);
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(list->GetItemCount(), 4);
+    EXPECT_TRUE(sub.NumberTypes().IsModified());
+
+    // Location details: the defaults first, then the operator's choices.
+    auto* label = dynamic_cast<QLineEdit*>(sub.GetDlgItem(CSubdlgDatabaseSql::kInHouseLabelId));
+    auto* city = dynamic_cast<QComboBox*>(sub.GetDlgItem(CSubdlgDatabaseSql::kCityId));
+    auto* country = dynamic_cast<QComboBox*>(sub.GetDlgItem(CSubdlgDatabaseSql::kCountryComboId));
+    auto* countryCode = dynamic_cast<QLineEdit*>(sub.GetDlgItem(CSubdlgDatabaseSql::kCountryCodeId));
+    auto* noFormatting = dynamic_cast<QAbstractButton*>(sub.GetDlgItem(CSubdlgDatabaseSql::kNoFormattingId));
+    ASSERT_TRUE(label && city && country && countryCode && noFormatting);
+    EXPECT_EQ(label->text(), "<in-house>");
+    EXPECT_EQ(city->currentText(), "<local>");
+    ASSERT_EQ(country->count(), 2);
+    EXPECT_TRUE(country->isVisible());
+    EXPECT_FALSE(sub.GetDlgItem(CSubdlgDatabaseSql::kCountryEditId)->isVisible());
+    EXPECT_TRUE(countryCode->isReadOnly());
+    city->setFocus();
+    QTest::keyClick(city, Qt::Key_Down); // the first city, Berlin
+    EXPECT_EQ(city->currentText(), "Berlin");
+    EXPECT_EQ(dynamic_cast<QLineEdit*>(sub.GetDlgItem(CSubdlgDatabaseSql::kAreaCodeId))->text(), "30");
+    country->setFocus();
+    QTest::keyClick(country, Qt::Key_Down); // Austria -> Germany
+    EXPECT_EQ(country->currentText(), "Germany (49)");
+    EXPECT_EQ(countryCode->text(), "49");
+    label->selectAll();
+    QTest::keyClicks(label, "House");
+    QTest::mouseClick(noFormatting, Qt::LeftButton);
+    Shoot(owner, "database_sql_location");
+    sub.Save();
+    const auto& texts = operation.phoneNumberTypes[0].GetValue();
+    const char* expected[] = {"House", "Berlin", "Germany", "1", "30", "49", "1"};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(texts.GetPart(i), expected[i]) << i;
+}
+
+// Without an open back end the list cannot be edited and the country is typed.
+TEST_F(CallerWindows, DatabaseSqlSubDialogWithoutBackEndTypesTheCountry)
+{
+    CQx4 unit;
+    ASSERT_TRUE(unit.CreateDataModel());
+    CQx4ConfigBase& config = *unit.GetQx4ConfigBase();
+    config.GetCustomOperationConfig().phoneNumberTypes[0].GetValue().SetPart(2, "Sweden");
+    QWidget owner;
+    owner.resize(1140, 500);
+    CSubdlgDatabaseSql sub(unit, config);
+    sub.Create(&owner, QPoint(8, 8));
+    owner.show();
+    EXPECT_FALSE(sub.GetDlgItem(CSubdlgDatabaseSql::kTypeListId)->isEnabled());
+    EXPECT_FALSE(sub.GetDlgItem(CSubdlgDatabaseSql::kSaveTypesId)->isEnabled());
+    EXPECT_FALSE(sub.GetDlgItem(CSubdlgDatabaseSql::kCountryComboId)->isVisible());
+    auto* country = dynamic_cast<QLineEdit*>(sub.GetDlgItem(CSubdlgDatabaseSql::kCountryEditId));
+    ASSERT_TRUE(country != nullptr && country->isVisible());
+    EXPECT_EQ(country->text(), "Sweden");
+    country->selectAll();
+    QTest::keyClicks(country, "Norway");
+    sub.Save();
+    EXPECT_EQ(config.GetCustomOperationConfig().phoneNumberTypes[0].GetValue().GetPart(2), "Norway");
+    EXPECT_EQ(config.GetCustomOperationConfig().phoneNumberTypes[0].GetValue().GetPart(0), "<in-house>");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // Screenshots: main_window_presets_menu.png, tile_context_menu_presets.png,
 // tile_context_menu_locked.png.
 #include "console_fixture.h"
+#include "message_box_hands.h"
 
 #include "app/ui/local_settings_sheet.h"
 #include "app/ui/message_box_types.h"
@@ -152,13 +153,8 @@ protected:
             [id, text](CVexTcxMsgBox& box) {
                 if (text != nullptr && box.TextControl() != nullptr)
                     *text = box.TextControl()->toPlainText().trimmed().toStdString();
-                const auto buttons = box.VexButtons();
-                for (std::size_t k = 0; k < box.Buttons().size() && k < buttons.size(); ++k) {
-                    if (box.Buttons()[k].id == id) {
-                        QTest::mouseClick(buttons[k], Qt::LeftButton);
-                        return;
-                    }
-                }
+                if (testsupport::ClickBoxButton(box, id))
+                    return;
                 ADD_FAILURE() << "no button " << id;
             },
             std::move(answered));

@@ -2,6 +2,7 @@
 // window whose unit talks to a simulated unit on UDP loopback, used with real
 // mouse events on its command bar and line panels. Screenshots go to
 // screenshots/single_unit_*.png.
+#include "message_box_hands.h"
 #include "unit_tile_fixture.h"
 
 #include "app/ui/about_dlg.h"
@@ -235,13 +236,8 @@ protected:
         auto done = std::make_shared<bool>(false);
         testsupport::ActOnNextModal<CVexTcxMsgBox>(
             [id](CVexTcxMsgBox& box) {
-                const auto buttons = box.VexButtons();
-                for (std::size_t k = 0; k < box.Buttons().size() && k < buttons.size(); ++k) {
-                    if (box.Buttons()[k].id == id) {
-                        QTest::mouseClick(buttons[k], Qt::LeftButton);
-                        return;
-                    }
-                }
+                if (testsupport::ClickBoxButton(box, id))
+                    return;
                 ADD_FAILURE() << "no button " << id;
                 static_cast<QDialog&>(box).reject();
             },

@@ -171,7 +171,8 @@ TEST_F(UnitTile, EachTileKeepsTheStateItDrewWhileItsSettleTimerRuns)
 {
     StartOnlineTile();
     // The LED turns to "online" once the unit's data are read, after it answers.
-    ASSERT_TRUE(PumpUntil([&] { return tile->StateLed().ImageIndex() == TileLedForState(CKplBase::kStateOnline).image; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return tile->StateLed().ImageIndex() == TileLedForState(CKplBase::kStateOnline).image; }));
     auto other = MakeTile(CCommInterface::kUdp, 0);
     other->SetSlot(-1);
     ASSERT_TRUE(other->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
