@@ -210,9 +210,13 @@ protected:
         window->SetScreenSource([](QPoint) { return CQX4MainDlg::Screens{kWorkArea, kPrimary}; });
         ASSERT_TRUE(window->SetUnit(unit));
         ASSERT_TRUE(window->Create(CQX4MainDlg::kTemplateId, nullptr));
-        // The unit reports to this window, as to the front end the program shows.
+        // The unit and its link report to this window, as to the front end the
+        // program shows. Attaching the link starts the unit's data afresh: wait
+        // for them to be read again.
         unit->SetNotifyTarget(window->Handle(), CKplBase::kReceivedCommand, CKplBase::kChangedCommand);
         ASSERT_TRUE(unit->AttachLinkToWindow());
+        unit->Resynchronise();
+        ASSERT_TRUE(PumpUntil([&] { return unit->IsConnectedAndSynchronised(); }));
         window->show();
         tile->SetMainWindow(window.get());
         tile->SetSelected(true);
