@@ -13,6 +13,7 @@
 #include "registers/qx4_info_base.h"
 #include "ui/operator/button_image_set.h"
 #include "ui/operator/call_dlg.h"
+#include "ui/operator/dial_dialog_setup.h"
 #include "ui/operator/global_commands_rules.h"
 #include "ui/operator/mt2_menu_dlg.h"
 #include "ui/operator/qx4_error_info_dlg.h"
@@ -457,12 +458,13 @@ void CGlobalCommandsDlg::DialNewCall()
     const unsigned templateId =
         database != nullptr && database->IsOpen() ? kDialTemplateWithPhoneBook : CCallDlg::kTemplateWithoutPhoneBook;
     QPointer<CCallDlg> dialog = new CCallDlg(templateId, this, m_gui);
-    const CHistoryList& recent = m_unit->GetLastDialledNumbers();
-    for (int i = recent.GetCount() - 1; i >= 0; --i)
-        dialog->RecentNumbers().Add(recent.GetAt(i));
-    const CQx4ConfigBase* config = m_unit->GetQx4ConfigBase();
-    const bool hd = config != nullptr && m_unit->GetStationFacts().isdnLineInterface;
-    dialog->Configure(hd, 0, hd, 0);
+    const CQx4ConfigBase* const config = m_unit->GetQx4ConfigBase();
+    // 6 while the unit marks VoIP lines, else its line interface.
+    std::uint32_t lineKind = 0;
+    if (config != nullptr)
+        lineKind =
+            config->voipMarksValid.GetFlag(0) ? std::uint32_t{kLineInterfaceVoip} : config->lineInterface.GetValue();
+    PrepareDialDialog(*dialog, *m_unit, lineKind, database, nullptr);
     int answer = dialog->DoModal();
     if (answer < 0 && dialog && templateId != CCallDlg::kTemplateWithoutPhoneBook) {
         delete dialog.data();
