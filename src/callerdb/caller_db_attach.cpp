@@ -14,6 +14,8 @@ CallerDbConfig ReadCallerDbConfig(const CProfileStorage& settings)
     config.pathNamed = NamesCallerDbFile(setting);
     config.SetActive(settings.GetInt(kCallerDbSection, "Active", 1) != 0);
     config.SetKind(caller_db_kind::kLocal);
+    // The settings' file is this PC's own: made when it is missing.
+    config.SetCreatesAutomatically(true);
     return config;
 }
 

@@ -42,6 +42,7 @@ TEST(CallerDbAttach, FileFollowsTheSettings)
         const CallerDbConfig config = ReadCallerDbConfig(settings);
         EXPECT_EQ(config.path, c.expected) << c.setting;
         EXPECT_TRUE(config.IsActive());
+        EXPECT_TRUE(config.CreatesAutomatically());
         EXPECT_EQ(config.numberTypeNames, (std::array<std::string, 4>{"Private", "Handy", "Office", "HD"}));
     }
 }

@@ -1,7 +1,23 @@
 #include "ui/operator/caller_db_notifications.h"
 
+#include "callerdb/callerdb_unit_adapter.h"
 #include "callerdb/database.h"
 #include "platform/format.h"
+#include "unit/kpl_base.h"
+#include "unit/line_call_state.h"
+
+void MergeCallerAnswer(CKplBase& unit, std::uint32_t requestId, int kind, const CCallerInfo& record)
+{
+    const CallerInfoLineRecord answer(record);
+    for (int n = 0; n < CLineCallStateSet::kLineCount; ++n) {
+        CLineCallState& line = unit.GetLines().GetLine(n);
+        if (static_cast<std::uint32_t>(line.GetRequestId()) != requestId)
+            continue;
+        line.UpdateCallerRecord(kind, answer);
+        unit.GetUpdateObject().SetFlag(26, true);
+        unit.NotifyWindow();
+    }
+}
 
 std::string DatabaseDisasterText(const std::string& recordText)
 {
@@ -15,6 +31,7 @@ int HandleCallerDbNotifications(ICallerDbNotificationSource& source, ICallerDbNo
         ++handled;
         switch (static_cast<CallerDbNotificationType>(record->type)) {
         case CallerDbNotificationType::State:
+            target.DatabaseStateChanged(record->state != 0, record->state);
             if (record->state != 0)
                 target.RequestCallerLookupOnAllLines();
             break;

@@ -25,6 +25,8 @@ public:
     virtual void RestartDatabase() = 0;
     // Type 16: the rows of the call history the last-calls panel asked for.
     virtual void ShowCallHistory(const std::vector<std::string>& /*rows*/) {}
+    // Type 1, whatever its state: the database opened (true) or closed.
+    virtual void DatabaseStateChanged(bool /*open*/, int /*code*/) {}
 };
 
 // What the main window needs of the caller database: its notices, whether it
@@ -36,6 +38,13 @@ public:
     virtual bool IsOpen() const = 0;
     virtual void Restart() = 0;
 };
+
+class CKplBase;
+
+// The lines of the unit that wait for requestId merge the answer as the
+// look-up's kind; the unit's change flag 26 is raised and its windows are told
+// at once, so they show the caller now and not at the unit's next change.
+void MergeCallerAnswer(CKplBase& unit, std::uint32_t requestId, int kind, const CCallerInfo& record);
 
 // The text shown for a fatal database failure.
 std::string DatabaseDisasterText(const std::string& recordText);

@@ -13,6 +13,7 @@
 #include "registers/qx4_info_base.h"
 #include "ui/operator/button_image_set.h"
 #include "ui/operator/call_dlg.h"
+#include "ui/operator/dial_dialog_setup.h"
 #include "ui/operator/global_commands_rules.h"
 #include "ui/operator/mt2_menu_dlg.h"
 #include "ui/operator/qx4_error_info_dlg.h"
@@ -235,15 +236,7 @@ void CGlobalCommandsDlg::Refresh()
     in.hasDatabase = database != nullptr;
     in.databaseConnected = database != nullptr && database->IsOpen();
     // The phone book is offered while the caller database is configured active and made automatically.
-    if (m_gui.settings != nullptr) {
-        // The console makes its local database itself when the file is missing;
-        // the settings keep no "made automatically" bit for it.
-        CallerDbConfig config = ReadCallerDbConfig(*m_gui.settings);
-        config.SetCreatesAutomatically(true);
-        in.phoneBookEnabled = IsPhoneBookOffered(config);
-    } else {
-        in.phoneBookEnabled = false;
-    }
+    in.phoneBookEnabled = m_gui.settings != nullptr && IsPhoneBookOffered(ReadCallerDbConfig(*m_gui.settings));
     in.dtmfMode = m_unit->GetLineKeyState(0).GetStateCode();
     // Recording needs the streaming client, which this console does not have.
     in.recordingPossible = false;
@@ -465,14 +458,13 @@ void CGlobalCommandsDlg::DialNewCall()
     const unsigned templateId =
         database != nullptr && database->IsOpen() ? kDialTemplateWithPhoneBook : CCallDlg::kTemplateWithoutPhoneBook;
     QPointer<CCallDlg> dialog = new CCallDlg(templateId, this, m_gui);
-    if (templateId == kDialTemplateWithPhoneBook)
-        dialog->PhoneBook().SetDatabase(database);
-    const CHistoryList& recent = m_unit->GetLastDialledNumbers();
-    for (int i = recent.GetCount() - 1; i >= 0; --i)
-        dialog->RecentNumbers().Add(recent.GetAt(i));
-    const CQx4ConfigBase* config = m_unit->GetQx4ConfigBase();
-    const bool hd = config != nullptr && m_unit->GetStationFacts().isdnLineInterface;
-    dialog->Configure(hd, 0, hd, 0);
+    const CQx4ConfigBase* const config = m_unit->GetQx4ConfigBase();
+    // 6 while the unit marks VoIP lines, else its line interface.
+    std::uint32_t lineKind = 0;
+    if (config != nullptr)
+        lineKind =
+            config->voipMarksValid.GetFlag(0) ? std::uint32_t{kLineInterfaceVoip} : config->lineInterface.GetValue();
+    PrepareDialDialog(*dialog, *m_unit, lineKind, database, nullptr);
     int answer = dialog->DoModal();
     if (answer < 0 && dialog && templateId != CCallDlg::kTemplateWithoutPhoneBook) {
         delete dialog.data();

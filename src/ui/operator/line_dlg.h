@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+class CDatabase;
 class CQx4;
 class CDtmfPad;
 class CLineCallState;
@@ -94,6 +95,8 @@ protected:
 
 private:
     CLineCallState* Line() const;
+    // The line's caller database while it has one, else null.
+    CDatabase* LineDatabase() const;
     int Station() const;
     bool IsRefused() const;
     void BuildImageLists();
@@ -117,6 +120,8 @@ private:
     void ToggleAgc();
     void RunLevelPopUp();
     void SelectNumber();
+    // ASSIGN: the caller database's record picked for the busy line goes to the unit.
+    void AssignCaller();
     void ChooseGender();
     void ChooseMood();
     // Runs the dial dialog in the template for this line; its number and kind, or false.

@@ -1,16 +1,20 @@
 // The line panel's commands: routing, drop and marks, recall, DTMF, AGC, the
 // preselected number and the caller-screening fields with gender and mood.
 #include "app/ui/button_menu_dlg.h"
+#include "callerdb/caller_state_packing.h"
+#include "callerdb/callerdb_unit_adapter.h"
 #include "callerdb/database.h"
 #include "registers/info_texts.h"
 #include "registers/line_info_entries.h"
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_info_base.h"
 #include "ui/operator/call_dlg.h"
+#include "ui/operator/dial_dialog_setup.h"
 #include "ui/operator/dtmf_pad.h"
 #include "ui/operator/line_dlg.h"
 #include "ui/operator/line_panel_rules.h"
 #include "ui/operator/modify_level_dlg.h"
+#include "ui/operator/select_caller_dlg.h"
 #include "unit/line_call_state.h"
 #include "unit/qx4.h"
 
@@ -69,6 +73,9 @@ void CLineDlg::OnCommand(std::uint32_t id, std::intptr_t param)
     case kSelectNumberCommand:
         SelectNumber();
         break;
+    case kAssignCallerCommand:
+        AssignCaller();
+        break;
     case kGenderCommand:
         ChooseGender();
         break;
@@ -86,18 +93,19 @@ void CLineDlg::OnCommand(std::uint32_t id, std::intptr_t param)
         Refresh();
 }
 
+CDatabase* CLineDlg::LineDatabase() const
+{
+    // The window's caller database hands itself to the unit's lines.
+    const CLineCallState* const line = Line();
+    return line != nullptr ? dynamic_cast<CDatabase*>(line->GetDatabase()) : nullptr;
+}
+
 bool CLineDlg::AskNumber(unsigned templateId, std::string& number, int& kind, int* result)
 {
     QPointer<CCallDlg> dialog = new CCallDlg(templateId, this, m_gui);
-    // The template with the phone book shows the line's caller database beside the keypad.
-    if (templateId == CCallDlg::kTemplateWithPhoneBook && Line() != nullptr)
-        dialog->PhoneBook().SetDatabase(dynamic_cast<CDatabase*>(Line()->GetDatabase()));
-    const CHistoryList& recent = m_unit->GetLastDialledNumbers();
-    for (int i = recent.GetCount() - 1; i >= 0; --i)
-        dialog->RecentNumbers().Add(recent.GetAt(i));
-    const CLineCallState* line = Line();
-    const bool hd = line != nullptr && line->IsIsdnLine();
-    dialog->Configure(hd, 0, hd, 0);
+    if (CLineCallState* const line = Line())
+        PrepareDialDialog(*dialog, *m_unit, static_cast<std::uint32_t>(line->GetLineKind()), LineDatabase(),
+                          GetLineCallerInfo(line->GetCallerRecord()));
     int answer = dialog->DoModal();
     if (answer < 0 && dialog && templateId != CCallDlg::kTemplateWithoutPhoneBook) {
         // A language library without the phone-book template: the plain keypad.
@@ -247,7 +255,12 @@ void CLineDlg::SelectNumber()
     if (info == nullptr || !line->IsLineFree())
         return;
     CPreselectionInfo& preselection = info->GetPreselectionEntry(static_cast<std::size_t>(m_line));
-    QPointer<CCallDlg> dialog = new CCallDlg(CCallDlg::kTemplateWithoutPhoneBook, this, m_gui);
+    // The select templates hold the dial dialog's controls: the dial dialog's, with or without the phone book.
+    CDatabase* const database = line->IsDatabaseUsable() ? LineDatabase() : nullptr;
+    QPointer<CCallDlg> dialog =
+        new CCallDlg(database != nullptr ? kDialTemplateWithPhoneBook : CCallDlg::kTemplateWithoutPhoneBook, this,
+                     m_gui);
+    ShowPhoneBook(*dialog, database, GetLineCallerInfo(line->GetCallerRecord()));
     dialog->SetSelectMode(true);
     dialog->SetNumber(preselection.GetNumberWithoutHdMark());
     dialog->Configure(true, preselection.IsHd() ? 2 : 0, true, preselection.IsHd() ? 2 : 0);
@@ -274,6 +287,35 @@ void CLineDlg::SelectNumber()
         return;
     }
     line->Update();
+}
+
+void CLineDlg::AssignCaller()
+{
+    CLineCallState* const line = Line();
+    CQx4InfoBase* const info = line != nullptr ? m_unit->GetQx4InfoBase() : nullptr;
+    CDatabase* const database = LineDatabase();
+    if (info == nullptr || line->IsLineFree() || database == nullptr || !database->IsOpen())
+        return;
+    QPointer<CSelectCallerDlg> dialog = new CSelectCallerDlg(this, m_gui);
+    dialog->SetDatabase(database);
+    if (const CCallerInfo* const caller = GetLineCallerInfo(line->GetCallerRecord()))
+        dialog->SetCallerInfo(*caller);
+    if (const std::string* const number = info->GetLineNumberText(static_cast<std::size_t>(m_line)))
+        dialog->SetSearchText(*number);
+    const int result = dialog->DoModal();
+    if (!dialog || Line() == nullptr)
+        return; // the panel went away while the dialog ran
+    CCallerInfo chosen;
+    dialog->GetCallerInfo(chosen);
+    delete dialog.data();
+    CPcDatabaseEntryInfo* const entry = info->GetPcDatabaseEntry(static_cast<std::size_t>(m_line));
+    if (result != CSelectCallerDlg::kResultSelected || entry == nullptr)
+        return;
+    // The chosen caller as the database holds it, whatever the form's reading made of it.
+    chosen.m_state = caller_record::kFound;
+    CCallerStateView block(&entry->GetRecord());
+    AssignCallerState(block, chosen);
+    m_unit->SendInfoEntryOf(*entry);
 }
 
 void CLineDlg::RunLevelPopUp()

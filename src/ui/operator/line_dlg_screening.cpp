@@ -1,6 +1,8 @@
 // The line panel's caller screening: what the four fields, gender and mood
 // show, their edit mode, and the edited caller written back to the unit.
 #include "app/ui/button_menu_dlg.h"
+#include "callerdb/callerdb_unit_adapter.h"
+#include "callerdb/database.h"
 #include "registers/info_texts.h"
 #include "registers/line_info_entries.h"
 #include "registers/qx4_info_base.h"
@@ -311,6 +313,11 @@ void CLineDlg::StoreCaller(const std::function<void(CCallerStateView&)>& change)
     // The record takes the block only once it is no longer marked as being edited.
     record.SetState(line_caller::kFound);
     record.UnpackFrom(block);
+    // The caller database keeps the screened caller (a new caller gets its id there).
+    CCallerInfo* const caller = GetLineCallerInfo(record);
+    CDatabase* const database = LineDatabase();
+    if (caller != nullptr && database != nullptr && database->IsOpen() && database->SaveCaller(*caller))
+        record.PackInto(block);
     m_unit->SendInfoEntryOf(*entry);
     // The next refresh draws the stored caller (gender and mood included).
     m_cachedBlock.Clear();

@@ -83,15 +83,10 @@ public:
     }
     void MergeCallerRecord(std::uint32_t requestId, int kind, const CCallerInfo& record) override
     {
-        const CallerInfoLineRecord answer(record);
-        ForEachLine([&](CKplBase& unit, CLineCallState& line) {
-            if (static_cast<std::uint32_t>(line.GetRequestId()) != requestId)
-                return;
-            line.UpdateCallerRecord(kind, answer);
-            unit.GetUpdateObject().SetFlag(26, true);
-            // The unit's windows (its tile first) show the caller now, not at the unit's next change.
-            unit.NotifyWindow();
-        });
+        for (CVavezevuSystemDlg* const tile : m_window.Overview().Tiles()) {
+            if (CKplBase* const unit = tile->GetUnit())
+                ::MergeCallerAnswer(*unit, requestId, kind, record);
+        }
     }
     void ShowDatabaseMessage(const std::string& text) override { m_window.Notify(text); }
     void ShowCallHistory(const std::vector<std::string>& rows) override

@@ -4,6 +4,7 @@
 #include "app/profile_storage.h"
 #include "app/ui/dialog_ids.h"
 #include "app/user_rights.h"
+#include "callerdb/caller_db_attach.h"
 #include "platform/gui/dialog_units.h"
 #include "registers/qx4_info_base.h"
 #include "service/ui/system_monitor_dlg.h"
@@ -115,6 +116,9 @@ bool CQX4MainDlg::OnInitDialog()
     Place(true);
     UpdateTitle();
     RefreshStatusAndBar();
+    // A unit synchronised before the window came has no flag 3 left to link the database.
+    if (unit != nullptr && unit->IsConnectedAndSynchronised())
+        AttachCallerDatabase();
     return true;
 }
 
@@ -347,8 +351,12 @@ void CQX4MainDlg::OnUnitChanged()
             settings->SetOption("exitaftersysconf", "");
             hide();
             Handle().PostCommand(kSystemConfigCommand);
+        } else if (!presetLoaded) {
+            AttachCallerDatabase();
         }
     }
+    if (any({45}) && unit->IsConnectedAndSynchronised())
+        AttachCallerDatabase();
     if (any({34, 33, 3}))
         UpdateTitle();
     if (any({34, 33, 19, 26, 22, 23, 21, 24, 1, 2}))
@@ -364,6 +372,9 @@ void CQX4MainDlg::OnUnitChanged()
 void CQX4MainDlg::OnCommand(std::uint32_t id, std::intptr_t param)
 {
     switch (id) {
+    case kCallerDbNotifyCommand:
+        HandleCallerDbNotices();
+        return;
     case kUnlockAllCommand:
         if (CQx4* const unit = GetQx4(); unit != nullptr && AreOwnLinesLocked(unit->GetStationFacts()))
             unit->SetLineLocks(GetOwnLineMask(unit->GetStationFacts(), true), false, 0, 0);

@@ -5,6 +5,7 @@
 // ("GUI" / "Resolution"). Its creator hands it a connected unit before it is
 // shown; the program itself opens the tile overview's main window instead.
 #include "app/ui/gui_services.h"
+#include "callerdb/caller_db_config.h"
 #include "ui/operator/kpl_base_dialog.h"
 #include "ui/operator/qx4_error_info_dlg.h"
 #include "ui/operator/single_unit_layout.h"
@@ -51,7 +52,8 @@ public:
     CQX4MainDlg(const GuiServices& gui, unsigned templateId = kTemplateId, QWidget* parent = nullptr);
     ~CQX4MainDlg() override;
 
-    // Not owned; null: no caller database.
+    // Not owned; null: no caller database. The window links it to its unit once
+    // the unit is synchronised, and after the local settings changed.
     void SetCallerDatabase(CDatabaseHolder* database) { m_database = database; }
     // Where the screens are (tests give their own).
     void SetScreenSource(ScreenSource source) { m_screens = std::move(source); }
@@ -117,6 +119,11 @@ private:
     void RefreshGpioOutputs(bool outputsChanged, bool recordingChanged);
     void CentreEmberDialInfo();
     Screens ScreensAt(QPoint point) const;
+    // ---- qx4_main_dlg_caller_db.cpp ----
+    // The "Database" settings' caller database, linked to the unit and its lines.
+    void AttachCallerDatabase();
+    // 40095: the caller database's notices.
+    void HandleCallerDbNotices();
 
     std::array<std::unique_ptr<CLineDlg>, kLineCount> m_panels;
     std::unique_ptr<CGlobalCommandsDlg> m_bar;
@@ -127,6 +134,7 @@ private:
     bool m_moving = false;
     bool m_placed = false;
     CDatabaseHolder* m_database = nullptr;
+    CallerDbConfig m_callerDbConfig; // what m_database was linked with (it keeps a pointer)
     std::unique_ptr<CDtmfPad> m_pad;
     std::unique_ptr<CSystemMonitorDlg2> m_systemMonitor;
     std::unique_ptr<CSystemPanelDlg> m_systemPanel;

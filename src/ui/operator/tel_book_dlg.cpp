@@ -29,8 +29,8 @@ std::string Text(const QLineEdit& edit)
 
 } // namespace
 
-CTelBookDlg::CTelBookDlg(QWidget* parent, const GuiServices& gui)
-    : CBDialog(kTemplateId, parent), m_gui(gui), m_searchBar(this, gui), m_numberBar(this, gui)
+CTelBookDlg::CTelBookDlg(unsigned templateId, QWidget* parent, const GuiServices& gui)
+    : CBDialog(templateId, parent), m_gui(gui), m_searchBar(this, gui), m_numberBar(this, gui)
 {
     m_closeLocked = true;
     BindControl(kNameId, &m_name);
@@ -264,8 +264,7 @@ void CTelBookDlg::LoadCaller(std::int32_t callerId, bool fromSingleHit)
         m_record = found;
         m_record.m_state = caller_record::kFound;
         m_detail = true;
-        if (auto* parent = dynamic_cast<platform::Window*>(parentWidget()))
-            parent->Handle().PostCommand(kLoaded);
+        NotifyOwner(kLoaded);
     } else if (fromSingleHit) {
         m_detail = false;
     }
@@ -422,8 +421,13 @@ void CTelBookDlg::Call()
     ReadForm();
     m_record.m_number = m_numberBar.GetNumber();
     RefreshForm(true);
+    NotifyOwner(m_numberBar.IsHd() ? kHdCall : static_cast<std::uint32_t>(kCallId));
+}
+
+void CTelBookDlg::NotifyOwner(std::uint32_t id)
+{
     if (auto* parent = dynamic_cast<platform::Window*>(parentWidget()))
-        parent->Handle().PostCommand(m_numberBar.IsHd() ? kHdCall : static_cast<std::uint32_t>(kCallId));
+        parent->Handle().PostCommand(id);
 }
 
 void CTelBookDlg::OnCommand(std::uint32_t id, std::intptr_t param)

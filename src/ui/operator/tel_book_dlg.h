@@ -59,7 +59,7 @@ public:
     static constexpr int kDeleteEntries = 1;
     static constexpr int kChangeNumbers = 2;
 
-    CTelBookDlg(QWidget* parent, const GuiServices& gui);
+    CTelBookDlg(QWidget* parent, const GuiServices& gui) : CTelBookDlg(kTemplateId, parent, gui) {}
     ~CTelBookDlg() override;
 
     // Set before Create.
@@ -96,8 +96,12 @@ public:
     CVexMultiLed& Mark(int id);
 
 protected:
+    // A template that holds the pane's controls and more.
+    CTelBookDlg(unsigned templateId, QWidget* parent, const GuiServices& gui);
     bool OnInitDialog() override;
     void OnCommand(std::uint32_t id, std::intptr_t param) override;
+    // Tells the dial dialog around the pane (kLoaded, CALL, HD CALL).
+    virtual void NotifyOwner(std::uint32_t id);
 
 private:
     void RefreshForm(bool full);

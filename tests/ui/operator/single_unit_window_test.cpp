@@ -6,12 +6,18 @@
 #include "unit_tile_fixture.h"
 
 #include "app/ui/about_dlg.h"
+#include "app/ui/button_menu_dlg.h"
 #include "app/ui/vex_tcx_msg_box.h"
+#include "callerdb/callerdb_unit_adapter.h"
 #include "callerdb/database_holder.h"
+#include "callerdb/sqlite_connection.h"
+#include "platform/date_time.h"
 #include "platform/gui/dialog_units.h"
+#include "registers/caller_state_view.h"
 #include "registers/qx4_info_base.h"
 #include "service/ui/system_monitor_dlg.h"
 #include "support/operator_hands.h"
+#include "support/temp_dir.h"
 #include "ui/operator/call_dlg.h"
 #include "ui/operator/ember_dial_info_dlg.h"
 #include "ui/operator/global_commands_dlg.h"
@@ -22,6 +28,7 @@
 #include "ui/operator/mt2_menu_dlg.h"
 #include "ui/operator/num_pad_rules.h"
 #include "ui/operator/qx4_main_dlg.h"
+#include "ui/operator/select_caller_dlg.h"
 #include "ui/operator/single_unit_layout.h"
 #include "unit/line_call_state.h"
 #include "unit/line_key_state.h"
@@ -177,6 +184,10 @@ protected:
         if (tile)
             tile->SetMainWindow(nullptr);
         window.reset();
+        // The lines let go of the caller database before it goes, and it before the unit.
+        if (holder && unit != nullptr)
+            unit->GetLines().SetDatabase(nullptr);
+        holder.reset();
         UnitTile::TearDown();
     }
 
@@ -197,7 +208,11 @@ protected:
             if (configure)
                 configure(c);
         });
-        tile = MakeTile(CCommInterface::kUdp, sim->UdpPort());
+        // With a caller database the lines keep full caller records, as in the program.
+        tile = MakeTile(CCommInterface::kUdp, sim->UdpPort(), {660, 267}, [this](UnitServices& services) {
+            if (holder)
+                AddCallerDatabaseServices(services);
+        });
         ASSERT_TRUE(tile->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
         // Online, and its data read: what the panels show follows the unit's data.
         ASSERT_TRUE(PumpUntil([&] {
@@ -207,6 +222,7 @@ protected:
         unit = tile->GetQx4();
         ASSERT_NE(unit, nullptr);
         window = std::make_unique<CQX4MainDlg>(gui);
+        window->SetCallerDatabase(holder.get());
         window->SetScreenSource([](QPoint) { return CQX4MainDlg::Screens{kWorkArea, kPrimary}; });
         ASSERT_TRUE(window->SetUnit(unit));
         ASSERT_TRUE(window->Create(CQX4MainDlg::kTemplateId, nullptr));
@@ -280,6 +296,7 @@ protected:
     }
 
     CQx4* unit = nullptr;
+    std::unique_ptr<CDatabaseHolder> holder; // set before StartWindow: the window's caller database
     std::unique_ptr<CQX4MainDlg> window;
 };
 
@@ -673,3 +690,134 @@ TEST_F(SingleUnitWindow, TheBarsCornerOpensTheSystemMonitor)
 }
 
 } // namespace
+
+// The window's caller database (the "Database" settings' file, linked to the
+// unit through the holder): the dial dialogs of a line panel and of the bar
+// show its phone book, and a caller the operator screens, blocks and unblocks
+// on a line panel lands in the file.
+TEST_F(SingleUnitWindow, ScreenedAndBlockedCallerReachTheCallerDatabaseFile)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir / "callers.db";
+    store.SetString("Database", "CallerDb", file);
+    holder = std::make_unique<CDatabaseHolder>();
+    StartWindow();
+    CLineCallState& line = unit->GetLines().GetLine(2);
+    ASSERT_TRUE(Until([&] { return line.IsDatabaseUsable(); })) << "the window links the database to the lines";
+
+    // A free line without a preselection, and the bar's dial cell, ask for the number beside the phone book.
+    const auto dialDialogHasPhoneBook = [&](const std::function<void()>& act) {
+        auto done = std::make_shared<bool>(false);
+        auto phoneBook = std::make_shared<bool>(false);
+        testsupport::ActOnNextModal<CCallDlg>(
+            [phoneBook](CCallDlg& dialog) {
+                *phoneBook = dialog.HasPhoneBook() && dialog.PhoneBook().HasDatabase();
+                QTest::mouseClick(&dialog.CloseButton(), Qt::LeftButton);
+                if (dialog.isVisible())
+                    dialog.done(CCallDlg::kResultClosed);
+            },
+            done);
+        act();
+        EXPECT_TRUE(PumpUntil([&] { return *done; }));
+        return *phoneBook;
+    };
+    EXPECT_TRUE(dialDialogHasPhoneBook([&] { ClickPanel(1, "BtnPreTalk"); }));
+    EXPECT_TRUE(dialDialogHasPhoneBook([&] { ClickBar("BtnPhoneBook"); }));
+
+    ASSERT_TRUE(lines->IncomingCall(2, "0309876543"));
+    ASSERT_TRUE(Until([&] { return LineState(2) == 3; }));
+    ClickPanel(2, "BtnHold");
+    ASSERT_TRUE(Until([&] { return LineState(2) == 4; }));
+    CLineDlg& panel = *window->Panel(2);
+    QTest::mouseClick(&panel.NameField(), Qt::LeftButton);
+    ASSERT_FALSE(panel.NameField().isReadOnly());
+    panel.NameField().selectAll();
+    QTest::keyClicks(&panel.NameField(), "Anna Berg");
+    QTest::keyClick(&panel.NameField(), Qt::Key_Return);
+
+    // What the file holds: "first name name|number|blocked".
+    const auto callers = [&file] {
+        SqliteConnection sql;
+        EXPECT_TRUE(sql.Open(file, false));
+        std::vector<std::string> rows;
+        SqliteStatement statement = sql.Prepare(
+            "SELECT Vorname || ' ' || Name || '|' || Telefon || '|' || Gesperrt FROM QX4_Anrufer ORDER BY AnruferID");
+        while (statement.Step())
+            rows.push_back(statement.Text(0));
+        return rows;
+    };
+    EXPECT_EQ(callers(), std::vector<std::string>{"Anna Berg|0309876543|0"});
+    const CCallerInfo* caller = GetLineCallerInfo(line.GetCallerRecord());
+    ASSERT_NE(caller, nullptr);
+    const std::int32_t annaId = caller->m_callerId;
+    EXPECT_GT(annaId, 0);
+    EXPECT_EQ(CCallerStateView(&unit->GetQx4InfoBase()->GetPcDatabaseEntry(2)->GetRecord()).GetCallerId(), annaId)
+        << "the unit learns the caller's id in the database";
+
+    // The mood menu's block item (7), then the menu of a blocked caller: its one unblock item (6).
+    const auto chooseMood = [&](int command, int expectedItems) {
+        auto done = std::make_shared<bool>(false);
+        testsupport::ActOnNextModal<CButtonMenuDlg>(
+            [command, expectedItems](CButtonMenuDlg& menu) {
+                EXPECT_EQ(menu.GetItemCount(), expectedItems);
+                for (int k = 0; k < menu.GetItemCount(); ++k) {
+                    if (menu.GetItemCommand(k) == command) {
+                        menu.ItemButton(k).click();
+                        return;
+                    }
+                }
+                ADD_FAILURE() << "no item " << command;
+                static_cast<QDialog&>(menu).reject();
+            },
+            done);
+        ClickPanel(2, "CiMood");
+        EXPECT_TRUE(PumpUntil([&] { return *done; }));
+    };
+    chooseMood(7, 6); // four moods, the separator, block
+    ASSERT_TRUE(Until([&] { return callers() == std::vector<std::string>{"Anna Berg|0309876543|1"}; }))
+        << callers().front();
+    caller = GetLineCallerInfo(line.GetCallerRecord());
+    ASSERT_NE(caller, nullptr);
+    const platform::DateTime now = platform::DateTime::Now();
+    EXPECT_TRUE(caller->IsBlocked());
+    EXPECT_TRUE(now.PlusDays(29) < caller->m_blockedUntil && caller->m_blockedUntil <= now.PlusDays(30))
+        << "blocked for 30 days";
+    Save(window->grab(), "single_unit_caller_blocked");
+
+    chooseMood(6, 1);
+    ASSERT_TRUE(Until([&] { return callers() == std::vector<std::string>{"Anna Berg|0309876543|0"}; }))
+        << callers().front();
+
+    // ASSIGN on a call from an unknown number: the operator searches "Berg" and selects her.
+    ASSERT_TRUE(lines->IncomingCall(3, "0405555"));
+    ASSERT_TRUE(Until([&] { return LineState(3) == 3; }));
+    ASSERT_TRUE(Until([&] { return window->Panel(3)->Grid().FindCell("BtnAssignCaller")->state == kCellActive; }))
+        << window->Panel(3)->Grid().FindCell("BtnAssignCaller")->state;
+    auto done = std::make_shared<bool>(false);
+    testsupport::ActOnNextModal<CSelectCallerDlg>(
+        [this](CSelectCallerDlg& dialog) {
+            EXPECT_EQ(dialog.SearchEdit().text().toStdString(), "0405555");
+            EXPECT_FALSE(dialog.SelectButton().isEnabled());
+            dialog.SearchEdit().selectAll();
+            QTest::keyClicks(&dialog.SearchEdit(), "Berg");
+            if (!Until([&] { return dialog.SelectButton().isEnabled(); })) {
+                ADD_FAILURE() << "the search did not load her: " << dialog.SearchBar().List().count() << " rows, state "
+                              << dialog.Record().m_state << " id " << dialog.Record().m_callerId << " detail "
+                              << dialog.IsDetailView() << " edit '"
+                              << dialog.SearchBar().SearchEdit().text().toStdString() << "'";
+                static_cast<QDialog&>(dialog).reject();
+                return;
+            }
+            SaveWithPopUp(dialog, "single_unit_select_caller");
+            QTest::mouseClick(&dialog.SelectButton(), Qt::LeftButton);
+        },
+        done);
+    ClickPanel(3, "BtnAssignCaller");
+    ASSERT_TRUE(PumpUntil([&] { return *done; }));
+    const CCallerStateView assigned(&unit->GetQx4InfoBase()->GetPcDatabaseEntry(3)->GetRecord());
+    EXPECT_EQ(assigned.GetCallerId(), annaId);
+    EXPECT_EQ(assigned.GetName(), "Berg");
+    EXPECT_EQ(assigned.GetState() & 0x0F, 4);
+    ASSERT_TRUE(Until([&] { return window->Panel(3)->NameField().text().contains("Berg"); }))
+        << window->Panel(3)->NameField().text().toStdString();
+}

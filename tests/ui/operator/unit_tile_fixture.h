@@ -59,7 +59,9 @@ protected:
     }
 
     // A tile for slot 0 whose settings name the transport and its unit.
-    std::unique_ptr<CVavezevuSystemDlg> MakeTile(int type, int port, QSize size = {660, 267})
+    // extend adds to the unit's services (the caller database's, say).
+    std::unique_ptr<CVavezevuSystemDlg> MakeTile(int type, int port, QSize size = {660, 267},
+                                                 const std::function<void(UnitServices&)>& extend = {})
     {
         WriteInterfaceProfileInt("0", "InterfaceType", type, false, &store);
         const char* section = type == CCommInterface::kTcp ? "0\\TCPIP" : "0\\UDP";
@@ -67,6 +69,8 @@ protected:
         WriteInterfaceProfileInt(section, "RemotePort", port, false, &store);
         UnitServices services;
         services.settings = &store;
+        if (extend)
+            extend(services);
         auto made = std::make_unique<CVavezevuSystemDlg>(nullptr, gui, std::move(services));
         made->SetSlot(0);
         made->resize(size);

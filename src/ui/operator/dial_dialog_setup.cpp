@@ -1,0 +1,29 @@
+#include "ui/operator/dial_dialog_setup.h"
+
+#include "callerdb/database.h"
+#include "registers/qx4_config_base.h"
+#include "ui/operator/call_dlg.h"
+#include "unit/qx4.h"
+
+bool ShowPhoneBook(CCallDlg& dialog, CDatabase* database, const CCallerInfo* caller)
+{
+    if (database == nullptr || !database->IsOpen())
+        return false;
+    dialog.PhoneBook().SetDatabase(database);
+    if (caller != nullptr)
+        dialog.PhoneBook().SetCallerInfo(*caller);
+    return true;
+}
+
+void PrepareDialDialog(CCallDlg& dialog, CQx4& unit, std::uint32_t lineKind, CDatabase* database,
+                       const CCallerInfo* caller)
+{
+    ShowPhoneBook(dialog, database, caller);
+    const CHistoryList& recent = unit.GetLastDialledNumbers();
+    for (int i = recent.GetCount() - 1; i >= 0; --i)
+        dialog.RecentNumbers().Add(recent.GetAt(i));
+    const CQx4ConfigBase* const config = unit.GetQx4ConfigBase();
+    // Register 65 bit 6: "Enable ISDN HD calls".
+    const bool hd = config != nullptr && config->isdnProtocol.GetFlag(IsdnProtocolBits::kSwitchBits[1]);
+    dialog.Configure(hd, static_cast<int>(lineKind), hd, 0);
+}
