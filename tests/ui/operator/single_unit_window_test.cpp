@@ -8,6 +8,7 @@
 #include "app/ui/about_dlg.h"
 #include "app/ui/button_menu_dlg.h"
 #include "app/ui/vex_tcx_msg_box.h"
+#include "callerdb/caller_db_store.h"
 #include "callerdb/callerdb_unit_adapter.h"
 #include "callerdb/database_holder.h"
 #include "callerdb/sqlite_connection.h"
@@ -700,6 +701,11 @@ TEST_F(SingleUnitWindow, ScreenedAndBlockedCallerReachTheCallerDatabaseFile)
     testsupport::TempDir dir;
     const std::string file = dir / "callers.db";
     store.SetString("Database", "CallerDb", file);
+    {
+        // An existing file: a new one would be announced in a box while the unit's data are read.
+        CallerDbStore made;
+        ASSERT_EQ(made.Open(file, false), CallerDbOpenStatus::Opened);
+    }
     holder = std::make_unique<CDatabaseHolder>();
     StartWindow();
     CLineCallState& line = unit->GetLines().GetLine(2);
