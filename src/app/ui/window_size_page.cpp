@@ -64,6 +64,12 @@ void CppWindowSize::OnInitDialog()
             edit->installEventFilter(this);
     }
     UpdateControls();
+    if (!overviewValues) {
+        for (const int id : {kColumns, kLines, kHideUnusedUnits})
+            EnableItem(id, false);
+        for (int i = 0; i < kPageLabelCount; ++i)
+            EnableItem(kFirstPageLabel + i, false);
+    }
     if (m_locked != nullptr && *m_locked)
         setEnabled(false);
 }

@@ -39,6 +39,9 @@ public:
     int lineCount = 2;
     bool hideUnusedUnits = false;
     std::array<std::string, kPageLabelCount> pageLabels;
+    // False for a main window without the tile overview: its tile grid, hiding
+    // and page labels are greyed out and mean nothing.
+    bool overviewValues = true;
 
     // The work area the page shows and counts with ("%d*%d"); by default the
     // available area of the screen the page is on. Tests give their own.

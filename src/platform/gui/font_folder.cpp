@@ -32,4 +32,14 @@ int RegisterFontFolder(const std::string& folder)
     return registered;
 }
 
+bool AddPrivateFontWhenMissing(const std::string& face, const std::string& file)
+{
+    const QString family = QString::fromStdString(face);
+    if (QFontDatabase::families().contains(family, Qt::CaseInsensitive))
+        return true;
+    if (QFontDatabase::addApplicationFont(QString::fromStdString(file)) < 0)
+        return false;
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
 } // namespace platform::gui

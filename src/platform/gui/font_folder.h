@@ -13,4 +13,9 @@ std::string ProgramFontFolder();
 // for a missing folder. Registering a file again is harmless.
 int RegisterFontFolder(const std::string& folder);
 
+// Adds the font file as the application's own font when no family named face
+// is installed; a missing or unreadable file adds nothing. True when the
+// family is there afterwards.
+bool AddPrivateFontWhenMissing(const std::string& face, const std::string& file);
+
 } // namespace platform::gui

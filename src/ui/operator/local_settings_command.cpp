@@ -48,6 +48,36 @@ WindowParameters ValuesOf(const CppWindowSize& page)
 
 } // namespace
 
+SettingsLocationContext PrepareSettingsLocation(CpsLocalSettings& sheet, const CProfileStorage& settings,
+                                                const GuiServices& services)
+{
+    SettingsLocationContext context;
+    context.files.program = (platform::ProgramFolder() / "settings.ini").string();
+    context.files.application = services.settingsIniPath != nullptr && !services.settingsIniPath->empty()
+                                    ? *services.settingsIniPath
+                                    : context.files.program;
+    context.location = ReadSettingsLocation(context.files.application);
+    sheet.profileStorage.mode = context.location.mode;
+    sheet.profileStorage.crypted = context.location.crypted;
+    sheet.profileStorage.iniFile = context.location.iniFile;
+    // Settings shared by all users are changed by administrators only.
+    sheet.locked = settings.mode == 1 && !settings.IsAdministrator();
+    sheet.okEnabled = !sheet.locked;
+    return context;
+}
+
+void ApplySheetSettingsLocation(const CpsLocalSettings& sheet, CProfileStorage& settings,
+                                const SettingsLocationContext& context)
+{
+    SettingsLocation newLocation;
+    newLocation.mode = sheet.profileStorage.mode;
+    newLocation.crypted = sheet.profileStorage.crypted;
+    newLocation.iniFile = sheet.profileStorage.iniFile;
+    if (ApplySettingsLocation(settings, context.files, context.location, newLocation, settings.IsAdministrator()) ==
+        LocationOutcome::Denied)
+        ShowErrorMessageBox(kSettingsAccessDenied);
+}
+
 LocalSettingsResult RunLocalSettingsCommand(QWidget* parent, const GuiServices& services,
                                             const LocalSettingsForeignPages& pages)
 {
@@ -55,22 +85,10 @@ LocalSettingsResult RunLocalSettingsCommand(QWidget* parent, const GuiServices& 
     CProfileStorage* settings = services.settings;
     if (settings == nullptr)
         return result;
-    SettingsIniFiles iniFiles;
-    iniFiles.program = (platform::ProgramFolder() / "settings.ini").string();
-    iniFiles.application = services.settingsIniPath != nullptr && !services.settingsIniPath->empty()
-                               ? *services.settingsIniPath
-                               : iniFiles.program;
     const WindowParameters stored = ReadWindowParameters(*settings);
-    const SettingsLocation location = ReadSettingsLocation(iniFiles.application);
-
     CpsLocalSettings sheet("Local Settings", parent, 0, pages);
     FillWindowPage(sheet.windowSize, stored);
-    sheet.profileStorage.mode = location.mode;
-    sheet.profileStorage.crypted = location.crypted;
-    sheet.profileStorage.iniFile = location.iniFile;
-    // Settings shared by all users are changed by administrators only.
-    sheet.locked = settings->mode == 1 && !settings->IsAdministrator();
-    sheet.okEnabled = !sheet.locked;
+    const SettingsLocationContext context = PrepareSettingsLocation(sheet, *settings, services);
     if (sheet.DoModal() != IDOK)
         return result;
 
@@ -78,13 +96,6 @@ LocalSettingsResult RunLocalSettingsCommand(QWidget* parent, const GuiServices& 
     const WindowParameters chosen = ValuesOf(sheet.windowSize);
     result.layoutChanged = LayoutChanged(LayoutOf(stored), LayoutOf(chosen));
     StoreWindowParameters(*settings, chosen);
-
-    SettingsLocation newLocation;
-    newLocation.mode = sheet.profileStorage.mode;
-    newLocation.crypted = sheet.profileStorage.crypted;
-    newLocation.iniFile = sheet.profileStorage.iniFile;
-    if (ApplySettingsLocation(*settings, iniFiles, location, newLocation, settings->IsAdministrator()) ==
-        LocationOutcome::Denied)
-        ShowErrorMessageBox(kSettingsAccessDenied);
+    ApplySheetSettingsLocation(sheet, *settings, context);
     return result;
 }

@@ -2,10 +2,14 @@
 #include "ui/operator/qx4_main_dlg.h"
 
 #include "app/profile_storage.h"
+#include "app/settings_paths.h"
 #include "app/ui/dialog_ids.h"
 #include "app/user_rights.h"
 #include "callerdb/caller_db_attach.h"
+#include "callerdb/database_holder.h"
+#include "platform/folders.h"
 #include "platform/gui/dialog_units.h"
+#include "platform/gui/font_folder.h"
 #include "registers/qx4_info_base.h"
 #include "service/ui/system_monitor_dlg.h"
 #include "service/ui/system_panel_dlg.h"
@@ -13,6 +17,7 @@
 #include "ui/operator/dtmf_settings_dlg.h"
 #include "ui/operator/ember_dial_info_dlg.h"
 #include "ui/operator/global_commands_dlg.h"
+#include "ui/operator/last_calls_dlg.h"
 #include "ui/operator/line_dlg.h"
 #include "ui/operator/main_window_title.h"
 #include "ui/operator/operator_look.h"
@@ -50,7 +55,7 @@ QString ToQString(const std::string& text)
 } // namespace
 
 CQX4MainDlg::CQX4MainDlg(const GuiServices& gui, unsigned templateId, QWidget* parent)
-    : CKplBaseDialog(templateId, parent, gui), m_status(nullptr)
+    : CKplBaseDialog(templateId, parent, gui), m_status(nullptr), m_registry(kCompanyFolderName, kApplicationName)
 {
     // The window takes the size of its layout mode, not the template's.
     m_rescaleForDpi = false;
@@ -63,6 +68,7 @@ CQX4MainDlg::~CQX4MainDlg()
         panel.reset();
     m_bar.reset();
     m_sideBar.reset();
+    m_lastCalls.reset();
     m_pad.reset();
 }
 
@@ -94,6 +100,9 @@ CQX4MainDlg::Screens CQX4MainDlg::ScreensAt(QPoint point) const
 
 bool CQX4MainDlg::OnInitDialog()
 {
+    // The line panels draw their symbols in this face; a program without the file draws letters.
+    platform::gui::AddPrivateFontWhenMissing("FontAwesome",
+                                             (platform::ProgramFolder() / "FontAwesome-Webfont.ttf").string());
     CKplBaseDialog::OnInitDialog();
     CProfileStorage* const settings = GetGuiServices().settings;
     CQx4* const unit = GetQx4();
@@ -143,6 +152,7 @@ void CQX4MainDlg::Place(bool initialising)
     m_moving = true;
     resize(m_clientSize);
     CreateCommandBar(m_clientSize.width());
+    CreateSideBar();
     PlacePanels();
 
     const bool fixed = settings != nullptr && settings->GetInt("GUI", "FixedWndPos", 0) != 0;
@@ -159,10 +169,11 @@ void CQX4MainDlg::Place(bool initialising)
         centreOn(centre.value_or(workCentre));
     } else if (m_layoutMode == kLayoutWorkArea) {
         move(client.topLeft());
-    } else if (initialising) {
-        move(m_position);
     } else if (CentresAfterResize(oldSize, m_clientSize, initialising, fixed, m_layoutMode)) {
         centreOn(workCentre);
+    } else {
+        // Where the window was last moved to, or the fixed position the local settings gave.
+        move(m_position);
     }
     m_moving = false;
     m_placed = true;
@@ -363,6 +374,12 @@ void CQX4MainDlg::OnUnitChanged()
         RefreshStatusAndBar();
     if (m_systemMonitor)
         m_systemMonitor->RefreshValues();
+    if (any({61, 1, 2}))
+        UpdateDynamicPreTalk();
+    if (any({kFlagCallHistoryWritten}))
+        ReloadLastCalls(true);
+    else if (any({kFlagCallHistoryStored}))
+        ReloadLastCalls(false);
     RefreshGpioOutputs(any({47}), any({53, 54, 55}));
     if (any({kFlagUnitTexts}))
         RefreshEmberDialInfo();
@@ -424,15 +441,42 @@ void CQX4MainDlg::RunDtmfSettings()
         m_bar->Refresh();
 }
 
+void CQX4MainDlg::CreateSideBar()
+{
+    if (m_sideBar)
+        return;
+    // With a caller database the bar offers the calls it recorded.
+    if (m_database != nullptr) {
+        m_lastCalls = std::make_unique<CLastCallsDlg>(this, GetGuiServices());
+        m_lastCalls->SetDatabase(m_database->GetFirstDatabase());
+        m_lastCalls->setWindowFlags(Qt::Widget);
+        m_lastCalls->Create(CLastCallsDlg::kTemplateId, this);
+        m_lastCalls->hide();
+    }
+    // A window of its own beside this one, as the tile overview's side bar.
+    m_sideBar = std::make_unique<CSideBarDlg>(GetGuiServices(), &m_registry, nullptr);
+    if (m_lastCalls)
+        m_sideBar->SetLastCallsPane(m_lastCalls.get(), [this] { ReloadLastCalls(false); });
+    if (!m_sideBar->Create(CSideBarDlg::kTemplateId, nullptr)) {
+        m_sideBar.reset();
+        return;
+    }
+    m_sideBar->hide();
+}
+
+void CQX4MainDlg::ReloadLastCalls(bool followUp)
+{
+    if (!m_lastCalls)
+        return;
+    HandDatabaseToLastCalls();
+    m_lastCalls->Reload(followUp);
+}
+
 void CQX4MainDlg::ShowSideBar(int pane)
 {
-    if (!m_sideBar) {
-        m_sideBar = std::make_unique<CSideBarDlg>(GetGuiServices(), nullptr, this);
-        if (!m_sideBar->Create(CSideBarDlg::kTemplateId, this)) {
-            m_sideBar.reset();
-            return;
-        }
-    }
+    CreateSideBar();
+    if (!m_sideBar)
+        return;
     if (m_sideBar->isMinimized())
         m_sideBar->showNormal();
     m_sideBar->show();
@@ -505,6 +549,14 @@ void CQX4MainDlg::StorePosition()
     if (settings == nullptr || settings->HasOption("exitaftersysconf") ||
         settings->GetInt("GUI", "RememberLastWndPos", 0) == 0)
         return;
+    WritePosition();
+}
+
+void CQX4MainDlg::WritePosition()
+{
+    CProfileStorage* const settings = GetGuiServices().settings;
+    if (settings == nullptr)
+        return;
     const PositionKeys keys = RememberedPositionKeys(settings->instance);
     settings->SetInt("GUI", keys.x, m_position.x());
     settings->SetInt("GUI", keys.y, m_position.y());
@@ -513,5 +565,8 @@ void CQX4MainDlg::StorePosition()
 void CQX4MainDlg::closeEvent(QCloseEvent* event)
 {
     StorePosition();
+    DetachCallerDatabase();
+    if (m_sideBar)
+        m_sideBar->close();
     CKplBaseDialog::closeEvent(event);
 }

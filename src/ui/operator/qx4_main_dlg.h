@@ -5,7 +5,9 @@
 // ("GUI" / "Resolution"). Its creator hands it a connected unit before it is
 // shown; the program itself opens the tile overview's main window instead.
 #include "app/ui/gui_services.h"
+#include "app/window_timer.h"
 #include "callerdb/caller_db_config.h"
+#include "platform/registry.h"
 #include "ui/operator/kpl_base_dialog.h"
 #include "ui/operator/qx4_error_info_dlg.h"
 #include "ui/operator/single_unit_layout.h"
@@ -22,6 +24,7 @@
 class CDatabaseHolder;
 class CDtmfPad;
 class CGlobalCommandsDlg;
+class CLastCallsDlg;
 class CLineDlg;
 class CSideBarDlg;
 class CEmberPDialInfoDlg;
@@ -41,6 +44,8 @@ public:
     static constexpr std::uint32_t kShowListsCommand = 40141;
     static constexpr std::uint32_t kShowLastCallsCommand = 40139;
     static constexpr std::uint32_t kSystemMonitorCommand = 40058; // the command bar's corner asks for it
+    static constexpr std::uint32_t kDynamicPreTalkTimerId = 41;
+    static constexpr std::uint32_t kDynamicPreTalkTimerMs = 2000;
 
     // The work area of the monitor nearest a point and the primary screen.
     struct Screens {
@@ -71,6 +76,10 @@ public:
     CLineDlg* Panel(int line) const;
     CQx4ErrorInfoDlg& StatusWindow() { return m_status; }
     CSideBarDlg* SideBar() const { return m_sideBar.get(); }
+    // The side bar's "LAST CALLS" pane on the caller database; null without one.
+    CLastCallsDlg* LastCalls() const { return m_lastCalls.get(); }
+    // Timer 41 runs while this PC holds a dynamic PRE TALK channel.
+    bool IsDynamicPreTalkTimerRunning() const { return m_preTalkTimer.IsRunning(); }
     CDtmfPad* DtmfPad() const { return m_pad.get(); }
     // The system monitor once opened, else null.
     CSystemMonitorDlg2* SystemMonitor() const { return m_systemMonitor.get(); }
@@ -88,6 +97,7 @@ protected:
     void OnCommand(std::uint32_t id, std::intptr_t param) override;
     void OnUnitChanged() override;
     void OnTelegramsQueued() override;
+    void OnTimer(std::uint32_t id) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -103,8 +113,18 @@ private:
     void RefreshLevels();
     void BringUpOnRingingLine();
     void UpdateTitle();
+    // At closing, with "RememberLastWndPos".
     void StorePosition();
+    // The remembered position as "PosX" / "PosY" (from instance 2 on "PosX-%d" / "PosY-%d").
+    void WritePosition();
+    // The side bar with its last-calls pane, made once (its placement kept in the registry).
+    void CreateSideBar();
     void ShowSideBar(int pane);
+    // Flags 63 and 64: a call record was written here (false) or by another station (true).
+    void ReloadLastCalls(bool followUp);
+    // ---- qx4_main_dlg_pre_talk.cpp ----
+    // Flags 61, 1, 2: the channel the unit reports this PC holds is recorded, timer 41 follows it.
+    void UpdateDynamicPreTalk();
     void RunDtmfSettings();
     // ---- qx4_main_dlg_commands.cpp ----
     // The commands this window shares with the tile overview's main window; false for others.
@@ -124,11 +144,18 @@ private:
     void AttachCallerDatabase();
     // 40095: the caller database's notices.
     void HandleCallerDbNotices();
+    // The last-calls pane asks the database the holder runs now (it may have restarted).
+    void HandDatabaseToLastCalls();
+    // At closing: the lines let go of the caller database, which then stops.
+    void DetachCallerDatabase();
 
     std::array<std::unique_ptr<CLineDlg>, kLineCount> m_panels;
     std::unique_ptr<CGlobalCommandsDlg> m_bar;
     CQx4ErrorInfoDlg m_status;
+    platform::Registry m_registry; // the side bar's placement
+    std::unique_ptr<CLastCallsDlg> m_lastCalls;
     std::unique_ptr<CSideBarDlg> m_sideBar;
+    CWindowTimer m_preTalkTimer;
     int m_layoutMode = kDefaultLayoutMode;
     QPoint m_position;
     bool m_moving = false;

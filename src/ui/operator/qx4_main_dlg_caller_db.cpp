@@ -9,10 +9,13 @@
 #include "platform/format.h"
 #include "ui/operator/caller_db_notifications.h"
 #include "ui/operator/global_commands_dlg.h"
+#include "ui/operator/last_calls_dlg.h"
 #include "ui/operator/qx4_main_dlg.h"
 #include "unit/line_call_state.h"
 #include "unit/qx4.h"
 #include "unit/unit_log.h"
+
+#include <functional>
 
 namespace {
 
@@ -23,8 +26,13 @@ constexpr unsigned kErrorBoxType = 9;
 
 class SingleUnitCallerDbTarget : public ICallerDbNotificationTarget {
 public:
-    SingleUnitCallerDbTarget(QWidget* window, CQx4& unit, CDatabaseHolder& holder)
-        : m_window(window), m_unit(unit), m_holder(holder)
+    SingleUnitCallerDbTarget(QWidget* window, CQx4& unit, CDatabaseHolder& holder,
+                             std::function<void()> reloadLastCalls, CLastCallsDlg* lastCalls)
+        : m_window(window),
+          m_unit(unit),
+          m_holder(holder),
+          m_reloadLastCalls(std::move(reloadLastCalls)),
+          m_lastCalls(lastCalls)
     {
     }
 
@@ -41,6 +49,12 @@ public:
             database->ReloadNumberTypes(); // the local file reads its types as it opens
         // Linked while it was still opening, the lines have it only now.
         m_unit.GetLines().SetDatabase(database);
+        m_reloadLastCalls();
+    }
+    void ShowCallHistory(const std::vector<std::string>& rows) override
+    {
+        if (m_lastCalls != nullptr)
+            m_lastCalls->ShowRows(rows);
     }
     void RequestCallerLookupOnAllLines() override
     {
@@ -65,6 +79,8 @@ private:
     QWidget* m_window;
     CQx4& m_unit;
     CDatabaseHolder& m_holder;
+    std::function<void()> m_reloadLastCalls;
+    CLastCallsDlg* m_lastCalls;
     bool m_restart = false;
 };
 
@@ -78,8 +94,24 @@ void CQX4MainDlg::AttachCallerDatabase()
         return;
     m_callerDbConfig = ReadCallerDbConfig(*settings);
     m_database->LinkToUnit(*unit, m_callerDbConfig, Handle());
+    HandDatabaseToLastCalls();
     if (m_bar)
         m_bar->Refresh();
+}
+
+void CQX4MainDlg::HandDatabaseToLastCalls()
+{
+    if (m_lastCalls && m_database != nullptr)
+        m_lastCalls->SetDatabase(m_database->GetFirstDatabase());
+}
+
+void CQX4MainDlg::DetachCallerDatabase()
+{
+    if (m_database == nullptr)
+        return;
+    if (CQx4* const unit = GetQx4())
+        unit->GetLines().SetDatabase(nullptr);
+    m_database->StopDatabase();
 }
 
 void CQX4MainDlg::HandleCallerDbNotices()
@@ -88,10 +120,13 @@ void CQX4MainDlg::HandleCallerDbNotices()
     CDatabase* const database = m_database != nullptr ? m_database->GetFirstDatabase() : nullptr;
     if (unit == nullptr || database == nullptr)
         return;
-    SingleUnitCallerDbTarget target(this, *unit, *m_database);
+    SingleUnitCallerDbTarget target(
+        this, *unit, *m_database, [this] { ReloadLastCalls(false); }, m_lastCalls.get());
     HandleCallerDbNotifications(*database, target);
-    if (target.RestartWanted())
+    if (target.RestartWanted()) {
         m_database->RestartDatabase();
+        HandDatabaseToLastCalls();
+    }
     if (CDatabase* const current = m_database->GetFirstDatabase())
         current->PurgeExpiredReplies();
     if (m_bar)

@@ -2,13 +2,13 @@
 // overview's main window, its context menu with the unit's presets, and its
 // own version of "Local Settings".
 #include "service/ui/system_panel_dlg.h"
-#include "ui/operator/local_settings_command.h"
 #include "ui/operator/main_window_commands.h"
 #include "ui/operator/main_window_configuration.h"
 #include "ui/operator/main_window_unit_tools.h"
 #include "ui/operator/menu_facts_of_unit.h"
 #include "ui/operator/menu_items_widget.h"
 #include "ui/operator/qx4_main_dlg.h"
+#include "ui/operator/single_unit_local_settings.h"
 #include "ui/operator/unit_window_commands.h"
 #include "unit/qx4.h"
 
@@ -84,7 +84,14 @@ void CQX4MainDlg::ShowContextMenu()
 
 void CQX4MainDlg::RunLocalSettings()
 {
-    // This window has no quick dials, no caller-database page and no streaming client of its own.
-    RunLocalSettingsCommand(this, GetGuiServices());
-    ApplyWindowLayout();
+    const bool accepted =
+        RunSingleUnitLocalSettings(this, GetGuiServices(), [this](const SingleUnitWindowSettings& chosen) {
+            if (chosen.rememberLastPosition != 0)
+                WritePosition();
+            else if (chosen.fixedPosition != 0)
+                m_position = QPoint(chosen.fixedX, chosen.fixedY);
+        });
+    // A cancelled sheet changed nothing.
+    if (accepted)
+        ApplyWindowLayout();
 }

@@ -7,22 +7,27 @@
 
 #include "app/ui/about_dlg.h"
 #include "app/ui/button_menu_dlg.h"
+#include "app/ui/local_settings_sheet.h"
 #include "app/ui/vex_tcx_msg_box.h"
 #include "callerdb/caller_db_store.h"
 #include "callerdb/callerdb_unit_adapter.h"
 #include "callerdb/database_holder.h"
 #include "callerdb/sqlite_connection.h"
 #include "platform/date_time.h"
+#include "platform/gui/dialog_controls.h"
 #include "platform/gui/dialog_units.h"
+#include "platform/ini_file.h"
 #include "registers/caller_state_view.h"
 #include "registers/qx4_info_base.h"
 #include "service/ui/system_monitor_dlg.h"
 #include "support/operator_hands.h"
 #include "support/temp_dir.h"
 #include "ui/operator/call_dlg.h"
+#include "ui/operator/dynamic_pre_talk_rules.h"
 #include "ui/operator/ember_dial_info_dlg.h"
 #include "ui/operator/global_commands_dlg.h"
 #include "ui/operator/global_commands_rules.h"
+#include "ui/operator/last_calls_dlg.h"
 #include "ui/operator/line_dlg.h"
 #include "ui/operator/main_window_commands.h"
 #include "ui/operator/modify_level_dlg.h"
@@ -30,13 +35,16 @@
 #include "ui/operator/num_pad_rules.h"
 #include "ui/operator/qx4_main_dlg.h"
 #include "ui/operator/select_caller_dlg.h"
+#include "ui/operator/side_bar_dlg.h"
 #include "ui/operator/single_unit_layout.h"
 #include "unit/line_call_state.h"
 #include "unit/line_key_state.h"
 #include "unit/qx4.h"
 #include "unitsim/ember_dial_requests.h"
 #include "unitsim/level_stream.h"
+#include "unitsim/stream_occupation.h"
 
+#include <QComboBox>
 #include <QMenu>
 #include <QPainter>
 #include <QStyle>
@@ -135,6 +143,32 @@ TEST(SingleUnitLayout, LineRangeOfTheOwnStudio)
     EXPECT_EQ(range(SingleUnitLineRange(true, facts)), std::pair(4, 2));
     facts.studio1 = {7, 2};
     EXPECT_EQ(range(SingleUnitLineRange(true, facts)), std::pair(0, 6));
+}
+
+TEST(SingleUnitLayout, DynamicPreTalkChannelIsRecordedAndReleased)
+{
+    struct Case {
+        int found, recorded;
+        bool restartPending, requestPending;
+        bool changed, timerRuns;
+        std::optional<int> record;
+    };
+    const Case cases[] = {
+        {2, -1, false, false, true, true, 2},            // a channel won: recorded, watched
+        {2, 2, false, false, false, true, std::nullopt}, // unchanged
+        {2, -1, true, false, true, true, std::nullopt},  // a restart pending records nothing yet
+        {3, 2, false, false, true, true, std::nullopt},  // another channel: the record stays until released
+        {-1, 2, false, false, true, false, -1},          // lost: the record goes, the timer stops
+        {-1, 2, false, true, true, false, std::nullopt}, // a request pending keeps it
+        {-1, -1, false, false, false, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.found << " " << c.recorded);
+        const DynamicPreTalkPlan plan = PlanDynamicPreTalk(c.found, c.recorded, c.restartPending, c.requestPending);
+        EXPECT_EQ(plan.changed, c.changed);
+        EXPECT_EQ(plan.timerRuns, c.timerRuns);
+        EXPECT_EQ(plan.record, c.record);
+    }
 }
 
 TEST(GlobalCommandsRules, CellsFollowTheUnit)
@@ -240,6 +274,17 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The window's caller database: the "Database" settings name this file.
+    void UseCallerDatabaseFile(const std::string& file)
+    {
+        store.SetString("Database", "CallerDb", file);
+        {
+            // An existing file: a new one would be announced in a box while the unit's data are read.
+            CallerDbStore made;
+            ASSERT_EQ(made.Open(file, false), CallerDbOpenStatus::Opened);
+        }
+        holder = std::make_unique<CDatabaseHolder>();
+    }
     CGlobalCommandsDlg& Bar() { return *window->CommandBar(); }
     static void ClickGridCell(CVexGrid& grid, const char* cell)
     {
@@ -690,6 +735,122 @@ TEST_F(SingleUnitWindow, TheBarsCornerOpensTheSystemMonitor)
     EXPECT_EQ(window->SystemMonitor()->windowTitle().toStdString(), "System Monitor - STUDIO 1");
 }
 
+// Local Settings of this window: the operator picks another window size and
+// OK resizes the window; with "RememberLastWndPos" the position is written at
+// once, with "FixedWndPos" the window goes to the fixed position. The overview's
+// values mean nothing here and are greyed out.
+TEST_F(SingleUnitWindow, LocalSettingsResizeAndPlaceTheWindow)
+{
+    testsupport::TempDir program;
+    testsupport::ScopedEnv programDir("QX4_PROGRAM_DIR", program.Path().string());
+    const std::string iniPath = (program.Path() / "app-settings.ini").string();
+    platform::WriteProfileString(iniPath, "Global", "Global", std::to_string(store.mode));
+    platform::WriteProfileString(iniPath, "Global", "Crypted", store.enciphered ? "1" : "0");
+    gui.settingsIniPath = &iniPath;
+    store.SetInt("GUI", "RememberLastWndPos", 1);
+    StartWindow();
+    ASSERT_EQ(window->size(), QSize(1024, 768));
+    window->move(210, 130);
+    QCoreApplication::processEvents();
+
+    // Runs the sheet from the menu command, picks the size and clicks OK.
+    const auto runSheet = [&](const char* size, const char* screenshot) {
+        auto done = std::make_shared<bool>(false);
+        testsupport::ActOnNextModal<CpsLocalSettings>(
+            [&](CpsLocalSettings& sheet) {
+                EXPECT_EQ(sheet.StreamingPage(), nullptr);
+                EXPECT_EQ(sheet.DatabasePage(), nullptr);
+                EXPECT_EQ(sheet.QuickDialsPage(), nullptr);
+                QWidget* columns = platform::gui::FindControl(sheet.windowSize, CppWindowSize::kColumns);
+                ASSERT_NE(columns, nullptr);
+                EXPECT_FALSE(columns->isEnabled());
+                auto* combo =
+                    dynamic_cast<QComboBox*>(platform::gui::FindControl(sheet.windowSize, CppWindowSize::kResolution));
+                ASSERT_NE(combo, nullptr);
+                const int wanted = combo->findText(size);
+                ASSERT_GE(wanted, 0) << size;
+                combo->setFocus();
+                while (combo->currentIndex() != wanted)
+                    QTest::keyClick(combo, combo->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
+                if (screenshot != nullptr)
+                    Save(sheet.grab(), screenshot);
+                QWidget* ok = sheet.GetDlgItem(IDOK);
+                ASSERT_NE(ok, nullptr);
+                QTest::mouseClick(ok, Qt::LeftButton);
+            },
+            done);
+        window->Handle().PostCommand(maincmd::kLocalSettings);
+        EXPECT_TRUE(PumpUntil([&] { return *done && QApplication::activeModalWidget() == nullptr; }));
+    };
+
+    runSheet("1280*768", "single_unit_local_settings");
+    ASSERT_TRUE(Until([&] { return window->size() == QSize(1280, 768); }));
+    EXPECT_EQ(store.GetInt("GUI", "Resolution", 0), 4);
+    EXPECT_EQ(store.GetInt("GUI", "PosX", 0), 210);
+    EXPECT_EQ(store.GetInt("GUI", "PosY", 0), 130);
+    EXPECT_EQ(Bar().width(), 1280 - window->LeftColumnWidth());
+
+    store.SetInt("GUI", "RememberLastWndPos", 0);
+    store.SetInt("GUI", "FixedWndPos", 1);
+    store.SetInt("GUI", "FixedWndPosX", 40);
+    store.SetInt("GUI", "FixedWndPosY", 30);
+    runSheet("1024*768", nullptr);
+    ASSERT_TRUE(Until([&] { return window->size() == QSize(1024, 768); }));
+    EXPECT_EQ(window->pos(), QPoint(40, 30));
+    EXPECT_EQ(store.GetInt("GUI", "FixedWndPos", 0), 1) << "kept as stored";
+    gui.settingsIniPath = nullptr;
+}
+
+// The unit reports this PC as the owner of a dynamic PRE TALK channel: the unit
+// object records the channel and timer 41 watches it; released, both go.
+TEST_F(SingleUnitWindow, DynamicPreTalkChannelOfThisPcIsRecorded)
+{
+    StartWindow();
+    ASSERT_EQ(unit->GetDynamicPreTalkIndex(), -1);
+    EXPECT_FALSE(window->IsDynamicPreTalkTimerRunning());
+    const auto own = static_cast<std::uint8_t>(unit->GetOwnStation());
+    ASSERT_TRUE(unitsim::SendStreamOccupation(*sim, {1, 0, 0, own, 0, 0}));
+    ASSERT_TRUE(Until([&] { return unit->GetDynamicPreTalkIndex() == 3; }))
+        << unit->GetDynamicPreTalkIndex() << " " << int(own) << " "
+        << int(unit->GetQx4InfoBase()->ipStreamOccupation.GetValue()[3]);
+    EXPECT_TRUE(window->IsDynamicPreTalkTimerRunning());
+    ASSERT_TRUE(unitsim::SendStreamOccupation(*sim, {1, 0, 0, 0, 0, 0}));
+    ASSERT_TRUE(Until([&] { return unit->GetDynamicPreTalkIndex() == -1; }));
+    EXPECT_FALSE(window->IsDynamicPreTalkTimerRunning());
+}
+
+// The side bar keeps its place in the registry and offers the caller
+// database's last calls: "Last Calls" shows that pane, which asks the database.
+TEST_F(SingleUnitWindow, LastCallsShowTheCallerDatabasesHistory)
+{
+    testsupport::TempDir dir;
+    UseCallerDatabaseFile(dir / "callers.db");
+    StartWindow();
+    ASSERT_NE(window->SideBar(), nullptr);
+    ASSERT_NE(window->LastCalls(), nullptr);
+    ASSERT_TRUE(Until([&] { return holder->GetFirstDatabase() != nullptr && holder->GetFirstDatabase()->IsOpen(); }));
+    const int before = window->LastCalls()->RequestCount();
+    window->Handle().PostCommand(CQX4MainDlg::kShowLastCallsCommand);
+    ASSERT_TRUE(Until([&] { return window->SideBar()->isVisible(); }));
+    EXPECT_EQ(window->SideBar()->GetCurrentPane(), sidebar::kPaneLastCalls);
+    EXPECT_TRUE(Until([&] { return window->LastCalls()->RequestCount() > before; }));
+    EXPECT_EQ(window->LastCalls()->parentWidget(), window->SideBar());
+
+    // A call this PC ends is written to the history, and the list shows it.
+    ASSERT_TRUE(Until([&] { return unit->GetLines().GetLine(2).IsDatabaseUsable(); }));
+    ASSERT_TRUE(lines->IncomingCall(2, "0301234567"));
+    ASSERT_TRUE(Until([&] { return LineState(2) == 3; }));
+    ClickPanel(2, "BtnHold");
+    ASSERT_TRUE(Until([&] { return LineState(2) == 4; }));
+    ASSERT_TRUE(lines->RemoteHangsUp(2));
+    ASSERT_TRUE(Until([&] { return window->LastCalls()->List().count() == 1; }));
+    EXPECT_NE(window->LastCalls()->RowTitle(0).find("0301234567"), std::string::npos)
+        << window->LastCalls()->RowTitle(0);
+    Save(window->SideBar()->grab(), "single_unit_last_calls");
+    window->close();
+    EXPECT_FALSE(unit->GetLines().GetLine(0).IsDatabaseUsable()) << "the lines let go of the database at closing";
+}
+
 } // namespace
 
 // The window's caller database (the "Database" settings' file, linked to the
@@ -700,13 +861,7 @@ TEST_F(SingleUnitWindow, ScreenedAndBlockedCallerReachTheCallerDatabaseFile)
 {
     testsupport::TempDir dir;
     const std::string file = dir / "callers.db";
-    store.SetString("Database", "CallerDb", file);
-    {
-        // An existing file: a new one would be announced in a box while the unit's data are read.
-        CallerDbStore made;
-        ASSERT_EQ(made.Open(file, false), CallerDbOpenStatus::Opened);
-    }
-    holder = std::make_unique<CDatabaseHolder>();
+    UseCallerDatabaseFile(file);
     StartWindow();
     CLineCallState& line = unit->GetLines().GetLine(2);
     ASSERT_TRUE(Until([&] { return line.IsDatabaseUsable(); })) << "the window links the database to the lines";
