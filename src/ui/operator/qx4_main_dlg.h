@@ -4,6 +4,9 @@
 // bar, sized to one of nine fixed screen sizes, a custom size or the work area
 // ("GUI" / "Resolution"). Its creator hands it a connected unit before it is
 // shown; the program itself opens the tile overview's main window instead.
+// The streaming pieces (the recordings page, a device change restarting the
+// playback, the checks of timer 41) keep to the path without a streaming
+// client: no window of the program creates one.
 #include "app/ui/gui_services.h"
 #include "app/window_timer.h"
 #include "callerdb/caller_db_config.h"

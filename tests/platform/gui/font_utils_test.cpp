@@ -1,3 +1,4 @@
+#include "platform/gui/font_folder.h"
 #include "platform/gui/font_utils.h"
 
 #include <QComboBox>
@@ -112,3 +113,14 @@ TEST(MessageFont, HasAFacePositiveHeightAndPointSize)
 }
 
 } // namespace
+
+// A window's private symbol font: an installed face needs no file, and a file
+// that is not there adds nothing and harms nothing.
+TEST(PrivateFont, AddedOnlyWhenTheFaceIsMissing)
+{
+    const QStringList families = QFontDatabase::families();
+    ASSERT_FALSE(families.isEmpty());
+    EXPECT_TRUE(platform::gui::AddPrivateFontWhenMissing(families.front().toStdString(), "/nonexistent/any.ttf"));
+    EXPECT_FALSE(platform::gui::AddPrivateFontWhenMissing("No Such Symbol Face", "/nonexistent/NoSuch-Webfont.ttf"));
+    EXPECT_FALSE(QFontDatabase::families().contains("No Such Symbol Face"));
+}

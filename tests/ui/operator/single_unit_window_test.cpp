@@ -5,6 +5,7 @@
 #include "message_box_hands.h"
 #include "unit_tile_fixture.h"
 
+#include "app/settings_paths.h"
 #include "app/ui/about_dlg.h"
 #include "app/ui/button_menu_dlg.h"
 #include "app/ui/local_settings_sheet.h"
@@ -17,6 +18,7 @@
 #include "platform/gui/dialog_controls.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/ini_file.h"
+#include "platform/registry.h"
 #include "registers/caller_state_view.h"
 #include "registers/qx4_info_base.h"
 #include "service/ui/system_monitor_dlg.h"
@@ -39,7 +41,9 @@
 #include "ui/operator/single_unit_layout.h"
 #include "unit/line_call_state.h"
 #include "unit/line_key_state.h"
+#include "unit/own_station.h"
 #include "unit/qx4.h"
+#include "unit/ttl_processing_container.h"
 #include "unitsim/ember_dial_requests.h"
 #include "unitsim/level_stream.h"
 #include "unitsim/stream_occupation.h"
@@ -247,6 +251,8 @@ protected:
         tile = MakeTile(CCommInterface::kUdp, sim->UdpPort(), {660, 267}, [this](UnitServices& services) {
             if (holder)
                 AddCallerDatabaseServices(services);
+            if (containers)
+                services.makeProcessingContainer = containers;
         });
         ASSERT_TRUE(tile->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
         // Online, and its data read: what the panels show follows the unit's data.
@@ -343,6 +349,7 @@ protected:
 
     CQx4* unit = nullptr;
     std::unique_ptr<CDatabaseHolder> holder; // set before StartWindow: the window's caller database
+    ProcessingContainerFactory containers;   // set before StartWindow: the unit's GPIO containers
     std::unique_ptr<CQX4MainDlg> window;
 };
 
@@ -830,7 +837,18 @@ TEST_F(SingleUnitWindow, LastCallsShowTheCallerDatabasesHistory)
     ASSERT_NE(window->LastCalls(), nullptr);
     ASSERT_TRUE(Until([&] { return holder->GetFirstDatabase() != nullptr && holder->GetFirstDatabase()->IsOpen(); }));
     const int before = window->LastCalls()->RequestCount();
-    window->Handle().PostCommand(CQX4MainDlg::kShowLastCallsCommand);
+    // "Last Calls" of the slide-in menu bar.
+    auto menuSeen = std::make_shared<bool>(false);
+    testsupport::ActOnNextModal<CMt2MenuDlg>(
+        [&](CMt2MenuDlg& bar) {
+            const CColumnDescriber* item = bar.Grid().FindCell("BtnLastCalls");
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->state, kCellActive) << "offered with the database open";
+            ClickGridCell(bar.Grid(), "BtnLastCalls");
+        },
+        menuSeen);
+    ClickBar("BtnMenu");
+    ASSERT_TRUE(PumpUntil([&] { return *menuSeen; }));
     ASSERT_TRUE(Until([&] { return window->SideBar()->isVisible(); }));
     EXPECT_EQ(window->SideBar()->GetCurrentPane(), sidebar::kPaneLastCalls);
     EXPECT_TRUE(Until([&] { return window->LastCalls()->RequestCount() > before; }));
@@ -847,8 +865,64 @@ TEST_F(SingleUnitWindow, LastCallsShowTheCallerDatabasesHistory)
     EXPECT_NE(window->LastCalls()->RowTitle(0).find("0301234567"), std::string::npos)
         << window->LastCalls()->RowTitle(0);
     Save(window->SideBar()->grab(), "single_unit_last_calls");
+
+    // Closed, the side bar keeps where the operator left it.
+    window->SideBar()->move(321, 111);
+    QTest::mouseClick(&window->SideBar()->CloseButton(), Qt::LeftButton);
+    ASSERT_TRUE(Until([&] { return !window->SideBar()->isVisible(); }));
+    EXPECT_EQ(platform::Registry(kCompanyFolderName, kApplicationName).GetInt("GUI", "SbX", -1),
+              window->SideBar()->frameGeometry().x());
+    EXPECT_EQ(platform::Registry(kCompanyFolderName, kApplicationName).GetInt("GUI", "SbY", -1),
+              window->SideBar()->frameGeometry().y());
     window->close();
     EXPECT_FALSE(unit->GetLines().GetLine(0).IsDatabaseUsable()) << "the lines let go of the database at closing";
+    EXPECT_TRUE(Until([&] { return holder->GetFirstDatabase() == nullptr || !holder->GetFirstDatabase()->IsOpen(); }))
+        << "then it stops";
+}
+
+// What the window asks of the unit's three GPIO containers.
+struct GpioOutputCalls {
+    int refreshes = 0;
+    std::vector<int> recordingStations;
+};
+class CountingContainer : public CTtlProcessingContainer {
+public:
+    explicit CountingContainer(GpioOutputCalls& calls) : m_calls(calls) {}
+    void RefreshOutputs(CKplBase&) override { ++m_calls.refreshes; }
+    void UpdateRecordingOutputs(CKplBase&, int station) override { m_calls.recordingStations.push_back(station); }
+
+private:
+    GpioOutputCalls& m_calls;
+};
+
+// The unit reports new values of its recorded hold signal (flag 47): this PC,
+// the master client while no other PC is listed, has the three containers
+// refresh their outputs. A recording that starts or stops (flags 53..55, raised
+// by a streaming client) updates their recording outputs for this PC's station.
+TEST_F(SingleUnitWindow, GpioContainersRefreshTheirOutputs)
+{
+    GpioOutputCalls calls;
+    containers = [&calls](ProcessingContainerKind) {
+        return std::make_unique<CountingContainer>(calls);
+    };
+    StartWindow();
+    ASSERT_TRUE(IsMasterClient(unit->GetStationFacts()));
+    calls = {};
+    // Information section 0, index 68: the recorded hold signal's length.
+    ASSERT_TRUE(sim->SendUnitTelegram({9, 0, 68, 0, 0x40, 0x1F, 0, 0}));
+    ASSERT_TRUE(Until([&] { return calls.refreshes == 3; })) << calls.refreshes;
+    EXPECT_TRUE(calls.recordingStations.empty());
+
+    for (const int flag : {53, 54, 55}) {
+        SCOPED_TRACE(flag);
+        calls = {};
+        unit->GetUpdateObject().SetFlag(flag, true);
+        window->Handle().PostCommand(CKplBase::kChangedCommand);
+        const int own = unit->GetOwnStation();
+        ASSERT_TRUE(Until([&] { return calls.recordingStations.size() == 3; }));
+        EXPECT_EQ(calls.recordingStations, std::vector<int>(3, own));
+        EXPECT_EQ(calls.refreshes, 0);
+    }
 }
 
 } // namespace
