@@ -11,6 +11,7 @@
 #include "ui/operator/multi_control_overview_dlg.h"
 #include "ui/operator/overview_layout.h"
 #include "ui/operator/side_bar_dlg.h"
+#include "ui/operator/side_bar_making.h"
 #include "ui/operator/vavezevu_system_dlg.h"
 #include "unit/qx4.h"
 
@@ -74,12 +75,8 @@ void CMainWindowPanels::CreateAfterOverview(CMultiControlOverviewDlg& overview)
             m_dialPanel->SetNumberAndHd(number, hd);
     });
     m_quickDials->Create(CLQdSelectorDlg::kTemplateId, &m_window);
-    // A window of its own without an owner; "Last Calls" shows it.
-    m_sideBar = std::make_unique<CSideBarDlg>(m_gui, &m_registry, nullptr);
-    if (m_lastCalls != nullptr)
-        m_sideBar->SetLastCallsPane(m_lastCalls, [pane = m_lastCalls] { pane->Reload(false); });
-    m_sideBar->Create(CSideBarDlg::kTemplateId, nullptr);
-    m_sideBar->hide();
+    // "Last Calls" shows it.
+    m_sideBar = MakeSideBar(m_gui, m_registry, m_lastCalls, [pane = m_lastCalls] { pane->Reload(false); });
 }
 
 void CMainWindowPanels::Place(int top)

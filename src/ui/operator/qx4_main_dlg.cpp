@@ -22,6 +22,7 @@
 #include "ui/operator/main_window_title.h"
 #include "ui/operator/operator_look.h"
 #include "ui/operator/side_bar_dlg.h"
+#include "ui/operator/side_bar_making.h"
 #include "unit/file_system_info.h"
 #include "unit/line_call_state.h"
 #include "unit/own_station.h"
@@ -446,22 +447,9 @@ void CQX4MainDlg::CreateSideBar()
     if (m_sideBar)
         return;
     // With a caller database the bar offers the calls it recorded.
-    if (m_database != nullptr) {
-        m_lastCalls = std::make_unique<CLastCallsDlg>(this, GetGuiServices());
-        m_lastCalls->SetDatabase(m_database->GetFirstDatabase());
-        m_lastCalls->setWindowFlags(Qt::Widget);
-        m_lastCalls->Create(CLastCallsDlg::kTemplateId, this);
-        m_lastCalls->hide();
-    }
-    // A window of its own beside this one, as the tile overview's side bar.
-    m_sideBar = std::make_unique<CSideBarDlg>(GetGuiServices(), &m_registry, nullptr);
-    if (m_lastCalls)
-        m_sideBar->SetLastCallsPane(m_lastCalls.get(), [this] { ReloadLastCalls(false); });
-    if (!m_sideBar->Create(CSideBarDlg::kTemplateId, nullptr)) {
-        m_sideBar.reset();
-        return;
-    }
-    m_sideBar->hide();
+    if (m_database != nullptr)
+        m_lastCalls = MakeLastCallsPane(*this, GetGuiServices(), m_database->GetFirstDatabase());
+    m_sideBar = MakeSideBar(GetGuiServices(), m_registry, m_lastCalls.get(), [this] { ReloadLastCalls(false); });
 }
 
 void CQX4MainDlg::ReloadLastCalls(bool followUp)
