@@ -110,7 +110,7 @@ bool CQX4MainDlg::OnInitDialog()
     if (unit != nullptr && settings != nullptr)
         unit->ResetAllLineStates(settings->GetInt("DTMF", "Mode", 0));
     if (settings != nullptr) {
-        if (const std::optional<QPoint> stored = StoredWindowPosition(*settings))
+        if (const std::optional<QPoint> stored = StoredWindowPosition(*settings, m_registry))
             m_position = *stored;
         else
             m_position = ScreensAt(QPoint()).workArea.topLeft();
@@ -546,8 +546,8 @@ void CQX4MainDlg::WritePosition()
     if (settings == nullptr)
         return;
     const PositionKeys keys = RememberedPositionKeys(settings->instance);
-    settings->SetInt("GUI", keys.x, m_position.x());
-    settings->SetInt("GUI", keys.y, m_position.y());
+    m_registry.WriteInt("GUI", keys.x, m_position.x());
+    m_registry.WriteInt("GUI", keys.y, m_position.y());
 }
 
 void CQX4MainDlg::closeEvent(QCloseEvent* event)

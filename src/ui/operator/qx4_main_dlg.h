@@ -118,7 +118,7 @@ private:
     void UpdateTitle();
     // At closing, with "RememberLastWndPos".
     void StorePosition();
-    // The remembered position as "PosX" / "PosY" (from instance 2 on "PosX-%d" / "PosY-%d").
+    // The remembered position as "PosX" / "PosY" of the registry file (from instance 2 on "PosX-%d" / "PosY-%d").
     void WritePosition();
     // The side bar with its last-calls pane, made once (its placement kept in the registry).
     void CreateSideBar();

@@ -3,6 +3,7 @@
 
 #include "app/profile_storage.h"
 #include "platform/format.h"
+#include "platform/registry.h"
 #include "ui/operator/overview_layout.h"
 
 #include <algorithm>
@@ -86,16 +87,19 @@ PositionKeys FixedPositionKeys()
     return {"FixedWndPosX", "FixedWndPosY"};
 }
 
-std::optional<QPoint> StoredWindowPosition(const CProfileStorage& settings)
+std::optional<QPoint> StoredWindowPosition(const CProfileStorage& settings, const platform::Registry& registry)
 {
-    PositionKeys keys;
-    if (settings.GetInt("GUI", "RememberLastWndPos", 0) != 0)
-        keys = RememberedPositionKeys(settings.instance);
-    else if (settings.GetInt("GUI", "FixedWndPos", 0) != 0)
-        keys = FixedPositionKeys();
-    else
+    QPoint at;
+    if (settings.GetInt("GUI", "RememberLastWndPos", 0) != 0) {
+        // The last position is this PC's own: it lives in the program's registry file.
+        const PositionKeys keys = RememberedPositionKeys(settings.instance);
+        at = QPoint(registry.GetInt("GUI", keys.x, 0), registry.GetInt("GUI", keys.y, 0));
+    } else if (settings.GetInt("GUI", "FixedWndPos", 0) != 0) {
+        const PositionKeys keys = FixedPositionKeys();
+        at = QPoint(settings.GetInt("GUI", keys.x, 0), settings.GetInt("GUI", keys.y, 0));
+    } else {
         return std::nullopt;
-    QPoint at(settings.GetInt("GUI", keys.x, 0), settings.GetInt("GUI", keys.y, 0));
+    }
     if (at.x() < kOffScreen && at.y() < kOffScreen)
         at = QPoint(0, 0);
     return at;

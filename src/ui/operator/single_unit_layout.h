@@ -14,6 +14,9 @@
 #include <vector>
 
 class CProfileStorage;
+namespace platform {
+class Registry;
+}
 
 // Layout modes: -1 the work area, 0 the custom size, 1..9 the fixed screen sizes.
 inline constexpr int kLayoutWorkArea = -1;
@@ -56,7 +59,8 @@ std::vector<QRect> StackLinePanels(int x, int top, int width, int freeHeight, in
 bool CentresAfterResize(QSize oldSize, QSize newSize, bool initialising, bool fixedPosition, int mode);
 
 // The remembered position's keys: "PosX" / "PosY", from instance 2 on
-// "PosX-%d" / "PosY-%d"; with the fixed position "FixedWndPosX" / "FixedWndPosY".
+// "PosX-%d" / "PosY-%d" in the registry file; with the fixed position
+// "FixedWndPosX" / "FixedWndPosY" of the settings.
 struct PositionKeys {
     std::string x;
     std::string y;
@@ -66,7 +70,7 @@ PositionKeys FixedPositionKeys();
 // The stored position to start from (section "GUI"): the remembered one with
 // "RememberLastWndPos", else the fixed one with "FixedWndPos", else none. A
 // position with both coordinates below -2000 (a minimised window's) becomes (0, 0).
-std::optional<QPoint> StoredWindowPosition(const CProfileStorage& settings);
+std::optional<QPoint> StoredWindowPosition(const CProfileStorage& settings, const platform::Registry& registry);
 
 // The "centerpt" option ("%d;%d"): the point the window is centred on; none
 // when the text does not hold two numbers.

@@ -793,8 +793,11 @@ TEST_F(SingleUnitWindow, LocalSettingsResizeAndPlaceTheWindow)
     runSheet("1280*768", "single_unit_local_settings");
     ASSERT_TRUE(Until([&] { return window->size() == QSize(1280, 768); }));
     EXPECT_EQ(store.GetInt("GUI", "Resolution", 0), 4);
-    EXPECT_EQ(store.GetInt("GUI", "PosX", 0), 210);
-    EXPECT_EQ(store.GetInt("GUI", "PosY", 0), 130);
+    // The remembered position goes to the program's registry file at once.
+    const platform::Registry registry(kCompanyFolderName, kApplicationName);
+    EXPECT_EQ(registry.GetInt("GUI", "PosX", 0), 210);
+    EXPECT_EQ(registry.GetInt("GUI", "PosY", 0), 130);
+    EXPECT_EQ(StoredWindowPosition(store, registry), QPoint(210, 130)) << "where the next start puts the window";
     EXPECT_EQ(Bar().width(), 1280 - window->LeftColumnWidth());
 
     store.SetInt("GUI", "RememberLastWndPos", 0);
