@@ -91,6 +91,7 @@ bool CCommInterface::PopSendTelegram(TelegramPtr& out)
     }
     out = std::move(m_sendList.front());
     m_sendList.pop_front();
+    m_sendCount.store(static_cast<int>(m_sendList.size()), std::memory_order_relaxed);
     return true;
 }
 
@@ -103,6 +104,7 @@ bool CCommInterface::PopSendTelegramIf(TelegramPtr& out, bool (*take)(const CBas
     }
     out = std::move(m_sendList.front());
     m_sendList.pop_front();
+    m_sendCount.store(static_cast<int>(m_sendList.size()), std::memory_order_relaxed);
     return true;
 }
 
@@ -123,6 +125,7 @@ void CCommInterface::QueueTelegram(TelegramPtr telegram)
     {
         platform::MutexLock lock(m_sendLock);
         m_sendList.push_back(std::move(telegram));
+        m_sendCount.store(static_cast<int>(m_sendList.size()), std::memory_order_relaxed);
     }
     // Sent at once when the window has room; otherwise the send thread, or the
     // reader on the next acknowledge, takes it.
@@ -132,8 +135,7 @@ void CCommInterface::QueueTelegram(TelegramPtr telegram)
 
 int CCommInterface::GetSendCount() const
 {
-    platform::MutexLock lock(m_sendLock);
-    return static_cast<int>(m_sendList.size());
+    return m_sendCount.load(std::memory_order_relaxed);
 }
 
 void CCommInterface::FrameAndDeliver(const std::uint8_t* bytes, std::size_t count, TelegramReceiver& receiver,
@@ -161,6 +163,7 @@ void CCommInterface::Deliver(TelegramPtr telegram)
     {
         platform::MutexLock lock(m_receiveLock);
         m_receiveList.push_back(std::move(telegram));
+        m_receiveCount.store(static_cast<int>(m_receiveList.size()), std::memory_order_relaxed);
         owner = m_ownerWindow;
     }
     if (owner)
@@ -177,13 +180,13 @@ bool CCommInterface::GetReceivedTelegram(TelegramPtr& out)
     }
     out = std::move(m_receiveList.front());
     m_receiveList.pop_front();
+    m_receiveCount.store(static_cast<int>(m_receiveList.size()), std::memory_order_relaxed);
     return true;
 }
 
 int CCommInterface::GetReceivedCount() const
 {
-    platform::MutexLock lock(m_receiveLock);
-    return static_cast<int>(m_receiveList.size());
+    return m_receiveCount.load(std::memory_order_relaxed);
 }
 
 void CCommInterface::SetNotifyWindow(platform::WindowHandle window, std::uint32_t commandId)
@@ -201,11 +204,13 @@ void CCommInterface::ClearQueues()
     {
         platform::MutexLock lock(m_receiveLock);
         dropped.swap(m_receiveList);
+        m_receiveCount.store(0, std::memory_order_relaxed);
     }
     dropped.clear();
     {
         platform::MutexLock lock(m_sendLock);
         dropped.swap(m_sendList);
+        m_sendCount.store(0, std::memory_order_relaxed);
     }
     dropped.clear();
     ClearAcknowledgeList();
@@ -215,12 +220,14 @@ void CCommInterface::RemoveOldest()
 {
     if (!m_acknowledgeList.empty())
         m_acknowledgeList.pop_front();
+    m_acknowledgeCount.store(static_cast<int>(m_acknowledgeList.size()), std::memory_order_relaxed);
 }
 
 void CCommInterface::RemoveNewest()
 {
     if (!m_acknowledgeList.empty())
         m_acknowledgeList.pop_back();
+    m_acknowledgeCount.store(static_cast<int>(m_acknowledgeList.size()), std::memory_order_relaxed);
 }
 
 void CCommInterface::AcknowledgeWindow(std::uint8_t a, int kind)
@@ -309,6 +316,7 @@ void CCommInterface::ClearAcknowledgeList()
     std::deque<TelegramPtr> dropped;
     platform::CriticalSectionLock lock(m_windowLock);
     dropped.swap(m_acknowledgeList);
+    m_acknowledgeCount.store(0, std::memory_order_relaxed);
     m_secondRepeat = false;
     m_newHeldAfterRepeat = false;
     while (!dropped.empty()) // newest first
@@ -329,8 +337,7 @@ void CCommInterface::SetLastAcknowledged(int sequence)
 
 int CCommInterface::GetAcknowledgeCount() const
 {
-    platform::CriticalSectionLock lock(m_windowLock);
-    return static_cast<int>(m_acknowledgeList.size());
+    return m_acknowledgeCount.load(std::memory_order_relaxed);
 }
 
 bool CCommInterface::PeekOldestUnacknowledged(CBasicTelegram*& out) const
@@ -346,6 +353,7 @@ void CCommInterface::AddToAcknowledgeList(TelegramPtr telegram)
         return;
     platform::CriticalSectionLock lock(m_windowLock);
     m_acknowledgeList.push_back(std::move(telegram));
+    m_acknowledgeCount.store(static_cast<int>(m_acknowledgeList.size()), std::memory_order_relaxed);
 }
 
 void CCommInterface::SetRepeatFlag(bool repeat)

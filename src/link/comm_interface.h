@@ -242,6 +242,10 @@ private:
     std::uint32_t m_nextSequence = 0;
     bool m_sendInProgress = false;
     bool m_newHeldAfterRepeat = false;
+    // The lists' sizes, written under their locks: the counts are read by
+    // threads that wait for a list to fill or drain, and a read must not take
+    // the lock the reader thread needs for the next datagram.
+    std::atomic<int> m_acknowledgeCount{0};
     std::atomic<bool> m_directSend{false};
     std::atomic<LinkClock*> m_sendLoopClock{nullptr};
 
@@ -259,10 +263,12 @@ private:
 
     mutable platform::Mutex m_receiveLock;
     std::deque<TelegramPtr> m_receiveList;
+    std::atomic<int> m_receiveCount{0};
     platform::WindowHandle m_ownerWindow; // guarded by the receive lock
 
     mutable platform::Mutex m_sendLock;
     std::deque<TelegramPtr> m_sendList;
+    std::atomic<int> m_sendCount{0};
 
     std::atomic<int> m_linkState{0};
     LinkStatistics m_statistics;

@@ -256,6 +256,7 @@ void CStringCmdTelegram::InitHeader(std::uint8_t address)
 }
 
 CIfeTelegram::CIfeTelegram() = default;
+CIfeTelegram::CIfeTelegram(std::uint32_t capacity) : COBNStyleTelegram(capacity) {}
 TelegramPtr CIfeTelegram::Clone() const
 {
     return CloneAs(std::make_unique<CIfeTelegram>());

@@ -247,6 +247,7 @@ public:
 class CIfeTelegram : public COBNStyleTelegram {
 public:
     CIfeTelegram();
+    explicit CIfeTelegram(std::uint32_t capacity);
     TelegramPtr Clone() const override;
     void InitHeader(std::uint8_t address) override;
 };

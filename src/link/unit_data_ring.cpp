@@ -5,7 +5,7 @@ UnitDataRing* UnitDataRing::Create()
     return new UnitDataRing();
 }
 
-UnitDataRing::UnitDataRing() : m_slots(new CIfeTelegram[kSlotCount]), m_occupied(new std::atomic<bool>[kSlotCount])
+UnitDataRing::UnitDataRing() : m_slots(new Slot[kSlotCount]), m_occupied(new std::atomic<bool>[kSlotCount])
 {
     for (int i = 0; i < kSlotCount; ++i) {
         m_slots[i].AttachToPool(this);
@@ -51,7 +51,7 @@ TelegramPtr UnitDataRing::Occupy(int index, const CBasicTelegram& source)
         return {};
     // A free slot is the reader's alone, so it is filled first and marked after:
     // a copy that fails for want of memory leaves the slot free.
-    CIfeTelegram& slot = m_slots[index];
+    Slot& slot = m_slots[index];
     // A slot's storage is made on its first use, on the reader's thread, and kept:
     // a link that opens costs its opener nothing for slots it may never fill.
     if (slot.GetCapacity() < kSlotCapacity)
@@ -66,7 +66,7 @@ TelegramPtr UnitDataRing::Occupy(int index, const CBasicTelegram& source)
 void UnitDataRing::ReturnToPool(CBasicTelegram& telegram) noexcept
 {
     // Only the slots are attached to this pool.
-    const auto* slot = dynamic_cast<const CIfeTelegram*>(&telegram);
+    const auto* slot = dynamic_cast<const Slot*>(&telegram);
     if (slot == nullptr)
         return;
     const std::ptrdiff_t index = slot - m_slots.get();

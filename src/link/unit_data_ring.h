@@ -36,11 +36,17 @@ public:
     void ReturnToPool(CBasicTelegram& telegram) noexcept override;
 
 private:
+    // A slot starts without room for data: the ring of a link that opens
+    // touches no slot's storage until the reader fills the slot.
+    struct Slot : CIfeTelegram {
+        Slot() : CIfeTelegram(0) {}
+    };
+
     UnitDataRing();
     ~UnitDataRing();
     void DropReference() noexcept;
 
-    std::unique_ptr<CIfeTelegram[]> m_slots;
+    std::unique_ptr<Slot[]> m_slots;
     std::unique_ptr<std::atomic<bool>[]> m_occupied;
     // One for the owner, one for each occupied slot.
     std::atomic<int> m_references{1};

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,31 +140,103 @@ public:
         return create ? Append(name) : nullptr;
     }
 
+    // Keeps a configuration image under the name once it loads without error
+    // into `check` (a model the caller reuses; it is first set back to a new
+    // item's state). The item's own model is built from the image when GetConfig
+    // first asks for it: a unit that lists its presets while it links up does
+    // not build and fill a whole model for each at once. An item of that name
+    // whose model exists loads the image itself. `result` is LoadImage's; on an
+    // error the name holds nothing afterwards. False when out of memory.
+    bool StoreImage(const std::string& name, std::span<const std::uint8_t> image, Config& check, int& result)
+    {
+        std::uint32_t consumed = 0;
+        Item* item = FindItem(name);
+        if (item != nullptr && item->config) {
+            result = item->config->LoadImage(image, consumed, nullptr);
+        } else {
+            check.SetTypeId(kConfigurationId);
+            check.ResetAll();
+            result = check.LoadImage(image, consumed, nullptr);
+        }
+        if (result < 0) {
+            Remove(name);
+            return true;
+        }
+        if (item != nullptr && item->config)
+            return true;
+        try {
+            if (item == nullptr && (item = AppendItem(name)) == nullptr)
+                return false;
+            item->image.assign(image.begin(), image.end());
+        } catch (const std::bad_alloc&) {
+            Remove(name);
+            return false;
+        }
+        return true;
+    }
+
     std::size_t GetCount() const { return m_items.size(); }
 
 private:
     struct Item {
-        Item() : config(kConfigurationId) {}
-        Config config;
+        std::unique_ptr<Config> config;  // built on first use
+        std::vector<std::uint8_t> image; // loaded into the model when it is built
         std::string name;
     };
 
-    Config* Find(const std::string& name)
+    Item* FindItem(const std::string& name)
     {
         for (auto& item : m_items)
             if (item->name == name)
-                return &item->config;
+                return item.get();
         return nullptr;
     }
 
-    Config* Append(const std::string& name)
+    Config* Find(const std::string& name)
+    {
+        Item* item = FindItem(name);
+        return item != nullptr ? Built(*item) : nullptr;
+    }
+
+    // The item's model, built and loaded from the kept image on first use
+    // (the image loaded without error when it was stored); null when out of memory.
+    static Config* Built(Item& item)
+    {
+        if (item.config)
+            return item.config.get();
+        item.config.reset(new (std::nothrow) Config(kConfigurationId));
+        if (!item.config)
+            return nullptr;
+        if constexpr (requires(Config & c, std::span<const std::uint8_t> b, std::uint32_t & n) {
+                          c.LoadImage(b, n, nullptr);
+                      }) {
+            std::uint32_t consumed = 0;
+            if (!item.image.empty())
+                item.config->LoadImage(item.image, consumed, nullptr);
+        }
+        std::vector<std::uint8_t>().swap(item.image);
+        return item.config.get();
+    }
+
+    Item* AppendItem(const std::string& name)
     {
         std::unique_ptr<Item> item(new (std::nothrow) Item);
         if (!item)
             return nullptr;
         item->name = name;
         m_items.push_back(std::move(item));
-        return &m_items.back()->config;
+        return m_items.back().get();
+    }
+
+    Config* Append(const std::string& name)
+    {
+        Item* item = AppendItem(name);
+        if (item == nullptr)
+            return nullptr;
+        if (Config* built = Built(*item))
+            return built;
+        m_items.pop_back();
+        return nullptr;
     }
 
     std::vector<std::unique_ptr<Item>> m_items;

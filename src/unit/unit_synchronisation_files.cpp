@@ -28,8 +28,10 @@
 #include "unit/unit_observers.h"
 #include "unit/unit_phone_book.h"
 #include "util/tick_math.h"
+#include "util/try_make.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -401,21 +403,27 @@ void UnitSynchronisation::MarkPresetReceived(const std::string& name)
     std::erase_if(m_presetFilesToRead, [&](const std::string& listed) { return EqualsAsciiNoCase(listed, name); });
 }
 
+namespace {
+
+// One model per thread checks the presets' images of every unit; a model per
+// preset would be built (and its memory touched) only when the preset is used.
+CQx4ConfigBase* PresetCheckModel()
+{
+    thread_local std::unique_ptr<CQx4ConfigBase> model;
+    if (!model)
+        model = TryMake<CQx4ConfigBase>(CConfigStorage<CQx4ConfigBase>::kConfigurationId);
+    return model.get();
+}
+
+} // namespace
+
 int UnitSynchronisation::StorePreset(const std::string& name, std::span<const std::uint8_t> data)
 {
-    if (!m_unit.m_configStorage)
+    CQx4ConfigBase* const check = PresetCheckModel();
+    int result = 0;
+    if (!m_unit.m_configStorage || check == nullptr || !m_unit.m_configStorage->StoreImage(name, data, *check, result))
         return kUnitMemoryAllocationFailed;
-    CQx4ConfigBase* config = m_unit.m_configStorage->GetConfig(name, true);
-    if (config == nullptr)
-        return kUnitMemoryAllocationFailed;
-    std::uint32_t consumed = 0;
-    const int result = config->LoadImage(data, consumed, nullptr);
-    if (result < 0) {
-        m_unit.m_configStorage->Remove(name);
-        if (result != kImageBadHeader)
-            return result;
-    }
-    return 0;
+    return result < 0 && result != kImageBadHeader ? result : 0;
 }
 
 int UnitSynchronisation::OnConfigFileReceived(const std::string& name, std::string_view drive,

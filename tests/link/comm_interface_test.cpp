@@ -8,10 +8,12 @@
 #include "link/telegram_receiver.h"
 #include "platform/window.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -298,6 +300,37 @@ TEST(ClearQueuesTest, EmptiesAllListsAndHandsRingSlotsBack)
     EXPECT_EQ(link.GetAcknowledgeCount(), 0);
     EXPECT_EQ(receiver.CountFreeSlots(), TelegramReceiver::kRingSlots);
     EXPECT_EQ(slotObject->GetType(), kTelegramTypeUnitData); // the slot itself lives on in the ring
+}
+
+// Threads that wait for the lists to fill or drain read their counts while the
+// reader works the window under its lock: a count never waits for that lock.
+TEST(ListCountsTest, ReadWhileTheWindowIsLocked)
+{
+    MemoryTransport link(Quiet());
+    ASSERT_TRUE(link.Open("RS232_1"));
+    link.Deliver(TelegramPtr(new CCmdTelegram));
+    link.Send(CKplTelegram());
+    link.Send(CKplTelegram());
+    link.AddToAcknowledgeList(DataTelegram(1));
+    link.AddToAcknowledgeList(DataTelegram(2));
+
+    std::atomic<int> counts{-1};
+    std::unique_lock<platform::CriticalSection> windowHeld(link.WindowLock());
+    std::thread watcher(
+        [&] { counts = link.GetReceivedCount() * 100 + link.GetSendCount() * 10 + link.GetAcknowledgeCount(); });
+    const bool answered = testsupport::WaitUntil([&] { return counts.load() >= 0; }, 10s);
+    windowHeld.unlock();
+    watcher.join();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(counts.load(), 122);
+
+    CBasicTelegram* oldest = nullptr;
+    ASSERT_TRUE(link.PeekOldestUnacknowledged(oldest));
+    link.AcknowledgeWindow(static_cast<std::uint8_t>(oldest->GetSequence() + 1), kTelegramTypeAcknowledge);
+    TelegramPtr taken;
+    ASSERT_TRUE(link.GetReceivedTelegram(taken));
+    EXPECT_EQ(link.GetAcknowledgeCount(), 1);
+    EXPECT_EQ(link.GetReceivedCount(), 0);
 }
 
 TEST(StatisticsTest, TextListsThirteenCountersInOrder)

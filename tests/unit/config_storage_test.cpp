@@ -129,6 +129,73 @@ TEST(ConfigStorage, ProductConfigurationsAreCopiedWhole)
     EXPECT_EQ(store.GetConfig("A:NEW.CFG", true)->GetTypeId(), 50u);
 }
 
+std::vector<std::uint8_t> ImageOf(const CQx4ConfigBase& config)
+{
+    std::vector<std::uint8_t> image(config.GetImageSize(CConfigBaseType::kAllGroups));
+    std::uint32_t written = 0;
+    EXPECT_EQ(config.WriteImage(image, CConfigBaseType::kAllGroups, written), kImageOk);
+    image.resize(written);
+    return image;
+}
+
+// A kept image gives the model a fresh one would get from LoadImage, whatever
+// images the shared check model saw before; an image that fails leaves nothing
+// under its name.
+TEST(ConfigStorage, KeptImagesLoadAsIntoAFreshModel)
+{
+    CQx4ConfigBase morning(CConfigStorage<CQx4ConfigBase>::kConfigurationId);
+    morning.unitName.GetValue() = "Morning";
+    morning.headroom.GetValue() = 3;
+    const std::vector<std::uint8_t> morningImage = ImageOf(morning);
+    CQx4ConfigBase evening(CConfigStorage<CQx4ConfigBase>::kConfigurationId);
+    evening.unitName.GetValue() = "Evening";
+    const std::vector<std::uint8_t> eveningImage = ImageOf(evening);
+    std::vector<std::uint8_t> badHeader = eveningImage;
+    badHeader[0] = 0x7F;
+    const std::vector<std::uint8_t> cutShort(morningImage.begin(), morningImage.begin() + 10);
+
+    struct Case {
+        const char* name;
+        const std::vector<std::uint8_t>& image;
+    };
+    const Case cases[] = {{"A:MORNING.CFG", morningImage},
+                          {"A:EVENING.CFG", eveningImage},
+                          {"A:BAD.CFG", badHeader},
+                          {"A:CUT.CFG", cutShort}};
+    CConfigStorage<CQx4ConfigBase> store;
+    ASSERT_NE(store.GetConfig("A:CUT.CFG", true), nullptr); // an older preset of that name goes
+    CQx4ConfigBase check(57);
+    check.unitName.GetValue() = "left over";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQx4ConfigBase fresh(CConfigStorage<CQx4ConfigBase>::kConfigurationId);
+        std::uint32_t consumed = 0;
+        const int expected = fresh.LoadImage(c.image, consumed, nullptr);
+        int result = 1;
+        ASSERT_TRUE(store.StoreImage(c.name, c.image, check, result));
+        EXPECT_EQ(result, expected);
+        const CQx4ConfigBase* kept = store.GetConfig(c.name, false);
+        if (expected < 0) {
+            EXPECT_EQ(kept, nullptr);
+            continue;
+        }
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(ImageOf(*kept), ImageOf(fresh));
+        EXPECT_EQ(kept->GetTypeId(), fresh.GetTypeId());
+    }
+    EXPECT_EQ(store.GetConfig("A:MORNING.CFG", false)->unitName.GetValue(), "Morning");
+    EXPECT_EQ(store.GetConfig("A:EVENING.CFG", false)->headroom.GetValue(), evening.headroom.GetValue());
+    EXPECT_EQ(Names(store, true), (std::vector<std::string>{"A:EVENING.CFG", "A:MORNING.CFG"}));
+
+    // A model in use takes a newer image of its preset itself.
+    CQx4ConfigBase* inUse = store.GetConfig("A:MORNING.CFG", false);
+    int result = 1;
+    ASSERT_TRUE(store.StoreImage("A:MORNING.CFG", eveningImage, check, result));
+    EXPECT_EQ(result, kImageOk);
+    EXPECT_EQ(store.GetConfig("A:MORNING.CFG", false), inUse);
+    EXPECT_EQ(inUse->unitName.GetValue(), "Evening");
+}
+
 TEST(ConfigStorage, ShortNames)
 {
     EXPECT_EQ(GetStoredConfigShortName("A:PRESET.CFG"), "PRESET");
