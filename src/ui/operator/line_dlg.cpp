@@ -4,6 +4,7 @@
 #include "platform/gui/drawing_effects.h"
 #include "platform/gui/font_utils.h"
 #include "registers/info_texts.h"
+#include "registers/line_info_entries.h"
 #include "registers/qx4_info_base.h"
 #include "ui/operator/button_image_set.h"
 #include "ui/operator/line_panel_display.h"
@@ -84,6 +85,18 @@ CLineCallState* CLineDlg::Line() const
 
 bool CLineDlg::OnInitDialog()
 {
+    // A caller the unit already holds for the line completes the line's empty record.
+    CQx4InfoBase* const info = m_unit != nullptr ? m_unit->GetQx4InfoBase() : nullptr;
+    CPcDatabaseEntryInfo* const entry =
+        info != nullptr && Line() != nullptr ? info->GetPcDatabaseEntry(static_cast<std::size_t>(m_line)) : nullptr;
+    if (entry != nullptr) {
+        const CCallerStateView block(&entry->GetRecord());
+        LineCallerRecord& record = Line()->GetCallerRecord();
+        if ((block.GetState() & 0x0F) == line_caller::kFound && !record.HasRecord()) {
+            record.SetState(line_caller::kFound);
+            record.UnpackFrom(block);
+        }
+    }
     CBDialog::OnInitDialog();
     SetBackgroundColor(m_panelColour, 0, 15);
     m_grid.setParent(this);

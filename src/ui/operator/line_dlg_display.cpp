@@ -147,7 +147,7 @@ bool CLineDlg::RefreshDtmf()
     const LineKeyState& keys = m_unit->GetLineKeyState(m_line);
     PanelDtmfInput in;
     in.mode = m_unit->GetLineKeyState(0).GetStateCode();
-    in.supported = IsPanelDtmfHardware(m_unit->GetBoardHardwareType());
+    in.supported = IsDtmfHardware(m_unit->GetBoardHardwareType());
     in.received = line->GetStateText(false);
     // The game show's quickest own line is the one the operator takes on air.
     in.selected = in.mode == LineKeyState::kModeGameShow && m_unit->SelectQuickestKeyLine() == m_line;

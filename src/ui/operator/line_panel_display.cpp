@@ -53,7 +53,7 @@ bool IsPanelDtmfCodeStale(int displayState, int networkStatus, int dtmfMode, boo
            msSinceKey > kDtmfCodeKeptMs;
 }
 
-bool IsPanelDtmfHardware(std::uint32_t hardwareType)
+bool IsDtmfHardware(std::uint32_t hardwareType)
 {
     return IsQx4HardwareType(hardwareType);
 }

@@ -51,5 +51,6 @@ inline constexpr std::int64_t kDtmfCodeKeptMs = 5000;
 bool IsPanelDtmfCodeStale(int displayState, int networkStatus, int dtmfMode, bool codeShown, bool onAir,
                           std::int64_t msSinceKey);
 
-// Whether the unit's hardware takes DTMF: the hardware types of this product.
-bool IsPanelDtmfHardware(std::uint32_t hardwareType);
+// Whether the unit's hardware takes DTMF (the panels' DTMF display, the bar's
+// Reset DTMF): this product's hardware types.
+bool IsDtmfHardware(std::uint32_t hardwareType);

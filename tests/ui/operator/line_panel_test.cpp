@@ -682,6 +682,22 @@ TEST_F(LinePanel, ScreeningFieldsGenderAndMoodReachTheCallerRecord)
     EXPECT_EQ(CCallerStateView(&unit->GetQx4InfoBase()->GetPcDatabaseEntry(2)->GetRecord()).GetGender(), 2);
 }
 
+// A panel made for a line whose caller the unit already holds (a full record
+// in the line's caller state) starts with that caller in the line's record.
+TEST_F(LinePanel, ANewPanelTakesTheCallerTheUnitHoldsForTheLine)
+{
+    StartPanels();
+    CCallerStateView block(&unit->GetQx4InfoBase()->GetPcDatabaseEntry(1)->GetRecord());
+    block.SetTexts("0301234", "Berg", "Anna", "Leeds", "");
+    block.SetState(line_caller::kFound);
+    LineCallerRecord& record = unit->GetLines().GetLine(1).GetCallerRecord();
+    record.Reset();
+    CLineDlg panel(host.get(), gui);
+    ASSERT_TRUE(panel.Assign(unit, 1, 0, pad.get()));
+    EXPECT_EQ(record.GetState(), line_caller::kFound);
+    EXPECT_EQ(record.GetName(), "Berg");
+}
+
 // A name field left empty on a busy line says "Unknown".
 TEST_F(LinePanel, EmptyNameOnABusyLineBecomesUnknown)
 {
