@@ -20,6 +20,9 @@ class CCallDlg : public CNumPadDlg {
 public:
     static constexpr unsigned kTemplateWithoutPhoneBook = 339;
     static constexpr unsigned kTemplateWithPhoneBook = 908;
+    // A line panel's SELECT: the same controls, CLEAR shown.
+    static constexpr unsigned kSelectTemplateWithPhoneBook = 965;
+    static constexpr unsigned kSelectTemplateWithoutPhoneBook = 966;
     static constexpr int kPhoneBookPlaceId = 1509;
     static constexpr int kSelectId = 1008;
     static constexpr int kCallId = 1007;

@@ -15,6 +15,12 @@ bool ShowPhoneBook(CCallDlg& dialog, CDatabase* database, const CCallerInfo* cal
     return true;
 }
 
+bool IsdnHdCallsEnabled(const CQx4& unit)
+{
+    const CQx4ConfigBase* const config = unit.GetQx4ConfigBase();
+    return config != nullptr && config->isdnProtocol.GetFlag(IsdnProtocolBits::kSwitchBits[1]);
+}
+
 void PrepareDialDialog(CCallDlg& dialog, CQx4& unit, std::uint32_t lineKind, CDatabase* database,
                        const CCallerInfo* caller)
 {
@@ -22,8 +28,6 @@ void PrepareDialDialog(CCallDlg& dialog, CQx4& unit, std::uint32_t lineKind, CDa
     const CHistoryList& recent = unit.GetLastDialledNumbers();
     for (int i = recent.GetCount() - 1; i >= 0; --i)
         dialog.RecentNumbers().Add(recent.GetAt(i));
-    const CQx4ConfigBase* const config = unit.GetQx4ConfigBase();
-    // Register 65 bit 6: "Enable ISDN HD calls".
-    const bool hd = config != nullptr && config->isdnProtocol.GetFlag(IsdnProtocolBits::kSwitchBits[1]);
+    const bool hd = IsdnHdCallsEnabled(unit);
     dialog.Configure(hd, static_cast<int>(lineKind), hd, 0);
 }

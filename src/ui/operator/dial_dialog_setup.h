@@ -14,5 +14,8 @@ class CQx4;
 // has its place), showing the caller; false without one.
 bool ShowPhoneBook(CCallDlg& dialog, CDatabase* database, const CCallerInfo* caller);
 
+// The unit's "Enable ISDN HD calls" switch (register 65 bit 6).
+bool IsdnHdCallsEnabled(const CQx4& unit);
+
 void PrepareDialDialog(CCallDlg& dialog, CQx4& unit, std::uint32_t lineKind, CDatabase* database,
                        const CCallerInfo* caller);

@@ -15,6 +15,7 @@
 #include "ui/operator/call_dlg.h"
 #include "ui/operator/dial_dialog_setup.h"
 #include "ui/operator/global_commands_rules.h"
+#include "ui/operator/line_panel_display.h"
 #include "ui/operator/mt2_menu_dlg.h"
 #include "ui/operator/qx4_error_info_dlg.h"
 #include "unit/line_call_state.h"
@@ -238,6 +239,7 @@ void CGlobalCommandsDlg::Refresh()
     // The phone book is offered while the caller database is configured active and made automatically.
     in.phoneBookEnabled = m_gui.settings != nullptr && IsPhoneBookOffered(ReadCallerDbConfig(*m_gui.settings));
     in.dtmfMode = m_unit->GetLineKeyState(0).GetStateCode();
+    in.dtmfSupported = IsDtmfHardware(m_unit->GetBoardHardwareType());
     // Recording needs the streaming client, which this console does not have.
     in.recordingPossible = false;
     ApplyView(MakeGlobalCommandsView(in));

@@ -2,12 +2,16 @@
 #include "ui/operator/line_dlg.h"
 
 #include "platform/gui/drawing_effects.h"
+#include "platform/gui/font_utils.h"
 #include "registers/info_texts.h"
+#include "registers/line_info_entries.h"
 #include "registers/qx4_info_base.h"
 #include "ui/operator/button_image_set.h"
 #include "ui/operator/line_panel_display.h"
+#include "ui/operator/line_panel_marks.h"
 #include "ui/operator/line_panel_rules.h"
 #include "ui/operator/modify_level_dlg.h"
+#include "ui/operator/operator_look.h"
 #include "unit/line_call_state.h"
 #include "unit/qx4.h"
 #include "unit/source_button_caption.h"
@@ -81,6 +85,18 @@ CLineCallState* CLineDlg::Line() const
 
 bool CLineDlg::OnInitDialog()
 {
+    // A caller the unit already holds for the line completes the line's empty record.
+    CQx4InfoBase* const info = m_unit != nullptr ? m_unit->GetQx4InfoBase() : nullptr;
+    CPcDatabaseEntryInfo* const entry =
+        info != nullptr && Line() != nullptr ? info->GetPcDatabaseEntry(static_cast<std::size_t>(m_line)) : nullptr;
+    if (entry != nullptr) {
+        const CCallerStateView block(&entry->GetRecord());
+        LineCallerRecord& record = Line()->GetCallerRecord();
+        if ((block.GetState() & 0x0F) == line_caller::kFound && !record.HasRecord()) {
+            record.SetState(line_caller::kFound);
+            record.UnpackFrom(block);
+        }
+    }
     CBDialog::OnInitDialog();
     SetBackgroundColor(m_panelColour, 0, 15);
     m_grid.setParent(this);
@@ -140,6 +156,14 @@ void CLineDlg::BuildImageLists()
     m_smallImages = make(scaled(66), scaled(23));
     m_badgeImages = make(scaled(32), scaled(34));
     m_indicatorImages = MakeIndicatorImages();
+    const QSize selector(scaled(38), scaled(41));
+    m_genderImages = MakeMarkImages(false, selector);
+    m_moodImages = MakeMarkImages(true, selector);
+}
+
+bool CLineDlg::HasSymbolFont() const
+{
+    return IsSymbolFontInstalled("FontAwesome", const_cast<CLineDlg*>(this));
 }
 
 void CLineDlg::LayoutGrid()
@@ -162,7 +186,6 @@ void CLineDlg::LayoutGrid()
     m_grid.RemoveAllImageLists();
     const int labelFont = m_grid.AddFont(std::min(-9, static_cast<int>(-10 * f)), 700, 0, kFace, false, false, 6);
     const int bigFont = m_grid.AddFont(std::min(-10, static_cast<int>(-12 * f)), 800, 0, kFace, false, false, 6);
-    const int symbolFont = m_grid.AddFont(std::min(-12, static_cast<int>(-26 * f)), 900, 0, kFace, false, false, 6);
     const int badgeFont = m_grid.AddFont(std::min(-12, static_cast<int>(-20 * f)), 900, 0, kFace, false, false, 6);
     const int buttons = m_grid.AddImageList(m_buttonImages.get());
     const int onAir = m_grid.AddImageList(m_onAirImages.get());
@@ -170,6 +193,9 @@ void CLineDlg::LayoutGrid()
     const int badge = m_grid.AddImageList(m_badgeImages.get());
     (void)badge;
     const int indicator = m_grid.AddImageList(m_indicatorImages.get());
+    const int genderImages = m_grid.AddImageList(m_genderImages.get());
+    const int moodImages = m_grid.AddImageList(m_moodImages.get());
+    const std::string face = OperatorLook(m_gui).Face();
     m_grid.SetCellsTextColour(kText, false);
     m_grid.SetBackgroundColour(bg);
 
@@ -209,14 +235,14 @@ void CLineDlg::LayoutGrid()
 
     // Screening 1: name + SELECT, town, number + ASSIGN.
     const auto smallButton = [&](const char* caption, std::uint32_t command) {
-        return CColumnDescriber(kImageButtonCell, Px(m_smallImages->CellSize().width()), caption, 1, small, -1, 0, 1, 5,
-                                10, kAlignFullWidthCentre, command, 0, kCellActive, kColoursText, bg, 0x1E1E1E, 0, 15,
-                                nullptr);
+        return CColumnDescriber(kImageButtonCell, Px(m_smallImages->CellSize().width()), 50, 23, caption, 1, small, -1,
+                                0, 1, 5, 10, kAlignFullWidthCentre, command, 0, kCellActive, kColoursText, bg, 0x1E1E1E,
+                                0, 15);
     };
     const CColumnDescriber field = text(-100, "", labelFont, 0, kFieldBack);
     const CColumnDescriber narrowGap = text(Px(scaled(4)), "", labelFont, 0, bg);
-    const CColumnDescriber select = smallButton("SELECT", kSelectNumberCommand);
-    const CColumnDescriber assign = smallButton("ASSIGN", kAssignCallerCommand);
+    const CColumnDescriber select = smallButton(PanelSmallButtonCaption("SELECT", face).c_str(), kSelectNumberCommand);
+    const CColumnDescriber assign = smallButton(PanelSmallButtonCaption("ASSIGN", face).c_str(), kAssignCallerCommand);
     const auto addTo = [&](const char* anchor, int heightCode, std::initializer_list<const CColumnDescriber*> cells,
                            std::initializer_list<std::pair<const char*, int>> names) {
         const int index = m_grid.AddLineForCell(anchor, heightCode, cells);
@@ -231,19 +257,20 @@ void CLineDlg::LayoutGrid()
     addTo("CcScreeneing1", Px(editHeight), {&field, &narrowGap, &assign}, {{"NumberField", 0}, {"BtnAssignCaller", 2}});
     addTo("CcScreeneing1", -1, {&fill}, {});
 
-    // Screening 2: gender and mood selectors.
-    const int selector = std::min(scaled(41), (h - 3 * gap / 2) / 2);
-    const CColumnDescriber gender(kImageButtonCell, -100, "", 1, small, -1, 0, 1, 5, 10, kAlignFullWidthCentre,
-                                  kGenderCommand, 0, kCellInactive, kColoursText, bg, kText, 0, 15, nullptr);
-    const CColumnDescriber mood(kImageButtonCell, -100, "", 1, small, -1, 0, 1, 5, 10, kAlignFullWidthCentre,
-                                kMoodCommand, 0, kCellInactive, kColoursText, bg, kText, 0, 15, nullptr);
+    // Screening 2: gender and mood selectors, each picture the value it shows.
+    const int selector = std::min(m_genderImages->CellSize().height(), (h - 3 * gap / 2) / 2);
+    const auto mark = [&](int images, std::uint32_t command) {
+        return CColumnDescriber(kImageButtonCell, Px(m_genderImages->CellSize().width()), 38, 41,
+                                PanelMarkCellCaption({}).c_str(), 0, images, -1, 0, 0, 0, 0, kAlignFullWidthCentre,
+                                command, 0, kCellInactive, kColoursText, bg, kText, 0, 15);
+    };
+    const CColumnDescriber gender = mark(genderImages, kGenderCommand);
+    const CColumnDescriber mood = mark(moodImages, kMoodCommand);
     addTo("CcScreeneing2", -1, {&fill}, {});
-    addTo("CcScreeneing2", Px(selector), {&gender}, {{"CiGender", 0}});
+    addTo("CcScreeneing2", Px(selector), {&fill, &gender, &fill}, {{"CiGender", 1}});
     addTo("CcScreeneing2", Px(gap / 2), {&fill}, {});
-    addTo("CcScreeneing2", Px(selector), {&mood}, {{"CiMood", 0}});
+    addTo("CcScreeneing2", Px(selector), {&fill, &mood, &fill}, {{"CiMood", 1}});
     addTo("CcScreeneing2", -1, {&fill}, {});
-    m_grid.SetCellAttributes("CiGender", {kTagCaptionFont, symbolFont});
-    m_grid.SetCellAttributes("CiMood", {kTagCaptionFont, symbolFont});
 
     // Screening 3: the information field over the panel's height.
     addTo("CcScreeneing3", Px(gap), {&fill}, {});
@@ -286,7 +313,8 @@ void CLineDlg::LayoutGrid()
     const CColumnDescriber onAir1 = button("ON\nAIR 1", kOnAir1Command, buttons, bw);
     const CColumnDescriber onAir2 = button("ON\nAIR 2", kOnAir2Command, buttons, bw);
     const CColumnDescriber drop = button("DROP", kDropCommand, buttons, bw);
-    const CColumnDescriber recall = button("R", kRecallCommand, buttons, bw);
+    const CColumnDescriber recall =
+        button(PanelRecallCaption(HasSymbolFont(), face).c_str(), kRecallCommand, buttons, bw);
     const CColumnDescriber buttonGap = text(Px(scaled(8)), "", labelFont, 0, bg);
     const CColumnDescriber dtmfEvent = text(-100, "", labelFont, kLeftCentre, kDtmfGreen);
     addTo("CcBtns", Px(labelLine), {&lineLabel}, {{"LineLabel", 0}});
@@ -410,6 +438,7 @@ void CLineDlg::Refresh()
 bool CLineDlg::RefreshButtons()
 {
     const LinePanelInput in = ReadLinePanel(*m_unit, m_line);
+    ResetStaleDtmfCode(in);
     const LinePanelButtons view = MakeLinePanelButtons(in);
     const COLORREF bg = m_panelColour;
     const auto apply = [&](const char* name, const PanelButtonLook& look) {

@@ -26,6 +26,7 @@ class CQx4;
 class CDtmfPad;
 class CLineCallState;
 class CModifyLevelDlg;
+struct LinePanelInput;
 
 class CLineDlg : public CBDialog {
 public:
@@ -107,8 +108,16 @@ private:
     void SetUpMeters();
     QSize MeterSize() const;
     std::unique_ptr<controls::ImageList> MakeIndicatorImages() const;
+    // The caller marks' pictures at that size: gender, or mood with the blocked marks after it.
+    std::unique_ptr<controls::ImageList> MakeMarkImages(bool mood, QSize size) const;
+    // Gender and mood cells: caption and picture of the value shown.
+    void ShowMarks(int gender, int mood);
+    // The caller marks and R draw their symbols in the symbol font while it is installed.
+    bool HasSymbolFont() const;
     void RefreshIndicator();
     void OnDtmfTimer();
+    // An old received code on an ON AIR line in event mode starts the line's event mode over.
+    void ResetStaleDtmfCode(const LinePanelInput& in);
     void SetPanelColour(platform::gui::COLORREF colour, bool force);
     void RefreshNumberField();
 
@@ -138,6 +147,7 @@ private:
     CBmpLevelIndicator m_meterTx, m_meterRx;
     std::unique_ptr<controls::ImageList> m_buttonImages, m_onAirImages, m_smallImages, m_badgeImages;
     std::unique_ptr<controls::ImageList> m_indicatorImages;
+    std::unique_ptr<controls::ImageList> m_genderImages, m_moodImages;
     CWindowTimer m_causeTimer;
     CWindowTimer m_dtmfTimer;
     std::uint32_t m_lastKeyTick = 0;

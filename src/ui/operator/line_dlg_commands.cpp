@@ -255,15 +255,18 @@ void CLineDlg::SelectNumber()
     if (info == nullptr || !line->IsLineFree())
         return;
     CPreselectionInfo& preselection = info->GetPreselectionEntry(static_cast<std::size_t>(m_line));
-    // The select templates hold the dial dialog's controls: the dial dialog's, with or without the phone book.
     CDatabase* const database = line->IsDatabaseUsable() ? LineDatabase() : nullptr;
-    QPointer<CCallDlg> dialog =
-        new CCallDlg(database != nullptr ? kDialTemplateWithPhoneBook : CCallDlg::kTemplateWithoutPhoneBook, this,
-                     m_gui);
+    QPointer<CCallDlg> dialog = new CCallDlg(database != nullptr ? CCallDlg::kSelectTemplateWithPhoneBook
+                                                                 : CCallDlg::kSelectTemplateWithoutPhoneBook,
+                                             this, m_gui);
     ShowPhoneBook(*dialog, database, GetLineCallerInfo(line->GetCallerRecord()));
     dialog->SetSelectMode(true);
     dialog->SetNumber(preselection.GetNumberWithoutHdMark());
-    dialog->Configure(true, preselection.IsHd() ? 2 : 0, true, preselection.IsHd() ? 2 : 0);
+    // The HD choice starts as the preselection's mark; the phone book then looks for HD numbers.
+    const bool hdMarked = preselection.IsHd();
+    const bool hdSwitch = IsdnHdCallsEnabled(*m_unit);
+    dialog->Configure(hdSwitch, line->GetLineKind(), hdSwitch, hdMarked ? 2 : 0);
+    dialog->SetSearchMode(!hdMarked, hdMarked);
     const int result = dialog->DoModal();
     if (!dialog || Line() == nullptr)
         return;

@@ -29,6 +29,12 @@ constexpr int kIndicatorMask = 10276;
 constexpr int kIndicatorFrame = 22;
 constexpr COLORREF kText = 0xFFFFFF;
 constexpr COLORREF kDtmfGreen = 0x00C800;
+// The caller marks: 38-pixel frames, one mask for every strip.
+constexpr int kGenderBitmap = 10287;
+constexpr int kMoodBitmap = 10288;
+constexpr int kBlockedBitmap = 10310;
+constexpr int kMarkMask = 10195;
+constexpr int kMarkFrame = 38;
 
 } // namespace
 
@@ -90,6 +96,25 @@ std::unique_ptr<controls::ImageList> CLineDlg::MakeIndicatorImages() const
     return list;
 }
 
+std::unique_ptr<controls::ImageList> CLineDlg::MakeMarkImages(bool mood, QSize size) const
+{
+    auto list = std::make_unique<controls::ImageList>(size);
+    const platform::gui::ResourceLibrary resources = CurrentResourceLibrary();
+    const auto add = [&](int bitmap) {
+        QImage strip = resources.Bitmap(bitmap);
+        QImage mask = resources.Bitmap(kMarkMask);
+        QSize out;
+        if (StretchBitmapKeepCorners(out, strip, kMarkFrame, 4, size.width(), size.height(), false) &&
+            StretchBitmapKeepCorners(out, mask, kMarkFrame, 4, size.width(), size.height(), true))
+            list->Add(strip, mask);
+    };
+    add(mood ? kMoodBitmap : kGenderBitmap);
+    // The blocked marks follow the five moods: a blocked caller's 7 is the red one.
+    if (mood)
+        add(kBlockedBitmap);
+    return list;
+}
+
 void CLineDlg::RefreshIndicator()
 {
     CLineCallState* const line = Line();
@@ -122,6 +147,7 @@ bool CLineDlg::RefreshDtmf()
     const LineKeyState& keys = m_unit->GetLineKeyState(m_line);
     PanelDtmfInput in;
     in.mode = m_unit->GetLineKeyState(0).GetStateCode();
+    in.supported = IsDtmfHardware(m_unit->GetBoardHardwareType());
     in.received = line->GetStateText(false);
     // The game show's quickest own line is the one the operator takes on air.
     in.selected = in.mode == LineKeyState::kModeGameShow && m_unit->SelectQuickestKeyLine() == m_line;
@@ -145,6 +171,20 @@ bool CLineDlg::RefreshDtmf()
     return m_grid.ShowLine("DtmfEvent", view.eventLineShown);
 }
 
+void CLineDlg::ResetStaleDtmfCode(const LinePanelInput& in)
+{
+    CLineCallState* const line = Line();
+    const LineKeyState& keys = m_unit->GetLineKeyState(m_line);
+    const int mode = m_unit->GetLineKeyState(0).GetStateCode();
+    const std::int64_t since =
+        keys.GetKeyCharacter() != 0
+            ? static_cast<std::int64_t>(static_cast<std::uint32_t>(platform::GetTickCount() - keys.GetKeyTick()))
+            : -1;
+    if (line != nullptr && IsPanelDtmfCodeStale(in.displayState, in.networkStatus, mode,
+                                                !line->GetStateText(false).empty(), IsPanelLineOnAir(in), since))
+        line->SetStateCode(LineKeyState::kModeEvent, true);
+}
+
 void CLineDlg::OnDtmfTimer()
 {
     m_dtmfTimer.Kill();
@@ -152,9 +192,8 @@ void CLineDlg::OnDtmfTimer()
     if (line == nullptr)
         return;
     // On ON AIR the event mode starts over for the next digit.
-    const LinePanelInput in = ReadLinePanel(*m_unit, m_line);
-    const bool onAir = in.connected && (in.target == in.onAir1 || (in.mode != 2 && in.target == in.onAir2));
-    if (onAir && m_unit->GetLineKeyState(0).GetStateCode() == LineKeyState::kModeEvent)
+    if (IsPanelLineOnAir(ReadLinePanel(*m_unit, m_line)) &&
+        m_unit->GetLineKeyState(0).GetStateCode() == LineKeyState::kModeEvent)
         line->SetStateCode(LineKeyState::kModeEvent, true);
     Refresh();
 }

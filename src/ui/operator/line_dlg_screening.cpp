@@ -7,7 +7,9 @@
 #include "registers/line_info_entries.h"
 #include "registers/qx4_info_base.h"
 #include "ui/operator/line_dlg.h"
+#include "ui/operator/line_panel_marks.h"
 #include "ui/operator/line_panel_rules.h"
+#include "ui/operator/operator_look.h"
 #include "unit/line_call_state.h"
 #include "unit/qx4.h"
 
@@ -26,6 +28,12 @@ constexpr COLORREF kReadOnlyText = 0xE8E8E8;
 constexpr COLORREF kEditBack = 0xF0F0F0;
 constexpr COLORREF kEditText = 0x000000;
 constexpr COLORREF kMenuBack = 0x2D2D2D;
+// The menus' pictures: the marks (38 x 41), the blocked marks after the moods, the closing button.
+constexpr int kGenderBitmap = 10287;
+constexpr int kMoodBitmap = 10288;
+constexpr int kBlockedBitmap = 10310;
+constexpr int kMarkMask = 10195;
+constexpr int kCloseBitmap = 10219;
 constexpr std::int64_t kCauseShowsMs = 5000;
 constexpr int kIsdnLineKind = 0;
 constexpr int kVoipLineKind = 6;
@@ -43,53 +51,6 @@ std::string TrimLeft(const QString& text)
 bool IsBusyDisplayState(int s)
 {
     return s == 2 || s == 3 || s == 4 || s == 5 || s == 8 || s == 9;
-}
-
-const char* GenderText(int value)
-{
-    switch (value) {
-    case 1:
-        return "?";
-    case 2:
-        return "\u2642";
-    case 3:
-        return "\u2640";
-    default:
-        return "";
-    }
-}
-
-const char* MoodText(int value)
-{
-    switch (value) {
-    case 1:
-        return "?";
-    case 2:
-        return "\u263A";
-    case 3:
-        return "\u25CF";
-    case 4:
-        return "\u2639";
-    case 7:
-        return "\u26D4";
-    default:
-        return "";
-    }
-}
-
-COLORREF MoodColour(int value)
-{
-    switch (value) {
-    case 2:
-        return 0x00C000;
-    case 3:
-        return 0x017FFF;
-    case 4:
-    case 7:
-        return 0x0000C0;
-    default:
-        return 0xFFFFFF;
-    }
 }
 
 } // namespace
@@ -155,9 +116,7 @@ void CLineDlg::RefreshCallerInfo()
     const bool hasPreselection = !info->GetPreselectionEntry(static_cast<std::size_t>(m_line)).GetValue().empty();
     const bool busy = IsBusyDisplayState(s);
     const auto show = [&](int gender, int mood) {
-        m_grid.SetCellText("CiGender", GenderText(gender));
-        m_grid.SetCellImageIndices("CiGender", kPanelImagesNormal);
-        m_grid.SetCellTextAndColours("CiMood", MoodText(mood), kColoursText, m_panelColour, MoodColour(mood));
+        ShowMarks(gender, mood);
     };
     if (!busy && !hasPreselection) {
         for (CVexEdit* field : {&m_information, &m_name, &m_town})
@@ -325,6 +284,19 @@ void CLineDlg::StoreCaller(const std::function<void(CCallerStateView&)>& change)
     m_screeningStatus = line_caller::kEdited;
 }
 
+void CLineDlg::ShowMarks(int gender, int mood)
+{
+    const bool symbols = HasSymbolFont();
+    const std::string face = OperatorLook(m_gui).Face();
+    const auto show = [&](const char* cell, int value, const PanelMarkLook& look) {
+        m_grid.SetCellText(cell, PanelMarkCellCaption(look));
+        m_grid.SetCellColours(cell, kColoursText, m_panelColour, look.colour);
+        m_grid.SetCellImageIndices(cell, PackFields(value, value, value, value, 47));
+    };
+    show("CiGender", gender, PanelGenderLook(gender, symbols, face));
+    show("CiMood", mood, PanelMoodLook(mood, symbols, face));
+}
+
 int CLineDlg::RunSelectorMenu(const char* cell, bool mood)
 {
     CLineCallState* const line = Line();
@@ -332,29 +304,47 @@ int CLineDlg::RunSelectorMenu(const char* cell, bool mood)
         return -1;
     QPointer<CButtonMenuDlg> menu = new CButtonMenuDlg(this);
     menu->setObjectName(QStringLiteral("SelectorMenu"));
-    const QSize cellSize = m_grid.FindCell(cell)->WholeRect().size();
-    menu->ResetItems(10214, 10213, std::max(38, cellSize.height()), std::max(41, cellSize.height()), kMenuBack);
+    menu->ResetItems(mood ? kMoodBitmap : kGenderBitmap, kMarkMask, 38, 41, kMenuBack);
     const bool database = line->IsDatabaseUsable();
     CQx4InfoBase* const info = m_unit->GetQx4InfoBase();
     CPcDatabaseEntryInfo* const entry =
         info != nullptr ? info->GetPcDatabaseEntry(static_cast<std::size_t>(m_line)) : nullptr;
     const bool blocked = entry != nullptr && CCallerStateView(&entry->GetRecord()).GetBlockedBit();
+    const bool symbols = HasSymbolFont();
+    const std::string face = OperatorLook(m_gui).Face();
+    // Item n shows picture n; the blocked marks follow the moods' five (6 unblocked, 7 blocked).
+    const auto add = [&](int n, const PanelMarkLook& look) {
+        const PanelMarkMenuHeights heights = PanelMarkMenuItemHeights(mood, look);
+        ButtonMenuFont font;
+        font.face = look.face;
+        font.height0 = heights.normal;
+        font.height1 = heights.pushed;
+        font.weight0 = font.weight1 = 900;
+        font.colour = look.colour;
+        const bool blockMark = n == kUnblockItem || n == kBlockItem;
+        menu->AddItemEx(n, n, n, look.symbol, look.colour, font, true, blockMark ? kBlockedBitmap : 0,
+                        blockMark ? kMarkMask : 0);
+    };
     if (!mood) {
         for (int n = 1; n <= 3; ++n)
-            menu->AddItem(n, GenderText(n));
+            add(n, PanelGenderLook(n, symbols, face));
     } else if (database && blocked) {
-        menu->AddItem(kUnblockItem, "");
+        add(kUnblockItem, PanelMoodLook(0, symbols, face));
     } else {
         for (int n = 1; n <= 4; ++n)
-            menu->AddItem(n, MoodText(n));
+            add(n, PanelMoodLook(n, symbols, face));
         if (database) {
             menu->AddItem(-1, "");
-            menu->AddItem(kBlockItem, MoodText(kBlockItem));
+            add(kBlockItem, PanelMoodLook(0, symbols, face));
         }
     }
+    menu->SetCancelButton(kCloseBitmap, kMarkMask, 0, 1, true, "\u2715", 0xFFFFFF);
+    menu->SetLayout(true, false, true, true, IsRightToLeftLayout(m_gui), false, false);
     QRect anchor;
     m_grid.GetCellScreenRect(anchor, cell);
     menu->SetAnchorRect(anchor);
+    // The menu stays within the main window.
+    menu->SetScreenArea(window()->frameGeometry());
     menu->DoModal();
     if (!menu)
         return -1;
@@ -370,7 +360,6 @@ void CLineDlg::ChooseGender()
     if (n < 1 || n > 3)
         return;
     StoreCaller([n](CCallerStateView& block) { block.SetGender(n - 1); });
-    m_grid.SetCellText("CiGender", GenderText(n));
 }
 
 void CLineDlg::ChooseMood()

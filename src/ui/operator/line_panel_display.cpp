@@ -1,5 +1,6 @@
 #include "ui/operator/line_panel_display.h"
 
+#include "unit/hardware_information.h"
 #include "unit/line_key_state.h"
 
 int PanelCounterpartSource(int source)
@@ -43,4 +44,16 @@ PanelDtmfView MakePanelDtmf(const PanelDtmfInput& in)
         view.eventHighlighted = in.msSinceKey < kDtmfEventHighlightMs;
     }
     return view;
+}
+
+bool IsPanelDtmfCodeStale(int displayState, int networkStatus, int dtmfMode, bool codeShown, bool onAir,
+                          std::int64_t msSinceKey)
+{
+    return displayState == 4 && networkStatus == 0 && dtmfMode == LineKeyState::kModeEvent && codeShown && onAir &&
+           msSinceKey > kDtmfCodeKeptMs;
+}
+
+bool IsDtmfHardware(std::uint32_t hardwareType)
+{
+    return IsQx4HardwareType(hardwareType);
 }

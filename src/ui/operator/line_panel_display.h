@@ -43,3 +43,14 @@ struct PanelDtmfView {
 
 inline constexpr std::int64_t kDtmfEventHighlightMs = 4500;
 PanelDtmfView MakePanelDtmf(const PanelDtmfInput& in);
+
+// In event mode (3) a received code shown on a line in a call (display state 4,
+// no network status) that is on ON AIR is forgotten 5000 ms after its digit:
+// the line's event mode then starts over for the next caller.
+inline constexpr std::int64_t kDtmfCodeKeptMs = 5000;
+bool IsPanelDtmfCodeStale(int displayState, int networkStatus, int dtmfMode, bool codeShown, bool onAir,
+                          std::int64_t msSinceKey);
+
+// Whether the unit's hardware takes DTMF (the panels' DTMF display, the bar's
+// Reset DTMF): this product's hardware types.
+bool IsDtmfHardware(std::uint32_t hardwareType);

@@ -169,3 +169,8 @@ LinePanelInput ReadLinePanel(CQx4& unit, int line)
     in.databaseConnected = state.IsDatabaseUsable();
     return in;
 }
+
+bool IsPanelLineOnAir(const LinePanelInput& in)
+{
+    return in.connected && (in.target == in.onAir1 || (in.mode != 2 && in.target == in.onAir2));
+}

@@ -86,6 +86,9 @@ enum class PanelRecallAction { AskNumber, Flash };
 // lineKind 1 is a POTS line.
 PanelRecallAction ChoosePanelRecall(int lineKind, int networkStatus);
 
+// The connected line is on one of its faders (ON AIR 1, or ON AIR 2 outside mode 2).
+bool IsPanelLineOnAir(const LinePanelInput& in);
+
 // The ON AIR target of button 1005: line + 3 in mode 2, and in mode 5 without
 // bit 0x20 of the operation-mode register; else the line's first fader source.
 int PanelOnAirTarget(unsigned modeRegister, int line, int firstOnAirSource);

@@ -59,6 +59,14 @@ void CSelectCallerDlg::OnCommand(std::uint32_t id, std::intptr_t param)
     case kClearId:
         done(kResultCleared);
         return;
+    case kNewId:
+    case kEditId:
+        // A caller stored in the editor is the one chosen.
+        if (RunEditor(id == kNewId) == kResultSelected)
+            done(kResultSelected);
+        else
+            UpdateSelect();
+        return;
     case kCloseId:
     case IDCANCEL:
         done(kResultClosed);

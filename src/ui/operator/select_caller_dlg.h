@@ -2,8 +2,8 @@
 // CSelectCallerDlg: the telephone book as a modal dialog of its own, in which
 // the operator picks the caller record of a line (a line panel's ASSIGN). It
 // opens with a search text already searched and the line's caller selected
-// when it is known. SELECT takes the loaded caller (result 1); CLEAR ends
-// with 3, CLOSE and Cancel with 2.
+// when it is known. SELECT takes the loaded caller (result 1), and so does a
+// caller stored by New or Edit; CLEAR ends with 3, CLOSE and Cancel with 2.
 #include "ui/operator/tel_book_dlg.h"
 
 class CSelectCallerDlg : public CTelBookDlg {

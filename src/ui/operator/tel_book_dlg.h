@@ -102,12 +102,13 @@ protected:
     void OnCommand(std::uint32_t id, std::intptr_t param) override;
     // Tells the dial dialog around the pane (kLoaded, CALL, HD CALL).
     virtual void NotifyOwner(std::uint32_t id);
+    // The caller editor for a new caller or the one shown: 1 when it was stored, else 2.
+    int RunEditor(bool isNew);
 
 private:
     void RefreshForm(bool full);
     void LoadCaller(std::int32_t callerId, bool fromSingleHit);
     void OnSearchCount(std::intptr_t count);
-    int RunEditor(bool isNew);
     int ResolveConflicts(const CCallerInfo::NumberList& inUse, std::int32_t editedCallerId);
     void Save();
     void Delete();

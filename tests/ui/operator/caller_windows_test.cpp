@@ -11,6 +11,7 @@
 #include "ui/operator/num_pad_rules.h"
 #include "ui/operator/pp_database.h"
 #include "ui/operator/search_bar_dlg.h"
+#include "ui/operator/select_caller_dlg.h"
 #include "ui/operator/select_number_dlg.h"
 #include "ui/operator/subdlg_database_sql.h"
 #include "ui/operator/tel_book_dlg.h"
@@ -408,6 +409,55 @@ TEST_F(CallerWindows, EditorSavesACallerWithFiveNumbersAndReadsBackFive)
     ASSERT_TRUE(db.FillTelBookCombo("TEL|quiz", rows));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].callerId, id);
+}
+
+// In the caller selection a caller stored through New or Edit is the one
+// chosen: the dialog ends with 1 and gives that caller; an editor that is
+// cancelled leaves the dialog open.
+TEST_F(CallerWindows, SelectCallerEndsWithTheCallerStoredByNewOrEdit)
+{
+    const std::int32_t kramer = AddCaller("Kramer", "Eva", {"0401"});
+    struct Case {
+        int button;
+        const char* name;
+    };
+    for (const Case c : {Case{CTelBookDlg::kNewId, "Neumann"}, Case{CTelBookDlg::kEditId, "Kramer-Lang"}}) {
+        SCOPED_TRACE(c.name);
+        CSelectCallerDlg dialog(nullptr, gui);
+        dialog.SetDatabase(&db);
+        dialog.SetTimerFactory(clock.TimerFactory());
+        int editorRuns = 0;
+        dialog.SetEditorRunner([&](CEditCallerDlg& editor) {
+            // The first run is cancelled, the second stores the caller.
+            if (++editorRuns == 1)
+                return static_cast<int>(IDCANCEL);
+            editor.record.m_name = c.name;
+            if (c.button == CTelBookDlg::kNewId) {
+                SetCallerNumbers(editor.record, {{"0409", "Private", number_type_id::kPrivate, 0}});
+                editor.record.m_number = "0409";
+            }
+            return static_cast<int>(IDOK);
+        });
+        const int result = windowtest::RunModalScript(
+            dialog, [&] { return dialog.DoModal(); },
+            [&] {
+                QTest::keyClicks(&dialog.SearchEdit(), "Kramer");
+                ASSERT_TRUE(PumpUntil([&] {
+                    clock.Advance(1000);
+                    return dialog.SelectButton().isEnabled();
+                }));
+                QTest::mouseClick(&dialog.Button(c.button), Qt::LeftButton);
+                EXPECT_TRUE(dialog.isVisible()) << "a cancelled editor chooses nothing";
+                QTest::mouseClick(&dialog.Button(c.button), Qt::LeftButton);
+            });
+        EXPECT_EQ(result, CSelectCallerDlg::kResultSelected);
+        CCallerInfo chosen;
+        dialog.GetCallerInfo(chosen);
+        EXPECT_EQ(chosen.m_name, c.name);
+        EXPECT_GT(chosen.m_callerId, 0);
+        EXPECT_EQ(chosen.m_callerId == kramer, c.button == CTelBookDlg::kEditId);
+        EXPECT_EQ(Stored(chosen.m_callerId).m_name, c.name);
+    }
 }
 
 // With the right-to-left setting the editor is the mirrored window: marks and

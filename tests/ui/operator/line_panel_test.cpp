@@ -4,18 +4,23 @@
 #include "unit_tile_fixture.h"
 
 #include "app/ui/button_menu_dlg.h"
+#include "callerdb/caller_form.h"
 #include "callerdb/caller_info.h"
 #include "callerdb/callerdb_unit_adapter.h"
 #include "callerdb/sqlite_caller_database.h"
+#include "platform/gui/font_utils.h"
 #include "registers/caller_state_view.h"
 #include "registers/line_info_entries.h"
 #include "registers/qx4_info_base.h"
 #include "ui/operator/call_dlg.h"
+#include "ui/operator/caller_db_notifications.h"
 #include "ui/operator/dtmf_pad.h"
 #include "ui/operator/line_dlg.h"
 #include "ui/operator/line_panel_display.h"
+#include "ui/operator/line_panel_marks.h"
 #include "ui/operator/line_panel_rules.h"
 #include "ui/operator/num_pad_rules.h"
+#include "ui/operator/operator_look.h"
 #include "unit/line_call_state.h"
 #include "unit/qx4.h"
 
@@ -170,6 +175,70 @@ TEST(LinePanelRules, MirroredIndicatorAndDtmfDisplay)
     }
 }
 
+// Event mode forgets a code on an ON AIR line in a call 5000 ms after its
+// digit; any other line, mode or age keeps it.
+TEST(LinePanelRules, StaleDtmfCodeOnAnOnAirLine)
+{
+    struct Case {
+        int state, network, mode;
+        bool shown, onAir;
+        std::int64_t since;
+        bool stale;
+    };
+    const Case cases[] = {
+        {4, 0, 3, true, true, 5001, true},   {4, 0, 3, true, true, 4999, false}, {4, 0, 3, true, false, 9000, false},
+        {4, 0, 1, true, true, 9000, false},  {4, 1, 3, true, true, 9000, false}, {5, 0, 3, true, true, 9000, false},
+        {4, 0, 3, false, true, 9000, false}, {4, 0, 3, true, true, -1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPanelDtmfCodeStale(c.state, c.network, c.mode, c.shown, c.onAir, c.since), c.stale)
+            << c.state << " " << c.network << " " << c.mode << " " << c.shown << " " << c.onAir << " " << c.since;
+    // ON AIR 2 counts only outside mode 2.
+    LinePanelInput in{.connected = true, .target = 4, .onAir1 = 3, .onAir2 = 4};
+    EXPECT_TRUE(IsPanelLineOnAir(in));
+    in.mode = 2;
+    EXPECT_FALSE(IsPanelLineOnAir(in));
+    in.target = 3;
+    EXPECT_TRUE(IsPanelLineOnAir(in));
+    in.connected = false;
+    EXPECT_FALSE(IsPanelLineOnAir(in));
+}
+
+// The caller marks: "?" in its own face, symbols in the symbol font or their
+// look-alikes, the moods' colours; R and the small buttons as caption records.
+TEST(LinePanelRules, MarkAndButtonCaptions)
+{
+    struct Case {
+        bool mood;
+        int value;
+        bool symbolFont;
+        const char* caption;
+        int menuHeight;
+    };
+    const Case cases[] = {
+        {false, 0, true, "0\t\tArial Black\t-28\t900\tffffff\v", -28},
+        {false, 1, false, "0\t?\tArial Black\t-32\t900\tffffff\v", -28},
+        {false, 2, true, "0\t\uF222\tFontAwesome\t-26\t900\tffffff\v", -26},
+        {false, 3, false, "0\t\u2640\tTahoma\t-26\t900\tffffff\v", -26},
+        {true, 2, true, "0\t\uF118\tFontAwesome\t-26\t900\tc000\v", -28},
+        {true, 3, false, "0\t\u25CF\tTahoma\t-26\t900\t17fff\v", -28},
+        {true, 4, true, "0\t\uF119\tFontAwesome\t-26\t900\tc0\v", -28},
+        {true, kPanelMoodBlocked, true, "0\t\tArial Black\t-28\t900\tffffff\v", -28},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mood << " " << c.value);
+        const PanelMarkLook look =
+            c.mood ? PanelMoodLook(c.value, c.symbolFont, "Tahoma") : PanelGenderLook(c.value, c.symbolFont, "Tahoma");
+        EXPECT_EQ(PanelMarkCellCaption(look), c.caption);
+        EXPECT_EQ(PanelMarkMenuItemHeights(c.mood, look).normal, c.menuHeight);
+    }
+    EXPECT_EQ(PanelRecallCaption(true, "Tahoma"),
+              "0\tT\tFontAwesome\t-20\t900\t1e1e1e\v0\tT\tFontAwesome\t-18\t700\t1e1e1e\v");
+    EXPECT_EQ(PanelRecallCaption(false, "Tahoma"), "0\tR\tTahoma\t-20\t900\t1e1e1e\v0\tR\tTahoma\t-18\t700\t1e1e1e\v");
+    EXPECT_EQ(PanelSmallButtonCaption("ASSIGN", "Tahoma"),
+              "0\tASSIGN\tTahoma\t-24\t600\t1e1e1e\v0\tASSIGN\tTahoma\t-22\t600\t1e1e1e\v");
+}
+
 // ---- panels against the simulated unit ----
 
 class LinePanel : public tiletest::UnitTile {
@@ -224,6 +293,14 @@ protected:
     }
 
     CLineDlg& Panel(int line) { return *panels.at(static_cast<std::size_t>(line)); }
+    // An empty caller database file, open.
+    void OpenDatabase(CQx4SqliteDatabase& db)
+    {
+        db.SetPath((folders.Root() / "callers.db").string(), 0);
+        db.ApplyNumberTypes(CallerDbConfig{}, 0, 0);
+        ASSERT_TRUE(db.Start());
+        ASSERT_TRUE(PumpUntil([&] { return db.IsOpen(); }));
+    }
     // Refreshes the panels (the window's job on a change) until done holds.
     bool Until(const std::function<bool()>& done)
     {
@@ -401,10 +478,7 @@ TEST_F(LinePanel, AFreeLinesDialDialogShowsThePhoneBookOfTheLinesDatabase)
 {
     StartPanels();
     CQx4SqliteDatabase db;
-    db.SetPath((folders.Root() / "callers.db").string(), 0);
-    db.ApplyNumberTypes(CallerDbConfig{}, 0, 0);
-    ASSERT_TRUE(db.Start());
-    ASSERT_TRUE(PumpUntil([&] { return db.IsOpen(); }));
+    ASSERT_NO_FATAL_FAILURE(OpenDatabase(db));
     unit->GetLines().SetDatabase(&db);
     bool phoneBook = false;
     std::string opened;
@@ -423,6 +497,99 @@ TEST_F(LinePanel, AFreeLinesDialDialogShowsThePhoneBookOfTheLinesDatabase)
     EXPECT_EQ(opened, "*");
     ASSERT_TRUE(PumpUntil([&] { return IndexOf(164) >= 0; }));
     EXPECT_EQ(lines->Commands().at(static_cast<std::size_t>(IndexOf(164))).TextFrom(4), "0301");
+    unit->GetLines().SetDatabase(nullptr);
+    db.Stop();
+}
+
+// The caller database's answers reach the lines as the main window hands them on.
+class AnswersToLines : public ICallerDbNotificationTarget {
+public:
+    explicit AnswersToLines(CKplBase& unit) : m_unit(unit) {}
+    void RequestCallerLookupOnAllLines() override {}
+    void MergeCallerRecord(std::uint32_t requestId, int kind, const CCallerInfo& record) override
+    {
+        MergeCallerAnswer(m_unit, requestId, kind, record);
+    }
+    void ShowDatabaseMessage(const std::string&) override {}
+    void RestartDatabase() override {}
+
+private:
+    CKplBase& m_unit;
+};
+
+// SELECT on a free line with the caller database: the dialog of its own
+// template with the phone book and CLEAR; the caller picked there becomes the
+// line's preselection at the unit, and the line finds that caller. CLEAR
+// forgets the number and the caller again.
+TEST_F(LinePanel, SelectPicksACallerFromThePhoneBookForAFreeLine)
+{
+    StartPanels();
+    CQx4SqliteDatabase db;
+    ASSERT_NO_FATAL_FAILURE(OpenDatabase(db));
+    CCallerInfo carla;
+    carla.m_name = "Schulz";
+    carla.m_firstName = "Carla";
+    SetCallerNumbers(carla, {{"0303555", "Private", number_type_id::kPrivate, 0}});
+    carla.m_number = "0303555";
+    carla.m_state = caller_record::kEdited;
+    ASSERT_TRUE(db.WriteCallerSync(carla));
+    // The answers are noticed by a window (the main window in the program; the test takes them itself).
+    db.SetNotifyTarget(Panel(0).Handle(), 40095, 0);
+    unit->GetLines().SetDatabase(&db);
+    ASSERT_TRUE(Until([&] { return Panel(0).Grid().FindCell("BtnSelectCaller")->state == kCellActive; }));
+
+    unsigned templateId = 0;
+    WithModal<CCallDlg>(
+        [&](CCallDlg& dialog) {
+            templateId = dialog.GetTemplateId();
+            EXPECT_TRUE(dialog.HasPhoneBook());
+            EXPECT_TRUE(dialog.ClearButton().isVisible());
+            CTelBookDlg& book = dialog.PhoneBook();
+            book.SearchBar().SearchEdit().clear();
+            QTest::keyClicks(&book.SearchBar().SearchEdit(), "Schulz");
+            ASSERT_TRUE(PumpUntil([&] { return book.IsDetailView(); }));
+            const std::string path = windowtest::ScreenshotPath("line_panel_select_dialog.png");
+            EXPECT_TRUE(dialog.grab().save(QString::fromStdString(path)));
+            QTest::mouseClick(&book.Button(CTelBookDlg::kCallId), Qt::LeftButton);
+            // The pane's CALL reaches the dialog through the event loop.
+            if (!PumpUntil([&] { return !dialog.isVisible(); })) {
+                ADD_FAILURE() << "CALL did not end the dialog";
+                dialog.done(CCallDlg::kResultClosed);
+            }
+        },
+        [&] { ClickCell(0, "BtnSelectCaller"); });
+    EXPECT_EQ(templateId, CCallDlg::kSelectTemplateWithPhoneBook);
+    EXPECT_EQ(unit->GetQx4InfoBase()->GetPreselectionEntry(0).GetValue(), "0303555");
+    const auto unitGot = [&](const std::string& text) {
+        for (const unitsim::UnitCommand& command : lines->Commands()) {
+            if (command.Command() == 9 && std::search(command.bytes.begin(), command.bytes.end(), text.begin(),
+                                                      text.end()) != command.bytes.end())
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return unitGot("0303555"); })) << "the preselection register reaches the unit";
+
+    // The line looks the number up and takes the caller, record and caller state.
+    AnswersToLines answers(*tile->GetUnit());
+    CLineCallState& line = unit->GetLines().GetLine(0);
+    ASSERT_TRUE(Until([&] {
+        HandleCallerDbNotifications(db, answers);
+        const CCallerInfo* caller = GetLineCallerInfo(line.GetCallerRecord());
+        return caller != nullptr && caller->m_callerId == carla.m_callerId;
+    }));
+    ASSERT_TRUE(Until([&] {
+        return CCallerStateView(&unit->GetQx4InfoBase()->GetPcDatabaseEntry(0)->GetRecord()).GetCallerId() ==
+               carla.m_callerId;
+    }));
+    EXPECT_EQ(CCallerStateView(&unit->GetQx4InfoBase()->GetPcDatabaseEntry(0)->GetRecord()).GetName(), "Schulz");
+    SaveScreenshot("line_panel_preselected_caller");
+
+    // CLEAR: no preselection, no caller.
+    WithModal<CCallDlg>([](CCallDlg& dialog) { QTest::mouseClick(&dialog.ClearButton(), Qt::LeftButton); },
+                        [&] { ClickCell(0, "BtnSelectCaller"); });
+    EXPECT_EQ(unit->GetQx4InfoBase()->GetPreselectionEntry(0).GetValue(), "");
+    EXPECT_EQ(CCallerStateView(&unit->GetQx4InfoBase()->GetPcDatabaseEntry(0)->GetRecord()).GetCallerId(), 0);
     unit->GetLines().SetDatabase(nullptr);
     db.Stop();
 }
@@ -467,11 +634,20 @@ TEST_F(LinePanel, ScreeningFieldsGenderAndMoodReachTheCallerRecord)
     }
     EXPECT_EQ(panel.GetScreeningStatus(), line_caller::kEdited);
 
-    // Gender: the third item (female); mood: the second (happy).
-    WithModal<CButtonMenuDlg>([](CButtonMenuDlg& menu) { menu.ItemButton(2).click(); },
-                              [&] { ClickCell(2, "CiGender"); });
-    WithModal<CButtonMenuDlg>([](CButtonMenuDlg& menu) { menu.ItemButton(1).click(); },
-                              [&] { ClickCell(2, "CiMood"); });
+    // Gender: the third item (female); mood: the second (happy). Without a
+    // caller database the mood menu has no block item; both have a closing button.
+    const auto pick = [&](int slot, int items, const char* shot) {
+        return [=](CButtonMenuDlg& menu) {
+            EXPECT_EQ(menu.GetItemCount(), items);
+            EXPECT_TRUE(menu.CloseButton().isVisible());
+            EXPECT_LT(menu.ItemButton(0).x(), menu.ItemButton(1).x()); // left to right
+            const std::string path = windowtest::ScreenshotPath(std::string(shot) + ".png");
+            EXPECT_TRUE(menu.grab().save(QString::fromStdString(path)));
+            QTest::mouseClick(&menu.ItemButton(slot), Qt::LeftButton);
+        };
+    };
+    WithModal<CButtonMenuDlg>(pick(2, 3, "line_panel_gender_menu"), [&] { ClickCell(2, "CiGender"); });
+    WithModal<CButtonMenuDlg>(pick(1, 4, "line_panel_mood_menu"), [&] { ClickCell(2, "CiMood"); });
     {
         CCallerStateView view(&unit->GetQx4InfoBase()->GetPcDatabaseEntry(2)->GetRecord());
         EXPECT_EQ(view.GetGender(), 2);
@@ -486,9 +662,40 @@ TEST_F(LinePanel, ScreeningFieldsGenderAndMoodReachTheCallerRecord)
     EXPECT_EQ(caller->m_topic, "Traffic jam on the A1");
     EXPECT_EQ(caller->m_gender, 2);
     EXPECT_EQ(caller->m_mood, 1);
-    ASSERT_TRUE(Until([&] { return panel.Grid().FindCell("CiMood")->text == "\u263A"; }));
-    EXPECT_EQ(panel.Grid().FindCell("CiGender")->text, "\u2640");
+    // The cells show the caller's marks: picture and symbol of the value (gender + 1, mood + 1).
+    const bool symbols = IsSymbolFontInstalled("FontAwesome");
+    ASSERT_TRUE(Until([&] { return panel.Grid().FindCell("CiMood")->Field(0) == 2; }));
+    EXPECT_EQ(panel.Grid().FindCell("CiGender")->Field(0), 3);
+    EXPECT_EQ(panel.Grid().FindCell("CiMood")->text, PanelMarkCellCaption(PanelMoodLook(2, symbols, KeypadFace(gui))));
+    EXPECT_EQ(panel.Grid().FindCell("CiGender")->text,
+              PanelMarkCellCaption(PanelGenderLook(3, symbols, KeypadFace(gui))));
     SaveScreenshot("line_panel_screened");
+
+    // With "RtlLayout" the menu runs right to left, its first item on the right.
+    store.SetInt("GUI", "RtlLayout", 1);
+    WithModal<CButtonMenuDlg>(
+        [](CButtonMenuDlg& menu) {
+            EXPECT_GT(menu.ItemButton(0).x(), menu.ItemButton(1).x());
+            QTest::mouseClick(&menu.CloseButton(), Qt::LeftButton);
+        },
+        [&] { ClickCell(2, "CiGender"); });
+    EXPECT_EQ(CCallerStateView(&unit->GetQx4InfoBase()->GetPcDatabaseEntry(2)->GetRecord()).GetGender(), 2);
+}
+
+// A panel made for a line whose caller the unit already holds (a full record
+// in the line's caller state) starts with that caller in the line's record.
+TEST_F(LinePanel, ANewPanelTakesTheCallerTheUnitHoldsForTheLine)
+{
+    StartPanels();
+    CCallerStateView block(&unit->GetQx4InfoBase()->GetPcDatabaseEntry(1)->GetRecord());
+    block.SetTexts("0301234", "Berg", "Anna", "Leeds", "");
+    block.SetState(line_caller::kFound);
+    LineCallerRecord& record = unit->GetLines().GetLine(1).GetCallerRecord();
+    record.Reset();
+    CLineDlg panel(host.get(), gui);
+    ASSERT_TRUE(panel.Assign(unit, 1, 0, pad.get()));
+    EXPECT_EQ(record.GetState(), line_caller::kFound);
+    EXPECT_EQ(record.GetName(), "Berg");
 }
 
 // A name field left empty on a busy line says "Unknown".
