@@ -80,7 +80,9 @@ bool CQx4ErrorInfoDlg::UpdateInfo(const UnitStatusFacts& facts, bool allowShow)
     if (m_text != nullptr)
         m_text->SetUnicodeRTF(m_rtf);
     const bool show = allowShow && view.show;
-    if (show != isVisible())
+    // Its own state, not whether it is seen: under an owner not shown yet a
+    // window shown for the synchronisation must still be hidden after it.
+    if (show == isHidden())
         setVisible(show);
     if (m_button != nullptr) {
         m_button->setEnabled(true);

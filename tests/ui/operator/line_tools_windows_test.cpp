@@ -298,6 +298,25 @@ TEST_F(LineToolsTest, StatusWindowTellsTheUnitsStateAndSwitchesNightServiceOff)
     EXPECT_EQ(std::count(owner.commands.begin(), owner.commands.end(), 40120u), 1);
 }
 
+// A window made before its owner is shown says "Synchronising" while the data
+// are read and is gone once they are: the owner, shown then, shows nothing of it.
+TEST_F(LineToolsTest, StatusWindowOfAnOwnerNotShownYetHidesAfterTheSynchronisation)
+{
+    OwnerWindow owner(9101);
+    ASSERT_TRUE(owner.Create(9101, nullptr));
+    owner.resize(660, 267);
+    CQx4ErrorInfoDlg info(nullptr);
+    ASSERT_TRUE(info.Create(CQx4ErrorInfoDlg::kTemplateId, &owner));
+    UnitStatusFacts facts;
+    facts.connectionState = CKplBase::kStateOnline;
+    EXPECT_TRUE(info.UpdateInfo(facts, true));
+    EXPECT_FALSE(info.isHidden());
+    facts.infoBaseRead = facts.allPhasesDone = facts.infoAndListingRead = true;
+    EXPECT_FALSE(info.UpdateInfo(facts, true));
+    owner.show();
+    EXPECT_FALSE(info.isVisible());
+}
+
 TEST_F(LineToolsTest, EditedLabelReachesTheUnitsConfiguration)
 {
     CQx4& unit = OnlineUnit();
