@@ -10,7 +10,9 @@
 #include "ui/config/manage_presets_dlg.h"
 #include "ui/operator/main_window_commands.h"
 #include "ui/operator/main_window_configuration.h"
+#include "unit/ftp_manager.h"
 #include "unit/unit_file_names.h"
+#include "unit/unit_file_transfers.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -126,6 +128,9 @@ TEST_F(ConfigImportTest, ThePresetsWindowImportsAFileAsAPresetAndDeletesIt)
     const std::unique_ptr<CQx4ConfigBase> written = AtTheUnit("A:EVENING.CFG");
     ASSERT_NE(written, nullptr);
     EXPECT_EQ(ImageOf(*written, 2), ImageOf(fromFile, 2));
+    // The unit holds the file before the PC has closed its transfer; an
+    // operator's next click comes after that, when the file is free to erase.
+    ASSERT_TRUE(PumpUntil([&] { return !unit->GetFileTransfers().Manager().IsFileInTransfer("A:EVENING.CFG"); }));
 
     bool listed = false;
     bool deleteEnabled = false;
