@@ -175,7 +175,12 @@ TEST_F(OperatorCalls, AUnitWithoutAudioLinesSaysWhyItsCallButtonsAreGreyed)
     first.sync->EditConfiguration([](CQx4ConfigBase& c) { c.audioInterface.GetValue().fill(255); });
     StartUnitFor(1, "STUDIO 2");
     OpenOnline();
-    ASSERT_TRUE(PumpUntil([&] { return EveryCallIs(0, false) && EveryCallIs(1, true); }));
+    // Calls are greyed as well while the unit's data are still read: wait for
+    // the tile to say why, which follows the data.
+    ASSERT_TRUE(PumpUntil([&] {
+        return EveryCallIs(0, false) && EveryCallIs(1, true) && Active(0, "BtnDrop0") &&
+               Cell(0, "Partner0").text == kTileNoAudioLineText;
+    }));
     for (int line = 0; line < 6; ++line) {
         EXPECT_TRUE(Active(0, platform::Format("BtnDrop%d", line))) << line;
         EXPECT_EQ(Cell(0, platform::Format("Partner%d", line)).text, kTileNoAudioLineText) << line;
