@@ -223,6 +223,18 @@ void CKplBaseDialog::OnTimer(std::uint32_t id)
 
 void CKplBaseDialog::OnTelegramsQueued() {}
 
+bool CKplBaseDialog::DrainTelegramsAndTakeLevels()
+{
+    CKplBase* const unit = GetUnit();
+    if (unit == nullptr)
+        return false;
+    unit->ProcessReceivedTelegrams();
+    if (!unit->GetUpdateObject().IsFlagSet(kFlagLevels))
+        return false;
+    unit->GetUpdateObject().SetFlag(kFlagLevels, false);
+    return true;
+}
+
 void CKplBaseDialog::OnUnitChanged()
 {
     CKplBase* const unit = GetUnit();

@@ -98,6 +98,10 @@ protected:
 
     // 40006: nothing here; the tile drains its unit.
     virtual void OnTelegramsQueued();
+    // For a window that drains its unit: processes the received telegrams and
+    // tells (clearing the flag) whether levels came, which arrive several times
+    // a second and want only the meters drawn, not a whole refresh.
+    bool DrainTelegramsAndTakeLevels();
     // 40007: the firmware check trigger, then every change flag of the unit cleared.
     virtual void OnUnitChanged();
     // 40072 / 40073: the unit's phone book from / to a text file.

@@ -314,15 +314,8 @@ void CQX4MainDlg::RefreshStatusAndBar()
 
 void CQX4MainDlg::OnTelegramsQueued()
 {
-    CKplBase* const unit = GetUnit();
-    if (unit == nullptr)
-        return;
-    unit->ProcessReceivedTelegrams();
-    // Levels arrive several times a second: only the meters are drawn for them.
-    if (unit->GetUpdateObject().IsFlagSet(kFlagLevels)) {
-        unit->GetUpdateObject().SetFlag(kFlagLevels, false);
+    if (DrainTelegramsAndTakeLevels())
         RefreshLevels();
-    }
 }
 
 void CQX4MainDlg::OnUnitChanged()

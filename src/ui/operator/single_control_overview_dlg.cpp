@@ -233,16 +233,8 @@ void CSingleControlOverviewDlg::OnCommand(std::uint32_t id, std::intptr_t param)
 
 void CSingleControlOverviewDlg::OnTelegramsQueued()
 {
-    CKplBase* const unit = GetUnit();
-    if (unit == nullptr)
-        return;
-    unit->ProcessReceivedTelegrams();
-    // Levels arrive several times a second: they are drawn here, without the
-    // whole refresh a change notice brings.
-    if (unit->GetUpdateObject().IsFlagSet(kFlagLevels)) {
-        unit->GetUpdateObject().SetFlag(kFlagLevels, false);
+    if (DrainTelegramsAndTakeLevels())
         RefreshLevels();
-    }
 }
 
 void CSingleControlOverviewDlg::mouseReleaseEvent(QMouseEvent* event)
