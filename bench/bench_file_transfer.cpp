@@ -84,7 +84,8 @@ public:
                     protocol.OnFileTransferTelegram(*received);
                 }
             }
-            if (FireDueTimer() || AnswerWithinSpin())
+            // A transfer that completed with the last telegram waits for nothing more.
+            if (done || FireDueTimer() || AnswerWithinSpin())
                 continue;
             // A pause: sleeps on the link until a telegram arrives or the next
             // timer is due, so the CPU figure of a stalled transfer is small.
