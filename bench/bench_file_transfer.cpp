@@ -1,10 +1,13 @@
 // deps: qx4_unit qx4_unitsim
 // Read and write throughput of a 1 MB unit file over a UDP link on loopback to
-// the simulated unit's file server, next to the bound the transfer window
-// allows: at most three parts of 498 bytes can be unacknowledged, so a
-// transfer cannot beat 3 x 498 bytes per raw round trip. The raw round trip is
-// a poll and its acknowledge on a plain socket to the same unit. The link's
-// own window (two telegrams per acknowledge) lowers the reachable figure.
+// the simulated unit's file server, next to the bound the windows allow: at
+// most three parts of 498 bytes can be unaccepted, and at most two telegrams
+// of the PC's link unacknowledged. In a write those are the parts themselves,
+// in a read the accepts that free the unit to send the next ones, so either
+// way no more than two parts go per round trip: a transfer cannot beat
+// 2 x 498 bytes per raw round trip (the transfer window's own 3 x 498 is beside
+// it as parts_window_bound_MBps). The raw round trip is a poll and its
+// acknowledge on a plain socket to the same unit.
 // The lossy runs have the simulated unit lose 1 % of the datagrams both ways
 // (seeded: every run draws the same losses, though which datagram each draw
 // hits follows the traffic); what they show is that every byte arrives and
@@ -222,9 +225,10 @@ void RunFileTransfer(benchmark::State& state, double lossRate)
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileSize));
-    const double bound = 3.0 * 498.0 / rawRoundTrip; // bytes per second
+    const double bound = 2.0 * 498.0 / rawRoundTrip; // bytes per second
     state.counters["raw_round_trip_us"] = rawRoundTrip * 1e6;
     state.counters["window_bound_MBps"] = bound / 1e6;
+    state.counters["parts_window_bound_MBps"] = 3.0 * 498.0 / rawRoundTrip / 1e6;
     state.counters["all_bytes_arrived"] = intact ? 1 : 0;
     // Repeats the unit had taken already: none are needed without loss, and
     // with loss only those whose acknowledge was lost.

@@ -162,18 +162,23 @@ bool CSocketComm::HasReceiveThread() const
     return m_receiveThread.IsRunning();
 }
 
+int CSocketComm::WaitReadable(std::uint32_t timeoutMs) const
+{
+    const int socket = CurrentSocket();
+    if (socket < 0)
+        return -1;
+    // The wait holds no lock: writers and Close go on meanwhile. A close shuts
+    // the socket down, which ends this wait at once.
+    pollfd watched{socket, POLLIN, 0};
+    return poll(&watched, 1, PollTimeout(timeoutMs)) > 0 ? socket : -1;
+}
+
 int CSocketComm::ReceiveBytes(std::uint8_t* buffer, int size, std::uint32_t timeoutMs)
 {
     if (buffer == nullptr || size <= 0)
         return 0;
-    const int socket = CurrentSocket();
+    const int socket = WaitReadable(timeoutMs);
     if (socket < 0)
-        return 0;
-    // The wait holds no lock: writers and Close go on meanwhile. A close shuts
-    // the socket down, which ends this wait at once.
-    pollfd watched{socket, POLLIN, 0};
-    const int ready = poll(&watched, 1, PollTimeout(timeoutMs));
-    if (ready <= 0)
         return 0;
     std::lock_guard lock(m_lock);
     if (m_socket.Get() != socket)
@@ -184,6 +189,30 @@ int CSocketComm::ReceiveBytes(std::uint8_t* buffer, int size, std::uint32_t time
     if (read == 0)
         return m_type == SOCK_STREAM ? -1 : 0; // the end of the stream; an empty datagram
     return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+}
+
+int CSocketComm::ReceiveDatagrams(std::uint8_t (&buffers)[kDatagramsPerRead][kReceiveBufferSize],
+                                  int (&lengths)[kDatagramsPerRead], std::uint32_t timeoutMs)
+{
+    const int socket = WaitReadable(timeoutMs);
+    if (socket < 0)
+        return 0;
+    iovec pieces[kDatagramsPerRead];
+    mmsghdr messages[kDatagramsPerRead]{};
+    for (int i = 0; i < kDatagramsPerRead; ++i) {
+        pieces[i] = iovec{buffers[i], kReceiveBufferSize};
+        messages[i].msg_hdr.msg_iov = &pieces[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    std::lock_guard lock(m_lock);
+    if (m_socket.Get() != socket)
+        return 0; // closed meanwhile
+    const int read = recvmmsg(socket, messages, kDatagramsPerRead, MSG_DONTWAIT, nullptr);
+    if (read < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+    for (int i = 0; i < read; ++i)
+        lengths[i] = static_cast<int>(messages[i].msg_len);
+    return read;
 }
 
 int CSocketComm::SendBytes(const std::uint8_t* bytes, int count, std::uint32_t timeoutMs)
@@ -306,6 +335,26 @@ void CSocketComm::OnSocketEvent(int, const sockaddr_in&) {}
 
 void CSocketComm::OnConnectionLost() {}
 
+int CSocketComm::ReceiveStreamStep(std::uint8_t* buffer, int size)
+{
+    const int read = ReceiveBytes(buffer, size, kReceiveWaitMs);
+    if (read > 0)
+        OnDataReceived(buffer, read);
+    return read;
+}
+
+int CSocketComm::ReceiveDatagramStep()
+{
+    std::uint8_t buffers[kDatagramsPerRead][kReceiveBufferSize];
+    int lengths[kDatagramsPerRead];
+    const int count = ReceiveDatagrams(buffers, lengths, kReceiveWaitMs);
+    for (int i = 0; i < count; ++i) {
+        if (lengths[i] > 0) // an empty datagram carries nothing
+            OnDataReceived(buffers[i], lengths[i]);
+    }
+    return count;
+}
+
 void CSocketComm::ReceiveLoop(std::stop_token stop)
 {
     std::uint8_t buffer[kReceiveBufferSize];
@@ -318,12 +367,8 @@ void CSocketComm::ReceiveLoop(std::stop_token stop)
         if (socket < 0)
             break; // closed: the thread's work is done
         m_receiveRounds.fetch_add(1, std::memory_order_relaxed);
-        const int read = ReceiveBytes(buffer, sizeof buffer, kReceiveWaitMs);
-        if (read > 0) {
-            OnDataReceived(buffer, read);
-            continue;
-        }
-        if (read == 0 || CurrentSocket() != socket)
+        const int read = m_type == SOCK_DGRAM ? ReceiveDatagramStep() : ReceiveStreamStep(buffer, sizeof buffer);
+        if (read >= 0 || CurrentSocket() != socket)
             continue;
         OnSocketEvent(kSocketEventError, peer);
         if (m_type == SOCK_STREAM) {

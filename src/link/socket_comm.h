@@ -46,6 +46,9 @@ public:
     // How long a connect may take (a stream socket to a host that does not answer).
     static constexpr std::uint32_t kConnectTimeoutMs = 2000;
     static constexpr int kReceiveBufferSize = 1024;
+    // Datagrams the receive thread takes with one call when several are queued
+    // (an acknowledge and the unit's answer behind it come back to back).
+    static constexpr int kDatagramsPerRead = 8;
     // OnSocketEvent codes.
     static constexpr int kSocketEventError = 2;
 
@@ -77,6 +80,13 @@ public:
     // -1 when the connection reports an error or (stream) its end. For the
     // receive thread, or for a caller when none runs.
     int ReceiveBytes(std::uint8_t* buffer, int size, std::uint32_t timeoutMs);
+
+    // A datagram socket's read: waits up to timeoutMs for data, then takes every
+    // datagram queued (at most kDatagramsPerRead, each cut to
+    // kReceiveBufferSize) in one call. The count of datagrams, their lengths in
+    // `lengths`; 0 on time-out or without a socket; -1 on an error.
+    int ReceiveDatagrams(std::uint8_t (&buffers)[kDatagramsPerRead][kReceiveBufferSize],
+                         int (&lengths)[kDatagramsPerRead], std::uint32_t timeoutMs);
 
     // Writes all bytes, waiting for room at most timeoutMs in all. The count
     // written: count when everything went out, less on time-out (0 also without
@@ -113,6 +123,12 @@ private:
     void ReleaseHandle(platform::UniqueFd socket);
     void CloseOwnSocket(int socket);
     int CurrentSocket() const;
+    // Waits up to timeoutMs for the socket to be readable: the handle then, else -1.
+    int WaitReadable(std::uint32_t timeoutMs) const;
+    // The receive loop's step for each kind of socket: what it read was handed
+    // on (> 0), nothing came (0), or the socket reported an error (-1).
+    int ReceiveStreamStep(std::uint8_t* buffer, int size);
+    int ReceiveDatagramStep();
 
     mutable std::mutex m_lock;          // the socket lock: the handle and its short calls
     std::mutex m_writeLock;             // held for one whole write, at most its time-out

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -30,6 +31,13 @@ public:
         return m_received;
     }
 
+    // The size of each block handed on, in order.
+    std::vector<int> Blocks() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_blocks;
+    }
+
     std::atomic<int> socketEvents{0};
     std::atomic<int> connectionsLost{0};
 
@@ -38,6 +46,7 @@ protected:
     {
         std::lock_guard lock(m_mutex);
         m_received.insert(m_received.end(), bytes, bytes + count);
+        m_blocks.push_back(count);
     }
     void OnSocketEvent(int event, const sockaddr_in&) override
     {
@@ -49,6 +58,7 @@ protected:
 private:
     mutable std::mutex m_mutex;
     std::vector<std::uint8_t> m_received;
+    std::vector<int> m_blocks;
 };
 
 std::chrono::milliseconds Since(std::chrono::steady_clock::time_point start)
@@ -118,6 +128,37 @@ TEST(SocketCommTest, UdpCarriesBytesBothWays)
     // A stopped socket connects again, with a new receive thread.
     ASSERT_TRUE(socket.CreateConnected("127.0.0.1", peer.Port(), 0, AF_INET, SOCK_DGRAM, ""));
     EXPECT_TRUE(socket.StartReceiveThread());
+}
+
+// Datagrams that queue up while the reader is busy are read several at a
+// time; each is still handed on by itself and in order, an empty one is
+// skipped and one longer than the buffer is cut to it.
+TEST(SocketCommTest, QueuedDatagramsAreHandedOnOneByOneInOrder)
+{
+    LoopbackPeer peer(SOCK_DGRAM);
+    RecordingSocket socket;
+    ASSERT_TRUE(socket.CreateConnected("127.0.0.1", peer.Port(), 0, AF_INET, SOCK_DGRAM, ""));
+    const std::uint8_t hello[] = {1};
+    ASSERT_EQ(socket.SendBytes(hello, 1, CSocketComm::kWriteTimeoutMs), 1);
+    ASSERT_EQ(peer.Receive(), std::vector<std::uint8_t>{1}); // the peer learns where to send
+
+    std::vector<int> sizes;
+    std::vector<std::uint8_t> expected;
+    const int count = 2 * CSocketComm::kDatagramsPerRead + 3;
+    for (int k = 0; k < count; ++k) {
+        const int size = k == 3 ? 0 : k == 5 ? CSocketComm::kReceiveBufferSize + 200 : k + 1;
+        std::vector<std::uint8_t> datagram(static_cast<std::size_t>(size), static_cast<std::uint8_t>(k));
+        ASSERT_TRUE(peer.Send(datagram));
+        if (size == 0)
+            continue;
+        const int kept = std::min(size, CSocketComm::kReceiveBufferSize);
+        sizes.push_back(kept);
+        expected.insert(expected.end(), datagram.begin(), datagram.begin() + kept);
+    }
+    ASSERT_TRUE(socket.StartReceiveThread());
+    EXPECT_TRUE(WaitUntil([&] { return socket.Blocks().size() >= sizes.size(); }, 10s));
+    EXPECT_EQ(socket.Blocks(), sizes);
+    EXPECT_EQ(socket.Received(), expected);
 }
 
 TEST(SocketCommTest, LocalAddressThatCannotBeBoundIsRetriedOnAnyAddress)

@@ -2,6 +2,7 @@
 
 #include "unitsim/counter_board.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <sys/socket.h>
@@ -11,6 +12,8 @@ namespace unitsim {
 namespace {
 // Datagrams read per wake-up, so one busy peer cannot starve the others.
 constexpr int kDatagramsPerWake = 64;
+// Datagrams taken with one call; fewer than this means none is left queued.
+constexpr int kDatagramsPerRead = 4;
 // A datagram larger than any frame is still read whole (and rejected).
 constexpr std::size_t kDatagramBuffer = 65536;
 } // namespace
@@ -57,33 +60,79 @@ void UdpEndpoint::HandleEvents(const pollfd& fd)
 {
     if (fd.fd != m_socket.Get() || (fd.revents & (POLLIN | POLLERR)) == 0)
         return;
-    // The endpoint's own buffer: a thread-local one would be zeroed for every
+    // The endpoint's own buffers: a thread-local one would be zeroed for every
     // thread of the process at its start, the PC's link threads included.
-    std::vector<std::uint8_t>& buffer = m_receiveBuffer;
-    buffer.resize(kDatagramBuffer);
-    for (int i = 0; i < kDatagramsPerWake && m_socket.IsOpen(); ++i) {
-        sockaddr_in sender{};
-        socklen_t senderSize = sizeof(sender);
-        const ssize_t got = ::recvfrom(m_socket.Get(), buffer.data(), buffer.size(), 0,
-                                       reinterpret_cast<sockaddr*>(&sender), &senderSize);
+    if (!m_receiveBuffers)
+        m_receiveBuffers.reset(new std::uint8_t[kDatagramBuffer * kDatagramsPerRead]);
+    m_holdAnswers = true;
+    for (int taken = 0; taken < kDatagramsPerWake && m_socket.IsOpen();) {
+        sockaddr_in senders[kDatagramsPerRead]{};
+        iovec pieces[kDatagramsPerRead];
+        mmsghdr messages[kDatagramsPerRead]{};
+        for (int i = 0; i < kDatagramsPerRead; ++i) {
+            pieces[i] = iovec{m_receiveBuffers.get() + kDatagramBuffer * static_cast<std::size_t>(i), kDatagramBuffer};
+            messages[i].msg_hdr.msg_iov = &pieces[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+            messages[i].msg_hdr.msg_name = &senders[i];
+            messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+        }
+        const int got = ::recvmmsg(m_socket.Get(), messages, kDatagramsPerRead, MSG_DONTWAIT, nullptr);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return; // EAGAIN, or an ICMP error from an earlier answer: nothing to read now
+            break; // EAGAIN, or an ICMP error from an earlier answer: nothing to read now
         }
-        if (m_context.paused.load()) {
-            m_context.counters.Add(&UnitCounters::bytesIgnored, static_cast<std::uint64_t>(got));
-            continue;
-        }
-        if (m_loss.Drop()) {
-            m_context.counters.Add(&UnitCounters::datagramsLost);
-            continue; // lost on the way in
-        }
-        m_peer = sender;
-        m_replyTo = &sender;
-        m_core->FeedDatagram(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(got)));
-        m_replyTo = nullptr;
+        for (int i = 0; i < got; ++i)
+            Take(senders[i], std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(pieces[i].iov_base),
+                                                           messages[i].msg_len));
+        taken += got;
+        if (got < kDatagramsPerRead)
+            break;
     }
+    m_holdAnswers = false;
+    FlushAnswers();
+}
+
+void UdpEndpoint::Take(const sockaddr_in& sender, std::span<const std::uint8_t> datagram)
+{
+    if (m_context.paused.load()) {
+        m_context.counters.Add(&UnitCounters::bytesIgnored, datagram.size());
+        return;
+    }
+    if (m_loss.Drop()) {
+        m_context.counters.Add(&UnitCounters::datagramsLost);
+        return; // lost on the way in
+    }
+    m_peer = sender;
+    m_replyTo = &sender;
+    m_core->FeedDatagram(datagram);
+    m_replyTo = nullptr;
+}
+
+void UdpEndpoint::FlushAnswers()
+{
+    std::size_t next = 0;
+    while (next < m_answers.size() && m_socket.IsOpen()) {
+        constexpr std::size_t kBatch = 16;
+        const std::size_t count = std::min(kBatch, m_answers.size() - next);
+        iovec pieces[kBatch];
+        mmsghdr messages[kBatch]{};
+        for (std::size_t i = 0; i < count; ++i) {
+            Answer& answer = m_answers[next + i];
+            pieces[i] = iovec{answer.bytes.data(), answer.bytes.size()};
+            messages[i].msg_hdr.msg_iov = &pieces[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+            messages[i].msg_hdr.msg_name = &answer.peer;
+            messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+        }
+        const int sent = ::sendmmsg(m_socket.Get(), messages, static_cast<unsigned>(count), MSG_DONTWAIT);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            break; // a full buffer loses them, as a single write would
+        next += static_cast<std::size_t>(sent);
+    }
+    m_answers.clear();
 }
 
 bool UdpEndpoint::Send(std::span<const std::uint8_t> bytes)
@@ -98,6 +147,10 @@ bool UdpEndpoint::SendTo(const sockaddr_in& peer, std::span<const std::uint8_t> 
     if (m_loss.Drop()) {
         m_context.counters.Add(&UnitCounters::datagramsLost);
         return true; // lost on the wire: the write itself went well
+    }
+    if (m_holdAnswers) {
+        m_answers.push_back(Answer{peer, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+        return true;
     }
     for (;;) {
         const ssize_t sent = ::sendto(m_socket.Get(), bytes.data(), bytes.size(), MSG_DONTWAIT,

@@ -39,6 +39,11 @@ public:
 
 private:
     bool SendTo(const sockaddr_in& peer, std::span<const std::uint8_t> bytes);
+    // Answers written while a batch of datagrams is handled go out together
+    // at its end, in order, with one call.
+    void FlushAnswers();
+    // One datagram from the PC: lost, ignored while paused, or fed to the core.
+    void Take(const sockaddr_in& sender, std::span<const std::uint8_t> datagram);
 
     const EndpointContext& m_context;
     sockaddr_in m_address{};
@@ -48,7 +53,13 @@ private:
     std::optional<sockaddr_in> m_peer;      // the PC last heard from
     const sockaddr_in* m_replyTo = nullptr; // sender of the datagram being fed
     DatagramLoss m_loss;
-    std::vector<std::uint8_t> m_receiveBuffer;
+    std::unique_ptr<std::uint8_t[]> m_receiveBuffers; // not zeroed: only what arrives is touched
+    struct Answer {
+        sockaddr_in peer;
+        std::vector<std::uint8_t> bytes;
+    };
+    bool m_holdAnswers = false;
+    std::vector<Answer> m_answers;
 };
 
 } // namespace unitsim
