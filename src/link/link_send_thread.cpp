@@ -286,10 +286,71 @@ bool WaitForPollAnswerAndWork(TG_SEND_STRUCT& s)
     return false;
 }
 
+// Direct senders refill the window from the acknowledges they read: while the
+// window holds telegrams and they may send, the acknowledges are theirs.
+bool DirectSendersRefill(const CCommInterface& link)
+{
+    return link.IsDirectSend() && link.GetSendLoopClock() != nullptr && !link.GetResponseWait() &&
+           link.GetLinkState() == 1 && link.GetAcknowledgeCount() > 0;
+}
+
+// What the thread does next beside direct senders, under the window lock; false
+// while nothing is left for it.
+bool NextStepBesideDirectSenders(TG_SEND_STRUCT& s)
+{
+    CCommInterface& link = *s.transport;
+    CBasicTelegram* oldest = nullptr;
+    if (link.GetRepeatFlag()) {
+        s.state = kLinkStepRepeat;
+    } else if (link.PeekOldestUnacknowledged(oldest) &&
+               s.clock->Now() - oldest->GetTransmitTick() >= static_cast<std::uint32_t>(kLinkWait.count())) {
+        link.SetRepeatFlag(true);
+        s.state = kLinkStepRepeat;
+    } else if (link.GetAcknowledgeCount() == 0 ||
+               (link.GetAcknowledgeCount() < CCommInterface::kWindowSize && link.GetSendCount() > 0)) {
+        s.state = kLinkStepNext; // drained (the usual steps, polls when idle), or room for what waits
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The wait step beside direct senders: the thread does not wake for every
+// acknowledge (the direct senders act on it), only when something is left for
+// it (a repeat asked for, a local command, a telegram they could not take: all
+// of them wake it through the send event) or when the oldest telegram's time
+// for its acknowledge is up.
+void WaitBesideDirectSenders(TG_SEND_STRUCT& s)
+{
+    CCommInterface& link = *s.transport;
+    s.noWait = false;
+    s.shortWait = std::chrono::milliseconds(0);
+    std::chrono::milliseconds left{0};
+    {
+        platform::CriticalSectionLock lock(link.WindowLock());
+        if (NextStepBesideDirectSenders(s))
+            return;
+        CBasicTelegram* oldest = nullptr;
+        if (link.PeekOldestUnacknowledged(oldest))
+            left = kLinkWait - std::chrono::milliseconds(s.clock->Now() - oldest->GetTransmitTick());
+    }
+    s.clock->Wait(link.SendEvent(), left, s.stop);
+    // Acknowledges read meanwhile count as answers, as in the usual wait.
+    if (s.clock->Wait(link.WindowAcknowledgeEvent(), std::chrono::milliseconds(0), s.stop))
+        s.unansweredPolls = 0;
+    platform::CriticalSectionLock lock(link.WindowLock());
+    if (!NextStepBesideDirectSenders(s))
+        s.state = kLinkStepWait;
+}
+
 void RunWaitStep(TG_SEND_STRUCT& s)
 {
     CCommInterface& link = *s.transport;
     s.pollDue = false;
+    if (!s.pollAnswerRides && DirectSendersRefill(link)) {
+        WaitBesideDirectSenders(s);
+        return;
+    }
     const bool idleWaitDone = std::exchange(s.pollAnswerRides, false) && WaitForPollAnswerAndWork(s);
     if (LinkWaitAcknowledge(s)) {
         s.unansweredPolls = 0;

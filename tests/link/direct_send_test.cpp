@@ -17,9 +17,12 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <stop_token>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -229,17 +232,25 @@ TEST_F(DirectSendTest, NothingIsSentDirectlyWhileTheLinkIsDownOrWithoutTheSendLo
 
 // The real thing: a UDP link to the simulated unit, telegrams queued from two
 // threads while the reader sends on acknowledges.
-TEST(DirectSendUdpTest, TelegramsFromTwoThreadsArriveOnceAndInTheirOrder)
+// Starts the unit and opens a UDP link to it; true once the link is up.
+bool BringUp(unitsim::SimulatedUnit& unit, CUdpInterface& link)
 {
-    unitsim::SimulatedUnit unit;
-    ASSERT_TRUE(unit.Start());
-    CUdpInterface link;
+    if (!unit.Start())
+        return false;
     link.SetParameters("", "127.0.0.1", unit.UdpPort());
-    ASSERT_TRUE(link.Reopen());
+    if (!link.Reopen())
+        return false;
     const auto deadline = std::chrono::steady_clock::now() + 30s; // a bound, not an expected time
     while (link.GetLinkState() != 1 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
-    ASSERT_EQ(link.GetLinkState(), 1);
+    return link.GetLinkState() == 1;
+}
+
+TEST(DirectSendUdpTest, TelegramsFromTwoThreadsArriveOnceAndInTheirOrder)
+{
+    unitsim::SimulatedUnit unit;
+    CUdpInterface link;
+    ASSERT_TRUE(BringUp(unit, link));
 
     constexpr int kPerThread = 300;
     auto queue = [&link](int thread) {
@@ -269,6 +280,66 @@ TEST(DirectSendUdpTest, TelegramsFromTwoThreadsArriveOnceAndInTheirOrder)
     link.Close();
 }
 
+// The voluntary context switches of this process's thread of that name so far
+// (-1 when there is no such thread or not one only).
+long SwitchesOfThread(const std::string& name)
+{
+    long found = -1;
+    int threads = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string threadName;
+        std::getline(comm, threadName);
+        if (threadName != name)
+            continue;
+        ++threads;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                found = std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return threads == 1 ? found : -1;
+}
+
+// While the reader sends directly on every acknowledge, the send thread is
+// not woken for each of them: it sleeps until its time for a repeat is up.
+TEST(DirectSendUdpTest, AStreamOfDirectSendsLetsTheSendThreadSleep)
+{
+    unitsim::SimulatedUnit unit;
+    CUdpInterface link;
+    ASSERT_TRUE(BringUp(unit, link));
+    const auto deadline = std::chrono::steady_clock::now() + 30s; // a bound, not an expected time
+
+    // A stream longer than the thread's own wait for something to send, so
+    // that it is in its wait for acknowledges while the stream runs.
+    const long before = SwitchesOfThread("link send");
+    ASSERT_GE(before, 0);
+    const auto started = std::chrono::steady_clock::now();
+    std::uint64_t sent = 0;
+    while (std::chrono::steady_clock::now() - started < 1s) {
+        if (link.GetSendCount() < 20) {
+            link.Send(DataTelegram(static_cast<int>(sent & 0xFF)));
+            ++sent;
+        } else {
+            std::this_thread::yield();
+        }
+    }
+    while ((unit.Counters().dataAccepted < sent || link.GetAcknowledgeCount() > 0) &&
+           std::chrono::steady_clock::now() < deadline + 1s)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(unit.Counters().dataAccepted, sent);
+    const long woken = SwitchesOfThread("link send") - before;
+    // The thread may wake once per wait of its own (at least 150 ms each) and
+    // a few times around the stream's start and end, however long the stream
+    // took on a loaded machine; it must not wake once per acknowledge.
+    const long waits = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count() /
+        150);
+    EXPECT_LT(woken, 20 + waits) << "a stream of " << sent << " telegrams";
+    link.Close();
+}
+
 } // namespace
 
 namespace {
@@ -281,14 +352,8 @@ TEST(DirectSendUdpTest, AfterARejectOnlyTheRejectedTelegramsAreRepeated)
     // until the repeat is answered; else each telegram after it is repeated
     // for nothing, one after the other.
     unitsim::SimulatedUnit unit;
-    ASSERT_TRUE(unit.Start());
     CUdpInterface link;
-    link.SetParameters("", "127.0.0.1", unit.UdpPort());
-    ASSERT_TRUE(link.Reopen());
-    const auto deadline = std::chrono::steady_clock::now() + 30s; // a bound, not an expected time
-    while (link.GetLinkState() != 1 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
-    ASSERT_EQ(link.GetLinkState(), 1);
+    ASSERT_TRUE(BringUp(unit, link));
 
     // The unit answers every telegram it takes with one of its own, and the
     // owner queues the next telegram on each answer, keeping three under way

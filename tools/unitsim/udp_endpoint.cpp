@@ -64,7 +64,6 @@ void UdpEndpoint::HandleEvents(const pollfd& fd)
     // thread of the process at its start, the PC's link threads included.
     if (!m_receiveBuffers)
         m_receiveBuffers.reset(new std::uint8_t[kDatagramBuffer * kDatagramsPerRead]);
-    m_holdAnswers = true;
     for (int taken = 0; taken < kDatagramsPerWake && m_socket.IsOpen();) {
         sockaddr_in senders[kDatagramsPerRead]{};
         iovec pieces[kDatagramsPerRead];
@@ -89,8 +88,6 @@ void UdpEndpoint::HandleEvents(const pollfd& fd)
         if (got < kDatagramsPerRead)
             break;
     }
-    m_holdAnswers = false;
-    FlushAnswers();
 }
 
 void UdpEndpoint::Take(const sockaddr_in& sender, std::span<const std::uint8_t> datagram)
@@ -105,8 +102,14 @@ void UdpEndpoint::Take(const sockaddr_in& sender, std::span<const std::uint8_t> 
     }
     m_peer = sender;
     m_replyTo = &sender;
+    // The answers to one datagram (an acknowledge and what a handler sends
+    // behind it) go out together, before the next datagram is looked at, so
+    // the PC gets each acknowledge as soon as it would with single writes.
+    m_holdAnswers = true;
     m_core->FeedDatagram(datagram);
+    m_holdAnswers = false;
     m_replyTo = nullptr;
+    FlushAnswers();
 }
 
 void UdpEndpoint::FlushAnswers()

@@ -39,8 +39,8 @@ public:
 
 private:
     bool SendTo(const sockaddr_in& peer, std::span<const std::uint8_t> bytes);
-    // Answers written while a batch of datagrams is handled go out together
-    // at its end, in order, with one call.
+    // Answers written while one datagram is handled go out together after
+    // it, in order, with one call.
     void FlushAnswers();
     // One datagram from the PC: lost, ignored while paused, or fed to the core.
     void Take(const sockaddr_in& sender, std::span<const std::uint8_t> datagram);
