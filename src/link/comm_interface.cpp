@@ -414,10 +414,13 @@ void CCommInterface::StartLinkSendThread(LinkClock* clock)
 {
     StopLinkSendThread();
     LinkClock& chosen = clock ? *clock : LinkClock::Real();
-    m_sendThread = platform::Thread("link send", [this, &chosen](std::stop_token stop) {
-        m_sendThreadId.store(std::this_thread::get_id());
-        LinkSendThread(*this, stop, chosen);
-    });
+    m_sendThread = platform::Thread(
+        "link send",
+        [this, &chosen](std::stop_token stop) {
+            m_sendThreadId.store(std::this_thread::get_id());
+            LinkSendThread(*this, std::move(stop), chosen);
+        },
+        platform::Thread::kSmallStackBytes);
 }
 
 void CCommInterface::StopLinkSendThread()

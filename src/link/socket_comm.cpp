@@ -138,7 +138,9 @@ bool CSocketComm::StartReceiveThread()
     if (m_receiveThread.IsRunning() || !HasSocket())
         return false;
     try {
-        m_receiveThread = platform::Thread("socket reader", [this](std::stop_token stop) { ReceiveLoop(stop); });
+        m_receiveThread = platform::Thread(
+            "socket reader", [this](std::stop_token stop) { ReceiveLoop(std::move(stop)); },
+            platform::Thread::kSmallStackBytes);
     } catch (const std::system_error&) {
         return false;
     }

@@ -1,13 +1,35 @@
 #include "platform/thread.h"
 
-#include <pthread.h>
-
+#include <cerrno>
+#include <system_error>
 #include <utility>
 
 namespace platform {
 namespace {
 constexpr std::size_t kMaxThreadNameBytes = 15; // plus the terminating zero
+
+// What the new thread runs; it owns this from its start.
+struct Start {
+    std::string name;
+    std::function<void(std::stop_token)> body;
+    std::stop_token stop;
+};
+
+void* RunStart(void* argument)
+{
+    const std::unique_ptr<Start> start(static_cast<Start*>(argument));
+    SetCurrentThreadName(start->name);
+    start->body(start->stop);
+    return nullptr;
 }
+
+// Cleans up the attributes however the start goes.
+struct Attributes {
+    Attributes() { pthread_attr_init(&value); }
+    ~Attributes() { pthread_attr_destroy(&value); }
+    pthread_attr_t value;
+};
+} // namespace
 
 void SetCurrentThreadName(std::string_view name)
 {
@@ -18,20 +40,57 @@ void SetCurrentThreadName(std::string_view name)
     pthread_setname_np(pthread_self(), cut.c_str());
 }
 
-Thread::Thread(std::string name, std::function<void(std::stop_token)> body)
-    : m_thread([name = std::move(name), body = std::move(body)](std::stop_token stop) {
-          SetCurrentThreadName(name);
-          body(std::move(stop));
-      })
+Thread::Thread(std::string name, std::function<void(std::stop_token)> body, std::size_t stackBytes) : m_stop()
 {
+    Attributes attributes;
+    if (stackBytes > 0) {
+        const int error = pthread_attr_setstacksize(&attributes.value, stackBytes);
+        if (error != 0)
+            throw std::system_error(error, std::generic_category(), "thread stack size");
+    }
+    auto start = std::make_unique<Start>(Start{std::move(name), std::move(body), m_stop.get_token()});
+    const int error = pthread_create(&m_handle, &attributes.value, RunStart, start.get());
+    if (error != 0)
+        throw std::system_error(error, std::generic_category(), "thread start");
+    static_cast<void>(start.release()); // the thread owns it now
+    m_joinable = true;
+}
+
+Thread::Thread(Thread&& other) noexcept
+    : m_stop(std::exchange(other.m_stop, std::stop_source(std::nostopstate))),
+      m_handle(other.m_handle),
+      m_joinable(std::exchange(other.m_joinable, false))
+{
+}
+
+Thread& Thread::operator=(Thread&& other) noexcept
+{
+    if (this != &other) {
+        Stop();
+        m_stop = std::exchange(other.m_stop, std::stop_source(std::nostopstate));
+        m_handle = other.m_handle;
+        m_joinable = std::exchange(other.m_joinable, false);
+    }
+    return *this;
+}
+
+Thread::~Thread()
+{
+    Stop();
 }
 
 void Thread::Stop()
 {
-    if (!m_thread.joinable())
+    if (!m_joinable)
         return;
-    m_thread.request_stop();
-    m_thread.join();
+    m_stop.request_stop();
+    m_joinable = false;
+    if (pthread_equal(m_handle, pthread_self())) {
+        // Asked from the thread itself: it ends on its own when its body returns.
+        pthread_detach(m_handle);
+        return;
+    }
+    pthread_join(m_handle, nullptr);
 }
 
 } // namespace platform
