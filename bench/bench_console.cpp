@@ -8,6 +8,7 @@
 #include "gui_bench_support.h"
 #include "link/comm_interface.h"
 #include "platform/window.h"
+#include "thread_cpu.h"
 #include "ui/operator/main_window.h"
 #include "ui/operator/multi_control_overview_dlg.h"
 #include "unit/kpl_base.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -199,6 +201,7 @@ void BM_ConsoleIdleCpu(benchmark::State& state)
         return;
     }
     double share = 0;
+    std::map<std::string, double> threadShares; // percent of a core by thread name
     for (auto _ : state) {
         COperatorMainWindow window(bench.settings->gui, bench.settings->units, [](const std::string&) {});
         if (!bench.OpenUntilOnline(window)) {
@@ -208,13 +211,23 @@ void BM_ConsoleIdleCpu(benchmark::State& state)
         // Settled: the last synchronisation telegrams are through.
         RunIdle(3000ms);
         const double cpuBefore = bench_support::ProcessCpuSeconds();
+        const auto threadsBefore = bench_support::CpuSecondsByThreadName();
         const auto start = Clock::now();
         RunIdle(std::chrono::duration_cast<std::chrono::milliseconds>(kIdleSpan));
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         share = (bench_support::ProcessCpuSeconds() - cpuBefore) / wall * 100.0;
+        for (const auto& [name, seconds] : bench_support::CpuSecondsByThreadName()) {
+            const auto before = threadsBefore.find(name);
+            threadShares[name] = (seconds - (before == threadsBefore.end() ? 0.0 : before->second)) / wall * 100.0;
+        }
         state.SetIterationTime(wall);
     }
     state.counters["cpu_percent"] = share;
+    // Where the idle share goes: the links' send threads and socket readers, the window's thread.
+    for (const auto& [name, percent] : threadShares) {
+        if (percent >= 0.005)
+            state.counters["cpu_percent " + name] = percent;
+    }
     state.counters["bound_percent"] = 1.0;
 }
 
