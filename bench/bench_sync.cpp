@@ -153,7 +153,8 @@ void BM_LinkUpToOnline(benchmark::State& state)
     }
     state.counters["units"] = count;
     // The share of the time the Connect calls take on the UI thread before it serves any unit.
-    state.counters["connect_ms"] = benchmark::Counter(connectSeconds * 1000.0 / static_cast<double>(state.iterations()));
+    state.counters["connect_ms"] =
+        benchmark::Counter(connectSeconds * 1000.0 / static_cast<double>(state.iterations()));
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
