@@ -30,16 +30,27 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kLimit = std::chrono::seconds(120);
 
-// The unit window's part here: drain the unit on every received command.
+// The unit window's part here: drain the unit on every received command. It
+// notes when its unit is first seen online, so that the figure ends there and
+// not at the pump's next look, up to 10 ms later.
 class DrainWindow : public platform::Window {
 public:
     CKplBase* unit = nullptr;
+    Clock::time_point online{};
+
+    bool NoteOnline()
+    {
+        if (online == Clock::time_point{} && unit != nullptr && unit->GetConnectionState() == CKplBase::kStateOnline)
+            online = Clock::now();
+        return online != Clock::time_point{};
+    }
 
 protected:
     void OnCommand(std::uint32_t id, std::intptr_t) override
     {
         if (id == CKplBase::kReceivedCommand && unit != nullptr)
             unit->ProcessReceivedTelegrams();
+        NoteOnline();
     }
 };
 
@@ -105,6 +116,7 @@ void BM_LinkUpToOnline(benchmark::State& state)
 
     UnitServices services;
     services.settings = &store;
+    double connectSeconds = 0;
     for (auto _ : state) {
         std::vector<std::unique_ptr<DrainWindow>> windows;
         std::vector<std::unique_ptr<CQx4>> pcs;
@@ -120,11 +132,14 @@ void BM_LinkUpToOnline(benchmark::State& state)
         const auto start = Clock::now();
         for (std::size_t k = 0; k < pcs.size(); ++k)
             pcs[k]->Connect(CCommInterface::kUdp, windows[k]->Handle(), std::to_string(k + 1) + "\\");
+        connectSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         const bool online = platform::PumpFor(std::chrono::duration_cast<std::chrono::milliseconds>(kLimit), [&] {
-            return std::all_of(pcs.begin(), pcs.end(),
-                               [](const auto& pc) { return pc->GetConnectionState() == CKplBase::kStateOnline; });
+            return std::all_of(windows.begin(), windows.end(), [](const auto& window) { return window->NoteOnline(); });
         });
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        Clock::time_point last = start;
+        for (const auto& window : windows)
+            last = std::max(last, window->online);
+        const double seconds = std::chrono::duration<double>(last - start).count();
         for (auto& pc : pcs)
             pc->CloseInterface();
         for (std::size_t k = 0; k < pcs.size(); ++k)
@@ -137,6 +152,9 @@ void BM_LinkUpToOnline(benchmark::State& state)
         state.SetIterationTime(seconds);
     }
     state.counters["units"] = count;
+    // The share of the time the Connect calls take on the UI thread before it serves any unit.
+    state.counters["connect_ms"] =
+        benchmark::Counter(connectSeconds * 1000.0 / static_cast<double>(state.iterations()));
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }

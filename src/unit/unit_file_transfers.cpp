@@ -15,7 +15,7 @@ void UnitFileTransfers::OnTimer(std::uint32_t id)
     // The handlers may destroy the unit object, which lets go of its transfers.
     const std::shared_ptr<UnitFileTransfers> keep = shared_from_this();
     if (!m_protocol.OnFileTransferTimer(static_cast<int>(id)))
-        m_timers.KillTimer(id); // a stray timer of no transfer must not keep firing
+        m_timers.Kill(id); // a stray timer of no transfer must not keep firing
 }
 
 void UnitFileTransfers::SendFileTransferTelegram(CBasicTelegram& telegram)
@@ -26,12 +26,12 @@ void UnitFileTransfers::SendFileTransferTelegram(CBasicTelegram& telegram)
 
 void UnitFileTransfers::StartTransferTimer(int timerId, std::uint32_t milliseconds)
 {
-    m_timers.SetTimer(static_cast<std::uint32_t>(timerId), milliseconds);
+    m_timers.Start(static_cast<std::uint32_t>(timerId), milliseconds);
 }
 
 void UnitFileTransfers::KillTransferTimer(int timerId)
 {
-    m_timers.KillTimer(static_cast<std::uint32_t>(timerId));
+    m_timers.Kill(static_cast<std::uint32_t>(timerId));
 }
 
 void UnitFileTransfers::OnFileTransferComplete(int id, const CFileTransfer& transfer)

@@ -5,7 +5,7 @@
 // list of names in transfer and hands finished transfers to the unit object.
 #include "unit/file_transfer_protocol.h"
 
-#include "platform/timer_window.h"
+#include "unit/transfer_timers.h"
 
 #include <functional>
 #include <memory>
@@ -65,7 +65,7 @@ private:
 
     CKplBase* m_unit;
     CFileTransferProtocol m_protocol{*this};
-    platform::TimerWindow m_timers{[this](std::uint32_t id) {
+    TransferTimers m_timers{[this](std::uint32_t id) {
         OnTimer(id);
     }};
     std::set<std::string> m_names;
