@@ -20,6 +20,9 @@ constexpr platform::gui::COLORREF kCaptionColour = 0x1E1E1E;
 CQx4ErrorInfoDlg::CQx4ErrorInfoDlg(QWidget* parent, std::string face)
     : CBDialog(kTemplateId, parent), m_face(std::move(face))
 {
+    // It fills itself (OnEraseBkgnd): a change of its text repaints it alone,
+    // not the tile's grid below it as well.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 CQx4ErrorInfoDlg::~CQx4ErrorInfoDlg() = default;
