@@ -3,7 +3,7 @@
 // simulated units (the qx4-unitsim program, so that only the console's own
 // work counts): the time from opening the window until every tile is online,
 // for one unit and for 30, and the CPU the console uses over 30 s once all 30
-// are online and idle (its goal: below 1 % of one core).
+// are online and idle (its goal: below 0.5 % of one core).
 #include "app/profile_storage.h"
 #include "gui_bench_support.h"
 #include "link/comm_interface.h"
@@ -228,7 +228,7 @@ void BM_ConsoleIdleCpu(benchmark::State& state)
         if (percent >= 0.005)
             state.counters["cpu_percent " + name] = percent;
     }
-    state.counters["bound_percent"] = 1.0;
+    state.counters["bound_percent"] = 0.5;
 }
 
 BENCHMARK(BM_ConsoleIdleCpu)->Arg(30)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);

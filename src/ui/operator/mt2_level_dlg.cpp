@@ -97,7 +97,12 @@ void CMt2LevelDlg::UpdateState(const CQx4* unit, int line, platform::gui::COLORR
     }
     if (unit == nullptr)
         return;
-    m_meterB.SetSymbolImage(GetLineStateSymbol(*unit, line));
+    // The tile refreshes its lines on many of its unit's changes: the meter
+    // repaints only when its symbol changes.
+    const int symbol = GetLineStateSymbol(*unit, line);
+    if (symbol == m_meterB.SymbolImage())
+        return;
+    m_meterB.SetSymbolImage(symbol);
     m_meterB.update();
 }
 

@@ -38,7 +38,7 @@ public:
 
     // Meter B shows the line's entry of the unit's level set A, meter A that of set B.
     void UpdateLevels(const CQx4* unit, int line);
-    // The background colour (repainted only when it changes) and meter B's symbol.
+    // The background colour and meter B's symbol, each repainted only when it changes.
     void UpdateState(const CQx4* unit, int line, platform::gui::COLORREF colour);
 
     // 1: images 0..4 of the scale strip; 0: images 5..9.

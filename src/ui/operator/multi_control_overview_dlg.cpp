@@ -15,6 +15,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -184,13 +185,18 @@ void CMultiControlOverviewDlg::Relayout(const std::array<bool, kSlotCount>& rema
 
 void CMultiControlOverviewDlg::ConnectNext()
 {
-    if (m_toConnect.empty())
-        return;
-    const int slot = m_toConnect.front();
-    m_toConnect.erase(m_toConnect.begin());
-    if (CVavezevuSystemDlg* const tile = Tile(slot)) {
-        m_connectOrder.push_back(slot);
-        tile->ConnectUnit();
+    // As many units as fit a short slice of this turn: opening a link takes
+    // far less than a turn of a loop that also repaints the tiles.
+    const auto sliceEnd = std::chrono::steady_clock::now() + kConnectSlice;
+    while (!m_toConnect.empty()) {
+        const int slot = m_toConnect.front();
+        m_toConnect.erase(m_toConnect.begin());
+        if (CVavezevuSystemDlg* const tile = Tile(slot)) {
+            m_connectOrder.push_back(slot);
+            tile->ConnectUnit();
+        }
+        if (std::chrono::steady_clock::now() >= sliceEnd)
+            break;
     }
     if (!m_toConnect.empty())
         m_connectStep.start(0);

@@ -8,8 +8,8 @@
 // every tile anew (and so closes and reopens every link); after the
 // control-interface list only the tiles of the changed slots are made anew, the
 // others keep their units online and only move. Units are connected one after
-// another in slot order, one per turn of the event loop, so the window keeps
-// answering while a long list of units comes up.
+// another in slot order, a few milliseconds' worth per turn of the event loop,
+// so the window keeps answering while a long list of units comes up.
 #include "app/ui/b_dialog.h"
 #include "app/ui/gui_services.h"
 #include "controls/buttons/control_timer.h"
@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,6 +38,8 @@ public:
     static constexpr std::uint32_t kPageTimerMs = 1500;
     static constexpr int kTabImagesId = 10127;
     static constexpr int kTabMaskId = 10126;
+    // How long one turn of the event loop goes on connecting units.
+    static constexpr std::chrono::milliseconds kConnectSlice{40};
 
     // mainWindow receives the selection notice (40089 with the slot) and the
     // tiles' forwarded notices.

@@ -20,6 +20,9 @@ constexpr platform::gui::COLORREF kCaptionColour = 0x1E1E1E;
 CQx4ErrorInfoDlg::CQx4ErrorInfoDlg(QWidget* parent, std::string face)
     : CBDialog(kTemplateId, parent), m_face(std::move(face))
 {
+    // It fills itself (OnEraseBkgnd): a change of its text repaints it alone,
+    // not the tile's grid below it as well.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 CQx4ErrorInfoDlg::~CQx4ErrorInfoDlg() = default;
@@ -76,9 +79,12 @@ bool CQx4ErrorInfoDlg::UpdateInfo(const UnitStatusFacts& facts, bool allowShow)
     m_hiddenByOperator = view.hiddenByOperator;
     m_pending = view.pending;
     m_ownerCommand = view.ownerCommand;
-    m_rtf = view.rtf;
-    if (m_text != nullptr)
-        m_text->SetUnicodeRTF(m_rtf);
+    if (view.rtf != m_rtf || !m_textCurrent) {
+        m_rtf = view.rtf;
+        m_textCurrent = false;
+        if (!isHidden())
+            BringTextUpToDate();
+    }
     const bool show = allowShow && view.show;
     // Its own state, not whether it is seen: under an owner not shown yet a
     // window shown for the synchronisation must still be hidden after it.
@@ -104,11 +110,9 @@ void CQx4ErrorInfoDlg::SetColours(platform::gui::COLORREF window, platform::gui:
         return;
     m_windowColour = window;
     m_textColour = text;
-    if (m_text != nullptr) {
-        // Its own style sheet, so that no style of the tile below it applies.
-        m_text->setStyleSheet(QStringLiteral("QTextEdit { background: %1; color: #FAFAFA; border: none; }")
-                                  .arg(platform::gui::ColorFromColorRef(text).name()));
-    }
+    m_styleCurrent = false;
+    if (!isHidden())
+        BringTextUpToDate();
     if (m_button != nullptr)
         m_button->SetBkColor(window);
     SetBackgroundColor(window, 0, 15);
@@ -143,8 +147,31 @@ void CQx4ErrorInfoDlg::Layout(int width, int height)
     }
 }
 
+void CQx4ErrorInfoDlg::showEvent(QShowEvent* event)
+{
+    BringTextUpToDate();
+    CBDialog::showEvent(event);
+}
+
+void CQx4ErrorInfoDlg::BringTextUpToDate() const
+{
+    if (m_text == nullptr)
+        return;
+    if (!m_styleCurrent) {
+        // Its own style sheet, so that no style of the tile below it applies.
+        m_text->setStyleSheet(QStringLiteral("QTextEdit { background: %1; color: #FAFAFA; border: none; }")
+                                  .arg(platform::gui::ColorFromColorRef(m_textColour).name()));
+        m_styleCurrent = true;
+    }
+    if (!m_textCurrent) {
+        m_text->SetUnicodeRTF(m_rtf);
+        m_textCurrent = true;
+    }
+}
+
 std::string CQx4ErrorInfoDlg::ShownText() const
 {
+    BringTextUpToDate();
     // Without the blank the templates put before the text.
     return m_text != nullptr ? m_text->toPlainText().trimmed().toStdString() : std::string();
 }

@@ -53,8 +53,10 @@ protected:
     void OnOK() override {}
     void OnCancel() override;
     bool OnEraseBkgnd(QPainter& painter) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void BringTextUpToDate() const;
     CQx4* m_unit = nullptr;
     CVexButton* m_button = nullptr;
     CAutoRichEditCtrl* m_text = nullptr;
@@ -65,4 +67,10 @@ private:
     bool m_pending = false;
     int m_ownerCommand = 0;
     std::string m_rtf;
+    // Whether the text control holds m_rtf and the colours' style sheet. A
+    // hidden window brings them up to date only when it shows (or its text is
+    // read): most of what a unit changes while the window is hidden never shows,
+    // and reading rich text and a style sheet are the dearest steps here.
+    mutable bool m_textCurrent = false;
+    mutable bool m_styleCurrent = false;
 };
