@@ -118,12 +118,10 @@ void CBmpLevelIndicator::FitPictures(Pictures& pictures)
         return;
     bool fitted = true;
     for (QImage* picture : {&pictures.unlit, &pictures.lit, &pictures.altUnlit, &pictures.altLit}) {
-        const QImage stretched =
-            SharedStretchKeepCorners(*picture, picture->width(), kStretchCorner, client.width(), client.height(), false);
-        if (stretched.isNull())
-            fitted = false;
-        else
-            *picture = stretched;
+        QSize out;
+        fitted = StretchBitmapKeepCorners(out, *picture, picture->width(), kStretchCorner, client.width(),
+                                          client.height(), false) &&
+                 fitted;
     }
     if (fitted) {
         m_width = client.width();
