@@ -179,7 +179,7 @@ void CMultiControlOverviewDlg::Relayout(const std::array<bool, kSlotCount>& rema
     RefreshPageImages();
     if (m_layout.tabsShown)
         SetTimer(kPageTimerId, kPageTimerMs);
-    // The units connect one per turn of the event loop, in slot order.
+    // The units connect in slot order, as many a turn of the event loop as fit its slice.
     m_connectStep.start(0);
 }
 

@@ -58,13 +58,13 @@ bool CSingleControlOverviewDlg::OnInitDialog()
     m_stateLed.LoadImageStrip(resources.Bitmap(kLedImagesId), resources.Bitmap(kLedMaskId), kLedWidth, kLedHeight,
                               kTileBackground);
     m_stateLed.resize(kLedWidth, kLedHeight);
-    // The unit's timers and posts need the finished window: connect right after.
-    // Until that first attempt there is nothing to report, and the
-    // no-connection window is made only once it has something to say.
-    if (m_slot >= 0 && m_connectOnInit) {
-        m_firstConnectPending = true;
+    // The unit's timers and posts need the finished window: connect right after
+    // (or when the overview's turn for this tile comes). Until that first
+    // attempt there is nothing to report, and the no-connection window is made
+    // only once it has something to say.
+    m_firstConnectPending = m_slot >= 0;
+    if (m_slot >= 0 && m_connectOnInit)
         QTimer::singleShot(0, this, [this] { StartConnect(); });
-    }
     UpdateStatus();
     return true;
 }

@@ -161,6 +161,10 @@ TEST_F(OperatorConsole, ConnectingManyUnitsKeepsTheOrderAndNeverHoldsTheWindow)
     opened.start();
     OpenWindow();
     EXPECT_LT(opened.elapsed(), 5000);
+    // Before a tile's first attempt to connect its no-connection window has nothing to say.
+    ASSERT_TRUE(Overview().ConnectOrder().empty());
+    for (const int slot : {0, 5, 6, 7, 8, 29})
+        EXPECT_FALSE(Tile(slot).IsNoConnectionInfoShown()) << "slot " << slot;
     const qint64 longest = testsupport::LongestEventLoopGap([&] {
         PumpUntil([&] { return Overview().ConnectOrder().size() == 6; });
         platform::PumpFor(500ms, [] { return false; });
