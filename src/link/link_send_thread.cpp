@@ -5,6 +5,7 @@
 #include "link/link_clock.h"
 #include "link/telegram_builders.h"
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -294,16 +295,27 @@ bool DirectSendersRefill(const CCommInterface& link)
            link.GetLinkState() == 1 && link.GetAcknowledgeCount() > 0;
 }
 
+// The time the oldest unacknowledged telegram has left for its acknowledge,
+// zero once it is due; none while the window is empty. Under the window lock.
+std::optional<std::chrono::milliseconds> OldestTimeLeft(const TG_SEND_STRUCT& s)
+{
+    CBasicTelegram* oldest = nullptr;
+    if (!s.transport->PeekOldestUnacknowledged(oldest))
+        return std::nullopt;
+    const std::uint32_t age = s.clock->Now() - oldest->GetTransmitTick();
+    return age < static_cast<std::uint32_t>(kLinkWait.count()) ? kLinkWait - std::chrono::milliseconds(age)
+                                                               : std::chrono::milliseconds(0);
+}
+
 // What the thread does next beside direct senders, under the window lock; false
 // while nothing is left for it.
 bool NextStepBesideDirectSenders(TG_SEND_STRUCT& s)
 {
     CCommInterface& link = *s.transport;
-    CBasicTelegram* oldest = nullptr;
+    const std::optional<std::chrono::milliseconds> left = OldestTimeLeft(s);
     if (link.GetRepeatFlag()) {
         s.state = kLinkStepRepeat;
-    } else if (link.PeekOldestUnacknowledged(oldest) &&
-               s.clock->Now() - oldest->GetTransmitTick() >= static_cast<std::uint32_t>(kLinkWait.count())) {
+    } else if (left && left->count() == 0) {
         link.SetRepeatFlag(true);
         s.state = kLinkStepRepeat;
     } else if (link.GetAcknowledgeCount() == 0 ||
@@ -330,9 +342,7 @@ void WaitBesideDirectSenders(TG_SEND_STRUCT& s)
         platform::CriticalSectionLock lock(link.WindowLock());
         if (NextStepBesideDirectSenders(s))
             return;
-        CBasicTelegram* oldest = nullptr;
-        if (link.PeekOldestUnacknowledged(oldest))
-            left = kLinkWait - std::chrono::milliseconds(s.clock->Now() - oldest->GetTransmitTick());
+        left = OldestTimeLeft(s).value_or(std::chrono::milliseconds(0));
     }
     s.clock->Wait(link.SendEvent(), left, s.stop);
     // Acknowledges read meanwhile count as answers, as in the usual wait.
@@ -370,20 +380,17 @@ void RunWaitStep(TG_SEND_STRUCT& s)
     if (s.unansweredPolls > kLinkMaxUnansweredPolls && link.GetLinkState() != 0)
         LinkDeclareLost(s);
     platform::CriticalSectionLock lock(link.WindowLock());
-    CBasicTelegram* oldest = nullptr;
-    if (link.PeekOldestUnacknowledged(oldest)) {
+    const std::optional<std::chrono::milliseconds> left = OldestTimeLeft(s);
+    if (!left) {
+        s.state = kLinkStepPoll;
+    } else if (left->count() > 0) {
         // A direct sender may have transmitted it while this wait ran: it gets
         // its full time for the acknowledge before it is repeated.
-        const std::uint32_t age = s.clock->Now() - oldest->GetTransmitTick();
-        if (age < static_cast<std::uint32_t>(kLinkWait.count())) {
-            s.shortWait = kLinkWait - std::chrono::milliseconds(age);
-            s.state = kLinkStepWait;
-            return;
-        }
+        s.shortWait = *left;
+        s.state = kLinkStepWait;
+    } else {
         link.SetRepeatFlag(true);
         s.state = kLinkStepRepeat;
-    } else {
-        s.state = kLinkStepPoll;
     }
 }
 

@@ -337,9 +337,10 @@ void CSocketComm::OnSocketEvent(int, const sockaddr_in&) {}
 
 void CSocketComm::OnConnectionLost() {}
 
-int CSocketComm::ReceiveStreamStep(std::uint8_t* buffer, int size)
+int CSocketComm::ReceiveStreamStep()
 {
-    const int read = ReceiveBytes(buffer, size, kReceiveWaitMs);
+    std::uint8_t buffer[kReceiveBufferSize];
+    const int read = ReceiveBytes(buffer, sizeof buffer, kReceiveWaitMs);
     if (read > 0)
         OnDataReceived(buffer, read);
     return read;
@@ -359,7 +360,6 @@ int CSocketComm::ReceiveDatagramStep()
 
 void CSocketComm::ReceiveLoop(std::stop_token stop)
 {
-    std::uint8_t buffer[kReceiveBufferSize];
     sockaddr_in peer{};
     QueryPeerAddress(peer);
     int errorsInARow = 0;
@@ -369,7 +369,7 @@ void CSocketComm::ReceiveLoop(std::stop_token stop)
         if (socket < 0)
             break; // closed: the thread's work is done
         m_receiveRounds.fetch_add(1, std::memory_order_relaxed);
-        const int read = m_type == SOCK_DGRAM ? ReceiveDatagramStep() : ReceiveStreamStep(buffer, sizeof buffer);
+        const int read = m_type == SOCK_DGRAM ? ReceiveDatagramStep() : ReceiveStreamStep();
         if (read >= 0 || CurrentSocket() != socket)
             continue;
         OnSocketEvent(kSocketEventError, peer);

@@ -127,7 +127,7 @@ private:
     int WaitReadable(std::uint32_t timeoutMs) const;
     // The receive loop's step for each kind of socket: what it read was handed
     // on (> 0), nothing came (0), or the socket reported an error (-1).
-    int ReceiveStreamStep(std::uint8_t* buffer, int size);
+    int ReceiveStreamStep();
     int ReceiveDatagramStep();
 
     mutable std::mutex m_lock;          // the socket lock: the handle and its short calls
