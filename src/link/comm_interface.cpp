@@ -128,8 +128,9 @@ void CCommInterface::QueueTelegram(TelegramPtr telegram)
         m_sendCount.store(static_cast<int>(m_sendList.size()), std::memory_order_relaxed);
     }
     // Sent at once when the window has room; otherwise the send thread, or the
-    // reader on the next acknowledge, takes it.
-    if (!LinkTransmitQueued(*this))
+    // reader on the next acknowledge, takes it. A parked send thread wakes for
+    // either: it keeps the time of what is in the window.
+    if (!LinkTransmitQueued(*this) || IsIdleParked())
         m_sendEvent.Set();
 }
 

@@ -174,6 +174,10 @@ public:
     // Direct senders keep the send loop's time, so they only send while it runs.
     void SetDirectSend(bool on) { m_directSend.store(on); }
     bool IsDirectSend() const { return m_directSend.load(); }
+    // Set while the send thread sleeps parked with the shared idle poller: a
+    // telegram queued then wakes it even when a direct sender took it.
+    void SetIdleParked(bool parked) { m_idleParked.store(parked); }
+    bool IsIdleParked() const { return m_idleParked.load(); }
     // The clock of the running send loop; null while none runs. Set by the loop.
     LinkClock* GetSendLoopClock() const { return m_sendLoopClock.load(); }
     void SetSendLoopClock(LinkClock* clock) { m_sendLoopClock.store(clock); }
@@ -247,6 +251,7 @@ private:
     // the lock the reader thread needs for the next datagram.
     std::atomic<int> m_acknowledgeCount{0};
     std::atomic<bool> m_directSend{false};
+    std::atomic<bool> m_idleParked{false};
     std::atomic<LinkClock*> m_sendLoopClock{nullptr};
 
     platform::Event m_receiveEvent{false};

@@ -3,6 +3,7 @@
 #include "app/trace_level.h"
 #include "link/comm_interface.h"
 #include "link/link_clock.h"
+#include "link/link_idle_poller.h"
 #include "link/telegram_builders.h"
 
 #include <optional>
@@ -170,15 +171,22 @@ int LinkTransmitData(TG_SEND_STRUCT& s)
     return 1;
 }
 
+int LinkTransmitPollLocked(CCommInterface& link, CBasicTelegram& poll)
+{
+    int repeated = 0;
+    const int result = poll.Execute(link, repeated);
+    TraceTransmit(link, poll);
+    return result;
+}
+
 int LinkTransmitPoll(TG_SEND_STRUCT& s)
 {
     CCommInterface& link = *s.transport;
     {
         platform::CriticalSectionLock lock(link.WindowLock());
-        int repeated = 0;
-        s.responseResult = s.poll->Execute(link, repeated);
-        LinkTraceTransmit(s, *s.poll);
+        s.responseResult = LinkTransmitPollLocked(link, *s.poll);
         ++s.unansweredPolls;
+        s.lastPollTick = s.clock->Now();
     }
     link.Statistics().Add(LinkCounter::Poll);
     return 1;
@@ -287,6 +295,54 @@ bool WaitForPollAnswerAndWork(TG_SEND_STRUCT& s)
     return false;
 }
 
+// The shared poller keeps the real time; a test's own clock keeps the thread's
+// own waits. Direct senders wake a parked thread when they fill the window.
+bool CanPark(const TG_SEND_STRUCT& s)
+{
+    const CCommInterface& link = *s.transport;
+    return s.clock == &LinkClock::Real() && link.IsDirectSend() && link.GetLinkState() == 1 && !link.GetResponseWait();
+}
+
+bool NothingToDoWhileParked(const TG_SEND_STRUCT& s)
+{
+    CCommInterface& link = *s.transport;
+    platform::CriticalSectionLock lock(link.WindowLock());
+    return link.GetAcknowledgeCount() == 0 && link.GetSendCount() == 0 && !link.GetRepeatFlag() &&
+           link.GetLinkState() == 1 && !link.GetResponseWait();
+}
+
+// How long a parked thread sleeps before it looks again by itself; it is woken
+// for anything it has to do.
+constexpr std::chrono::seconds kParkedWait{5};
+
+// The idle wait of an up link with the shared poller: the thread sleeps while
+// the poller polls, until something is to be sent, the unit stops answering or
+// the link closes. It then goes on as after its own poll: the last poll's
+// answer gets the rest of its time.
+void SleepWhileParked(TG_SEND_STRUCT& s)
+{
+    CCommInterface& link = *s.transport;
+    if (!s.idlePoller)
+        s.idlePoller = LinkIdlePoller::Acquire();
+    ParkedLink parked{&link, s.poll.get(), s.lastPollTick, s.unansweredPolls};
+    s.idlePoller->Park(parked);
+    // Flagged before the last look, so a telegram queued after it wakes the thread.
+    link.SetIdleParked(true);
+    if (NothingToDoWhileParked(s)) {
+        // The poller hands the link back through the send event too.
+        while (link.IsOpen() && !s.stop.stop_requested() && !s.clock->Wait(link.SendEvent(), kParkedWait, s.stop)) {}
+    }
+    link.SetIdleParked(false);
+    s.idlePoller->Unpark(parked);
+    s.unansweredPolls = parked.unansweredPolls;
+    s.lastPollTick = parked.lastPollTick;
+    const auto waited = std::chrono::milliseconds(s.clock->Now() - parked.lastPollTick);
+    if (waited < kLinkWait)
+        s.shortWait = kLinkWait - waited;
+    else
+        s.noWait = true;
+}
+
 // Direct senders refill the window from the acknowledges they read: while the
 // window holds telegrams and they may send, the acknowledges are theirs.
 bool DirectSendersRefill(const CCommInterface& link)
@@ -361,7 +417,13 @@ void RunWaitStep(TG_SEND_STRUCT& s)
         WaitBesideDirectSenders(s);
         return;
     }
-    const bool idleWaitDone = std::exchange(s.pollAnswerRides, false) && WaitForPollAnswerAndWork(s);
+    bool idleWaitDone = false;
+    if (std::exchange(s.pollAnswerRides, false)) {
+        if (CanPark(s))
+            SleepWhileParked(s);
+        else
+            idleWaitDone = WaitForPollAnswerAndWork(s);
+    }
     if (LinkWaitAcknowledge(s)) {
         s.unansweredPolls = 0;
         if (link.GetLinkState() == 0)
@@ -462,5 +524,6 @@ int LinkSendThread(CCommInterface& transport, std::stop_token stop, LinkClock& c
     while (transport.IsOpen() && !s.stop.stop_requested())
         RunStep(s);
     transport.SetSendLoopClock(nullptr);
+    transport.SetIdleParked(false);
     return 0;
 }

@@ -18,6 +18,7 @@
 
 class CCommInterface;
 class LinkClock;
+class LinkIdlePoller;
 
 // How long the thread waits for a telegram to send and for an acknowledgement.
 constexpr std::chrono::milliseconds kLinkWait{300};
@@ -60,6 +61,10 @@ struct TG_SEND_STRUCT {
     // That wait ran its full time with nothing to send: the next poll is due
     // without waiting again.
     bool pollDue = false;
+    std::uint32_t lastPollTick = 0; // when the last poll went out
+    // Where an idle link parks while one thread polls every idle link (see
+    // link_idle_poller.h); taken at the first park, held until the thread ends.
+    std::shared_ptr<LinkIdlePoller> idlePoller;
     LinkClock* clock = nullptr;
     std::stop_token stop;
 };
@@ -78,6 +83,9 @@ int LinkSendThread(CCommInterface& transport, std::stop_token stop, LinkClock& c
 // applied: what is left waits for the next acknowledge; false when the caller
 // has to wake the send thread itself.
 bool LinkTransmitQueued(CCommInterface& link);
+
+// Writes the poll and traces it; the caller holds the window lock and counts it.
+int LinkTransmitPollLocked(CCommInterface& link, CBasicTelegram& poll);
 
 // The steps, exposed for the transports' own diagnostics and for tests.
 bool LinkFetchNext(TG_SEND_STRUCT& s);

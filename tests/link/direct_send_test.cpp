@@ -7,6 +7,7 @@
 #include "link/telegram_builders.h"
 #include "link/udp_interface.h"
 #include "scripted_unit.h"
+#include "thread_census.h"
 #include "unitsim/counter_board.h"
 #include "unitsim/link_script.h"
 #include "unitsim/simulated_unit.h"
@@ -17,8 +18,6 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <stop_token>
@@ -284,22 +283,8 @@ TEST(DirectSendUdpTest, TelegramsFromTwoThreadsArriveOnceAndInTheirOrder)
 // (-1 when there is no such thread or not one only).
 long SwitchesOfThread(const std::string& name)
 {
-    long found = -1;
-    int threads = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string threadName;
-        std::getline(comm, threadName);
-        if (threadName != name)
-            continue;
-        ++threads;
-        std::ifstream status(task.path() / "status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-                found = std::stol(line.substr(line.find(':') + 1));
-        }
-    }
-    return threads == 1 ? found : -1;
+    const threadcensus::NamedThreads threads = threadcensus::ThreadsNamed(name);
+    return threads.count == 1 ? threads.sleeps : -1;
 }
 
 // While the reader sends directly on every acknowledge, the send thread is

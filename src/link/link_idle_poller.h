@@ -1,0 +1,68 @@
+#pragma once
+// The idle polls of many links, sent by one thread. An idle link (up, nothing to
+// send, nothing unacknowledged) has only its poll to do every 300 ms; with a
+// send thread of its own for each link that is one wake-up per link and poll.
+// Instead a link's send thread parks here and sleeps until it has work; this
+// thread polls every parked link in one round every 300 ms, so the answers of
+// many units come back together. The rules stay the send thread's: a poll goes
+// out only while the window is empty, an answer (any acknowledge or reject)
+// clears the count of unanswered polls, and after more than three unanswered
+// polls the link goes back to its send thread, which declares it lost.
+//
+// Lock order: the poller's lock, then a link's window lock. Nobody takes the
+// poller's lock while holding a window lock.
+#include "platform/thread.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <vector>
+
+class CBasicTelegram;
+class CCommInterface;
+
+// A link parked with the poller. The send thread fills it and parks it; from
+// then until Unpark returns only the poller touches it.
+struct ParkedLink {
+    CCommInterface* link = nullptr;
+    CBasicTelegram* poll = nullptr; // the send thread's own poll telegram
+    std::uint32_t lastPollTick = 0; // when the last poll went out (system tick)
+    int unansweredPolls = 0;
+    bool handedBack = false; // too many unanswered polls: the send thread has the link again
+};
+
+class LinkIdlePoller {
+public:
+    // The poller of the process: made with the first link that parks, its
+    // thread ends once the last holder lets it go.
+    static std::shared_ptr<LinkIdlePoller> Acquire();
+
+    LinkIdlePoller(const LinkIdlePoller&) = delete;
+    LinkIdlePoller& operator=(const LinkIdlePoller&) = delete;
+    ~LinkIdlePoller();
+
+    void Park(ParkedLink& parked);
+    // Returns once no round can touch `parked` any more.
+    void Unpark(ParkedLink& parked);
+
+    // The rounds: one every 300 ms, on the same beat for every link.
+    static constexpr std::chrono::milliseconds kRound{300};
+    // A link whose own poll went out less than this before a round is polled in
+    // the next one, so no poll follows another by much less than a round.
+    static constexpr std::chrono::milliseconds kFreshPoll{150};
+
+private:
+    LinkIdlePoller();
+    void Run(const std::stop_token& stop);
+    void PollRound(std::uint32_t now);
+    // True when the link was handed back to its send thread.
+    bool PollOne(ParkedLink& parked, std::uint32_t now);
+
+    std::mutex m_lock;
+    std::condition_variable_any m_parkedChanged;
+    std::vector<ParkedLink*> m_parked; // guarded by m_lock
+    platform::Thread m_thread;         // last: stopped before the list goes
+};
