@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 // Polls `done` until it holds (false after 30 s). A pause of 0 yields between
@@ -28,11 +29,15 @@ inline bool WaitUntil(const auto& done, std::chrono::microseconds pause = {},
     return true;
 }
 
-// `unit` is the simulated unit (anything with Counters().dataAccepted).
+// `unit` is the simulated unit (anything with Counters().dataAccepted). With
+// `beside`, a benchmark of manual time times each batch alone and runs beside()
+// after it, untimed: the bound measured in the same span as the figure.
 inline void SendAcknowledgedBatches(benchmark::State& state, CCommInterface& link, const auto& unit,
-                                    const CKplTelegram& telegram, int batch, std::chrono::microseconds pause = {})
+                                    const CKplTelegram& telegram, int batch, std::chrono::microseconds pause = {},
+                                    const std::function<void()>& beside = {})
 {
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         const auto target = unit.Counters().dataAccepted + static_cast<std::uint64_t>(batch);
         for (int i = 0; i < batch; ++i)
             link.Send(telegram);
@@ -44,6 +49,10 @@ inline void SendAcknowledgedBatches(benchmark::State& state, CCommInterface& lin
                 pause)) {
             state.SkipWithError("telegrams were not acknowledged");
             break;
+        }
+        if (beside) {
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            beside();
         }
     }
 }

@@ -6,8 +6,11 @@
 // in a read the accepts that free the unit to send the next ones, so either
 // way no more than two parts go per round trip: a transfer cannot beat
 // 2 x 498 bytes per raw round trip (the transfer window's own 3 x 498 is beside
-// it as parts_window_bound_MBps). The raw round trip is a poll and its
-// acknowledge on a plain socket to the same unit.
+// it as parts_window_bound_MBps). Two telegrams in flight take longer than
+// one round trip even on plain sockets, so the bound is two parts per raw
+// exchange of two polls written back to back and their answers, on a plain
+// socket to the same unit (two parts per single round trip is beside it as
+// round_trip_bound_MBps).
 // The lossy runs have the simulated unit lose 1 % of the datagrams both ways
 // (seeded: every run draws the same losses, though which datagram each draw
 // hits follows the traffic); what they show is that every byte arrives and
@@ -34,6 +37,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::size_t kFileSize = 1024 * 1024;
+// Raw exchanges of each kind beside every transfer.
+constexpr int kRawExchanges = 200;
 
 // Runs the protocol on the calling thread: sends on the link, drains its
 // receive list and fires due timers.
@@ -195,11 +200,22 @@ void RunFileTransfer(benchmark::State& state, double lossRate)
         state.SkipWithError("the simulated unit did not start");
         return;
     }
-    const double rawRoundTrip = RawRoundTripSeconds(lossRate > 0 ? plainUnit.UdpPort() : unit.UdpPort(), 500);
+    RawExchange raw(lossRate > 0 ? plainUnit.UdpPort() : unit.UdpPort());
+    double rawRoundTrips = 0;
+    double rawWindowsOfTwo = 0;
+    int rawExchanges = 0;
+    // Beside every transfer, so that the bound follows the machine through the run.
+    const auto measureRaw = [&] {
+        for (int i = 0; i < kRawExchanges; ++i) {
+            rawRoundTrips += raw.Seconds(1);
+            rawWindowsOfTwo += raw.Seconds(2);
+        }
+        rawExchanges += kRawExchanges;
+    };
     CUdpInterface link;
     link.SetParameters("", "127.0.0.1", unit.UdpPort());
     const auto upDeadline = Clock::now() + std::chrono::seconds(10);
-    if (rawRoundTrip <= 0 || !link.Reopen()) {
+    if (raw.Seconds(1) <= 0 || !link.Reopen()) {
         state.SkipWithError("the link did not come up");
         return;
     }
@@ -212,8 +228,9 @@ void RunFileTransfer(benchmark::State& state, double lossRate)
 
     LinkHost host(link);
     bool intact = true;
-    const auto begin = Clock::now();
+    double seconds = 0;
     for (auto _ : state) {
+        const auto begin = Clock::now();
         const int started =
             write ? host.protocol.WriteUnitFile("C:BENCH.DAT", 0, false, content.data(), content.size(), 0, 0, -1)
                   : host.protocol.ReadUnitFile("C:BENCH.DAT");
@@ -221,13 +238,20 @@ void RunFileTransfer(benchmark::State& state, double lossRate)
             state.SkipWithError("the transfer failed");
             break;
         }
+        const double transfer = std::chrono::duration<double>(Clock::now() - begin).count();
+        state.SetIterationTime(transfer);
+        seconds += transfer;
         intact = intact && (write ? files.Store().Get("C:BENCH.DAT") == content : host.received == content);
+        measureRaw();
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    const double rawRoundTrip = rawRoundTrips / rawExchanges;
+    const double rawWindowOfTwo = rawWindowsOfTwo / rawExchanges;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileSize));
-    const double bound = 2.0 * 498.0 / rawRoundTrip; // bytes per second
+    const double bound = 2.0 * 498.0 / rawWindowOfTwo; // bytes per second
     state.counters["raw_round_trip_us"] = rawRoundTrip * 1e6;
+    state.counters["raw_window_of_two_us"] = rawWindowOfTwo * 1e6;
     state.counters["window_bound_MBps"] = bound / 1e6;
+    state.counters["round_trip_bound_MBps"] = 2.0 * 498.0 / rawRoundTrip / 1e6;
     state.counters["parts_window_bound_MBps"] = 3.0 * 498.0 / rawRoundTrip / 1e6;
     state.counters["all_bytes_arrived"] = intact ? 1 : 0;
     // Repeats the unit had taken already: none are needed without loss, and
@@ -251,7 +275,7 @@ BENCHMARK(BM_FileTransfer1MB)
     ->ArgName("write")
     ->Arg(0)
     ->Arg(1)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
@@ -263,7 +287,7 @@ BENCHMARK(BM_FileTransfer1MBLoss1Percent)
     ->ArgName("write")
     ->Arg(0)
     ->Arg(1)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

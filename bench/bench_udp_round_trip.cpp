@@ -1,9 +1,13 @@
 // deps: qx4_link qx4_unitsim
 // Data telegrams acknowledged per second over a UDP link on loopback, against
-// the simulated unit, next to the bound the window of 2 allows: at most two
-// telegrams can be under way per acknowledge round trip, so the link cannot
-// beat 2 / (raw round trip). The raw round trip is a poll and its acknowledge
-// on a plain socket to the same unit, without the link's threads.
+// the simulated unit, next to the bound raw sockets give: the same unit's
+// answers to polls on a plain socket, without the link's threads, with as many
+// in flight as the link may have. One at a time that is the raw round trip;
+// with the window of two it is two polls written back to back and their two
+// answers (the unit takes the second only after it answered the first), which
+// takes longer than one round trip, so two per raw round trip
+// (`two_per_round_trip_per_s`) is beside it but cannot be reached, not even by
+// the raw sockets.
 //
 // Batch 1 sends one telegram at a time (each waits for its acknowledge);
 // larger batches keep the window full.
@@ -28,8 +32,10 @@ void BM_UdpAcknowledgedTelegrams(benchmark::State& state)
         state.SkipWithError("the simulated unit did not start");
         return;
     }
-    const double rawRoundTrip = RawRoundTripSeconds(unit.UdpPort(), 500);
-    if (rawRoundTrip <= 0) {
+    // The raw exchanges run beside the batches, one of each after every batch,
+    // so that the bound follows the machine through the run.
+    RawExchange raw(unit.UdpPort());
+    if (raw.Seconds(1) <= 0) {
         state.SkipWithError("the simulated unit does not answer polls");
         return;
     }
@@ -43,13 +49,23 @@ void BM_UdpAcknowledgedTelegrams(benchmark::State& state)
     CKplTelegram telegram;
     FillIfeTelegram(telegram, {0x21, 1, 2, 3, 4, 5, 6, 7, 8});
 
-    SendAcknowledgedBatches(state, link, unit, telegram, batch);
+    double roundTrips = 0;
+    double windowsOfTwo = 0;
+    SendAcknowledgedBatches(state, link, unit, telegram, batch, {}, [&] {
+        roundTrips += raw.Seconds(1);
+        windowsOfTwo += raw.Seconds(2);
+    });
+    const auto exchanges = static_cast<double>(state.iterations());
+    const double rawRoundTrip = roundTrips / exchanges;
+    const double rawWindowOfTwo = windowsOfTwo / exchanges;
     state.SetItemsProcessed(state.iterations() * batch);
     state.counters["raw_round_trip_us"] = rawRoundTrip * 1e6;
-    state.counters["window_bound_per_s"] = 2.0 / rawRoundTrip;
+    state.counters["raw_window_of_two_us"] = rawWindowOfTwo * 1e6;
+    state.counters["window_bound_per_s"] = batch == 1 ? 1.0 / rawRoundTrip : 2.0 / rawWindowOfTwo;
+    state.counters["two_per_round_trip_per_s"] = 2.0 / rawRoundTrip;
     state.counters["repeats"] = static_cast<double>(unit.Counters().dataRepeated);
     link.Close();
 }
-BENCHMARK(BM_UdpAcknowledgedTelegrams)->Arg(1)->Arg(2)->Arg(64)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UdpAcknowledgedTelegrams)->Arg(1)->Arg(2)->Arg(64)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
