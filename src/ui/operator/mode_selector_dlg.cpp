@@ -149,10 +149,14 @@ bool CModeSelectorDlg::OnInitDialog()
     return true;
 }
 
+bool CModeSelectorDlg::HasPhoneBook() const
+{
+    return m_callerDatabase != nullptr && m_callerDatabase->IsOpen();
+}
+
 void CModeSelectorDlg::RunDialDialog()
 {
-    // The phone book beside the keypad while the caller database is open.
-    const bool phoneBook = m_callerDatabase != nullptr && m_callerDatabase->IsOpen();
+    const bool phoneBook = HasPhoneBook();
     CCallDlg dialog(phoneBook ? CCallDlg::kTemplateWithPhoneBook : CCallDlg::kTemplateWithoutPhoneBook, this, m_gui);
     if (phoneBook)
         dialog.PhoneBook().SetDatabase(m_callerDatabase);

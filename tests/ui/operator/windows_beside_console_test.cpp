@@ -193,8 +193,11 @@ TEST_F(WindowsBesideConsole, TheFirstDialKeyReplacesTheStarAndTheNumberReachesTh
 {
     SimUnit& unit = StartUnitFor(0, "STUDIO 1");
     RunConsole([&] {
-        ASSERT_TRUE(PumpUntil([&] { return Online(0) && Overview().GetUnit(0)->IsConnectedAndSynchronised(); }));
         CModeSelectorDlg& dialPanel = *window->Panels().DialPanel();
+        // The caller database opens beside the links; the phone book shows once it is open.
+        ASSERT_TRUE(PumpUntil([&] {
+            return Online(0) && Overview().GetUnit(0)->IsConnectedAndSynchronised() && dialPanel.HasPhoneBook();
+        }));
         std::string opened;
         std::string keyed;
         bool selectable = false;
