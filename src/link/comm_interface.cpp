@@ -128,9 +128,10 @@ void CCommInterface::QueueTelegram(TelegramPtr telegram)
         m_sendCount.store(static_cast<int>(m_sendList.size()), std::memory_order_relaxed);
     }
     // Sent at once when the window has room; otherwise the send thread, or the
-    // reader on the next acknowledge, takes it. A parked send thread wakes for
-    // either: it keeps the time of what is in the window.
-    if (!LinkTransmitQueued(*this) || IsIdleParked())
+    // reader on the next acknowledge, takes it. A parked send thread of an up
+    // link wakes for either: it keeps the time of what is in the window (a
+    // link that is down sends nothing before it is up again).
+    if (!LinkTransmitQueued(*this) || (IsIdleParked() && GetLinkState() == 1))
         m_sendEvent.Set();
 }
 
@@ -240,6 +241,14 @@ void CCommInterface::AcknowledgeWindow(std::uint8_t a, int kind)
     // is empty it must not make a later telegram repeat.
     if (m_acknowledgeList.empty())
         m_secondRepeat = false;
+}
+
+void CCommInterface::TakeAcknowledge(std::uint8_t sequence, int kind)
+{
+    AcknowledgeWindow(sequence, kind);
+    m_windowAcknowledgeEvent.Set();
+    if (IsIdleParked() && GetLinkState() == 0)
+        m_sendEvent.Set();
 }
 
 void CCommInterface::ApplyAcknowledge(std::uint8_t a, int kind)

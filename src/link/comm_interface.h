@@ -125,6 +125,10 @@ public:
     // reject (0x3C) telegram carrying `sequence`; the framer sets the
     // window-acknowledge event afterwards.
     void AcknowledgeWindow(std::uint8_t sequence, int kind);
+    // What a receive path does with an acknowledge or reject: applies it, sets
+    // the window-acknowledge event, and wakes a send thread parked on a link
+    // that is down, which then brings the link up.
+    void TakeAcknowledge(std::uint8_t sequence, int kind);
     void ClearAcknowledgeList();
     int GetLastAcknowledged() const;
     void SetLastAcknowledged(int sequence);

@@ -62,8 +62,7 @@ void CheckFrame(const std::uint8_t* frame, FrameParseState& state, CCommInterfac
         return;
     }
     if (link != nullptr) {
-        link->AcknowledgeWindow(parameter, type);
-        link->WindowAcknowledgeEvent().Set();
+        link->TakeAcknowledge(parameter, type);
     }
     Count(link, type == kTelegramTypeAcknowledge ? LinkCounter::PacketResponse : LinkCounter::PacketRejects);
     // While tracing, the owner sees them too.

@@ -90,13 +90,18 @@ bool LinkIdlePoller::PollOne(ParkedLink& parked, std::uint32_t now)
     CCommInterface& link = *parked.link;
     {
         platform::CriticalSectionLock window(link.WindowLock());
-        if (link.WindowAcknowledgeEvent().Wait(std::chrono::milliseconds(0)))
-            parked.unansweredPolls = 0;
-        // Work came (its send thread is being woken for it), or the unit stopped
-        // answering: the send thread takes the link back.
-        const bool idle = link.GetAcknowledgeCount() == 0 && link.GetSendCount() == 0 && link.GetLinkState() == 1 &&
-                          !link.GetResponseWait();
-        if (idle && parked.unansweredPolls <= kLinkMaxUnansweredPolls) {
+        bool idle = link.GetAcknowledgeCount() == 0 && !link.GetResponseWait();
+        if (link.GetLinkState() == 1) {
+            if (link.WindowAcknowledgeEvent().Wait(std::chrono::milliseconds(0)))
+                parked.unansweredPolls = 0;
+            idle = idle && link.GetSendCount() == 0;
+        } else {
+            // The answer that brings the link up is its send thread's to take.
+            idle = idle && !link.WindowAcknowledgeEvent().IsSet();
+        }
+        // Work came (its send thread is being woken for it), the unit stopped
+        // answering or answered again: the send thread takes the link back.
+        if (idle && (link.GetLinkState() == 0 || parked.unansweredPolls <= kLinkMaxUnansweredPolls)) {
             LinkTransmitPollLocked(link, *parked.poll);
             ++parked.unansweredPolls;
             parked.lastPollTick = now;

@@ -1,13 +1,15 @@
 #pragma once
-// The idle polls of many links, sent by one thread. An idle link (up, nothing to
-// send, nothing unacknowledged) has only its poll to do every 300 ms; with a
-// send thread of its own for each link that is one wake-up per link and poll.
-// Instead a link's send thread parks here and sleeps until it has work; this
-// thread polls every parked link in one round every 300 ms, so the answers of
-// many units come back together. The rules stay the send thread's: a poll goes
-// out only while the window is empty, an answer (any acknowledge or reject)
-// clears the count of unanswered polls, and after more than three unanswered
-// polls the link goes back to its send thread, which declares it lost.
+// The idle polls of many links, sent by one thread. An idle link (nothing to
+// send, nothing unacknowledged, or down) has only its poll to do every 300 ms;
+// with a send thread of its own for each link that is one wake-up per link and
+// poll. Instead a link's send thread parks here and sleeps until it has work;
+// this thread polls every parked link in one round every 300 ms, so the
+// answers of many units come back together. The rules stay the send thread's:
+// a poll goes out only while the window is empty; on an up link an answer (any
+// acknowledge or reject) clears the count of unanswered polls, and after more
+// than three unanswered polls the link goes back to its send thread, which
+// declares it lost; on a link that is down the first answer wakes the send
+// thread at once (CCommInterface::TakeAcknowledge), which brings it up.
 //
 // Lock order: the poller's lock, then a link's window lock. Nobody takes the
 // poller's lock while holding a window lock.

@@ -300,25 +300,27 @@ bool WaitForPollAnswerAndWork(TG_SEND_STRUCT& s)
 bool CanPark(const TG_SEND_STRUCT& s)
 {
     const CCommInterface& link = *s.transport;
-    return s.clock == &LinkClock::Real() && link.IsDirectSend() && link.GetLinkState() == 1 && !link.GetResponseWait();
+    return s.clock == &LinkClock::Real() && link.IsDirectSend() && !link.GetResponseWait();
 }
 
 bool NothingToDoWhileParked(const TG_SEND_STRUCT& s)
 {
     CCommInterface& link = *s.transport;
     platform::CriticalSectionLock lock(link.WindowLock());
-    return link.GetAcknowledgeCount() == 0 && link.GetSendCount() == 0 && !link.GetRepeatFlag() &&
-           link.GetLinkState() == 1 && !link.GetResponseWait();
+    if (link.GetAcknowledgeCount() > 0 || link.GetRepeatFlag() || link.GetResponseWait())
+        return false;
+    // Up: nothing queued. Down: no answer yet (queued telegrams wait for the link).
+    return link.GetLinkState() == 1 ? link.GetSendCount() == 0 : !link.WindowAcknowledgeEvent().IsSet();
 }
 
 // How long a parked thread sleeps before it looks again by itself; it is woken
 // for anything it has to do.
 constexpr std::chrono::seconds kParkedWait{5};
 
-// The idle wait of an up link with the shared poller: the thread sleeps while
-// the poller polls, until something is to be sent, the unit stops answering or
-// the link closes. It then goes on as after its own poll: the last poll's
-// answer gets the rest of its time.
+// The idle wait with the shared poller: the thread sleeps while the poller
+// polls, until (link up) something is to be sent or the unit stops answering,
+// (link down) the unit answers, or the link closes. It then goes on as after
+// its own poll: the last poll's answer gets the rest of its time.
 void SleepWhileParked(TG_SEND_STRUCT& s)
 {
     CCommInterface& link = *s.transport;
@@ -421,7 +423,7 @@ void RunWaitStep(TG_SEND_STRUCT& s)
     if (std::exchange(s.pollAnswerRides, false)) {
         if (CanPark(s))
             SleepWhileParked(s);
-        else
+        else if (link.GetLinkState() == 1)
             idleWaitDone = WaitForPollAnswerAndWork(s);
     }
     if (LinkWaitAcknowledge(s)) {
@@ -491,8 +493,9 @@ void RunStep(TG_SEND_STRUCT& s)
     case kLinkStepPoll:
     case kLinkStepFirstPoll:
         LinkTransmitPoll(s);
-        // While the link is down the first answer brings it up at once.
-        s.pollAnswerRides = link.GetLinkState() == 1;
+        // Up, the answer rides on the wait for something to send; down, the
+        // first answer brings the link up at once (a parked thread is woken for it).
+        s.pollAnswerRides = true;
         s.state = kLinkStepWait;
         break;
     default:

@@ -123,8 +123,7 @@ bool COBNStyleTelegram::Receive(CCommInterface& link)
         link.ResponseEvent().Set();
         return false;
     }
-    link.AcknowledgeWindow(data[8], type);
-    link.WindowAcknowledgeEvent().Set();
+    link.TakeAcknowledge(data[8], type);
     return GetTelegramTraceLevel() > 0;
 }
 

@@ -93,7 +93,7 @@ TEST(LinkIdlePolls, ATelegramForAParkedLinkGoesOutOnceAndTheLinkParksAgain)
     one.link.Close();
 }
 
-TEST(LinkIdlePolls, AUnitThatStopsAnsweringIsLostAfterMoreThanThreeUnansweredPolls)
+TEST(LinkIdlePolls, AUnitThatStopsAnsweringIsLostAfterFourUnansweredPollsAndPolledUntilItAnswers)
 {
     UnitAndLink one;
     ASSERT_TRUE(one.ComeUpAndPark());
@@ -111,6 +111,12 @@ TEST(LinkIdlePolls, AUnitThatStopsAnsweringIsLostAfterMoreThanThreeUnansweredPol
     EXPECT_LE(unanswered, 6);
     EXPECT_EQ(one.observer.CountNotices(0), 2); // the first one at opening
 
+    // Down, the link parks too and goes on polling; the unit's first answer
+    // brings it up.
+    ASSERT_TRUE(WaitUntil([&] { return one.link.IsIdleParked(); }, kBound));
+    const int whileDown = pollsSent();
+    EXPECT_TRUE(WaitUntil([&] { return pollsSent() >= whileDown + 2; }, kBound));
+    EXPECT_EQ(one.link.GetLinkState(), 0);
     ASSERT_TRUE(one.unit.Resume());
     ASSERT_TRUE(one.observer.WaitForLinkState(1, kBound));
     EXPECT_TRUE(WaitUntil([&] { return one.link.IsIdleParked(); }, kBound));
