@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -190,6 +191,25 @@ TEST_F(ButtonMenu, TimeOutAndClickElsewhereEndWithThree)
         QApplication::setActiveWindow(&other);
     });
     EXPECT_EQ(result, kClosedByDeactivation);
+}
+
+// The menu had the activation; choosing an item hides it, which takes the
+// activation away too: the choice stands, wherever the pointer is.
+TEST_F(ButtonMenu, AnItemChosenInTheActiveMenuKeepsItsCommand)
+{
+    QWidget other;
+    other.setGeometry(m_screen.right() - 60, m_screen.bottom() - 60, 50, 50);
+    CButtonMenuDlg menu;
+    Fill(menu);
+    const int result = Run(menu, [&] {
+        QApplication::setActiveWindow(&menu);
+        ASSERT_TRUE(menu.isActiveWindow());
+        QCursor::setPos(other.geometry().center());
+        QTest::mouseClick(&menu.ItemButton(1), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(menu.GetChosenItem(), 1);
+    EXPECT_EQ(menu.GetChosenCommand(), 32);
 }
 
 TEST_F(ButtonMenu, SlotsSortRightClicksAndTheTwentyItemLimit)
