@@ -8,10 +8,36 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace testsupport {
+
+// Whether a window that just opened is up for the operator's clicks: shown and
+// the active window. A button menu that closes when it loses the activation is
+// clicked only then: before, an activation of another window still on its way
+// could close it under the click. A window the platform does not activate
+// within a generous bound is taken as it is. One per window awaited.
+class UpForClicks {
+public:
+    bool operator()(const QWidget& window)
+    {
+        if (!window.isVisible())
+            return false;
+        if (window.isActiveWindow())
+            return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_shownAt)
+            m_shownAt = now;
+        return now - *m_shownAt > kActivationBound;
+    }
+
+private:
+    static constexpr std::chrono::seconds kActivationBound{5};
+    std::optional<std::chrono::steady_clock::time_point> m_shownAt;
+};
 
 // A left click in the middle of the control.
 inline void Click(QWidget* control)
@@ -28,16 +54,16 @@ inline void Retype(QLineEdit* edit, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
-// Runs act on the next modal dialog of type Dialog once it is up; *done tells
-// whether it ran.
+// Runs act on the next modal dialog of type Dialog once it is up for clicks;
+// *done tells whether it ran.
 template <class Dialog>
 void ActOnNextModal(std::function<void(Dialog&)> act, std::shared_ptr<bool> done)
 {
     auto* timer = new QTimer;
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act), done] {
+    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act), done, up = UpForClicks()]() mutable {
         auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible())
+        if (dialog == nullptr || !up(*dialog))
             return;
         timer->stop();
         timer->deleteLater();

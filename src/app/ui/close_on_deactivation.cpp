@@ -12,7 +12,10 @@ bool CloseOnDeactivation::Check(const QWidget& window, const QEvent& event, bool
         m_wasActive = true;
         return false;
     }
-    if (!enabled || m_closed || !m_wasActive || !window.isVisible())
+    // A window on its way out (an item chosen, a button pressed) loses the
+    // activation by its own hiding: that is no click elsewhere, and its result
+    // stands.
+    if (!enabled || m_closed || !m_wasActive || !window.isVisible() || window.isHidden())
         return false;
     // A click on the window's own frame is no click elsewhere.
     if (window.frameGeometry().contains(QCursor::pos()))

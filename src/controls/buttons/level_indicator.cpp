@@ -118,10 +118,12 @@ void CBmpLevelIndicator::FitPictures(Pictures& pictures)
         return;
     bool fitted = true;
     for (QImage* picture : {&pictures.unlit, &pictures.lit, &pictures.altUnlit, &pictures.altLit}) {
-        QSize out;
-        fitted = StretchBitmapKeepCorners(out, *picture, picture->width(), kStretchCorner, client.width(),
-                                          client.height(), false) &&
-                 fitted;
+        const QImage stretched =
+            SharedStretchKeepCorners(*picture, picture->width(), kStretchCorner, client.width(), client.height(), false);
+        if (stretched.isNull())
+            fitted = false;
+        else
+            *picture = stretched;
     }
     if (fitted) {
         m_width = client.width();

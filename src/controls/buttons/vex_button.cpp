@@ -58,9 +58,12 @@ void CVexButton::FitImageToClient(QImage& strip, QSize& cell)
     }
     const int oldWidth = cell.width();
     const int oldHeight = strip.height();
-    QSize fitted;
-    if (!StretchBitmapKeepCorners(fitted, strip, oldWidth, m_cornerSize, client.width(), client.height(), false))
+    const QImage stretched =
+        SharedStretchKeepCorners(strip, oldWidth, m_cornerSize, client.width(), client.height(), false);
+    if (stretched.isNull())
         return;
+    const QSize fitted = client;
+    strip = stretched;
     m_scaleX = static_cast<double>(fitted.width()) / oldWidth;
     m_scaleY = static_cast<double>(fitted.height()) / oldHeight;
     cell = fitted;

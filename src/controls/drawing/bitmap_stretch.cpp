@@ -2,9 +2,11 @@
 
 #include "controls/drawing/bitmap_pixels.h"
 #include "controls/drawing/bitmap_resample.h"
+#include "platform/gui/image_cache.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace {
@@ -102,6 +104,20 @@ bool StretchBitmapKeepCorners(QSize& out, QImage& bitmap, int frameWidth, int co
     bitmap = std::move(target);
     out = QSize(newFrameWidth, newHeight);
     return true;
+}
+
+QImage SharedStretchKeepCorners(const QImage& bitmap, int frameWidth, int cornerSize, int newFrameWidth, int newHeight,
+                                bool mask)
+{
+    const std::string recipe = "keep corners " + std::to_string(frameWidth) + ' ' + std::to_string(cornerSize) + ' ' +
+                               std::to_string(newFrameWidth) + 'x' + std::to_string(newHeight) + (mask ? " mask" : "");
+    return platform::gui::SharedDerivedImage(bitmap, recipe, [&] {
+        QImage stretched = bitmap;
+        QSize out;
+        return StretchBitmapKeepCorners(out, stretched, frameWidth, cornerSize, newFrameWidth, newHeight, mask)
+                   ? stretched
+                   : QImage();
+    });
 }
 
 bool FitBitmapToSize(QSize& out, QImage& bitmap, int frameWidth, int newFrameWidth, int newHeight, bool twoLevel)

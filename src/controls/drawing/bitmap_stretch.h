@@ -20,6 +20,12 @@
 bool StretchBitmapKeepCorners(QSize& out, QImage& bitmap, int frameWidth, int cornerSize, int newFrameWidth,
                               int newHeight, bool mask);
 
+// StretchBitmapKeepCorners made once for each bitmap, frame and size: every
+// unit tile stretches the same pictures to the same sizes. The stretched
+// bitmap, or a null image where StretchBitmapKeepCorners returns false.
+QImage SharedStretchKeepCorners(const QImage& bitmap, int frameWidth, int cornerSize, int newFrameWidth, int newHeight,
+                                bool mask);
+
 // Resizes the whole strip (ResizeBitmap) so that a frame becomes newFrameWidth x
 // newHeight, unless that is close to what it is: a height within 2 pixels is kept,
 // and a frame width within 2 pixels is kept. Nothing changes when both are close

@@ -1,9 +1,11 @@
 #include "platform/gui/dialog_units.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QString>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace platform::gui {
 namespace {
@@ -34,9 +36,19 @@ QRect DialogBaseUnits::ToPixels(int left, int top, int cx, int cy) const
 
 DialogBaseUnits BaseUnitsOf(const QFont& font)
 {
+    // Every dialog made from a template measures its font, and thirty unit
+    // tiles make the same few dialogs again and again: a font is measured once.
+    // The key holds the face the font resolves to, so a face registered later
+    // is measured anew.
+    thread_local std::unordered_map<QString, DialogBaseUnits> measured;
+    const QString key = font.key() + QLatin1Char('\n') + QFontInfo(font).family();
+    if (const auto known = measured.find(key); known != measured.end())
+        return known->second;
     const QFontMetrics metrics(font);
     const int width = metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"));
-    return DialogBaseUnits{(width / 26 + 1) / 2, TextMetricsOf(font).tmHeight};
+    const DialogBaseUnits units{(width / 26 + 1) / 2, TextMetricsOf(font).tmHeight};
+    measured.emplace(key, units);
+    return units;
 }
 
 LogFont TemplateFontRecord(const DialogFont& font, int dpi)

@@ -146,6 +146,10 @@ void CMultiControlOverviewDlg::Relayout(const std::array<bool, kSlotCount>& rema
 
     const int top = m_layout.tabsShown ? tabHeight : 0;
     const int dpiY = ScreenDpi().DpiY() > 0 ? ScreenDpi().DpiY() : 96;
+    // Every used slot gets its tile: the selection is known before the tiles connect.
+    m_selected = previousSelection >= 0 && overview.used[static_cast<std::size_t>(previousSelection)]
+                     ? previousSelection
+                     : m_layout.selected;
     for (const TilePlace& place : m_layout.tiles) {
         const TileRectangle r = GetTileRect(place.position, m_layout.totalPlaces, area.width, area.height,
                                             m_layout.pageSize, m_layout.columns, m_layout.lines, dpiY);
@@ -164,13 +168,17 @@ void CMultiControlOverviewDlg::Relayout(const std::array<bool, kSlotCount>& rema
             tile->SetBlinkTimerFactory(m_blinkTimerFactory);
             tile->SetPlacedSize({r.right - r.left, r.bottom - r.top});
             tile->Create(CVavezevuSystemDlg::kTemplateId, this);
-            m_toConnect.push_back(place.slot);
+            tile->setGeometry(r.left, r.top + top, r.right - r.left, r.bottom - r.top);
+            tile->setVisible(place.onFirstPage);
+            tile->SetSelected(place.slot == m_selected);
+            ConnectWhileInitialising(place.slot);
+            HandleEarlyLinkUps();
+            continue;
         }
         tile->setGeometry(r.left, r.top + top, r.right - r.left, r.bottom - r.top);
         tile->setVisible(place.onFirstPage);
     }
     std::sort(m_toConnect.begin(), m_toConnect.end());
-    m_selected = Tile(previousSelection) != nullptr ? previousSelection : m_layout.selected;
     for (CVavezevuSystemDlg* const tile : Tiles())
         tile->SetSelected(tile->GetSlot() == m_selected);
     resize(std::max(0, area.width), std::max(0, area.height + top));
@@ -179,8 +187,37 @@ void CMultiControlOverviewDlg::Relayout(const std::array<bool, kSlotCount>& rema
     RefreshPageImages();
     if (m_layout.tabsShown)
         SetTimer(kPageTimerId, kPageTimerMs);
-    // The units connect in slot order, as many a turn of the event loop as fit its slice.
-    m_connectStep.start(0);
+    // The units still waiting connect in slot order, as many a turn of the event loop as fit its slice.
+    if (!m_toConnect.empty())
+        m_connectStep.start(0);
+}
+
+void CMultiControlOverviewDlg::ConnectWhileInitialising(int slot)
+{
+    // A link that opens without waiting starts its link-up while the tiles
+    // after it are built; the units still connect in slot order, so once one
+    // waits for its turn, every later one does too.
+    const bool earlierWaits = std::any_of(m_toConnect.begin(), m_toConnect.end(), [slot](int s) { return s < slot; });
+    CVavezevuSystemDlg* const tile = Tile(slot);
+    if (tile == nullptr || earlierWaits || !OpensWithoutWaiting(tile->SlotInterfaceType())) {
+        m_toConnect.push_back(slot);
+        return;
+    }
+    m_connectOrder.push_back(slot);
+    tile->ConnectUnit();
+}
+
+void CMultiControlOverviewDlg::HandleEarlyLinkUps()
+{
+    // The event loop does not turn while the later tiles are built: the tiles
+    // made so far take up what their units received, so a unit whose link came
+    // up starts its settle time now, not once the whole window is built.
+    for (const int slot : m_connectOrder) {
+        CVavezevuSystemDlg* const tile = Tile(slot);
+        const CKplBase* const unit = tile != nullptr ? tile->GetUnit() : nullptr;
+        if (unit != nullptr && unit->GetConnectionState() == CKplBase::kStateNoConnection)
+            tile->HandleQueuedTelegrams();
+    }
 }
 
 void CMultiControlOverviewDlg::ConnectNext()

@@ -8,8 +8,11 @@
 // every tile anew (and so closes and reopens every link); after the
 // control-interface list only the tiles of the changed slots are made anew, the
 // others keep their units online and only move. Units are connected one after
-// another in slot order, a few milliseconds' worth per turn of the event loop,
-// so the window keeps answering while a long list of units comes up.
+// another in slot order: a tile whose link opens without waiting (UDP, TCP)
+// connects its unit as it is made, so its link-up runs while the later tiles
+// are built; from the first link that may take its time (serial, ISDN) on, the
+// units wait for the finished layout and connect a few milliseconds' worth per
+// turn of the event loop, so the window keeps answering while they come up.
 #include "app/ui/b_dialog.h"
 #include "app/ui/gui_services.h"
 #include "controls/buttons/control_timer.h"
@@ -109,6 +112,11 @@ private:
     // the selected slot stays selected while used (else the first used slot is).
     void Relayout(const std::array<bool, kSlotCount>& remake, bool keepSelection);
     PixelSize WorkArea() const;
+    // A new tile's unit connects now when its link opens without waiting and no
+    // earlier slot waits; otherwise it waits for its turn.
+    void ConnectWhileInitialising(int slot);
+    // The tiles connected so far handle the link-ups their units received.
+    void HandleEarlyLinkUps();
     void ConnectNext();
 
     GuiServices m_gui;

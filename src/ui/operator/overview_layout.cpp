@@ -1,6 +1,7 @@
 #include "ui/operator/overview_layout.h"
 
 #include "app/profile_storage.h"
+#include "link/comm_interface.h"
 #include "platform/format.h"
 #include "platform/gui/dpi_scaler.h"
 
@@ -179,4 +180,9 @@ bool ConfigurationAllowsHdCalls(int lineInterfaceType, unsigned configurationFla
     constexpr unsigned kHdCallFlag = 0x40;
     const bool isdn = lineInterfaceType == 0 || (lineInterfaceType >= 2 && lineInterfaceType <= 5);
     return isdn && (configurationFlags & kHdCallFlag) != 0;
+}
+
+bool OpensWithoutWaiting(int interfaceType)
+{
+    return interfaceType == CCommInterface::kUdp || interfaceType == CCommInterface::kTcp;
 }

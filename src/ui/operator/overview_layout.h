@@ -106,3 +106,11 @@ std::string SlotCaption(int slot, bool usedWithWindow, const std::string& sipAcc
 // Whether a unit's configuration allows HD calls: an ISDN line interface
 // (types 0, 2, 3, 4 and 5) with the configuration's HD-call flag 0x40.
 bool ConfigurationAllowsHdCalls(int lineInterfaceType, unsigned configurationFlags);
+
+// Whether a tile opens a link of that interface type without the window's
+// thread waiting, so that the tile connects its unit while it initialises: a
+// UDP link binds its socket and starts its threads, a TCP unit is first asked
+// on a worker thread. A serial port (a USB adapter may take its time to open)
+// and an ISDN link (its CAPI registration) are connected after the layout, a
+// slice of the event loop at a time.
+bool OpensWithoutWaiting(int interfaceType);

@@ -4,6 +4,7 @@
 #include "app/ui/rtf_message_box.h"
 #include "controls/buttons/vex_button.h"
 #include "controls/lists/auto_rich_edit_ctrl.h"
+#include "platform/gui/dialog_controls.h"
 #include "unit/qx4.h"
 
 #include <QPainter>
@@ -30,9 +31,9 @@ CQx4ErrorInfoDlg::~CQx4ErrorInfoDlg() = default;
 bool CQx4ErrorInfoDlg::Create(unsigned templateId, QWidget* parent)
 {
     m_button = new CVexButton(this);
-    m_text = new CAutoRichEditCtrl(this);
+    m_textPlace = new QWidget(this);
     BindControl(IDCANCEL, m_button);
-    BindControl(kTextId, m_text);
+    BindControl(kTextId, m_textPlace);
     if (!CBDialog::Create(templateId, parent))
         return false;
     setWindowFlags(Qt::Widget);
@@ -52,13 +53,34 @@ bool CQx4ErrorInfoDlg::OnInitDialog()
     m_button->SetCaptionFont(-13, 900, -11, 700, m_face, kCaptionColour, 1);
     m_button->SetCaptionText("HIDE");
     m_button->resize(size);
+    SetColours(kStartWindowColour, kStartTextColour);
+    return true;
+}
+
+CAutoRichEditCtrl& CQx4ErrorInfoDlg::MakeTextControl() const
+{
+    if (m_text != nullptr)
+        return *m_text;
+    auto* const self = const_cast<CQx4ErrorInfoDlg*>(this);
+    m_text = new CAutoRichEditCtrl(self);
+    platform::gui::SetControlId(*m_text, kTextId);
     m_text->setReadOnly(true);
     m_text->setFrameShape(QFrame::NoFrame);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_text->setFocusPolicy(Qt::NoFocus);
-    SetColours(kStartWindowColour, kStartTextColour);
-    return true;
+    if (m_textPlace != nullptr) {
+        m_text->setGeometry(m_textPlace->geometry());
+        m_text->setVisible(!m_textPlace->isHidden());
+        delete m_textPlace;
+        self->m_textPlace = nullptr;
+    }
+    return *m_text;
+}
+
+QWidget* CQx4ErrorInfoDlg::TextArea() const
+{
+    return m_text != nullptr ? static_cast<QWidget*>(m_text) : m_textPlace;
 }
 
 bool CQx4ErrorInfoDlg::UpdateInfo(bool allowShow)
@@ -142,8 +164,8 @@ void CQx4ErrorInfoDlg::Layout(int width, int height)
     if (m_button != nullptr) {
         const QSize button = m_button->size();
         m_button->move((width - button.width()) / 2, height - m - button.height());
-        if (m_text != nullptr)
-            m_text->setGeometry(m, m, std::max(0, width - 2 * m), std::max(0, height - 2 * m - button.height()));
+        if (QWidget* const text = TextArea())
+            text->setGeometry(m, m, std::max(0, width - 2 * m), std::max(0, height - 2 * m - button.height()));
     }
 }
 
@@ -155,8 +177,9 @@ void CQx4ErrorInfoDlg::showEvent(QShowEvent* event)
 
 void CQx4ErrorInfoDlg::BringTextUpToDate() const
 {
-    if (m_text == nullptr)
-        return;
+    if (m_text == nullptr && m_textPlace == nullptr)
+        return; // not created
+    MakeTextControl();
     if (!m_styleCurrent) {
         // Its own style sheet, so that no style of the tile below it applies.
         m_text->setStyleSheet(QStringLiteral("QTextEdit { background: %1; color: #FAFAFA; border: none; }")

@@ -46,6 +46,7 @@ public:
     const std::string& Rtf() const { return m_rtf; }
     std::string ShownText() const;
     CVexButton* Button() const { return m_button; }
+    // Null until the window first shows or its text is read.
     CAutoRichEditCtrl* TextControl() const { return m_text; }
 
 protected:
@@ -57,9 +58,15 @@ protected:
 
 private:
     void BringTextUpToDate() const;
+    // The text control is made when first needed, in the place the template
+    // gives it: most tiles' windows are never shown, and a rich-text control is
+    // the dearest part of the window to make.
+    CAutoRichEditCtrl& MakeTextControl() const;
+    QWidget* TextArea() const;
     CQx4* m_unit = nullptr;
     CVexButton* m_button = nullptr;
-    CAutoRichEditCtrl* m_text = nullptr;
+    QWidget* m_textPlace = nullptr;
+    mutable CAutoRichEditCtrl* m_text = nullptr;
     std::string m_face;
     platform::gui::COLORREF m_textColour = 0;
     platform::gui::COLORREF m_windowColour = 0;

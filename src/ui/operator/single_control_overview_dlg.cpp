@@ -72,8 +72,7 @@ bool CSingleControlOverviewDlg::OnInitDialog()
 void CSingleControlOverviewDlg::StartConnect()
 {
     m_firstConnectPending = false;
-    const int type = GetInterfaceProfileInt(platform::Format("%d", m_slot), "InterfaceType", CCommInterface::kRs232,
-                                            GetGuiServices().settings);
+    const int type = SlotInterfaceType();
     if (type == CCommInterface::kTcp) {
         // The link opens once the unit answers; until then the operator sees why it is not there.
         m_noConnection.SetConnectionText(LinkText(type));
@@ -82,6 +81,12 @@ void CSingleControlOverviewDlg::StartConnect()
         return;
     }
     ConnectNow(type);
+}
+
+int CSingleControlOverviewDlg::SlotInterfaceType() const
+{
+    return GetInterfaceProfileInt(platform::Format("%d", m_slot), "InterfaceType", CCommInterface::kRs232,
+                                  GetGuiServices().settings);
 }
 
 void CSingleControlOverviewDlg::ConnectNow(int interfaceType)
@@ -160,10 +165,7 @@ void CSingleControlOverviewDlg::RefreshNoConnectionInfo()
 {
     CKplBase* const unit = GetUnit();
     const bool connected = unit != nullptr && unit->GetConnectionState() != CKplBase::kStateNoConnection;
-    const int type = unit != nullptr && unit->GetInterfaceType() >= 0
-                         ? unit->GetInterfaceType()
-                         : GetInterfaceProfileInt(platform::Format("%d", m_slot), "InterfaceType",
-                                                  CCommInterface::kRs232, GetGuiServices().settings);
+    const int type = unit != nullptr && unit->GetInterfaceType() >= 0 ? unit->GetInterfaceType() : SlotInterfaceType();
     const bool show = m_slot >= 0 && !connected && !m_firstConnectPending && ShowsNoConnectionInfo(type);
     if (show && !m_noConnection.HasHandle())
         m_noConnection.CreateModeless(this);

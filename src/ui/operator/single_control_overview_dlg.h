@@ -45,12 +45,17 @@ public:
     // The overview connects its tiles itself, one after another (call before
     // the window is created); a tile on its own connects when it initialises.
     void SetConnectOnInit(bool connect) { m_connectOnInit = connect; }
+    // The interface type the slot's settings name for its link.
+    int SlotInterfaceType() const;
     // Connects the unit through the transport the slot's settings name.
     void ConnectUnit()
     {
         if (m_slot >= 0)
             StartConnect();
     }
+    // Handles what the unit received so far, as the unit's notice of queued
+    // telegrams does (for an overview that builds its later tiles meanwhile).
+    void HandleQueuedTelegrams() { OnTelegramsQueued(); }
     // Places the no-connection information again (the main window moved).
     void CentreNoConnectionInfo() { CentreErrorInfo(); }
     // Tests replace the TCP probe (before the window is created).

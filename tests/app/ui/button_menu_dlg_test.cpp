@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -60,6 +61,21 @@ protected:
     {
         return windowtest::RunModalScript(
             menu, [&] { return menu.DoModal(); }, script);
+    }
+
+    // Runs the filled menu with the activation and the pointer on another
+    // window in the lower right corner of the screen, then `act` on that window.
+    int RunActiveWithPointerAway(CButtonMenuDlg& menu, const std::function<void(QWidget& other)>& act)
+    {
+        QWidget other;
+        other.setGeometry(m_screen.right() - 60, m_screen.bottom() - 60, 50, 50);
+        Fill(menu);
+        return Run(menu, [&] {
+            QApplication::setActiveWindow(&menu);
+            ASSERT_TRUE(menu.isActiveWindow());
+            QCursor::setPos(other.geometry().center());
+            act(other);
+        });
     }
 
     windowtest::LanguageResources m_resources;
@@ -177,19 +193,25 @@ TEST_F(ButtonMenu, TimeOutAndClickElsewhereEndWithThree)
         menu.SetAutoClose(2, true);
         EXPECT_EQ(menu.GetAutoCloseTime(), 2000);
     }
-    QWidget other;
-    other.setGeometry(m_screen.right() - 60, m_screen.bottom() - 60, 50, 50);
     CButtonMenuDlg menu;
-    Fill(menu);
-    const int result = Run(menu, [&] {
-        QApplication::setActiveWindow(&menu);
-        ASSERT_TRUE(menu.isActiveWindow());
+    const int result = RunActiveWithPointerAway(menu, [](QWidget& other) {
         // The user clicks another window.
-        QCursor::setPos(other.geometry().center());
         other.show();
         QApplication::setActiveWindow(&other);
     });
     EXPECT_EQ(result, kClosedByDeactivation);
+}
+
+// The menu had the activation; choosing an item hides it, which takes the
+// activation away too: the choice stands, wherever the pointer is.
+TEST_F(ButtonMenu, AnItemChosenInTheActiveMenuKeepsItsCommand)
+{
+    CButtonMenuDlg menu;
+    const int result =
+        RunActiveWithPointerAway(menu, [&](QWidget&) { QTest::mouseClick(&menu.ItemButton(1), Qt::LeftButton); });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(menu.GetChosenItem(), 1);
+    EXPECT_EQ(menu.GetChosenCommand(), 32);
 }
 
 TEST_F(ButtonMenu, SlotsSortRightClicksAndTheTwentyItemLimit)

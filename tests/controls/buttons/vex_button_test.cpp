@@ -163,6 +163,49 @@ TEST_F(VexButtonTest, PlacedButtonFitsItsImagesAndUnplacedOneTakesTheCellSize)
     dialog.hide();
 }
 
+// Every unit tile fills its lists from the same strips, so a strip is cut,
+// keyed and stretched once; a strip painted over since then is taken anew.
+TEST_F(VexButtonTest, StripsAreCutOnceAndAStripChangedSinceIsTakenAnew)
+{
+    const QSize cell(kCellWidth, kCellHeight);
+    const QPoint inside(kCellWidth + kCellWidth / 2, kCellHeight / 2); // image 1
+    const QPoint centre(kCellWidth / 2, kCellHeight / 2);
+    QImage strip = testsupport::ColourStrip(testsupport::StripColours(3), kCellWidth, kCellHeight);
+    controls::ImageList first(cell);
+    controls::ImageList second(cell);
+    ASSERT_EQ(first.Add(strip), 0);
+    ASSERT_EQ(second.Add(strip), 0);
+    EXPECT_EQ(second.Image(1).cacheKey(), first.Image(1).cacheKey());
+    controls::ImageList keyedFirst(cell);
+    ASSERT_EQ(keyedFirst.AddMasked(strip, platform::gui::RGB(255, 0, 255)), 0);
+    EXPECT_EQ(keyedFirst.Image(0).pixelColor(0, 0).alpha(), 0);
+    CVexButton placedFirst(&dialog);
+    placedFirst.setGeometry(0, 0, 2 * kCellWidth, 2 * kCellHeight);
+    ASSERT_TRUE(placedFirst.LoadImageStrip(strip, QImage(), kCellWidth, kCellHeight, 0));
+
+    QPainter painter(&strip);
+    painter.fillRect(QRect(inside - QPoint(5, 5), QSize(10, 10)), Qt::darkCyan);
+    painter.fillRect(QRect(0, 0, 1, 1), Qt::darkYellow); // no longer the key colour
+    painter.end();
+    controls::ImageList changed(cell);
+    ASSERT_EQ(changed.Add(strip), 0);
+    EXPECT_EQ(changed.Image(1).pixelColor(centre), QColor(Qt::darkCyan));
+    EXPECT_EQ(first.Image(1).pixelColor(centre), StripColour(1));
+    controls::ImageList keyedChanged(cell);
+    ASSERT_EQ(keyedChanged.AddMasked(strip, platform::gui::RGB(255, 0, 255)), 0);
+    EXPECT_EQ(keyedChanged.Image(0).pixelColor(0, 0), QColor(Qt::darkYellow));
+    CVexButton placedChanged(&dialog);
+    placedChanged.setGeometry(0, 0, 2 * kCellWidth, 2 * kCellHeight);
+    ASSERT_TRUE(placedChanged.LoadImageStrip(strip, QImage(), kCellWidth, kCellHeight, 0));
+    EXPECT_EQ(placedChanged.ImageList()->Image(1).pixelColor(kCellWidth, kCellHeight), QColor(Qt::darkCyan));
+    EXPECT_EQ(placedFirst.ImageList()->Image(1).pixelColor(kCellWidth, kCellHeight), StripColour(1));
+    // A button of another size gets its own stretch.
+    CVexButton wider(&dialog);
+    wider.setGeometry(0, 0, 3 * kCellWidth, 2 * kCellHeight);
+    ASSERT_TRUE(wider.LoadImageStrip(strip, QImage(), kCellWidth, kCellHeight, 0));
+    EXPECT_EQ(wider.ImageCellSize(), QSize(3 * kCellWidth, 2 * kCellHeight));
+}
+
 TEST_F(VexButtonTest, SharedImagesAndAppearance)
 {
     auto source = MakeButton();

@@ -17,6 +17,7 @@
 #include "modal_script.h"
 #include "platform/window.h"
 #include "registers/qx4_config_base.h"
+#include "support/operator_hands.h"
 #include "support/temp_dir.h"
 #include "unit/kpl_base.h"
 #include "unit/line_call_state.h"
@@ -53,7 +54,7 @@ void Save(const QImage& image, const std::string& name)
     EXPECT_TRUE(image.save(QString::fromStdString(path))) << path;
 }
 
-// Runs the script once on the first visible modal dialog of type T; a dialog
+// Runs the script once on the first modal dialog of type T up for clicks; a dialog
 // the script leaves open is rejected after the bound, so a test never hangs.
 template <typename T>
 class WhenModal {
@@ -71,7 +72,7 @@ private:
     {
         QWidget* modal = QApplication::activeModalWidget();
         if (!m_ran) {
-            if (auto* dialog = dynamic_cast<T*>(modal); dialog != nullptr && dialog->isVisible()) {
+            if (auto* dialog = dynamic_cast<T*>(modal); dialog != nullptr && m_up(*dialog)) {
                 m_ran = true;
                 m_script(*dialog);
             }
@@ -85,6 +86,7 @@ private:
 
     std::function<void(T&)> m_script;
     QTimer m_timer;
+    testsupport::UpForClicks m_up;
     bool m_ran = false;
     std::chrono::steady_clock::time_point m_started;
 };

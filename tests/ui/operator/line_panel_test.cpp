@@ -12,6 +12,7 @@
 #include "registers/caller_state_view.h"
 #include "registers/line_info_entries.h"
 #include "registers/qx4_info_base.h"
+#include "support/operator_hands.h"
 #include "ui/operator/call_dlg.h"
 #include "ui/operator/caller_db_notifications.h"
 #include "ui/operator/dtmf_pad.h"
@@ -332,16 +333,17 @@ protected:
     std::uint32_t Images(int line, const char* cell) { return Panel(line).Grid().FindCell(cell)->format & 0xFFFFFF; }
     int LineState(int line) { return unit->GetLines().GetLine(line).GetConnectionState(); }
     int LineTarget(int line) { return unit->GetLines().GetLine(line).GetAudioTarget(); }
-    // Runs `act` with the given script run as soon as a modal window of type T is up.
+    // Runs `act` with the given script run as soon as a modal window of type T is up for clicks.
     template <class T>
     void WithModal(const std::function<void(T&)>& script, const std::function<void()>& act)
     {
         bool ran = false;
+        testsupport::UpForClicks up;
         QTimer poll;
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
             QWidget* active = QApplication::activeModalWidget();
-            if (ran || active == nullptr)
+            if (ran || active == nullptr || !up(*active))
                 return;
             ran = true;
             poll.stop();

@@ -144,7 +144,9 @@ TEST_F(OperatorConsole, ReLayoutHandsTheNewSelectedUnitToTheMainWindow)
 }
 
 // Units that do not answer are connected one after another in slot order; the
-// window keeps answering meanwhile.
+// window keeps answering meanwhile. The UDP and TCP links open while their
+// tiles are made; the serial port, and every unit after it, waits for the
+// finished window.
 TEST_F(OperatorConsole, ConnectingManyUnitsKeepsTheOrderAndNeverHoldsTheWindow)
 {
     for (const int slot : {0, 5, 6, 29})
@@ -161,9 +163,15 @@ TEST_F(OperatorConsole, ConnectingManyUnitsKeepsTheOrderAndNeverHoldsTheWindow)
     opened.start();
     OpenWindow();
     EXPECT_LT(opened.elapsed(), 5000);
+    ASSERT_EQ(Overview().ConnectOrder(), (std::vector<int>{0, 5, 6, 7}));
+    for (const int slot : {0, 5, 6}) {
+        ASSERT_NE(Overview().GetUnit(slot)->GetLink(), nullptr) << "slot " << slot;
+        EXPECT_TRUE(Overview().GetUnit(slot)->GetLink()->IsOpen()) << "slot " << slot;
+    }
+    EXPECT_EQ(Overview().GetUnit(8)->GetLink(), nullptr);
+    EXPECT_EQ(Overview().GetUnit(29)->GetLink(), nullptr);
     // Before a tile's first attempt to connect its no-connection window has nothing to say.
-    ASSERT_TRUE(Overview().ConnectOrder().empty());
-    for (const int slot : {0, 5, 6, 7, 8, 29})
+    for (const int slot : {8, 29})
         EXPECT_FALSE(Tile(slot).IsNoConnectionInfoShown()) << "slot " << slot;
     const qint64 longest = testsupport::LongestEventLoopGap([&] {
         PumpUntil([&] { return Overview().ConnectOrder().size() == 6; });
