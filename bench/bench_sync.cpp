@@ -20,8 +20,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -54,6 +57,22 @@ protected:
     }
 };
 
+// This thread's time on a processor and waiting for one, from the scheduler's
+// own count (/proc/thread-self/schedstat, nanoseconds): whether the window
+// thread is what the link-up waits for, or the processors it shares.
+struct SchedulerTimes {
+    double running = 0;
+    double waiting = 0;
+};
+
+SchedulerTimes ThisThreadsSchedulerTimes()
+{
+    SchedulerTimes times;
+    std::ifstream schedstat("/proc/thread-self/schedstat");
+    schedstat >> times.running >> times.waiting;
+    return times;
+}
+
 void EnsureEventLoop()
 {
     static int argc = 1;
@@ -63,8 +82,32 @@ void EnsureEventLoop()
     (void)app;
 }
 
+// The simulated units stand in for units of their own, which cost the PC no
+// processor time. Their threads come from a thread at the lowest priority (a
+// thread's priority goes to the threads it starts), so that they take the
+// processors the program's threads leave and do not queue the window thread
+// behind them; what the program's own threads cost stays in the figure.
+template <class Start>
+void StartAtLowestPriority(Start&& start)
+{
+    std::thread([&] {
+        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+        start();
+    }).join();
+}
+
 struct SimulatedUnits {
     explicit SimulatedUnits(int count)
+    {
+        StartAtLowestPriority([&] { StartUnits(count); });
+    }
+    ~SimulatedUnits()
+    {
+        sync.clear();
+        servers.clear();
+        sims.clear();
+    }
+    void StartUnits(int count)
     {
         for (int k = 0; k < count; ++k) {
             unitsim::UnitOptions options;
@@ -80,12 +123,6 @@ struct SimulatedUnits {
             servers.push_back(std::move(server));
             sims.push_back(std::move(sim));
         }
-    }
-    ~SimulatedUnits()
-    {
-        sync.clear();
-        servers.clear();
-        sims.clear();
     }
     std::vector<std::unique_ptr<unitsim::SimulatedUnit>> sims;
     std::vector<std::unique_ptr<unitsim::UnitFileServer>> servers;
@@ -117,6 +154,7 @@ void BM_LinkUpToOnline(benchmark::State& state)
     UnitServices services;
     services.settings = &store;
     double connectSeconds = 0;
+    SchedulerTimes window; // of the timed spans, summed
     for (auto _ : state) {
         std::vector<std::unique_ptr<DrainWindow>> windows;
         std::vector<std::unique_ptr<CQx4>> pcs;
@@ -129,6 +167,7 @@ void BM_LinkUpToOnline(benchmark::State& state)
             windows.push_back(std::move(window));
             pcs.push_back(std::move(pc));
         }
+        const SchedulerTimes before = ThisThreadsSchedulerTimes();
         const auto start = Clock::now();
         for (std::size_t k = 0; k < pcs.size(); ++k)
             pcs[k]->Connect(CCommInterface::kUdp, windows[k]->Handle(), std::to_string(k + 1) + "\\");
@@ -136,6 +175,9 @@ void BM_LinkUpToOnline(benchmark::State& state)
         const bool online = platform::PumpFor(std::chrono::duration_cast<std::chrono::milliseconds>(kLimit), [&] {
             return std::all_of(windows.begin(), windows.end(), [](const auto& window) { return window->NoteOnline(); });
         });
+        const SchedulerTimes after = ThisThreadsSchedulerTimes();
+        window.running += after.running - before.running;
+        window.waiting += after.waiting - before.waiting;
         Clock::time_point last = start;
         for (const auto& window : windows)
             last = std::max(last, window->online);
@@ -155,6 +197,12 @@ void BM_LinkUpToOnline(benchmark::State& state)
     // The share of the time the Connect calls take on the UI thread before it serves any unit.
     state.counters["connect_ms"] =
         benchmark::Counter(connectSeconds * 1000.0 / static_cast<double>(state.iterations()));
+    // The window thread from the first Connect until every unit is online (its
+    // figures end at the pump's return, a moment after the last unit's online):
+    // the time it ran, and the time it was ready to run but waited for a processor.
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["window_busy_ms"] = benchmark::Counter(window.running * 1e-6 / iterations);
+    state.counters["window_queued_ms"] = benchmark::Counter(window.waiting * 1e-6 / iterations);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }

@@ -32,3 +32,9 @@ CBasicEntryClass* CBasicBase::FindEntry(unsigned key) const
     CBasicEntryClass* entry = nullptr;
     return m_map.Lookup(key, entry) ? entry : nullptr;
 }
+
+CBasicEntryClass* CBasicBase::FindEntry(unsigned key, Map::Cursor& cursor) const
+{
+    CBasicEntryClass* entry = nullptr;
+    return m_map.Lookup(key, entry, cursor) ? entry : nullptr;
+}

@@ -38,6 +38,9 @@ public:
     bool AddEntry(unsigned key, CBasicEntryClass* entry);
     // The entry registered under key, or null.
     CBasicEntryClass* FindEntry(unsigned key) const;
+    // The same for keys read in the map's order: the cursor remembers where the
+    // last one was found (see policyMap::Cursor).
+    CBasicEntryClass* FindEntry(unsigned key, Map::Cursor& cursor) const;
     const Map& GetMap() const { return m_map; }
 
     std::uint32_t GetHeaderByte() const { return m_header; }

@@ -38,10 +38,11 @@ int CConfigBaseType::CopyGroup(const CConfigBaseType& source, int mask)
     Iteration iteration(source.GetMap());
     CBasicEntryClass* entry = nullptr;
     unsigned key = 0;
+    Map::Cursor cursor; // sets of one class list their keys in the same order
     while (iteration.Next(entry, key)) {
         if (!IsInGroup(mask, *entry))
             continue;
-        if (CBasicEntryClass* mine = FindEntry(key)) {
+        if (CBasicEntryClass* mine = FindEntry(key, cursor)) {
             mine->CopyFrom(*entry);
             ++copied;
         }
@@ -59,8 +60,9 @@ CConfigBaseType& CConfigBaseType::operator=(const CConfigBaseType& other)
     Iteration iteration(other.GetMap());
     CBasicEntryClass* entry = nullptr;
     unsigned key = 0;
+    Map::Cursor cursor; // sets of one class list their keys in the same order
     while (iteration.Next(entry, key)) {
-        if (CBasicEntryClass* mine = FindEntry(key))
+        if (CBasicEntryClass* mine = FindEntry(key, cursor))
             mine->CopyFrom(*entry);
     }
     return *this;

@@ -113,6 +113,9 @@ int CConfigBaseType::ReadElements(RegisterBytes image, std::uint32_t start, std:
 {
     const auto size = static_cast<std::uint32_t>(image.size());
     std::uint64_t p = start;
+    // An image lists its registers in the map's order: each look-up starts
+    // where the last one ended.
+    Map::Cursor cursor;
     while (p < size) {
         const RegisterBytes rest = image.subspan(static_cast<std::size_t>(p));
         // The element's header and length are checked before anything is decoded.
@@ -128,7 +131,7 @@ int CConfigBaseType::ReadElements(RegisterBytes image, std::uint32_t start, std:
         }
         const unsigned key = xbyte::ReadLe16(rest.data()) & 0x3FFF;
         std::uint32_t length = element.length;
-        if (CBasicEntryClass* entry = FindEntry(key)) {
+        if (CBasicEntryClass* entry = FindEntry(key, cursor)) {
             length = 0;
             entry->Decode(key, rest, length, changes, true);
             if (length == 0) {

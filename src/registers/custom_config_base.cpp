@@ -54,8 +54,9 @@ bool CCustomConfigBaseType::HasEqualRegisters(const CCustomConfigBaseType& other
         return false;
     CBasicEntryClass* entry = nullptr;
     unsigned key = 0;
+    Map::Cursor cursor; // sets of one class list their keys in the same order
     while (iteration.Next(entry, key)) {
-        const CBasicEntryClass* theirs = other.FindEntry(key);
+        const CBasicEntryClass* theirs = other.FindEntry(key, cursor);
         if (theirs == nullptr || !entry->IsEqual(*theirs))
             return false;
     }

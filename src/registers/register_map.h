@@ -62,6 +62,32 @@ public:
         return false;
     }
 
+    // A caller's place in the map's order, for keys that mostly come in that
+    // order (an image lists its registers so): each look-up first tries the
+    // association after the last one found, and walks the bucket only when
+    // that is not the key. The caller holds the cursor, so it needs no
+    // iteration slot and is no state of the map; a cursor serves one map only.
+    class Cursor {
+        friend class policyMap;
+        int association = kNone;
+    };
+
+    bool Lookup(Key key, EntryPtr& entry, Cursor& cursor) const
+    {
+        int at = cursor.association;
+        if (at == kNone || m_pool[at].key != key) {
+            at = m_heads[BucketOf(key)];
+            while (at != kNone && m_pool[at].key != key)
+                at = m_pool[at].next;
+        }
+        if (at == kNone)
+            return false; // a key the set lacks: the next one may still be the expected one
+        entry = m_pool[at].entry;
+        const int next = m_pool[at].next;
+        cursor.association = next != kNone ? next : FirstFrom(BucketOf(key) + 1).association;
+        return true;
+    }
+
     std::size_t GetCount() const { return m_pool.size(); }
 
     // False when six iterations are open; otherwise slot is the new iteration's

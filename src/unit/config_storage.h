@@ -6,9 +6,11 @@
 #include "util/sorted_string_list.h"
 
 #include <algorithm>
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -149,14 +151,23 @@ public:
     // error the name holds nothing afterwards. False when out of memory.
     bool StoreImage(const std::string& name, std::span<const std::uint8_t> image, Config& check, int& result)
     {
-        std::uint32_t consumed = 0;
+        return StoreCheckedImage(name, image, result, [&]() -> std::optional<int> { return CheckImage(check, image); });
+    }
+
+    // StoreImage with the check left to the caller: `check()` gives what
+    // CheckImage gives for the image, or nothing when it cannot be made (out of
+    // memory). It is asked only when no model of that name exists.
+    template <std::invocable Check>
+    bool StoreCheckedImage(const std::string& name, std::span<const std::uint8_t> image, int& result, Check check)
+    {
         Item* item = FindItem(name);
         if (item != nullptr && item->config) {
+            std::uint32_t consumed = 0;
             result = item->config->LoadImage(image, consumed, nullptr);
+        } else if (const std::optional<int> checked = check()) {
+            result = *checked;
         } else {
-            check.SetTypeId(kConfigurationId);
-            check.ResetAll();
-            result = check.LoadImage(image, consumed, nullptr);
+            return false;
         }
         if (result < 0) {
             Remove(name);
@@ -173,6 +184,15 @@ public:
             return false;
         }
         return true;
+    }
+
+    // LoadImage's result for the image on `model` set back to a new item's state.
+    static int CheckImage(Config& model, std::span<const std::uint8_t> image)
+    {
+        std::uint32_t consumed = 0;
+        model.SetTypeId(kConfigurationId);
+        model.ResetAll();
+        return model.LoadImage(image, consumed, nullptr);
     }
 
     std::size_t GetCount() const { return m_items.size(); }

@@ -75,6 +75,7 @@ void CFileTransfer::ResetSendingState()
 {
     m_sendPosition = 0;
     m_parts.clear();
+    m_received.clear();
     m_unacknowledged = 0;
     m_lastSent = m_lastReceived = m_lastAcknowledged = 255;
 }
@@ -181,11 +182,9 @@ int CFileTransfer::StoreReceivedPart(std::uint8_t number, const std::uint8_t* by
     case PartOrder::Expected:
         break;
     }
-    auto part = MakePart(number, bytes, count);
-    if (!part)
-        return -5;
+    // Parts come in order only: each goes straight behind the ones before.
     try {
-        m_parts.push_back(std::move(part));
+        m_received.insert(m_received.end(), bytes, bytes + count);
     } catch (const std::bad_alloc&) {
         return -5;
     }
@@ -196,18 +195,11 @@ int CFileTransfer::StoreReceivedPart(std::uint8_t number, const std::uint8_t* by
 
 int CFileTransfer::JoinReceivedParts()
 {
-    std::size_t total = 0;
-    for (const auto& part : m_parts)
-        total += static_cast<std::size_t>(part->length);
-    std::vector<std::uint8_t> joined;
     try {
-        joined.reserve(total);
+        m_data = m_received; // the received parts stay, as a repeated finish joins them again
     } catch (const std::bad_alloc&) {
         return -5;
     }
-    for (const auto& part : m_parts)
-        joined.insert(joined.end(), part->data(), part->data() + part->length);
-    m_data = std::move(joined);
     m_sendPosition = m_data.size();
     m_joined = true;
     return 0;

@@ -63,7 +63,7 @@ public:
     PartOrder ClassifyReceived(std::uint8_t number) const;
     // Stores a part with the expected number. 0, -3 repetition, -4 gap, -5 no memory.
     int StoreReceivedPart(std::uint8_t number, const std::uint8_t* bytes, std::size_t count);
-    // Joins the received parts into the data buffer (once). 0 or -5.
+    // Joins the received parts into the data buffer. 0 or -5.
     int JoinReceivedParts();
 
     // ---- state ----
@@ -103,6 +103,7 @@ public:
     bool HasData() const { return m_joined || m_sending; }
     // CRC of the data buffer.
     std::uint16_t GetCrc() const { return FtpCrc16(m_data.data(), m_data.size()); }
+    // The parts sent and not acknowledged yet.
     std::size_t GetPartCount() const { return m_parts.size(); }
 
     // Set when a read's CRC did not match: the read ends as a failure.
@@ -134,5 +135,6 @@ private:
     int m_acknowledgedParts = 0;
     std::size_t m_bytesReceived = 0;
     bool m_crcFailed = false;
-    std::vector<std::unique_ptr<FTP_DATA_PARTS>> m_parts;
+    std::vector<std::unique_ptr<FTP_DATA_PARTS>> m_parts; // sent, not yet acknowledged
+    std::vector<std::uint8_t> m_received;                 // the parts received so far, joined
 };

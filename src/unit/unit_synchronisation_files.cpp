@@ -20,6 +20,7 @@
 #include "unit/config_storage.h"
 #include "unit/kpl_base.h"
 #include "unit/line_call_state.h"
+#include "unit/preset_image_check.h"
 #include "unit/ttl_processing_container.h"
 #include "unit/unit_file_names.h"
 #include "unit/unit_file_transfers.h"
@@ -28,7 +29,6 @@
 #include "unit/unit_observers.h"
 #include "unit/unit_phone_book.h"
 #include "util/tick_math.h"
-#include "util/try_make.h"
 
 #include <algorithm>
 #include <memory>
@@ -403,25 +403,14 @@ void UnitSynchronisation::MarkPresetReceived(const std::string& name)
     std::erase_if(m_presetFilesToRead, [&](const std::string& listed) { return EqualsAsciiNoCase(listed, name); });
 }
 
-namespace {
-
-// One model per thread checks the presets' images of every unit; a model per
-// preset would be built (and its memory touched) only when the preset is used.
-CQx4ConfigBase* PresetCheckModel()
-{
-    thread_local std::unique_ptr<CQx4ConfigBase> model;
-    if (!model)
-        model = TryMake<CQx4ConfigBase>(CConfigStorage<CQx4ConfigBase>::kConfigurationId);
-    return model.get();
-}
-
-} // namespace
-
 int UnitSynchronisation::StorePreset(const std::string& name, std::span<const std::uint8_t> data)
 {
-    CQx4ConfigBase* const check = PresetCheckModel();
+    // The image is checked on one model per thread (a model per preset is built
+    // only when the preset is used), and an image checked before is not loaded again.
+    PresetImageCheck& check = PresetImageCheck::OfThisThread();
     int result = 0;
-    if (!m_unit.m_configStorage || check == nullptr || !m_unit.m_configStorage->StoreImage(name, data, *check, result))
+    if (!m_unit.m_configStorage ||
+        !m_unit.m_configStorage->StoreCheckedImage(name, data, result, [&] { return check.Check(data); }))
         return kUnitMemoryAllocationFailed;
     return result < 0 && result != kImageBadHeader ? result : 0;
 }

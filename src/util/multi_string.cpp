@@ -4,6 +4,7 @@
 #include "util/single_int_scan.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -219,8 +220,19 @@ bool TBasicMultiString<T>::IsEqual(const TBasicMultiString& other) const
 {
     // Compared by content rather than by used length, which counts a terminator
     // only when there is room for one: a text that fills one buffer exactly is the
-    // same text in a larger buffer.
-    return Content() == other.Content();
+    // same text in a larger buffer. Past its content a buffer holds only zeros, so
+    // the buffers compare over their common length at once (no search for where
+    // each content ends) and the rest of the longer one must be zeros.
+    const std::size_t mine = m_buffer != nullptr ? BufferSizeFor(m_capacity) - 1 : 0;
+    const std::size_t theirs = other.m_buffer != nullptr ? BufferSizeFor(other.m_capacity) - 1 : 0;
+    const std::size_t common = std::min(mine, theirs);
+    if (common > 0 && std::memcmp(m_buffer, other.m_buffer, common) != 0)
+        return false;
+    const std::size_t restSize = std::max(mine, theirs) - common;
+    if (restSize == 0)
+        return true;
+    const char* rest = (mine > theirs ? m_buffer : other.m_buffer) + common;
+    return rest[0] == 0 && std::memcmp(rest, rest + 1, restSize - 1) == 0;
 }
 
 template <typename T>

@@ -102,4 +102,46 @@ TEST(RegisterMap, EmptyMapAndAddingWhileIterating)
     EXPECT_NE(std::find(rest.begin(), rest.end(), 40u), rest.end());
 }
 
+TEST(RegisterMap, CursorLookUpFindsWhatThePlainLookUpFinds)
+{
+    Map map(4);
+    std::vector<int> values(300);
+    for (unsigned key = 0; key < 300; key += 2) // odd keys are missing
+        map.Add(key, &values[key]);
+    const std::vector<unsigned> order = KeysInOrder(map);
+    std::vector<unsigned> reversed(order.rbegin(), order.rend());
+    std::vector<unsigned> withGaps; // the map's order with keys the map lacks in between
+    for (const unsigned key : order) {
+        withGaps.push_back(key + 1);
+        withGaps.push_back(key);
+    }
+    std::vector<unsigned> repeated; // every key twice in a row
+    for (const unsigned key : order) {
+        repeated.push_back(key);
+        repeated.push_back(key);
+    }
+    const std::vector<unsigned>* orders[] = {&order, &reversed, &withGaps, &repeated};
+    for (const std::vector<unsigned>* keys : orders) {
+        Map::Cursor cursor;
+        for (const unsigned key : *keys) {
+            int* plain = nullptr;
+            int* found = nullptr;
+            const bool present = map.Lookup(key, plain);
+            ASSERT_EQ(map.Lookup(key, found, cursor), present) << key;
+            EXPECT_EQ(found, present ? plain : nullptr) << key;
+        }
+    }
+
+    // A cursor kept while keys are added (the pool grows) still finds them all.
+    Map::Cursor cursor;
+    int* found = nullptr;
+    ASSERT_TRUE(map.Lookup(order[0], found, cursor));
+    for (unsigned key = 1000; key < 1100; ++key)
+        map.Add(key, &values[0]);
+    for (const unsigned key : KeysInOrder(map)) {
+        ASSERT_TRUE(map.Lookup(key, found, cursor)) << key;
+        EXPECT_EQ(found, key >= 1000 ? &values[0] : &values[key]) << key;
+    }
+}
+
 } // namespace

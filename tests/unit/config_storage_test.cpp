@@ -1,9 +1,11 @@
 // The unit's stored configurations (presets).
 #include "registers/qx4_config_base.h"
 #include "unit/config_storage.h"
+#include "unit/preset_image_check.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,64 @@ TEST(ConfigStorage, KeptImagesLoadAsIntoAFreshModel)
     EXPECT_EQ(result, kImageOk);
     EXPECT_EQ(store.GetConfig("A:MORNING.CFG", false), inUse);
     EXPECT_EQ(inUse->unitName.GetValue(), "Evening");
+}
+
+// The presets' check answers an image it checked before without loading it
+// again, and what it answers is what loading would give; a changed byte is a
+// new image. It keeps a bounded number of answers.
+TEST(ConfigStorage, PresetCheckAnswersAnImageItCheckedBefore)
+{
+    CQx4ConfigBase preset(CConfigStorage<CQx4ConfigBase>::kConfigurationId);
+    preset.unitName.GetValue() = "Studio";
+    const std::vector<std::uint8_t> good = ImageOf(preset);
+    std::vector<std::uint8_t> renamed = good;
+    std::vector<std::uint8_t> badHeader = good;
+    badHeader[0] = 0x7F;
+    const std::vector<std::uint8_t> cutShort(good.begin(), good.begin() + 10);
+    ASSERT_GT(good.size(), 20u);
+    renamed.back() ^= 1;
+
+    PresetImageCheck check;
+    const std::vector<std::uint8_t>* images[] = {&good, &badHeader, &cutShort, &renamed};
+    for (int round = 0; round < 2; ++round) {
+        for (const auto* image : images) {
+            CQx4ConfigBase fresh(57);
+            const int expected = CConfigStorage<CQx4ConfigBase>::CheckImage(fresh, *image);
+            EXPECT_EQ(check.Check(*image), expected) << round;
+        }
+        // Every image was loaded in the first round, none in the second.
+        EXPECT_EQ(check.GetLoadCount(), std::size(images)) << round;
+    }
+
+    // Past its bound the oldest answers go and their images are loaded again.
+    for (std::size_t k = 0; k < PresetImageCheck::kKeptImages; ++k) {
+        std::vector<std::uint8_t> other = good;
+        other.push_back(static_cast<std::uint8_t>(k));
+        other.push_back(static_cast<std::uint8_t>(k >> 8));
+        check.Check(other);
+    }
+    const std::size_t loads = check.GetLoadCount();
+    check.Check(good);
+    EXPECT_EQ(check.GetLoadCount(), loads + 1);
+
+    // The store asks the check only for a name without a model of its own.
+    CConfigStorage<CQx4ConfigBase> store;
+    ASSERT_NE(store.GetConfig("A:STUDIO.CFG", true), nullptr);
+    int asked = 0;
+    int result = 1;
+    const auto counted = [&]() -> std::optional<int> {
+        ++asked;
+        return check.Check(good);
+    };
+    ASSERT_TRUE(store.StoreCheckedImage("A:STUDIO.CFG", good, result, counted));
+    ASSERT_TRUE(store.StoreCheckedImage("A:OTHER.CFG", good, result, counted));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(result, kImageOk);
+    EXPECT_EQ(store.GetConfig("A:STUDIO.CFG", false)->unitName.GetValue(), "Studio");
+    EXPECT_EQ(store.GetConfig("A:OTHER.CFG", false)->unitName.GetValue(), "Studio");
+    // A check that cannot be made stores nothing.
+    EXPECT_FALSE(store.StoreCheckedImage("A:NONE.CFG", good, result, [] { return std::optional<int>(); }));
+    EXPECT_EQ(store.GetConfig("A:NONE.CFG", false), nullptr);
 }
 
 TEST(ConfigStorage, ShortNames)

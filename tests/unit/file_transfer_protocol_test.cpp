@@ -99,6 +99,9 @@ TEST_F(FileTransferProtocolTest, ReadStoresPartsInOrderAndCompletesAfterCheckedF
     EXPECT_EQ(host.TakeSent(), (std::vector<Message>{{5, kPointer, 0}, {5, kPointer, 0}, {5, kPointer, 1}}));
     host.Receive(Finish(FtpCrc16(content.data(), content.size())));
     EXPECT_EQ(host.TakeSent(), (std::vector<Message>{{8, kPointer, 0}}));
+    // A finish repeated (its response got lost) checks the same data again.
+    host.Receive(Finish(FtpCrc16(content.data(), content.size())));
+    EXPECT_EQ(host.TakeSent(), (std::vector<Message>{{8, kPointer, 0}}));
     EXPECT_TRUE(host.endings.empty());
     host.Receive({ftp_message::kClose, kPointer, 0});
     ASSERT_EQ(host.endings.size(), 1u);
@@ -106,9 +109,9 @@ TEST_F(FileTransferProtocolTest, ReadStoresPartsInOrderAndCompletesAfterCheckedF
     EXPECT_EQ(host.endings[0].data, content);
     EXPECT_TRUE(host.timers.empty());
     EXPECT_EQ(host.protocol.GetManager().GetTransferCount(), 0);
-    // Progress: bytes received after each new part, then the finish.
-    EXPECT_EQ(host.progress,
-              (std::vector<std::tuple<std::uint32_t, int, long>>{{0x9C3F, 1, 498}, {0x9C3F, 1, 700}, {0x9CB6, 1, 0}}));
+    // Progress: bytes received after each new part, then the finishes.
+    EXPECT_EQ(host.progress, (std::vector<std::tuple<std::uint32_t, int, long>>{
+                                 {0x9C3F, 1, 498}, {0x9C3F, 1, 700}, {0x9CB6, 1, 0}, {0x9CB6, 1, 0}}));
 }
 
 TEST_F(FileTransferProtocolTest, ReadWithBadCrcOrFailedCloseEndsAsFailure)

@@ -479,6 +479,13 @@ TEST(MultiString, EqualityAndCopiesOfTheSameCapacity)
     EXPECT_TRUE(CMultiStringW(exact).IsEqual(CBigMultiStringW(exact)));
     EXPECT_EQ(CMultiStringW(exact).GetUsedLength(), 127u);
     EXPECT_EQ(CBigMultiStringW(exact).GetUsedLength(), 128u);
+    // The small buffer full to its last byte: the big one is equal only while the
+    // rest of its buffer holds nothing.
+    const std::string full = Repeat(kEuro, 127);
+    EXPECT_TRUE(CMultiStringW(full).IsEqual(CBigMultiStringW(full)));
+    EXPECT_FALSE(CMultiStringW(full).IsEqual(CBigMultiStringW(full + "x")));
+    EXPECT_FALSE(CBigMultiStringW(full + "x").IsEqual(CMultiStringW(full)));
+    EXPECT_TRUE(CMultiStringW().IsEqual(CBigMultiStringW()));
 
     CMultiStringW copy(first); // its own buffer
     copy.SetPart(1, "more");
