@@ -61,7 +61,7 @@ private:
     std::condition_variable m_handlerDone;
     std::unordered_map<std::uint64_t, Entry> m_entries; // ids are never reused
     std::uint64_t m_nextId = kWakeId + 1;
-    int m_parkedCount = 0;
+    std::atomic<int> m_parkedCount{0}; // changed under m_mutex; read without it to skip the lock
     std::atomic<bool> m_stopping{false};
     std::atomic<pid_t> m_threadId{0};
 };
@@ -137,7 +137,7 @@ void SharedDatagramReader::Core::Run()
     epoll_event events[kEventsPerWait];
     while (!m_stopping.load()) {
         int timeoutMs = -1;
-        {
+        if (m_parkedCount.load() > 0) {
             std::lock_guard lock(m_mutex);
             timeoutMs = WaitTimeoutMs();
         }
@@ -152,8 +152,10 @@ void SharedDatagramReader::Core::Run()
             }
             Dispatch(events[i].data.u64);
         }
-        std::lock_guard lock(m_mutex);
-        ResumeDue();
+        if (m_parkedCount.load() > 0) {
+            std::lock_guard lock(m_mutex);
+            ResumeDue();
+        }
     }
 }
 
@@ -189,8 +191,6 @@ void SharedDatagramReader::Core::Park(Entry& entry, std::chrono::milliseconds pa
 
 void SharedDatagramReader::Core::ResumeDue()
 {
-    if (m_parkedCount == 0)
-        return;
     const auto now = Clock::now();
     for (auto& [id, entry] : m_entries) {
         if (!entry.parked || entry.resumeAt > now)
@@ -203,13 +203,13 @@ void SharedDatagramReader::Core::ResumeDue()
 
 int SharedDatagramReader::Core::WaitTimeoutMs() const
 {
-    if (m_parkedCount == 0)
-        return -1;
     auto next = Clock::time_point::max();
     for (const auto& [id, entry] : m_entries) {
         if (entry.parked)
             next = std::min(next, entry.resumeAt);
     }
+    if (next == Clock::time_point::max())
+        return -1; // resumed or removed meanwhile
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
     return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
 }
