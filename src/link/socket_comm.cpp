@@ -1,6 +1,7 @@
 #include "link/socket_comm.h"
 
 #include "link/ip_address.h"
+#include "link/shared_datagram_reader.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -135,8 +136,10 @@ bool CSocketComm::CreateConnected(std::string_view remoteAddress, int remotePort
 bool CSocketComm::StartReceiveThread()
 {
     std::lock_guard lifecycle(m_lifecycleLock);
-    if (m_receiveThread.IsRunning() || !HasSocket())
+    if (m_receiveThread.IsRunning() || m_datagramReader || !HasSocket())
         return false;
+    if (m_type == SOCK_DGRAM)
+        return JoinSharedReader();
     try {
         m_receiveThread = platform::Thread(
             "socket reader", [this](std::stop_token stop) { ReceiveLoop(std::move(stop)); },
@@ -161,7 +164,37 @@ bool CSocketComm::HasSocket() const
 bool CSocketComm::HasReceiveThread() const
 {
     std::lock_guard lifecycle(m_lifecycleLock);
-    return m_receiveThread.IsRunning();
+    return m_receiveThread.IsRunning() || m_datagramReader != nullptr;
+}
+
+bool CSocketComm::JoinSharedReader()
+{
+    m_datagramPeer = sockaddr_in{};
+    QueryPeerAddress(m_datagramPeer);
+    m_errorsInARow = 0;
+    std::shared_ptr<SharedDatagramReader> reader;
+    try {
+        reader = SharedDatagramReader::Acquire();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    m_receiveRounds.fetch_add(1, std::memory_order_relaxed); // the socket's wait begins
+    const std::uint64_t id = reader->Add(CurrentSocket(), [this] { return ReadReadyDatagrams(); });
+    if (id == 0)
+        return false;
+    m_datagramReader = std::move(reader);
+    m_datagramReaderId = id;
+    return true;
+}
+
+void CSocketComm::LeaveSharedReader()
+{
+    if (!m_datagramReader)
+        return;
+    // Out of the wait before the socket is shut down: a shut-down socket reads
+    // as ready for good.
+    m_datagramReader->Remove(std::exchange(m_datagramReaderId, 0));
+    m_datagramReader.reset(); // the last socket to go ends the reader
 }
 
 int CSocketComm::WaitReadable(std::uint32_t timeoutMs) const
@@ -197,6 +230,12 @@ int CSocketComm::ReceiveDatagrams(std::uint8_t (&buffers)[kDatagramsPerRead][kRe
                                   int (&lengths)[kDatagramsPerRead], std::uint32_t timeoutMs)
 {
     const int socket = WaitReadable(timeoutMs);
+    return socket < 0 ? 0 : TakeDatagrams(socket, buffers, lengths);
+}
+
+int CSocketComm::TakeDatagrams(int socket, std::uint8_t (&buffers)[kDatagramsPerRead][kReceiveBufferSize],
+                               int (&lengths)[kDatagramsPerRead])
+{
     if (socket < 0)
         return 0;
     iovec pieces[kDatagramsPerRead];
@@ -292,6 +331,7 @@ void CSocketComm::CloseOwnSocket(int socket)
 void CSocketComm::CloseSocket()
 {
     std::lock_guard lifecycle(m_lifecycleLock);
+    LeaveSharedReader();
     platform::UniqueFd socket = TakeSocketForClose();
     if (!socket.IsOpen())
         return;
@@ -306,6 +346,7 @@ void CSocketComm::CloseSocket()
 void CSocketComm::Stop()
 {
     std::lock_guard lifecycle(m_lifecycleLock);
+    LeaveSharedReader();
     platform::UniqueFd socket = TakeSocketForClose();
     m_receiveThread.Stop();
     m_receiveThread = platform::Thread();
@@ -346,45 +387,52 @@ int CSocketComm::ReceiveStreamStep()
     return read;
 }
 
-int CSocketComm::ReceiveDatagramStep()
+int CSocketComm::ReceiveDatagramStep(int socket)
 {
     std::uint8_t buffers[kDatagramsPerRead][kReceiveBufferSize];
     int lengths[kDatagramsPerRead];
-    const int count = ReceiveDatagrams(buffers, lengths, kReceiveWaitMs);
-    for (int i = 0; i < count; ++i) {
+    const int count = TakeDatagrams(socket, buffers, lengths);
+    // A handler may close its own socket: what was read behind it is dropped.
+    for (int i = 0; i < count && CurrentSocket() == socket; ++i) {
         if (lengths[i] > 0) // an empty datagram carries nothing
             OnDataReceived(buffers[i], lengths[i]);
     }
     return count;
 }
 
+std::chrono::milliseconds CSocketComm::ReadReadyDatagrams()
+{
+    m_receiveRounds.fetch_add(1, std::memory_order_relaxed);
+    const int socket = CurrentSocket();
+    if (ReceiveDatagramStep(socket) >= 0 || CurrentSocket() != socket)
+        return std::chrono::milliseconds(0);
+    // The read took the error, so the next comes only with the next refused
+    // send. Errors that follow each other at once all the same are waited out
+    // outside the wait, longer each time.
+    OnSocketEvent(kSocketEventError, m_datagramPeer);
+    const auto now = Clock::now();
+    m_errorsInARow = now - m_lastError < kErrorRunGap ? m_errorsInARow + 1 : 1;
+    const auto pause =
+        std::chrono::milliseconds(m_errorsInARow < 2 ? 0 : std::min(10 * m_errorsInARow, kMaxErrorBackOffMs));
+    m_lastError = now + pause; // an error right after the pause still belongs to the run
+    return pause;
+}
+
 void CSocketComm::ReceiveLoop(std::stop_token stop)
 {
     sockaddr_in peer{};
     QueryPeerAddress(peer);
-    int errorsInARow = 0;
-    Clock::time_point lastError{};
     while (!stop.stop_requested()) {
         const int socket = CurrentSocket();
         if (socket < 0)
             break; // closed: the thread's work is done
         m_receiveRounds.fetch_add(1, std::memory_order_relaxed);
-        const int read = m_type == SOCK_DGRAM ? ReceiveDatagramStep() : ReceiveStreamStep();
-        if (read >= 0 || CurrentSocket() != socket)
+        if (ReceiveStreamStep() >= 0 || CurrentSocket() != socket)
             continue;
+        // The peer closed the connection or it broke: nothing more will come.
         OnSocketEvent(kSocketEventError, peer);
-        if (m_type == SOCK_STREAM) {
-            // The peer closed the connection or it broke: nothing more will come.
-            CloseOwnSocket(socket);
-            OnConnectionLost();
-            break;
-        }
-        // Errors that follow each other at once (not one per datagram sent) are
-        // waited out, longer each time, so they cannot keep the processor busy.
-        const auto now = Clock::now();
-        errorsInARow = now - lastError < kErrorRunGap ? errorsInARow + 1 : 1;
-        lastError = now;
-        if (errorsInARow > 1)
-            m_backOff.Wait(std::chrono::milliseconds(std::min(10 * errorsInARow, kMaxErrorBackOffMs)), stop);
+        CloseOwnSocket(socket);
+        OnConnectionLost();
+        break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "ip_link_support.h"
 #include "loopback_peer.h"
+#include "thread_stats.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,101 @@ TEST(SocketCommTest, UdpErrorsAreReportedWithoutEndingOrSpinning)
     EXPECT_TRUE(socket.HasSocket());
     EXPECT_TRUE(socket.HasReceiveThread());
     EXPECT_LT(socket.GetReceiveRounds() - roundsBefore, 100u);
+}
+
+// A refusal is taken by the read that reports it: with nothing sent, no
+// error comes back by itself, and the next refused send is reported again.
+TEST(SocketCommTest, AUdpErrorIsReportedOnceForEachRefusedSend)
+{
+    RecordingSocket socket;
+    ASSERT_TRUE(socket.CreateConnected("127.0.0.1", iplinktest::UnusedPort(SOCK_DGRAM), 0, AF_INET, SOCK_DGRAM, ""));
+    ASSERT_TRUE(socket.StartReceiveThread());
+    const std::uint8_t out[] = {1};
+    ASSERT_EQ(socket.SendBytes(out, 1, 1000), 1);
+    ASSERT_TRUE(WaitUntil([&] { return socket.socketEvents.load() == 1; }, 10s));
+    const auto rounds = socket.GetReceiveRounds();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(socket.GetReceiveRounds(), rounds);
+    EXPECT_EQ(socket.socketEvents.load(), 1);
+
+    ASSERT_EQ(socket.SendBytes(out, 1, 1000), 1);
+    EXPECT_TRUE(WaitUntil([&] { return socket.socketEvents.load() == 2; }, 10s));
+}
+
+// Stop returns only when a handler that runs has returned: the owner may
+// delete the socket right after.
+TEST(SocketCommTest, StopOfAUdpSocketWaitsForItsRunningHandler)
+{
+    class BlockingSocket : public RecordingSocket {
+    public:
+        std::atomic<bool> entered{false};
+        std::atomic<bool> release{false};
+        std::atomic<bool> returned{false};
+
+    protected:
+        void OnDataReceived(const std::uint8_t*, int) override
+        {
+            entered = true;
+            WaitUntil([&] { return release.load(); }, kHangTime);
+            returned = true;
+        }
+    };
+    LoopbackPeer peer(SOCK_DGRAM);
+    // Another socket keeps the shared reader (and its thread) on.
+    RecordingSocket other;
+    ASSERT_TRUE(other.CreateConnected("127.0.0.1", peer.Port(), 0, AF_INET, SOCK_DGRAM, ""));
+    ASSERT_TRUE(other.StartReceiveThread());
+    BlockingSocket socket;
+    ASSERT_TRUE(socket.CreateConnected("127.0.0.1", peer.Port(), 0, AF_INET, SOCK_DGRAM, ""));
+    const std::uint8_t hello[] = {1};
+    ASSERT_EQ(socket.SendBytes(hello, 1, CSocketComm::kWriteTimeoutMs), 1);
+    ASSERT_EQ(peer.Receive(), std::vector<std::uint8_t>{1});
+    ASSERT_TRUE(socket.StartReceiveThread());
+    ASSERT_TRUE(peer.Send({2}));
+    ASSERT_TRUE(WaitUntil([&] { return socket.entered.load(); }, 10s));
+
+    std::atomic<bool> stopped{false};
+    bool handlerDoneAtStop = false;
+    std::jthread stopper([&] {
+        socket.Stop();
+        handlerDoneAtStop = socket.returned.load();
+        stopped = true;
+    });
+    std::this_thread::sleep_for(200ms); // time for a stop that does not wait to return
+    EXPECT_FALSE(stopped.load());
+    socket.release = true;
+    stopper.join();
+    EXPECT_TRUE(handlerDoneAtStop);
+}
+
+// A handler may stop its own socket (a link closed on what it received): the
+// stop does not wait for the handler that makes it, nothing more is handed
+// on, and the reader, left by its last socket, ends.
+TEST(SocketCommTest, AUdpSocketStoppedFromItsOwnHandlerHandsNothingMoreOn)
+{
+    class SelfStoppingSocket : public RecordingSocket {
+    protected:
+        void OnDataReceived(const std::uint8_t* bytes, int count) override
+        {
+            RecordingSocket::OnDataReceived(bytes, count);
+            Stop();
+        }
+    };
+    ASSERT_TRUE(WaitUntil([] { return iplinktest::ThreadsNamed("socket reader").empty(); }, 10s));
+    LoopbackPeer peer(SOCK_DGRAM);
+    SelfStoppingSocket socket;
+    ASSERT_TRUE(socket.CreateConnected("127.0.0.1", peer.Port(), 0, AF_INET, SOCK_DGRAM, ""));
+    const std::uint8_t hello[] = {1};
+    ASSERT_EQ(socket.SendBytes(hello, 1, CSocketComm::kWriteTimeoutMs), 1);
+    ASSERT_EQ(peer.Receive(), std::vector<std::uint8_t>{1});
+    for (std::uint8_t k = 1; k <= 3; ++k)
+        ASSERT_TRUE(peer.Send({k}));
+
+    ASSERT_TRUE(socket.StartReceiveThread()); // all three are read at once
+    ASSERT_TRUE(WaitUntil([&] { return !socket.HasReceiveThread(); }, 10s));
+    EXPECT_FALSE(socket.HasSocket());
+    EXPECT_TRUE(WaitUntil([] { return iplinktest::ThreadsNamed("socket reader").empty(); }, 10s));
+    EXPECT_EQ(socket.Received(), std::vector<std::uint8_t>{1});
 }
 
 TEST(SocketCommTest, TcpPeerCloseEndsTheReaderWithoutSpinning)

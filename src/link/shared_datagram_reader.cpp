@@ -1,0 +1,255 @@
+#include "link/shared_datagram_reader.h"
+
+#include "platform/unique_fd.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <condition_variable>
+#include <mutex>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <system_error>
+#include <unistd.h>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The id of the wake-up descriptor in the wait set; sockets count from 1.
+constexpr std::uint64_t kWakeId = 0;
+// Ready sockets taken with one wait; more are taken by the next.
+constexpr int kEventsPerWait = 64;
+
+} // namespace
+
+// The wait set and the sockets in it. The reader thread holds it as well as
+// the SharedDatagramReader, so it stays whole while the thread ends on its own.
+class SharedDatagramReader::Core {
+public:
+    Core();
+    std::uint64_t Add(int socket, ReadyHandler handler);
+    void Remove(std::uint64_t id);
+    void Run();
+    void RequestStop();
+    pid_t ThreadId() const { return m_threadId.load(); }
+
+private:
+    struct Entry {
+        int socket;
+        ReadyHandler handler;
+        bool running = false; // its handler runs now (on the reader thread)
+        bool removed = false; // no call starts any more; gone once a running one returns
+        bool parked = false;  // left out of the wait until resumeAt
+        Clock::time_point resumeAt{};
+    };
+
+    void Dispatch(std::uint64_t id);
+    void Park(Entry& entry, std::chrono::milliseconds pause);
+    void ResumeDue();
+    int WaitTimeoutMs() const;
+    bool Watch(int socket, std::uint64_t id) const;
+    void Unwatch(int socket) const;
+    bool OnReaderThread() const { return ThreadId() == gettid(); }
+
+    platform::UniqueFd m_epoll;
+    platform::UniqueFd m_wake;
+    std::mutex m_mutex; // the entries; never held while a handler runs
+    std::condition_variable m_handlerDone;
+    std::unordered_map<std::uint64_t, Entry> m_entries; // ids are never reused
+    std::uint64_t m_nextId = kWakeId + 1;
+    std::atomic<int> m_parkedCount{0}; // changed under m_mutex; read without it to skip the lock
+    std::atomic<bool> m_stopping{false};
+    std::atomic<pid_t> m_threadId{0};
+};
+
+SharedDatagramReader::Core::Core()
+    : m_epoll(epoll_create1(EPOLL_CLOEXEC)), m_wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+    if (!m_epoll.IsOpen() || !m_wake.IsOpen() || !Watch(m_wake.Get(), kWakeId))
+        throw std::system_error(errno, std::generic_category(), "datagram wait set");
+}
+
+bool SharedDatagramReader::Core::Watch(int socket, std::uint64_t id) const
+{
+    epoll_event event{};
+    event.events = EPOLLIN; // errors are always reported
+    event.data.u64 = id;
+    return epoll_ctl(m_epoll.Get(), EPOLL_CTL_ADD, socket, &event) == 0;
+}
+
+void SharedDatagramReader::Core::Unwatch(int socket) const
+{
+    epoll_ctl(m_epoll.Get(), EPOLL_CTL_DEL, socket, nullptr);
+}
+
+std::uint64_t SharedDatagramReader::Core::Add(int socket, ReadyHandler handler)
+{
+    if (socket < 0 || !handler)
+        return 0;
+    std::lock_guard lock(m_mutex);
+    const std::uint64_t id = m_nextId++;
+    const auto [added, inserted] = m_entries.emplace(id, Entry{socket, std::move(handler)});
+    if (!Watch(socket, id)) {
+        m_entries.erase(added);
+        return 0;
+    }
+    return id;
+}
+
+void SharedDatagramReader::Core::Remove(std::uint64_t id)
+{
+    std::unique_lock lock(m_mutex);
+    const auto found = m_entries.find(id);
+    if (found == m_entries.end())
+        return;
+    Entry& entry = found->second;
+    if (entry.parked)
+        --m_parkedCount;
+    else
+        Unwatch(entry.socket);
+    entry.parked = false;
+    entry.removed = true;
+    if (!entry.running) {
+        m_entries.erase(found);
+        return;
+    }
+    // Its handler runs. On the reader thread that is the caller itself, and
+    // the loop drops the entry once the handler returns.
+    if (OnReaderThread())
+        return;
+    m_handlerDone.wait(lock, [&] { return !m_entries.contains(id); });
+}
+
+void SharedDatagramReader::Core::RequestStop()
+{
+    m_stopping.store(true);
+    const std::uint64_t one = 1;
+    static_cast<void>(write(m_wake.Get(), &one, sizeof one));
+}
+
+void SharedDatagramReader::Core::Run()
+{
+    m_threadId.store(gettid());
+    epoll_event events[kEventsPerWait];
+    while (!m_stopping.load()) {
+        int timeoutMs = -1;
+        if (m_parkedCount.load() > 0) {
+            std::lock_guard lock(m_mutex);
+            timeoutMs = WaitTimeoutMs();
+        }
+        const int ready = epoll_wait(m_epoll.Get(), events, kEventsPerWait, timeoutMs);
+        if (ready < 0 && errno != EINTR)
+            return; // the wait set itself is broken; waiting again would spin
+        for (int i = 0; i < ready && !m_stopping.load(); ++i) {
+            if (events[i].data.u64 == kWakeId) {
+                std::uint64_t count = 0;
+                static_cast<void>(read(m_wake.Get(), &count, sizeof count));
+                continue;
+            }
+            Dispatch(events[i].data.u64);
+        }
+        if (m_parkedCount.load() > 0) {
+            std::lock_guard lock(m_mutex);
+            ResumeDue();
+        }
+    }
+}
+
+void SharedDatagramReader::Core::Dispatch(std::uint64_t id)
+{
+    std::unique_lock lock(m_mutex);
+    const auto found = m_entries.find(id);
+    // Gone, going or parked since the wait reported it.
+    if (found == m_entries.end() || found->second.removed || found->second.parked)
+        return;
+    Entry& entry = found->second; // stays put: only this thread erases a running entry
+    entry.running = true;
+    lock.unlock();
+    const std::chrono::milliseconds pause = entry.handler();
+    lock.lock();
+    entry.running = false;
+    if (entry.removed) {
+        m_entries.erase(id);
+        m_handlerDone.notify_all();
+        return;
+    }
+    if (pause.count() > 0)
+        Park(entry, pause);
+}
+
+void SharedDatagramReader::Core::Park(Entry& entry, std::chrono::milliseconds pause)
+{
+    Unwatch(entry.socket);
+    entry.parked = true;
+    entry.resumeAt = Clock::now() + pause;
+    ++m_parkedCount;
+}
+
+void SharedDatagramReader::Core::ResumeDue()
+{
+    const auto now = Clock::now();
+    for (auto& [id, entry] : m_entries) {
+        if (!entry.parked || entry.resumeAt > now)
+            continue;
+        entry.parked = false;
+        --m_parkedCount;
+        Watch(entry.socket, id);
+    }
+}
+
+int SharedDatagramReader::Core::WaitTimeoutMs() const
+{
+    auto next = Clock::time_point::max();
+    for (const auto& [id, entry] : m_entries) {
+        if (entry.parked)
+            next = std::min(next, entry.resumeAt);
+    }
+    if (next == Clock::time_point::max())
+        return -1; // resumed or removed meanwhile
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
+}
+
+std::shared_ptr<SharedDatagramReader> SharedDatagramReader::Acquire()
+{
+    static std::mutex lock;
+    static std::weak_ptr<SharedDatagramReader> current;
+    std::lock_guard guard(lock);
+    if (auto reader = current.lock())
+        return reader;
+    std::shared_ptr<SharedDatagramReader> reader(new SharedDatagramReader());
+    current = reader;
+    return reader;
+}
+
+SharedDatagramReader::SharedDatagramReader()
+    : m_core(std::make_shared<Core>()),
+      m_thread(
+          "socket reader", [core = m_core](std::stop_token) { core->Run(); }, platform::Thread::kSmallStackBytes)
+{
+}
+
+SharedDatagramReader::~SharedDatagramReader()
+{
+    m_core->RequestStop();
+    m_thread.Stop(); // joins; on the reader thread itself it ends on its own
+}
+
+std::uint64_t SharedDatagramReader::Add(int socket, ReadyHandler handler)
+{
+    return m_core->Add(socket, std::move(handler));
+}
+
+void SharedDatagramReader::Remove(std::uint64_t id)
+{
+    m_core->Remove(id);
+}
+
+pid_t SharedDatagramReader::ThreadId() const
+{
+    return m_core->ThreadId();
+}

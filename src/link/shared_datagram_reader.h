@@ -1,0 +1,57 @@
+#pragma once
+// SharedDatagramReader: one thread ("socket reader") that waits on the sockets
+// of every open UDP link at once and calls a socket's handler when it is
+// readable. Each link polls its unit every 300 ms; with a thread per link every
+// answer woke a thread of its own, with one thread a burst of answers from many
+// units costs a few wake-ups.
+//
+// - Acquire hands out the one reader, creating it (and its thread) for the
+//   first socket; when the last holder lets it go, its thread ends and is
+//   joined (or, let go on the thread itself, ends on its own).
+// - A handler runs on the reader thread, one at a time, without the reader's
+//   lock held: it may take its link's locks, write, add or remove sockets.
+// - A handler that asks for a pause (its socket's errors come back to back)
+//   has its socket left out of the wait for that long; the thread never sleeps
+//   on one socket while the others wait.
+// - Remove returns when the handler does not run and cannot start any more, so
+//   its owner may go at once; on the reader thread (a handler that removes its
+//   own socket) it does not wait for itself.
+#include "platform/thread.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <sys/types.h>
+
+class SharedDatagramReader {
+public:
+    // Called on the reader thread when the socket is readable or reports an
+    // error; the result is how long to leave the socket out of the wait (zero:
+    // not at all).
+    using ReadyHandler = std::function<std::chrono::milliseconds()>;
+
+    // The reader, created when none exists. Throws std::system_error when its
+    // thread or wait set cannot be made.
+    static std::shared_ptr<SharedDatagramReader> Acquire();
+
+    ~SharedDatagramReader();
+    SharedDatagramReader(const SharedDatagramReader&) = delete;
+    SharedDatagramReader& operator=(const SharedDatagramReader&) = delete;
+
+    // Adds a socket to the wait; its id for Remove, 0 when it cannot be added.
+    // The socket must stay open until it is removed.
+    std::uint64_t Add(int socket, ReadyHandler handler);
+    void Remove(std::uint64_t id);
+
+    // The reader thread's id in the system (its /proc/self/task entry); 0
+    // until the thread has started.
+    pid_t ThreadId() const;
+
+private:
+    class Core;
+    SharedDatagramReader();
+
+    std::shared_ptr<Core> m_core; // the thread holds it too, so it outlives a reader let go on the thread
+    platform::Thread m_thread;
+};

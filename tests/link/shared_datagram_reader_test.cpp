@@ -1,0 +1,238 @@
+// The UDP links share one reader thread: each link still gets exactly its own
+// datagrams in order, a link closed in the middle of the traffic leaves the
+// others whole, a link whose every poll is refused does not make the thread
+// busy, and the thread lives exactly as long as a UDP link is open.
+#include "link/socket_comm.h"
+#include "link/telegram_builders.h"
+#include "link/udp_interface.h"
+
+#include "ip_link_support.h"
+#include "loopback_peer.h"
+#include "thread_stats.h"
+#include "unitsim/simulated_unit.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+using iplinktest::kLinkDownTime;
+using iplinktest::LinkObserver;
+using iplinktest::ThreadsNamed;
+using iplinktest::WaitUntil;
+
+namespace {
+
+constexpr const char* kReaderName = "socket reader";
+// A bound for streams of a few hundred telegrams on a loaded machine.
+constexpr auto kStreamTime = 60s;
+
+// What a unit answers to the telegram numbered n: its own mark, then the number.
+std::vector<std::uint8_t> Answer(std::uint8_t mark, int n)
+{
+    return {mark, static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n & 0xFF)};
+}
+
+std::vector<std::vector<std::uint8_t>> Answers(std::uint8_t mark, int count)
+{
+    std::vector<std::vector<std::uint8_t>> answers;
+    for (int n = 0; n < count; ++n)
+        answers.push_back(Answer(mark, n));
+    return answers;
+}
+
+// A UDP link to a simulated unit that answers every data telegram it takes
+// with one of its own, carrying its mark.
+class EchoLink {
+public:
+    explicit EchoLink(std::uint8_t mark) : m_mark(mark)
+    {
+        unit.SetTelegramHandler(kTelegramTypeUnitData,
+                                [mark](unitsim::SimulatedUnit& self, const COBNStyleTelegram& telegram) {
+                                    self.SendUnitTelegram({mark, static_cast<std::uint8_t>(telegram.GetByte(8)),
+                                                           static_cast<std::uint8_t>(telegram.GetByte(9))});
+                                });
+    }
+
+    // Starts the unit, opens the link and waits until it is up.
+    bool Open()
+    {
+        if (!unit.Start())
+            return false;
+        link->SetParameters("", "127.0.0.1", unit.UdpPort());
+        return link->Reopen() && observer->WaitForLinkState(1, kLinkDownTime);
+    }
+    // Queues telegrams numbered 0 .. count-1; the link's window paces them.
+    void SendNumbered(int count)
+    {
+        for (int n = 0; n < count; ++n) {
+            CKplTelegram telegram;
+            FillIfeTelegram(telegram, {n >> 8, n & 0xFF});
+            link->Send(telegram);
+        }
+    }
+    std::size_t AnswerCount()
+    {
+        observer->Drain();
+        return observer->unitTelegrams.size();
+    }
+    bool WaitForAnswers(int count)
+    {
+        return WaitUntil([&] { return AnswerCount() >= static_cast<std::size_t>(count); }, kStreamTime);
+    }
+    const std::vector<std::vector<std::uint8_t>>& Received() const { return observer->unitTelegrams; }
+    std::uint8_t Mark() const { return m_mark; }
+
+    unitsim::SimulatedUnit unit;
+    std::unique_ptr<CUdpInterface> link = std::make_unique<CUdpInterface>();
+    std::unique_ptr<LinkObserver> observer = std::make_unique<LinkObserver>(*link);
+
+private:
+    std::uint8_t m_mark;
+};
+
+std::vector<std::unique_ptr<EchoLink>> OpenEchoLinks(int count)
+{
+    std::vector<std::unique_ptr<EchoLink>> links;
+    for (int i = 0; i < count; ++i) {
+        links.push_back(std::make_unique<EchoLink>(static_cast<std::uint8_t>(0xA1 + i)));
+        if (!links.back()->Open())
+            return {};
+    }
+    return links;
+}
+
+TEST(SharedDatagramReaderTest, SeveralLinksAtOnceEachGetExactlyTheirOwnTelegramsInOrder)
+{
+    const auto links = OpenEchoLinks(3);
+    ASSERT_EQ(links.size(), 3u);
+    EXPECT_EQ(ThreadsNamed(kReaderName).size(), 1u); // one reader for all of them
+
+    constexpr int kCount = 200;
+    for (const auto& link : links)
+        link->SendNumbered(kCount);
+    for (const auto& link : links) {
+        ASSERT_TRUE(link->WaitForAnswers(kCount));
+        EXPECT_EQ(link->Received(), Answers(link->Mark(), kCount));
+        EXPECT_EQ(link->unit.Counters().dataAccepted, static_cast<std::uint64_t>(kCount));
+        EXPECT_EQ(link->link->GetLinkState(), 1);
+    }
+}
+
+TEST(SharedDatagramReaderTest, ALinkClosedWhileTheOthersStreamLeavesThemWholeAndCanGoAtOnce)
+{
+    const auto links = OpenEchoLinks(3);
+    ASSERT_EQ(links.size(), 3u);
+    constexpr int kCount = 300;
+    for (const auto& link : links)
+        link->SendNumbered(kCount);
+
+    // In the middle of its stream the second link is closed and deleted at
+    // once; the reader may be handing it a datagram right then.
+    EchoLink& closed = *links[1];
+    ASSERT_TRUE(closed.WaitForAnswers(20));
+    closed.link->Close();
+    closed.observer.reset();
+    closed.link.reset();
+
+    for (const std::size_t i : {0u, 2u}) {
+        ASSERT_TRUE(links[i]->WaitForAnswers(kCount));
+        EXPECT_EQ(links[i]->Received(), Answers(links[i]->Mark(), kCount));
+    }
+    EXPECT_EQ(ThreadsNamed(kReaderName).size(), 1u);
+}
+
+// A socket that counts the errors the reader reports for it.
+class RefusedSocket : public CSocketComm {
+public:
+    ~RefusedSocket() override { Stop(); }
+    std::atomic<int> refusals{0};
+
+protected:
+    void OnSocketEvent(int event, const sockaddr_in&) override
+    {
+        if (event == kSocketEventError)
+            ++refusals;
+    }
+};
+
+// Every poll of a link to a port nobody listens on comes back refused, and a
+// socket sending there without a pause brings one refusal after the other.
+// The shared thread reads each refusal once and leaves a socket whose errors
+// come back to back out of its wait for a while, so it stays nearly idle, the
+// other links are served all the same, and the socket is read again later.
+TEST(SharedDatagramReaderTest, RefusedDatagramsDoNotMakeTheReaderBusy)
+{
+    const auto links = OpenEchoLinks(1);
+    ASSERT_EQ(links.size(), 1u);
+    EchoLink& healthy = *links[0];
+    const std::uint16_t deafPort = iplinktest::UnusedPort(SOCK_DGRAM);
+    CUdpInterface deaf;
+    deaf.SetParameters("", "127.0.0.1", deafPort);
+    ASSERT_TRUE(deaf.Reopen());
+    RefusedSocket flooder;
+    ASSERT_TRUE(flooder.CreateConnected("127.0.0.1", deafPort, 0, AF_INET, SOCK_DGRAM, ""));
+    ASSERT_TRUE(flooder.StartReceiveThread());
+    const auto readers = ThreadsNamed(kReaderName);
+    ASSERT_EQ(readers.size(), 1u);
+    const pid_t reader = readers.front();
+
+    const long switchesBefore = iplinktest::ThreadSwitches(reader);
+    const long cpuBefore = iplinktest::ThreadCpuMs(reader);
+    std::atomic<bool> flooding{true};
+    std::atomic<int> floodSends{0};
+    std::jthread flood([&] {
+        const std::uint8_t datagram[] = {0xFE, 0};
+        while (flooding.load()) {
+            flooder.SendBytes(datagram, sizeof datagram, CSocketComm::kWriteTimeoutMs);
+            ++floodSends;
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    // Meanwhile the healthy link carries a telegram every 50 ms, for a second.
+    const auto start = std::chrono::steady_clock::now();
+    int sent = 0;
+    while (std::chrono::steady_clock::now() - start < 1s) {
+        healthy.SendNumbered(1); // the same number each time: its answers are only counted
+        ++sent;
+        ASSERT_TRUE(healthy.WaitForAnswers(sent));
+        std::this_thread::sleep_for(50ms);
+    }
+    flooding.store(false);
+    flood.join();
+
+    const long switches = iplinktest::ThreadSwitches(reader) - switchesBefore;
+    const long cpuMs = iplinktest::ThreadCpuMs(reader) - cpuBefore;
+    // A telegram and its answer wake the thread a few times; hundreds of
+    // refusals must not add a wake-up each.
+    EXPECT_LT(switches, 4 * sent + 100) << sent << " telegrams, " << floodSends.load() << " refused datagrams";
+    EXPECT_LT(cpuMs, 500) << switches;
+    EXPECT_GE(flooder.refusals.load(), 3); // read again after its pauses
+    EXPECT_TRUE(flooder.HasReceiveThread());
+}
+
+TEST(SharedDatagramReaderTest, TheReaderThreadLivesWhileAUdpLinkIsOpen)
+{
+    ASSERT_TRUE(WaitUntil([] { return ThreadsNamed(kReaderName).empty(); }, 10s));
+    {
+        const auto links = OpenEchoLinks(2);
+        ASSERT_EQ(links.size(), 2u);
+        const auto readers = ThreadsNamed(kReaderName);
+        ASSERT_EQ(readers.size(), 1u);
+        links[0]->link->Close();
+        EXPECT_EQ(ThreadsNamed(kReaderName), readers);
+        links[1]->link->Close();
+        EXPECT_TRUE(WaitUntil([&] { return !iplinktest::ThreadExists(readers.front()); }, 10s));
+    }
+    // The next link to open starts a reader again.
+    const auto links = OpenEchoLinks(1);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(ThreadsNamed(kReaderName).size(), 1u);
+    links[0]->SendNumbered(1);
+    EXPECT_TRUE(links[0]->WaitForAnswers(1));
+}
+
+} // namespace
