@@ -7,7 +7,7 @@
 #include "link/telegram_builders.h"
 #include "link/udp_interface.h"
 #include "scripted_unit.h"
-#include "thread_census.h"
+#include "thread_stats.h"
 #include "unitsim/counter_board.h"
 #include "unitsim/link_script.h"
 #include "unitsim/simulated_unit.h"
@@ -283,8 +283,8 @@ TEST(DirectSendUdpTest, TelegramsFromTwoThreadsArriveOnceAndInTheirOrder)
 // (-1 when there is no such thread or not one only).
 long SwitchesOfThread(const std::string& name)
 {
-    const threadcensus::NamedThreads threads = threadcensus::ThreadsNamed(name);
-    return threads.count == 1 ? threads.sleeps : -1;
+    const std::vector<pid_t> threads = iplinktest::ThreadsNamed(name);
+    return threads.size() == 1 ? iplinktest::ThreadSwitches(threads.front()) : -1;
 }
 
 // While the reader sends directly on every acknowledge, the send thread is

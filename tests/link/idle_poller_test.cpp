@@ -3,23 +3,34 @@
 #include "ip_link_support.h"
 #include "link/telegram_builders.h"
 #include "link/udp_interface.h"
-#include "thread_census.h"
+#include "thread_stats.h"
 #include "unitsim/simulated_unit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
 using iplinktest::LinkObserver;
+using iplinktest::ThreadsNamed;
 using iplinktest::WaitUntil;
-using threadcensus::ThreadsNamed;
+
+// How often the threads of that name were switched out so far, together.
+long SwitchesOfThreads(const std::string& name)
+{
+    long switches = 0;
+    for (const pid_t thread : ThreadsNamed(name))
+        switches += std::max(iplinktest::ThreadSwitches(thread), 0L);
+    return switches;
+}
 
 constexpr auto kBound = 20s; // for a loaded machine, not an expected time
 
@@ -50,12 +61,12 @@ TEST(LinkIdlePolls, IdleLinksArePolledInRoundsWhileTheirSendThreadsSleep)
     std::array<UnitAndLink, 3> units;
     for (UnitAndLink& each : units)
         ASSERT_TRUE(each.ComeUpAndPark());
-    EXPECT_EQ(ThreadsNamed("link idle polls").count, 1);
+    EXPECT_EQ(ThreadsNamed("link idle polls").size(), 1U);
 
     std::array<std::uint64_t, 3> pollsBefore{};
     for (std::size_t k = 0; k < units.size(); ++k)
         pollsBefore[k] = units[k].unit.Counters().polls;
-    const long sleepsBefore = ThreadsNamed("link send").sleeps;
+    const long switchesBefore = SwitchesOfThreads("link send");
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(1500ms);
     const auto span = std::chrono::steady_clock::now() - start;
@@ -70,7 +81,7 @@ TEST(LinkIdlePolls, IdleLinksArePolledInRoundsWhileTheirSendThreadsSleep)
         EXPECT_TRUE(units[k].link.IsIdleParked());
     }
     // Parked send threads look by themselves only every few seconds.
-    EXPECT_LE(ThreadsNamed("link send").sleeps - sleepsBefore, 3);
+    EXPECT_LE(SwitchesOfThreads("link send") - switchesBefore, 3);
     for (UnitAndLink& each : units)
         each.link.Close();
 }
@@ -131,10 +142,10 @@ TEST(LinkIdlePolls, ThePollingThreadEndsWithTheLastParkedLink)
         ASSERT_TRUE(first->ComeUpAndPark());
         ASSERT_TRUE(second->ComeUpAndPark());
         first->link.Close();
-        EXPECT_EQ(ThreadsNamed("link idle polls").count, 1);
+        EXPECT_EQ(ThreadsNamed("link idle polls").size(), 1U);
         EXPECT_TRUE(second->link.IsIdleParked());
     }
-    EXPECT_TRUE(WaitUntil([] { return ThreadsNamed("link idle polls").count == 0; }, kBound));
+    EXPECT_TRUE(WaitUntil([] { return ThreadsNamed("link idle polls").empty(); }, kBound));
 }
 
 } // namespace
