@@ -2,24 +2,11 @@
 
 #include "link/comm_interface.h"
 #include "link/link_send_thread.h"
+#include "link/shared_datagram_reader.h"
 #include "platform/tick.h"
 
 #include <algorithm>
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Bound of the poller's sleep while no link is parked.
-constexpr std::chrono::seconds kIdleBound{5};
-
-Clock::time_point NextBeat(Clock::time_point now)
-{
-    const auto round = std::chrono::duration_cast<Clock::duration>(LinkIdlePoller::kRound);
-    return Clock::time_point((now.time_since_epoch() / round + 1) * round);
-}
-
-} // namespace
+#include <system_error>
 
 std::shared_ptr<LinkIdlePoller> LinkIdlePoller::Acquire()
 {
@@ -28,54 +15,40 @@ std::shared_ptr<LinkIdlePoller> LinkIdlePoller::Acquire()
     std::lock_guard guard(lock);
     std::shared_ptr<LinkIdlePoller> poller = shared.lock();
     if (!poller) {
-        poller.reset(new LinkIdlePoller());
+        try {
+            poller.reset(new LinkIdlePoller());
+        } catch (const std::system_error&) {
+            return nullptr; // no reader thread: the links poll by themselves
+        }
         shared = poller;
     }
     return poller;
 }
 
-LinkIdlePoller::LinkIdlePoller()
-    : m_thread(
-          "link idle polls", [this](const std::stop_token& stop) { Run(stop); }, platform::Thread::kSmallStackBytes)
+LinkIdlePoller::LinkIdlePoller() : m_reader(SharedDatagramReader::Acquire())
 {
+    m_reader->SetBeat(kRound, [this] {
+        std::lock_guard guard(m_lock);
+        PollRound(platform::GetTickCount());
+    });
 }
 
 LinkIdlePoller::~LinkIdlePoller()
 {
-    m_thread.Stop();
+    m_reader->SetBeat(kRound, nullptr); // returns once a running round is over
 }
 
 void LinkIdlePoller::Park(ParkedLink& parked)
 {
     parked.handedBack = false;
-    {
-        std::lock_guard guard(m_lock);
-        m_parked.push_back(&parked);
-    }
-    m_parkedChanged.notify_one();
+    std::lock_guard guard(m_lock);
+    m_parked.push_back(&parked);
 }
 
 void LinkIdlePoller::Unpark(ParkedLink& parked)
 {
     std::lock_guard guard(m_lock);
     std::erase(m_parked, &parked);
-}
-
-void LinkIdlePoller::Run(const std::stop_token& stop)
-{
-    std::unique_lock lock(m_lock);
-    while (!stop.stop_requested()) {
-        if (m_parked.empty()) {
-            m_parkedChanged.wait_for(lock, stop, kIdleBound, [this] { return !m_parked.empty(); });
-            continue;
-        }
-        // Every parked link is polled on the same beat, whenever it parked.
-        const Clock::time_point beat = NextBeat(Clock::now());
-        m_parkedChanged.wait_until(lock, stop, beat, [] { return false; });
-        if (stop.stop_requested())
-            break;
-        PollRound(platform::GetTickCount());
-    }
 }
 
 void LinkIdlePoller::PollRound(std::uint32_t now)

@@ -11,20 +11,22 @@
 // declares it lost; on a link that is down the first answer wakes the send
 // thread at once (CCommInterface::TakeAcknowledge), which brings it up.
 //
-// Lock order: the poller's lock, then a link's window lock. Nobody takes the
-// poller's lock while holding a window lock.
-#include "platform/thread.h"
-
+// The rounds run on the thread that reads the UDP links' datagrams (they are
+// the links that park), on its beat: after a round it takes the answers that
+// came meanwhile in one go, where a thread of the poller's own would have
+// woken the reader for each.
+//
+// Lock order: the reader's beat, the poller's lock, then a link's window lock.
+// Nobody takes the poller's lock while holding a window lock.
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <stop_token>
 #include <vector>
 
 class CBasicTelegram;
 class CCommInterface;
+class SharedDatagramReader;
 
 // A link parked with the poller. The send thread fills it and parks it; from
 // then until Unpark returns only the poller touches it.
@@ -39,7 +41,8 @@ struct ParkedLink {
 class LinkIdlePoller {
 public:
     // The poller of the process: made with the first link that parks, its
-    // thread ends once the last holder lets it go.
+    // rounds end once the last holder lets it go. Null when it cannot run (no
+    // thread for the reader).
     static std::shared_ptr<LinkIdlePoller> Acquire();
 
     LinkIdlePoller(const LinkIdlePoller&) = delete;
@@ -58,13 +61,11 @@ public:
 
 private:
     LinkIdlePoller();
-    void Run(const std::stop_token& stop);
     void PollRound(std::uint32_t now);
     // True when the link was handed back to its send thread.
     bool PollOne(ParkedLink& parked, std::uint32_t now);
 
     std::mutex m_lock;
-    std::condition_variable_any m_parkedChanged;
     std::vector<ParkedLink*> m_parked; // guarded by m_lock
-    platform::Thread m_thread;         // last: stopped before the list goes
+    std::shared_ptr<SharedDatagramReader> m_reader;
 };

@@ -297,10 +297,14 @@ bool WaitForPollAnswerAndWork(TG_SEND_STRUCT& s)
 
 // The shared poller keeps the real time; a test's own clock keeps the thread's
 // own waits. Direct senders wake a parked thread when they fill the window.
-bool CanPark(const TG_SEND_STRUCT& s)
+bool CanPark(TG_SEND_STRUCT& s)
 {
     const CCommInterface& link = *s.transport;
-    return s.clock == &LinkClock::Real() && link.IsDirectSend() && !link.GetResponseWait();
+    if (s.clock != &LinkClock::Real() || !link.IsDirectSend() || link.GetResponseWait())
+        return false;
+    if (!s.idlePoller)
+        s.idlePoller = LinkIdlePoller::Acquire();
+    return s.idlePoller != nullptr;
 }
 
 bool NothingToDoWhileParked(const TG_SEND_STRUCT& s)
@@ -315,7 +319,7 @@ bool NothingToDoWhileParked(const TG_SEND_STRUCT& s)
 
 // How long a parked thread sleeps before it looks again by itself; it is woken
 // for anything it has to do.
-constexpr std::chrono::seconds kParkedWait{5};
+constexpr std::chrono::seconds kParkedWait{30};
 
 // The idle wait with the shared poller: the thread sleeps while the poller
 // polls, until (link up) something is to be sent or the unit stops answering,
@@ -324,8 +328,6 @@ constexpr std::chrono::seconds kParkedWait{5};
 void SleepWhileParked(TG_SEND_STRUCT& s)
 {
     CCommInterface& link = *s.transport;
-    if (!s.idlePoller)
-        s.idlePoller = LinkIdlePoller::Acquire();
     ParkedLink parked{&link, s.poll.get(), s.lastPollTick, s.unansweredPolls};
     s.idlePoller->Park(parked);
     // Flagged before the last look, so a telegram queued after it wakes the thread.

@@ -35,6 +35,7 @@ public:
     void Remove(std::uint64_t id);
     void Run();
     void RequestStop();
+    void SetBeat(std::chrono::milliseconds period, std::function<void()> job);
     pid_t ThreadId() const { return m_threadId.load(); }
 
 private:
@@ -48,6 +49,9 @@ private:
     };
 
     void Dispatch(std::uint64_t id);
+    void Wake();
+    void RunBeatIfDue();
+    int BeatTimeoutMs();
     void Park(Entry& entry, std::chrono::milliseconds pause);
     void ResumeDue();
     int WaitTimeoutMs() const;
@@ -64,6 +68,13 @@ private:
     std::atomic<int> m_parkedCount{0}; // changed under m_mutex; read without it to skip the lock
     std::atomic<bool> m_stopping{false};
     std::atomic<pid_t> m_threadId{0};
+
+    // The beat's job; the lock is held while it runs, so that SetBeat can wait for it.
+    std::mutex m_beatMutex;
+    std::function<void()> m_beatJob;
+    Clock::duration m_beatPeriod{};
+    Clock::time_point m_nextBeat{};
+    std::atomic<bool> m_hasBeat{false};
 };
 
 SharedDatagramReader::Core::Core()
@@ -127,8 +138,60 @@ void SharedDatagramReader::Core::Remove(std::uint64_t id)
 void SharedDatagramReader::Core::RequestStop()
 {
     m_stopping.store(true);
+    Wake();
+}
+
+void SharedDatagramReader::Core::Wake()
+{
     const std::uint64_t one = 1;
     static_cast<void>(write(m_wake.Get(), &one, sizeof one));
+}
+
+namespace {
+
+// The first beat after `now`: beats fall on whole periods of the steady clock.
+Clock::time_point NextBeatAfter(Clock::time_point now, Clock::duration period)
+{
+    return Clock::time_point((now.time_since_epoch() / period + 1) * period);
+}
+
+} // namespace
+
+void SharedDatagramReader::Core::SetBeat(std::chrono::milliseconds period, std::function<void()> job)
+{
+    {
+        std::lock_guard lock(m_beatMutex); // waits for a running job
+        const bool beats = job && period.count() > 0;
+        m_beatJob = beats ? std::move(job) : nullptr;
+        m_beatPeriod = beats ? std::chrono::duration_cast<Clock::duration>(period) : Clock::duration{};
+        if (beats)
+            m_nextBeat = NextBeatAfter(Clock::now(), m_beatPeriod);
+        m_hasBeat.store(beats);
+    }
+    Wake(); // the wait takes the beat's time into account
+}
+
+int SharedDatagramReader::Core::BeatTimeoutMs()
+{
+    if (!m_hasBeat.load())
+        return -1;
+    std::lock_guard lock(m_beatMutex);
+    if (!m_beatJob)
+        return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_nextBeat - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
+}
+
+void SharedDatagramReader::Core::RunBeatIfDue()
+{
+    if (!m_hasBeat.load())
+        return;
+    std::lock_guard lock(m_beatMutex);
+    const auto now = Clock::now();
+    if (!m_beatJob || now < m_nextBeat)
+        return;
+    m_nextBeat = NextBeatAfter(now, m_beatPeriod);
+    m_beatJob();
 }
 
 void SharedDatagramReader::Core::Run()
@@ -136,10 +199,11 @@ void SharedDatagramReader::Core::Run()
     m_threadId.store(gettid());
     epoll_event events[kEventsPerWait];
     while (!m_stopping.load()) {
-        int timeoutMs = -1;
+        int timeoutMs = BeatTimeoutMs();
         if (m_parkedCount.load() > 0) {
             std::lock_guard lock(m_mutex);
-            timeoutMs = WaitTimeoutMs();
+            const int parkedMs = WaitTimeoutMs();
+            timeoutMs = timeoutMs < 0 ? parkedMs : parkedMs < 0 ? timeoutMs : std::min(timeoutMs, parkedMs);
         }
         const int ready = epoll_wait(m_epoll.Get(), events, kEventsPerWait, timeoutMs);
         if (ready < 0 && errno != EINTR)
@@ -156,6 +220,8 @@ void SharedDatagramReader::Core::Run()
             std::lock_guard lock(m_mutex);
             ResumeDue();
         }
+        if (!m_stopping.load())
+            RunBeatIfDue();
     }
 }
 
@@ -247,6 +313,11 @@ std::uint64_t SharedDatagramReader::Add(int socket, ReadyHandler handler)
 void SharedDatagramReader::Remove(std::uint64_t id)
 {
     m_core->Remove(id);
+}
+
+void SharedDatagramReader::SetBeat(std::chrono::milliseconds period, std::function<void()> job)
+{
+    m_core->SetBeat(period, std::move(job));
 }
 
 pid_t SharedDatagramReader::ThreadId() const

@@ -44,6 +44,13 @@ public:
     std::uint64_t Add(int socket, ReadyHandler handler);
     void Remove(std::uint64_t id);
 
+    // A job the reader thread runs every `period`, on a beat of the steady
+    // clock, between its reads: the links' idle polls, whose answers it then
+    // takes in one go instead of waking for each. Another job replaces it, an
+    // empty one ends it; SetBeat returns once a running job has returned, and
+    // must not be called from the job itself.
+    void SetBeat(std::chrono::milliseconds period, std::function<void()> job);
+
     // The reader thread's id in the system (its /proc/self/task entry); 0
     // until the thread has started.
     pid_t ThreadId() const;

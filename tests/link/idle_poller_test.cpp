@@ -12,7 +12,6 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <thread>
 
@@ -61,7 +60,8 @@ TEST(LinkIdlePolls, IdleLinksArePolledInRoundsWhileTheirSendThreadsSleep)
     std::array<UnitAndLink, 3> units;
     for (UnitAndLink& each : units)
         ASSERT_TRUE(each.ComeUpAndPark());
-    EXPECT_EQ(ThreadsNamed("link idle polls").size(), 1U);
+    // The polls go out from the thread that reads the answers.
+    EXPECT_EQ(ThreadsNamed("socket reader").size(), 1U);
 
     std::array<std::uint64_t, 3> pollsBefore{};
     for (std::size_t k = 0; k < units.size(); ++k)
@@ -132,20 +132,6 @@ TEST(LinkIdlePolls, AUnitThatStopsAnsweringIsLostAfterFourUnansweredPollsAndPoll
     ASSERT_TRUE(one.observer.WaitForLinkState(1, kBound));
     EXPECT_TRUE(WaitUntil([&] { return one.link.IsIdleParked(); }, kBound));
     one.link.Close();
-}
-
-TEST(LinkIdlePolls, ThePollingThreadEndsWithTheLastParkedLink)
-{
-    {
-        auto first = std::make_unique<UnitAndLink>();
-        auto second = std::make_unique<UnitAndLink>();
-        ASSERT_TRUE(first->ComeUpAndPark());
-        ASSERT_TRUE(second->ComeUpAndPark());
-        first->link.Close();
-        EXPECT_EQ(ThreadsNamed("link idle polls").size(), 1U);
-        EXPECT_TRUE(second->link.IsIdleParked());
-    }
-    EXPECT_TRUE(WaitUntil([] { return ThreadsNamed("link idle polls").empty(); }, kBound));
 }
 
 } // namespace
