@@ -4,25 +4,20 @@
 #include "link/link_send_thread.h"
 #include "link/shared_datagram_reader.h"
 #include "platform/tick.h"
+#include "util/shared_while_held.h"
 
 #include <algorithm>
 #include <system_error>
 
 std::shared_ptr<LinkIdlePoller> LinkIdlePoller::Acquire()
 {
-    static std::mutex lock;
-    static std::weak_ptr<LinkIdlePoller> shared;
-    std::lock_guard guard(lock);
-    std::shared_ptr<LinkIdlePoller> poller = shared.lock();
-    if (!poller) {
+    return SharedWhileHeld<LinkIdlePoller>([]() -> std::shared_ptr<LinkIdlePoller> {
         try {
-            poller.reset(new LinkIdlePoller());
+            return std::shared_ptr<LinkIdlePoller>(new LinkIdlePoller());
         } catch (const std::system_error&) {
             return nullptr; // no reader thread: the links poll by themselves
         }
-        shared = poller;
-    }
-    return poller;
+    });
 }
 
 LinkIdlePoller::LinkIdlePoller() : m_reader(SharedDatagramReader::Acquire())
@@ -40,7 +35,6 @@ LinkIdlePoller::~LinkIdlePoller()
 
 void LinkIdlePoller::Park(ParkedLink& parked)
 {
-    parked.handedBack = false;
     std::lock_guard guard(m_lock);
     m_parked.push_back(&parked);
 }
@@ -61,6 +55,7 @@ bool LinkIdlePoller::PollOne(ParkedLink& parked, std::uint32_t now)
     if (now - parked.lastPollTick < static_cast<std::uint32_t>(kFreshPoll.count()))
         return false;
     CCommInterface& link = *parked.link;
+    bool handBack = false;
     {
         platform::CriticalSectionLock window(link.WindowLock());
         bool idle = link.GetAcknowledgeCount() == 0 && !link.GetResponseWait();
@@ -79,10 +74,10 @@ bool LinkIdlePoller::PollOne(ParkedLink& parked, std::uint32_t now)
             ++parked.unansweredPolls;
             parked.lastPollTick = now;
         } else {
-            parked.handedBack = true;
+            handBack = true;
         }
     }
-    if (parked.handedBack) {
+    if (handBack) {
         link.SendEvent().Set();
         return true;
     }

@@ -35,7 +35,6 @@ struct ParkedLink {
     CBasicTelegram* poll = nullptr; // the send thread's own poll telegram
     std::uint32_t lastPollTick = 0; // when the last poll went out (system tick)
     int unansweredPolls = 0;
-    bool handedBack = false; // too many unanswered polls: the send thread has the link again
 };
 
 class LinkIdlePoller {

@@ -279,6 +279,16 @@ namespace {
 // keep their 300 ms. Something to send (or a repeat) ends the wait early; the
 // answer gets the rest of its time if it is not in yet. True when the wait ran
 // its full time.
+// The next acknowledgement wait gets what is left of the 300 ms since `since`.
+void WaitNextForTheRestSince(TG_SEND_STRUCT& s, std::uint32_t since)
+{
+    const auto waited = std::chrono::milliseconds(s.clock->Now() - since);
+    if (waited < kLinkWait)
+        s.shortWait = kLinkWait - waited;
+    else
+        s.noWait = true;
+}
+
 bool WaitForPollAnswerAndWork(TG_SEND_STRUCT& s)
 {
     CCommInterface& link = *s.transport;
@@ -287,11 +297,7 @@ bool WaitForPollAnswerAndWork(TG_SEND_STRUCT& s)
         s.noWait = true;
         return true;
     }
-    const auto waited = std::chrono::milliseconds(s.clock->Now() - start);
-    if (waited < kLinkWait)
-        s.shortWait = kLinkWait - waited;
-    else
-        s.noWait = true;
+    WaitNextForTheRestSince(s, start);
     return false;
 }
 
@@ -340,11 +346,7 @@ void SleepWhileParked(TG_SEND_STRUCT& s)
     s.idlePoller->Unpark(parked);
     s.unansweredPolls = parked.unansweredPolls;
     s.lastPollTick = parked.lastPollTick;
-    const auto waited = std::chrono::milliseconds(s.clock->Now() - parked.lastPollTick);
-    if (waited < kLinkWait)
-        s.shortWait = kLinkWait - waited;
-    else
-        s.noWait = true;
+    WaitNextForTheRestSince(s, parked.lastPollTick);
 }
 
 // Direct senders refill the window from the acknowledges they read: while the

@@ -1,6 +1,7 @@
 #include "link/shared_datagram_reader.h"
 
 #include "platform/unique_fd.h"
+#include "util/shared_while_held.h"
 
 #include <algorithm>
 #include <atomic>
@@ -282,14 +283,8 @@ int SharedDatagramReader::Core::WaitTimeoutMs() const
 
 std::shared_ptr<SharedDatagramReader> SharedDatagramReader::Acquire()
 {
-    static std::mutex lock;
-    static std::weak_ptr<SharedDatagramReader> current;
-    std::lock_guard guard(lock);
-    if (auto reader = current.lock())
-        return reader;
-    std::shared_ptr<SharedDatagramReader> reader(new SharedDatagramReader());
-    current = reader;
-    return reader;
+    return SharedWhileHeld<SharedDatagramReader>(
+        [] { return std::shared_ptr<SharedDatagramReader>(new SharedDatagramReader()); });
 }
 
 SharedDatagramReader::SharedDatagramReader()

@@ -226,13 +226,6 @@ int CSocketComm::ReceiveBytes(std::uint8_t* buffer, int size, std::uint32_t time
     return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
 }
 
-int CSocketComm::ReceiveDatagrams(std::uint8_t (&buffers)[kDatagramsPerRead][kReceiveBufferSize],
-                                  int (&lengths)[kDatagramsPerRead], std::uint32_t timeoutMs)
-{
-    const int socket = WaitReadable(timeoutMs);
-    return socket < 0 ? 0 : TakeDatagrams(socket, buffers, lengths);
-}
-
 int CSocketComm::TakeDatagrams(int socket, std::uint8_t (&buffers)[kDatagramsPerRead][kReceiveBufferSize],
                                int (&lengths)[kDatagramsPerRead])
 {

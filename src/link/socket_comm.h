@@ -94,13 +94,6 @@ public:
     // receive thread, or for a caller when none runs.
     int ReceiveBytes(std::uint8_t* buffer, int size, std::uint32_t timeoutMs);
 
-    // A datagram socket's read: waits up to timeoutMs for data, then takes every
-    // datagram queued (at most kDatagramsPerRead, each cut to
-    // kReceiveBufferSize) in one call. The count of datagrams, their lengths in
-    // `lengths`; 0 on time-out or without a socket; -1 on an error.
-    int ReceiveDatagrams(std::uint8_t (&buffers)[kDatagramsPerRead][kReceiveBufferSize],
-                         int (&lengths)[kDatagramsPerRead], std::uint32_t timeoutMs);
-
     // Writes all bytes, waiting for room at most timeoutMs in all. The count
     // written: count when everything went out, less on time-out (0 also without
     // a socket), -1 on an error. Anything short of count is a failed write.
