@@ -154,7 +154,8 @@ void CMultiControlOverviewDlg::Relayout(const std::array<bool, kSlotCount>& rema
         const TileRectangle r = GetTileRect(place.position, m_layout.totalPlaces, area.width, area.height,
                                             m_layout.pageSize, m_layout.columns, m_layout.lines, dpiY);
         auto& tile = m_tiles[static_cast<std::size_t>(place.slot)];
-        if (tile) {
+        const bool made = !tile;
+        if (!made) {
             tile->MoveToPlace(place.position, place.checker);
         } else {
             tile = std::make_unique<CVavezevuSystemDlg>(this, m_gui, m_unitServices);
@@ -168,15 +169,14 @@ void CMultiControlOverviewDlg::Relayout(const std::array<bool, kSlotCount>& rema
             tile->SetBlinkTimerFactory(m_blinkTimerFactory);
             tile->SetPlacedSize({r.right - r.left, r.bottom - r.top});
             tile->Create(CVavezevuSystemDlg::kTemplateId, this);
-            tile->setGeometry(r.left, r.top + top, r.right - r.left, r.bottom - r.top);
-            tile->setVisible(place.onFirstPage);
-            tile->SetSelected(place.slot == m_selected);
-            ConnectWhileInitialising(place.slot);
-            HandleEarlyLinkUps();
-            continue;
         }
         tile->setGeometry(r.left, r.top + top, r.right - r.left, r.bottom - r.top);
         tile->setVisible(place.onFirstPage);
+        if (made) {
+            tile->SetSelected(place.slot == m_selected);
+            ConnectWhileInitialising(place.slot);
+            HandleEarlyLinkUps();
+        }
     }
     std::sort(m_toConnect.begin(), m_toConnect.end());
     for (CVavezevuSystemDlg* const tile : Tiles())
