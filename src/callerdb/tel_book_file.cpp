@@ -51,12 +51,16 @@ CMultiStringW SplitLine(std::string_view line, bool utf8, bool& cut)
     return fields;
 }
 
-// The Name and Type of an entry the unit's file can carry: no 0xFF byte.
+// An entry the unit's file can carry: no 0xFF byte in its Name and Type, and a
+// Name and Number that stay non-empty in Windows-1252 (which drops a lone
+// combining mark), or the export would write what no import accepts again.
 bool FitsUnitFile(const CTelBookEntryData& entry)
 {
     if ((entry.GetType() & 0xFF) == kEntryMark)
         return false;
-    return WideToAnsi1252(entry.GetName()).find(static_cast<char>(kEntryMark)) == std::string::npos;
+    const std::string name = WideToAnsi1252(entry.GetName());
+    return !name.empty() && name.find(static_cast<char>(kEntryMark)) == std::string::npos &&
+           !WideToAnsi1252(entry.GetNumberPart(1)).empty();
 }
 
 } // namespace

@@ -125,6 +125,14 @@ TEST_F(TelBookFile, Utf8FilesImportWithTheirNamesIntact)
         EXPECT_EQ(Numbers(imported), (std::map<std::string, std::string>{{"Café Müller", "0301"}, {"Ørsted", "0302"}}));
     }
     EXPECT_TRUE(answers.shown.empty());
+
+    // Windows-1252 has no lone combining mark: such a name or number would be
+    // empty in the unit's file, and its export would not import again.
+    CLyTelBookBase marks(answers.Ask());
+    ASSERT_TRUE(marks.Import(
+        Write("marks.csv", "\xEF\xBB\xBFLY;1;2\r\n" + lines + "Mark;0;1;\xCC\xAF\r\n\xCC\xAF;0;1;0303\r\n")));
+    EXPECT_EQ(Numbers(marks), (std::map<std::string, std::string>{{"Café Müller", "0301"}, {"Ørsted", "0302"}}));
+    EXPECT_THAT(answers.Texts(), ElementsAre("2 wrong phone book entries found!"));
 }
 
 // An import that would leave a block larger than one unit file stops with a
