@@ -272,9 +272,16 @@ void CCommInterface::ApplyAcknowledge(std::uint8_t a, int kind)
             RemoveOldest();
             m_lastAcknowledged = a;
         } else if (is(c, +1)) {
-            const bool repeatedBefore = m_acknowledgeList.front()->GetTransmissionCount() > 1;
+            // The unit took the repeated oldest: the newest is repeated too, as the
+            // unit dropped it while it waited for the oldest, unless it went out
+            // after that repeat and so came in order. Repeating it then would make
+            // the next acknowledge repeat the one behind it, and so on for good.
+            const CBasicTelegram& oldest = *m_acknowledgeList.front();
+            const bool newestCameInOrder =
+                n >= 2 && m_acknowledgeList.back()->GetTransmitOrder() > oldest.GetTransmitOrder();
+            const bool repeatedBefore = oldest.GetTransmissionCount() > 1;
             RemoveOldest();
-            if (repeatedBefore && n >= 2)
+            if (repeatedBefore && n >= 2 && !newestCameInOrder)
                 m_repeat = true;
         } else if (is(c, +2)) {
             RemoveOldest();

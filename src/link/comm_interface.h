@@ -67,6 +67,9 @@ public:
     // link the clone is dropped).
     virtual int Send(const CBasicTelegram& telegram);
     virtual int WriteBytes(const std::uint8_t* bytes, int count) = 0;
+    // A data telegram went out and its acknowledge is due: a transport whose
+    // reader can look out for it instead of sleeping says so here.
+    virtual void ExpectAcknowledge() {}
     virtual int ReadBytes(std::uint8_t* buffer, int maximum) = 0;
     // true: suspends the reader and the send thread; false: resumes each once.
     // Returns the higher of the two previous suspend counts.
@@ -152,6 +155,9 @@ public:
     // the send thread and direct senders, under the window lock.
     std::uint32_t GetNextSequence() const;
     void SetNextSequence(std::uint32_t sequence);
+    // Numbers a transmission of a data telegram (first or repeat) in the
+    // order of this link's writes; under the window lock.
+    void StampTransmitOrder(CBasicTelegram& telegram) { telegram.SetTransmitOrder(++m_transmitOrder); }
     // Set (under the window lock) while a sender holds a telegram it took from
     // the send list and has not put into the window yet: nobody else sends
     // meanwhile (not even the same thread again, from inside a write), so
@@ -248,6 +254,7 @@ private:
     bool m_secondRepeat = false;
     int m_lastAcknowledged = -1;
     std::uint32_t m_nextSequence = 0;
+    std::uint64_t m_transmitOrder = 0;
     bool m_sendInProgress = false;
     bool m_newHeldAfterRepeat = false;
     // The lists' sizes, written under their locks: the counts are read by

@@ -63,9 +63,11 @@ int TransmitIntoWindow(CCommInterface& link, TelegramPtr telegram, std::uint32_t
     const int result = t.Execute(link, repeated);
     t.SetTransmissionCount(t.GetTransmissionCount() + 1);
     t.SetTransmitTick(tick);
+    link.StampTransmitOrder(t);
     TraceTransmit(link, t);
     link.AddToAcknowledgeList(std::move(telegram));
     link.SetNextSequence(sequence + 1);
+    link.ExpectAcknowledge();
     return result;
 }
 
@@ -224,7 +226,9 @@ int LinkRepeatData(TG_SEND_STRUCT& s)
     const int transmissions = t.GetTransmissionCount() + 1;
     t.SetTransmissionCount(transmissions);
     t.SetTransmitTick(s.clock->Now());
+    link.StampTransmitOrder(t);
     LinkTraceTransmit(s, t);
+    link.ExpectAcknowledge();
     s.repeating = nullptr; // the window may delete it once the lock is gone
     lock.unlock();
     link.Statistics().Add(RepetitionCounter(transmissions));

@@ -25,7 +25,26 @@ constexpr std::uint64_t kWakeId = 0;
 // Ready sockets taken with one wait; more are taken by the next.
 constexpr int kEventsPerWait = 64;
 
+// How long the reader looks for an expected answer before it sleeps. A unit
+// on the local network answers within tens of microseconds, less than a
+// sleeping thread takes to wake up; a later answer wakes it as before.
+constexpr std::chrono::microseconds kAnswerLookout{200};
+
+// Until when the reader looks rather than sleeps (steady clock ticks): one
+// reader serves the process, so this is the process's.
+std::atomic<Clock::rep> g_lookOutUntil{0};
+
+bool LookingOut()
+{
+    return Clock::now().time_since_epoch().count() < g_lookOutUntil.load(std::memory_order_relaxed);
+}
+
 } // namespace
+
+void SharedDatagramReader::ExpectAnswerSoon()
+{
+    g_lookOutUntil.store((Clock::now() + kAnswerLookout).time_since_epoch().count(), std::memory_order_relaxed);
+}
 
 // The wait set and the sockets in it. The reader thread holds it as well as
 // the SharedDatagramReader, so it stays whole while the thread ends on its own.
@@ -49,6 +68,7 @@ private:
         Clock::time_point resumeAt{};
     };
 
+    int WaitReady(epoll_event (&events)[kEventsPerWait], int timeoutMs);
     void Dispatch(std::uint64_t id);
     void Wake();
     void RunBeatIfDue();
@@ -206,7 +226,7 @@ void SharedDatagramReader::Core::Run()
             const int parkedMs = WaitTimeoutMs();
             timeoutMs = timeoutMs < 0 ? parkedMs : parkedMs < 0 ? timeoutMs : std::min(timeoutMs, parkedMs);
         }
-        const int ready = epoll_wait(m_epoll.Get(), events, kEventsPerWait, timeoutMs);
+        const int ready = WaitReady(events, timeoutMs);
         if (ready < 0 && errno != EINTR)
             return; // the wait set itself is broken; waiting again would spin
         for (int i = 0; i < ready && !m_stopping.load(); ++i) {
@@ -223,6 +243,18 @@ void SharedDatagramReader::Core::Run()
         }
         if (!m_stopping.load())
             RunBeatIfDue();
+    }
+}
+
+int SharedDatagramReader::Core::WaitReady(epoll_event (&events)[kEventsPerWait], int timeoutMs)
+{
+    // Looking out: the wait set is asked without sleeping until something is
+    // ready, the lookout ends, or the beat is due.
+    for (;;) {
+        const bool lookingOut = LookingOut();
+        const int ready = epoll_wait(m_epoll.Get(), events, kEventsPerWait, lookingOut ? 0 : timeoutMs);
+        if (ready != 0 || !lookingOut || (timeoutMs >= 0 && BeatTimeoutMs() == 0))
+            return ready;
     }
 }
 

@@ -13,6 +13,8 @@
 // - A handler that asks for a pause (its socket's errors come back to back)
 //   has its socket left out of the wait for that long; the thread never sleeps
 //   on one socket while the others wait.
+// - After ExpectAnswerSoon the thread looks for ready sockets without
+//   sleeping for a short while (200 us).
 // - Remove returns when the handler does not run and cannot start any more, so
 //   its owner may go at once; on the reader thread (a handler that removes its
 //   own socket) it does not wait for itself.
@@ -43,6 +45,11 @@ public:
     // The socket must stay open until it is removed.
     std::uint64_t Add(int socket, ReadyHandler handler);
     void Remove(std::uint64_t id);
+
+    // A telegram that the unit answers at once went out: the reader looks for
+    // the answer for a short while instead of sleeping, as a wake-up costs
+    // more than a round trip on the local network.
+    static void ExpectAnswerSoon();
 
     // A job the reader thread runs every `period`, on a beat of the steady
     // clock, between its reads: the links' idle polls, whose answers it then

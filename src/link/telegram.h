@@ -109,6 +109,10 @@ public:
     // logic, not copied with the bytes).
     std::uint32_t GetTransmitTick() const { return m_transmitTick; }
     void SetTransmitTick(std::uint32_t tick) { m_transmitTick = tick; }
+    // The place of the latest transmission in its link's order of writes, so
+    // that the window can tell which of two telegrams went out last.
+    std::uint64_t GetTransmitOrder() const { return m_transmitOrder; }
+    void SetTransmitOrder(std::uint64_t order) { m_transmitOrder = order; }
 
     // Number of data bytes the read codecs may read: L, limited to the data block.
     int GetReadableLength() const;
@@ -161,6 +165,7 @@ private:
     std::uint32_t m_capacity = 0;
     int m_transmissionCount = 0;
     std::uint32_t m_transmitTick = 0;
+    std::uint64_t m_transmitOrder = 0;
     TelegramPool* m_pool = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "link/ip_address.h"
 #include "link/network_adapters.h"
+#include "link/shared_datagram_reader.h"
 #include "link/telegram_builders.h"
 #include "platform/format.h"
 
@@ -124,6 +125,11 @@ int CUdpInterface::Close()
     StopLinkSendThread();
     ClearQueues();
     return 1;
+}
+
+void CUdpInterface::ExpectAcknowledge()
+{
+    SharedDatagramReader::ExpectAnswerSoon();
 }
 
 void CUdpInterface::SetParameters(std::string_view adapter, std::string_view address, int remotePort)

@@ -44,6 +44,7 @@ public:
     bool Reopen() override;
     int Close() override;
     int GetInterfaceType() const override { return kUdp; }
+    void ExpectAcknowledge() override;
 
     // Sets the parameters without touching the settings; Reopen then uses them.
     void SetParameters(std::string_view adapter, std::string_view address, int remotePort);

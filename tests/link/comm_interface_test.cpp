@@ -66,6 +66,7 @@ struct WindowCase {
     bool repeat;
     bool secondRepeat;
     int lastAcknowledged; // -1: unchanged from its start value -1
+    bool newestAfterRepeat = false; // the newest went out after the oldest's latest transmission
 };
 
 const WindowCase kWindowCases[] = {
@@ -86,6 +87,7 @@ const WindowCase kWindowCases[] = {
     // Two outstanding (c = 10, d = 11).
     {"ack c+1 of two", {10, 11}, 1, 0x38, 11, {11}, false, false, -1},
     {"ack c+1 of two after a repeat", {10, 11}, 2, 0x38, 11, {11}, true, false, -1},
+    {"ack c+1 of two, the newest sent after the repeat", {10, 11}, 2, 0x38, 11, {11}, false, false, -1, true},
     {"ack c+2 of two", {10, 11}, 1, 0x38, 12, {}, false, false, -1},
     {"ack d+2 of two", {10, 11}, 1, 0x38, 13, {}, false, false, 13},
     {"ack c-1 of two", {10, 11}, 1, 0x38, 9, {11}, false, false, 9},
@@ -109,9 +111,13 @@ TEST(AcknowledgeWindowTest, TableOfAcknowledgesAndRejects)
     for (const WindowCase& row : kWindowCases) {
         SCOPED_TRACE(row.name);
         MemoryTransport link(Quiet());
-        for (std::size_t i = 0; i < row.outstanding.size(); ++i)
-            link.AddToAcknowledgeList(
-                DataTelegram(static_cast<std::uint8_t>(row.outstanding[i]), i == 0 ? row.oldestTransmissions : 1));
+        for (std::size_t i = 0; i < row.outstanding.size(); ++i) {
+            TelegramPtr telegram =
+                DataTelegram(static_cast<std::uint8_t>(row.outstanding[i]), i == 0 ? row.oldestTransmissions : 1);
+            if (row.newestAfterRepeat)
+                link.StampTransmitOrder(*telegram);
+            link.AddToAcknowledgeList(std::move(telegram));
+        }
         link.SetRepeatFlag(true); // every call starts by clearing it
 
         link.AcknowledgeWindow(static_cast<std::uint8_t>(row.a), row.kind);

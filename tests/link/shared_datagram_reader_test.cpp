@@ -1,18 +1,22 @@
 // The UDP links share one reader thread: each link still gets exactly its own
 // datagrams in order, a link closed in the middle of the traffic leaves the
 // others whole, a link whose every poll is refused does not make the thread
-// busy, and the thread lives exactly as long as a UDP link is open.
+// busy, the thread lives exactly as long as a UDP link is open, and its
+// lookout for an expected answer ends by itself.
+#include "link/shared_datagram_reader.h"
 #include "link/socket_comm.h"
 #include "link/telegram_builders.h"
 #include "link/udp_interface.h"
 
 #include "ip_link_support.h"
 #include "loopback_peer.h"
+#include "platform/unique_fd.h"
 #include "thread_stats.h"
 #include "unitsim/simulated_unit.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -236,3 +240,41 @@ TEST(SharedDatagramReaderTest, TheReaderThreadLivesWhileAUdpLinkIsOpen)
 }
 
 } // namespace
+
+// After a telegram that the unit answers at once, the reader looks for the
+// answer without sleeping, but only for a moment: an answer that never comes
+// leaves it asleep again, and one that comes is read as ever.
+TEST(SharedDatagramReaderTest, ALookoutForAnAnswerEndsByItselfAndAnAnswerIsReadAsEver)
+{
+    const std::shared_ptr<SharedDatagramReader> reader = SharedDatagramReader::Acquire();
+    platform::UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof local;
+    ASSERT_EQ(::bind(socket.Get(), reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+    ASSERT_EQ(::getsockname(socket.Get(), reinterpret_cast<sockaddr*>(&local), &length), 0);
+    std::atomic<int> read{0};
+    const std::uint64_t id = reader->Add(socket.Get(), [&] {
+        std::uint8_t byte = 0;
+        while (::recv(socket.Get(), &byte, 1, 0) > 0)
+            ++read;
+        return std::chrono::milliseconds(0);
+    });
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return reader->ThreadId() != 0; }, 10s));
+
+    for (int i = 0; i < 20; ++i)
+        SharedDatagramReader::ExpectAnswerSoon();
+    std::this_thread::sleep_for(50ms); // far beyond the lookout
+    const long cpuBefore = iplinktest::ThreadCpuMs(reader->ThreadId());
+    std::this_thread::sleep_for(500ms);
+    EXPECT_LT(iplinktest::ThreadCpuMs(reader->ThreadId()) - cpuBefore, 100) << "the reader still looks out";
+
+    SharedDatagramReader::ExpectAnswerSoon();
+    platform::UniqueFd unit(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    const std::uint8_t answer = 0x5A;
+    ASSERT_EQ(::sendto(unit.Get(), &answer, 1, 0, reinterpret_cast<sockaddr*>(&local), sizeof local), 1);
+    EXPECT_TRUE(WaitUntil([&] { return read.load() == 1; }, 10s));
+    reader->Remove(id);
+}
