@@ -168,10 +168,11 @@ void CMultiControlOverviewDlg::Relayout(const std::array<bool, kSlotCount>& rema
             tile->SetConnectOnInit(false);
             tile->SetBlinkTimerFactory(m_blinkTimerFactory);
             tile->SetPlacedSize({r.right - r.left, r.bottom - r.top});
+            // Its grid and level panels wait until its unit is connecting (below).
+            tile->SetContentDeferred(true);
             tile->Create(CVavezevuSystemDlg::kTemplateId, this);
         }
         tile->setGeometry(r.left, r.top + top, r.right - r.left, r.bottom - r.top);
-        tile->setVisible(place.onFirstPage);
         if (made) {
             tile->SetSelected(place.slot == m_selected);
             ConnectWhileInitialising(place.slot);
@@ -181,6 +182,10 @@ void CMultiControlOverviewDlg::Relayout(const std::array<bool, kSlotCount>& rema
     std::sort(m_toConnect.begin(), m_toConnect.end());
     for (CVavezevuSystemDlg* const tile : Tiles())
         tile->SetSelected(tile->GetSlot() == m_selected);
+    // The units' link-ups run while the tiles of the first page make their
+    // content; the tiles of the other pages make theirs when first shown.
+    ShowPage(0);
+    HandleEarlyLinkUps();
     resize(std::max(0, area.width), std::max(0, area.height + top));
     if (m_sizeMainWindow)
         m_sizeMainWindow(target);
@@ -293,7 +298,7 @@ void CMultiControlOverviewDlg::ShowPage(int page)
     m_currentPage = page;
     for (const TilePlace& place : m_layout.tiles) {
         if (CVavezevuSystemDlg* const tile = Tile(place.slot))
-            tile->setVisible(IsOnPage(place.position, page, m_layout.pageSize));
+            ShowTile(*tile, IsOnPage(place.position, page, m_layout.pageSize));
     }
 }
 
@@ -319,8 +324,16 @@ void CMultiControlOverviewDlg::ShowPageTiles(bool windowShown)
 {
     for (const TilePlace& place : m_layout.tiles) {
         if (CVavezevuSystemDlg* const tile = Tile(place.slot))
-            tile->setVisible(windowShown && IsOnPage(place.position, m_currentPage, m_layout.pageSize));
+            ShowTile(*tile, windowShown && IsOnPage(place.position, m_currentPage, m_layout.pageSize));
     }
+}
+
+void CMultiControlOverviewDlg::ShowTile(CVavezevuSystemDlg& tile, bool visible)
+{
+    // A tile first shown gets its content while still hidden, so it shows finished.
+    if (visible)
+        tile.EnsureContent();
+    tile.setVisible(visible);
 }
 
 void CMultiControlOverviewDlg::CentreErrorInfos()

@@ -13,6 +13,10 @@
 // are built; from the first link that may take its time (serial, ISDN) on, the
 // units wait for the finished layout and connect a few milliseconds' worth per
 // turn of the event loop, so the window keeps answering while they come up.
+// A tile makes its grid, level panels and status information only once its
+// page is shown: those of the first page after every unit that may has started
+// connecting, the others when their page is first chosen. Their units connect
+// and are followed from the start all the same (tab images, menus, commands).
 #include "app/ui/b_dialog.h"
 #include "app/ui/gui_services.h"
 #include "controls/buttons/control_timer.h"
@@ -112,6 +116,8 @@ private:
     // the selected slot stays selected while used (else the first used slot is).
     void Relayout(const std::array<bool, kSlotCount>& remake, bool keepSelection);
     PixelSize WorkArea() const;
+    // Shows or hides a tile; a tile on a page not shown before makes its content first.
+    void ShowTile(CVavezevuSystemDlg& tile, bool visible);
     // A new tile's unit connects now when its link opens without waiting and no
     // earlier slot waits; otherwise it waits for its turn.
     void ConnectWhileInitialising(int slot);

@@ -132,6 +132,21 @@ bool CVavezevuSystemDlg::OnInitDialog()
     // The overview's place: the grid is laid out once, for the size it keeps.
     if (m_placedSize.isValid())
         resize(m_placedSize);
+    if (!m_contentDeferred)
+        BuildContent();
+    return true;
+}
+
+void CVavezevuSystemDlg::EnsureContent()
+{
+    if (!m_contentBuilt && HasHandle())
+        BuildContent();
+}
+
+void CVavezevuSystemDlg::BuildContent()
+{
+    // Set first: the layout below reads the level panels through their accessor.
+    m_contentBuilt = true;
     m_grid.SetDoubleBuffered(true);
     m_grid.SetBackgroundColour(GetBackgroundColor());
     if (m_blinkTimerFactory)
@@ -154,7 +169,6 @@ bool CVavezevuSystemDlg::OnInitDialog()
     m_errorInfo.installEventFilter(this);
     CentreErrorInfo();
     RefreshErrorInfo();
-    return true;
 }
 
 void CVavezevuSystemDlg::MoveToPlace(int position, bool checker)
@@ -185,7 +199,7 @@ bool CVavezevuSystemDlg::eventFilter(QObject* watched, QEvent* event)
 void CVavezevuSystemDlg::resizeEvent(QResizeEvent* event)
 {
     CSingleControlOverviewDlg::resizeEvent(event);
-    if (!HasHandle())
+    if (!HasHandle() || !m_contentBuilt)
         return;
     m_grid.setGeometry(1, 1, std::max(0, width() - 2), std::max(0, height() - 2));
     if (height() != m_lastLayoutHeight) {
@@ -609,6 +623,7 @@ void CVavezevuSystemDlg::CentreErrorInfo()
 void CVavezevuSystemDlg::showEvent(QShowEvent* event)
 {
     CSingleControlOverviewDlg::showEvent(event);
+    EnsureContent();
     ShowErrorInfo(true);
 }
 

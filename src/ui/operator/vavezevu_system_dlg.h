@@ -58,25 +58,50 @@ public:
     // The size its overview gives it (before the window is created), so the
     // grid is not laid out for the template's size first.
     void SetPlacedSize(QSize size) { m_placedSize = size; }
+    // A tile on a page the operator does not see yet (before the window is
+    // created): its unit connects and is followed as any other's, but its grid,
+    // level panels and status information are made only when it is first shown
+    // or one of them is asked for.
+    void SetContentDeferred(bool deferred) { m_contentDeferred = deferred; }
+    // Makes the grid, the level panels and the status information now, unless
+    // they exist; the overview calls it before it shows the tile.
+    void EnsureContent();
+    bool IsContentBuilt() const { return m_contentBuilt; }
 
     // A kept tile's place on a new layout; its background follows the checker pattern.
     void MoveToPlace(int position, bool checker);
 
-    CVexGrid& Grid() { return m_grid; }
+    CVexGrid& Grid()
+    {
+        EnsureContent();
+        return m_grid;
+    }
     // Refreshes every line column and the state LED's cell.
     void RefreshLines();
     // Each line's level panel takes the unit's levels.
     void RefreshLevels() override;
-    CMt2LevelDlg& LevelPanel(int line) { return *m_levelPanels.at(static_cast<std::size_t>(line)); }
+    CMt2LevelDlg& LevelPanel(int line)
+    {
+        EnsureContent();
+        return *m_levelPanels.at(static_cast<std::size_t>(line));
+    }
     void RefreshLine(int line);
     // The state LED on its cell, shown while the unit is not connected and synchronised.
     void UpdateStatus() override;
     // The button image height in use.
-    int ButtonHeight() const { return m_buttonImages ? m_buttonImages->CellSize().height() : 0; }
+    int ButtonHeight()
+    {
+        EnsureContent();
+        return m_buttonImages ? m_buttonImages->CellSize().height() : 0;
+    }
     const CWindowTimer& LineTimer(int line) const { return m_lineTimers.at(static_cast<std::size_t>(line)); }
     // The unit's status information over the lines (no connection,
     // synchronising, alarms, Night Service ...).
-    CQx4ErrorInfoDlg& ErrorInfo() { return m_errorInfo; }
+    CQx4ErrorInfoDlg& ErrorInfo()
+    {
+        EnsureContent();
+        return m_errorInfo;
+    }
     bool IsErrorInfoShown() const { return m_errorInfo.HasHandle() && !m_errorInfo.isHidden(); }
     int TitleHeight() const { return m_titleHeight; }
 
@@ -96,6 +121,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void BuildContent();
     void BuildImageLists();
     void LayoutGrid();
     void OnLineCallButton(int line);
@@ -123,4 +149,6 @@ private:
     controls::ControlTimerFactory m_blinkTimerFactory;
     int m_lastLayoutHeight = -1;
     QSize m_placedSize;
+    bool m_contentDeferred = false;
+    bool m_contentBuilt = false;
 };

@@ -8,6 +8,7 @@
 #include "app/application.h"
 #include "registers/line_states.h"
 #include "ui/operator/main_window_commands.h"
+#include "unit/line_call_state.h"
 #include "unit/unit_messages.h"
 
 #include <QElapsedTimer>
@@ -231,6 +232,60 @@ TEST_F(OperatorConsole, ThirtyTilesOnPagesWithTabsAndHealthImages)
     EXPECT_FALSE(Tile(12).isVisible());
     ASSERT_TRUE(PumpUntil([&] { return Tile(8).IsErrorInfoShown(); }));
     Screenshot(*window, "operator_console_page_two");
+}
+
+// Thirty units, nine tiles a page: a tile on a page not shown yet follows its
+// unit from the start (it comes online, a call rings on it), and when the
+// operator chooses that page its tiles show their units as they are.
+TEST_F(OperatorConsole, ALaterPageShowsItsUnitsAsTheyAreWhenFirstChosen)
+{
+    store.SetInt("GUI", "ColumnCount", 3);
+    store.SetInt("GUI", "LineCount", 3);
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        StartUnitFor(slot, platform::Format("STUDIO %d", slot + 1));
+    OpenWindow();
+    CVexTabCtrl& tabs = Overview().Tabs();
+    ASSERT_EQ(tabs.GetItemCount(), 4);
+    ASSERT_TRUE(PumpUntil([&] {
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            if (!Online(slot))
+                return false;
+        }
+        return true;
+    }));
+    // A caller rings on line 2 of a unit on the third page.
+    constexpr int kRinging = 20;
+    ASSERT_TRUE(sims[kRinging]->lines->IncomingCall(1, "0301234567"));
+    CKplBase& ringingUnit = *Overview().GetUnit(kRinging);
+    ASSERT_TRUE(PumpUntil([&] { return ringingUnit.GetLines().GetLine(1).GetConnectionState() == 3; }));
+    // The page was never shown: its tiles have not made their grids yet.
+    EXPECT_FALSE(Tile(kRinging).IsContentBuilt());
+    ASSERT_TRUE(PumpUntil([&] { return tabs.GetItemImage(2) == 0; }, 10000ms));
+    Screenshot(*window, "operator_console_nine_a_page");
+
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(2).center());
+    ASSERT_TRUE(PumpUntil([&] { return Overview().CurrentPage() == 2; }));
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        EXPECT_EQ(Tile(slot).isVisible(), slot >= 18 && slot < 27) << "slot " << slot;
+    for (int slot = 18; slot < 27; ++slot) {
+        EXPECT_EQ(Text(slot, "SysName"), platform::Format(" STUDIO %d", slot + 1));
+        EXPECT_FALSE(Tile(slot).StateLed().isVisible()) << "slot " << slot; // online and synchronised
+        EXPECT_EQ(Text(slot, "BtnConn0"), "CALL");
+    }
+    EXPECT_EQ(Text(kRinging, "BtnConn1"), "ACCEPT");
+    EXPECT_TRUE(Blinks(kRinging, "BtnConn1"));
+    EXPECT_TRUE(Blinks(kRinging, "BtnDrop1"));
+    EXPECT_FALSE(Blinks(kRinging + 1, "BtnConn1"));
+    const QRect ringing = Tile(kRinging).Grid().FindCell("BtnConn1")->WholeRect();
+    const QImage before = Tile(kRinging).Grid().grab(ringing).toImage();
+    ASSERT_TRUE(PumpUntil([&] { return Tile(kRinging).Grid().grab(ringing).toImage() != before; }, 5000ms));
+    Screenshot(*window, "operator_console_page_three_ringing");
+
+    // The operator accepts it there with a real click: the unit sees the accept (169) for line 2.
+    Click(kRinging, "BtnConn1");
+    const auto accept = UnitSees(*sims[kRinging], 169);
+    ASSERT_TRUE(accept.has_value());
+    EXPECT_EQ(accept->bytes.at(1), 1);
 }
 
 // Test-call mode: every 5 s each line of the selected unit dials "3<3 + line>"
