@@ -7,7 +7,6 @@
 #include "app/profile_storage.h"
 #include "gui_bench_support.h"
 #include "link/comm_interface.h"
-#include "platform/window.h"
 #include "thread_cpu.h"
 #include "ui/operator/main_window.h"
 #include "ui/operator/multi_control_overview_dlg.h"
@@ -26,6 +25,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,18 +53,21 @@ public:
         int out[2];
         if (::pipe(out) != 0)
             return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            std::vector<char*> argv;
-            for (std::string& arg : args)
-                argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
+        // Spawned, not forked: a fork would leave every page of this process
+        // copy-on-write, and the window built next would pay a page fault for each
+        // page it writes, which is the bench's doing, not the console's.
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        ::posix_spawn_file_actions_addclose(&actions, out[0]);
+        ::posix_spawn_file_actions_addclose(&actions, out[1]);
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+        ::posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         FILE* const lines = ::fdopen(out[0], "r");
         char line[256];
@@ -151,12 +154,24 @@ struct ConsoleBench {
             settings = std::make_unique<ConsoleSettings>(process.ports);
     }
     bool Ready() const { return resources.current && static_cast<int>(process.ports.size()) == count; }
-    // Opens the window and pumps until every tile's unit is online.
+    // Opens the window and pumps until every tile's unit is online, looking
+    // every millisecond: the platform's wait looks every 10 ms, too coarse for
+    // a figure of some 100 ms.
     bool OpenUntilOnline(COperatorMainWindow& window)
     {
         window.show();
-        return platform::PumpFor(std::chrono::duration_cast<std::chrono::milliseconds>(kLimit),
-                                 [&] { return AllOnline(window, count); });
+        QEventLoop loop;
+        QTimer look;
+        look.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+            if (AllOnline(window, count))
+                loop.quit();
+        });
+        QTimer::singleShot(kLimit, &loop, &QEventLoop::quit);
+        look.start(1);
+        if (!AllOnline(window, count))
+            loop.exec();
+        return AllOnline(window, count);
     }
     int count;
     bench_support::Resources resources{QX4_BUILT_RESOURCES_LIBRARY};
