@@ -20,7 +20,8 @@ using platform::gui::ColorFromColorRef;
 CEditEx::CEditEx(QWidget* parent)
     : QLineEdit(parent),
       m_bkColour(platform::gui::GetSysColor(platform::gui::COLOR_WINDOW)),
-      m_textColour(platform::gui::GetSysColor(platform::gui::COLOR_WINDOWTEXT))
+      m_textColour(platform::gui::GetSysColor(platform::gui::COLOR_WINDOWTEXT)),
+      m_caretTicks(*this, [this] { return IsCueVisible(); })
 {
 }
 

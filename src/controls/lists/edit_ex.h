@@ -5,6 +5,7 @@
 // context menu from the language library and a remembered selection. A click
 // can post the control's id to the parent window. The filtering edit builds
 // on it.
+#include "controls/lists/hidden_caret_ticks.h"
 #include "controls/lists/painted_edit_support.h"
 #include "platform/gui/colour.h"
 #include "platform/gui/gdi_font.h"
@@ -132,4 +133,5 @@ private:
     int m_formatCharacters = -1;
     bool m_formatSet = false;
     const platform::gui::ResourceLibrary* m_resources = nullptr;
+    controls::HiddenCaretTicks m_caretTicks;
 };

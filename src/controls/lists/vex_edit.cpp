@@ -16,9 +16,12 @@
 
 using platform::gui::ColorFromColorRef;
 
-CVexEdit::CVexEdit(QWidget* parent) : QLineEdit(parent)
+CVexEdit::CVexEdit(QWidget* parent) : QLineEdit(parent), m_caretTicks(*this, [this] { return IsCueVisible(); })
 {
     setFrame(false);
+    // The background is painted here over the whole control: nothing behind
+    // it is repainted for its updates (a caret blink among them).
+    setAttribute(Qt::WA_OpaquePaintEvent);
     ApplyColours();
     m_formatRect = rect();
 }

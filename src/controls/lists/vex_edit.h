@@ -10,6 +10,7 @@
 //
 // Setting the text and reading it back never go through the clipboard: the
 // user's clipboard keeps what the user put there.
+#include "controls/lists/hidden_caret_ticks.h"
 #include "controls/lists/painted_edit_support.h"
 #include "platform/gui/colour.h"
 #include "platform/gui/gdi_font.h"
@@ -103,6 +104,7 @@ private:
     int m_textTop = 0;
     COLORREF m_cornerColour = 0xFFFFFF;
     QRect m_formatRect;
+    controls::HiddenCaretTicks m_caretTicks;
 };
 
 class CVexEditWithSpecialPaste : public CVexEdit {
