@@ -11,9 +11,9 @@ namespace {
 
 class QtControlTimer final : public ControlTimer {
 public:
-    explicit QtControlTimer(std::function<void()> onTick) : m_onTick(std::move(onTick))
+    QtControlTimer(std::function<void()> onTick, Qt::TimerType type) : m_onTick(std::move(onTick))
     {
-        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setTimerType(type);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { m_onTick(); });
     }
 
@@ -29,13 +29,24 @@ private:
     QTimer m_timer;
 };
 
+std::unique_ptr<ControlTimer> MakeTimer(const ControlTimerFactory& factory, std::function<void()> onTick,
+                                        Qt::TimerType onLoop)
+{
+    if (factory)
+        return factory(std::move(onTick));
+    return std::make_unique<QtControlTimer>(std::move(onTick), onLoop);
+}
+
 } // namespace
 
 std::unique_ptr<ControlTimer> MakeControlTimer(const ControlTimerFactory& factory, std::function<void()> onTick)
 {
-    if (factory)
-        return factory(std::move(onTick));
-    return std::make_unique<QtControlTimer>(std::move(onTick));
+    return MakeTimer(factory, std::move(onTick), Qt::PreciseTimer);
+}
+
+std::unique_ptr<ControlTimer> MakeAlignedControlTimer(const ControlTimerFactory& factory, std::function<void()> onTick)
+{
+    return MakeTimer(factory, std::move(onTick), Qt::CoarseTimer);
 }
 
 } // namespace controls

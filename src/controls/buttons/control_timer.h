@@ -24,4 +24,9 @@ using ControlTimerFactory = std::function<std::unique_ptr<ControlTimer>(std::fun
 // it is empty, on Qt's event loop.
 std::unique_ptr<ControlTimer> MakeControlTimer(const ControlTimerFactory& factory, std::function<void()> onTick);
 
+// The same, but on Qt's event loop its ticks may move by up to a twentieth of
+// the period onto whole half seconds, where the other timers of the thread that
+// allow it tick too (a line edit's caret): one wake-up for them all.
+std::unique_ptr<ControlTimer> MakeAlignedControlTimer(const ControlTimerFactory& factory, std::function<void()> onTick);
+
 } // namespace controls

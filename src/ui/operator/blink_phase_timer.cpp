@@ -4,7 +4,8 @@ CBlinkPhaseTimer::CBlinkPhaseTimer(std::uint8_t* phase, const controls::ControlT
     : m_phase(phase)
 {
     if (m_phase)
-        m_timer = controls::MakeControlTimer(factory, [this] {
+        // The phase needs no exact moment: it toggles with the caret's blink.
+        m_timer = controls::MakeAlignedControlTimer(factory, [this] {
             *m_phase = *m_phase ? 0 : 1;
             if (m_onToggle)
                 m_onToggle();

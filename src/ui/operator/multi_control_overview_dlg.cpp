@@ -36,6 +36,10 @@ CMultiControlOverviewDlg::CMultiControlOverviewDlg(QWidget* parent, const GuiSer
     m_closeLocked = true;
     m_connectStep.setSingleShot(true);
     QObject::connect(&m_connectStep, &QTimer::timeout, this, [this] { ConnectNext(); });
+    // No exact moment is needed: its ticks fall in with the blink's, on whole
+    // half seconds, so that the window's thread wakes once for both.
+    m_pageRefresh.setTimerType(Qt::CoarseTimer);
+    QObject::connect(&m_pageRefresh, &QTimer::timeout, this, [this] { RefreshPageImages(); });
 }
 
 CMultiControlOverviewDlg::~CMultiControlOverviewDlg()
@@ -64,7 +68,7 @@ bool CMultiControlOverviewDlg::OnInitDialog()
 
 void CMultiControlOverviewDlg::TearDown()
 {
-    KillTimer(kPageTimerId);
+    m_pageRefresh.stop();
     m_connectStep.stop();
     m_toConnect.clear();
     // Each tile closes its unit's link and takes its unit along.
@@ -105,7 +109,7 @@ void CMultiControlOverviewDlg::RelayoutChangedSlots(const std::vector<int>& chan
 void CMultiControlOverviewDlg::Relayout(const std::array<bool, kSlotCount>& remake, bool keepSelection)
 {
     const int previousSelection = keepSelection ? m_selected : -1;
-    KillTimer(kPageTimerId);
+    m_pageRefresh.stop();
     m_connectStep.stop();
     m_connectOrder.clear();
     CProfileStorage* const settings = m_gui.settings;
@@ -191,7 +195,7 @@ void CMultiControlOverviewDlg::Relayout(const std::array<bool, kSlotCount>& rema
         m_sizeMainWindow(target);
     RefreshPageImages();
     if (m_layout.tabsShown)
-        SetTimer(kPageTimerId, kPageTimerMs);
+        m_pageRefresh.start(static_cast<int>(kPageTimerMs));
     // The units still waiting connect in slot order, as many a turn of the event loop as fit its slice.
     if (!m_toConnect.empty())
         m_connectStep.start(0);
@@ -285,12 +289,6 @@ void CMultiControlOverviewDlg::OnCommand(std::uint32_t id, std::intptr_t param)
         return;
     }
     CBDialog::OnCommand(id, param);
-}
-
-void CMultiControlOverviewDlg::OnTimer(std::uint32_t id)
-{
-    if (id == kPageTimerId)
-        RefreshPageImages();
 }
 
 void CMultiControlOverviewDlg::ShowPage(int page)

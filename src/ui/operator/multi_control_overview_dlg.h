@@ -41,7 +41,6 @@ public:
     static constexpr unsigned kTemplateId = 280;
     static constexpr int kTabControlId = 1650;
     static constexpr std::uint32_t kSelectedNotification = 40089;
-    static constexpr std::uint32_t kPageTimerId = 1;
     static constexpr std::uint32_t kPageTimerMs = 1500;
     static constexpr int kTabImagesId = 10127;
     static constexpr int kTabMaskId = 10126;
@@ -104,7 +103,6 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnCommand(std::uint32_t id, std::intptr_t param) override;
-    void OnTimer(std::uint32_t id) override;
     // Neither Enter nor Escape closes a child panel.
     void OnOK() override {}
     void OnCancel() override {}
@@ -141,4 +139,6 @@ private:
     std::vector<int> m_toConnect;
     std::vector<int> m_connectOrder;
     QTimer m_connectStep;
+    // The tabs' health images while tabs are shown, every kPageTimerMs.
+    QTimer m_pageRefresh;
 };
