@@ -52,6 +52,21 @@ void TraceTransmit(CCommInterface& link, const CBasicTelegram& telegram)
         CCommInterface::TraceTelegram(&telegram, 1, link, frame);
 }
 
+// What every transmission of a data telegram (first or repeat) leaves behind,
+// with the window lock held: its count, time and place in the link's order of
+// writes, the trace line, and the reader's lookout for its acknowledge. The
+// telegram's new transmission count.
+int NoteTransmission(CCommInterface& link, CBasicTelegram& t, std::uint32_t tick)
+{
+    const int transmissions = t.GetTransmissionCount() + 1;
+    t.SetTransmissionCount(transmissions);
+    t.SetTransmitTick(tick);
+    link.StampTransmitOrder(t);
+    TraceTransmit(link, t);
+    link.ExpectAcknowledge();
+    return transmissions;
+}
+
 // The first transmission of a data telegram, with the window lock held: numbers
 // it, writes it and puts it into the window.
 int TransmitIntoWindow(CCommInterface& link, TelegramPtr telegram, std::uint32_t tick)
@@ -61,13 +76,9 @@ int TransmitIntoWindow(CCommInterface& link, TelegramPtr telegram, std::uint32_t
     t.SetSequence(static_cast<std::uint8_t>(sequence & 0xFF));
     int repeated = 0;
     const int result = t.Execute(link, repeated);
-    t.SetTransmissionCount(t.GetTransmissionCount() + 1);
-    t.SetTransmitTick(tick);
-    link.StampTransmitOrder(t);
-    TraceTransmit(link, t);
+    NoteTransmission(link, t, tick);
     link.AddToAcknowledgeList(std::move(telegram));
     link.SetNextSequence(sequence + 1);
-    link.ExpectAcknowledge();
     return result;
 }
 
@@ -223,12 +234,7 @@ int LinkRepeatData(TG_SEND_STRUCT& s)
     // holds back too.
     link.SetNewHeldAfterRepeat(true);
     s.responseResult = t.Execute(link, repeated);
-    const int transmissions = t.GetTransmissionCount() + 1;
-    t.SetTransmissionCount(transmissions);
-    t.SetTransmitTick(s.clock->Now());
-    link.StampTransmitOrder(t);
-    LinkTraceTransmit(s, t);
-    link.ExpectAcknowledge();
+    const int transmissions = NoteTransmission(link, t, s.clock->Now());
     s.repeating = nullptr; // the window may delete it once the lock is gone
     lock.unlock();
     link.Statistics().Add(RepetitionCounter(transmissions));
