@@ -1,5 +1,6 @@
 #include "unit/file_transfer.h"
 
+#include "unit/file_buffer_pool.h"
 #include "util/crc16.h"
 
 #include <algorithm>
@@ -40,6 +41,11 @@ std::uint64_t NextTransferSerial()
 
 CFileTransfer::CFileTransfer(std::string name) : m_serial(NextTransferSerial()), m_name(std::move(name)) {}
 
+CFileTransfer::~CFileTransfer()
+{
+    FileBufferPool::Shared().Give(m_data);
+}
+
 void CFileTransfer::SetMode(std::uint8_t mode, bool sending)
 {
     m_mode = mode;
@@ -61,7 +67,10 @@ bool CFileTransfer::HasDateTime() const
 bool CFileTransfer::SetSendData(const std::uint8_t* data, std::size_t size)
 {
     try {
-        m_data.assign(data, data + size);
+        std::vector<std::uint8_t> buffer = FileBufferPool::Shared().Take(size);
+        buffer.assign(data, data + size);
+        FileBufferPool::Shared().Give(m_data);
+        m_data = std::move(buffer);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -75,7 +84,7 @@ void CFileTransfer::ResetSendingState()
 {
     m_sendPosition = 0;
     m_parts.clear();
-    m_received.clear();
+    m_received.Clear();
     m_unacknowledged = 0;
     m_lastSent = m_lastReceived = m_lastAcknowledged = 255;
 }
@@ -184,7 +193,7 @@ int CFileTransfer::StoreReceivedPart(std::uint8_t number, const std::uint8_t* by
     }
     // Parts come in order only: each goes straight behind the ones before.
     try {
-        m_received.insert(m_received.end(), bytes, bytes + count);
+        m_received.Append(bytes, count);
     } catch (const std::bad_alloc&) {
         return -5;
     }
@@ -196,7 +205,7 @@ int CFileTransfer::StoreReceivedPart(std::uint8_t number, const std::uint8_t* by
 int CFileTransfer::JoinReceivedParts()
 {
     try {
-        m_data = m_received; // the received parts stay, as a repeated finish joins them again
+        m_received.JoinInto(m_data); // the received parts stay, as a repeated finish joins them again
     } catch (const std::bad_alloc&) {
         return -5;
     }

@@ -2,6 +2,8 @@
 // CFileTransfer: one unit file transfer (read, write, append or erase) with its
 // data, the parts in flight and the protocol numbers. Part numbers are 8 bits
 // and wrap from 255 to 0; all their differences are taken modulo 256.
+#include "unit/received_bytes.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +32,7 @@ public:
     static constexpr std::uint8_t kQueuedSlot = 255;
 
     explicit CFileTransfer(std::string name);
-    virtual ~CFileTransfer() = default;
+    virtual ~CFileTransfer();
     CFileTransfer(const CFileTransfer&) = delete;
     CFileTransfer& operator=(const CFileTransfer&) = delete;
 
@@ -136,5 +138,5 @@ private:
     std::size_t m_bytesReceived = 0;
     bool m_crcFailed = false;
     std::vector<std::unique_ptr<FTP_DATA_PARTS>> m_parts; // sent, not yet acknowledged
-    std::vector<std::uint8_t> m_received;                 // the parts received so far, joined
+    ReceivedBytes m_received;                             // the parts received so far
 };
