@@ -9,6 +9,7 @@
 #include <climits>
 #include <condition_variable>
 #include <mutex>
+#include <sched.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <system_error>
@@ -37,6 +38,23 @@ std::atomic<Clock::rep> g_lookOutUntil{0};
 bool LookingOut()
 {
     return Clock::now().time_since_epoch().count() < g_lookOutUntil.load(std::memory_order_relaxed);
+}
+
+// A thread woken on the reader's core while it looks out (the one that is to
+// answer, or a link's owner) would wait for the core until the lookout ends:
+// every few looks the reader lets it run first (a look and a yield each cost
+// about a microsecond and a half on a virtual machine, so not after every
+// look). False when that took long: another thread keeps this core busy, and
+// the reader sleeps until the answer wakes it, on whichever core is free,
+// instead of sharing this one by turns.
+constexpr int kLooksPerYield = 4;
+constexpr auto kBusyCoreYield = std::chrono::microseconds(100);
+
+bool CoreWasFree()
+{
+    const auto before = Clock::now();
+    sched_yield();
+    return Clock::now() - before < kBusyCoreYield;
 }
 
 } // namespace
@@ -250,11 +268,16 @@ int SharedDatagramReader::Core::WaitReady(epoll_event (&events)[kEventsPerWait],
 {
     // Looking out: the wait set is asked without sleeping until something is
     // ready, the lookout ends, or the beat is due.
-    for (;;) {
-        const bool lookingOut = LookingOut();
+    bool lookOut = true;
+    for (int looks = 0;;) {
+        const bool lookingOut = lookOut && LookingOut();
         const int ready = epoll_wait(m_epoll.Get(), events, kEventsPerWait, lookingOut ? 0 : timeoutMs);
         if (ready != 0 || !lookingOut || (timeoutMs >= 0 && BeatTimeoutMs() == 0))
             return ready;
+        if (++looks == kLooksPerYield) {
+            looks = 0;
+            lookOut = CoreWasFree();
+        }
     }
 }
 
