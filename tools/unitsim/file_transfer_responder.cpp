@@ -2,6 +2,7 @@
 
 #include "util/crc16.h"
 
+#include <algorithm>
 #include <deque>
 #include <utility>
 
@@ -20,6 +21,9 @@ std::uint16_t CrcOf(const FileBytes& bytes)
     return Crc16X25(bytes.data(), bytes.size());
 }
 
+// The most a write reserves room for at its open.
+constexpr std::size_t kWriteRoomLimit = 16 * 1024 * 1024;
+
 bool Take(const std::set<int>& set, int ordinal)
 {
     return set.count(ordinal) != 0;
@@ -37,8 +41,9 @@ struct FileTransferResponder::Transfer {
     std::uint8_t mode = 0;
     std::string name;
     bool unitSends = false;
-    FileBytes content;
-    UnitFileEntry entry; // date and attributes of a write
+    FileBytes content;                     // what a write or append received
+    std::shared_ptr<const FileBytes> sent; // the file a read sends, shared with the store
+    UnitFileEntry entry;                   // date and attributes of a write
     // The unit sends (read).
     bool enabled = false;
     std::size_t cutPosition = 0;
@@ -217,9 +222,8 @@ void FileTransferResponder::Open(const std::uint8_t* message, std::size_t size, 
     transfer->lastActivity = now;
     switch (mode & 0x0F) {
     case ftp::kModeRead:
-        if (auto content = m_store->ReadForPc(name)) {
-            transfer->content = std::move(*content);
-        } else {
+        transfer->sent = m_store->ShareForPc(name);
+        if (!transfer->sent) {
             answer(0, ftp::kCannotOpenFile);
             return;
         }
@@ -232,6 +236,9 @@ void FileTransferResponder::Open(const std::uint8_t* message, std::size_t size, 
             answer(0, ftp::kCannotOpenFile);
             return;
         }
+        // Room for what the drive can take, so that the parts go straight
+        // behind each other as a unit writes them, never copied on the way.
+        transfer->content.reserve(std::min<std::size_t>(m_store->BytesFreeFor(name), kWriteRoomLimit));
         transfer->entry.attributes = static_cast<std::uint8_t>((mode >> 4) & 7);
         if (size >= end + 7) {
             const std::uint8_t* date = message + end + 1;
@@ -271,8 +278,9 @@ void FileTransferResponder::SendPart(Transfer& transfer, std::uint8_t number, Cl
         if (part.number != number)
             continue;
         FileMessage message{ftp::kData, transfer.pointer, number};
-        message.insert(message.end(), transfer.content.begin() + static_cast<std::ptrdiff_t>(part.offset),
-                       transfer.content.begin() + static_cast<std::ptrdiff_t>(part.offset + part.length));
+        const FileBytes& file = *transfer.sent;
+        message.insert(message.end(), file.begin() + static_cast<std::ptrdiff_t>(part.offset),
+                       file.begin() + static_cast<std::ptrdiff_t>(part.offset + part.length));
         const int ordinal = m_stats.dataSent++;
         if (Take(m_faults.repeatDataSends, ordinal))
             out.push_back(message);
@@ -286,9 +294,9 @@ void FileTransferResponder::SendPart(Transfer& transfer, std::uint8_t number, Cl
 
 void FileTransferResponder::SendParts(Transfer& transfer, Clock::time_point now, std::vector<FileMessage>& out)
 {
-    while (static_cast<int>(transfer.unacknowledged.size()) < ftp::kWindow &&
-           transfer.cutPosition < transfer.content.size()) {
-        const std::size_t length = std::min(ftp::kMaxPart, transfer.content.size() - transfer.cutPosition);
+    const std::size_t size = transfer.sent->size();
+    while (static_cast<int>(transfer.unacknowledged.size()) < ftp::kWindow && transfer.cutPosition < size) {
+        const std::size_t length = std::min(ftp::kMaxPart, size - transfer.cutPosition);
         const auto number = static_cast<std::uint8_t>(transfer.lastSent + 1);
         transfer.unacknowledged.push_back({number, transfer.cutPosition, length});
         transfer.cutPosition += length;
@@ -298,13 +306,13 @@ void FileTransferResponder::SendParts(Transfer& transfer, Clock::time_point now,
         if (AbortIfDue(transfer, out))
             return;
     }
-    if (transfer.unacknowledged.empty() && transfer.cutPosition >= transfer.content.size() && !transfer.finishSent)
+    if (transfer.unacknowledged.empty() && transfer.cutPosition >= size && !transfer.finishSent)
         SendFinish(transfer, now, out);
 }
 
 void FileTransferResponder::SendFinish(Transfer& transfer, Clock::time_point now, std::vector<FileMessage>& out)
 {
-    std::uint16_t crc = CrcOf(transfer.content);
+    std::uint16_t crc = CrcOf(*transfer.sent);
     if (m_faults.badFinishCrc)
         crc ^= 0x5A5A;
     out.push_back(
@@ -403,7 +411,7 @@ void FileTransferResponder::ReceiveFinish(Transfer& transfer, std::uint16_t crc,
                 m_store->PutEntry(transfer.name, std::move(entry));
             } else {
                 UnitFileEntry entry = transfer.entry;
-                entry.content = transfer.content;
+                entry.content = std::move(transfer.content); // a committed transfer takes no more parts
                 m_store->PutEntry(transfer.name, std::move(entry));
             }
             transfer.committed = true;

@@ -105,15 +105,21 @@ public:
     // form of the three generated files that matches UdpPort, the plain file; the
     // listing is built when it is not stored. nullopt when nothing matches.
     std::optional<FileBytes> ReadForPc(const std::string& unitFileName) const;
+    // The same bytes without a copy, as a unit reads its file where it lies: a
+    // later Put or Erase replaces the store's entry, not the bytes shared here.
+    // Null when nothing matches.
+    std::shared_ptr<const FileBytes> ShareForPc(const std::string& unitFileName) const;
 
 private:
     struct Drive {
         std::uint32_t bytesFree = 1024 * 1024;
         std::uint32_t sectorsFree = 16;
     };
+    std::shared_ptr<const FileBytes> Share(const std::string& unitFileName) const;
+
     mutable std::mutex m_lock;
     std::map<char, Drive> m_drives;
-    std::map<std::string, UnitFileEntry> m_files;
+    std::map<std::string, std::shared_ptr<const UnitFileEntry>> m_files; // an entry is replaced, never changed
     std::uint8_t m_softwareType = 50;
     std::uint16_t m_udpPort = 0;
 };

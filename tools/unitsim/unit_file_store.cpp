@@ -34,7 +34,7 @@ void UnitFileStore::Put(const std::string& unitFileName, FileBytes content, std:
 void UnitFileStore::PutEntry(const std::string& unitFileName, UnitFileEntry entry)
 {
     std::lock_guard lock(m_lock);
-    m_files[unitFileName] = std::move(entry);
+    m_files[unitFileName] = std::make_shared<const UnitFileEntry>(std::move(entry));
 }
 
 std::optional<FileBytes> UnitFileStore::Get(const std::string& unitFileName) const
@@ -43,7 +43,7 @@ std::optional<FileBytes> UnitFileStore::Get(const std::string& unitFileName) con
     const auto it = m_files.find(unitFileName);
     if (it == m_files.end())
         return std::nullopt;
-    return it->second.content;
+    return it->second->content;
 }
 
 std::optional<UnitFileEntry> UnitFileStore::GetEntry(const std::string& unitFileName) const
@@ -52,7 +52,7 @@ std::optional<UnitFileEntry> UnitFileStore::GetEntry(const std::string& unitFile
     const auto it = m_files.find(unitFileName);
     if (it == m_files.end())
         return std::nullopt;
-    return it->second;
+    return *it->second;
 }
 
 bool UnitFileStore::Exists(const std::string& unitFileName) const
@@ -149,16 +149,32 @@ std::uint16_t UnitFileStore::UdpPort() const
 
 std::optional<FileBytes> UnitFileStore::ReadForPc(const std::string& unitFileName) const
 {
-    if (auto content = Get(unitFileName))
+    if (const auto content = ShareForPc(unitFileName))
+        return *content;
+    return std::nullopt;
+}
+
+std::shared_ptr<const FileBytes> UnitFileStore::ShareForPc(const std::string& unitFileName) const
+{
+    if (auto content = Share(unitFileName))
         return content;
     const std::string plain = PlainFileNameOf(unitFileName, UdpPort()).value_or(unitFileName);
     if (plain != unitFileName) {
-        if (auto content = Get(plain))
+        if (auto content = Share(plain))
             return content;
     }
     if (plain == kListingFile)
-        return BuildListing();
-    return std::nullopt;
+        return std::make_shared<const FileBytes>(BuildListing());
+    return nullptr;
+}
+
+std::shared_ptr<const FileBytes> UnitFileStore::Share(const std::string& unitFileName) const
+{
+    std::lock_guard lock(m_lock);
+    const auto it = m_files.find(unitFileName);
+    if (it == m_files.end())
+        return nullptr;
+    return {it->second, &it->second->content}; // keeps the entry while the bytes are used
 }
 
 FileMessage FileChangeNotice(const FileChange& change)
@@ -186,8 +202,8 @@ FileBytes UnitFileStore::BuildListing() const
             if (unitName[0] != letter)
                 continue;
             const auto dot = unitName.find('.');
-            items.push_back({unitName.substr(2, dot - 2), unitName.substr(dot + 1), &entry,
-                             static_cast<std::uint32_t>(entry.content.size())});
+            items.push_back({unitName.substr(2, dot - 2), unitName.substr(dot + 1), entry.get(),
+                             static_cast<std::uint32_t>(entry->content.size())});
         }
         static const UnitFileEntry kListingEntry{};
         if (letter == 'R' && m_files.count("R:FILESYS.FSI") == 0)
