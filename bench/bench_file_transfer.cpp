@@ -227,6 +227,9 @@ void RunFileTransfer(benchmark::State& state, double lossRate)
     files.Store().Put("C:BENCH.DAT", content);
 
     LinkHost host(link);
+    // The check's copy of a read lands in memory mapped before the transfers:
+    // the first page faults are the benchmark's, not the transfer's.
+    host.received.assign(kFileSize, 0);
     bool intact = true;
     double seconds = 0;
     for (auto _ : state) {
