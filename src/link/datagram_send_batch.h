@@ -7,7 +7,8 @@
 // - While a batch is open on a thread, a datagram socket's write on that
 //   thread is queued in it (CSocketComm::SendBytes). The socket's write lock
 //   stays held until the batch has sent it, so no other write to that socket
-//   overtakes it and the socket is not closed meanwhile.
+//   overtakes it and its handle is not released meanwhile (a close shuts it
+//   down at once, and the datagram then counts as a failed write).
 // - The batch sends when it closes (and when it is full). A datagram the
 //   system could not take at once is written the ordinary way then, waiting
 //   for room as any write does; one that failed counts as a failed write.

@@ -26,6 +26,10 @@
 //   its own handlers (on the shared reader) it does not wait for itself.
 //
 // Lock order: a link's window lock, then the write lock, then the socket lock.
+// A DatagramSendBatch keeps the write locks of the sockets it queued for until
+// it sends, while its thread takes other links' window locks (the idle
+// poller's round): nobody waits for one link's write lock while holding
+// another link's window lock.
 // The receive thread takes no socket lock while it delivers what it read.
 // Stop and CloseSocket wait for the receive thread or a running handler, so
 // they must not be called with a lock held that a handler takes.
