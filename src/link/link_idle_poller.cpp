@@ -1,6 +1,7 @@
 #include "link/link_idle_poller.h"
 
 #include "link/comm_interface.h"
+#include "link/datagram_send_batch.h"
 #include "link/link_send_thread.h"
 #include "link/shared_datagram_reader.h"
 #include "platform/tick.h"
@@ -24,6 +25,7 @@ LinkIdlePoller::LinkIdlePoller() : m_reader(SharedDatagramReader::Acquire())
 {
     m_reader->SetBeat(kRound, [this] {
         std::lock_guard guard(m_lock);
+        DatagramSendBatch batch; // the round's polls go out with one call, before the lock goes
         PollRound(platform::GetTickCount());
     });
 }

@@ -14,7 +14,8 @@
 // The rounds run on the thread that reads the UDP links' datagrams (they are
 // the links that park), on its beat: after a round it takes the answers that
 // came meanwhile in one go, where a thread of the poller's own would have
-// woken the reader for each.
+// woken the reader for each. A round's polls are written in one batch
+// (link/datagram_send_batch.h): one call into the system for all of them.
 //
 // Lock order: the reader's beat, the poller's lock, then a link's window lock.
 // Nobody takes the poller's lock while holding a window lock.

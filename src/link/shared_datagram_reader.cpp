@@ -1,13 +1,16 @@
 #include "link/shared_datagram_reader.h"
 
+#include "link/thread_io_ring.h"
 #include "platform/unique_fd.h"
 #include "util/shared_while_held.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
+#include <liburing.h>
 #include <mutex>
 #include <sched.h>
 #include <sys/epoll.h>
@@ -16,6 +19,7 @@
 #include <unistd.h>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -69,7 +73,7 @@ void SharedDatagramReader::ExpectAnswerSoon()
 class SharedDatagramReader::Core {
 public:
     Core();
-    std::uint64_t Add(int socket, ReadyHandler handler);
+    std::uint64_t Add(int socket, ReadyHandler handler, DatagramHandler datagramHandler);
     void Remove(std::uint64_t id);
     void Run();
     void RequestStop();
@@ -80,6 +84,7 @@ private:
     struct Entry {
         int socket;
         ReadyHandler handler;
+        DatagramHandler datagramHandler;
         bool running = false; // its handler runs now (on the reader thread)
         bool removed = false; // no call starts any more; gone once a running one returns
         bool parked = false;  // left out of the wait until resumeAt
@@ -87,7 +92,14 @@ private:
     };
 
     int WaitReady(epoll_event (&events)[kEventsPerWait], int timeoutMs);
+    void DispatchAll(const std::uint64_t* ids, int count);
     void Dispatch(std::uint64_t id);
+    // Marks the entry's handler running; null when it is gone, going or parked.
+    Entry* BeginHandler(std::uint64_t id);
+    void EndHandler(std::uint64_t id, Entry& entry, std::chrono::milliseconds pause);
+    // Takes a datagram from each ready socket with a datagram handler at once
+    // and hands it on; the ids left for Dispatch.
+    int ReadAhead(const std::uint64_t* ids, int count, std::uint64_t* left);
     void Wake();
     void RunBeatIfDue();
     int BeatTimeoutMs();
@@ -100,6 +112,7 @@ private:
 
     platform::UniqueFd m_epoll;
     platform::UniqueFd m_wake;
+    std::vector<std::array<std::uint8_t, kMaxDatagramBytes>> m_readAhead; // a buffer per ready socket
     std::mutex m_mutex; // the entries; never held while a handler runs
     std::condition_variable m_handlerDone;
     std::unordered_map<std::uint64_t, Entry> m_entries; // ids are never reused
@@ -117,7 +130,7 @@ private:
 };
 
 SharedDatagramReader::Core::Core()
-    : m_epoll(epoll_create1(EPOLL_CLOEXEC)), m_wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    : m_epoll(epoll_create1(EPOLL_CLOEXEC)), m_wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_readAhead(kEventsPerWait)
 {
     if (!m_epoll.IsOpen() || !m_wake.IsOpen() || !Watch(m_wake.Get(), kWakeId))
         throw std::system_error(errno, std::generic_category(), "datagram wait set");
@@ -136,13 +149,13 @@ void SharedDatagramReader::Core::Unwatch(int socket) const
     epoll_ctl(m_epoll.Get(), EPOLL_CTL_DEL, socket, nullptr);
 }
 
-std::uint64_t SharedDatagramReader::Core::Add(int socket, ReadyHandler handler)
+std::uint64_t SharedDatagramReader::Core::Add(int socket, ReadyHandler handler, DatagramHandler datagramHandler)
 {
     if (socket < 0 || !handler)
         return 0;
     std::lock_guard lock(m_mutex);
     const std::uint64_t id = m_nextId++;
-    const auto [added, inserted] = m_entries.emplace(id, Entry{socket, std::move(handler)});
+    const auto [added, inserted] = m_entries.emplace(id, Entry{socket, std::move(handler), std::move(datagramHandler)});
     if (!Watch(socket, id)) {
         m_entries.erase(added);
         return 0;
@@ -247,14 +260,18 @@ void SharedDatagramReader::Core::Run()
         const int ready = WaitReady(events, timeoutMs);
         if (ready < 0 && errno != EINTR)
             return; // the wait set itself is broken; waiting again would spin
-        for (int i = 0; i < ready && !m_stopping.load(); ++i) {
-            if (events[i].data.u64 == kWakeId) {
-                std::uint64_t count = 0;
-                static_cast<void>(read(m_wake.Get(), &count, sizeof count));
+        std::uint64_t readyIds[kEventsPerWait];
+        int readyCount = 0;
+        for (int i = 0; i < ready; ++i) {
+            if (events[i].data.u64 != kWakeId) {
+                readyIds[readyCount++] = events[i].data.u64;
                 continue;
             }
-            Dispatch(events[i].data.u64);
+            std::uint64_t count = 0;
+            static_cast<void>(read(m_wake.Get(), &count, sizeof count));
         }
+        if (!m_stopping.load())
+            DispatchAll(readyIds, readyCount);
         if (m_parkedCount.load() > 0) {
             std::lock_guard lock(m_mutex);
             ResumeDue();
@@ -281,18 +298,80 @@ int SharedDatagramReader::Core::WaitReady(epoll_event (&events)[kEventsPerWait],
     }
 }
 
-void SharedDatagramReader::Core::Dispatch(std::uint64_t id)
+void SharedDatagramReader::Core::DispatchAll(const std::uint64_t* ids, int count)
 {
-    std::unique_lock lock(m_mutex);
+    std::uint64_t left[kEventsPerWait];
+    const int leftCount = count >= 2 ? ReadAhead(ids, count, left) : count;
+    const std::uint64_t* const rest = count >= 2 ? left : ids;
+    for (int i = 0; i < leftCount && !m_stopping.load(); ++i)
+        Dispatch(rest[i]);
+}
+
+int SharedDatagramReader::Core::ReadAhead(const std::uint64_t* ids, int count, std::uint64_t* left)
+{
+    io_uring* const ring = ThreadIoRing::Get();
+    if (ring == nullptr) {
+        std::copy(ids, ids + count, left);
+        return count;
+    }
+    int leftCount = 0;
+    std::uint64_t takenIds[kEventsPerWait];
+    Entry* taken[kEventsPerWait];
+    int takenCount = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        for (int i = 0; i < count; ++i) {
+            const auto found = m_entries.find(ids[i]);
+            if (found == m_entries.end() || !found->second.datagramHandler) {
+                left[leftCount++] = ids[i];
+                continue;
+            }
+            Entry& entry = found->second;
+            if (entry.removed || entry.parked)
+                continue;
+            // Running, the socket stays open until its handler has returned.
+            entry.running = true;
+            takenIds[takenCount] = ids[i];
+            taken[takenCount++] = &entry;
+        }
+    }
+    for (int i = 0; i < takenCount; ++i) {
+        io_uring_sqe* const read = io_uring_get_sqe(ring); // the ring has room for a whole wait's sockets
+        io_uring_prep_recv(read, taken[i]->socket, m_readAhead[static_cast<std::size_t>(i)].data(), kMaxDatagramBytes,
+                           MSG_DONTWAIT);
+        io_uring_sqe_set_data64(read, static_cast<std::uint64_t>(i));
+    }
+    int results[kEventsPerWait];
+    ThreadIoRing::SubmitAndCollect(*ring, std::span<int>(results, static_cast<std::size_t>(takenCount)));
+    for (int i = 0; i < takenCount; ++i) {
+        Entry& entry = *taken[i];
+        bool removed = false;
+        {
+            std::lock_guard lock(m_mutex);
+            removed = entry.removed; // by an earlier handler of this round
+        }
+        const auto pause = removed || m_stopping.load()
+                               ? std::chrono::milliseconds(0)
+                               : entry.datagramHandler(m_readAhead[static_cast<std::size_t>(i)].data(), results[i]);
+        EndHandler(takenIds[i], entry, pause);
+    }
+    return leftCount;
+}
+
+SharedDatagramReader::Core::Entry* SharedDatagramReader::Core::BeginHandler(std::uint64_t id)
+{
+    std::lock_guard lock(m_mutex);
     const auto found = m_entries.find(id);
     // Gone, going or parked since the wait reported it.
     if (found == m_entries.end() || found->second.removed || found->second.parked)
-        return;
-    Entry& entry = found->second; // stays put: only this thread erases a running entry
-    entry.running = true;
-    lock.unlock();
-    const std::chrono::milliseconds pause = entry.handler();
-    lock.lock();
+        return nullptr;
+    found->second.running = true;
+    return &found->second; // stays put: only this thread erases a running entry
+}
+
+void SharedDatagramReader::Core::EndHandler(std::uint64_t id, Entry& entry, std::chrono::milliseconds pause)
+{
+    std::lock_guard lock(m_mutex);
     entry.running = false;
     if (entry.removed) {
         m_entries.erase(id);
@@ -301,6 +380,13 @@ void SharedDatagramReader::Core::Dispatch(std::uint64_t id)
     }
     if (pause.count() > 0)
         Park(entry, pause);
+}
+
+void SharedDatagramReader::Core::Dispatch(std::uint64_t id)
+{
+    Entry* const entry = BeginHandler(id);
+    if (entry != nullptr)
+        EndHandler(id, *entry, entry->handler());
 }
 
 void SharedDatagramReader::Core::Park(Entry& entry, std::chrono::milliseconds pause)
@@ -355,9 +441,9 @@ SharedDatagramReader::~SharedDatagramReader()
     m_thread.Stop(); // joins; on the reader thread itself it ends on its own
 }
 
-std::uint64_t SharedDatagramReader::Add(int socket, ReadyHandler handler)
+std::uint64_t SharedDatagramReader::Add(int socket, ReadyHandler handler, DatagramHandler datagramHandler)
 {
-    return m_core->Add(socket, std::move(handler));
+    return m_core->Add(socket, std::move(handler), std::move(datagramHandler));
 }
 
 void SharedDatagramReader::Remove(std::uint64_t id)

@@ -15,6 +15,10 @@
 //   on one socket while the others wait.
 // - After ExpectAnswerSoon the thread looks for ready sockets without
 //   sleeping for a short while (200 us).
+// - When several sockets are ready at once (the answers to a round of polls),
+//   the thread takes one datagram from each of those that have a
+//   DatagramHandler with one call into the system and hands each its own; a
+//   socket that has more left is ready again at the next wait.
 // - Remove returns when the handler does not run and cannot start any more, so
 //   its owner may go at once; on the reader thread (a handler that removes its
 //   own socket) it does not wait for itself.
@@ -32,6 +36,12 @@ public:
     // error; the result is how long to leave the socket out of the wait (zero:
     // not at all).
     using ReadyHandler = std::function<std::chrono::milliseconds()>;
+    // Called on the reader thread with a datagram the reader took from the
+    // socket: its bytes and length, or the system's error as a negative
+    // number (-EAGAIN: nothing was there after all); the result as above.
+    using DatagramHandler = std::function<std::chrono::milliseconds(const std::uint8_t* bytes, int result)>;
+    // A datagram taken this way is cut off after this many bytes.
+    static constexpr int kMaxDatagramBytes = 1024;
 
     // The reader, created when none exists. Throws std::system_error when its
     // thread or wait set cannot be made.
@@ -43,7 +53,7 @@ public:
 
     // Adds a socket to the wait; its id for Remove, 0 when it cannot be added.
     // The socket must stay open until it is removed.
-    std::uint64_t Add(int socket, ReadyHandler handler);
+    std::uint64_t Add(int socket, ReadyHandler handler, DatagramHandler datagramHandler = nullptr);
     void Remove(std::uint64_t id);
 
     // A telegram that the unit answers at once went out: the reader looks for

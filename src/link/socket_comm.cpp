@@ -1,5 +1,6 @@
 #include "link/socket_comm.h"
 
+#include "link/datagram_send_batch.h"
 #include "link/ip_address.h"
 #include "link/shared_datagram_reader.h"
 
@@ -179,7 +180,9 @@ bool CSocketComm::JoinSharedReader()
         return false;
     }
     m_receiveRounds.fetch_add(1, std::memory_order_relaxed); // the socket's wait begins
-    const std::uint64_t id = reader->Add(CurrentSocket(), [this] { return ReadReadyDatagrams(); });
+    const std::uint64_t id = reader->Add(
+        CurrentSocket(), [this] { return ReadReadyDatagrams(); },
+        [this](const std::uint8_t* bytes, int result) { return TakeReadDatagram(bytes, result); });
     if (id == 0)
         return false;
     m_datagramReader = std::move(reader);
@@ -253,13 +256,31 @@ int CSocketComm::SendBytes(const std::uint8_t* bytes, int count, std::uint32_t t
 {
     if (bytes == nullptr || count <= 0)
         return 0;
-    std::lock_guard write(m_writeLock);
+    DatagramSendBatch* const batch = DatagramSendBatch::Current();
+    if (batch != nullptr)
+        batch->FlushIfHolding(*this); // what this socket has queued goes first, and gives the lock back
+    std::unique_lock write(m_writeLock);
     const int socket = CurrentSocket();
     if (socket < 0) {
         m_failedWrites.fetch_add(1);
         return 0;
     }
     // The handle stays valid while the write lock is held (closing waits for it).
+    if (batch != nullptr && m_type == SOCK_DGRAM && batch->Queue(*this, socket, bytes, count, write))
+        return count;
+    return WriteLocked(socket, bytes, count, timeoutMs);
+}
+
+void CSocketComm::FinishBatchedWrite(int socket, const std::uint8_t* bytes, int count, int result)
+{
+    if (result == -EAGAIN || result == -EINTR)
+        WriteLocked(socket, bytes, count, kWriteTimeoutMs); // no room at once: wait for it as any write
+    else
+        m_failedWrites.fetch_add(1);
+}
+
+int CSocketComm::WriteLocked(int socket, const std::uint8_t* bytes, int count, std::uint32_t timeoutMs)
+{
     const bool limited = timeoutMs != kInfinite;
     const auto deadline = Clock::now() + std::chrono::milliseconds(limited ? timeoutMs : 0);
     int sent = 0;
@@ -399,6 +420,25 @@ std::chrono::milliseconds CSocketComm::ReadReadyDatagrams()
     const int socket = CurrentSocket();
     if (ReceiveDatagramStep(socket) >= 0 || CurrentSocket() != socket)
         return std::chrono::milliseconds(0);
+    return NoteDatagramError();
+}
+
+std::chrono::milliseconds CSocketComm::TakeReadDatagram(const std::uint8_t* bytes, int result)
+{
+    static_assert(SharedDatagramReader::kMaxDatagramBytes == kReceiveBufferSize);
+    m_receiveRounds.fetch_add(1, std::memory_order_relaxed);
+    if (result > 0) {
+        OnDataReceived(bytes, result);
+        return std::chrono::milliseconds(0);
+    }
+    // An empty datagram carries nothing; nothing there after all is no error.
+    if (result == 0 || result == -EAGAIN || result == -EWOULDBLOCK || result == -EINTR)
+        return std::chrono::milliseconds(0);
+    return NoteDatagramError();
+}
+
+std::chrono::milliseconds CSocketComm::NoteDatagramError()
+{
     // The read took the error, so the next comes only with the next refused
     // send. Errors that follow each other at once all the same are waited out
     // outside the wait, longer each time.

@@ -26,6 +26,10 @@
 //   its own handlers (on the shared reader) it does not wait for itself.
 //
 // Lock order: a link's window lock, then the write lock, then the socket lock.
+// A DatagramSendBatch keeps the write locks of the sockets it queued for until
+// it sends, while its thread takes other links' window locks (the idle
+// poller's round): nobody waits for one link's write lock while holding
+// another link's window lock.
 // The receive thread takes no socket lock while it delivers what it read.
 // Stop and CloseSocket wait for the receive thread or a running handler, so
 // they must not be called with a lock held that a handler takes.
@@ -97,6 +101,8 @@ public:
     // Writes all bytes, waiting for room at most timeoutMs in all. The count
     // written: count when everything went out, less on time-out (0 also without
     // a socket), -1 on an error. Anything short of count is a failed write.
+    // A datagram written while a DatagramSendBatch is open on the thread is
+    // queued in it and counts as written.
     int SendBytes(const std::uint8_t* bytes, int count, std::uint32_t timeoutMs);
 
     // Closes the socket and ends its reading (the receive thread joined, the
@@ -121,6 +127,11 @@ public:
     // reader finds it ready (a spinning reader shows here).
     std::uint64_t GetReceiveRounds() const { return m_receiveRounds.load(); }
 
+    // For DatagramSendBatch: a datagram it queued did not go out whole (result:
+    // the system's, negative for an error); the write lock is still held. It is
+    // written the ordinary way when there was no room, else counted as failed.
+    void FinishBatchedWrite(int socket, const std::uint8_t* bytes, int count, int result);
+
 protected:
     virtual void OnDataReceived(const std::uint8_t* bytes, int count);
     virtual void OnSocketEvent(int event, const sockaddr_in& peer);
@@ -131,6 +142,8 @@ protected:
     virtual void ReceiveLoop(std::stop_token stop);
 
 private:
+    // Writes all bytes with the write lock held (SendBytes).
+    int WriteLocked(int socket, const std::uint8_t* bytes, int count, std::uint32_t timeoutMs);
     platform::UniqueFd TakeSocketForClose();
     void ReleaseHandle(platform::UniqueFd socket);
     void CloseOwnSocket(int socket);
@@ -149,6 +162,11 @@ private:
     // The shared reader's handler: reads what is queued and hands it on; how
     // long to leave the socket out of the wait.
     std::chrono::milliseconds ReadReadyDatagrams();
+    // The shared reader's handler for a datagram it read itself (a negative
+    // result: the system's error); how long to leave the socket out of the wait.
+    std::chrono::milliseconds TakeReadDatagram(const std::uint8_t* bytes, int result);
+    // An error the socket reported: told, and a run of them paused.
+    std::chrono::milliseconds NoteDatagramError();
 
     mutable std::mutex m_lock;          // the socket lock: the handle and its short calls
     std::mutex m_writeLock;             // held for one whole write, at most its time-out

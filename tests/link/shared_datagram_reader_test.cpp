@@ -1,8 +1,9 @@
 // The UDP links share one reader thread: each link still gets exactly its own
 // datagrams in order, a link closed in the middle of the traffic leaves the
 // others whole, a link whose every poll is refused does not make the thread
-// busy, the thread lives exactly as long as a UDP link is open, and its
-// lookout for an expected answer ends by itself.
+// busy, the thread lives exactly as long as a UDP link is open, its lookout
+// for an expected answer ends by itself, and sockets ready at once are read
+// together.
 #include "link/shared_datagram_reader.h"
 #include "link/socket_comm.h"
 #include "link/telegram_builders.h"
@@ -16,9 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -277,4 +281,94 @@ TEST(SharedDatagramReaderTest, ALookoutForAnAnswerEndsByItselfAndAnAnswerIsReadA
     ASSERT_EQ(::sendto(unit.Get(), &answer, 1, 0, reinterpret_cast<sockaddr*>(&local), sizeof local), 1);
     EXPECT_TRUE(WaitUntil([&] { return read.load() == 1; }, 10s));
     reader->Remove(id);
+}
+
+// Sockets that are ready at the same wait (the answers to a round of polls)
+// are read with one call: each handler is handed one datagram of its own
+// socket, and what a socket has left is read at the next wait, in order.
+TEST(SharedDatagramReaderTest, SocketsReadyAtOnceAreReadTogetherEachInItsOwnOrder)
+{
+    const std::shared_ptr<SharedDatagramReader> reader = SharedDatagramReader::Acquire();
+    const auto boundSocket = [] {
+        platform::UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        sockaddr_in local = iplinktest::Loopback(0);
+        ::bind(socket.Get(), reinterpret_cast<sockaddr*>(&local), sizeof local);
+        return socket;
+    };
+    platform::UniqueFd sender(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    const auto sendTo = [&](const platform::UniqueFd& socket, std::vector<std::uint8_t> datagram) {
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        ::getsockname(socket.Get(), reinterpret_cast<sockaddr*>(&address), &length);
+        return ::sendto(sender.Get(), datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&address),
+                        length) == static_cast<ssize_t>(datagram.size());
+    };
+
+    // The reader is held in a handler until every socket has its datagrams.
+    platform::UniqueFd blocker = boundSocket();
+    std::atomic<bool> blocking{false};
+    std::atomic<bool> release{false};
+    const std::uint64_t blockerId = reader->Add(blocker.Get(), [&] {
+        std::uint8_t byte = 0;
+        while (::recv(blocker.Get(), &byte, 1, 0) > 0) {}
+        blocking.store(true);
+        while (!release.load())
+            std::this_thread::yield();
+        return std::chrono::milliseconds(0);
+    });
+    ASSERT_TRUE(sendTo(blocker, {0}));
+    ASSERT_TRUE(WaitUntil([&] { return blocking.load(); }, 10s));
+
+    constexpr int kSockets = 4;
+    struct Taken {
+        std::vector<std::vector<std::uint8_t>> datagrams;
+        int readAhead = 0; // handed to the datagram handler
+    };
+    std::mutex takenLock;
+    std::array<Taken, kSockets> taken;
+    std::vector<platform::UniqueFd> sockets;
+    std::vector<std::uint64_t> ids;
+    for (int k = 0; k < kSockets; ++k) {
+        sockets.push_back(boundSocket());
+        const int socket = sockets.back().Get();
+        const auto mark = static_cast<std::uint8_t>(k);
+        ASSERT_TRUE(sendTo(sockets.back(), {mark, 1}));
+        ASSERT_TRUE(sendTo(sockets.back(), {mark, 2}));
+        ids.push_back(reader->Add(
+            socket,
+            [&, socket, k] {
+                std::uint8_t datagram[8];
+                ssize_t read = 0;
+                while ((read = ::recv(socket, datagram, sizeof datagram, 0)) > 0) {
+                    std::lock_guard lock(takenLock);
+                    taken[k].datagrams.emplace_back(datagram, datagram + read);
+                }
+                return std::chrono::milliseconds(0);
+            },
+            [&, k](const std::uint8_t* bytes, int result) {
+                std::lock_guard lock(takenLock);
+                if (result > 0)
+                    taken[k].datagrams.emplace_back(bytes, bytes + result);
+                ++taken[k].readAhead;
+                return std::chrono::milliseconds(0);
+            }));
+        ASSERT_NE(ids.back(), 0u);
+    }
+    release.store(true);
+
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            std::lock_guard lock(takenLock);
+            return std::all_of(taken.begin(), taken.end(), [](const Taken& t) { return t.datagrams.size() == 2; });
+        },
+        10s));
+    for (int k = 0; k < kSockets; ++k) {
+        std::lock_guard lock(takenLock);
+        const auto mark = static_cast<std::uint8_t>(k);
+        EXPECT_EQ(taken[k].datagrams, (std::vector<std::vector<std::uint8_t>>{{mark, 1}, {mark, 2}})) << k;
+        EXPECT_GE(taken[k].readAhead, 1) << k;
+    }
+    for (const std::uint64_t id : ids)
+        reader->Remove(id);
+    reader->Remove(blockerId);
 }
