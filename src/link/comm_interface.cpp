@@ -166,24 +166,45 @@ void CCommInterface::Deliver(TelegramPtr telegram)
         platform::MutexLock lock(m_receiveLock);
         m_receiveList.push_back(std::move(telegram));
         m_receiveCount.store(static_cast<int>(m_receiveList.size()), std::memory_order_relaxed);
-        owner = m_ownerWindow;
+        owner = TakeNoticeOwner();
     }
     if (owner)
         owner.PostCommand(m_notifyCommand.load(), 0);
     m_receiveEvent.Set();
 }
 
-bool CCommInterface::GetReceivedTelegram(TelegramPtr& out)
+void CCommInterface::BeginReceiveDrain()
 {
     platform::MutexLock lock(m_receiveLock);
-    if (m_receiveList.empty()) {
-        out.reset();
-        return false;
+    m_noticePending = false;
+}
+
+bool CCommInterface::GetReceivedTelegram(TelegramPtr& out)
+{
+    platform::WindowHandle owner;
+    {
+        platform::MutexLock lock(m_receiveLock);
+        if (m_receiveList.empty()) {
+            out.reset();
+            return false;
+        }
+        out = std::move(m_receiveList.front());
+        m_receiveList.pop_front();
+        m_receiveCount.store(static_cast<int>(m_receiveList.size()), std::memory_order_relaxed);
+        if (!m_receiveList.empty())
+            owner = TakeNoticeOwner();
     }
-    out = std::move(m_receiveList.front());
-    m_receiveList.pop_front();
-    m_receiveCount.store(static_cast<int>(m_receiveList.size()), std::memory_order_relaxed);
+    if (owner)
+        owner.PostCommand(m_notifyCommand.load(), 0);
     return true;
+}
+
+platform::WindowHandle CCommInterface::TakeNoticeOwner()
+{
+    if (m_noticePending || !m_ownerWindow)
+        return {};
+    m_noticePending = true;
+    return m_ownerWindow;
 }
 
 int CCommInterface::GetReceivedCount() const
@@ -195,6 +216,7 @@ void CCommInterface::SetNotifyWindow(platform::WindowHandle window, std::uint32_
 {
     platform::MutexLock lock(m_receiveLock);
     m_ownerWindow = std::move(window);
+    m_noticePending = false; // a notice to the window before is no drain of this one
     m_notifyCommand.store(commandId);
 }
 

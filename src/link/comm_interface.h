@@ -114,8 +114,16 @@ public:
                          FrameParseState& state, ReceiveTrace trace = ReceiveTrace::kOn);
     // Appends the telegram, posts the notification command to the owner window
     // (when one is set) and sets the receive event. An empty pointer does nothing.
+    // One notice stands for every telegram queued until a drain begins: a
+    // burst costs the window thread one notice, not one per telegram.
     void Deliver(TelegramPtr telegram);
+    // The owner starts draining the receive list: what is delivered from now on
+    // posts a notice of its own.
+    void BeginReceiveDrain();
     // Takes the head of the receive list; false (out empty) when there is none.
+    // When telegrams stay queued behind the one taken, a notice stands for them
+    // while it is handled: a wait in its handler, which turns the event loop,
+    // takes them up as it would if each had a notice of its own.
     bool GetReceivedTelegram(TelegramPtr& out);
     int GetReceivedCount() const;
     void SetNotifyWindow(platform::WindowHandle window, std::uint32_t commandId);
@@ -237,6 +245,9 @@ protected:
     bool IsLinkSendThreadRunning() const { return m_sendThread.IsRunning(); }
 
 private:
+    // The owner window to post a received notice to, when one is set and no
+    // notice is outstanding (and marks one outstanding); under the receive lock.
+    platform::WindowHandle TakeNoticeOwner();
     // The rows of the acknowledge window; the caller holds the window lock.
     void ApplyAcknowledge(std::uint8_t sequence, int kind);
     void RemoveOldest();
@@ -281,6 +292,7 @@ private:
     std::deque<TelegramPtr> m_receiveList;
     std::atomic<int> m_receiveCount{0};
     platform::WindowHandle m_ownerWindow; // guarded by the receive lock
+    bool m_noticePending = false;         // posted, its drain not begun; receive lock
 
     mutable platform::Mutex m_sendLock;
     std::deque<TelegramPtr> m_sendList;

@@ -81,6 +81,7 @@ bool UnitTelegramDispatch::ProcessReceivedTelegrams()
 
     // The link is asked afresh for every telegram: a wait inside a handler may
     // have closed or replaced it.
+    m_unit.GetLink()->BeginReceiveDrain();
     for (TelegramPtr telegram; m_unit.GetLink() != nullptr && m_unit.GetLink()->GetReceivedTelegram(telegram);) {
         bool result = false;
         bool failed = false;

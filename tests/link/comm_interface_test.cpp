@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -214,9 +215,11 @@ TEST(ReceiveListTest, DeliverQueuesNotifiesTheOwnerAndSetsTheEvent)
     });
     reader.join();
 
+    // One notice for both: nobody has begun to drain them yet.
     EXPECT_TRUE(link.ReceiveEvent().Wait(0ms));
-    platform::PumpFor(5s, [&] { return owner.commands.size() == 2; });
-    ASSERT_EQ(owner.commands.size(), 2u);
+    platform::PumpFor(5s, [&] { return !owner.commands.empty(); });
+    platform::PumpFor(50ms, [] { return false; });
+    ASSERT_EQ(owner.commands.size(), 1u);
     EXPECT_EQ(owner.commands[0], (std::pair<std::uint32_t, std::intptr_t>(40006, 0)));
 
     TelegramPtr taken;
@@ -226,6 +229,85 @@ TEST(ReceiveListTest, DeliverQueuesNotifiesTheOwnerAndSetsTheEvent)
     EXPECT_EQ(taken->GetType(), 0x70);
     EXPECT_FALSE(link.GetReceivedTelegram(taken));
     EXPECT_EQ(taken, nullptr);
+}
+
+// Drains the link on every notice as a unit's window does, and lets a test act
+// while it handles each telegram.
+class DrainingOwner : public platform::Window {
+public:
+    explicit DrainingOwner(CCommInterface& link) : m_link(link) {}
+    int notices = 0;
+    std::vector<int> handled; // telegram types in the order handled
+    std::function<void(int type)> whileHandling;
+
+protected:
+    void OnCommand(std::uint32_t, std::intptr_t) override
+    {
+        ++notices;
+        m_link.BeginReceiveDrain();
+        for (TelegramPtr telegram; m_link.GetReceivedTelegram(telegram);) {
+            const int type = telegram->GetType();
+            if (whileHandling)
+                whileHandling(type);
+            handled.push_back(type);
+        }
+    }
+
+private:
+    CCommInterface& m_link;
+};
+
+TelegramPtr TypedTelegram(std::uint8_t type)
+{
+    auto telegram = std::make_unique<CStringCmdTelegram>();
+    telegram->SetByte(7, type);
+    return TelegramPtr(telegram.release());
+}
+
+TEST(ReceiveListTest, OneNoticeDrainsABurstAndNoTelegramIsLeft)
+{
+    MemoryTransport link(Quiet());
+    DrainingOwner owner(link);
+    link.SetNotifyWindow(owner.Handle(), CCommInterface::kDefaultNotifyCommand);
+    const auto deliverFromReader = [&](std::vector<std::uint8_t> types) {
+        std::thread reader([&] {
+            for (const std::uint8_t type : types)
+                link.Deliver(TypedTelegram(type));
+        });
+        reader.join();
+    };
+    const auto handledCount = [&](std::size_t count) {
+        return platform::PumpFor(5s, [&] { return owner.handled.size() >= count; });
+    };
+
+    // A burst: far fewer notices than telegrams, every one handled in order.
+    deliverFromReader({0x71, 0x72, 0x73, 0x74, 0x75, 0x76});
+    ASSERT_TRUE(handledCount(6));
+    platform::PumpFor(50ms, [] { return false; });
+    EXPECT_EQ(owner.handled, (std::vector<int>{0x71, 0x72, 0x73, 0x74, 0x75, 0x76}));
+    EXPECT_LE(owner.notices, 2);
+
+    // One arriving while the last queued one is handled gets a notice of its own.
+    owner.whileHandling = [&](int type) {
+        if (type == 0x77)
+            deliverFromReader({0x78});
+    };
+    deliverFromReader({0x77});
+    ASSERT_TRUE(handledCount(8));
+    EXPECT_EQ(owner.handled.back(), 0x78);
+
+    // A wait that turns the event loop inside a handler takes up the telegrams
+    // queued behind the one it handles.
+    bool seenInside = false;
+    owner.whileHandling = [&](int type) {
+        if (type == 0x79)
+            seenInside = platform::PumpFor(5s, [&] { return owner.handled.size() >= 10; });
+    };
+    deliverFromReader({0x79, 0x7A, 0x7B});
+    ASSERT_TRUE(handledCount(11));
+    EXPECT_TRUE(seenInside);
+    EXPECT_EQ(owner.handled, (std::vector<int>{0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x7A, 0x7B, 0x79}));
+    EXPECT_EQ(link.GetReceivedCount(), 0);
 }
 
 TEST(ReceiveListTest, DeliverWithoutOwnerOrTelegram)

@@ -397,9 +397,10 @@ TEST(LinkSendThreadLiveTest, TelegramsFlowOverThreadsAndCloseEndsThem)
     for (int i = 0; i < 5; ++i)
         link.Send(DataTelegram(i));
 
-    // Bounds are only reached when something is broken.
+    // Bounds are only reached when something is broken. The owner, which drains
+    // nothing, has one notice for the link's notices queued meanwhile.
     EXPECT_TRUE(platform::PumpFor(30s, [&] {
-        return unit.DataFrames().size() >= 5 && link.GetAcknowledgeCount() == 0 && owner.commands >= 2;
+        return unit.DataFrames().size() >= 5 && link.GetAcknowledgeCount() == 0 && owner.commands >= 1;
     }));
     const auto data = unit.DataFrames();
     ASSERT_GE(data.size(), 5u);

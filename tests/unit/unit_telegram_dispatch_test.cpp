@@ -145,7 +145,9 @@ TEST_F(UnitDrainTest, ADrainOfChangingTelegramsPostsOneChangedCommand)
     telegrams.push_back(Notice({10, '1', '0', '.', '0', '.', '0', '.', '1', 0}));
     telegrams.push_back(RawTelegram(0x55, {1, 2}, 10)); // a type nobody handles
     Receive(std::move(telegrams));
-    EXPECT_EQ(tile.receivedCommands, 3); // one per telegram, two of them find nothing left
+    // One notice for the three, and one that stood for those behind the first
+    // while it was handled and finds nothing left.
+    EXPECT_EQ(tile.receivedCommands, 2);
     EXPECT_EQ(tile.changedCommands, 1);
 }
 

@@ -142,8 +142,8 @@ TEST_F(UnitWaitTest, AUnitDestroyedInsideItsOwnDrainIsNotTouchedAgain)
 TEST_F(UnitWaitTest, NestedDrainsOfTheSameUnitEachTakeTheirTelegrams)
 {
     // What a unit operation that waits for the unit does inside a drain: the
-    // first remote-control notice waits pumping, and the received commands of
-    // the telegrams behind it are served meanwhile, by nested drains.
+    // first remote-control notice waits pumping, and the telegrams behind it
+    // are taken meanwhile, by a nested drain.
     struct WaitingObserver : UnitObserver {
         void OnRemoteControlNotice(std::uint32_t code, std::uint32_t) override
         {
@@ -164,7 +164,7 @@ TEST_F(UnitWaitTest, NestedDrainsOfTheSameUnitEachTakeTheirTelegrams)
     unit->Link()->Deliver(Notice({1}));
     unit->Link()->Deliver(Notice({177}));
     unit->Link()->Deliver(RawTelegram(kTelegramTypePoll, {}, 8));
-    ASSERT_TRUE(PumpUntil([&] { return tile.receivedCommands == 4 && tile.changedCommands >= 2; }))
+    ASSERT_TRUE(PumpUntil([&] { return unit->Link()->GetReceivedCount() == 0 && tile.changedCommands >= 2; }))
         << tile.receivedCommands << " received, " << tile.changedCommands << " changed";
     PumpBriefly();
     EXPECT_EQ(unit->Link()->GetReceivedCount(), 0);
