@@ -29,6 +29,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint64_t kWakeId = 0;
 // Ready sockets taken with one wait; more are taken by the next.
 constexpr int kEventsPerWait = 64;
+// A wait's ready sockets are read ahead in one submission.
+static_assert(kEventsPerWait <= static_cast<int>(ThreadIoRing::kCapacity));
 
 // How long the reader looks for an expected answer before it sleeps. A unit
 // on the local network answers within tens of microseconds, less than a

@@ -1,6 +1,7 @@
 #include "link/datagram_send_batch.h"
 
 #include "link/socket_comm.h"
+#include "link/thread_io_ring.h"
 #include "loopback_peer.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,9 @@ TEST(DatagramSendBatchTest, SendsEachSocketsDatagramsInOrderFromItsOwnPort)
         DatagramSendBatch batch;
         EXPECT_EQ(first.Write(Bytes("poll 1")), 6);
         EXPECT_EQ(second.Write(Bytes("poll 2")), 6);
-        EXPECT_TRUE(first.peer.Receive(50).empty()) << "queued, not yet sent";
+        // Without the system's ring (a restricted system) every write goes out at once.
+        if (ThreadIoRing::Get() != nullptr)
+            EXPECT_TRUE(first.peer.Receive(50).empty()) << "queued, not yet sent";
         // A second write to a socket in the batch sends what it queued first;
         // a long one goes out at once.
         EXPECT_EQ(second.Write(longDatagram), static_cast<int>(longDatagram.size()));

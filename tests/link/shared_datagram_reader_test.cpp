@@ -7,6 +7,7 @@
 #include "link/shared_datagram_reader.h"
 #include "link/socket_comm.h"
 #include "link/telegram_builders.h"
+#include "link/thread_io_ring.h"
 #include "link/udp_interface.h"
 
 #include "ip_link_support.h"
@@ -366,7 +367,8 @@ TEST(SharedDatagramReaderTest, SocketsReadyAtOnceAreReadTogetherEachInItsOwnOrde
         std::lock_guard lock(takenLock);
         const auto mark = static_cast<std::uint8_t>(k);
         EXPECT_EQ(taken[k].datagrams, (std::vector<std::vector<std::uint8_t>>{{mark, 1}, {mark, 2}})) << k;
-        EXPECT_GE(taken[k].readAhead, 1) << k;
+        if (ThreadIoRing::Get() != nullptr) // else each socket is read by its own handler
+            EXPECT_GE(taken[k].readAhead, 1) << k;
     }
     for (const std::uint64_t id : ids)
         reader->Remove(id);
