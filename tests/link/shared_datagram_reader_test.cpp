@@ -293,7 +293,7 @@ TEST(SharedDatagramReaderTest, SocketsReadyAtOnceAreReadTogetherEachInItsOwnOrde
     const auto boundSocket = [] {
         platform::UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
         sockaddr_in local = iplinktest::Loopback(0);
-        ::bind(socket.Get(), reinterpret_cast<sockaddr*>(&local), sizeof local);
+        EXPECT_EQ(::bind(socket.Get(), reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
         return socket;
     };
     platform::UniqueFd sender(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
