@@ -98,6 +98,8 @@ private:
     void Dispatch(std::uint64_t id);
     // Marks the entry's handler running; null when it is gone, going or parked.
     Entry* BeginHandler(std::uint64_t id);
+    // The same with m_mutex held.
+    Entry* BeginHandlerLocked(std::uint64_t id);
     void EndHandler(std::uint64_t id, Entry& entry, std::chrono::milliseconds pause);
     // Takes a datagram from each ready socket with a datagram handler at once
     // and hands it on; the ids left for Dispatch.
@@ -324,17 +326,15 @@ int SharedDatagramReader::Core::ReadAhead(const std::uint64_t* ids, int count, s
         std::lock_guard lock(m_mutex);
         for (int i = 0; i < count; ++i) {
             const auto found = m_entries.find(ids[i]);
-            if (found == m_entries.end() || !found->second.datagramHandler) {
+            if (found != m_entries.end() && !found->second.datagramHandler) {
                 left[leftCount++] = ids[i];
                 continue;
             }
-            Entry& entry = found->second;
-            if (entry.removed || entry.parked)
-                continue;
             // Running, the socket stays open until its handler has returned.
-            entry.running = true;
-            takenIds[takenCount] = ids[i];
-            taken[takenCount++] = &entry;
+            if (Entry* const entry = BeginHandlerLocked(ids[i])) {
+                takenIds[takenCount] = ids[i];
+                taken[takenCount++] = entry;
+            }
         }
     }
     for (int i = 0; i < takenCount; ++i) {
@@ -363,6 +363,11 @@ int SharedDatagramReader::Core::ReadAhead(const std::uint64_t* ids, int count, s
 SharedDatagramReader::Core::Entry* SharedDatagramReader::Core::BeginHandler(std::uint64_t id)
 {
     std::lock_guard lock(m_mutex);
+    return BeginHandlerLocked(id);
+}
+
+SharedDatagramReader::Core::Entry* SharedDatagramReader::Core::BeginHandlerLocked(std::uint64_t id)
+{
     const auto found = m_entries.find(id);
     // Gone, going or parked since the wait reported it.
     if (found == m_entries.end() || found->second.removed || found->second.parked)

@@ -39,11 +39,9 @@ void UnitFileStore::PutEntry(const std::string& unitFileName, UnitFileEntry entr
 
 std::optional<FileBytes> UnitFileStore::Get(const std::string& unitFileName) const
 {
-    std::lock_guard lock(m_lock);
-    const auto it = m_files.find(unitFileName);
-    if (it == m_files.end())
-        return std::nullopt;
-    return it->second->content;
+    if (const auto content = Share(unitFileName))
+        return *content;
+    return std::nullopt;
 }
 
 std::optional<UnitFileEntry> UnitFileStore::GetEntry(const std::string& unitFileName) const
