@@ -164,6 +164,10 @@ protected:
         parent.resize(book->size());
         parent.show();
         book->show();
+        // Focus moves between the form's fields only in the active window;
+        // a window left active by an earlier test must not keep that.
+        parent.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&parent));
         Type(book->SearchBar().SearchEdit(), search);
         clock.Advance(1000);
         EXPECT_TRUE(PumpUntil([&] { return book->IsDetailView(); }));
