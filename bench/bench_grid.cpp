@@ -7,6 +7,7 @@
 // worth of lines (180).
 #include "controls/buttons/image_list.h"
 #include "controls/lists/vex_grid.h"
+#include "platform/event_loop_choice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,8 @@ void EnsureApplication()
     static int argc = 1;
     static char name[] = "bench_grid";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+    static QApplication* app =
+        QApplication::instance() ? nullptr : (platform::PreferQtsOwnEventLoop(), new QApplication(argc, argv));
     (void)app;
 }
 

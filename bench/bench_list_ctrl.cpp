@@ -9,6 +9,7 @@
 #include "controls/lists/channels_list_ctrl.h"
 #include "controls/lists/easy_list_ctrl.h"
 #include "controls/lists/vex_list_ctrl.h"
+#include "platform/event_loop_choice.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,7 +35,7 @@ QApplication& App()
     static char* argv[] = {name, nullptr};
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // Never destroyed: Qt's own globals go first at exit.
-    static auto* app = new QApplication(argc, argv);
+    static auto* app = (platform::PreferQtsOwnEventLoop(), new QApplication(argc, argv));
     return *app;
 }
 

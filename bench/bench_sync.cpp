@@ -6,6 +6,7 @@
 // 30 unit windows of the program do; the time ends when the last is online.
 #include "app/profile_storage.h"
 #include "link/comm_interface.h"
+#include "platform/event_loop_choice.h"
 #include "platform/window.h"
 #include "unit/qx4.h"
 #include "unit/unit_services.h"
@@ -78,7 +79,8 @@ void EnsureEventLoop()
     static int argc = 1;
     static char name[] = "bench_sync";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    static QCoreApplication* app =
+        QCoreApplication::instance() ? nullptr : (platform::PreferQtsOwnEventLoop(), new QCoreApplication(argc, argv));
     (void)app;
 }
 

@@ -3,6 +3,7 @@
 // the language library the windows load their templates and bitmaps from, and the
 // CPU time the process used.
 #include "app/ui/current_resources.h"
+#include "platform/event_loop_choice.h"
 #include "platform/gui/font_folder.h"
 #include "platform/module.h"
 
@@ -20,7 +21,8 @@ inline void EnsureApplication(const char* programName)
     static int argc = 1;
     static std::string name = programName;
     static char* argv[] = {name.data(), nullptr};
-    static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+    static QApplication* app =
+        QApplication::instance() ? nullptr : (platform::PreferQtsOwnEventLoop(), new QApplication(argc, argv));
     (void)app;
     static bool fonts = (platform::gui::RegisterFontFolder(platform::gui::ProgramFontFolder()), true);
     (void)fonts;

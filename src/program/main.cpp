@@ -1,6 +1,7 @@
 // The program: start-up, then the main window as the only event loop. Exits with
 // 0 when the main window closes and with 1 when start-up refused to go on.
 #include "app/application.h"
+#include "platform/event_loop_choice.h"
 #include "platform/gui/display_platform.h"
 #include "program/program_services.h"
 #include "ui/operator/main_window.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
 {
     // On a Wayland session the window runs through XWayland (display_platform.h).
     PreferX11OnWayland(argc, argv);
+    platform::PreferQtsOwnEventLoop();
     QApplication qtApplication(argc, argv);
     CWx2App application;
     const ProgramServices services = WireProgramServices(application);

@@ -42,7 +42,9 @@ int CFileTransferProtocol::AbortTransferOfFile(std::string_view name)
 
 void CFileTransferProtocol::Send(std::initializer_list<int> message)
 {
-    CKplTelegram telegram(kFileTransferTelegramCapacity);
+    // A message without data is a few bytes: a data part's room would only be
+    // cleared and copied again by the link, for every accept of a read.
+    CKplTelegram telegram(kDefaultTelegramCapacity);
     FillFileTransferTelegram(telegram, message);
     m_host.SendFileTransferTelegram(telegram);
 }

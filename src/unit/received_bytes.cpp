@@ -12,10 +12,11 @@ ReceivedBytes::~ReceivedBytes()
 void ReceivedBytes::Append(const std::uint8_t* bytes, std::size_t count)
 {
     while (count > 0) {
-        if (m_blocks.empty() || m_blocks.back().size() == kBlockBytes)
-            m_blocks.push_back(FileBufferPool::Shared().Take(kBlockBytes));
+        if (m_blocks.empty() || m_blocks.back().size() == m_blocks.back().capacity())
+            m_blocks.push_back(FileBufferPool::Shared().Take(std::clamp(m_size, kFirstBlockBytes, kBlockBytes)));
         std::vector<std::uint8_t>& block = m_blocks.back();
-        const std::size_t take = std::min(count, kBlockBytes - block.size());
+        // A block from the pool may be larger than asked for: all of it is used.
+        const std::size_t take = std::min(count, block.capacity() - block.size());
         block.insert(block.end(), bytes, bytes + take);
         bytes += take;
         count -= take;

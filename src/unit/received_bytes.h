@@ -1,6 +1,6 @@
 #pragma once
-// ReceivedBytes: the parts of a file read so far, kept in blocks of a fixed
-// size until the file is complete. A file read into one growing buffer is
+// ReceivedBytes: the parts of a file read so far, kept in blocks until the
+// file is complete. A file read into one growing buffer is
 // copied whole each time the buffer grows, into memory the system has to map
 // first: on a virtual machine that holds the reading thread for milliseconds
 // while the unit waits for the parts' accepts. Here every byte is copied once
@@ -13,6 +13,9 @@
 class ReceivedBytes {
 public:
     static constexpr std::size_t kBlockBytes = 64 * 1024;
+    // Most files a unit is read for are a few kilobytes: the first blocks are
+    // small and each is as large as what came before, up to kBlockBytes.
+    static constexpr std::size_t kFirstBlockBytes = 4 * 1024;
 
     ReceivedBytes() = default;
     ~ReceivedBytes();

@@ -20,13 +20,15 @@ std::vector<std::uint8_t> Pattern(std::size_t size)
 TEST(ReceivedBytesTest, JoinsEveryPartInOrderAcrossBlocks)
 {
     constexpr std::size_t kBlock = ReceivedBytes::kBlockBytes;
+    constexpr std::size_t kFirst = ReceivedBytes::kFirstBlockBytes;
     const std::vector<std::vector<std::size_t>> partSizes = {
-        {},                                 // nothing received
-        {1},                                // one byte
-        std::vector<std::size_t>(300, 498), // full parts over several blocks
-        {kBlock},                           // exactly one block
-        {kBlock - 1, 2, kBlock - 1, 498},   // parts across block ends
-        {3 * kBlock + 5},                   // one part larger than a block
+        {},                                      // nothing received
+        {1},                                     // one byte
+        std::vector<std::size_t>(300, 498),      // full parts over several blocks
+        {kBlock},                                // exactly one block
+        {kBlock - 1, 2, kBlock - 1, 498},        // parts across block ends
+        {kFirst - 1, 2, kFirst, 2 * kFirst + 1}, // across the growing first blocks
+        {3 * kBlock + 5},                        // one part larger than a block
     };
     for (const auto& sizes : partSizes) {
         const std::size_t total = std::accumulate(sizes.begin(), sizes.end(), std::size_t{0});
