@@ -12,6 +12,7 @@
 #include "callerdb/callerdb_unit_adapter.h"
 #include "link/ui/multi_control_port_config.h"
 #include "platform/folders.h"
+#include "platform/gui/paint_pacer.h"
 #include "platform/registry.h"
 #include "registers/basic_information_base.h"
 #include "registers/qx4_config_base.h"
@@ -127,6 +128,8 @@ COperatorMainWindow::COperatorMainWindow(const GuiServices& services, UnitServic
     // The window takes the size the "GUI" settings ask for, not the template's.
     m_rescaleForDpi = false;
     Create(kTemplateId);
+    // Thirty tiles change many times a frame while their units come online.
+    new PaintPacer(*this);
 }
 
 COperatorMainWindow::~COperatorMainWindow()

@@ -159,7 +159,8 @@ TEST_F(WindowsBesideConsole, AClickIntoThePhoneBookSearchFieldFocusesIt)
     RunConsole([&] {
         ASSERT_TRUE(PumpUntil([&] { return Online(0); }));
         CModeSelectorDlg& dialPanel = *window->Panels().DialPanel();
-        ASSERT_TRUE(PumpUntil([&] { return dialPanel.DialButton().isEnabled(); }));
+        // The caller database opens beside the links; the phone book shows once it is open.
+        ASSERT_TRUE(PumpUntil([&] { return dialPanel.DialButton().isEnabled() && dialPanel.HasPhoneBook(); }));
         std::string typed;
         bool focused = false;
         auto done = std::make_shared<bool>(false);
