@@ -5,6 +5,11 @@ UnitDataRing* UnitDataRing::Create()
     return new UnitDataRing();
 }
 
+UnitDataRing::~UnitDataRing()
+{
+    delete m_table.load(std::memory_order_acquire);
+}
+
 void UnitDataRing::ReleaseByOwner() noexcept
 {
     DropReference();
@@ -18,8 +23,11 @@ void UnitDataRing::DropReference() noexcept
 
 bool UnitDataRing::IsFree(int index) const
 {
+    if (index < 0 || index >= kSlotCount)
+        return false;
     // Acquire: the consumer's last reads of the slot happen before the reader reuses it.
-    return index >= 0 && index < kSlotCount && !m_occupied[index].load(std::memory_order_acquire);
+    const Table* table = m_table.load(std::memory_order_acquire);
+    return table == nullptr || !table->occupied[index].load(std::memory_order_acquire);
 }
 
 int UnitDataRing::CountFree() const
@@ -36,7 +44,12 @@ TelegramPtr UnitDataRing::Occupy(int index, const CBasicTelegram& source)
         return {};
     // A free slot is the reader's alone, so it is made and filled first and
     // marked after: a copy that fails for want of memory leaves the slot free.
-    std::unique_ptr<Slot>& slot = m_slots[index];
+    Table* table = m_table.load(std::memory_order_relaxed); // the reader's own
+    if (table == nullptr) {
+        table = new Table();
+        m_table.store(table, std::memory_order_release);
+    }
+    std::unique_ptr<Slot>& slot = table->slots[index];
     if (!slot) {
         auto made = std::make_unique<Slot>(index);
         made->AttachToPool(this);
@@ -45,7 +58,7 @@ TelegramPtr UnitDataRing::Occupy(int index, const CBasicTelegram& source)
     slot->CopyFrom(source);
     slot->SetTransmissionCount(0);
     m_references.fetch_add(1, std::memory_order_relaxed);
-    m_occupied[index].store(true, std::memory_order_relaxed);
+    table->occupied[index].store(true, std::memory_order_relaxed);
     return TelegramPtr(slot.get());
 }
 
@@ -53,12 +66,13 @@ void UnitDataRing::ReturnToPool(CBasicTelegram& telegram) noexcept
 {
     // Only the slots are attached to this pool.
     const auto* slot = dynamic_cast<const Slot*>(&telegram);
-    if (slot == nullptr)
+    Table* table = m_table.load(std::memory_order_acquire);
+    if (slot == nullptr || table == nullptr)
         return;
     const int index = slot->index;
-    if (index < 0 || index >= kSlotCount || m_slots[index].get() != slot ||
-        !m_occupied[index].load(std::memory_order_relaxed))
+    if (index < 0 || index >= kSlotCount || table->slots[index].get() != slot ||
+        !table->occupied[index].load(std::memory_order_relaxed))
         return; // not one of this ring's, or handed back twice
-    m_occupied[index].store(false, std::memory_order_release);
+    table->occupied[index].store(false, std::memory_order_release);
     DropReference();
 }

@@ -3,7 +3,7 @@
 // (type 0x6C) arrive far more often than anything else, so the reader copies
 // them into 400 slots of 1024 data bytes instead of allocating a telegram each.
 // A slot is made, storage and all, when the reader first fills it, and kept:
-// a ring that never sees unit data costs its opener one small block.
+// a ring that never sees unit data costs its opener next to nothing.
 //
 // A slot is handed out as a TelegramPtr; disposing of that pointer (the unit
 // object after dispatch, ClearQueues, anyone dropping it) hands the slot back.
@@ -43,14 +43,20 @@ private:
         const int index;
     };
 
+    // The slots and their occupancy, made with the first unit telegram.
+    struct Table {
+        std::array<std::unique_ptr<Slot>, kSlotCount> slots{};
+        std::array<std::atomic<bool>, kSlotCount> occupied{};
+    };
+
     UnitDataRing() = default;
-    ~UnitDataRing() = default;
+    ~UnitDataRing();
     void DropReference() noexcept;
 
-    // Written by the reader only, when it first fills a slot; a slot that is
-    // out was made before it was handed out, so its holder sees it whole.
-    std::array<std::unique_ptr<Slot>, kSlotCount> m_slots{};
-    std::array<std::atomic<bool>, kSlotCount> m_occupied{};
+    // Made and filled in by the reader only; a slot that is out was made,
+    // table and all, before it was handed out, so its holder sees it whole.
+    // Null: every slot is free.
+    std::atomic<Table*> m_table{nullptr};
     // One for the owner, one for each occupied slot.
     std::atomic<int> m_references{1};
 };
