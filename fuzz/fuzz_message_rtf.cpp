@@ -11,10 +11,12 @@
 #include <QString>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -34,10 +36,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     // The message as the box means it: line ends as line feeds, TAB kept, other
-    // control characters left out.
+    // control characters left out, and so are the marks a document keeps for
+    // itself (paragraph end, frame start and end, object place).
+    static constexpr std::string_view kDocumentMarks[] = {"\xE2\x80\xA9", "\xEF\xB7\x90", "\xEF\xB7\x91",
+                                                          "\xEF\xBF\xBC"};
     std::string expected;
     for (std::size_t i = 0; i < input.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(input[i]);
+        const std::string_view rest = std::string_view(input).substr(i);
+        if (std::any_of(std::begin(kDocumentMarks), std::end(kDocumentMarks),
+                        [&](std::string_view mark) { return rest.starts_with(mark); })) {
+            i += 2; // every mark is three bytes long
+            continue;
+        }
         if (c == '\r') {
             expected += '\n';
             if (i + 1 < input.size() && input[i + 1] == '\n')

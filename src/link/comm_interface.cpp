@@ -453,7 +453,7 @@ void CCommInterface::StartLinkSendThread(LinkClock* clock)
 {
     StopLinkSendThread();
     LinkClock& chosen = clock ? *clock : LinkClock::Real();
-    m_sendThread = platform::Thread(
+    m_sendThread = platform::DeferredStartThread(
         "link send",
         [this, &chosen](std::stop_token stop) {
             m_sendThreadId.store(std::this_thread::get_id());

@@ -23,6 +23,7 @@
 #include "link/frame_parser.h"
 #include "link/link_statistics.h"
 #include "link/telegram.h"
+#include "platform/deferred_start_thread.h"
 #include "platform/event.h"
 #include "platform/locks.h"
 #include "platform/thread.h"
@@ -238,7 +239,9 @@ public:
 
 protected:
     // The link send thread of this transport. Start it once the device is open
-    // (open flag set); Stop clears nothing, wakes the thread and joins it.
+    // (open flag set); it runs a moment later, made off the caller's thread.
+    // Stop clears nothing, wakes the thread and joins it (a thread not started
+    // yet never runs).
     // A test may pass its own clock; otherwise the real one is used.
     void StartLinkSendThread(LinkClock* clock = nullptr);
     void StopLinkSendThread();
@@ -301,7 +304,9 @@ private:
     std::atomic<int> m_linkState{0};
     LinkStatistics m_statistics;
 
-    platform::Thread m_sendThread;
+    // Started off the opener's thread: opening a link does not wait for the
+    // system to make its thread.
+    platform::DeferredStartThread m_sendThread;
     std::atomic<std::thread::id> m_sendThreadId{};
 };
 

@@ -126,8 +126,10 @@ bool CSocketComm::CreateConnected(std::string_view remoteAddress, int remotePort
         const int on = 1;
         setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     }
-    if (!ConnectTo(socket, MakeAddress(remote, remotePort), connectTimeoutMs, stop))
+    const sockaddr_in peer = MakeAddress(remote, remotePort);
+    if (!ConnectTo(socket, peer, connectTimeoutMs, stop))
         return false;
+    m_connectedPeer = peer;
     std::lock_guard lock(m_lock);
     m_socket = std::move(created);
     m_type = type;
@@ -170,8 +172,9 @@ bool CSocketComm::HasReceiveThread() const
 
 bool CSocketComm::JoinSharedReader()
 {
-    m_datagramPeer = sockaddr_in{};
-    QueryPeerAddress(m_datagramPeer);
+    // The address it was connected to: asking the system again costs the
+    // opener a call for what it knows.
+    m_datagramPeer = m_connectedPeer;
     m_errorsInARow = 0;
     std::shared_ptr<SharedDatagramReader> reader;
     try {

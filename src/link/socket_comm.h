@@ -172,6 +172,7 @@ private:
     std::mutex m_writeLock;             // held for one whole write, at most its time-out
     mutable std::mutex m_lifecycleLock; // create, start, close, stop; never taken by the receive thread
     platform::UniqueFd m_socket;
+    sockaddr_in m_connectedPeer{}; // where the socket was connected to; under the lifecycle lock
     int m_type = 0;
     platform::UniqueFd m_deferredClose; // shut down, released once the receive thread is joined
     platform::Thread m_receiveThread;

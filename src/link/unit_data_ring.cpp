@@ -5,19 +5,9 @@ UnitDataRing* UnitDataRing::Create()
     return new UnitDataRing();
 }
 
-UnitDataRing::UnitDataRing() : m_slots(new Slot[kSlotCount]), m_occupied(new std::atomic<bool>[kSlotCount])
-{
-    for (int i = 0; i < kSlotCount; ++i) {
-        m_slots[i].AttachToPool(this);
-        m_occupied[i].store(false, std::memory_order_relaxed);
-    }
-}
-
 UnitDataRing::~UnitDataRing()
 {
-    // The slots are destroyed by their array, never through a TelegramPtr.
-    for (int i = 0; i < kSlotCount; ++i)
-        m_slots[i].AttachToPool(nullptr);
+    delete m_table.load(std::memory_order_acquire);
 }
 
 void UnitDataRing::ReleaseByOwner() noexcept
@@ -33,8 +23,11 @@ void UnitDataRing::DropReference() noexcept
 
 bool UnitDataRing::IsFree(int index) const
 {
+    if (index < 0 || index >= kSlotCount)
+        return false;
     // Acquire: the consumer's last reads of the slot happen before the reader reuses it.
-    return index >= 0 && index < kSlotCount && !m_occupied[index].load(std::memory_order_acquire);
+    const Table* table = m_table.load(std::memory_order_acquire);
+    return table == nullptr || !table->occupied[index].load(std::memory_order_acquire);
 }
 
 int UnitDataRing::CountFree() const
@@ -49,29 +42,37 @@ TelegramPtr UnitDataRing::Occupy(int index, const CBasicTelegram& source)
 {
     if (!IsFree(index))
         return {};
-    // A free slot is the reader's alone, so it is filled first and marked after:
-    // a copy that fails for want of memory leaves the slot free.
-    Slot& slot = m_slots[index];
-    // A slot's storage is made on its first use, on the reader's thread, and kept:
-    // a link that opens costs its opener nothing for slots it may never fill.
-    if (slot.GetCapacity() < kSlotCapacity)
-        slot.Allocate(kSlotCapacity);
-    slot.CopyFrom(source);
-    slot.SetTransmissionCount(0);
+    // A free slot is the reader's alone, so it is made and filled first and
+    // marked after: a copy that fails for want of memory leaves the slot free.
+    Table* table = m_table.load(std::memory_order_relaxed); // the reader's own
+    if (table == nullptr) {
+        table = new Table();
+        m_table.store(table, std::memory_order_release);
+    }
+    std::unique_ptr<Slot>& slot = table->slots[index];
+    if (!slot) {
+        auto made = std::make_unique<Slot>(index);
+        made->AttachToPool(this);
+        slot = std::move(made);
+    }
+    slot->CopyFrom(source);
+    slot->SetTransmissionCount(0);
     m_references.fetch_add(1, std::memory_order_relaxed);
-    m_occupied[index].store(true, std::memory_order_relaxed);
-    return TelegramPtr(&slot);
+    table->occupied[index].store(true, std::memory_order_relaxed);
+    return TelegramPtr(slot.get());
 }
 
 void UnitDataRing::ReturnToPool(CBasicTelegram& telegram) noexcept
 {
     // Only the slots are attached to this pool.
     const auto* slot = dynamic_cast<const Slot*>(&telegram);
-    if (slot == nullptr)
+    Table* table = m_table.load(std::memory_order_acquire);
+    if (slot == nullptr || table == nullptr)
         return;
-    const std::ptrdiff_t index = slot - m_slots.get();
-    if (index < 0 || index >= kSlotCount || !m_occupied[index].load(std::memory_order_relaxed))
-        return; // handed back twice
-    m_occupied[index].store(false, std::memory_order_release);
+    const int index = slot->index;
+    if (index < 0 || index >= kSlotCount || table->slots[index].get() != slot ||
+        !table->occupied[index].load(std::memory_order_relaxed))
+        return; // not one of this ring's, or handed back twice
+    table->occupied[index].store(false, std::memory_order_release);
     DropReference();
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The ring of preallocated unit-data telegrams. Unit data and command telegrams
+// The ring of reusable unit-data telegrams. Unit data and command telegrams
 // (type 0x6C) arrive far more often than anything else, so the reader copies
-// them into 400 slots of 1024 data bytes, each allocated on its first use and
-// kept, instead of allocating a telegram each.
+// them into 400 slots of 1024 data bytes instead of allocating a telegram each.
+// A slot is made, storage and all, when the reader first fills it, and kept:
+// a ring that never sees unit data costs its opener next to nothing.
 //
 // A slot is handed out as a TelegramPtr; disposing of that pointer (the unit
 // object after dispatch, ClearQueues, anyone dropping it) hands the slot back.
@@ -12,6 +13,7 @@
 // storage goes when the receiver has let go and the last slot has come back.
 #include "link/telegram.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -36,18 +38,25 @@ public:
     void ReturnToPool(CBasicTelegram& telegram) noexcept override;
 
 private:
-    // A slot starts without room for data: the ring of a link that opens
-    // touches no slot's storage until the reader fills the slot.
     struct Slot : CIfeTelegram {
-        Slot() : CIfeTelegram(0) {}
+        explicit Slot(int slotIndex) : CIfeTelegram(kSlotCapacity), index(slotIndex) {}
+        const int index;
     };
 
-    UnitDataRing();
+    // The slots and their occupancy, made with the first unit telegram.
+    struct Table {
+        std::array<std::unique_ptr<Slot>, kSlotCount> slots{};
+        std::array<std::atomic<bool>, kSlotCount> occupied{};
+    };
+
+    UnitDataRing() = default;
     ~UnitDataRing();
     void DropReference() noexcept;
 
-    std::unique_ptr<Slot[]> m_slots;
-    std::unique_ptr<std::atomic<bool>[]> m_occupied;
+    // Made and filled in by the reader only; a slot that is out was made,
+    // table and all, before it was handed out, so its holder sees it whole.
+    // Null: every slot is free.
+    std::atomic<Table*> m_table{nullptr};
     // One for the owner, one for each occupied slot.
     std::atomic<int> m_references{1};
 };

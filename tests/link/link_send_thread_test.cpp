@@ -436,4 +436,32 @@ TEST(LinkSendThreadLiveTest, CloseWhileTheLinkIsDown)
     EXPECT_EQ(link.GetReceivedCount(), 0); // emptied by Close
 }
 
+// The send thread starts a moment after Open, off the opener's thread: a link
+// closed before its thread ran leaves no thread behind, and the next Open
+// brings the link up on a thread of its own.
+TEST(LinkSendThreadLiveTest, ALinkClosedAsItOpensLeavesNoThreadAndComesUpWhenOpenedAgain)
+{
+    ScriptedUnit unit(LinkClock::Real()); // outlives the transport's threads
+    MemoryTransport link;
+    unit.Attach(link);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(link.Open("LIVE"));
+        link.Close();
+    }
+    const std::size_t written = link.WrittenCount();
+    platform::PumpFor(400ms, [] { return false; });
+    EXPECT_EQ(link.WrittenCount(), written);
+
+    ASSERT_TRUE(link.Open("LIVE"));
+    bool up = false;
+    EXPECT_TRUE(platform::PumpFor(30s, [&] {
+        TelegramPtr notice;
+        while (link.GetReceivedTelegram(notice))
+            up = up || (notice->GetType() == kTelegramTypeLinkCommand && notice->GetByte(8) == kLinkNoticeUp);
+        return up;
+    }));
+    EXPECT_GT(link.WrittenCount(), written);
+    link.Close();
+}
+
 } // namespace

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -41,6 +43,9 @@ public:
 
     std::atomic<int> socketEvents{0};
     std::atomic<int> connectionsLost{0};
+    // The peer the last error report named.
+    std::atomic<int> lastErrorPeerPort{0};
+    std::atomic<std::uint32_t> lastErrorPeerAddress{0};
 
 protected:
     void OnDataReceived(const std::uint8_t* bytes, int count) override
@@ -49,10 +54,13 @@ protected:
         m_received.insert(m_received.end(), bytes, bytes + count);
         m_blocks.push_back(count);
     }
-    void OnSocketEvent(int event, const sockaddr_in&) override
+    void OnSocketEvent(int event, const sockaddr_in& peer) override
     {
-        if (event == kSocketEventError)
+        if (event == kSocketEventError) {
+            lastErrorPeerPort = ntohs(peer.sin_port);
+            lastErrorPeerAddress = ntohl(peer.sin_addr.s_addr);
             ++socketEvents;
+        }
     }
     void OnConnectionLost() override { ++connectionsLost; }
 
@@ -227,7 +235,8 @@ TEST(SocketCommTest, StopWakesAReaderThatWaitsOnTheSocket)
 TEST(SocketCommTest, UdpErrorsAreReportedWithoutEndingOrSpinning)
 {
     RecordingSocket socket;
-    ASSERT_TRUE(socket.CreateConnected("127.0.0.1", iplinktest::UnusedPort(SOCK_DGRAM), 0, AF_INET, SOCK_DGRAM, ""));
+    const int unused = iplinktest::UnusedPort(SOCK_DGRAM);
+    ASSERT_TRUE(socket.CreateConnected("127.0.0.1", unused, 0, AF_INET, SOCK_DGRAM, ""));
     ASSERT_TRUE(socket.StartReceiveThread());
     const std::uint8_t out[] = {1, 2};
     const auto roundsBefore = socket.GetReceiveRounds();
@@ -236,6 +245,9 @@ TEST(SocketCommTest, UdpErrorsAreReportedWithoutEndingOrSpinning)
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_TRUE(WaitUntil([&] { return socket.socketEvents.load() > 0; }, 10s));
+    // The report names the peer the socket was connected to.
+    EXPECT_EQ(socket.lastErrorPeerPort.load(), unused);
+    EXPECT_EQ(socket.lastErrorPeerAddress.load(), INADDR_LOOPBACK);
     EXPECT_TRUE(socket.HasSocket());
     EXPECT_TRUE(socket.HasReceiveThread());
     EXPECT_LT(socket.GetReceiveRounds() - roundsBefore, 100u);
