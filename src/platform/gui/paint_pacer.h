@@ -14,7 +14,9 @@ class QWidget;
 
 class PaintPacer : public QObject {
 public:
-    static constexpr std::chrono::milliseconds kFrame{16};
+    // Thirty repaints a second: enough for states, blinking and level meters,
+    // and it leaves the window thread to the telegrams while units come online.
+    static constexpr std::chrono::milliseconds kFrame{33};
 
     // Paces the top-level window; owned by it.
     explicit PaintPacer(QWidget& window);
