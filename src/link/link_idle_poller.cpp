@@ -4,8 +4,8 @@
 #include "link/datagram_send_batch.h"
 #include "link/link_send_thread.h"
 #include "link/shared_datagram_reader.h"
+#include "platform/shared_while_held.h"
 #include "platform/tick.h"
-#include "util/shared_while_held.h"
 
 #include <algorithm>
 #include <system_error>

@@ -1,8 +1,8 @@
 #include "link/shared_datagram_reader.h"
 
 #include "link/thread_io_ring.h"
+#include "platform/shared_while_held.h"
 #include "platform/unique_fd.h"
-#include "util/shared_while_held.h"
 
 #include <algorithm>
 #include <array>

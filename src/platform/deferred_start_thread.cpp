@@ -1,5 +1,6 @@
 #include "platform/deferred_start_thread.h"
 
+#include "platform/shared_while_held.h"
 #include "platform/thread.h"
 
 #include <condition_variable>
@@ -31,18 +32,13 @@ public:
     // cannot be made.
     static std::shared_ptr<Starter> Acquire()
     {
-        static std::mutex lock;
-        static std::weak_ptr<Starter> current;
-        const std::lock_guard guard(lock);
-        if (std::shared_ptr<Starter> starter = current.lock())
-            return starter;
-        try {
-            std::shared_ptr<Starter> starter(new Starter());
-            current = starter;
-            return starter;
-        } catch (const std::exception&) {
-            return nullptr;
-        }
+        return SharedWhileHeld<Starter>([]() -> std::shared_ptr<Starter> {
+            try {
+                return std::shared_ptr<Starter>(new Starter());
+            } catch (const std::exception&) {
+                return nullptr;
+            }
+        });
     }
 
     ~Starter() { m_thread.Stop(); }
