@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QString>
+#include <QStringDecoder>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -58,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     QTextDocument plain;
-    plain.setPlainText(QString::fromUtf8(expected.data(), static_cast<qsizetype>(expected.size())));
+    // A byte-order mark at the start is a character of the message like any other.
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    plain.setPlainText(decode(QByteArrayView(expected.data(), static_cast<qsizetype>(expected.size()))));
     if (shown.toPlainText() != plain.toPlainText())
         std::abort();
     return 0;
