@@ -12,6 +12,7 @@
 #include "unit/unit_services.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/unit_file_server.h"
+#include "unitsim/unit_io_group.h"
 #include "unitsim/unit_sync_files.h"
 
 #include <benchmark/benchmark.h>
@@ -111,9 +112,12 @@ struct SimulatedUnits {
     }
     void StartUnits(int count)
     {
+        // As the simulator program does: the units share a few I/O threads.
+        const auto ioGroups = unitsim::UnitIoGroup::ForUnits(count);
         for (int k = 0; k < count; ++k) {
             unitsim::UnitOptions options;
             options.tcp = false;
+            options.ioGroup = ioGroups[static_cast<std::size_t>(k) % ioGroups.size()];
             auto sim = std::make_unique<unitsim::SimulatedUnit>(options);
             if (!sim->Start())
                 return;

@@ -3,6 +3,7 @@
 #include "pc_side.h"
 #include "support/simulated_units.h"
 #include "unitsim/simulated_unit.h"
+#include "unitsim/unit_io_group.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,48 @@ TEST(UnitControl, SeveralUnitsKeepTheirOwnState)
     const auto received = second->WaitForTelegram(10s);
     ASSERT_TRUE(received.has_value());
     EXPECT_EQ(received->parameters, std::vector<std::uint8_t>{7});
+}
+
+TEST(UnitControl, UnitsSharingAnIoThreadAnswerStopAndGoEachOnTheirOwn)
+{
+    auto group = std::make_shared<unitsim::UnitIoGroup>();
+    unitsim::UnitOptions options;
+    options.ioGroup = group;
+    auto first = std::make_unique<unitsim::SimulatedUnit>(options); // UDP and TCP
+    unitsim::SimulatedUnit second(options);
+    ASSERT_TRUE(first->Start());
+    ASSERT_TRUE(second.Start());
+    EXPECT_FALSE(second.Start());
+    UdpPc toFirst(first->UdpPort());
+    UdpPc toSecond(second.UdpPort());
+    EXPECT_EQ(toFirst.Exchange(DataFrame(0, {1})), std::vector<UnitFrame>{Ack(1)});
+    EXPECT_EQ(toSecond.Exchange(PollFrame()), std::vector<UnitFrame>{Ack(0)});
+    TcpPc tcp(first->TcpPort());
+    ASSERT_TRUE(tcp.IsConnected());
+    ASSERT_TRUE(tcp.Send(PollFrame()));
+    EXPECT_EQ(tcp.ReceiveFrames(1), std::vector<UnitFrame>{Ack(0)});
+
+    // A handler of one unit sends on the other: both run on the group's thread.
+    first->SetTelegramHandler(0x6C, [&second](unitsim::SimulatedUnit&, const COBNStyleTelegram&) {
+        second.SendUnitTelegram({9});
+    });
+    ASSERT_TRUE(toSecond.Send(PollFrame())); // the second unit's PC is the one it last heard from
+    EXPECT_EQ(toSecond.Receive(1), std::vector<UnitFrame>{Ack(0)});
+    EXPECT_EQ(toFirst.Exchange(DataFrame(1, {2})), std::vector<UnitFrame>{Ack(2)});
+    const auto notice = toSecond.Receive(1);
+    ASSERT_EQ(notice.size(), 1u);
+    EXPECT_EQ(notice[0].parameters, std::vector<std::uint8_t>{9});
+
+    second.Stop();
+    EXPECT_EQ(toFirst.Exchange(PollFrame()), std::vector<UnitFrame>{Ack(2)});
+    ASSERT_TRUE(second.Resume());
+    EXPECT_EQ(toSecond.Exchange(PollFrame()), std::vector<UnitFrame>{Ack(0)});
+
+    // One unit goes; the other is still served, and the group ends with the last.
+    first.reset();
+    EXPECT_TRUE(tcp.SeesClose(1000ms));
+    EXPECT_EQ(toSecond.Exchange(DataFrame(0, {3})), std::vector<UnitFrame>{Ack(1)});
+    ASSERT_TRUE(second.WaitForTelegram(10s).has_value());
 }
 
 TEST(UnitControl, StartFailsCleanlyOnATakenPortOrABadAddress)

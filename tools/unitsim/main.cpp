@@ -26,6 +26,7 @@
 #include "unitsim/telegram_log.h"
 #include "unitsim/text_console.h"
 #include "unitsim/unit_file_server.h"
+#include "unitsim/unit_io_group.h"
 #include "unitsim/unit_sync_files.h"
 
 #include <arpa/inet.h>
@@ -138,8 +139,11 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<unitsim::SystemHealth>> health;
     std::vector<std::unique_ptr<unitsim::LineModel>> lines;
     std::vector<std::unique_ptr<unitsim::TextConsole>> consoles;
+    // The units share a few I/O threads (unitsim/unit_io_group.h).
+    const auto ioGroups = unitsim::UnitIoGroup::ForUnits(static_cast<int>(units.size()));
     for (const auto& setup : units) {
-        const unitsim::UnitOptions& options = setup.link;
+        unitsim::UnitOptions options = setup.link;
+        options.ioGroup = ioGroups[running.size() % ioGroups.size()];
         auto unit = std::make_unique<unitsim::SimulatedUnit>(options);
         if (telegramLog)
             telegramLog->Watch(*unit, static_cast<int>(running.size()) + 1);

@@ -8,6 +8,7 @@
 #include "unitsim/endpoint_context.h"
 #include "unitsim/tcp_endpoint.h"
 #include "unitsim/udp_endpoint.h"
+#include "unitsim/unit_io_group.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -31,7 +32,7 @@ constexpr int kPollLimitMs = 200;
 constexpr std::size_t kInboxLimit = 10000;
 } // namespace
 
-class SimulatedUnit::Impl {
+class SimulatedUnit::Impl final : public UnitIoGroup::Member {
 public:
     Impl(SimulatedUnit& unit, const UnitOptions& options, LinkScript& script)
         : m_unit(unit),
@@ -46,7 +47,7 @@ public:
 
     bool Start()
     {
-        if (m_thread.IsRunning())
+        if (Running())
             return false;
         sockaddr_in address{};
         if (!MakeIpv4Address(m_options.address, 0, address))
@@ -74,12 +75,23 @@ public:
             std::lock_guard lock(m_tasksLock);
             m_accepting = true;
         }
+        if (m_options.ioGroup) {
+            m_ioThreadId.store(m_options.ioGroup->ThreadId());
+            m_inGroup = true;
+            m_options.ioGroup->Join(*this);
+            return true;
+        }
         m_thread = platform::Thread("unitsim-io", [this](std::stop_token stop) { Loop(stop); });
         return true;
     }
 
     void Shutdown()
     {
+        if (m_inGroup) {
+            m_options.ioGroup->Leave(*this);
+            m_inGroup = false;
+            StopTakingWork();
+        }
         if (m_thread.IsRunning()) {
             m_thread.RequestStop();
             Wake();
@@ -244,38 +256,54 @@ private:
             task();
     }
 
+    bool Running() const { return m_inGroup || m_thread.IsRunning(); }
+
+    // A pass of the I/O loop, on the unit's own thread or its group's: the
+    // wake-up descriptor first, then the UDP socket's, then the TCP ones.
+    void AddPollFds(std::vector<pollfd>& fds) override
+    {
+        m_counters.Add(&UnitCounters::ioLoopPasses);
+        fds.push_back(pollfd{m_wake.Get(), POLLIN, 0});
+        const std::size_t udpAt = fds.size();
+        m_udp.AddPollFds(fds);
+        m_udpPolled = fds.size() > udpAt;
+        m_tcp.AddPollFds(fds);
+    }
+
+    int PollTimeoutMs(int limit) const override { return m_tcp.PollTimeoutMs(limit); }
+
+    void HandlePolled(std::span<const pollfd> fds) override
+    {
+        if (m_udpPolled)
+            m_udp.HandleEvents(fds[1]);
+        m_tcp.HandleEvents(fds.subspan(m_udpPolled ? 2 : 1));
+        m_tcpConnections.store(m_tcp.ConnectionCount());
+        if ((fds[0].revents & POLLIN) != 0) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t got = ::read(m_wake.Get(), &count, sizeof(count));
+        }
+        RunTasks();
+        m_tcpConnections.store(m_tcp.ConnectionCount());
+    }
+
     void Loop(std::stop_token stop)
     {
         m_ioThreadId.store(std::this_thread::get_id());
         std::vector<pollfd> fds;
         while (!stop.stop_requested()) {
             fds.clear();
-            fds.push_back(pollfd{m_wake.Get(), POLLIN, 0});
-            const std::size_t udpAt = fds.size();
-            m_udp.AddPollFds(fds);
-            const std::size_t tcpAt = fds.size();
-            m_tcp.AddPollFds(fds);
-
-            m_counters.Add(&UnitCounters::ioLoopPasses);
-            const int ready = ::poll(fds.data(), fds.size(), m_tcp.PollTimeoutMs(kPollLimitMs));
+            AddPollFds(fds);
+            const int ready = ::poll(fds.data(), fds.size(), PollTimeoutMs(kPollLimitMs));
             if (ready < 0 && errno != EINTR)
                 break;
-            if (ready > 0) {
-                if (tcpAt > udpAt)
-                    m_udp.HandleEvents(fds[udpAt]);
-                m_tcp.HandleEvents(std::span<const pollfd>(fds).subspan(tcpAt));
-            } else {
-                m_tcp.HandleEvents({}); // still drops the connections marked for closing
-            }
-            m_tcpConnections.store(m_tcp.ConnectionCount());
-            if ((fds[0].revents & POLLIN) != 0) {
-                std::uint64_t count = 0;
-                [[maybe_unused]] const ssize_t got = ::read(m_wake.Get(), &count, sizeof(count));
-            }
-            RunTasks();
-            m_tcpConnections.store(m_tcp.ConnectionCount());
+            HandlePolled(fds);
         }
-        // No more work is taken once the last tasks run.
+        StopTakingWork();
+    }
+
+    // No more work is taken once the last tasks run.
+    void StopTakingWork()
+    {
         {
             std::lock_guard lock(m_tasksLock);
             m_accepting = false;
@@ -329,6 +357,8 @@ private:
     std::deque<std::function<void()>> m_tasks;
     bool m_accepting = false; // the I/O thread takes work; guarded by m_tasksLock
     std::atomic<std::thread::id> m_ioThreadId{};
+    bool m_inGroup = false;   // served by m_options.ioGroup's thread
+    bool m_udpPolled = false; // the last AddPollFds added the UDP socket
 
     std::mutex m_handlersLock;
     std::map<std::uint8_t, TelegramHandler> m_handlers;

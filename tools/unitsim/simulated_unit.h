@@ -35,6 +35,8 @@ class COBNStyleTelegram;
 
 namespace unitsim {
 
+class UnitIoGroup;
+
 struct UnitOptions {
     std::string address = "127.0.0.1"; // numeric IPv4 address the sockets bind to
     bool udp = true;
@@ -49,6 +51,9 @@ struct UnitOptions {
     // that picks which: the same seed and traffic lose the same datagrams.
     double udpLossRate = 0.0;
     std::uint64_t udpLossSeed = 1;
+    // The thread that serves the unit's sockets, shared with other units
+    // (unitsim/unit_io_group.h); without one the unit has a thread of its own.
+    std::shared_ptr<UnitIoGroup> ioGroup;
 };
 
 enum class TelegramDirection { Received, Sent };
