@@ -40,6 +40,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -140,7 +141,13 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<unitsim::LineModel>> lines;
     std::vector<std::unique_ptr<unitsim::TextConsole>> consoles;
     // The units share a few I/O threads (unitsim/unit_io_group.h).
-    const auto ioGroups = unitsim::UnitIoGroup::ForUnits(static_cast<int>(units.size()));
+    std::vector<std::shared_ptr<unitsim::UnitIoGroup>> ioGroups;
+    try {
+        ioGroups = unitsim::UnitIoGroup::ForUnits(static_cast<int>(units.size()));
+    } catch (const std::system_error& error) {
+        std::fprintf(stderr, "qx4-unitsim: cannot start the I/O threads: %s\n", error.what());
+        return 1;
+    }
     for (const auto& setup : units) {
         unitsim::UnitOptions options = setup.link;
         options.ioGroup = ioGroups[running.size() % ioGroups.size()];

@@ -5,7 +5,8 @@
 // Each transport (the UDP socket, each accepted TCP connection) has its own
 // link-protocol state (UnitLinkCore); they share the unit's telegram handlers,
 // its script of faults and its counters. All socket work happens on the unit's
-// own I/O thread; the control calls below hand their work to that thread and
+// I/O thread (its own, or one it shares with other units of the process:
+// UnitOptions::ioGroup); the control calls below hand their work to that thread and
 // return once it is done, so after Stop() returns the sockets are closed, and
 // after Resume() returns the unit answers again on the same ports. Called from
 // a handler (on the I/O thread) the Send functions act at once, while Stop and
