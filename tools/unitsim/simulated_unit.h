@@ -54,7 +54,7 @@ struct UnitOptions {
     std::uint64_t udpLossSeed = 1;
     // The thread that serves the unit's sockets, shared with other units
     // (unitsim/unit_io_group.h); without one the unit has a thread of its own.
-    std::shared_ptr<UnitIoGroup> ioGroup;
+    std::shared_ptr<UnitIoGroup> ioGroup = nullptr;
 };
 
 enum class TelegramDirection { Received, Sent };
