@@ -128,9 +128,11 @@ TEST_F(ConfigImportTest, ThePresetsWindowImportsAFileAsAPresetAndDeletesIt)
     const std::unique_ptr<CQx4ConfigBase> written = AtTheUnit("A:EVENING.CFG");
     ASSERT_NE(written, nullptr);
     EXPECT_EQ(ImageOf(*written, 2), ImageOf(fromFile, 2));
-    // The unit holds the file before the PC has closed its transfer; an
-    // operator's next click comes after that, when the file is free to erase.
-    ASSERT_TRUE(PumpUntil([&] { return !unit->GetFileTransfers().Manager().IsFileInTransfer("A:EVENING.CFG"); }));
+    // The unit holds the file before the PC has closed its transfer, and the PC
+    // then reads the unit's file list afresh and the presets changed on it,
+    // this one too. An operator's next click comes after that, when the file is
+    // free to erase; one that comes during the read is refused.
+    ASSERT_TRUE(PumpUntil([&] { return unit->GetFileTransfers().Manager().GetTransferCount() == 0; }));
 
     bool listed = false;
     bool deleteEnabled = false;
