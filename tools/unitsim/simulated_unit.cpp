@@ -2,7 +2,6 @@
 
 #include "link/memory_transport.h"
 #include "link/telegram.h"
-#include "platform/thread.h"
 #include "platform/unique_fd.h"
 #include "unitsim/counter_board.h"
 #include "unitsim/endpoint_context.h"
@@ -26,8 +25,6 @@
 namespace unitsim {
 
 namespace {
-// The I/O thread wakes at least this often to notice a stop request.
-constexpr int kPollLimitMs = 200;
 // Recorded telegrams kept for WaitForTelegram; the oldest go first.
 constexpr std::size_t kInboxLimit = 10000;
 } // namespace
@@ -47,7 +44,7 @@ public:
 
     bool Start()
     {
-        if (Running())
+        if (m_group)
             return false;
         sockaddr_in address{};
         if (!MakeIpv4Address(m_options.address, 0, address))
@@ -75,27 +72,19 @@ public:
             std::lock_guard lock(m_tasksLock);
             m_accepting = true;
         }
-        if (m_options.ioGroup) {
-            m_ioThreadId.store(m_options.ioGroup->ThreadId());
-            m_inGroup = true;
-            m_options.ioGroup->Join(*this);
-            return true;
-        }
-        m_thread = platform::Thread("unitsim-io", [this](std::stop_token stop) { Loop(stop); });
+        // Without a group to share, the unit's thread is a group of its own.
+        m_group = m_options.ioGroup ? m_options.ioGroup : std::make_shared<UnitIoGroup>();
+        m_ioThreadId.store(m_group->ThreadId());
+        m_group->Join(*this);
         return true;
     }
 
     void Shutdown()
     {
-        if (m_inGroup) {
-            m_options.ioGroup->Leave(*this);
-            m_inGroup = false;
+        if (m_group) {
+            m_group->Leave(*this);
             StopTakingWork();
-        }
-        if (m_thread.IsRunning()) {
-            m_thread.RequestStop();
-            Wake();
-            m_thread.Stop();
+            m_group.reset(); // a group of its own ends its thread here
         }
         m_udp.Close();
         m_tcp.Close();
@@ -256,10 +245,8 @@ private:
             task();
     }
 
-    bool Running() const { return m_inGroup || m_thread.IsRunning(); }
-
-    // A pass of the I/O loop, on the unit's own thread or its group's: the
-    // wake-up descriptor first, then the UDP socket's, then the TCP ones.
+    // A pass of its group's I/O loop: the wake-up descriptor first, then the
+    // UDP socket's, then the TCP ones.
     void AddPollFds(std::vector<pollfd>& fds) override
     {
         m_counters.Add(&UnitCounters::ioLoopPasses);
@@ -284,21 +271,6 @@ private:
         }
         RunTasks();
         m_tcpConnections.store(m_tcp.ConnectionCount());
-    }
-
-    void Loop(std::stop_token stop)
-    {
-        m_ioThreadId.store(std::this_thread::get_id());
-        std::vector<pollfd> fds;
-        while (!stop.stop_requested()) {
-            fds.clear();
-            AddPollFds(fds);
-            const int ready = ::poll(fds.data(), fds.size(), PollTimeoutMs(kPollLimitMs));
-            if (ready < 0 && errno != EINTR)
-                break;
-            HandlePolled(fds);
-        }
-        StopTakingWork();
     }
 
     // No more work is taken once the last tasks run.
@@ -357,7 +329,6 @@ private:
     std::deque<std::function<void()>> m_tasks;
     bool m_accepting = false; // the I/O thread takes work; guarded by m_tasksLock
     std::atomic<std::thread::id> m_ioThreadId{};
-    bool m_inGroup = false;   // served by m_options.ioGroup's thread
     bool m_udpPolled = false; // the last AddPollFds added the UDP socket
 
     std::mutex m_handlersLock;
@@ -370,7 +341,7 @@ private:
     std::condition_variable m_inboxChanged;
     std::deque<ReceivedTelegram> m_inbox;
 
-    platform::Thread m_thread; // last: stopped first, before the state it uses goes
+    std::shared_ptr<UnitIoGroup> m_group; // the thread serving the unit while it runs; last, let go first
 };
 
 SimulatedUnit::SimulatedUnit() : SimulatedUnit(UnitOptions{}) {}

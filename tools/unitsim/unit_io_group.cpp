@@ -12,7 +12,7 @@
 namespace unitsim {
 
 namespace {
-// The thread wakes at least this often, as a unit's own thread does.
+// The thread wakes at least this often, whatever its members wait for.
 constexpr int kPollLimitMs = 200;
 } // namespace
 

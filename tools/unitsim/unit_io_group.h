@@ -1,6 +1,6 @@
 #pragma once
-// UnitIoGroup: one I/O thread that serves the sockets of several simulated
-// units, as a unit's own thread serves its own. A process that simulates many
+// UnitIoGroup: one I/O thread that serves the sockets of one or more simulated
+// units; a unit without a group to share has one of its own. A process that simulates many
 // units spreads them over a few groups: a datagram to a unit whose thread
 // sleeps costs the sender the wake-up of that thread, which on loopback is
 // the PC's cost, while a real unit has a processor of its own that never
