@@ -7,6 +7,7 @@
 #include "app/profile_storage.h"
 #include "gui_bench_support.h"
 #include "link/comm_interface.h"
+#include "lowest_priority.h"
 #include "thread_cpu.h"
 #include "ui/operator/main_window.h"
 #include "ui/operator/multi_control_overview_dlg.h"
@@ -65,8 +66,11 @@ public:
         for (std::string& arg : args)
             argv.push_back(arg.data());
         argv.push_back(nullptr);
-        if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
+        // As units of their own would: at the lowest priority.
+        bench_support::StartAtLowestPriority([&] {
+            if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+                m_pid = -1;
+        });
         ::posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         FILE* const lines = ::fdopen(out[0], "r");

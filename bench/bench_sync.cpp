@@ -6,6 +6,7 @@
 // 30 unit windows of the program do; the time ends when the last is online.
 #include "app/profile_storage.h"
 #include "link/comm_interface.h"
+#include "lowest_priority.h"
 #include "platform/event_loop_choice.h"
 #include "platform/window.h"
 #include "unit/qx4.h"
@@ -25,8 +26,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -85,24 +84,10 @@ void EnsureEventLoop()
     (void)app;
 }
 
-// The simulated units stand in for units of their own, which cost the PC no
-// processor time. Their threads come from a thread at the lowest priority (a
-// thread's priority goes to the threads it starts), so that they take the
-// processors the program's threads leave and do not queue the window thread
-// behind them; what the program's own threads cost stays in the figure.
-template <class Start>
-void StartAtLowestPriority(Start&& start)
-{
-    std::thread([&] {
-        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
-        start();
-    }).join();
-}
-
 struct SimulatedUnits {
     explicit SimulatedUnits(int count)
     {
-        StartAtLowestPriority([&] { StartUnits(count); });
+        bench_support::StartAtLowestPriority([&] { StartUnits(count); });
     }
     ~SimulatedUnits()
     {

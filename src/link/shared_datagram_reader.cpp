@@ -1,7 +1,6 @@
 #include "link/shared_datagram_reader.h"
 
 #include "link/thread_io_ring.h"
-#include "platform/shared_while_held.h"
 #include "platform/unique_fd.h"
 
 #include <algorithm>
@@ -37,8 +36,7 @@ static_assert(kEventsPerWait <= static_cast<int>(ThreadIoRing::kCapacity));
 // sleeping thread takes to wake up; a later answer wakes it as before.
 constexpr std::chrono::microseconds kAnswerLookout{200};
 
-// Until when the reader looks rather than sleeps (steady clock ticks): one
-// reader serves the process, so this is the process's.
+// Until when the readers look rather than sleep (steady clock ticks).
 std::atomic<Clock::rep> g_lookOutUntil{0};
 
 bool LookingOut()
@@ -77,6 +75,7 @@ public:
     Core();
     std::uint64_t Add(int socket, ReadyHandler handler, DatagramHandler datagramHandler);
     void Remove(std::uint64_t id);
+    std::size_t SocketCount() const;
     void Run();
     void RequestStop();
     void SetBeat(std::chrono::milliseconds period, std::function<void()> job);
@@ -117,7 +116,7 @@ private:
     platform::UniqueFd m_epoll;
     platform::UniqueFd m_wake;
     std::vector<std::array<std::uint8_t, kMaxDatagramBytes>> m_readAhead; // a buffer per ready socket
-    std::mutex m_mutex; // the entries; never held while a handler runs
+    mutable std::mutex m_mutex; // the entries; never held while a handler runs
     std::condition_variable m_handlerDone;
     std::unordered_map<std::uint64_t, Entry> m_entries; // ids are never reused
     std::uint64_t m_nextId = kWakeId + 1;
@@ -189,6 +188,13 @@ void SharedDatagramReader::Core::Remove(std::uint64_t id)
     if (OnReaderThread())
         return;
     m_handlerDone.wait(lock, [&] { return !m_entries.contains(id); });
+}
+
+std::size_t SharedDatagramReader::Core::SocketCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<std::size_t>(
+        std::count_if(m_entries.begin(), m_entries.end(), [](const auto& entry) { return !entry.second.removed; }));
 }
 
 void SharedDatagramReader::Core::RequestStop()
@@ -429,10 +435,62 @@ int SharedDatagramReader::Core::WaitTimeoutMs() const
     return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
 }
 
+namespace {
+
+// The readers of the process, each kept while somebody holds it.
+struct ReaderPool {
+    std::mutex lock;
+    std::array<std::weak_ptr<SharedDatagramReader>, SharedDatagramReader::kMaxReaders> readers;
+};
+
+ReaderPool& Readers()
+{
+    static ReaderPool pool;
+    return pool;
+}
+
+} // namespace
+
 std::shared_ptr<SharedDatagramReader> SharedDatagramReader::Acquire()
 {
-    return SharedWhileHeld<SharedDatagramReader>(
-        [] { return std::shared_ptr<SharedDatagramReader>(new SharedDatagramReader()); });
+    ReaderPool& pool = Readers();
+    std::lock_guard lock(pool.lock);
+    std::shared_ptr<SharedDatagramReader> first = pool.readers[0].lock();
+    if (!first) {
+        first = std::shared_ptr<SharedDatagramReader>(new SharedDatagramReader());
+        pool.readers[0] = first;
+    }
+    return first;
+}
+
+std::shared_ptr<SharedDatagramReader> SharedDatagramReader::AcquireForSocket()
+{
+    ReaderPool& pool = Readers();
+    // Declared before the lock: a reader let go meanwhile, whose last holder
+    // this becomes, joins its thread after the lock is given back (a handler
+    // on that thread may be opening a link).
+    std::array<std::shared_ptr<SharedDatagramReader>, kMaxReaders> held;
+    std::lock_guard lock(pool.lock);
+    std::size_t fewest = kMaxReaders;
+    std::size_t fewestSockets = 0;
+    std::size_t free = kMaxReaders;
+    for (std::size_t k = 0; k < kMaxReaders; ++k) {
+        held[k] = pool.readers[k].lock();
+        if (!held[k]) {
+            free = std::min(free, k);
+            continue;
+        }
+        const std::size_t sockets = held[k]->SocketCount();
+        if (fewest == kMaxReaders || sockets < fewestSockets) {
+            fewest = k;
+            fewestSockets = sockets;
+        }
+    }
+    if (fewest != kMaxReaders && (fewestSockets < kSocketsPerReader || free == kMaxReaders))
+        return held[fewest];
+    auto made = std::shared_ptr<SharedDatagramReader>(new SharedDatagramReader());
+    pool.readers[free] = made;
+    return made;
 }
 
 SharedDatagramReader::SharedDatagramReader()
@@ -451,6 +509,11 @@ SharedDatagramReader::~SharedDatagramReader()
 std::uint64_t SharedDatagramReader::Add(int socket, ReadyHandler handler, DatagramHandler datagramHandler)
 {
     return m_core->Add(socket, std::move(handler), std::move(datagramHandler));
+}
+
+std::size_t SharedDatagramReader::SocketCount() const
+{
+    return m_core->SocketCount();
 }
 
 void SharedDatagramReader::Remove(std::uint64_t id)

@@ -1,19 +1,25 @@
 #pragma once
-// SharedDatagramReader: one thread ("socket reader") that waits on the sockets
-// of every open UDP link at once and calls a socket's handler when it is
+// SharedDatagramReader: a thread ("socket reader") that waits on the sockets
+// of many open UDP links at once and calls a socket's handler when it is
 // readable. Each link polls its unit every 300 ms; with a thread per link every
 // answer woke a thread of its own, with one thread a burst of answers from many
 // units costs a few wake-ups.
 //
-// - Acquire hands out the one reader, creating it (and its thread) for the
-//   first socket; when the last holder lets it go, its thread ends and is
-//   joined (or, let go on the thread itself, ends on its own).
+// - Acquire hands out the first reader, which also runs the beat (below);
+//   AcquireForSocket hands out the reader for one more socket. A reader and
+//   its thread are made when first needed; when the last holder lets it go,
+//   its thread ends and is joined (or, let go on the thread itself, ends on
+//   its own).
+// - One reader serves up to kSocketsPerReader sockets before a second one is
+//   made, and then a socket goes to the one with fewer. When thirty units
+//   synchronise at once, one reader is busy without a pause and their answers
+//   wait for it; with two, the window thread is what they wait for.
 // - A handler runs on the reader thread, one at a time, without the reader's
 //   lock held: it may take its link's locks, write, add or remove sockets.
 // - A handler that asks for a pause (its socket's errors come back to back)
 //   has its socket left out of the wait for that long; the thread never sleeps
 //   on one socket while the others wait.
-// - After ExpectAnswerSoon the thread looks for ready sockets without
+// - After ExpectAnswerSoon the readers look for ready sockets without
 //   sleeping for a short while (200 us).
 // - When several sockets are ready at once (the answers to a round of polls),
 //   the thread takes one datagram from each of those that have a
@@ -25,6 +31,7 @@
 #include "platform/thread.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,9 +50,14 @@ public:
     // A datagram taken this way is cut off after this many bytes.
     static constexpr int kMaxDatagramBytes = 1024;
 
-    // The reader, created when none exists. Throws std::system_error when its
-    // thread or wait set cannot be made.
+    // The first reader, created when none exists. Throws std::system_error
+    // when its thread or wait set cannot be made.
     static std::shared_ptr<SharedDatagramReader> Acquire();
+    // The reader to Add one more socket to; throws as Acquire.
+    static std::shared_ptr<SharedDatagramReader> AcquireForSocket();
+    static constexpr std::size_t kSocketsPerReader = 15;
+    // A third reader gained nothing for thirty units.
+    static constexpr std::size_t kMaxReaders = 2;
 
     ~SharedDatagramReader();
     SharedDatagramReader(const SharedDatagramReader&) = delete;
@@ -55,10 +67,14 @@ public:
     // The socket must stay open until it is removed.
     std::uint64_t Add(int socket, ReadyHandler handler, DatagramHandler datagramHandler = nullptr);
     void Remove(std::uint64_t id);
+    // Sockets in the wait.
+    std::size_t SocketCount() const;
 
-    // A telegram that the unit answers at once went out: the reader looks for
+    // A telegram that the unit answers at once went out: the readers look for
     // the answer for a short while instead of sleeping, as a wake-up costs
-    // more than a round trip on the local network.
+    // more than a round trip on the local network. The sender does not ask
+    // which reader its link's answers come to: it writes under locks that a
+    // link's closing waits behind.
     static void ExpectAnswerSoon();
 
     // A job the reader thread runs every `period`, on a beat of the steady

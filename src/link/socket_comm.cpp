@@ -178,7 +178,7 @@ bool CSocketComm::JoinSharedReader()
     m_errorsInARow = 0;
     std::shared_ptr<SharedDatagramReader> reader;
     try {
-        reader = SharedDatagramReader::Acquire();
+        reader = SharedDatagramReader::AcquireForSocket();
     } catch (const std::system_error&) {
         return false;
     }

@@ -2,8 +2,8 @@
 // CSocketComm: the one socket through which a UDP or TCP link reaches its unit.
 // It creates, binds and connects the socket, reads and writes with bounded
 // waits, and has what it receives read and handed to OnDataReceived: a stream
-// socket by a receive thread of its own, a datagram socket by the one reader
-// that all datagram sockets share (link/shared_datagram_reader.h), so that the
+// socket by a receive thread of its own, a datagram socket by a reader that
+// many datagram sockets share (link/shared_datagram_reader.h), so that the
 // answers of many units cost a few wake-ups. Only IPv4 is used.
 //
 // Waits and locks:

@@ -131,6 +131,33 @@ TEST(SharedDatagramReaderTest, SeveralLinksAtOnceEachGetExactlyTheirOwnTelegrams
     }
 }
 
+// Beyond the sockets one reader serves, a second reader takes the next ones
+// and then whichever has fewer; every link still gets exactly its own
+// telegrams, and both readers end with the last link.
+TEST(SharedDatagramReaderTest, LinksBeyondOneReadersShareGoToASecondReader)
+{
+    ASSERT_TRUE(WaitUntil([] { return ThreadsNamed(kReaderName).empty(); }, 10s));
+    const int count = static_cast<int>(SharedDatagramReader::kSocketsPerReader) + 3;
+    {
+        const auto links = OpenEchoLinks(count);
+        ASSERT_EQ(links.size(), static_cast<std::size_t>(count));
+        const auto readers = ThreadsNamed(kReaderName);
+        EXPECT_EQ(readers.size(), SharedDatagramReader::kMaxReaders);
+
+        constexpr int kCount = 40;
+        for (const auto& link : links)
+            link->SendNumbered(kCount);
+        for (const auto& link : links) {
+            ASSERT_TRUE(link->WaitForAnswers(kCount));
+            EXPECT_EQ(link->Received(), Answers(link->Mark(), kCount));
+        }
+        for (const auto& link : links)
+            link->link->Close();
+        for (const pid_t reader : readers)
+            EXPECT_TRUE(WaitUntil([&] { return !iplinktest::ThreadExists(reader); }, 10s));
+    }
+}
+
 TEST(SharedDatagramReaderTest, ALinkClosedWhileTheOthersStreamLeavesThemWholeAndCanGoAtOnce)
 {
     const auto links = OpenEchoLinks(3);
