@@ -163,11 +163,18 @@ public:
 
     void SetHandler(std::uint8_t type, TelegramHandler handler)
     {
-        std::lock_guard lock(m_handlersLock);
-        if (handler)
-            m_handlers[type] = std::move(handler);
-        else
-            m_handlers.erase(type);
+        {
+            std::lock_guard lock(m_handlersLock);
+            if (handler)
+                m_handlers[type] = std::move(handler);
+            else
+                m_handlers.erase(type);
+        }
+        // A call already running may reach what its owner takes down next:
+        // wait for it to return.
+        if (std::this_thread::get_id() != m_ioThreadId.load()) {
+            const std::lock_guard running(m_handlerRunning);
+        }
     }
 
     bool HasObserver()
@@ -300,6 +307,7 @@ private:
                 handler = it->second;
         }
         if (handler) {
+            std::lock_guard running(m_handlerRunning);
             handler(m_unit, telegram);
             return;
         }
@@ -332,6 +340,7 @@ private:
     bool m_udpPolled = false; // the last AddPollFds added the UDP socket
 
     std::mutex m_handlersLock;
+    std::mutex m_handlerRunning; // held by the I/O thread while a handler runs
     std::map<std::uint8_t, TelegramHandler> m_handlers;
 
     std::mutex m_observerLock;

@@ -126,6 +126,8 @@ public:
 
     // Handlers by type byte; a type without a handler is recorded for
     // WaitForTelegram instead (the newest 10000). nullptr removes the handler.
+    // Off the I/O thread it returns once no handler runs, so the one replaced
+    // or removed is not running any more.
     void SetTelegramHandler(std::uint8_t type, TelegramHandler handler);
     // The oldest recorded telegram, waiting up to `timeout` for one.
     std::optional<ReceivedTelegram> WaitForTelegram(std::chrono::milliseconds timeout);
