@@ -25,8 +25,13 @@ LinkIdlePoller::LinkIdlePoller() : m_reader(SharedDatagramReader::Acquire())
 {
     m_reader->SetBeat(kRound, [this] {
         std::lock_guard guard(m_lock);
-        DatagramSendBatch batch; // the round's polls go out with one call, before the lock goes
-        PollRound(platform::GetTickCount());
+        int polled = 0;
+        {
+            DatagramSendBatch batch; // the round's polls go out with one call, before the lock goes
+            polled = PollRound(platform::GetTickCount());
+        }
+        if (polled > 0)
+            SharedDatagramReader::CollectAnswersFor(kAnswersCollected);
     });
 }
 
@@ -47,12 +52,14 @@ void LinkIdlePoller::Unpark(ParkedLink& parked)
     std::erase(m_parked, &parked);
 }
 
-void LinkIdlePoller::PollRound(std::uint32_t now)
+int LinkIdlePoller::PollRound(std::uint32_t now)
 {
-    std::erase_if(m_parked, [&](ParkedLink* parked) { return PollOne(*parked, now); });
+    int polled = 0;
+    std::erase_if(m_parked, [&](ParkedLink* parked) { return PollOne(*parked, now, polled); });
+    return polled;
 }
 
-bool LinkIdlePoller::PollOne(ParkedLink& parked, std::uint32_t now)
+bool LinkIdlePoller::PollOne(ParkedLink& parked, std::uint32_t now, int& polled)
 {
     if (now - parked.lastPollTick < static_cast<std::uint32_t>(kFreshPoll.count()))
         return false;
@@ -73,6 +80,7 @@ bool LinkIdlePoller::PollOne(ParkedLink& parked, std::uint32_t now)
         // answering or answered again: the send thread takes the link back.
         if (idle && (link.GetLinkState() == 0 || parked.unansweredPolls <= kLinkMaxUnansweredPolls)) {
             LinkTransmitPollLocked(link, *parked.poll);
+            ++polled;
             ++parked.unansweredPolls;
             parked.lastPollTick = now;
         } else {

@@ -58,12 +58,17 @@ public:
     // A link whose own poll went out less than this before a round is polled in
     // the next one, so no poll follows another by much less than a round.
     static constexpr std::chrono::milliseconds kFreshPoll{150};
+    // How long the readers let the answers to a round come in (thirty units
+    // on the local network answer well within it).
+    static constexpr std::chrono::microseconds kAnswersCollected{1000};
 
 private:
     LinkIdlePoller();
-    void PollRound(std::uint32_t now);
-    // True when the link was handed back to its send thread.
-    bool PollOne(ParkedLink& parked, std::uint32_t now);
+    // The polls that went out.
+    int PollRound(std::uint32_t now);
+    // True when the link was handed back to its send thread; counts a poll
+    // that went out.
+    bool PollOne(ParkedLink& parked, std::uint32_t now, int& polled);
 
     std::mutex m_lock;
     std::vector<ParkedLink*> m_parked; // guarded by m_lock

@@ -15,6 +15,7 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 #include <utility>
@@ -38,6 +39,9 @@ constexpr std::chrono::microseconds kAnswerLookout{200};
 
 // Until when the readers look rather than sleep (steady clock ticks).
 std::atomic<Clock::rep> g_lookOutUntil{0};
+// Until when the readers let the answers to a round of polls come in rather
+// than wake for each (steady clock ticks).
+std::atomic<Clock::rep> g_collectUntil{0};
 
 bool LookingOut()
 {
@@ -66,6 +70,11 @@ bool CoreWasFree()
 void SharedDatagramReader::ExpectAnswerSoon()
 {
     g_lookOutUntil.store((Clock::now() + kAnswerLookout).time_since_epoch().count(), std::memory_order_relaxed);
+}
+
+void SharedDatagramReader::CollectAnswersFor(std::chrono::microseconds span)
+{
+    g_collectUntil.store((Clock::now() + span).time_since_epoch().count(), std::memory_order_relaxed);
 }
 
 // The wait set and the sockets in it. The reader thread holds it as well as
@@ -293,6 +302,15 @@ void SharedDatagramReader::Core::Run()
 
 int SharedDatagramReader::Core::WaitReady(epoll_event (&events)[kEventsPerWait], int timeoutMs)
 {
+    const Clock::time_point collectUntil{Clock::duration(g_collectUntil.load(std::memory_order_relaxed))};
+    if (Clock::now() < collectUntil) {
+        // What is ready already is served at once; only a sleep is put off.
+        const int ready = epoll_wait(m_epoll.Get(), events, kEventsPerWait, 0);
+        if (ready != 0)
+            return ready;
+        std::this_thread::sleep_until(collectUntil);
+        return epoll_wait(m_epoll.Get(), events, kEventsPerWait, 0);
+    }
     // Looking out: the wait set is asked without sleeping until something is
     // ready, the lookout ends, or the beat is due.
     bool lookOut = true;

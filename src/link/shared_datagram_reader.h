@@ -21,6 +21,8 @@
 //   on one socket while the others wait.
 // - After ExpectAnswerSoon the readers look for ready sockets without
 //   sleeping for a short while (200 us).
+// - After CollectAnswersFor a reader with nothing to do sleeps for that
+//   long, not woken by a socket, and then takes what came in one go.
 // - When several sockets are ready at once (the answers to a round of polls),
 //   the thread takes one datagram from each of those that have a
 //   DatagramHandler with one call into the system and hands each its own; a
@@ -76,6 +78,12 @@ public:
     // which reader its link's answers come to: it writes under locks that a
     // link's closing waits behind.
     static void ExpectAnswerSoon();
+    // A round of idle polls went out: the units answer them together, and
+    // a reader woken for each answer would wake many times a round. For `span`
+    // a reader with nothing ready sleeps instead, then takes what came; an
+    // answer later than that wakes it as ever. A datagram of a busy link that
+    // comes meanwhile waits as long.
+    static void CollectAnswersFor(std::chrono::microseconds span);
 
     // A job the reader thread runs every `period`, on a beat of the steady
     // clock, between its reads: the links' idle polls, whose answers it then
