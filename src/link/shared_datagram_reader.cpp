@@ -498,7 +498,7 @@ std::shared_ptr<SharedDatagramReader> SharedDatagramReader::AcquireForSocket()
             free = std::min(free, k);
             continue;
         }
-        const std::size_t sockets = held[k]->SocketCount();
+        const std::size_t sockets = held[k]->m_core->SocketCount();
         if (fewest == kMaxReaders || sockets < fewestSockets) {
             fewest = k;
             fewestSockets = sockets;
@@ -527,11 +527,6 @@ SharedDatagramReader::~SharedDatagramReader()
 std::uint64_t SharedDatagramReader::Add(int socket, ReadyHandler handler, DatagramHandler datagramHandler)
 {
     return m_core->Add(socket, std::move(handler), std::move(datagramHandler));
-}
-
-std::size_t SharedDatagramReader::SocketCount() const
-{
-    return m_core->SocketCount();
 }
 
 void SharedDatagramReader::Remove(std::uint64_t id)

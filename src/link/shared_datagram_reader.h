@@ -69,8 +69,6 @@ public:
     // The socket must stay open until it is removed.
     std::uint64_t Add(int socket, ReadyHandler handler, DatagramHandler datagramHandler = nullptr);
     void Remove(std::uint64_t id);
-    // Sockets in the wait.
-    std::size_t SocketCount() const;
 
     // A telegram that the unit answers at once went out: the readers look for
     // the answer for a short while instead of sleeping, as a wake-up costs
