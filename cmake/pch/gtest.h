@@ -1,0 +1,2 @@
+// GoogleTest, which every test source includes (see core.h).
+#include <gtest/gtest.h>

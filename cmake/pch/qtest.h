@@ -1,0 +1,2 @@
+// Qt's test helpers, which window tests use for mouse and key events (see core.h).
+#include <QTest>
