@@ -163,7 +163,7 @@ void CCustomButton::DoClick(bool fromHoldTimer)
     if (fromHoldTimer && m_holdCommand != 0)
         SendCommandToParent(m_holdCommand);
     else
-        emit clicked((m_state & kCheckBits) == BST_CHECKED);
+        Q_EMIT clicked((m_state & kCheckBits) == BST_CHECKED);
     if (alive)
         m_clicked = true;
 }

@@ -554,7 +554,7 @@ void CVexButton::OnAutoRepeatTimer()
         m_autoRepeatTimer->Stop();
         return;
     }
-    emit clicked(false);
+    Q_EMIT clicked(false);
 }
 
 void CVexButton::mousePressEvent(QMouseEvent* event)

@@ -88,8 +88,8 @@ bool DhdIdCellDelegate::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         const int row = edit->property(kRowProperty).toInt();
-        emit commitData(edit);
-        emit closeEditor(edit, NoHint);
+        Q_EMIT commitData(edit);
+        Q_EMIT closeEditor(edit, NoHint);
         if (m_move)
             m_move(row, back ? -1 : 1);
         return true;

@@ -36,7 +36,7 @@ protected:
     {
         QAction* configuration = Menu("Configuration");
         ASSERT_NE(configuration, nullptr);
-        emit configuration->menu()->aboutToShow();
+        Q_EMIT configuration->menu()->aboutToShow();
     }
 
     SimUnit* sim = nullptr;

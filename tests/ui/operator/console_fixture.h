@@ -127,7 +127,7 @@ protected:
         for (QAction* top : window->MenuBar()->actions()) {
             if (top->text() != menuTitle || top->menu() == nullptr)
                 continue;
-            emit top->menu()->aboutToShow(); // the menus are rebuilt as they open
+            Q_EMIT top->menu()->aboutToShow(); // the menus are rebuilt as they open
             for (QAction* item : top->menu()->actions()) {
                 if (item->text() == text)
                     return item;

@@ -346,7 +346,7 @@ TEST_F(LineToolsTest, EditedLabelReachesTheUnitsConfiguration)
     ASSERT_GT(faces.count(), 0);
     const int dejaVu = std::max(0, faces.findText(QStringLiteral("DejaVu Sans")));
     faces.setCurrentIndex(dejaVu);
-    emit faces.activated(dejaVu);
+    Q_EMIT faces.activated(dejaVu);
     Save(editor, "label_editor");
     QTest::mouseClick(qobject_cast<QAbstractButton*>(editor.GetDlgItem(IDOK)), Qt::LeftButton);
     EXPECT_FALSE(editor.isVisible());
