@@ -103,8 +103,21 @@ function(qx4_precompile target)
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
+# QX4_WINDOW_AND_TEST_FLAGS (e.g. -O0): compile options for the targets that link
+# Qt Widgets or GoogleTest, the windows and the tests. scripts/test optimises
+# the core libraries for the fuzz targets' speed, but optimising the sanitized
+# window and test code took most of the build's time and buys the tests little.
+set(QX4_WINDOW_AND_TEST_FLAGS "" CACHE STRING "Compile options for window and test targets")
+
 function(qx4_apply_flags target)
   target_compile_options(${target} PRIVATE ${QX4_WARNINGS})
+  if(QX4_WINDOW_AND_TEST_FLAGS)
+    qx4_links_to(${target} Qt6::Widgets widgets)
+    qx4_links_to(${target} GTest::gtest tests)
+    if(widgets OR tests)
+      target_compile_options(${target} PRIVATE ${QX4_WINDOW_AND_TEST_FLAGS})
+    endif()
+  endif()
   qx4_precompile(${target})
 endfunction()
 
