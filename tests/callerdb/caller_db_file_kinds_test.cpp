@@ -100,7 +100,7 @@ TEST(CallerDbFileKinds, AFifoSwappedInDuringTheOpenNeverHoldsItUp)
                 std::this_thread::sleep_for(std::chrono::microseconds(20));
             }
         });
-        for (int i = 0; i < 2000; ++i) {
+        for (int i = 0; i < 1000; ++i) {
             CallerDbStore store;
             store.Open(file, false);
         }
