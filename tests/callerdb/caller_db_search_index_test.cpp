@@ -159,16 +159,20 @@ TEST_F(CallerDbFixture, AFileWithoutTheSearchIndexGetsItFilledInSteps)
 
 // A program whose engine has no full-text search (an older engine, another
 // station's script) adds, changes and deletes callers and numbers of a file
-// this program keeps, also one the previous version had kept; the search
-// finds what they did, before and after the index has caught up.
+// this program keeps, also one the previous version had kept (or put back
+// on another station while this one runs); the search finds what they did,
+// before and after the index has caught up.
 TEST_F(CallerDbFixture, WritersWithoutFullTextSearchKeepWritingAndAreFollowed)
 {
-    for (const bool earlierVersion : {false, true}) {
-        SCOPED_TRACE(earlierVersion ? "file of the previous version" : "file of this version");
+    enum class Earlier { None, BeforeTheOpen, WhileOpen };
+    for (const Earlier earlier : {Earlier::None, Earlier::BeforeTheOpen, Earlier::WhileOpen}) {
+        SCOPED_TRACE(static_cast<int>(earlier));
         store.Close();
-        if (earlierVersion)
+        if (earlier == Earlier::BeforeTheOpen)
             MakeEarlierSearchIndex(Sql());
         ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
+        if (earlier == Earlier::WhileOpen)
+            MakeEarlierSearchIndex(Sql());
         CatchUpSearchIndex(store);
         CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
         anna.m_topic = "gardening";
