@@ -41,7 +41,7 @@ public:
     std::int32_t FindNumberTypeIdByName(std::string_view) const override { return 1; }
 };
 
-double Seconds(std::chrono::steady_clock::time_point since)
+double SecondsSince(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
@@ -93,10 +93,10 @@ public:
         for (bool more = true; more;) {
             const auto step = std::chrono::steady_clock::now();
             more = m_store.MaintainSearchIndex();
-            longestStep = std::max(longestStep, Seconds(step));
+            longestStep = std::max(longestStep, SecondsSince(step));
         }
         std::fprintf(stderr, "first open %.2f s; search index filled in %.1f s, one step at most %.0f ms\n",
-                     Seconds(opening) - Seconds(filling), Seconds(filling), longestStep * 1000);
+                     SecondsSince(opening) - SecondsSince(filling), SecondsSince(filling), longestStep * 1000);
         m_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::fprintf(stderr, "caller database of %d callers made in %.1f s\n", kCallers, m_seconds);
     }
