@@ -41,6 +41,11 @@ public:
     std::int32_t FindNumberTypeIdByName(std::string_view) const override { return 1; }
 };
 
+double SecondsSince(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
 // The database, made once per run in a scratch folder and removed at exit.
 class BenchDatabase {
 public:
@@ -58,12 +63,14 @@ public:
         }
         const auto started = std::chrono::steady_clock::now();
         SqliteConnection sql;
-        // Without the indexes the rows go in fast; opening the store again makes them.
+        // Without the indexes and the search index's change notes the rows go in
+        // fast; opening the store again makes them.
         if (!sql.Open(m_file.string(), false) ||
             !sql.Execute(
                 "PRAGMA synchronous=OFF; PRAGMA cache_size=-262144;"
                 "DROP INDEX QX4_Anrufer_Telefon; DROP INDEX QX4_Anrufer_Name; DROP INDEX QX4_PhoneNumbers_PhoneNumber;"
-                "DROP INDEX QX4_PhoneNumbers_AnruferID; BEGIN;"
+                "DROP INDEX QX4_PhoneNumbers_AnruferID; DROP TRIGGER QX4_SearchChanges_CallerInsert;"
+                "DROP TRIGGER QX4_SearchChanges_NumberInsert; BEGIN;"
                 "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 1000001) "
                 "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Ort, Thema) "
                 "SELECT i, '030' || i, printf('Name%05d', i % 10000), printf('First%d', i), 'Berlin', "
@@ -77,8 +84,19 @@ public:
                 "COMMIT;"))
             return;
         sql.Close();
+        const auto opening = std::chrono::steady_clock::now();
         if (m_store.Open(m_file, false) != CallerDbOpenStatus::Opened)
             return;
+        // The database's worker fills the search index in steps between requests.
+        const auto filling = std::chrono::steady_clock::now();
+        double longestStep = 0;
+        for (bool more = true; more;) {
+            const auto step = std::chrono::steady_clock::now();
+            more = m_store.MaintainSearchIndex();
+            longestStep = std::max(longestStep, SecondsSince(step));
+        }
+        std::fprintf(stderr, "first open %.2f s; search index filled in %.1f s, one step at most %.0f ms\n",
+                     SecondsSince(opening) - SecondsSince(filling), SecondsSince(filling), longestStep * 1000);
         m_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::fprintf(stderr, "caller database of %d callers made in %.1f s\n", kCallers, m_seconds);
     }

@@ -10,46 +10,6 @@ namespace caller_db_search_index {
 
 namespace {
 
-const char* const kObjects[] = {
-    "QX4_SearchCallers",        "QX4_SearchNumbers",        "QX4_SearchCallers_Insert", "QX4_SearchCallers_Delete",
-    "QX4_SearchCallers_Update", "QX4_SearchNumbers_Insert", "QX4_SearchNumbers_Delete", "QX4_SearchNumbers_Update",
-};
-
-// The rows' texts are not copied: the tables read them from the caller and
-// number tables they index.
-const char* const kCreateSql =
-    "DROP TABLE IF EXISTS QX4_SearchCallers; DROP TABLE IF EXISTS QX4_SearchNumbers;"
-    "CREATE VIRTUAL TABLE QX4_SearchCallers USING fts5(Telefon, Thema, content='QX4_Anrufer', "
-    "content_rowid='AnruferID', tokenize='trigram');"
-    "CREATE VIRTUAL TABLE QX4_SearchNumbers USING fts5(PhoneNumber, content='QX4_PhoneNumbers', "
-    "content_rowid='ID', tokenize='trigram');"
-    "DROP TRIGGER IF EXISTS QX4_SearchCallers_Insert;"
-    "CREATE TRIGGER QX4_SearchCallers_Insert AFTER INSERT ON QX4_Anrufer BEGIN "
-    "INSERT INTO QX4_SearchCallers (rowid, Telefon, Thema) VALUES (new.AnruferID, new.Telefon, new.Thema); END;"
-    "DROP TRIGGER IF EXISTS QX4_SearchCallers_Delete;"
-    "CREATE TRIGGER QX4_SearchCallers_Delete AFTER DELETE ON QX4_Anrufer BEGIN "
-    "INSERT INTO QX4_SearchCallers (QX4_SearchCallers, rowid, Telefon, Thema) "
-    "VALUES ('delete', old.AnruferID, old.Telefon, old.Thema); END;"
-    "DROP TRIGGER IF EXISTS QX4_SearchCallers_Update;"
-    "CREATE TRIGGER QX4_SearchCallers_Update AFTER UPDATE OF AnruferID, Telefon, Thema ON QX4_Anrufer BEGIN "
-    "INSERT INTO QX4_SearchCallers (QX4_SearchCallers, rowid, Telefon, Thema) "
-    "VALUES ('delete', old.AnruferID, old.Telefon, old.Thema);"
-    "INSERT INTO QX4_SearchCallers (rowid, Telefon, Thema) VALUES (new.AnruferID, new.Telefon, new.Thema); END;"
-    "DROP TRIGGER IF EXISTS QX4_SearchNumbers_Insert;"
-    "CREATE TRIGGER QX4_SearchNumbers_Insert AFTER INSERT ON QX4_PhoneNumbers BEGIN "
-    "INSERT INTO QX4_SearchNumbers (rowid, PhoneNumber) VALUES (new.ID, new.PhoneNumber); END;"
-    "DROP TRIGGER IF EXISTS QX4_SearchNumbers_Delete;"
-    "CREATE TRIGGER QX4_SearchNumbers_Delete AFTER DELETE ON QX4_PhoneNumbers BEGIN "
-    "INSERT INTO QX4_SearchNumbers (QX4_SearchNumbers, rowid, PhoneNumber) VALUES ('delete', old.ID, "
-    "old.PhoneNumber); END;"
-    "DROP TRIGGER IF EXISTS QX4_SearchNumbers_Update;"
-    "CREATE TRIGGER QX4_SearchNumbers_Update AFTER UPDATE OF ID, PhoneNumber ON QX4_PhoneNumbers BEGIN "
-    "INSERT INTO QX4_SearchNumbers (QX4_SearchNumbers, rowid, PhoneNumber) VALUES ('delete', old.ID, "
-    "old.PhoneNumber);"
-    "INSERT INTO QX4_SearchNumbers (rowid, PhoneNumber) VALUES (new.ID, new.PhoneNumber); END;"
-    "INSERT INTO QX4_SearchCallers (QX4_SearchCallers) VALUES ('rebuild');"
-    "INSERT INTO QX4_SearchNumbers (QX4_SearchNumbers) VALUES ('rebuild');";
-
 // The word's LIKE pattern without an escape character (the full-text tables
 // take LIKE only so): an escaped "%" or "_" becomes "_", which matches it and
 // more; the search's own conditions sort the rest out.
@@ -74,23 +34,6 @@ std::size_t LongestLiteralRun(std::string_view word)
 }
 
 } // namespace
-
-bool IsPresent(SqliteConnection& db)
-{
-    SqliteStatement present = db.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE name IN (?, ?, ?, ?, ?, ?, ?, ?)");
-    int index = 1;
-    for (const char* name : kObjects)
-        present.Bind(index++, name);
-    return present.Step() && present.Int(0) == static_cast<std::int64_t>(std::size(kObjects));
-}
-
-bool Ensure(SqliteConnection& db)
-{
-    if (IsPresent(db))
-        return true;
-    SqliteTransaction transaction(db);
-    return transaction.Started() && db.Execute(kCreateSql) && transaction.Commit();
-}
 
 Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable)
 {

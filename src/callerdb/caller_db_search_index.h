@@ -1,12 +1,12 @@
 #pragma once
 // Full-text tables (trigrams) beside the caller and number tables, kept up to
-// date by triggers, so that a phone-book search reaches the few callers a word
+// date by this program (caller_db_search_upkeep.h), so that a phone-book search reaches the few callers a word
 // can match instead of reading every caller and every number: a number that
 // ends with a word and a topic that holds a word are found through them, a
 // name that starts with a word through the name indexes. They only narrow the
 // rows the search's own conditions are tested on, so what a search finds never
-// depends on them; a file without them (read-only, or an engine without
-// full-text search) is searched row by row.
+// depends on them; a file without them (read-only, not yet filled, or an
+// engine without full-text search) is searched row by row.
 #include "callerdb/search_words.h"
 
 #include <string>
@@ -16,13 +16,6 @@
 class SqliteConnection;
 
 namespace caller_db_search_index {
-
-// Creates the tables and their triggers and fills them from the rows, once,
-// when the file lacks them; false (nothing changed) when that failed.
-bool Ensure(SqliteConnection& db);
-
-// The file holds the tables and their triggers.
-bool IsPresent(SqliteConnection& db);
 
 // The ids (column AnruferID) of every caller the search's words can match,
 // and maybe more: "SELECT ... UNION ...", its parameters in order. Empty when

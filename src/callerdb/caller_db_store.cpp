@@ -5,6 +5,7 @@
 #include "callerdb/caller_db_number_types_table.h"
 #include "callerdb/caller_db_places.h"
 #include "callerdb/caller_db_search_index.h"
+#include "callerdb/caller_db_search_upkeep.h"
 #include "callerdb/history_filter.h"
 #include "callerdb/like_pattern.h"
 #include "callerdb/search_words.h"
@@ -16,11 +17,8 @@
 
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <limits>
 
 namespace {
 
@@ -57,19 +55,6 @@ std::string CallerColumns(std::string_view table)
 bool IsDamageCode(int code)
 {
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
-}
-
-// The first bytes of an existing, non-empty file that are not SQLite's.
-bool IsForeignFile(const std::filesystem::path& file)
-{
-    std::error_code error;
-    if (!std::filesystem::exists(file, error) || std::filesystem::file_size(file, error) == 0)
-        return false;
-    std::ifstream in(file, std::ios::binary);
-    std::array<char, 16> head{};
-    in.read(head.data(), head.size());
-    return in.gcount() != static_cast<std::streamsize>(head.size()) ||
-           std::string_view(head.data(), head.size()) != kSqliteMagic;
 }
 
 // sqlite: qx4_topic_word(topic, word): the word stands in the topic as a
@@ -123,6 +108,7 @@ bool CallerDbStore::Fail(std::string message)
             ? platform::Format("The caller database \"%s\" is read-only: the change was not saved.", m_path.string())
             : std::move(message);
     m_damaged = m_damaged || IsDamageCode(code);
+    m_failureCode = code;
     return false;
 }
 
@@ -142,7 +128,10 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
         Fail("No caller database file is set.");
         return CallerDbOpenStatus::Failed;
     }
-    const platform::ReadStatus check = platform::CheckReadableFile(file, std::numeric_limits<std::uintmax_t>::max());
+    // The head is read from the descriptor whose type was checked, so a FIFO
+    // put in the file's place meanwhile cannot hold the open up.
+    std::string head;
+    const platform::ReadStatus check = platform::ReadFileStart(file, kSqliteMagic.size(), head);
     const int checkErrno = errno;
     if (check == platform::ReadStatus::NotRegular) {
         Fail(platform::Format("The caller database \"%s\" is not a regular file; it was left untouched.",
@@ -157,7 +146,7 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
                               why));
         return CallerDbOpenStatus::Failed;
     }
-    if (IsForeignFile(file)) {
+    if (check == platform::ReadStatus::Ok && !head.empty() && head != kSqliteMagic) {
         Fail(platform::Format("The caller database \"%s\" is not an SQLite database (it may be an Access file "
                               "from another installation); it was left untouched. Choose another file in the "
                               "database settings.",
@@ -165,7 +154,10 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
         return CallerDbOpenStatus::NotSqlite;
     }
     m_created = check == platform::ReadStatus::Missing;
-    m_readOnly = !m_created && ::access(file.c_str(), W_OK) != 0;
+    // A file that went away since the check is not taken for a read-only one:
+    // the engine opens a read-only file for reading alone, and such an open
+    // of a FIFO put in its place would wait for a writer.
+    m_readOnly = !m_created && ::access(file.c_str(), W_OK) != 0 && errno != ENOENT;
     if (!(m_readOnly ? m_db.OpenReadOnly(file.string()) : m_db.Open(file.string(), m_created))) {
         Fail(platform::Format("The caller database \"%s\" cannot be opened: %s", file.string(), m_db.LastError()));
         return CallerDbOpenStatus::Failed;
@@ -178,8 +170,8 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
         m_db.Close();
         return refused;
     }
-    if (!m_readOnly && !PrepareForWriting()) {
-        Fail(platform::Format("The caller database \"%s\" cannot be used: %s", file.string(), m_db.LastError()));
+    if (std::string why; !m_readOnly && !PrepareForWriting(why)) {
+        Fail(platform::Format("The caller database \"%s\" cannot be used: %s", file.string(), why));
         m_db.Close();
         return CallerDbOpenStatus::Failed;
     }
@@ -190,41 +182,51 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
                               m_db.LastError()));
         return CallerDbOpenStatus::NoHistory;
     }
-    // The search works on without its index (an engine without full-text
-    // search): only slower.
-    m_searchIndexed =
-        !m_oldTables && (m_readOnly || caller_db_search_index::Ensure(m_db)) && caller_db_search_index::IsPresent(m_db);
+    // The index is only made here, not filled: the worker fills it in steps
+    // between requests, and until then the search reads rows. Without it (an
+    // engine without full-text search) the search works on, only slower.
+    m_searchIndexed = !m_oldTables;
+    if (m_searchIndexed && !m_readOnly)
+        m_searchUpkeep.Prepare();
     m_open = true;
     m_lastError.clear();
     return CallerDbOpenStatus::Opened;
+}
+
+bool CallerDbStore::MaintainSearchIndex()
+{
+    if (!m_open || m_readOnly || m_damaged || !m_searchIndexed)
+        return false;
+    return m_searchUpkeep.Step();
 }
 
 CallerDbOpenStatus CallerDbStore::CheckExistingFile()
 {
     if (m_created)
         return CallerDbOpenStatus::Opened;
-    // Another application's SQLite file holds tables, none of them ours.
-    SqliteStatement tables = m_db.Prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
-    bool anyTable = false;
-    bool ours = false;
-    while (tables.Step()) {
-        anyTable = true;
-        const std::string name = tables.Text(0);
-        for (const char* own :
-             {"QX4_Anrufer", "QX4_PhoneNumbers", "QX4_History", "T_Anrufer", "T_PhoneNumbers", "T_History"})
-            ours = ours || sqlite3_stricmp(name.c_str(), own) == 0;
-    }
-    if (!tables.IsValid() || tables.Failed()) {
+    // A caller database holds a caller table with its key columns. Another
+    // application's file that merely has a table of one of the other names
+    // (a "T_History" is no rare name) is not one; a file without any table is
+    // an empty one of ours.
+    SqliteStatement tables = m_db.Prepare(
+        "SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table'), "
+        "(SELECT COUNT(*) FROM pragma_table_info('QX4_Anrufer') WHERE name COLLATE NOCASE IN ('AnruferID', "
+        "'Telefon', 'Name', 'Vorname')) = 4 OR (SELECT COUNT(*) FROM pragma_table_info('T_Anrufer') WHERE name "
+        "COLLATE NOCASE IN ('AnruferID', 'Telefon', 'Name', 'Vorname')) = 4");
+    const bool read = tables.Step();
+    if (!read) {
         Fail(platform::Format("The caller database \"%s\" cannot be read: %s; it was left untouched.", m_path.string(),
                               m_db.LastError()));
         return IsDamageCode(m_db.LastErrorCode()) ? CallerDbOpenStatus::Damaged : CallerDbOpenStatus::Failed;
     }
-    if (anyTable && !ours) {
-        Fail(platform::Format("The file \"%s\" is an SQLite database of another application: it holds none of the "
-                              "caller tables. It was left untouched. Choose another file in the database settings.",
+    if (tables.Int(0) != 0 && tables.Int(1) == 0) {
+        Fail(platform::Format("The file \"%s\" is an SQLite database of another application: it holds no caller "
+                              "table (QX4_Anrufer or T_Anrufer with the columns AnruferID, Telefon, Name and "
+                              "Vorname). It was left untouched. Choose another file in the database settings.",
                               m_path.string()));
         return CallerDbOpenStatus::NotSqlite;
     }
+    tables = SqliteStatement();
     // Damaged pages are found now, once, rather than by every later request.
     SqliteStatement check = m_db.Prepare("PRAGMA quick_check(1)");
     const bool stepped = check.Step();
@@ -245,12 +247,18 @@ CallerDbOpenStatus CallerDbStore::CheckExistingFile()
     return CallerDbOpenStatus::Opened;
 }
 
-bool CallerDbStore::PrepareForWriting()
+bool CallerDbStore::PrepareForWriting(std::string& why)
 {
+    // The tables first: when they cannot be made, the file is left as it was,
+    // its journal mode included.
+    if (!CreateTables(why))
+        return false;
     SqliteStatement journal = m_db.Prepare("PRAGMA journal_mode=WAL");
-    const bool wal = journal.Step() && journal.Text(0) == "wal";
-    journal = SqliteStatement();
-    return wal && m_db.Execute("PRAGMA synchronous=FULL") && CreateTables();
+    if (!(journal.Step() && journal.Text(0) == "wal") || !m_db.Execute("PRAGMA synchronous=FULL")) {
+        why = m_db.LastError();
+        return false;
+    }
+    return true;
 }
 
 bool CallerDbStore::HasCoreTables()
@@ -280,7 +288,7 @@ void CallerDbStore::Close()
     m_db.Close();
 }
 
-bool CallerDbStore::CreateTables()
+bool CallerDbStore::CreateTables(std::string& why)
 {
     // Ids start at 2 (the sequence starts at 1): id 1 is the placeholder that lists leave out.
     std::string text =
@@ -337,8 +345,12 @@ bool CallerDbStore::CreateTables()
     present.Bind(1, list + "]");
     if (present.Step() && present.Int(0) == static_cast<std::int64_t>(names.size()))
         return true;
+    // The engine's reason is kept before the rollback replaces it.
     SqliteTransaction transaction(m_db);
-    return transaction.Started() && m_db.Execute(text) && transaction.Commit();
+    if (transaction.Started() && m_db.Execute(text) && transaction.Commit())
+        return true;
+    why = m_db.LastError() + "; it was left untouched";
+    return false;
 }
 
 bool CallerDbStore::UpgradeHistory(bool& usable)
@@ -692,6 +704,26 @@ bool CallerDbStore::RunSearch(const std::string& sql, const std::vector<std::str
 bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary, bool includeHd,
                                     const CallerDbNumberTypes* types, std::list<CCallerInfo>& results)
 {
+    const bool wasDamaged = m_damaged;
+    const bool indexed = m_open && m_searchIndexed && !m_oldTables && caller_db_search_index::IsReady(m_db);
+    const bool searched = SearchCallers(text, includeOrdinary, includeHd, types, results, indexed);
+    if (searched || !indexed)
+        return searched;
+    // The tables are the truth, the index only a help: an index the engine
+    // cannot read (another program left it out of step, say) neither ends the
+    // search nor counts as a damaged file. It is made anew, and the rows are
+    // read meanwhile.
+    if (m_failureCode != SQLITE_CORRUPT && m_failureCode != SQLITE_ERROR)
+        return false;
+    if (m_failureCode == SQLITE_CORRUPT)
+        m_searchUpkeep.Rebuild();
+    m_damaged = wasDamaged;
+    return SearchCallers(text, includeOrdinary, includeHd, types, results, false);
+}
+
+bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, bool includeHd,
+                                  const CallerDbNumberTypes* types, std::list<CCallerInfo>& results, bool indexReady)
+{
     m_lastError.clear();
     results.clear();
     if (!m_open)
@@ -717,8 +749,8 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
     // when that finds no row at all, the callers' own "Telefon" column.
     for (const bool numberTable : {true, false}) {
         const caller_db_search_index::Candidates candidates =
-            m_searchIndexed ? caller_db_search_index::BuildCandidates(words, numberTable)
-                            : caller_db_search_index::Candidates();
+            indexReady ? caller_db_search_index::BuildCandidates(words, numberTable)
+                       : caller_db_search_index::Candidates();
         const bool indexed = !candidates.sql.empty();
         std::string where = clauses.names;
         std::vector<std::string> parameters = clauses.nameParameters;
@@ -752,7 +784,8 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
         // few rows found are sorted by name. The candidates come first, so
         // that only they are read.
         const std::string from =
-            indexed ? platform::Format("(%s) c CROSS JOIN %s a ON a.AnruferID = c.AnruferID", candidates.sql, m_callers)
+            indexed ? platform::Format("(%s) c CROSS JOIN %s a ON a.AnruferID = c.AnruferID",
+                                       caller_db_search_index::WithNotedChanges(candidates.sql), m_callers)
                     : m_callers + " a NOT INDEXED";
         if (indexed)
             parameters.insert(parameters.begin(), candidates.parameters.begin(), candidates.parameters.end());

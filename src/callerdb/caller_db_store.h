@@ -14,8 +14,10 @@
 // Further tables: the places (caller_db_places.h), the number types
 // (caller_db_number_types_table.h) and the call-back states
 // (caller_db_call_back_states.h).
-// Missing tables are created in a file of ours; a file of another application
-// (tables, none of them ours) and a damaged file are refused unwritten. A
+// Missing tables are created in a file of ours (one without tables, or with a
+// caller table and its key columns); a file of another application and a
+// damaged file are refused unwritten, as is one that cannot take the missing
+// tables. A
 // history table of an older program gains the columns PhoneNumber, Duration,
 // Name and Flags. Texts compare without regard
 // to the case of ASCII letters, as look-ups and searches always have. Caller
@@ -28,6 +30,7 @@
 // The file is opened in WAL journal mode, so a second program instance reads
 // while this one writes, and every write is one transaction synced to disk.
 #include "callerdb/caller_db_places.h"
+#include "callerdb/caller_db_search_upkeep.h"
 #include "callerdb/caller_info.h"
 #include "callerdb/number_type_kinds.h"
 #include "callerdb/sqlite_connection.h"
@@ -123,6 +126,10 @@ public:
     // Searches read every row instead of the few their words lead to through
     // the search index: what they find is the same, only slower.
     void IgnoreSearchIndex() { m_searchIndexed = false; }
+    // One step of the search index's upkeep (caller_db_search_upkeep.h): its
+    // filling, and the changes other programs made; true while more remains.
+    // The database's worker runs it between requests.
+    bool MaintainSearchIndex();
     // Call history row (request type 12) from the call-history record text
     // (call_history_text.h).
     bool WriteCallHistory(std::string_view recordText);
@@ -164,8 +171,9 @@ private:
     CallerDbOpenStatus CheckExistingFile();
     bool HasCoreTables();
     // WAL journal, synced writes and the tables a file still lacks.
-    bool PrepareForWriting();
-    bool CreateTables();
+    // why: the engine's reason when it failed.
+    bool PrepareForWriting(std::string& why);
+    bool CreateTables(std::string& why);
     bool UpgradeHistory(bool& usable);
     CCallerInfo ReadCaller(const SqliteStatement& row, int first) const;
     bool LoadNumbersOf(std::int32_t callerId, CCallerInfo::NumberList& numbers, CCallerInfo::NumberList& types);
@@ -175,10 +183,14 @@ private:
     // The search whose every word is "*".
     bool ListEveryone(bool includeOrdinary, bool includeHd, const CallerDbNumberTypes* types,
                       std::list<CCallerInfo>& results);
+    // The phone-book search, through the search index or reading every row.
+    bool SearchCallers(std::string_view text, bool includeOrdinary, bool includeHd, const CallerDbNumberTypes* types,
+                       std::list<CCallerInfo>& results, bool indexReady);
     bool RunSearch(const std::string& sql, const std::vector<std::string>& parameters, bool includeOrdinary,
                    bool includeHd, const CallerDbNumberTypes* types, std::list<CCallerInfo>& results, int& rows);
 
     SqliteConnection m_db;
+    caller_db_search_index::SearchIndexUpkeep m_searchUpkeep{m_db};
     std::filesystem::path m_path;
     bool m_open = false;
     bool m_oldTables = false;
@@ -190,4 +202,5 @@ private:
     std::string m_numbers;
     std::string m_history;
     std::string m_lastError;
+    int m_failureCode = 0; // the engine's code behind m_lastError
 };

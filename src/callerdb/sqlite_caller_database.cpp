@@ -66,6 +66,11 @@ void CQx4SqliteDatabase::CloseBackend()
     m_store->Close();
 }
 
+bool CQx4SqliteDatabase::DoUpkeepStep()
+{
+    return m_usable && Guarded([&] { return m_store->MaintainSearchIndex(); });
+}
+
 bool CQx4SqliteDatabase::Failed()
 {
     if (!m_store->IsDamaged()) {

@@ -42,6 +42,8 @@ protected:
     bool OpenBackend(const std::string& path) override;
     void CloseBackend() override;
     bool IsBackendUsable() const override { return m_usable; }
+    // The search index is filled and kept in step here, between requests.
+    bool DoUpkeepStep() override;
 
 private:
     // A false answer of the store: its reason goes to the main window.

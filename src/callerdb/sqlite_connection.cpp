@@ -2,7 +2,56 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
 #include <utility>
+
+namespace {
+
+// The engine's open of any file (the database, its journal, its WAL): it
+// never waits, and only a regular file or a folder (opened to sync it) is
+// taken (and the random source). A FIFO put in a database file's place, even for the moment between
+// the program's own look at the file and the engine's open, would otherwise
+// hold the open until a writer came: the engine opens a file for reading
+// alone when the read-write open failed.
+int OpenWithoutWaiting(const char* path, int flags, int mode)
+{
+    const int fd = ::open(path, flags | O_NONBLOCK, mode);
+    if (fd < 0)
+        return fd;
+    struct stat info {};
+    const bool examined = ::fstat(fd, &info) == 0;
+    // The engine also reads its random seed from /dev/urandom.
+    const bool taken = S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) ||
+                       (S_ISCHR(info.st_mode) && std::strcmp(path, "/dev/urandom") == 0);
+    if (!examined || !taken) {
+        ::close(fd);
+        errno = ENXIO;
+        return -1;
+    }
+    if ((flags & O_NONBLOCK) == 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// Once per process, before the first connection: the engine's file system
+// layer takes its open call from here.
+void GuardEngineOpens()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sqlite3_vfs* const vfs = sqlite3_vfs_find(nullptr);
+        if (vfs != nullptr && vfs->iVersion >= 3 && vfs->xSetSystemCall != nullptr)
+            vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&OpenWithoutWaiting));
+    });
+}
+
+} // namespace
 
 SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql)
 {
@@ -126,6 +175,7 @@ bool SqliteConnection::OpenReadOnly(const std::string& path)
 bool SqliteConnection::OpenWithFlags(const std::string& path, int flags)
 {
     Close();
+    GuardEngineOpens();
     flags |= SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         m_openError = m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";

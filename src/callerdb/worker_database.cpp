@@ -111,9 +111,13 @@ void CWorkerDatabase::WorkerThread(const std::stop_token& stop, const std::strin
     }
     m_opened = true;
     NotifyState(true, 0);
+    // Upkeep with work left goes on step by step, the queue served between
+    // two steps, so that a ringing line's look-up waits one step at most.
+    bool upkeepLeft = false;
     while (m_run && !stop.stop_requested()) {
-        RequestEvent().Wait(kIdleWake, stop);
+        RequestEvent().Wait(upkeepLeft ? std::chrono::milliseconds(0) : kIdleWake, stop);
         ServeQueue();
+        upkeepLeft = m_run && !stop.stop_requested() && DoUpkeepStep();
     }
     m_opened = false;
     NotifyState(false, 0);

@@ -58,6 +58,10 @@ protected:
     virtual void CloseBackend() = 0;
     // All tables are usable (a back end that lost one counts as not open).
     virtual bool IsBackendUsable() const = 0;
+    // On the worker thread, after the queue was served: one short step of the
+    // back end's own upkeep; true while more remains (the next step then
+    // follows at once instead of after the idle wait).
+    virtual bool DoUpkeepStep() { return false; }
 
 private:
     void WorkerThread(const std::stop_token& stop, const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "platform/unique_fd.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -143,6 +144,26 @@ ReadStatus OpenRegularFile(const fs::path& path, std::uintmax_t maxBytes, Unique
     return ReadStatus::Ok;
 }
 
+// Appends what the descriptor gives until its end or until out holds limit
+// bytes; false (out emptied) on a read error.
+bool ReadUpTo(int fd, std::size_t limit, std::string& out)
+{
+    char buffer[65536];
+    while (out.size() < limit) {
+        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - out.size()));
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            out.clear();
+            return false;
+        }
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
+}
+
 } // namespace
 
 ReadStatus ReadWholeFile(const fs::path& path, std::string& out, std::uintmax_t maxBytes)
@@ -152,23 +173,13 @@ ReadStatus ReadWholeFile(const fs::path& path, std::string& out, std::uintmax_t 
     const ReadStatus status = OpenRegularFile(path, maxBytes, fd);
     if (status != ReadStatus::Ok)
         return status;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            out.clear();
-            return ReadStatus::Failed;
-        }
-        // The size was checked at the open; a file that grows meanwhile is cut off here.
-        if (out.size() + static_cast<std::size_t>(got) > maxBytes) {
-            out.clear();
-            return ReadStatus::TooLarge;
-        }
-        out.append(buffer, static_cast<std::size_t>(got));
+    // The size was checked at the open; a file that grows meanwhile is cut off here.
+    const std::uintmax_t limit = std::min<std::uintmax_t>(maxBytes, std::numeric_limits<std::size_t>::max() - 1);
+    if (!ReadUpTo(fd.Get(), static_cast<std::size_t>(limit) + 1, out))
+        return ReadStatus::Failed;
+    if (out.size() > maxBytes) {
+        out.clear();
+        return ReadStatus::TooLarge;
     }
     return ReadStatus::Ok;
 }
@@ -177,6 +188,16 @@ ReadStatus CheckReadableFile(const fs::path& path, std::uintmax_t maxBytes)
 {
     UniqueFd fd;
     return OpenRegularFile(path, maxBytes, fd);
+}
+
+ReadStatus ReadFileStart(const fs::path& path, std::size_t count, std::string& out)
+{
+    out.clear();
+    UniqueFd fd;
+    const ReadStatus status = OpenRegularFile(path, std::numeric_limits<std::uintmax_t>::max(), fd);
+    if (status != ReadStatus::Ok)
+        return status;
+    return ReadUpTo(fd.Get(), count, out) ? ReadStatus::Ok : ReadStatus::Failed;
 }
 
 std::string ReadRefusalMessage(const fs::path& path, ReadStatus status)

@@ -32,6 +32,11 @@ ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& out,
 // What ReadWholeFile would say about the file, without reading its content.
 ReadStatus CheckReadableFile(const std::filesystem::path& path, std::uintmax_t maxBytes = kMaxReadFileSize);
 
+// The first count bytes of a regular file of any size (fewer when it is
+// shorter), read from the descriptor whose type was checked: a FIFO that
+// takes the file's place meanwhile is refused, never waited on.
+ReadStatus ReadFileStart(const std::filesystem::path& path, std::size_t count, std::string& out);
+
 // A message naming the file for a refused one (NotRegular, TooLarge); empty
 // for the other states.
 std::string ReadRefusalMessage(const std::filesystem::path& path, ReadStatus status);

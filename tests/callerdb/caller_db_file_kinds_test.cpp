@@ -11,33 +11,107 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 using namespace caller_db_test;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
 TEST(CallerDbFileKinds, AnotherApplicationsSqliteFileIsRefusedAndLeftByteForByte)
 {
+    // Only a caller table with its key columns makes a file a caller
+    // database; a table that merely bears one of the other names does not.
+    const char* const files[] = {
+        "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT); INSERT INTO notes (text) VALUES ('keep me');",
+        "CREATE TABLE T_History (id INTEGER PRIMARY KEY, event TEXT, at TEXT);"
+        "CREATE TABLE accounts (id INTEGER PRIMARY KEY, owner TEXT); INSERT INTO T_History (event) VALUES ('login');",
+        "CREATE TABLE QX4_History (ID INTEGER PRIMARY KEY, AnruferID INTEGER);"
+        "CREATE TABLE QX4_PhoneNumbers (ID INTEGER PRIMARY KEY, PhoneNumber TEXT, AnruferID INTEGER);",
+        "CREATE TABLE T_Anrufer (id INTEGER PRIMARY KEY, Name TEXT);",
+    };
+    for (const char* const tables : files) {
+        SCOPED_TRACE(tables);
+        testsupport::TempDir dir;
+        const std::filesystem::path file = dir.Path() / "notes.sqlite";
+        {
+            SqliteConnection other;
+            ASSERT_TRUE(other.Open(file.string(), true));
+            ASSERT_TRUE(other.Execute(tables));
+        }
+        const std::string before = Bytes(file);
+        for (const bool oldTables : {false, true}) {
+            CallerDbStore store;
+            EXPECT_EQ(store.Open(file, oldTables), CallerDbOpenStatus::NotSqlite);
+            EXPECT_FALSE(store.IsOpen());
+            EXPECT_THAT(store.GetLastError(), HasSubstr("another application"));
+            EXPECT_THAT(store.GetLastError(), HasSubstr(file.string()));
+        }
+        EXPECT_EQ(Bytes(file), before);
+        EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"));
+    }
+}
+
+TEST(CallerDbFileKinds, AnOldFileThatCannotTakeTheTablesSaysWhyAndKeepsItsJournal)
+{
     testsupport::TempDir dir;
-    const std::filesystem::path file = dir.Path() / "notes.sqlite";
+    const std::filesystem::path file = dir.Path() / "old.mdb";
     {
         SqliteConnection other;
         ASSERT_TRUE(other.Open(file.string(), true));
-        ASSERT_TRUE(other.Execute("CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT);"
-                                  "INSERT INTO notes (text) VALUES ('keep me');"));
+        ASSERT_TRUE(other.Execute("CREATE TABLE T_Anrufer (AnruferID INTEGER PRIMARY KEY, Telefon TEXT, Name TEXT, "
+                                  "Vorname TEXT); CREATE TABLE T_History (id INTEGER PRIMARY KEY, event TEXT);"));
     }
     const std::string before = Bytes(file);
-    for (const bool oldTables : {false, true}) {
-        CallerDbStore store;
-        EXPECT_EQ(store.Open(file, oldTables), CallerDbOpenStatus::NotSqlite);
-        EXPECT_FALSE(store.IsOpen());
-        EXPECT_THAT(store.GetLastError(), HasSubstr("another application"));
-        EXPECT_THAT(store.GetLastError(), HasSubstr(file.string()));
-    }
+    CallerDbStore store;
+    EXPECT_EQ(store.Open(file, true), CallerDbOpenStatus::Failed);
+    EXPECT_THAT(store.GetLastError(), HasSubstr("no such column"));
+    EXPECT_THAT(store.GetLastError(), HasSubstr("left untouched"));
+    EXPECT_THAT(store.GetLastError(), Not(HasSubstr("not an error")));
+    store.Close();
     EXPECT_EQ(Bytes(file), before);
     EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"));
+}
+
+// Another program swaps a FIFO and the caller file under the same name again
+// and again while the database opens it: every open comes back.
+TEST(CallerDbFileKinds, AFifoSwappedInDuringTheOpenNeverHoldsItUp)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path file = dir.Path() / "caller.db";
+    const std::filesystem::path spare = dir.Path() / "spare.db";
+    const std::filesystem::path fifo = dir.Path() / "fifo";
+    WriteCallerFile(file, 5);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    testsupport::ChildProcess child([&] {
+        std::atomic<bool> done{false};
+        std::thread swapper([&] {
+            // file <-> fifo through the spare name, every few microseconds.
+            std::error_code ignored;
+            while (!done) {
+                std::filesystem::rename(file, spare, ignored);
+                std::filesystem::rename(fifo, file, ignored);
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+                std::filesystem::rename(file, fifo, ignored);
+                std::filesystem::rename(spare, file, ignored);
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+            }
+        });
+        for (int i = 0; i < 1000; ++i) {
+            CallerDbStore store;
+            store.Open(file, false);
+        }
+        done = true;
+        swapper.join();
+        return 0;
+    });
+    ASSERT_TRUE(child.Started());
+    const std::optional<int> code = child.WaitForExit(std::chrono::seconds(120));
+    ASSERT_TRUE(code.has_value()) << "an open did not come back";
+    EXPECT_EQ(*code, 0) << child.Stdout() << child.Stderr();
 }
 
 TEST(CallerDbFileKinds, AMissingFileIsCreatedAndSaidOnce)

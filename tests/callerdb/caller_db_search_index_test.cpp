@@ -1,7 +1,12 @@
 // The phone-book search through its index: it finds the same callers as the
-// search that reads every row, follows every write, and is made for a file
-// that lacks it when the file is opened.
+// search that reads every row, follows every write (this program's and other
+// programs'), is made for a file that lacks it and filled in steps, and never
+// stands in the way of a writer or of the search itself.
 #include "caller_db_test_support.h"
+
+#include "platform/format.h"
+
+#include <sqlite3.h>
 
 #include <gmock/gmock.h>
 
@@ -40,6 +45,9 @@ TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
         {"Zed", "", {"1234"}, ""},
         {"Quinn", "Abba", {"0555 12 34"}, "abba abbaabba ab"},
     };
+    // The index is filled (empty) first: what follows reaches the search as
+    // noted changes, and after the next catch-up through the index itself.
+    CatchUpSearchIndex(store);
     for (const Caller& c : callers) {
         CCallerInfo caller = MakeCaller(c.name, c.firstName, c.numbers);
         caller.m_topic = c.topic;
@@ -51,15 +59,20 @@ TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
     CallerDbStore plain;
     ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened);
     plain.IgnoreSearchIndex();
-    for (const char* search :
-         {"b",     "BERG",          "anna",   "1234",     "34",      "4",    "0301",   "*1234",  "12?4",
-          "quiz",  "QUIZ winner",   "quiz*",  "*in?er",   "win",     "2024", "müller", "MÜLLER", "jörg",
-          "ärger", "Ärger",         "100%",   "50%",      "A_B",     "c_d",  "a\\b",   "Back\\", "*slash",
-          "?ack",  "o'clock",       "o",      "news",     "weather", "tv",   "t?",     "*31#",   "31#",
-          "al bo", "abba",          "ab",     "abbaabba", "ab*ba",   "9999", "solo",   "show",   "0555",
-          "12 34", "x') OR 1=1 --", "nobody", "Zed 1234"}) {
-        EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
-        EXPECT_EQ(Found(store, search, false, true), Found(plain, search, false, true)) << search;
+    for (const bool caughtUp : {false, true}) {
+        if (caughtUp)
+            CatchUpSearchIndex(store);
+        EXPECT_EQ(Column("SELECT COUNT(*) FROM QX4_SearchChanges").at(0) == "0", caughtUp);
+        for (const char* search :
+             {"b",     "BERG",          "anna",   "1234",     "34",      "4",    "0301",   "*1234",  "12?4",
+              "quiz",  "QUIZ winner",   "quiz*",  "*in?er",   "win",     "2024", "müller", "MÜLLER", "jörg",
+              "ärger", "Ärger",         "100%",   "50%",      "A_B",     "c_d",  "a\\b",   "Back\\", "*slash",
+              "?ack",  "o'clock",       "o",      "news",     "weather", "tv",   "t?",     "*31#",   "31#",
+              "al bo", "abba",          "ab",     "abbaabba", "ab*ba",   "9999", "solo",   "show",   "0555",
+              "12 34", "x') OR 1=1 --", "nobody", "Zed 1234"}) {
+            EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
+            EXPECT_EQ(Found(store, search, false, true), Found(plain, search, false, true)) << search;
+        }
     }
     // A few the cases above must show, lest both searches fail alike.
     EXPECT_THAT(Found(store, "1234"), ElementsAre("Berg,Anna", "MÜLLER,Ute", "Müller,Jörg", "Zed,"));
@@ -69,6 +82,7 @@ TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
 
 TEST_F(CallerDbFixture, SearchIndexFollowsEveryWrite)
 {
+    CatchUpSearchIndex(store);
     CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
     anna.m_topic = "gardening";
     ASSERT_TRUE(store.WriteCaller(anna));
@@ -92,23 +106,138 @@ TEST_F(CallerDbFixture, SearchIndexFollowsEveryWrite)
     ASSERT_TRUE(store.DeleteCaller(anna.m_callerId));
     EXPECT_THAT(Found(store, "baking"), ElementsAre());
     EXPECT_THAT(Found(store, "7777"), ElementsAre());
+    CatchUpSearchIndex(store);
     EXPECT_THAT(Column("SELECT COUNT(*) FROM QX4_SearchNumbers WHERE PhoneNumber LIKE '%7777'"), ElementsAre("0"));
 }
 
-TEST_F(CallerDbFixture, AFileWithoutTheSearchIndexGetsItWhenOpened)
+// The first open of a large file of an early version makes the index but
+// fills it in steps: the search reads rows meanwhile, and other programs
+// write between two steps without waiting.
+TEST_F(CallerDbFixture, AFileWithoutTheSearchIndexGetsItFilledInSteps)
 {
+    constexpr int kCallers = 3 * caller_db_search_index::kStepRows + 10;
     store.Close();
     DropSearchIndex(Sql());
-    ASSERT_TRUE(Sql().Execute("INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES "
-                              "(2, '0301234', 'Berg', 'Anna', 'gardening');"
-                              "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) VALUES "
-                              "('0301234', 'Private', 2);"));
+    ASSERT_TRUE(Sql().Execute("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                              std::to_string(kCallers + 1) +
+                              ") INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) "
+                              "SELECT i, '0301' || i, 'Caller' || i, 'Test', 'topic' || i FROM n;"
+                              "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) "
+                              "SELECT Telefon, 'Private', AnruferID FROM QX4_Anrufer;"));
     ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
-    EXPECT_THAT(Column("SELECT rowid FROM QX4_SearchCallers WHERE Thema LIKE '%garden%'"), ElementsAre("2"));
-    EXPECT_THAT(Column("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'QX4_Search%'"),
-                ElementsAre("6"));
+    EXPECT_THAT(Column("SELECT COUNT(*) FROM QX4_SearchCallers"), ElementsAre("0"));
+    EXPECT_THAT(Found(store, "topic77"), ElementsAre("Caller77,Test"));
+    EXPECT_THAT(Found(store, "030188"), ElementsAre("Caller88,Test"));
+
+    SqliteConnection other;
+    ASSERT_TRUE(other.Open(File().string(), false));
+    sqlite3_busy_timeout(other.Handle(), 0);
+    int steps = 0;
+    std::int64_t filled = 0;
+    while (store.MaintainSearchIndex()) {
+        ++steps;
+        const std::int64_t now = std::stoll(Column("SELECT COUNT(*) FROM QX4_SearchCallers").at(0));
+        EXPECT_LE(now - filled, caller_db_search_index::kStepRows + 1);
+        filled = now;
+        // Another station writes between two steps at once, and its caller
+        // is found at once.
+        ASSERT_TRUE(other.Execute(platform::Format("INSERT INTO QX4_Anrufer (Telefon, Name, Vorname, Thema) VALUES "
+                                                   "('0409%d', 'Station', 'Step%d', 'between steps');",
+                                                   steps, steps)))
+            << other.LastError();
+        EXPECT_THAT(Found(store, platform::Format("Step%d", steps)),
+                    ElementsAre(platform::Format("Station,Step%d", steps)));
+        ASSERT_LT(steps, 100);
+    }
+    EXPECT_GE(steps, 6);
+    EXPECT_THAT(Found(store, "topic77"), ElementsAre("Caller77,Test"));
+    EXPECT_THAT(Found(store, "030188"), ElementsAre("Caller88,Test"));
+    EXPECT_THAT(Column("SELECT rowid FROM QX4_SearchCallers WHERE Thema LIKE '%topic1234%'"), ElementsAre("1234"));
+    EXPECT_EQ(Found(store, "between steps").size(), static_cast<std::size_t>(steps));
+    EXPECT_THAT(Column("SELECT COUNT(*) FROM QX4_SearchChanges"), ElementsAre("0"));
+}
+
+// A program whose engine has no full-text search (an older engine, another
+// station's script) adds, changes and deletes callers and numbers of a file
+// this program keeps, also one the previous version had kept (or put back
+// on another station while this one runs); the search finds what they did,
+// before and after the index has caught up.
+TEST_F(CallerDbFixture, WritersWithoutFullTextSearchKeepWritingAndAreFollowed)
+{
+    enum class Earlier { None, BeforeTheOpen, WhileOpen };
+    for (const Earlier earlier : {Earlier::None, Earlier::BeforeTheOpen, Earlier::WhileOpen}) {
+        SCOPED_TRACE(static_cast<int>(earlier));
+        store.Close();
+        if (earlier == Earlier::BeforeTheOpen)
+            MakeEarlierSearchIndex(Sql());
+        ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
+        if (earlier == Earlier::WhileOpen)
+            MakeEarlierSearchIndex(Sql());
+        CatchUpSearchIndex(store);
+        CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
+        anna.m_topic = "gardening";
+        ASSERT_TRUE(store.WriteCaller(anna)) << store.GetLastError();
+        CCallerInfo bert = MakeCaller("Bach", "Bert", {"0405555"});
+        ASSERT_TRUE(store.WriteCaller(bert)) << store.GetLastError();
+        CatchUpSearchIndex(store);
+
+        SqliteConnection plain;
+        ASSERT_TRUE(plain.Open(File().string(), false));
+        ASSERT_EQ(sqlite3_drop_modules(plain.Handle(), nullptr), SQLITE_OK);
+        const std::string annaId = std::to_string(anna.m_callerId);
+        const std::string bertId = std::to_string(bert.m_callerId);
+        const std::string statements[] = {
+            "INSERT INTO QX4_Anrufer (Telefon, Name, Vorname, Thema) VALUES ('0899', 'Neu', 'Nina', 'sailing')",
+            "INSERT OR REPLACE INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (" + annaId +
+                ", '0301234', 'Berg', 'Anna', 'cooking')",
+            "UPDATE QX4_Anrufer SET Thema = 'chess' WHERE AnruferID = " + bertId,
+            "INSERT OR REPLACE INTO QX4_PhoneNumbers (ID, PhoneNumber, Typ, AnruferID) SELECT ID, '0407777', "
+            "Typ, AnruferID FROM QX4_PhoneNumbers WHERE AnruferID = " +
+                bertId,
+            "DELETE FROM QX4_Anrufer WHERE Name = 'Neu'",
+            "INSERT INTO QX4_Anrufer (Telefon, Name, Vorname, Thema) VALUES ('0891', 'Ost', 'Olga', 'rowing')",
+        };
+        for (const std::string& statement : statements) {
+            EXPECT_TRUE(plain.Execute(statement)) << statement << ": " << plain.LastError();
+        }
+        for (const bool caughtUp : {false, true}) {
+            SCOPED_TRACE(caughtUp ? "caught up" : "before the catch-up");
+            if (caughtUp)
+                CatchUpSearchIndex(store);
+            EXPECT_THAT(Found(store, "cooking"), ElementsAre("Berg,Anna"));
+            EXPECT_THAT(Found(store, "gardening"), ElementsAre());
+            EXPECT_THAT(Found(store, "chess"), ElementsAre("Bach,Bert"));
+            EXPECT_THAT(Found(store, "7777"), ElementsAre("Bach,Bert"));
+            EXPECT_THAT(Found(store, "sailing"), ElementsAre());
+            EXPECT_THAT(Found(store, "rowing"), ElementsAre("Ost,Olga"));
+            EXPECT_TRUE(caller_db_search_index::IsReady(Sql()));
+        }
+        ASSERT_TRUE(Sql().Execute("DELETE FROM QX4_Anrufer; DELETE FROM QX4_PhoneNumbers;"));
+    }
+}
+
+// An index the engine cannot read no longer ends the look-ups as a damaged
+// file would: the search reads rows, the file counts as sound, and the index
+// is made anew.
+TEST_F(CallerDbFixture, AnUnreadableIndexIsMadeAnewAndTheSearchGoesOn)
+{
+    CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
+    anna.m_topic = "gardening";
+    ASSERT_TRUE(store.WriteCaller(anna)) << store.GetLastError();
+    CatchUpSearchIndex(store);
+    ASSERT_TRUE(Sql().Execute("UPDATE QX4_SearchCallers_data SET block = x'ffffffffffffffff'"));
+
     EXPECT_THAT(Found(store, "gardening"), ElementsAre("Berg,Anna"));
-    EXPECT_THAT(Found(store, "1234"), ElementsAre("Berg,Anna"));
+    EXPECT_THAT(Found(store, "01234"), ElementsAre("Berg,Anna"));
+    EXPECT_FALSE(store.IsDamaged());
+    EXPECT_EQ(Stored(anna.m_callerId).m_name, "Berg");
+
+    CatchUpSearchIndex(store);
+    EXPECT_TRUE(Sql().Execute("INSERT INTO QX4_SearchCallers (QX4_SearchCallers) VALUES ('integrity-check')"))
+        << Sql().LastError();
+    EXPECT_THAT(Column("SELECT rowid FROM QX4_SearchCallers WHERE Thema LIKE '%garden%'"),
+                ElementsAre(std::to_string(anna.m_callerId)));
+    EXPECT_THAT(Found(store, "gardening"), ElementsAre("Berg,Anna"));
 }
 
 } // namespace

@@ -71,7 +71,9 @@ TEST(CallerDbOpen, AnOldHistoryTableGainsDurationAndFlags)
     {
         SqliteConnection old;
         ASSERT_TRUE(old.Open(file.string(), true));
-        ASSERT_TRUE(old.Execute("CREATE TABLE QX4_History (ID INTEGER PRIMARY KEY AUTOINCREMENT, AnruferID INTEGER, "
+        ASSERT_TRUE(old.Execute("CREATE TABLE QX4_Anrufer (Telefon TEXT, Name TEXT, Vorname TEXT, AnruferID INTEGER "
+                                "PRIMARY KEY AUTOINCREMENT);"
+                                "CREATE TABLE QX4_History (ID INTEGER PRIMARY KEY AUTOINCREMENT, AnruferID INTEGER, "
                                 "Thema TEXT, Letzter_Anruf TEXT, Prize TEXT, Winner INTEGER, PhoneNumber TEXT, "
                                 "Name TEXT);"
                                 "INSERT INTO QX4_History (AnruferID, Letzter_Anruf, PhoneNumber, Name) "

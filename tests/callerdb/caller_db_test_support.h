@@ -127,14 +127,60 @@ inline void DamagePages(const std::filesystem::path& file)
     std::fclose(out);
 }
 
-// What a file of an earlier version holds: the tables without the index.
+// What a file of an early version holds: the tables without the search index.
 inline void DropSearchIndex(SqliteConnection& sql)
 {
-    ASSERT_TRUE(sql.Execute("DROP TABLE QX4_SearchCallers; DROP TABLE QX4_SearchNumbers;"
-                            "DROP TRIGGER QX4_SearchCallers_Insert; DROP TRIGGER QX4_SearchCallers_Delete;"
-                            "DROP TRIGGER QX4_SearchCallers_Update; DROP TRIGGER QX4_SearchNumbers_Insert;"
-                            "DROP TRIGGER QX4_SearchNumbers_Delete; DROP TRIGGER QX4_SearchNumbers_Update;"))
+    std::string drop = "DROP TABLE QX4_SearchCallers; DROP TABLE QX4_SearchNumbers; DROP TABLE QX4_SearchChanges;"
+                       "DROP TABLE QX4_SearchBuild;";
+    for (const char* kind : {"Caller", "Number"}) {
+        for (const char* event : {"Insert", "Update", "Delete"})
+            drop += std::string("DROP TRIGGER QX4_SearchChanges_") + kind + event + ";";
+    }
+    ASSERT_TRUE(sql.Execute(drop)) << sql.LastError();
+}
+
+// The search index as the previous version kept it: full-text tables that read
+// their texts from the caller tables, and triggers on the caller tables that
+// write into them.
+inline void MakeEarlierSearchIndex(SqliteConnection& sql)
+{
+    DropSearchIndex(sql);
+    ASSERT_TRUE(sql.Execute(
+        "CREATE VIRTUAL TABLE QX4_SearchCallers USING fts5(Telefon, Thema, content='QX4_Anrufer', "
+        "content_rowid='AnruferID', tokenize='trigram');"
+        "CREATE VIRTUAL TABLE QX4_SearchNumbers USING fts5(PhoneNumber, content='QX4_PhoneNumbers', "
+        "content_rowid='ID', tokenize='trigram');"
+        "CREATE TRIGGER QX4_SearchCallers_Insert AFTER INSERT ON QX4_Anrufer BEGIN "
+        "INSERT INTO QX4_SearchCallers (rowid, Telefon, Thema) VALUES (new.AnruferID, new.Telefon, new.Thema); END;"
+        "CREATE TRIGGER QX4_SearchCallers_Delete AFTER DELETE ON QX4_Anrufer BEGIN "
+        "INSERT INTO QX4_SearchCallers (QX4_SearchCallers, rowid, Telefon, Thema) "
+        "VALUES ('delete', old.AnruferID, old.Telefon, old.Thema); END;"
+        "CREATE TRIGGER QX4_SearchCallers_Update AFTER UPDATE OF AnruferID, Telefon, Thema ON QX4_Anrufer BEGIN "
+        "INSERT INTO QX4_SearchCallers (QX4_SearchCallers, rowid, Telefon, Thema) "
+        "VALUES ('delete', old.AnruferID, old.Telefon, old.Thema);"
+        "INSERT INTO QX4_SearchCallers (rowid, Telefon, Thema) VALUES (new.AnruferID, new.Telefon, new.Thema); END;"
+        "CREATE TRIGGER QX4_SearchNumbers_Insert AFTER INSERT ON QX4_PhoneNumbers BEGIN "
+        "INSERT INTO QX4_SearchNumbers (rowid, PhoneNumber) VALUES (new.ID, new.PhoneNumber); END;"
+        "CREATE TRIGGER QX4_SearchNumbers_Delete AFTER DELETE ON QX4_PhoneNumbers BEGIN "
+        "INSERT INTO QX4_SearchNumbers (QX4_SearchNumbers, rowid, PhoneNumber) VALUES ('delete', old.ID, "
+        "old.PhoneNumber); END;"
+        "CREATE TRIGGER QX4_SearchNumbers_Update AFTER UPDATE OF ID, PhoneNumber ON QX4_PhoneNumbers BEGIN "
+        "INSERT INTO QX4_SearchNumbers (QX4_SearchNumbers, rowid, PhoneNumber) VALUES ('delete', old.ID, "
+        "old.PhoneNumber);"
+        "INSERT INTO QX4_SearchNumbers (rowid, PhoneNumber) VALUES (new.ID, new.PhoneNumber); END;"
+        "INSERT INTO QX4_SearchCallers (QX4_SearchCallers) VALUES ('rebuild');"
+        "INSERT INTO QX4_SearchNumbers (QX4_SearchNumbers) VALUES ('rebuild');"))
         << sql.LastError();
+}
+
+// Runs the search index's upkeep until it has nothing left to do, as the
+// database's worker does between requests; the number of steps it took.
+inline int CatchUpSearchIndex(CallerDbStore& store)
+{
+    int steps = 1;
+    while (store.MaintainSearchIndex() && steps < 100000)
+        ++steps;
+    return steps;
 }
 
 inline std::vector<std::string> Parts(const CCallerInfo::NumberList& list)

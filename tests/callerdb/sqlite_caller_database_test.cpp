@@ -64,6 +64,14 @@ protected:
         return values;
     }
 
+    // The worker has filled the search index and brought it up to date.
+    bool SearchIndexFilled() const
+    {
+        SqliteConnection sql;
+        return sql.OpenReadOnly(File()) && caller_db_search_index::IsReady(sql) &&
+               Column("SELECT COUNT(*) FROM QX4_SearchChanges") == std::vector<std::string>{"0"};
+    }
+
     std::vector<int> NotificationTypes()
     {
         std::vector<int> types;
@@ -118,6 +126,26 @@ TEST_F(SqliteCallerDatabase, WrittenCallerIsFoundByNumberAndById)
     std::string number = "kept";
     EXPECT_FALSE(db.GetNumberOfRecord(1, number));
     EXPECT_EQ(number, "kept");
+}
+
+// A file of an early version gets its search index filled by the worker,
+// step by step between requests, while look-ups are answered.
+TEST_F(SqliteCallerDatabase, TheWorkerFillsTheSearchIndexBetweenRequests)
+{
+    constexpr int kCallers = caller_db_search_index::kStepRows + 500;
+    caller_db_test::WriteCallerFile(File(), kCallers);
+    {
+        SqliteConnection sql;
+        ASSERT_TRUE(sql.Open(File(), false));
+        caller_db_test::DropSearchIndex(sql);
+    }
+    Open();
+    CCallerInfo found;
+    EXPECT_TRUE(db.FindCaller(db_lookup::kByNumber, "03012345", 0, false, 6, found));
+    EXPECT_EQ(found.m_name, "Caller2345");
+    ASSERT_TRUE(WaitPlainly([&] { return SearchIndexFilled(); }));
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM QX4_SearchCallers"), std::vector<std::string>{std::to_string(kCallers)});
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM QX4_SearchNumbers"), std::vector<std::string>{std::to_string(kCallers)});
 }
 
 TEST_F(SqliteCallerDatabase, NumberlessCallerGetsItsPlaceholderNumber)
@@ -353,6 +381,8 @@ TEST_F(SqliteCallerDatabase, DamageFoundInUseIsSaidOnceAndEndsTheLookUps)
     CCallerInfo found;
     ASSERT_TRUE(db.FindCaller(db_lookup::kByNumber, "03012", 0, false, 0, found));
     EXPECT_EQ(found.m_name, "Caller2");
+    // The worker's own writes are done before the pages are damaged.
+    ASSERT_TRUE(WaitPlainly([&] { return SearchIndexFilled(); }));
     caller_db_test::DamagePages(File());
     {
         // Another program's write makes the database read its pages anew.

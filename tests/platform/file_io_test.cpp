@@ -105,6 +105,16 @@ TEST_F(FileIoTest, OnlyRegularFilesUpToTheLimitAreRead)
             EXPECT_EQ(size, 0u);
         }
         EXPECT_EQ(platform::CheckReadableFile(path), c.expected);
+        // The start of a file is read whatever its size.
+        const auto [startStatus, start] = WithinBound([path] {
+            std::string bytes;
+            const ReadStatus got = platform::ReadFileStart(path, 4, bytes);
+            return std::pair(got, bytes);
+        });
+        EXPECT_EQ(startStatus, c.expected == ReadStatus::TooLarge ? ReadStatus::Ok : c.expected);
+        if (c.name == std::string("regular")) {
+            EXPECT_EQ(start, "[S]\n");
+        }
     }
 }
 
