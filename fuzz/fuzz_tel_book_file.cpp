@@ -2,11 +2,10 @@
 // Arbitrary bytes as a phone-book text file ("*.csv") for the import. The
 // reader must stay within the bytes and never crash; every entry it accepts
 // has a name and a number the unit's file can hold; and what it accepts,
-// written again by the export, reads back as the same entries.
+// written again by the export, reads back as the same entries (their texts as
+// Windows-1252 keeps them).
 #include "callerdb/tel_book_file.h"
-#include "platform/utf.h"
-
-#include <algorithm>
+#include "util/text_convert.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,15 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         accepted.push_back(&line.entry);
     }
     const std::string written = FormatTelBookFile(accepted, 2);
-    // The file is written in Windows-1252. Texts read from UTF-8 may hold what
-    // Windows-1252 cannot, and a written file whose bytes beyond ASCII also
-    // read as UTF-8 is taken for UTF-8 when read back: then texts may differ.
-    const auto readsAsUtf8 = [](std::string_view file) {
-        return file.starts_with("\xEF\xBB\xBF") ||
-               (std::any_of(file.begin(), file.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&
-                platform::IsValidUtf8(file));
+    // The export names Windows-1252 as its character set, so the file reads
+    // back as exactly what Windows-1252 keeps of each text, whatever set the
+    // input was in and whatever its bytes look like.
+    const auto kept = [](const std::string& text) {
+        return AnsiToWide1252(WideToAnsi1252(text));
     };
-    const bool textsComparable = !readsAsUtf8(bytes) && !readsAsUtf8(written);
     const TelBookFileContent again = ParseTelBookFile(written, 50, 2);
     Check(again.status == TelBookFileStatus::Ok && again.format == TelBookFileFormat::Current);
     Check(again.lines.size() == accepted.size());
@@ -66,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.cut)
             continue; // the written line may be longer (flags "" are written as "0")
         Check(!line.wrong);
-        Check(!textsComparable || line.entry.GetName() == accepted[i]->GetName());
-        Check(!textsComparable || line.entry.GetNumberPart(1) == accepted[i]->GetNumberPart(1));
+        Check(line.entry.GetName() == kept(accepted[i]->GetName()));
+        Check(line.entry.GetNumberPart(1) == kept(accepted[i]->GetNumberPart(1)));
         Check(line.entry.GetType() == accepted[i]->GetType());
         Check(line.entry.GetFlags() == accepted[i]->GetFlags());
     }

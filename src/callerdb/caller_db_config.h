@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace caller_db_kind {
@@ -26,8 +27,10 @@ struct CallerDbConfig {
     // The server back end's connection: server, database, user, password and
     // driver (the labels of the server settings), in this order.
     std::array<std::string, 5> serverTexts;
-    // The unit's lines and system, for the server back end's library.
-    CallerDbUnitParams unitParams;
+    // The unit's location, lines and system, for the server back end's
+    // library, when the configuration was read from a unit's registers (the
+    // unit settings being edited); without them the holder reads its unit's.
+    std::optional<CallerDbUnitParams> unitParams;
 
     bool IsActive() const { return (bits & 0x01) != 0; }
     int Kind() const { return (bits >> 1) & 0x07; }

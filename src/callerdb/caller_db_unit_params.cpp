@@ -19,6 +19,9 @@ int LineKind(std::uint32_t lineInterface, bool voipMarked)
 CallerDbUnitParams ReadCallerDbUnitParams(const CQx4ConfigBase& config)
 {
     CallerDbUnitParams params;
+    const auto& location = config.GetCustomOperationConfig().phoneNumberTypes[0].GetValue();
+    for (int part = 0; part < location.GetPartCount(); ++part)
+        params.locationTexts.push_back(location.GetPart(part));
     params.lineKind = LineKind(config.lineInterface.GetValue(), config.voipMarksValid.GetFlag(0));
     params.insideLength1 = static_cast<int>(config.insidePhoneNumberLength.GetLength(0));
     params.insideLength2 = static_cast<int>(config.insidePhoneNumberLength.GetLength(1));

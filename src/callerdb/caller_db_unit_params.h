@@ -1,13 +1,18 @@
 #pragma once
 // What the server back end tells its library about the unit it serves, read
-// from the unit's registers: the lines (parameter set 2) and the system
-// (parameter set 3).
+// from the unit's registers: the location (parameter set 0), the lines
+// (parameter set 2) and the system (parameter set 3).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CQx4ConfigBase;
 
 struct CallerDbUnitParams {
+    // Sub-register 11 of register 241, element 0 (the only database index):
+    // the location texts the unit's server settings keep there
+    // (location_details.h), as they stand.
+    std::vector<std::string> locationTexts;
     // The line interface: 0 or 1 as register 57 names it (-1 when register 73
     // marks the lines as VoIP), 6 for 6, -1 for any other interface.
     int lineKind = -1;

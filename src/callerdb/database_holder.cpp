@@ -36,9 +36,12 @@ bool CDatabaseHolder::CreateDatabase(int index, int kind)
 {
     if (index != 0 || m_owner == nullptr || m_config == nullptr)
         return false;
-    // The back end also learns the unit's lines and system from its registers.
+    // The back end also learns the unit's location, lines and system: from the
+    // registers the configuration was read from (settings being edited carry
+    // their own), else from the unit's.
     CallerDbConfig config = *m_config;
-    if (const CQx4ConfigBase* const unitConfig = m_owner->GetQx4ConfigBase())
+    const CQx4ConfigBase* const unitConfig = m_owner->GetQx4ConfigBase();
+    if (!config.unitParams && unitConfig != nullptr)
         config.unitParams = ReadCallerDbUnitParams(*unitConfig);
     const int wanted = kind == -1 ? config.Kind() : kind;
     if (kind == -1 && !config.CreatesAutomatically())

@@ -7,10 +7,18 @@
 void NumberTypeListEdit::Load(const std::map<std::int32_t, std::string>& types)
 {
     m_rows.clear();
+    m_beyondRows.clear();
+    m_storedNames.clear();
     for (const auto& [id, text] : types) {
         NumberTypeRow row{id, {}};
-        if (ParseNumberTypeText(text, row.info) && m_rows.size() < kMaxRows)
+        if (!ParseNumberTypeText(text, row.info))
+            continue; // a type without a name is no type the back end stores
+        if (m_rows.size() < kMaxRows) {
+            m_storedNames[id] = row.info.name;
             m_rows.push_back(std::move(row));
+        } else {
+            m_beyondRows[id] = text;
+        }
     }
     m_modified = false;
 }
@@ -19,9 +27,7 @@ bool NumberTypeListEdit::Add(const std::string& name)
 {
     if (m_rows.size() >= kMaxRows)
         return false;
-    std::int32_t id = kFirstRemovableId;
-    for (const NumberTypeRow& row : m_rows)
-        id = std::max(id, row.id + 1);
+    const std::int32_t id = std::max(kFirstRemovableId, HighestId() + 1);
     m_rows.push_back({id, {name, number_type_kind::kOrdinary, 0, 0}});
     m_modified = true;
     return true;
@@ -62,11 +68,28 @@ bool NumberTypeListEdit::Remove(std::size_t row)
     return true;
 }
 
+std::int32_t NumberTypeListEdit::HighestId() const
+{
+    std::int32_t highest = 0;
+    for (const NumberTypeRow& row : m_rows)
+        highest = std::max(highest, row.id);
+    if (!m_beyondRows.empty())
+        highest = std::max(highest, m_beyondRows.rbegin()->first);
+    return highest;
+}
+
 std::map<std::int32_t, std::string> NumberTypeListEdit::ToMap() const
 {
-    std::map<std::int32_t, std::string> types;
-    for (const NumberTypeRow& row : m_rows)
-        if (!row.info.name.empty())
-            types[row.id] = FormatNumberTypeText(row.info.name, row.info.kind, row.info.flags, row.info.extra);
+    std::map<std::int32_t, std::string> types = m_beyondRows;
+    for (const NumberTypeRow& row : m_rows) {
+        std::string name = row.info.name;
+        if (name.empty()) {
+            const auto stored = m_storedNames.find(row.id);
+            if (stored == m_storedNames.end())
+                continue;
+            name = stored->second;
+        }
+        types[row.id] = FormatNumberTypeText(name, row.info.kind, row.info.flags, row.info.extra);
+    }
     return types;
 }

@@ -2,7 +2,9 @@
 // The number types of a server database as an editable list: names and
 // connection types changed in place, types added (at most 16 rows) and the
 // added ones (id 5 and up) removed again; the result is the map the back end
-// writes. The fixed types 1..4 stay.
+// writes, which replaces every stored type. So nothing the list does not show
+// is lost: types beyond the 16 rows are written back as they were, a name
+// cleared in the list keeps its stored one, and the fixed types 1..4 stay.
 #include "callerdb/number_type_text.h"
 
 #include <cstddef>
@@ -35,10 +37,18 @@ public:
     bool IsRemovable(std::size_t row) const;
     bool Remove(std::size_t row);
 
-    // The texts the back end writes, by id; rows without a name are left out.
+    // The texts the back end writes, by id: the rows, then the types beyond
+    // them; a row whose name was cleared has its stored name, an added one
+    // never named is left out.
     std::map<std::int32_t, std::string> ToMap() const;
 
 private:
+    std::int32_t HighestId() const;
+
     std::vector<NumberTypeRow> m_rows;
+    // The types beyond the rows, by id, as they were loaded.
+    std::map<std::int32_t, std::string> m_beyondRows;
+    // The names of the rows as loaded, by id.
+    std::map<std::int32_t, std::string> m_storedNames;
     bool m_modified = false;
 };

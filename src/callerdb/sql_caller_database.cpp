@@ -131,9 +131,10 @@ void CSqlDatabase::ApplyConfig(const CallerDbConfig& config, int index)
 bool CSqlDatabase::ApplyNumberTypes(const CallerDbConfig& config, int, int mode)
 {
     SetNumberTypes(MakeNumberTypes(config.numberTypeNames));
-    SetNumberTypeParam(sqlwrap::Texts(config.numberTypeNames.begin(), config.numberTypeNames.end()));
-    SetLineParam(config.unitParams);
-    SetSystemParam(config.unitParams);
+    const CallerDbUnitParams unit = config.unitParams.value_or(CallerDbUnitParams{});
+    SetNumberTypeParam(unit.locationTexts);
+    SetLineParam(unit);
+    SetSystemParam(unit);
     if (mode != 0)
         ReloadNumberTypes();
     NumberTypeMap copy;
@@ -161,9 +162,9 @@ void CSqlDatabase::SendParam(int number, const sqlwrap::Texts& values)
     CDatabase::SetParam(number, &payload);
 }
 
-void CSqlDatabase::SetNumberTypeParam(const sqlwrap::Texts& names)
+void CSqlDatabase::SetNumberTypeParam(const sqlwrap::Texts& texts)
 {
-    SendParam(0, names);
+    SendParam(0, texts);
 }
 
 void CSqlDatabase::SetLineParam(const CallerDbUnitParams& unit)
@@ -241,6 +242,9 @@ bool CSqlDatabase::Connect()
 {
     m_connecting = true;
     Call().InitMsgHandler(Index(), this, &CSqlDatabase::OnLibraryMessage);
+    // A wake-up left from before is spent: this attempt takes every request
+    // waiting, so a failure waits its full time unless a new request comes.
+    RequestEvent().Reset();
     std::array<std::string, 5> texts;
     std::array<sqlwrap::Texts, 4> params;
     {

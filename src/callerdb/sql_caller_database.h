@@ -67,10 +67,10 @@ public:
 
     // The connection texts: server, database, user, password, driver.
     void SetConnectionTexts(const std::array<std::string, 5>& texts);
-    // Parameter sets 0 (the number-type names), 2 (the lines: kind, inside
+    // Parameter sets 0 (the unit's location texts), 2 (the lines: kind, inside
     // number length, line text, second length, second text) and 3 (the system:
     // index, a number, a flag); sent at once when connected.
-    void SetNumberTypeParam(const sqlwrap::Texts& names);
+    void SetNumberTypeParam(const sqlwrap::Texts& texts);
     void SetLineParam(const CallerDbUnitParams& unit);
     void SetSystemParam(const CallerDbUnitParams& unit);
     // The parameter set as last set (0..3).

@@ -33,6 +33,9 @@ bool SqlWrapperLibrary::Load(const std::string& path)
         m_module.Unload();
         return false;
     }
+    // The library expects the question once its object is made; the answer
+    // (no connection yet) is not needed.
+    calls.IsDatabaseOpen(0);
     m_calls = calls;
     m_loaded = true;
     m_error.clear();

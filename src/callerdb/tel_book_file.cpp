@@ -18,13 +18,45 @@ constexpr int kBlockVersion = 2;
 constexpr unsigned char kEntryMark = 0xFF;
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+// The export names its character set in a fourth field of the first line,
+// which every reader of the file (older ones too) passes over; a file read
+// back is then never taken for another set because of what its bytes happen
+// to look like.
+constexpr std::string_view kWindows1252Name = "windows-1252";
+constexpr std::string_view kUtf8Name = "utf-8";
 
-// The file is UTF-8: it says so with the byte-order mark, or it holds bytes
-// beyond ASCII that form valid UTF-8 throughout (Windows-1252 letters rarely do).
+// The character set the first line names ("LY;1;2;windows-1252"); empty
+// when it names none.
+std::string_view NamedCharacterSet(std::string_view bytes)
+{
+    std::string_view line = bytes.substr(0, bytes.find('\n'));
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    for (int field = 0; field < 3; ++field) {
+        const std::size_t separator = line.find(';');
+        if (separator == std::string_view::npos)
+            return {};
+        line.remove_prefix(separator + 1);
+    }
+    line = line.substr(0, line.find(';'));
+    for (const std::string_view name : {kWindows1252Name, kUtf8Name})
+        if (EqualsAsciiNoCase(line, name))
+            return name;
+    return {};
+}
+
+// Whether the file is UTF-8: a byte-order mark or the first line says so (a
+// file of this program's export says Windows-1252). A file that says nothing
+// (the unit's older software, older versions of this program, a text editor)
+// is Windows-1252 unless all its bytes beyond ASCII form UTF-8, which text in
+// Windows-1252 letters practically never does.
 bool IsUtf8File(std::string_view bytes)
 {
     if (bytes.starts_with(kUtf8Mark))
         return true;
+    const std::string_view named = NamedCharacterSet(bytes);
+    if (!named.empty())
+        return named == kUtf8Name;
     const bool beyondAscii = std::ranges::any_of(bytes, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     return beyondAscii && platform::IsValidUtf8(bytes);
 }
@@ -163,8 +195,8 @@ TelBookFileContent ParseTelBookFile(std::string_view bytes, std::int32_t deviceT
 
 std::string FormatTelBookFile(const std::vector<const CTelBookEntryData*>& entries, int blockVersion)
 {
-    std::string text =
-        platform::Format("%s;%d;%d\r\nName;Flags;Type;Number\r\n", kCurrentId, kCurrentFileVersion, blockVersion);
+    std::string text = platform::Format("%s;%d;%d;%s\r\nName;Flags;Type;Number\r\n", kCurrentId, kCurrentFileVersion,
+                                        blockVersion, kWindows1252Name);
     for (const CTelBookEntryData* entry : entries) {
         if (entry == nullptr || entry->GetName().empty())
             continue;

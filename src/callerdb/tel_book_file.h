@@ -1,10 +1,15 @@
 #pragma once
 // The phone-book text file on the PC ("*.csv"): lines of fields separated by
-// ";", ended by CR LF, in the 8-bit code page (Windows-1252). A file saved as
-// UTF-8 (a spreadsheet's choice) is read as UTF-8: one that starts with the
-// byte-order mark, or holds letters beyond ASCII and is valid UTF-8 as a
-// whole. The export always writes Windows-1252.
-//   current   "LY;1;2", "Name;Flags;Type;Number", then Name;Flags;Type;Number
+// ";", ended by CR LF, in the 8-bit code page of the user's locale. That is
+// Windows-1252 here: the program's one 8-bit code page, the one the files of
+// the unit's PC software on other PCs are in (a UTF-8 locale has no 8-bit code
+// page to take instead). The export writes Windows-1252 and names it in a fourth field of the first line
+// ("LY;1;2;windows-1252"), which older readers pass over. The import reads
+// UTF-8 when the file starts with the byte-order mark or its first line names
+// "utf-8", Windows-1252 when it names "windows-1252"; a file that names
+// nothing (a spreadsheet's or an older program's) is read as UTF-8 only when
+// it holds letters beyond ASCII and is valid UTF-8 as a whole.
+//   current   "LY;1;2[;character set]", "Name;Flags;Type;Number", then Name;Flags;Type;Number
 //   old v1    "Phonebook FileVersion:;1", a skipped line, then Name;Flags;Number
 //             (flags bit 1 was a black-list flag, which is not kept)
 //   old v2    "Phonebook FileVersion:;2", a skipped line, then Name;Number

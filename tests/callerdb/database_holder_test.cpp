@@ -111,8 +111,8 @@ TEST(CallerDbHolder, ServerBackEndWithoutServerIsStopped)
     unit.GetLines().SetDatabase(nullptr);
 }
 
-// The server back end learns the unit's lines and system from its registers
-// (parameter sets 2 and 3).
+// The server back end learns the unit's location, lines and system from its
+// registers (parameter sets 0, 2 and 3).
 TEST(CallerDbHolder, ServerBackEndTakesItsLineAndSystemSetsFromTheUnit)
 {
     struct Case {
@@ -143,6 +143,8 @@ TEST(CallerDbHolder, ServerBackEndTakesItsLineAndSystemSetsFromTheUnit)
         registers->lineInterfaceTexts.GetValue().SetPart(1, "089");
         registers->GetCustomOperationConfig().systemIndex.GetValue() = c.systemIndex;
         registers->GetCustomOperationConfig().dbOperationParam.GetValue()[0] = c.operation;
+        registers->GetCustomOperationConfig().phoneNumberTypes[0].GetValue().SetPart(0, "House");
+        registers->GetCustomOperationConfig().phoneNumberTypes[0].GetValue().SetPart(2, "Sweden");
         CallerDbConfig config = Config(caller_db_kind::kSqlServer, true, true, "");
         config.serverTexts[0] = "db.example";
         CDatabaseHolder holder;
@@ -151,6 +153,7 @@ TEST(CallerDbHolder, ServerBackEndTakesItsLineAndSystemSetsFromTheUnit)
         ASSERT_NE(db, nullptr);
         EXPECT_EQ(db->GetParamSet(2), c.line) << c.lineInterface << " " << c.voipMarked;
         EXPECT_EQ(db->GetParamSet(3), c.system) << c.operation;
+        EXPECT_EQ(db->GetParamSet(0), (sqlwrap::Texts{"House", "", "Sweden"})) << "sub-register 11";
         EXPECT_EQ(db->GetParamSet(1), sqlwrap::Texts());
         holder.StopDatabase();
     }

@@ -71,7 +71,7 @@ TEST_F(TelBookFile, AnEmptyPhoneBookExportsTheTwoHeaderLinesAndImportsAsEmpty)
 {
     const std::string path = dir / "TelBook.csv";
     ASSERT_TRUE(book.Export(path));
-    EXPECT_EQ(Read(path), "LY;1;2\r\nName;Flags;Type;Number\r\n");
+    EXPECT_EQ(Read(path), "LY;1;2;windows-1252\r\nName;Flags;Type;Number\r\n");
     CLyTelBookBase other(answers.Ask());
     ASSERT_TRUE(other.Import(path));
     EXPECT_EQ(other.GetEntryCount(), 0u);
@@ -108,6 +108,45 @@ TEST_F(TelBookFile, ExportAndImportCarryTheEntries)
     ASSERT_TRUE(book.Export(path));
     ASSERT_EQ(answers.shown.size(), 1u);
     EXPECT_THAT(answers.shown[0].text, HasSubstr("\nStudio;B"));
+}
+
+// Names and numbers whose Windows-1252 bytes happen to form UTF-8 come back
+// from their export as they were: the file says which character set it is in.
+TEST_F(TelBookFile, EveryExportedEntryImportsAgainWhateverItsBytesLookLike)
+{
+    const std::pair<const char*, const char*> entries[] = {
+        {"x\rnArn@", "\xC3\x8C\xC2\xAF"},  // "Ì¯": CC AF in Windows-1252
+        {"M\xC3\x83\xC2\xBCller", "0301"}, // "MÃ¼ller": C3 BC reads as "ü"
+        {"Studio", "\xC3\x82\xC2\xB0"},    // "Â°"
+    };
+    for (const auto& [name, number] : entries) {
+        CLyTelBookBase exported(answers.Ask());
+        CTelBookEntryData entry = exported.MakeEntry();
+        entry.SetName(name);
+        entry.SetFlags(0);
+        entry.SetType(1);
+        entry.SetNumberPart(1, number);
+        ASSERT_TRUE(exported.SetEntry(entry));
+        const std::string path = dir / "TelBook.csv";
+        ASSERT_TRUE(exported.Export(path));
+        CLyTelBookBase imported(answers.Ask());
+        ASSERT_TRUE(imported.Import(path));
+        EXPECT_EQ(Numbers(imported), (std::map<std::string, std::string>{{name, number}})) << name;
+    }
+    EXPECT_TRUE(answers.shown.empty()) << ::testing::PrintToString(answers.Texts());
+
+    // What the unit's older software and older versions of this program wrote
+    // names no character set: Windows-1252 it stays, and a file may also name
+    // UTF-8 for itself.
+    const std::string files[] = {"LY;1;2\r\nName;Flags;Type;Number\r\nCaf\xE9;0;1;0301\r\n",
+                                 "LY;1;2;UTF-8\r\nName;Flags;Type;Number\r\nCaf\xC3\xA9;0;1;0301\r\n",
+                                 "LY;1;2;Windows-1252\r\nName;Flags;Type;Number\r\nCaf\xE9;0;1;0301\r\n"};
+    for (const std::string& file : files) {
+        CLyTelBookBase imported(answers.Ask());
+        ASSERT_TRUE(imported.Import(Write("named.csv", file)));
+        EXPECT_EQ(Numbers(imported), (std::map<std::string, std::string>{{"Caf\xC3\xA9", "0301"}})) << file;
+    }
+    EXPECT_TRUE(answers.shown.empty()) << ::testing::PrintToString(answers.Texts());
 }
 
 // A file a spreadsheet saved as UTF-8, with or without the byte-order mark,

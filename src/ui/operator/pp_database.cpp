@@ -72,14 +72,16 @@ void CDatabaseFilesPage::ShowValues()
     SetText(kNumberType1Id, m_types[0]);
     SetText(kNumberType2Id, m_types[1]);
     SetText(kNumberType3Id, m_types[2]);
-    // Settings kept for all users are changed by administrators only.
-    const bool locked = m_settings != nullptr && m_settings->mode == 1 && !m_settings->IsAdministrator();
-    // Without the switch nothing turns the group off.
+    // The switch turns the group's buttons off (without the switch nothing
+    // does); the five texts stay editable, so they can be set before the
+    // database is switched on. Settings kept for all users are changed by
+    // administrators only.
     const bool group = m_active || !m_withSwitch;
-    for (const int id : kEditIds)
-        EnableItem(id, group && !locked);
     for (const int id : {kBrowseCallerDbId, kBrowseSystemDbId})
         EnableItem(id, group);
+    const bool locked = m_settings != nullptr && m_settings->mode == 1 && !m_settings->IsAdministrator();
+    for (const int id : kEditIds)
+        EnableItem(id, !locked);
 }
 
 void CDatabaseFilesPage::TakeValues()

@@ -27,6 +27,33 @@ std::string Text(const QLineEdit& edit)
     return edit.text().toStdString();
 }
 
+// A text placed in a message written with "|" control words: its own "|"
+// becomes the escaped character, so a name cannot add control words.
+std::string AsMessageText(std::string_view text)
+{
+    std::string out;
+    for (const char c : text)
+        out += c == '|' ? std::string_view("|'7c") : std::string_view(&c, 1);
+    return out;
+}
+
+// The box for numbers other callers own: the numbers and their callers bold
+// (the first two places), white Arial of 16 points.
+std::string NumberConflictRtf(const std::vector<std::string>& numbers, const std::vector<std::string>& names)
+{
+    const bool one = numbers.size() == 1;
+    const std::string number = AsMessageText(one ? numbers[0] : JoinWithAnd(numbers));
+    const std::string name = AsMessageText(one ? names[0] : JoinWithAnd(names));
+    const std::string text =
+        one ? platform::Format("The number |b %s|b0  is already in use\nfor caller |b %s|b0  !\n\nYou have to change "
+                               "the dial number or delete\nthe telephone book entry for %s !",
+                               number, name, name)
+            : platform::Format("The numbers |b %s|b0  are already in use\nfor caller |b %s|b0  !\n\nYou have to "
+                               "change the dial number or delete\nthe telephone book entries for %s !",
+                               number, name, name);
+    return BuildMessageRtf(text, kWhite, {"Arial", 32});
+}
+
 } // namespace
 
 CTelBookDlg::CTelBookDlg(unsigned templateId, QWidget* parent, const GuiServices& gui)
@@ -311,16 +338,9 @@ int CTelBookDlg::ResolveConflicts(const CCallerInfo::NumberList& inUse, std::int
         owners.push_back(owner.m_callerId);
     }
     const bool one = numbers.size() == 1;
-    const std::string text =
-        one ? platform::Format("The number %s is already in use\nfor caller %s !\n\nYou have to change the dial number "
-                               "or delete\nthe telephone book entry for %s !",
-                               numbers[0], names[0], names[0])
-            : platform::Format("The numbers %s are already in use\nfor caller %s !\n\nYou have to change the dial "
-                               "number or delete\nthe telephone book entries for %s !",
-                               JoinWithAnd(numbers), JoinWithAnd(names), JoinWithAnd(names));
     CVexTcxMsgBox box(this, 1);
     box.SetCaption(kProductTitle);
-    box.SetText(BuildMessageRtf(text, kWhite));
+    box.SetText(NumberConflictRtf(numbers, names));
     box.SetTextIsRtf(true);
     ApplyMessageBoxStyle(box, kRed, "Tahoma");
     box.AddButton(kChangeNumbers, false, true, one ? " Change Number " : " Change Numbers ");

@@ -94,6 +94,22 @@ TEST(SqlServerLibrary, ConnectionStringOfTheFiveTexts)
         EXPECT_EQ(sqlwrap::CallerServerStore::ConnectionString(c.server, "db", "op", "", c.driver), c.text) << c.driver;
 }
 
+// A connection attempt takes every request waiting, so a wake-up left from
+// before it does not bring the next attempt at once: a failed one waits.
+TEST(SqlServerLibrary, AFailedAttemptWaitsWhateverWokeTheWorkerBefore)
+{
+    CSqlDatabase db(servertest::PlainWaits(), QX4_SQLWRAP_LIBRARY);
+    CallerDbConfig config;
+    config.serverTexts = {"no-such-source", "callers", "operator", "", ""};
+    db.ApplyConfig(config, 0);
+    db.RequestEvent().Set();
+    ASSERT_TRUE(db.Start()) << db.GetLibraryError();
+    ASSERT_TRUE(servertest::WaitFor([&] { return db.RequestEvent().WaitingThreads() == 1; }, 20));
+    EXPECT_EQ(db.GetStateValue(), 1) << "one attempt, then the wait";
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_TRUE(db.Stop());
+}
+
 TEST(SqlServerLibrary, LibraryThatLacksAnExportIsNotLoaded)
 {
     for (const char* library : {QX4_SQLWRAP_LACKING, "/nonexistent/libqx4sqlwrap.so"}) {

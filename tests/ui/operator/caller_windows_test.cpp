@@ -23,9 +23,11 @@
 #include "callerdb/call_history_text.h"
 #include "callerdb/caller_form.h"
 #include "callerdb/number_type_kinds.h"
+#include "callerdb/number_type_text.h"
 #include "callerdb/sql_caller_database.h"
 #include "callerdb/sqlite_caller_database.h"
 #include "callerdb/sqlite_connection.h"
+#include "controls/drawing/rtf_reader.h"
 #include "controls/lists/easy_list_ctrl.h"
 #include "controls/lists/report_list_classes.h"
 #include "manual_clock.h"
@@ -42,6 +44,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -536,6 +540,73 @@ TEST_F(CallerWindows, DeleteEntriesNeverDeletesTheEditedCaller)
     (void)lang;
 }
 
+// The box for numbers in use names the numbers and their callers in bold, the
+// rest plain; a "|" in a name shows as written.
+TEST_F(CallerWindows, ConflictBoxShowsTheNumbersAndTheirCallersBold)
+{
+    AddCaller("Kramer", "Eva", {"0401"});
+    AddCaller("Lang|Sohn", "Udo", {"0309"});
+    AddCaller("Berg", "Ida", {"0310"});
+    struct Case {
+        std::vector<std::string> typed;
+        std::string start;
+        std::string numbers;
+    };
+    const Case cases[] = {
+        {{"0309"}, "The number 0309 is already in use\nfor caller ", "0309"},
+        {{"0309", "0310"}, "The numbers 0309 and 0310 are already in use\nfor caller ", "0309 and 0310"},
+    };
+    for (const Case& c : cases) {
+        CommandSink parent;
+        const std::unique_ptr<CTelBookDlg> pane = OpenBookOn(parent, "Kramer");
+        ASSERT_TRUE(pane->IsDetailView());
+        int runs = 0;
+        pane->SetEditorRunner([&](CEditCallerDlg& editor) {
+            if (runs++ > 0)
+                return IDCANCEL; // back in the editor after "Change Number"
+            editor.setWindowFlags(Qt::Widget);
+            editor.Create(CEditCallerDlg::kTemplateId, nullptr);
+            editor.show();
+            for (std::size_t k = 0; k < c.typed.size(); ++k)
+                QTest::keyClicks(&editor.NumberEdit(static_cast<int>(k) + 1), QString::fromStdString(c.typed[k]));
+            QTest::mouseClick(&editor.OkButton(), Qt::LeftButton);
+            return editor.result();
+        });
+        std::string rtf;
+        pane->SetMessageRunner([&](CVexTcxMsgBox& box) {
+            rtf = box.Message();
+            return windowtest::RunModalScript(
+                box, [&box] { return box.DoModal(); },
+                [&] {
+                    Shoot(box, "conflict_box_" + std::to_string(c.typed.size()));
+                    box.done(CTelBookDlg::kChangeNumbers);
+                });
+        });
+        QTest::mouseClick(&pane->Button(CTelBookDlg::kEditId), Qt::LeftButton);
+        ASSERT_EQ(runs, 2);
+
+        QTextDocument document;
+        ASSERT_TRUE(SetDocumentFromRtf(document, rtf)) << rtf;
+        const std::string plain = document.toPlainText().replace(QChar::ParagraphSeparator, '\n').toStdString();
+        std::vector<std::string> bold;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().fontWeight() >= QFont::Bold)
+                    bold.push_back(it.fragment().text().toStdString());
+        ASSERT_EQ(bold.size(), 2u) << plain;
+        EXPECT_EQ(bold[0], c.numbers);
+        EXPECT_NE(bold[1].find("Lang|Sohn"), std::string::npos) << bold[1];
+        EXPECT_EQ(plain.rfind(c.start + bold[1] +
+                                  " !\n\nYou have to change the dial number or delete\nthe "
+                                  "telephone book entr",
+                              0),
+                  0u)
+            << plain;
+        EXPECT_TRUE(plain.ends_with(" for " + bold[1] + " !")) << plain;
+        EXPECT_EQ(document.begin().begin().fragment().charFormat().fontPointSize(), 16);
+    }
+}
+
 TEST_F(CallerWindows, AFailedSaveOrDeleteIsShownAndTheFormStays)
 {
     const std::int32_t id = AddCaller("Kramer", "Eva", {"0401"});
@@ -782,10 +853,33 @@ TEST_F(CallerWindows, DatabasePageStoresOnlyWhatChanged)
         EXPECT_EQ(settings.saves, 2);
     }
     CppDatabase again(&settings, 1);
+    again.resize(460, 380);
+    again.show();
     again.OnSetActive();
     auto* path = dynamic_cast<QLineEdit*>(again.GetDlgItem(CppDatabase::kCallerDbId));
     ASSERT_NE(path, nullptr);
     EXPECT_NE(path->text().toStdString().find("caller.mdb"), std::string::npos);
+
+    // The switch greys the group's browse buttons; the five texts follow only
+    // the rule for settings kept for all users, so they can be set while it is off.
+    auto* active = dynamic_cast<QAbstractButton*>(again.GetDlgItem(CppDatabase::kActiveId));
+    ASSERT_NE(active, nullptr);
+    ASSERT_TRUE(active->isChecked());
+    QTest::mouseClick(active, Qt::LeftButton);
+    EXPECT_FALSE(active->isChecked());
+    Shoot(again, "database_page_off");
+    for (const int id : {CppDatabase::kCallerDbId, CppDatabase::kSystemDbId, CppDatabase::kNumberType1Id,
+                         CppDatabase::kNumberType2Id, CppDatabase::kNumberType3Id})
+        EXPECT_TRUE(again.GetDlgItem(id)->isEnabled()) << id;
+    for (const int id : {CppDatabase::kBrowseCallerDbId, CppDatabase::kBrowseSystemDbId})
+        EXPECT_FALSE(again.GetDlgItem(id)->isEnabled()) << id;
+    auto* type1 = dynamic_cast<QLineEdit*>(again.GetDlgItem(CppDatabase::kNumberType1Id));
+    ASSERT_NE(type1, nullptr);
+    type1->selectAll();
+    QTest::keyClicks(type1, "Home");
+    EXPECT_TRUE(again.OnApply());
+    EXPECT_EQ(settings.GetString("Database", "NumberType1", ""), "Home");
+    EXPECT_EQ(settings.GetInt("Database", "Active", 1), 0);
 }
 
 // The child-window twin of the page: placed where its owner says, no switch
@@ -1004,6 +1098,105 @@ TEST_F(CallerWindows, DatabaseSqlSubDialogEditsNumberTypesAndLocation)
     const char* expected[] = {"House", "Berlin", "Germany", "1", "30", "49", "1"};
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(texts.GetPart(i), expected[i]) << i;
+}
+
+// Save replaces every number type the database keeps with the list: the types
+// beyond the 16 rows shown and a fixed type whose name the operator cleared
+// come through it, and a type added takes an id no kept type has.
+TEST_F(CallerWindows, DatabaseSqlSubDialogSaveKeepsEveryNumberType)
+{
+    RegisterReportListClasses(); // as the program does at its start
+    NumberTypeMapPayload stored;
+    stored.map = CDatabase::MakeNumberTypes({"Private", "Mobile", "Office", "HD"});
+    for (std::int32_t id = 5; id <= 18; ++id)
+        stored.map[id] = FormatNumberTypeText("Type " + std::to_string(id), number_type_kind::kOrdinary, 0, 0);
+    ASSERT_TRUE(db.WriteNumberTypes(stored)) << db.GetLastError();
+    CQx4 unit;
+    ASSERT_TRUE(unit.CreateDataModel());
+    CQx4ConfigBase& config = *unit.GetQx4ConfigBase();
+    config.GetCustomOperationConfig().dbCheck.GetValue() = 0x05; // active, server kind
+    QWidget owner;
+    owner.resize(1140, 500);
+    CSubdlgDatabaseSql sub(unit, config);
+    sub.UseBackEnd(&db);
+    sub.Create(&owner, QPoint(8, 8));
+    owner.show();
+    auto* list = dynamic_cast<CEasyListCtrl*>(sub.GetDlgItem(CSubdlgDatabaseSql::kTypeListId));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 16);
+
+    // "Private" cleared, "Type 16" removed, a type added in its place.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->GetCellRect(0, 0).center());
+    QLineEdit* name = list->EditEditor();
+    ASSERT_TRUE(name != nullptr && name->isVisible());
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Backspace);
+    EXPECT_EQ(list->GetItemText(0, 0), "");
+    list->SelectOnly(15);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Delete);
+    ASSERT_EQ(list->GetItemCount(), 15);
+    QTest::mouseClick(dynamic_cast<QAbstractButton*>(sub.GetDlgItem(CSubdlgDatabaseSql::kAddTypeId)), Qt::LeftButton);
+    ASSERT_EQ(list->GetItemCount(), 16);
+    name->selectAll();
+    QTest::keyClicks(name, "Booth");
+    Shoot(owner, "database_sql_many_number_types");
+    QTest::mouseClick(dynamic_cast<QAbstractButton*>(sub.GetDlgItem(CSubdlgDatabaseSql::kSaveTypesId)), Qt::LeftButton);
+
+    EXPECT_FALSE(sub.NumberTypes().IsModified());
+    EXPECT_EQ(db.GetNumberTypeName(1), "Private") << "a cleared name keeps the stored one";
+    NumberTypeInfo removed;
+    EXPECT_FALSE(db.GetNumberTypeInfo(16, removed)) << "removed";
+    EXPECT_EQ(db.GetNumberTypeName(17), "Type 17") << "beyond the rows shown";
+    EXPECT_EQ(db.GetNumberTypeName(18), "Type 18");
+    EXPECT_EQ(db.GetNumberTypeName(19), "Booth");
+    CDatabase::NumberTypeMap after;
+    db.CopyNumberTypes(after);
+    EXPECT_EQ(after.size(), 18u);
+    EXPECT_EQ(list->GetItemText(0, 0), "Private");
+}
+
+// What the window edits reaches the server back end it opens: the location
+// texts as parameter set 0, the auto-lock hours and "show cleared info" in
+// parameter set 3, from the configuration being edited, not the unit's.
+TEST_F(CallerWindows, DatabaseSqlSubDialogHandsItsEditsToTheServerBackEnd)
+{
+    CQx4 unit;
+    ASSERT_TRUE(unit.CreateDataModel());
+    // The owning sheet edits a copy of the unit's configuration.
+    CQx4ConfigBase config;
+    config = *unit.GetQx4ConfigBase();
+    const std::uint16_t unitWord = config.GetCustomOperationConfig().dbOperationParam.GetValue()[0];
+    CCustomQx4OperationConfig& operation = config.GetCustomOperationConfig();
+    operation.dbCheck.GetValue() = 0x05; // active, server kind
+    operation.dbTexts[0].GetValue().SetPart(0, "no-such-source");
+    QWidget owner;
+    owner.resize(1140, 500);
+    CSubdlgDatabaseSql sub(unit, config);
+    std::vector<std::string> said;
+    sub.SetSay([&said](const std::string& text, const std::string&) { said.push_back(text); });
+    sub.Create(&owner, QPoint(8, 8));
+    owner.show();
+    auto* lock = dynamic_cast<QComboBox*>(sub.GetDlgItem(CSubdlgDatabaseSql::kAutoLockId));
+    auto* cleared = dynamic_cast<QAbstractButton*>(sub.GetDlgItem(CSubdlgDatabaseSql::kShowClearedId));
+    auto* label = dynamic_cast<QLineEdit*>(sub.GetDlgItem(CSubdlgDatabaseSql::kInHouseLabelId));
+    ASSERT_TRUE(lock && cleared && label);
+    ASSERT_EQ(lock->currentText(), "4 Hours (Default)");
+    lock->setFocus();
+    QTest::keyClick(lock, Qt::Key_Down); // 6 Hours
+    QTest::mouseClick(cleared, Qt::LeftButton);
+    label->selectAll();
+    QTest::keyClicks(label, "Studio A");
+    QTest::mouseClick(dynamic_cast<QAbstractButton*>(sub.GetDlgItem(CSubdlgDatabaseSql::kTestConnectionId)),
+                      Qt::LeftButton);
+    ASSERT_EQ(said.size(), 1u);
+
+    auto* backEnd = dynamic_cast<CSqlDatabase*>(sub.Holder().GetFirstDatabase());
+    ASSERT_NE(backEnd, nullptr);
+    EXPECT_EQ(backEnd->GetParamSet(3), (sqlwrap::Texts{"64", "6", "1"}));
+    EXPECT_EQ(backEnd->GetParamSet(0), (sqlwrap::Texts{"Studio A", "<local>", "<national>", "", "", "", "0"}));
+    EXPECT_EQ(unit.GetQx4ConfigBase()->GetCustomOperationConfig().dbOperationParam.GetValue()[0], unitWord)
+        << "the unit's own configuration is not touched";
 }
 
 // Without an open back end the list cannot be edited and the country is typed.
