@@ -1,8 +1,9 @@
 // deps: qx4_callerdb
 // The caller database's storage on a file of 1,000,000 callers with 3,000,000
 // numbers: the look-up of a ringing line's number (median of a batch; bound
-// 1 ms), a phone-book search that lists 100 callers and a "*" search that
-// lists the capped rows (bound 50 ms each), and call-history rows written per
+// 1 ms), a phone-book search that lists 100 callers, a "*" search that lists
+// the capped rows and two wildcard searches through the 1,000 callers with
+// 20,000-character topics (bound 50 ms each), and call-history rows written per
 // second (each one its own transaction, synced to disk). SQLite's own point
 // query of the same rows, on its own connection, is measured beside them.
 //
@@ -34,6 +35,11 @@ namespace {
 constexpr int kCallers = 1000000;
 // Every name is shared by 100 callers, so searching one name lists 100.
 constexpr int kNames = kCallers / 100;
+
+// Every thousandth caller carries a topic of 20,000 characters of this
+// sentence: a word that ends with "mann" stands nowhere in it, one that holds
+// "a", "b" and "c" in turn everywhere.
+constexpr const char* kLongTopicSentence = "Die Mannschaft spielte, aber schon bald kam der Regen. ";
 
 class NoNumberTypes : public CallerDbNumberTypes {
 public:
@@ -74,7 +80,10 @@ public:
                 "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 1000001) "
                 "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Ort, Thema) "
                 "SELECT i, '030' || i, printf('Name%05d', i % 10000), printf('First%d', i), 'Berlin', "
-                "'listener since ' || (1990 + i % 30) FROM n;"
+                "CASE WHEN i % 1000 = 0 THEN substr(replace(hex(zeroblob(400)), '00', '" +
+                std::string(kLongTopicSentence) +
+                "'), 1, 20000) "
+                "ELSE 'listener since ' || (1990 + i % 30) END FROM n;"
                 "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) "
                 "SELECT '030' || AnruferID, 'Private', AnruferID FROM QX4_Anrufer;"
                 "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) "
@@ -243,6 +252,23 @@ void BM_StarSearch(benchmark::State& state)
         state, [] { return std::string("*"); }, kCap, kCap + 1);
 }
 BENCHMARK(BM_StarSearch)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Wildcard words against the long topics: each reads some callers' 20,000
+// characters, and "*a*b*c*" lists the capped rows of them.
+void BM_LongTopicWordEnd(benchmark::State& state)
+{
+    TimeSearches(
+        state, [] { return std::string("*mann"); }, 0, 0);
+}
+BENCHMARK(BM_LongTopicWordEnd)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_LongTopicScatteredLetters(benchmark::State& state)
+{
+    constexpr auto kCap = static_cast<std::size_t>(CallerDbStore::kSearchLimit);
+    TimeSearches(
+        state, [] { return std::string("*a*b*c*"); }, kCap, kCap + 1);
+}
+BENCHMARK(BM_LongTopicScatteredLetters)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_HistoryWrites(benchmark::State& state)
 {

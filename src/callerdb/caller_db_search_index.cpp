@@ -10,6 +10,10 @@ namespace caller_db_search_index {
 
 namespace {
 
+// Far below the engine's limit of 500 terms in one compound SELECT, with room
+// for the terms the store adds for changes noted since the index's last catch-up.
+constexpr std::size_t kTermsPerUnion = 100;
+
 // The word's LIKE pattern without an escape character (the full-text tables
 // take LIKE only so): an escaped "%" or "_" becomes "_", which matches it and
 // more; the search's own conditions sort the rest out.
@@ -33,11 +37,32 @@ std::size_t LongestLiteralRun(std::string_view word)
     return longest;
 }
 
+// The full-text tables find a pattern through three characters in a row
+// without wildcards. For any other pattern they would read every row inside
+// one step of the engine, where no stop test can end them: such a pattern is
+// tried on the rows themselves, step by step.
+bool HasTrigram(std::size_t literalRun)
+{
+    return literalRun >= 3;
+}
+
+// The callers with a number that ends with the pattern.
+const char* NumberEndTerm(bool numberTable, bool trigram)
+{
+    if (!trigram)
+        return numberTable ? "SELECT AnruferID FROM QX4_PhoneNumbers WHERE PhoneNumber LIKE ?"
+                           : "SELECT AnruferID FROM QX4_Anrufer WHERE Telefon LIKE ?";
+    return numberTable ? "SELECT AnruferID FROM QX4_PhoneNumbers WHERE ID IN (SELECT rowid FROM QX4_SearchNumbers "
+                         "WHERE PhoneNumber LIKE ?)"
+                       : "SELECT rowid FROM QX4_SearchCallers WHERE Telefon LIKE ?";
+}
+
 } // namespace
 
 Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable)
 {
     Candidates candidates;
+    std::vector<std::string> terms;
     const std::string* topicWord = nullptr;
     for (const std::string& word : words) {
         const std::size_t literal = LongestLiteralRun(word);
@@ -47,24 +72,31 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
         // pass over the index alone when the word starts with a wildcard.
         const std::string prefix = SearchWordLikePattern(word, '\\') + "%";
         for (const char* column : {"Name", "Vorname"}) {
-            candidates.sql += std::string(candidates.sql.empty() ? "" : " UNION ") +
-                              "SELECT AnruferID FROM "
-                              "QX4_Anrufer WHERE " +
-                              column + " LIKE ? ESCAPE '\\'";
+            terms.push_back(std::string("SELECT AnruferID FROM QX4_Anrufer WHERE ") + column + " LIKE ? ESCAPE '\\'");
             candidates.parameters.push_back(prefix);
         }
         if (IsValidDialString(word, true)) {
-            candidates.sql += numberTable ? " UNION SELECT AnruferID FROM QX4_PhoneNumbers WHERE ID IN (SELECT rowid "
-                                            "FROM QX4_SearchNumbers WHERE PhoneNumber LIKE ?)"
-                                          : " UNION SELECT rowid FROM QX4_SearchCallers WHERE Telefon LIKE ?";
+            terms.emplace_back(NumberEndTerm(numberTable, HasTrigram(literal)));
             candidates.parameters.push_back("%" + LooseLikePattern(word));
         }
         // Every word stands in a found topic: one of them is enough to look up.
         if (topicWord == nullptr || literal > LongestLiteralRun(*topicWord))
             topicWord = &word;
     }
-    candidates.sql += " UNION SELECT rowid FROM QX4_SearchCallers WHERE Thema LIKE ?";
+    terms.emplace_back(HasTrigram(LongestLiteralRun(*topicWord))
+                           ? "SELECT rowid FROM QX4_SearchCallers WHERE Thema LIKE ?"
+                           : "SELECT AnruferID FROM QX4_Anrufer WHERE Thema LIKE ?");
     candidates.parameters.push_back("%" + LooseLikePattern(*topicWord) + "%");
+    // The engine takes a limited number of terms in one UNION: a search of many
+    // words unites groups of terms, each group a UNION of its own.
+    for (std::size_t group = 0; group < terms.size(); group += kTermsPerUnion) {
+        std::string united;
+        for (std::size_t i = group; i < std::min(terms.size(), group + kTermsPerUnion); ++i)
+            united += (i == group ? "" : " UNION ") + terms[i];
+        const bool alone = terms.size() <= kTermsPerUnion;
+        candidates.sql +=
+            std::string(group == 0 ? "" : " UNION ") + (alone ? united : "SELECT * FROM (" + united + ")");
+    }
     return candidates;
 }
 

@@ -9,6 +9,7 @@
 #include "callerdb/history_filter.h"
 #include "callerdb/like_pattern.h"
 #include "callerdb/search_words.h"
+#include "callerdb/sqlite_stop_check.h"
 #include "platform/file_io.h"
 #include "platform/format.h"
 #include "platform/trim.h"
@@ -17,6 +18,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -726,9 +729,15 @@ bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, b
 {
     m_lastError.clear();
     results.clear();
+    const SqliteStopCheck stopCheck(m_db.Handle(), m_searchStop, m_searchStopped);
     if (!m_open)
         return Fail("The caller database is not open.");
     const std::string search = StripSearchPrefix(TrimWhiteSpace(text));
+    const std::vector<std::string> words = SplitSearchWords(search);
+    if (std::any_of(words.begin(), words.end(),
+                    [](const std::string& word) { return word.size() > kMaxSearchWordBytes; }))
+        return Fail(
+            platform::Format("A search word may have at most %d characters.", static_cast<int>(kMaxSearchWordBytes)));
     const std::string limit = platform::Format(" LIMIT %d", kSearchLimit + 1);
     int rows = 0;
     if (m_oldTables) {
@@ -744,7 +753,6 @@ bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, b
     if (SearchListsEveryone(search))
         return ListEveryone(includeOrdinary, includeHd, types, results);
     const SearchClauses clauses = BuildSearchClauses(search);
-    const std::vector<std::string> words = SplitSearchWords(search);
     // First the callers that have number rows, matched against those numbers;
     // when that finds no row at all, the callers' own "Telefon" column.
     for (const bool numberTable : {true, false}) {
@@ -755,10 +763,11 @@ bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, b
         std::string where = clauses.names;
         std::vector<std::string> parameters = clauses.nameParameters;
         if (!clauses.numberSuffixes.empty()) {
-            std::string numberClause;
-            for (std::size_t i = 0; i < clauses.numberSuffixes.size(); ++i)
-                numberClause += std::string(i == 0 ? "" : " OR ") +
-                                (numberTable ? "p.PhoneNumber LIKE ? ESCAPE '\\'" : "a.Telefon LIKE ? ESCAPE '\\'");
+            const std::string numberClause =
+                JoinConditions(std::vector<std::string>(clauses.numberSuffixes.size(),
+                                                        numberTable ? "p.PhoneNumber LIKE ? ESCAPE '\\'"
+                                                                    : "a.Telefon LIKE ? ESCAPE '\\'"),
+                               " OR ");
             // Row by row the callers of the matching numbers are collected in
             // one pass over the numbers; among a few candidates each one's
             // numbers are looked at.

@@ -37,6 +37,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -123,6 +124,10 @@ public:
     // 0 and 1 and callers the number filter refuses are counted but not listed.
     bool SearchPhoneBook(std::string_view text, bool includeOrdinary, bool includeHd, const CallerDbNumberTypes* types,
                          std::list<CCallerInfo>& results);
+    // Asked now and then while a phone-book search runs: true ends the search
+    // at once; it then fails and WasSearchStopped() is true. Empty: never.
+    void SetSearchStop(std::function<bool()> stop) { m_searchStop = std::move(stop); }
+    bool WasSearchStopped() const { return m_searchStopped; }
     // Searches read every row instead of the few their words lead to through
     // the search index: what they find is the same, only slower.
     void IgnoreSearchIndex() { m_searchIndexed = false; }
@@ -198,6 +203,8 @@ private:
     bool m_created = false;
     bool m_damaged = false;
     bool m_searchIndexed = false;
+    std::function<bool()> m_searchStop;
+    bool m_searchStopped = false;
     std::string m_callers;
     std::string m_numbers;
     std::string m_history;

@@ -32,6 +32,11 @@ inline constexpr std::int32_t kFound = 4;     // found in the database, or store
 inline constexpr std::int32_t kHasRecord = 5; // several callers matched, or so reported by another PC
 inline constexpr std::int32_t kEdited = 6;    // edited on this PC: never overwritten from the unit
 
+// The most characters of a topic the caller editor takes: what the caller
+// table's topic column was always read with. Longer topics of stored rows are
+// kept and found as they are.
+inline constexpr int kTopicLimit = 512;
+
 // Gender and mood marks; 0 is unset and shown as "?".
 inline constexpr std::int32_t kGenderUnset = 0;
 inline constexpr std::int32_t kGenderExtendedNumber = 3; // no symbol

@@ -60,6 +60,20 @@ bool CDatabase::PopRequest(DbRequest& request)
     return true;
 }
 
+bool CDatabase::IsRequestQueued() const
+{
+    platform::MutexLock lock(m_queueLock);
+    return !m_queue.empty();
+}
+
+bool CDatabase::IsRequestQueued(DbRequestType type) const
+{
+    platform::MutexLock lock(m_queueLock);
+    return std::any_of(m_queue.begin(), m_queue.end(), [type](const DbRequest& request) {
+        return request && request->m_type == static_cast<std::int32_t>(type);
+    });
+}
+
 std::size_t CDatabase::GetQueuedCount() const
 {
     platform::MutexLock lock(m_queueLock);
@@ -153,7 +167,14 @@ void CDatabase::ServeQueue()
 {
     DbRequest request;
     while (PopRequest(request)) {
-        if (Dispatch(*request))
+        m_setAside = false;
+        const bool done = Dispatch(*request);
+        if (m_setAside) {
+            platform::MutexLock lock(m_queueLock);
+            m_queue.push_back(std::move(request));
+            continue;
+        }
+        if (done)
             request->m_result = 1;
         DeliverAnswer(std::move(request));
     }

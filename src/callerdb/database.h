@@ -248,6 +248,14 @@ public:
     void SetSearchFilter(bool includeOrdinary, bool includeHd);
     bool IncludesOrdinary() const { return m_includeOrdinary; }
     bool IncludesHd() const { return m_includeHd; }
+    // On the worker, while it handles a request: whether any request waits
+    // behind it, or one of the type.
+    bool IsRequestQueued() const;
+    bool IsRequestQueued(DbRequestType type) const;
+    // On the worker, from a handler: the request in hand is not answered now
+    // but goes back to the tail of the queue, behind every request that waits
+    // (a long search gives way to a ringing line's look-up).
+    void SetAsideRequestInHand() { m_setAside = true; }
     // Requests queued for the worker, and answers kept in the reply list.
     std::size_t GetQueuedCount() const;
     std::size_t GetReplyCount() const;
@@ -293,6 +301,7 @@ private:
     platform::Event m_requestEvent{false};
     mutable platform::Mutex m_queueLock;
     std::deque<DbRequest> m_queue;
+    bool m_setAside = false; // worker only
     mutable platform::Mutex m_listLock;
     std::list<DbRequest> m_replies;
     std::deque<DbRequest> m_notifications;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 
 enum class DbRequestType : std::int32_t {
@@ -85,6 +86,8 @@ public:
     std::unique_ptr<platform::Event> m_event; // only waiting requests have one
     std::uint8_t m_result = 0;                // 1 when the handler succeeded
     std::uint32_t m_tick;                     // creation tick; a waited request's purge deadline
+    // The worker's own: when a request it set aside and took up again is given up.
+    std::optional<std::uint32_t> m_workDeadline;
 
 private:
     std::unique_ptr<CallerDbPayload> m_ownedData;

@@ -16,46 +16,129 @@ char AsciiUpper(char c)
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// The whole text matches the pattern, "*" any run and "?" any one character;
-// ASCII letters compare without regard to case.
-bool MatchesWildcards(std::string_view text, std::string_view pattern)
+constexpr std::size_t kNoMatch = std::string_view::npos;
+
+bool IsContinuationByte(char c)
 {
-    std::size_t t = 0;
-    std::size_t p = 0;
-    std::size_t starAt = std::string_view::npos;
-    std::size_t resumeAt = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || AsciiUpper(pattern[p]) == AsciiUpper(text[t]))) {
-            ++t;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            starAt = p++;
-            resumeAt = t;
-        } else if (starAt != std::string_view::npos) {
-            p = starAt + 1;
-            t = ++resumeAt;
-        } else {
-            return false;
-        }
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// "?" stands for one character, not one byte: a UTF-8 lead byte with the
+// continuation bytes that follow it.
+std::size_t NextCharacter(std::string_view text, std::size_t at)
+{
+    ++at;
+    while (at < text.size() && IsContinuationByte(text[at]))
+        ++at;
+    return at;
+}
+
+std::size_t PreviousCharacter(std::string_view text, std::size_t at)
+{
+    --at;
+    while (at > 0 && IsContinuationByte(text[at]))
+        --at;
+    return at;
+}
+
+bool SameLetter(char a, char b)
+{
+    return AsciiUpper(a) == AsciiUpper(b);
+}
+
+bool IsWordStart(std::string_view text, std::size_t at)
+{
+    return at == 0 || IsTopicSeparator(text[at - 1]);
+}
+
+bool IsWordEnd(std::string_view text, std::size_t at)
+{
+    return at == text.size() || IsTopicSeparator(text[at]);
+}
+
+// A piece of a word between two "*" (literal characters and "?") matched from
+// the position on; where it ends, or kNoMatch. The match is the only one
+// there can be, so no position is ever tried twice.
+std::size_t MatchPieceFrom(std::string_view text, std::size_t at, std::string_view piece)
+{
+    for (const char p : piece) {
+        if (at >= text.size())
+            return kNoMatch;
+        if (p == '?')
+            at = NextCharacter(text, at);
+        else if (SameLetter(p, text[at]))
+            ++at;
+        else
+            return kNoMatch;
     }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
+    return at;
+}
+
+// The same, matched backwards so that it ends at the position; where it starts.
+std::size_t MatchPieceUntil(std::string_view text, std::size_t end, std::string_view piece)
+{
+    for (auto p = piece.rbegin(); p != piece.rend(); ++p) {
+        if (end == 0)
+            return kNoMatch;
+        if (*p == '?')
+            end = PreviousCharacter(text, end);
+        else if (SameLetter(*p, text[end - 1]))
+            --end;
+        else
+            return kNoMatch;
+    }
+    return end;
+}
+
+std::vector<std::string_view> SplitAtStars(std::string_view word)
+{
+    std::vector<std::string_view> pieces;
+    for (std::size_t start = 0;;) {
+        const std::size_t star = word.find('*', start);
+        pieces.push_back(word.substr(start, star == std::string_view::npos ? std::string_view::npos : star - start));
+        if (star == std::string_view::npos)
+            return pieces;
+        start = star + 1;
+    }
 }
 
 // A word with wildcards stands in the topic when some run of it that begins
 // and ends at a word boundary matches the word; a "*" may span separators.
+// The first piece is placed at the first word start where it matches and each
+// middle piece as early as it matches after the one before: a match anywhere
+// is then also a match there, since an earlier end leaves the rest more room.
+// Only the last piece has to end at a word end. So the topic is read a few
+// times at most, not once for every pair of word boundaries.
 bool TopicHasWildcardWord(std::string_view topic, std::string_view word)
 {
-    for (std::size_t start = 0; start <= topic.size(); ++start) {
-        if (start > 0 && !IsTopicSeparator(topic[start - 1]))
+    const std::vector<std::string_view> pieces = SplitAtStars(word);
+    std::size_t at = kNoMatch;
+    for (std::size_t start = 0; start <= topic.size() && at == kNoMatch; ++start) {
+        if (!IsWordStart(topic, start))
             continue;
-        for (std::size_t end = start; end <= topic.size(); ++end) {
-            if (end < topic.size() && !IsTopicSeparator(topic[end]))
-                continue;
-            if (MatchesWildcards(topic.substr(start, end - start), word))
-                return true;
+        at = MatchPieceFrom(topic, start, pieces.front());
+        if (pieces.size() == 1 && at != kNoMatch && !IsWordEnd(topic, at))
+            at = kNoMatch;
+    }
+    if (at == kNoMatch || pieces.size() == 1)
+        return at != kNoMatch;
+    for (std::size_t i = 1; i + 1 < pieces.size(); ++i) {
+        std::size_t end = kNoMatch;
+        for (std::size_t from = at; end == kNoMatch; from = NextCharacter(topic, from)) {
+            end = MatchPieceFrom(topic, from, pieces[i]);
+            if (from >= topic.size())
+                break;
         }
+        if (end == kNoMatch)
+            return false;
+        at = end;
+    }
+    for (std::size_t end = topic.size() + 1; end-- > at;) {
+        if (!IsWordEnd(topic, end))
+            continue;
+        const std::size_t start = MatchPieceUntil(topic, end, pieces.back());
+        if (start != kNoMatch && start >= at)
+            return true;
     }
     return false;
 }
@@ -98,22 +181,35 @@ std::vector<std::string> SplitSearchWords(std::string_view text)
     return words;
 }
 
+std::string JoinConditions(const std::vector<std::string>& conditions, std::string_view joiner)
+{
+    if (conditions.size() <= 1)
+        return conditions.empty() ? std::string() : conditions.front();
+    const auto half = conditions.begin() + static_cast<std::ptrdiff_t>(conditions.size() / 2);
+    const auto side = [&](auto from, auto to) {
+        const std::vector<std::string> part(from, to);
+        return part.size() == 1 ? part.front() : "(" + JoinConditions(part, joiner) + ")";
+    };
+    return side(conditions.begin(), half) + std::string(joiner) + side(half, conditions.end());
+}
+
 SearchClauses BuildSearchClauses(std::string_view text)
 {
     SearchClauses clauses;
-    bool first = true;
+    std::vector<std::string> names;
+    std::vector<std::string> topics;
     for (const std::string& word : SplitSearchWords(text)) {
         const std::string prefix = SearchWordLikePattern(word, '\\') + "%";
-        clauses.names +=
-            std::string(first ? "" : " OR ") + "(a.Name LIKE ? ESCAPE '\\' OR a.Vorname LIKE ? ESCAPE '\\')";
+        names.emplace_back("(a.Name LIKE ? ESCAPE '\\' OR a.Vorname LIKE ? ESCAPE '\\')");
         clauses.nameParameters.push_back(prefix);
         clauses.nameParameters.push_back(prefix);
         if (IsValidDialString(word, true))
             clauses.numberSuffixes.push_back("%" + SearchWordLikePattern(word, '\\'));
-        clauses.topics += std::string(first ? "" : " AND ") + "qx4_topic_word(a.Thema, ?)";
+        topics.emplace_back("qx4_topic_word(a.Thema, ?)");
         clauses.topicWords.push_back(word);
-        first = false;
     }
+    clauses.names = JoinConditions(names, " OR ");
+    clauses.topics = JoinConditions(topics, " AND ");
     return clauses;
 }
 

@@ -14,8 +14,18 @@ std::string StripSearchPrefix(std::string_view text);
 // The text with "\", "%" and "_" escaped by "\" for LIKE ... ESCAPE '\'.
 std::string EscapeLike(std::string_view text);
 
+// The longest search word, in bytes: as long as a name may be. Each candidate
+// row costs a search the length of its topic times the length of a word, so
+// the word is bounded, not the topics already stored.
+inline constexpr std::size_t kMaxSearchWordBytes = 255;
+
 // The words of a search text, split at blanks; an empty text is one empty word.
 std::vector<std::string> SplitSearchWords(std::string_view text);
+
+// The conditions joined by the operator (" OR ", " AND ") in a balanced tree
+// of parentheses: however many words a search has, the expression nests only
+// as deep as the logarithm of their count, far below the engine's limit.
+std::string JoinConditions(const std::vector<std::string>& conditions, std::string_view joiner);
 
 // Conditions on the caller table "a", whose parameters are bound in the order
 // names, number suffixes, topic words.

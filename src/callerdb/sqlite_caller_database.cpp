@@ -2,6 +2,8 @@
 
 #include "callerdb/caller_db_store.h"
 #include "platform/format.h"
+#include "platform/tick.h"
+#include "util/tick_math.h"
 
 namespace {
 
@@ -137,12 +139,31 @@ bool CQx4SqliteDatabase::HandleFillTelBook(CDbMessageData& request)
 {
     if (request.m_subtype != db_lookup::kByPrefixedText)
         return false;
-    return Guarded([&] {
+    // The asker waits no longer than the phone-book time: a search that has
+    // run that long, in one go or in turns, has nobody left to read its answer.
+    if (!request.m_workDeadline)
+        request.m_workDeadline = platform::GetTickCount() + caller_db_wait::kTelBookMs;
+    const std::uint32_t deadline = *request.m_workDeadline;
+    const auto pastDeadline = [deadline] {
+        return TickDistance(platform::GetTickCount(), deadline) < 0;
+    };
+    m_store->SetSearchStop([&] { return !IsEnabled() || pastDeadline() || IsRequestQueued(); });
+    const bool found = Guarded([&] {
         const NumberTypesOf types(*this);
         request.m_results.clear();
         return m_store->SearchPhoneBook(request.m_text, IncludesOrdinary(), IncludesHd(), &types, request.m_results) ||
-               Failed();
+               m_store->WasSearchStopped() || Failed();
     });
+    m_store->SetSearchStop({});
+    if (!m_store->WasSearchStopped())
+        return found;
+    // A search gives way to every other request, a ringing line's look-up
+    // above all, and starts again behind them. A newer search, the end of the
+    // worker or the end of the asker's wait ends it for good.
+    request.m_results.clear();
+    if (IsEnabled() && !pastDeadline() && !IsRequestQueued(DbRequestType::FillTelBook))
+        SetAsideRequestInHand();
+    return false;
 }
 
 bool CQx4SqliteDatabase::HandleFillCities(CDbMessageData& request)

@@ -64,12 +64,12 @@ TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
             CatchUpSearchIndex(store);
         EXPECT_EQ(Column("SELECT COUNT(*) FROM QX4_SearchChanges").at(0) == "0", caughtUp);
         for (const char* search :
-             {"b",     "BERG",          "anna",   "1234",     "34",      "4",    "0301",   "*1234",  "12?4",
-              "quiz",  "QUIZ winner",   "quiz*",  "*in?er",   "win",     "2024", "müller", "MÜLLER", "jörg",
-              "ärger", "Ärger",         "100%",   "50%",      "A_B",     "c_d",  "a\\b",   "Back\\", "*slash",
-              "?ack",  "o'clock",       "o",      "news",     "weather", "tv",   "t?",     "*31#",   "31#",
-              "al bo", "abba",          "ab",     "abbaabba", "ab*ba",   "9999", "solo",   "show",   "0555",
-              "12 34", "x') OR 1=1 --", "nobody", "Zed 1234"}) {
+             {"b",     "BERG",          "anna",   "1234",     "34",      "4",      "0301",   "*1234",  "12?4",
+              "quiz",  "QUIZ winner",   "quiz*",  "*in?er",   "win",     "2024",   "müller", "MÜLLER", "jörg",
+              "ärger", "Ärger",         "100%",   "50%",      "A_B",     "c_d",    "a\\b",   "Back\\", "*slash",
+              "?ack",  "o'clock",       "o",      "news",     "weather", "tv",     "t?",     "*31#",   "31#",
+              "al bo", "abba",          "ab",     "abbaabba", "ab*ba",   "9999",   "solo",   "show",   "0555",
+              "12 34", "x') OR 1=1 --", "nobody", "Zed 1234", "?rger",   "??rger", "m?ller", "j?rg"}) {
             EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
             EXPECT_EQ(Found(store, search, false, true), Found(plain, search, false, true)) << search;
         }
@@ -78,6 +78,36 @@ TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
     EXPECT_THAT(Found(store, "1234"), ElementsAre("Berg,Anna", "MÜLLER,Ute", "Müller,Jörg", "Zed,"));
     EXPECT_THAT(Found(store, "abbaabba"), ElementsAre("Quinn,Abba"));
     EXPECT_THAT(Found(store, "9999"), ElementsAre("Solo,Sam"));
+    // "?" is one character in every field, a two-byte one too.
+    EXPECT_THAT(Found(store, "?rger"), ElementsAre("Müller,Jörg"));
+    EXPECT_THAT(Found(store, "??rger"), ElementsAre());
+    EXPECT_THAT(Found(store, "j?rg"), ElementsAre("Müller,Jörg"));
+}
+
+// A search of hundreds of words finds what reading every row finds: a caller
+// whose name starts with one of them, or whose topic holds them all.
+TEST_F(CallerDbFixture, SearchesOfManyWordsFindWhatReadingEveryRowFinds)
+{
+    CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
+    anna.m_topic = "quiz";
+    ASSERT_TRUE(store.WriteCaller(anna));
+    CCallerInfo bert = MakeCaller("Bach", "Bert", {"0402345"});
+    ASSERT_TRUE(store.WriteCaller(bert));
+    CCallerInfo many = MakeCaller("Many", "Words", {"0503456"});
+    CallerDbStore plain;
+    ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened);
+    plain.IgnoreSearchIndex();
+    for (const int count : {200, 400}) {
+        std::string search = "bach";
+        for (int i = 1; i < count; ++i)
+            search += " w" + std::to_string(i);
+        many.m_topic = search;
+        ASSERT_TRUE(store.WriteCaller(many));
+        EXPECT_THAT(Found(store, search), ElementsAre("Bach,Bert", "Many,Words")) << count;
+        EXPECT_EQ(Found(store, search), Found(plain, search)) << count;
+        EXPECT_THAT(Found(store, search + " 1234"), ElementsAre("Bach,Bert", "Berg,Anna")) << count;
+        EXPECT_EQ(Found(store, search + " 1234"), Found(plain, search + " 1234")) << count;
+    }
 }
 
 TEST_F(CallerDbFixture, SearchIndexFollowsEveryWrite)

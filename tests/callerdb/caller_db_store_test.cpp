@@ -280,6 +280,42 @@ TEST_F(CallerDbFixture, SearchWordsMatchLiterallyButForStarAndQuestionMark)
     }
 }
 
+// A search asks its stop test as it reads; a true answer ends it at once, as
+// a failure that is neither damage nor kept: the next search runs whole.
+TEST_F(CallerDbFixture, SearchEndsWhenItsStopTestSaysSo)
+{
+    ASSERT_TRUE(Sql().Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                              "INSERT INTO QX4_Anrufer (Telefon, Name, Vorname, Thema) "
+                              "SELECT '030' || i, 'Name' || i, 'First', 'topic ' || i FROM n"));
+    TestNumberTypes types;
+    std::list<CCallerInfo> results;
+    int asked = 0;
+    store.SetSearchStop([&] { return ++asked >= 3; });
+    for (const char* search : {"*x*", "*"}) {
+        asked = 0;
+        EXPECT_FALSE(store.SearchPhoneBook(search, true, false, &types, results)) << search;
+        EXPECT_TRUE(store.WasSearchStopped()) << search;
+        EXPECT_EQ(asked, 3) << search;
+        EXPECT_FALSE(store.IsDamaged());
+    }
+    store.SetSearchStop({});
+    EXPECT_TRUE(store.SearchPhoneBook("name1999", true, false, &types, results)) << store.GetLastError();
+    EXPECT_FALSE(store.WasSearchStopped());
+    EXPECT_THAT(Names(results), ElementsAre("Name1999"));
+}
+
+// Every row a search reads costs it the row's topic length times a word's
+// length: a word longer than a name may be is refused with its reason.
+TEST_F(CallerDbFixture, OverlongSearchWordIsRefusedWithItsReason)
+{
+    TestNumberTypes types;
+    std::list<CCallerInfo> results;
+    EXPECT_TRUE(store.SearchPhoneBook("a " + std::string(255, 'x'), true, false, &types, results));
+    EXPECT_FALSE(store.SearchPhoneBook("a " + std::string(256, 'x'), true, false, &types, results));
+    EXPECT_EQ(store.GetLastError(), "A search word may have at most 255 characters.");
+    EXPECT_FALSE(store.IsDamaged());
+}
+
 TEST_F(CallerDbFixture, SearchesNamesNumbersAndTopicWords)
 {
     CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});

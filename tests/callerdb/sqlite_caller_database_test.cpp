@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <thread>
 
@@ -229,6 +230,49 @@ TEST_F(SqliteCallerDatabase, WaitingRequestsAreServedBeforeAsynchronousOnes)
     EXPECT_EQ(Column("SELECT Name FROM QX4_History ORDER BY ID"),
               (std::vector<std::string>{"wait 2", "wait 1", "async 1", "async 2", "async 3"}));
     EXPECT_EQ(Column("SELECT Duration FROM QX4_History GROUP BY Duration"), std::vector<std::string>{"60"});
+}
+
+// A search that reads for long gives way to a ringing line's look-up at once
+// and takes up again behind it; stopping the database ends it without
+// waiting for its end.
+TEST_F(SqliteCallerDatabase, LongSearchGivesWayToLookUpsAndToStop)
+{
+    Open();
+    CCallerInfo ringing = Caller("Berger", "0301234");
+    ASSERT_TRUE(db.WriteCallerSync(ringing));
+    // Topics of 50,000 words, and a word of wildcards only, so every row is
+    // read and the word is tried from every word start of every topic: some
+    // tenths of a second a caller. (The rows go in without the search index.)
+    {
+        SqliteConnection sql;
+        ASSERT_TRUE(sql.Open(File(), false));
+        ASSERT_TRUE(sql.Execute("DROP TRIGGER QX4_SearchCallers_Insert;"
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                                "INSERT INTO QX4_Anrufer (Name, Thema) "
+                                "SELECT 'Slow' || i, replace(hex(zeroblob(50000)), '00', 'a ') FROM n"))
+            << sql.LastError();
+    }
+    const std::string word(254, '?');
+    DbRequest search = MakeDbRequest(DbRequestType::FillTelBook, db_lookup::kByPrefixedText);
+    search->m_text = "TEL|" + word;
+    search->SetWaiting(true);
+    db.QueueRequest(search);
+    ASSERT_TRUE(WaitPlainly([&] { return db.GetQueuedCount() == 0; }));
+
+    DbRequest lookUp = MakeDbRequest(DbRequestType::LookupCaller, db_lookup::kByNumber);
+    lookUp->m_text = "0301234";
+    lookUp->SetWaiting(true);
+    db.QueueRequest(lookUp);
+    ASSERT_TRUE(WaitPlainly([&] { return lookUp->m_event->IsSet(); }));
+    EXPECT_EQ(lookUp->m_result, 1);
+    EXPECT_EQ(lookUp->m_record.m_name, "Berger");
+    EXPECT_FALSE(search->m_event->IsSet()) << "the search ended before it was stopped";
+
+    std::future<bool> stopped = std::async(std::launch::async, [&] { return db.Stop(); });
+    ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(stopped.get());
+    EXPECT_TRUE(search->m_event->IsSet());
+    EXPECT_EQ(search->m_result, 0);
 }
 
 TEST_F(SqliteCallerDatabase, CallHistoryIsListedNewestFirst)

@@ -3,8 +3,13 @@
 #include "controls/lists/painted_edit_support.h"
 #include "platform/gui/gdi_font.h"
 
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QSignalBlocker>
+
+#include <algorithm>
+#include <limits>
 
 using platform::gui::ColorFromColorRef;
 
@@ -69,6 +74,44 @@ void CVexTextEdit::SetText(const std::string& text)
 {
     const QSignalBlocker quiet(this);
     setPlainText(QString::fromStdString(text));
+}
+
+int CVexTextEdit::Room() const
+{
+    if (m_limit <= 0)
+        return std::numeric_limits<int>::max();
+    const QTextCursor cursor = textCursor();
+    // The document counts one closing paragraph mark beyond the text.
+    const int length = document()->characterCount() - 1;
+    return m_limit - (length - (cursor.selectionEnd() - cursor.selectionStart()));
+}
+
+void CVexTextEdit::keyPressEvent(QKeyEvent* event)
+{
+    // A key that types: a printable text, or Enter for a new line.
+    const QString typed = event->text();
+    const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool types = newLine || (!typed.isEmpty() && typed.front().isPrint() &&
+                                   !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)));
+    if (types && Room() < (newLine ? 1 : static_cast<int>(typed.size()))) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void CVexTextEdit::insertFromMimeData(const QMimeData* source)
+{
+    const int room = Room();
+    if (source == nullptr || !source->hasText() || source->text().size() <= room) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QString text = source->text().left(std::max(room, 0));
+    // Never half of a character that takes two units.
+    if (!text.isEmpty() && text.back().isHighSurrogate())
+        text.chop(1);
+    insertPlainText(text);
 }
 
 void CVexTextEdit::focusOutEvent(QFocusEvent* event)

@@ -31,15 +31,23 @@ public:
     // The text with its line breaks (LF); setting it is no edit of the user's.
     std::string Text() const;
     void SetText(const std::string& text);
+    // At most this many characters (UTF-16 units, as the platform's edits
+    // count): typing, pasting or dropping adds what still fits. A longer text
+    // set by SetText stays whole; it takes no more until it is shorter.
+    void SetLimitText(int characters) { m_limit = characters; }
     // Called when the focus leaves the edit.
     void SetOnLeave(std::function<void()> onLeave) { m_onLeave = std::move(onLeave); }
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void ApplyColours();
+    // Characters that may still be added in place of the selection.
+    int Room() const;
 
     COLORREF m_bkColour;
     COLORREF m_textColour;
@@ -48,4 +56,5 @@ private:
     QFont m_cueFont;
     bool m_hasCue = false;
     std::function<void()> m_onLeave;
+    int m_limit = 0; // 0: no limit
 };

@@ -1,5 +1,6 @@
 #include "ui/operator/caller_window_look.h"
 
+#include "callerdb/caller_info.h"
 #include "callerdb/caller_mark_captions.h"
 #include "controls/buttons/vex_button.h"
 #include "controls/buttons/vex_led.h"
@@ -68,6 +69,8 @@ void StyleEdit(CVexTextEdit& edit, const GuiServices& gui, std::string_view cue,
                CDpiScaler& dpi)
 {
     StyleAnyEdit(edit, gui, cue, height, weight, dpi);
+    // The topic holds what a caller's stored row and the unit's record can take.
+    edit.SetLimitText(caller_record::kTopicLimit);
 }
 
 void StyleArrowButton(CVexButton& button, const GuiServices& gui, CDpiScaler& dpi)

@@ -41,6 +41,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -417,6 +418,48 @@ TEST_F(CallerWindows, EditorSavesACallerWithFiveNumbersAndReadsBackFive)
     ASSERT_TRUE(db.FillTelBookCombo("TEL|quiz", rows));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].callerId, id);
+}
+
+// The topic takes as many characters as a caller's row and the unit's record
+// were made for: a paste adds what fits, typing stops at the bound, and the
+// caller is saved with the topic the edit shows.
+TEST_F(CallerWindows, TopicEditStopsAtItsBound)
+{
+    const std::int32_t id = AddCaller("Kramer", "Eva", {"0401"});
+    CommandSink parent;
+    const std::unique_ptr<CTelBookDlg> pane = OpenBookOn(parent, "Kramer");
+    ASSERT_TRUE(pane->IsDetailView());
+    CTelBookDlg& book = *pane;
+    const std::string pasted = std::string(300, 'x') + "\n" + std::string(299, 'y');
+    const std::string kept = pasted.substr(0, caller_record::kTopicLimit);
+
+    book.SetEditorRunner([&](CEditCallerDlg& editor) {
+        editor.setWindowFlags(Qt::Widget);
+        editor.Create(CEditCallerDlg::kTemplateId, nullptr);
+        editor.show();
+        editor.TopicEdit().setFocus();
+        QApplication::clipboard()->setText(QString::fromStdString(pasted));
+        QTest::keyClick(&editor.TopicEdit(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(editor.TopicEdit().Text(), kept);
+        QTest::keyClicks(&editor.TopicEdit(), "more");
+        QTest::keyClick(&editor.TopicEdit(), Qt::Key_Return);
+        EXPECT_EQ(editor.TopicEdit().Text(), kept);
+        // Room made by deleting takes typing again.
+        QTest::keyClick(&editor.TopicEdit(), Qt::Key_Backspace);
+        QTest::keyClicks(&editor.TopicEdit(), "zz");
+        EXPECT_EQ(editor.TopicEdit().Text(), kept.substr(0, kept.size() - 1) + "z");
+        Shoot(editor, "editor_topic_bound");
+        QTest::mouseClick(&editor.OkButton(), Qt::LeftButton);
+        return editor.result();
+    });
+    QTest::mouseClick(&book.Button(CTelBookDlg::kEditId), Qt::LeftButton);
+    EXPECT_EQ(Stored(id).m_topic, kept.substr(0, kept.size() - 1) + "z");
+
+    // The pane's own topic edit keeps the same bound.
+    book.TopicEdit().setFocus();
+    book.TopicEdit().moveCursor(QTextCursor::End);
+    QTest::keyClicks(&book.TopicEdit(), "more");
+    EXPECT_EQ(book.TopicEdit().Text().size(), static_cast<std::size_t>(caller_record::kTopicLimit));
 }
 
 // In the caller selection a caller stored through New or Edit is the one
