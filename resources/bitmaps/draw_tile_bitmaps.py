@@ -8,7 +8,9 @@
   (orange), 12 synchronising (cyan); 10208 its mask (black where the bar is);
 - 10217: the tile's LOCK button faces, two 108 x 33 cells (normal, pushed),
   white around the rounded face (the tile takes white as transparent);
-- 10275: the audio-mode images, two 22 x 20 cells (normal, HD); 10276 their mask.
+- 10275: the audio-mode images, five 22 x 20 cells: 0 normal, 1 HD (the
+  tiles and line panels use these two), 2 and 3 the same again, 4 HQ (the
+  recordings list's quality marks are 1 and 4); 10276 their mask.
 Run it from anywhere; it rewrites the PNG files beside itself. The output
 depends only on this script."""
 import os
@@ -107,7 +109,7 @@ def draw_lock():
 
 
 MODE_W, MODE_H = 22, 20
-MODE_COLOURS = [(150, 156, 166), (40, 200, 255)]
+MODE_COLOURS = [(150, 156, 166), (40, 200, 255), (150, 156, 166), (40, 200, 255), (255, 190, 40)]
 
 
 def draw_mode():
@@ -120,14 +122,14 @@ def draw_mode():
                 body = 4 <= x <= 7 and 7 <= y <= 12
                 cone = 8 <= x <= 11 and abs(y - 9.5) <= (x - 8) + 2.5
                 d = ((x - 9) ** 2 + (y - 9.5) ** 2) ** 0.5
-                waves = x > 12 and any(abs(d - r) < 0.8 for r in ((5, 8) if cell == 0 else (5, 8, 11)))
+                waves = x > 12 and any(abs(d - r) < 0.8 for r in ((5, 8) if cell in (0, 2) else (5, 8, 11)))
                 on = body or cone or waves
                 row.extend(colour if on else (0, 0, 0))
                 mask.append(0 if on else 255)
         rows.append(row)
         masks.append(mask)
-    write("10275_tile_mode_images.png", MODE_W * 2, MODE_H, rows, 2)
-    write("10276_tile_mode_images_mask.png", MODE_W * 2, MODE_H, masks, 0)
+    write("10275_tile_mode_images.png", MODE_W * len(MODE_COLOURS), MODE_H, rows, 2)
+    write("10276_tile_mode_images_mask.png", MODE_W * len(MODE_COLOURS), MODE_H, masks, 0)
 
 
 if __name__ == "__main__":

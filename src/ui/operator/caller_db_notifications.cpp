@@ -24,6 +24,12 @@ std::string DatabaseDisasterText(const std::string& recordText)
     return platform::Format("Database Disaster! %s", recordText);
 }
 
+bool ICallerDbNotificationTarget::DatabaseDisaster(const std::string& recordText)
+{
+    ShowDatabaseMessage(DatabaseDisasterText(recordText));
+    return false;
+}
+
 int HandleCallerDbNotifications(ICallerDbNotificationSource& source, ICallerDbNotificationTarget& target)
 {
     int handled = 0;
@@ -42,10 +48,13 @@ int HandleCallerDbNotifications(ICallerDbNotificationSource& source, ICallerDbNo
         case CallerDbNotificationType::Error:
             target.ShowDatabaseMessage(record->text);
             break;
-        case CallerDbNotificationType::Disaster:
-            target.ShowDatabaseMessage(DatabaseDisasterText(record->text));
+        case CallerDbNotificationType::Disaster: {
+            const bool stop = target.DatabaseDisaster(record->text);
             target.RestartDatabase();
+            if (stop)
+                return handled;
             break;
+        }
         case CallerDbNotificationType::CallHistory:
             if (const auto* rows = dynamic_cast<const CallHistoryRows*>(record->payload.get()))
                 target.ShowCallHistory(rows->rows);

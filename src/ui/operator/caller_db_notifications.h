@@ -23,6 +23,9 @@ public:
     virtual void ShowDatabaseMessage(const std::string& text) = 0;
     // Type 20, after the operator read it: the database is started again.
     virtual void RestartDatabase() = 0;
+    // Type 20 before the restart: the failure shown; true when the notices
+    // after it are left to the database that goes with the restart.
+    virtual bool DatabaseDisaster(const std::string& recordText);
     // Type 16: the rows of the call history the last-calls panel asked for.
     virtual void ShowCallHistory(const std::vector<std::string>& /*rows*/) {}
     // Type 1, whatever its state: the database opened (true) or closed.

@@ -74,6 +74,12 @@ public:
     void RefreshLevels();
     // The level pop-up while it runs, else null.
     CModifyLevelDlg* OpenLevelPopUp() const { return m_levelPopUp; }
+    // True while one of the panel's own handlers runs: a dialog, a menu or a
+    // caller-database write inside it turns the event loop, and the panel must
+    // outlive it. The owner then waits with destroying it until `whenDone` runs
+    // (right after the last handler returned, the panel still on the stack).
+    bool IsRunningHandler() const { return m_handlerDepth > 0; }
+    void SetHandlerDoneCallback(std::function<void()> whenDone) { m_handlerDone = std::move(whenDone); }
 
     CVexGrid& Grid() { return m_grid; }
     CVexEdit& NameField() { return m_name; }
@@ -95,6 +101,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Counts the panel's running handlers; the last one to end calls the owner back.
+    class HandlerScope {
+    public:
+        explicit HandlerScope(CLineDlg& panel);
+        ~HandlerScope();
+        HandlerScope(const HandlerScope&) = delete;
+        HandlerScope& operator=(const HandlerScope&) = delete;
+
+    private:
+        CLineDlg& m_panel;
+    };
     CLineCallState* Line() const;
     // The line's caller database while it has one, else null.
     CDatabase* LineDatabase() const;
@@ -164,6 +181,8 @@ private:
     std::string m_lastCallerText;
     CCallerStateView m_cachedBlock = CCallerStateView::CreateOwned();
     bool m_busy = false;
+    int m_handlerDepth = 0;
+    std::function<void()> m_handlerDone;
     bool m_suppressFocus = false;
     platform::gui::COLORREF m_panelColour = 0x2D2D2D;
     int m_layoutWidth = -1, m_layoutHeight = -1;

@@ -30,8 +30,20 @@ constexpr int kRecallFlashCode = 66;
 
 } // namespace
 
+CLineDlg::HandlerScope::HandlerScope(CLineDlg& panel) : m_panel(panel)
+{
+    ++m_panel.m_handlerDepth;
+}
+
+CLineDlg::HandlerScope::~HandlerScope()
+{
+    if (--m_panel.m_handlerDepth == 0 && m_panel.m_handlerDone)
+        m_panel.m_handlerDone();
+}
+
 void CLineDlg::OnCommand(std::uint32_t id, std::intptr_t param)
 {
+    const HandlerScope running(*this);
     CLineCallState* const line = Line();
     if (line == nullptr) {
         CBDialog::OnCommand(id, param);
@@ -326,12 +338,15 @@ void CLineDlg::RunLevelPopUp()
     CLineCallState* const line = Line();
     if (line == nullptr || IsRefused() || line->IsLineFree() || m_levelPopUp != nullptr)
         return;
+    // On the heap like the panel's other dialogs: a child on the stack would be deleted twice by a panel that went.
     const QPointer<CLineDlg> alive(this);
-    CModifyLevelDlg popUp(this, m_panelColour);
-    popUp.SetUnit(m_unit, m_line);
-    popUp.SetOwnerRects(QRect(mapToGlobal(QPoint(0, 0)), size()), window()->frameGeometry());
-    m_levelPopUp = &popUp;
-    popUp.DoModal();
-    if (alive)
-        m_levelPopUp = nullptr;
+    QPointer<CModifyLevelDlg> popUp = new CModifyLevelDlg(this, m_panelColour);
+    popUp->SetUnit(m_unit, m_line);
+    popUp->SetOwnerRects(QRect(mapToGlobal(QPoint(0, 0)), size()), window()->frameGeometry());
+    m_levelPopUp = popUp.data();
+    popUp->DoModal();
+    if (!alive)
+        return;
+    m_levelPopUp = nullptr;
+    delete popUp.data();
 }

@@ -189,6 +189,8 @@ bool CLineDlg::eventFilter(QObject* watched, QEvent* event)
     }
     if (field == nullptr)
         return CBDialog::eventFilter(watched, event);
+    // Leaving a field writes the caller, which waits for the caller database.
+    const HandlerScope running(*this);
     CLineCallState* const line = Line();
     switch (event->type()) {
     case QEvent::MouseButtonPress:

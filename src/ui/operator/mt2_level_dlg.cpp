@@ -130,14 +130,13 @@ void CMt2LevelDlg::resizeEvent(QResizeEvent* event)
 
 void CMt2LevelDlg::LayoutMeters()
 {
-    // Without a scale no label needs room at the end: the meters fill the panel.
-    const int labelWidth = m_drawScale != 0 ? m_scaleWidth : 0;
-    const int meterWidth = LevelMeterWidth(width(), labelWidth, ScreenDpi().DpiX());
+    // Four equal steps between the first and the last label's place, with or
+    // without a scale drawn, so that a tile's meters end where a scaled
+    // panel's do; the template places their left edge.
+    const int meterWidth = LevelMeterWidth(width(), m_scaleWidth, ScreenDpi().DpiX());
     const int meterHeight = m_meterA.height();
-    // From the template the meters start half a label in, so each label sits under its mark.
-    const int left = m_drawScale != 0 ? m_scaleWidth / 2 : 0;
-    m_meterA.setGeometry(left, m_meterA.y(), std::min(meterWidth, width() - left), meterHeight);
-    m_meterB.setGeometry(left, m_meterB.y(), std::min(meterWidth, width() - left), meterHeight);
+    m_meterA.setGeometry(m_meterA.x(), m_meterA.y(), meterWidth, meterHeight);
+    m_meterB.setGeometry(m_meterB.x(), m_meterB.y(), meterWidth, meterHeight);
     SetMeterBitmaps(m_meterA);
     SetMeterBitmaps(m_meterB);
 }

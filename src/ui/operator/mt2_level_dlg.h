@@ -44,6 +44,8 @@ public:
     // 1: images 0..4 of the scale strip; 0: images 5..9.
     void SetScaleSet(std::uint8_t set);
     bool DrawsScale() const { return m_drawScale != 0; }
+    // A scale label's width, scaled to the screen (also without a scale drawn).
+    int ScaleImageWidth() const { return m_scaleWidth; }
     // The scale labels drawn last (for the tests): the images in order.
     const std::vector<int>& DrawnScaleImages() const { return m_drawnScale; }
     int RepaintsForBackground() const { return m_backgroundRepaints; }

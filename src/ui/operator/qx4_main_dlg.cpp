@@ -4,6 +4,7 @@
 #include "app/profile_storage.h"
 #include "app/settings_paths.h"
 #include "app/ui/dialog_ids.h"
+#include "app/ui/window_placement.h"
 #include "app/user_rights.h"
 #include "callerdb/caller_db_attach.h"
 #include "callerdb/database_holder.h"
@@ -23,6 +24,7 @@
 #include "ui/operator/operator_look.h"
 #include "ui/operator/side_bar_dlg.h"
 #include "ui/operator/side_bar_making.h"
+#include "ui/operator/streaming_window_entry.h"
 #include "unit/file_system_info.h"
 #include "unit/line_call_state.h"
 #include "unit/own_station.h"
@@ -68,6 +70,7 @@ CQX4MainDlg::~CQX4MainDlg()
     for (auto& panel : m_panels)
         panel.reset();
     m_bar.reset();
+    ReleaseStreamingWindow();
     m_sideBar.reset();
     m_lastCalls.reset();
     m_pad.reset();
@@ -216,8 +219,32 @@ StudioRange CQX4MainDlg::WantedLineRange() const
     return SingleUnitLineRange(unit->IsSyncPhaseDone(-1), unit->GetStationFacts());
 }
 
+bool CQX4MainDlg::IsAPanelRunningHandler() const
+{
+    return std::any_of(m_panels.begin(), m_panels.end(),
+                       [](const std::unique_ptr<CLineDlg>& panel) { return panel && panel->IsRunningHandler(); });
+}
+
+void CQX4MainDlg::PlacePanelsWhenIdle()
+{
+    // Queued: the panel whose handler just ended is still on the stack.
+    if (m_panelsPending)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_panelsPending)
+                    PlacePanels();
+            },
+            Qt::QueuedConnection);
+}
+
 void CQX4MainDlg::PlacePanels()
 {
+    // A panel whose dialog, menu or database write is running stays until it
+    // returned; the placement then follows.
+    m_panelsPending = IsAPanelRunningHandler();
+    if (m_panelsPending)
+        return;
     CQx4* const unit = GetQx4();
     const StudioRange range = WantedLineRange();
     m_firstLine = range.firstLine;
@@ -235,6 +262,7 @@ void CQX4MainDlg::PlacePanels()
         auto& panel = m_panels[static_cast<std::size_t>(line)];
         panel.reset();
         panel = std::make_unique<CLineDlg>(this, GetGuiServices());
+        panel->SetHandlerDoneCallback([this] { PlacePanelsWhenIdle(); });
         const int shown = line - m_firstLine;
         if (shown >= 0 && shown < m_lineCount)
             panel->setGeometry(places[static_cast<std::size_t>(shown)]);
@@ -288,11 +316,15 @@ void CQX4MainDlg::BringUpOnRingingLine()
     }
     if (!ringing)
         return;
-    if (isMinimized())
+    if (isMinimized()) {
         showNormal();
-    raise();
-    activateWindow();
-    QApplication::alert(this);
+        QApplication::alert(this);
+    } else if (!isActiveWindow()) {
+        // A window already in front keeps the focus where the operator has it.
+        raise();
+        activateWindow();
+        QApplication::alert(this);
+    }
 }
 
 void CQX4MainDlg::UpdateTitle()
@@ -329,12 +361,16 @@ void CQX4MainDlg::OnUnitChanged()
     const auto any = [unit](std::initializer_list<int> flags) {
         return std::any_of(flags.begin(), flags.end(), [unit](int n) { return unit->GetUpdateObject().IsFlagSet(n); });
     };
+    TakeStreamingFlags();
     if (any({34}))
         RelayoutForStudio();
-    if (any({34, 33, 26, 62, 61, 60, 2})) {
+    if (any({34, 33, 26, 62, 61})) {
         RefreshPanels();
         if (settings != nullptr && settings->GetInt("GUI", "MaximizeWndOnIncomingCall", 0) != 0)
             BringUpOnRingingLine();
+    } else if (any({60, 2})) {
+        // A key the caller pressed: the panels' DTMF fields, without taking the focus.
+        RefreshPanels();
     }
     if (any({kFlagLevels}))
         RefreshLevels();
@@ -370,6 +406,9 @@ void CQX4MainDlg::OnUnitChanged()
         m_systemMonitor->RefreshValues();
     if (any({61, 1, 2}))
         UpdateDynamicPreTalk();
+    if (any({15, 34, 33, 62, 61}))
+        UpdateStreaming();
+    RefreshRecordings(any({53, 56}), any({57, 54, 55}));
     if (any({kFlagCallHistoryWritten}))
         ReloadLastCalls(true);
     else if (any({kFlagCallHistoryStored}))
@@ -458,11 +497,9 @@ void CQX4MainDlg::ShowSideBar(int pane)
     CreateSideBar();
     if (!m_sideBar)
         return;
-    if (m_sideBar->isMinimized())
-        m_sideBar->showNormal();
-    m_sideBar->show();
-    m_sideBar->raise();
-    m_sideBar->ShowPane(pane);
+    // Where it was last put, but within a monitor.
+    m_sideBar->ShowPaneOnTop(pane, false);
+    EnsureWindowOnMonitor(*m_sideBar);
 }
 
 void CQX4MainDlg::moveEvent(QMoveEvent* event)

@@ -4,13 +4,14 @@
 // bar, sized to one of nine fixed screen sizes, a custom size or the work area
 // ("GUI" / "Resolution"). Its creator hands it a connected unit before it is
 // shown; the program itself opens the tile overview's main window instead.
-// The streaming pieces (the recordings page, a device change restarting the
-// playback, the checks of timer 41) keep to the path without a streaming
-// client: no window of the program creates one.
+// A PC with audio lines gets a streaming window, which the unit knows as its
+// streaming client; the client is loaded only through a control its creator
+// hands in (none on this platform), and a device change is not followed.
 #include "app/ui/gui_services.h"
 #include "app/window_timer.h"
 #include "callerdb/caller_db_config.h"
 #include "platform/registry.h"
+#include "service/ui/audio_streaming_dlg.h"
 #include "ui/operator/kpl_base_dialog.h"
 #include "ui/operator/qx4_error_info_dlg.h"
 #include "ui/operator/single_unit_layout.h"
@@ -31,6 +32,8 @@ class CLastCallsDlg;
 class CLineDlg;
 class CSideBarDlg;
 class CEmberPDialInfoDlg;
+class IRecordingPlayer;
+class StreamingWindowEntry;
 class CSystemMonitorDlg2;
 class CSystemPanelDlg;
 class QMenu;
@@ -65,6 +68,10 @@ public:
     void SetCallerDatabase(CDatabaseHolder* database) { m_database = database; }
     // Where the screens are (tests give their own).
     void SetScreenSource(ScreenSource source) { m_screens = std::move(source); }
+    // What makes the streaming client's control; without it the streaming window stays unloaded.
+    void SetStreamingControlFactory(CAudioStreamingDlg::ControlFactory factory);
+    // The streaming window once this PC had audio lines, else null.
+    CAudioStreamingDlg* StreamingWindow() const { return m_streaming.get(); }
 
     // The placement in the stored layout mode (after the local settings changed).
     void ApplyWindowLayout();
@@ -107,7 +114,10 @@ protected:
 private:
     void Place(bool initialising);
     void CreateCommandBar(int clientWidth);
+    // The six panels made again and stacked, or later when one of them runs a handler.
     void PlacePanels();
+    bool IsAPanelRunningHandler() const;
+    void PlacePanelsWhenIdle();
     void CentreStatusWindow();
     void RelayoutForStudio();
     StudioRange WantedLineRange() const;
@@ -128,6 +138,23 @@ private:
     // ---- qx4_main_dlg_pre_talk.cpp ----
     // Flags 61, 1, 2: the channel the unit reports this PC holds is recorded, timer 41 follows it.
     void UpdateDynamicPreTalk();
+    // ---- qx4_main_dlg_streaming.cpp ----
+    // The streaming window's flags 53..56 passed on to the unit's.
+    void TakeStreamingFlags();
+    // Flags 15, 34, 33, 62, 61: the streaming window made, loaded and streaming as this PC's sources want.
+    void UpdateStreaming();
+    bool IsStreamingLoaded() const;
+    void MakeStreamingWindow();
+    // The unit forgets it first.
+    void ReleaseStreamingWindow();
+    // Flags 53, 56 (list) and 57, 54, 55 (folder, then list): the side bar's recordings page.
+    void RefreshRecordings(bool listChanged, bool folderChanged);
+    // A lost dynamic PRE TALK channel: its lines go to HOLD; false while the
+    // client is busy (the channel is let go at a later change).
+    bool SetLinesOnPreTalkToHold();
+    // Timer 41: the stream follows the PC's PRE TALK channel, or starts again.
+    void CheckDynamicPreTalkStream();
+    void RestartStreaming();
     void RunDtmfSettings();
     // ---- qx4_main_dlg_commands.cpp ----
     // The commands this window shares with the tile overview's main window; false for others.
@@ -169,7 +196,13 @@ private:
     std::unique_ptr<CSystemMonitorDlg2> m_systemMonitor;
     std::unique_ptr<CSystemPanelDlg> m_systemPanel;
     std::unique_ptr<CEmberPDialInfoDlg> m_emberDialInfo;
+    CAudioStreamingDlg::ControlFactory m_streamingControl;
+    std::unique_ptr<CAudioStreamingDlg> m_streaming;
+    std::unique_ptr<StreamingWindowEntry> m_streamingEntry;
+    std::unique_ptr<IRecordingPlayer> m_recordingPlayer;
+    bool m_streamRestartPending = false; // until the channel is lost again
     QMenu* m_contextMenu = nullptr;
+    bool m_panelsPending = false; // a placement waits for a panel's handler to end
     int m_firstLine = 0;
     int m_lineCount = kLineCount;
     QSize m_clientSize;

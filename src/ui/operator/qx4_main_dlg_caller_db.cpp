@@ -68,14 +68,26 @@ public:
     void ShowDatabaseMessage(const std::string& text) override
     {
         m_unit.GetLog().Write(platform::Format("\nDatabase Failure! %s\n", text), CUnitLog::kUnitNotice);
-        RtfMessageBoxEx(text, std::string_view("Database"), 0, kErrorBoxType, m_window, 0, kErrorText, kErrorBack,
-                        "Tahoma");
+        ShowBox(text);
+    }
+    // A fatal failure ends this round of notices: the restart replaces the back end they come from.
+    bool DatabaseDisaster(const std::string& recordText) override
+    {
+        m_unit.GetLog().Write(platform::Format("\nDatabase Disaster! %s\n", recordText), CUnitLog::kUnitNotice);
+        ShowBox(DatabaseDisasterText(recordText));
+        return true;
     }
     // After the notices: a restart may replace the back end they come from.
     void RestartDatabase() override { m_restart = true; }
     bool RestartWanted() const { return m_restart; }
 
 private:
+    void ShowBox(const std::string& text)
+    {
+        RtfMessageBoxEx(text, std::string_view("Database"), 0, kErrorBoxType, m_window, 0, kErrorText, kErrorBack,
+                        "Tahoma");
+    }
+
     QWidget* m_window;
     CQx4& m_unit;
     CDatabaseHolder& m_holder;

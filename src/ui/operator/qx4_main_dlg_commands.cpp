@@ -2,12 +2,14 @@
 // overview's main window, its context menu with the unit's presets, and its
 // own version of "Local Settings".
 #include "service/ui/system_panel_dlg.h"
+#include "ui/operator/line_panel_display.h"
 #include "ui/operator/main_window_commands.h"
 #include "ui/operator/main_window_configuration.h"
 #include "ui/operator/main_window_unit_tools.h"
 #include "ui/operator/menu_facts_of_unit.h"
 #include "ui/operator/menu_items_widget.h"
 #include "ui/operator/qx4_main_dlg.h"
+#include "ui/operator/side_bar_dlg.h"
 #include "ui/operator/single_unit_local_settings.h"
 #include "ui/operator/unit_window_commands.h"
 #include "unit/qx4.h"
@@ -63,10 +65,19 @@ bool CQX4MainDlg::OnSharedCommand(std::uint32_t id)
 std::vector<MenuItem> CQX4MainDlg::ContextMenuItems() const
 {
     std::vector<MenuItem> items = TileContextMenu(MenuFactsOfUnit(GetQx4()));
-    MenuItem dtmf;
-    dtmf.id = static_cast<int>(kDtmfSettingsCommand);
-    dtmf.text = "DTMF Settings";
-    items.insert(items.end() - 1, dtmf);
+    const CQx4* const unit = GetQx4();
+    const auto add = [&items](std::uint32_t id, const char* text) {
+        MenuItem item;
+        item.id = static_cast<int>(id);
+        item.text = text;
+        items.insert(items.end() - 1, item);
+    };
+    // Hardware that hears no DTMF has no settings for it.
+    if (unit != nullptr && IsDtmfHardware(unit->GetBoardHardwareType()))
+        add(kDtmfSettingsCommand, "DTMF Settings");
+    // Recordings only where this PC can record.
+    if (m_sideBar && m_sideBar->GetAvailability().recordings)
+        add(kShowRecordingsCommand, "Recordings");
     return items;
 }
 

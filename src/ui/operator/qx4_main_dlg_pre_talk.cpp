@@ -1,9 +1,7 @@
 // The single-unit window's dynamic PRE TALK: the unit reports which station
 // holds each of its six dynamic PRE TALK channels; the window records the
-// channel this PC holds and watches it with timer 41. The checks timer 41 and
-// a lost channel make for the stream of the channel (moving its lines to HOLD,
-// restarting the stream) need a streaming client, which this program has
-// none of: without it the record is only kept up to date.
+// channel this PC holds and watches its stream with timer 41. With a
+// streaming window, a lost channel's lines go to HOLD.
 #include "registers/qx4_info_base.h"
 #include "registers/update_object.h"
 #include "ui/operator/dynamic_pre_talk_rules.h"
@@ -17,23 +15,30 @@ void CQX4MainDlg::UpdateDynamicPreTalk()
     if (info == nullptr || !unit->IsConnectedAndSynchronised())
         return;
     const int found = info->ipStreamOccupation.FindStream(static_cast<unsigned>(unit->GetOwnStation()));
-    // No streaming client: no stream restart is ever pending.
-    const DynamicPreTalkPlan plan =
-        PlanDynamicPreTalk(found, unit->GetDynamicPreTalkIndex(), false, unit->IsDynamicPreTalkRequested());
+    const DynamicPreTalkPlan plan = PlanDynamicPreTalk(found, unit->GetDynamicPreTalkIndex(), m_streamRestartPending,
+                                                       unit->IsDynamicPreTalkRequested());
     if (plan.changed)
         unit->GetUpdateObject().SetFlag(kFlagDynamicPreTalkIndexSet, true);
     if (!plan.timerRuns)
         m_preTalkTimer.Kill();
     else if (!m_preTalkTimer.IsRunning())
         m_preTalkTimer.Set(kDynamicPreTalkTimerId, kDynamicPreTalkTimerMs, this);
+    if (plan.record == -1) {
+        // A lost channel: with a streaming window its callers go to HOLD first;
+        // a busy client lets it go at a later change.
+        if (m_streaming && !SetLinesOnPreTalkToHold())
+            return;
+        m_streamRestartPending = false;
+    }
     if (plan.record && *plan.record != unit->GetDynamicPreTalkIndex())
         unit->SetDynamicPreTalkIndex(*plan.record);
 }
 
 void CQX4MainDlg::OnTimer(std::uint32_t id)
 {
-    // Timer 41 follows the stream of the channel, which only a streaming client plays.
-    if (id == kDynamicPreTalkTimerId)
+    if (id == kDynamicPreTalkTimerId) {
+        CheckDynamicPreTalkStream();
         return;
+    }
     CKplBaseDialog::OnTimer(id);
 }

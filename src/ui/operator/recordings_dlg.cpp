@@ -3,6 +3,7 @@
 
 #include "app/profile_storage.h"
 #include "app/ui/button_menu_dlg.h"
+#include "app/ui/current_resources.h"
 #include "app/ui/message_box_types.h"
 #include "app/ui/rtf_message_box.h"
 #include "app/ui/window_placement.h"
@@ -31,6 +32,9 @@ constexpr COLORREF kLowerTextBase = 0x3A3A3A;
 constexpr int kRowHeight = 45;
 constexpr QSize kQualityBox{22, 15};
 constexpr int kQualityBoxGap = 29;
+constexpr QSize kQualityImage{22, 20};
+constexpr int kQualityBitmap = 10275;
+constexpr int kQualityMask = 10276;
 
 QString ToQString(const std::string& text)
 {
@@ -52,23 +56,6 @@ void DrawStereoMark(QPainter& painter, const QRect& box, const QColor& colour, c
     painter.drawRoundedRect(back, 3, 3);
     painter.setBrush(fill);
     painter.drawRoundedRect(front, 3, 3);
-    painter.restore();
-}
-
-// The recording's quality as a small badge: "HD" on blue, "HQ" on violet.
-void DrawQualityBadge(QPainter& painter, const QRect& box, const char* word)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(word[1] == 'D' ? QColor(0x1E, 0x78, 0xD2) : QColor(0x8C, 0x46, 0xC8));
-    painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(10);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(box, Qt::AlignCenter, QString::fromLatin1(word));
     painter.restore();
 }
 
@@ -141,6 +128,10 @@ bool CRecordingsDlg::OnInitDialog()
         PaintRow(painter, rect, row, selected, focused);
     });
     m_margin = m_list.x();
+    // The quality marks: image 1 "HD", image 4 "HQ" of the audio-mode strip.
+    m_qualityImages = std::make_unique<controls::ImageList>(kQualityImage);
+    const platform::gui::ResourceLibrary resources = CurrentResourceLibrary();
+    m_qualityImages->Add(resources.Bitmap(kQualityBitmap), resources.Bitmap(kQualityMask));
     return true;
 }
 
@@ -386,23 +377,23 @@ void CRecordingsDlg::PaintRow(QPainter& painter, const QRect& whole, int row, bo
     const QString title = QFontMetrics(m_bold).elidedText(ToQString(view.title), Qt::ElideRight, upper.width());
     painter.drawText(upper, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
     painter.setFont(m_normal);
-    painter.setPen(light ? ColorFromColorRef(0x505050) : ColorFromColorRef(AdjustColorLightness(kLowerTextBase, 72)));
+    painter.setPen(ColorFromColorRef(AdjustColorLightness(kLowerTextBase, 72)));
     painter.drawText(lower, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ToQString(view.timeText));
     painter.drawText(lower, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, ToQString(view.duration));
 
     const QRect box(rect.right() - kQualityBoxGap - kQualityBox.width(),
                     rect.top() + (rect.height() - kQualityBox.height()) / 2, kQualityBox.width(), kQualityBox.height());
-    if (view.qualityImage >= 0)
-        DrawQualityBadge(painter, box, view.qualityImage == 1 ? "HD" : "HQ");
+    // The image is taller than its box: centred on it.
+    if (view.qualityImage >= 0 && m_qualityImages)
+        m_qualityImages->Draw(painter, view.qualityImage,
+                              QPoint(box.left(), box.top() + (box.height() - kQualityImage.height()) / 2));
     if (view.stereoGlyph) {
-        // Left of the quality box, so both marks stay readable.
-        const QRect glyphBox = box.translated(-box.width() - 4, 0);
         if (QFontInfo(m_glyph).family() == m_glyph.family()) {
             painter.setFont(m_glyph);
             painter.setPen(textColour);
-            painter.drawText(glyphBox, Qt::AlignRight | Qt::AlignVCenter, QString(QChar(0xF0E6)));
+            painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, QString(QChar(0xF0E6)));
         } else {
-            DrawStereoMark(painter, glyphBox, textColour, rowColour);
+            DrawStereoMark(painter, box, textColour, rowColour);
         }
     }
     painter.restore();

@@ -5,6 +5,7 @@
 // audio editor. The row that plays shows its progress as a bar.
 #include "app/ui/b_dialog.h"
 #include "app/ui/gui_services.h"
+#include "controls/buttons/image_list.h"
 #include "controls/lists/easy_list_ctrl.h"
 #include "controls/lists/list_notify.h"
 #include "unit/recordings_list.h"
@@ -13,6 +14,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,7 @@ private:
     QFont m_bold;
     QFont m_normal;
     QFont m_glyph;
+    std::unique_ptr<controls::ImageList> m_qualityImages;
     MenuRunner m_menuRunner;
     Confirm m_confirm;
     Notify m_notify;

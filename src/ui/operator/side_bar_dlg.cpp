@@ -109,17 +109,23 @@ void CSideBarDlg::ShowPane(int pane)
 
 void CSideBarDlg::ShowLastCalls()
 {
+    ShowPaneOnTop(sidebar::kPaneLastCalls, true);
+}
+
+void CSideBarDlg::ShowPaneOnTop(int pane, bool centreWhenHidden)
+{
     if (!HasHandle() && !Create(kTemplateId, parentWidget()))
         return;
     if (isHidden()) {
-        CenterWindowOnMonitor(*this, parentWidget());
+        if (centreWhenHidden)
+            CenterWindowOnMonitor(*this, parentWidget());
         FadeIn();
         activateWindow();
     }
     if (isMinimized())
         showNormal();
     raise();
-    ShowPane(sidebar::kPaneLastCalls);
+    ShowPane(pane);
 }
 
 void CSideBarDlg::FadeIn()

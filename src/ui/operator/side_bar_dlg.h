@@ -38,6 +38,9 @@ public:
     // The main window's command 40139: fades the bar in when hidden, restores it
     // when minimised, brings it to the top and shows Last Calls.
     void ShowLastCalls();
+    // The same for any pane (as ShowPane takes it); the overview's command also
+    // centres a hidden bar on its monitor first.
+    void ShowPaneOnTop(int pane, bool centreWhenHidden);
 
     CRecordingsDlg& Recordings() { return m_recordings; }
     CVexButton& ViewButton() { return m_view; }

@@ -105,4 +105,29 @@ TEST(CallerDbNotifications, DrainsEveryPendingRecordInOrder)
     EXPECT_EQ(HandleCallerDbNotifications(source, target), 0);
 }
 
+// A window that restarts its database at a fatal failure leaves the notices
+// after it to the database that goes with the restart.
+TEST(CallerDbNotifications, ADisasterThatEndsTheRoundLeavesTheRestUnhandled)
+{
+    class StoppingTarget : public Target {
+    public:
+        bool DatabaseDisaster(const std::string& recordText) override
+        {
+            messages.push_back("disaster " + recordText);
+            return true;
+        }
+    };
+    int alive = 0;
+    Source source;
+    for (const int type : {19, 20, 17})
+        source.records.push_back(Record(type, alive));
+    source.records[1].text = "lost";
+    source.records[2].text = "late";
+    StoppingTarget target;
+    EXPECT_EQ(HandleCallerDbNotifications(source, target), 2);
+    EXPECT_EQ(target.messages, std::vector<std::string>{"disaster lost"});
+    EXPECT_EQ(target.restarts, 1);
+    EXPECT_EQ(source.records.size(), 1u);
+}
+
 } // namespace

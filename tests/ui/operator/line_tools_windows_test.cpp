@@ -15,6 +15,7 @@
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_info_base.h"
 #include "ui/config/audio_line_label_edit_dlg.h"
+#include "ui/operator/line_level_meters.h"
 #include "ui/operator/line_level_register.h"
 #include "ui/operator/modify_level_dlg.h"
 #include "ui/operator/mt2_level_dlg.h"
@@ -101,6 +102,14 @@ TEST_F(LineToolsTest, LevelPanelsShowTheLevelsTheUnitReports)
     host.show();
     EXPECT_TRUE(scaled.DrawsScale());
     EXPECT_FALSE(rows[0]->DrawsScale());
+    // The meters span four steps of the label spacing, with or without a scale drawn.
+    ASSERT_GT(rows[0]->ScaleImageWidth(), 0);
+    for (CMt2LevelDlg* panel : {&scaled, rows[0].get()}) {
+        const int expected = LevelMeterWidth(panel->width(), panel->ScaleImageWidth(), panel->ScreenDpi().DpiX());
+        // The meter fits its pictures to the width it is given, to a pixel.
+        EXPECT_NEAR(panel->MeterA().width(), expected, 1);
+        EXPECT_NEAR(panel->MeterB().width(), expected, 1);
+    }
 
     ASSERT_TRUE(UnitReportsLevels(unit, -4, -20));
     scaled.UpdateLevels(&unit, 2);

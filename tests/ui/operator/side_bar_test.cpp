@@ -8,6 +8,7 @@
 
 #include "app/profile_storage.h"
 #include "app/settings_paths.h"
+#include "app/ui/current_resources.h"
 #include "platform/registry.h"
 #include "platform/window.h"
 #include "support/temp_dir.h"
@@ -241,6 +242,51 @@ TEST_F(SideBarTest, ListsThisComputersRecordingsAndPlaysTheClickedOne)
     const RecordingRowView view = MakeRecordingRowView(entries[0], 0, bar->Recordings().GetPlayback(), 300);
     EXPECT_EQ(view.duration, "00:00");
     EXPECT_EQ(view.progressWidth, 0);
+}
+
+// Each row marks its quality with image 1 ("HD") or 4 ("HQ") of the audio-mode
+// strip, in the box 29 pixels before the row's inner right edge.
+TEST_F(SideBarTest, RowsMarkTheirQualityWithTheStripsImages)
+{
+    StandInPlayer player;
+    auto bar = MakeSideBar(&player);
+    ASSERT_TRUE(bar);
+    const QImage strip = CurrentResourceLibrary().Bitmap(10275).convertToFormat(QImage::Format_RGB32);
+    ASSERT_GE(strip.width(), 5 * 22);
+    // The brightest colour of an area: a mark's own.
+    const auto markColour = [](const QImage& image, const QRect& area) {
+        QRgb best = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qGray(image.pixel(x, y)) > qGray(best))
+                    best = image.pixel(x, y);
+        return best;
+    };
+    const auto holds = [](const QImage& image, const QRect& area, QRgb colour) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.pixel(x, y) == colour)
+                    return true;
+        return false;
+    };
+    const QRgb hd = markColour(strip, QRect(1 * 22, 0, 14, 20));
+    const QRgb hq = markColour(strip, QRect(4 * 22, 0, 14, 20));
+    ASSERT_NE(hd, hq);
+    QWidget* const viewport = bar->Recordings().List().viewport();
+    const QImage rows = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Screenshot(*bar, "side_bar_recordings.png");
+    const auto& entries = bar->Recordings().GetEntries();
+    int marked = 0;
+    for (int row = 0; row < static_cast<int>(entries.size()); ++row) {
+        const std::string quality = entries[static_cast<std::size_t>(row)].GetPart(recording_part::kQuality);
+        SCOPED_TRACE(quality);
+        const QRect cell = bar->Recordings().List().GetCellRect(row, 0);
+        const QRect whole(0, cell.top(), viewport->width(), cell.height());
+        EXPECT_EQ(holds(rows, whole, hd), quality == "HD");
+        EXPECT_EQ(holds(rows, whole, hq), quality == "HQ");
+        marked += quality == "HD" || quality == "HQ" ? 1 : 0;
+    }
+    EXPECT_EQ(marked, 2);
 }
 
 TEST_F(SideBarTest, DeleteAsksAndTheEditorIsOfferedWhenSet)

@@ -3,6 +3,7 @@
 // mouse events on its command bar and line panels. Screenshots go to
 // screenshots/single_unit_*.png.
 #include "message_box_hands.h"
+#include "scripted_streaming_control.h"
 #include "unit_tile_fixture.h"
 
 #include "app/settings_paths.h"
@@ -36,9 +37,11 @@
 #include "ui/operator/mt2_menu_dlg.h"
 #include "ui/operator/num_pad_rules.h"
 #include "ui/operator/qx4_main_dlg.h"
+#include "ui/operator/recordings_dlg.h"
 #include "ui/operator/select_caller_dlg.h"
 #include "ui/operator/side_bar_dlg.h"
 #include "ui/operator/single_unit_layout.h"
+#include "ui/operator/single_unit_streaming_rules.h"
 #include "unit/line_call_state.h"
 #include "unit/line_key_state.h"
 #include "unit/own_station.h"
@@ -51,9 +54,11 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QStyle>
 #include <QTimer>
 
+#include <fstream>
 #include <set>
 
 namespace {
@@ -175,6 +180,39 @@ TEST(SingleUnitLayout, DynamicPreTalkChannelIsRecordedAndReleased)
     }
 }
 
+TEST(SingleUnitStreaming, WhatThePcsPreTalkWantsAndWhatTimer41Does)
+{
+    StationFacts facts;
+    facts.audioTable.fill(kNoSource);
+    EXPECT_FALSE(WishedStreaming(facts).hasAudioLines) << "PRE TALK 18 on no stream";
+    facts.audioTable[6] = 18;
+    EXPECT_FALSE(WishedStreaming(facts).hasAudioLines) << "an audio interface, not a stream";
+    facts.audioTable[9] = 18;
+    EXPECT_TRUE(WishedStreaming(facts).mapped);
+    EXPECT_TRUE(WishedStreaming(facts).wanted);
+    facts.audioTable[9] = kNoSource;
+    facts.dynamicPreTalkMask = 1u << (18 - 16);
+    const SingleUnitStreamingWish waiting = WishedStreaming(facts);
+    EXPECT_TRUE(waiting.hasAudioLines && waiting.wanted && !waiting.mapped) << "waiting for a dynamic channel";
+
+    struct Case {
+        int stream, preTalk;
+        std::vector<bool> talking;
+        std::vector<int> refreshed;
+        bool restart;
+    };
+    const Case cases[] = {
+        {11, 11, {false, true, false, false, false, false}, {}, false}, // the stream follows
+        {8, 11, {false, false, false, false, false, false}, {}, true},  // nobody talks: start again
+        {8, 11, {false, true, false, true, false, false}, {1, 3}, false},
+    };
+    for (const Case& c : cases) {
+        const PreTalkStreamCheck check = CheckPreTalkStream(c.stream, c.preTalk, c.talking);
+        EXPECT_EQ(check.linesToRefresh, c.refreshed);
+        EXPECT_EQ(check.restart, c.restart);
+    }
+}
+
 TEST(GlobalCommandsRules, CellsFollowTheUnit)
 {
     GlobalCommandsInput in;
@@ -262,8 +300,10 @@ protected:
         }));
         unit = tile->GetQx4();
         ASSERT_NE(unit, nullptr);
+        unit->GetLog().SetSink([this](const std::string& text, int) { logged.push_back(text); });
         window = std::make_unique<CQX4MainDlg>(gui);
         window->SetCallerDatabase(holder.get());
+        window->SetStreamingControlFactory(streamingControl);
         window->SetScreenSource([](QPoint) { return CQX4MainDlg::Screens{kWorkArea, kPrimary}; });
         ASSERT_TRUE(window->SetUnit(unit));
         ASSERT_TRUE(window->Create(CQX4MainDlg::kTemplateId, nullptr));
@@ -350,6 +390,10 @@ protected:
     CQx4* unit = nullptr;
     std::unique_ptr<CDatabaseHolder> holder; // set before StartWindow: the window's caller database
     ProcessingContainerFactory containers;   // set before StartWindow: the unit's GPIO containers
+    CAudioStreamingDlg::ControlFactory streamingControl; // set before StartWindow: the streaming client's control
+    std::vector<std::string> streamingCalls;             // what a scripted control was told (outlives the window)
+    std::vector<std::string> logged;                     // the unit's log
+    bool Logged(const std::string& text) const { return std::find(logged.begin(), logged.end(), text) != logged.end(); }
     std::unique_ptr<CQX4MainDlg> window;
 };
 
@@ -601,6 +645,138 @@ TEST_F(SingleUnitWindow, MenuBarAndLevelPopUp)
     EXPECT_FALSE(CommandsOf(9, before).empty());
 }
 
+// The studio's lines change (flag 34) while a panel's own dialog or menu is up:
+// that panel stays until its handler returned, then the panels follow the new
+// range. Each handler turns the event loop in its own way.
+TEST_F(SingleUnitWindow, AStudioChangeWaitsForThePanelsOwnDialog)
+{
+    testsupport::TempDir dir;
+    UseCallerDatabaseFile(dir / "callers.db");
+    StartWindow();
+    ASSERT_TRUE(Until([&] { return unit->GetLines().GetLine(2).IsDatabaseUsable(); }));
+    ASSERT_TRUE(lines->IncomingCall(2, "0309876543"));
+    ASSERT_TRUE(Until([&] { return LineState(2) == 3; }));
+    ClickPanel(2, "BtnHold");
+    ASSERT_TRUE(Until([&] { return LineState(2) == 4; }));
+    struct Case {
+        const char* what;
+        int line;
+        const char* cell;
+    };
+    const Case cases[] = {
+        {"dial dialog of a free line", 1, "BtnPreTalk"},
+        {"SELECT", 1, "BtnSelectCaller"},
+        {"ASSIGN", 2, "BtnAssignCaller"},
+        {"gender menu", 2, "CiGender"},
+        {"mood menu", 2, "CiMood"},
+        {"level pop-up", 2, "AgcState"},
+    };
+    int lineCount = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lineCount = lineCount == 6 ? 3 : 6;
+        CLineDlg* const panel = window->Panel(c.line);
+        if (std::string(c.cell) == "BtnAssignCaller")
+            ASSERT_TRUE(Until([&] { return panel->Grid().FindCell(c.cell)->state == kCellActive; }));
+        auto done = std::make_shared<bool>(false);
+        testsupport::ActOnNextModal<QDialog>(
+            [&](QDialog& up) {
+                const QPointer<QDialog> dialog(&up);
+                // The studio's range as a configuration read from the unit brings it (flag 34).
+                unit->GetQx4ConfigBase()->lineAssignment.SetRange(0, 0, static_cast<std::uint8_t>(lineCount));
+                unit->GetUpdateObject().SetFlag(34, true);
+                unit->NotifyWindow();
+                EXPECT_TRUE(Until([&] { return !unit->GetUpdateObject().IsFlagSet(34); }));
+                EXPECT_EQ(window->Panel(c.line), panel) << "the panel stays while its dialog is up";
+                if (dialog)
+                    dialog->reject();
+            },
+            done);
+        ClickPanel(c.line, c.cell);
+        ASSERT_TRUE(PumpUntil([&] { return *done; }));
+        EXPECT_TRUE(Until([&] { return window->ShownLineCount() == lineCount; }));
+        EXPECT_EQ(window->Panel(c.line)->isVisible(), true);
+    }
+}
+
+// This PC's PRE TALK has an audio line: the window makes its streaming window,
+// which the unit knows as its streaming client. Without a client control it
+// stays unloaded and the recordings page is not offered.
+TEST_F(SingleUnitWindow, APcWithAudioLinesHasAStreamingWindow)
+{
+    StartWindow([](CQx4ConfigBase& c) { c.audioInterface.GetValue()[8] = 18; }); // stream 0 carries its PRE TALK
+    ASSERT_FALSE(Logged("Streaming client creation failed!\n"));
+    ASSERT_NE(window->StreamingWindow(), nullptr);
+    EXPECT_EQ(unit->GetAudioStreamingClient(), window->StreamingWindow());
+    EXPECT_FALSE(window->StreamingWindow()->IsLoaded());
+    EXPECT_TRUE(Logged("Initialise streaming client\n"));
+    EXPECT_FALSE(window->SideBar()->GetAvailability().recordings);
+    EXPECT_EQ(FindMenuItem(window->ContextMenuItems(), CQX4MainDlg::kShowRecordingsCommand), nullptr);
+    tile->SetMainWindow(nullptr);
+    window.reset();
+    EXPECT_EQ(unit->GetAudioStreamingClient(), nullptr) << "the unit forgets the window before it goes";
+}
+
+// With a client control the streaming window loads, points the client at this
+// PC's stream of the unit and offers the recordings page, which "Recordings"
+// (40121) shows with the recording folder's files of this computer.
+TEST_F(SingleUnitWindow, ALoadedStreamingClientStreamsAndOffersTheRecordings)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path folder = dir / "Recordings";
+    std::filesystem::create_directories(folder);
+    store.SetString("AudioStreaming", "RecPath", folder.string());
+    streamingControl = [this] {
+        return std::make_unique<testsupport::NotingControl>(streamingCalls);
+    };
+    const std::vector<std::string>& calls = streamingCalls;
+    StartWindow([](CQx4ConfigBase& c) { c.audioInterface.GetValue()[8] = 18; });
+    ASSERT_NE(window->StreamingWindow(), nullptr);
+    ASSERT_TRUE(window->StreamingWindow()->IsLoaded());
+    EXPECT_TRUE(Logged("Set IP address & start streaming\n"));
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("13:", 0) == 0; }))
+        << "the client is told where the stream comes from";
+    ASSERT_TRUE(window->SideBar()->GetAvailability().recordings);
+    EXPECT_NE(FindMenuItem(window->ContextMenuItems(), CQX4MainDlg::kShowRecordingsCommand), nullptr);
+
+    window->Handle().PostCommand(CQX4MainDlg::kShowRecordingsCommand);
+    ASSERT_TRUE(Until([&] { return window->SideBar()->isVisible(); }));
+    EXPECT_EQ(window->SideBar()->GetCurrentPane(), sidebar::kPaneRecordings);
+    // A recording the client stopped: the page reads the folder again and lists it.
+    window->SideBar()->Recordings().SetComputerName("PC7");
+    const std::string name = "PC7 - 2024-03-05 14-07-09 - Studio Guest - 17 - 5550 - 2 - HD.wav";
+    std::ofstream(folder / name, std::ios::binary) << std::string(64, '\0');
+    window->StreamingWindow()->StopRecording(false, true);
+    ASSERT_TRUE(Until([&] { return window->SideBar()->Recordings().GetEntries().size() == 1; }));
+    Save(window->SideBar()->grab(), "single_unit_recordings");
+}
+
+// With "MaximizeWndOnIncomingCall" a ringing line brings the window to the
+// front; the caller's keys while it rings leave the focus where the operator put it.
+TEST_F(SingleUnitWindow, KeysOfARingingCallerLeaveTheFocusElsewhere)
+{
+    store.SetInt("GUI", "MaximizeWndOnIncomingCall", 1);
+    StartWindow();
+    QWidget elsewhere;
+    elsewhere.setWindowTitle(QStringLiteral("another program"));
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(Until([&] { return elsewhere.isActiveWindow(); }));
+    ASSERT_TRUE(lines->IncomingCall(2, "0309876543"));
+    ASSERT_TRUE(Until([&] { return LineState(2) == 3 && window->isActiveWindow(); })) << "the ringing line comes up";
+
+    elsewhere.activateWindow();
+    ASSERT_TRUE(Until([&] { return elsewhere.isActiveWindow(); }));
+    // A key state as the unit's telegrams leave it: flags 60 and 2.
+    unit->GetUpdateObject().SetFlag(60, true);
+    unit->GetUpdateObject().SetFlag(2, true);
+    unit->NotifyWindow();
+    ASSERT_TRUE(Until([&] { return !unit->GetUpdateObject().IsFlagSet(60); }));
+    platform::PumpFor(300ms, [] { return false; });
+    EXPECT_TRUE(elsewhere.isActiveWindow());
+    EXPECT_FALSE(window->isActiveWindow());
+}
+
 // A call on air moves both meters of its panel with the unit's level refresh;
 // the event mode shows the caller's key as the configured event, green while fresh.
 TEST_F(SingleUnitWindow, CallOnAirShowsItsLevelsAndDtmfEvents)
@@ -829,6 +1005,30 @@ TEST_F(SingleUnitWindow, DynamicPreTalkChannelOfThisPcIsRecorded)
     EXPECT_FALSE(window->IsDynamicPreTalkTimerRunning());
 }
 
+// A PC on a dynamic PRE TALK channel with a streaming window: when the unit
+// gives the channel to nobody, the caller talking on it waits on HOLD.
+TEST_F(SingleUnitWindow, ALostDynamicPreTalkChannelPutsItsCallerOnHold)
+{
+    constexpr std::uint8_t kDynamicSource = 30;
+    StartWindow([](CQx4ConfigBase& c) {
+        c.switches244.SetWord(1u << (18 - 16));              // this PC's PRE TALK is a dynamic one
+        c.audioInterface.GetValue()[8 + 3] = kDynamicSource; // channel 3's source
+    });
+    ASSERT_NE(window->StreamingWindow(), nullptr);
+    const auto own = static_cast<std::uint8_t>(unit->GetOwnStation());
+    ASSERT_TRUE(unitsim::SendStreamOccupation(*sim, {0, 0, 0, own, 0, 0}));
+    ASSERT_TRUE(Until([&] { return unit->GetDynamicPreTalkIndex() == 3; }));
+    ASSERT_EQ(GetOwnPreTalkSource(unit->GetStationFacts()), kDynamicSource);
+    ASSERT_TRUE(lines->IncomingCall(2, "0309876543"));
+    ASSERT_TRUE(Until([&] { return LineState(2) == 3; }));
+    ASSERT_TRUE(unit->AcceptCall(2, kDynamicSource, unit->GetOwnStation(), true));
+    ASSERT_TRUE(Until([&] { return unit->GetLines().GetLine(2).GetAudioTarget() == kDynamicSource; }));
+
+    ASSERT_TRUE(unitsim::SendStreamOccupation(*sim, {0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(Until([&] { return unit->GetLines().GetLine(2).GetAudioTarget() == 0; }));
+    EXPECT_TRUE(Until([&] { return unit->GetDynamicPreTalkIndex() == -1; }));
+}
+
 // The side bar keeps its place in the registry and offers the caller
 // database's last calls: "Last Calls" shows that pane, which asks the database.
 TEST_F(SingleUnitWindow, LastCallsShowTheCallerDatabasesHistory)
@@ -877,6 +1077,17 @@ TEST_F(SingleUnitWindow, LastCallsShowTheCallerDatabasesHistory)
               window->SideBar()->frameGeometry().x());
     EXPECT_EQ(platform::Registry(kCompanyFolderName, kApplicationName).GetInt("GUI", "SbY", -1),
               window->SideBar()->frameGeometry().y());
+    // Shown again after it was left off every screen: it fades in, back on a monitor.
+    window->SideBar()->move(5000, 5000);
+    window->Handle().PostCommand(CQX4MainDlg::kShowLastCallsCommand);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window->SideBar()->isVisible());
+    const auto* fade = window->SideBar()->findChild<QPropertyAnimation*>();
+    ASSERT_NE(fade, nullptr) << "a hidden side bar fades in";
+    EXPECT_EQ(fade->propertyName(), "windowOpacity");
+    EXPECT_EQ(fade->duration(), 200);
+    EXPECT_EQ(window->SideBar()->pos(), QPoint(0, 0));
+    EXPECT_TRUE(Until([&] { return window->SideBar()->windowOpacity() >= 1.0; }));
     window->close();
     EXPECT_FALSE(unit->GetLines().GetLine(0).IsDatabaseUsable()) << "the lines let go of the database at closing";
     EXPECT_TRUE(Until([&] { return holder->GetFirstDatabase() == nullptr || !holder->GetFirstDatabase()->IsOpen(); }))
