@@ -62,8 +62,8 @@ bool LoadEmberOutput(CQx4ConfigBase& config, int port, CQx4RelayConfiguration& w
 bool ApplyEmberOutput(CQx4ConfigBase& config, int port, const CQx4RelayConfiguration& working,
                       const std::string& identifier);
 
-// The port's value as the Ember+ input page shows it: as an input, without
-// touching the configuration.
+// Makes the Ember+ input entry an input port (byte 0 bit 7 cleared): an Ember+
+// input is never an output, whatever the entry held.
 void ShowAsInput(CQx4TtlConfiguration& entry);
 
 } // namespace gpio_ports

@@ -174,22 +174,30 @@ void CCapiModem::DialStoredNumberInBackground(std::optional<std::string> subaddr
 {
     if (!IsOpen())
         return;
-    if (subaddress) {
+    CCapiParameter stored = ReadParameters();
+    {
         const std::lock_guard lock(m_numberLock);
-        m_subaddress = std::move(*subaddress);
+        if (subaddress)
+            m_subaddress = std::move(*subaddress);
+        m_pendingDial = std::move(stored);
     }
     m_dialPending.store(true);
     m_bridge.WakeReader();
 }
 
-bool CCapiModem::Dial(const std::string& number, const std::string& subaddress, bool force)
+std::string CCapiModem::ReadMsn() const
 {
-    return DialUntil(number, subaddress, force, {});
+    return GetInterfaceProfileString(GetSectionName(), "MSN", "", m_storage);
 }
 
-bool CCapiModem::DialUntil(const std::string& number, const std::string& subaddress, bool force, std::stop_token stop)
+bool CCapiModem::Dial(const std::string& number, const std::string& subaddress, bool force)
 {
-    const std::string msn = GetInterfaceProfileString(GetSectionName(), "MSN", "", m_storage);
+    return DialUntil(number, subaddress, ReadMsn(), force, {});
+}
+
+bool CCapiModem::DialUntil(const std::string& number, const std::string& subaddress, const std::string& msn, bool force,
+                           std::stop_token stop)
+{
     DeliverNotice({kNoticeDialling});
     if (!force && m_dialOnOpenOff)
         return true;
@@ -237,8 +245,12 @@ void CCapiModem::ReceiveThread(const std::stop_token& stop)
         if (m_dialPending.exchange(false)) {
             if (IsConnected() != 0)
                 continue;
-            DialUntil(GetInterfaceProfileString(GetSectionName(), "TelephoneNumber", "", m_storage), GetSubaddress(),
-                      true, stop);
+            CCapiParameter asked;
+            {
+                const std::lock_guard lock(m_numberLock);
+                asked = m_pendingDial;
+            }
+            DialUntil(asked.telephoneNumber, GetSubaddress(), asked.msn, true, stop);
             continue;
         }
         if (m_bridge.GetReceivedCount() == 0) {

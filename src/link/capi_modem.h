@@ -79,6 +79,8 @@ public:
     // Has the reader dial the stored number; returns at once. With a subaddress,
     // that one goes with this and later dials. A request that finds a call up
     // when the reader takes it is dropped: a link places one call at a time.
+    // The stored number and MSN are read here, on the owner's thread: the
+    // settings store is the window thread's alone.
     void DialStoredNumberInBackground(std::optional<std::string> subaddress = std::nullopt);
 
     CCapiParameter ReadParameters() const;
@@ -95,7 +97,9 @@ private:
     void StartListening();
     void ReceiveThread(const std::stop_token& stop);
     // Dial, cut short when `stop` is requested.
-    bool DialUntil(const std::string& number, const std::string& subaddress, bool force, std::stop_token stop);
+    bool DialUntil(const std::string& number, const std::string& subaddress, const std::string& msn, bool force,
+                   std::stop_token stop);
+    std::string ReadMsn() const;
 
     CCapiBridge m_bridge;
     std::atomic<int> m_connectionIndex{-1};
@@ -105,10 +109,11 @@ private:
     platform::Thread m_receiveThread;
     bool m_dialOnOpenOff = true;
     platform::Event m_readerStopped{false};
-    // The reader reads them for a redial while the owner may set them.
+    // The owner sets them while the reader takes them for a dial it was asked for.
     mutable std::mutex m_numberLock;
     std::string m_subaddress;
     std::string m_telephoneNumber;
+    CCapiParameter m_pendingDial;
     CProfileStorage* m_storage = nullptr;
     std::chrono::milliseconds m_dialWait = kDialWait;
     std::atomic<bool> m_dialPending{false};

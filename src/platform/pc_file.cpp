@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <system_error>
 
 namespace platform {
 
@@ -42,6 +44,22 @@ PcFileRead ReadPcFile(const std::filesystem::path& path, const PcFileKind& kind,
     errno = 0;
     const ReadStatus status = ReadWholeFile(path, bytes, kind.maxBytes);
     return {status, RefusalText(path, kind, status, errno)};
+}
+
+PcFileCheck CheckPcFile(const std::filesystem::path& path)
+{
+    constexpr PcFileKind kAnyFile{"file", std::numeric_limits<std::uintmax_t>::max()};
+    errno = 0;
+    PcFileCheck check;
+    check.status = CheckReadableFile(path, kAnyFile.maxBytes);
+    check.message = RefusalText(path, kAnyFile, check.status, errno);
+    if (check.Ok()) {
+        std::error_code error;
+        check.size = std::filesystem::file_size(path, error);
+        if (error)
+            check.status = ReadStatus::Failed;
+    }
+    return check;
 }
 
 PcFileRead ReadPcFile(const std::filesystem::path& path, const PcFileKind& kind, std::vector<std::uint8_t>& bytes)

@@ -54,6 +54,13 @@ struct PcFileRead {
 PcFileRead ReadPcFile(const std::filesystem::path& path, const PcFileKind& kind, std::string& bytes);
 PcFileRead ReadPcFile(const std::filesystem::path& path, const PcFileKind& kind, std::vector<std::uint8_t>& bytes);
 
+// Whether the file can be read, and its size, without reading it: a pipe or a
+// device is refused as ReadPcFile refuses it; the size is not limited here.
+struct PcFileCheck : PcFileRead {
+    std::uintmax_t size = 0;
+};
+PcFileCheck CheckPcFile(const std::filesystem::path& path);
+
 // "4 MiB", "512 KiB", "100 bytes".
 std::string SizeText(std::uintmax_t bytes);
 

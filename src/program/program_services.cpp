@@ -69,10 +69,7 @@ UnitServices UnitServicesOf(CWx2App& application)
     services.dialogs.runConfigurationSheet = RunConfigurationSheet;
     AddUnitFileDialogs(services.dialogs, &application.Profile());
     services.dialogs.runLogin = RunQuickLogin;
-    services.dialogs.runFirmwareDownload = [settings = &application.Profile()](CKplBase& unit,
-                                                                               const FirmwareDownloadRequest& request) {
-        RunFirmwareDownloadDialog(unit, request, settings);
-    };
+    services.dialogs.runFirmwareDownload = RunFirmwareDownloadDialog;
     services.dialogs.runRemoteControlConnect =
         [settings = &application.Profile()](CKplBase& unit, const platform::WindowHandle& parent) {
             RunRemoteCtrlConnectDlg(unit, settings, parent);

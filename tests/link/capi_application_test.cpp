@@ -216,6 +216,33 @@ TEST_F(CapiFixture, DialStringsAndCipMasks)
     }
 }
 
+// The whole parameter part of an outgoing call's CONNECT_REQ, byte by byte.
+TEST_F(CapiFixture, ConnectRequestCarriesCallingNumberBProtocolAndHighLayerCompatibility)
+{
+    int index = -1;
+    const std::uint8_t b3Configuration[] = {0x11, 0x22};
+    ASSERT_EQ(capi.Connect(index, "0-891", "17", "4455", 4, 0, 0, 0, b3Configuration), 0u);
+    const CapiBytes bytes = driver->Puts().at(0);
+    ASSERT_GE(bytes.size(), 12u);
+    const CapiBytes parameters(bytes.begin() + 12, bytes.end());
+    const CapiBytes expected{
+        0x02, 0x00,                               // CIP value 2
+        0x04, 0x80, '8',  '9',  '1',              // called party number
+        0x06, 0x00, 0x80, '4',  '4',  '5',  '5',  // calling party number, presentation allowed
+        0x03, 0xA0, '1',  '7',                    // called party subaddress
+        0x00,                                     // calling party subaddress
+        0x0B, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, // B protocol 1, 1, 0
+        0x00, 0x00, 0x02, 0x11, 0x22,             //   B1, B2 configuration empty; B3 configuration
+        0x00,                                     // BC
+        0x00,                                     // LLC
+        0x03, 0x91, 0x5F, 0xE1,                   // HLC
+        0x00,                                     // additional information
+    };
+    EXPECT_EQ(parameters, expected);
+    EXPECT_EQ(bytes[0] | (bytes[1] << 8), static_cast<int>(bytes.size())); // the message length
+    capi.FreeConnection(index);
+}
+
 TEST_F(CapiFixture, NinthConnectIsAResourceErrorAndAFailedPutFreesTheRecord)
 {
     for (int i = 0; i < 8; ++i) {

@@ -10,6 +10,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -371,6 +372,35 @@ TEST_F(ModemFixture, FarSideClearShowsItsCauseAndIsNotDialledAgain)
     modem->Close();
     EXPECT_LT(std::chrono::steady_clock::now() - started, kBound);
     EXPECT_FALSE(modem->IsOpen());
+}
+
+// The reader dials with the number and MSN stored when the dial was asked for:
+// the settings store belongs to the window thread, which may change it meanwhile.
+TEST_F(ModemFixture, BackgroundDialUsesTheSettingsReadWhenAsked)
+{
+    store.SetString("Interfaces\\1\\CAPI", "MSN", "4455");
+    modem->SetDialWait(std::chrono::minutes(1));
+    ASSERT_TRUE(modem->Open("1\\CAPI"));
+    // A first dial keeps the reader busy while the second request is made.
+    modem->DialStoredNumberInBackground();
+    ASSERT_TRUE(ConnectRequestPut());
+    modem->DialStoredNumberInBackground();
+    store.SetString("Interfaces\\1\\CAPI", "TelephoneNumber", "0-999");
+    store.SetString("Interfaces\\1\\CAPI", "MSN", "7788");
+    driver->ClearPuts();
+    driver->Queue({Conf(capi::kConnect, 0, 0x101, 0x3301)}); // the first call is refused
+    ASSERT_TRUE(ConnectRequestPut());
+    CapiBytes request;
+    for (const CapiBytes& put : driver->Puts())
+        if (put[4] == capi::kConnect && put[5] == capi::kReq)
+            request = put;
+    const auto holds = [&](std::string_view text) {
+        return std::search(request.begin(), request.end(), text.begin(), text.end()) != request.end();
+    };
+    EXPECT_TRUE(holds("891")); // "0-891" dialled without its prefix
+    EXPECT_TRUE(holds("4455"));
+    EXPECT_FALSE(holds("999"));
+    EXPECT_FALSE(holds("7788"));
 }
 
 TEST_F(ModemFixture, LocalHangUpDoesNotRedial)

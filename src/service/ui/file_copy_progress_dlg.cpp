@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -152,6 +153,23 @@ bool CFileCopyProgressDlg::StartWrite()
         ShowStartError("Invalid target name!");
         return false;
     }
+    // The checks go from the cheap to the costly: the file is read only once the
+    // unit can take it.
+    const platform::PcFileCheck source = platform::CheckPcFile(m_source);
+    if (!source.Ok()) {
+        ShowStartError(source.Refused() ? source.message : "Can't open source file");
+        return false;
+    }
+    const CFileSystemInfo& listing = m_unit.GetFileSystemInfo();
+    const auto drive = static_cast<char16_t>(static_cast<unsigned char>(m_target.front()));
+    if (!listing.HasDrive(drive)) {
+        ShowStartError("Invalid target drive!");
+        return false;
+    }
+    if (static_cast<std::uintmax_t>(std::max(0, listing.GetBytesFree(drive))) < source.size) {
+        ShowStartError("Not enough space on target drive!");
+        return false;
+    }
     std::vector<std::uint8_t> data;
     try {
         const platform::PcFileRead read = platform::ReadPcFile(m_source, platform::kUnitCopyFile, data);
@@ -161,16 +179,6 @@ bool CFileCopyProgressDlg::StartWrite()
         }
     } catch (const std::bad_alloc&) {
         ShowStartError("memory allocation failed");
-        return false;
-    }
-    const CFileSystemInfo& listing = m_unit.GetFileSystemInfo();
-    const auto drive = static_cast<char16_t>(static_cast<unsigned char>(m_target.front()));
-    if (!listing.HasDrive(drive)) {
-        ShowStartError("Invalid target drive!");
-        return false;
-    }
-    if (static_cast<long long>(listing.GetBytesFree(drive)) < static_cast<long long>(data.size())) {
-        ShowStartError("Not enough space on target drive!");
         return false;
     }
     m_progress->setRange(0, 100);

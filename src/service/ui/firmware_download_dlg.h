@@ -22,7 +22,6 @@
 #include <string>
 
 class CKplBase;
-class CProfileStorage;
 class FirmwareBootWorker;
 class QLineEdit;
 class QListWidget;
@@ -59,8 +58,6 @@ public:
         // A file given by the opener: the window starts with it at once.
         std::string fileName;
         std::filesystem::path programFolder;
-        // The settings that may name the converter of binary images.
-        const CProfileStorage* settings = nullptr;
         // Chooses the firmware file (folder, name as typed); nothing when cancelled.
         std::function<std::optional<std::string>(const std::string& folder, const std::string& name)> chooseFile;
         // The watchdog's clock; empty: the steady clock.

@@ -7,7 +7,6 @@
 #include "registers/basic_configuration_base.h"
 #include "registers/basic_information_base.h"
 #include "service/firmware_boot_worker.h"
-#include "service/firmware_converter.h"
 #include "service/ui/firmware_download_dlg.h"
 #include "unit/file_transfer_protocol.h"
 #include "unit/kpl_base.h"
@@ -69,37 +68,8 @@ void CFirmwareDownloadDlg::OnStart()
     m_lastPercent = -1;
     std::string path = Mapped(ResolveFirmwarePath(m_file->text().toStdString(), m_context.programFolder));
 
-    if (IsBinaryFirmwareImage(path)) {
-        // A binary FPGA image needs the converter; without one only ready files can be sent.
-        const std::optional<std::filesystem::path> converter = FindFirmwareConverter(m_context.settings);
-        if (!converter) {
-            Append("Only ready firmware files (*.ssw / XSW) can be sent.");
-            return;
-        }
-        Append("Converting File  ...  ");
-        const std::optional<std::filesystem::path> converted = ConvertBinaryImage(*converter, path);
-        if (!converted) {
-            Append("Converting failed");
-            return;
-        }
-        std::vector<std::uint8_t> bytes;
-        if (const platform::PcFileRead read = platform::ReadPcFile(*converted, platform::kFirmwareFile, bytes);
-            !read.Ok()) {
-            Append(read.message);
-            return;
-        }
-        const std::string xswName =
-            "C:" + QString::fromStdString(converted->stem().string()).toUpper().toStdString() + ".XSW";
-        unit->DeleteOldUnitFiles("C", "XSW", "XILINX", xswName, true);
-        if (GetUnit() == nullptr)
-            return;
-        const int result = unit->WriteUnitFile(xswName, 0, true, bytes.data(), bytes.size());
-        Append(result < 0 ? "Download failed" : "Start downloading");
-        if (result < 0)
-            Append(FormatUnitErrorText(result));
-        return;
-    }
-
+    // Only ready firmware files go from here; a binary FPGA image is converted and
+    // sent by the FPGA download, so it is refused like any other extension.
     FirmwareLoad load = LoadFirmwareFile(path);
     if (!load.image) {
         Append(load.error);

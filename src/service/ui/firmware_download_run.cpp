@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 
-void RunFirmwareDownloadDialog(CKplBase& unit, const FirmwareDownloadRequest& request, const CProfileStorage* settings)
+void RunFirmwareDownloadDialog(CKplBase& unit, const FirmwareDownloadRequest& request)
 {
     QWidget* const parent = QApplication::activeWindow();
     CFirmwareDownloadDlg::Context context;
@@ -15,7 +15,6 @@ void RunFirmwareDownloadDialog(CKplBase& unit, const FirmwareDownloadRequest& re
     context.slot = request.slot;
     context.fileName = request.fileName;
     context.programFolder = platform::ProgramFolder();
-    context.settings = settings;
     context.chooseFile = [parent](const std::string& folder, const std::string& name) -> std::optional<std::string> {
         const QString chosen =
             QFileDialog::getOpenFileName(parent, QString(),

@@ -4,6 +4,5 @@
 #include "unit/unit_dialogs.h"
 
 class CKplBase;
-class CProfileStorage;
 
-void RunFirmwareDownloadDialog(CKplBase& unit, const FirmwareDownloadRequest& request, const CProfileStorage* settings);
+void RunFirmwareDownloadDialog(CKplBase& unit, const FirmwareDownloadRequest& request);

@@ -16,9 +16,12 @@ int RunConfigurationSheet(CKplBase& unit, const ConfigurationSheetRequest& reque
     sheet.GetCopy() = config;
     const int answer = sheet.DoModal();
     if (answer == IDOK) {
-        config = sheet.GetCopy();
+        // The copy becomes the configuration object's only once its write has
+        // started: a write that cannot start leaves the object as the unit holds it.
         if (send)
             sent = sheet.SendToUnit();
+        if (!send || sent)
+            config = sheet.GetCopy();
         return kConfigurationSheetOk;
     }
     return answer;

@@ -79,13 +79,11 @@ void StoreGeneralPage(const GeneralPageValues& values, CQx4ConfigBase& copy)
 
     copy.frontKeypad.GetValue() = WithBit(copy.frontKeypad.GetValue(), kKeyToneBit, values.keyTone);
 
-    // Without a chosen mode the port keeps what it has: a mode this page does not
-    // list must not turn into a PC mode.
-    if (values.port2Mode) {
-        const auto stored = static_cast<std::uint32_t>(copy.rs232Port2.GetValue());
-        copy.rs232Port2.GetValue() =
-            static_cast<Rs232Type>((stored & ~kModeMask) | (static_cast<std::uint32_t>(*values.port2Mode) & kModeMask));
-    }
+    // The chosen mode is the whole register. Without a chosen mode the port keeps
+    // what it has: a mode this page does not list must not turn into a PC mode,
+    // which would cut a unit controlled over the LAN off.
+    if (values.port2Mode)
+        copy.rs232Port2.GetValue() = static_cast<Rs232Type>(*values.port2Mode);
 
     std::string name = values.unitName.substr(0, kUnitNameLimit);
     copy.unitName.GetValue() = name;

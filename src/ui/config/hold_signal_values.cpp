@@ -62,12 +62,11 @@ void StoreHoldSignalChoice(const HoldSignalChoice& chosen, const HoldSignalChoic
 {
     if (chosen.studio1 != shown.studio1)
         copy.holdSignalSource.GetValue() = static_cast<HoldSignalSourceType>(chosen.studio1.value_or(0));
-    if (chosen.studio2 != shown.studio2) {
-        if (chosen.studio2)
-            copy.holdSignalSourceStudio2.SetSource(static_cast<unsigned>(*chosen.studio2));
-        else
-            copy.holdSignalSourceStudio2.SetSource(std::nullopt);
-    }
+    // A selected studio-2 source is always written, so bit 5 tells the unit it is set.
+    if (chosen.studio2)
+        copy.holdSignalSourceStudio2.SetSource(static_cast<unsigned>(*chosen.studio2));
+    else if (shown.studio2)
+        copy.holdSignalSourceStudio2.SetSource(std::nullopt);
     if (chosen.pause != shown.pause)
         copy.recordedHoldSignalParameter.SetParameter(chosen.pause);
 }

@@ -49,7 +49,8 @@ struct HoldSignalChoice {
     friend bool operator==(const HoldSignalChoice&, const HoldSignalChoice&) = default;
 };
 
-// Writes the fields whose choice differs from what was shown: register 46 (0
-// without a selection), register 122 bits 0..3 with bit 5 set (bits 0..3 cleared
-// without a selection), register 45 bits 0..4 limited to 0..16. Other bits stay.
+// Writes register 122 bits 0..3 with bit 5 set whenever a studio-2 source is
+// selected; the other fields only where the choice differs from what was shown:
+// register 46 (0 without a selection), register 122 bits 0..3 cleared when the
+// selection went, register 45 bits 0..4 limited to 0..16. Other bits stay.
 void StoreHoldSignalChoice(const HoldSignalChoice& chosen, const HoldSignalChoice& shown, CQx4ConfigBase& copy);

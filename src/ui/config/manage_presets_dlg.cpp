@@ -79,8 +79,16 @@ void CManagePresetsDlg::InstallDefaultQuestions()
         return RtfAppMessageBox(question, MB_YESNO | MB_ICONQUESTION, this) == IDYES;
     };
     chooseImportFile = [this](const std::string& filter) -> std::optional<std::string> {
-        const QString path = QFileDialog::getOpenFileName(this, {}, {}, QString::fromStdString(filter));
-        return path.isEmpty() ? std::nullopt : std::optional(path.toStdString());
+        QFileDialog dialog(this, {}, {}, QString::fromStdString(filter));
+        dialog.setObjectName(QStringLiteral("PresetImportDialog"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        // A name typed without its extension means the preset file.
+        dialog.setDefaultSuffix(QString::fromStdString(Extension()));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().front().toStdString();
     };
     chooseExportFile = [this](const std::string& name) -> std::optional<std::string> {
         const std::string extension = Extension();

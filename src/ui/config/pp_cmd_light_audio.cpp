@@ -70,7 +70,6 @@ void CppCmdLightAudio::LoadFromCopy()
         for (QWidget* control : {static_cast<QWidget*>(controls.label), static_cast<QWidget*>(controls.preTalk),
                                  static_cast<QWidget*>(controls.fader1), static_cast<QWidget*>(controls.fader2)})
             control->setEnabled(used);
-        m_shown[d] = Chosen(d);
     }
 }
 
@@ -82,13 +81,8 @@ RemoteDeviceSources CppCmdLightAudio::Chosen(std::size_t device) const
 
 void CppCmdLightAudio::StoreToCopy()
 {
-    for (std::size_t d = 0; d < kRemoteDeviceCount; ++d) {
-        const RemoteDeviceSources chosen = Chosen(d);
-        // A device the engineer left as shown keeps its bytes, even a source the
-        // audio interface no longer carries.
-        if (chosen == m_shown[d])
-            continue;
-        StoreRemoteDevice(chosen, Copy().cmdLightLocations.GetValue()[d]);
-        m_shown[d] = chosen;
-    }
+    // Both devices are written as shown, a greyed one too: a source the audio
+    // interface no longer carries shows as "not used", and the unit is told so.
+    for (std::size_t d = 0; d < kRemoteDeviceCount; ++d)
+        StoreRemoteDevice(Chosen(d), Copy().cmdLightLocations.GetValue()[d]);
 }

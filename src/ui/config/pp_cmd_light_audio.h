@@ -41,6 +41,4 @@ private:
     RemoteDeviceSources Chosen(std::size_t device) const;
 
     std::array<DeviceControls, kRemoteDeviceCount> m_devices{};
-    // What each device showed when loaded: a device left as it was keeps its bytes.
-    std::array<RemoteDeviceSources, kRemoteDeviceCount> m_shown{};
 };

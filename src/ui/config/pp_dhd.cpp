@@ -41,7 +41,6 @@ void CppDhd::LoadFields()
     const QString reconnect = QString::number(copy.dhdConfiguration.GetDeviceNumber());
     m_reconnect->setMaxLength(std::max<int>(kReconnectDigits, reconnect.size()));
     m_reconnect->setText(reconnect);
-    m_shownReconnect = m_reconnect->text();
     ShowPort(*m_port, copy.dhdPageNumber.GetValue()[0]);
     m_address->setText(QString::fromStdString(copy.dhdPageText.GetValue()));
 }
@@ -49,10 +48,8 @@ void CppDhd::LoadFields()
 void CppDhd::StoreFields()
 {
     CQx4ConfigBase& copy = Copy();
-    if (m_reconnect->text() != m_shownReconnect) {
-        copy.dhdConfiguration.SetDeviceNumber(ParseReconnectText(m_reconnect->text().toStdString()));
-        m_shownReconnect = m_reconnect->text();
-    }
+    // Written on every store: a stored 0, outside the unit's 1..255, becomes 1.
+    copy.dhdConfiguration.SetDeviceNumber(ParseReconnectText(m_reconnect->text().toStdString()));
     copy.dhdPageNumber.GetValue()[0] = PortWordOf(*m_port);
     copy.dhdPageText.GetValue() = m_address->text().toStdString();
 }

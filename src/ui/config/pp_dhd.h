@@ -30,7 +30,4 @@ private:
     CFocusEditExCtrl* m_address = nullptr;
     CFocusEditExCtrl* m_port = nullptr;
     CFocusEditExCtrl* m_reconnect = nullptr;
-    // The reconnect time as shown: a time the engineer did not change stays as
-    // stored, even 0.
-    QString m_shownReconnect;
 };

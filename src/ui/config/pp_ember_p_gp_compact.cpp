@@ -62,17 +62,15 @@ std::vector<std::string> CppEmberPGpCompact::RowCells(int row)
         entry->DescribePort(Context(row, m_kind), text);
         return {identifier, text};
     }
-    const CQx4TtlConfiguration* entry = Copy().GetEmberPGpiEntry(row);
+    CQx4TtlConfiguration* entry = Copy().GetEmberPGpiEntry(row);
     if (entry == nullptr)
         return {};
-    // Described as an input from a private copy: showing the page changes nothing.
-    CQx4TtlConfiguration shown;
-    shown.GetValue() = entry->GetValue();
-    gpio_ports::ShowAsInput(shown);
+    // The copy's entry is made an input as it is shown, so the unit gets what the row says.
+    gpio_ports::ShowAsInput(*entry);
     std::string direction;
     std::string text1;
     std::string text2;
-    shown.DescribePort(Context(row, m_kind), direction, text1, text2);
+    entry->DescribePort(Context(row, m_kind), direction, text1, text2);
     return {identifier, text1, text2};
 }
 

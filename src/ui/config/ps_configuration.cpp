@@ -20,6 +20,9 @@ constexpr const char* kUnconfirmedText =
     "The unit did not confirm the configuration!\n\nThe configuration is read from the unit again.";
 constexpr const char* kNotSentText =
     "The configuration could not be sent to the unit!\n\nThe unit keeps its configuration; try Apply again.";
+constexpr const char* kNotSentAfterOkText =
+    "The configuration could not be sent to the unit!\n\nThe unit keeps its configuration; the changes were not "
+    "sent.";
 
 } // namespace
 
@@ -63,7 +66,8 @@ bool CpsConfiguration::SendToUnit()
         m_unit->ReadConfigBase();
     } else if (result == ConfigurationSendResult::kNotSent) {
         // The write never started (the unit is gone, or still busy with the last one).
-        ShowErrorMessageBox(kNotSentText);
+        // After OK the sheet is gone, so there is no Apply to try again.
+        ShowErrorMessageBox(isVisible() ? kNotSentText : kNotSentAfterOkText);
     }
     return result != ConfigurationSendResult::kNotSent;
 }

@@ -223,6 +223,29 @@ TEST_F(FileSystemExplorerTest, ADroppedPcFileGoesToTheChosenDriveUnderItsShortNa
     EXPECT_EQ(files.Store().Get("A:Recordin.wav"), Bytes(5000, 3));
 }
 
+// A write is checked against the unit's drive and its free space before the PC
+// file is read, so a file too large for the PC's copy still gets the drive's answer.
+TEST_F(FileSystemExplorerTest, AWriteChecksTheTargetDriveBeforeReadingTheFile)
+{
+    const auto big = folders.Root() / "big.bin";
+    std::ofstream(big, std::ios::binary).put('x');
+    std::filesystem::resize_file(big, 65 * 1024 * 1024); // sparse: more than a copy may read
+    const std::pair<const char*, const char*> cases[] = {{"Q:BIG.BIN", "Invalid target drive!"},
+                                                         {"A:BIG.BIN", "Not enough space on target drive!"}};
+    for (const auto& [target, expected] : cases) {
+        std::vector<std::string> shown;
+        CFileCopyProgressDlg copy(*unit);
+        copy.SetMessageBoxRunner([&](const std::string& text, unsigned) {
+            shown.push_back(text);
+            return 1;
+        });
+        copy.SetFiles(big.string(), target);
+        EXPECT_EQ(copy.Run(), IDCANCEL) << target;
+        EXPECT_EQ(shown, std::vector<std::string>{expected}) << target;
+    }
+    EXPECT_FALSE(files.Store().Exists("A:BIG.BIN"));
+}
+
 TEST_F(FileSystemExplorerTest, AFolderOfFilesCopiedToDriveAAndBackIsTheSame)
 {
     const auto folder = folders.Root() / "presets";

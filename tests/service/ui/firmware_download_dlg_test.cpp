@@ -192,8 +192,8 @@ TEST_F(FirmwareDownloadTest, FilesThatAreNoFirmwareForTheUnitAreRefusedBeforeAny
         {{0x11, 0, 50, 0, 0x7A, 0x09}, "qx4_V2_426.ssw", "Invalid file type"},
         {{0x10, 0}, "qx4_V2_427.ssw", "Invalid file type"},
         {unitsim::FirmwareImageBytes(54, 2425, 100), "qx4_V2_428.ssw", "Invalid file - incompatible hardware basis"},
-        {unitsim::FirmwareImageBytes(50, 2425, 100), "qx4_V2_429.bin",
-         "Only ready firmware files (*.ssw / XSW) can be sent."},
+        {unitsim::FirmwareImageBytes(50, 2425, 100), "qx4_V2_429.bin", "File extension has to be SSW"},
+        {unitsim::FirmwareImageBytes(50, 2425, 100), "zrd_top.XSW", "File extension has to be SSW"},
         {unitsim::FirmwareImageBytes(50, 2425, 100), "qx4_V2_429.txt", "File extension has to be SSW"},
     };
     for (const Case& c : cases) {

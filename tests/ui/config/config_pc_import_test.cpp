@@ -154,6 +154,56 @@ TEST_F(ConfigImportTest, ThePresetsWindowImportsAFileAsAPresetAndDeletesIt)
     EXPECT_EQ(unit->GetConfigStorage()->GetConfig("A:EVENING.CFG", false), nullptr);
 }
 
+// New and Edit in the presets window open the sheet on the preset: OK writes it
+// to the unit, and a New ended with Cancel leaves no preset behind.
+TEST_F(ConfigImportTest, ANewPresetIsWrittenOnOkAndForgottenOnCancelAndEditWritesIt)
+{
+    const auto fromPresets = [&](int command, const std::string& name, int button) {
+        WhenOpens<CManagePresetsDlg>([&](CManagePresetsDlg& dialog) {
+            dialog.askName = [name] {
+                return std::optional(name);
+            };
+            if (command == CManagePresetsDlg::kEditId) {
+                const auto found = dialog.List()->findItems(QString::fromStdString(name), Qt::MatchExactly);
+                ASSERT_EQ(found.size(), 1);
+                ASSERT_TRUE(PumpUntil([&] { return !dialog.List()->visualItemRect(found.front()).isEmpty(); }));
+                QTest::mouseClick(dialog.List()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  dialog.List()->visualItemRect(found.front()).center());
+            }
+            QTest::mouseClick(dialog.Button(command), Qt::LeftButton);
+        });
+        std::string caption;
+        WhenSheetOpens([&](CpsQx4& sheet) {
+            caption = sheet.windowTitle().toStdString();
+            if (button == IDOK)
+                sheet.GetCopy().nightMode.GetValue()[0] = command == CManagePresetsDlg::kNewId ? 1 : 2;
+            Click(sheet, button);
+        });
+        RunConfigurationCommand(maincmd::kManagePresets, *unit, window, window->Handle(), {});
+        return caption;
+    };
+    const auto storedNightMode = [&]() -> std::optional<int> {
+        const CQx4ConfigBase* preset = unit->GetConfigStorage()->GetConfig("A:LATE.CFG", false);
+        return preset != nullptr ? std::optional<int>(preset->nightMode.GetValue()[0]) : std::nullopt;
+    };
+
+    EXPECT_NE(fromPresets(CManagePresetsDlg::kNewId, "late", IDCANCEL).find("Preset: LATE"), std::string::npos);
+    EXPECT_EQ(storedNightMode(), std::nullopt);
+    EXPECT_FALSE(files->Store().Exists("A:LATE.CFG"));
+
+    fromPresets(CManagePresetsDlg::kNewId, "late", IDOK);
+    ASSERT_TRUE(PumpUntil([&] { return files->Store().Exists("A:LATE.CFG"); }));
+    EXPECT_EQ(storedNightMode(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return unit->GetFileTransfers().Manager().GetTransferCount() == 0; }));
+
+    fromPresets(CManagePresetsDlg::kEditId, "LATE", IDOK);
+    EXPECT_TRUE(PumpUntil([&] {
+        const std::unique_ptr<CQx4ConfigBase> written = AtTheUnit("A:LATE.CFG");
+        return written != nullptr && written->nightMode.GetValue()[0] == 2;
+    }));
+    EXPECT_EQ(storedNightMode(), 2);
+}
+
 TEST_F(ConfigImportTest, RefusedFilesTellWhyAndWriteNothing)
 {
     struct Case {

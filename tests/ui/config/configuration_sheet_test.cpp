@@ -9,6 +9,8 @@
 #include "ui/config/config_property_page.h"
 #include "ui/config/ps_qx4_pages.h"
 
+#include <optional>
+
 using namespace configtest;
 using namespace unitwindowtest;
 
@@ -178,6 +180,17 @@ TEST_F(ConfigurationSheetTest, UnconfirmedWriteWarnsAndReadsTheUnitAgain)
     EXPECT_TRUE(PumpUntil([&] { return Opens(unit.GetConfigBaseName()) > readsBefore; }));
 }
 
+// With the unit's file server ignoring the end of writes: Apply sends the name,
+// the unit never confirms it, and its write stays open, so the next write of the
+// same file cannot start.
+void ApplyNameTheUnitNeverConfirms(CpsQx4& sheet, const QString& name)
+{
+    TypeName(sheet, name);
+    const windowtest::PopupReader popup(&sheet);
+    Click(sheet, ID_APPLY_NOW);
+    EXPECT_TRUE(platform::PumpFor(std::chrono::seconds(30), [&] { return popup.Texts().seen; })); // a bound
+}
+
 TEST_F(ConfigurationSheetTest, AWriteThatCannotStartIsShown)
 {
     CQx4& unit = OnlineUnit();
@@ -186,12 +199,7 @@ TEST_F(ConfigurationSheetTest, AWriteThatCannotStartIsShown)
     std::string warning;
     std::string nameWhileWarned;
     WhenSheetOpens([&](CpsQx4& sheet) {
-        TypeName(sheet, "FIRST");
-        {
-            const windowtest::PopupReader popup(&sheet);
-            Click(sheet, ID_APPLY_NOW);
-            EXPECT_TRUE(PumpUntil([&] { return popup.Texts().seen; }));
-        }
+        ApplyNameTheUnitNeverConfirms(sheet, "FIRST");
         TypeName(sheet, "SECOND");
         const windowtest::PopupReader popup(&sheet);
         Click(sheet, ID_APPLY_NOW);
@@ -205,6 +213,29 @@ TEST_F(ConfigurationSheetTest, AWriteThatCannotStartIsShown)
     EXPECT_NE(warning.find("could not be sent"), std::string::npos) << warning;
     // The unit object keeps what the unit holds, not the copy that never left.
     EXPECT_NE(nameWhileWarned, "SECOND");
+}
+
+TEST_F(ConfigurationSheetTest, OkWithAWriteThatCannotStartKeepsWhatTheUnitHolds)
+{
+    CQx4& unit = OnlineUnit();
+    files->Faults([](unitsim::FileServerFaults& f) { f.ignoreFinish = true; });
+    // Outlives the sheet: the refusal of the write OK starts is shown after the sheet closed.
+    std::optional<windowtest::PopupReader> afterOk;
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        ApplyNameTheUnitNeverConfirms(sheet, "FIRST");
+        TypeName(sheet, "SECOND");
+        afterOk.emplace(&sheet);
+        Click(sheet, IDOK);
+    });
+    EXPECT_FALSE(OpenOwnConfiguration(unit));
+    ASSERT_TRUE(afterOk.has_value());
+    EXPECT_TRUE(PumpUntil([&] { return afterOk->Texts().seen; }));
+    const std::string warning = afterOk->Texts().body;
+    files->Faults([](unitsim::FileServerFaults& f) { f.ignoreFinish = false; });
+    EXPECT_NE(warning.find("could not be sent"), std::string::npos) << warning;
+    EXPECT_EQ(warning.find("Apply"), std::string::npos) << warning; // the sheet is gone
+    // The unit object keeps the copy the unit took, not the one that never left.
+    EXPECT_EQ(unit.GetQx4ConfigBase()->unitName.GetValue(), "FIRST");
 }
 
 TEST_F(ConfigurationSheetTest, PresetGoesToDriveAWithTheOperationRegistersOnly)

@@ -143,7 +143,7 @@ TEST_F(ControlPagesTest, MonitoringSourcesAreStoredInTheOrderOfTheBoxes)
     EXPECT_EQ(ReadMonitoringSources(received->recordingSources), (std::vector<std::uint8_t>{33, 8, 11}));
 }
 
-TEST_F(ControlPagesTest, RemoteLightAudioKeepsAnUntouchedDeviceAndStoresTheChosenSource)
+TEST_F(ControlPagesTest, RemoteLightAudioStoresBothDevicesAsShown)
 {
     CQx4& unit = OnlineUnitWith([](CQx4ConfigBase& c) {
         StudioSetUp(c);
@@ -170,8 +170,9 @@ TEST_F(ControlPagesTest, RemoteLightAudioKeepsAnUntouchedDeviceAndStoresTheChose
     EXPECT_EQ(device2PreTalk.toStdString(), GetAudioSourceName(255));
     const auto& locations = received->cmdLightLocations.GetValue();
     EXPECT_EQ(locations[0].first, (std::array<std::uint8_t, 4>{0, 16, 3, 4}));
-    // Remote device 2 was not touched: its bytes stay, stale source included.
-    EXPECT_EQ(locations[1].first, (std::array<std::uint8_t, 4>{7, 20, 0, 9}));
+    // Remote device 2, greyed and not touched, is written as shown: its sources
+    // the audio interface does not offer become "not used".
+    EXPECT_EQ(locations[1].first, (std::array<std::uint8_t, 4>{0, 255, 255, 255}));
     EXPECT_EQ(locations[1].second, 0x44);
 }
 
@@ -215,15 +216,19 @@ TEST_F(ControlPagesTest, DhdSettingsReachTheUnit)
 }
 
 // A reconnect time of three digits outgrows what may be typed; visiting the page
-// keeps it.
-class DhdReconnectTest : public ControlPagesTest, public ::testing::WithParamInterface<unsigned> {};
+// keeps it. A stored 0, outside the unit's 1..255, is shown and stored as 1.
+struct ReconnectCase {
+    unsigned stored;
+    unsigned written;
+};
 
-TEST_P(DhdReconnectTest, AStoredTimeOfThreeDigitsSurvivesAVisitOfItsPage)
+class DhdReconnectTest : public ControlPagesTest, public ::testing::WithParamInterface<ReconnectCase> {};
+
+TEST_P(DhdReconnectTest, AVisitOfItsPageStoresTheTimeInTheUnitsRange)
 {
-    const unsigned seconds = GetParam();
+    const ReconnectCase k = GetParam();
     CQx4& unit = OnlineUnitWith([&](CQx4ConfigBase& c) {
-        c.dhdConfiguration.SetOn(true);
-        c.dhdConfiguration.SetDeviceNumber(seconds);
+        c.dhdConfiguration.SetWord(1u | (k.stored << 1)); // on, and the time as the unit holds it
     });
     QString shown;
     const auto received = ApplyOnSheet(unit, [&](CpsQx4& sheet) {
@@ -231,11 +236,12 @@ TEST_P(DhdReconnectTest, AStoredTimeOfThreeDigitsSurvivesAVisitOfItsPage)
         shown = PageOf<CppDhd>(sheet, ConfigPageRow::kDhd).ReconnectEdit()->text();
     });
     ASSERT_NE(received, nullptr);
-    EXPECT_EQ(shown, QString::number(seconds));
-    EXPECT_EQ(received->dhdConfiguration.GetDeviceNumber(), seconds);
+    EXPECT_EQ(shown, QString::number(k.stored));
+    EXPECT_EQ(received->dhdConfiguration.GetDeviceNumber(), k.written);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seconds, DhdReconnectTest, ::testing::Values(100u, 255u));
+INSTANTIATE_TEST_SUITE_P(Seconds, DhdReconnectTest,
+                         ::testing::Values(ReconnectCase{100, 100}, ReconnectCase{255, 255}, ReconnectCase{0, 1}));
 
 TEST_F(ControlPagesTest, SwitchingTheRemoteLightProtocolSwitchesItsAudioPage)
 {
@@ -466,24 +472,46 @@ void Untidy(CQx4ConfigBase& c)
 TEST_F(ControlPagesTest, PagesOnlyLookedAtLeaveTheImageAsItWas)
 {
     CQx4& unit = OnlineUnitWith(Untidy);
-    const auto baseline = ApplyOnSheet(unit, [](CpsQx4&) {});
-    ASSERT_NE(baseline, nullptr);
-    const std::vector<std::uint8_t> expected = ImageOf(*baseline, 3);
-    const char* const pages[] = {"Monitoring Source",
-                                 "Remote Light Audio Assignment",
-                                 "DHD Audio Matrix",
-                                 "Ember+ Provider",
-                                 "Remote Light Protocol",
-                                 "HOLD Signal",
-                                 "Ember+"};
-    for (const char* caption : pages) {
+    ASSERT_NE(ApplyOnSheet(unit, [](CpsQx4&) {}), nullptr); // the first page's visit
+    // Besides, a page makes the writes its own store always makes: the DHD
+    // reconnect time in 1..255, both remote devices as shown (sources the audio
+    // interface does not carry become "not used"), the studio-2 HOLD source marked.
+    const auto none = [](CQx4ConfigBase&) {
+    };
+    const struct {
+        const char* caption;
+        std::function<void(CQx4ConfigBase&)> storeWrites;
+    } visits[] = {
+        {"Monitoring Source", none},
+        {"Remote Light Audio Assignment",
+         [](CQx4ConfigBase& c) {
+             c.cmdLightLocations.GetValue()[0].first = {0, 255, 255, 4};
+             c.cmdLightLocations.GetValue()[1].first = {0, 255, 255, 255};
+         }},
+        {"DHD Audio Matrix",
+         [](CQx4ConfigBase& c) {
+             c.dhdConfiguration.SetDeviceNumber(1);
+         }},
+        {"Ember+ Provider", none},
+        {"Remote Light Protocol", none},
+        {"HOLD Signal",
+         [](CQx4ConfigBase& c) {
+             c.holdSignalSourceStudio2.SetWord(0x0121);
+         }},
+        {"Ember+", none},
+    };
+    for (const auto& visit : visits) {
+        // What the sheet opens on, and the writes of the visited page.
+        CQx4ConfigBase expected;
+        expected = *unit.GetQx4ConfigBase();
+        visit.storeWrites(expected);
         const auto received = ApplyOnSheet(unit, [&](CpsQx4& sheet) {
-            SelectPage(sheet, caption);
+            SelectPage(sheet, visit.caption);
             EXPECT_NE(sheet.GetActivePage(), nullptr);
-            EXPECT_NE(sheet.GetActivePage()->GetTitle().find(caption), std::string::npos) << caption;
+            EXPECT_NE(sheet.GetActivePage()->GetTitle().find(visit.caption), std::string::npos) << visit.caption;
         });
-        ASSERT_NE(received, nullptr) << caption;
-        EXPECT_EQ(ImageOf(*received, 3), expected) << caption;
+        ASSERT_NE(received, nullptr) << visit.caption;
+        EXPECT_EQ(ImageOf(*received, 3), ImageOf(expected, 3)) << visit.caption;
     }
 }
 

@@ -42,7 +42,8 @@ TEST(GeneralPageValues, LoadReadsTheFieldsAndStoreWritesThemBack)
     StoreGeneralPage(values, copy);
     EXPECT_EQ(copy.display.GetValue(), 1u | (15u << 2) | (1u << 7) | (1u << 8) | (1u << 15));
     EXPECT_EQ(copy.frontKeypad.GetValue(), 0x10u);
-    EXPECT_EQ(static_cast<std::uint32_t>(copy.rs232Port2.GetValue()), 0x30u | kRs232KeypadV1); // high bits kept
+    // The register holds the chosen mode, not a mix with the bits the unit had.
+    EXPECT_EQ(static_cast<std::uint32_t>(copy.rs232Port2.GetValue()), static_cast<std::uint32_t>(kRs232KeypadV1));
     EXPECT_FALSE(Port2ModeDisablesLan(kRs232KeypadV1));
     // Bits 5 and 7 cleared, 6 set, the rest kept.
     EXPECT_EQ(Index(copy), 0x100u | 0x40u | 30u);

@@ -48,7 +48,7 @@ void RealisticGpio(CQx4ConfigBase& c)
     gpio_ports::SetDhdAlias(c, 0, "FADER1");
     ASSERT_TRUE(c.emberPlusGpiPorts[1].SetInputFunctions(39, Bytes{1, 16}, 0, {}, false));
     gpio_ports::SetEmberName(c, false, 1, "accept2");
-    // An Ember+ input the unit holds as an output: showing it must not change it.
+    // An Ember+ input the unit holds as an output: showing it makes it an input.
     ASSERT_TRUE(c.emberPlusGpiPorts[2].SetOutputFunction(1, false));
     ASSERT_TRUE(c.emberPlusGpoPorts[0].SetOutputFunction(5, false, Bytes{255}));
     gpio_ports::SetEmberName(c, true, 0, "onair");
@@ -194,11 +194,12 @@ TEST_F(GpioPagesTest, ADhdPortKeepsItsIdAndAliasAndTakesANewFunction)
     EXPECT_EQ(port.GetFunction1Code(), 2062);
 }
 
-TEST_F(GpioPagesTest, VisitingTheGpioPagesWithoutAChangeKeepsEveryByte)
+TEST_F(GpioPagesTest, VisitingTheGpioPagesKeepsEveryByteButAnEmberInputHeldAsOutput)
 {
     CQx4& unit = RealisticUnit();
     CQx4ConfigBase before;
     before = *unit.GetQx4ConfigBase();
+    ASSERT_TRUE(before.emberPlusGpiPorts[2].IsOutputPort());
     std::string emberInputRow;
     const auto received = ApplyOnSheet(unit, [&](CpsQx4& sheet) {
         const std::pair<const char*, const char*> pages[] = {{"TTL / Relay", "ttl_relay_unchanged"},
@@ -216,8 +217,9 @@ TEST_F(GpioPagesTest, VisitingTheGpioPagesWithoutAChangeKeepsEveryByte)
     });
     EXPECT_EQ(emberInputRow, "-");
     ASSERT_NE(received, nullptr);
+    EXPECT_FALSE(received->emberPlusGpiPorts[2].IsOutputPort());
+    before.emberPlusGpiPorts[2].GetValue()[2] &= 0x7F; // byte 0 bit 7: output
     EXPECT_EQ(ImageOf(*received, -1), ImageOf(before, -1));
-    EXPECT_TRUE(received->emberPlusGpiPorts[2].IsOutputPort());
 }
 
 TEST_F(GpioPagesTest, PredefinedDhdIdTypedIntoItsCellReachesTheUnit)

@@ -84,7 +84,7 @@ TEST(HoldSignalValues, RecordingControlsShowForARecordedSource)
     }
 }
 
-TEST(HoldSignalValues, StoreWritesOnlyChangedChoices)
+TEST(HoldSignalValues, StoreWritesChangedChoicesAndMarksASelectedStudio2Source)
 {
     CQx4ConfigBase c;
     c.holdSignalSource.GetValue() = static_cast<HoldSignalSourceType>(7); // no item stands for it
@@ -95,7 +95,7 @@ TEST(HoldSignalValues, StoreWritesOnlyChangedChoices)
     const HoldSignalChoice shown{std::nullopt, 0, 3};
     StoreHoldSignalChoice(shown, shown, c);
     EXPECT_EQ(c.holdSignalSource.GetValue(), 7u);
-    EXPECT_EQ(c.holdSignalSourceStudio2.GetWord(), 0x100u);
+    EXPECT_EQ(c.holdSignalSourceStudio2.GetWord(), 0x100u | 0x20u); // a selected source is marked as stored
     EXPECT_EQ(c.recordedHoldSignalParameter.GetWord(), 0xA0u | 5u);
 
     StoreHoldSignalChoice({1, 2, 2}, shown, c);

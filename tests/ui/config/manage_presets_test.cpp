@@ -8,6 +8,8 @@
 #include "ui/config/manage_presets_dlg.h"
 #include "ui/config/preset_names.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -189,6 +191,33 @@ TEST_F(ManagePresetsTest, ImportChecksTheNameAndTheHeaderBeforeChoosing)
     EXPECT_EQ(questions,
               std::vector<std::string>{"Preset MORNING already exists!\n\nDo you want to overwrite the file?"});
     EXPECT_EQ(dialog.GetChosenPath(), dir / "morning.Q4P");
+}
+
+// The open dialog of Import completes a name typed without extension with the
+// preset extension.
+TEST_F(ManagePresetsTest, ImportTakesATypedNameAsThePresetFile)
+{
+    {
+        std::ofstream out(dir / "evening.Q4P", std::ios::binary);
+        out.write("\x02\x04\x32", 3);
+    }
+    std::string suffix;
+    const int result = Run([&] {
+        WhenOpens<QFileDialog>([&](QFileDialog& open) {
+            suffix = open.defaultSuffix().toStdString();
+            open.setDirectory(QString::fromStdString(dir.Path().string()));
+            auto* name = open.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setFocus();
+            QTest::keyClicks(name, "evening");
+            configtest::Save(open, "preset_import_open");
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        Press(CManagePresetsDlg::kImportId);
+    });
+    EXPECT_EQ(suffix, "Q4P");
+    EXPECT_EQ(result, CManagePresetsDlg::kResultImport);
+    EXPECT_EQ(dialog.GetChosenPath(), dir / "evening.Q4P");
 }
 
 } // namespace
