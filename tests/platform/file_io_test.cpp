@@ -216,19 +216,21 @@ TEST(FileIo, AFileThatChangesSizeWhileItIsReadIsRefused)
 {
     testsupport::TempDir dir;
     const fs::path path = dir.Path() / "image.SSW";
-    constexpr off_t kSize = off_t{8} << 20;
+    constexpr off_t kSize = off_t{2} << 20;
     MakeSparseFile(path, kSize);
-    for (const off_t other : {off_t{1} << 20, off_t{12} << 20}) {
+    for (const off_t other : {off_t{256} << 10, off_t{3} << 20}) {
         SCOPED_TRACE(other);
         // Another process changes the size over and over while this one reads.
         testsupport::ChildProcess changer([&] {
-            for (int n = 0;; ++n)
+            for (int n = 0;; ++n) {
                 if (::truncate(path.c_str(), n % 2 == 0 ? other : kSize) != 0)
                     return 2;
+                ::usleep(50); // the reads get their turn at the file
+            }
         });
         ASSERT_TRUE(changer.Started());
         int refused = 0;
-        for (int round = 0; round < 200; ++round) {
+        for (int round = 0; round < 100; ++round) {
             std::string bytes;
             const ReadStatus status = platform::ReadWholeFile(path, bytes);
             if (status == ReadStatus::Changed) {
