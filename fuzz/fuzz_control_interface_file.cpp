@@ -1,8 +1,9 @@
 // deps: qx4_link
 // Control-interface list files (*.ifl): any bytes are refused or read into 30
 // rows without reading past the end, a row taken holds no control character
-// and no overlong text, and what a read list writes reads back to the same
-// rows.
+// and no overlong text, the message of the skipped lines stays a screenful
+// however long their fields, and what a read list writes reads back to the
+// same rows.
 #include "link/control_interface_file.h"
 #include "link/control_interface_line_check.h"
 
@@ -25,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
             std::abort();
     }
+    // 30 lines of "Line %d was skipped: the baud rate <20 characters>… is not between 1 and 4000000."
+    if (SkippedLinesText(file->skipped).size() > static_cast<std::size_t>(kControlInterfaceRows) * 100)
+        std::abort();
     ControlInterfaceList list;
     LoadControlInterfaceFile(list, *file);
     const std::string written = WriteControlInterfaceFile(list);

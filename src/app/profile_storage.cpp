@@ -221,9 +221,16 @@ bool CProfileStorage::Load(bool showErrors)
             m_refusalShown = showErrors;
             return false;
         }
+        if (status == platform::ReadStatus::Changed) {
+            // Cut or written to while it was read: read it once more, never take it torn.
+            error = EBUSY;
+            continue;
+        }
         if (status == platform::ReadStatus::Failed) {
             // It is there but unreadable: never replace it with an empty file.
             error = LastErrorOr(EIO);
+            // A folder in its place is never replaced either: one refusal says so.
+            m_refusalShown = error == EISDIR && showErrors;
             break;
         }
         if (platform::IsDanglingSymbolicLink(m_path)) {
@@ -267,12 +274,18 @@ bool CProfileStorage::Save(bool showErrors)
         return false;
     }
 
-    // A pipe or a device is never replaced. It is no access or I/O fault: the
+    // A pipe, a device or a folder is never replaced. It is no I/O fault: the
     // refusal says why, once (the load has mostly said it already).
-    if (platform::CheckReadableFile(m_path, std::numeric_limits<std::uintmax_t>::max()) ==
-        platform::ReadStatus::NotRegular) {
-        if (showErrors && !m_refusalShown)
-            ReportError(platform::ReadRefusalMessage(m_path, platform::ReadStatus::NotRegular));
+    errno = 0;
+    const platform::ReadStatus kind = platform::CheckReadableFile(m_path, std::numeric_limits<std::uintmax_t>::max());
+    const bool folder = kind == platform::ReadStatus::Failed && errno == EISDIR;
+    if (kind == platform::ReadStatus::NotRegular || folder) {
+        if (showErrors && !m_refusalShown) {
+            if (folder)
+                ReportAccessError(EISDIR);
+            else
+                ReportError(platform::ReadRefusalMessage(m_path, platform::ReadStatus::NotRegular));
+        }
         m_refusalShown = m_refusalShown || showErrors;
         return false;
     }

@@ -7,10 +7,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace {
 
+// A message lists a screenful of lines or entries, then the count of the rest.
 constexpr std::size_t kMaxListedCutLines = 20;
 
 std::string CutLinesMessage(const std::vector<int>& lines)
@@ -25,7 +27,6 @@ std::string CutLinesMessage(const std::vector<int>& lines)
 }
 
 // Why the file is not imported, in the import's words.
-// The refusal in the import's words.
 std::string ImportRefusalMessage(const std::string& path, const platform::PcFileRead& read)
 {
     switch (read.status) {
@@ -38,12 +39,34 @@ std::string ImportRefusalMessage(const std::string& path, const platform::PcFile
     case platform::ReadStatus::TooLarge:
         return platform::Format("The file \"%s\" is larger than %s; it is not imported.", path,
                                 platform::SizeText(platform::kPhoneBookFile.maxBytes));
+    case platform::ReadStatus::Changed:
+        return platform::Format("The file \"%s\" changed while it was read; it is not imported.", path);
     default:
         return read.message + " It is not imported.";
     }
 }
 
 } // namespace
+
+std::string CLyTelBookBase::MoreThanFitsMessage(const std::string& path) const
+{
+    return platform::Format("The file \"%s\" holds more entries than the unit's phone book can hold (its file "
+                            "takes at most %d bytes). Nothing was imported.",
+                            path, static_cast<int>(m_maxImageBytes));
+}
+
+std::string CLyTelBookBase::TooLargeToFit(const std::string& path) const
+{
+    // A line of the file brings one entry at most, and it takes less than three
+    // bytes of the file for each byte it takes in the block (a letter of a UTF-8
+    // file up to three, the block's one). A file that cannot fit is refused on
+    // its size, before it is read.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size <= kFileBytesPerBlockByte * m_maxImageBytes + kFileHeaderSlack)
+        return {};
+    return MoreThanFitsMessage(path);
+}
 
 int CLyTelBookBase::Ask(const std::string& text, const std::string& caption, unsigned boxType) const
 {
@@ -65,13 +88,19 @@ bool CLyTelBookBase::Export(const std::string& path) const
     const std::string bytes = FormatTelBookFile(entries, kBlockVersion);
     errno = 0;
     if (platform::WriteFileAtomically(path, bytes)) {
-        // A ";" inside a field splits it when the file is read again.
+        // A ";" inside a field splits it when the file is read again. A
+        // screenful of the names is listed, then the count of the rest.
         std::string split;
+        std::size_t splitCount = 0;
         for (const CTelBookEntryData* entry : entries) {
-            if (entry->GetName().find(';') != std::string::npos ||
-                entry->GetNumberPart(1).find(';') != std::string::npos)
+            if (entry->GetName().find(';') == std::string::npos &&
+                entry->GetNumberPart(1).find(';') == std::string::npos)
+                continue;
+            if (++splitCount <= kMaxListedCutLines)
                 split += "\n" + entry->GetName();
         }
+        if (splitCount > kMaxListedCutLines)
+            split += platform::Format("\n%d more entries.", static_cast<int>(splitCount - kMaxListedCutLines));
         if (!split.empty())
             Ask("The name or number of these entries holds \";\", which separates the fields of the file; "
                 "they will not import as they are:" +
@@ -96,6 +125,10 @@ bool CLyTelBookBase::ImportTextFile(const std::string& path, const platform::Win
 
 bool CLyTelBookBase::Import(const std::string& path)
 {
+    if (const std::string refusal = TooLargeToFit(path); !refusal.empty()) {
+        Ask(refusal, kImportCaption, kMessageBoxIconStop);
+        return false;
+    }
     std::string bytes;
     const platform::PcFileRead read = platform::ReadPcFile(path, platform::kPhoneBookFile, bytes);
     if (!read.Ok()) {
@@ -159,10 +192,7 @@ bool CLyTelBookBase::Import(const std::string& path)
     if (cancelled)
         return false;
     if (tooLarge) {
-        Ask(platform::Format("The file \"%s\" holds more entries than the unit's phone book can hold (its file "
-                             "takes at most %d bytes). Nothing was imported.",
-                             path, static_cast<int>(m_maxImageBytes)),
-            kImportCaption, kMessageBoxIconStop);
+        Ask(MoreThanFitsMessage(path), kImportCaption, kMessageBoxIconStop);
         return false;
     }
     if (content.headerCut)

@@ -12,6 +12,7 @@
 #include "unit/unit_phone_book.h"
 #include "unit/unit_services.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -52,7 +53,13 @@ public:
     bool ImportTextFile(const std::string& path, const platform::WindowHandle& parent) override;
 
 private:
+    static constexpr std::uintmax_t kFileBytesPerBlockByte = 3;
+    static constexpr std::uintmax_t kFileHeaderSlack = 64; // byte-order mark and header lines
+
     int Ask(const std::string& text, const std::string& caption, unsigned boxType) const;
+    std::string MoreThanFitsMessage(const std::string& path) const;
+    // The refusal of a file too large to fit the block; empty when it may fit.
+    std::string TooLargeToFit(const std::string& path) const;
 
     TelBookAsk m_ask;
     std::size_t m_maxImageBytes;

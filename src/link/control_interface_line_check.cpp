@@ -1,6 +1,7 @@
 #include "link/control_interface_line_check.h"
 
 #include "platform/format.h"
+#include "util/field_excerpt.h"
 #include "util/scan_int.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ std::string NumberFault(std::string_view text, std::string_view what, int low, i
     int value = 0;
     const ScanIntResult result = ScanInt(text, value);
     if (result == ScanIntResult::OutOfRange || (result == ScanIntResult::Converted && (value < low || value > high)))
-        return platform::Format("the %s %s is not between %d and %d", what, std::string(Trimmed(text)), low, high);
+        return platform::Format("the %s %s is not between %d and %d", what, FieldExcerpt(Trimmed(text)), low, high);
     return {};
 }
 

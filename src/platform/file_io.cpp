@@ -70,6 +70,16 @@ pid_t WriterOf(std::string_view name, std::string_view prefix)
     return value > 0 && value <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(value) : 0;
 }
 
+// The writer of any target's temporary file (".<name>.tmp-<pid>-<n>"); 0
+// for a name that is not one of ours.
+pid_t WriterOfAny(std::string_view name)
+{
+    const std::size_t mark = name.rfind(".tmp-");
+    if (!name.starts_with('.') || mark == std::string_view::npos || mark < 2)
+        return 0;
+    return WriterOf(name, name.substr(0, mark + 5));
+}
+
 bool ProcessIsGone(pid_t pid)
 {
     return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
@@ -126,7 +136,7 @@ ReadStatus TypeStatus(const struct stat& info)
 // before the open, so a device is not even opened, and again on the open
 // descriptor (authoritative: the path may have changed in between). The open
 // itself never blocks on a FIFO.
-ReadStatus OpenRegularFile(const fs::path& path, std::uintmax_t maxBytes, UniqueFd& fd)
+ReadStatus OpenRegularFile(const fs::path& path, std::uintmax_t maxBytes, UniqueFd& fd, off_t* size = nullptr)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0)
@@ -141,6 +151,8 @@ ReadStatus OpenRegularFile(const fs::path& path, std::uintmax_t maxBytes, Unique
         return status;
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
         return ReadStatus::TooLarge;
+    if (size != nullptr)
+        *size = info.st_size;
     return ReadStatus::Ok;
 }
 
@@ -164,13 +176,23 @@ bool ReadUpTo(int fd, std::size_t limit, std::string& out)
     return true;
 }
 
+// True when the open file still has the size it had at the open and that many
+// bytes were read: a file cut or written to meanwhile is not taken torn.
+bool ReadAsOpened(int fd, off_t openedSize, std::size_t bytesRead)
+{
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && info.st_size == openedSize &&
+           bytesRead == static_cast<std::uintmax_t>(openedSize);
+}
+
 } // namespace
 
 ReadStatus ReadWholeFile(const fs::path& path, std::string& out, std::uintmax_t maxBytes)
 {
     out.clear();
     UniqueFd fd;
-    const ReadStatus status = OpenRegularFile(path, maxBytes, fd);
+    off_t openedSize = 0;
+    const ReadStatus status = OpenRegularFile(path, maxBytes, fd, &openedSize);
     if (status != ReadStatus::Ok)
         return status;
     // The size was checked at the open; a file that grows meanwhile is cut off here.
@@ -180,6 +202,10 @@ ReadStatus ReadWholeFile(const fs::path& path, std::string& out, std::uintmax_t 
     if (out.size() > maxBytes) {
         out.clear();
         return ReadStatus::TooLarge;
+    }
+    if (!ReadAsOpened(fd.Get(), openedSize, out.size())) {
+        out.clear();
+        return ReadStatus::Changed;
     }
     return ReadStatus::Ok;
 }
@@ -229,8 +255,12 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes)
     // Looked at before anything is created beside it: a link to a device must
     // not leave even a passing temporary file in the device's folder.
     struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
         return false;
+    }
+    // What killed writes left in this folder goes before this write adds its own.
+    RemoveInterruptedWrites(target);
     fs::path tempPath;
     UniqueFd fd = CreateTemporaryBeside(target, tempPath);
     if (!fd.IsOpen())
@@ -256,18 +286,29 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes)
     return true;
 }
 
+bool CanWriteBeside(const fs::path& path)
+{
+    fs::path tempPath;
+    const UniqueFd fd = CreateTemporaryBeside(FollowLinks(path), tempPath);
+    if (!fd.IsOpen())
+        return false;
+    ::unlink(tempPath.c_str());
+    return true;
+}
+
 int RemoveInterruptedWrites(const fs::path& path)
 {
     const fs::path target = FollowLinks(path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string prefix = TemporaryPrefix(target);
+    const int savedErrno = errno; // a sweep is no part of what a caller reports
     int removed = 0;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const pid_t writer = WriterOf(it->path().filename().string(), prefix);
+        const pid_t writer = WriterOfAny(it->path().filename().string());
         if (writer != 0 && ProcessIsGone(writer) && IsAbandoned(*it) && ::unlink(it->path().c_str()) == 0)
             ++removed;
     }
+    errno = savedErrno;
     return removed;
 }
 

@@ -16,6 +16,7 @@ enum class ReadStatus {
     Failed,     // it exists but cannot be read (permissions, a folder, I/O error); errno tells why
     NotRegular, // a FIFO, a device or a socket: never read
     TooLarge,   // more than the limit: no file the program keeps gets that large
+    Changed,    // its size changed while it was read (cut or written to): what was read is not taken
 };
 
 // Larger than any settings, INI or registry file the program writes could be.
@@ -45,15 +46,23 @@ std::string ReadRefusalMessage(const std::filesystem::path& path, ReadStatus sta
 bool IsDanglingSymbolicLink(const std::filesystem::path& path);
 
 // Replaces the file's content with bytes. On any failure (folder missing, disk
-// full, no permission) returns false and leaves the old file untouched. A new
+// full, no permission, a folder or device in its place: errno tells) returns
+// false, leaves the old file untouched and removes its temporary file. A new
 // file gets the usual permissions (0666 less the umask); a replaced file keeps
-// its mode. A symbolic link is followed, so the link stays a link.
+// its mode. A symbolic link is followed, so the link stays a link. Every file
+// the program writes on the PC is written through here, and each write first
+// sweeps the folder as RemoveInterruptedWrites does.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
-// Removes the temporary files that writes of this file left beside it when a
-// kill interrupted them (".<name>.tmp-<pid>-<n>"): those of processes that are
-// gone, untouched for a minute; a write in progress elsewhere keeps its file.
-// Returns how many went.
+// True when a file can be created beside the path (the folder exists and
+// takes files), tried with a temporary file of WriteFileAtomically's kind, so
+// that a kill meanwhile leaves nothing the sweep would not remove.
+bool CanWriteBeside(const std::filesystem::path& path);
+
+// Removes the temporary files that writes into this file's folder left when a
+// kill interrupted them (".<name>.tmp-<pid>-<n>", of this file or another):
+// those of processes that are gone, untouched for a minute; a write in
+// progress elsewhere keeps its file. Returns how many went.
 int RemoveInterruptedWrites(const std::filesystem::path& path);
 
 } // namespace platform

@@ -31,6 +31,8 @@ std::string RefusalText(const std::filesystem::path& path, const PcFileKind& kin
     case ReadStatus::TooLarge:
         return file + " is larger than " + SizeText(kind.maxBytes) +
                ", more than such a file can hold; it is not read.";
+    case ReadStatus::Changed:
+        return file + " changed while it was read; it is not read.";
     case ReadStatus::Failed:
         break;
     }

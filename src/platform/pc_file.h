@@ -44,10 +44,13 @@ struct PcFileRead {
     ReadStatus status = ReadStatus::Failed;
     std::string message; // empty when read
     bool Ok() const { return status == ReadStatus::Ok; }
-    // A pipe, a device or an oversized file: the message says so. A caller
-    // with its own text for a file that is missing or cannot be opened shows
-    // that text for the other failures.
-    bool Refused() const { return status == ReadStatus::NotRegular || status == ReadStatus::TooLarge; }
+    // A pipe, a device, an oversized file or one that changed while it was
+    // read: the message says so. A caller with its own text for a file that is
+    // missing or cannot be opened shows that text for the other failures.
+    bool Refused() const
+    {
+        return status == ReadStatus::NotRegular || status == ReadStatus::TooLarge || status == ReadStatus::Changed;
+    }
 };
 
 // Reads the whole file into bytes (emptied first, and left empty on a refusal).

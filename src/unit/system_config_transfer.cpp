@@ -5,6 +5,7 @@
 #include "unit/ascii_compare.h"
 #include "unit/config_storage.h"
 #include "unit/kpl_base.h"
+#include "unit/preset_name.h"
 #include "unit/unit_file_names.h"
 #include "unit/unit_observer.h"
 #include "unit/unit_observers.h"
@@ -13,6 +14,7 @@
 #include "platform/file_io.h"
 #include "platform/format.h"
 #include "platform/pc_file.h"
+#include "util/field_excerpt.h"
 #include "util/try_make.h"
 
 #include <memory>
@@ -155,11 +157,22 @@ private:
         const std::unique_ptr<CBasicConfigurationBase> config = Parse(line, false);
         if (!config)
             return;
-        const std::string& name = line.parsed.line.name;
-        if (name.empty()) {
+        if (line.parsed.line.name.empty()) {
             Report(line, "A preset without a name cannot be imported.", true);
             return;
         }
+        // The names the presets window would make, and no others: a name reaches
+        // every console's menus and the unit's file names.
+        const std::optional<std::string> validName = ValidPresetName(line.parsed.line.name);
+        if (!validName) {
+            Report(line,
+                   platform::Format("The preset name \"%s\" holds characters other than letters, digits, space and "
+                                    "\"%s\"; the preset is not imported.",
+                                    FieldExcerpt(line.parsed.line.name), std::string(kPresetNameChars.substr(63))),
+                   true);
+            return;
+        }
+        const std::string& name = *validName;
         std::string fileName = PresetFileName(name);
         if (CConfigStorage<CQx4ConfigBase>* storage = m_unit.GetConfigStorage()) {
             const std::string storedName = FindPresetFileName(*storage, name);

@@ -262,6 +262,22 @@ TEST_F(ProfileStorageTest, LoadOfSomethingThatIsNoFileFailsWithoutTouchingIt)
 
     ASSERT_EQ(messages.size(), 1u); // the second load was asked not to report
     EXPECT_EQ(messages[0], AccessDenied(folder.string(), EISDIR));
+
+    // The save at exit never replaces the folder and says nothing more than the load did.
+    store.SetLocation(folder.string(), 2);
+    messages.clear();
+    EXPECT_FALSE(store.Load(true));
+    store.SetInt("S", "K", 1);
+    EXPECT_FALSE(store.Save(true));
+    EXPECT_FALSE(store.Save(true));
+    EXPECT_EQ(messages, std::vector<std::string>{AccessDenied(folder.string(), EISDIR)});
+    EXPECT_TRUE(fs::is_directory(folder));
+    // Not loaded with a report first, the save reports it, once.
+    messages.clear();
+    EXPECT_FALSE(store.Load(false));
+    EXPECT_FALSE(store.Save(true));
+    EXPECT_FALSE(store.Save(true));
+    EXPECT_EQ(messages, std::vector<std::string>{AccessDenied(folder.string(), EISDIR)});
 }
 
 TEST_F(ProfileStorageTest, FailedSaveLeavesThePreviousFileByteIdentical)

@@ -8,8 +8,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -108,6 +110,18 @@ TEST_F(TelBookFile, ExportAndImportCarryTheEntries)
     ASSERT_TRUE(book.Export(path));
     ASSERT_EQ(answers.shown.size(), 1u);
     EXPECT_THAT(answers.shown[0].text, HasSubstr("\nStudio;B"));
+
+    // Of many such entries a screenful is named, then the count of the rest.
+    for (int i = 0; i < 30; ++i) {
+        split.SetName("Split;" + std::to_string(i));
+        ASSERT_TRUE(book.SetEntry(split));
+    }
+    answers.shown.clear();
+    ASSERT_TRUE(book.Export(path));
+    ASSERT_EQ(answers.shown.size(), 1u);
+    const std::string& text = answers.shown[0].text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 21) << text;
+    EXPECT_THAT(text, ::testing::EndsWith("\n11 more entries."));
 }
 
 // Names and numbers whose Windows-1252 bytes happen to form UTF-8 come back
@@ -178,9 +192,11 @@ TEST_F(TelBookFile, Utf8FilesImportWithTheirNamesIntact)
 // message, however far it got, and changes nothing.
 TEST_F(TelBookFile, AnImportBeyondWhatTheUnitHoldsChangesNothing)
 {
+    // Small enough to be read: the block's limit is reached part-way through it.
     std::string file = "LY;1;2\r\nName;Flags;Type;Number\r\n";
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 100; ++i)
         file += "Entry " + std::to_string(i) + ";0;1;030" + std::to_string(i) + "\r\n";
+    ASSERT_LT(file.size(), 3000u);
     const std::string path = Write("big.csv", file);
     CLyTelBookBase small(answers.Ask(), 1000);
     ASSERT_TRUE(small.SetEntry(tel_book_test::MakeStudio()));
@@ -196,7 +212,38 @@ TEST_F(TelBookFile, AnImportBeyondWhatTheUnitHoldsChangesNothing)
     // The real limit takes the same file.
     CLyTelBookBase unitSized(answers.Ask());
     EXPECT_TRUE(unitSized.Import(path));
-    EXPECT_EQ(unitSized.GetEntryCount(), 200u);
+    EXPECT_EQ(unitSized.GetEntryCount(), 100u);
+}
+
+// A file too large to fit the block however its lines read is refused on its
+// size before it is read, and before anything is asked.
+TEST_F(TelBookFile, AFileTooLargeToFitIsRefusedBeforeItIsRead)
+{
+    std::string lines = "LY;1;2\r\nName;Flags;Type;Number\r\n";
+    for (int i = 0; lines.size() <= 3064; ++i)
+        lines += "Entry " + std::to_string(i) + ";0;1;030" + std::to_string(i) + "\r\n";
+    const std::string sparse = dir / "sparse.csv";
+    ASSERT_TRUE(platform::WriteFileAtomically(sparse, "LY;1;2\r\n"));
+    ASSERT_EQ(::truncate(sparse.c_str(), 63 << 20), 0);
+    struct Case {
+        std::string path;
+        std::size_t maxImageBytes;
+    };
+    const Case cases[] = {{Write("lines.csv", lines), 1000}, {sparse, kTelBookMaxImageBytes}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        answers.shown.clear();
+        CLyTelBookBase limited(answers.Ask(), c.maxImageBytes);
+        ASSERT_TRUE(limited.SetEntry(tel_book_test::MakeStudio()));
+        EXPECT_FALSE(limited.Import(c.path));
+        ASSERT_EQ(answers.shown.size(), 1u) << ::testing::PrintToString(answers.Texts());
+        EXPECT_EQ(answers.shown[0].text,
+                  "The file \"" + c.path +
+                      "\" holds more entries than the unit's phone book can hold (its file takes "
+                      "at most " +
+                      std::to_string(c.maxImageBytes) + " bytes). Nothing was imported.");
+        EXPECT_EQ(limited.GetEntryCount(), 1u);
+    }
 }
 
 // A file that is no regular file is refused in the import's own words.

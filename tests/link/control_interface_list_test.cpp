@@ -6,6 +6,7 @@
 
 #include "app/profile_storage.h"
 #include "platform/file_io.h"
+#include "platform/pc_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -290,6 +291,7 @@ TEST(ControlInterfaceFileTest, ALineWithValuesNoLinkCanUseLeavesItsRowUnusedAndS
 {
     using namespace std::string_literals;
     const std::string longName(256, 'A');
+    const std::string longNumber(1'000'000, '9');
     struct Case {
         std::string line;
         std::string fault; // empty: taken
@@ -304,6 +306,9 @@ TEST(ControlInterfaceFileTest, ALineWithValuesNoLinkCanUseLeavesItsRowUnusedAndS
         {"\tUDP\t\t4000\t", "the address is empty"},
         {"\tTCPIP\t10.0.0.5\t99999999999999999999\t", "the port 99999999999999999999 is not between 1 and 65535"},
         {"\tTCPIP\t10.0.0.5\t65536\t", "the port 65536 is not between 1 and 65535"},
+        // Of a long number only its start is quoted.
+        {"\tTCPIP\t10.0.0.5\t" + longNumber + "\t", "the port 99999999999999999999\u2026 is not between 1 and 65535"},
+        {"\tRS232\tCOM3\t-" + longNumber, "the baud rate -9999999999999999999\u2026 is not between 1 and 4000000"},
         {"\tTCPIP\t10.0.0.5\t0\t", "the port 0 is not between 1 and 65535"},
         {"\tUDP\t10.0.0.5\t65535\t", ""},
         {"\tUDP\t10.0\0.0.5\t4000\t"s, "the address holds a control character or a ';'"},
@@ -327,6 +332,21 @@ TEST(ControlInterfaceFileTest, ALineWithValuesNoLinkCanUseLeavesItsRowUnusedAndS
             EXPECT_EQ(list.Row(0).parameter, " ");
         }
     }
+}
+
+// A list as large as the reader takes, every line refused for its longest
+// field: the message of all of them stays a screenful.
+TEST(ControlInterfaceFileTest, TheLongestMessageOfAFullListStaysShort)
+{
+    std::string bytes = "Riredovo:0\r\n";
+    const std::string number((platform::kControlInterfaceListFile.maxBytes - 1000) / kControlInterfaceRows, '9');
+    for (int slot = 1; slot <= kControlInterfaceRows; ++slot)
+        bytes += std::to_string(slot) + (slot % 2 == 0 ? "\tUDP\t10.0.0.1\t" : "\tRS232\tCOM1\t") + number + "\r\n";
+    ASSERT_LE(bytes.size(), platform::kControlInterfaceListFile.maxBytes);
+    const std::optional<ControlInterfaceFile> file = ReadControlInterfaceFile(bytes);
+    ASSERT_TRUE(file.has_value());
+    ASSERT_EQ(file->skipped.size(), static_cast<std::size_t>(kControlInterfaceRows));
+    EXPECT_LT(SkippedLinesText(file->skipped).size(), static_cast<std::size_t>(kControlInterfaceRows) * 100);
 }
 
 TEST(ControlInterfaceFileTest, SavingReplacesTheFileWhole)

@@ -2,6 +2,7 @@
 
 #include "platform/ini_file.h"
 #include "support/child_process.h"
+#include "support/killed_writes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -183,4 +185,74 @@ TEST(FileIo, KilledWhileWritingLeavesAWholeFile)
     std::ifstream file(path, std::ios::binary);
     const std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     EXPECT_TRUE(content == older || content == newer) << "a file of " << content.size() << " bytes";
+}
+
+// Each write sweeps its folder of what killed writes left there, of this file
+// or another: only those of ended processes, untouched for a minute.
+TEST(FileIo, AWriteSweepsItsFolderOfLeftoversOfKilledWrites)
+{
+    using namespace std::chrono_literals;
+    testsupport::TempDir dir;
+    const pid_t ended = testsupport::PidOfAnEndedProcess();
+    ASSERT_GT(ended, 0);
+    const std::vector<fs::path> swept = {
+        testsupport::PlaceKilledWriteLeftover(dir.Path() / "export.QX4", ended, 120s),
+        testsupport::PlaceKilledWriteLeftover(dir.Path() / "book.csv", ended, 3600s),
+        testsupport::PlaceKilledWriteLeftover(dir.Path() / "new.Q4P", ended, 120s),
+    };
+    const std::vector<fs::path> kept = {
+        testsupport::PlaceKilledWriteLeftover(dir.Path() / "fresh.QX4", ended, 0s),
+        testsupport::PlaceKilledWriteLeftover(dir.Path() / "running.QX4", ::getppid(), 120s),
+        testsupport::PlaceKilledWriteLeftover(dir.Path() / "own.QX4", ::getpid(), 120s),
+        dir.Path() / ("notes.tmp-" + std::to_string(ended) + "-0"),
+        dir.Path() / (".notes.tmp-" + std::to_string(ended) + "-x"),
+    };
+    WriteFile(kept[3], "not ours");
+    WriteFile(kept[4], "not ours");
+    const fs::path folder = dir.Path() / (".cache.tmp-" + std::to_string(ended) + "-0");
+    fs::create_directory(folder);
+    fs::last_write_time(folder, fs::file_time_type::clock::now() - 120s);
+
+    ASSERT_TRUE(platform::WriteFileAtomically(dir.Path() / "new.Q4P", "preset"));
+    for (const fs::path& file : swept)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    for (const fs::path& file : kept)
+        EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_TRUE(fs::is_directory(folder));
+}
+
+// A file cut or lengthened while it is read is refused, never taken torn.
+TEST(FileIo, AFileThatChangesSizeWhileItIsReadIsRefused)
+{
+    testsupport::TempDir dir;
+    const fs::path path = dir.Path() / "image.SSW";
+    constexpr off_t kSize = off_t{2} << 20;
+    MakeSparseFile(path, kSize);
+    for (const off_t other : {off_t{256} << 10, off_t{3} << 20}) {
+        SCOPED_TRACE(other);
+        // Another process changes the size over and over while this one reads.
+        testsupport::ChildProcess changer([&] {
+            for (int n = 0;; ++n) {
+                if (::truncate(path.c_str(), n % 2 == 0 ? other : kSize) != 0)
+                    return 2;
+                ::usleep(50); // the reads get their turn at the file
+            }
+        });
+        ASSERT_TRUE(changer.Started());
+        int refused = 0;
+        for (int round = 0; round < 100; ++round) {
+            std::string bytes;
+            const ReadStatus status = platform::ReadWholeFile(path, bytes);
+            if (status == ReadStatus::Changed) {
+                EXPECT_TRUE(bytes.empty());
+                ++refused;
+                continue;
+            }
+            ASSERT_EQ(status, ReadStatus::Ok);
+            const auto size = static_cast<off_t>(bytes.size());
+            EXPECT_TRUE(size == kSize || size == other) << "a torn read of " << size << " bytes";
+        }
+        changer.Stop(SIGKILL, std::chrono::seconds(10));
+        EXPECT_GT(refused, 0);
+    }
 }

@@ -21,8 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <map>
+#include <set>
 
 using namespace unittest;
 
@@ -323,6 +325,71 @@ TEST(SystemConfigTransferUdpTest, AnotherPresetOfTheSameNameIsReplacedOnlyAfterY
             << yes;
         EXPECT_EQ(target.UnitPresets(), yes ? source.UnitPresets() : before) << yes;
     }
+}
+
+// Imported preset names follow the presets window's rule: upper-cased, and a
+// name the window would refuse is reported and not sent to the unit.
+TEST(SystemConfigTransferUdpTest, PresetNamesTheWindowWouldRefuseAreNotImported)
+{
+    using namespace std::string_literals;
+    SimulatedSystem source(unitsim::UnitSyncSettings{});
+    source.sync->PutPreset("A:MORNING.CFG");
+    ASSERT_TRUE(source.Connect());
+    testsupport::TempDir dir;
+    std::string message;
+    ASSERT_TRUE(ExportSystemConfig(*source.console.unit, dir.Path() / "system.QX4", message)) << message;
+    std::string exported;
+    ASSERT_EQ(platform::ReadWholeFile(dir.Path() / "system.QX4", exported), platform::ReadStatus::Ok);
+    const std::size_t start = exported.find("1;MORNING;");
+    ASSERT_NE(start, std::string::npos);
+    const std::string imageFields = exported.substr(start + 10, exported.find("\r\n", start) - start - 10);
+
+    const std::string refusal = "\" holds characters other than letters, digits, space and \"#+-!&%$,;()\"; the "
+                                "preset is not imported.";
+    struct Case {
+        std::string name;
+        std::string message; // empty: imported as upper-cased
+    };
+    const Case cases[] = {
+        {"news", ""},
+        {"R&B", ""},
+        {"A:\x01\x02\x1b[2J"s, "The preset name \"A:???[2J"},
+        {"TAB\tX", "The preset name \"TAB?X"},
+        {"CR\rX", "The preset name \"CR?X"},
+        {"DEL\x7f", "The preset name \"DEL?"},
+        {"%s%n%x%p", ""}, // '%' is one of the window's characters, 'p' a letter
+        {"X:Y", "The preset name \"X:Y"},
+        {"|PIPE|", "The preset name \"|PIPE|"},
+        {"<b>BOLD</b>", "The preset name \"<b>BOLD</b>"},
+    };
+    std::string file = ";Operation Presets\r\n";
+    std::vector<std::string> expected;
+    std::set<std::string> imported{"A:MORNING.CFG"};
+    int lineNumber = 1;
+    for (const Case& c : cases) {
+        file += "1;" + c.name + ";" + imageFields + "\r\n";
+        ++lineNumber;
+        if (c.message.empty()) {
+            std::string upper = c.name;
+            for (char& ch : upper)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            imported.insert("A:" + upper + ".CFG");
+        } else {
+            expected.push_back("Line " + std::to_string(lineNumber) + ": " + c.message + refusal);
+        }
+    }
+    ASSERT_TRUE(platform::WriteFileAtomically(dir.Path() / "names.QX4", file));
+
+    SimulatedSystem target(unitsim::UnitSyncSettings{});
+    target.sync->PutPreset("A:MORNING.CFG");
+    ASSERT_TRUE(target.Connect());
+    const SystemConfigImportResult result = ImportSystemConfigFile(*target.console.unit, dir.Path() / "names.QX4", {});
+    EXPECT_TRUE(result.problem);
+    EXPECT_EQ(result.messages, expected);
+    std::set<std::string> names;
+    for (const auto& [name, image] : target.UnitPresets())
+        names.insert(name);
+    EXPECT_EQ(names, imported);
 }
 
 } // namespace

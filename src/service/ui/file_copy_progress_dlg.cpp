@@ -1,6 +1,7 @@
 #include "service/ui/file_copy_progress_dlg.h"
 
 #include "app/ui/rtf_message_box.h"
+#include "platform/file_io.h"
 #include "platform/format.h"
 #include "platform/pc_file.h"
 #include "platform/tick.h"
@@ -207,13 +208,7 @@ bool CFileCopyProgressDlg::StartRead()
     if (!m_options.loadingText) {
         // The PC file itself is written only when the whole file arrived; here
         // only whether the folder takes a file is tried, the old file stays.
-        const std::filesystem::path probe = std::filesystem::path(m_target).string() + ".part-probe";
-        std::ofstream test(probe, std::ios::binary | std::ios::trunc);
-        const bool writable = static_cast<bool>(test);
-        test.close();
-        std::error_code ignored;
-        std::filesystem::remove(probe, ignored);
-        if (!writable) {
+        if (!platform::CanWriteBeside(m_target)) {
             ShowStartError("Can't create target file");
             return false;
         }

@@ -1,15 +1,14 @@
 #include "ui/config/config_pc_file.h"
 
+#include "platform/file_io.h"
 #include "platform/format.h"
 #include "platform/pc_file.h"
 #include "registers/qx4_config_base.h"
 #include "unit/unit_file_names.h"
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -44,23 +43,11 @@ ConfigFileResult SaveConfigToPcFile(const CQx4ConfigBase& config, const std::str
     std::uint32_t written = 0;
     if (config.WriteImage(RegisterBuffer(image.data(), image.size()), groupMask, written) != kImageOk)
         return {false, FormatUnitErrorText(kImageOverrun)};
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(written));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return {false, platform::Format("%s\n\nThe file cannot be written.", path)};
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
+    // Written beside the target and renamed over it once on disk: an export
+    // that fails or is killed leaves the old file whole.
+    if (!platform::WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(image.data()),
+                                                              static_cast<std::size_t>(written))))
         return {false, platform::Format("%s\n\nThe file cannot be written.", path)};
-    }
     return {true, {}};
 }
 

@@ -1,17 +1,10 @@
 #pragma once
-// Preset names as the presets window takes them: at most 16 characters of
-// letters, digits, space and "#+-!&%$,;()", stored upper-cased. The same rules hold
-// for a name typed with New and for the name an imported file brings.
-#include <optional>
+// The presets window's names (the rule itself is the unit's: unit/preset_name.h).
+#include "unit/preset_name.h"
+
 #include <string>
 #include <string_view>
 
-inline constexpr int kPresetNameLimit = 16;
-inline constexpr std::string_view kPresetNameChars =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 #+-!&%$,;()";
-
-// The name upper-cased, or nothing when it is empty, too long or holds another character.
-std::optional<std::string> ValidPresetName(std::string_view name);
 // "A:<NAME>.CFG"
 std::string PresetUnitFileName(std::string_view name);
 // The file's name without folder and extension ("/x/Morning.q4p" -> "Morning").

@@ -7,6 +7,7 @@
 #include "ui/operator/main_window_unit_tools.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -18,6 +19,19 @@ MenuItem Item(int id, std::string text)
     item.id = id;
     item.text = std::move(text);
     return item;
+}
+
+// A text from data (a preset name, a station name) shown as it is: a menu
+// would take its "&" for the mark of a mnemonic.
+std::string MenuTextOfData(std::string_view text)
+{
+    std::string escaped;
+    for (const char c : text) {
+        if (c == '&')
+            escaped += '&';
+        escaped += c;
+    }
+    return escaped;
 }
 
 MenuItem Separator()
@@ -114,7 +128,7 @@ std::string NoUnitSelectedText()
 SystemItemState SystemItem(const MenuFacts& facts)
 {
     if (facts.hasUnit && facts.configLockHolder != 0 && facts.configLockHolder != facts.ownStation)
-        return {platform::Format("System (%s)", facts.holderStationName), true};
+        return {platform::Format("System (%s)", MenuTextOfData(facts.holderStationName)), true};
     return {"System", false};
 }
 
@@ -131,7 +145,7 @@ MenuItem PresetsMenu(const MenuFacts& facts, std::vector<std::string>* names)
     std::sort(sorted.begin(), sorted.end());
     const std::string active = PresetNameOfFile(facts.activeConfigFile);
     for (std::size_t i = 0; i < sorted.size() && i < kPresetItemLimit; ++i) {
-        MenuItem item = Item(maincmd::kPresetFirst + static_cast<int>(i), sorted[i]);
+        MenuItem item = Item(maincmd::kPresetFirst + static_cast<int>(i), MenuTextOfData(sorted[i]));
         item.radio = sorted[i] == active;
         menu.items.push_back(std::move(item));
         if (names != nullptr)

@@ -3,6 +3,7 @@
 #include "platform/pc_file.h"
 #include "registers/qx4_config_base.h"
 #include "support/hostile_files.h"
+#include "support/killed_writes.h"
 #include "support/temp_dir.h"
 #include "ui/config/config_pc_file.h"
 
@@ -46,6 +47,24 @@ TEST(ConfigPcFile, OperationRegistersRoundTripAndSystemRegistersStayAtTheirDefau
     EXPECT_TRUE(result.ok) << result.message;
     EXPECT_EQ(loaded.nightMode.GetValue()[0], 1);
     EXPECT_EQ(loaded.unitName.GetValue(), "");
+}
+
+// A preset export is written as every other PC file: what a killed export
+// left in the folder goes with the next one, and nothing visible is left.
+TEST(ConfigPcFile, AnExportSweepsLeftoversOfKilledExportsFromItsFolder)
+{
+    using namespace std::chrono_literals;
+    testsupport::TempDir dir;
+    const pid_t ended = testsupport::PidOfAnEndedProcess();
+    ASSERT_GT(ended, 0);
+    const std::filesystem::path leftover =
+        testsupport::PlaceKilledWriteLeftover(dir.Path() / "MORNING.Q4P", ended, 120s);
+    ASSERT_TRUE(SaveConfigToPcFile(CQx4ConfigBase(), dir / "NIGHT.Q4P", 2).ok);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"NIGHT.Q4P"});
+    EXPECT_FALSE(std::filesystem::exists(leftover));
 }
 
 TEST(ConfigPcFile, RefusedFilesLeaveTheConfigurationAsItWas)

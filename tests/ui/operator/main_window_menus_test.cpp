@@ -13,6 +13,7 @@
 #include "app/ui/string_edit_dlg.h"
 #include "app/ui/vex_tcx_msg_box.h"
 #include "controls/lists/focus_edit_ex_ctrl.h"
+#include "platform/gui/mnemonics.h"
 #include "registers/qx4_info_base.h"
 #include "service/ui/system_monitor_dlg.h"
 #include "support/operator_hands.h"
@@ -292,6 +293,30 @@ TEST_F(MainWindowMenusTest, TileContextMenuShowsTheLockHolderAndThePresetsAndLoa
     EXPECT_EQ(presetTexts, (QStringList{"Save As ...", "&Manage Presets", "LATE", "MORNING", "NEWS"}));
     EXPECT_EQ(LoadedAtUnit(before), "A:LATE.CFG");
     EXPECT_TRUE(PumpUntil([&] { return ActiveAtUnit() == "A:LATE.CFG"; }));
+}
+
+// A preset name is shown as it is: its "&" is no mnemonic mark.
+TEST_F(MainWindowMenusTest, PresetNamesWithAnAmpersandShowWholeAndLoadByTheirName)
+{
+    StartStudio();
+    ASSERT_TRUE(studio->sync->PutPreset("A:R&B.CFG"));
+    ASSERT_TRUE(studio->sync->PutPreset("A:A&B&&C.CFG"));
+    ASSERT_TRUE(PumpUntil([&] { return Presets() == 5; }));
+    QMenu* presets = OpenPresetsMenu();
+    ASSERT_NE(presets, nullptr);
+    QStringList shown;
+    for (QAction* action : presets->actions())
+        if (!action->isSeparator())
+            shown << WithoutMnemonics(action->text());
+    EXPECT_EQ(shown, (QStringList{"Save As ...", "Manage Presets", "A&B&&C", "LATE", "MORNING", "NEWS", "R&B"}));
+    ScreenshotWithMenus({qobject_cast<QMenu*>(presets->parent()), presets}, "main_window_presets_menu_ampersand");
+
+    const std::size_t before = studio->lines->Commands().size();
+    auto answered = std::make_shared<bool>(false);
+    AnswerYes(answered);
+    ClickItem(*presets, ItemOf(*presets, "R&&B"));
+    EXPECT_TRUE(PumpUntil([&] { return *answered; }));
+    EXPECT_EQ(LoadedAtUnit(before), "A:R&B.CFG");
 }
 
 TEST_F(MainWindowMenusTest, ClickAtTheMenuBarsRightEndOpensTheSystemMonitor)
