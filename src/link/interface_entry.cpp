@@ -2,6 +2,7 @@
 
 #include "link/comm_interface.h"
 #include "platform/format.h"
+#include "platform/trim.h"
 
 #include <algorithm>
 
@@ -72,6 +73,12 @@ std::string GetInterfaceEntryDescription(std::string_view entry)
 {
     const std::size_t bar = entry.find('|');
     return bar == std::string_view::npos ? std::string() : std::string(entry.substr(bar + 1));
+}
+
+bool InterfaceEntriesShareLink(std::string_view first, std::string_view second)
+{
+    return GetInterfaceEntryType(first) == GetInterfaceEntryType(second) &&
+           TrimBlanks(GetInterfaceEntryParameters(first)) == TrimBlanks(GetInterfaceEntryParameters(second));
 }
 
 bool ParseRs232InterfaceEntry(std::string_view entry, std::string& name, Rs232Parameter& parameter)

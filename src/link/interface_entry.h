@@ -32,6 +32,9 @@ std::string GetInterfaceEntryParameters(std::string_view entry);
 int GetInterfaceEntryType(std::string_view entry);
 // The text after the first '|' (the word, a colon and the parameters); empty without one.
 std::string GetInterfaceEntryDescription(std::string_view entry);
+// Whether two entries name the same link: the same type and the same
+// parameters, blanks around them aside (the names may differ).
+bool InterfaceEntriesShareLink(std::string_view first, std::string_view second);
 
 // False when the entry has no '|' or no ": "; otherwise name is the text before
 // the '|' (possibly empty) and the parameters are parsed from the blank after

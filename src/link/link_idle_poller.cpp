@@ -61,7 +61,7 @@ int LinkIdlePoller::PollRound(std::uint32_t now)
 
 bool LinkIdlePoller::PollOne(ParkedLink& parked, std::uint32_t now, int& polled)
 {
-    if (now - parked.lastPollTick < static_cast<std::uint32_t>(kFreshPoll.count()))
+    if (!parked.polledInRound && now - parked.lastPollTick < static_cast<std::uint32_t>(kPollSpacing.count()))
         return false;
     CCommInterface& link = *parked.link;
     bool handBack = false;
@@ -83,6 +83,7 @@ bool LinkIdlePoller::PollOne(ParkedLink& parked, std::uint32_t now, int& polled)
             ++polled;
             ++parked.unansweredPolls;
             parked.lastPollTick = now;
+            parked.polledInRound = true;
         } else {
             handBack = true;
         }

@@ -36,6 +36,9 @@ struct ParkedLink {
     CBasicTelegram* poll = nullptr; // the send thread's own poll telegram
     std::uint32_t lastPollTick = 0; // when the last poll went out (system tick)
     int unansweredPolls = 0;
+    // The last poll went out in a round (not from the send thread): the next
+    // round is a whole round later.
+    bool polledInRound = false;
 };
 
 class LinkIdlePoller {
@@ -53,11 +56,15 @@ public:
     // Returns once no round can touch `parked` any more.
     void Unpark(ParkedLink& parked);
 
-    // The rounds: one every 300 ms, on the same beat for every link.
+    // The rounds: one every 300 ms, on the same beat for every link. A round
+    // starts a whole round after the last one ended, so a link polled in both
+    // gets one acknowledge wait between its polls, as from its send thread.
     static constexpr std::chrono::milliseconds kRound{300};
-    // A link whose own poll went out less than this before a round is polled in
-    // the next one, so no poll follows another by much less than a round.
-    static constexpr std::chrono::milliseconds kFreshPoll{150};
+    // A link whose send thread polled it last is polled in the first round
+    // that starts more than this after that poll (the tick has whole
+    // milliseconds): a link that just parked, after its link was lost say,
+    // keeps the spacing too.
+    static constexpr std::chrono::milliseconds kPollSpacing{301};
     // How long the readers let the answers to a round come in (thirty units
     // on the local network answer well within it).
     static constexpr std::chrono::microseconds kAnswersCollected{1000};

@@ -220,7 +220,7 @@ void SharedDatagramReader::Core::Wake()
 
 namespace {
 
-// The first beat after `now`: beats fall on whole periods of the steady clock.
+// The first beat after `now`, on a whole period of the steady clock.
 Clock::time_point NextBeatAfter(Clock::time_point now, Clock::duration period)
 {
     return Clock::time_point((now.time_since_epoch() / period + 1) * period);
@@ -261,8 +261,10 @@ void SharedDatagramReader::Core::RunBeatIfDue()
     const auto now = Clock::now();
     if (!m_beatJob || now < m_nextBeat)
         return;
-    m_nextBeat = NextBeatAfter(now, m_beatPeriod);
     m_beatJob();
+    // A whole period after the job ended: what a job sends is never closer
+    // together than the period, however late the reader woke for it.
+    m_nextBeat = Clock::now() + m_beatPeriod;
 }
 
 void SharedDatagramReader::Core::Run()

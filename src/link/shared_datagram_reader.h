@@ -83,8 +83,9 @@ public:
     // comes meanwhile waits as long.
     static void CollectAnswersFor(std::chrono::microseconds span);
 
-    // A job the reader thread runs every `period`, on a beat of the steady
-    // clock, between its reads: the links' idle polls, whose answers it then
+    // A job the reader thread runs every `period` between its reads (the
+    // first on a whole period of the steady clock, each next one a whole
+    // period after the last ended): the links' idle polls, whose answers it then
     // takes in one go instead of waking for each. Another job replaces it, an
     // empty one ends it; SetBeat returns once a running job has returned, and
     // must not be called from the job itself.

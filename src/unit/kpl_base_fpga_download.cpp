@@ -7,9 +7,9 @@
 #include "link/interface_entry.h"
 #include "platform/folders.h"
 #include "platform/format.h"
-#include "platform/trim.h"
 #include "unit/ascii_compare.h"
 #include "unit/unit_file_names.h"
+#include "unit/unit_messages.h"
 #include "unit/unit_services.h"
 
 #include <algorithm>
@@ -23,6 +23,8 @@ constexpr const char* kLastFpgaPathKey = "LastXPath";
 constexpr const char* kXilinxExtension = "XSW";
 constexpr int kDefaultBaudRate = 38400;
 constexpr int kDefaultRemotePort = 10000;
+constexpr const char* kNoFpgaConverter =
+    "No converter for Xilinx BIN files is set up!\n\nOnly ready XILINX files (*.XSW) can be sent.";
 
 std::string UpperAscii(std::string text)
 {
@@ -40,12 +42,6 @@ std::string FirstFolder(const std::string& lastChosen)
     std::error_code error;
     const std::filesystem::path last(lastChosen);
     return std::filesystem::is_directory(last, error) ? last.string() : last.parent_path().string();
-}
-
-// The entry's parameters without the blanks around them.
-std::string TrimmedParameters(std::string_view entry)
-{
-    return std::string(TrimBlanks(GetInterfaceEntryParameters(entry)));
 }
 
 } // namespace
@@ -78,15 +74,19 @@ bool CKplBase::DownloadFpgaFile(const platform::WindowHandle& parent)
     std::filesystem::path toSend = path;
     const std::string extension = path.extension().string();
     if (EqualsAsciiNoCase(extension, ".bin")) {
-        // The converter leaves "<title>.XSW" beside the image; an old one must
-        // not pass for its result.
+        // The converter leaves "<title>.XSW" beside the image (removing an old
+        // one first, so that it cannot pass for the result). Without a
+        // converter nothing is sent: an "<title>.XSW" already there may be
+        // older than the image, and it is the operator's, so it stays.
         toSend = path.parent_path() / (title + "." + kXilinxExtension);
-        std::error_code error;
-        std::filesystem::remove(toSend, error);
-        if (dialogs.convertFpgaImage)
-            dialogs.convertFpgaImage(parent, path.string());
+        const bool converted = dialogs.convertFpgaImage && dialogs.convertFpgaImage(parent, path.string());
         if (alive.expired())
             return false;
+        if (!converted) {
+            ShowMessage(kNoFpgaConverter, kMessageBoxOk | kMessageBoxIconWarning, parent, kMessageTextWhite,
+                        kMessageBackgroundRed);
+            return false;
+        }
     }
     const std::string unitFile = UpperAscii(MakeUnitFileName("C", title, kXilinxExtension));
     DeleteOldUnitFiles("C", kXilinxExtension, "XILINX", unitFile, true);
@@ -113,9 +113,8 @@ bool CKplBase::GetInterfaceDescription(std::string& text) const
                                        GetInterfaceProfileInt(section, "RemotePort", kDefaultRemotePort, settings));
     };
     text = entryNamed("");
-    const std::string parameters = TrimmedParameters(text);
     for (const std::string& entry : LoadInterfaceList(kInterfaceListSection, settings)) {
-        if (GetInterfaceEntryType(entry) == type && TrimmedParameters(entry) == parameters) {
+        if (InterfaceEntriesShareLink(entry, text)) {
             text = entryNamed(GetInterfaceEntryName(entry));
             break;
         }

@@ -85,8 +85,8 @@ struct UnitDialogs {
     std::function<std::optional<std::string>(const OpenFileRequest& request)> chooseOpenFile;
     // Turns a binary FPGA image into "<title>.XSW" beside it, showing that it
     // converts meanwhile; whether the file is there afterwards is the caller's
-    // to see.
-    std::function<void(const platform::WindowHandle& parent, const std::string& imagePath)> convertFpgaImage;
+    // to see. False, with nothing touched, when no converter is set up.
+    std::function<bool(const platform::WindowHandle& parent, const std::string& imagePath)> convertFpgaImage;
     // The copy window writing a PC file to a unit file, offering to reset the
     // unit after it; its result (1: ended with OK).
     std::function<int(CKplBase& unit, const platform::WindowHandle& parent, const std::string& pcPath,

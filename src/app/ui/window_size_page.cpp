@@ -1,13 +1,17 @@
 #include "app/ui/window_size_page.h"
 
+#include "app/ui/dialog_ids.h"
 #include "app/ui/message_box.h"
 #include "controls/lists/easy_combo_box.h"
 #include "platform/format.h"
 #include "platform/gui/dialog_builder.h"
+#include "platform/gui/dialog_controls.h"
 #include "platform/gui/dpi_scaler.h"
 
+#include <QApplication>
 #include <QComboBox>
-#include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QScreen>
 
 #include <charconv>
@@ -60,8 +64,12 @@ void CppWindowSize::OnInitDialog()
             combo->addItem(QString::fromUtf8(item.text), QVariant::fromValue<qlonglong>(item.data));
     }
     for (const int id : {kCustomWidth, kCustomHeight}) {
-        if (QWidget* edit = GetDlgItem(id))
+        if (QWidget* edit = GetDlgItem(id)) {
             edit->installEventFilter(this);
+            // The largest valid size has four digits.
+            if (auto* line = qobject_cast<QLineEdit*>(edit))
+                line->setMaxLength(kCustomSizeDigits);
+        }
     }
     UpdateControls();
     if (!overviewValues) {
@@ -192,12 +200,33 @@ void CppWindowSize::OnCommand(int id, int notification)
 bool CppWindowSize::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut &&
-        (watched == GetDlgItem(kCustomWidth) || watched == GetDlgItem(kCustomHeight))) {
-        // A new custom size changes how many columns and lines fit.
-        SaveValues(false);
-        ReadSelections();
-        UpdateControls();
-        LoadValues();
+        (watched == GetDlgItem(kCustomWidth) || watched == GetDlgItem(kCustomHeight)) &&
+        ChecksSizeOnFocusLoss(static_cast<const QFocusEvent&>(*event))) {
+        // A new custom size changes how many columns and lines fit. Only a size
+        // in range is taken: the lists hold one item per column and line, and a
+        // mistyped size would fill them with millions.
+        // The message's own focus moves (back to the size to mend) check nothing again.
+        m_checkingSize = true;
+        const bool valid = SaveValues(true);
+        m_checkingSize = false;
+        if (valid) {
+            ReadSelections();
+            UpdateControls();
+            LoadValues();
+        }
     }
     return CTemplatePropertyPage::eventFilter(watched, event);
+}
+
+bool CppWindowSize::ChecksSizeOnFocusLoss(const QFocusEvent& event) const
+{
+    if (m_checkingSize)
+        return false;
+    // Another window (a message, another program) takes the focus only for a
+    // while: the edit gets it back and is checked when the operator moves on.
+    if (event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason)
+        return false;
+    // Cancel keeps nothing, so it is not held up by a size it throws away.
+    const QWidget* next = QApplication::focusWidget();
+    return next == nullptr || platform::gui::ControlId(*next) != IDCANCEL;
 }

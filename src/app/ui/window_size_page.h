@@ -10,6 +10,7 @@
 #include <string>
 
 class QComboBox;
+class QFocusEvent;
 
 class CppWindowSize : public CTemplatePropertyPage {
 public:
@@ -27,6 +28,9 @@ public:
         kHideUnusedUnits = 1651,
         kFirstPageLabel = 1652, // .. 1661
     };
+
+    // Digits a custom-size edit takes: enough for the largest valid size.
+    static constexpr int kCustomSizeDigits = 4;
 
     // locked: the sheet's flag that disables the page.
     explicit CppWindowSize(const bool* locked = nullptr);
@@ -68,7 +72,10 @@ private:
     // Controls -> members; false (with a message) for a custom size out of range.
     bool SaveValues(bool validate);
     void LoadValues();
+    // Whether leaving a custom-size edit this way checks the size.
+    bool ChecksSizeOnFocusLoss(const QFocusEvent& event) const;
 
     const bool* m_locked;
     WorkAreaSource m_workArea;
+    bool m_checkingSize = false;
 };

@@ -44,15 +44,18 @@ std::optional<std::string> ChooseOpenFile(const OpenFileRequest& request)
     return dialog.selectedFiles().front().toStdString();
 }
 
-void ConvertFpgaImage(const CProfileStorage* settings, const std::string& imagePath)
+bool ConvertFpgaImage(const CProfileStorage* settings, const std::string& imagePath)
 {
+    const std::optional<std::filesystem::path> converter = FindFirmwareConverter(settings);
+    if (!converter)
+        return false;
     CVexTcxMsgBox status(QApplication::activeWindow());
     RtfStatusBox("\n\nConverting File  ...  ", CKplBase::GetApplicationTitle(), MB_ICONASTERISK, status, true, false,
                  kConvertingText, kConvertingBack);
     platform::PumpFor(kStatusBoxShowTime, [] { return false; });
-    if (const std::optional<std::filesystem::path> converter = FindFirmwareConverter(settings))
-        ConvertBinaryImage(*converter, imagePath);
+    ConvertBinaryImage(*converter, imagePath);
     HideWindowAndDestroy(&status, true);
+    return true;
 }
 
 int RunFileDownload(CKplBase& unit, const std::string& pcPath, const std::string& unitFile)
@@ -79,7 +82,7 @@ void AddUnitFileDialogs(UnitDialogs& dialogs, const CProfileStorage* settings)
     };
     dialogs.chooseOpenFile = ChooseOpenFile;
     dialogs.convertFpgaImage = [settings](const platform::WindowHandle&, const std::string& imagePath) {
-        ConvertFpgaImage(settings, imagePath);
+        return ConvertFpgaImage(settings, imagePath);
     };
     dialogs.runFileDownload = [](CKplBase& unit, const platform::WindowHandle&, const std::string& pcPath,
                                  const std::string& unitFile) {

@@ -325,7 +325,7 @@ void COperatorMainWindow::UpdateMenu()
     const QList<QAction*> tops = m_menuBar->actions();
     for (std::size_t i = 0; i < bar.size() && i < static_cast<std::size_t>(tops.size()); ++i) {
         if (QMenu* const menu = tops[static_cast<qsizetype>(i)]->menu()) {
-            menu->clear();
+            ClearMenuItems(*menu);
             AddItems(*menu, bar[i].items);
         }
     }

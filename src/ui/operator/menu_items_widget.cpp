@@ -24,3 +24,13 @@ void AddMenuItems(QMenu& menu, const std::vector<MenuItem>& items, const std::fu
         }
     }
 }
+
+void ClearMenuItems(QMenu& menu)
+{
+    for (QAction* action : menu.actions()) {
+        // Later, not now: the item being chosen may be in it.
+        if (QMenu* submenu = action->menu(); submenu != nullptr && submenu->parent() == &menu)
+            submenu->deleteLater();
+    }
+    menu.clear();
+}

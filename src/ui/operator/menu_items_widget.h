@@ -9,3 +9,8 @@
 class QMenu;
 
 void AddMenuItems(QMenu& menu, const std::vector<MenuItem>& items, const std::function<void(int id)>& chosen);
+
+// Empties a menu filled by AddMenuItems, sub-menus included: QMenu::clear()
+// leaves a sub-menu in place (its entry belongs to the sub-menu), so a menu
+// refilled on every opening would gather them until the program ends.
+void ClearMenuItems(QMenu& menu);

@@ -1,8 +1,8 @@
 #include "ui/operator/mt2_interface_choice.h"
 
 #include "link/comm_interface.h"
-#include "link/control_interface_parameter.h"
 #include "link/interface_entry.h"
+#include "unit/kpl_base.h"
 
 namespace mt2menu {
 namespace {
@@ -14,33 +14,13 @@ std::string Section(std::string_view slotSection, const char* link)
 
 } // namespace
 
-std::string SlotInterfaceDescription(std::string_view slotSection, CProfileStorage* settings)
+int CurrentInterfaceEntry(const std::vector<std::string>& entries, const CKplBase& unit)
 {
-    const int type = GetInterfaceProfileInt(slotSection, "InterfaceType", CCommInterface::kRs232, settings);
-    if (type == CCommInterface::kRs232) {
-        const std::string section = Section(slotSection, "RS232");
-        return "RS232: " +
-               FormatRs232Parameter(GetInterfaceProfileString(section, "Port", "COM1", settings),
-                                    GetInterfaceProfileInt(section, "BaudRate", kDefaultListBaudRate, settings));
-    }
-    if (type == CCommInterface::kUdp) {
-        const std::string section = Section(slotSection, "UDP");
-        return "UDP: " +
-               FormatIpParameter(GetInterfaceProfileString(section, "Address", "", settings),
-                                 GetInterfaceProfileInt(section, "RemotePort", kDefaultListRemotePort, settings),
-                                 GetInterfaceProfileString(section, "Adapter", "", settings));
-    }
-    return {};
-}
-
-int CurrentInterfaceEntry(const std::vector<std::string>& entries, std::string_view slotSection,
-                          CProfileStorage* settings)
-{
-    const std::string current = SlotInterfaceDescription(slotSection, settings);
-    if (current.empty())
+    std::string current;
+    if (!unit.GetInterfaceDescription(current))
         return -1;
     for (std::size_t k = 0; k < entries.size(); ++k) {
-        if (GetInterfaceEntryDescription(entries[k]) == current)
+        if (InterfaceEntriesShareLink(entries[k], current))
             return static_cast<int>(k);
     }
     return -1;

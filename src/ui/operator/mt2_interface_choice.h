@@ -7,18 +7,16 @@
 #include <string_view>
 #include <vector>
 
+class CKplBase;
 class CProfileStorage;
 
 namespace mt2menu {
 
 inline constexpr std::size_t kMaxListedInterfaces = 20;
 
-// The slot's link as a list entry describes it ("UDP: 10.0.0.6; 10000",
-// "RS232: COM3; 38400 Baud"); empty for a link type the list does not hold.
-std::string SlotInterfaceDescription(std::string_view slotSection, CProfileStorage* settings);
-// The entry the slot uses now; -1 when none does.
-int CurrentInterfaceEntry(const std::vector<std::string>& entries, std::string_view slotSection,
-                          CProfileStorage* settings);
+// The entry naming the link the unit uses now (CKplBase::GetInterfaceDescription);
+// -1 when none does or the link is neither RS-232 nor UDP.
+int CurrentInterfaceEntry(const std::vector<std::string>& entries, const CKplBase& unit);
 // Writes an RS-232 or UDP entry's parameters and its type into the slot's
 // settings (saving the store when save is set) and gives the type to connect
 // with; nothing for TCP/IP, unknown or unreadable entries.

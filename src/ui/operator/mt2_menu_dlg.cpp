@@ -248,7 +248,7 @@ void CMt2MenuDlg::ChooseControlInterface()
         return;
     const std::vector<std::string> entries = LoadInterfaceList(kInterfaceListSection, m_settings);
     const std::string slot = SlotSection(m_unit->GetSettingsKey());
-    const int current = CurrentInterfaceEntry(entries, slot, m_settings);
+    const int current = CurrentInterfaceEntry(entries, *m_unit);
     CButtonMenuDlg menu(this);
     StartMenu(menu);
     const std::size_t listed = std::min(entries.size(), kMaxListedInterfaces);
@@ -290,8 +290,7 @@ void CMt2MenuDlg::ShowControlInterfaceButton()
         m_grid.SetCellActive("BtnSelCtrlIf", false);
         return;
     }
-    const int current =
-        m_unit != nullptr ? CurrentInterfaceEntry(entries, SlotSection(m_unit->GetSettingsKey()), m_settings) : -1;
+    const int current = m_unit != nullptr ? CurrentInterfaceEntry(entries, *m_unit) : -1;
     m_grid.SetCellText("BtnSelCtrlIf",
                        current >= 0 ? GetInterfaceEntryName(entries[static_cast<std::size_t>(current)])
                                     : std::string("Select System"),

@@ -95,7 +95,13 @@ void CSingleControlOverviewDlg::ConnectNow(int interfaceType)
     if (unit == nullptr)
         return;
     m_linkAsked = true;
+    // Opening the link runs the event loop (the TCP link's connecting box, a
+    // message about a port that would not open): a dialog's OK meanwhile may
+    // remake this tile.
+    const std::weak_ptr<CSingleControlOverviewDlg*> alive = m_self;
     unit->Connect(interfaceType, Handle(), platform::Format("%d\\", m_slot));
+    if (alive.expired())
+        return;
     RefreshNoConnectionInfo();
 }
 
@@ -124,10 +130,15 @@ void CSingleControlOverviewDlg::ProbeTcpUnitAsync()
         QMetaObject::invokeMethod(
             application,
             [tile, answers] {
-                const std::shared_ptr<CSingleControlOverviewDlg*> self = tile.lock();
-                if (!self)
+                // Not held while the link opens, so that the tile's own check
+                // sees it go.
+                CSingleControlOverviewDlg* const live = [&] {
+                    const std::shared_ptr<CSingleControlOverviewDlg*> self = tile.lock();
+                    return self ? *self : nullptr;
+                }();
+                if (live == nullptr)
                     return;
-                CSingleControlOverviewDlg& dialog = **self;
+                CSingleControlOverviewDlg& dialog = *live;
                 dialog.m_probing = false;
                 if (answers) {
                     dialog.ConnectNow(CCommInterface::kTcp);

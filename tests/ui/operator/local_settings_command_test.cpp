@@ -371,6 +371,50 @@ TEST_F(LocalSettingsCommandTest, ASizeOutOfRangeKeepsTheSheetOpen)
     EXPECT_EQ(store.GetInt("GUI", "Resolution", 0), 3);
 }
 
+TEST_F(LocalSettingsCommandTest, AMistypedCustomSizeIsRefusedWhenItsEditIsLeft)
+{
+    // The lists hold one item per column and line that fit: a size typed with
+    // a few zeros too many must not reach them (2147483647 would make millions).
+    RunSheet([&](CpsLocalSettings& sheet) {
+        CppWindowSize& page = sheet.windowSize;
+        Choose(Item(page, CppWindowSize::kResolution), "Custom");
+        QWidget* width = Item(page, CppWindowSize::kCustomWidth);
+        QWidget* elsewhere = Item(page, CppWindowSize::kFirstPageLabel);
+        const CDpiScaler dpi = ScreenDpiScaler();
+        const auto columns = [&] {
+            return Items(Item(page, CppWindowSize::kColumns)).size();
+        };
+
+        // The edit takes no more digits than a valid size has.
+        TypeInto(width, "1200000");
+        Click(elsewhere);
+        EXPECT_LE(columns(), ColumnRange(0, kCustomWidthMax, dpi.DpiX()).max);
+        EXPECT_EQ(platform::gui::ControlText(*width), "1200");
+        EXPECT_EQ(columns(), ColumnRange(0, 1200, dpi.DpiX()).max);
+
+        // A size out of range is refused at once and kept to be mended.
+        TypeInto(width, "9999");
+        {
+            windowtest::PopupReader reader(&sheet);
+            Click(elsewhere);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return reader.Texts().seen; }, 5000));
+            EXPECT_NE(reader.Texts().body.find("Please enter an integer between 900 and 8000."), std::string::npos);
+        }
+        EXPECT_EQ(platform::gui::ControlText(*width), "9999");
+        EXPECT_EQ(columns(), ColumnRange(0, 1200, dpi.DpiX()).max);
+        EXPECT_EQ(sheet.focusWidget(), width);
+        Screenshot(sheet, "local_settings_size_refused.png");
+
+        QApplication::setActiveWindow(&sheet);
+        TypeInto(width, "2200");
+        Click(elsewhere);
+        EXPECT_EQ(columns(), ColumnRange(0, 2200, dpi.DpiX()).max);
+        Click(sheet.GetDlgItem(IDOK));
+        EXPECT_FALSE(sheet.isVisible());
+    });
+    EXPECT_EQ(store.GetInt("GUI", "CustomWidth", 0), 2200);
+}
+
 TEST_F(LocalSettingsCommandTest, SharedSettingsAreLockedForOtherUsers)
 {
     store.SetLocation(CProfileStorage::GetDefaultDataFilePath(true), 1);

@@ -36,6 +36,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -231,6 +232,29 @@ TEST_F(MainWindowMenusTest, PresetsMenuListsTheUnitsPresetsAndChoosingOneLoadsIt
     EXPECT_EQ(TextsOf(*presets), (QStringList{"Save As ...", "&Manage Presets", "EARLY", "LATE", "MORNING", "NEWS"}));
     EXPECT_TRUE(ItemOf(*presets, "MORNING")->isChecked());
     EXPECT_FALSE(ItemOf(*presets, "NEWS")->isChecked());
+    presets->close();
+}
+
+TEST_F(MainWindowMenusTest, MenusRebuiltAtEveryOpeningKeepOnlyTheSubmenusTheyShow)
+{
+    StartStudio();
+    for (int opening = 0; opening < 4; ++opening) {
+        QMenu* configuration = OpenMenuBarMenu("Configuration");
+        ASSERT_NE(configuration, nullptr);
+        ASSERT_TRUE(configuration->isVisible());
+        configuration->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    for (QAction* top : window->MenuBar()->actions()) {
+        QMenu* const menu = top->menu();
+        ASSERT_NE(menu, nullptr);
+        const QList<QAction*> items = menu->actions();
+        const auto shown =
+            std::count_if(items.begin(), items.end(), [](const QAction* item) { return item->menu() != nullptr; });
+        EXPECT_EQ(menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(), shown) << top->text().toStdString();
+    }
+    QMenu* presets = OpenPresetsMenu();
+    ASSERT_NE(presets, nullptr) << "the submenu still opens";
     presets->close();
 }
 

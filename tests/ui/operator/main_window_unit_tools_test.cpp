@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -314,6 +315,28 @@ TEST_F(UnitToolsTest, FpgaDownloadSendsTheChosenOrConvertedFileToDriveC)
         ASSERT_FALSE(hands.boxes.empty());
         EXPECT_NE(hands.boxes.back().find("File transfer successful!"), std::string::npos);
     }
+}
+
+TEST_F(UnitToolsTest, FpgaDownloadWithoutAConverterKeepsTheReadyFileBesideTheImageAndSendsNothing)
+{
+    // No converter is set up (the default), and the operator keeps a ready
+    // XSW file beside the image the dialog offers first.
+    SimUnit& unit = OnlineUnit();
+    const std::string image = Path("zrd_top.bin");
+    const std::string ready = Path("zrd_top.XSW");
+    std::ofstream(image) << "image";
+    std::ofstream(ready) << "ready";
+    Operator hands;
+    hands.file = image;
+    hands.screenshotOf = "No converter";
+    hands.screenshotName = "fpga_no_converter";
+    Send(maincmd::kFpgaDownload);
+    ASSERT_TRUE(std::filesystem::exists(ready));
+    std::ifstream kept(ready);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "ready");
+    EXPECT_FALSE(unit.files->Store().Get("C:ZRD_TOP.XSW")) << "nothing converted, nothing sent";
+    ASSERT_EQ(hands.boxes.size(), 1u);
+    EXPECT_NE(hands.boxes[0].find("No converter for Xilinx BIN files is set up!"), std::string::npos);
 }
 
 TEST_F(UnitToolsTest, DeleteXilinxFilesErasesOnlyTheFpgaFilesOfDriveC)

@@ -30,16 +30,21 @@ using namespace mt2menu;
 
 namespace {
 
-TEST_F(UnitTile, SlotsLinkFindsItsListEntryAndAChosenEntryIsWritten)
+TEST_F(UnitTile, UnitsLinkFindsItsListEntryAndAChosenEntryIsWritten)
 {
-    WriteInterfaceProfileInt("0", "InterfaceType", CCommInterface::kUdp, false, &store);
-    WriteInterfaceProfileString("0\\UDP", "Address", "10.0.0.6", false, &store);
-    WriteInterfaceProfileInt("0\\UDP", "RemotePort", 10000, false, &store);
-    const std::vector<std::string> entries{"Studio|RS232: COM3; 38400 Baud", "Desk|UDP: 10.0.0.6; 10000",
-                                           "Far|TCPIP: 10.0.0.5; 10000; eth0", "Broken|UDP", "|"};
-    EXPECT_EQ(SlotInterfaceDescription("0", &store), "UDP: 10.0.0.6; 10000");
-    EXPECT_EQ(CurrentInterfaceEntry(entries, "0", &store), 1);
-    EXPECT_EQ(CurrentInterfaceEntry(entries, "1", &store), -1); // slot 1 is RS-232 COM1: not listed
+    tile = MakeTile(CCommInterface::kUdp, 1); // a port nothing answers on
+    ASSERT_TRUE(tile->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
+    tile->show();
+    CKplBase& unit = *tile->GetUnit();
+    ASSERT_TRUE(PumpUntil([&] { return unit.GetLink() != nullptr; })); // the tile has opened its link
+    // The entry is found as the unit describes its link, blanks around the parameters aside.
+    const std::vector<std::string> entries{"Studio|RS232: COM3; 38400 Baud", "Desk|UDP:  127.0.0.1; 1 ",
+                                           "Far|TCPIP: 127.0.0.1; 1; eth0", "Broken|UDP", "|"};
+    EXPECT_EQ(CurrentInterfaceEntry(entries, unit), 1);
+    EXPECT_EQ(CurrentInterfaceEntry({entries[0], entries[2], entries[3]}, unit), -1);
+    std::string description;
+    ASSERT_TRUE(unit.GetInterfaceDescription(description));
+    EXPECT_TRUE(InterfaceEntriesShareLink(description, entries[1])) << description;
 
     // TCP/IP, unreadable and empty entries change nothing.
     for (const std::size_t k : {2u, 3u, 4u})
@@ -50,7 +55,6 @@ TEST_F(UnitTile, SlotsLinkFindsItsListEntryAndAChosenEntryIsWritten)
     EXPECT_EQ(GetInterfaceProfileInt("0", "InterfaceType", 0, &store), CCommInterface::kRs232);
     EXPECT_EQ(GetInterfaceProfileString("0\\RS232", "Port", "", &store), "COM3");
     EXPECT_EQ(GetInterfaceProfileInt("0\\RS232", "BaudRate", 0, &store), 38400);
-    EXPECT_EQ(CurrentInterfaceEntry(entries, "0", &store), 0);
 }
 
 TEST_F(UnitTile, MenuBarSwitchesTheUnitToTheChosenLink)
