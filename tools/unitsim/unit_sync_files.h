@@ -101,6 +101,9 @@ public:
     // Any other information or configuration register; the type, identity and
     // header fields are the unit's and are set again after the edit.
     void EditInformation(const std::function<void(CQx4InfoBase&)>& edit);
+    // Information the PCs already heard by telegram (the lines' states): only
+    // the information file follows, for the next PC that reads it.
+    void KeepInformation(const std::function<void(CQx4InfoBase&)>& edit);
     void EditConfiguration(const std::function<void(CQx4ConfigBase&)>& edit);
     // A preset "A:NAME.CFG" holding the current configuration; false for a name
     // that is not a file of that form.
