@@ -26,6 +26,10 @@ void SetStudioLines(CQx4ConfigBase& config)
         config.sipUsers.GetValue().SetPart(line, "55530" + suffix);
     }
     config.pitchSwitchParameter.SetStrength(kLowestVoiceRatio);
+}
+
+void SetStudioOperation(CQx4ConfigBase& config)
+{
     config.operationMode.SetMode(kSixOnAirMode);
     config.operationMode.SetSwitch(0, false);
     config.operationMode.SetSwitch(1, false);

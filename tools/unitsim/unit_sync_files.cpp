@@ -56,6 +56,8 @@ UnitSyncFiles::UnitSyncFiles(UnitFileServer& server, UnitSyncSettings settings)
         m_state->settings = std::move(settings);
         m_state->config.unitName.GetValue() = m_state->settings.unitName;
         SetStudioLines(m_state->config);
+        if (m_state->settings.studioOperation)
+            SetStudioOperation(m_state->config);
         SetStudioNetwork(m_state->config, m_server.Unit().Options().address, m_server.Unit().UdpPort());
         m_state->config.audioInterface.GetValue() = m_state->settings.audioInterfaces;
         m_server.SetChangeNotices(m_state->settings.notices);

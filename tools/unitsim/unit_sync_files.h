@@ -74,6 +74,9 @@ struct UnitSyncSettings {
     // on the first six interfaces, so every line can be called and taken from
     // the PC at once.
     std::array<std::uint8_t, 14> audioInterfaces = StudioAudioInterfaces();
+    // Operation mode 2 with studio 1 on lines 1..6 and ON AIR access on all six,
+    // as the unit's own default settings leave it (qx4-unitsim's units).
+    bool studioOperation = false;
     std::vector<std::string> presets{}; // "A:NAME.CFG", each an image of the configuration
     std::vector<FileBytes> phoneBook{}; // the entries of "A:CONTACTS.DAT"
     bool notices = true;

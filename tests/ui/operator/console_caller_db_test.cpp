@@ -117,8 +117,12 @@ TEST_F(ConsoleCallerDb, DoubleClickedLastCallLandsInTheDialPanel)
     ASSERT_TRUE(PumpUntil([&] { return lastCalls->isVisible() && lastCalls->List().count() == 1; }));
     QListWidget& list = lastCalls->List();
     const QRect row = list.visualItemRect(list.item(0));
+    ASSERT_FALSE(row.isEmpty());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row.center());
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, row.center());
-    EXPECT_EQ(dialPanel->GetNumber(), kKnownNumber);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialPanel->NumberEdit().text().toStdString(), kKnownNumber) << list.currentRow();
+    EXPECT_EQ(dialPanel->GetNumber(), kKnownNumber) << list.item(0)->text().toStdString();
     EXPECT_FALSE(dialPanel->IsHdOn());
     EXPECT_TRUE(notices.empty());
 }

@@ -191,6 +191,9 @@ TEST_F(MainWindowTest, FollowsTheResolutionSetting)
 // panels do not fill.
 TEST_F(MainWindowTest, MaximisingKeepsTheLayoutsSize)
 {
+    // Only a window manager keeps a window within its size hints (the X11 runs).
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+        GTEST_SKIP() << "no window manager on the offscreen platform";
     const QSize laidOut = Window().size();
     Window().showMaximized();
     QApplication::processEvents();
