@@ -5,7 +5,9 @@
 #include "unit/file_system_info.h"
 #include "unit/kpl_base.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace siplog {
 
@@ -74,6 +76,27 @@ std::string TrimmedFilter(std::string_view text)
     return std::string(text);
 }
 
+std::string RefusalIn(std::string_view answer)
+{
+    constexpr std::array<std::string_view, 2> kRefusals{"unknown", "denied"};
+    while (!answer.empty()) {
+        const std::size_t end = std::min(answer.find_first_of("\r\n"), answer.size());
+        const std::string line = TrimmedFilter(answer.substr(0, end));
+        answer.remove_prefix(std::min(end + 1, answer.size()));
+        // The console repeats the command first ("> sip d1"): that line is not the answer.
+        if (line.empty() || line.front() == '>')
+            continue;
+        std::string lowered = line;
+        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        for (const std::string_view refusal : kRefusals) {
+            if (lowered.find(refusal) != std::string::npos)
+                return line;
+        }
+    }
+    return {};
+}
+
 // ---- SipLogRecording ----
 
 bool SipLogRecording::IsLogging() const
@@ -105,16 +128,20 @@ std::string SipLogRecording::Filter() const
     return info != nullptr ? info->sipText.GetValue() : std::string();
 }
 
-void SipLogRecording::SendServiceCommandIfNeeded()
+int SipLogRecording::SendServiceCommandIfNeeded()
 {
-    if (!StatusBitSet())
-        m_unit.SendStringCommand(kServiceCommand);
+    if (StatusBitSet())
+        return 0;
+    m_unit.SendStringCommand(kServiceCommand);
+    return 1;
 }
 
-void SipLogRecording::SendSipCommand(std::string_view command)
+int SipLogRecording::SendSipCommand(std::string_view command)
 {
-    for (const std::string& text : CommandsFor(command, StatusBitSet()))
+    const std::vector<std::string> commands = CommandsFor(command, StatusBitSet());
+    for (const std::string& text : commands)
         m_unit.SendStringCommand(text);
+    return static_cast<int>(commands.size());
 }
 
 bool SipLogRecording::StoreFilter(std::string_view filter)
@@ -128,23 +155,23 @@ bool SipLogRecording::StoreFilter(std::string_view filter)
     return true;
 }
 
-void SipLogRecording::StartLogging(std::string_view filter)
+int SipLogRecording::StartLogging(std::string_view filter)
 {
     if (CBasicInformationBase* const info = m_unit.GetInfoBase()) {
         info->sipText.GetValue() = TrimmedFilter(filter);
         m_unit.SendInfoEntry(info->sipText);
     }
-    SendSipCommand(kStartLogging);
+    return SendSipCommand(kStartLogging);
 }
 
-void SipLogRecording::StopLogging()
+int SipLogRecording::StopLogging()
 {
-    SendSipCommand(kStopLogging);
+    return SendSipCommand(kStopLogging);
 }
 
-void SipLogRecording::StartRegistering()
+int SipLogRecording::StartRegistering()
 {
-    SendSipCommand(kStartRegistering);
+    return SendSipCommand(kStartRegistering);
 }
 
 bool SipLogRecording::CopyLogFileTo(const std::string& pcPath)

@@ -34,6 +34,9 @@ std::string SafeFileNamePart(const std::string& unitName);
 std::string LogFileBaseName(const std::string& unitName, const std::tm& localTime);
 // The filter as stored: without leading and trailing blanks.
 std::string TrimmedFilter(std::string_view text);
+// The line of a console answer that says the unit refused a command ("Unknown
+// command", "Access denied"), without its line break; empty when it took it.
+std::string RefusalIn(std::string_view answer);
 
 // The unit's side of the window's commands.
 class SipLogRecording {
@@ -46,12 +49,13 @@ public:
     std::string UnitName() const;
     std::string Filter() const;
 
+    // Each of these returns how many text commands went to the unit (each gets an answer).
     // The service command alone, when the status bit is clear.
-    void SendServiceCommandIfNeeded();
+    int SendServiceCommandIfNeeded();
     // Stores the filter (trimmed) and sends it, then switches the log on.
-    void StartLogging(std::string_view filter);
-    void StopLogging();
-    void StartRegistering();
+    int StartLogging(std::string_view filter);
+    int StopLogging();
+    int StartRegistering();
     // Stores and sends the trimmed filter when it differs from the stored one:
     // true when sent.
     bool StoreFilter(std::string_view filter);
@@ -60,7 +64,7 @@ public:
 
 private:
     bool StatusBitSet() const;
-    void SendSipCommand(std::string_view command);
+    int SendSipCommand(std::string_view command);
 
     CKplBase& m_unit;
 };

@@ -35,6 +35,8 @@ public:
     virtual void OnStateTimerRequest(std::uint32_t /*id*/, std::uint32_t /*milliseconds*/) {}
     // An audio level telegram of the unit, as received.
     virtual void OnAudioLevels(const CBasicTelegram& /*telegram*/) {}
+    // A text the unit's console sent: its answer to a text command.
+    virtual void OnConsoleText(const std::string& /*text*/) {}
     // After a drain that raised the SIP flag (32) or the listing flag (5).
     virtual void OnSipStateChanged() {}
     // The unit is releasing its data model: forget what was taken from it.

@@ -335,6 +335,8 @@ bool UnitTelegramDispatch::HandleTextTelegram(const CBasicTelegram& telegram)
         text = NarrowText(telegram, kTelegramHeaderLength);
     }
     m_unit.m_log.WriteAnsi(text, CUnitLog::kUnitOutput);
+    m_unit.GetObservers().TellAll(m_unit.GetLifeToken(),
+                                  [&text](UnitObserver& observer) { observer.OnConsoleText(text); });
     return false;
 }
 

@@ -61,4 +61,18 @@ TEST(SipLogRecordingTest, CaptionsFileNamesAndFilter)
     EXPECT_EQ(siplog::TrimmedFilter(" \t1001 "), "1001");
 }
 
+TEST(SipLogRecordingTest, ARefusalIsFoundInTheConsolesAnswer)
+{
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"> sip d1\r\nUnknown command: sip d1\r\n", "Unknown command: sip d1"},
+        {"> sip d0\r\nAccess denied\r\n", "Access denied"},
+        {"\r\nUnknown SIP command: sip x", "Unknown SIP command: sip x"},
+        {"> sip d1\r\nSIP debug on\r\n", ""},
+        {"> unknown thing\r\nService access\r\n", ""}, // the repeated command is no answer
+        {"", ""},
+    };
+    for (const auto& [answer, refusal] : cases)
+        EXPECT_EQ(siplog::RefusalIn(answer), refusal) << answer;
+}
+
 } // namespace

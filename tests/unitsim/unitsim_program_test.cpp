@@ -352,3 +352,61 @@ TEST(UnitsimProgram, RefusesABadCommandLine)
 }
 
 } // namespace
+
+namespace {
+
+// What the unit's frames carry, as text (answers of the console among them).
+std::string TextOf(const std::vector<UnitFrame>& frames)
+{
+    std::string text;
+    for (const UnitFrame& frame : frames)
+        text.append(frame.parameters.begin(), frame.parameters.end());
+    return text;
+}
+
+Bytes StringCommandFrame(std::uint8_t sequence, std::string_view command)
+{
+    CKplTelegram telegram;
+    telegram.SetStringCommand(command);
+    telegram.SetSequence(sequence);
+    return FrameOf(telegram);
+}
+
+} // namespace
+
+// "Record SIP Logfile" in the demo: the unit's console takes the service
+// command and switches its SIP debug log on.
+TEST(UnitsimProgram, ConsoleServesTheSipDebugLogCommands)
+{
+    const std::string program = ProgramPath();
+    ASSERT_TRUE(std::filesystem::exists(program)) << program << " is missing: build the qx4-unitsim target";
+    ChildProcess child(program, {"--udp", "0"});
+    ASSERT_TRUE(child.Started());
+    const std::uint16_t port = PortOf(child.ReadLine(kProgramTime), "udp 127.0.0.1:");
+    ASSERT_NE(port, 0);
+    UdpPc pc(port);
+    ASSERT_EQ(pc.Exchange(PollFrame()), std::vector<UnitFrame>{Ack(0)});
+    const std::string access = TextOf(pc.Exchange(StringCommandFrame(0, "ngij ulwwz"), 2, 2000ms));
+    EXPECT_NE(access.find("Service access"), std::string::npos) << access;
+    // The unit tells its new state and the listing first, then answers.
+    const std::string on = TextOf(pc.Exchange(StringCommandFrame(1, "sip d1"), 6, 2000ms));
+    EXPECT_NE(on.find("SIP debug on"), std::string::npos) << on;
+    EXPECT_EQ(on.find("Unknown"), std::string::npos) << on;
+    EXPECT_EQ(child.Stop(SIGTERM, kProgramTime), 0);
+}
+
+// "ver" names the firmware version the unit's information reports, the one the About box shows.
+TEST(UnitsimProgram, ConsoleNamesTheFirmwareItsInformationReports)
+{
+    const std::string program = ProgramPath();
+    ASSERT_TRUE(std::filesystem::exists(program)) << program << " is missing: build the qx4-unitsim target";
+    ChildProcess child(program, {"--udp", "0"});
+    ASSERT_TRUE(child.Started());
+    const std::uint16_t port = PortOf(child.ReadLine(kProgramTime), "udp 127.0.0.1:");
+    ASSERT_NE(port, 0);
+    UdpPc pc(port);
+    ASSERT_EQ(pc.Exchange(PollFrame()), std::vector<UnitFrame>{Ack(0)});
+    const std::string version = TextOf(pc.Exchange(StringCommandFrame(0, "ver"), 2, 2000ms));
+    EXPECT_NE(version.find("QX4 firmware 2.420 "), std::string::npos) << version;
+    EXPECT_EQ(child.Stop(SIGTERM, kProgramTime), 0);
+}

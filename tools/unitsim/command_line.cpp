@@ -57,6 +57,8 @@ UnitSetup NoTransports()
 {
     UnitSetup setup;
     setup.sync.hardwareType = kDefaultHardwareType;
+    // The program's units run as a studio sets them up: every ON AIR line its own.
+    setup.sync.studioOperation = true;
     setup.link.udp = false;
     setup.link.tcp = false;
     return setup;

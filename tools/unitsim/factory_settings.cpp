@@ -1,6 +1,7 @@
 #include "unitsim/factory_settings.h"
 
 #include "registers/qx4_config_base.h"
+#include "registers/qx4_info_base.h"
 #include "unitsim/unit_sync_files.h"
 
 #include <mutex>
@@ -30,6 +31,8 @@ FactorySettings::CommandHandler FactorySettings::Handler(CommandHandler next)
         if (!command.empty() && command[0] == kFactorySettingsCommand) {
             if (const std::shared_ptr<State> state = weak.lock()) {
                 state->sync.EditConfiguration([&state](CQx4ConfigBase& config) { config = state->defaults; });
+                // The factory configuration is no preset: none is the active one any more.
+                state->sync.EditInformation([](CQx4InfoBase& info) { info.configurationName.GetValue().clear(); });
                 const std::lock_guard guard(state->lock);
                 ++state->restores;
             }

@@ -2,9 +2,10 @@
 // The simulated unit's factory settings: unit command 16 restores the
 // configuration the unit had when this was made (its defaults: unit name,
 // audio lines and every other register) and rewrites the configuration base
-// file, which a PC reads again when it resynchronises. The unit does not
-// answer the command; presets, the phone book and the information registers
-// stay as they are.
+// file, which a PC reads again when it resynchronises. No preset is the active
+// configuration any more (information section 1 index 4 empty). The unit does
+// not answer the command; presets, the phone book, the lines (a call stays up)
+// and the other information registers stay as they are.
 //
 //     unitsim::UnitSyncFiles sync(files);
 //     unitsim::FactorySettings factory(sync);      // remembers the defaults now

@@ -100,7 +100,23 @@ public:
             HandleLocked(m_commands.back(), out);
         }
         m_changed.notify_all();
+        KeepLines();
         return out;
+    }
+
+    // The lines as they are now, to whoever keeps them (outside the lock).
+    void KeepLines()
+    {
+        std::function<void(const std::vector<SimLine>&)> keep;
+        std::vector<SimLine> lines;
+        {
+            std::lock_guard lock(m_lock);
+            keep = m_options.keepLines;
+            if (keep)
+                lines.assign(m_lines.begin(), m_lines.end());
+        }
+        if (keep)
+            keep(lines);
     }
 
     template <class Work>
@@ -114,8 +130,11 @@ public:
     std::vector<Message> Change(Work work)
     {
         std::vector<Message> out;
-        std::lock_guard lock(m_lock);
-        work(out);
+        {
+            std::lock_guard lock(m_lock);
+            work(out);
+        }
+        KeepLines();
         return out;
     }
 

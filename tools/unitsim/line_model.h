@@ -65,6 +65,18 @@ inline constexpr std::uint8_t kNoChannel = 255;
 inline constexpr std::size_t kCommandHistoryLimit = 10000;
 inline constexpr std::size_t kDtmfDigitLimit = 256;
 
+struct SimLine {
+    std::uint8_t state = kLineDisconnected;
+    std::uint8_t target = kAudioSourceHold;
+    std::uint8_t holder = 0;
+    std::uint8_t lock = 0;
+    std::uint16_t cause = 0;
+    std::int8_t level = 0;         // dB, section 2 index 17
+    std::uint8_t levelControl = 0; // non-zero: on, section 2 index 30
+    std::string number;            // narrow text as the unit holds it
+    std::string dtmf;              // digits received with command 160, the newest kDtmfDigitLimit
+};
+
 struct LineModelOptions {
     bool connectDialledCalls = true; // a dialled call is answered at once
     bool freeDroppedLines = true;    // false: drops are ignored (the line stays busy)
@@ -83,18 +95,10 @@ struct LineModelOptions {
     // registrations): each command goes to it after the model handled it, on the
     // I/O thread without the model's lock; the telegrams it answers are sent.
     std::function<std::vector<std::vector<std::uint8_t>>(const std::vector<std::uint8_t>& command)> otherCommands{};
-};
-
-struct SimLine {
-    std::uint8_t state = kLineDisconnected;
-    std::uint8_t target = kAudioSourceHold;
-    std::uint8_t holder = 0;
-    std::uint8_t lock = 0;
-    std::uint16_t cause = 0;
-    std::int8_t level = 0;         // dB, section 2 index 17
-    std::uint8_t levelControl = 0; // non-zero: on, section 2 index 30
-    std::string number;            // narrow text as the unit holds it
-    std::string dtmf;              // digits received with command 160, the newest kDtmfDigitLimit
+    // Hears the lines after every change, so that the unit's information file
+    // (which a PC reads again when it resynchronises) says what the lines do.
+    // It runs without the model's lock.
+    std::function<void(const std::vector<SimLine>& lines)> keepLines{};
 };
 
 // A unit command from a PC: d8 (the command) and its arguments.

@@ -15,11 +15,13 @@
 #include "unitsim/command_line.h"
 #include "unitsim/factory_settings.h"
 #include "unitsim/level_stream.h"
+#include "unitsim/line_information.h"
 #include "unitsim/line_model.h"
 #include "unitsim/pty_adapter.h"
 #include "unitsim/pty_option.h"
 #include "unitsim/ring_schedule.h"
 #include "unitsim/simulated_unit.h"
+#include "unitsim/sip_debug_log.h"
 #include "unitsim/sip_registrations.h"
 #include "unitsim/socket_util.h"
 #include "unitsim/system_health.h"
@@ -140,6 +142,8 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<unitsim::SystemHealth>> health;
     std::vector<std::unique_ptr<unitsim::LineModel>> lines;
     std::vector<std::unique_ptr<unitsim::TextConsole>> consoles;
+    // Each console's SIP debug log; goes before its console.
+    std::vector<std::unique_ptr<unitsim::SipDebugLog>> sipLogs;
     // The units share a few I/O threads (unitsim/unit_io_group.h).
     std::vector<std::shared_ptr<unitsim::UnitIoGroup>> ioGroups;
     try {
@@ -173,8 +177,13 @@ int main(int argc, char** argv)
         lines.push_back(std::make_unique<unitsim::LineModel>(
             *unit, unitsim::LineModelOptions{.loadConfiguration = unitsim::ConfigurationLoader(*syncFiles.back()),
                                              .otherCommands =
-                                                 factorySettings.back()->Handler(sipRegistrations.back()->Handler())}));
+                                                 factorySettings.back()->Handler(sipRegistrations.back()->Handler()),
+                                             .keepLines = unitsim::LineInformationKeeper(*syncFiles.back())}));
         consoles.push_back(std::make_unique<unitsim::TextConsole>(*unit));
+        // "ver" names the firmware the unit's information reports (the About box shows that one).
+        consoles.back()->SetFirmwareVersion(setup.sync.softwareVersion);
+        // "Record SIP Logfile" switches the unit's SIP debug log on and off through the console.
+        sipLogs.push_back(std::make_unique<unitsim::SipDebugLog>(*consoles.back(), *servers.back(), *syncFiles.back()));
         running.push_back(std::move(unit));
     }
     std::vector<std::unique_ptr<unitsim::PtyAdapter>> adapters(running.size());
@@ -222,6 +231,7 @@ int main(int argc, char** argv)
     WaitForStopSignal(stopSignals, rings, levels, lines, syncFiles);
     controllers.clear();
     adapters.clear();
+    sipLogs.clear();
     consoles.clear();
     lines.clear();
     syncFiles.clear();

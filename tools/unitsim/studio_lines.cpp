@@ -11,6 +11,9 @@ namespace {
 constexpr int kLines = 6;
 // "1 (low)", as the unit's factory settings have it.
 constexpr int kLowestVoiceRatio = 4;
+// The mode in which all six ON AIR audio lines exist, so each line has its own.
+constexpr unsigned kSixOnAirMode = 2;
+constexpr std::uint32_t kAllLineBits = 0x3F;
 
 } // namespace
 
@@ -23,6 +26,16 @@ void SetStudioLines(CQx4ConfigBase& config)
         config.sipUsers.GetValue().SetPart(line, "55530" + suffix);
     }
     config.pitchSwitchParameter.SetStrength(kLowestVoiceRatio);
+}
+
+void SetStudioOperation(CQx4ConfigBase& config)
+{
+    config.operationMode.SetMode(kSixOnAirMode);
+    config.operationMode.SetSwitch(0, false);
+    config.operationMode.SetSwitch(1, false);
+    config.lineAssignment.SetRange(0, 0, kLines);
+    config.lineAssignment.SetRange(1, 0, 0);
+    config.audioLineBits53.SetWord(config.audioLineBits53.GetWord() | kAllLineBits);
 }
 
 } // namespace unitsim

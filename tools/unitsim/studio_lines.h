@@ -11,5 +11,7 @@ namespace unitsim {
 // MSN, POTS phone number and SIP user of line n (0..5): "555101" .. "555106",
 // "555201" .. "555206" and "555301" .. "555306"; ratio "1 (low)".
 void SetStudioLines(CQx4ConfigBase& config);
+// Operation mode 2 without conferences, studio 1 on lines 1..6, ON AIR access on all six.
+void SetStudioOperation(CQx4ConfigBase& config);
 
 } // namespace unitsim

@@ -4,7 +4,9 @@
 #include "unitsim/simulated_unit.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdio>
 #include <mutex>
 
 namespace unitsim {
@@ -37,6 +39,7 @@ struct TextConsole::State {
     std::vector<std::string> received;
     std::map<std::string, std::function<void()>> actions;
     CommandHandler handler;
+    std::string firmware = "2.420";
 };
 
 TextConsole::TextConsole(SimulatedUnit& unit) : m_unit(unit), m_state(std::make_shared<State>())
@@ -51,6 +54,7 @@ TextConsole::TextConsole(SimulatedUnit& unit) : m_unit(unit), m_state(std::make_
         }
         std::function<void()> action;
         CommandHandler handler;
+        std::string firmware;
         {
             const std::lock_guard guard(state->lock);
             state->received.push_back(command);
@@ -58,13 +62,14 @@ TextConsole::TextConsole(SimulatedUnit& unit) : m_unit(unit), m_state(std::make_
             if (found != state->actions.end())
                 action = found->second;
             handler = state->handler;
+            firmware = state->firmware;
         }
         if (action)
             action();
         const auto uptime =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - state->started);
         std::optional<std::string> own = handler ? handler(Trimmed(command)) : std::nullopt;
-        const std::string answer = own ? *own : AnswerOf(command, uptime);
+        const std::string answer = own ? *own : AnswerOf(command, uptime, firmware);
         for (std::size_t at = 0; at < answer.size(); at += kTextBytes) {
             const std::string part = answer.substr(at, kTextBytes);
             std::vector<std::uint8_t> bytes(part.begin(), part.end());
@@ -85,7 +90,15 @@ TextConsole::~TextConsole()
     m_unit.SetTelegramHandler(kTextType, nullptr);
 }
 
-std::string TextConsole::AnswerOf(const std::string& command, std::chrono::seconds uptime)
+void TextConsole::SetFirmwareVersion(std::uint32_t version)
+{
+    std::array<char, 24> text{};
+    std::snprintf(text.data(), text.size(), "%u.%03u", version / 1000, version % 1000);
+    const std::lock_guard guard(m_state->lock);
+    m_state->firmware = text.data();
+}
+
+std::string TextConsole::AnswerOf(const std::string& command, std::chrono::seconds uptime, const std::string& firmware)
 {
     const std::string line = Trimmed(command);
     const std::string word = Lowered(line.substr(0, line.find(' ')));
@@ -95,7 +108,7 @@ std::string TextConsole::AnswerOf(const std::string& command, std::chrono::secon
         return "> help\r\nhelp    this list\r\nver     firmware version\r\nuptime  seconds since start\r\n"
                "echo    repeats its text\r\n";
     if (word == "ver")
-        return "> ver\r\nQX4 firmware 4.25 (simulated unit)\r\n";
+        return "> ver\r\nQX4 firmware " + firmware + " (simulated unit)\r\n";
     if (word == "uptime")
         return "> uptime\r\nup " + std::to_string(uptime.count()) + " s\r\n";
     if (word == "echo")

@@ -5,6 +5,7 @@
 // anything else is answered with "Unknown command". Every command received is
 // kept for tests.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,8 +24,13 @@ public:
     TextConsole(const TextConsole&) = delete;
     TextConsole& operator=(const TextConsole&) = delete;
 
-    // The answer the console gives to one command line (with "\r\n" breaks).
-    static std::string AnswerOf(const std::string& command, std::chrono::seconds uptime);
+    // The answer the console gives to one command line (with "\r\n" breaks);
+    // "ver" names the firmware version given ("2.420").
+    static std::string AnswerOf(const std::string& command, std::chrono::seconds uptime,
+                                const std::string& firmware = "2.420");
+    // The firmware version "ver" names (major * 1000 + minor), as the unit's
+    // information reports it; 2420 unless set.
+    void SetFirmwareVersion(std::uint32_t version);
     // The commands received so far, oldest first.
     std::vector<std::string> Received() const;
     // A word the unit acts on besides answering (e.g. "reset"): the action runs

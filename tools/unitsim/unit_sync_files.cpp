@@ -4,6 +4,7 @@
 #include "registers/qx4_info_base.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/studio_lines.h"
+#include "unitsim/studio_network.h"
 #include "unitsim/sync_file_names.h"
 #include "unitsim/unit_file_server.h"
 
@@ -55,6 +56,9 @@ UnitSyncFiles::UnitSyncFiles(UnitFileServer& server, UnitSyncSettings settings)
         m_state->settings = std::move(settings);
         m_state->config.unitName.GetValue() = m_state->settings.unitName;
         SetStudioLines(m_state->config);
+        if (m_state->settings.studioOperation)
+            SetStudioOperation(m_state->config);
+        SetStudioNetwork(m_state->config, m_server.Unit().Options().address, m_server.Unit().UdpPort());
         m_state->config.audioInterface.GetValue() = m_state->settings.audioInterfaces;
         m_server.SetChangeNotices(m_state->settings.notices);
         PublishAll(ignored);
@@ -260,6 +264,14 @@ void UnitSyncFiles::EditInformation(const std::function<void(CQx4InfoBase&)>& ed
         PublishInformation(out);
     }
     Announce(out);
+}
+
+void UnitSyncFiles::KeepInformation(const std::function<void(CQx4InfoBase&)>& edit)
+{
+    Announcements unannounced;
+    std::lock_guard lock(m_lock);
+    edit(m_state->info);
+    PublishInformation(unannounced);
 }
 
 void UnitSyncFiles::EditConfiguration(const std::function<void(CQx4ConfigBase&)>& edit)

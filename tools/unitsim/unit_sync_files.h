@@ -74,6 +74,9 @@ struct UnitSyncSettings {
     // on the first six interfaces, so every line can be called and taken from
     // the PC at once.
     std::array<std::uint8_t, 14> audioInterfaces = StudioAudioInterfaces();
+    // Operation mode 2 with studio 1 on lines 1..6 and ON AIR access on all six,
+    // as the unit's own default settings leave it (qx4-unitsim's units).
+    bool studioOperation = false;
     std::vector<std::string> presets{}; // "A:NAME.CFG", each an image of the configuration
     std::vector<FileBytes> phoneBook{}; // the entries of "A:CONTACTS.DAT"
     bool notices = true;
@@ -101,6 +104,9 @@ public:
     // Any other information or configuration register; the type, identity and
     // header fields are the unit's and are set again after the edit.
     void EditInformation(const std::function<void(CQx4InfoBase&)>& edit);
+    // Information the PCs already heard by telegram (the lines' states): only
+    // the information file follows, for the next PC that reads it.
+    void KeepInformation(const std::function<void(CQx4InfoBase&)>& edit);
     void EditConfiguration(const std::function<void(CQx4ConfigBase&)>& edit);
     // A preset "A:NAME.CFG" holding the current configuration; false for a name
     // that is not a file of that form.

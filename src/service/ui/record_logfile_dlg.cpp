@@ -100,7 +100,7 @@ bool CRecordLogfileDlg::OnInitDialog()
         hide();
         return false;
     }
-    siplog::SipLogRecording(*unit).SendServiceCommandIfNeeded();
+    AwaitAnswers(siplog::SipLogRecording(*unit).SendServiceCommandIfNeeded());
     m_filter->setPlaceholderText(QString::fromLatin1(kCueText));
     QObject::connect(m_filter, &QLineEdit::editingFinished, this, [this] { OnFilterEdited(); });
     UpdateControls();
@@ -118,7 +118,10 @@ void CRecordLogfileDlg::UpdateControls()
     const bool logging = recording.IsLogging();
     const bool present = recording.IsLogFilePresent();
     setWindowTitle(Utf8(siplog::WindowCaption(recording.UnitName())));
-    m_state->setText(QString::fromLatin1(logging ? "Logfile started" : "Logfile stopped"));
+    QString state = QString::fromLatin1(logging ? "Logfile started" : "Logfile stopped");
+    if (!m_refusal.empty())
+        state += QStringLiteral(" - the unit refused: ") + Utf8(m_refusal);
+    m_state->setText(state);
     m_filter->setEnabled(!logging);
     if (!m_filter->hasFocus())
         m_filter->setText(Utf8(recording.Filter()));
@@ -127,6 +130,27 @@ void CRecordLogfileDlg::UpdateControls()
     m_register->setEnabled(true);
     m_save->setEnabled(!logging && present);
     m_view->setEnabled(!logging && present);
+}
+
+void CRecordLogfileDlg::AwaitAnswers(int count)
+{
+    if (count <= 0)
+        return;
+    m_answersDue = count;
+    m_refusal.clear();
+}
+
+void CRecordLogfileDlg::OnConsoleText(const std::string& text)
+{
+    // Commands go out without waiting; the answers tell whether the unit took them.
+    if (m_answersDue <= 0)
+        return;
+    --m_answersDue;
+    std::string refusal = siplog::RefusalIn(text);
+    if (refusal.empty())
+        return;
+    m_refusal = std::move(refusal);
+    UpdateControls();
 }
 
 void CRecordLogfileDlg::OnCommand(std::uint32_t id, std::intptr_t param)
@@ -155,21 +179,21 @@ void CRecordLogfileDlg::OnCommand(std::uint32_t id, std::intptr_t param)
 void CRecordLogfileDlg::StartLogging()
 {
     if (CKplBase* unit = Unit())
-        siplog::SipLogRecording(*unit).StartLogging(m_filter->text().toStdString());
+        AwaitAnswers(siplog::SipLogRecording(*unit).StartLogging(m_filter->text().toStdString()));
     UpdateControls();
 }
 
 void CRecordLogfileDlg::StopLogging()
 {
     if (CKplBase* unit = Unit())
-        siplog::SipLogRecording(*unit).StopLogging();
+        AwaitAnswers(siplog::SipLogRecording(*unit).StopLogging());
     UpdateControls();
 }
 
 void CRecordLogfileDlg::StartRegistering()
 {
     if (CKplBase* unit = Unit())
-        siplog::SipLogRecording(*unit).StartRegistering();
+        AwaitAnswers(siplog::SipLogRecording(*unit).StartRegistering());
 }
 
 void CRecordLogfileDlg::OnFilterEdited()
@@ -275,6 +299,12 @@ bool RecordLogfileWindowHolder::HasWindow() const
 void RecordLogfileWindowHolder::UpdateControls()
 {
     m_dialog->UpdateControls();
+}
+
+void RecordLogfileWindowHolder::OnConsoleText(const std::string& text)
+{
+    if (HasWindow())
+        m_dialog->OnConsoleText(text);
 }
 
 std::unique_ptr<RecordLogfileWindow> CreateRecordLogfileWindow(CKplBase&)

@@ -44,6 +44,9 @@ public:
     bool Show(CKplBase* unit);
     // Caption, log state, filter and which buttons are enabled, from the unit.
     void UpdateControls();
+    // A text from the unit's console: a refusal of a command this window sent
+    // is shown beside the log state until the next command.
+    void OnConsoleText(const std::string& text);
 
     void SetSaveFileChooser(SaveFileChooser chooser) { m_chooseSaveFile = std::move(chooser); }
     void SetFileOpener(FileOpener opener) { m_openFile = std::move(opener); }
@@ -71,6 +74,8 @@ private:
     void ViewLogfile();
     void StopLoggingIfRunning();
     void CloseWindow();
+    // The window sent `count` more text commands: their answers are awaited.
+    void AwaitAnswers(int count);
     std::optional<std::string> ChooseSaveFile(const std::string& defaultName) const;
 
     QLabel* m_state;
@@ -85,6 +90,8 @@ private:
     SaveFileChooser m_chooseSaveFile;
     FileOpener m_openFile;
     std::string m_temporaryFolder;
+    int m_answersDue = 0;
+    std::string m_refusal;
 };
 
 // The window as the unit adopts it: the dialog lives until the unit lets it go.
@@ -99,6 +106,8 @@ public:
     CRecordLogfileDlg& Dialog() const { return *m_dialog; }
 
 private:
+    void OnConsoleText(const std::string& text) override;
+
     // Owned; deleted later, since the unit may let it go from inside its own command.
     CRecordLogfileDlg* m_dialog;
 };

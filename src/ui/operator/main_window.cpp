@@ -176,8 +176,10 @@ bool COperatorMainWindow::OnInitDialog()
     m_overview->SetWindowFrame(frame);
     m_overview->SetBlinkTimerFactory(m_blinkFollowers.Factory());
     m_overview->SetMainWindowSizer([this, frame](PixelSize target) {
-        // The frame is the window manager's: the client gets the rest.
-        resize(std::max(target.width, 200), std::max(target.height - frame.captionHeight, 150));
+        // The frame is the window manager's: the client gets the rest. The size
+        // is the layout's ("Resolution" of Local Settings), fixed, so that the
+        // window manager offers no maximising that would leave the layout behind.
+        setFixedSize(std::max(target.width, 200), std::max(target.height - frame.captionHeight, 150));
     });
     m_overview->Create(CMultiControlOverviewDlg::kTemplateId, this);
     m_overview->move(0, frame.menuHeight);

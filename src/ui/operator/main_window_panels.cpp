@@ -36,6 +36,8 @@ CMainWindowPanels::CMainWindowPanels(QWidget& window, const GuiServices& gui)
 
 CMainWindowPanels::~CMainWindowPanels()
 {
+    if (m_lastCalls != nullptr)
+        m_lastCalls->SetDialTarget({});
     // The tiles may outlive the panels by a moment: they stop asking the dial panel first.
     if (m_overview != nullptr) {
         for (CVavezevuSystemDlg* const tile : m_overview->Tiles()) {
@@ -64,6 +66,12 @@ void CMainWindowPanels::SetCallerWindows(CLastCallsDlg* lastCalls, CDatabase* da
     m_lastCalls = lastCalls;
     if (m_dialPanel)
         m_dialPanel->SetCallerDatabase(database);
+    // A double-clicked call puts its number into the dial panel, never as an HD call.
+    if (m_lastCalls != nullptr)
+        m_lastCalls->SetDialTarget([this](const std::string& number) {
+            if (m_dialPanel)
+                m_dialPanel->SetNumberAndHd(number, false);
+        });
 }
 
 void CMainWindowPanels::CreateAfterOverview(CMultiControlOverviewDlg& overview)

@@ -228,4 +228,31 @@ TEST_F(RecordLogfileDlgTest, WithTheStatusBitSetOnlySipCommandsGoAndClosingStops
     EXPECT_EQ(std::filesystem::path(opened).filename().string().rfind("SIPLOG - _._x__. - ", 0), 0u) << opened;
 }
 
+// A unit whose console knows no SIP debug log answers "Unknown command": the
+// window says so beside the log state, and the next command starts afresh.
+TEST_F(RecordLogfileDlgTest, AUnitThatRefusesTheCommandsIsShownRefusing)
+{
+    textConsole.SetCommandHandler({}); // the console's own words only
+    Connect();
+    ASSERT_TRUE(unit->ShowRecordLogfileDlg());
+    ASSERT_NE(Window(), nullptr);
+    ASSERT_TRUE(WaitReceived({"ngij ulwwz"}));
+    ASSERT_TRUE(WaitState("Logfile stopped - the unit refused: Unknown command: ngij ulwwz"));
+
+    Click(CRecordLogfileDlg::kStartLoggingId);
+    ASSERT_TRUE(WaitReceived({"ngij ulwwz", "sip d1"}));
+    ASSERT_TRUE(WaitState("Logfile stopped - the unit refused: Unknown command: sip d1"));
+    EXPECT_TRUE(Enabled(CRecordLogfileDlg::kStartLoggingId));
+    EXPECT_TRUE(
+        Window()->grab().save(QString::fromStdString(windowtest::ScreenshotPath("record_sip_logfile_refused.png"))));
+
+    // Once the console runs the log, the refusal goes with the next command.
+    unitsim::SipDebugLog running{textConsole, files, syncFiles};
+    Click(CRecordLogfileDlg::kStartLoggingId);
+    ASSERT_TRUE(WaitState("Logfile started"));
+    EXPECT_TRUE(running.IsLogging());
+    Click(IDOK);
+    ASSERT_TRUE(WaitReceived({"ngij ulwwz", "sip d0"}));
+}
+
 } // namespace

@@ -78,7 +78,7 @@ protected:
 TEST_F(SystemPanelDlgTest, ATypedCommandReachesTheUnitAndItsAnswerShows)
 {
     Type("ver");
-    ASSERT_TRUE(WaitShows("QX4 firmware 4.25")) << panel->GetOutput().toPlainText().toStdString();
+    ASSERT_TRUE(WaitShows("QX4 firmware 2.420")) << panel->GetOutput().toPlainText().toStdString();
     EXPECT_EQ(textConsole.Received(), std::vector<std::string>{"ver"});
     // "reset" is no console word: it goes to the unit unchanged.
     Type("reset");

@@ -411,6 +411,9 @@ TEST_F(ControlPagesTest, EmberPlusIdentifiersAndConsumerAssignment)
 {
     CQx4& unit = OnlineUnitWith([](CQx4ConfigBase& c) {
         EmberPlusInUse(c);
+        // Only PC 1 and PC 8 have a control port.
+        for (std::size_t pc = 1; pc < 7; ++pc)
+            c.controlPorts[pc].GetValue() = 0;
         c.controlPorts[0].GetValue() = 5001; // station 3
         c.controlPorts[7].GetValue() = 5008; // station 10
     });

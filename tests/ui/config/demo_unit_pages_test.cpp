@@ -8,9 +8,11 @@
 #include "controls/lists/easy_combo_box.h"
 #include "platform/gui/dialog_controls.h"
 #include "ui/config/cell_edit_list.h"
+#include "ui/config/pp_audio_line.h"
 #include "ui/config/pp_general.h"
 #include "ui/config/pp_line_interface.h"
 #include "ui/config/pp_line_labels.h"
+#include "ui/config/pp_line_lan.h"
 #include "ui/config/pp_msn.h"
 #include "ui/config/pp_signal_processing.h"
 #include "unitsim/command_line.h"
@@ -110,6 +112,35 @@ TEST_F(DemoUnitPagesTest, EveryControlShowsWhatTheUnitHolds)
         QApplication::processEvents();
         EXPECT_EQ(sheet.GetActivePage(), &general);
         Save(sheet, "demo_greyed_pages");
+    });
+    OpenOwnConfiguration(unit);
+}
+
+// The demo unit's own configuration is one its pages accept: every ON AIR line
+// it carries exists in its operation mode (no row red), studio 1 has its lines,
+// and its LAN interface has the address and the control ports it is reached on.
+TEST_F(DemoUnitPagesTest, TheUnitsOwnSettingsAreValidAndItsLanFilledIn)
+{
+    CQx4& unit = OnlineUnit(DemoUnit());
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        auto& mode = Shown<CppAudioLine>(sheet, "Mode & Audio Line");
+        EXPECT_EQ(mode.ModeCombo()->currentText(), "Riredovo");
+        EXPECT_EQ(mode.FirstLineCombo(0)->currentText(), "1");
+        EXPECT_EQ(mode.LineCountCombo(0)->currentText(), "6 channels");
+        for (int air = 1; air <= 6; ++air)
+            EXPECT_GE(mode.RowOfChannel(2 + air), 0) << "AIR " << air;
+        for (const AudioLineRow& row : mode.Rows())
+            EXPECT_FALSE(row.Red()) << row.name;
+        Save(sheet, "demo_mode_audio_line_valid");
+
+        auto& lan = Shown<CppLineLan>(sheet, "LAN Interface");
+        EXPECT_EQ(lan.AddressEdit(0)->text(), "127.0.0.1");
+        EXPECT_EQ(lan.AddressEdit(1)->text(), "255.0.0.0");
+        EXPECT_EQ(lan.AddressEdit(2)->text(), "0.0.0.0");
+        for (int pc = 0; pc < kControlPortCount; ++pc)
+            EXPECT_NE(lan.ControlPortEdit(pc)->text().toInt(), 0) << "port " << pc;
+        EXPECT_EQ(lan.ControlPortEdit(kControlPortCount - 1)->text(), "10100");
+        Save(sheet, "demo_lan_interface");
     });
     OpenOwnConfiguration(unit);
 }

@@ -8,11 +8,17 @@
 
 #include "callerdb/caller_db_path.h"
 #include "callerdb/sqlite_caller_database.h"
+#include "support/operator_hands.h"
+#include "ui/operator/call_dlg.h"
 #include "ui/operator/last_calls_dlg.h"
 #include "ui/operator/main_window_commands.h"
 #include "ui/operator/main_window_panels.h"
+#include "ui/operator/mode_selector_dlg.h"
 #include "ui/operator/side_bar_dlg.h"
 #include "unit/line_call_state.h"
+
+#include <QApplication>
+#include <QTest>
 
 namespace {
 
@@ -85,6 +91,68 @@ TEST_F(ConsoleCallerDb, RingingCallerIsNamedOnTheTileAndTheCallWrittenToTheHisto
     EXPECT_EQ(lastCalls->parentWidget(), sideBar);
     Screenshot(*sideBar, "operator_console_last_calls");
     EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(ConsoleCallerDb, DoubleClickedLastCallLandsInTheDialPanel)
+{
+    SimUnit& unit = StartUnitFor(0, "STUDIO 1");
+    OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] { return Online(0); }));
+    CLineCallState& line = Overview().GetUnit(0)->GetLines().GetLine(kLine);
+    ASSERT_TRUE(PumpUntil([&] { return line.IsDatabaseUsable(); }));
+    ASSERT_TRUE(unit.lines->IncomingCall(kLine, kKnownNumber));
+    ASSERT_TRUE(unit.lines->SetLineState(kLine, 4));
+    ASSERT_TRUE(PumpUntil([&] { return line.GetConnectionState() == 4; }));
+    ASSERT_TRUE(unit.lines->RemoteHangsUp(kLine));
+    ASSERT_TRUE(PumpUntil([&] { return HistoryRows().size() == 1; }));
+
+    CModeSelectorDlg* const dialPanel = window->Panels().DialPanel();
+    ASSERT_NE(dialPanel, nullptr);
+    QTest::mouseClick(&dialPanel->NumberEdit(), Qt::LeftButton);
+    QTest::keyClicks(&dialPanel->NumberEdit(), "555");
+    ASSERT_EQ(dialPanel->GetNumber(), "555");
+
+    window->OnCommand(maincmd::kLastCalls);
+    CLastCallsDlg* const lastCalls = window->LastCalls();
+    ASSERT_TRUE(PumpUntil([&] { return lastCalls->isVisible() && lastCalls->List().count() == 1; }));
+    QListWidget& list = lastCalls->List();
+    const QRect row = list.visualItemRect(list.item(0));
+    ASSERT_FALSE(row.isEmpty());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, row.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialPanel->NumberEdit().text().toStdString(), kKnownNumber) << list.currentRow();
+    EXPECT_EQ(dialPanel->GetNumber(), kKnownNumber) << list.item(0)->text().toStdString();
+    EXPECT_FALSE(dialPanel->IsHdOn());
+    EXPECT_TRUE(notices.empty());
+}
+
+// DIAL with the phone book beside the keypad: the operator types at once, and
+// the keys replace the "*" the number starts with.
+TEST_F(ConsoleCallerDb, DialDialogTakesTypingRightAfterItOpens)
+{
+    StartUnitFor(0, "STUDIO 1");
+    OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] { return Online(0); }));
+    CModeSelectorDlg* const dialPanel = window->Panels().DialPanel();
+    ASSERT_TRUE(PumpUntil([&] { return dialPanel->HasPhoneBook(); }));
+    std::string typed;
+    QWidget* focused = nullptr;
+    auto done = std::make_shared<bool>(false);
+    testsupport::ActOnNextModal<CCallDlg>(
+        [&](CCallDlg& dialog) {
+            focused = QApplication::focusWidget();
+            QTest::keyClicks(nullptr, "0301"); // where the keyboard's focus is
+            QCoreApplication::processEvents();
+            typed = dialog.GetNumber();
+            Screenshot(dialog, "dial_dialog_typed_at_once");
+            dialog.done(CCallDlg::kResultClosed);
+        },
+        done);
+    QTest::mouseClick(&dialPanel->DialButton(), Qt::LeftButton);
+    ASSERT_TRUE(*done);
+    EXPECT_NE(focused, nullptr);
+    EXPECT_EQ(typed, "0301");
 }
 
 TEST_F(ConsoleCallerDb, ReLayoutHandsTheDatabaseToTheNewTilesUnits)

@@ -401,6 +401,32 @@ TEST_F(DialWindows, NumberFromTheDialDialogIsDialledByTheTilesLine)
     Save(both, "dial_panel_beside_tile");
 }
 
+// The operator opens DIAL and types at once: the keys reach the number, as
+// they would after a click into it.
+TEST_F(DialWindows, DialDialogTakesTypingRightAfterItOpens)
+{
+    CommandSink mainWindow;
+    mainWindow.resize(240, 140);
+    CModeSelectorDlg panel(&mainWindow, gui);
+    ASSERT_TRUE(panel.Create(CModeSelectorDlg::kTemplateId, &mainWindow));
+    mainWindow.show();
+    panel.show();
+    QWidget* focused = nullptr;
+    WhenModal<CCallDlg> script([&](CCallDlg& dialog) {
+        focused = QApplication::focusWidget();
+        QTest::keyClicks(nullptr, "0301"); // where the keyboard's focus is
+        QCoreApplication::processEvents();
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        if (dialog.isVisible())
+            QTest::mouseClick(&dialog.SelectButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(&panel.DialButton(), Qt::LeftButton);
+    ASSERT_TRUE(script.Ran());
+    EXPECT_NE(focused, nullptr);
+    EXPECT_EQ(panel.GetNumber(), "0301");
+}
+
 TEST_F(DialWindows, DialPanelHdToggleAndRecentNumbers)
 {
     CommandSink mainWindow;

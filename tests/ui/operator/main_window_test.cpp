@@ -187,6 +187,21 @@ TEST_F(MainWindowTest, FollowsTheResolutionSetting)
     EXPECT_EQ(Window().size(), QSize(800, 600 - caption)); // the offscreen screen is larger
 }
 
+// The window has the layout's size: maximising it leaves no room the tiles and
+// panels do not fill.
+TEST_F(MainWindowTest, MaximisingKeepsTheLayoutsSize)
+{
+    // Only a window manager keeps a window within its size hints (the X11 runs).
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+        GTEST_SKIP() << "no window manager on the offscreen platform";
+    const QSize laidOut = Window().size();
+    Window().showMaximized();
+    QApplication::processEvents();
+    platform::PumpFor(std::chrono::milliseconds(100), [] { return false; });
+    EXPECT_EQ(Window().size(), laidOut);
+    EXPECT_EQ(Window().minimumSize(), Window().maximumSize());
+}
+
 TEST_F(MainWindowTest, Screenshot)
 {
     Screenshot(Window(), "operator_main_window");

@@ -12,7 +12,9 @@
 #include "service/ui/unit_file_dialogs.h"
 #include "ui/operator/main_window_commands.h"
 #include "unit/file_system_info.h"
+#include "unit/line_call_state.h"
 #include "unitsim/factory_settings.h"
+#include "unitsim/line_information.h"
 #include "unitsim/pty_adapter.h"
 
 #include <QApplication>
@@ -235,6 +237,46 @@ TEST_F(UnitToolsTest, SetFactorySettingsRestoresTheUnitsDefaultsAndReadsThemAgai
     EXPECT_TRUE(UnitGetsText(unit, "ver"));
     // Read again from the unit.
     EXPECT_TRUE(PumpUntil([&] { return PcUnitName() == "Studio A"; }));
+    EXPECT_TRUE(notices.empty());
+}
+
+// A call that stays up at the unit through the reset stays a call on its tile,
+// and the title no longer names the preset that was loaded before.
+TEST_F(UnitToolsTest, SetFactorySettingsKeepsARunningCallAndDropsThePresetFromTheTitle)
+{
+    constexpr int kLine = 1;
+    std::unique_ptr<unitsim::FactorySettings> factory;
+    SimUnit& unit = OnlineUnit([&](SimUnit& sim) {
+        factory = std::make_unique<unitsim::FactorySettings>(*sim.sync);
+        sim.lines->Options([&](unitsim::LineModelOptions& options) {
+            options.otherCommands = factory->Handler();
+            options.keepLines = unitsim::LineInformationKeeper(*sim.sync);
+        });
+        ASSERT_TRUE(sim.sync->PutPreset("A:MORNING.CFG"));
+        ASSERT_EQ(sim.sync->LoadConfigurationFile("A:MORNING.CFG"), 0);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return window->windowTitle().contains(QStringLiteral("(MORNING)")); }))
+        << window->windowTitle().toStdString();
+    CLineCallState& line = Overview().GetUnit(0)->GetLines().GetLine(kLine);
+    ASSERT_TRUE(unit.lines->IncomingCall(kLine, "0897654321"));
+    ASSERT_TRUE(unit.lines->SetLineState(kLine, kLineConnected));
+    ASSERT_TRUE(PumpUntil([&] { return line.GetConnectionState() == kLineConnected; }));
+
+    Operator hands;
+    hands.box = [&](const std::string& text) {
+        return YesTo(text, "Do you really want to load factory settings?");
+    };
+    MenuAction("Administration", "Set Factor&y Settings")->trigger();
+    ASSERT_TRUE(UnitSees(unit, unitsim::kFactorySettingsCommand));
+    ASSERT_TRUE(UnitGetsText(unit, "ver"));
+    // Read again from the unit: its name, the call and no preset.
+    ASSERT_TRUE(PumpUntil([&] { return PcUnitName() == "Studio A" && PcUnit().IsConnectedAndSynchronised(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !window->windowTitle().contains(QStringLiteral("MORNING")); }))
+        << window->windowTitle().toStdString();
+    EXPECT_TRUE(PumpUntil([&] { return line.GetConnectionState() == kLineConnected; }))
+        << static_cast<int>(line.GetConnectionState());
+    EXPECT_EQ(unit.lines->Line(kLine).state, kLineConnected);
+    Screenshot(*window, "factory_settings_call_kept");
     EXPECT_TRUE(notices.empty());
 }
 
