@@ -242,11 +242,13 @@ TEST_F(SqliteCallerDatabase, LongSearchGivesWayToLookUpsAndToStop)
     ASSERT_TRUE(db.WriteCallerSync(ringing));
     // Topics of 50,000 words, and a word of wildcards only, so every row is
     // read and the word is tried from every word start of every topic: some
-    // tenths of a second a caller. (The rows go in without the search index.)
+    // tenths of a second a caller. The rows go in once the worker has filled
+    // the index, as changes it has noted but not yet taken in.
+    ASSERT_TRUE(WaitPlainly([&] { return SearchIndexFilled(); }));
     {
         SqliteConnection sql;
         ASSERT_TRUE(sql.Open(File(), false));
-        ASSERT_TRUE(sql.Execute("DROP TRIGGER QX4_SearchCallers_Insert;"
+        ASSERT_TRUE(sql.Execute("PRAGMA busy_timeout = 60000;"
                                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
                                 "INSERT INTO QX4_Anrufer (Name, Thema) "
                                 "SELECT 'Slow' || i, replace(hex(zeroblob(50000)), '00', 'a ') FROM n"))
