@@ -68,16 +68,11 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
         const std::size_t literal = LongestLiteralRun(word);
         if (literal == 0)
             return {};
-        // A name that starts with the word: a range of the name index, or,
-        // when the word starts with a wildcard, the names that hold its
-        // three characters in a row. Only a word without three such reads
-        // the name index whole.
-        const bool nameTrigram = HasTrigram(literal) && HasSearchWildcard(word.substr(0, 1));
-        const std::string prefix = nameTrigram ? LooseLikePattern(word) + "%" : SearchWordLikePattern(word, '\\') + "%";
+        // A name that starts with the word: a range of the name index, or a
+        // pass over the index alone when the word starts with a wildcard.
+        const std::string prefix = SearchWordLikePattern(word, '\\') + "%";
         for (const char* column : {"Name", "Vorname"}) {
-            terms.push_back(nameTrigram ? std::string("SELECT rowid FROM QX4_SearchCallers WHERE ") + column + " LIKE ?"
-                                        : std::string("SELECT AnruferID FROM QX4_Anrufer WHERE ") + column +
-                                              " LIKE ? ESCAPE '\\'");
+            terms.push_back(std::string("SELECT AnruferID FROM QX4_Anrufer WHERE ") + column + " LIKE ? ESCAPE '\\'");
             candidates.parameters.push_back(prefix);
         }
         if (IsValidDialString(word, true)) {

@@ -25,8 +25,8 @@ struct IndexedTable {
 };
 
 constexpr IndexedTable kTables[] = {
-    {0, "QX4_Anrufer", "AnruferID", "QX4_SearchCallers", "Telefon, Thema, Name, Vorname",
-     "AnruferID, Telefon, Thema, Name, Vorname", "QX4_SearchChanges_Caller"},
+    {0, "QX4_Anrufer", "AnruferID", "QX4_SearchCallers", "Telefon, Thema", "AnruferID, Telefon, Thema",
+     "QX4_SearchChanges_Caller"},
     {1, "QX4_PhoneNumbers", "ID", "QX4_SearchNumbers", "PhoneNumber", "ID, PhoneNumber", "QX4_SearchChanges_Number"},
 };
 
@@ -42,12 +42,6 @@ constexpr const char* kEarlierTriggers[] = {
     "QX4_SearchCallers_Insert", "QX4_SearchCallers_Delete", "QX4_SearchCallers_Update",
     "QX4_SearchNumbers_Insert", "QX4_SearchNumbers_Delete", "QX4_SearchNumbers_Update",
 };
-
-// The callers' table of this form: it holds the names too, so that a word
-// that starts with a wildcard finds names without reading the name index
-// whole. A file whose table was made otherwise gets this one made anew.
-constexpr const char* kCallersIndexSql =
-    "CREATE VIRTUAL TABLE QX4_SearchCallers USING fts5(Telefon, Thema, Name, Vorname, tokenize='trigram')";
 
 const IndexedTable& TableOf(int kind)
 {
@@ -74,9 +68,9 @@ std::string RemakeSql()
             sql += platform::Format("DROP TRIGGER IF EXISTS %s%s;", table.triggerPrefix, event);
     }
     sql += "DROP TABLE IF EXISTS QX4_SearchCallers; DROP TABLE IF EXISTS QX4_SearchNumbers;"
-           "DROP TABLE IF EXISTS QX4_SearchChanges; DROP TABLE IF EXISTS QX4_SearchBuild;";
-    sql += std::string(kCallersIndexSql) + ";";
-    sql += "CREATE VIRTUAL TABLE QX4_SearchNumbers USING fts5(PhoneNumber, tokenize='trigram');"
+           "DROP TABLE IF EXISTS QX4_SearchChanges; DROP TABLE IF EXISTS QX4_SearchBuild;"
+           "CREATE VIRTUAL TABLE QX4_SearchCallers USING fts5(Telefon, Thema, tokenize='trigram');"
+           "CREATE VIRTUAL TABLE QX4_SearchNumbers USING fts5(PhoneNumber, tokenize='trigram');"
            "CREATE TABLE QX4_SearchChanges (Kind INTEGER, Id INTEGER);"
            "CREATE INDEX QX4_SearchChanges_Id ON QX4_SearchChanges (Kind, Id);"
            "CREATE TABLE QX4_SearchBuild (Kind INTEGER PRIMARY KEY, NextId INTEGER);"
@@ -139,9 +133,8 @@ bool SearchIndexUpkeep::HasCurrentForm()
     SqliteStatement form = m_db.Prepare(platform::Format(
         "SELECT (SELECT COUNT(*) FROM sqlite_master WHERE name IN (%s)) = %d AND NOT EXISTS (SELECT 1 FROM "
         "sqlite_master WHERE name IN (%s) OR (name IN ('QX4_SearchCallers', 'QX4_SearchNumbers') AND sql LIKE "
-        "'%%content%%')) AND EXISTS (SELECT 1 FROM sqlite_master WHERE name = 'QX4_SearchCallers' AND sql = ?)",
+        "'%%content%%'))",
         kObjectNames, kObjectCount, earlier));
-    form.Bind(1, kCallersIndexSql);
     return form.Step() && form.Int(0) == 1;
 }
 

@@ -84,7 +84,7 @@ TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
     EXPECT_THAT(Found(store, "?rger"), ElementsAre("Müller,Jörg"));
     EXPECT_THAT(Found(store, "??rger"), ElementsAre());
     EXPECT_THAT(Found(store, "j?rg"), ElementsAre("Müller,Jörg"));
-    // A name that ends with the word, found through the index.
+    // A name that ends with the word.
     EXPECT_THAT(Found(store, "*ller"), ElementsAre("MÜLLER,Ute", "Müller,Jörg"));
     EXPECT_THAT(Found(store, "*nna"), ElementsAre("Berg,Anna"));
 }
@@ -151,23 +151,6 @@ TEST_F(CallerDbFixture, SearchIndexFollowsEveryWrite)
     EXPECT_THAT(Found(store, "7777"), ElementsAre());
     CatchUpSearchIndex(store);
     EXPECT_THAT(Column("SELECT COUNT(*) FROM QX4_SearchNumbers WHERE PhoneNumber LIKE '%7777'"), ElementsAre("0"));
-}
-
-// An index made before it held the names is made anew with them, so that a
-// name that ends with a word is found through it.
-TEST_F(CallerDbFixture, AnIndexWithoutTheNamesIsMadeAnewWithThem)
-{
-    CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
-    ASSERT_TRUE(store.WriteCaller(anna));
-    CatchUpSearchIndex(store);
-    store.Close();
-    ASSERT_TRUE(Sql().Execute("DROP TABLE QX4_SearchCallers; CREATE VIRTUAL TABLE QX4_SearchCallers USING "
-                              "fts5(Telefon, Thema, tokenize='trigram');"));
-    ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
-    CatchUpSearchIndex(store);
-    EXPECT_THAT(Column("SELECT rowid FROM QX4_SearchCallers WHERE Vorname LIKE '%nna'"),
-                ElementsAre(std::to_string(anna.m_callerId)));
-    EXPECT_THAT(Found(store, "*nna"), ElementsAre("Berg,Anna"));
 }
 
 // The first open of a large file of an early version makes the index but
