@@ -64,12 +64,14 @@ TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
             CatchUpSearchIndex(store);
         EXPECT_EQ(Column("SELECT COUNT(*) FROM QX4_SearchChanges").at(0) == "0", caughtUp);
         for (const char* search :
-             {"b",     "BERG",          "anna",   "1234",     "34",      "4",      "0301",   "*1234",  "12?4",
-              "quiz",  "QUIZ winner",   "quiz*",  "*in?er",   "win",     "2024",   "müller", "MÜLLER", "jörg",
-              "ärger", "Ärger",         "100%",   "50%",      "A_B",     "c_d",    "a\\b",   "Back\\", "*slash",
-              "?ack",  "o'clock",       "o",      "news",     "weather", "tv",     "t?",     "*31#",   "31#",
-              "al bo", "abba",          "ab",     "abbaabba", "ab*ba",   "9999",   "solo",   "show",   "0555",
-              "12 34", "x') OR 1=1 --", "nobody", "Zed 1234", "?rger",   "??rger", "m?ller", "j?rg"}) {
+             {"b",      "BERG",          "anna",   "1234",     "34",      "4",      "0301",   "*1234",  "12?4",
+              "quiz",   "QUIZ winner",   "quiz*",  "*in?er",   "win",     "2024",   "müller", "MÜLLER", "jörg",
+              "ärger",  "Ärger",         "100%",   "50%",      "A_B",     "c_d",    "a\\b",   "Back\\", "*slash",
+              "?ack",   "o'clock",       "o",      "news",     "weather", "tv",     "t?",     "*31#",   "31#",
+              "al bo",  "abba",          "ab",     "abbaabba", "ab*ba",   "9999",   "solo",   "show",   "0555",
+              "12 34",  "x') OR 1=1 --", "nobody", "Zed 1234", "?rger",   "??rger", "m?ller", "j?rg",   "*ller",
+              "*LLER",  "*nna",          "*örg",   "?üller",   "*ach",    "*0%",    "*A_B",   "*ash",   "*nn",
+              "*sla?h", "*ab* *ll"}) {
             EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
             EXPECT_EQ(Found(store, search, false, true), Found(plain, search, false, true)) << search;
         }
@@ -82,6 +84,9 @@ TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
     EXPECT_THAT(Found(store, "?rger"), ElementsAre("Müller,Jörg"));
     EXPECT_THAT(Found(store, "??rger"), ElementsAre());
     EXPECT_THAT(Found(store, "j?rg"), ElementsAre("Müller,Jörg"));
+    // A name that ends with the word.
+    EXPECT_THAT(Found(store, "*ller"), ElementsAre("MÜLLER,Ute", "Müller,Jörg"));
+    EXPECT_THAT(Found(store, "*nna"), ElementsAre("Berg,Anna"));
 }
 
 // A search of hundreds of words finds what reading every row finds: a caller
@@ -132,6 +137,14 @@ TEST_F(CallerDbFixture, SearchIndexFollowsEveryWrite)
     ASSERT_TRUE(Sql().Execute("UPDATE QX4_Anrufer SET Thema = 'baking' WHERE Name = 'Berg'"));
     EXPECT_THAT(Found(store, "baking"), ElementsAre("Berg,Anna"));
     EXPECT_THAT(Found(store, "cooking"), ElementsAre());
+    ASSERT_TRUE(Sql().Execute("UPDATE QX4_Anrufer SET Vorname = 'Hanna' WHERE Name = 'Berg'"));
+    EXPECT_THAT(Found(store, "*anna"), ElementsAre("Berg,Hanna"));
+    CatchUpSearchIndex(store);
+    EXPECT_THAT(Found(store, "*anna"), ElementsAre("Berg,Hanna"));
+    ASSERT_TRUE(Sql().Execute("UPDATE QX4_Anrufer SET Vorname = 'Anna' WHERE Name = 'Berg'"));
+    CatchUpSearchIndex(store);
+    EXPECT_THAT(Found(store, "*anna"), ElementsAre("Berg,Anna"));
+    EXPECT_THAT(Found(store, "*hanna"), ElementsAre());
 
     ASSERT_TRUE(store.DeleteCaller(anna.m_callerId));
     EXPECT_THAT(Found(store, "baking"), ElementsAre());
