@@ -230,6 +230,8 @@ TEST(FileIo, AFileThatChangesSizeWhileItIsReadIsRefused)
     MakeSparseFile(path, kSize);
     for (const off_t other : {off_t{256} << 10, off_t{3} << 20}) {
         SCOPED_TRACE(other);
+        // The last round's changer may have left the file at its other size.
+        ASSERT_EQ(::truncate(path.c_str(), kSize), 0);
         // Another process changes the size over and over while this one reads.
         testsupport::ChildProcess changer([&] {
             for (int n = 0;; ++n) {
