@@ -75,7 +75,7 @@ endfunction()
 # Qt's test helpers, each where the target links it. Parsing these headers was
 # most of a source file's compile time. Targets of one or two sources (the fuzz
 # targets, small tools) would spend more on the header than they save.
-function(qx4_precompile target)
+function(qx4_precompile target widgets)
   if(NOT QX4_PCH)
     return()
   endif()
@@ -85,7 +85,6 @@ function(qx4_precompile target)
     return()
   endif()
   set(dir "${PROJECT_SOURCE_DIR}/cmake/pch")
-  qx4_links_to(${target} Qt6::Widgets widgets)
   if(widgets)
     set(headers "${dir}/gui.h")
   else()
@@ -111,14 +110,14 @@ set(QX4_WINDOW_AND_TEST_FLAGS "" CACHE STRING "Compile options for window and te
 
 function(qx4_apply_flags target)
   target_compile_options(${target} PRIVATE ${QX4_WARNINGS})
+  qx4_links_to(${target} Qt6::Widgets widgets)
   if(QX4_WINDOW_AND_TEST_FLAGS)
-    qx4_links_to(${target} Qt6::Widgets widgets)
     qx4_links_to(${target} GTest::gtest tests)
     if(widgets OR tests)
       target_compile_options(${target} PRIVATE ${QX4_WINDOW_AND_TEST_FLAGS})
     endif()
   endif()
-  qx4_precompile(${target})
+  qx4_precompile(${target} ${widgets})
 endfunction()
 
 function(qx4_library name)
