@@ -148,8 +148,13 @@ endfunction()
 # One test executable per test folder: every .cpp of the folder, linked with the
 # given libraries and the shared test main (a QCoreApplication, or with GUI a
 # QApplication for tests that open windows).
+#
+# SHARDS <n> splits a long-running executable into n CTest entries, <name>.1 ..
+# <name>.n, each running every n-th of its tests (GoogleTest's sharding), so a
+# machine with several cores runs them side by side; each entry is still one
+# process over a fixed share of the tests.
 function(qx4_test_folder name)
-  cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "SHARDS" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
@@ -162,13 +167,30 @@ function(qx4_test_folder name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${test_main} GTest::gtest GTest::gmock)
   qx4_apply_flags(${name})
-  # Window tests take longest: CTest starts them first on a fresh build.
+  if(QX4_FUZZ)
+    # The tests run the libraries' instrumented code; their own sources need no
+    # coverage hooks, which cost a fifth of a test source's compile time.
+    target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
+  # Window tests take longest: CTest starts them first on a fresh build, the
+  # longest (the most shards) before the others.
   if(ARG_GUI)
     set(cost 100)
   else()
     set(cost 10)
   endif()
-  qx4_add_test_executable(${name} TIMEOUT 2400 COST ${cost})
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    qx4_add_test_executable(${name} TIMEOUT 2400 COST ${cost})
+    return()
+  endif()
+  math(EXPR cost "${cost} * ${ARG_SHARDS}")
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    add_test(NAME ${name}.${number} COMMAND "${PROJECT_SOURCE_DIR}/scripts/run-test-binary" $<TARGET_FILE:${name}>)
+    set_tests_properties(${name}.${number} PROPERTIES TIMEOUT 2400 COST ${cost}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # A libFuzzer target: qx4_fuzz_target(<name> <source> DEPS <libs>...)
