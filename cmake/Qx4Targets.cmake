@@ -149,17 +149,30 @@ endfunction()
 # given libraries and the shared test main (a QCoreApplication, or with GUI a
 # QApplication for tests that open windows).
 #
+# With QX4_UNITY_TESTS the folder's sources are compiled eight at a time, so
+# two sources of one batch must not define the same helper name; ALONE <files>
+# names sources that are compiled on their own instead (helpers of the same name
+# as another source's, or shared test headers that clash).
+#
 # SHARDS <n> splits a long-running executable into n CTest entries, <name>.1 ..
 # <name>.n, each running every n-th of its tests (GoogleTest's sharding), so a
 # machine with several cores runs them side by side; each entry is still one
 # process over a fixed share of the tests.
 function(qx4_test_folder name)
-  cmake_parse_arguments(ARG "GUI" "SHARDS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "SHARDS" "DEPS;ALONE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
+  if(QX4_UNITY_TESTS)
+    # Eight test sources compiled as one: each source alone spent most of its
+    # time on the same GoogleTest and Qt templates.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    if(ARG_ALONE)
+      set_source_files_properties(${ARG_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endif()
   if(ARG_GUI)
     set(test_main qx4_gui_test_support)
   else()

@@ -332,10 +332,11 @@ bool CallerServerStore::WriteCaller(std::int32_t callerId, CallerRecord& record)
     if (ok && changed == 0) {
         // A new caller, or one another program deleted meanwhile: a fresh id.
         ok = NextId("caller", callerId);
-        values.insert(values.begin(), callerId);
-        OdbcStatement insert(m_db, "INSERT INTO qx4_callers (caller_id, name, name_key, first_name, first_name_key, "
+        // The id goes last, as in the update: appended, no value moves.
+        values.emplace_back(callerId);
+        OdbcStatement insert(m_db, "INSERT INTO qx4_callers (name, name_key, first_name, first_name_key, "
                                    "street, zip, town, topic, gender, mood, value1, value2, date1, blocked_until, "
-                                   "date3, date4, flag1, flag2, current_number) "
+                                   "date3, date4, flag1, flag2, current_number, caller_id) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         ok = ok && insert.Execute(values);
     }

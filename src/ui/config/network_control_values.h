@@ -3,6 +3,8 @@
 // remote light protocol) read and write besides their LAN binding: port numbers,
 // which the unit keeps big-endian in its 16-bit words, the DHD reconnect time,
 // and the read-only reports of the GPIO functions that use an interface.
+#include "ui/config/lan_page_values.h" // kPortDigits
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,7 +13,6 @@
 class CQx4ConfigBase;
 
 inline constexpr std::string_view kDecimalDigits = "0123456789";
-inline constexpr int kPortDigits = 5;
 inline constexpr int kReconnectDigits = 2;
 inline constexpr int kDhdAddressLimit = 127;
 inline constexpr int kEmberPlusConsumers = 6;
