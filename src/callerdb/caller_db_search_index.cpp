@@ -77,6 +77,39 @@ std::string TrigramQuery(std::string_view word)
     return query;
 }
 
+// A word whose last piece (after its last "*") is two or more characters
+// without "?" stands in a topic only where that piece ends a word: before a
+// separator (the full-text query of those phrases) or at the topic's end
+// (the phrase with a line feed, in the topic ends of the names' table).
+// Empty for any other word.
+struct WordEndQueries {
+    std::string beforeSeparator;
+    std::string atTheEnd;
+};
+WordEndQueries WordEndQuery(std::string_view word)
+{
+    const std::size_t star = word.rfind('*');
+    const std::string_view piece = star == std::string_view::npos ? word : word.substr(star + 1);
+    std::size_t characters = 0;
+    std::string phrase;
+    for (const char c : piece) {
+        if (c == '?')
+            return {};
+        if (c == '"')
+            phrase.push_back('"');
+        phrase.push_back(c);
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++characters;
+    }
+    if (characters < 2)
+        return {};
+    WordEndQueries queries;
+    for (const char separator : kTopicSeparators)
+        queries.beforeSeparator += (queries.beforeSeparator.empty() ? "\"" : " OR \"") + phrase + separator + "\"";
+    queries.atTheEnd = "TopicEnd : \"" + phrase + "\n\"";
+    return queries;
+}
+
 bool StartsWithWildcard(std::string_view word)
 {
     return !word.empty() && HasSearchWildcard(word.substr(0, 1));
@@ -127,7 +160,8 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
             for (const char* column : {"Name", "Vorname"})
                 add(std::string("SELECT AnruferID FROM QX4_Anrufer WHERE ") + column + " LIKE ? ESCAPE '\\'", prefix);
         } else if (!byLetters) {
-            add("SELECT rowid AS AnruferID FROM QX4_SearchNames WHERE QX4_SearchNames MATCH ?", trigrams);
+            add("SELECT rowid AS AnruferID FROM QX4_SearchNames WHERE QX4_SearchNames MATCH ?",
+                "{Name Vorname} : (" + trigrams + ")");
         }
         if (IsValidDialString(word, true)) {
             if (byLetters && numberTable)
@@ -143,12 +177,21 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
             topicByLetters = byLetters;
         }
     }
-    if (const std::string trigrams = TrigramQuery(*topicWord); !trigrams.empty())
+    const std::string trigrams = TrigramQuery(*topicWord);
+    const WordEndQueries wordEnd = wordIndex ? WordEndQuery(*topicWord) : WordEndQueries();
+    if (topicByLetters) {
+        // Found by the word's letters already.
+    } else if (!wordEnd.atTheEnd.empty()) {
+        add("SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Thema MATCH ?",
+            trigrams.empty() ? wordEnd.beforeSeparator : "(" + trigrams + ") AND (" + wordEnd.beforeSeparator + ")");
+        add("SELECT rowid AS AnruferID FROM QX4_SearchNames WHERE QX4_SearchNames MATCH ?", wordEnd.atTheEnd);
+    } else if (!trigrams.empty()) {
         add("SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Thema MATCH ?", trigrams);
-    else if (!topicByLetters)
+    } else {
         add(HasTrigram(LongestLiteralRun(*topicWord)) ? "SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Thema LIKE ?"
                                                       : "SELECT AnruferID FROM QX4_Anrufer WHERE Thema LIKE ?",
             "%" + LooseLikePattern(*topicWord) + "%");
+    }
     // The engine takes a limited number of terms in one UNION: a search of many
     // words unites groups of terms, each group a UNION of its own.
     for (std::size_t group = 0; group < terms.size(); group += kTermsPerUnion) {

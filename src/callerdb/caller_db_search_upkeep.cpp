@@ -17,6 +17,7 @@ namespace {
 // columns are made from the row.
 struct IndexOfRows {
     const char* index;
+    const char* definition; // what "CREATE VIRTUAL TABLE <index> USING" makes
     const char* columns;
     const char* values; // the columns' values, read from the row
 };
@@ -37,7 +38,6 @@ struct IndexedTable {
 struct SearchIndexForm {
     const char* changes;
     const char* build;
-    const char* create; // the full-text tables
     IndexedTable tables[2];
 };
 
@@ -46,30 +46,49 @@ struct SearchIndexForm {
 constexpr SearchIndexForm kNumbersAndTopics = {
     "QX4_SearchChanges",
     "QX4_SearchBuild",
-    "CREATE VIRTUAL TABLE QX4_SearchCallers USING fts5(Telefon, Thema, tokenize='trigram');"
-    "CREATE VIRTUAL TABLE QX4_SearchNumbers USING fts5(PhoneNumber, tokenize='trigram');",
-    {{0, "QX4_Anrufer", "AnruferID", "AnruferID, Telefon, Thema", "Caller",
-      {{"QX4_SearchCallers", "Telefon, Thema", "Telefon, Thema"}}, 1},
-     {1, "QX4_PhoneNumbers", "ID", "ID, PhoneNumber", "Number",
-      {{"QX4_SearchNumbers", "PhoneNumber", "PhoneNumber"}}, 1}},
+    {{0,
+      "QX4_Anrufer",
+      "AnruferID",
+      "AnruferID, Telefon, Thema",
+      "Caller",
+      {{"QX4_SearchCallers", "fts5(Telefon, Thema, tokenize='trigram')", "Telefon, Thema", "Telefon, Thema"}},
+      1},
+     {1,
+      "QX4_PhoneNumbers",
+      "ID",
+      "ID, PhoneNumber",
+      "Number",
+      {{"QX4_SearchNumbers", "fts5(PhoneNumber, tokenize='trigram')", "PhoneNumber", "PhoneNumber"}},
+      1}},
 };
 
-// Names (trigrams) and the letter sets of every text (search_letters.h),
-// for the words that start with a wildcard or have no three characters in a
-// row: kept apart, so that a version that knows only the numbers and topics
-// takes no change note from it.
+// Names and the topic's end (trigrams) and the letter sets of every text
+// (search_letters.h), for the words that start with a wildcard, end a topic
+// or have no three characters in a row: kept apart, so that a version that
+// knows only the numbers and topics takes no change note from it. The
+// topic's end is its last 256 characters (a search word has at most 255
+// bytes) and a line feed, so that "ends with" is a trigram query too.
 constexpr SearchIndexForm kNamesAndLetters = {
     "QX4_SearchWordChanges",
     "QX4_SearchWordBuild",
-    "CREATE VIRTUAL TABLE QX4_SearchNames USING fts5(Name, Vorname, tokenize='trigram');"
-    "CREATE VIRTUAL TABLE QX4_SearchCallerLetters USING fts5(Letters, detail=none, columnsize=0);"
-    "CREATE VIRTUAL TABLE QX4_SearchNumberLetters USING fts5(Letters, detail=none, columnsize=0);",
-    {{0, "QX4_Anrufer", "AnruferID", "AnruferID, Name, Vorname, Telefon, Thema", "Caller",
-      {{"QX4_SearchNames", "Name, Vorname", "Name, Vorname"},
-       {"QX4_SearchCallerLetters", "Letters", "qx4_search_letters(Name, Vorname, Telefon, Thema)"}},
+    {{0,
+      "QX4_Anrufer",
+      "AnruferID",
+      "AnruferID, Name, Vorname, Telefon, Thema",
+      "Caller",
+      {{"QX4_SearchNames", "fts5(Name, Vorname, TopicEnd, tokenize='trigram')", "Name, Vorname, TopicEnd",
+        "Name, Vorname, substr(Thema, -256) || char(10)"},
+       {"QX4_SearchCallerLetters", "fts5(Letters, detail=none, columnsize=0)", "Letters",
+        "qx4_search_letters(Name, Vorname, Telefon, Thema)"}},
       2},
-     {1, "QX4_PhoneNumbers", "ID", "ID, PhoneNumber", "Number",
-      {{"QX4_SearchNumberLetters", "Letters", "qx4_search_letters(PhoneNumber)"}}, 1}},
+     {1,
+      "QX4_PhoneNumbers",
+      "ID",
+      "ID, PhoneNumber",
+      "Number",
+      {{"QX4_SearchNumberLetters", "fts5(Letters, detail=none, columnsize=0)", "Letters",
+        "qx4_search_letters(PhoneNumber)"}},
+      1}},
 };
 
 const SearchIndexForm& FormOf(SearchIndex which)
@@ -137,6 +156,12 @@ std::string NoteSql(const SearchIndexForm& form, int kind, const char* id)
                             form.changes, kind, id, form.changes, kind, id);
 }
 
+// The statement that makes the full-text table, as the file keeps it.
+std::string Definition(const IndexOfRows& index)
+{
+    return platform::Format("CREATE VIRTUAL TABLE %s USING %s", index.index, index.definition);
+}
+
 std::string RemakeSql(const SearchIndexForm& form)
 {
     std::string sql;
@@ -151,7 +176,10 @@ std::string RemakeSql(const SearchIndexForm& form)
             sql += platform::Format("DROP TABLE IF EXISTS %s;", table.indexes[i].index);
     }
     sql += platform::Format("DROP TABLE IF EXISTS %s; DROP TABLE IF EXISTS %s;", form.changes, form.build);
-    sql += form.create;
+    for (const IndexedTable& table : form.tables) {
+        for (std::size_t i = 0; i < table.indexCount; ++i)
+            sql += platform::Format("%s;", Definition(table.indexes[i]));
+    }
     sql += platform::Format("CREATE TABLE %s (Kind INTEGER, Id INTEGER);"
                             "CREATE INDEX %s_Id ON %s (Kind, Id);"
                             "CREATE TABLE %s (Kind INTEGER PRIMARY KEY, NextId INTEGER);"
@@ -211,17 +239,30 @@ bool SearchIndexUpkeep::Prepare()
 
 bool SearchIndexUpkeep::HasCurrentForm()
 {
+    // A form is known by its objects' names and by its full-text tables'
+    // definitions: an earlier form of the same name (its texts kept in the
+    // caller tables, other columns) is made anew.
     const SearchIndexForm& form = FormOf(m_which);
-    // The earliest form's triggers are the numbers' and topics' to replace.
     std::string earlier = "''";
     for (const char* trigger : kEarlierTriggers) {
         if (m_which == SearchIndex::NumbersAndTopics)
             earlier += platform::Format(", '%s'", trigger);
     }
-    SqliteStatement current = m_db.Prepare(platform::Format(
-        "SELECT (SELECT COUNT(*) FROM sqlite_master WHERE name IN (%s)) = %d AND NOT EXISTS (SELECT 1 FROM "
-        "sqlite_master WHERE name IN (%s) OR (name IN (%s) AND sql LIKE '%%content%%'))",
-        ObjectNames(form), static_cast<int>(ObjectCount(form)), earlier, ObjectNames(form, "indexes")));
+    std::string definitions;
+    std::vector<std::string> parameters;
+    for (const IndexedTable& table : form.tables) {
+        for (std::size_t i = 0; i < table.indexCount; ++i) {
+            definitions += " AND EXISTS (SELECT 1 FROM sqlite_master WHERE name = ? AND sql = ?)";
+            parameters.emplace_back(table.indexes[i].index);
+            parameters.push_back(Definition(table.indexes[i]));
+        }
+    }
+    SqliteStatement current = m_db.Prepare(
+        platform::Format("SELECT (SELECT COUNT(*) FROM sqlite_master WHERE name IN (%s)) = %d AND NOT EXISTS (SELECT 1 "
+                         "FROM sqlite_master WHERE name IN (%s))%s",
+                         ObjectNames(form), static_cast<int>(ObjectCount(form)), earlier, definitions));
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        current.Bind(static_cast<int>(i + 1), parameters[i]);
     return current.Step() && current.Int(0) == 1;
 }
 

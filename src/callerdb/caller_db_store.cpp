@@ -840,7 +840,8 @@ bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, b
         // few rows found are sorted by name. The candidates come first, so
         // that only they are read, and in name order (by the columns at the
         // head of their rows), so that a long topic is read only until the
-        // list is full.
+        // list is full: the sorted candidates are the outer loop (CROSS JOIN),
+        // and their LIMIT keeps the engine from dropping their ORDER BY.
         std::string sql =
             platform::Format("SELECT %s FROM %s a NOT INDEXED WHERE %s ORDER BY a.Name, a.Vorname, a.AnruferID",
                              CallerColumns("a"), m_callers, where);
@@ -851,7 +852,7 @@ bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, b
                 candidateSql = caller_db_search_index::WithNotedChanges(candidateSql, SearchIndex::NamesAndLetters);
             sql = platform::Format(
                 "SELECT %s FROM (SELECT n.AnruferID FROM (%s) c CROSS JOIN %s n ON n.AnruferID = c.AnruferID ORDER BY "
-                "n.Name, n.Vorname, n.AnruferID) o CROSS JOIN %s a ON a.AnruferID = o.AnruferID WHERE %s",
+                "n.Name, n.Vorname, n.AnruferID LIMIT -1) o CROSS JOIN %s a ON a.AnruferID = o.AnruferID WHERE %s",
                 CallerColumns("a"), candidateSql, m_callers, m_callers, where);
             parameters.insert(parameters.begin(), candidates.parameters.begin(), candidates.parameters.end());
         }

@@ -15,7 +15,7 @@ namespace {
 
 bool IsTopicSeparator(char c)
 {
-    return c == '\n' || c == '\r' || c == ' ' || c == ',' || c == '\'';
+    return kTopicSeparators.find(c) != std::string_view::npos;
 }
 
 char AsciiUpper(char c)
@@ -58,8 +58,8 @@ std::uint32_t SeparatorBits(const char* p)
 {
 #if defined(__SSE2__)
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i found = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'));
-    for (const char separator : {'\r', ' ', ',', '\''})
+    __m128i found = _mm_setzero_si128();
+    for (const char separator : kTopicSeparators)
         found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(separator)));
     return static_cast<std::uint32_t>(_mm_movemask_epi8(found));
 #else
