@@ -366,6 +366,28 @@ TEST_F(CallerDbFixture, WritersWithoutFullTextSearchKeepWritingAndAreFollowed)
     }
 }
 
+// The names' table of another definition (an earlier build's, without the
+// topics' ends) is made anew and filled in steps; rows are read meanwhile.
+TEST_F(CallerDbFixture, AnIndexOfAnotherDefinitionIsMadeAnew)
+{
+    CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
+    anna.m_topic = "gardening";
+    ASSERT_TRUE(store.WriteCaller(anna)) << store.GetLastError();
+    CatchUpSearchIndex(store);
+    store.Close();
+    ASSERT_TRUE(Sql().Execute("DROP TABLE QX4_SearchNames; CREATE VIRTUAL TABLE QX4_SearchNames USING fts5(Name, "
+                              "Vorname, tokenize='trigram');"));
+    ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
+    EXPECT_FALSE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
+    EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+    EXPECT_THAT(Found(store, "*ening"), ElementsAre("Berg,Anna"));
+    CatchUpSearchIndex(store);
+    EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
+    EXPECT_THAT(Column("SELECT COUNT(*) FROM pragma_table_info('QX4_SearchNames')"), ElementsAre("3"));
+    EXPECT_THAT(Found(store, "*ening"), ElementsAre("Berg,Anna"));
+    EXPECT_THAT(Found(store, "*nna"), ElementsAre("Berg,Anna"));
+}
+
 // An index the engine cannot read no longer ends the look-ups as a damaged
 // file would: the search reads rows, the file counts as sound, and the index
 // is made anew.
