@@ -80,7 +80,7 @@ std::string TrigramQuery(std::string_view word)
 // A word whose last piece (after its last "*") is two or more characters
 // without "?" stands in a topic only where that piece ends a word: before a
 // separator (the full-text query of those phrases) or at the topic's end
-// (the phrase with a line feed, in the topic ends of the names' table).
+// (the phrase with a line feed, in the topics' ends).
 // Empty for any other word.
 struct WordEndQueries {
     std::string beforeSeparator;
@@ -106,7 +106,7 @@ WordEndQueries WordEndQuery(std::string_view word)
     WordEndQueries queries;
     for (const char separator : kTopicSeparators)
         queries.beforeSeparator += (queries.beforeSeparator.empty() ? "\"" : " OR \"") + phrase + separator + "\"";
-    queries.atTheEnd = "TopicEnd : \"" + phrase + "\n\"";
+    queries.atTheEnd = "\"" + phrase + "\n\"";
     return queries;
 }
 
@@ -160,8 +160,7 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
             for (const char* column : {"Name", "Vorname"})
                 add(std::string("SELECT AnruferID FROM QX4_Anrufer WHERE ") + column + " LIKE ? ESCAPE '\\'", prefix);
         } else if (!byLetters) {
-            add("SELECT rowid AS AnruferID FROM QX4_SearchNames WHERE QX4_SearchNames MATCH ?",
-                "{Name Vorname} : (" + trigrams + ")");
+            add("SELECT rowid AS AnruferID FROM QX4_SearchNames WHERE QX4_SearchNames MATCH ?", trigrams);
         }
         if (IsValidDialString(word, true)) {
             if (byLetters && numberTable)
@@ -184,7 +183,7 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
     } else if (!wordEnd.atTheEnd.empty()) {
         add("SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Thema MATCH ?",
             trigrams.empty() ? wordEnd.beforeSeparator : "(" + trigrams + ") AND (" + wordEnd.beforeSeparator + ")");
-        add("SELECT rowid AS AnruferID FROM QX4_SearchNames WHERE QX4_SearchNames MATCH ?", wordEnd.atTheEnd);
+        add("SELECT rowid AS AnruferID FROM QX4_SearchTopicEnds WHERE QX4_SearchTopicEnds MATCH ?", wordEnd.atTheEnd);
     } else if (!trigrams.empty()) {
         add("SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Thema MATCH ?", trigrams);
     } else {

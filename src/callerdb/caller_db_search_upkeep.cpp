@@ -29,7 +29,7 @@ struct IndexedTable {
     const char* key;
     const char* watched; // the columns whose change the index has to follow
     const char* triggerKind;
-    IndexOfRows indexes[2];
+    IndexOfRows indexes[3];
     std::size_t indexCount;
 };
 
@@ -62,12 +62,14 @@ constexpr SearchIndexForm kNumbersAndTopics = {
       1}},
 };
 
-// Names and the topic's end (trigrams) and the letter sets of every text
+// Names and the topics' ends (trigrams) and the letter sets of every text
 // (search_letters.h), for the words that start with a wildcard, end a topic
 // or have no three characters in a row: kept apart, so that a version that
-// knows only the numbers and topics takes no change note from it. The
-// topic's end is its last 256 characters (a search word has at most 255
-// bytes) and a line feed, so that "ends with" is a trigram query too.
+// knows only the numbers and topics takes no change note from it. A topic's
+// end is its last 256 characters (a search word has at most 255 bytes) and a
+// line feed, so that "ends with" is a trigram query too; it has a table of
+// its own, lest a query of it read the long lists of trigrams every name
+// shares.
 constexpr SearchIndexForm kNamesAndLetters = {
     "QX4_SearchWordChanges",
     "QX4_SearchWordBuild",
@@ -76,11 +78,11 @@ constexpr SearchIndexForm kNamesAndLetters = {
       "AnruferID",
       "AnruferID, Name, Vorname, Telefon, Thema",
       "Caller",
-      {{"QX4_SearchNames", "fts5(Name, Vorname, TopicEnd, tokenize='trigram')", "Name, Vorname, TopicEnd",
-        "Name, Vorname, substr(Thema, -256) || char(10)"},
+      {{"QX4_SearchNames", "fts5(Name, Vorname, tokenize='trigram')", "Name, Vorname", "Name, Vorname"},
+       {"QX4_SearchTopicEnds", "fts5(TopicEnd, tokenize='trigram')", "TopicEnd", "substr(Thema, -256) || char(10)"},
        {"QX4_SearchCallerLetters", "fts5(Letters, detail=none, columnsize=0)", "Letters",
         "qx4_search_letters(Name, Vorname, Telefon, Thema)"}},
-      2},
+      3},
      {1,
       "QX4_PhoneNumbers",
       "ID",

@@ -16,7 +16,8 @@
 // filled: the next id to fill); six triggers QX4_SearchChanges_* on
 // QX4_Anrufer and QX4_PhoneNumbers. Objects of the names and letters, kept
 // the same way with their own notes: QX4_SearchNames (Name, Vorname;
-// trigrams), QX4_SearchCallerLetters and QX4_SearchNumberLetters (the letter
+// trigrams), QX4_SearchTopicEnds (the topic's last 256 characters and a line
+// feed; trigrams), QX4_SearchCallerLetters and QX4_SearchNumberLetters (the letter
 // sets of search_letters.h), QX4_SearchWordChanges, QX4_SearchWordBuild and
 // six triggers QX4_SearchWordChanges_*.
 #include <cstdint>

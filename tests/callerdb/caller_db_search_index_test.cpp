@@ -366,8 +366,8 @@ TEST_F(CallerDbFixture, WritersWithoutFullTextSearchKeepWritingAndAreFollowed)
     }
 }
 
-// The names' table of another definition (an earlier build's, without the
-// topics' ends) is made anew and filled in steps; rows are read meanwhile.
+// A table of another definition (an earlier build's names with the topics'
+// ends) is made anew and filled in steps; rows are read meanwhile.
 TEST_F(CallerDbFixture, AnIndexOfAnotherDefinitionIsMadeAnew)
 {
     CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
@@ -376,14 +376,14 @@ TEST_F(CallerDbFixture, AnIndexOfAnotherDefinitionIsMadeAnew)
     CatchUpSearchIndex(store);
     store.Close();
     ASSERT_TRUE(Sql().Execute("DROP TABLE QX4_SearchNames; CREATE VIRTUAL TABLE QX4_SearchNames USING fts5(Name, "
-                              "Vorname, tokenize='trigram');"));
+                              "Vorname, TopicEnd, tokenize='trigram');"));
     ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
     EXPECT_FALSE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
     EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
     EXPECT_THAT(Found(store, "*ening"), ElementsAre("Berg,Anna"));
     CatchUpSearchIndex(store);
     EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
-    EXPECT_THAT(Column("SELECT COUNT(*) FROM pragma_table_info('QX4_SearchNames')"), ElementsAre("3"));
+    EXPECT_THAT(Column("SELECT COUNT(*) FROM pragma_table_info('QX4_SearchNames')"), ElementsAre("2"));
     EXPECT_THAT(Found(store, "*ening"), ElementsAre("Berg,Anna"));
     EXPECT_THAT(Found(store, "*nna"), ElementsAre("Berg,Anna"));
 }

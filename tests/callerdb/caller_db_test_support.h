@@ -131,7 +131,8 @@ inline void DamagePages(const std::filesystem::path& file)
 inline void DropSearchIndex(SqliteConnection& sql)
 {
     std::string drop = "DROP TABLE QX4_SearchCallers; DROP TABLE QX4_SearchNumbers; DROP TABLE QX4_SearchChanges;"
-                       "DROP TABLE QX4_SearchBuild; DROP TABLE QX4_SearchNames; DROP TABLE QX4_SearchCallerLetters;"
+                       "DROP TABLE QX4_SearchBuild; DROP TABLE QX4_SearchNames; DROP TABLE QX4_SearchTopicEnds;"
+                       "DROP TABLE QX4_SearchCallerLetters;"
                        "DROP TABLE QX4_SearchNumberLetters; DROP TABLE QX4_SearchWordChanges;"
                        "DROP TABLE QX4_SearchWordBuild;";
     for (const char* changes : {"QX4_SearchChanges_", "QX4_SearchWordChanges_"}) {
