@@ -79,9 +79,9 @@ std::string TrigramQuery(std::string_view word)
 
 // A word whose last piece (after its last "*") is two or more characters
 // without "?" stands in a topic only where that piece ends a word: before a
-// separator (the full-text query of those phrases) or at the topic's end
-// (the phrase with a line feed, in the topics' ends).
-// Empty for any other word.
+// separator (the piece's last two characters and a separator, one trigram
+// each, a short list to read) or at the topic's end (the piece and a line
+// feed, in the topics' ends). Empty for any other word.
 struct WordEndQueries {
     std::string beforeSeparator;
     std::string atTheEnd;
@@ -90,23 +90,31 @@ WordEndQueries WordEndQuery(std::string_view word)
 {
     const std::size_t star = word.rfind('*');
     const std::string_view piece = star == std::string_view::npos ? word : word.substr(star + 1);
-    std::size_t characters = 0;
-    std::string phrase;
-    for (const char c : piece) {
-        if (c == '?')
-            return {};
-        if (c == '"')
-            phrase.push_back('"');
-        phrase.push_back(c);
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            ++characters;
-    }
-    if (characters < 2)
+    if (piece.find('?') != std::string_view::npos)
         return {};
+    // Where the last two characters start.
+    std::size_t lastTwo = piece.size();
+    for (int characters = 0; characters < 2; ++characters) {
+        if (lastTwo == 0)
+            return {};
+        --lastTwo;
+        while (lastTwo > 0 && (static_cast<unsigned char>(piece[lastTwo]) & 0xC0) == 0x80)
+            --lastTwo;
+    }
+    const auto phrase = [](std::string_view text, char end) {
+        std::string quoted = "\"";
+        for (const char c : text) {
+            if (c == '"')
+                quoted.push_back('"');
+            quoted.push_back(c);
+        }
+        return quoted + end + "\"";
+    };
     WordEndQueries queries;
     for (const char separator : kTopicSeparators)
-        queries.beforeSeparator += (queries.beforeSeparator.empty() ? "\"" : " OR \"") + phrase + separator + "\"";
-    queries.atTheEnd = "\"" + phrase + "\n\"";
+        queries.beforeSeparator +=
+            (queries.beforeSeparator.empty() ? "" : " OR ") + phrase(piece.substr(lastTwo), separator);
+    queries.atTheEnd = phrase(piece, '\n');
     return queries;
 }
 

@@ -55,6 +55,21 @@ std::string CallerColumns(std::string_view table)
     return WithName(kCallerColumns, table);
 }
 
+// Up to how many candidates of a search are read in name order, each tested
+// until the list is full. That order is not the file's: beyond it, reading
+// every candidate in the file's order and sorting the few found costs less.
+constexpr int kCandidatesInNameOrder = 5000;
+
+// The candidates' query finds at most kCandidatesInNameOrder callers.
+bool HasFewCandidates(SqliteConnection& db, const std::string& candidateSql, const std::vector<std::string>& parameters)
+{
+    SqliteStatement count = db.Prepare(platform::Format("SELECT COUNT(*) FROM (SELECT 1 FROM (%s) LIMIT %d)",
+                                                        candidateSql, kCandidatesInNameOrder + 1));
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        count.Bind(static_cast<int>(i + 1), parameters[i]);
+    return count.Step() && count.Int(0) <= kCandidatesInNameOrder;
+}
+
 // sqlite: qx4_search_letters(text, ...): the letter set of the texts
 // (search_letters.h), which the search index's upkeep stores.
 void SearchLettersFunction(sqlite3_context* context, int count, sqlite3_value** values)
@@ -838,10 +853,11 @@ bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, b
         // words can stand anywhere): in the table's own order that is a
         // sequential read, in name order it would be a random one, so only the
         // few rows found are sorted by name. The candidates come first, so
-        // that only they are read, and in name order (by the columns at the
-        // head of their rows), so that a long topic is read only until the
-        // list is full: the sorted candidates are the outer loop (CROSS JOIN),
-        // and their LIMIT keeps the engine from dropping their ORDER BY.
+        // that only they are read. A few of them are read in name order (by
+        // the columns at the head of their rows), so that a long topic is read
+        // only until the list is full: the sorted candidates are the outer
+        // loop (CROSS JOIN), and their LIMIT keeps the engine from dropping
+        // their ORDER BY. Many are read in the file's order, as without them.
         std::string sql =
             platform::Format("SELECT %s FROM %s a NOT INDEXED WHERE %s ORDER BY a.Name, a.Vorname, a.AnruferID",
                              CallerColumns("a"), m_callers, where);
@@ -850,10 +866,15 @@ bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, b
                 caller_db_search_index::WithNotedChanges(candidates.sql, SearchIndex::NumbersAndTopics);
             if (wordIndex)
                 candidateSql = caller_db_search_index::WithNotedChanges(candidateSql, SearchIndex::NamesAndLetters);
-            sql = platform::Format(
-                "SELECT %s FROM (SELECT n.AnruferID FROM (%s) c CROSS JOIN %s n ON n.AnruferID = c.AnruferID ORDER BY "
-                "n.Name, n.Vorname, n.AnruferID LIMIT -1) o CROSS JOIN %s a ON a.AnruferID = o.AnruferID WHERE %s",
-                CallerColumns("a"), candidateSql, m_callers, m_callers, where);
+            sql =
+                HasFewCandidates(m_db, candidateSql, candidates.parameters)
+                    ? platform::Format("SELECT %s FROM (SELECT n.AnruferID FROM (%s) c CROSS JOIN %s n ON n.AnruferID "
+                                       "= c.AnruferID ORDER BY n.Name, n.Vorname, n.AnruferID LIMIT -1) o CROSS JOIN "
+                                       "%s a ON a.AnruferID = o.AnruferID WHERE %s",
+                                       CallerColumns("a"), candidateSql, m_callers, m_callers, where)
+                    : platform::Format("SELECT %s FROM (%s) c CROSS JOIN %s a ON a.AnruferID = c.AnruferID WHERE %s "
+                                       "ORDER BY a.Name, a.Vorname, a.AnruferID",
+                                       CallerColumns("a"), candidateSql, m_callers, where);
             parameters.insert(parameters.begin(), candidates.parameters.begin(), candidates.parameters.end());
         }
         if (!RunSearch(sql + limit, parameters, includeOrdinary, includeHd, types, results, rows))

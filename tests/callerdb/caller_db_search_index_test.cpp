@@ -304,6 +304,13 @@ TEST_F(CallerDbFixture, AFileWithoutTheSearchIndexGetsItFilledInSteps)
     EXPECT_THAT(Column("SELECT rowid FROM QX4_SearchCallers WHERE Thema LIKE '%topic1234%'"), ElementsAre("1234"));
     EXPECT_EQ(Found(store, "between steps").size(), static_cast<std::size_t>(steps));
     EXPECT_THAT(Column("SELECT COUNT(*) FROM QX4_SearchChanges"), ElementsAre("0"));
+    // Thousands of candidates are read in the file's order, a few in name
+    // order: both list what reading every row lists.
+    CallerDbStore plain;
+    ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened);
+    plain.IgnoreSearchIndex();
+    for (const char* search : {"*aller", "*aller12?", "*t*p*c*", "*ller1*", "*9"})
+        EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
 }
 
 // A program whose engine has no full-text search (an older engine, another
