@@ -153,8 +153,8 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
         const std::string trigrams = wordIndex ? TrigramQuery(word) : std::string();
         const std::string letters = wordIndex ? SearchLettersQuery(word) : std::string();
         // A word that starts with a wildcard and has nothing to look up by
-        // trigrams: the callers whose texts hold all its letters and digits
-        // (names, "Telefon", topic), and the numbers that do. (Any other word
+        // trigrams: the callers whose texts (names, "Telefon", topic) hold its
+        // rarest letter or digit, and the numbers that do. (Any other word
         // finds its names through the name index, and a short word's letters
         // would stand in nearly every caller's texts.)
         const bool byLetters = StartsWithWildcard(word) && trigrams.empty() && !letters.empty();
