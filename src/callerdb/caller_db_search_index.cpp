@@ -159,7 +159,8 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
         // would stand in nearly every caller's texts.)
         const bool byLetters = StartsWithWildcard(word) && trigrams.empty() && !letters.empty();
         if (byLetters)
-            add("SELECT rowid AS AnruferID FROM QX4_SearchCallerLetters WHERE QX4_SearchCallerLetters MATCH ?", letters);
+            add("SELECT rowid AS AnruferID FROM QX4_SearchCallerLetters WHERE QX4_SearchCallerLetters MATCH ?",
+                letters);
         // A name that starts with the word: a range of the name index; a word
         // that starts with a wildcard is looked up among the names' trigrams,
         // else it makes a pass over the index alone.
@@ -195,8 +196,9 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
     } else if (!trigrams.empty()) {
         add("SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Thema MATCH ?", trigrams);
     } else {
-        add(HasTrigram(LongestLiteralRun(*topicWord)) ? "SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Thema LIKE ?"
-                                                      : "SELECT AnruferID FROM QX4_Anrufer WHERE Thema LIKE ?",
+        add(HasTrigram(LongestLiteralRun(*topicWord))
+                ? "SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Thema LIKE ?"
+                : "SELECT AnruferID FROM QX4_Anrufer WHERE Thema LIKE ?",
             "%" + LooseLikePattern(*topicWord) + "%");
     }
     // The engine takes a limited number of terms in one UNION: a search of many

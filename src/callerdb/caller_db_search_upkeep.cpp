@@ -190,15 +190,15 @@ std::string RemakeSql(const SearchIndexForm& form)
     for (const IndexedTable& table : form.tables) {
         const std::string oldId = platform::Format("old.%s", table.key);
         const std::string newId = platform::Format("new.%s", table.key);
-        sql += platform::Format("CREATE TRIGGER %s AFTER INSERT ON %s BEGIN %s END;",
-                                TriggerName(form, table, "Insert"), table.table,
-                                NoteSql(form, table.kind, newId.c_str()));
+        sql +=
+            platform::Format("CREATE TRIGGER %s AFTER INSERT ON %s BEGIN %s END;", TriggerName(form, table, "Insert"),
+                             table.table, NoteSql(form, table.kind, newId.c_str()));
         sql += platform::Format("CREATE TRIGGER %s AFTER UPDATE OF %s ON %s BEGIN %s %s END;",
                                 TriggerName(form, table, "Update"), table.watched, table.table,
                                 NoteSql(form, table.kind, oldId.c_str()), NoteSql(form, table.kind, newId.c_str()));
-        sql += platform::Format("CREATE TRIGGER %s AFTER DELETE ON %s BEGIN %s END;",
-                                TriggerName(form, table, "Delete"), table.table,
-                                NoteSql(form, table.kind, oldId.c_str()));
+        sql +=
+            platform::Format("CREATE TRIGGER %s AFTER DELETE ON %s BEGIN %s END;", TriggerName(form, table, "Delete"),
+                             table.table, NoteSql(form, table.kind, oldId.c_str()));
     }
     return sql;
 }
@@ -346,8 +346,8 @@ bool SearchIndexUpkeep::CatchUp(int& rows)
     };
     std::vector<Note> notes;
     std::int64_t lastNote = 0;
-    SqliteStatement pending = m_db.Prepare(platform::Format(
-        "SELECT rowid, Kind, Id FROM %s WHERE Id IS NOT NULL ORDER BY rowid LIMIT ?", form.changes));
+    SqliteStatement pending = m_db.Prepare(
+        platform::Format("SELECT rowid, Kind, Id FROM %s WHERE Id IS NOT NULL ORDER BY rowid LIMIT ?", form.changes));
     pending.Bind(1, std::max(kStepRows - rows, 1));
     while (pending.Step()) {
         lastNote = pending.Int(0);
@@ -419,8 +419,8 @@ bool SearchIndexUpkeep::Step()
 bool SearchIndexUpkeep::HasWork()
 {
     const SearchIndexForm& form = FormOf(m_which);
-    SqliteStatement more = m_db.Prepare(platform::Format(
-        "SELECT EXISTS (SELECT 1 FROM %s) OR EXISTS (SELECT 1 FROM %s)", form.build, form.changes));
+    SqliteStatement more = m_db.Prepare(
+        platform::Format("SELECT EXISTS (SELECT 1 FROM %s) OR EXISTS (SELECT 1 FROM %s)", form.build, form.changes));
     // A failure here is left to the step to find and handle.
     return !more.Step() || more.Int(0) != 0;
 }

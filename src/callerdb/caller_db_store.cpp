@@ -747,8 +747,8 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
 {
     const bool wasDamaged = m_damaged;
     using caller_db_search_index::SearchIndex;
-    const bool indexed =
-        m_open && m_searchIndexed && !m_oldTables && caller_db_search_index::IsReady(m_db, SearchIndex::NumbersAndTopics);
+    const bool indexed = m_open && m_searchIndexed && !m_oldTables &&
+                         caller_db_search_index::IsReady(m_db, SearchIndex::NumbersAndTopics);
     const bool searched = SearchCallers(text, includeOrdinary, includeHd, types, results, indexed);
     if (searched || !indexed)
         return searched;
@@ -844,8 +844,9 @@ bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, b
                 where = numberClause + " OR ";
                 add(clauses.numberSuffixes);
             }
-            where += platform::Format("(NOT EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID) AND (%s OR (%s)))",
-                                      m_numbers, clauses.names, clauses.topics);
+            where +=
+                platform::Format("(NOT EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID) AND (%s OR (%s)))",
+                                 m_numbers, clauses.names, clauses.topics);
             add(clauses.nameParameters);
             add(clauses.topicWords);
         }
