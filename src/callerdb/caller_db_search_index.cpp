@@ -1,6 +1,7 @@
 #include "callerdb/caller_db_search_index.h"
 
 #include "callerdb/like_pattern.h"
+#include "callerdb/search_letters.h"
 #include "callerdb/sqlite_connection.h"
 #include "util/dial_string.h"
 
@@ -46,6 +47,82 @@ bool HasTrigram(std::size_t literalRun)
     return literalRun >= 3;
 }
 
+// The full-text query for the texts that hold every run of the word of at
+// least three characters (not bytes: the trigrams are made of characters)
+// without wildcards, each as a phrase; empty when the word has no such run.
+// Unlike LIKE on the table, such a query reads the index alone, not the texts.
+std::string TrigramQuery(std::string_view word)
+{
+    std::string query;
+    std::string run;
+    std::size_t characters = 0;
+    const auto endRun = [&] {
+        if (characters >= 3)
+            query += (query.empty() ? "\"" : " \"") + run + "\"";
+        run.clear();
+        characters = 0;
+    };
+    for (const char c : word) {
+        if (c == '*' || c == '?') {
+            endRun();
+            continue;
+        }
+        if (c == '"')
+            run.push_back('"');
+        run.push_back(c);
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++characters;
+    }
+    endRun();
+    return query;
+}
+
+// A word whose last piece (after its last "*") is two or more characters
+// without "?" stands in a topic only where that piece ends a word: before a
+// separator (the piece's last two characters and a separator, one trigram
+// each, a short list to read) or at the topic's end (the piece and a line
+// feed, in the topics' ends). Empty for any other word.
+struct WordEndQueries {
+    std::string beforeSeparator;
+    std::string atTheEnd;
+};
+WordEndQueries WordEndQuery(std::string_view word)
+{
+    const std::size_t star = word.rfind('*');
+    const std::string_view piece = star == std::string_view::npos ? word : word.substr(star + 1);
+    if (piece.find('?') != std::string_view::npos)
+        return {};
+    // Where the last two characters start.
+    std::size_t lastTwo = piece.size();
+    for (int characters = 0; characters < 2; ++characters) {
+        if (lastTwo == 0)
+            return {};
+        --lastTwo;
+        while (lastTwo > 0 && (static_cast<unsigned char>(piece[lastTwo]) & 0xC0) == 0x80)
+            --lastTwo;
+    }
+    const auto phrase = [](std::string_view text, char end) {
+        std::string quoted = "\"";
+        for (const char c : text) {
+            if (c == '"')
+                quoted.push_back('"');
+            quoted.push_back(c);
+        }
+        return quoted + end + "\"";
+    };
+    WordEndQueries queries;
+    for (const char separator : kTopicSeparators)
+        queries.beforeSeparator +=
+            (queries.beforeSeparator.empty() ? "" : " OR ") + phrase(piece.substr(lastTwo), separator);
+    queries.atTheEnd = phrase(piece, '\n');
+    return queries;
+}
+
+bool StartsWithWildcard(std::string_view word)
+{
+    return !word.empty() && HasSearchWildcard(word.substr(0, 1));
+}
+
 // The callers with a number that ends with the pattern.
 const char* NumberEndTerm(bool numberTable, bool trigram)
 {
@@ -54,39 +131,76 @@ const char* NumberEndTerm(bool numberTable, bool trigram)
                            : "SELECT AnruferID FROM QX4_Anrufer WHERE Telefon LIKE ?";
     return numberTable ? "SELECT AnruferID FROM QX4_PhoneNumbers WHERE ID IN (SELECT rowid FROM QX4_SearchNumbers "
                          "WHERE PhoneNumber LIKE ?)"
-                       : "SELECT rowid FROM QX4_SearchCallers WHERE Telefon LIKE ?";
+                       : "SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Telefon LIKE ?";
 }
 
 } // namespace
 
-Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable)
+Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable, bool wordIndex)
 {
     Candidates candidates;
     std::vector<std::string> terms;
+    const auto add = [&](std::string term, std::string parameter) {
+        terms.push_back(std::move(term));
+        candidates.parameters.push_back(std::move(parameter));
+    };
     const std::string* topicWord = nullptr;
+    bool topicByLetters = false;
     for (const std::string& word : words) {
         const std::size_t literal = LongestLiteralRun(word);
         if (literal == 0)
             return {};
-        // A name that starts with the word: a range of the name index, or a
-        // pass over the index alone when the word starts with a wildcard.
-        const std::string prefix = SearchWordLikePattern(word, '\\') + "%";
-        for (const char* column : {"Name", "Vorname"}) {
-            terms.push_back(std::string("SELECT AnruferID FROM QX4_Anrufer WHERE ") + column + " LIKE ? ESCAPE '\\'");
-            candidates.parameters.push_back(prefix);
+        const std::string trigrams = wordIndex ? TrigramQuery(word) : std::string();
+        const std::string letters = wordIndex ? SearchLettersQuery(word) : std::string();
+        // A word that starts with a wildcard and has nothing to look up by
+        // trigrams: the callers whose texts (names, "Telefon", topic) hold its
+        // rarest letter or digit, and the numbers that do. (Any other word
+        // finds its names through the name index, and a short word's letters
+        // would stand in nearly every caller's texts.)
+        const bool byLetters = StartsWithWildcard(word) && trigrams.empty() && !letters.empty();
+        if (byLetters)
+            add("SELECT rowid AS AnruferID FROM QX4_SearchCallerLetters WHERE QX4_SearchCallerLetters MATCH ?",
+                letters);
+        // A name that starts with the word: a range of the name index; a word
+        // that starts with a wildcard is looked up among the names' trigrams,
+        // else it makes a pass over the index alone.
+        if (!wordIndex || !StartsWithWildcard(word) || (trigrams.empty() && letters.empty())) {
+            const std::string prefix = SearchWordLikePattern(word, '\\') + "%";
+            for (const char* column : {"Name", "Vorname"})
+                add(std::string("SELECT AnruferID FROM QX4_Anrufer WHERE ") + column + " LIKE ? ESCAPE '\\'", prefix);
+        } else if (!byLetters) {
+            add("SELECT rowid AS AnruferID FROM QX4_SearchNames WHERE QX4_SearchNames MATCH ?", trigrams);
         }
         if (IsValidDialString(word, true)) {
-            terms.emplace_back(NumberEndTerm(numberTable, HasTrigram(literal)));
-            candidates.parameters.push_back("%" + LooseLikePattern(word));
+            if (byLetters && numberTable)
+                add("SELECT AnruferID FROM QX4_PhoneNumbers WHERE ID IN (SELECT rowid FROM QX4_SearchNumberLetters "
+                    "WHERE QX4_SearchNumberLetters MATCH ?)",
+                    letters);
+            else if (!byLetters)
+                add(NumberEndTerm(numberTable, HasTrigram(literal)), "%" + LooseLikePattern(word));
         }
         // Every word stands in a found topic: one of them is enough to look up.
-        if (topicWord == nullptr || literal > LongestLiteralRun(*topicWord))
+        if (topicWord == nullptr || literal > LongestLiteralRun(*topicWord)) {
             topicWord = &word;
+            topicByLetters = byLetters;
+        }
     }
-    terms.emplace_back(HasTrigram(LongestLiteralRun(*topicWord))
-                           ? "SELECT rowid FROM QX4_SearchCallers WHERE Thema LIKE ?"
-                           : "SELECT AnruferID FROM QX4_Anrufer WHERE Thema LIKE ?");
-    candidates.parameters.push_back("%" + LooseLikePattern(*topicWord) + "%");
+    const std::string trigrams = TrigramQuery(*topicWord);
+    const WordEndQueries wordEnd = wordIndex ? WordEndQuery(*topicWord) : WordEndQueries();
+    if (topicByLetters) {
+        // Found by the word's letters already.
+    } else if (!wordEnd.atTheEnd.empty()) {
+        add("SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Thema MATCH ?",
+            trigrams.empty() ? wordEnd.beforeSeparator : "(" + trigrams + ") AND (" + wordEnd.beforeSeparator + ")");
+        add("SELECT rowid AS AnruferID FROM QX4_SearchTopicEnds WHERE QX4_SearchTopicEnds MATCH ?", wordEnd.atTheEnd);
+    } else if (!trigrams.empty()) {
+        add("SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Thema MATCH ?", trigrams);
+    } else {
+        add(HasTrigram(LongestLiteralRun(*topicWord))
+                ? "SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Thema LIKE ?"
+                : "SELECT AnruferID FROM QX4_Anrufer WHERE Thema LIKE ?",
+            "%" + LooseLikePattern(*topicWord) + "%");
+    }
     // The engine takes a limited number of terms in one UNION: a search of many
     // words unites groups of terms, each group a UNION of its own.
     for (std::size_t group = 0; group < terms.size(); group += kTermsPerUnion) {

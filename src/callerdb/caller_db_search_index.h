@@ -21,11 +21,12 @@ namespace caller_db_search_index {
 // and maybe more: "SELECT ... UNION ...", its parameters in order. Empty when
 // a word holds nothing to look up (only wildcards, or nothing at all): then
 // every row has to be read anyway. numberTable: the callers' number rows are
-// searched, else their "Telefon" column.
+// searched, else their "Telefon" column. wordIndex: the names and letters
+// (SearchIndex::NamesAndLetters) are filled and may be used.
 struct Candidates {
     std::string sql;
     std::vector<std::string> parameters;
 };
-Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable);
+Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable, bool wordIndex);
 
 } // namespace caller_db_search_index

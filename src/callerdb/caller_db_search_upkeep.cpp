@@ -13,78 +13,192 @@ namespace caller_db_search_index {
 
 namespace {
 
+// One full-text table that follows a kind of row: its name and how its
+// columns are made from the row.
+struct IndexOfRows {
+    const char* index;
+    const char* definition; // what "CREATE VIRTUAL TABLE <index> USING" makes
+    const char* columns;
+    const char* values; // the columns' values, read from the row
+};
+
 // What one kind of row the index holds: the table, its key and the texts.
 struct IndexedTable {
     int kind;
     const char* table;
     const char* key;
-    const char* index;
-    const char* columns;
     const char* watched; // the columns whose change the index has to follow
-    const char* triggerPrefix;
+    const char* triggerKind;
+    IndexOfRows indexes[3];
+    std::size_t indexCount;
 };
 
-constexpr IndexedTable kTables[] = {
-    {0, "QX4_Anrufer", "AnruferID", "QX4_SearchCallers", "Telefon, Thema", "AnruferID, Telefon, Thema",
-     "QX4_SearchChanges_Caller"},
-    {1, "QX4_PhoneNumbers", "ID", "QX4_SearchNumbers", "PhoneNumber", "ID, PhoneNumber", "QX4_SearchChanges_Number"},
+// A set of full-text tables with its own change notes and fill marks: one
+// set may be kept by this version while an earlier version keeps another.
+struct SearchIndexForm {
+    const char* changes;
+    const char* build;
+    IndexedTable tables[2];
 };
 
-// The objects of this form, and the full-text triggers of the earlier one,
-// which bound every writer of the caller tables to an engine with FTS5.
-constexpr const char* kObjectNames = "'QX4_SearchCallers', 'QX4_SearchNumbers', 'QX4_SearchChanges', "
-                                     "'QX4_SearchChanges_Id', 'QX4_SearchBuild', 'QX4_SearchChanges_CallerInsert', "
-                                     "'QX4_SearchChanges_CallerUpdate', 'QX4_SearchChanges_CallerDelete', "
-                                     "'QX4_SearchChanges_NumberInsert', 'QX4_SearchChanges_NumberUpdate', "
-                                     "'QX4_SearchChanges_NumberDelete'";
-constexpr int kObjectCount = 11;
+// Numbers and topics (QX4_SearchCallers, QX4_SearchNumbers); the objects the
+// earlier versions know.
+constexpr SearchIndexForm kNumbersAndTopics = {
+    "QX4_SearchChanges",
+    "QX4_SearchBuild",
+    {{0,
+      "QX4_Anrufer",
+      "AnruferID",
+      "AnruferID, Telefon, Thema",
+      "Caller",
+      {{"QX4_SearchCallers", "fts5(Telefon, Thema, tokenize='trigram')", "Telefon, Thema", "Telefon, Thema"}},
+      1},
+     {1,
+      "QX4_PhoneNumbers",
+      "ID",
+      "ID, PhoneNumber",
+      "Number",
+      {{"QX4_SearchNumbers", "fts5(PhoneNumber, tokenize='trigram')", "PhoneNumber", "PhoneNumber"}},
+      1}},
+};
+
+// Names and the topics' ends (trigrams) and the letter sets of every text
+// (search_letters.h), for the words that start with a wildcard, end a topic
+// or have no three characters in a row: kept apart, so that a version that
+// knows only the numbers and topics takes no change note from it. A topic's
+// end is its last 256 characters (a search word has at most 255 bytes) and a
+// line feed, so that "ends with" is a trigram query too; it has a table of
+// its own, lest a query of it read the long lists of trigrams every name
+// shares.
+constexpr SearchIndexForm kNamesAndLetters = {
+    "QX4_SearchWordChanges",
+    "QX4_SearchWordBuild",
+    {{0,
+      "QX4_Anrufer",
+      "AnruferID",
+      "AnruferID, Name, Vorname, Telefon, Thema",
+      "Caller",
+      {{"QX4_SearchNames", "fts5(Name, Vorname, tokenize='trigram')", "Name, Vorname", "Name, Vorname"},
+       {"QX4_SearchTopicEnds", "fts5(TopicEnd, tokenize='trigram')", "TopicEnd", "substr(Thema, -256) || char(10)"},
+       {"QX4_SearchCallerLetters", "fts5(Letters, detail=none, columnsize=0)", "Letters",
+        "qx4_search_letters(Name, Vorname, Telefon, Thema)"}},
+      3},
+     {1,
+      "QX4_PhoneNumbers",
+      "ID",
+      "ID, PhoneNumber",
+      "Number",
+      {{"QX4_SearchNumberLetters", "fts5(Letters, detail=none, columnsize=0)", "Letters",
+        "qx4_search_letters(PhoneNumber)"}},
+      1}},
+};
+
+const SearchIndexForm& FormOf(SearchIndex which)
+{
+    return which == SearchIndex::NumbersAndTopics ? kNumbersAndTopics : kNamesAndLetters;
+}
+
+// The full-text triggers of the earliest form, which bound every writer of
+// the caller tables to an engine with FTS5.
 constexpr const char* kEarlierTriggers[] = {
     "QX4_SearchCallers_Insert", "QX4_SearchCallers_Delete", "QX4_SearchCallers_Update",
     "QX4_SearchNumbers_Insert", "QX4_SearchNumbers_Delete", "QX4_SearchNumbers_Update",
 };
 
-const IndexedTable& TableOf(int kind)
+constexpr const char* kEvents[] = {"Insert", "Update", "Delete"};
+
+std::string TriggerName(const SearchIndexForm& form, const IndexedTable& table, const char* event)
 {
-    return kTables[kind == 0 ? 0 : 1];
+    return platform::Format("%s_%s%s", form.changes, table.triggerKind, event);
+}
+
+// The names of the form's objects, quoted and separated by commas.
+std::string ObjectNames(const SearchIndexForm& form, const char* only = nullptr)
+{
+    std::vector<std::string> names;
+    for (const IndexedTable& table : form.tables) {
+        for (std::size_t i = 0; i < table.indexCount; ++i)
+            names.emplace_back(table.indexes[i].index);
+    }
+    if (only == nullptr) {
+        names.emplace_back(form.changes);
+        names.push_back(std::string(form.changes) + "_Id");
+        names.emplace_back(form.build);
+        for (const IndexedTable& table : form.tables) {
+            for (const char* event : kEvents)
+                names.push_back(TriggerName(form, table, event));
+        }
+    }
+    std::string quoted;
+    for (const std::string& name : names)
+        quoted += (quoted.empty() ? "'" : ", '") + name + "'";
+    return quoted;
+}
+
+std::size_t ObjectCount(const SearchIndexForm& form)
+{
+    std::size_t count = 3;
+    for (const IndexedTable& table : form.tables)
+        count += table.indexCount + std::size(kEvents);
+    return count;
+}
+
+const IndexedTable& TableOf(const SearchIndexForm& form, int kind)
+{
+    return form.tables[kind == 0 ? 0 : 1];
 }
 
 // Notes an id as changed, once. The log has no constraint, so no conflict
 // clause of the writer's statement (INSERT OR ROLLBACK ...) can make the
 // note fail the write.
-std::string NoteSql(int kind, const char* id)
+std::string NoteSql(const SearchIndexForm& form, int kind, const char* id)
 {
-    return platform::Format("INSERT INTO QX4_SearchChanges (Kind, Id) SELECT %d, %s WHERE NOT EXISTS (SELECT 1 FROM "
-                            "QX4_SearchChanges WHERE Kind = %d AND Id = %s);",
-                            kind, id, kind, id);
+    return platform::Format("INSERT INTO %s (Kind, Id) SELECT %d, %s WHERE NOT EXISTS (SELECT 1 FROM "
+                            "%s WHERE Kind = %d AND Id = %s);",
+                            form.changes, kind, id, form.changes, kind, id);
 }
 
-std::string RemakeSql()
+// The statement that makes the full-text table, as the file keeps it.
+std::string Definition(const IndexOfRows& index)
+{
+    return platform::Format("CREATE VIRTUAL TABLE %s USING %s", index.index, index.definition);
+}
+
+std::string RemakeSql(const SearchIndexForm& form)
 {
     std::string sql;
-    for (const char* trigger : kEarlierTriggers)
-        sql += platform::Format("DROP TRIGGER IF EXISTS %s;", trigger);
-    for (const IndexedTable& table : kTables) {
-        for (const char* event : {"Insert", "Update", "Delete"})
-            sql += platform::Format("DROP TRIGGER IF EXISTS %s%s;", table.triggerPrefix, event);
+    if (&form == &kNumbersAndTopics) {
+        for (const char* trigger : kEarlierTriggers)
+            sql += platform::Format("DROP TRIGGER IF EXISTS %s;", trigger);
     }
-    sql += "DROP TABLE IF EXISTS QX4_SearchCallers; DROP TABLE IF EXISTS QX4_SearchNumbers;"
-           "DROP TABLE IF EXISTS QX4_SearchChanges; DROP TABLE IF EXISTS QX4_SearchBuild;"
-           "CREATE VIRTUAL TABLE QX4_SearchCallers USING fts5(Telefon, Thema, tokenize='trigram');"
-           "CREATE VIRTUAL TABLE QX4_SearchNumbers USING fts5(PhoneNumber, tokenize='trigram');"
-           "CREATE TABLE QX4_SearchChanges (Kind INTEGER, Id INTEGER);"
-           "CREATE INDEX QX4_SearchChanges_Id ON QX4_SearchChanges (Kind, Id);"
-           "CREATE TABLE QX4_SearchBuild (Kind INTEGER PRIMARY KEY, NextId INTEGER);"
-           "INSERT INTO QX4_SearchBuild (Kind, NextId) VALUES (0, NULL), (1, NULL);";
-    for (const IndexedTable& table : kTables) {
+    for (const IndexedTable& table : form.tables) {
+        for (const char* event : kEvents)
+            sql += platform::Format("DROP TRIGGER IF EXISTS %s;", TriggerName(form, table, event));
+        for (std::size_t i = 0; i < table.indexCount; ++i)
+            sql += platform::Format("DROP TABLE IF EXISTS %s;", table.indexes[i].index);
+    }
+    sql += platform::Format("DROP TABLE IF EXISTS %s; DROP TABLE IF EXISTS %s;", form.changes, form.build);
+    for (const IndexedTable& table : form.tables) {
+        for (std::size_t i = 0; i < table.indexCount; ++i)
+            sql += platform::Format("%s;", Definition(table.indexes[i]));
+    }
+    sql += platform::Format("CREATE TABLE %s (Kind INTEGER, Id INTEGER);"
+                            "CREATE INDEX %s_Id ON %s (Kind, Id);"
+                            "CREATE TABLE %s (Kind INTEGER PRIMARY KEY, NextId INTEGER);"
+                            "INSERT INTO %s (Kind, NextId) VALUES (0, NULL), (1, NULL);",
+                            form.changes, form.changes, form.changes, form.build, form.build);
+    for (const IndexedTable& table : form.tables) {
         const std::string oldId = platform::Format("old.%s", table.key);
         const std::string newId = platform::Format("new.%s", table.key);
-        sql += platform::Format("CREATE TRIGGER %sInsert AFTER INSERT ON %s BEGIN %s END;", table.triggerPrefix,
-                                table.table, NoteSql(table.kind, newId.c_str()));
-        sql += platform::Format("CREATE TRIGGER %sUpdate AFTER UPDATE OF %s ON %s BEGIN %s %s END;",
-                                table.triggerPrefix, table.watched, table.table, NoteSql(table.kind, oldId.c_str()),
-                                NoteSql(table.kind, newId.c_str()));
-        sql += platform::Format("CREATE TRIGGER %sDelete AFTER DELETE ON %s BEGIN %s END;", table.triggerPrefix,
-                                table.table, NoteSql(table.kind, oldId.c_str()));
+        sql +=
+            platform::Format("CREATE TRIGGER %s AFTER INSERT ON %s BEGIN %s END;", TriggerName(form, table, "Insert"),
+                             table.table, NoteSql(form, table.kind, newId.c_str()));
+        sql += platform::Format("CREATE TRIGGER %s AFTER UPDATE OF %s ON %s BEGIN %s %s END;",
+                                TriggerName(form, table, "Update"), table.watched, table.table,
+                                NoteSql(form, table.kind, oldId.c_str()), NoteSql(form, table.kind, newId.c_str()));
+        sql +=
+            platform::Format("CREATE TRIGGER %s AFTER DELETE ON %s BEGIN %s END;", TriggerName(form, table, "Delete"),
+                             table.table, NoteSql(form, table.kind, oldId.c_str()));
     }
     return sql;
 }
@@ -127,15 +241,31 @@ bool SearchIndexUpkeep::Prepare()
 
 bool SearchIndexUpkeep::HasCurrentForm()
 {
-    std::string earlier;
-    for (const char* trigger : kEarlierTriggers)
-        earlier += platform::Format("%s'%s'", earlier.empty() ? "" : ", ", trigger);
-    SqliteStatement form = m_db.Prepare(platform::Format(
-        "SELECT (SELECT COUNT(*) FROM sqlite_master WHERE name IN (%s)) = %d AND NOT EXISTS (SELECT 1 FROM "
-        "sqlite_master WHERE name IN (%s) OR (name IN ('QX4_SearchCallers', 'QX4_SearchNumbers') AND sql LIKE "
-        "'%%content%%'))",
-        kObjectNames, kObjectCount, earlier));
-    return form.Step() && form.Int(0) == 1;
+    // A form is known by its objects' names and by its full-text tables'
+    // definitions: an earlier form of the same name (its texts kept in the
+    // caller tables, other columns) is made anew.
+    const SearchIndexForm& form = FormOf(m_which);
+    std::string earlier = "''";
+    for (const char* trigger : kEarlierTriggers) {
+        if (m_which == SearchIndex::NumbersAndTopics)
+            earlier += platform::Format(", '%s'", trigger);
+    }
+    std::string definitions;
+    std::vector<std::string> parameters;
+    for (const IndexedTable& table : form.tables) {
+        for (std::size_t i = 0; i < table.indexCount; ++i) {
+            definitions += " AND EXISTS (SELECT 1 FROM sqlite_master WHERE name = ? AND sql = ?)";
+            parameters.emplace_back(table.indexes[i].index);
+            parameters.push_back(Definition(table.indexes[i]));
+        }
+    }
+    SqliteStatement current = m_db.Prepare(
+        platform::Format("SELECT (SELECT COUNT(*) FROM sqlite_master WHERE name IN (%s)) = %d AND NOT EXISTS (SELECT 1 "
+                         "FROM sqlite_master WHERE name IN (%s))%s",
+                         ObjectNames(form), static_cast<int>(ObjectCount(form)), earlier, definitions));
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        current.Bind(static_cast<int>(i + 1), parameters[i]);
+    return current.Step() && current.Int(0) == 1;
 }
 
 bool SearchIndexUpkeep::Remake()
@@ -143,7 +273,7 @@ bool SearchIndexUpkeep::Remake()
     SqliteTransaction transaction(m_db);
     if (!transaction.Started())
         return false; // another station writes: later
-    if (!m_db.Execute(RemakeSql())) {
+    if (!m_db.Execute(RemakeSql(FormOf(m_which)))) {
         // Without FTS5 there is nothing to keep; the search reads rows.
         m_unavailable = m_db.LastErrorCode() == SQLITE_ERROR;
         return false;
@@ -169,7 +299,8 @@ std::int64_t SearchIndexUpkeep::SchemaVersion()
 
 bool SearchIndexUpkeep::FillNext(int kind, std::int64_t nextId, int& rows)
 {
-    const IndexedTable& table = TableOf(kind);
+    const SearchIndexForm& form = FormOf(m_which);
+    const IndexedTable& table = TableOf(form, kind);
     SqliteStatement range = m_db.Prepare(
         platform::Format("SELECT MIN(k), MAX(k), COUNT(*) FROM (SELECT %s AS k FROM %s WHERE %s >= ? ORDER BY %s "
                          "LIMIT ?)",
@@ -179,38 +310,44 @@ bool SearchIndexUpkeep::FillNext(int kind, std::int64_t nextId, int& rows)
         return Failed();
     const std::int64_t count = range.Int(2);
     if (count == 0) {
-        SqliteStatement done = m_db.Prepare("DELETE FROM QX4_SearchBuild WHERE Kind = ?");
+        SqliteStatement done = m_db.Prepare(platform::Format("DELETE FROM %s WHERE Kind = ?", form.build));
         return done.Bind(1, kind).Run() || Failed();
     }
     const std::int64_t first = range.Int(0);
     const std::int64_t last = range.Int(1);
     rows = static_cast<int>(count);
-    // Rows a catch-up put in already are replaced; their notes are done with.
-    SqliteStatement clear =
-        m_db.Prepare(platform::Format("DELETE FROM %s WHERE rowid >= ? AND rowid <= ?", table.index));
-    SqliteStatement fill = m_db.Prepare(
-        platform::Format("INSERT INTO %s (rowid, %s) SELECT %s, %s FROM %s WHERE %s >= ? AND %s <= ?", table.index,
-                         table.columns, table.key, table.columns, table.table, table.key, table.key));
-    SqliteStatement noted = m_db.Prepare("DELETE FROM QX4_SearchChanges WHERE Kind = ? AND Id >= ?");
-    SqliteStatement next = count < kStepRows ? m_db.Prepare("DELETE FROM QX4_SearchBuild WHERE Kind = ?1")
-                                             : m_db.Prepare("UPDATE QX4_SearchBuild SET NextId = ?2 WHERE Kind = ?1");
+    for (std::size_t i = 0; i < table.indexCount; ++i) {
+        const IndexOfRows& index = table.indexes[i];
+        // Rows a catch-up put in already are replaced.
+        SqliteStatement clear =
+            m_db.Prepare(platform::Format("DELETE FROM %s WHERE rowid >= ? AND rowid <= ?", index.index));
+        SqliteStatement fill = m_db.Prepare(
+            platform::Format("INSERT INTO %s (rowid, %s) SELECT %s, %s FROM %s WHERE %s >= ? AND %s <= ?", index.index,
+                             index.columns, table.key, index.values, table.table, table.key, table.key));
+        if (!clear.Bind(1, first).Bind(2, last).Run() || !fill.Bind(1, first).Bind(2, last).Run())
+            return Failed();
+    }
+    // The notes of the rows filled are done with.
+    SqliteStatement noted = m_db.Prepare(platform::Format("DELETE FROM %s WHERE Kind = ? AND Id >= ?", form.changes));
+    SqliteStatement next =
+        count < kStepRows ? m_db.Prepare(platform::Format("DELETE FROM %s WHERE Kind = ?1", form.build))
+                          : m_db.Prepare(platform::Format("UPDATE %s SET NextId = ?2 WHERE Kind = ?1", form.build));
     if (count >= kStepRows)
         next.Bind(2, last + 1);
-    return (clear.Bind(1, first).Bind(2, last).Run() && fill.Bind(1, first).Bind(2, last).Run() &&
-            noted.Bind(1, kind).Bind(2, first).Run() && next.Bind(1, kind).Run()) ||
-           Failed();
+    return (noted.Bind(1, kind).Bind(2, first).Run() && next.Bind(1, kind).Run()) || Failed();
 }
 
 bool SearchIndexUpkeep::CatchUp(int& rows)
 {
+    const SearchIndexForm& form = FormOf(m_which);
     struct Note {
         int kind;
         std::int64_t id;
     };
     std::vector<Note> notes;
     std::int64_t lastNote = 0;
-    SqliteStatement pending =
-        m_db.Prepare("SELECT rowid, Kind, Id FROM QX4_SearchChanges WHERE Id IS NOT NULL ORDER BY rowid LIMIT ?");
+    SqliteStatement pending = m_db.Prepare(
+        platform::Format("SELECT rowid, Kind, Id FROM %s WHERE Id IS NOT NULL ORDER BY rowid LIMIT ?", form.changes));
     pending.Bind(1, std::max(kStepRows - rows, 1));
     while (pending.Step()) {
         lastNote = pending.Int(0);
@@ -218,23 +355,32 @@ bool SearchIndexUpkeep::CatchUp(int& rows)
     }
     if (pending.Failed())
         return Failed();
-    SqliteStatement remove[std::size(kTables)];
-    SqliteStatement insert[std::size(kTables)];
-    for (const IndexedTable& table : kTables) {
-        remove[table.kind] = m_db.Prepare(platform::Format("DELETE FROM %s WHERE rowid = ?", table.index));
-        insert[table.kind] =
-            m_db.Prepare(platform::Format("INSERT INTO %s (rowid, %s) SELECT %s, %s FROM %s WHERE %s = ?", table.index,
-                                          table.columns, table.key, table.columns, table.table, table.key));
+    struct Renewal {
+        SqliteStatement remove;
+        SqliteStatement insert;
+    };
+    std::vector<Renewal> renewals[std::size(form.tables)];
+    for (const IndexedTable& table : form.tables) {
+        for (std::size_t i = 0; i < table.indexCount; ++i) {
+            const IndexOfRows& index = table.indexes[i];
+            renewals[table.kind].push_back(
+                {m_db.Prepare(platform::Format("DELETE FROM %s WHERE rowid = ?", index.index)),
+                 m_db.Prepare(platform::Format("INSERT INTO %s (rowid, %s) SELECT %s, %s FROM %s WHERE %s = ?",
+                                               index.index, index.columns, table.key, index.values, table.table,
+                                               table.key))});
+        }
     }
     for (const Note& note : notes) {
-        const int kind = TableOf(note.kind).kind;
-        remove[kind].Reset();
-        insert[kind].Reset();
-        if (!remove[kind].Bind(1, note.id).Run() || !insert[kind].Bind(1, note.id).Run())
-            return Failed();
+        for (Renewal& renewal : renewals[TableOf(form, note.kind).kind]) {
+            renewal.remove.Reset();
+            renewal.insert.Reset();
+            if (!renewal.remove.Bind(1, note.id).Run() || !renewal.insert.Bind(1, note.id).Run())
+                return Failed();
+        }
     }
     rows += static_cast<int>(notes.size());
-    SqliteStatement done = m_db.Prepare("DELETE FROM QX4_SearchChanges WHERE rowid <= ? OR Id IS NULL");
+    SqliteStatement done =
+        m_db.Prepare(platform::Format("DELETE FROM %s WHERE rowid <= ? OR Id IS NULL", form.changes));
     return done.Bind(1, lastNote).Run() || Failed();
 }
 
@@ -272,8 +418,9 @@ bool SearchIndexUpkeep::Step()
 
 bool SearchIndexUpkeep::HasWork()
 {
-    SqliteStatement more =
-        m_db.Prepare("SELECT EXISTS (SELECT 1 FROM QX4_SearchBuild) OR EXISTS (SELECT 1 FROM QX4_SearchChanges)");
+    const SearchIndexForm& form = FormOf(m_which);
+    SqliteStatement more = m_db.Prepare(
+        platform::Format("SELECT EXISTS (SELECT 1 FROM %s) OR EXISTS (SELECT 1 FROM %s)", form.build, form.changes));
     // A failure here is left to the step to find and handle.
     return !more.Step() || more.Int(0) != 0;
 }
@@ -281,7 +428,8 @@ bool SearchIndexUpkeep::HasWork()
 bool SearchIndexUpkeep::StepInTransaction(bool& remains)
 {
     int rows = 0;
-    SqliteStatement building = m_db.Prepare("SELECT Kind, NextId FROM QX4_SearchBuild ORDER BY Kind LIMIT 1");
+    SqliteStatement building =
+        m_db.Prepare(platform::Format("SELECT Kind, NextId FROM %s ORDER BY Kind LIMIT 1", FormOf(m_which).build));
     if (building.Step()) {
         const int kind = static_cast<int>(building.Int(0));
         const std::int64_t nextId = building.IsNull(1) ? std::numeric_limits<std::int64_t>::min() : building.Int(1);
@@ -298,18 +446,23 @@ bool SearchIndexUpkeep::StepInTransaction(bool& remains)
     return true;
 }
 
-bool IsReady(SqliteConnection& db)
+bool IsReady(SqliteConnection& db, SearchIndex which)
 {
-    SqliteStatement ready = db.Prepare(
-        "SELECT (SELECT COUNT(*) FROM sqlite_master WHERE name IN ('QX4_SearchCallers', 'QX4_SearchNumbers', "
-        "'QX4_SearchChanges', 'QX4_SearchBuild')) = 4 AND NOT EXISTS (SELECT 1 FROM QX4_SearchBuild)");
+    const SearchIndexForm& form = FormOf(which);
+    SqliteStatement ready = db.Prepare(platform::Format(
+        "SELECT (SELECT COUNT(*) FROM sqlite_master WHERE name IN (%s, '%s', '%s')) = %d AND NOT EXISTS (SELECT 1 FROM "
+        "%s)",
+        ObjectNames(form, "indexes"), form.changes, form.build,
+        static_cast<int>(ObjectCount(form) - std::size(form.tables) * std::size(kEvents) - 1), form.build));
     return ready.Step() && ready.Int(0) == 1;
 }
 
-std::string WithNotedChanges(const std::string& candidatesSql)
+std::string WithNotedChanges(const std::string& candidatesSql, SearchIndex which)
 {
-    return candidatesSql + " UNION SELECT Id FROM QX4_SearchChanges WHERE Kind = 0 UNION SELECT AnruferID FROM "
-                           "QX4_PhoneNumbers WHERE ID IN (SELECT Id FROM QX4_SearchChanges WHERE Kind = 1)";
+    const char* changes = FormOf(which).changes;
+    return candidatesSql + platform::Format(" UNION SELECT Id FROM %s WHERE Kind = 0 UNION SELECT AnruferID FROM "
+                                            "QX4_PhoneNumbers WHERE ID IN (SELECT Id FROM %s WHERE Kind = 1)",
+                                            changes, changes);
 }
 
 } // namespace caller_db_search_index

@@ -9,11 +9,17 @@
 // index that is missing, of an earlier form or unreadable is made anew and
 // filled in steps, and until it is filled the search reads rows.
 //
-// Objects: QX4_SearchCallers (Telefon, Thema) and QX4_SearchNumbers
-// (PhoneNumber), trigram full-text tables with their own copy of the texts,
-// row id = AnruferID / ID; QX4_SearchChanges (Kind 0 caller, 1 number; Id);
-// QX4_SearchBuild (one row per kind still being filled: the next id to
-// fill); six triggers QX4_SearchChanges_* on QX4_Anrufer and QX4_PhoneNumbers.
+// Objects of the numbers and topics: QX4_SearchCallers (Telefon, Thema) and
+// QX4_SearchNumbers (PhoneNumber), trigram full-text tables with their own
+// copy of the texts, row id = AnruferID / ID; QX4_SearchChanges (Kind 0
+// caller, 1 number; Id); QX4_SearchBuild (one row per kind still being
+// filled: the next id to fill); six triggers QX4_SearchChanges_* on
+// QX4_Anrufer and QX4_PhoneNumbers. Objects of the names and letters, kept
+// the same way with their own notes: QX4_SearchNames (Name, Vorname;
+// trigrams), QX4_SearchTopicEnds (the topic's last 256 characters and a line
+// feed; trigrams), QX4_SearchCallerLetters and QX4_SearchNumberLetters (the letter
+// sets of search_letters.h), QX4_SearchWordChanges, QX4_SearchWordBuild and
+// six triggers QX4_SearchWordChanges_*.
 #include <cstdint>
 #include <string>
 
@@ -26,9 +32,12 @@ namespace caller_db_search_index {
 // other stations' writes (which wait up to 2 s) get through between steps.
 inline constexpr int kStepRows = 2000;
 
+// The two sets of full-text tables, each kept on its own.
+enum class SearchIndex { NumbersAndTopics, NamesAndLetters };
+
 class SearchIndexUpkeep {
 public:
-    explicit SearchIndexUpkeep(SqliteConnection& db) : m_db(db) {}
+    SearchIndexUpkeep(SqliteConnection& db, SearchIndex which) : m_db(db), m_which(which) {}
 
     // At the open of a writable file with the current tables: makes the
     // objects when the file lacks them or holds those of an earlier form
@@ -56,19 +65,20 @@ private:
     bool Failed();
 
     SqliteConnection& m_db;
+    SearchIndex m_which;
     std::int64_t m_schemaVersion = -1;
     bool m_remake = false;
     bool m_unavailable = false; // the engine has no full-text search
     int m_failureCode = 0;
 };
 
-// The index can narrow a search: its tables are there and filled (changes
-// not yet brought up to date are in QX4_SearchChanges).
-bool IsReady(SqliteConnection& db);
+// The set of tables can narrow a search: they are there and filled (changes
+// not yet brought up to date are in its change notes).
+bool IsReady(SqliteConnection& db, SearchIndex which);
 
 // The candidate ids of a search through the index, plus the callers whose
 // rows or numbers changed since the index last caught up, so that a search
 // finds the same callers as reading every row even before the next step.
-std::string WithNotedChanges(const std::string& candidatesSql);
+std::string WithNotedChanges(const std::string& candidatesSql, SearchIndex which);
 
 } // namespace caller_db_search_index

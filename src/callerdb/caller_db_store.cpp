@@ -8,6 +8,7 @@
 #include "callerdb/caller_db_search_upkeep.h"
 #include "callerdb/history_filter.h"
 #include "callerdb/like_pattern.h"
+#include "callerdb/search_letters.h"
 #include "callerdb/search_words.h"
 #include "callerdb/sqlite_stop_check.h"
 #include "platform/file_io.h"
@@ -52,6 +53,37 @@ std::string WithName(std::string_view text, std::string_view name)
 std::string CallerColumns(std::string_view table)
 {
     return WithName(kCallerColumns, table);
+}
+
+// Up to how many candidates of a search are read in name order, each tested
+// until the list is full. That order is not the file's: beyond it, reading
+// every candidate in the file's order and sorting the few found costs less.
+constexpr int kCandidatesInNameOrder = 5000;
+
+// The candidates' query finds at most kCandidatesInNameOrder callers.
+bool HasFewCandidates(SqliteConnection& db, const std::string& candidateSql, const std::vector<std::string>& parameters)
+{
+    SqliteStatement count = db.Prepare(platform::Format("SELECT COUNT(*) FROM (SELECT 1 FROM (%s) LIMIT %d)",
+                                                        candidateSql, kCandidatesInNameOrder + 1));
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        count.Bind(static_cast<int>(i + 1), parameters[i]);
+    return count.Step() && count.Int(0) <= kCandidatesInNameOrder;
+}
+
+// sqlite: qx4_search_letters(text, ...): the letter set of the texts
+// (search_letters.h), which the search index's upkeep stores.
+void SearchLettersFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    std::vector<std::string_view> texts;
+    for (int i = 0; i < count; ++i) {
+        if (sqlite3_value_type(values[i]) == SQLITE_NULL)
+            continue;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[i]));
+        if (text != nullptr)
+            texts.emplace_back(text, static_cast<std::size_t>(sqlite3_value_bytes(values[i])));
+    }
+    const std::string letters = SearchLetters(texts);
+    sqlite3_result_text(context, letters.c_str(), static_cast<int>(letters.size()), SQLITE_TRANSIENT);
 }
 
 // The engine found the file damaged or not a database at all.
@@ -168,6 +200,8 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
     sqlite3_busy_timeout(m_db.Handle(), 2000);
     sqlite3_create_function(m_db.Handle(), "qx4_topic_word", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             &TopicWordFunction, nullptr, nullptr);
+    sqlite3_create_function(m_db.Handle(), "qx4_search_letters", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            &SearchLettersFunction, nullptr, nullptr);
     // Nothing is written before the file is known to be ours and sound.
     if (const CallerDbOpenStatus refused = CheckExistingFile(); refused != CallerDbOpenStatus::Opened) {
         m_db.Close();
@@ -189,8 +223,10 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
     // between requests, and until then the search reads rows. Without it (an
     // engine without full-text search) the search works on, only slower.
     m_searchIndexed = !m_oldTables;
-    if (m_searchIndexed && !m_readOnly)
+    if (m_searchIndexed && !m_readOnly) {
         m_searchUpkeep.Prepare();
+        m_wordUpkeep.Prepare();
+    }
     m_open = true;
     m_lastError.clear();
     return CallerDbOpenStatus::Opened;
@@ -200,7 +236,9 @@ bool CallerDbStore::MaintainSearchIndex()
 {
     if (!m_open || m_readOnly || m_damaged || !m_searchIndexed)
         return false;
-    return m_searchUpkeep.Step();
+    // The numbers and topics first: until they are filled, every search
+    // reads rows.
+    return m_searchUpkeep.Step() || m_wordUpkeep.Step();
 }
 
 CallerDbOpenStatus CallerDbStore::CheckExistingFile()
@@ -708,7 +746,9 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
                                     const CallerDbNumberTypes* types, std::list<CCallerInfo>& results)
 {
     const bool wasDamaged = m_damaged;
-    const bool indexed = m_open && m_searchIndexed && !m_oldTables && caller_db_search_index::IsReady(m_db);
+    using caller_db_search_index::SearchIndex;
+    const bool indexed = m_open && m_searchIndexed && !m_oldTables &&
+                         caller_db_search_index::IsReady(m_db, SearchIndex::NumbersAndTopics);
     const bool searched = SearchCallers(text, includeOrdinary, includeHd, types, results, indexed);
     if (searched || !indexed)
         return searched;
@@ -718,8 +758,10 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
     // read meanwhile.
     if (m_failureCode != SQLITE_CORRUPT && m_failureCode != SQLITE_ERROR)
         return false;
-    if (m_failureCode == SQLITE_CORRUPT)
+    if (m_failureCode == SQLITE_CORRUPT) {
         m_searchUpkeep.Rebuild();
+        m_wordUpkeep.Rebuild();
+    }
     m_damaged = wasDamaged;
     return SearchCallers(text, includeOrdinary, includeHd, types, results, false);
 }
@@ -753,54 +795,89 @@ bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, b
     if (SearchListsEveryone(search))
         return ListEveryone(includeOrdinary, includeHd, types, results);
     const SearchClauses clauses = BuildSearchClauses(search);
+    using caller_db_search_index::SearchIndex;
+    const bool wordIndex = indexReady && caller_db_search_index::IsReady(m_db, SearchIndex::NamesAndLetters);
     // First the callers that have number rows, matched against those numbers;
     // when that finds no row at all, the callers' own "Telefon" column.
     for (const bool numberTable : {true, false}) {
         const caller_db_search_index::Candidates candidates =
-            indexReady ? caller_db_search_index::BuildCandidates(words, numberTable)
+            indexReady ? caller_db_search_index::BuildCandidates(words, numberTable, wordIndex)
                        : caller_db_search_index::Candidates();
         const bool indexed = !candidates.sql.empty();
-        std::string where = clauses.names;
-        std::vector<std::string> parameters = clauses.nameParameters;
+        std::string numberClause;
         if (!clauses.numberSuffixes.empty()) {
-            const std::string numberClause =
-                JoinConditions(std::vector<std::string>(clauses.numberSuffixes.size(),
-                                                        numberTable ? "p.PhoneNumber LIKE ? ESCAPE '\\'"
-                                                                    : "a.Telefon LIKE ? ESCAPE '\\'"),
-                               " OR ");
+            numberClause = JoinConditions(std::vector<std::string>(clauses.numberSuffixes.size(),
+                                                                   numberTable ? "p.PhoneNumber LIKE ? ESCAPE '\\'"
+                                                                               : "a.Telefon LIKE ? ESCAPE '\\'"),
+                                          " OR ");
             // Row by row the callers of the matching numbers are collected in
             // one pass over the numbers; among a few candidates each one's
             // numbers are looked at.
-            if (!numberTable)
-                where += " OR " + numberClause;
-            else if (indexed)
-                where += platform::Format(" OR EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID AND (%s))",
-                                          m_numbers, numberClause);
-            else
-                where += platform::Format(" OR a.AnruferID IN (SELECT p.AnruferID FROM %s p NOT INDEXED WHERE %s)",
-                                          m_numbers, numberClause);
-            parameters.insert(parameters.end(), clauses.numberSuffixes.begin(), clauses.numberSuffixes.end());
+            if (numberTable && indexed)
+                numberClause = platform::Format("EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID AND (%s))",
+                                                m_numbers, numberClause);
+            else if (numberTable)
+                numberClause = platform::Format("a.AnruferID IN (SELECT p.AnruferID FROM %s p NOT INDEXED WHERE %s)",
+                                                m_numbers, numberClause);
         }
-        where += " OR (" + clauses.topics + ")";
-        parameters.insert(parameters.end(), clauses.topicWords.begin(), clauses.topicWords.end());
-        const std::string owner =
-            numberTable
-                ? platform::Format(" AND EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID)", m_numbers)
-                : std::string();
+        std::string where;
+        std::vector<std::string> parameters;
+        const auto add = [&parameters](const std::vector<std::string>& more) {
+            parameters.insert(parameters.end(), more.begin(), more.end());
+        };
+        if (numberTable) {
+            where = clauses.names;
+            add(clauses.nameParameters);
+            if (!numberClause.empty()) {
+                where += " OR " + numberClause;
+                add(clauses.numberSuffixes);
+            }
+            where += " OR (" + clauses.topics + ")";
+            add(clauses.topicWords);
+            where = "(" + where + ")" +
+                    platform::Format(" AND EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID)", m_numbers);
+        } else {
+            // The first pass found no caller with number rows whose names or
+            // topic match: those are tested again only for the callers
+            // without number rows, so no long topic is read twice.
+            if (!numberClause.empty()) {
+                where = numberClause + " OR ";
+                add(clauses.numberSuffixes);
+            }
+            where +=
+                platform::Format("(NOT EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID) AND (%s OR (%s)))",
+                                 m_numbers, clauses.names, clauses.topics);
+            add(clauses.nameParameters);
+            add(clauses.topicWords);
+        }
         // Without candidates every search reads the whole table (the topic
         // words can stand anywhere): in the table's own order that is a
         // sequential read, in name order it would be a random one, so only the
         // few rows found are sorted by name. The candidates come first, so
-        // that only they are read.
-        const std::string from =
-            indexed ? platform::Format("(%s) c CROSS JOIN %s a ON a.AnruferID = c.AnruferID",
-                                       caller_db_search_index::WithNotedChanges(candidates.sql), m_callers)
-                    : m_callers + " a NOT INDEXED";
-        if (indexed)
+        // that only they are read. A few of them are read in name order (by
+        // the columns at the head of their rows), so that a long topic is read
+        // only until the list is full: the sorted candidates are the outer
+        // loop (CROSS JOIN), and their LIMIT keeps the engine from dropping
+        // their ORDER BY. Many are read in the file's order, as without them.
+        std::string sql =
+            platform::Format("SELECT %s FROM %s a NOT INDEXED WHERE %s ORDER BY a.Name, a.Vorname, a.AnruferID",
+                             CallerColumns("a"), m_callers, where);
+        if (indexed) {
+            std::string candidateSql =
+                caller_db_search_index::WithNotedChanges(candidates.sql, SearchIndex::NumbersAndTopics);
+            if (wordIndex)
+                candidateSql = caller_db_search_index::WithNotedChanges(candidateSql, SearchIndex::NamesAndLetters);
+            sql =
+                HasFewCandidates(m_db, candidateSql, candidates.parameters)
+                    ? platform::Format("SELECT %s FROM (SELECT n.AnruferID FROM (%s) c CROSS JOIN %s n ON n.AnruferID "
+                                       "= c.AnruferID ORDER BY n.Name, n.Vorname, n.AnruferID LIMIT -1) o CROSS JOIN "
+                                       "%s a ON a.AnruferID = o.AnruferID WHERE %s",
+                                       CallerColumns("a"), candidateSql, m_callers, m_callers, where)
+                    : platform::Format("SELECT %s FROM (%s) c CROSS JOIN %s a ON a.AnruferID = c.AnruferID WHERE %s "
+                                       "ORDER BY a.Name, a.Vorname, a.AnruferID",
+                                       CallerColumns("a"), candidateSql, m_callers, where);
             parameters.insert(parameters.begin(), candidates.parameters.begin(), candidates.parameters.end());
-        const std::string sql =
-            platform::Format("SELECT %s FROM %s WHERE (%s)%s ORDER BY a.Name, a.Vorname, a.AnruferID",
-                             CallerColumns("a"), from, where, owner);
+        }
         if (!RunSearch(sql + limit, parameters, includeOrdinary, includeHd, types, results, rows))
             return false;
         if (rows > 0)

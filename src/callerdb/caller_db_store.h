@@ -195,7 +195,9 @@ private:
                    bool includeHd, const CallerDbNumberTypes* types, std::list<CCallerInfo>& results, int& rows);
 
     SqliteConnection m_db;
-    caller_db_search_index::SearchIndexUpkeep m_searchUpkeep{m_db};
+    caller_db_search_index::SearchIndexUpkeep m_searchUpkeep{m_db,
+                                                             caller_db_search_index::SearchIndex::NumbersAndTopics};
+    caller_db_search_index::SearchIndexUpkeep m_wordUpkeep{m_db, caller_db_search_index::SearchIndex::NamesAndLetters};
     std::filesystem::path m_path;
     bool m_open = false;
     bool m_oldTables = false;

@@ -4,11 +4,18 @@
 #include "unit/ascii_compare.h"
 #include "util/dial_string.h"
 
+#include <bit>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsTopicSeparator(char c)
 {
-    return c == '\n' || c == '\r' || c == ' ' || c == ',' || c == '\'';
+    return kTopicSeparators.find(c) != std::string_view::npos;
 }
 
 char AsciiUpper(char c)
@@ -46,9 +53,56 @@ bool SameLetter(char a, char b)
     return AsciiUpper(a) == AsciiUpper(b);
 }
 
-bool IsWordStart(std::string_view text, std::size_t at)
+// The separators among the 16 bytes from p on, one bit each.
+std::uint32_t SeparatorBits(const char* p)
 {
-    return at == 0 || IsTopicSeparator(text[at - 1]);
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i found = _mm_setzero_si128();
+    for (const char separator : kTopicSeparators)
+        found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(separator)));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(found));
+#else
+    std::uint32_t bits = 0;
+    for (unsigned i = 0; i < 16; ++i)
+        bits |= static_cast<std::uint32_t>(IsTopicSeparator(p[i])) << i;
+    return bits;
+#endif
+}
+
+// Calls found(at) for each separator from the position on, in order, until
+// it returns true; whether one did. A topic of a file may be long: the
+// separators are found 16 bytes at a time.
+template <typename Found>
+bool AnySeparatorFrom(std::string_view text, std::size_t at, Found found)
+{
+    constexpr std::size_t kBlock = 16;
+    for (; at + kBlock <= text.size(); at += kBlock) {
+        for (std::uint32_t bits = SeparatorBits(text.data() + at); bits != 0; bits &= bits - 1) {
+            if (found(at + static_cast<std::size_t>(std::countr_zero(bits))))
+                return true;
+        }
+    }
+    for (; at < text.size(); ++at) {
+        if (IsTopicSeparator(text[at]) && found(at))
+            return true;
+    }
+    return false;
+}
+
+// The same for every word start (the text's start, after each separator).
+template <typename Found>
+bool AnyWordStart(std::string_view text, Found found)
+{
+    return found(0) || AnySeparatorFrom(text, 0, [&](std::size_t separator) { return found(separator + 1); });
+}
+
+// The same for every word end from the position on (each separator, the
+// text's end).
+template <typename Found>
+bool AnyWordEndFrom(std::string_view text, std::size_t at, Found found)
+{
+    return AnySeparatorFrom(text, at, found) || found(text.size());
 }
 
 bool IsWordEnd(std::string_view text, std::size_t at)
@@ -113,13 +167,12 @@ bool TopicHasWildcardWord(std::string_view topic, std::string_view word)
 {
     const std::vector<std::string_view> pieces = SplitAtStars(word);
     std::size_t at = kNoMatch;
-    for (std::size_t start = 0; start <= topic.size() && at == kNoMatch; ++start) {
-        if (!IsWordStart(topic, start))
-            continue;
+    AnyWordStart(topic, [&](std::size_t start) {
         at = MatchPieceFrom(topic, start, pieces.front());
         if (pieces.size() == 1 && at != kNoMatch && !IsWordEnd(topic, at))
             at = kNoMatch;
-    }
+        return at != kNoMatch;
+    });
     if (at == kNoMatch || pieces.size() == 1)
         return at != kNoMatch;
     for (std::size_t i = 1; i + 1 < pieces.size(); ++i) {
@@ -133,14 +186,10 @@ bool TopicHasWildcardWord(std::string_view topic, std::string_view word)
             return false;
         at = end;
     }
-    for (std::size_t end = topic.size() + 1; end-- > at;) {
-        if (!IsWordEnd(topic, end))
-            continue;
+    return AnyWordEndFrom(topic, at, [&](std::size_t end) {
         const std::size_t start = MatchPieceUntil(topic, end, pieces.back());
-        if (start != kNoMatch && start >= at)
-            return true;
-    }
-    return false;
+        return start != kNoMatch && start >= at;
+    });
 }
 
 } // namespace
@@ -228,14 +277,8 @@ bool TopicHasWord(std::string_view topic, std::string_view word)
         return topic.empty();
     if (HasSearchWildcard(word))
         return TopicHasWildcardWord(topic, word);
-    for (std::size_t at = 0; at + word.size() <= topic.size(); ++at) {
-        if (!EqualsAsciiNoCase(topic.substr(at, word.size()), word))
-            continue;
-        const bool startOk = at == 0 || IsTopicSeparator(topic[at - 1]);
-        const std::size_t end = at + word.size();
-        const bool endOk = end == topic.size() || IsTopicSeparator(topic[end]);
-        if (startOk && endOk)
-            return true;
-    }
-    return false;
+    return AnyWordStart(topic, [&](std::size_t at) {
+        return at + word.size() <= topic.size() && EqualsAsciiNoCase(topic.substr(at, word.size()), word) &&
+               IsWordEnd(topic, at + word.size());
+    });
 }

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+// What ends a word in a topic, besides the topic's ends.
+inline constexpr std::string_view kTopicSeparators = "\n\r ,'";
+
 // The search text without a leading "ACF|" or "TEL|".
 std::string StripSearchPrefix(std::string_view text);
 

@@ -4,6 +4,8 @@
 // stands in the way of a writer or of the search itself.
 #include "caller_db_test_support.h"
 
+#include "callerdb/caller_db_search_index.h"
+#include "callerdb/search_words.h"
 #include "platform/format.h"
 
 #include <sqlite3.h>
@@ -11,6 +13,7 @@
 #include <gmock/gmock.h>
 
 using namespace caller_db_test;
+using caller_db_search_index::SearchIndex;
 using ::testing::ElementsAre;
 
 namespace {
@@ -44,6 +47,9 @@ TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
         {"Al", "Bo", {"*31#"}, "TV"},
         {"Zed", "", {"1234"}, ""},
         {"Quinn", "Abba", {"0555 12 34"}, "abba abbaabba ab"},
+        {"Hausmann", "Karl", {"0306789"}, "Mannschaft und Trainer"},
+        {"Kaufmann", "Cab", {"0307"}, "ab cd ef"},
+        {"Quast", "Olaf", {"0308"}, "Besuch bei Hausmann"},
     };
     // The index is filled (empty) first: what follows reaches the search as
     // noted changes, and after the next catch-up through the index itself.
@@ -63,17 +69,113 @@ TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
         if (caughtUp)
             CatchUpSearchIndex(store);
         EXPECT_EQ(Column("SELECT COUNT(*) FROM QX4_SearchChanges").at(0) == "0", caughtUp);
-        for (const char* search :
-             {"b",      "BERG",          "anna",   "1234",     "34",      "4",      "0301",   "*1234",  "12?4",
-              "quiz",   "QUIZ winner",   "quiz*",  "*in?er",   "win",     "2024",   "müller", "MÜLLER", "jörg",
-              "ärger",  "Ärger",         "100%",   "50%",      "A_B",     "c_d",    "a\\b",   "Back\\", "*slash",
-              "?ack",   "o'clock",       "o",      "news",     "weather", "tv",     "t?",     "*31#",   "31#",
-              "al bo",  "abba",          "ab",     "abbaabba", "ab*ba",   "9999",   "solo",   "show",   "0555",
-              "12 34",  "x') OR 1=1 --", "nobody", "Zed 1234", "?rger",   "??rger", "m?ller", "j?rg",   "*ller",
-              "*LLER",  "*nna",          "*örg",   "?üller",   "*ach",    "*0%",    "*A_B",   "*ash",   "*nn",
-              "*sla?h", "*ab* *ll"}) {
+        for (const char* search : {"b",
+                                   "BERG",
+                                   "anna",
+                                   "1234",
+                                   "34",
+                                   "4",
+                                   "0301",
+                                   "*1234",
+                                   "12?4",
+                                   "quiz",
+                                   "QUIZ winner",
+                                   "quiz*",
+                                   "*in?er",
+                                   "win",
+                                   "2024",
+                                   "müller",
+                                   "MÜLLER",
+                                   "jörg",
+                                   "ärger",
+                                   "Ärger",
+                                   "100%",
+                                   "50%",
+                                   "A_B",
+                                   "c_d",
+                                   "a\\b",
+                                   "Back\\",
+                                   "*slash",
+                                   "?ack",
+                                   "o'clock",
+                                   "o",
+                                   "news",
+                                   "weather",
+                                   "tv",
+                                   "t?",
+                                   "*31#",
+                                   "31#",
+                                   "al bo",
+                                   "abba",
+                                   "ab",
+                                   "abbaabba",
+                                   "ab*ba",
+                                   "9999",
+                                   "solo",
+                                   "show",
+                                   "0555",
+                                   "12 34",
+                                   "x') OR 1=1 --",
+                                   "nobody",
+                                   "Zed 1234",
+                                   "?rger",
+                                   "??rger",
+                                   "m?ller",
+                                   "j?rg",
+                                   "*ller",
+                                   "*LLER",
+                                   "*nna",
+                                   "*örg",
+                                   "?üller",
+                                   "*ach",
+                                   "*0%",
+                                   "*A_B",
+                                   "*ash",
+                                   "*nn",
+                                   "*sla?h",
+                                   "*ab* *ll",
+                                   "*mann",
+                                   "*MANN",
+                                   "*a*b*c*",
+                                   "*ann*",
+                                   "*rainer",
+                                   "*ner",
+                                   "*ef",
+                                   "*uch",
+                                   "*d e*",
+                                   "*c*",
+                                   "*mann*x",
+                                   "*st",
+                                   "*olaf",
+                                   "*f",
+                                   "*8",
+                                   "*0*8",
+                                   "*-*",
+                                   "*?",
+                                   "?*",
+                                   "*s?",
+                                   "k*mann",
+                                   "*show",
+                                   "*ow",
+                                   "*s*w",
+                                   "*au*",
+                                   "*zz*",
+                                   "*ä*"}) {
             EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
             EXPECT_EQ(Found(store, search, false, true), Found(plain, search, false, true)) << search;
+            // The same results would come from reading rows should the index
+            // fail a search: its own query is checked to run.
+            for (const bool numberTable : {true, false}) {
+                const caller_db_search_index::Candidates candidates =
+                    caller_db_search_index::BuildCandidates(SplitSearchWords(search), numberTable, true);
+                if (candidates.sql.empty())
+                    continue;
+                SqliteStatement query = Sql().Prepare(candidates.sql);
+                for (std::size_t i = 0; i < candidates.parameters.size(); ++i)
+                    query.Bind(static_cast<int>(i + 1), candidates.parameters[i]);
+                while (query.Step()) {}
+                EXPECT_FALSE(query.Failed()) << search << ": " << Sql().LastError();
+            }
         }
     }
     // A few the cases above must show, lest both searches fail alike.
@@ -87,6 +189,10 @@ TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
     // A name that ends with the word.
     EXPECT_THAT(Found(store, "*ller"), ElementsAre("MÜLLER,Ute", "Müller,Jörg"));
     EXPECT_THAT(Found(store, "*nna"), ElementsAre("Berg,Anna"));
+    // A name or a topic that ends with the word, letters scattered in them.
+    EXPECT_THAT(Found(store, "*mann"), ElementsAre("Hausmann,Karl", "Kaufmann,Cab", "Quast,Olaf"));
+    EXPECT_THAT(Found(store, "*a*b*c*"), ElementsAre("Back\\slash,x", "Kaufmann,Cab"));
+    EXPECT_THAT(Found(store, "*show"), ElementsAre("Solo,Sam"));
 }
 
 // A search of hundreds of words finds what reading every row finds: a caller
@@ -198,6 +304,13 @@ TEST_F(CallerDbFixture, AFileWithoutTheSearchIndexGetsItFilledInSteps)
     EXPECT_THAT(Column("SELECT rowid FROM QX4_SearchCallers WHERE Thema LIKE '%topic1234%'"), ElementsAre("1234"));
     EXPECT_EQ(Found(store, "between steps").size(), static_cast<std::size_t>(steps));
     EXPECT_THAT(Column("SELECT COUNT(*) FROM QX4_SearchChanges"), ElementsAre("0"));
+    // Thousands of candidates are read in the file's order, a few in name
+    // order: both list what reading every row lists.
+    CallerDbStore plain;
+    ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened);
+    plain.IgnoreSearchIndex();
+    for (const char* search : {"*aller", "*aller12?", "*t*p*c*", "*ller1*", "*9"})
+        EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
 }
 
 // A program whose engine has no full-text search (an older engine, another
@@ -253,10 +366,33 @@ TEST_F(CallerDbFixture, WritersWithoutFullTextSearchKeepWritingAndAreFollowed)
             EXPECT_THAT(Found(store, "7777"), ElementsAre("Bach,Bert"));
             EXPECT_THAT(Found(store, "sailing"), ElementsAre());
             EXPECT_THAT(Found(store, "rowing"), ElementsAre("Ost,Olga"));
-            EXPECT_TRUE(caller_db_search_index::IsReady(Sql()));
+            EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+            EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
         }
         ASSERT_TRUE(Sql().Execute("DELETE FROM QX4_Anrufer; DELETE FROM QX4_PhoneNumbers;"));
     }
+}
+
+// A table of another definition (an earlier build's names with the topics'
+// ends) is made anew and filled in steps; rows are read meanwhile.
+TEST_F(CallerDbFixture, AnIndexOfAnotherDefinitionIsMadeAnew)
+{
+    CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
+    anna.m_topic = "gardening";
+    ASSERT_TRUE(store.WriteCaller(anna)) << store.GetLastError();
+    CatchUpSearchIndex(store);
+    store.Close();
+    ASSERT_TRUE(Sql().Execute("DROP TABLE QX4_SearchNames; CREATE VIRTUAL TABLE QX4_SearchNames USING fts5(Name, "
+                              "Vorname, TopicEnd, tokenize='trigram');"));
+    ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
+    EXPECT_FALSE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
+    EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+    EXPECT_THAT(Found(store, "*ening"), ElementsAre("Berg,Anna"));
+    CatchUpSearchIndex(store);
+    EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
+    EXPECT_THAT(Column("SELECT COUNT(*) FROM pragma_table_info('QX4_SearchNames')"), ElementsAre("2"));
+    EXPECT_THAT(Found(store, "*ening"), ElementsAre("Berg,Anna"));
+    EXPECT_THAT(Found(store, "*nna"), ElementsAre("Berg,Anna"));
 }
 
 // An index the engine cannot read no longer ends the look-ups as a damaged

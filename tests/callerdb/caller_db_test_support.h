@@ -131,10 +131,15 @@ inline void DamagePages(const std::filesystem::path& file)
 inline void DropSearchIndex(SqliteConnection& sql)
 {
     std::string drop = "DROP TABLE QX4_SearchCallers; DROP TABLE QX4_SearchNumbers; DROP TABLE QX4_SearchChanges;"
-                       "DROP TABLE QX4_SearchBuild;";
-    for (const char* kind : {"Caller", "Number"}) {
-        for (const char* event : {"Insert", "Update", "Delete"})
-            drop += std::string("DROP TRIGGER QX4_SearchChanges_") + kind + event + ";";
+                       "DROP TABLE QX4_SearchBuild; DROP TABLE QX4_SearchNames; DROP TABLE QX4_SearchTopicEnds;"
+                       "DROP TABLE QX4_SearchCallerLetters;"
+                       "DROP TABLE QX4_SearchNumberLetters; DROP TABLE QX4_SearchWordChanges;"
+                       "DROP TABLE QX4_SearchWordBuild;";
+    for (const char* changes : {"QX4_SearchChanges_", "QX4_SearchWordChanges_"}) {
+        for (const char* kind : {"Caller", "Number"}) {
+            for (const char* event : {"Insert", "Update", "Delete"})
+                drop += std::string("DROP TRIGGER ") + changes + kind + event + ";";
+        }
     }
     ASSERT_TRUE(sql.Execute(drop)) << sql.LastError();
 }

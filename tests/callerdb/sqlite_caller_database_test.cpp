@@ -69,8 +69,11 @@ protected:
     bool SearchIndexFilled() const
     {
         SqliteConnection sql;
-        return sql.OpenReadOnly(File()) && caller_db_search_index::IsReady(sql) &&
-               Column("SELECT COUNT(*) FROM QX4_SearchChanges") == std::vector<std::string>{"0"};
+        using caller_db_search_index::SearchIndex;
+        return sql.OpenReadOnly(File()) && caller_db_search_index::IsReady(sql, SearchIndex::NumbersAndTopics) &&
+               caller_db_search_index::IsReady(sql, SearchIndex::NamesAndLetters) &&
+               Column("SELECT COUNT(*) FROM QX4_SearchChanges") == std::vector<std::string>{"0"} &&
+               Column("SELECT COUNT(*) FROM QX4_SearchWordChanges") == std::vector<std::string>{"0"};
     }
 
     std::vector<int> NotificationTypes()
