@@ -68,6 +68,11 @@ std::string LinkTarget(const std::string& path)
     return std::filesystem::read_symlink(path, ec).string();
 }
 
+// Added to the message about a data file that exists but was not read.
+constexpr std::string_view kUnreadFileKept =
+    "\n\nThe file is kept as it is: no setting is saved into it until it can be read. To replace it with "
+    "the settings of this session, move it away or delete it.";
+
 int LastErrorOr(int fallback)
 {
     return errno != 0 ? errno : fallback;
@@ -192,16 +197,22 @@ void CProfileStorage::SetAdministratorCheck(AdministratorCheck check)
     m_isAdministrator = std::move(check);
 }
 
+std::string CProfileStorage::AccessErrorText(int error) const
+{
+    return "Access to configuration file \"" + m_path + "\" denied!\n\n" + std::to_string(error) + ": " +
+           ErrorText(error);
+}
+
 void CProfileStorage::ReportAccessError(int error) const
 {
-    ReportError("Access to configuration file \"" + m_path + "\" denied!\n\n" + std::to_string(error) + ": " +
-                ErrorText(error));
+    ReportError(AccessErrorText(error));
 }
 
 bool CProfileStorage::Load(bool showErrors)
 {
     m_values.clear();
     m_refusalShown = false;
+    m_unreadFile.clear();
     // Two rounds: when someone else creates the file between our look and our
     // creation, the second round reads what they wrote.
     int error = 0;
@@ -214,24 +225,35 @@ bool CProfileStorage::Load(bool showErrors)
             m_dirty = false;
             return true;
         }
-        if (status == platform::ReadStatus::NotRegular || status == platform::ReadStatus::TooLarge) {
-            // A pipe, a device or a huge file is never read nor replaced.
+        if (status == platform::ReadStatus::NotRegular) {
+            // A pipe or a device is never read nor replaced.
             if (showErrors)
                 ReportError(platform::ReadRefusalMessage(m_path, status));
             m_refusalShown = showErrors;
             return false;
         }
-        if (status == platform::ReadStatus::Changed) {
-            // Cut or written to while it was read: read it once more, never take it torn.
-            error = EBUSY;
-            continue;
+        if (status == platform::ReadStatus::TooLarge || status == platform::ReadStatus::Changed) {
+            // A huge file, or one another program kept writing while it was
+            // read again and again: its settings stay in it, never replaced.
+            RefuseUnreadFile(showErrors, status == platform::ReadStatus::TooLarge
+                                             ? platform::ReadRefusalMessage(m_path, status)
+                                             : "Configuration file \"" + m_path +
+                                                   "\" kept changing while it was read (another program is "
+                                                   "writing it); it is not read, and defaults are used in its place.");
+            return false;
         }
         if (status == platform::ReadStatus::Failed) {
-            // It is there but unreadable: never replace it with an empty file.
             error = LastErrorOr(EIO);
-            // A folder in its place is never replaced either: one refusal says so.
-            m_refusalShown = error == EISDIR && showErrors;
-            break;
+            // A folder in its place is never replaced: one refusal says so.
+            if (error == EISDIR) {
+                if (showErrors)
+                    ReportAccessError(error);
+                m_refusalShown = showErrors;
+                return false;
+            }
+            // It is there but unreadable: never replace it.
+            RefuseUnreadFile(showErrors, AccessErrorText(error));
+            return false;
         }
         if (platform::IsDanglingSymbolicLink(m_path)) {
             // Creating the file would fail with "File exists" on the link itself.
@@ -252,8 +274,34 @@ bool CProfileStorage::Load(bool showErrors)
     return false;
 }
 
+void CProfileStorage::RefuseUnreadFile(bool showErrors, const std::string& message)
+{
+    m_unreadFile = m_path;
+    if (showErrors)
+        ReportError(message + std::string(kUnreadFileKept));
+    m_refusalShown = showErrors;
+}
+
+bool CProfileStorage::KeepsUnreadFile(bool showErrors)
+{
+    if (m_unreadFile.empty() || m_unreadFile != m_path)
+        return false;
+    // Moved away or deleted by the user: nothing is lost by writing anew.
+    if (platform::CheckReadableFile(m_path) == platform::ReadStatus::Missing) {
+        m_unreadFile.clear();
+        return false;
+    }
+    if (showErrors && !m_refusalShown)
+        ReportError("Configuration file \"" + m_path + "\" is not written: it could not be read." +
+                    std::string(kUnreadFileKept));
+    m_refusalShown = m_refusalShown || showErrors;
+    return true;
+}
+
 bool CProfileStorage::Save(bool showErrors)
 {
+    if (KeepsUnreadFile(showErrors))
+        return false;
     if (mode == 1 && m_dirty && !IsAdministrator()) {
         if (showErrors &&
             (!m_rightsMessageShown || TickDiff(m_lastErrorTick, platform::GetTickCount()) > kRightsMessageInterval)) {

@@ -60,12 +60,17 @@ public:
     const std::string& GetPath() const { return m_path; }
 
     // Empties the map and reads the data file. A missing file is created empty
-    // (with its folders); a file that exists but cannot be read is left alone.
-    // False, with a message when showErrors is set, when neither works.
+    // (with its folders); a file that exists but cannot be read (too large, no
+    // permission, written by another program all the while it was read again)
+    // is left alone. False, with a message when showErrors is set, when neither
+    // works.
     virtual bool Load(bool showErrors);
     // Writes the data file crash-safely: the old file stays intact unless the
     // whole new content reached the disk. Refused in mode 1 after a change unless
-    // the user is an administrator. Does not clear the dirty state.
+    // the user is an administrator. Refused, too, while the file the last Load
+    // could not read is there: its settings are never replaced by defaults (a
+    // new location, or the file moved away or deleted, lets the save go on).
+    // Does not clear the dirty state.
     virtual bool Save(bool showErrors);
 
     bool IsDirty() const { return m_dirty; }
@@ -101,7 +106,13 @@ public:
     static constexpr std::uint32_t kRightsMessageInterval = 5000;
 
 private:
+    std::string AccessErrorText(int error) const;
     void ReportAccessError(int error) const;
+    // Remembers that the data file is there but was not read, and says so.
+    void RefuseUnreadFile(bool showErrors, const std::string& message);
+    // True (with one message) when the save would replace the file the last
+    // Load could not read.
+    bool KeepsUnreadFile(bool showErrors);
 
     SettingsErrorReporter m_reporter;
     AdministratorCheck m_isAdministrator;
@@ -110,6 +121,7 @@ private:
     CommandLineOptions m_options;
     bool m_dirty = false;
     bool m_rightsMessageShown = false;
-    bool m_refusalShown = false; // a pipe or a device in the file's place was reported
+    bool m_refusalShown = false; // a file that is not written was reported
+    std::string m_unreadFile;    // the data file that is there but that the last Load could not read
     std::uint32_t m_lastErrorTick = 0;
 };

@@ -1,16 +1,20 @@
 #include "platform/file_io.h"
 
+#include "platform/text_hash.h"
 #include "platform/unique_fd.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <memory>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -46,60 +50,72 @@ fs::path FollowLinks(fs::path path)
     return path;
 }
 
-std::string TemporaryPrefix(const fs::path& target)
+// This host's mark in the temporary names: a sweep removes only files a
+// process of this host left, whose locks it can see.
+const std::string& HostMark()
 {
-    return "." + target.filename().string() + ".tmp-";
+    static const std::string mark = [] {
+        char name[256] = {};
+        ::gethostname(name, sizeof name - 1);
+        return Hex(Fnv1a(name), 8);
+    }();
+    return mark;
 }
 
-// The process id in a temporary file's name ("<prefix><pid>-<n>"); 0 when the
-// name is not one of ours.
-pid_t WriterOf(std::string_view name, std::string_view prefix)
+// "<prefix><pid>-<n>" after the target's own prefix: a name a write of this
+// file by a process of this host gives its temporary file.
+bool IsTemporaryName(std::string_view name, std::string_view prefix)
 {
     if (!name.starts_with(prefix))
-        return 0;
+        return false;
     name.remove_prefix(prefix.size());
     const std::size_t dash = name.find('-');
-    const std::string_view pid = name.substr(0, dash);
-    const std::string_view count = dash == std::string_view::npos ? std::string_view{} : name.substr(dash + 1);
     const auto digits = [](std::string_view text) {
         return !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string_view::npos;
     };
-    if (!digits(pid) || !digits(count))
-        return 0;
-    const long value = std::stol(std::string(pid));
-    return value > 0 && value <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(value) : 0;
+    return dash != std::string_view::npos && digits(name.substr(0, dash)) && digits(name.substr(dash + 1));
 }
 
-// The writer of any target's temporary file (".<name>.tmp-<pid>-<n>"); 0
-// for a name that is not one of ours.
-pid_t WriterOfAny(std::string_view name)
-{
-    const std::size_t mark = name.rfind(".tmp-");
-    if (!name.starts_with('.') || mark == std::string_view::npos || mark < 2)
-        return 0;
-    return WriterOf(name, name.substr(0, mark + 5));
-}
+// The sweep's work is bounded, so that a folder of countless names cannot make
+// every save slow: it looks at this many names, and opens at most this many of
+// the target's temporary files, per save.
+constexpr int kMaxNamesLooked = 20000;
+constexpr int kMaxFilesOpened = 64;
 
-bool ProcessIsGone(pid_t pid)
+// Removes the temporary file when it is one a killed write left: a regular file
+// of one link (never a hard link of another file) whose writer's lock is
+// gone. The lock is held by a live writer in any process of this host, also
+// one of another PID namespace, however long it has stalled.
+bool RemoveIfAbandoned(int folderFd, const char* name)
 {
-    return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
-}
-
-// A write takes a moment; a temporary file untouched for this long is no write
-// in progress, also not one of another machine sharing the folder (its process
-// id means nothing here).
-constexpr auto kAbandonedAfter = std::chrono::minutes(1);
-
-bool IsAbandoned(const fs::directory_entry& entry)
-{
-    std::error_code ec;
-    if (entry.symlink_status(ec).type() != fs::file_type::regular)
+    struct stat seen {};
+    if (::fstatat(folderFd, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode) || seen.st_nlink != 1)
         return false;
-    const auto written = entry.last_write_time(ec);
-    return !ec && fs::file_time_type::clock::now() - written >= kAbandonedAfter;
+    const UniqueFd fd(::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    if (!fd.IsOpen() || ::fstat(fd.Get(), &opened) != 0 || opened.st_ino != seen.st_ino ||
+        opened.st_dev != seen.st_dev || opened.st_nlink != 1)
+        return false;
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+        return false;
+    // Still the file that was locked: the name was not given to another meanwhile.
+    struct stat now {};
+    return ::fstatat(folderFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == opened.st_ino &&
+           now.st_dev == opened.st_dev && ::unlinkat(folderFd, name, 0) == 0;
 }
 
-// Creates a fresh temporary file beside the target; none when none can be made.
+// True when the open file is still the one the path names.
+bool StillNamedBy(int fd, const fs::path& path)
+{
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_ino == named.st_ino &&
+           opened.st_dev == named.st_dev;
+}
+
+// Creates a fresh temporary file beside the target, locked for as long as the
+// descriptor (or a duplicate of it) is open, which tells every sweep that its
+// write is alive; none when none can be made.
 UniqueFd CreateTemporaryBeside(const fs::path& target, fs::path& tempPath)
 {
     static std::atomic<unsigned> counter{0};
@@ -108,9 +124,21 @@ UniqueFd CreateTemporaryBeside(const fs::path& target, fs::path& tempPath)
         tempPath = folder /
                    (TemporaryPrefix(target) + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
         UniqueFd fd(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (fd.IsOpen() || errno != EEXIST)
+        if (!fd.IsOpen()) {
+            if (errno != EEXIST)
+                return fd;
+            continue;
+        }
+        // A sweep may have taken the fresh file for a leftover before the lock
+        // was on it: then it is gone (or held by the sweep), and another name is
+        // tried. Where files take no locks at all, no sweep removes them either.
+        const bool locked = ::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0;
+        if ((locked || errno != EWOULDBLOCK) && StillNamedBy(fd.Get(), tempPath))
             return fd;
+        if (StillNamedBy(fd.Get(), tempPath))
+            ::unlink(tempPath.c_str());
     }
+    errno = EEXIST;
     return UniqueFd();
 }
 
@@ -136,7 +164,7 @@ ReadStatus TypeStatus(const struct stat& info)
 // before the open, so a device is not even opened, and again on the open
 // descriptor (authoritative: the path may have changed in between). The open
 // itself never blocks on a FIFO.
-ReadStatus OpenRegularFile(const fs::path& path, std::uintmax_t maxBytes, UniqueFd& fd, off_t* size = nullptr)
+ReadStatus OpenRegularFile(const fs::path& path, std::uintmax_t maxBytes, UniqueFd& fd, struct stat* opened = nullptr)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0)
@@ -151,8 +179,8 @@ ReadStatus OpenRegularFile(const fs::path& path, std::uintmax_t maxBytes, Unique
         return status;
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
         return ReadStatus::TooLarge;
-    if (size != nullptr)
-        *size = info.st_size;
+    if (opened != nullptr)
+        *opened = info;
     return ReadStatus::Ok;
 }
 
@@ -176,25 +204,63 @@ bool ReadUpTo(int fd, std::size_t limit, std::string& out)
     return true;
 }
 
-// True when the open file still has the size it had at the open and that many
-// bytes were read: a file cut or written to meanwhile is not taken torn.
-bool ReadAsOpened(int fd, off_t openedSize, std::size_t bytesRead)
+bool SameTime(const timespec& a, const timespec& b)
 {
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && info.st_size == openedSize &&
-           bytesRead == static_cast<std::uintmax_t>(openedSize);
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-} // namespace
+// True when the file's bytes are still those read: a second pass from the
+// start compares them. One write over the file in place is time-stamped once,
+// when it starts, so a read it overlaps shows no change in the times; the
+// second pass sees the bytes the write has put meanwhile.
+bool StillReads(int fd, std::string_view bytesRead)
+{
+    char buffer[65536];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, offset);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        const auto at = static_cast<std::size_t>(offset);
+        if (got == 0)
+            return at == bytesRead.size();
+        const auto count = static_cast<std::size_t>(got);
+        if (at + count > bytesRead.size() || bytesRead.compare(at, count, buffer, count) != 0)
+            return false;
+        offset += got;
+    }
+}
 
-ReadStatus ReadWholeFile(const fs::path& path, std::string& out, std::uintmax_t maxBytes)
+// True when the open file is as it was at the open (size, modification and
+// change time, the bytes) and that many bytes were read: a file cut,
+// lengthened or written over in place meanwhile is not taken torn.
+bool ReadAsOpened(int fd, const struct stat& opened, std::string_view bytesRead)
+{
+    struct stat info {};
+    return bytesRead.size() == static_cast<std::uintmax_t>(opened.st_size) && StillReads(fd, bytesRead) &&
+           ::fstat(fd, &info) == 0 && info.st_size == opened.st_size && SameTime(info.st_mtim, opened.st_mtim) &&
+           SameTime(info.st_ctim, opened.st_ctim);
+}
+
+// One read of the whole file, refused (Changed) when the file changed meanwhile.
+ReadStatus ReadOnce(const fs::path& path, std::string& out, std::uintmax_t maxBytes)
 {
     out.clear();
     UniqueFd fd;
-    off_t openedSize = 0;
-    const ReadStatus status = OpenRegularFile(path, maxBytes, fd, &openedSize);
+    struct stat opened {};
+    const ReadStatus status = OpenRegularFile(path, maxBytes, fd, &opened);
     if (status != ReadStatus::Ok)
         return status;
+    // A read lease is granted only while no process has the file open for
+    // writing, and until it is given back (at the close) nobody can open the
+    // file for writing nor cut it: what is read under it is whole. Where none
+    // is granted (a file of another owner, a file system without leases), the
+    // checks after the read stand alone.
+    if (::fcntl(fd.Get(), F_SETLEASE, F_RDLCK) != 0 && errno == EAGAIN)
+        return ReadStatus::Changed; // being written
     // The size was checked at the open; a file that grows meanwhile is cut off here.
     const std::uintmax_t limit = std::min<std::uintmax_t>(maxBytes, std::numeric_limits<std::size_t>::max() - 1);
     if (!ReadUpTo(fd.Get(), static_cast<std::size_t>(limit) + 1, out))
@@ -203,11 +269,27 @@ ReadStatus ReadWholeFile(const fs::path& path, std::string& out, std::uintmax_t 
         out.clear();
         return ReadStatus::TooLarge;
     }
-    if (!ReadAsOpened(fd.Get(), openedSize, out.size())) {
+    if (!ReadAsOpened(fd.Get(), opened, out)) {
         out.clear();
         return ReadStatus::Changed;
     }
     return ReadStatus::Ok;
+}
+
+} // namespace
+
+ReadStatus ReadWholeFile(const fs::path& path, std::string& out, std::uintmax_t maxBytes)
+{
+    // A write in progress (an editor or a copy writing the file in place) is
+    // mostly over after a moment: the file is read again, after longer waits.
+    auto wait = std::chrono::milliseconds(20);
+    for (int attempt = 1;; ++attempt) {
+        const ReadStatus status = ReadOnce(path, out, maxBytes);
+        if (status != ReadStatus::Changed || attempt == kReadAttempts)
+            return status;
+        std::this_thread::sleep_for(wait);
+        wait *= 2;
+    }
 }
 
 ReadStatus CheckReadableFile(const fs::path& path, std::uintmax_t maxBytes)
@@ -276,6 +358,9 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes)
     }
     ok = ok && WriteAll(fd.Get(), bytes);
     ok = ok && ::fsync(fd.Get()) == 0;
+    // The duplicate keeps the lock until the rename is done; the close of the
+    // descriptor written through reports a late write error.
+    const UniqueFd lockHolder(::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0));
     ok = fd.Close() && ok;
     ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
     if (!ok) {
@@ -296,17 +381,31 @@ bool CanWriteBeside(const fs::path& path)
     return true;
 }
 
+std::string TemporaryPrefix(const fs::path& target)
+{
+    return "." + target.filename().string() + ".tmp-" + HostMark() + "-";
+}
+
 int RemoveInterruptedWrites(const fs::path& path)
 {
     const fs::path target = FollowLinks(path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string prefix = TemporaryPrefix(target);
     const int savedErrno = errno; // a sweep is no part of what a caller reports
     int removed = 0;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const pid_t writer = WriterOfAny(it->path().filename().string());
-        if (writer != 0 && ProcessIsGone(writer) && IsAbandoned(*it) && ::unlink(it->path().c_str()) == 0)
-            ++removed;
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
+    if (listing != nullptr) {
+        int opened = 0;
+        for (int looked = 0; looked < kMaxNamesLooked && opened < kMaxFilesOpened; ++looked) {
+            const dirent* entry = ::readdir(listing.get());
+            if (entry == nullptr)
+                break;
+            if ((entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) || !IsTemporaryName(entry->d_name, prefix))
+                continue;
+            ++opened;
+            if (RemoveIfAbandoned(::dirfd(listing.get()), entry->d_name))
+                ++removed;
+        }
     }
     errno = savedErrno;
     return removed;

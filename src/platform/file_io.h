@@ -16,14 +16,19 @@ enum class ReadStatus {
     Failed,     // it exists but cannot be read (permissions, a folder, I/O error); errno tells why
     NotRegular, // a FIFO, a device or a socket: never read
     TooLarge,   // more than the limit: no file the program keeps gets that large
-    Changed,    // its size changed while it was read (cut or written to): what was read is not taken
+    Changed,    // it kept changing while it was read (cut, lengthened or written over): nothing is taken
 };
+
+// How often ReadWholeFile reads a file that changes while it is read before it
+// refuses it, waiting 20 ms, then 40, 80 and 160 ms between the reads.
+inline constexpr int kReadAttempts = 5;
 
 // Larger than any settings, INI or registry file the program writes could be.
 inline constexpr std::uintmax_t kMaxReadFileSize = 64u * 1024u * 1024u;
 
 // Reads the whole file into out (emptied first). Only a regular file of at
-// most maxBytes is read; the open never blocks (a FIFO without a writer) and
+// most maxBytes is read; one that changes while it is read is read again (see
+// kReadAttempts) and then refused; the open never blocks (a FIFO without a writer) and
 // a refused file is left untouched. Every reader of the program's own files
 // comes through here, so a FIFO or /dev/zero in their place cannot hang or
 // exhaust the program.
@@ -59,10 +64,16 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 // that a kill meanwhile leaves nothing the sweep would not remove.
 bool CanWriteBeside(const std::filesystem::path& path);
 
-// Removes the temporary files that writes into this file's folder left when a
-// kill interrupted them (".<name>.tmp-<pid>-<n>", of this file or another):
-// those of processes that are gone, untouched for a minute; a write in
-// progress elsewhere keeps its file. Returns how many went.
+// The start of the names of the file's temporary files, which end in
+// "<pid>-<n>": ".<name>.tmp-<host>-", <host> eight hex digits that stand for
+// the host name.
+std::string TemporaryPrefix(const std::filesystem::path& path);
+
+// Removes the temporary files that writes of this file left when a kill
+// interrupted them: only files of its own prefix, of this host, that are
+// regular files of one link and whose writer no longer holds its lock (a write
+// in progress in any process of this host keeps its file, however long it
+// stalls). Looks at a bounded number of names per call. Returns how many went.
 int RemoveInterruptedWrites(const std::filesystem::path& path);
 
 } // namespace platform

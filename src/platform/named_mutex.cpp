@@ -1,6 +1,7 @@
 #include "platform/named_mutex.h"
 
 #include "platform/folders.h"
+#include "platform/text_hash.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -20,25 +21,6 @@ bool IsSafeFileNameByte(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
            c == '.';
-}
-
-std::string Hex(std::uint64_t value, int digits)
-{
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out(static_cast<std::size_t>(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, value >>= 4)
-        out[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
-    return out;
-}
-
-std::uint64_t Fnv1a(std::string_view text)
-{
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (const char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
 }
 
 std::string SystemError(int error)

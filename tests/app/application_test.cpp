@@ -5,10 +5,12 @@
 #include "app/language_library_abi.h"
 #include "app/single_instance.h"
 #include "app/trace_level.h"
+#include "platform/file_io.h"
 #include "platform/format.h"
 #include "platform/ini_file.h"
 #include "platform/registry.h"
 #include "support/child_process.h"
+#include "support/killed_writes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +22,6 @@
 #include <fstream>
 #include <map>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -91,45 +92,32 @@ TEST_F(StartupTest, WithoutSettingsIniAllUsersShareOneEncipheredFile)
 }
 
 // Temporary files of settings writes that a kill interrupted go at the next
-// start; one of a process that still runs, one written a moment ago, and any
-// other file stay.
+// start; files of other names stay.
 TEST_F(StartupTest, LeftoversOfInterruptedSettingsWritesGoAtStart)
 {
     PlaceLibraryBesideProgram();
-    const pid_t gone = ::fork();
-    if (gone == 0)
-        ::_exit(0);
-    ASSERT_GT(gone, 0);
-    ::waitpid(gone, nullptr, 0);
-    const std::string dead = std::to_string(gone);
+    const fs::path dataFile = SharedFolder() / "ROVAN QX4 Riredovo.data";
     const fs::path registryFile = platform::Registry("OBN", "ROVAN QX4 Riredovo").FilePath();
+    fs::create_directories(SharedFolder());
+    fs::create_directories(registryFile.parent_path());
     const std::vector<fs::path> leftovers = {
-        SharedFolder() / (".ROVAN QX4 Riredovo.data.tmp-" + dead + "-0"),
-        SharedFolder() / (".settings.ini.tmp-" + dead + "-12"),
-        registryFile.parent_path() / ("." + registryFile.filename().string() + ".tmp-" + dead + "-1"),
+        testsupport::PlaceKilledWriteLeftover(dataFile),
+        testsupport::PlaceKilledWriteLeftover(SharedFolder() / "settings.ini", 12),
+        testsupport::PlaceKilledWriteLeftover(registryFile, 1),
     };
     const std::vector<fs::path> kept = {
-        SharedFolder() / (".ROVAN QX4 Riredovo.data.tmp-" + std::to_string(::getppid()) + "-0"),
-        SharedFolder() / (".ROVAN QX4 Riredovo.data.tmp-" + dead + "-x"),
-        SharedFolder() / ("ROVAN QX4 Riredovo.data.tmp-" + dead + "-0"),
+        SharedFolder() / (platform::TemporaryPrefix(dataFile) + "4194305-x"),
+        SharedFolder() / "ROVAN QX4 Riredovo.data.tmp-4194305-0",
+        testsupport::PlaceKilledWriteLeftover(SharedFolder() / "notes.txt"),
     };
-    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    for (const auto& list : {leftovers, kept})
-        for (const fs::path& file : list) {
-            fs::create_directories(file.parent_path());
-            std::ofstream(file) << "half";
-            fs::last_write_time(file, anHourAgo);
-        }
-    // Just written: a write of another machine sharing the folder may be under way.
-    const fs::path fresh = SharedFolder() / (".ROVAN QX4 Riredovo.data.tmp-" + dead + "-7");
-    std::ofstream(fresh) << "half";
+    for (const fs::path& file : {kept[0], kept[1]})
+        std::ofstream(file) << "half";
     auto app = NewApp();
     ASSERT_EQ(app->PrepareStartup(""), StartupResult::Run);
     for (const fs::path& file : leftovers)
         EXPECT_FALSE(fs::exists(file)) << file;
     for (const fs::path& file : kept)
         EXPECT_TRUE(fs::exists(file)) << file;
-    EXPECT_TRUE(fs::exists(fresh));
 }
 
 TEST_F(StartupTest, SettingsIniChoosesTheLocation)

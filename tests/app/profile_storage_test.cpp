@@ -43,6 +43,10 @@ std::string AccessDenied(const std::string& path, int error)
            std::strerror(error);
 }
 
+// What the message about a data file that is there but was not read adds.
+const std::string kKeptNote = "\n\nThe file is kept as it is: no setting is saved into it until it can be read. "
+                              "To replace it with the settings of this session, move it away or delete it.";
+
 // Makes the permission bits count for the calling thread, also for root, by dropping
 // the two capabilities that bypass them (capabilities belong to a thread). False
 // when they could not be dropped.
@@ -217,8 +221,11 @@ TEST_F(ProfileStorageUnprivilegedTest, LoadNeverTruncatesAFileItCannotRead)
     fs::permissions(path, fs::perms::none);
     EXPECT_FALSE(store.Load(true));
     EXPECT_TRUE(store.Values().empty());
+    // Nor does a save replace it with the defaults; the load said why.
+    store.SetInt("S", "K", 1);
+    EXPECT_FALSE(store.Save(true));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], AccessDenied(path.string(), EACCES));
+    EXPECT_EQ(messages[0], AccessDenied(path.string(), EACCES) + kKeptNote);
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(ReadFile(path), ";PV1\r\nS\\K\tkept\r\n");
 }
@@ -241,8 +248,10 @@ TEST_F(ProfileStorageTest, LoadNeverTruncatesAFileItMayWriteButNotRead)
 
     EXPECT_FALSE(loaded);
     EXPECT_TRUE(store.Values().empty());
+    store.SetInt("S", "K", 1);
+    EXPECT_FALSE(store.Save(true));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], AccessDenied(path.string(), EACCES));
+    EXPECT_EQ(messages[0], AccessDenied(path.string(), EACCES) + kKeptNote);
     EXPECT_EQ(ReadFile(path), ";PV1\r\nS\\K\tkept\r\n");
 }
 
@@ -466,14 +475,47 @@ TEST_F(ProfileStorageTest, LoadRefusesPipesDevicesAndHugeFilesAndLeavesThemAlone
         EXPECT_NE(messages[0].find("\"" + file.string() + "\""), std::string::npos) << messages[0];
         EXPECT_NE(messages[0].find(c.messagePart), std::string::npos) << messages[0];
 
+        // Never replaced, and the save says nothing more than the load did.
         store.SetInt("S", "K", 1);
-        if (kind != "sparse-over-limit") {
-            // Never replaces a pipe or a device, and says nothing more than the load did.
-            EXPECT_FALSE(store.Save(true));
-            EXPECT_EQ(messages.size(), 1u) << messages.back();
-        }
+        EXPECT_FALSE(store.Save(true));
+        EXPECT_EQ(messages.size(), 1u) << messages.back();
         EXPECT_EQ(fs::symlink_status(file).type(), typeBefore);
+        if (kind == "sparse-over-limit")
+            EXPECT_EQ(fs::file_size(file), 64u * 1024u * 1024u + 1u);
     }
+}
+
+// A data file that is there but was not read keeps its settings until the user
+// moves it away or chooses another location; a save without a load before
+// says why it writes nothing, once.
+TEST_F(ProfileStorageTest, ADataFileThatWasNotReadIsNeverReplacedByASave)
+{
+    const fs::path file = folders.Root() / "huge.data";
+    MakeSparseFile(file, 64u * 1024u * 1024u + 1u);
+    store.SetLocation(file.string(), 2);
+    EXPECT_FALSE(store.Load(false));
+    store.SetInt("Interfaces\\0", "Used", 1);
+    EXPECT_FALSE(store.Save(true));
+    EXPECT_FALSE(store.Save(true));
+    EXPECT_EQ(messages, std::vector<std::string>{"Configuration file \"" + file.string() +
+                                                 "\" is not written: it could not be read." + kKeptNote});
+    EXPECT_EQ(fs::file_size(file), 64u * 1024u * 1024u + 1u);
+
+    const fs::path elsewhere = folders.Root() / "elsewhere.data";
+    store.SetLocation(elsewhere.string(), 2);
+    EXPECT_TRUE(store.Save(true));
+    store.SetLocation(file.string(), 2);
+    EXPECT_FALSE(store.Save(false));
+
+    const fs::path movedAway = folders.Root() / "huge.data.old";
+    fs::rename(file, movedAway);
+    EXPECT_TRUE(store.Save(true));
+    CProfileStorage saved;
+    saved.SetLocation(file.string(), 2);
+    ASSERT_TRUE(saved.Load(true));
+    EXPECT_EQ(saved.GetInt("Interfaces\\0", "Used", 0), 1);
+    EXPECT_EQ(fs::file_size(movedAway), 64u * 1024u * 1024u + 1u);
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(ProfileStorageTest, ADanglingLinkAsDataFileIsReportedAsAMissingTarget)

@@ -9,12 +9,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -31,6 +33,12 @@ constexpr auto kBound = std::chrono::seconds(20);
 void WriteFile(const fs::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadWhole(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // A file of the given size that takes no disk space.
@@ -187,62 +195,132 @@ TEST(FileIo, KilledWhileWritingLeavesAWholeFile)
     EXPECT_TRUE(content == older || content == newer) << "a file of " << content.size() << " bytes";
 }
 
-// Each write sweeps its folder of what killed writes left there, of this file
-// or another: only those of ended processes, untouched for a minute.
-TEST(FileIo, AWriteSweepsItsFolderOfLeftoversOfKilledWrites)
+// Each write sweeps away what killed writes of its own file left, and nothing
+// else: not the temporary files of other files, of other hosts, of a writer
+// that still holds its file, nor a link or a folder under such a name.
+TEST(FileIo, AWriteSweepsOnlyWhatKilledWritesOfItsOwnFileLeft)
 {
-    using namespace std::chrono_literals;
     testsupport::TempDir dir;
-    const pid_t ended = testsupport::PidOfAnEndedProcess();
-    ASSERT_GT(ended, 0);
+    const fs::path target = dir.Path() / "export.QX4";
+    const std::string prefix = platform::TemporaryPrefix(target);
     const std::vector<fs::path> swept = {
-        testsupport::PlaceKilledWriteLeftover(dir.Path() / "export.QX4", ended, 120s),
-        testsupport::PlaceKilledWriteLeftover(dir.Path() / "book.csv", ended, 3600s),
-        testsupport::PlaceKilledWriteLeftover(dir.Path() / "new.Q4P", ended, 120s),
+        testsupport::PlaceKilledWriteLeftover(target, 0),
+        testsupport::PlaceKilledWriteLeftover(target, 1),
     };
-    const std::vector<fs::path> kept = {
-        testsupport::PlaceKilledWriteLeftover(dir.Path() / "fresh.QX4", ended, 0s),
-        testsupport::PlaceKilledWriteLeftover(dir.Path() / "running.QX4", ::getppid(), 120s),
-        testsupport::PlaceKilledWriteLeftover(dir.Path() / "own.QX4", ::getpid(), 120s),
-        dir.Path() / ("notes.tmp-" + std::to_string(ended) + "-0"),
-        dir.Path() / (".notes.tmp-" + std::to_string(ended) + "-x"),
+    std::string otherHost = prefix;
+    otherHost[otherHost.size() - 2] = otherHost[otherHost.size() - 2] == '0' ? '1' : '0';
+    std::vector<fs::path> kept = {
+        testsupport::PlaceKilledWriteLeftover(dir.Path() / "thesis.odt", 1),
+        testsupport::PlaceKilledWriteLeftover(dir.Path() / ".bashrc"),
+        dir.Path() / (otherHost + "4194305-0"),
+        dir.Path() / (prefix + "4194305-x"),
+        dir.Path() / (prefix + "4194305"),
+        dir.Path() / "user.txt",
     };
-    WriteFile(kept[3], "not ours");
-    WriteFile(kept[4], "not ours");
-    const fs::path folder = dir.Path() / (".cache.tmp-" + std::to_string(ended) + "-0");
+    for (const fs::path& file : {kept[2], kept[3], kept[4], kept[5]})
+        WriteFile(file, "not a leftover");
+    const fs::path hardLink = dir.Path() / (prefix + "4194305-2");
+    fs::create_hard_link(dir.Path() / "user.txt", hardLink);
+    const fs::path symbolicLink = dir.Path() / (prefix + "4194305-3");
+    fs::create_symlink("user.txt", symbolicLink);
+    const fs::path folder = dir.Path() / (prefix + "4194305-4");
     fs::create_directory(folder);
-    fs::last_write_time(folder, fs::file_time_type::clock::now() - 120s);
+    kept.insert(kept.end(), {hardLink, symbolicLink, folder});
+    // A writer that holds its file, whatever its process id means here (one of
+    // another PID namespace) and however long ago it last wrote.
+    const fs::path held = testsupport::PlaceKilledWriteLeftover(target, 5);
+    testsupport::ChildProcess writer([&] {
+        const int fd = ::open(held.c_str(), O_RDONLY);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(STDOUT_FILENO, "held\n", 5) != 5)
+            return 2;
+        ::pause();
+        return 0;
+    });
+    ASSERT_TRUE(writer.WaitForOutput("held", kBound)) << writer.Stderr();
 
-    ASSERT_TRUE(platform::WriteFileAtomically(dir.Path() / "new.Q4P", "preset"));
+    ASSERT_TRUE(platform::WriteFileAtomically(target, "export"));
     for (const fs::path& file : swept)
-        EXPECT_FALSE(fs::exists(file)) << file;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << file;
     for (const fs::path& file : kept)
-        EXPECT_TRUE(fs::exists(file)) << file;
-    EXPECT_TRUE(fs::is_directory(folder));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(file))) << file;
+    EXPECT_EQ(ReadWhole(dir.Path() / "user.txt"), "not a leftover");
+    EXPECT_TRUE(fs::exists(held));
+
+    // Once its writer is gone, the next write takes it away.
+    writer.Stop(SIGKILL, kBound);
+    ASSERT_TRUE(platform::WriteFileAtomically(target, "export"));
+    EXPECT_FALSE(fs::exists(held));
 }
 
-// A file cut or lengthened while it is read is refused, never taken torn.
-TEST(FileIo, AFileThatChangesSizeWhileItIsReadIsRefused)
+// A sweep never takes the file of a write in progress, even one it meets
+// between the file's creation and its lock.
+TEST(FileIo, SweepsNeverTakeTheFileOfAWriteInProgress)
+{
+    testsupport::TempDir dir;
+    const fs::path target = dir.Path() / "book.csv";
+    testsupport::ChildProcess sweeper([&]() -> int {
+        for (;;)
+            platform::RemoveInterruptedWrites(target);
+    });
+    ASSERT_TRUE(sweeper.Started());
+    for (int n = 0; n < 300; ++n)
+        ASSERT_TRUE(platform::WriteFileAtomically(target, std::to_string(n))) << n << ": " << std::strerror(errno);
+    sweeper.Stop(SIGKILL, kBound);
+    EXPECT_EQ(ReadWhole(target), "299");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+}
+
+namespace {
+
+// The file as a changer leaves it: size bytes of one letter.
+struct FileState {
+    char letter;
+    std::size_t size;
+};
+
+// Puts the open file in the state as an in-place writer does: writes over it
+// from the start, then cuts it to its size.
+bool WriteState(int fd, FileState state)
+{
+    const std::string bytes(state.size, state.letter);
+    return ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) &&
+           ::ftruncate(fd, static_cast<off_t>(state.size)) == 0;
+}
+
+} // namespace
+
+// A file cut, lengthened or written over in place at the same size while it is
+// read is refused, never taken torn: a read that is taken is one whole state.
+TEST(FileIo, AFileThatChangesWhileItIsReadIsRefused)
 {
     testsupport::TempDir dir;
     const fs::path path = dir.Path() / "image.SSW";
-    constexpr off_t kSize = off_t{2} << 20;
-    MakeSparseFile(path, kSize);
-    for (const off_t other : {off_t{256} << 10, off_t{3} << 20}) {
-        SCOPED_TRACE(other);
-        // The last round's changer may have left the file at its other size.
-        ASSERT_EQ(::truncate(path.c_str(), kSize), 0);
-        // Another process changes the size over and over while this one reads.
+    const FileState first{'a', std::size_t{4} << 20};
+    const struct {
+        const char* name;
+        FileState other;
+    } cases[] = {
+        {"cut", {'a', std::size_t{256} << 10}},
+        {"lengthened", {'a', std::size_t{6} << 20}},
+        {"written over at the same size", {'b', first.size}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(WriteState(fd, first));
+        // Another process changes the file over and over while this one reads.
         testsupport::ChildProcess changer([&] {
             for (int n = 0;; ++n) {
-                if (::truncate(path.c_str(), n % 2 == 0 ? other : kSize) != 0)
+                if (!WriteState(fd, n % 2 == 0 ? c.other : first))
                     return 2;
                 ::usleep(50); // the reads get their turn at the file
             }
         });
+        ::close(fd);
         ASSERT_TRUE(changer.Started());
         int refused = 0;
-        for (int round = 0; round < 100; ++round) {
+        for (int round = 0; round < 8; ++round) {
             std::string bytes;
             const ReadStatus status = platform::ReadWholeFile(path, bytes);
             if (status == ReadStatus::Changed) {
@@ -251,10 +329,42 @@ TEST(FileIo, AFileThatChangesSizeWhileItIsReadIsRefused)
                 continue;
             }
             ASSERT_EQ(status, ReadStatus::Ok);
-            const auto size = static_cast<off_t>(bytes.size());
-            EXPECT_TRUE(size == kSize || size == other) << "a torn read of " << size << " bytes";
+            const bool whole =
+                bytes == std::string(first.size, first.letter) || bytes == std::string(c.other.size, c.other.letter);
+            EXPECT_TRUE(whole) << "a torn read of " << bytes.size() << " bytes";
         }
-        changer.Stop(SIGKILL, std::chrono::seconds(10));
+        changer.Stop(SIGKILL, kBound);
         EXPECT_GT(refused, 0);
     }
+}
+
+// A write in progress is mostly over after a moment: a file that changed while
+// it was read is read again, and taken once it stays as it is.
+TEST(FileIo, AFileThatChangedWhileItWasReadIsReadAgain)
+{
+    testsupport::TempDir dir;
+    const fs::path path = dir.Path() / "settings.data";
+    const FileState before{'a', std::size_t{4} << 20};
+    const FileState after{'b', std::size_t{4} << 20};
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(WriteState(fd, before));
+    // A writer busy for a moment, much shorter than the reader's waits, that
+    // leaves the file in its last state.
+    testsupport::ChildProcess changer([&] {
+        if (::write(STDOUT_FILENO, "busy\n", 5) != 5)
+            return 2;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(15);
+        for (int n = 0; std::chrono::steady_clock::now() < end; ++n)
+            if (!WriteState(fd, n % 2 == 0 ? after : before))
+                return 2;
+        return WriteState(fd, after) ? 0 : 2;
+    });
+    ::close(fd);
+    ASSERT_TRUE(changer.WaitForOutput("busy", kBound));
+    std::string bytes;
+    EXPECT_EQ(platform::ReadWholeFile(path, bytes), ReadStatus::Ok);
+    EXPECT_EQ(changer.WaitForExit(kBound), 0);
+    EXPECT_TRUE(bytes == std::string(after.size, after.letter) || bytes == std::string(before.size, before.letter))
+        << "a torn read of " << bytes.size() << " bytes";
 }

@@ -13,10 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -55,9 +60,107 @@ protected:
                 {"QX4_PROGRAM_DIR", programFolder.Path().string()}};
     }
 
+    // The settings data file shared by all users, which a start without any
+    // "settings.ini" reads.
+    fs::path SharedDataFile() const { return folders.Root() / "common/OBN/ROVAN QX4/ROVAN QX4 Riredovo.data"; }
+
     testsupport::IsolatedFolders folders;
     testsupport::TempDir programFolder;
 };
+
+// A settings data file of many values with unit slot 0 in use, so that a start
+// that reads it has nothing to save.
+std::string SettingsBody(int values)
+{
+    std::string body = ";PV1\r\nInterfaces\\0\\InterfaceType\t1\r\nInterfaces\\0\\Used\t1\r\n";
+    for (int n = 0; n < values; ++n)
+        body += "Values\\Key" + std::to_string(n) + "\tvalue of setting " + std::to_string(n) + "\r\n";
+    return body;
+}
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+ino_t InodeOf(const fs::path& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Runs the program once to its own end and returns what it reported.
+std::string RunToTheEnd(const std::map<std::string, std::string>& env)
+{
+    ProgramRun run({}, env);
+    const auto exitCode = run.WaitForExit(60s);
+    EXPECT_TRUE(exitCode.has_value()) << run.Stderr();
+    return run.Stderr();
+}
+
+// A settings data file the start could not read is never written over: every
+// value it holds is still there, in the same file, after the program ended.
+TEST_F(ProgramTest, ASettingsFileTheStartCouldNotReadIsKeptByteForByte)
+{
+    const fs::path file = SharedDataFile();
+    fs::create_directories(file.parent_path());
+    const std::string body = SettingsBody(200000);
+    {
+        SCOPED_TRACE("larger than the read limit");
+        std::ofstream(file, std::ios::binary) << body;
+        fs::resize_file(file, (64u << 20) + 1); // the rest reads as NUL bytes
+        const std::string before = ReadBytes(file);
+        const ino_t inode = InodeOf(file);
+        const std::string messages = RunToTheEnd(Env(500));
+        EXPECT_NE(messages.find("larger than 64 MiB"), std::string::npos) << messages;
+        EXPECT_EQ(InodeOf(file), inode);
+        EXPECT_TRUE(ReadBytes(file) == before) << fs::file_size(file) << " bytes left";
+    }
+    {
+        SCOPED_TRACE("rewritten in place all through the start");
+        fs::remove(file);
+        std::ofstream(file, std::ios::binary) << body;
+        const ino_t inode = InodeOf(file);
+        // An editor or a sync tool that writes the file in place, over and over.
+        testsupport::ChildProcess changer([&] {
+            const int fd = ::open(file.c_str(), O_WRONLY);
+            for (;;) {
+                if (::pwrite(fd, "\r\n", 2, static_cast<off_t>(body.size())) != 2 ||
+                    ::ftruncate(fd, static_cast<off_t>(body.size())) != 0)
+                    return 2;
+            }
+        });
+        ASSERT_TRUE(changer.Started());
+        RunToTheEnd(Env(500));
+        changer.Stop(SIGKILL, 10s);
+        // The changer may have been stopped with its two bytes added.
+        if (InodeOf(file) == inode && fs::file_size(file) == body.size() + 2)
+            fs::resize_file(file, body.size());
+        EXPECT_EQ(InodeOf(file), inode);
+        EXPECT_TRUE(ReadBytes(file) == body) << fs::file_size(file) << " bytes left";
+    }
+}
+
+// scripts/test runs every *Unprivileged* suite again as an ordinary user.
+using ProgramUnprivilegedTest = ProgramTest;
+
+TEST_F(ProgramUnprivilegedTest, ASettingsFileTheUserMayNotReadIsKeptByteForByte)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    const fs::path file = SharedDataFile();
+    fs::create_directories(file.parent_path());
+    const std::string body = SettingsBody(1000);
+    std::ofstream(file, std::ios::binary) << body;
+    const ino_t inode = InodeOf(file);
+    fs::permissions(file, fs::perms::none);
+    const std::string messages = RunToTheEnd(Env(500));
+    EXPECT_NE(messages.find("13: Permission denied"), std::string::npos) << messages;
+    EXPECT_EQ(InodeOf(file), inode);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(ReadBytes(file) == body) << fs::file_size(file) << " bytes left";
+}
 
 TEST_F(ProgramTest, SecondStartIsRefusedButAnInstanceNumberRunsBeside)
 {

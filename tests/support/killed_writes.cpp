@@ -1,28 +1,20 @@
 #include "support/killed_writes.h"
 
+#include "platform/file_io.h"
+
+#include <chrono>
 #include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <string>
 
 namespace testsupport {
 
-pid_t PidOfAnEndedProcess()
+std::filesystem::path PlaceKilledWriteLeftover(const std::filesystem::path& target, int n)
 {
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    if (child > 0)
-        ::waitpid(child, nullptr, 0);
-    return child;
-}
-
-std::filesystem::path PlaceKilledWriteLeftover(const std::filesystem::path& target, pid_t writer,
-                                               std::chrono::seconds age)
-{
+    // A process id no process has: above the largest the kernel hands out.
     const std::filesystem::path leftover =
-        target.parent_path() / ("." + target.filename().string() + ".tmp-" + std::to_string(writer) + "-0");
+        target.parent_path() / (platform::TemporaryPrefix(target) + "4194305-" + std::to_string(n));
     std::ofstream(leftover) << "half written";
-    std::filesystem::last_write_time(leftover, std::filesystem::file_time_type::clock::now() - age);
+    std::filesystem::last_write_time(leftover, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     return leftover;
 }
 

@@ -49,16 +49,12 @@ TEST(ConfigPcFile, OperationRegistersRoundTripAndSystemRegistersStayAtTheirDefau
     EXPECT_EQ(loaded.unitName.GetValue(), "");
 }
 
-// A preset export is written as every other PC file: what a killed export
-// left in the folder goes with the next one, and nothing visible is left.
+// A preset export is written as every other PC file: what a killed export of
+// the file left goes with its next export, and nothing visible is left.
 TEST(ConfigPcFile, AnExportSweepsLeftoversOfKilledExportsFromItsFolder)
 {
-    using namespace std::chrono_literals;
     testsupport::TempDir dir;
-    const pid_t ended = testsupport::PidOfAnEndedProcess();
-    ASSERT_GT(ended, 0);
-    const std::filesystem::path leftover =
-        testsupport::PlaceKilledWriteLeftover(dir.Path() / "MORNING.Q4P", ended, 120s);
+    const std::filesystem::path leftover = testsupport::PlaceKilledWriteLeftover(dir.Path() / "NIGHT.Q4P");
     ASSERT_TRUE(SaveConfigToPcFile(CQx4ConfigBase(), dir / "NIGHT.Q4P", 2).ok);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
