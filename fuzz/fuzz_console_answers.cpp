@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::vector<std::string> commands{"ngij ulwwz", "sip d1", "sip d0", "sip r"};
     ConsoleAnswers answers;
-    answers.Expect({commands.begin(), commands.begin() + data[0] % (commands.size() + 1)});
+    const auto sent = static_cast<std::ptrdiff_t>(data[0] % (commands.size() + 1));
+    answers.Expect({commands.begin(), commands.begin() + sent});
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     for (std::size_t at = 0; at <= text.size();) {
         const std::size_t end = std::min(text.find('\0', at), text.size());
