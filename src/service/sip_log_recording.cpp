@@ -1,13 +1,13 @@
 #include "service/sip_log_recording.h"
 
+#include "platform/cp1252.h"
 #include "registers/basic_configuration_base.h"
 #include "registers/basic_information_base.h"
 #include "unit/file_system_info.h"
 #include "unit/kpl_base.h"
+#include "util/field_excerpt.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace siplog {
 
@@ -76,25 +76,12 @@ std::string TrimmedFilter(std::string_view text)
     return std::string(text);
 }
 
-std::string RefusalIn(std::string_view answer)
+std::string StateText(bool logging, std::string_view refusalLine)
 {
-    constexpr std::array<std::string_view, 2> kRefusals{"unknown", "denied"};
-    while (!answer.empty()) {
-        const std::size_t end = std::min(answer.find_first_of("\r\n"), answer.size());
-        const std::string line = TrimmedFilter(answer.substr(0, end));
-        answer.remove_prefix(std::min(end + 1, answer.size()));
-        // The console repeats the command first ("> sip d1"): that line is not the answer.
-        if (line.empty() || line.front() == '>')
-            continue;
-        std::string lowered = line;
-        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        for (const std::string_view refusal : kRefusals) {
-            if (lowered.find(refusal) != std::string::npos)
-                return line;
-        }
-    }
-    return {};
+    std::string text = logging ? "Logfile started" : "Logfile stopped";
+    if (!refusalLine.empty())
+        text += " - the unit refused: " + FieldExcerpt(platform::Cp1252ToUtf8(refusalLine));
+    return text;
 }
 
 // ---- SipLogRecording ----
@@ -128,20 +115,20 @@ std::string SipLogRecording::Filter() const
     return info != nullptr ? info->sipText.GetValue() : std::string();
 }
 
-int SipLogRecording::SendServiceCommandIfNeeded()
+std::vector<std::string> SipLogRecording::SendServiceCommandIfNeeded()
 {
     if (StatusBitSet())
-        return 0;
+        return {};
     m_unit.SendStringCommand(kServiceCommand);
-    return 1;
+    return {kServiceCommand};
 }
 
-int SipLogRecording::SendSipCommand(std::string_view command)
+std::vector<std::string> SipLogRecording::SendSipCommand(std::string_view command)
 {
-    const std::vector<std::string> commands = CommandsFor(command, StatusBitSet());
+    std::vector<std::string> commands = CommandsFor(command, StatusBitSet());
     for (const std::string& text : commands)
         m_unit.SendStringCommand(text);
-    return static_cast<int>(commands.size());
+    return commands;
 }
 
 bool SipLogRecording::StoreFilter(std::string_view filter)
@@ -155,7 +142,7 @@ bool SipLogRecording::StoreFilter(std::string_view filter)
     return true;
 }
 
-int SipLogRecording::StartLogging(std::string_view filter)
+std::vector<std::string> SipLogRecording::StartLogging(std::string_view filter)
 {
     if (CBasicInformationBase* const info = m_unit.GetInfoBase()) {
         info->sipText.GetValue() = TrimmedFilter(filter);
@@ -164,12 +151,12 @@ int SipLogRecording::StartLogging(std::string_view filter)
     return SendSipCommand(kStartLogging);
 }
 
-int SipLogRecording::StopLogging()
+std::vector<std::string> SipLogRecording::StopLogging()
 {
     return SendSipCommand(kStopLogging);
 }
 
-int SipLogRecording::StartRegistering()
+std::vector<std::string> SipLogRecording::StartRegistering()
 {
     return SendSipCommand(kStartRegistering);
 }

@@ -34,9 +34,10 @@ std::string SafeFileNamePart(const std::string& unitName);
 std::string LogFileBaseName(const std::string& unitName, const std::tm& localTime);
 // The filter as stored: without leading and trailing blanks.
 std::string TrimmedFilter(std::string_view text);
-// The line of a console answer that says the unit refused a command ("Unknown
-// command", "Access denied"), without its line break; empty when it took it.
-std::string RefusalIn(std::string_view answer);
+// The window's state line: "Logfile started" or "Logfile stopped", and after
+// it the unit's refusal of the last command when there was one (the console's
+// line, in the unit's narrow characters, quoted as an excerpt).
+std::string StateText(bool logging, std::string_view refusalLine);
 
 // The unit's side of the window's commands.
 class SipLogRecording {
@@ -49,13 +50,14 @@ public:
     std::string UnitName() const;
     std::string Filter() const;
 
-    // Each of these returns how many text commands went to the unit (each gets an answer).
+    // Each of these returns the text commands that went to the unit, in order
+    // (the console answers each).
     // The service command alone, when the status bit is clear.
-    int SendServiceCommandIfNeeded();
+    std::vector<std::string> SendServiceCommandIfNeeded();
     // Stores the filter (trimmed) and sends it, then switches the log on.
-    int StartLogging(std::string_view filter);
-    int StopLogging();
-    int StartRegistering();
+    std::vector<std::string> StartLogging(std::string_view filter);
+    std::vector<std::string> StopLogging();
+    std::vector<std::string> StartRegistering();
     // Stores and sends the trimmed filter when it differs from the stored one:
     // true when sent.
     bool StoreFilter(std::string_view filter);
@@ -64,7 +66,7 @@ public:
 
 private:
     bool StatusBitSet() const;
-    int SendSipCommand(std::string_view command);
+    std::vector<std::string> SendSipCommand(std::string_view command);
 
     CKplBase& m_unit;
 };

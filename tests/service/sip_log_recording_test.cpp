@@ -61,18 +61,22 @@ TEST(SipLogRecordingTest, CaptionsFileNamesAndFilter)
     EXPECT_EQ(siplog::TrimmedFilter(" \t1001 "), "1001");
 }
 
-TEST(SipLogRecordingTest, ARefusalIsFoundInTheConsolesAnswer)
+// The unit's line is quoted as an excerpt that keeps to the state's line,
+// whatever the unit sent (up to a telegram's length, control characters, its
+// narrow characters).
+TEST(SipLogRecordingTest, TheStateQuotesTheRefusalAsAnExcerpt)
 {
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"> sip d1\r\nUnknown command: sip d1\r\n", "Unknown command: sip d1"},
-        {"> sip d0\r\nAccess denied\r\n", "Access denied"},
-        {"\r\nUnknown SIP command: sip x", "Unknown SIP command: sip x"},
-        {"> sip d1\r\nSIP debug on\r\n", ""},
-        {"> unknown thing\r\nService access\r\n", ""}, // the repeated command is no answer
-        {"", ""},
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "Logfile stopped"},
+        {"Access denied", "Logfile stopped - the unit refused: Access denied"},
+        {"Unknown command: sip d1", "Logfile stopped - the unit refused: Unknown command: sip\u2026"},
+        {"denied\x1b[2J\x07\tx", "Logfile stopped - the unit refused: denied?[2J??x"},
+        {"verweigert f\xfcr SIP", "Logfile stopped - the unit refused: verweigert f\u00fcr SIP"},
+        {std::string(1000, 'x') + "denied", "Logfile stopped - the unit refused: " + std::string(20, 'x') + "\u2026"},
     };
-    for (const auto& [answer, refusal] : cases)
-        EXPECT_EQ(siplog::RefusalIn(answer), refusal) << answer;
+    for (const auto& [line, state] : cases)
+        EXPECT_EQ(siplog::StateText(false, line), state) << line;
+    EXPECT_EQ(siplog::StateText(true, ""), "Logfile started");
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "registers/qx4_info_base.h"
 #include "unitsim/simulated_unit.h"
-#include "unitsim/sync_file_names.h"
 #include "unitsim/sync_file_writers.h"
 #include "unitsim/text_console.h"
 #include "unitsim/unit_file_server.h"
@@ -36,7 +35,6 @@ struct SipDebugLog::State {
     bool logging = false;
     bool serviceAccess = false;
     unsigned lineNumber = 0;
-    std::string listingName = kListingFile;
 
     bool StatusBitSet() const
     {
@@ -44,14 +42,17 @@ struct SipDebugLog::State {
         sync.InspectInformation([&](CQx4InfoBase& info) { set = (info.logInStatus.GetValue() & 1U) != 0; });
         return set;
     }
-    // Appends a line; the listing changes with the file. Called with the lock held.
-    void AppendLocked(const std::string& line)
+    // Appends a line; the listing changes with the file. Called with the lock
+    // held. The kind of change notice the file gets: 0 new, 1 changed.
+    std::uint8_t AppendLocked(const std::string& line)
     {
         UnitFileStore& store = files.Store();
-        FileBytes bytes = store.Get(kLogFile).value_or(FileBytes{});
+        const std::optional<FileBytes> before = store.Get(kLogFile);
+        FileBytes bytes = before.value_or(FileBytes{});
         const std::string text = std::to_string(++lineNumber) + " " + line + "\r\n";
         bytes.insert(bytes.end(), text.begin(), text.end());
         store.Put(kLogFile, std::move(bytes));
+        return before ? 1 : 0;
     }
     void SetLogging(bool on)
     {
@@ -61,7 +62,9 @@ struct SipDebugLog::State {
         });
         files.Unit().SendUnitTelegram(InformationNumber(kSipFlagsIndex, on ? 1U : 0U));
     }
-    void AnnounceListing(const std::string& name) { sync.NotifyFileChanged(name, 1); }
+    // A file outside drive R: every PC reads its own listing again, whatever
+    // its name (the PCs' listings carry their ports).
+    void AnnounceLogFile(std::uint8_t kind) { sync.NotifyFileChanged(kLogFile, kind); }
 
     std::optional<std::string> Answer(const std::string& line)
     {
@@ -80,14 +83,13 @@ struct SipDebugLog::State {
         serviceAccess = false;
         if (!allowed)
             return echo + "Access denied\r\n";
-        const std::string listing = listingName;
         if (lowered == "sip d1" || lowered == "sip d0") {
             const bool on = lowered == "sip d1";
             logging = on;
-            AppendLocked(on ? "SIP debug log started" : "SIP debug log stopped");
+            const std::uint8_t kind = AppendLocked(on ? "SIP debug log started" : "SIP debug log stopped");
             guard.unlock();
             SetLogging(on);
-            AnnounceListing(listing);
+            AnnounceLogFile(kind);
             return echo + (on ? "SIP debug on\r\n" : "SIP debug off\r\n");
         }
         if (lowered == "sip r") {
@@ -110,12 +112,6 @@ SipDebugLog::SipDebugLog(TextConsole& console, UnitFileServer& files, UnitSyncFi
 SipDebugLog::~SipDebugLog()
 {
     m_console.SetCommandHandler({});
-}
-
-void SipDebugLog::SetListingFileName(const std::string& name)
-{
-    const std::lock_guard guard(m_state->lock);
-    m_state->listingName = name;
 }
 
 bool SipDebugLog::Append(const std::string& line)

@@ -9,7 +9,8 @@
 // just before it or the unit's status bit (information 0, 27 bit 0) is set.
 // The log file grows by a line with every command the console receives while
 // the log runs, and with Append. The PC hears the new state by an information
-// telegram and a changed listing by a change notice of the listing file.
+// telegram and a changed listing by a change notice of "C:SIPD.LOG" (a file
+// outside drive R: each PC reads its own listing again).
 //
 //     unitsim::TextConsole console(unit);
 //     unitsim::SipDebugLog sip(console, files, sync);   // destroy before the console
@@ -30,9 +31,6 @@ public:
     SipDebugLog(const SipDebugLog&) = delete;
     SipDebugLog& operator=(const SipDebugLog&) = delete;
 
-    // The listing file the PC reads (it carries the PC's port): its change
-    // notice makes the PC read the listing again. "R:FILESYS.FSI" by default.
-    void SetListingFileName(const std::string& name);
     // A line of SIP traffic into the running log; false while the log is off.
     bool Append(const std::string& line);
     bool IsLogging() const;

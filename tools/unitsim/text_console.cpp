@@ -14,7 +14,7 @@ namespace unitsim {
 namespace {
 
 constexpr std::uint8_t kTextType = 0x70;
-// Text bytes per telegram: a text command's room, the zero byte after it.
+// Text bytes per telegram unless set: a text command's room, the zero byte after it.
 constexpr std::size_t kTextBytes = 120;
 
 std::string Lowered(std::string text)
@@ -40,6 +40,7 @@ struct TextConsole::State {
     std::map<std::string, std::function<void()>> actions;
     CommandHandler handler;
     std::string firmware = "2.420";
+    std::size_t textBytes = kTextBytes;
 };
 
 TextConsole::TextConsole(SimulatedUnit& unit) : m_unit(unit), m_state(std::make_shared<State>())
@@ -55,6 +56,7 @@ TextConsole::TextConsole(SimulatedUnit& unit) : m_unit(unit), m_state(std::make_
         std::function<void()> action;
         CommandHandler handler;
         std::string firmware;
+        std::size_t textBytes = kTextBytes;
         {
             const std::lock_guard guard(state->lock);
             state->received.push_back(command);
@@ -63,6 +65,7 @@ TextConsole::TextConsole(SimulatedUnit& unit) : m_unit(unit), m_state(std::make_
                 action = found->second;
             handler = state->handler;
             firmware = state->firmware;
+            textBytes = state->textBytes;
         }
         if (action)
             action();
@@ -70,8 +73,8 @@ TextConsole::TextConsole(SimulatedUnit& unit) : m_unit(unit), m_state(std::make_
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - state->started);
         std::optional<std::string> own = handler ? handler(Trimmed(command)) : std::nullopt;
         const std::string answer = own ? *own : AnswerOf(command, uptime, firmware);
-        for (std::size_t at = 0; at < answer.size(); at += kTextBytes) {
-            const std::string part = answer.substr(at, kTextBytes);
+        for (std::size_t at = 0; at < answer.size(); at += textBytes) {
+            const std::string part = answer.substr(at, textBytes);
             std::vector<std::uint8_t> bytes(part.begin(), part.end());
             bytes.push_back(0);
             target.SendTelegram(kTextType, bytes);
@@ -120,6 +123,12 @@ void TextConsole::SetCommandHandler(CommandHandler handler)
 {
     const std::lock_guard guard(m_state->lock);
     m_state->handler = std::move(handler);
+}
+
+void TextConsole::SetTextBytesPerTelegram(std::size_t bytes)
+{
+    const std::lock_guard guard(m_state->lock);
+    m_state->textBytes = std::clamp<std::size_t>(bytes, 1, kTextBytes);
 }
 
 std::vector<std::string> TextConsole::Received() const

@@ -5,6 +5,7 @@
 // anything else is answered with "Unknown command". Every command received is
 // kept for tests.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -31,6 +32,10 @@ public:
     // The firmware version "ver" names (major * 1000 + minor), as the unit's
     // information reports it; 2420 unless set.
     void SetFirmwareVersion(std::uint32_t version);
+    // Answers go out in text telegrams of at most this many bytes (before the
+    // zero byte); 120 unless set, as much as a text command holds. A unit's
+    // serial console may send its text in smaller pieces.
+    void SetTextBytesPerTelegram(std::size_t bytes);
     // The commands received so far, oldest first.
     std::vector<std::string> Received() const;
     // A word the unit acts on besides answering (e.g. "reset"): the action runs

@@ -118,10 +118,7 @@ void CRecordLogfileDlg::UpdateControls()
     const bool logging = recording.IsLogging();
     const bool present = recording.IsLogFilePresent();
     setWindowTitle(Utf8(siplog::WindowCaption(recording.UnitName())));
-    QString state = QString::fromLatin1(logging ? "Logfile started" : "Logfile stopped");
-    if (!m_refusal.empty())
-        state += QStringLiteral(" - the unit refused: ") + Utf8(m_refusal);
-    m_state->setText(state);
+    m_state->setText(Utf8(siplog::StateText(logging, m_refusal)));
     m_filter->setEnabled(!logging);
     if (!m_filter->hasFocus())
         m_filter->setText(Utf8(recording.Filter()));
@@ -132,21 +129,18 @@ void CRecordLogfileDlg::UpdateControls()
     m_view->setEnabled(!logging && present);
 }
 
-void CRecordLogfileDlg::AwaitAnswers(int count)
+void CRecordLogfileDlg::AwaitAnswers(const std::vector<std::string>& commands)
 {
-    if (count <= 0)
+    if (commands.empty())
         return;
-    m_answersDue = count;
+    m_answers.Expect(commands);
     m_refusal.clear();
 }
 
 void CRecordLogfileDlg::OnConsoleText(const std::string& text)
 {
     // Commands go out without waiting; the answers tell whether the unit took them.
-    if (m_answersDue <= 0)
-        return;
-    --m_answersDue;
-    std::string refusal = siplog::RefusalIn(text);
+    std::string refusal = m_answers.Take(text);
     if (refusal.empty())
         return;
     m_refusal = std::move(refusal);
@@ -209,7 +203,7 @@ void CRecordLogfileDlg::StopLoggingIfRunning()
         return;
     siplog::SipLogRecording recording(*unit);
     if (recording.IsLogging())
-        recording.StopLogging();
+        AwaitAnswers(recording.StopLogging());
 }
 
 std::optional<std::string> CRecordLogfileDlg::ChooseSaveFile(const std::string& defaultName) const

@@ -6,12 +6,14 @@
 // the desktop's viewer). The unit object owns it while it is open
 // (CKplBase::ShowRecordLogfileDlg); CreateRecordLogfileWindow makes it for the unit.
 #include "app/ui/b_dialog.h"
+#include "service/console_answers.h"
 #include "unit/unit_window_interfaces.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CKplBase;
 class QLabel;
@@ -74,8 +76,9 @@ private:
     void ViewLogfile();
     void StopLoggingIfRunning();
     void CloseWindow();
-    // The window sent `count` more text commands: their answers are awaited.
-    void AwaitAnswers(int count);
+    // The window sent these text commands: their answers are awaited, and the
+    // last command's refusal is forgotten.
+    void AwaitAnswers(const std::vector<std::string>& commands);
     std::optional<std::string> ChooseSaveFile(const std::string& defaultName) const;
 
     QLabel* m_state;
@@ -90,7 +93,8 @@ private:
     SaveFileChooser m_chooseSaveFile;
     FileOpener m_openFile;
     std::string m_temporaryFolder;
-    int m_answersDue = 0;
+    ConsoleAnswers m_answers;
+    // The console's line that refused the last command, as the unit sent it.
     std::string m_refusal;
 };
 

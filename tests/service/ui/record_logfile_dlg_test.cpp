@@ -5,11 +5,13 @@
 // it. Screenshot: screenshots/record_sip_logfile.png.
 #include "service/ui/record_logfile_dlg.h"
 
+#include "controls/lists/history_combo.h"
 #include "registers/qx4_info_base.h"
 #include "service/sip_log_recording.h"
 #include "service/ui/file_system_explorer_dlg.h"
 #include "service/ui/system_panel_dlg.h"
 #include "support/udp_unit_console.h"
+#include "unit/file_system_info.h"
 #include "unit/ftp_manager.h"
 #include "unit/unit_file_transfers.h"
 #include "unitsim/simulated_unit.h"
@@ -21,14 +23,18 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -64,7 +70,6 @@ protected:
         ASSERT_TRUE(platform::PumpFor(kBound, [&] { return unit->GetConnectionState() == CKplBase::kStateOnline; }));
         ASSERT_TRUE(
             platform::PumpFor(kBound, [&] { return unit->GetFileTransfers().Manager().GetTransferCount() == 0; }));
-        sipLog.SetListingFileName(unit->GetFileSystemInfoName());
     }
     CRecordLogfileDlg* Window() const
     {
@@ -79,7 +84,7 @@ protected:
     }
     bool WaitState(const char* text)
     {
-        return platform::PumpFor(kBound, [&] { return Window()->StateText().text() == QString::fromLatin1(text); });
+        return platform::PumpFor(kBound, [&] { return Window()->StateText().text() == QString::fromUtf8(text); });
     }
     bool WaitReceived(std::vector<std::string> lastCommands)
     {
@@ -137,8 +142,11 @@ TEST_F(RecordLogfileDlgTest, ALogIsRecordedFetchedAndSavedOnThePc)
     Click(CRecordLogfileDlg::kStopLoggingId);
     ASSERT_TRUE(WaitReceived({"ngij ulwwz", "sip d0"}));
     ASSERT_TRUE(WaitState("Logfile stopped"));
-    // The unit's listing now has the log file.
+    // The unit announces its log file; the console reads its own listing (the
+    // name carries the unit's UDP port), which now has the file.
+    ASSERT_NE(unit->GetFileSystemInfoName(), "R:FILESYS.FSI");
     ASSERT_TRUE(platform::PumpFor(kBound, [&] { return Enabled(CRecordLogfileDlg::kSaveLogfileId); }));
+    EXPECT_TRUE(unit->GetFileSystemInfo().FileExists(siplog::kUnitLogFile));
     EXPECT_TRUE(Enabled(CRecordLogfileDlg::kViewLogfileId));
     EXPECT_TRUE(Enabled(CRecordLogfileDlg::kStartLoggingId));
     EXPECT_TRUE(window.FilterEdit().isEnabled());
@@ -237,11 +245,11 @@ TEST_F(RecordLogfileDlgTest, AUnitThatRefusesTheCommandsIsShownRefusing)
     ASSERT_TRUE(unit->ShowRecordLogfileDlg());
     ASSERT_NE(Window(), nullptr);
     ASSERT_TRUE(WaitReceived({"ngij ulwwz"}));
-    ASSERT_TRUE(WaitState("Logfile stopped - the unit refused: Unknown command: ngij ulwwz"));
+    ASSERT_TRUE(WaitState("Logfile stopped - the unit refused: Unknown command: ngi\u2026"));
 
     Click(CRecordLogfileDlg::kStartLoggingId);
     ASSERT_TRUE(WaitReceived({"ngij ulwwz", "sip d1"}));
-    ASSERT_TRUE(WaitState("Logfile stopped - the unit refused: Unknown command: sip d1"));
+    ASSERT_TRUE(WaitState("Logfile stopped - the unit refused: Unknown command: sip\u2026"));
     EXPECT_TRUE(Enabled(CRecordLogfileDlg::kStartLoggingId));
     EXPECT_TRUE(
         Window()->grab().save(QString::fromStdString(windowtest::ScreenshotPath("record_sip_logfile_refused.png"))));
@@ -253,6 +261,62 @@ TEST_F(RecordLogfileDlgTest, AUnitThatRefusesTheCommandsIsShownRefusing)
     EXPECT_TRUE(running.IsLogging());
     Click(IDOK);
     ASSERT_TRUE(WaitReceived({"ngij ulwwz", "sip d0"}));
+}
+
+// The window hears the answers to its own commands only: the System Panel's
+// commands and their answers, going out and coming in meanwhile, are none of
+// the window's, and an answer in several text telegrams is read whole.
+TEST_F(RecordLogfileDlgTest, RefusalsAreReadFromTheAnswersToTheWindowsOwnCommands)
+{
+    Connect();
+    CSystemPanelDlg panel(CSystemPanelDlg::Context{});
+    panel.Attach(unit.get());
+    panel.ShowPanel();
+    const auto typeInPanel = [&](const char* text) {
+        QWidget* edit = panel.GetCommandCombo().lineEdit();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    // Every answer to a command sent before the panel's "ver" has been heard once that one shows.
+    const auto heardAllAnswers = [&] {
+        typeInPanel("ver");
+        return platform::PumpFor(kBound, [&] {
+            return panel.GetOutput().toPlainText().count(QStringLiteral("QX4 firmware")) ==
+                   static_cast<qsizetype>(std::ranges::count(textConsole.Received(), std::string("ver")));
+        });
+    };
+    ASSERT_TRUE(unit->ShowRecordLogfileDlg());
+    ASSERT_NE(Window(), nullptr);
+
+    // The panel's command goes out first and is refused; the window's are taken.
+    typeInPanel("xyz");
+    Click(CRecordLogfileDlg::kStartLoggingId);
+    ASSERT_TRUE(WaitReceived({"xyz", "ngij ulwwz", "sip d1"}));
+    ASSERT_TRUE(heardAllAnswers()); // the unit's new state came before its answer
+    EXPECT_TRUE(panel.GetOutput().toPlainText().contains(QStringLiteral("Unknown command: xyz")));
+    EXPECT_EQ(Window()->StateText().text().toStdString(), "Logfile started");
+    Click(CRecordLogfileDlg::kStopLoggingId);
+    ASSERT_TRUE(WaitState("Logfile stopped"));
+
+    // A SIP stack that takes service access but no debug command, on a console
+    // that sends its text in short pieces.
+    textConsole.SetTextBytesPerTelegram(7);
+    textConsole.SetCommandHandler([](const std::string& line) -> std::optional<std::string> {
+        if (line == siplog::kServiceCommand)
+            return "> " + line + "\r\nService access\r\n";
+        if (line.rfind("sip", 0) == 0)
+            return "> " + line + "\r\nSIP stack busy, access denied\r\n";
+        return std::nullopt;
+    });
+    Click(CRecordLogfileDlg::kStartLoggingId);
+    ASSERT_TRUE(WaitReceived({"ngij ulwwz", "sip d1"}));
+    ASSERT_TRUE(heardAllAnswers());
+    EXPECT_EQ(Window()->StateText().text().toStdString(),
+              "Logfile stopped - the unit refused: SIP stack busy, acce\u2026");
+    EXPECT_TRUE(
+        Window()->grab().save(QString::fromStdString(windowtest::ScreenshotPath("record_sip_logfile_busy.png"))));
 }
 
 } // namespace
