@@ -443,7 +443,9 @@ std::vector<FileMessage> FileTransferResponder::Tick(Clock::time_point now)
             continue;
         }
         ++it;
+        // On a slow line the next part of a read goes when the line is free again.
         if (transfer.unitSends && transfer.enabled && m_faults.readPartInterval.count() > 0 &&
+            static_cast<int>(transfer.unacknowledged.size()) < ftp::kWindow &&
             transfer.cutPosition < transfer.sent->size() && now >= transfer.nextPartAt) {
             SendParts(transfer, now, out);
             continue;
