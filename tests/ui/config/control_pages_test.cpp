@@ -475,6 +475,9 @@ void Untidy(CQx4ConfigBase& c)
 TEST_F(ControlPagesTest, PagesOnlyLookedAtLeaveTheImageAsItWas)
 {
     CQx4& unit = OnlineUnitWith(Untidy);
+    // On a slow line the unit's configuration, read back after one visit's
+    // write, is still on its way while the next visit is made.
+    files->Faults([](unitsim::FileServerFaults& f) { f.readPartInterval = std::chrono::milliseconds(25); });
     const auto baseline = ApplyOnSheet(unit, [](CpsQx4&) {}); // the first page's visit
     ASSERT_NE(baseline, nullptr);
     // Every later visit sends that image again, with the writes of the pages
