@@ -22,6 +22,18 @@ CFtpManager::CFtpManager(FtpManagerOwner& owner) : m_owner(owner) {}
 int CFtpManager::AddTransfer(std::string_view name, int mode, int attribute, const std::uint8_t* data, std::size_t size,
                              std::uint32_t dateWord, std::uint32_t timeWord)
 {
+    if (mode == 1 && IsReadRunning(name)) {
+        // The running read took the file as it was when it opened; one asked now
+        // wants the file as it is now, so it follows once the running one is gone.
+        // One queued read of the name serves every later asker.
+        if (IsQueued(name))
+            return 0;
+        auto follower = std::make_unique<CFileTransfer>(std::string(name));
+        follower->SetMode(1, false);
+        m_queued.push_back(std::move(follower));
+        StartQueued();
+        return 0;
+    }
     if (IsFileInTransfer(name))
         return kUnitFileNameExists;
     const std::string key(name);
@@ -79,14 +91,22 @@ int CFtpManager::StartQueued()
     for (const auto& running : m_running)
         if (HoldsQueue(*running))
             return 0;
-    while (!m_queued.empty() && static_cast<int>(m_running.size()) < kMaxRunning) {
+    while (static_cast<int>(m_running.size()) < kMaxRunning) {
+        // A read that follows a running read of its name waits for it; the
+        // transfers queued behind it may go first.
+        const auto next = std::find_if(m_queued.begin(), m_queued.end(),
+                                       [this](const auto& queued) { return FindByName(queued->GetName()) < 0; });
+        if (next == m_queued.end())
+            return 0;
         auto slot = std::find_if(m_slots.begin(), m_slots.end(), [](std::uint8_t b) { return b != kTakenSlot; });
         if (slot == m_slots.end())
             return kUnitMaxTransfersReached;
         const int id = static_cast<int>(slot - m_slots.begin());
         *slot = kTakenSlot;
-        std::unique_ptr<CFileTransfer> transfer = std::move(m_queued.front());
-        m_queued.erase(m_queued.begin());
+        std::unique_ptr<CFileTransfer> transfer = std::move(*next);
+        m_queued.erase(next);
+        // The running read a follower waited for gave its name up as it ended.
+        m_owner.AddTransferName(transfer->GetName());
         transfer->SetSlot(static_cast<std::uint8_t>(id));
         transfer->SetTimers(m_nextTimerId, m_nextTimerId + 1);
         m_nextTimerId = m_nextTimerId + 1 >= kLastTimerId ? kFirstTimerId : m_nextTimerId + 2;
@@ -150,6 +170,12 @@ int CFtpManager::AbortQueuedTransfer(std::string_view name, int result)
 bool CFtpManager::IsQueued(std::string_view name) const
 {
     return std::any_of(m_queued.begin(), m_queued.end(), [name](const auto& t) { return t->GetName() == name; });
+}
+
+bool CFtpManager::IsReadRunning(std::string_view name) const
+{
+    const CFileTransfer* running = GetTransfer(FindByName(name));
+    return running != nullptr && (running->GetMode() & 0x0F) == 1;
 }
 
 bool CFtpManager::IsFileInTransfer(std::string_view name) const

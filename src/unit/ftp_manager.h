@@ -1,7 +1,8 @@
 #pragma once
 // CFtpManager: the unit file transfers of one unit object. At most three run at
 // once, each in a slot 0..2 with a pair of timer ids (4096/4097 .. 8190/8191,
-// then again from 4096); the rest wait in request order. A running write in
+// then again from 4096); the rest wait in request order, a read of a name
+// being read until that read is gone. A running write in
 // mode 2 or an append holds the queue back; the hold is looked at before a round
 // of starts, so the transfers queued behind one started in that round start too.
 #include "unit/file_transfer.h"
@@ -43,6 +44,8 @@ public:
     // Queues a transfer and starts what may start. 0, -7 the name is in
     // transfer, -14 an unknown mode or a write without data. Modes: 1 read,
     // 8 erase, 2 or 3 write (with one attribute bit 0x10, 0x20 or 0x40), 4 append.
+    // A read of a name whose read is running is not refused: one read of the
+    // name is queued behind it (the file may have changed since that one opened).
     int AddTransfer(std::string_view name, int mode, int attribute = 0, const std::uint8_t* data = nullptr,
                     std::size_t size = 0, std::uint32_t dateWord = 0, std::uint32_t timeWord = 0);
     // Gives free slots to queued transfers and has FTP_OPEN sent. 0, -8 no free slot.
@@ -59,6 +62,7 @@ public:
 
     bool IsFileInTransfer(std::string_view name) const;
     bool IsQueued(std::string_view name) const;
+    bool IsReadRunning(std::string_view name) const;
     int GetTransferCount() const { return static_cast<int>(m_running.size() + m_queued.size()); }
     int GetRunningCount() const { return static_cast<int>(m_running.size()); }
 

@@ -16,6 +16,7 @@
 #include "unit/own_station.h"
 #include "unit/unit_command_telegrams.h"
 #include "unit/unit_file_names.h"
+#include "unit/unit_synchronisation.h"
 
 #include <chrono>
 
@@ -47,6 +48,7 @@ bool UnitCommands::SendConfigRegister(unsigned registerNumber)
     if (!m_unit.m_configBase->FillWriteTelegram(telegram, registerNumber, 0, 0))
         return false;
     SendTelegram(telegram);
+    m_unit.m_sync->OnConfigBaseChangedHere();
     return true;
 }
 

@@ -86,6 +86,11 @@ public:
                              std::span<const std::uint8_t> data);
     int OnUnitFileChanged(const std::string& name, int kind);
     bool CheckUnitApplication();
+    // This PC changed the unit's configuration (a register written, a live
+    // configuration stored for loading): a read of the configuration base that
+    // runs now took the file before the change, so what it brings is not loaded
+    // over the base; the base is read again instead.
+    void OnConfigBaseChangedHere();
 
 private:
     static constexpr std::uint32_t kSettleTimerId = 1;
@@ -115,6 +120,12 @@ private:
     // board) until the board code it is read against changes.
     void NoteSyncRefusal(int phase);
     void ForgetOldSyncRefusals();
+    bool IsConfigBaseFile(const std::string& name, std::string_view extension) const;
+    // A read of the configuration base that completed with what the unit held
+    // before this PC's latest change: while a live configuration is being
+    // written (the base already holds it), or a read running when a change was made.
+    bool TakeStaleConfigBaseRead(std::uint64_t serial);
+    bool IsLiveConfigWriteInTransfer() const;
     static constexpr std::uint32_t kSyncRefusalRetryMs = 10000;
 
     CKplBase& m_unit;
@@ -130,6 +141,7 @@ private:
     std::string m_configBaseName = "R:CFGBASE.CFS";
     std::vector<std::string> m_presetFilesToRead;
     std::array<bool, kPhaseCount> m_syncRefused{};
+    std::vector<std::uint64_t> m_staleConfigBaseReads; // transfer serials
     std::uint32_t m_lastSyncRefusal = 0;
     // Ends the settle time of Resynchronise. Last: its timer ends before the
     // members it reads go.

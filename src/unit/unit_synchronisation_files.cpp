@@ -63,7 +63,10 @@ SplitName Split(const std::string& name)
 
 void UnitSynchronisation::ReleaseTransfer(int id, std::uint64_t serial, const std::string& name)
 {
-    m_unit.RemoveTransferName(name);
+    // A queued read that follows a running one of its name leaves the name to it.
+    if (id != CFileTransfer::kQueuedSlot || !m_unit.m_fileTransfers ||
+        m_unit.m_fileTransfers->Manager().FindByName(name) < 0)
+        m_unit.RemoveTransferName(name);
     if (id == CFileTransfer::kQueuedSlot || !m_unit.m_fileTransfers)
         return;
     CFtpManager& manager = m_unit.m_fileTransfers->Manager();
@@ -89,7 +92,15 @@ void UnitSynchronisation::OnFileTransferComplete(int id, const CFileTransfer& tr
     const std::weak_ptr<const bool> alive = m_unit.m_alive;
     bool released = false;
 
-    if (mode == kFtpModeRead) {
+    if (mode == kFtpModeRead && IsConfigBaseFile(name, split.extension) && TakeStaleConfigBaseRead(serial)) {
+        // Loaded, it would undo what this PC has changed since. A live write
+        // still in transfer reads the base again once the unit has loaded it;
+        // else the read asked again follows this one, or joins one waiting.
+        if (!IsLiveConfigWriteInTransfer())
+            ReadConfigBase();
+        ReleaseTransfer(id, serial, name);
+        released = true;
+    } else if (mode == kFtpModeRead) {
         const int parsed = ParseReceivedFile(id);
         if (!TellFileRead(id, name))
             return; // the unit is gone
@@ -150,14 +161,14 @@ void UnitSynchronisation::OnFileTransferComplete(int id, const CFileTransfer& tr
             return;
         // What this PC wrote is now the unit's: the model takes it as if read.
         ParseReceivedFile(id);
-        if (!m_unit.GetObservers().TellAll(alive, [&name](UnitObserver& observer) {
-                observer.OnUnitFileWriteEnded(name, 0);
-            }))
+        if (!m_unit.GetObservers().TellAll(alive,
+                                           [&name](UnitObserver& observer) { observer.OnUnitFileWriteEnded(name, 0); }))
             return;
         const bool drive_a = EqualsAsciiNoCase(split.drive, "A");
         if (name == m_unit.GetTemporaryConfigName()) {
             m_unit.m_update.SetFlag(kFlagTemporaryConfigWritten, true);
             m_unit.SendLoadPreset(name, true, true);
+            OnConfigBaseChangedHere();
         } else if (EqualsAsciiNoCase(name, UnitPhoneBook::kFileName)) {
             ReleaseTransfer(id, serial, name);
             released = true;
@@ -209,6 +220,10 @@ void UnitSynchronisation::OnFileTransferEnded(int id, const CFileTransfer& trans
 
     if (result == kFtpSystemNotResponding)
         return; // the link is gone or the unit is being read afresh
+    // The base holds the live configuration the unit did not get, and reads
+    // of it were set aside meanwhile: it is read again.
+    if (!read && name == m_unit.GetTemporaryConfigName())
+        ReadConfigBase();
     // Asking at once for a file the unit just refused would only be refused
     // again, as fast as the link goes: it waits for the next resynchronisation
     // (a preset that cannot be had no longer holds the others up).
@@ -218,6 +233,39 @@ void UnitSynchronisation::OnFileTransferEnded(int id, const CFileTransfer& trans
         SyncNextStep();
     if (UpdateConnectionState(2))
         m_unit.m_update.SetFlag(kFlagConnectionState, true);
+}
+
+bool UnitSynchronisation::IsConfigBaseFile(const std::string& name, std::string_view extension) const
+{
+    return EqualsAsciiNoCase(extension, "CFS") || EqualsAsciiNoCase(name, m_configBaseName);
+}
+
+bool UnitSynchronisation::IsLiveConfigWriteInTransfer() const
+{
+    return m_unit.m_fileTransfers &&
+           m_unit.m_fileTransfers->Manager().IsFileInTransfer(m_unit.GetTemporaryConfigName());
+}
+
+bool UnitSynchronisation::TakeStaleConfigBaseRead(std::uint64_t serial)
+{
+    const bool marked = std::erase(m_staleConfigBaseReads, serial) > 0;
+    return marked || IsLiveConfigWriteInTransfer();
+}
+
+void UnitSynchronisation::OnConfigBaseChangedHere()
+{
+    // Reads still queued open after the change reached the unit; a read marked
+    // before that still runs is running now too.
+    m_staleConfigBaseReads.clear();
+    if (!m_unit.m_fileTransfers)
+        return;
+    const CFtpManager& manager = m_unit.m_fileTransfers->Manager();
+    for (const int id : manager.GetRunningSlots()) {
+        const CFileTransfer* transfer = manager.GetTransfer(id);
+        if ((transfer->GetMode() & 0x0F) == kFtpModeRead &&
+            IsConfigBaseFile(transfer->GetName(), Split(transfer->GetName()).extension))
+            m_staleConfigBaseReads.push_back(transfer->GetSerial());
+    }
 }
 
 void UnitSynchronisation::NoteSyncRefusal(int phase)

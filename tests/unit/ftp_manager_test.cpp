@@ -29,8 +29,10 @@ TEST(FtpManagerTest, FourReadsRunThreeAndQueueTheFourth)
     EXPECT_EQ(manager.GetTransferCount(), 4);
     EXPECT_EQ(manager.GetTransfer(1)->GetTimer1(), 4098);
     EXPECT_EQ(manager.GetTransfer(1)->GetTimer2(), 4099);
-    EXPECT_EQ(host.protocol.ReadUnitFile("A:TWO.CFG"), kUnitFileNameExists);
-    EXPECT_EQ(host.protocol.ReadUnitFile("A:FOUR.CFG"), kUnitFileNameExists);
+    // Names in transfer are not written or erased meanwhile.
+    const Message data{1};
+    EXPECT_EQ(manager.AddTransfer("A:TWO.CFG", 2, 0, data.data(), data.size()), kUnitFileNameExists);
+    EXPECT_EQ(manager.AddTransfer("A:FOUR.CFG", 8), kUnitFileNameExists);
     EXPECT_TRUE(host.TakeSent().empty());
 
     EXPECT_EQ(manager.RemoveTransfer(1), 0);
@@ -38,6 +40,39 @@ TEST(FtpManagerTest, FourReadsRunThreeAndQueueTheFourth)
     EXPECT_EQ(manager.FindByName("A:FOUR.CFG"), 1);
     EXPECT_EQ(manager.GetTransfer(1)->GetTimer1(), 4102);
     EXPECT_EQ(host.TakeSent().size(), 1u);
+}
+
+// A read asked while its file is being read wants the file as it is now, not as
+// the running read took it when it opened: it follows that read, once however
+// often it is asked, and the transfers queued behind it do not wait for it.
+TEST(FtpManagerTest, AReadOfANameBeingReadFollowsIt)
+{
+    RecordingHost host;
+    CFtpManager& manager = host.protocol.GetManager();
+    const std::string base = "R:CFGBASE.CFS";
+    ASSERT_EQ(host.protocol.ReadUnitFile(base), 0);
+    ASSERT_EQ(host.protocol.ReadUnitFile("A:ONE.CFG"), 0);
+    host.TakeSent();
+
+    EXPECT_EQ(host.protocol.ReadUnitFile(base), 0);
+    EXPECT_EQ(host.protocol.ReadUnitFile(base), 0);
+    EXPECT_EQ(manager.GetTransferCount(), 3);
+    EXPECT_TRUE(manager.IsQueued(base));
+    EXPECT_EQ(manager.AddTransfer(base, 8), kUnitFileNameExists);
+    // The free slot goes to a read asked later, not to a second read of the running name.
+    ASSERT_EQ(host.protocol.ReadUnitFile("A:TWO.CFG"), 0);
+    EXPECT_EQ(OpenModes(host.TakeSent()), (std::vector<std::uint8_t>{1}));
+    EXPECT_EQ(manager.FindByName("A:TWO.CFG"), 2);
+
+    // The running read ends, its owner having let the name go: the follower
+    // opens in its slot and holds the name again.
+    host.names.erase(base);
+    ASSERT_EQ(manager.RemoveTransfer(0), 0);
+    EXPECT_EQ(OpenModes(host.TakeSent()), (std::vector<std::uint8_t>{1}));
+    EXPECT_EQ(manager.FindByName(base), 0);
+    EXPECT_FALSE(manager.IsQueued(base));
+    EXPECT_EQ(host.names.count(base), 1u);
+    EXPECT_EQ(manager.GetTransferCount(), 3);
 }
 
 TEST(FtpManagerTest, WriteInModeTwoHoldsTheQueueModeThreeDoesNot)

@@ -4,7 +4,9 @@
 // and sends change notices.
 #include "unit_test_support.h"
 
+#include "link/telegram.h"
 #include "registers/pcb_base.h"
+#include "registers/qx4_config_base.h"
 #include "registers/qx4_info_base.h"
 #include "support/udp_unit_console.h"
 #include "unit/config_storage.h"
@@ -216,6 +218,38 @@ INSTANTIATE_TEST_SUITE_P(
                                 CKplBase::kStateWrongApplication,
                                 "Please connect PC to a ROVAN QX4 system!"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// An operation mode chosen on the console goes to the unit as one register
+// while a read of the unit's configuration runs on a slow line. That read took
+// the file before the unit had the new mode: it does not put the old mode back.
+TEST_F(SyncUdpTest, AReadRunningWhenARegisterIsWrittenDoesNotUndoIt)
+{
+    ASSERT_TRUE(StartUnit());
+    // The unit takes a register the PC writes (unit command 1) into its configuration.
+    unitsim::UnitSyncFiles* const unitFiles = sync.get();
+    sim->SetTelegramHandler(0x6C, [unitFiles](unitsim::SimulatedUnit&, const COBNStyleTelegram& telegram) {
+        if (telegram.GetReadableLength() > kTelegramHeaderLength && telegram.GetData()[kTelegramHeaderLength] == 1)
+            unitFiles->EditConfiguration(
+                [&](CQx4ConfigBase& config) { config.ParseRegisterTelegram(telegram, nullptr); });
+    });
+    Connect();
+    ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
+    files->Faults([](unitsim::FileServerFaults& f) { f.readPartInterval = std::chrono::milliseconds(40); });
+    const unsigned chosen = unit->GetQx4ConfigBase()->operationMode.GetMode() == 3 ? 2 : 3;
+
+    ASSERT_EQ(unit->ReadConfigBase(), 0);
+    ASSERT_GE(unit->GetFileTransfers().Manager().FindByName(unit->GetConfigBaseName()), 0);
+    ASSERT_TRUE(unit->SetOperationMode(chosen));
+    unsigned held = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            sync->InspectConfiguration([&](CQx4ConfigBase& c) { held = c.operationMode.GetMode(); });
+            return held == chosen;
+        },
+        kSyncTime));
+    ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
+    EXPECT_EQ(unit->GetQx4ConfigBase()->operationMode.GetMode(), chosen);
+}
 
 TEST_F(SyncUdpTest, LinkLossDropsTheStateAndEndsRunningTransfersWithTwelve)
 {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -45,6 +46,39 @@ std::vector<Bytes> FileMessages(const std::vector<UnitFrame>& frames)
             messages.push_back(frame.parameters);
     }
     return messages;
+}
+
+// A slow line: the parts of a read leave one per interval, the later ones sent
+// by the unit's clock, where a fast one sends a window of three at once.
+TEST(UnitFileServerLink, ASlowLineSendsAReadsPartsOnePerInterval)
+{
+    using namespace std::chrono_literals;
+    const auto dataParts = [](const std::vector<unitsim::FileMessage>& messages) {
+        return std::count_if(messages.begin(), messages.end(),
+                             [](const unitsim::FileMessage& m) { return m[0] == ftp::kData; });
+    };
+    for (const auto interval : {0ms, 100ms}) {
+        unitsim::FileTransferResponder responder;
+        responder.Store().Put("A:BIG.DAT", Bytes(3 * ftp::kMaxPart, 7));
+        unitsim::FileServerFaults faults;
+        faults.readPartInterval = interval;
+        responder.SetFaults(faults);
+        const auto start = unitsim::FileTransferResponder::Clock::now();
+        const Bytes open{ftp::kOpen, ftp::kModeRead, 'A', ':', 'B', 'I', 'G', '.', 'D', 'A', 'T', 0};
+        const auto opened = responder.Handle(open.data(), open.size(), start);
+        ASSERT_EQ(opened.size(), 1u);
+        const Bytes enable{ftp::kEnable, opened[0][1]};
+        const auto sent = responder.Handle(enable.data(), enable.size(), start);
+        if (interval == 0ms) {
+            EXPECT_EQ(dataParts(sent), 3);
+            continue;
+        }
+        EXPECT_EQ(dataParts(sent), 1);
+        EXPECT_EQ(dataParts(responder.Tick(start + interval / 2)), 0);
+        EXPECT_EQ(dataParts(responder.Tick(start + interval)), 1);
+        EXPECT_EQ(dataParts(responder.Tick(start + interval)), 0);
+        EXPECT_EQ(dataParts(responder.Tick(start + 2 * interval)), 1);
+    }
 }
 
 TEST(UnitFileServerLink, ReadOverUdpWithAResendByTheUnitsClock)

@@ -1,11 +1,17 @@
 // The qx4-unitsim command line, and the program itself started as a process.
 #include "file_pc.h"
 #include "pc_side.h"
+#include "platform/window.h"
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_info_base.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "support/udp_unit_console.h"
 #include "unit/file_system_info.h"
+#include "unit/ftp_manager.h"
+#include "unit/hardware_information.h"
+#include "unit/system_config_transfer.h"
+#include "unit/unit_file_transfers.h"
 #include "unitsim/command_line.h"
 #include "unitsim/pty_option.h"
 #include "unitsim/sync_file_names.h"
@@ -53,14 +59,14 @@ TEST(UnitsimCommandLine, UnitStateOptions)
     std::vector<unitsim::UnitSetup> units;
     std::string error;
     // Without options: one unit on UDP port 10000, a QX4 ISDN unit (hardware type
-    // 54) of software type 50.
+    // 54) running its software (type 57).
     ASSERT_TRUE(unitsim::ParseCommandLine({}, units, error)) << error;
     ASSERT_EQ(units.size(), 1u);
     EXPECT_TRUE(units[0].link.udp);
     EXPECT_EQ(units[0].link.udpPort, 10000);
     EXPECT_FALSE(units[0].link.tcp);
     EXPECT_EQ(units[0].sync.hardwareType, 54u);
-    EXPECT_EQ(units[0].sync.softwareType, 50u);
+    EXPECT_EQ(units[0].sync.softwareType, 57u);
     EXPECT_EQ(units[0].sync.bootStatus, 0u);
     EXPECT_TRUE(units[0].sync.mainBoard);
 
@@ -77,7 +83,24 @@ TEST(UnitsimCommandLine, UnitStateOptions)
     EXPECT_TRUE(units[0].sync.slotBoard.has_value());
     EXPECT_EQ(units[0].sync.presets, (std::vector<std::string>{"A:ONE.CFG", "A:TWO.CFG"}));
     EXPECT_EQ(units[1].sync.hardwareType, 54u);
+    EXPECT_EQ(units[1].sync.softwareType, 57u);
     EXPECT_TRUE(units[1].sync.presets.empty());
+
+    // The software follows the hardware, wherever --hw stands, unless --sw is given.
+    const struct {
+        std::vector<std::string> arguments;
+        std::uint32_t software;
+    } identities[] = {
+        {{"--udp", "0", "--hw", "50"}, 50},
+        {{"--sw", "50", "--udp", "0"}, 50},
+        {{"--sw", "50", "--hw", "50", "--udp", "0", "--hw", "54"}, 50},
+        {{"--udp", "0", "--hw", "56"}, 59},
+        {{"--hw", "50", "--udp", "0", "--unit", "--udp", "0", "--hw", "54"}, 57},
+    };
+    for (const auto& identity : identities) {
+        ASSERT_TRUE(unitsim::ParseCommandLine(identity.arguments, units, error)) << error;
+        EXPECT_EQ(units.back().sync.softwareType, identity.software) << ::testing::PrintToString(identity.arguments);
+    }
 
     // By default a studio's audio lines; --no-audio-lines: none, for that unit only.
     ASSERT_TRUE(unitsim::ParseCommandLine({"--udp", "0", "--no-audio-lines", "--unit", "--udp", "0"}, units, error))
@@ -236,6 +259,45 @@ TEST(UnitsimProgram, ServesTheSynchronisationFilesOfItsOptions)
     EXPECT_EQ(config.potsPhoneNumbers.GetValue().GetPart(5), "555206");
     EXPECT_EQ(config.sipUsers.GetValue().GetPart(0), "555301");
     EXPECT_EQ(config.pitchSwitchParameter.GetStrength(), 4u);
+    EXPECT_EQ(child.Stop(SIGTERM, kProgramTime), 0);
+}
+
+// The demo's unit as qx4-unitsim serves it without --hw and --sw is one product:
+// the console takes it for the ISDN variant throughout, and the System Settings
+// it exports from the unit import back into the same unit without a refusal.
+TEST(UnitsimProgram, ItsExportedSystemSettingsImportBackIntoIt)
+{
+    const std::string program = ProgramPath();
+    ASSERT_TRUE(std::filesystem::exists(program)) << program << " is missing: build the qx4-unitsim target";
+    ChildProcess child(program, {"--udp", "0", "--preset", "A:NEWS.CFG"});
+    ASSERT_TRUE(child.Started());
+    const std::uint16_t port = PortOf(child.ReadLine(kProgramTime), "udp 127.0.0.1:");
+    ASSERT_NE(port, 0);
+
+    testsupport::UdpUnitConsole<> console;
+    ASSERT_TRUE(console.ConnectUnit(port));
+    CQx4& unit = *console.unit;
+    const auto settled = [&] {
+        return platform::PumpFor(kProgramTime, [&] {
+            return unit.GetConnectionState() == CKplBase::kStateOnline &&
+                   unit.GetFileTransfers().Manager().GetTransferCount() == 0;
+        });
+    };
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(unit.GetHardwareInformation().IsIsdnHardware());
+    EXPECT_EQ(unit.GetInfoBase()->GetSoftwareType(), 57u);
+    EXPECT_EQ(SystemConfigFileExtension(unit), "QX4I");
+
+    testsupport::TempDir dir;
+    const std::filesystem::path path = dir.Path() / "studio.QX4I";
+    std::string message;
+    ASSERT_TRUE(ExportSystemConfig(unit, path, message)) << message;
+    const SystemConfigImportResult result = ImportSystemConfigFile(unit, path, [](const std::string&) { return true; });
+    EXPECT_FALSE(result.problem);
+    EXPECT_TRUE(result.messages.empty()) << result.messages.front();
+    EXPECT_EQ(result.FinalText(), kSystemConfigImported);
+    EXPECT_TRUE(settled());
+    console.Close();
     EXPECT_EQ(child.Stop(SIGTERM, kProgramTime), 0);
 }
 

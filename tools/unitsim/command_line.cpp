@@ -14,7 +14,8 @@ const char* const kUsage =
     "  serves simulated units until SIGINT or SIGTERM; port 0 picks a free port;\n"
     "  prints \"udp ADDR:PORT\" and \"tcp ADDR:PORT\" lines once listening;\n"
     "  without options one unit on UDP port 10000\n"
-    "  unit options: --hw TYPE (54: QX4 ISDN), --sw TYPE (50), --boot STATUS (0: no boot mode),\n"
+    "  unit options: --hw TYPE (54: QX4 ISDN), --sw TYPE (the hardware's own: 57 on 54, 50 on 50),\n"
+    "  --boot STATUS (0: no boot mode),\n"
     "  --no-pcb (no H:PCB.PCB), --slot-pcb (a K:PCB.PCB), --preset A:NAME.CFG (repeatable),\n"
     "  --no-audio-lines (no audio interface carries an audio line, so the PC can neither\n"
     "  take nor make calls; by default ON AIR 1..6 are on the first six interfaces),\n"
@@ -176,11 +177,18 @@ bool TakeValue(UnitSetup& unit, const std::string& option, const std::string& va
 bool ParseCommandLine(const std::vector<std::string>& arguments, std::vector<UnitSetup>& units, std::string& error)
 {
     units.clear();
+    // A unit runs the software of its hardware unless --sw says otherwise.
+    bool softwareGiven = false;
+    const auto finish = [&](UnitSetup& unit) {
+        if (!softwareGiven)
+            unit.sync.softwareType = SoftwareTypeOfHardware(unit.sync.hardwareType);
+        units.push_back(unit);
+    };
     if (arguments.empty()) {
         UnitSetup unit = NoTransports();
         unit.link.udp = true;
         unit.link.udpPort = kPlainNamesPort;
-        units.push_back(unit);
+        finish(unit);
         return true;
     }
     UnitSetup current = NoTransports();
@@ -189,8 +197,9 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, std::vector<Uni
         if (option == "--unit") {
             if (!CheckUnit(current, error))
                 return false;
-            units.push_back(current);
+            finish(current);
             current = NoTransports();
+            softwareGiven = false;
             continue;
         }
         if (option == "--no-pcb") {
@@ -215,10 +224,11 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, std::vector<Uni
         }
         if (!TakeValue(current, option, arguments[++i], error))
             return false;
+        softwareGiven = softwareGiven || option == "--sw";
     }
     if (!CheckUnit(current, error))
         return false;
-    units.push_back(current);
+    finish(current);
     return true;
 }
 

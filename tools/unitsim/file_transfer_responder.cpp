@@ -53,6 +53,7 @@ struct FileTransferResponder::Transfer {
     int finishSends = 0;
     bool resendArmed = false;
     Clock::time_point resendAt{};
+    Clock::time_point nextPartAt{}; // on a slow line
     // The unit receives (write, append).
     std::uint8_t lastReceived = 255;
     bool committed = false;
@@ -295,7 +296,13 @@ void FileTransferResponder::SendPart(Transfer& transfer, std::uint8_t number, Cl
 void FileTransferResponder::SendParts(Transfer& transfer, Clock::time_point now, std::vector<FileMessage>& out)
 {
     const std::size_t size = transfer.sent->size();
+    const auto interval = m_faults.readPartInterval;
     while (static_cast<int>(transfer.unacknowledged.size()) < ftp::kWindow && transfer.cutPosition < size) {
+        if (interval.count() > 0) {
+            if (now < transfer.nextPartAt)
+                return; // the clock sends it when the line has carried the last one
+            transfer.nextPartAt = now + interval;
+        }
         const std::size_t length = std::min(ftp::kMaxPart, size - transfer.cutPosition);
         const auto number = static_cast<std::uint8_t>(transfer.lastSent + 1);
         transfer.unacknowledged.push_back({number, transfer.cutPosition, length});
@@ -436,6 +443,13 @@ std::vector<FileMessage> FileTransferResponder::Tick(Clock::time_point now)
             continue;
         }
         ++it;
+        // On a slow line the next part of a read goes when the line is free again.
+        if (transfer.unitSends && transfer.enabled && m_faults.readPartInterval.count() > 0 &&
+            static_cast<int>(transfer.unacknowledged.size()) < ftp::kWindow &&
+            transfer.cutPosition < transfer.sent->size() && now >= transfer.nextPartAt) {
+            SendParts(transfer, now, out);
+            continue;
+        }
         if (!transfer.unitSends || !transfer.resendArmed || now < transfer.resendAt)
             continue;
         ++m_stats.resendRounds;

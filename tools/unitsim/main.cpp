@@ -4,8 +4,9 @@
 // printed, "udp ADDR:PORT" / "tcp ADDR:PORT" (and "pty /dev/pts/N" for --pty,
 // "capi ADDR:PORT" for --capi),
 // unit by unit, so scripts can read the ports. "--unit" starts the options of
-// a further unit. Every unit serves its synchronisation files (hardware type 54,
-// software type 50 unless --hw / --sw say otherwise), so a console can
+// a further unit. Every unit serves its synchronisation files (hardware type 54
+// unless --hw says otherwise, software type that hardware's own - 57 on 54 -
+// unless --sw does), so a console can
 // synchronise with it, and six telephone lines; without options one such unit
 // listens on UDP port 10000. --ring-every lets a caller ring on one of a unit's
 // lines again and again (see ring_schedule.h). Each unit reports its lines'

@@ -155,6 +155,9 @@ struct FileServerFaults {
     int finishesToIgnore = -1; // with ignoreFinish: how many (-1 all)
     int abortAfterParts = -1;  // the unit aborts a transfer after this many parts (either way)
     std::uint8_t abortReason = 3;
+    // A slow line (RS-232, ISDN): the parts of a read leave the unit no faster
+    // than one per interval; 0, as fast as they are acknowledged.
+    std::chrono::milliseconds readPartInterval{0};
 };
 
 struct FileServerStats {

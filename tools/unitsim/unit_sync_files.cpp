@@ -82,6 +82,28 @@ void UnitSyncFiles::PutFile(const std::string& name, FileBytes content, Announce
     out.files.push_back({name, old ? kFileChanged : kFileWritten});
 }
 
+std::uint32_t SoftwareTypeOfHardware(std::uint32_t hardwareType)
+{
+    switch (hardwareType) {
+    case 32: // the encoder and the decoder run the same software
+    case 33:
+        return 32;
+    case 49:
+        return 48;
+    case 51:
+    case 53:
+        return hardwareType;
+    case 54:
+        return 57;
+    case 56:
+        return 59;
+    case 57:
+        return 60;
+    default:
+        return 50;
+    }
+}
+
 void UnitSyncFiles::EraseFile(const std::string& name, Announcements& out)
 {
     if (m_server.Store().Erase(name))

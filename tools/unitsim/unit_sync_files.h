@@ -57,6 +57,11 @@ constexpr std::array<std::uint8_t, 14> StudioAudioInterfaces()
     return channels;
 }
 
+// The software type a unit of this hardware type runs: the two tables number the
+// same product differently (the QX4 ISDN unit is hardware 54, software 57).
+// Hardware without a software of its own: 50.
+std::uint32_t SoftwareTypeOfHardware(std::uint32_t hardwareType);
+
 struct UnitSyncSettings {
     std::uint32_t hardwareType = 50;
     std::uint32_t softwareType = 50;

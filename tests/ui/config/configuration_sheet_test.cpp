@@ -90,6 +90,49 @@ TEST_F(ConfigurationSheetTest, CancelSendsNothingAndOkSendsOnce)
     EXPECT_EQ(Opens(file), 1);
 }
 
+// On a slow line a read of the unit's configuration takes seconds: the one the
+// unit's "loaded" answer to the first Apply asks for still runs when a second
+// Apply, or OK, is written and loaded. What the second one wrote stays in the
+// unit object and at the unit, and the sheet opened next shows it.
+class SlowLineSheetTest : public ConfigurationSheetTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SlowLineSheetTest, ASecondWriteIsNotUndoneByTheReadAfterTheFirst)
+{
+    CQx4& unit = OnlineUnit();
+    files->Faults([](unitsim::FileServerFaults& f) { f.readPartInterval = std::chrono::milliseconds(40); });
+    const std::string configBase = unit.GetConfigBaseName();
+    const CFtpManager& transfers = unit.GetFileTransfers().Manager();
+    bool readRanAtSecondWrite = false;
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        TypeName(sheet, "FIRST");
+        Click(sheet, ID_APPLY_NOW);
+        EXPECT_TRUE(PumpUntil([&] { return transfers.FindByName(configBase) >= 0; }));
+        TypeName(sheet, "SECOND");
+        readRanAtSecondWrite = transfers.FindByName(configBase) >= 0;
+        Click(sheet, GetParam());
+        if (sheet.isVisible())
+            Click(sheet, IDCANCEL);
+    });
+    OpenOwnConfiguration(unit);
+    EXPECT_TRUE(readRanAtSecondWrite);
+    ASSERT_TRUE(PumpUntil([&] { return transfers.GetTransferCount() == 0; }));
+    std::string held;
+    sync->InspectConfiguration([&](CQx4ConfigBase& c) { held = c.unitName.GetValue(); });
+    EXPECT_EQ(held, "SECOND");
+    EXPECT_EQ(unit.GetQx4ConfigBase()->unitName.GetValue(), "SECOND");
+
+    std::string shown;
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "General");
+        shown = sheet.GeneralPage().UnitNameEdit()->text().toStdString();
+        Click(sheet, IDCANCEL);
+    });
+    OpenOwnConfiguration(unit);
+    EXPECT_EQ(shown, "SECOND");
+}
+
+INSTANTIATE_TEST_SUITE_P(ApplyOrOk, SlowLineSheetTest, ::testing::Values(ID_APPLY_NOW, IDOK));
+
 TEST_F(ConfigurationSheetTest, ReadOnlySheetCannotEndWithOk)
 {
     CQx4& unit = OnlineUnit();

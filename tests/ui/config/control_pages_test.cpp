@@ -475,8 +475,13 @@ void Untidy(CQx4ConfigBase& c)
 TEST_F(ControlPagesTest, PagesOnlyLookedAtLeaveTheImageAsItWas)
 {
     CQx4& unit = OnlineUnitWith(Untidy);
-    ASSERT_NE(ApplyOnSheet(unit, [](CpsQx4&) {}), nullptr); // the first page's visit
-    // Besides, a page makes the writes its own store always makes: the DHD
+    // On a slow line the unit's configuration, read back after one visit's
+    // write, is still on its way while the next visit is made.
+    files->Faults([](unitsim::FileServerFaults& f) { f.readPartInterval = std::chrono::milliseconds(25); });
+    const auto baseline = ApplyOnSheet(unit, [](CpsQx4&) {}); // the first page's visit
+    ASSERT_NE(baseline, nullptr);
+    // Every later visit sends that image again, with the writes of the pages
+    // visited so far. A page makes the writes its own store always makes: the DHD
     // reconnect time in 1..255, both remote devices as shown (sources the audio
     // interface does not carry become "not used"), the studio-2 HOLD source marked.
     const auto none = [](CQx4ConfigBase&) {
@@ -503,10 +508,9 @@ TEST_F(ControlPagesTest, PagesOnlyLookedAtLeaveTheImageAsItWas)
          }},
         {"Ember+", none},
     };
+    CQx4ConfigBase expected;
+    expected = *baseline;
     for (const auto& visit : visits) {
-        // What the sheet opens on, and the writes of the visited page.
-        CQx4ConfigBase expected;
-        expected = *unit.GetQx4ConfigBase();
         visit.storeWrites(expected);
         const auto received = ApplyOnSheet(unit, [&](CpsQx4& sheet) {
             SelectPage(sheet, visit.caption);
