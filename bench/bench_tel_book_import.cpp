@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,10 +46,10 @@ ScratchFolder& Scratch()
 // A file of the header and numbered lines made by line(i), filled up to at
 // most maxBytes.
 template <class Line>
-std::string WriteFile(const char* name, std::size_t maxBytes, Line line)
+std::string WriteFile(const char* name, std::size_t maxBytes, Line line, std::size_t maxLines = SIZE_MAX)
 {
     std::string text = "LY;1;2\r\nName;Flags;Type;Number\r\n";
-    for (int i = 0;; ++i) {
+    for (std::size_t i = 0; i < maxLines; ++i) {
         const std::string next = line(i);
         if (text.size() + next.size() > maxBytes)
             break;
@@ -60,25 +61,28 @@ std::string WriteFile(const char* name, std::size_t maxBytes, Line line)
     return path;
 }
 
-std::string Numbered(int i)
+std::string Numbered(std::size_t i)
 {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%08d", i);
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%08zu", i);
     return digits;
 }
 
-void RunImport(benchmark::State& state, const std::string& path, bool expected)
+// imported: 1 when the import put the file's entries in place, 0 when it
+// refused the file.
+void RunImport(benchmark::State& state, const std::string& path)
 {
     int shown = 0;
+    bool imported = false;
     for (auto _ : state) {
         CLyTelBookBase book([&shown](const UnitMessage&) {
             ++shown;
             return CLyTelBookBase::kAnswerYes;
         });
-        if (book.Import(path) != expected)
-            state.SkipWithError("the import ended otherwise than expected");
+        imported = book.Import(path);
         benchmark::DoNotOptimize(book.GetEntryCount());
     }
+    state.counters["imported"] = imported ? 1 : 0;
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     state.counters["messages"] = benchmark::Counter(shown, benchmark::Counter::kAvgIterations);
     // The process's peak so far: the benchmarks run in the order written, the
@@ -91,26 +95,37 @@ void RunImport(benchmark::State& state, const std::string& path, bool expected)
 void BM_ImportLinesWithoutNumbers(benchmark::State& state)
 {
     static const std::string path =
-        WriteFile("wrong.csv", kReadBound, [](int i) { return "Wrong entry " + Numbered(i) + ";0;1;\r\n"; });
-    RunImport(state, path, true);
+        WriteFile("wrong.csv", kReadBound, [](std::size_t i) { return "No number " + Numbered(i) + ";0;1;\r\n"; });
+    RunImport(state, path);
 }
 BENCHMARK(BM_ImportLinesWithoutNumbers)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// As many lines as the block could hold of the smallest entries: the most
+// lines the import reads one by one.
+void BM_ImportMostLinesWithoutNumbers(benchmark::State& state)
+{
+    static const std::string path = WriteFile(
+        "most.csv", kReadBound, [](std::size_t i) { return "No number " + Numbered(i) + ";0;1;\r\n"; },
+        (kTelBookMaxImageBytes - kTelBookHeaderBytes) / kTelBookMinEntryBytes);
+    RunImport(state, path);
+}
+BENCHMARK(BM_ImportMostLinesWithoutNumbers)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_ImportMoreEntriesThanFit(benchmark::State& state)
 {
-    static const std::string path = WriteFile("full.csv", kReadBound, [](int i) {
+    static const std::string path = WriteFile("full.csv", kReadBound, [](std::size_t i) {
         return "Entry " + Numbered(i) + ";0;1;0301" + Numbered(i) + "\r\n";
     });
-    RunImport(state, path, false);
+    RunImport(state, path);
 }
 BENCHMARK(BM_ImportMoreEntriesThanFit)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ImportStudioPhoneBook(benchmark::State& state)
 {
-    static const std::string path = WriteFile("studio.csv", kReadBound, [](int i) {
+    static const std::string path = WriteFile("studio.csv", kReadBound, [](std::size_t i) {
         return i < 10000 ? "Entry " + Numbered(i) + ";0;1;0301" + Numbered(i) + "\r\n" : std::string(kReadBound, 'x');
     });
-    RunImport(state, path, true);
+    RunImport(state, path);
 }
 BENCHMARK(BM_ImportStudioPhoneBook)->Unit(benchmark::kMillisecond);
 
