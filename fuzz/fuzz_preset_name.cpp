@@ -2,7 +2,8 @@
 // Preset names as a system configuration file or a preset file brings them,
 // and the excerpt a refusal quotes of them: an accepted name is at most 16 of
 // the allowed characters, upper-cased, and accepted again as it is; an excerpt
-// is a few characters on one line, whatever the bytes.
+// is a few characters on one line in their own direction, whatever the bytes.
+#include "platform/utf.h"
 #include "unit/preset_name.h"
 #include "util/field_excerpt.h"
 
@@ -26,9 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ValidPresetName(*valid) != valid)
             std::abort();
     }
-    // 20 characters of at most 4 bytes, then the 3 bytes of "…".
+    // 20 characters of at most 4 bytes, then the 3 bytes of "…"; UTF-8 with
+    // nothing left that would break its line or turn its direction.
     const std::string excerpt = FieldExcerpt(name);
-    if (excerpt.size() > kFieldExcerptCharacters * 4 + 3 || std::any_of(excerpt.begin(), excerpt.end(), [](char c) {
+    if (excerpt.size() > kFieldExcerptCharacters * 4 + 3 || !platform::IsValidUtf8(excerpt) ||
+        QuotableText(excerpt) != excerpt || std::any_of(excerpt.begin(), excerpt.end(), [](char c) {
             return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
         }))
         std::abort();

@@ -1,9 +1,9 @@
 // deps: qx4_callerdb
 // Arbitrary bytes as a phone-book text file ("*.csv") for the import. The
-// reader must stay within the bytes and never crash; every entry it accepts
-// has a name and a number the unit's file can hold; and what it accepts,
-// written again by the export, reads back as the same entries (their texts as
-// Windows-1252 keeps them).
+// reader must stay within the bytes and never crash; it reads as many lines as
+// their count says; every entry it accepts has a name and a number the unit's
+// file can hold; and what it accepts, written again by the export, reads back
+// as the same entries (their texts as Windows-1252 keeps them).
 #include "callerdb/tel_book_file.h"
 #include "util/text_convert.h"
 
@@ -36,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(!TelBookFileStatusMessage(content.status).empty());
         return 0;
     }
+    // The count the import refuses an oversized file on is the lines it reads.
+    Check(CountTelBookEntryLines(bytes) == content.lines.size());
     std::vector<const CTelBookEntryData*> accepted;
     int previousLine = 2;
     for (const TelBookFileLine& line : content.lines) {

@@ -4,6 +4,7 @@
 #include "platform/file_io.h"
 #include "platform/format.h"
 #include "platform/pc_file.h"
+#include "util/field_excerpt.h"
 
 #include <cerrno>
 #include <cstring>
@@ -27,8 +28,9 @@ std::string CutLinesMessage(const std::vector<int>& lines)
 }
 
 // Why the file is not imported, in the import's words.
-std::string ImportRefusalMessage(const std::string& path, const platform::PcFileRead& read)
+std::string ImportRefusalMessage(const std::string& file, const platform::PcFileRead& read)
 {
+    const std::string path = QuotableText(file);
     switch (read.status) {
     case platform::ReadStatus::Missing:
         return platform::Format("The file \"%s\" cannot be imported: it does not exist.", path);
@@ -52,7 +54,7 @@ std::string CLyTelBookBase::MoreThanFitsMessage(const std::string& path) const
 {
     return platform::Format("The file \"%s\" holds more entries than the unit's phone book can hold (its file "
                             "takes at most %d bytes). Nothing was imported.",
-                            path, static_cast<int>(m_maxImageBytes));
+                            QuotableText(path), static_cast<int>(m_maxImageBytes));
 }
 
 std::string CLyTelBookBase::TooLargeToFit(const std::string& path) const
@@ -66,6 +68,18 @@ std::string CLyTelBookBase::TooLargeToFit(const std::string& path) const
     if (error || size <= kFileBytesPerBlockByte * m_maxImageBytes + kFileHeaderSlack)
         return {};
     return MoreThanFitsMessage(path);
+}
+
+std::string CLyTelBookBase::TooManyLinesToFit(const std::string& path, std::string_view bytes) const
+{
+    const std::size_t room = m_maxImageBytes > kTelBookHeaderBytes ? m_maxImageBytes - kTelBookHeaderBytes : 0;
+    const std::size_t mostEntries = room / kTelBookMinEntryBytes;
+    const std::size_t lines = CountTelBookEntryLines(bytes);
+    if (lines <= mostEntries)
+        return {};
+    return platform::Format("The file \"%s\" has %zu entry lines, more than the unit's phone book can hold (at most "
+                            "%zu entries). Nothing was imported.",
+                            QuotableText(path), lines, mostEntries);
 }
 
 int CLyTelBookBase::Ask(const std::string& text, const std::string& caption, unsigned boxType) const
@@ -97,7 +111,7 @@ bool CLyTelBookBase::Export(const std::string& path) const
                 entry->GetNumberPart(1).find(';') == std::string::npos)
                 continue;
             if (++splitCount <= kMaxListedCutLines)
-                split += "\n" + entry->GetName();
+                split += "\n" + QuotableText(entry->GetName());
         }
         if (splitCount > kMaxListedCutLines)
             split += platform::Format("\n%d more entries.", static_cast<int>(splitCount - kMaxListedCutLines));
@@ -109,8 +123,8 @@ bool CLyTelBookBase::Export(const std::string& path) const
         return true;
     }
     const int error = errno;
-    Ask(platform::Format("The phone book could not be written to \"%s\"%s%s.", path, error != 0 ? ": " : "",
-                         error != 0 ? std::strerror(error) : ""),
+    Ask(platform::Format("The phone book could not be written to \"%s\"%s%s.", QuotableText(path),
+                         error != 0 ? ": " : "", error != 0 ? std::strerror(error) : ""),
         "", kMessageBoxIconStop);
     return false;
 }
@@ -143,6 +157,10 @@ bool CLyTelBookBase::Import(const std::string& path)
         Ask(TelBookFileStatusMessage(header), "", kMessageBoxOk);
         return false;
     }
+    if (const std::string refusal = TooManyLinesToFit(path, bytes); !refusal.empty()) {
+        Ask(refusal, kImportCaption, kMessageBoxIconStop);
+        return false;
+    }
     bool startEmpty = true;
     if (GetEntryCount() > 0) {
         const int answer = Ask("Do you want to delete the old Phone Book?", kImportCaption, kYesNoCancel);
@@ -173,10 +191,11 @@ bool CLyTelBookBase::Import(const std::string& path)
             }
             const auto stored = merged.find(line.entry.GetName());
             if (stored != merged.end() && !stored->second.IsEqual(line.entry)) {
-                const int answer = Ask(platform::Format("There is already an entry with the name\n\n%s.\n\nDo you "
-                                                        "want to replace it with\n\n%s?",
-                                                        stored->second.GetName(), line.entry.GetName()),
-                                       kImportCaption, kYesNoCancel);
+                const int answer =
+                    Ask(platform::Format("There is already an entry with the name\n\n%s.\n\nDo you "
+                                         "want to replace it with\n\n%s?",
+                                         QuotableText(stored->second.GetName()), QuotableText(line.entry.GetName())),
+                        kImportCaption, kYesNoCancel);
                 cancelled = answer == kAnswerCancel;
                 if (answer != kAnswerYes)
                     return !cancelled;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // Shows a message box and returns the button pressed (6 Yes, 7 No, 2 Cancel, 1 OK).
 using TelBookAsk = std::function<int(const UnitMessage& message)>;
@@ -24,6 +25,10 @@ using TelBookAsk = std::function<int(const UnitMessage& message)>;
 // cannot be larger.
 inline constexpr std::size_t kTelBookHeaderBytes = 3;
 inline constexpr std::size_t kTelBookMaxImageBytes = 0xFFFFFF;
+// The fewest bytes an imported entry takes in the block: its marker, a name of
+// one letter and its zero, the flags, the empty AuxText's zero, the type, and
+// the numbers (the empty part 0's zero, a number of one digit, its zero).
+inline constexpr std::size_t kTelBookMinEntryBytes = 9;
 
 class CLyTelBookBase : public CBasicTelBookBase {
 public:
@@ -47,6 +52,8 @@ public:
     // True when the file was read to its end and its entries put in place;
     // false when it cannot be read, has a bad header, holds more than one unit
     // file can carry, or the user cancels (the phone book is then unchanged).
+    // A file with more entry lines than the block has room for entries is
+    // refused on their count, before a line is read or anything is asked.
     bool Import(const std::string& path);
 
     bool ExportTextFile(const std::string& path) const override { return Export(path); }
@@ -58,6 +65,9 @@ private:
 
     int Ask(const std::string& text, const std::string& caption, unsigned boxType) const;
     std::string MoreThanFitsMessage(const std::string& path) const;
+    // The refusal of a file with more entry lines than the block can hold
+    // entries; empty when they may fit.
+    std::string TooManyLinesToFit(const std::string& path, std::string_view bytes) const;
     // The refusal of a file too large to fit the block; empty when it may fit.
     std::string TooLargeToFit(const std::string& path) const;
 

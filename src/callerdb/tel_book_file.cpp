@@ -193,6 +193,20 @@ TelBookFileContent ParseTelBookFile(std::string_view bytes, std::int32_t deviceT
     return content;
 }
 
+std::size_t CountTelBookEntryLines(std::string_view bytes)
+{
+    if (bytes.starts_with(kUtf8Mark))
+        bytes.remove_prefix(kUtf8Mark.size());
+    std::size_t pos = 0;
+    NextLine(bytes, pos);
+    NextLine(bytes, pos);
+    std::size_t count = 0;
+    while (pos < bytes.size())
+        if (!NextLine(bytes, pos).empty())
+            ++count;
+    return count;
+}
+
 std::string FormatTelBookFile(const std::vector<const CTelBookEntryData*>& entries, int blockVersion)
 {
     std::string text = platform::Format("%s;%d;%d;%s\r\nName;Flags;Type;Number\r\n", kCurrentId, kCurrentFileVersion,

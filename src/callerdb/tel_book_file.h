@@ -63,5 +63,10 @@ using TelBookLineSink = std::function<bool(const TelBookFileLine& line)>;
 TelBookFileContent ReadTelBookFile(std::string_view bytes, std::int32_t deviceType, std::int32_t version,
                                    const TelBookLineSink& onLine);
 
+// The number of entry lines, the lines after the two header lines that are
+// not empty: as many entries at most as the file can bring. One pass over the
+// bytes that converts nothing, for a file too large to be worth reading.
+std::size_t CountTelBookEntryLines(std::string_view bytes);
+
 // The file's bytes for the entries (those with a name), header first.
 std::string FormatTelBookFile(const std::vector<const CTelBookEntryData*>& entries, int blockVersion);

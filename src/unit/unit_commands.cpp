@@ -17,6 +17,7 @@
 #include "unit/unit_command_telegrams.h"
 #include "unit/unit_file_names.h"
 #include "unit/unit_synchronisation.h"
+#include "util/field_excerpt.h"
 
 #include <chrono>
 
@@ -198,7 +199,7 @@ int UnitCommands::OnPresetLoaded(std::string_view name, int error)
     if (SplitUnitFileName(name, nullptr, &presetName, nullptr) != 0)
         return kUnitPathSyntax;
     if (error != 0) {
-        m_unit.ShowMessage(platform::Format("Unable to load preset (%d):\n%s", error & 0xFF, presetName),
+        m_unit.ShowMessage(platform::Format("Unable to load preset (%d):\n%s", error & 0xFF, FieldExcerpt(presetName)),
                            kMessageBoxOk | kMessageBoxIconWarning, platform::WindowHandle(), kMessageTextWhite,
                            kMessageBackgroundRed);
     } else if (name == m_temporaryConfigName) {

@@ -9,6 +9,13 @@
 
 inline constexpr std::size_t kFieldExcerptCharacters = 20;
 
-// The field's first kFieldExcerptCharacters characters, then "…" when there
-// were more. A control character becomes "?", so the quote keeps to its line.
+// The text with "?" for each character that would not stay a visible part of
+// its line: the control characters (C0, DEL and C1, among them NEL), the line
+// and paragraph separators, and the direction marks, embeddings, overrides and
+// isolates that would show the rest of the message reordered or reversed.
+// Bytes that are no UTF-8 become U+FFFD, as the window would show them.
+std::string QuotableText(std::string_view text);
+
+// The field's first kFieldExcerptCharacters characters as QuotableText, then
+// "…" when there were more, so the quote keeps to its line and its direction.
 std::string FieldExcerpt(std::string_view field);

@@ -246,6 +246,90 @@ TEST_F(TelBookFile, AFileTooLargeToFitIsRefusedBeforeItIsRead)
     }
 }
 
+// The entry lines are the lines after the two header lines that are not
+// empty: as many as the lines the import reads.
+TEST(TelBookFileLines, AreCountedAsTheImportReadsThem)
+{
+    const std::string files[] = {
+        "",
+        "LY;1;2",
+        "LY;1;2\r\nName;Flags;Type;Number\r\n",
+        "LY;1;2\r\nName;Flags;Type;Number\r\na;0;1;1\r\n\r\n\r\nb;0;1;2",
+        "\xEF\xBB\xBFLY;1;2\nName\n\n\r\n\nc;0;1;3\n;;;\nd\n",
+        "Phonebook FileVersion:;2\n\na;1\n\n",
+    };
+    const std::size_t counts[] = {0, 0, 0, 2, 3, 1};
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        SCOPED_TRACE(files[i]);
+        EXPECT_EQ(CountTelBookEntryLines(files[i]), counts[i]);
+        if (counts[i] > 0)
+            EXPECT_EQ(ParseTelBookFile(files[i], 50, 2).lines.size(), counts[i]);
+    }
+}
+
+// A file with more entry lines than the block has room for the smallest
+// entries is refused on their count, before its lines are read and before
+// anything is asked; empty lines do not count. One line fewer is read as ever.
+TEST_F(TelBookFile, AFileWithMoreEntryLinesThanFitIsRefusedOnTheirCount)
+{
+    // The smallest entry an import makes takes kTelBookMinEntryBytes.
+    CLyTelBookBase smallest;
+    ASSERT_TRUE(smallest.Import(Write("smallest.csv", "LY;1;2\r\nName;Flags;Type;Number\r\na;0;0;1\r\n")));
+    EXPECT_EQ(smallest.GetImageSize(), kTelBookHeaderBytes + kTelBookMinEntryBytes);
+
+    // Lines without a number, each followed by an empty line.
+    const auto linesWithoutNumbers = [](std::size_t lines) {
+        std::string text = "LY;1;2\r\nName;Flags;Type;Number\r\n";
+        for (std::size_t i = 0; i < lines; ++i)
+            text += "x;0;1;\r\n\r\n";
+        return text;
+    };
+    // 1000 bytes hold the header and 110 of the smallest entries.
+    const std::string over = Write("over.csv", linesWithoutNumbers(111));
+    CLyTelBookBase limited(answers.Ask(), 1000);
+    ASSERT_TRUE(limited.SetEntry(tel_book_test::MakeStudio()));
+    EXPECT_FALSE(limited.Import(over));
+    EXPECT_THAT(answers.Texts(), ElementsAre("The file \"" + over +
+                                             "\" has 111 entry lines, more than the unit's phone book can hold (at "
+                                             "most 110 entries). Nothing was imported."));
+    EXPECT_EQ(answers.shown[0].boxType, kMessageBoxIconStop);
+    EXPECT_EQ(limited.GetEntryCount(), 1u);
+
+    answers.shown.clear();
+    answers.answers = {CLyTelBookBase::kAnswerNo};
+    EXPECT_TRUE(limited.Import(Write("most.csv", linesWithoutNumbers(110))));
+    EXPECT_THAT(answers.Texts(),
+                ElementsAre("Do you want to delete the old Phone Book?", "110 wrong phone book entries found!"));
+
+    // The unit's own limit: a few megabytes of one-letter lines are refused
+    // without being read line by line.
+    const std::size_t most = (kTelBookMaxImageBytes - kTelBookHeaderBytes) / kTelBookMinEntryBytes;
+    std::string lines = "LY;1;2\r\nName;Flags;Type;Number\r\n";
+    lines.reserve(lines.size() + 2 * (most + 1));
+    for (std::size_t i = 0; i <= most; ++i)
+        lines += "x\n";
+    answers.shown.clear();
+    EXPECT_FALSE(book.Import(Write("unit.csv", lines)));
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_THAT(answers.shown[0].text, HasSubstr(std::to_string(most + 1) + " entry lines"));
+}
+
+// The names and paths the import quotes keep to their lines and their direction.
+TEST_F(TelBookFile, QuotedNamesAndPathsKeepToTheirLines)
+{
+    const std::string name = "Eve\u202Ex\u2028y";
+    answers.answers = {CLyTelBookBase::kAnswerNo};
+    ASSERT_TRUE(
+        book.Import(Write("names.csv", "\xEF\xBB\xBFLY;1;2\r\nName\r\n" + name + ";0;1;1\r\n" + name + ";0;1;2\r\n")));
+    EXPECT_THAT(answers.Texts(), ElementsAre("There is already an entry with the name\n\nEve?x?y.\n\nDo you want to "
+                                             "replace it with\n\nEve?x?y?"));
+
+    answers.shown.clear();
+    EXPECT_FALSE(book.Import(dir / "gone\n\u202Ecsv.csv"));
+    EXPECT_THAT(answers.Texts(),
+                ElementsAre("The file \"" + dir / "gone??csv.csv" + "\" cannot be imported: it does not exist."));
+}
+
 // A file that is no regular file is refused in the import's own words.
 TEST_F(TelBookFile, AFileThatIsNoRegularFileIsRefusedAsAnImport)
 {

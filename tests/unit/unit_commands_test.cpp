@@ -366,6 +366,12 @@ TEST_F(UnitCommandsTest, PresetAnswers)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Unable to load preset (3):\nMORNING");
     EXPECT_EQ(shown[0].boxType & kMessageBoxIconWarning, kMessageBoxIconWarning);
+    // The name is the unit's (Windows-1252, whose five unused bytes read as C1
+    // controls): quoted by its start, on its line.
+    EXPECT_TRUE(unit->DispatchTelegram(*answer(4, "A:EVE\x81NING\x9d\x1b[2J" + std::string(30, 'X') + ".CFG")));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text, "Unable to load preset (4):\nEVE?NING??[2JXXXXXXX\u2026");
+    shown.pop_back();
 
     // The temporary configuration loaded: flag 11, and its name is forgotten.
     unit->SetTemporaryConfigName("A:~TEMP.CFG");

@@ -5,6 +5,7 @@
 #include "platform/pc_file.h"
 #include "registers/qx4_config_base.h"
 #include "unit/unit_file_names.h"
+#include "util/field_excerpt.h"
 
 #include <filesystem>
 #include <memory>
@@ -20,7 +21,7 @@ constexpr std::uint8_t kIsdnSoftwareType = 57;
 
 std::string CannotOpen(const std::string& path)
 {
-    return platform::Format("%s\n\nThe file cannot be opened.", path);
+    return platform::Format("%s\n\nThe file cannot be opened.", QuotableText(path));
 }
 
 // The file's bytes; a pipe, a device or an oversized file is refused with its
@@ -47,7 +48,7 @@ ConfigFileResult SaveConfigToPcFile(const CQx4ConfigBase& config, const std::str
     // that fails or is killed leaves the old file whole.
     if (!platform::WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(image.data()),
                                                               static_cast<std::size_t>(written))))
-        return {false, platform::Format("%s\n\nThe file cannot be written.", path)};
+        return {false, platform::Format("%s\n\nThe file cannot be written.", QuotableText(path))};
     return {true, {}};
 }
 
@@ -59,9 +60,9 @@ ConfigFileResult LoadConfigFromPcFile(CQx4ConfigBase& config, const std::string&
     if (bytes.size() < CConfigBaseType::kImageHeaderSize)
         return {false, {}};
     if (bytes[0] != kImageByte)
-        return {false, platform::Format("%s is no config file!", path)};
+        return {false, platform::Format("%s is no config file!", QuotableText(path))};
     if (bytes[2] != config.GetTypeId())
-        return {false, platform::Format("File %s is not valid for this software application!", path)};
+        return {false, platform::Format("File %s is not valid for this software application!", QuotableText(path))};
     auto loaded = std::make_unique<CQx4ConfigBase>();
     *loaded = config;
     std::uint32_t consumed = 0;

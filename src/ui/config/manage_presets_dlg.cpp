@@ -10,6 +10,7 @@
 #include "service/ui/file_paths_dlg.h"
 #include "ui/config/config_pc_file.h"
 #include "ui/config/preset_names.h"
+#include "util/field_excerpt.h"
 #include "util/sorted_string_list.h"
 
 #include <QFileDialog>
@@ -213,11 +214,13 @@ void CManagePresetsDlg::OnImport()
     if (!path)
         return;
     // The file's name becomes the preset's: it has to be one a preset may have.
-    const std::optional<std::string> name = ValidPresetName(PresetNameOfPcFile(*path));
+    // A name that is not is quoted by its start, kept on its line.
+    const std::string fileName = PresetNameOfPcFile(*path);
+    const std::optional<std::string> name = ValidPresetName(fileName);
     if (!name) {
         report(platform::Format("%s is no valid preset name!\n\nA preset name has at most %d characters: letters, "
                                 "digits, space and #+-!&%%$,;()",
-                                PresetNameOfPcFile(*path), kPresetNameLimit),
+                                FieldExcerpt(fileName), kPresetNameLimit),
                true);
         return;
     }

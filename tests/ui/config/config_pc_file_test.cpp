@@ -75,13 +75,16 @@ TEST(ConfigPcFile, RefusedFilesLeaveTheConfigurationAsItWas)
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
-        std::string message; // "%s" stands for the path
+        std::string message;    // "%s" stands for the path
+        const char* shown = ""; // the file's name as the message shows it, when not its own
     };
     const std::vector<Case> cases = {
         {"short.Q4P", {2, 4}, ""},
         {"other.Q4P", {3, 4, 50}, "%s is no config file!"},
         {"isdn.Q4P", {2, 4, 57}, "File %s is not valid for this software application!"},
         {"truncated.Q4P", truncated, "?"},
+        // The name keeps to its line and its direction.
+        {"is\u202Edn\n.Q4P", {2, 4, 57}, "File %s is not valid for this software application!", "is?dn?.Q4P"},
     };
     for (const Case& c : cases) {
         const std::string path = dir / c.name;
@@ -95,8 +98,9 @@ TEST(ConfigPcFile, RefusedFilesLeaveTheConfigurationAsItWas)
         else if (c.message.empty())
             EXPECT_TRUE(result.message.empty()) << c.name;
         else
-            EXPECT_EQ(result.message,
-                      c.message.substr(0, c.message.find("%s")) + path + c.message.substr(c.message.find("%s") + 2))
+            EXPECT_EQ(result.message, c.message.substr(0, c.message.find("%s")) +
+                                          (*c.shown != 0 ? dir / c.shown : path) +
+                                          c.message.substr(c.message.find("%s") + 2))
                 << c.name;
         EXPECT_EQ(config.unitName.GetValue(), "KEPT") << c.name;
         EXPECT_EQ(config.nightMode.GetValue()[0], 0) << c.name;

@@ -193,6 +193,48 @@ TEST_F(ManagePresetsTest, ImportChecksTheNameAndTheHeaderBeforeChoosing)
     EXPECT_EQ(dialog.GetChosenPath(), dir / "morning.Q4P");
 }
 
+// A file name that is no preset name is quoted by its start, on its line and
+// in its own direction, whatever characters the name holds.
+TEST_F(ManagePresetsTest, ImportQuotesARefusedFileNameOnItsLine)
+{
+    struct Case {
+        std::string fileName;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"Morning\nNews\x1b[2J.Q4P", "Morning?News?[2J"},
+        // A right-to-left override would show the rest of the message reversed.
+        {"70000\u202EEVIL.Q4P", "70000?EVIL"},
+        {"A\u2028B\u2029C\u0085D\u009B.Q4P", "A?B?C?D?"},
+        {"\u2066x\u2069\u200F.Q4P", "?x??"},
+        {std::string(200, 'x') + ".Q4P", std::string(20, 'x') + "\u2026"},
+    };
+    std::vector<std::string> files;
+    for (const Case& c : cases) {
+        std::ofstream(dir / c.fileName, std::ios::binary).write("\x02\x04\x32", 3);
+        files.push_back(dir / c.fileName);
+    }
+    dialog.chooseImportFile = [&](const std::string&) -> std::optional<std::string> {
+        const std::string next = files.front();
+        files.erase(files.begin());
+        return next;
+    };
+    const int result = Run([&] {
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+            Press(CManagePresetsDlg::kImportId);
+        Press(CManagePresetsDlg::kResultClose);
+    });
+    EXPECT_EQ(result, CManagePresetsDlg::kResultClose);
+    ASSERT_EQ(reports.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(reports[i].first, cases[i].quoted +
+                                        " is no valid preset name!\n\nA preset name has at most 16 characters: "
+                                        "letters, digits, space and #+-!&%$,;()");
+        EXPECT_TRUE(reports[i].second);
+    }
+    EXPECT_TRUE(questions.empty());
+}
+
 // The open dialog of Import completes a name typed without extension with the
 // preset extension.
 TEST_F(ManagePresetsTest, ImportTakesATypedNameAsThePresetFile)
