@@ -1190,29 +1190,46 @@ TEST_F(CallerWindows, DatabaseSqlSubDialogEditsNumberTypesAndLocation)
         EXPECT_EQ(texts.GetPart(i), expected[i]) << i;
 }
 
+// Window 979 on the fixture's back end, the unit's caller database active
+// with the server kind, as the database page shows it.
+struct TypeListWindow {
+    explicit TypeListWindow(CDatabase& db)
+    {
+        RegisterReportListClasses(); // as the program does at its start
+        if (!unit.CreateDataModel()) {
+            ADD_FAILURE() << "no data model";
+            return;
+        }
+        CQx4ConfigBase& config = *unit.GetQx4ConfigBase();
+        config.GetCustomOperationConfig().dbCheck.GetValue() = 0x05; // active, server kind
+        owner.resize(1140, 500);
+        sub = std::make_unique<CSubdlgDatabaseSql>(unit, config);
+        sub->UseBackEnd(&db);
+        sub->Create(&owner, QPoint(8, 8));
+        owner.show();
+        list = dynamic_cast<CEasyListCtrl*>(sub->GetDlgItem(CSubdlgDatabaseSql::kTypeListId));
+    }
+
+    CQx4 unit;
+    QWidget owner;
+    std::unique_ptr<CSubdlgDatabaseSql> sub;
+    CEasyListCtrl* list = nullptr;
+};
+
 // Save replaces every number type the database keeps with the list: the types
 // beyond the 16 rows shown and a fixed type whose name the operator cleared
 // come through it, and a type added takes an id no kept type has.
 TEST_F(CallerWindows, DatabaseSqlSubDialogSaveKeepsEveryNumberType)
 {
-    RegisterReportListClasses(); // as the program does at its start
     NumberTypeMapPayload stored;
     stored.map = CDatabase::MakeNumberTypes({"Private", "Mobile", "Office", "HD"});
     for (std::int32_t id = 5; id <= 18; ++id)
         stored.map[id] = FormatNumberTypeText("Type " + std::to_string(id), number_type_kind::kOrdinary, 0, 0);
     ASSERT_TRUE(db.WriteNumberTypes(stored)) << db.GetLastError();
-    CQx4 unit;
-    ASSERT_TRUE(unit.CreateDataModel());
-    CQx4ConfigBase& config = *unit.GetQx4ConfigBase();
-    config.GetCustomOperationConfig().dbCheck.GetValue() = 0x05; // active, server kind
-    QWidget owner;
-    owner.resize(1140, 500);
-    CSubdlgDatabaseSql sub(unit, config);
-    sub.UseBackEnd(&db);
-    sub.Create(&owner, QPoint(8, 8));
-    owner.show();
-    auto* list = dynamic_cast<CEasyListCtrl*>(sub.GetDlgItem(CSubdlgDatabaseSql::kTypeListId));
-    ASSERT_NE(list, nullptr);
+    TypeListWindow window(db);
+    ASSERT_NE(window.list, nullptr);
+    CSubdlgDatabaseSql& sub = *window.sub;
+    CEasyListCtrl* const list = window.list;
     ASSERT_EQ(list->GetItemCount(), 16);
 
     // "Private" cleared, "Type 16" removed, a type added in its place.
@@ -1230,7 +1247,7 @@ TEST_F(CallerWindows, DatabaseSqlSubDialogSaveKeepsEveryNumberType)
     ASSERT_EQ(list->GetItemCount(), 16);
     name->selectAll();
     QTest::keyClicks(name, "Booth");
-    Shoot(owner, "database_sql_many_number_types");
+    Shoot(window.owner, "database_sql_many_number_types");
     QTest::mouseClick(dynamic_cast<QAbstractButton*>(sub.GetDlgItem(CSubdlgDatabaseSql::kSaveTypesId)), Qt::LeftButton);
 
     EXPECT_FALSE(sub.NumberTypes().IsModified());
@@ -1251,28 +1268,19 @@ TEST_F(CallerWindows, DatabaseSqlSubDialogSaveKeepsEveryNumberType)
 // the list shows the types the database stores, and a Save keeps them.
 TEST_F(CallerWindows, DatabaseSqlSubDialogShowsTheStoredTypesOfABackEndNotYetLoaded)
 {
-    RegisterReportListClasses(); // as the program does at its start
     NumberTypeMapPayload stored;
     stored.map = CDatabase::MakeNumberTypes({"Privat", "Handy", "Büro", "HD"});
     stored.map[5] = FormatNumberTypeText("Studio", number_type_kind::kOrdinary, 0, 0);
     ASSERT_TRUE(db.WriteNumberTypes(stored)) << db.GetLastError();
     db.SetNumberTypes(CDatabase::MakeNumberTypes({"Private", "Mobile", "Office", "HD"}));
-    CQx4 unit;
-    ASSERT_TRUE(unit.CreateDataModel());
-    CQx4ConfigBase& config = *unit.GetQx4ConfigBase();
-    config.GetCustomOperationConfig().dbCheck.GetValue() = 0x05; // active, server kind
-    QWidget owner;
-    owner.resize(1140, 500);
-    CSubdlgDatabaseSql sub(unit, config);
-    sub.UseBackEnd(&db);
-    sub.Create(&owner, QPoint(8, 8));
-    owner.show();
-    auto* list = dynamic_cast<CEasyListCtrl*>(sub.GetDlgItem(CSubdlgDatabaseSql::kTypeListId));
-    ASSERT_NE(list, nullptr);
+    TypeListWindow window(db);
+    ASSERT_NE(window.list, nullptr);
+    CSubdlgDatabaseSql& sub = *window.sub;
+    CEasyListCtrl* const list = window.list;
     ASSERT_EQ(list->GetItemCount(), 5);
     EXPECT_EQ(list->GetItemText(0, 0), "Privat");
     EXPECT_EQ(list->GetItemText(4, 0), "Studio");
-    Shoot(owner, "database_sql_stored_number_types");
+    Shoot(window.owner, "database_sql_stored_number_types");
     QTest::mouseClick(dynamic_cast<QAbstractButton*>(sub.GetDlgItem(CSubdlgDatabaseSql::kSaveTypesId)), Qt::LeftButton);
     EXPECT_EQ(db.GetNumberTypeName(1), "Privat");
     EXPECT_EQ(db.GetNumberTypeName(3), "Büro");
