@@ -448,12 +448,13 @@ bool SearchIndexUpkeep::StepInTransaction(bool& remains)
 
 bool IsReady(SqliteConnection& db, SearchIndex which)
 {
+    // Every object, the note triggers too: without them the index would
+    // miss other programs' writes.
     const SearchIndexForm& form = FormOf(which);
-    SqliteStatement ready = db.Prepare(platform::Format(
-        "SELECT (SELECT COUNT(*) FROM sqlite_master WHERE name IN (%s, '%s', '%s')) = %d AND NOT EXISTS (SELECT 1 FROM "
-        "%s)",
-        ObjectNames(form, "indexes"), form.changes, form.build,
-        static_cast<int>(ObjectCount(form) - std::size(form.tables) * std::size(kEvents) - 1), form.build));
+    SqliteStatement ready = db.Prepare(
+        platform::Format("SELECT (SELECT COUNT(*) FROM sqlite_master WHERE name IN (%s)) = %d AND NOT EXISTS (SELECT 1 "
+                         "FROM %s)",
+                         ObjectNames(form), static_cast<int>(ObjectCount(form)), form.build));
     return ready.Step() && ready.Int(0) == 1;
 }
 
