@@ -76,11 +76,15 @@ std::string TrimmedFilter(std::string_view text)
     return std::string(text);
 }
 
+// Enough of the unit's answer to read its reason ("Unknown command: sip d1"),
+// still one line of the window.
+constexpr std::size_t kRefusalCharacters = 60;
+
 std::string StateText(bool logging, std::string_view refusalLine)
 {
     std::string text = logging ? "Logfile started" : "Logfile stopped";
     if (!refusalLine.empty())
-        text += " - the unit refused: " + FieldExcerpt(platform::Cp1252ToUtf8(refusalLine));
+        text += " - the unit refused: " + FieldExcerpt(platform::Cp1252ToUtf8(refusalLine), kRefusalCharacters);
     return text;
 }
 

@@ -24,9 +24,9 @@ std::string QuotableText(std::string_view text)
     return platform::Utf16ToUtf8(units);
 }
 
-std::string FieldExcerpt(std::string_view field)
+std::string FieldExcerpt(std::string_view field, std::size_t characters)
 {
-    const std::size_t kept = platform::Utf8PrefixForUtf16Units(field, kFieldExcerptCharacters);
+    const std::size_t kept = platform::Utf8PrefixForUtf16Units(field, characters);
     std::string excerpt = QuotableText(field.substr(0, kept));
     if (kept < field.size())
         excerpt += "\u2026";

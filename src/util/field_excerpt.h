@@ -16,6 +16,7 @@ inline constexpr std::size_t kFieldExcerptCharacters = 20;
 // Bytes that are no UTF-8 become U+FFFD, as the window would show them.
 std::string QuotableText(std::string_view text);
 
-// The field's first kFieldExcerptCharacters characters as QuotableText, then
-// "…" when there were more, so the quote keeps to its line and its direction.
-std::string FieldExcerpt(std::string_view field);
+// The field's first characters (kFieldExcerptCharacters unless a quote needs
+// more of it to be understood) as QuotableText, then "…" when there were more,
+// so the quote keeps to its line and its direction.
+std::string FieldExcerpt(std::string_view field, std::size_t characters = kFieldExcerptCharacters);

@@ -69,10 +69,10 @@ TEST(SipLogRecordingTest, TheStateQuotesTheRefusalAsAnExcerpt)
     const std::pair<std::string, std::string> cases[] = {
         {"", "Logfile stopped"},
         {"Access denied", "Logfile stopped - the unit refused: Access denied"},
-        {"Unknown command: sip d1", "Logfile stopped - the unit refused: Unknown command: sip\u2026"},
+        {"Unknown command: sip d1", "Logfile stopped - the unit refused: Unknown command: sip d1"},
         {"denied\x1b[2J\x07\tx", "Logfile stopped - the unit refused: denied?[2J??x"},
         {"verweigert f\xfcr SIP", "Logfile stopped - the unit refused: verweigert f\u00fcr SIP"},
-        {std::string(1000, 'x') + "denied", "Logfile stopped - the unit refused: " + std::string(20, 'x') + "\u2026"},
+        {std::string(1000, 'x') + "denied", "Logfile stopped - the unit refused: " + std::string(60, 'x') + "\u2026"},
     };
     for (const auto& [line, state] : cases)
         EXPECT_EQ(siplog::StateText(false, line), state) << line;

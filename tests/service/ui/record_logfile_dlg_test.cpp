@@ -245,11 +245,11 @@ TEST_F(RecordLogfileDlgTest, AUnitThatRefusesTheCommandsIsShownRefusing)
     ASSERT_TRUE(unit->ShowRecordLogfileDlg());
     ASSERT_NE(Window(), nullptr);
     ASSERT_TRUE(WaitReceived({"ngij ulwwz"}));
-    ASSERT_TRUE(WaitState("Logfile stopped - the unit refused: Unknown command: ngi\u2026"));
+    ASSERT_TRUE(WaitState("Logfile stopped - the unit refused: Unknown command: ngij ulwwz"));
 
     Click(CRecordLogfileDlg::kStartLoggingId);
     ASSERT_TRUE(WaitReceived({"ngij ulwwz", "sip d1"}));
-    ASSERT_TRUE(WaitState("Logfile stopped - the unit refused: Unknown command: sip\u2026"));
+    ASSERT_TRUE(WaitState("Logfile stopped - the unit refused: Unknown command: sip d1"));
     EXPECT_TRUE(Enabled(CRecordLogfileDlg::kStartLoggingId));
     EXPECT_TRUE(
         Window()->grab().save(QString::fromStdString(windowtest::ScreenshotPath("record_sip_logfile_refused.png"))));
@@ -314,7 +314,7 @@ TEST_F(RecordLogfileDlgTest, RefusalsAreReadFromTheAnswersToTheWindowsOwnCommand
     ASSERT_TRUE(WaitReceived({"ngij ulwwz", "sip d1"}));
     ASSERT_TRUE(heardAllAnswers());
     EXPECT_EQ(Window()->StateText().text().toStdString(),
-              "Logfile stopped - the unit refused: SIP stack busy, acce\u2026");
+              "Logfile stopped - the unit refused: SIP stack busy, access denied");
     EXPECT_TRUE(
         Window()->grab().save(QString::fromStdString(windowtest::ScreenshotPath("record_sip_logfile_busy.png"))));
 }
