@@ -159,15 +159,15 @@ TEST_F(ConsoleCallerDb, DialDialogTakesTypingRightAfterItOpens)
     EXPECT_EQ(typed, "0301");
 }
 
-// The same on an X server, with the keys an X keyboard sends to the focused
-// window once the dialog is mapped and the phone book has opened its only
-// caller: an empty dial panel gives the dialog "*", which the first key replaces.
-// Run by the X11 entries of the test command (xdotool types the keys).
-TEST_F(ConsoleCallerDb, DialDialogOnXTakesTheKeysOfTheKeyboard)
+// Typing once the dialog is up and the phone book has opened its only caller
+// (its look-up turned the main window's input off for a while): an empty dial
+// panel gives the dialog "*", which the first key replaces. On an X server
+// (the X11 entries of the test command) xdotool types with the X keyboard into
+// the focused window; elsewhere the keys go where Qt's focus is.
+TEST_F(ConsoleCallerDb, DialDialogTakesTheKeysOnceItsPhoneBookOpenedTheCaller)
 {
-    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-        GTEST_SKIP() << "the keyboard of an X server";
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+    const bool onX = QGuiApplication::platformName() == QStringLiteral("xcb");
+    if (onX && QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         GTEST_SKIP() << "xdotool is not installed";
     StartUnitFor(0, "STUDIO 1");
     OpenWindow();
@@ -185,11 +185,15 @@ TEST_F(ConsoleCallerDb, DialDialogOnXTakesTheKeysOfTheKeyboard)
             EXPECT_TRUE(PumpUntil([&] { return !dialog.PhoneBook().SearchBar().isVisible(); }))
                 << "the phone book opens its only caller";
             shown = dialog.GetNumber();
-            QProcess keyboard;
-            keyboard.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
-                                                       QStringLiteral("50"), QStringLiteral("0301")});
-            EXPECT_TRUE(PumpUntil([&] { return keyboard.state() == QProcess::NotRunning; }));
-            EXPECT_EQ(keyboard.exitCode(), 0) << keyboard.readAllStandardError().toStdString();
+            if (onX) {
+                QProcess keyboard;
+                keyboard.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                           QStringLiteral("50"), QStringLiteral("0301")});
+                EXPECT_TRUE(PumpUntil([&] { return keyboard.state() == QProcess::NotRunning; }));
+                EXPECT_EQ(keyboard.exitCode(), 0) << keyboard.readAllStandardError().toStdString();
+            } else {
+                QTest::keyClicks(nullptr, "0301");
+            }
             PumpUntil([&] { return dialog.GetNumber().size() >= 4; }, 10000ms);
             typed = dialog.GetNumber();
             selectable = dialog.SelectButton().isEnabled();
