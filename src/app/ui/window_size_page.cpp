@@ -238,7 +238,11 @@ bool CppWindowSize::ChecksSizeOnFocusLoss(const QFocusEvent& event) const
     // while: the edit gets it back and is checked when the operator moves on.
     if (event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason)
         return false;
-    // Cancel keeps nothing, so it is not held up by a size it throws away.
+    // Cancel keeps nothing, so it is not held up by a size it throws away; OK
+    // checks the page itself as it leaves it (one message, not two).
     const QWidget* next = QApplication::focusWidget();
-    return next == nullptr || platform::gui::ControlId(*next) != IDCANCEL;
+    if (next == nullptr)
+        return true;
+    const std::optional<int> id = platform::gui::ControlId(*next);
+    return id != IDCANCEL && id != IDOK;
 }
