@@ -119,7 +119,11 @@ bool UnitLinkAttachment::OpenLink(CCommInterface& link, int interfaceType, platf
         if (const CCapi* capi = link.GetCapi(); capi != nullptr && !capi->IsRegistered()) {
             const std::string text = IsdnRegistrationFailure(capi->GetLastError());
             m_unit.GetLog().Write(text + "\n", CUnitLog::kUnitNotice);
+            // The message is modal: the unit, or its link, may be gone once it is answered.
+            const std::weak_ptr<const bool> alive = m_unit.GetLifeToken();
             m_unit.ShowMessage(text, kMessageBoxOk, parentWindow, kMessageTextWhite, kMessageBackgroundRed);
+            if (alive.expired() || m_link.get() != &link)
+                return false;
         }
         // The link stays idle: the remote-control window places the call.
         return link.IsOpen();

@@ -120,8 +120,14 @@ void UnitSynchronisation::SetSyncPhaseDone(int phase, bool done)
             m_unit.m_update.SetFlag(kFlagSyncPhases, true);
         flag = done;
     }
-    if (IsSyncPhaseDone(-1) != allBefore)
+    if (IsSyncPhaseDone(-1) != allBefore) {
         m_unit.m_update.SetFlag(kFlagSyncPhases, true);
+        // The lines take the calls the unit reported while it was read: a call
+        // already up when the link came (a console started or its tile remade)
+        // is shown with its caller, not only after its next change.
+        if (!allBefore)
+            m_unit.m_update.SetFlag(kFlagLines, true);
+    }
     if (IsSyncPhaseDone(1))
         m_infoBaseRead.Set();
     if (UpdateConnectionState(2))

@@ -156,6 +156,32 @@ TEST_F(UnitConnectTest, IsdnWithoutACapiControllerReportsTheFailedRegistration)
     unit->CloseInterface();
 }
 
+// The operator reads the failed registration's message while the unit's link
+// is closed elsewhere (its tile remade): the connect ends without the link.
+TEST_F(UnitConnectTest, AnIsdnLinkClosedWhileItsMessageIsUpIsLeftAlone)
+{
+    class ClosingMessages : public UnitMessageHistory {
+    public:
+        explicit ClosingMessages(CKplBase*& unit) : m_unit(unit) {}
+        int ShowMessage(const UnitMessage& message) override
+        {
+            if (m_unit != nullptr)
+                m_unit->CloseInterface();
+            return UnitMessageHistory::ShowMessage(message);
+        }
+
+    private:
+        CKplBase*& m_unit;
+    };
+    CKplBase* closing = nullptr;
+    auto unit = MakeUnit();
+    unit->SetMessageHistory(std::make_unique<ClosingMessages>(closing));
+    closing = unit.get();
+    EXPECT_FALSE(unit->Connect(CCommInterface::kIsdn, tile.Handle(), "5\\"));
+    EXPECT_EQ(unit->GetLink(), nullptr);
+    EXPECT_EQ(unit->GetMessageHistory().GetEntries().size(), 1u);
+}
+
 // A link whose threads run from Open on and bring it up before Connect has
 // attached the unit's window: the link-up notice is queued with no window to
 // hear of it, and the link says nothing more.

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QScreen>
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -66,9 +67,11 @@ void CppWindowSize::OnInitDialog()
     for (const int id : {kCustomWidth, kCustomHeight}) {
         if (QWidget* edit = GetDlgItem(id)) {
             edit->installEventFilter(this);
-            // The largest valid size has four digits.
+            // The largest valid size has four digits. A longer stored size is
+            // shown whole, so that leaving the page refuses what is stored
+            // rather than a cut of it.
             if (auto* line = qobject_cast<QLineEdit*>(edit))
-                line->setMaxLength(kCustomSizeDigits);
+                line->setMaxLength(std::max(kCustomSizeDigits, static_cast<int>(line->text().size())));
         }
     }
     UpdateControls();
@@ -113,9 +116,18 @@ void CppWindowSize::UpdateControls()
         const int found = CEasyComboBox::FindItemByData(*combo, resolution);
         combo->setCurrentIndex(found >= 0 ? found : CEasyComboBox::FindItemByData(*combo, 3));
     }
+    // The lists hold one item per column and line that fit: a stored size out
+    // of range (refused when the page is left) counts as the nearest valid one.
+    const auto inRange = [](unsigned size, int min, int max) {
+        return static_cast<int>(std::clamp(size, static_cast<unsigned>(min), static_cast<unsigned>(max)));
+    };
     const CDpiScaler dpi = ScreenDpiScaler();
-    FillNumberCombo(kColumns, ColumnRange(resolution, static_cast<int>(customWidth), dpi.DpiX()), columnCount);
-    FillNumberCombo(kLines, LineRange(resolution, static_cast<int>(customHeight), dpi.DpiY()), lineCount);
+    FillNumberCombo(kColumns,
+                    ColumnRange(resolution, inRange(customWidth, kCustomWidthMin, kCustomWidthMax), dpi.DpiX()),
+                    columnCount);
+    FillNumberCombo(kLines,
+                    LineRange(resolution, inRange(customHeight, kCustomHeightMin, kCustomHeightMax), dpi.DpiY()),
+                    lineCount);
     const bool custom = resolution == 0;
     for (const int id : {kCustomSizeLabel, kCustomWidth, kCustomSizeTimes, kCustomHeight})
         ShowItem(id, custom);
@@ -226,7 +238,11 @@ bool CppWindowSize::ChecksSizeOnFocusLoss(const QFocusEvent& event) const
     // while: the edit gets it back and is checked when the operator moves on.
     if (event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason)
         return false;
-    // Cancel keeps nothing, so it is not held up by a size it throws away.
+    // Cancel keeps nothing, so it is not held up by a size it throws away; OK
+    // checks the page itself as it leaves it (one message, not two).
     const QWidget* next = QApplication::focusWidget();
-    return next == nullptr || platform::gui::ControlId(*next) != IDCANCEL;
+    if (next == nullptr)
+        return true;
+    const std::optional<int> id = platform::gui::ControlId(*next);
+    return id != IDCANCEL && id != IDOK;
 }

@@ -16,6 +16,8 @@
 #include "controls/lists/vex_grid.h"
 #include "registers/caller_state_view.h"
 
+#include <QPointer>
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -110,7 +112,8 @@ private:
         HandlerScope& operator=(const HandlerScope&) = delete;
 
     private:
-        CLineDlg& m_panel;
+        // The panel may be freed under a handler by its window's end.
+        QPointer<CLineDlg> m_panel;
     };
     CLineCallState* Line() const;
     // The line's caller database while it has one, else null.

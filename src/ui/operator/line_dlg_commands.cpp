@@ -30,15 +30,17 @@ constexpr int kRecallFlashCode = 66;
 
 } // namespace
 
-CLineDlg::HandlerScope::HandlerScope(CLineDlg& panel) : m_panel(panel)
+CLineDlg::HandlerScope::HandlerScope(CLineDlg& panel) : m_panel(&panel)
 {
-    ++m_panel.m_handlerDepth;
+    ++panel.m_handlerDepth;
 }
 
 CLineDlg::HandlerScope::~HandlerScope()
 {
-    if (--m_panel.m_handlerDepth == 0 && m_panel.m_handlerDone)
-        m_panel.m_handlerDone();
+    if (m_panel.isNull())
+        return;
+    if (--m_panel->m_handlerDepth == 0 && m_panel->m_handlerDone)
+        m_panel->m_handlerDone();
 }
 
 void CLineDlg::OnCommand(std::uint32_t id, std::intptr_t param)

@@ -241,6 +241,8 @@ void CLineDlg::SetEditMode(CVexEdit& field, bool readOnly)
 
 void CLineDlg::StoreCaller(const std::function<void(CCallerStateView&)>& change)
 {
+    // Saving waits for the caller database, also when a refresh of the panel got here.
+    const HandlerScope running(*this);
     CLineCallState* const line = Line();
     CQx4InfoBase* const info = line != nullptr ? m_unit->GetQx4InfoBase() : nullptr;
     CPcDatabaseEntryInfo* const entry =

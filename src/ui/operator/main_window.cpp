@@ -189,7 +189,11 @@ bool COperatorMainWindow::OnInitDialog()
         m_callerDb = std::make_unique<CMainWindowCallerDatabase>(CallerDbWaitServices{{},
                                                                                       [this] { return isEnabled(); },
                                                                                       [this](bool on) {
+                                                                                          if (!on)
+                                                                                              m_keyboardPlace.Keep();
                                                                                           setEnabled(on);
+                                                                                          if (on)
+                                                                                              m_keyboardPlace.Restore();
                                                                                       }});
         m_database = m_callerDb.get();
         // The dial panel's phone book and the side bar's last calls use it.

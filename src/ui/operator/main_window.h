@@ -14,6 +14,7 @@
 #include "app/ui/gui_services.h"
 #include "ui/operator/blink_phase_followers.h"
 #include "ui/operator/blink_phase_timer.h"
+#include "ui/operator/keyboard_place.h"
 #include "ui/operator/kpl_base_dialog.h"
 #include "unit/unit_services.h"
 
@@ -148,12 +149,14 @@ private:
     CBlinkPhaseTimer m_blink;
     CBlinkPhaseFollowers m_blinkFollowers;
     std::unique_ptr<CMainWindowCallerDatabase> m_callerDb;
+    // Given back after each wait of the caller database, which turns this window's input off.
+    KeyboardPlace m_keyboardPlace;
     std::unique_ptr<CLastCallsDlg> m_lastCalls;
     IMainWindowCallerDatabase* m_database = nullptr;
-    std::unique_ptr<CSystemPanelDlg> m_systemPanel; // created on first use, attached to the selected unit
+    std::unique_ptr<CSystemPanelDlg> m_systemPanel;         // created on first use, attached to the selected unit
     std::unique_ptr<OverviewUnitDirectory> m_firmwareUnits; // the units the firmware download may serve
-    std::unique_ptr<CSystemMonitorDlg2> m_systemMonitor; // created on first use, follows the selected unit
-    std::unique_ptr<CSystemSubMonitors> m_subMonitors;   // made with the system monitor, follow the selected unit
+    std::unique_ptr<CSystemMonitorDlg2> m_systemMonitor;    // created on first use, follows the selected unit
+    std::unique_ptr<CSystemSubMonitors> m_subMonitors;      // made with the system monitor, follow the selected unit
     bool m_closing = false;
     std::vector<std::string> m_presetNames; // the name behind each preset item of the menus last built
 };

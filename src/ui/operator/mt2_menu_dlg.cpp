@@ -17,6 +17,7 @@
 #include "unit/qx4.h"
 
 #include <QCursor>
+#include <QPointer>
 #include <algorithm>
 
 namespace {
@@ -276,7 +277,11 @@ void CMt2MenuDlg::ChooseControlInterface()
     // An all-users store is written only by an administrator.
     const bool save = m_settings != nullptr && (m_settings->mode != 1 || IsUserAdministrator());
     if (const std::optional<int> type = ApplyInterfaceEntry(entry, slot, save, m_settings)) {
+        // Connecting may turn the event loop: the bar may have ended by then.
+        const QPointer<CMt2MenuDlg> bar(this);
         m_unit->Connect(*type, m_unit->GetNotifyWindow(), m_unit->GetSettingsKey());
+        if (bar.isNull() || m_ending)
+            return;
         m_grid.SetCellText("BtnSelCtrlIf", name, true);
         m_grid.update();
     }

@@ -16,8 +16,12 @@
 #include "ui/operator/mode_selector_dlg.h"
 #include "ui/operator/side_bar_dlg.h"
 #include "unit/line_call_state.h"
+#include "unitsim/line_information.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -153,6 +157,81 @@ TEST_F(ConsoleCallerDb, DialDialogTakesTypingRightAfterItOpens)
     ASSERT_TRUE(*done);
     EXPECT_NE(focused, nullptr);
     EXPECT_EQ(typed, "0301");
+}
+
+// Typing once the dialog is up and the phone book has opened its only caller
+// (its look-up turned the main window's input off for a while): an empty dial
+// panel gives the dialog "*", which the first key replaces. On an X server
+// (the X11 entries of the test command) xdotool types with the X keyboard into
+// the focused window; elsewhere the keys go where Qt's focus is.
+TEST_F(ConsoleCallerDb, DialDialogTakesTheKeysOnceItsPhoneBookOpenedTheCaller)
+{
+    const bool onX = QGuiApplication::platformName() == QStringLiteral("xcb");
+    if (onX && QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+    StartUnitFor(0, "STUDIO 1");
+    OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] { return Online(0); }));
+    CModeSelectorDlg* const dialPanel = window->Panels().DialPanel();
+    ASSERT_TRUE(PumpUntil([&] { return dialPanel->HasPhoneBook(); }));
+    ASSERT_EQ(dialPanel->GetNumber(), "");
+    std::string shown;
+    std::string typed;
+    bool selectable = false;
+    auto done = std::make_shared<bool>(false);
+    testsupport::ActOnNextModal<CCallDlg>(
+        [&](CCallDlg& dialog) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog, 20000));
+            EXPECT_TRUE(PumpUntil([&] { return !dialog.PhoneBook().SearchBar().isVisible(); }))
+                << "the phone book opens its only caller";
+            shown = dialog.GetNumber();
+            if (onX) {
+                QProcess keyboard;
+                keyboard.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                           QStringLiteral("50"), QStringLiteral("0301")});
+                EXPECT_TRUE(PumpUntil([&] { return keyboard.state() == QProcess::NotRunning; }));
+                EXPECT_EQ(keyboard.exitCode(), 0) << keyboard.readAllStandardError().toStdString();
+            } else {
+                QTest::keyClicks(nullptr, "0301");
+            }
+            PumpUntil([&] { return dialog.GetNumber().size() >= 4; }, 10000ms);
+            typed = dialog.GetNumber();
+            selectable = dialog.SelectButton().isEnabled();
+            Screenshot(dialog, "dial_dialog_typed_on_x");
+            dialog.done(CCallDlg::kResultClosed);
+        },
+        done);
+    QTest::mouseClick(&dialPanel->DialButton(), Qt::LeftButton);
+    ASSERT_TRUE(*done);
+    EXPECT_EQ(shown, "*");
+    EXPECT_EQ(typed, "0301");
+    EXPECT_TRUE(selectable);
+}
+
+// A new window size rebuilds every tile and its unit while a call is up: the
+// rebuilt tile names the caller the old one named.
+TEST_F(ConsoleCallerDb, ARebuiltTileNamesTheRunningCallsCaller)
+{
+    SimUnit& unit = StartUnitFor(0, "STUDIO 1");
+    // The unit reports its running calls to a console that connects anew.
+    unit.lines->Options(
+        [&](unitsim::LineModelOptions& options) { options.keepLines = unitsim::LineInformationKeeper(*unit.sync); });
+    OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] { return Online(0); }));
+    ASSERT_TRUE(PumpUntil([&] { return Overview().GetUnit(0)->GetLines().GetLine(kLine).IsDatabaseUsable(); }));
+    ASSERT_TRUE(unit.lines->IncomingCall(kLine, kKnownNumber));
+    ASSERT_TRUE(unit.lines->SetLineState(kLine, 4));
+    ASSERT_TRUE(PumpUntil([&] { return Partner().find("Meier") != std::string::npos; })) << Partner();
+
+    const CKplBase* const before = Overview().GetUnit(0);
+    window->RelayoutTiles();
+    ASSERT_NE(Overview().GetUnit(0), before);
+    ASSERT_TRUE(PumpUntil([&] { return Online(0); }));
+    const CLineCallState& line = Overview().GetUnit(0)->GetLines().GetLine(kLine);
+    ASSERT_TRUE(PumpUntil([&] { return line.GetConnectionState() == 4; }));
+    EXPECT_TRUE(PumpUntil([&] { return Partner().find("Meier") != std::string::npos; })) << Partner();
+    Screenshot(Tile(0), "operator_console_rebuilt_tile_caller");
+    EXPECT_TRUE(notices.empty());
 }
 
 TEST_F(ConsoleCallerDb, ReLayoutHandsTheDatabaseToTheNewTilesUnits)

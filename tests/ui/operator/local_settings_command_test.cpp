@@ -415,6 +415,89 @@ TEST_F(LocalSettingsCommandTest, AMistypedCustomSizeIsRefusedWhenItsEditIsLeft)
     EXPECT_EQ(store.GetInt("GUI", "CustomWidth", 0), 2200);
 }
 
+// The operator leaves a mistyped size by the mouse (OK) or the keyboard (Tab):
+// one message, and the size stays to be mended.
+TEST_F(LocalSettingsCommandTest, LeavingAMistypedSizeByOkOrTabGivesOneMessage)
+{
+    for (const bool byOk : {true, false}) {
+        SCOPED_TRACE(byOk ? "OK" : "Tab");
+        RunSheet([&](CpsLocalSettings& sheet) {
+            CppWindowSize& page = sheet.windowSize;
+            Choose(Item(page, CppWindowSize::kResolution), "Custom");
+            QWidget* width = Item(page, CppWindowSize::kCustomWidth);
+            TypeInto(width, "9999");
+            // Every box that comes up is counted and closed.
+            int boxes = 0;
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                QWidget* box = QApplication::activeModalWidget();
+                if (box == nullptr || box == &sheet || !box->isVisible())
+                    return;
+                ++boxes;
+                if (auto* dialog = qobject_cast<QDialog*>(box))
+                    dialog->reject();
+                else
+                    box->close();
+            });
+            closer.start(10);
+            if (byOk)
+                Click(sheet.GetDlgItem(IDOK));
+            else
+                QTest::keyClick(width, Qt::Key_Tab);
+            // A second box would come within the same click or key.
+            QApplication::processEvents();
+            closer.stop();
+            EXPECT_EQ(boxes, 1);
+            EXPECT_TRUE(sheet.isVisible());
+            EXPECT_EQ(platform::gui::ControlText(*width), "9999");
+        });
+        EXPECT_NE(store.GetInt("GUI", "CustomWidth", 0), 9999);
+    }
+}
+
+TEST_F(LocalSettingsCommandTest, AStoredCustomSizeOutOfRangeIsShownWholeAndRefused)
+{
+    // Written by other means into the settings file. The main window's own
+    // resolution stays a preset one, the page's "Custom" shows the stored size.
+    struct Case {
+        const char* key;
+        int stored;
+        int edit;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"CustomWidth", 2000000000, CppWindowSize::kCustomWidth, "Please enter an integer between 900 and 8000."},
+        {"CustomWidth", 12000, CppWindowSize::kCustomWidth, "Please enter an integer between 900 and 8000."},
+        {"CustomHeight", 60000, CppWindowSize::kCustomHeight, "Please enter an integer between 520 and 6000."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        store.SetInt("GUI", "CustomWidth", 1280);
+        store.SetInt("GUI", "CustomHeight", 800);
+        store.SetInt("GUI", c.key, c.stored);
+        RunSheet([&](CpsLocalSettings& sheet) {
+            CppWindowSize& page = sheet.windowSize;
+            Choose(Item(page, CppWindowSize::kResolution), "Custom");
+            const CDpiScaler dpi = ScreenDpiScaler();
+            EXPECT_LE(Items(Item(page, CppWindowSize::kColumns)).size(),
+                      ColumnRange(0, kCustomWidthMax, dpi.DpiX()).max);
+            EXPECT_LE(Items(Item(page, CppWindowSize::kLines)).size(), LineRange(0, kCustomHeightMax, dpi.DpiY()).max);
+            QWidget* edit = Item(page, c.edit);
+            EXPECT_EQ(platform::gui::ControlText(*edit), std::to_string(c.stored));
+            {
+                windowtest::PopupReader reader(&sheet);
+                Click(sheet.GetDlgItem(IDOK));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return reader.Texts().seen; }, 5000));
+                EXPECT_NE(reader.Texts().body.find(c.message), std::string::npos) << reader.Texts().body;
+            }
+            QApplication::processEvents();
+            EXPECT_TRUE(sheet.isVisible());
+            EXPECT_EQ(platform::gui::ControlText(*edit), std::to_string(c.stored));
+        });
+        EXPECT_EQ(store.GetInt("GUI", c.key, 0), c.stored);
+    }
+}
+
 TEST_F(LocalSettingsCommandTest, SharedSettingsAreLockedForOtherUsers)
 {
     store.SetLocation(CProfileStorage::GetDefaultDataFilePath(true), 1);

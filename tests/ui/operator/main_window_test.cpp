@@ -191,10 +191,13 @@ TEST_F(MainWindowTest, FollowsTheResolutionSetting)
 // panels do not fill.
 TEST_F(MainWindowTest, MaximisingKeepsTheLayoutsSize)
 {
-    // Only a window manager keeps a window within its size hints (the X11 runs).
+    // The size hints a window manager keeps the window within.
+    const QSize laidOut = Window().size();
+    EXPECT_EQ(Window().minimumSize(), laidOut);
+    EXPECT_EQ(Window().maximumSize(), laidOut);
+    // Only a window manager maximises (the X11 entries of the test command).
     if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
         GTEST_SKIP() << "no window manager on the offscreen platform";
-    const QSize laidOut = Window().size();
     Window().showMaximized();
     QApplication::processEvents();
     platform::PumpFor(std::chrono::milliseconds(100), [] { return false; });
