@@ -78,7 +78,7 @@ std::string TrimmedFilter(std::string_view text)
 
 // Enough of the unit's answer to read its reason ("Unknown command: sip d1"),
 // still one line of the window.
-constexpr std::size_t kRefusalCharacters = 60;
+constexpr std::size_t kRefusalCharacters = 32;
 
 std::string StateText(bool logging, std::string_view refusalLine)
 {

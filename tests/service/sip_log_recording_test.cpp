@@ -72,7 +72,7 @@ TEST(SipLogRecordingTest, TheStateQuotesTheRefusalAsAnExcerpt)
         {"Unknown command: sip d1", "Logfile stopped - the unit refused: Unknown command: sip d1"},
         {"denied\x1b[2J\x07\tx", "Logfile stopped - the unit refused: denied?[2J??x"},
         {"verweigert f\xfcr SIP", "Logfile stopped - the unit refused: verweigert f\u00fcr SIP"},
-        {std::string(1000, 'x') + "denied", "Logfile stopped - the unit refused: " + std::string(60, 'x') + "\u2026"},
+        {std::string(1000, 'x') + "denied", "Logfile stopped - the unit refused: " + std::string(32, 'x') + "\u2026"},
     };
     for (const auto& [line, state] : cases)
         EXPECT_EQ(siplog::StateText(false, line), state) << line;

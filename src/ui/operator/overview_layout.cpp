@@ -1,5 +1,6 @@
 #include "ui/operator/overview_layout.h"
 
+#include "app/local_settings.h"
 #include "app/profile_storage.h"
 #include "link/comm_interface.h"
 #include "platform/format.h"
@@ -130,10 +131,16 @@ PixelSize LayoutWorkArea(PixelSize pixels, int dpiX, int dpiY)
     return {ScaledSide(pixels.width, dpiX), ScaledSide(pixels.height, dpiY)};
 }
 
+PixelSize CustomWindowSize(PixelSize stored)
+{
+    return {std::clamp(stored.width, kCustomWidthMin, kCustomWidthMax),
+            std::clamp(stored.height, kCustomHeightMin, kCustomHeightMax)};
+}
+
 PixelSize TargetWindowSize(int resolution, PixelSize custom, PixelSize workArea)
 {
     if (resolution == 0)
-        return custom;
+        return CustomWindowSize(custom);
     PixelSize size = kDefaultWindowSize;
     for (const ResolutionSize& entry : kResolutions) {
         if (entry.resolution == resolution)

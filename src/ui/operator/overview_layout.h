@@ -72,8 +72,14 @@ struct PixelSize {
 // and that value scaled by the screen DPI (MulDiv(n, dpi, 96)); a DPI of 0 (the
 // screen could not be asked) leaves the pixel value.
 PixelSize LayoutWorkArea(PixelSize pixels, int dpiX, int dpiY);
-// The main window's target size for "Resolution": 0 the custom size (not limited),
-// 1..9 the listed sizes, any other value 1024 x 768; all but 0 limited to the work area.
+// A stored custom size as the window takes it: not limited by the work area, but
+// brought into the range Local Settings accepts, so a hand-edited settings file
+// never asks for a window of gigabytes. The stored value stays as it is (Local
+// Settings shows it whole and refuses it at OK).
+PixelSize CustomWindowSize(PixelSize stored);
+// The main window's target size for "Resolution": 0 the custom size (see
+// CustomWindowSize), 1..9 the listed sizes, any other value 1024 x 768; all but 0
+// limited to the work area.
 PixelSize TargetWindowSize(int resolution, PixelSize custom, PixelSize workArea);
 
 // The frame around the tile area (system metrics of the main window).

@@ -25,8 +25,10 @@ QRect SingleUnitClientRect(int mode, QSize custom, const QRect& workArea, const 
     const QSize usable(std::max(0, workArea.width() - sides), std::max(0, workArea.height() - sides - frame.caption));
     if (mode == kLayoutWorkArea)
         return {workArea.topLeft(), usable};
-    if (mode == kLayoutCustom)
-        return {QPoint(), custom};
+    if (mode == kLayoutCustom) {
+        const PixelSize size = CustomWindowSize({custom.width(), custom.height()});
+        return {QPoint(), QSize(size.width, size.height)};
+    }
     if (mode >= 1 && mode <= 9) {
         // The live window's table of screen sizes, limited to what the work area holds.
         const PixelSize size =

@@ -187,6 +187,9 @@ TEST(OverviewWindowSize, ResolutionGivesTheTargetSizeWithinTheWorkArea)
         SCOPED_TRACE(c.resolution);
         EXPECT_EQ(TargetWindowSize(c.resolution, {1300, 900}, c.workArea), c.expected);
     }
+    // A hand-edited custom size is brought into the range Local Settings accepts.
+    EXPECT_EQ(TargetWindowSize(0, {2000000000, -5}, large), (PixelSize{8000, 520}));
+    EXPECT_EQ(TargetWindowSize(0, {12, 60000}, large), (PixelSize{900, 6000}));
 }
 
 TEST(OverviewWindowSize, WorkAreaTakesTheSmallerOfPixelsAndScaledPixels)

@@ -84,6 +84,7 @@ TEST(SingleUnitLayout, ClientSizeForEveryLayoutMode)
         {-1, {1024, 768}, QRect(0, 0, 1890, 1010)}, // the work area less the frame, at its origin
         {0, {1024, 768}, QRect(0, 0, 1024, 768)},   // custom
         {0, {2500, 1400}, QRect(0, 0, 2500, 1400)}, // custom, even beyond the work area
+        {0, {2000000000, 100}, QRect(0, 0, 8000, 520)}, // a hand-edited size: what Local Settings accepts
         {1, {}, QRect(0, 0, 800, 600)},
         {2, {}, QRect(0, 0, 1024, 600)},
         {3, {}, QRect(0, 0, 1024, 768)},
