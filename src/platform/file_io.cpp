@@ -257,10 +257,10 @@ ReadStatus ReadOnce(const fs::path& path, std::string& out, std::uintmax_t maxBy
     // A read lease is granted only while no process has the file open for
     // writing, and until it is given back (at the close) nobody can open the
     // file for writing nor cut it: what is read under it is whole. Where none
-    // is granted (a file of another owner, a file system without leases), the
-    // checks after the read stand alone.
-    if (::fcntl(fd.Get(), F_SETLEASE, F_RDLCK) != 0 && errno == EAGAIN)
-        return ReadStatus::Changed; // being written
+    // is granted (a file some process holds open for writing, perhaps idle, as
+    // a log's writer does; a file of another owner; a file system without
+    // leases), the checks after the read stand alone.
+    (void)::fcntl(fd.Get(), F_SETLEASE, F_RDLCK);
     // The size was checked at the open; a file that grows meanwhile is cut off here.
     const std::uintmax_t limit = std::min<std::uintmax_t>(maxBytes, std::numeric_limits<std::size_t>::max() - 1);
     if (!ReadUpTo(fd.Get(), static_cast<std::size_t>(limit) + 1, out))

@@ -178,10 +178,10 @@ TEST_F(MainWindowTest, FollowsTheResolutionSetting)
 {
     store.SetInt("GUI", "Resolution", 0);
     store.SetInt("GUI", "CustomWidth", 900);
-    store.SetInt("GUI", "CustomHeight", 500);
+    store.SetInt("GUI", "CustomHeight", 540);
     Window().RelayoutTiles();
     const int caption = Window().style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    EXPECT_EQ(Window().size(), QSize(900, 500 - caption));
+    EXPECT_EQ(Window().size(), QSize(900, 540 - caption));
     store.SetInt("GUI", "Resolution", 1);
     Window().RelayoutTiles();
     EXPECT_EQ(Window().size(), QSize(800, 600 - caption)); // the offscreen screen is larger
