@@ -408,10 +408,12 @@ void FileTransferResponder::ReceiveFinish(Transfer& transfer, std::uint16_t crc,
             if ((transfer.mode & 0x0F) == ftp::kModeAppend) {
                 UnitFileEntry entry = m_store->GetEntry(transfer.name).value_or(transfer.entry);
                 entry.content.insert(entry.content.end(), transfer.content.begin(), transfer.content.end());
+                entry.DateNow();
                 m_store->PutEntry(transfer.name, std::move(entry));
             } else {
                 UnitFileEntry entry = transfer.entry;
                 entry.content = std::move(transfer.content); // a committed transfer takes no more parts
+                entry.DateNow();
                 m_store->PutEntry(transfer.name, std::move(entry));
             }
             transfer.committed = true;

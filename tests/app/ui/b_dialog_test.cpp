@@ -1,6 +1,7 @@
 #include "app/ui/b_dialog.h"
 
 #include "app/ui/dialog_background.h"
+#include "modal_script.h"
 #include "platform/gui/dpi_scaler.h"
 #include "platform/gui/draw_edge.h"
 #include "support/key_press.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -234,6 +236,39 @@ TEST_F(DialogBase, ModalRunsEndByCommandsAndFailWithoutTemplate)
     lockedAnimated.Handle().PostCommand(999);
     EXPECT_EQ(lockedAnimated.DoModalAnimated(10, AW_BLEND, 10, AW_BLEND), 5);
     EXPECT_TRUE(lockedAnimated.wasOpen);
+}
+
+TEST_F(DialogBase, ANestedDialogClosedGivesTheActivationBackSoEscapeReachesItsOpener)
+{
+    // The dialog that opened another one gets the keyboard again when that one
+    // ends, however it ended, and Escape then closes it without a click first.
+    for (const int innerEnd : {IDCANCEL, IDOK}) {
+        SampleDialog outer;
+        QWidget* activeAfterInner = nullptr;
+        bool escapeClosedOuter = false;
+        const int outerResult = windowtest::RunModalScript(
+            outer, [&] { return outer.DoModal(); },
+            [&] {
+                // As the operator has it: the opener is the active window.
+                outer.activateWindow();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return outer.isActiveWindow(); }, 10000));
+                SampleDialog inner;
+                inner.setParent(&outer, inner.windowFlags());
+                windowtest::RunModalScript(
+                    inner, [&] { return inner.DoModal(); },
+                    [&] { inner.Handle().PostCommand(static_cast<std::uint32_t>(innerEnd)); });
+                // Activation arrives as a window-system event; the bound is for a loaded machine.
+                (void)QTest::qWaitFor([&] { return QApplication::activeWindow() != nullptr; }, 2000);
+                activeAfterInner = QApplication::activeWindow();
+                if (QWidget* const keys = QApplication::activeWindow()) {
+                    PressKey(*keys, Qt::Key_Escape);
+                    escapeClosedOuter = !outer.isVisible();
+                }
+            });
+        EXPECT_EQ(activeAfterInner, &outer) << innerEnd;
+        EXPECT_TRUE(escapeClosedOuter) << innerEnd;
+        EXPECT_EQ(outerResult, IDCANCEL) << innerEnd;
+    }
 }
 
 // ---- what a person sees ----
