@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kOpen = 1, kOpenResponse = 2, kEnable = 3, kData = 4, kAccept = 5, kFinish = 7, kFinishResponse = 8,
               kClose = 9;
-constexpr int kModeRead = 1, kModeWrite = 2, kModeErase = 8;
+constexpr int kModeRead = 1, kModeErase = 8;
 
 std::vector<int> OpenMessage(int mode, const std::string& name)
 {
@@ -131,9 +131,9 @@ std::optional<Bytes> UdpFilePc::ReadFile(const std::string& name)
     return std::move(result.content);
 }
 
-int UdpFilePc::Write(const std::string& name, const Bytes& content)
+int UdpFilePc::Write(const std::string& name, const Bytes& content, int mode)
 {
-    Send(OpenMessage(kModeWrite, name));
+    Send(OpenMessage(mode, name));
     const auto opened = NextFileMessage();
     if (!opened || opened->size() < 3 || (*opened)[2] != 0)
         return -1;

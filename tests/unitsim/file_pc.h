@@ -14,6 +14,7 @@ namespace unitsimtest {
 
 inline constexpr std::uint8_t kUnitTelegramType = 0x6C;
 inline constexpr std::uint8_t kFileTelegramType = 0xF0;
+inline constexpr int kFileModeWrite = 2, kFileModeAppend = 4; // how a write opens its file
 
 class UdpFilePc {
 public:
@@ -27,8 +28,9 @@ public:
     ReadResult Read(const std::string& name);
     // The whole file or nothing.
     std::optional<Bytes> ReadFile(const std::string& name);
-    // Writes the file in one part; the FINISH_RESPONSE result, -1 without one.
-    int Write(const std::string& name, const Bytes& content);
+    // Writes (or appends to) the file in one part; the FINISH_RESPONSE result,
+    // -1 without one.
+    int Write(const std::string& name, const Bytes& content, int mode = kFileModeWrite);
     // Erases the file; the open result, -1 without one.
     int Erase(const std::string& name);
 

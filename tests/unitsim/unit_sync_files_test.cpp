@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <tuple>
+
 using namespace unitsimtest;
 using testsupport::StartUdpUnit;
 using unitsim::BoardIdentification;
@@ -362,6 +365,50 @@ TEST(UnitSyncFiles, APcsWriteAndEraseAreAnnouncedBeforeTheirAnswer)
     ASSERT_EQ(s.pc.Write("A:NEW.CFG", Bytes{2, 4, 50}), 0);
     for (const UnitFrame& frame : s.pc.TakeFrames())
         EXPECT_EQ(frame.type, kFileTelegramType);
+}
+
+// The unit's clock as a file's date holds it (local time, seconds dropped to
+// minutes so that a write across a second's edge still matches).
+std::tuple<int, int, int, int, int> LocalMinuteNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
+}
+
+TEST(UnitSyncFiles, AFileThePcWritesOrAppendsToIsListedWithTheTimeItWasWritten)
+{
+    SyncedUnit s;
+    // An entry the store already had, dated long ago; an append dates it anew.
+    unitsim::UnitFileEntry old;
+    old.content = {1};
+    old.day = 3;
+    old.month = 4;
+    old.year = 20;
+    s.files.Store().PutEntry("A:LOG.TXT", old);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto before = LocalMinuteNow();
+        ASSERT_EQ(s.pc.Write("A:NEW.CFG", Bytes{2, 4, 50}), 0);
+        ASSERT_EQ(s.pc.Write("A:LOG.TXT", Bytes{2}, kFileModeAppend), 0);
+        CFileSystemInfo listing;
+        const std::string name = s.Name("R:FILESYS.FSI");
+        ASSERT_EQ(ParseListing(listing, *s.pc.ReadFile(name), name), 0);
+        if (LocalMinuteNow() != before)
+            continue; // the minute turned meanwhile: the comparison would be unfair
+        const auto [year, month, day, hour, minute] = before;
+        for (const char* file : {"NEW.CFG", "LOG.TXT"}) {
+            const CFileInfoBlock* written = listing.FindDrive(u'A')->FindFile(file);
+            ASSERT_NE(written, nullptr) << file;
+            const UnitFileDateTime date = written->GetDateTime(year);
+            EXPECT_TRUE(date.valid) << file;
+            EXPECT_EQ(std::tuple(date.year, date.month, date.day, date.hour, date.minute),
+                      std::tuple(year, month, day, hour, minute))
+                << file;
+        }
+        return;
+    }
+    FAIL() << "the minute turned during every attempt";
 }
 
 Bytes ImageOf(CQx4ConfigBase& config, int mask)

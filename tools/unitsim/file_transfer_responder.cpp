@@ -249,6 +249,8 @@ void FileTransferResponder::Open(const std::uint8_t* message, std::size_t size, 
             transfer->entry.hour = date[3];
             transfer->entry.minute = date[4];
             transfer->entry.second = date[5];
+        } else {
+            transfer->entry.DateNow(); // without the PC's date, the unit's clock dates it
         }
         break;
     case ftp::kModeErase:
@@ -413,7 +415,12 @@ void FileTransferResponder::ReceiveFinish(Transfer& transfer, std::uint16_t crc,
         transfer.finishResult = result;
         if (result == ftp::kNoError) {
             if ((transfer.mode & 0x0F) == ftp::kModeAppend) {
-                UnitFileEntry entry = m_store->GetEntry(transfer.name).value_or(transfer.entry);
+                // The file keeps its content and attributes and takes the append's date.
+                UnitFileEntry entry = transfer.entry;
+                if (auto old = m_store->GetEntry(transfer.name)) {
+                    entry.content = std::move(old->content);
+                    entry.attributes = old->attributes;
+                }
                 entry.content.insert(entry.content.end(), transfer.content.begin(), transfer.content.end());
                 m_store->PutEntry(transfer.name, std::move(entry));
             } else {

@@ -60,6 +60,10 @@ struct UnitFileEntry {
     FileBytes content;
     std::uint8_t attributes = 0; // bit 0 hidden, bit 1 read-only, bit 2 system
     std::uint8_t day = 1, month = 1, year = 26, hour = 0, minute = 0, second = 0;
+
+    // Dates the file by the unit's clock, the local time of the machine it runs
+    // on: a file the unit writes is listed with the time it was written.
+    void DateNow();
 };
 
 // The unit's drives A, C, H, K and R and their files, keyed by the unit file

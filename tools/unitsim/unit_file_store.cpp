@@ -3,6 +3,7 @@
 #include "unitsim/sync_file_names.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace unitsim {
 
@@ -17,6 +18,19 @@ void Put24(FileBytes& out, std::uint32_t value)
 
 } // namespace
 
+void UnitFileEntry::DateNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    day = static_cast<std::uint8_t>(local.tm_mday);
+    month = static_cast<std::uint8_t>(local.tm_mon + 1);
+    year = static_cast<std::uint8_t>(local.tm_year % 100);
+    hour = static_cast<std::uint8_t>(local.tm_hour);
+    minute = static_cast<std::uint8_t>(local.tm_min);
+    second = static_cast<std::uint8_t>(local.tm_sec);
+}
+
 UnitFileStore::UnitFileStore()
 {
     for (char drive : {'A', 'C', 'H', 'K', 'R'})
@@ -28,6 +42,7 @@ void UnitFileStore::Put(const std::string& unitFileName, FileBytes content, std:
     UnitFileEntry entry;
     entry.content = std::move(content);
     entry.attributes = attributes;
+    entry.DateNow();
     PutEntry(unitFileName, std::move(entry));
 }
 

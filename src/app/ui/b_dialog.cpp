@@ -2,6 +2,7 @@
 
 #include "app/ui/current_resources.h"
 #include "app/ui/dialog_background.h"
+#include "app/ui/modal_run.h"
 #include "controls/drawing/bitmap_mirror.h"
 #include "controls/drawing/bitmap_resample.h"
 #include "platform/gui/dialog_controls.h"
@@ -86,7 +87,7 @@ int CBDialog::DoModal()
 {
     if (!m_created && !Create(m_templateId, parentWidget()))
         return -1;
-    return exec();
+    return RunModalReturningActivation(*this);
 }
 
 int CBDialog::DoModalAnimated(int showTime, unsigned showFlags, int hideTime, unsigned hideFlags)
@@ -101,7 +102,7 @@ int CBDialog::DoModalAnimated(int showTime, unsigned showFlags, int hideTime, un
     // Shown at the first idle moment of the modal loop.
     setWindowOpacity(0.0);
     QTimer::singleShot(0, this, [this] { PlayShowAnimation(); });
-    return exec();
+    return RunModalReturningActivation(*this);
 }
 
 bool CBDialog::OnInitDialog()

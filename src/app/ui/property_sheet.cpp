@@ -1,5 +1,6 @@
 #include "app/ui/property_sheet.h"
 
+#include "app/ui/modal_run.h"
 #include "platform/gui/dialog_controls.h"
 #include "platform/gui/dialog_units.h"
 
@@ -270,7 +271,7 @@ bool CPropertySheet::Create()
 int CPropertySheet::DoModal()
 {
     Create();
-    return exec();
+    return RunModalReturningActivation(*this);
 }
 
 bool CPropertySheet::OnInitDialog()

@@ -5,6 +5,7 @@
 #include "app/ui/current_resources.h"
 #include "app/ui/dialog_ids.h"
 #include "app/ui/message_box_types.h"
+#include "app/ui/modal_run.h"
 #include "app/ui/window_placement.h"
 #include "platform/gui/style_flags.h"
 
@@ -323,7 +324,7 @@ int CTcxMsgBox::DoModal()
         return -1;
     }
     StartUnattendedClose();
-    return exec();
+    return RunModalReturningActivation(*this);
 }
 
 int CTcxMsgBox::DoModalAnimated(int showTime, unsigned showFlags, int hideTime, unsigned hideFlags)
@@ -349,7 +350,7 @@ int CTcxMsgBox::DoModalAnimated(int showTime, unsigned showFlags, int hideTime, 
         });
     }
     StartUnattendedClose();
-    return exec();
+    return RunModalReturningActivation(*this);
 }
 
 void CTcxMsgBox::StartUnattendedClose()

@@ -3,6 +3,7 @@
 #include "app/ui/dialog_ids.h"
 #include "app/ui/message_box.h"
 #include "registers/line_states.h"
+#include "registers/update_object.h"
 #include "ui/config/config_property_page.h"
 #include "ui/config/configuration_page_rules.h"
 #include "ui/config/configuration_send.h"
@@ -10,6 +11,8 @@
 #include "unit/qx4.h"
 
 #include <QTreeWidget>
+
+#include <memory>
 
 namespace {
 
@@ -140,9 +143,18 @@ void CpsConfiguration::OnApplyNow()
     QWidget* ok = GetDlgItem(IDOK);
     if (ok != nullptr)
         ok->setEnabled(false);
-    if (m_unit != nullptr)
+    std::weak_ptr<const bool> alive;
+    if (m_unit != nullptr) {
+        alive = m_unit->GetLifeToken();
         m_unit->GetUpdateObject().SetFlag(kFlagConfigurationChanged, false);
-    SendToUnit();
+    }
+    // A live write is the unit object's configuration at once: its windows show
+    // it now (labels, names, modes), as after OK, not when the unit next reports.
+    if (SendToUnit() && m_presetName.empty() && !alive.expired()) {
+        m_unit->GetUpdateObject().SetFlag(kFlagSystemSettings, true);
+        m_unit->GetUpdateObject().SetFlag(kFlagOperationSettings, true);
+        m_unit->NotifyWindow();
+    }
     if (ok != nullptr)
         ok->setEnabled(true);
     if (QWidget* apply = GetDlgItem(ID_APPLY_NOW))

@@ -1,6 +1,8 @@
 #include "app/ui/b_dialog.h"
 
 #include "app/ui/dialog_background.h"
+#include "app/ui/rtf_message_box.h"
+#include "modal_script.h"
 #include "platform/gui/dpi_scaler.h"
 #include "platform/gui/draw_edge.h"
 #include "support/key_press.h"
@@ -9,9 +11,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -234,6 +239,62 @@ TEST_F(DialogBase, ModalRunsEndByCommandsAndFailWithoutTemplate)
     lockedAnimated.Handle().PostCommand(999);
     EXPECT_EQ(lockedAnimated.DoModalAnimated(10, AW_BLEND, 10, AW_BLEND), 5);
     EXPECT_TRUE(lockedAnimated.wasOpen);
+}
+
+TEST_F(DialogBase, ANestedDialogClosedGivesTheActivationBackSoEscapeReachesItsOpener)
+{
+    // The dialog that opened another one (a dialog or a message box) gets the
+    // keyboard again when that one ends, however it ended, and Escape then
+    // closes it without a click first.
+    struct Inner {
+        const char* name;
+        std::function<void(QWidget& outer)> run;
+    };
+    const auto endWith = [](int id) {
+        return [id](QWidget& outer) {
+            SampleDialog inner;
+            inner.setParent(&outer, inner.windowFlags());
+            windowtest::RunModalScript(
+                inner, [&] { return inner.DoModal(); },
+                [&] { inner.Handle().PostCommand(static_cast<std::uint32_t>(id)); });
+        };
+    };
+    const Inner inners[] = {
+        {"dialog cancelled", endWith(IDCANCEL)},
+        {"dialog confirmed", endWith(IDOK)},
+        {"message box",
+         [](QWidget& outer) {
+             QTimer::singleShot(0, &outer, [&outer] {
+                 (void)QTest::qWaitFor([&] { return QApplication::activeModalWidget() != &outer; }, 10000);
+                 if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()); box != &outer)
+                     box->done(IDOK);
+             });
+             RtfMessageBox("Saved.", "Sample", MB_OK);
+         }},
+    };
+    for (const Inner& inner : inners) {
+        SampleDialog outer;
+        QWidget* activeAfterInner = nullptr;
+        bool escapeClosedOuter = false;
+        const int outerResult = windowtest::RunModalScript(
+            outer, [&] { return outer.DoModal(); },
+            [&] {
+                // As the operator has it: the opener is the active window.
+                outer.activateWindow();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return outer.isActiveWindow(); }, 10000));
+                inner.run(outer);
+                // Activation arrives as a window-system event; the bound is for a loaded machine.
+                (void)QTest::qWaitFor([&] { return QApplication::activeWindow() != nullptr; }, 2000);
+                activeAfterInner = QApplication::activeWindow();
+                if (QWidget* const keys = QApplication::activeWindow()) {
+                    PressKey(*keys, Qt::Key_Escape);
+                    escapeClosedOuter = !outer.isVisible();
+                }
+            });
+        EXPECT_EQ(activeAfterInner, &outer) << inner.name;
+        EXPECT_TRUE(escapeClosedOuter) << inner.name;
+        EXPECT_EQ(outerResult, IDCANCEL) << inner.name;
+    }
 }
 
 // ---- what a person sees ----

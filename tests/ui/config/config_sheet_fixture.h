@@ -10,6 +10,7 @@
 #include "platform/format.h"
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_info_base.h"
+#include "ui/config/cell_edit_list.h"
 #include "ui/config/configuration_sheet_dialog.h"
 #include "ui/config/ps_qx4.h"
 #include "ui/config/quick_login_dlg.h"
@@ -148,6 +149,30 @@ inline void TypeName(CpsQx4& sheet, const QString& name)
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, name);
+}
+
+// Clicks a cell of the list, as an engineer does to edit it.
+inline void ClickCell(CCellEditList& cells, int row, int column)
+{
+    CCellList& list = cells.List();
+    // A list shown a moment ago lays its rows out first.
+    QCoreApplication::processEvents();
+    const QRect cell = list.GetCellRect(row, column);
+    ASSERT_FALSE(cell.isEmpty()) << row << "," << column << " widths " << list.GetColumnWidth(0) << " "
+                                 << list.GetColumnWidth(1) << " " << list.GetColumnWidth(2) << " rows "
+                                 << list.GetItemCount() << " viewport " << list.viewport()->width() << " visible "
+                                 << list.isVisible();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+}
+
+// Types into the open cell editor after selecting all of it.
+inline void TypeIntoCell(CCellEditList& cells, const QString& text)
+{
+    CFocusEditExCtrl* editor = cells.Editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
 }
 
 } // namespace configtest

@@ -9,6 +9,7 @@
 #include "console_fixture.h"
 #include "menu_actions.h"
 #include "modal_script.h"
+#include "ui/config/pp_line_labels.h"
 #include "ui/config/quick_login_dlg.h"
 #include "ui/operator/main_window_commands.h"
 #include "unit/unit_definitions.h"
@@ -21,9 +22,12 @@ namespace {
 
 class ConsoleConfigurationTest : public ConsoleTest {
 protected:
-    CKplBase& OnlineConsole()
+    // edit: the unit's configuration before the console reads it.
+    CKplBase& OnlineConsole(const std::function<void(CQx4ConfigBase&)>& edit = {})
     {
         sim = &StartUnitFor(0, "STUDIO1");
+        if (edit)
+            sim->sync->EditConfiguration(edit);
         units.dialogs.runConfigurationSheet = RunConfigurationSheet;
         units.dialogs.runLogin = RunQuickLogin;
         OpenWindow();
@@ -83,6 +87,36 @@ TEST_F(ConsoleConfigurationTest, SystemOpensTheSheetUnderTheLockAndApplyRenamesT
     EXPECT_TRUE(keptAlive);
     EXPECT_TRUE(readBack) << titleAfterApply.toStdString();
     sim->sync->InspectConfiguration([](CQx4ConfigBase& config) { EXPECT_EQ(config.unitName.GetValue(), "NEWS-DESK"); });
+}
+
+TEST_F(ConsoleConfigurationTest, ApplyShowsAChangedLineLabelOnTheTileAtOnce)
+{
+    // POTS lines, so that the line label page lists them.
+    OnlineConsole([](CQx4ConfigBase& c) { c.lineInterface.GetValue() = static_cast<LineInterfaceType>(1); });
+    std::string before;
+    std::string afterApply;
+    configtest::WhenSheetOpens([&](CpsQx4& sheet) {
+        before = Tile(0).Grid().FindCell("Label2")->text;
+        configtest::SelectPage(sheet, "Line Labels");
+        auto* page = dynamic_cast<CppLineLabels*>(sheet.GetActivePage());
+        ASSERT_NE(page, nullptr);
+        configtest::ClickCell(page->Cells(), 2, 1);
+        configtest::TypeIntoCell(page->Cells(), "GUEST");
+        QTest::keyClick(page->Cells().Editor(), Qt::Key_Return);
+        configtest::Click(sheet, ID_APPLY_NOW);
+        // What the console already has queued, not the unit's next report.
+        QCoreApplication::processEvents();
+        afterApply = Tile(0).Grid().FindCell("Label2")->text;
+        Screenshot(*window, "config_console_label_applied");
+        configtest::Click(sheet, IDCANCEL);
+    });
+    OpenConfigurationMenu();
+    QAction* system = Menu("System");
+    ASSERT_NE(system, nullptr);
+    system->trigger();
+
+    EXPECT_NE(before, "GUEST");
+    EXPECT_EQ(afterApply, "GUEST");
 }
 
 TEST_F(ConsoleConfigurationTest, AnotherStationHoldingTheLockRefusesTheSheetWithItsName)

@@ -38,36 +38,12 @@ Page& ActivePage(CpsQx4& sheet)
     return *page;
 }
 
-// Clicks a cell of the list, as an engineer does to edit it.
-void ClickCell(CCellEditList& cells, int row, int column)
-{
-    CCellList& list = cells.List();
-    // A list shown a moment ago lays its rows out first.
-    QCoreApplication::processEvents();
-    const QRect cell = list.GetCellRect(row, column);
-    ASSERT_FALSE(cell.isEmpty()) << row << "," << column << " widths " << list.GetColumnWidth(0) << " "
-                                 << list.GetColumnWidth(1) << " " << list.GetColumnWidth(2) << " rows "
-                                 << list.GetItemCount() << " viewport " << list.viewport()->width() << " visible "
-                                 << list.isVisible();
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-}
-
 // Replaces the text of an edit by typing, as an engineer does.
 void TypeInto(QLineEdit* edit, const QString& text)
 {
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, text);
-}
-
-// Types into the open cell editor after selecting all of it.
-void TypeIntoCell(CCellEditList& cells, const QString& text)
-{
-    CFocusEditExCtrl* editor = cells.Editor();
-    ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(editor->isVisible());
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
 }
 
 std::string Part(const TBasicMultiString<wchar_t>& list, int n)
