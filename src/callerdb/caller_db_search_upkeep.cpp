@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace caller_db_search_index {
@@ -29,74 +30,48 @@ struct IndexedTable {
     const char* key;
     const char* watched; // the columns whose change the index has to follow
     const char* triggerKind;
-    IndexOfRows indexes[3];
+    IndexOfRows indexes[1];
     std::size_t indexCount;
 };
 
 // A set of full-text tables with its own change notes and fill marks: one
 // set may be kept by this version while an earlier version keeps another.
+// The objects earlier forms of the set had and this one has not are dropped
+// when the set is made anew; a file that holds any of them is of an earlier form.
 struct SearchIndexForm {
     const char* changes;
     const char* build;
-    IndexedTable tables[2];
+    std::span<const IndexedTable> tables;
+    std::span<const char* const> retiredTriggers;
+    std::span<const char* const> retiredTables;
 };
 
-// Numbers and topics (QX4_SearchCallers, QX4_SearchNumbers); the objects the
-// earlier versions know.
-constexpr SearchIndexForm kNumbersAndTopics = {
-    "QX4_SearchChanges",
-    "QX4_SearchBuild",
-    {{0,
-      "QX4_Anrufer",
-      "AnruferID",
-      "AnruferID, Telefon, Thema",
-      "Caller",
-      {{"QX4_SearchCallers", "fts5(Telefon, Thema, tokenize='trigram')", "Telefon, Thema", "Telefon, Thema"}},
-      1},
-     {1,
-      "QX4_PhoneNumbers",
-      "ID",
-      "ID, PhoneNumber",
-      "Number",
-      {{"QX4_SearchNumbers", "fts5(PhoneNumber, tokenize='trigram')", "PhoneNumber", "PhoneNumber"}},
-      1}},
-};
+// Every full-text table keeps its own copy of the texts it indexes (the
+// upkeep replaces a row by its id after the caller's row has changed, which a
+// table that reads its texts from the caller table cannot do), but no column
+// sizes (columnsize=0): nothing here ranks what it finds.
 
-// Names and the topics' ends (trigrams) and the letter sets of every text
-// (search_letters.h), for the words that start with a wildcard, end a topic
-// or have no three characters in a row: kept apart, so that a version that
-// knows only the numbers and topics takes no change note from it. A topic's
-// end is its last 256 characters (a search word has at most 255 bytes) and a
-// line feed, so that "ends with" is a trigram query too; it has a table of
-// its own, lest a query of it read the long lists of trigrams every name
-// shares.
-constexpr SearchIndexForm kNamesAndLetters = {
-    "QX4_SearchWordChanges",
-    "QX4_SearchWordBuild",
-    {{0,
-      "QX4_Anrufer",
-      "AnruferID",
-      "AnruferID, Name, Vorname, Telefon, Thema",
-      "Caller",
-      {{"QX4_SearchNames", "fts5(Name, Vorname, tokenize='trigram')", "Name, Vorname", "Name, Vorname"},
-       {"QX4_SearchTopicEnds", "fts5(TopicEnd, tokenize='trigram')", "TopicEnd", "substr(Thema, -256) || char(10)"},
-       {"QX4_SearchCallerLetters", "fts5(Letters, detail=none, columnsize=0)", "Letters",
-        "qx4_search_letters(Name, Vorname, Telefon, Thema)"}},
-      3},
-     {1,
-      "QX4_PhoneNumbers",
-      "ID",
-      "ID, PhoneNumber",
-      "Number",
-      {{"QX4_SearchNumberLetters", "fts5(Letters, detail=none, columnsize=0)", "Letters",
-        "qx4_search_letters(PhoneNumber)"}},
-      1}},
+// Numbers and topics (QX4_SearchCallers, QX4_SearchNumbers). A topic is
+// indexed with a line feed after it, so that "the topic ends with" is a
+// phrase of the same table (the word's end and the line feed), as "a topic
+// word ends with" is one of the word's end and a separator.
+constexpr IndexedTable kNumberAndTopicTables[] = {
+    {0,
+     "QX4_Anrufer",
+     "AnruferID",
+     "AnruferID, Telefon, Thema",
+     "Caller",
+     {{"QX4_SearchCallers", "fts5(Telefon, Thema, tokenize='trigram', columnsize=0)", "Telefon, Thema",
+       "Telefon, Thema || char(10)"}},
+     1},
+    {1,
+     "QX4_PhoneNumbers",
+     "ID",
+     "ID, PhoneNumber",
+     "Number",
+     {{"QX4_SearchNumbers", "fts5(PhoneNumber, tokenize='trigram', columnsize=0)", "PhoneNumber", "PhoneNumber"}},
+     1},
 };
-
-const SearchIndexForm& FormOf(SearchIndex which)
-{
-    return which == SearchIndex::NumbersAndTopics ? kNumbersAndTopics : kNamesAndLetters;
-}
 
 // The full-text triggers of the earliest form, which bound every writer of
 // the caller tables to an engine with FTS5.
@@ -104,6 +79,47 @@ constexpr const char* kEarlierTriggers[] = {
     "QX4_SearchCallers_Insert", "QX4_SearchCallers_Delete", "QX4_SearchCallers_Update",
     "QX4_SearchNumbers_Insert", "QX4_SearchNumbers_Delete", "QX4_SearchNumbers_Update",
 };
+
+constexpr SearchIndexForm kNumbersAndTopics = {
+    "QX4_SearchChanges", "QX4_SearchBuild", kNumberAndTopicTables, kEarlierTriggers, {},
+};
+
+// Names (trigrams), for the words that start with a wildcard: kept apart, so
+// that a version that knows only the numbers and topics takes no change note
+// from it.
+constexpr IndexedTable kNameTables[] = {
+    {0,
+     "QX4_Anrufer",
+     "AnruferID",
+     "AnruferID, Name, Vorname",
+     "Caller",
+     {{"QX4_SearchNames", "fts5(Name, Vorname, tokenize='trigram', columnsize=0)", "Name, Vorname",
+       "Name, Vorname"}},
+     1},
+};
+
+// The topics' ends had a table of their own, and every text its letters: the
+// ends are a phrase of the topics now, and a word's rarest letter stood in
+// too many realistic names and topics to narrow a search.
+constexpr const char* kRetiredNameTriggers[] = {
+    "QX4_SearchWordChanges_NumberInsert",
+    "QX4_SearchWordChanges_NumberUpdate",
+    "QX4_SearchWordChanges_NumberDelete",
+};
+constexpr const char* kRetiredNameTables[] = {
+    "QX4_SearchTopicEnds",
+    "QX4_SearchCallerLetters",
+    "QX4_SearchNumberLetters",
+};
+
+constexpr SearchIndexForm kNamesAndLetters = {
+    "QX4_SearchWordChanges", "QX4_SearchWordBuild", kNameTables, kRetiredNameTriggers, kRetiredNameTables,
+};
+
+const SearchIndexForm& FormOf(SearchIndex which)
+{
+    return which == SearchIndex::NumbersAndTopics ? kNumbersAndTopics : kNamesAndLetters;
+}
 
 constexpr const char* kEvents[] = {"Insert", "Update", "Delete"};
 
@@ -145,7 +161,9 @@ std::size_t ObjectCount(const SearchIndexForm& form)
 
 const IndexedTable& TableOf(const SearchIndexForm& form, int kind)
 {
-    return form.tables[kind == 0 ? 0 : 1];
+    const auto table = std::find_if(form.tables.begin(), form.tables.end(),
+                                    [kind](const IndexedTable& candidate) { return candidate.kind == kind; });
+    return table != form.tables.end() ? *table : form.tables.front();
 }
 
 // Notes an id as changed, once. The log has no constraint, so no conflict
@@ -167,10 +185,10 @@ std::string Definition(const IndexOfRows& index)
 std::string RemakeSql(const SearchIndexForm& form)
 {
     std::string sql;
-    if (&form == &kNumbersAndTopics) {
-        for (const char* trigger : kEarlierTriggers)
-            sql += platform::Format("DROP TRIGGER IF EXISTS %s;", trigger);
-    }
+    for (const char* trigger : form.retiredTriggers)
+        sql += platform::Format("DROP TRIGGER IF EXISTS %s;", trigger);
+    for (const char* table : form.retiredTables)
+        sql += platform::Format("DROP TABLE IF EXISTS %s;", table);
     for (const IndexedTable& table : form.tables) {
         for (const char* event : kEvents)
             sql += platform::Format("DROP TRIGGER IF EXISTS %s;", TriggerName(form, table, event));
@@ -184,9 +202,10 @@ std::string RemakeSql(const SearchIndexForm& form)
     }
     sql += platform::Format("CREATE TABLE %s (Kind INTEGER, Id INTEGER);"
                             "CREATE INDEX %s_Id ON %s (Kind, Id);"
-                            "CREATE TABLE %s (Kind INTEGER PRIMARY KEY, NextId INTEGER);"
-                            "INSERT INTO %s (Kind, NextId) VALUES (0, NULL), (1, NULL);",
-                            form.changes, form.changes, form.changes, form.build, form.build);
+                            "CREATE TABLE %s (Kind INTEGER PRIMARY KEY, NextId INTEGER);",
+                            form.changes, form.changes, form.changes, form.build);
+    for (const IndexedTable& table : form.tables)
+        sql += platform::Format("INSERT INTO %s (Kind, NextId) VALUES (%d, NULL);", form.build, table.kind);
     for (const IndexedTable& table : form.tables) {
         const std::string oldId = platform::Format("old.%s", table.key);
         const std::string newId = platform::Format("new.%s", table.key);
@@ -201,6 +220,22 @@ std::string RemakeSql(const SearchIndexForm& form)
                              table.table, NoteSql(form, table.kind, oldId.c_str()));
     }
     return sql;
+}
+
+// " AND ..." the form's full-text tables have its definitions (not those of
+// an earlier form of the same name, filled with other texts); the
+// parameters it takes are appended.
+std::string DefinitionsHold(const SearchIndexForm& form, std::vector<std::string>& parameters)
+{
+    std::string definitions;
+    for (const IndexedTable& table : form.tables) {
+        for (std::size_t i = 0; i < table.indexCount; ++i) {
+            definitions += " AND EXISTS (SELECT 1 FROM sqlite_master WHERE name = ? AND sql = ?)";
+            parameters.emplace_back(table.indexes[i].index);
+            parameters.push_back(Definition(table.indexes[i]));
+        }
+    }
+    return definitions;
 }
 
 // The connection's busy wait, cut short for as long as it lives.
@@ -246,19 +281,12 @@ bool SearchIndexUpkeep::HasCurrentForm()
     // caller tables, other columns) is made anew.
     const SearchIndexForm& form = FormOf(m_which);
     std::string earlier = "''";
-    for (const char* trigger : kEarlierTriggers) {
-        if (m_which == SearchIndex::NumbersAndTopics)
-            earlier += platform::Format(", '%s'", trigger);
+    for (const std::span<const char* const> retired : {form.retiredTriggers, form.retiredTables}) {
+        for (const char* name : retired)
+            earlier += platform::Format(", '%s'", name);
     }
-    std::string definitions;
     std::vector<std::string> parameters;
-    for (const IndexedTable& table : form.tables) {
-        for (std::size_t i = 0; i < table.indexCount; ++i) {
-            definitions += " AND EXISTS (SELECT 1 FROM sqlite_master WHERE name = ? AND sql = ?)";
-            parameters.emplace_back(table.indexes[i].index);
-            parameters.push_back(Definition(table.indexes[i]));
-        }
-    }
+    const std::string definitions = DefinitionsHold(form, parameters);
     SqliteStatement current = m_db.Prepare(
         platform::Format("SELECT (SELECT COUNT(*) FROM sqlite_master WHERE name IN (%s)) = %d AND NOT EXISTS (SELECT 1 "
                          "FROM sqlite_master WHERE name IN (%s))%s",
@@ -359,7 +387,7 @@ bool SearchIndexUpkeep::CatchUp(int& rows)
         SqliteStatement remove;
         SqliteStatement insert;
     };
-    std::vector<Renewal> renewals[std::size(form.tables)];
+    std::vector<Renewal> renewals[2]; // by kind
     for (const IndexedTable& table : form.tables) {
         for (std::size_t i = 0; i < table.indexCount; ++i) {
             const IndexOfRows& index = table.indexes[i];
@@ -371,7 +399,7 @@ bool SearchIndexUpkeep::CatchUp(int& rows)
         }
     }
     for (const Note& note : notes) {
-        for (Renewal& renewal : renewals[TableOf(form, note.kind).kind]) {
+        for (Renewal& renewal : renewals[note.kind == 0 ? 0 : 1]) {
             renewal.remove.Reset();
             renewal.insert.Reset();
             if (!renewal.remove.Bind(1, note.id).Run() || !renewal.insert.Bind(1, note.id).Run())
@@ -449,11 +477,15 @@ bool SearchIndexUpkeep::StepInTransaction(bool& remains)
 bool IsReady(SqliteConnection& db, SearchIndex which)
 {
     const SearchIndexForm& form = FormOf(which);
+    std::vector<std::string> parameters;
+    const std::string definitions = DefinitionsHold(form, parameters);
     SqliteStatement ready = db.Prepare(platform::Format(
         "SELECT (SELECT COUNT(*) FROM sqlite_master WHERE name IN (%s, '%s', '%s')) = %d AND NOT EXISTS (SELECT 1 FROM "
-        "%s)",
+        "%s)%s",
         ObjectNames(form, "indexes"), form.changes, form.build,
-        static_cast<int>(ObjectCount(form) - std::size(form.tables) * std::size(kEvents) - 1), form.build));
+        static_cast<int>(ObjectCount(form) - form.tables.size() * std::size(kEvents) - 1), form.build, definitions));
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        ready.Bind(static_cast<int>(i + 1), parameters[i]);
     return ready.Step() && ready.Int(0) == 1;
 }
 

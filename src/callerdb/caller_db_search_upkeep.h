@@ -9,17 +9,15 @@
 // index that is missing, of an earlier form or unreadable is made anew and
 // filled in steps, and until it is filled the search reads rows.
 //
-// Objects of the numbers and topics: QX4_SearchCallers (Telefon, Thema) and
-// QX4_SearchNumbers (PhoneNumber), trigram full-text tables with their own
-// copy of the texts, row id = AnruferID / ID; QX4_SearchChanges (Kind 0
-// caller, 1 number; Id); QX4_SearchBuild (one row per kind still being
-// filled: the next id to fill); six triggers QX4_SearchChanges_* on
-// QX4_Anrufer and QX4_PhoneNumbers. Objects of the names and letters, kept
-// the same way with their own notes: QX4_SearchNames (Name, Vorname;
-// trigrams), QX4_SearchTopicEnds (the topic's last 256 characters and a line
-// feed; trigrams), QX4_SearchCallerLetters and QX4_SearchNumberLetters (the letter
-// sets of search_letters.h), QX4_SearchWordChanges, QX4_SearchWordBuild and
-// six triggers QX4_SearchWordChanges_*.
+// Objects of the numbers and topics: QX4_SearchCallers (Telefon, Thema; the
+// topic with a line feed after it) and QX4_SearchNumbers (PhoneNumber),
+// trigram full-text tables with their own copy of the texts, row id =
+// AnruferID / ID; QX4_SearchChanges (Kind 0 caller, 1 number; Id);
+// QX4_SearchBuild (one row per kind still being filled: the next id to fill);
+// six triggers QX4_SearchChanges_* on QX4_Anrufer and QX4_PhoneNumbers.
+// Objects of the names, kept the same way with their own notes:
+// QX4_SearchNames (Name, Vorname; trigrams), QX4_SearchWordChanges,
+// QX4_SearchWordBuild and three triggers QX4_SearchWordChanges_Caller*.
 #include <cstdint>
 #include <string>
 

@@ -100,15 +100,16 @@ inline void WriteCallerFile(const std::filesystem::path& file, int callers)
                             "SELECT Telefon, 'Private', AnruferID FROM QX4_Anrufer;"));
 }
 
-// Overwrites the pages that hold the callers' rows with bytes no page holds;
-// the schema stays readable.
-inline void DamagePages(const std::filesystem::path& file)
+// Overwrites the pages of the table (the callers' rows unless named) with
+// bytes no page holds; the schema stays readable.
+inline void DamagePages(const std::filesystem::path& file, const std::string& table = "QX4_Anrufer")
 {
     std::vector<std::int64_t> pages;
     {
         SqliteConnection sql;
         ASSERT_TRUE(sql.Open(file.string(), false));
-        SqliteStatement query = sql.Prepare("SELECT pageno FROM dbstat WHERE name = 'QX4_Anrufer'");
+        SqliteStatement query = sql.Prepare("SELECT pageno FROM dbstat WHERE name = ?");
+        query.Bind(1, table);
         while (query.Step())
             pages.push_back(query.Int(0));
     }
@@ -131,15 +132,11 @@ inline void DamagePages(const std::filesystem::path& file)
 inline void DropSearchIndex(SqliteConnection& sql)
 {
     std::string drop = "DROP TABLE QX4_SearchCallers; DROP TABLE QX4_SearchNumbers; DROP TABLE QX4_SearchChanges;"
-                       "DROP TABLE QX4_SearchBuild; DROP TABLE QX4_SearchNames; DROP TABLE QX4_SearchTopicEnds;"
-                       "DROP TABLE QX4_SearchCallerLetters;"
-                       "DROP TABLE QX4_SearchNumberLetters; DROP TABLE QX4_SearchWordChanges;"
+                       "DROP TABLE QX4_SearchBuild; DROP TABLE QX4_SearchNames; DROP TABLE QX4_SearchWordChanges;"
                        "DROP TABLE QX4_SearchWordBuild;";
-    for (const char* changes : {"QX4_SearchChanges_", "QX4_SearchWordChanges_"}) {
-        for (const char* kind : {"Caller", "Number"}) {
-            for (const char* event : {"Insert", "Update", "Delete"})
-                drop += std::string("DROP TRIGGER ") + changes + kind + event + ";";
-        }
+    for (const char* trigger : {"QX4_SearchChanges_Caller", "QX4_SearchChanges_Number", "QX4_SearchWordChanges_Caller"}) {
+        for (const char* event : {"Insert", "Update", "Delete"})
+            drop += std::string("DROP TRIGGER ") + trigger + event + ";";
     }
     ASSERT_TRUE(sql.Execute(drop)) << sql.LastError();
 }

@@ -1,0 +1,98 @@
+// The search index's tables in a file that holds those of an earlier layout:
+// the open makes them anew in the present one, drops the tables it no longer
+// keeps, and the search finds the same callers before and after.
+#include "caller_db_test_support.h"
+
+#include <gmock/gmock.h>
+
+using namespace caller_db_test;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+std::vector<std::string> Found(CallerDbStore& store, const std::string& search)
+{
+    TestNumberTypes types;
+    std::list<CCallerInfo> results;
+    EXPECT_TRUE(store.SearchPhoneBook(search, true, false, &types, results)) << store.GetLastError();
+    std::vector<std::string> found;
+    for (const CCallerInfo& caller : results)
+        found.push_back(caller.m_name + "," + caller.m_firstName);
+    return found;
+}
+
+// The earlier layout: the topics' ends in a table of their own, letter sets
+// of every caller and number, the numbers noted for the names too, and the
+// topics indexed without the line feed after them.
+void MakeEarlierLayout(SqliteConnection& sql)
+{
+    std::string make =
+        "DROP TABLE QX4_SearchCallers; DROP TABLE QX4_SearchNumbers; DROP TABLE QX4_SearchNames;"
+        "CREATE VIRTUAL TABLE QX4_SearchCallers USING fts5(Telefon, Thema, tokenize='trigram');"
+        "CREATE VIRTUAL TABLE QX4_SearchNumbers USING fts5(PhoneNumber, tokenize='trigram');"
+        "CREATE VIRTUAL TABLE QX4_SearchNames USING fts5(Name, Vorname, tokenize='trigram');"
+        "CREATE VIRTUAL TABLE QX4_SearchTopicEnds USING fts5(TopicEnd, tokenize='trigram');"
+        "CREATE VIRTUAL TABLE QX4_SearchCallerLetters USING fts5(Letters, detail=none, columnsize=0);"
+        "CREATE VIRTUAL TABLE QX4_SearchNumberLetters USING fts5(Letters, detail=none, columnsize=0);"
+        "INSERT INTO QX4_SearchCallers (rowid, Telefon, Thema) SELECT AnruferID, Telefon, Thema FROM QX4_Anrufer;"
+        "INSERT INTO QX4_SearchNumbers (rowid, PhoneNumber) SELECT ID, PhoneNumber FROM QX4_PhoneNumbers;"
+        "INSERT INTO QX4_SearchNames (rowid, Name, Vorname) SELECT AnruferID, Name, Vorname FROM QX4_Anrufer;"
+        "INSERT INTO QX4_SearchTopicEnds (rowid, TopicEnd) SELECT AnruferID, substr(Thema, -256) || char(10) "
+        "FROM QX4_Anrufer;";
+    struct Event {
+        const char* name;
+        const char* sql;
+        const char* row;
+    };
+    for (const Event& event : {Event{"Insert", "INSERT", "new"}, Event{"Update", "UPDATE", "new"},
+                               Event{"Delete", "DELETE", "old"}}) {
+        make += std::string("CREATE TRIGGER QX4_SearchWordChanges_Number") + event.name + " AFTER " + event.sql +
+                " ON QX4_PhoneNumbers BEGIN INSERT INTO QX4_SearchWordChanges (Kind, Id) VALUES (1, " + event.row +
+                ".ID); END;";
+    }
+    ASSERT_TRUE(sql.Execute(make)) << sql.LastError();
+}
+
+TEST_F(CallerDbFixture, TheEarlierLayoutOfTheSearchIndexIsMadeAnewAndFindsTheSameCallers)
+{
+    struct Caller {
+        const char* name;
+        const char* firstName;
+        const char* topic;
+    };
+    for (const Caller& caller : {Caller{"Berg", "Anna", "Besuch beim Zimmermann"},
+                                 Caller{"Bach", "Bert", "Zimmermannsarbeit am Dach"},
+                                 Caller{"Kaufmann", "Carl", "Lob"}, Caller{"Albrecht", "Dora", "Abschied"}}) {
+        CCallerInfo record = MakeCaller(caller.name, caller.firstName, {"0301234"});
+        record.m_topic = caller.topic;
+        ASSERT_TRUE(store.WriteCaller(record)) << store.GetLastError();
+    }
+    CatchUpSearchIndex(store);
+    store.Close();
+    MakeEarlierLayout(Sql());
+
+    // Another station writes while the file is opened: the earlier tables
+    // stay until a later step, and are not searched meanwhile.
+    ASSERT_TRUE(Sql().Execute("BEGIN IMMEDIATE"));
+    ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
+    ASSERT_TRUE(Sql().Execute("COMMIT"));
+    for (const char* phase : {"before it is made anew", "made anew", "filled"}) {
+        SCOPED_TRACE(phase);
+        if (std::string(phase) == "made anew")
+            store.MaintainSearchIndex();
+        if (std::string(phase) == "filled")
+            CatchUpSearchIndex(store);
+        EXPECT_THAT(Found(store, "*mann"), ElementsAre("Berg,Anna", "Kaufmann,Carl"));
+        EXPECT_THAT(Found(store, "*a*b*c*"), ElementsAre("Albrecht,Dora", "Bach,Bert"));
+        EXPECT_THAT(Found(store, "Dach"), ElementsAre("Bach,Bert"));
+    }
+    EXPECT_THAT(Column("SELECT name FROM sqlite_master WHERE name LIKE 'QX4_SearchTopicEnds%' OR name LIKE "
+                       "'%Letters%' OR name LIKE 'QX4_SearchWordChanges_Number%'"),
+                IsEmpty());
+    EXPECT_THAT(Column("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('QX4_SearchCallers', "
+                       "'QX4_SearchNumbers', 'QX4_SearchNames') AND sql NOT LIKE '%columnsize=0%'"),
+                ElementsAre("0"));
+}
+
+} // namespace
