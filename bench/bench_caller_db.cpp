@@ -43,37 +43,40 @@ constexpr int kCallers = 1000000;
 // that hold "a", "b" and "c" in turn (Albrecht, Nachbarschaft ...), and the
 // letters as often as such text has them.
 constexpr const char* kSurnames[] = {
-    "Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner", "Becker", "Schulz", "Hoffmann",
-    "Schäfer", "Koch", "Bauer", "Richter", "Klein", "Wolf", "Schröder", "Neumann", "Schwarz", "Zimmermann",
-    "Braun", "Krüger", "Hofmann", "Hartmann", "Lange", "Schmitt", "Werner", "Schmitz", "Krause", "Meier",
-    "Lehmann", "Schmid", "Schulze", "Maier", "Köhler", "Herrmann", "König", "Walter", "Mayer", "Huber",
-    "Kaiser", "Fuchs", "Peters", "Lang", "Scholz", "Möller", "Weiß", "Jung", "Hahn", "Schubert",
-    "Vogel", "Friedrich", "Keller", "Günther", "Frank", "Berger", "Winkler", "Roth", "Beck", "Lorenz",
-    "Baumann", "Franke", "Albrecht", "Schuster", "Simon", "Ludwig", "Böhm", "Winter", "Kraus", "Martin",
-    "Schumacher", "Krämer", "Vogt", "Stein", "Jäger", "Otto", "Sommer", "Groß", "Seidel", "Heinrich",
-    "Brandt", "Haas", "Schreiber", "Graf", "Schulte", "Dietrich", "Ziegler", "Kuhn", "Kühn", "Pohl",
-    "Engel", "Horn", "Busch", "Bergmann", "Thomas", "Voigt", "Sauer", "Arnold", "Wolff", "Pfeiffer",
-    "Ernst", "Lindner", "Hübner", "Kramer", "Franz", "Jansen", "Peter", "Hess", "Schilling", "Fink",
-    "Barth", "Lorenzen", "Wendt", "Kroll", "Ott", "Brinkmann", "Dörr", "Kessler", "Rieger", "Stark",
-    "Smith", "Johnson", "Williams", "Brown", "Jones", "Miller", "Davis", "Wilson", "Taylor", "Clark",
-    "Anderson", "Thompson", "White", "Harris", "Martinez", "Robinson", "Lewis", "Walker", "Hall", "Allen",
-    "Young", "King", "Wright", "Scott", "Green", "Baker", "Adams", "Nelson", "Hill", "Campbell",
-    "Mitchell", "Roberts", "Carter", "Phillips", "Evans", "Turner", "Parker", "Collins", "Edwards", "Stewart",
-    "Morris", "Murphy", "Cook", "Rogers", "Morgan", "Cooper", "Peterson", "Bailey", "Reed", "Kelly",
-    "Howard", "Cox", "Ward", "Richardson", "Watson", "Brooks", "Wood", "James", "Bennett", "Gray",
-    "Hughes", "Price", "Sanders", "Myers", "Long", "Ross", "Foster", "Powell", "Jenkins", "Perry",
-    "Russell", "Sullivan", "Bell", "Coleman", "Butler", "Henderson", "Barnes", "Fisher", "Graham", "Murray",
+    "Müller",    "Schmidt",    "Schneider",  "Fischer",  "Weber",    "Meyer",    "Wagner",    "Becker",     "Schulz",
+    "Hoffmann",  "Schäfer",    "Koch",       "Bauer",    "Richter",  "Klein",    "Wolf",      "Schröder",   "Neumann",
+    "Schwarz",   "Zimmermann", "Braun",      "Krüger",   "Hofmann",  "Hartmann", "Lange",     "Schmitt",    "Werner",
+    "Schmitz",   "Krause",     "Meier",      "Lehmann",  "Schmid",   "Schulze",  "Maier",     "Köhler",     "Herrmann",
+    "König",     "Walter",     "Mayer",      "Huber",    "Kaiser",   "Fuchs",    "Peters",    "Lang",       "Scholz",
+    "Möller",    "Weiß",       "Jung",       "Hahn",     "Schubert", "Vogel",    "Friedrich", "Keller",     "Günther",
+    "Frank",     "Berger",     "Winkler",    "Roth",     "Beck",     "Lorenz",   "Baumann",   "Franke",     "Albrecht",
+    "Schuster",  "Simon",      "Ludwig",     "Böhm",     "Winter",   "Kraus",    "Martin",    "Schumacher", "Krämer",
+    "Vogt",      "Stein",      "Jäger",      "Otto",     "Sommer",   "Groß",     "Seidel",    "Heinrich",   "Brandt",
+    "Haas",      "Schreiber",  "Graf",       "Schulte",  "Dietrich", "Ziegler",  "Kuhn",      "Kühn",       "Pohl",
+    "Engel",     "Horn",       "Busch",      "Bergmann", "Thomas",   "Voigt",    "Sauer",     "Arnold",     "Wolff",
+    "Pfeiffer",  "Ernst",      "Lindner",    "Hübner",   "Kramer",   "Franz",    "Jansen",    "Peter",      "Hess",
+    "Schilling", "Fink",       "Barth",      "Lorenzen", "Wendt",    "Kroll",    "Ott",       "Brinkmann",  "Dörr",
+    "Kessler",   "Rieger",     "Stark",      "Smith",    "Johnson",  "Williams", "Brown",     "Jones",      "Miller",
+    "Davis",     "Wilson",     "Taylor",     "Clark",    "Anderson", "Thompson", "White",     "Harris",     "Martinez",
+    "Robinson",  "Lewis",      "Walker",     "Hall",     "Allen",    "Young",    "King",      "Wright",     "Scott",
+    "Green",     "Baker",      "Adams",      "Nelson",   "Hill",     "Campbell", "Mitchell",  "Roberts",    "Carter",
+    "Phillips",  "Evans",      "Turner",     "Parker",   "Collins",  "Edwards",  "Stewart",   "Morris",     "Murphy",
+    "Cook",      "Rogers",     "Morgan",     "Cooper",   "Peterson", "Bailey",   "Reed",      "Kelly",      "Howard",
+    "Cox",       "Ward",       "Richardson", "Watson",   "Brooks",   "Wood",     "James",     "Bennett",    "Gray",
+    "Hughes",    "Price",      "Sanders",    "Myers",    "Long",     "Ross",     "Foster",    "Powell",     "Jenkins",
+    "Perry",     "Russell",    "Sullivan",   "Bell",     "Coleman",  "Butler",   "Henderson", "Barnes",     "Fisher",
+    "Graham",    "Murray",
 };
 // Every surname is shared by this many callers.
 constexpr int kCallersPerSurname = kCallers / static_cast<int>(std::size(kSurnames));
 
 constexpr const char* kFirstNames[] = {
-    "Anna", "Andreas", "Barbara", "Bernd", "Christian", "Claudia", "Daniel", "Doris", "Elisabeth", "Erik",
-    "Frank", "Gabriele", "Georg", "Hans", "Heike", "Ingrid", "Jakob", "Jörg", "Julia", "Jürgen",
-    "Karin", "Klaus", "Lena", "Lukas", "Maria", "Markus", "Monika", "Niklas", "Petra", "Ralf",
-    "Renate", "Sabine", "Sebastian", "Stefan", "Thomas", "Ursula", "Uwe", "Wolfgang", "Yvonne", "Zoe",
-    "Alice", "Benjamin", "Charlotte", "David", "Emily", "George", "Hannah", "Isabella", "Jack", "Jacob",
-    "Jessica", "Liam", "Lucy", "Matthew", "Michael", "Oliver", "Olivia", "Rebecca", "Sophie", "William",
+    "Anna",    "Andreas",  "Barbara",   "Bernd",   "Christian", "Claudia", "Daniel", "Doris",    "Elisabeth", "Erik",
+    "Frank",   "Gabriele", "Georg",     "Hans",    "Heike",     "Ingrid",  "Jakob",  "Jörg",     "Julia",     "Jürgen",
+    "Karin",   "Klaus",    "Lena",      "Lukas",   "Maria",     "Markus",  "Monika", "Niklas",   "Petra",     "Ralf",
+    "Renate",  "Sabine",   "Sebastian", "Stefan",  "Thomas",    "Ursula",  "Uwe",    "Wolfgang", "Yvonne",    "Zoe",
+    "Alice",   "Benjamin", "Charlotte", "David",   "Emily",     "George",  "Hannah", "Isabella", "Jack",      "Jacob",
+    "Jessica", "Liam",     "Lucy",      "Matthew", "Michael",   "Oliver",  "Olivia", "Rebecca",  "Sophie",    "William",
 };
 
 constexpr const char* kTopicSentences[] = {
@@ -164,14 +167,14 @@ public:
                 "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 1000001) "
                 "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Ort, Thema) "
                 "SELECT i, '030' || i, (SELECT v FROM Surnames WHERE k = i % " +
-                std::to_string(std::size(kSurnames)) +
-                "), (SELECT v FROM FirstNames WHERE k = i / 7 % " + std::to_string(std::size(kFirstNames)) +
+                std::to_string(std::size(kSurnames)) + "), (SELECT v FROM FirstNames WHERE k = i / 7 % " +
+                std::to_string(std::size(kFirstNames)) +
                 "), 'Berlin', CASE WHEN i % 1000 = 0 THEN substr(replace(hex(zeroblob(20)), '00', "
                 "(SELECT group_concat(v, ' ') FROM Sentences)), 1, 20000) "
                 "WHEN i % 3 = 0 THEN (SELECT v FROM Sentences WHERE k = i / 11 % " +
-                std::to_string(std::size(kTopicSentences)) + ") || ' ' || (SELECT v FROM Sentences WHERE k = i / 13 % " +
                 std::to_string(std::size(kTopicSentences)) +
-                ") ELSE (SELECT v FROM Sentences WHERE k = i / 11 % " +
+                ") || ' ' || (SELECT v FROM Sentences WHERE k = i / 13 % " +
+                std::to_string(std::size(kTopicSentences)) + ") ELSE (SELECT v FROM Sentences WHERE k = i / 11 % " +
                 std::to_string(std::size(kTopicSentences)) +
                 ") END FROM n;"
                 "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) "

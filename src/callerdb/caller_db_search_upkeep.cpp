@@ -93,8 +93,7 @@ constexpr IndexedTable kNameTables[] = {
      "AnruferID",
      "AnruferID, Name, Vorname",
      "Caller",
-     {{"QX4_SearchNames", "fts5(Name, Vorname, tokenize='trigram', columnsize=0)", "Name, Vorname",
-       "Name, Vorname"}},
+     {{"QX4_SearchNames", "fts5(Name, Vorname, tokenize='trigram', columnsize=0)", "Name, Vorname", "Name, Vorname"}},
      1},
 };
 

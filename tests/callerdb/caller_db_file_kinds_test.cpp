@@ -163,7 +163,9 @@ TEST(CallerDbFileKinds, ADamagedSearchIndexNeitherRefusesTheFileNorStopsTheSearc
              ASSERT_TRUE(sql.Execute("UPDATE QX4_SearchCallers_data SET block = x'ffffffffffffffff'"));
          }},
         {"pages of the index damaged",
-         [](const std::filesystem::path& file) { DamagePages(file, "QX4_SearchCallers_data"); }},
+         [](const std::filesystem::path& file) {
+             DamagePages(file, "QX4_SearchCallers_data");
+         }},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);

@@ -45,8 +45,8 @@ void MakeEarlierLayout(SqliteConnection& sql)
         const char* sql;
         const char* row;
     };
-    for (const Event& event : {Event{"Insert", "INSERT", "new"}, Event{"Update", "UPDATE", "new"},
-                               Event{"Delete", "DELETE", "old"}}) {
+    for (const Event& event :
+         {Event{"Insert", "INSERT", "new"}, Event{"Update", "UPDATE", "new"}, Event{"Delete", "DELETE", "old"}}) {
         make += std::string("CREATE TRIGGER QX4_SearchWordChanges_Number") + event.name + " AFTER " + event.sql +
                 " ON QX4_PhoneNumbers BEGIN INSERT INTO QX4_SearchWordChanges (Kind, Id) VALUES (1, " + event.row +
                 ".ID); END;";
@@ -61,9 +61,9 @@ TEST_F(CallerDbFixture, TheEarlierLayoutOfTheSearchIndexIsMadeAnewAndFindsTheSam
         const char* firstName;
         const char* topic;
     };
-    for (const Caller& caller : {Caller{"Berg", "Anna", "Besuch beim Zimmermann"},
-                                 Caller{"Bach", "Bert", "Zimmermannsarbeit am Dach"},
-                                 Caller{"Kaufmann", "Carl", "Lob"}, Caller{"Albrecht", "Dora", "Abschied"}}) {
+    for (const Caller& caller :
+         {Caller{"Berg", "Anna", "Besuch beim Zimmermann"}, Caller{"Bach", "Bert", "Zimmermannsarbeit am Dach"},
+          Caller{"Kaufmann", "Carl", "Lob"}, Caller{"Albrecht", "Dora", "Abschied"}}) {
         CCallerInfo record = MakeCaller(caller.name, caller.firstName, {"0301234"});
         record.m_topic = caller.topic;
         ASSERT_TRUE(store.WriteCaller(record)) << store.GetLastError();

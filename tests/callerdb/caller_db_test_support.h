@@ -134,7 +134,8 @@ inline void DropSearchIndex(SqliteConnection& sql)
     std::string drop = "DROP TABLE QX4_SearchCallers; DROP TABLE QX4_SearchNumbers; DROP TABLE QX4_SearchChanges;"
                        "DROP TABLE QX4_SearchBuild; DROP TABLE QX4_SearchNames; DROP TABLE QX4_SearchWordChanges;"
                        "DROP TABLE QX4_SearchWordBuild;";
-    for (const char* trigger : {"QX4_SearchChanges_Caller", "QX4_SearchChanges_Number", "QX4_SearchWordChanges_Caller"}) {
+    for (const char* trigger :
+         {"QX4_SearchChanges_Caller", "QX4_SearchChanges_Number", "QX4_SearchWordChanges_Caller"}) {
         for (const char* event : {"Insert", "Update", "Delete"})
             drop += std::string("DROP TRIGGER ") + trigger + event + ";";
     }
