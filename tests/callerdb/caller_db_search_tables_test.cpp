@@ -1,9 +1,13 @@
 // The search index's tables in a file that holds those of an earlier layout:
 // the open makes them anew in the present one, drops the tables it no longer
-// keeps, and the search finds the same callers before and after.
+// keeps, and the search finds the same callers before and after. And the
+// searches the index does not narrow to a few callers: they list what reading
+// every row lists, whether the first callers in name order fill the list or not.
 #include "caller_db_test_support.h"
 
 #include <gmock/gmock.h>
+
+#include <cstdio>
 
 using namespace caller_db_test;
 using ::testing::ElementsAre;
@@ -93,6 +97,48 @@ TEST_F(CallerDbFixture, TheEarlierLayoutOfTheSearchIndexIsMadeAnewAndFindsTheSam
     EXPECT_THAT(Column("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('QX4_SearchCallers', "
                        "'QX4_SearchNumbers', 'QX4_SearchNames') AND sql NOT LIKE '%columnsize=0%'"),
                 ElementsAre("0"));
+}
+
+TEST_F(CallerDbFixture, SearchesOfManyCallersListTheFirstInNameOrderAsReadingEveryRowDoes)
+{
+    // Names in the order of the ids; most topics end in "mann", three others
+    // near the end of the name order end in "ufmann".
+    constexpr int kLast = 7001;
+    const auto topic = [](int id) {
+        return id == 6801 || id == 6902 || id == 6999 ? "Kaufmann" : id % 5 != 0 ? "Feuerwehrmann" : "Lob";
+    };
+    ASSERT_TRUE(Sql().Execute(
+        "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kLast) +
+        ") INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) SELECT i, '0301' || i, printf('N%04d', "
+        "i), 'V', CASE WHEN i IN (6801, 6902, 6999) THEN 'Kaufmann' WHEN i % 5 <> 0 THEN 'Feuerwehrmann' ELSE 'Lob' "
+        "END FROM n; INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) SELECT Telefon, 'Private', "
+        "AnruferID FROM QX4_Anrufer;"))
+        << Sql().LastError();
+    CatchUpSearchIndex(store);
+    CallerDbStore plain;
+    ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened) << plain.GetLastError();
+    plain.IgnoreSearchIndex();
+    // What reading every row lists: the first matches by name, and the one
+    // past the list's end that says there are more.
+    const auto expected = [&](const std::string& end) {
+        std::vector<std::string> names;
+        for (int id = 2; id <= kLast && names.size() <= static_cast<std::size_t>(CallerDbStore::kSearchLimit); ++id) {
+            const std::string text = topic(id);
+            if (text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0) {
+                char name[16];
+                std::snprintf(name, sizeof name, "N%04d,V", id);
+                names.emplace_back(name);
+            }
+        }
+        return names;
+    };
+    for (const char* end : {"mann", "ufmann"}) {
+        const std::string search = std::string("*") + end;
+        SCOPED_TRACE(search);
+        EXPECT_EQ(Found(store, search), expected(end));
+        EXPECT_EQ(Found(plain, search), expected(end));
+    }
+    EXPECT_EQ(expected("mann").size(), static_cast<std::size_t>(CallerDbStore::kSearchLimit) + 1);
 }
 
 } // namespace
