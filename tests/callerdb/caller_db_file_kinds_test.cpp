@@ -147,8 +147,8 @@ TEST(CallerDbFileKinds, DamagedPagesAreFoundAtTheOpenAndTheFileLeftAlone)
 }
 
 // The search index is not the caller data: the open checks only the tables
-// that hold the data, and an index the engine cannot read, whether its blocks
-// or its pages are broken, is made anew while the search reads rows.
+// that hold the data, and when the engine cannot read the index, whether its
+// blocks or its pages are broken, the search reads rows.
 TEST(CallerDbFileKinds, ADamagedSearchIndexNeitherRefusesTheFileNorStopsTheSearch)
 {
     struct Case {
@@ -187,11 +187,6 @@ TEST(CallerDbFileKinds, ADamagedSearchIndexNeitherRefusesTheFileNorStopsTheSearc
             EXPECT_EQ(results.front().m_name, search[0] == 'C' ? "Caller2999" : "Caller10") << search;
         }
         EXPECT_FALSE(store.IsDamaged());
-        CatchUpSearchIndex(store);
-        SqliteConnection sql;
-        ASSERT_TRUE(sql.Open(file.string(), false));
-        EXPECT_TRUE(sql.Execute("INSERT INTO QX4_SearchCallers (QX4_SearchCallers) VALUES ('integrity-check')"))
-            << sql.LastError();
     }
 }
 

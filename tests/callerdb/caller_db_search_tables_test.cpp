@@ -15,7 +15,7 @@ using ::testing::IsEmpty;
 
 namespace {
 
-std::vector<std::string> Found(CallerDbStore& store, const std::string& search)
+std::vector<std::string> Listed(CallerDbStore& store, const std::string& search)
 {
     TestNumberTypes types;
     std::list<CCallerInfo> results;
@@ -87,9 +87,9 @@ TEST_F(CallerDbFixture, TheEarlierLayoutOfTheSearchIndexIsMadeAnewAndFindsTheSam
             store.MaintainSearchIndex();
         if (std::string(phase) == "filled")
             CatchUpSearchIndex(store);
-        EXPECT_THAT(Found(store, "*mann"), ElementsAre("Berg,Anna", "Kaufmann,Carl"));
-        EXPECT_THAT(Found(store, "*a*b*c*"), ElementsAre("Albrecht,Dora", "Bach,Bert"));
-        EXPECT_THAT(Found(store, "Dach"), ElementsAre("Bach,Bert"));
+        EXPECT_THAT(Listed(store, "*mann"), ElementsAre("Berg,Anna", "Kaufmann,Carl"));
+        EXPECT_THAT(Listed(store, "*a*b*c*"), ElementsAre("Albrecht,Dora", "Bach,Bert"));
+        EXPECT_THAT(Listed(store, "Dach"), ElementsAre("Bach,Bert"));
     }
     EXPECT_THAT(Column("SELECT name FROM sqlite_master WHERE name LIKE 'QX4_SearchTopicEnds%' OR name LIKE "
                        "'%Letters%' OR name LIKE 'QX4_SearchWordChanges_Number%'"),
@@ -135,8 +135,8 @@ TEST_F(CallerDbFixture, SearchesOfManyCallersListTheFirstInNameOrderAsReadingEve
     for (const char* end : {"mann", "ufmann"}) {
         const std::string search = std::string("*") + end;
         SCOPED_TRACE(search);
-        EXPECT_EQ(Found(store, search), expected(end));
-        EXPECT_EQ(Found(plain, search), expected(end));
+        EXPECT_EQ(Listed(store, search), expected(end));
+        EXPECT_EQ(Listed(plain, search), expected(end));
     }
     EXPECT_EQ(expected("mann").size(), static_cast<std::size_t>(CallerDbStore::kSearchLimit) + 1);
 }
