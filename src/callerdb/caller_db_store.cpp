@@ -232,13 +232,27 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
     return CallerDbOpenStatus::Opened;
 }
 
-bool CallerDbStore::MaintainSearchIndex()
+bool CallerDbStore::MaintainSearchIndex(const std::function<bool()>& stop)
 {
     if (!m_open || m_readOnly || m_damaged || !m_searchIndexed)
         return false;
     // The numbers and topics first: until they are filled, every search
     // reads rows.
-    return m_searchUpkeep.Step() || m_wordUpkeep.Step();
+    const bool more = m_searchUpkeep.Step(stop) || m_wordUpkeep.Step(stop);
+    for (const caller_db_search_index::SearchIndexUpkeep* upkeep : {&m_searchUpkeep, &m_wordUpkeep}) {
+        if (upkeep->FoundDamagedTables()) {
+            m_damaged = true;
+            m_lastError = upkeep->DamageReport();
+            return false;
+        }
+    }
+    return more;
+}
+
+void CallerDbStore::SetSearchUpkeepBudget(const caller_db_search_index::StepBudget& budget)
+{
+    m_searchUpkeep.SetBudget(budget);
+    m_wordUpkeep.SetBudget(budget);
 }
 
 CallerDbOpenStatus CallerDbStore::CheckExistingFile()

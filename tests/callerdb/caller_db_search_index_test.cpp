@@ -18,17 +18,6 @@ using ::testing::ElementsAre;
 
 namespace {
 
-std::vector<std::string> Found(CallerDbStore& store, const std::string& search, bool ordinary = true, bool hd = false)
-{
-    TestNumberTypes types;
-    std::list<CCallerInfo> results;
-    EXPECT_TRUE(store.SearchPhoneBook(search, ordinary, hd, &types, results)) << store.GetLastError();
-    std::vector<std::string> found;
-    for (const CCallerInfo& caller : results)
-        found.push_back(caller.m_name + "," + caller.m_firstName);
-    return found;
-}
-
 TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
 {
     struct Caller {
@@ -265,6 +254,10 @@ TEST_F(CallerDbFixture, SearchIndexFollowsEveryWrite)
 TEST_F(CallerDbFixture, AFileWithoutTheSearchIndexGetsItFilledInSteps)
 {
     constexpr int kCallers = 3 * caller_db_search_index::kStepRows + 10;
+    // Steps bounded by their rows alone, so that they are counted here.
+    caller_db_search_index::StepBudget rowsOnly;
+    rowsOnly.time = std::chrono::hours(1);
+    store.SetSearchUpkeepBudget(rowsOnly);
     store.Close();
     DropSearchIndex(Sql());
     ASSERT_TRUE(Sql().Execute("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " +

@@ -188,6 +188,19 @@ inline int CatchUpSearchIndex(CallerDbStore& store)
     return steps;
 }
 
+// "Name,First name" of each caller the phone-book search lists.
+inline std::vector<std::string> Found(CallerDbStore& store, const std::string& search, bool ordinary = true,
+                                      bool hd = false)
+{
+    TestNumberTypes types;
+    std::list<CCallerInfo> results;
+    EXPECT_TRUE(store.SearchPhoneBook(search, ordinary, hd, &types, results)) << store.GetLastError();
+    std::vector<std::string> found;
+    for (const CCallerInfo& caller : results)
+        found.push_back(caller.m_name + "," + caller.m_firstName);
+    return found;
+}
+
 inline std::vector<std::string> Parts(const CCallerInfo::NumberList& list)
 {
     std::vector<std::string> parts;
