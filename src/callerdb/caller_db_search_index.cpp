@@ -26,12 +26,16 @@ std::string LooseLikePattern(std::string_view word)
     return pattern;
 }
 
-// The longest run of the word without wildcards.
+// The longest run of the word without wildcards, in characters: the
+// full-text tables make their trigrams of characters, and a pattern whose run
+// is three bytes but fewer characters ("Mü") finds nothing there.
 std::size_t LongestLiteralRun(std::string_view word)
 {
     std::size_t longest = 0;
     std::size_t run = 0;
     for (const char c : word) {
+        if (IsUtf8Continuation(c))
+            continue;
         run = HasSearchWildcard(std::string_view(&c, 1)) ? 0 : run + 1;
         longest = std::max(longest, run);
     }
@@ -70,7 +74,7 @@ std::string TrigramQuery(std::string_view word)
         if (c == '"')
             run.push_back('"');
         run.push_back(c);
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+        if (!IsUtf8Continuation(c))
             ++characters;
     }
     endRun();
@@ -98,7 +102,7 @@ WordEndQueries WordEndQuery(std::string_view word)
         if (lastTwo == 0)
             return {};
         --lastTwo;
-        while (lastTwo > 0 && (static_cast<unsigned char>(piece[lastTwo]) & 0xC0) == 0x80)
+        while (lastTwo > 0 && IsUtf8Continuation(piece[lastTwo]))
             --lastTwo;
     }
     const auto phrase = [](std::string_view text, char end) {

@@ -782,6 +782,8 @@ bool SearchIndexUpkeep::Discard(Work& work)
 
 bool IsReady(SqliteConnection& db, SearchIndex which)
 {
+    // Every object, the note triggers too: without them the index would
+    // miss other programs' writes.
     const SearchIndexForm& form = FormOf(which);
     const std::vector<SchemaObject> objects = FormObjects(form);
     SqliteStatement ready = db.Prepare(

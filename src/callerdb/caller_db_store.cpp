@@ -2,13 +2,13 @@
 
 #include "callerdb/call_history_text.h"
 #include "callerdb/caller_db_call_back_states.h"
+#include "callerdb/caller_db_caller_row.h"
 #include "callerdb/caller_db_number_types_table.h"
 #include "callerdb/caller_db_places.h"
-#include "callerdb/caller_db_search_index.h"
+#include "callerdb/caller_db_search_functions.h"
+#include "callerdb/caller_db_search_sql.h"
 #include "callerdb/caller_db_search_upkeep.h"
 #include "callerdb/history_filter.h"
-#include "callerdb/like_pattern.h"
-#include "callerdb/search_letters.h"
 #include "callerdb/search_words.h"
 #include "callerdb/sqlite_stop_check.h"
 #include "platform/file_io.h"
@@ -20,17 +20,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 
 namespace {
 
 constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
-// The caller columns in the order every caller query selects them.
-constexpr const char* kCallerColumns =
-    "{0}.Telefon, {0}.Name, {0}.Vorname, {0}.AnruferID, {0}.Ort, {0}.Geschlecht, {0}.Stimmung, {0}.Thema, {0}.PLZ, "
-    "{0}.Strasse, {0}.Gesperrt";
 // Values a listed history row shows as unknown.
 constexpr std::int32_t kHistoryFlagSet = 128;
 constexpr std::int32_t kPlaceholderId = 1;
@@ -50,64 +45,10 @@ std::string WithName(std::string_view text, std::string_view name)
     return out;
 }
 
-std::string CallerColumns(std::string_view table)
-{
-    return WithName(kCallerColumns, table);
-}
-
-// Up to how many candidates of a search are read in name order, each tested
-// until the list is full. That order is not the file's: beyond it, reading
-// every candidate in the file's order and sorting the few found costs less.
-constexpr int kCandidatesInNameOrder = 5000;
-
-// The candidates' query finds at most kCandidatesInNameOrder callers.
-bool HasFewCandidates(SqliteConnection& db, const std::string& candidateSql, const std::vector<std::string>& parameters)
-{
-    SqliteStatement count = db.Prepare(platform::Format("SELECT COUNT(*) FROM (SELECT 1 FROM (%s) LIMIT %d)",
-                                                        candidateSql, kCandidatesInNameOrder + 1));
-    for (std::size_t i = 0; i < parameters.size(); ++i)
-        count.Bind(static_cast<int>(i + 1), parameters[i]);
-    return count.Step() && count.Int(0) <= kCandidatesInNameOrder;
-}
-
-// sqlite: qx4_search_letters(text, ...): the letter set of the texts
-// (search_letters.h), which the search index's upkeep stores.
-void SearchLettersFunction(sqlite3_context* context, int count, sqlite3_value** values)
-{
-    std::vector<std::string_view> texts;
-    for (int i = 0; i < count; ++i) {
-        if (sqlite3_value_type(values[i]) == SQLITE_NULL)
-            continue;
-        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[i]));
-        if (text != nullptr)
-            texts.emplace_back(text, static_cast<std::size_t>(sqlite3_value_bytes(values[i])));
-    }
-    const std::string letters = SearchLetters(texts);
-    sqlite3_result_text(context, letters.c_str(), static_cast<int>(letters.size()), SQLITE_TRANSIENT);
-}
-
 // The engine found the file damaged or not a database at all.
 bool IsDamageCode(int code)
 {
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
-}
-
-// sqlite: qx4_topic_word(topic, word): the word stands in the topic as a
-// whole word, cut off by the topic's ends or by a line break, a blank, a
-// comma or an apostrophe; letters compare without regard to ASCII case.
-void TopicWordFunction(sqlite3_context* context, int count, sqlite3_value** values)
-{
-    if (count != 2 || sqlite3_value_type(values[0]) == SQLITE_NULL) {
-        sqlite3_result_int(context, 0);
-        return;
-    }
-    const auto* topic = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
-    const auto* word = reinterpret_cast<const char*>(sqlite3_value_text(values[1]));
-    const int topicSize = sqlite3_value_bytes(values[0]);
-    const int wordSize = sqlite3_value_bytes(values[1]);
-    sqlite3_result_int(context, topic != nullptr && word != nullptr &&
-                                    TopicHasWord(std::string_view(topic, static_cast<std::size_t>(topicSize)),
-                                                 std::string_view(word, static_cast<std::size_t>(wordSize))));
 }
 
 // The stored date text of a history row as a moment; Null when it is none.
@@ -198,10 +139,7 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
         return CallerDbOpenStatus::Failed;
     }
     sqlite3_busy_timeout(m_db.Handle(), 2000);
-    sqlite3_create_function(m_db.Handle(), "qx4_topic_word", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                            &TopicWordFunction, nullptr, nullptr);
-    sqlite3_create_function(m_db.Handle(), "qx4_search_letters", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                            &SearchLettersFunction, nullptr, nullptr);
+    RegisterSearchFunctions(m_db.Handle());
     // Nothing is written before the file is known to be ours and sound.
     if (const CallerDbOpenStatus refused = CheckExistingFile(); refused != CallerDbOpenStatus::Opened) {
         m_db.Close();
@@ -449,31 +387,6 @@ bool CallerDbStore::UpgradeHistory(bool& usable)
     return added;
 }
 
-CCallerInfo CallerDbStore::ReadCaller(const SqliteStatement& row, int first) const
-{
-    CCallerInfo record;
-    record.m_number = row.Text(first + 0);
-    record.m_name = row.Text(first + 1);
-    record.m_firstName = row.Text(first + 2);
-    record.m_callerId = static_cast<std::int32_t>(row.Int(first + 3));
-    record.m_state = record.m_callerId >= 1 ? caller_record::kFound : caller_record::kEmpty;
-    record.m_town = row.Text(first + 4);
-    const auto gender = static_cast<std::int32_t>(row.Int(first + 5));
-    const auto mood = static_cast<std::int32_t>(row.Int(first + 6));
-    if (m_oldTables) {
-        record.m_gender = gender == 0 ? 1 : gender == 1 ? 2 : 0;
-        record.m_mood = mood == 0 ? 1 : mood == 1 ? 2 : mood == 2 ? 3 : 0;
-    } else {
-        record.m_gender = gender;
-        record.m_mood = mood;
-    }
-    record.m_topic = row.Text(first + 7);
-    record.m_zip = row.Text(first + 8);
-    record.m_street = row.Text(first + 9);
-    record.SetBlocked(row.Int(first + 10) != 0);
-    return record;
-}
-
 bool CallerDbStore::LoadNumbersOf(std::int32_t callerId, CCallerInfo::NumberList& numbers,
                                   CCallerInfo::NumberList& types)
 {
@@ -558,7 +471,7 @@ bool CallerDbStore::LookupCaller(int subtype, std::string_view text, std::int32_
             platform::Format("SELECT %s FROM %s WHERE AnruferID = ?", CallerColumns(m_callers), m_callers));
         find.Bind(1, callerId);
         if (find.Step()) {
-            CCallerInfo found = ReadCaller(find, 0);
+            CCallerInfo found = ReadCallerRow(find, 0, m_oldTables);
             if (!CompleteRecord(found, types)) {
                 record.m_state = caller_record::kNotFound;
                 return false;
@@ -743,7 +656,7 @@ bool CallerDbStore::RunSearch(const std::string& sql, const std::vector<std::str
     rows = 0;
     while (rows <= kSearchLimit && query.Step()) {
         ++rows;
-        CCallerInfo record = ReadCaller(query, 0);
+        CCallerInfo record = ReadCallerRow(query, 0, m_oldTables);
         if (record.m_callerId <= kPlaceholderId)
             continue;
         if (!CompleteRecord(record, types))
@@ -760,10 +673,18 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
                                     const CallerDbNumberTypes* types, std::list<CCallerInfo>& results)
 {
     const bool wasDamaged = m_damaged;
-    using caller_db_search_index::SearchIndex;
-    const bool indexed = m_open && m_searchIndexed && !m_oldTables &&
-                         caller_db_search_index::IsReady(m_db, SearchIndex::NumbersAndTopics);
-    const bool searched = SearchCallers(text, includeOrdinary, includeHd, types, results, indexed);
+    bool indexed = false;
+    bool searched = false;
+    {
+        // Whether the index is ready and what it holds are read from one
+        // state of the file: another station may make the index anew, empty,
+        // between two statements.
+        const SqliteReadTransaction snapshot(m_db);
+        using caller_db_search_index::SearchIndex;
+        indexed = m_open && m_searchIndexed && !m_oldTables &&
+                  caller_db_search_index::IsReady(m_db, SearchIndex::NumbersAndTopics);
+        searched = SearchCallers(text, includeOrdinary, includeHd, types, results, indexed);
+    }
     if (searched || !indexed)
         return searched;
     // The tables are the truth, the index only a help: an index the engine
@@ -790,21 +711,15 @@ bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, b
         return Fail("The caller database is not open.");
     const std::string search = StripSearchPrefix(TrimWhiteSpace(text));
     const std::vector<std::string> words = SplitSearchWords(search);
-    if (std::any_of(words.begin(), words.end(),
-                    [](const std::string& word) { return word.size() > kMaxSearchWordBytes; }))
-        return Fail(
-            platform::Format("A search word may have at most %d characters.", static_cast<int>(kMaxSearchWordBytes)));
-    const std::string limit = platform::Format(" LIMIT %d", kSearchLimit + 1);
+    if (std::any_of(words.begin(), words.end(), [](const std::string& word) { return IsSearchWordTooLong(word); }))
+        return Fail(platform::Format("A search word may have at most %d characters.",
+                                     static_cast<int>(kMaxSearchWordCharacters)));
+    const caller_db_search::SearchTables tables{m_callers, m_numbers};
     int rows = 0;
     if (m_oldTables) {
-        const std::string sql = platform::Format(
-            "SELECT %s FROM %s a NOT INDEXED WHERE (a.Name LIKE ? ESCAPE '\\' OR a.Vorname LIKE ? ESCAPE '\\' OR "
-            "a.AnruferID IN (SELECT p.AnruferID FROM %s p NOT INDEXED WHERE p.PhoneNumber LIKE ? ESCAPE '\\')) AND "
-            "EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID) ORDER BY a.Name, a.Vorname, a.AnruferID",
-            CallerColumns("a"), m_callers, m_numbers, m_numbers);
-        const std::string pattern = SearchWordLikePattern(search, '\\');
-        return RunSearch(sql + limit, {pattern + "%", pattern + "%", "%" + pattern + "%"}, includeOrdinary, includeHd,
-                         types, results, rows);
+        const caller_db_search::SearchStatement statement =
+            caller_db_search::OldTablesSearch(search, tables, kSearchLimit + 1);
+        return RunSearch(statement.sql, statement.parameters, includeOrdinary, includeHd, types, results, rows);
     }
     if (SearchListsEveryone(search))
         return ListEveryone(includeOrdinary, includeHd, types, results);
@@ -814,85 +729,10 @@ bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, b
     // First the callers that have number rows, matched against those numbers;
     // when that finds no row at all, the callers' own "Telefon" column.
     for (const bool numberTable : {true, false}) {
-        const caller_db_search_index::Candidates candidates =
-            indexReady ? caller_db_search_index::BuildCandidates(words, numberTable, wordIndex)
-                       : caller_db_search_index::Candidates();
-        const bool indexed = !candidates.sql.empty();
-        std::string numberClause;
-        if (!clauses.numberSuffixes.empty()) {
-            numberClause = JoinConditions(std::vector<std::string>(clauses.numberSuffixes.size(),
-                                                                   numberTable ? "p.PhoneNumber LIKE ? ESCAPE '\\'"
-                                                                               : "a.Telefon LIKE ? ESCAPE '\\'"),
-                                          " OR ");
-            // Row by row the callers of the matching numbers are collected in
-            // one pass over the numbers; among a few candidates each one's
-            // numbers are looked at.
-            if (numberTable && indexed)
-                numberClause = platform::Format("EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID AND (%s))",
-                                                m_numbers, numberClause);
-            else if (numberTable)
-                numberClause = platform::Format("a.AnruferID IN (SELECT p.AnruferID FROM %s p NOT INDEXED WHERE %s)",
-                                                m_numbers, numberClause);
-        }
-        std::string where;
-        std::vector<std::string> parameters;
-        const auto add = [&parameters](const std::vector<std::string>& more) {
-            parameters.insert(parameters.end(), more.begin(), more.end());
-        };
-        if (numberTable) {
-            where = clauses.names;
-            add(clauses.nameParameters);
-            if (!numberClause.empty()) {
-                where += " OR " + numberClause;
-                add(clauses.numberSuffixes);
-            }
-            where += " OR (" + clauses.topics + ")";
-            add(clauses.topicWords);
-            where = "(" + where + ")" +
-                    platform::Format(" AND EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID)", m_numbers);
-        } else {
-            // The first pass found no caller with number rows whose names or
-            // topic match: those are tested again only for the callers
-            // without number rows, so no long topic is read twice.
-            if (!numberClause.empty()) {
-                where = numberClause + " OR ";
-                add(clauses.numberSuffixes);
-            }
-            where +=
-                platform::Format("(NOT EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID) AND (%s OR (%s)))",
-                                 m_numbers, clauses.names, clauses.topics);
-            add(clauses.nameParameters);
-            add(clauses.topicWords);
-        }
-        // Without candidates every search reads the whole table (the topic
-        // words can stand anywhere): in the table's own order that is a
-        // sequential read, in name order it would be a random one, so only the
-        // few rows found are sorted by name. The candidates come first, so
-        // that only they are read. A few of them are read in name order (by
-        // the columns at the head of their rows), so that a long topic is read
-        // only until the list is full: the sorted candidates are the outer
-        // loop (CROSS JOIN), and their LIMIT keeps the engine from dropping
-        // their ORDER BY. Many are read in the file's order, as without them.
-        std::string sql =
-            platform::Format("SELECT %s FROM %s a NOT INDEXED WHERE %s ORDER BY a.Name, a.Vorname, a.AnruferID",
-                             CallerColumns("a"), m_callers, where);
-        if (indexed) {
-            std::string candidateSql =
-                caller_db_search_index::WithNotedChanges(candidates.sql, SearchIndex::NumbersAndTopics);
-            if (wordIndex)
-                candidateSql = caller_db_search_index::WithNotedChanges(candidateSql, SearchIndex::NamesAndLetters);
-            sql =
-                HasFewCandidates(m_db, candidateSql, candidates.parameters)
-                    ? platform::Format("SELECT %s FROM (SELECT n.AnruferID FROM (%s) c CROSS JOIN %s n ON n.AnruferID "
-                                       "= c.AnruferID ORDER BY n.Name, n.Vorname, n.AnruferID LIMIT -1) o CROSS JOIN "
-                                       "%s a ON a.AnruferID = o.AnruferID WHERE %s",
-                                       CallerColumns("a"), candidateSql, m_callers, m_callers, where)
-                    : platform::Format("SELECT %s FROM (%s) c CROSS JOIN %s a ON a.AnruferID = c.AnruferID WHERE %s "
-                                       "ORDER BY a.Name, a.Vorname, a.AnruferID",
-                                       CallerColumns("a"), candidateSql, m_callers, where);
-            parameters.insert(parameters.begin(), candidates.parameters.begin(), candidates.parameters.end());
-        }
-        if (!RunSearch(sql + limit, parameters, includeOrdinary, includeHd, types, results, rows))
+        const caller_db_search::SearchStatement statement =
+            caller_db_search::WordSearch(m_db, words, clauses, numberTable, indexReady, wordIndex, tables,
+                                         kSearchLimit + 1);
+        if (!RunSearch(statement.sql, statement.parameters, includeOrdinary, includeHd, types, results, rows))
             return false;
         if (rows > 0)
             break;
@@ -903,27 +743,11 @@ bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, b
 bool CallerDbStore::ListEveryone(bool includeOrdinary, bool includeHd, const CallerDbNumberTypes* types,
                                  std::list<CCallerInfo>& results)
 {
-    // What the words' conditions come to when each word is "*": a column that
-    // holds any text matches. Read in name order through the name index, the
-    // capped list costs a few rows, not a sort of the whole table.
-    const std::string limit = platform::Format(" LIMIT %d", kSearchLimit + 1);
     int rows = 0;
     for (const bool numberTable : {true, false}) {
-        const std::string number =
-            numberTable
-                ? platform::Format("EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID AND p.PhoneNumber IS "
-                                   "NOT NULL)",
-                                   m_numbers)
-                : std::string("a.Telefon IS NOT NULL");
-        const std::string owner =
-            numberTable
-                ? platform::Format(" AND EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID)", m_numbers)
-                : std::string();
-        const std::string sql = platform::Format(
-            "SELECT %s FROM %s a WHERE (a.Name IS NOT NULL OR a.Vorname IS NOT NULL OR %s OR a.Thema IS NOT NULL)%s "
-            "ORDER BY a.Name, a.Vorname, a.AnruferID",
-            CallerColumns("a"), m_callers, number, owner);
-        if (!RunSearch(sql + limit, {}, includeOrdinary, includeHd, types, results, rows))
+        const caller_db_search::SearchStatement statement =
+            caller_db_search::EveryoneSearch(numberTable, {m_callers, m_numbers}, kSearchLimit + 1);
+        if (!RunSearch(statement.sql, statement.parameters, includeOrdinary, includeHd, types, results, rows))
             return false;
         if (rows > 0)
             break;

@@ -184,7 +184,6 @@ private:
     bool PrepareForWriting(std::string& why);
     bool CreateTables(std::string& why);
     bool UpgradeHistory(bool& usable);
-    CCallerInfo ReadCaller(const SqliteStatement& row, int first) const;
     bool LoadNumbersOf(std::int32_t callerId, CCallerInfo::NumberList& numbers, CCallerInfo::NumberList& types);
     bool CompleteRecord(CCallerInfo& record, const CallerDbNumberTypes* types);
     bool WriteNumbersOf(std::int32_t callerId, const CCallerInfo::NumberList& numbers,

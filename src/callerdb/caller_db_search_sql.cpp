@@ -1,0 +1,156 @@
+#include "callerdb/caller_db_search_sql.h"
+
+#include "callerdb/caller_db_caller_row.h"
+#include "callerdb/caller_db_search_index.h"
+#include "callerdb/caller_db_search_upkeep.h"
+#include "callerdb/like_pattern.h"
+#include "callerdb/sqlite_connection.h"
+#include "platform/format.h"
+
+namespace caller_db_search {
+
+namespace {
+
+// Up to how many candidates of a search are read in name order, each tested
+// until the list is full. That order is not the file's: beyond it, reading
+// every candidate in the file's order and sorting the few found costs less.
+constexpr int kCandidatesInNameOrder = 5000;
+
+// The candidates' query finds at most kCandidatesInNameOrder callers.
+bool HasFewCandidates(SqliteConnection& db, const std::string& candidateSql, const std::vector<std::string>& parameters)
+{
+    SqliteStatement count = db.Prepare(platform::Format("SELECT COUNT(*) FROM (SELECT 1 FROM (%s) LIMIT %d)",
+                                                        candidateSql, kCandidatesInNameOrder + 1));
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        count.Bind(static_cast<int>(i + 1), parameters[i]);
+    return count.Step() && count.Int(0) <= kCandidatesInNameOrder;
+}
+
+std::string Limit(int rowLimit)
+{
+    return platform::Format(" LIMIT %d", rowLimit);
+}
+
+} // namespace
+
+SearchStatement OldTablesSearch(std::string_view search, const SearchTables& tables, int rowLimit)
+{
+    const std::string callers(tables.callers);
+    const std::string numbers(tables.numbers);
+    const std::string sql = platform::Format(
+        "SELECT %s FROM %s a NOT INDEXED WHERE (a.Name LIKE ? ESCAPE '\\' OR a.Vorname LIKE ? ESCAPE '\\' OR "
+        "a.AnruferID IN (SELECT p.AnruferID FROM %s p NOT INDEXED WHERE p.PhoneNumber LIKE ? ESCAPE '\\')) AND "
+        "EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID) ORDER BY a.Name, a.Vorname, a.AnruferID",
+        CallerColumns("a"), callers, numbers, numbers);
+    const std::string pattern = SearchWordLikePattern(search, '\\');
+    return {sql + Limit(rowLimit), {pattern + "%", pattern + "%", "%" + pattern + "%"}};
+}
+
+SearchStatement EveryoneSearch(bool numberTable, const SearchTables& tables, int rowLimit)
+{
+    // What the words' conditions come to when each word is "*": a column that
+    // holds any text matches. Read in name order through the name index, the
+    // capped list costs a few rows, not a sort of the whole table.
+    const std::string numbers(tables.numbers);
+    const std::string number =
+        numberTable
+            ? platform::Format("EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID AND p.PhoneNumber IS "
+                               "NOT NULL)",
+                               numbers)
+            : std::string("a.Telefon IS NOT NULL");
+    const std::string owner =
+        numberTable ? platform::Format(" AND EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID)", numbers)
+                    : std::string();
+    const std::string sql = platform::Format(
+        "SELECT %s FROM %s a WHERE (a.Name IS NOT NULL OR a.Vorname IS NOT NULL OR %s OR a.Thema IS NOT NULL)%s "
+        "ORDER BY a.Name, a.Vorname, a.AnruferID",
+        CallerColumns("a"), std::string(tables.callers), number, owner);
+    return {sql + Limit(rowLimit), {}};
+}
+
+SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>& words, const SearchClauses& clauses,
+                           bool numberTable, bool indexReady, bool wordIndex, const SearchTables& tables, int rowLimit)
+{
+    using caller_db_search_index::SearchIndex;
+    const std::string callers(tables.callers);
+    const std::string numbers(tables.numbers);
+    const caller_db_search_index::Candidates candidates =
+        indexReady ? caller_db_search_index::BuildCandidates(words, numberTable, wordIndex)
+                   : caller_db_search_index::Candidates();
+    const bool indexed = !candidates.sql.empty();
+    std::string numberClause;
+    if (!clauses.numberSuffixes.empty()) {
+        numberClause = JoinConditions(std::vector<std::string>(clauses.numberSuffixes.size(),
+                                                               numberTable ? "p.PhoneNumber LIKE ? ESCAPE '\\'"
+                                                                           : "a.Telefon LIKE ? ESCAPE '\\'"),
+                                      " OR ");
+        // Row by row the callers of the matching numbers are collected in
+        // one pass over the numbers; among a few candidates each one's
+        // numbers are looked at.
+        if (numberTable && indexed)
+            numberClause = platform::Format("EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID AND (%s))",
+                                            numbers, numberClause);
+        else if (numberTable)
+            numberClause = platform::Format("a.AnruferID IN (SELECT p.AnruferID FROM %s p NOT INDEXED WHERE %s)",
+                                            numbers, numberClause);
+    }
+    std::string where;
+    std::vector<std::string> parameters;
+    const auto add = [&parameters](const std::vector<std::string>& more) {
+        parameters.insert(parameters.end(), more.begin(), more.end());
+    };
+    if (numberTable) {
+        where = clauses.names;
+        add(clauses.nameParameters);
+        if (!numberClause.empty()) {
+            where += " OR " + numberClause;
+            add(clauses.numberSuffixes);
+        }
+        where += " OR (" + clauses.topics + ")";
+        add(clauses.topicWords);
+        where = "(" + where + ")" +
+                platform::Format(" AND EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID)", numbers);
+    } else {
+        // The first pass found no caller with number rows whose names or
+        // topic match: those are tested again only for the callers
+        // without number rows, so no long topic is read twice.
+        if (!numberClause.empty()) {
+            where = numberClause + " OR ";
+            add(clauses.numberSuffixes);
+        }
+        where += platform::Format("(NOT EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID) AND (%s OR (%s)))",
+                                  numbers, clauses.names, clauses.topics);
+        add(clauses.nameParameters);
+        add(clauses.topicWords);
+    }
+    // Without candidates every search reads the whole table (the topic
+    // words can stand anywhere): in the table's own order that is a
+    // sequential read, in name order it would be a random one, so only the
+    // few rows found are sorted by name. The candidates come first, so
+    // that only they are read. A few of them are read in name order (by
+    // the columns at the head of their rows), so that a long topic is read
+    // only until the list is full: the sorted candidates are the outer
+    // loop (CROSS JOIN), and their LIMIT keeps the engine from dropping
+    // their ORDER BY. Many are read in the file's order, as without them.
+    std::string sql =
+        platform::Format("SELECT %s FROM %s a NOT INDEXED WHERE %s ORDER BY a.Name, a.Vorname, a.AnruferID",
+                         CallerColumns("a"), callers, where);
+    if (indexed) {
+        std::string candidateSql =
+            caller_db_search_index::WithNotedChanges(candidates.sql, SearchIndex::NumbersAndTopics);
+        if (wordIndex)
+            candidateSql = caller_db_search_index::WithNotedChanges(candidateSql, SearchIndex::NamesAndLetters);
+        sql = HasFewCandidates(db, candidateSql, candidates.parameters)
+                  ? platform::Format("SELECT %s FROM (SELECT n.AnruferID FROM (%s) c CROSS JOIN %s n ON n.AnruferID "
+                                     "= c.AnruferID ORDER BY n.Name, n.Vorname, n.AnruferID LIMIT -1) o CROSS JOIN "
+                                     "%s a ON a.AnruferID = o.AnruferID WHERE %s",
+                                     CallerColumns("a"), candidateSql, callers, callers, where)
+                  : platform::Format("SELECT %s FROM (%s) c CROSS JOIN %s a ON a.AnruferID = c.AnruferID WHERE %s "
+                                     "ORDER BY a.Name, a.Vorname, a.AnruferID",
+                                     CallerColumns("a"), candidateSql, callers, where);
+        parameters.insert(parameters.begin(), candidates.parameters.begin(), candidates.parameters.end());
+    }
+    return {sql + Limit(rowLimit), std::move(parameters)};
+}
+
+} // namespace caller_db_search
