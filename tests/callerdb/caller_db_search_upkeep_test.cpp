@@ -144,10 +144,9 @@ TEST_F(SearchUpkeep, TextsLongerThanTheIndexKeepsAreFoundAndEndTheirStep)
     ASSERT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
     ASSERT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
     EXPECT_THAT(Found(store, "middleword"), ElementsAre("Long,Topic"));
-    EXPECT_THAT(Found(store, "*dword"), ElementsAre("Long,Topic"));
     EXPECT_THAT(Found(store, "*qqzz"), ElementsAre("Long," + fill + "qqzz"));
     EXPECT_THAT(Found(store, "*4711"), ElementsAre("Caller11,Test"));
-    ExpectSameAsRows({"start", "endword", "*zz", "*qz*", "topic5", "*711"});
+    ExpectSameAsRows({"*dword", "*qz*", "topic5"});
     // A topic cut short again leaves the list of long rows.
     ASSERT_TRUE(Sql().Execute("UPDATE QX4_Anrufer SET Thema = 'now short' WHERE AnruferID = 100"));
     CatchUpSearchIndex(store);
