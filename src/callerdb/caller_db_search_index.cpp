@@ -25,12 +25,16 @@ std::string LooseLikePattern(std::string_view word)
     return pattern;
 }
 
-// The longest run of the word without wildcards.
+// The longest run of the word without wildcards, in characters: the
+// full-text tables make their trigrams of characters, and a pattern whose run
+// is three bytes but fewer characters ("Mü") finds nothing there.
 std::size_t LongestLiteralRun(std::string_view word)
 {
     std::size_t longest = 0;
     std::size_t run = 0;
     for (const char c : word) {
+        if (IsUtf8Continuation(c))
+            continue;
         run = HasSearchWildcard(std::string_view(&c, 1)) ? 0 : run + 1;
         longest = std::max(longest, run);
     }
@@ -69,7 +73,7 @@ std::string TrigramQuery(std::string_view word)
         if (c == '"')
             run.push_back('"');
         run.push_back(c);
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+        if (!IsUtf8Continuation(c))
             ++characters;
     }
     endRun();
@@ -93,7 +97,7 @@ std::string WordEndQuery(std::string_view word)
         if (lastTwo == 0)
             return {};
         --lastTwo;
-        while (lastTwo > 0 && (static_cast<unsigned char>(piece[lastTwo]) & 0xC0) == 0x80)
+        while (lastTwo > 0 && IsUtf8Continuation(piece[lastTwo]))
             --lastTwo;
     }
     std::string query;

@@ -23,10 +23,17 @@ constexpr int kCandidatesInNameOrder = 5000;
 constexpr int kFirstCallersTried = 2000;
 
 // The candidates' query finds at most kCandidatesInNameOrder callers.
+// They are counted with their duplicates (UNION ALL): the engine then stops
+// at the bound instead of collecting every candidate of a common word first;
+// a few candidates counted twice only send a search the way of many.
 bool HasFewCandidates(SqliteConnection& db, const std::string& candidateSql, const std::vector<std::string>& parameters)
 {
+    std::string withDuplicates = candidateSql;
+    for (std::size_t at = withDuplicates.find(" UNION SELECT "); at != std::string::npos;
+         at = withDuplicates.find(" UNION SELECT ", at + 1))
+        withDuplicates.replace(at, 6, " UNION ALL");
     SqliteStatement count = db.Prepare(platform::Format("SELECT COUNT(*) FROM (SELECT 1 FROM (%s) LIMIT %d)",
-                                                        candidateSql, kCandidatesInNameOrder + 1));
+                                                        withDuplicates, kCandidatesInNameOrder + 1));
     for (std::size_t i = 0; i < parameters.size(); ++i)
         count.Bind(static_cast<int>(i + 1), parameters[i]);
     return count.Step() && count.Int(0) <= kCandidatesInNameOrder;

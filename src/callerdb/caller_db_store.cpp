@@ -170,13 +170,27 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
     return CallerDbOpenStatus::Opened;
 }
 
-bool CallerDbStore::MaintainSearchIndex()
+bool CallerDbStore::MaintainSearchIndex(const std::function<bool()>& stop)
 {
     if (!m_open || m_readOnly || m_damaged || !m_searchIndexed)
         return false;
     // The numbers and topics first: until they are filled, every search
     // reads rows.
-    return m_searchUpkeep.Step() || m_wordUpkeep.Step();
+    const bool more = m_searchUpkeep.Step(stop) || m_wordUpkeep.Step(stop);
+    for (const caller_db_search_index::SearchIndexUpkeep* upkeep : {&m_searchUpkeep, &m_wordUpkeep}) {
+        if (upkeep->FoundDamagedTables()) {
+            m_damaged = true;
+            m_lastError = upkeep->DamageReport();
+            return false;
+        }
+    }
+    return more;
+}
+
+void CallerDbStore::SetSearchUpkeepBudget(const caller_db_search_index::StepBudget& budget)
+{
+    m_searchUpkeep.SetBudget(budget);
+    m_wordUpkeep.SetBudget(budget);
 }
 
 CallerDbOpenStatus CallerDbStore::CheckExistingFile()
@@ -667,10 +681,18 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
                                     const CallerDbNumberTypes* types, std::list<CCallerInfo>& results)
 {
     const bool wasDamaged = m_damaged;
-    using caller_db_search_index::SearchIndex;
-    const bool indexed = m_open && m_searchIndexed && !m_oldTables &&
-                         caller_db_search_index::IsReady(m_db, SearchIndex::NumbersAndTopics);
-    const bool searched = SearchCallers(text, includeOrdinary, includeHd, types, results, indexed);
+    bool indexed = false;
+    bool searched = false;
+    {
+        // Whether the index is ready and what it holds are read from one
+        // state of the file: another station may make the index anew, empty,
+        // between two statements.
+        const SqliteReadTransaction snapshot(m_db);
+        using caller_db_search_index::SearchIndex;
+        indexed = m_open && m_searchIndexed && !m_oldTables &&
+                  caller_db_search_index::IsReady(m_db, SearchIndex::NumbersAndTopics);
+        searched = SearchCallers(text, includeOrdinary, includeHd, types, results, indexed);
+    }
     if (searched || !indexed)
         return searched;
     // The tables are the truth, the index only a help: an index the engine
@@ -697,10 +719,9 @@ bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, b
         return Fail("The caller database is not open.");
     const std::string search = StripSearchPrefix(TrimWhiteSpace(text));
     const std::vector<std::string> words = SplitSearchWords(search);
-    if (std::any_of(words.begin(), words.end(),
-                    [](const std::string& word) { return word.size() > kMaxSearchWordBytes; }))
-        return Fail(
-            platform::Format("A search word may have at most %d characters.", static_cast<int>(kMaxSearchWordBytes)));
+    if (std::any_of(words.begin(), words.end(), [](const std::string& word) { return IsSearchWordTooLong(word); }))
+        return Fail(platform::Format("A search word may have at most %d characters.",
+                                     static_cast<int>(kMaxSearchWordCharacters)));
     const caller_db_search::SearchTables tables{m_callers, m_numbers};
     int rows = 0;
     if (m_oldTables) {

@@ -25,17 +25,12 @@ char AsciiUpper(char c)
 
 constexpr std::size_t kNoMatch = std::string_view::npos;
 
-bool IsContinuationByte(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 // "?" stands for one character, not one byte: a UTF-8 lead byte with the
 // continuation bytes that follow it.
 std::size_t NextCharacter(std::string_view text, std::size_t at)
 {
     ++at;
-    while (at < text.size() && IsContinuationByte(text[at]))
+    while (at < text.size() && IsUtf8Continuation(text[at]))
         ++at;
     return at;
 }
@@ -43,7 +38,7 @@ std::size_t NextCharacter(std::string_view text, std::size_t at)
 std::size_t PreviousCharacter(std::string_view text, std::size_t at)
 {
     --at;
-    while (at > 0 && IsContinuationByte(text[at]))
+    while (at > 0 && IsUtf8Continuation(text[at]))
         --at;
     return at;
 }
@@ -281,4 +276,19 @@ bool TopicHasWord(std::string_view topic, std::string_view word)
         return at + word.size() <= topic.size() && EqualsAsciiNoCase(topic.substr(at, word.size()), word) &&
                IsWordEnd(topic, at + word.size());
     });
+}
+
+bool IsSearchWordTooLong(std::string_view word)
+{
+    if (word.size() > kMaxSearchWordBytes)
+        return true;
+    std::size_t characters = 0;
+    bool inCharacter = false;
+    for (const char c : word) {
+        if (inCharacter && IsUtf8Continuation(c))
+            continue;
+        ++characters;
+        inCharacter = static_cast<unsigned char>(c) >= 0xC0;
+    }
+    return characters > kMaxSearchWordCharacters;
 }

@@ -17,10 +17,25 @@ std::string StripSearchPrefix(std::string_view text);
 // The text with "\", "%" and "_" escaped by "\" for LIKE ... ESCAPE '\'.
 std::string EscapeLike(std::string_view text);
 
-// The longest search word, in bytes: as long as a name may be. Each candidate
-// row costs a search the length of its topic times the length of a word, so
-// the word is bounded, not the topics already stored.
-inline constexpr std::size_t kMaxSearchWordBytes = 255;
+// A byte inside a UTF-8 character, not its first: a word's characters are
+// the bytes that are not such.
+inline bool IsUtf8Continuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The longest search word: as long as a name may be, in characters, and so
+// at most four bytes a character. Each candidate row costs a search the length
+// of its topic times the length of a word, so the word is bounded, not the
+// topics already stored.
+inline constexpr std::size_t kMaxSearchWordCharacters = 255;
+inline constexpr std::size_t kMaxSearchWordBytes = 4 * kMaxSearchWordCharacters;
+
+// The word is longer than kMaxSearchWordCharacters or kMaxSearchWordBytes. Its
+// characters are counted as the engine counts them where it cuts a text, so
+// that a word within the bound is never longer there: a byte of 0x80..0xBF
+// that no lead byte starts counts as one.
+bool IsSearchWordTooLong(std::string_view word);
 
 // The words of a search text, split at blanks; an empty text is one empty word.
 std::vector<std::string> SplitSearchWords(std::string_view text);

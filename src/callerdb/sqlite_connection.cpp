@@ -242,3 +242,15 @@ bool SqliteTransaction::Commit()
     m_done = m_connection.Execute("COMMIT");
     return m_done;
 }
+
+SqliteReadTransaction::SqliteReadTransaction(SqliteConnection& connection) : m_connection(connection)
+{
+    // The engine takes its snapshot at the first read after BEGIN.
+    m_started = m_connection.Execute("BEGIN DEFERRED");
+}
+
+SqliteReadTransaction::~SqliteReadTransaction()
+{
+    if (m_started && sqlite3_get_autocommit(m_connection.Handle()) == 0)
+        m_connection.Execute("COMMIT");
+}

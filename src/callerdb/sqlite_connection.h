@@ -95,3 +95,18 @@ private:
     bool m_started = false;
     bool m_done = false;
 };
+
+// A read transaction: the statements run while it lives see one state of the
+// file, whatever other connections commit meanwhile. It writes nothing, and
+// ends when it goes out of scope.
+class SqliteReadTransaction {
+public:
+    explicit SqliteReadTransaction(SqliteConnection& connection);
+    ~SqliteReadTransaction();
+    SqliteReadTransaction(const SqliteReadTransaction&) = delete;
+    SqliteReadTransaction& operator=(const SqliteReadTransaction&) = delete;
+
+private:
+    SqliteConnection& m_connection;
+    bool m_started = false;
+};

@@ -4,6 +4,7 @@
 // stands in the way of a writer or of the search itself.
 #include "caller_db_test_support.h"
 
+#include "callerdb/caller_db_search_functions.h"
 #include "callerdb/caller_db_search_index.h"
 #include "callerdb/search_words.h"
 #include "platform/format.h"
@@ -12,22 +13,15 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace caller_db_test;
 using caller_db_search_index::SearchIndex;
 using ::testing::ElementsAre;
 
 namespace {
-
-std::vector<std::string> Found(CallerDbStore& store, const std::string& search, bool ordinary = true, bool hd = false)
-{
-    TestNumberTypes types;
-    std::list<CCallerInfo> results;
-    EXPECT_TRUE(store.SearchPhoneBook(search, ordinary, hd, &types, results)) << store.GetLastError();
-    std::vector<std::string> found;
-    for (const CCallerInfo& caller : results)
-        found.push_back(caller.m_name + "," + caller.m_firstName);
-    return found;
-}
 
 TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
 {
@@ -50,6 +44,7 @@ TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
         {"Hausmann", "Karl", {"0306789"}, "Mannschaft und Trainer"},
         {"Kaufmann", "Cab", {"0307"}, "ab cd ef"},
         {"Quast", "Olaf", {"0308"}, "Besuch bei Hausmann"},
+        {"Ernst", "Eva", {"0309"}, "Preis 5 € beim Bäcker, Öl? Aßlar, Özil und Ärzte in München 中文"},
     };
     // The index is filled (empty) first: what follows reaches the search as
     // noted changes, and after the next catch-up through the index itself.
@@ -178,6 +173,9 @@ TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
             }
         }
     }
+    // Fewer than three characters in a row, but three bytes or more.
+    for (const char* search : {"€", "€*", "中", "中文", "Öl?", "Bä*", "Aß*", "Mü*", "Är*", "Öz*", "*ün*", "*ß*"})
+        EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
     // A few the cases above must show, lest both searches fail alike.
     EXPECT_THAT(Found(store, "1234"), ElementsAre("Berg,Anna", "MÜLLER,Ute", "Müller,Jörg", "Zed,"));
     EXPECT_THAT(Found(store, "abbaabba"), ElementsAre("Quinn,Abba"));
@@ -193,6 +191,9 @@ TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
     EXPECT_THAT(Found(store, "*mann"), ElementsAre("Hausmann,Karl", "Kaufmann,Cab", "Quast,Olaf"));
     EXPECT_THAT(Found(store, "*a*b*c*"), ElementsAre("Back\\slash,x", "Kaufmann,Cab"));
     EXPECT_THAT(Found(store, "*show"), ElementsAre("Solo,Sam"));
+    // A topic word of multi-byte letters.
+    EXPECT_THAT(Found(store, "Mü*"), ElementsAre("Ernst,Eva", "Müller,Jörg"));
+    EXPECT_THAT(Found(store, "€"), ElementsAre("Ernst,Eva"));
 }
 
 // A search of hundreds of words finds what reading every row finds: a caller
@@ -265,6 +266,10 @@ TEST_F(CallerDbFixture, SearchIndexFollowsEveryWrite)
 TEST_F(CallerDbFixture, AFileWithoutTheSearchIndexGetsItFilledInSteps)
 {
     constexpr int kCallers = 3 * caller_db_search_index::kStepRows + 10;
+    // Steps bounded by their rows alone, so that they are counted here.
+    caller_db_search_index::StepBudget rowsOnly;
+    rowsOnly.time = std::chrono::hours(1);
+    store.SetSearchUpkeepBudget(rowsOnly);
     store.Close();
     DropSearchIndex(Sql());
     ASSERT_TRUE(Sql().Execute("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " +
@@ -417,6 +422,75 @@ TEST_F(CallerDbFixture, AnUnreadableIndexIsMadeAnewAndTheSearchGoesOn)
     EXPECT_THAT(Column("SELECT rowid FROM QX4_SearchCallers WHERE Thema LIKE '%garden%'"),
                 ElementsAre(std::to_string(anna.m_callerId)));
     EXPECT_THAT(Found(store, "gardening"), ElementsAre("Berg,Anna"));
+}
+
+// Another program dropped a note trigger: the index misses that program's
+// changes from then on, so it is not used until it is made anew.
+TEST_F(CallerDbFixture, AnIndexWithoutItsNoteTriggersIsNotUsed)
+{
+    CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
+    anna.m_topic = "gardening";
+    ASSERT_TRUE(store.WriteCaller(anna)) << store.GetLastError();
+    CatchUpSearchIndex(store);
+    ASSERT_TRUE(Sql().Execute("DROP TRIGGER QX4_SearchChanges_CallerUpdate; UPDATE QX4_Anrufer SET Thema = 'baking' "
+                              "WHERE Name = 'Berg'; INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) "
+                              "SELECT '0407777', 'Private', AnruferID FROM QX4_Anrufer"));
+    EXPECT_FALSE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+    EXPECT_THAT(Found(store, "baking"), ElementsAre("Berg,Anna"));
+    EXPECT_THAT(Found(store, "gardening"), ElementsAre());
+    CatchUpSearchIndex(store);
+    EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+    EXPECT_THAT(Found(store, "baking"), ElementsAre("Berg,Anna"));
+    EXPECT_THAT(Found(store, "7777"), ElementsAre("Berg,Anna"));
+}
+
+// Another station makes the index anew again and again (as after an older
+// version's open) while this one searches: every search lists every caller
+// it should, none reads a half-made index.
+TEST_F(CallerDbFixture, SearchesWhileAnotherStationRemakesTheIndexFindEveryCaller)
+{
+    constexpr int kCallers = 600;
+    constexpr int kMatching = 50;
+    ASSERT_TRUE(Sql().Execute("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                              std::to_string(kCallers + 1) +
+                              ") INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) "
+                              "SELECT i, '0301' || i, 'Caller' || i, 'Test', 'topic' || i FROM n;"
+                              "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) "
+                              "SELECT CASE WHEN AnruferID % " +
+                              std::to_string(kCallers / kMatching) +
+                              " = 0 THEN '089' || AnruferID || '4711' ELSE Telefon END, 'Private', AnruferID "
+                              "FROM QX4_Anrufer;"));
+    CatchUpSearchIndex(store);
+    ASSERT_EQ(Found(store, "4711").size(), static_cast<std::size_t>(kMatching));
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> remakes{0};
+    std::thread station([&] {
+        SqliteConnection other;
+        ASSERT_TRUE(other.Open(File().string(), false));
+        RegisterSearchFunctions(other.Handle());
+        sqlite3_busy_timeout(other.Handle(), 2000);
+        caller_db_search_index::SearchIndexUpkeep upkeep(other, SearchIndex::NumbersAndTopics);
+        while (!stop) {
+            upkeep.Rebuild();
+            while (upkeep.Step() && !stop) {}
+            ++remakes;
+        }
+    });
+    // Bounds for a loaded machine: enough remakes to overlap searches often.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int searches = 0;
+    int shortLists = 0;
+    while ((remakes < 20 || searches < 200) && std::chrono::steady_clock::now() < deadline) {
+        const std::size_t found = Found(store, "4711").size();
+        ++searches;
+        if (found != static_cast<std::size_t>(kMatching) && ++shortLists <= 3)
+            ADD_FAILURE() << "search " << searches << " during remake " << remakes << " found " << found;
+    }
+    stop = true;
+    station.join();
+    EXPECT_EQ(shortLists, 0) << "of " << searches << " searches during " << remakes << " remakes";
+    EXPECT_GE(remakes, 20);
 }
 
 } // namespace

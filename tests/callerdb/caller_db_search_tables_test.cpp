@@ -27,8 +27,8 @@ std::vector<std::string> Listed(CallerDbStore& store, const std::string& search)
 }
 
 // The earlier layout: the topics' ends in a table of their own, letter sets
-// of every caller and number, the numbers noted for the names too, and the
-// topics indexed without the line feed after them.
+// of every caller and number, and the topics indexed without the line feed
+// after them.
 void MakeEarlierLayout(SqliteConnection& sql)
 {
     std::string make =
@@ -44,17 +44,6 @@ void MakeEarlierLayout(SqliteConnection& sql)
         "INSERT INTO QX4_SearchNames (rowid, Name, Vorname) SELECT AnruferID, Name, Vorname FROM QX4_Anrufer;"
         "INSERT INTO QX4_SearchTopicEnds (rowid, TopicEnd) SELECT AnruferID, substr(Thema, -256) || char(10) "
         "FROM QX4_Anrufer;";
-    struct Event {
-        const char* name;
-        const char* sql;
-        const char* row;
-    };
-    for (const Event& event :
-         {Event{"Insert", "INSERT", "new"}, Event{"Update", "UPDATE", "new"}, Event{"Delete", "DELETE", "old"}}) {
-        make += std::string("CREATE TRIGGER QX4_SearchWordChanges_Number") + event.name + " AFTER " + event.sql +
-                " ON QX4_PhoneNumbers BEGIN INSERT INTO QX4_SearchWordChanges (Kind, Id) VALUES (1, " + event.row +
-                ".ID); END;";
-    }
     ASSERT_TRUE(sql.Execute(make)) << sql.LastError();
 }
 
@@ -92,7 +81,7 @@ TEST_F(CallerDbFixture, TheEarlierLayoutOfTheSearchIndexIsMadeAnewAndFindsTheSam
         EXPECT_THAT(Listed(store, "Dach"), ElementsAre("Bach,Bert"));
     }
     EXPECT_THAT(Column("SELECT name FROM sqlite_master WHERE name LIKE 'QX4_SearchTopicEnds%' OR name LIKE "
-                       "'%Letters%' OR name LIKE 'QX4_SearchWordChanges_Number%'"),
+                       "'%Letters%'"),
                 IsEmpty());
     EXPECT_THAT(Column("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('QX4_SearchCallers', "
                        "'QX4_SearchNumbers', 'QX4_SearchNames') AND sql NOT LIKE '%columnsize=0%'"),

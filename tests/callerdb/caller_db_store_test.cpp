@@ -305,14 +305,41 @@ TEST_F(CallerDbFixture, SearchEndsWhenItsStopTestSaysSo)
 }
 
 // Every row a search reads costs it the row's topic length times a word's
-// length: a word longer than a name may be is refused with its reason.
+// length: a word longer than a name may be is refused with its reason. Its
+// characters are counted, not its bytes.
 TEST_F(CallerDbFixture, OverlongSearchWordIsRefusedWithItsReason)
 {
+    const auto repeated = [](std::string_view character, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += character;
+        return text;
+    };
+    struct Case {
+        std::string word;
+        bool searched;
+    };
+    const Case cases[] = {
+        {repeated("x", 255), true},
+        {repeated("x", 256), false},
+        {repeated("ä", 255), true},
+        {repeated("ä", 256), false},
+        {repeated("𝄞", 255), true},
+        {repeated("*", 255), true},
+        // Bytes no lead byte starts count one each, as the engine counts them.
+        {repeated("\x80", 255), true},
+        {repeated("\x80", 256), false},
+        {"\xC3" + repeated("\xA4", 1019), true},
+        {"\xC3" + repeated("\xA4", 1020), false},
+    };
     TestNumberTypes types;
     std::list<CCallerInfo> results;
-    EXPECT_TRUE(store.SearchPhoneBook("a " + std::string(255, 'x'), true, false, &types, results));
-    EXPECT_FALSE(store.SearchPhoneBook("a " + std::string(256, 'x'), true, false, &types, results));
-    EXPECT_EQ(store.GetLastError(), "A search word may have at most 255 characters.");
+    for (const Case& c : cases) {
+        EXPECT_EQ(store.SearchPhoneBook("a " + c.word, true, false, &types, results), c.searched)
+            << c.word.size() << " bytes";
+        if (!c.searched)
+            EXPECT_EQ(store.GetLastError(), "A search word may have at most 255 characters.");
+    }
     EXPECT_FALSE(store.IsDamaged());
 }
 

@@ -134,10 +134,11 @@ inline void DropSearchIndex(SqliteConnection& sql)
     std::string drop = "DROP TABLE QX4_SearchCallers; DROP TABLE QX4_SearchNumbers; DROP TABLE QX4_SearchChanges;"
                        "DROP TABLE QX4_SearchBuild; DROP TABLE QX4_SearchNames; DROP TABLE QX4_SearchWordChanges;"
                        "DROP TABLE QX4_SearchWordBuild;";
-    for (const char* trigger :
-         {"QX4_SearchChanges_Caller", "QX4_SearchChanges_Number", "QX4_SearchWordChanges_Caller"}) {
-        for (const char* event : {"Insert", "Update", "Delete"})
-            drop += std::string("DROP TRIGGER ") + trigger + event + ";";
+    for (const char* changes : {"QX4_SearchChanges_", "QX4_SearchWordChanges_"}) {
+        for (const char* kind : {"Caller", "Number"}) {
+            for (const char* event : {"Insert", "Update", "Delete"})
+                drop += std::string("DROP TRIGGER ") + changes + kind + event + ";";
+        }
     }
     ASSERT_TRUE(sql.Execute(drop)) << sql.LastError();
 }
@@ -184,6 +185,19 @@ inline int CatchUpSearchIndex(CallerDbStore& store)
     while (store.MaintainSearchIndex() && steps < 100000)
         ++steps;
     return steps;
+}
+
+// "Name,First name" of each caller the phone-book search lists.
+inline std::vector<std::string> Found(CallerDbStore& store, const std::string& search, bool ordinary = true,
+                                      bool hd = false)
+{
+    TestNumberTypes types;
+    std::list<CCallerInfo> results;
+    EXPECT_TRUE(store.SearchPhoneBook(search, ordinary, hd, &types, results)) << store.GetLastError();
+    std::vector<std::string> found;
+    for (const CCallerInfo& caller : results)
+        found.push_back(caller.m_name + "," + caller.m_firstName);
+    return found;
 }
 
 inline std::vector<std::string> Parts(const CCallerInfo::NumberList& list)

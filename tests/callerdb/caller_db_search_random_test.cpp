@@ -1,0 +1,191 @@
+// Random callers and random search words over a German alphabet (umlauts, "ß",
+// "?", "*", the separators of topic words): the search through the index finds
+// exactly what reading every row finds, while the index is filled, while
+// another program's changes are only noted, and once they are caught up.
+// QX4_SEARCH_SEED=<n> runs the seed a failure printed.
+#include "caller_db_test_support.h"
+
+#include <cstdlib>
+#include <random>
+
+using namespace caller_db_test;
+
+namespace {
+
+// Letters of German names and topics, a few of them more than one byte long,
+// and a letter of four bytes.
+constexpr std::string_view kLetters[] = {"a", "e", "r", "l", "m", "M", "z", "b",  "A", "ü", "Ü",
+                                         "ä", "Ä", "ö", "Ö", "ß", "é", "€", "中", "?", "*", "𝄞"};
+// Topic words are separated by these, and by the characters beside them that separate nothing.
+constexpr std::string_view kSeparators[] = {" ", ", ", "'", "\n", "\r\n", "-", "."};
+constexpr std::string_view kDigits = "0147*#";
+
+class RandomSearch {
+public:
+    explicit RandomSearch(unsigned seed) : m_random(seed) {}
+
+    int Below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(m_random); }
+    bool Chance(int percent) { return Below(100) < percent; }
+
+    std::string Letters(int least, int most)
+    {
+        std::string text;
+        for (int i = least + Below(most - least + 1); i > 0; --i)
+            text += kLetters[static_cast<std::size_t>(Below(static_cast<int>(std::size(kLetters))))];
+        return text;
+    }
+
+    std::string Number()
+    {
+        std::string number;
+        for (int i = 3 + Below(4); i > 0; --i)
+            number.push_back(kDigits[static_cast<std::size_t>(Below(static_cast<int>(kDigits.size())))]);
+        return number;
+    }
+
+    std::string Topic()
+    {
+        std::string topic;
+        for (int i = Below(6); i > 0; --i) {
+            topic += Letters(1, 7);
+            if (i > 1)
+                topic += kSeparators[static_cast<std::size_t>(Below(static_cast<int>(std::size(kSeparators))))];
+        }
+        return topic;
+    }
+
+    CCallerInfo Caller()
+    {
+        std::vector<std::string> numbers;
+        for (int i = Below(3); i > 0; --i)
+            numbers.push_back(Number());
+        CCallerInfo caller = MakeCaller(Letters(1, 6), Letters(0, 4), numbers);
+        caller.m_topic = Topic();
+        return caller;
+    }
+
+    // A piece of one of the texts (whole characters) or random letters, with
+    // wildcards put in.
+    std::string Word(const std::vector<std::string>& texts)
+    {
+        std::vector<std::string> characters;
+        const std::string source = Chance(75) && !texts.empty()
+                                       ? texts[static_cast<std::size_t>(Below(static_cast<int>(texts.size())))]
+                                       : Letters(1, 5);
+        for (std::size_t i = 0; i < source.size();) {
+            std::size_t end = i + 1;
+            while (end < source.size() && (static_cast<unsigned char>(source[end]) & 0xC0) == 0x80)
+                ++end;
+            characters.push_back(source.substr(i, end - i));
+            i = end;
+        }
+        const int length = 1 + Below(4);
+        const int start = characters.size() > static_cast<std::size_t>(length)
+                              ? Below(static_cast<int>(characters.size()) - length + 1)
+                              : 0;
+        std::string word = Chance(30) ? "*" : "";
+        for (int i = start; i < start + length && i < static_cast<int>(characters.size()); ++i) {
+            const std::string& c = characters[static_cast<std::size_t>(i)];
+            if (c == " " || c == "," || c == "'" || c == "\n" || c == "\r")
+                break;
+            word += Chance(12) ? "?" : c;
+            if (Chance(5))
+                word += "*";
+        }
+        if (word.empty() || Chance(35))
+            word += "*";
+        return word;
+    }
+
+private:
+    std::mt19937 m_random;
+};
+
+std::vector<std::string> FoundIds(CallerDbStore& store, const std::string& search, bool hd)
+{
+    TestNumberTypes types;
+    std::list<CCallerInfo> results;
+    EXPECT_TRUE(store.SearchPhoneBook(search, !hd, hd, &types, results)) << store.GetLastError();
+    std::vector<std::string> found;
+    for (const CCallerInfo& caller : results)
+        found.push_back(std::to_string(caller.m_callerId));
+    return found;
+}
+
+// The names, first names, topic words and numbers of every caller.
+std::vector<std::string> Texts(SqliteConnection& sql)
+{
+    std::vector<std::string> texts;
+    SqliteStatement rows = sql.Prepare("SELECT Name FROM QX4_Anrufer UNION ALL SELECT Vorname FROM QX4_Anrufer UNION "
+                                       "ALL SELECT Thema FROM QX4_Anrufer UNION ALL SELECT PhoneNumber FROM "
+                                       "QX4_PhoneNumbers");
+    while (rows.Step()) {
+        if (!rows.IsNull(0) && !rows.Text(0).empty())
+            texts.push_back(rows.Text(0));
+    }
+    return texts;
+}
+
+TEST_F(CallerDbFixture, RandomSearchesFindWhatReadingEveryRowFinds)
+{
+    constexpr int kCallers = 150;
+    constexpr int kSearchesPerPhase = 300;
+    const char* chosen = std::getenv("QX4_SEARCH_SEED");
+    const unsigned seed = chosen != nullptr ? static_cast<unsigned>(std::strtoul(chosen, nullptr, 10)) : 20261215u;
+    RandomSearch random(seed);
+    for (int i = 0; i < kCallers; ++i) {
+        CCallerInfo caller = random.Caller();
+        ASSERT_TRUE(store.WriteCaller(caller)) << store.GetLastError();
+    }
+    CallerDbStore plain;
+    ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened);
+    plain.IgnoreSearchIndex();
+    const auto compare = [&](const char* phase) {
+        const std::vector<std::string> texts = Texts(Sql());
+        int mismatches = 0;
+        for (int i = 0; i < kSearchesPerPhase && mismatches < 5; ++i) {
+            std::string search = random.Word(texts);
+            if (random.Chance(20))
+                search += " " + random.Word(texts);
+            const bool hd = random.Chance(10);
+            const std::vector<std::string> indexed = FoundIds(store, search, hd);
+            if (indexed != FoundIds(plain, search, hd)) {
+                ++mismatches;
+                ADD_FAILURE() << "seed " << seed << ", " << phase << ": the search \"" << search
+                              << "\" finds other callers through the index than by reading every row";
+            }
+        }
+    };
+    CatchUpSearchIndex(store);
+    compare("index filled");
+
+    // Another program changes callers and numbers: the index only notes them.
+    SqliteConnection& other = Sql();
+    for (int i = 0; i < kCallers / 5; ++i) {
+        const std::string id = std::to_string(2 + random.Below(kCallers));
+        const std::string statements[] = {
+            "UPDATE QX4_Anrufer SET Thema = ?1 WHERE AnruferID = " + id,
+            "UPDATE QX4_Anrufer SET Name = ?1 WHERE AnruferID = " + id,
+            "INSERT OR REPLACE INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (" + id +
+                ", '0471', 'Neu', ?1, ?1)",
+            "INSERT INTO QX4_Anrufer (Telefon, Name, Vorname, Thema) VALUES (NULL, ?1, '', ?1)",
+            "UPDATE QX4_PhoneNumbers SET PhoneNumber = ?1 WHERE AnruferID = " + id,
+            "UPDATE QX4_PhoneNumbers SET AnruferID = " + id +
+                " WHERE ID = (SELECT MAX(ID) FROM QX4_PhoneNumbers) "
+                "AND ?1 IS NOT NULL",
+            "DELETE FROM QX4_Anrufer WHERE AnruferID = " + id + " AND ?1 IS NOT NULL",
+        };
+        const std::size_t which = static_cast<std::size_t>(random.Below(static_cast<int>(std::size(statements))));
+        SqliteStatement change = other.Prepare(statements[which]);
+        change.Bind(1, which == 4 ? random.Number() : random.Topic());
+        ASSERT_TRUE(change.Run()) << statements[which] << ": " << other.LastError();
+    }
+    ASSERT_NE(Column("SELECT COUNT(*) FROM QX4_SearchChanges").at(0), "0");
+    compare("changes noted");
+
+    CatchUpSearchIndex(store);
+    ASSERT_EQ(Column("SELECT COUNT(*) FROM QX4_SearchChanges").at(0), "0");
+    compare("caught up");
+}
+
+} // namespace
