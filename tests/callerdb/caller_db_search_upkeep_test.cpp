@@ -138,8 +138,9 @@ TEST_F(SearchUpkeep, TextsLongerThanTheIndexKeepsAreFoundAndEndTheirStep)
         store.MaintainSearchIndex();
         EXPECT_EQ(Rows("QX4_SearchCallers"), filled);
     }
+    // The kept characters and the line feed that ends every indexed topic.
     EXPECT_EQ(Count(Sql(), "SELECT length(Thema) FROM QX4_SearchCallers WHERE rowid = 100"),
-              caller_db_search_index::kIndexedChars);
+              caller_db_search_index::kIndexedChars + 1);
     CatchUpSearchIndex(store);
     ASSERT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
     ASSERT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
