@@ -239,18 +239,23 @@ std::vector<SchemaObject> FormObjects(const SearchIndexForm& form)
     for (const IndexedTable& table : form.tables) {
         const std::string oldId = platform::Format("old.%s", table.key);
         const std::string newId = platform::Format("new.%s", table.key);
+        // A kind to be filled from the first needs no notes: a bulk edit
+        // beyond the notes' bound costs its writer next to nothing more.
+        const std::string unlessRefilled =
+            platform::Format("WHEN NOT EXISTS (SELECT 1 FROM %s WHERE Kind = %d AND NextId IS NULL)", form.build,
+                             table.kind);
         objects.push_back({"trigger", TriggerName(form, table, "Insert"),
-                           platform::Format("CREATE TRIGGER %s AFTER INSERT ON %s BEGIN %s %s END",
-                                            TriggerName(form, table, "Insert"), table.table,
+                           platform::Format("CREATE TRIGGER %s AFTER INSERT ON %s %s BEGIN %s %s END",
+                                            TriggerName(form, table, "Insert"), table.table, unlessRefilled,
                                             NoteSql(form, table.kind, newId.c_str()), overflow)});
         objects.push_back({"trigger", TriggerName(form, table, "Update"),
-                           platform::Format("CREATE TRIGGER %s AFTER UPDATE OF %s ON %s BEGIN %s %s %s END",
+                           platform::Format("CREATE TRIGGER %s AFTER UPDATE OF %s ON %s %s BEGIN %s %s %s END",
                                             TriggerName(form, table, "Update"), table.watched, table.table,
-                                            NoteSql(form, table.kind, oldId.c_str()),
+                                            unlessRefilled, NoteSql(form, table.kind, oldId.c_str()),
                                             NoteSql(form, table.kind, newId.c_str()), overflow)});
         objects.push_back({"trigger", TriggerName(form, table, "Delete"),
-                           platform::Format("CREATE TRIGGER %s AFTER DELETE ON %s BEGIN %s %s END",
-                                            TriggerName(form, table, "Delete"), table.table,
+                           platform::Format("CREATE TRIGGER %s AFTER DELETE ON %s %s BEGIN %s %s END",
+                                            TriggerName(form, table, "Delete"), table.table, unlessRefilled,
                                             NoteSql(form, table.kind, oldId.c_str()), overflow)});
     }
     return objects;
@@ -767,9 +772,10 @@ bool SearchIndexUpkeep::Discard(Work& work)
         // engine reads them to drop it.
         const bool records = std::any_of(virtualTables.begin(), virtualTables.end(),
                                          [&table](const std::string& owner) { return table == owner + "_data"; });
-        if (!m_db.Execute(platform::Format("DELETE FROM \"%s\" WHERE rowid IN (SELECT rowid FROM \"%s\" WHERE rowid > "
-                                           "%d LIMIT %d)",
-                                           table, table, records ? kFirstRecords : 0, kDiscardRows)))
+        if (!m_db.Execute(platform::Format("DELETE FROM \"%s\" WHERE rowid IN (SELECT rowid FROM \"%s\"%s LIMIT %d)",
+                                           table, table,
+                                           records ? platform::Format(" WHERE rowid > %d", kFirstRecords) : "",
+                                           kDiscardRows)))
             return Failed();
         if (m_db.Changes() > 0) {
             work.Add(m_db.Changes(), 0);

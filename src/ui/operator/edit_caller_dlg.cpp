@@ -135,10 +135,10 @@ void CEditCallerDlg::FillForm()
         m_numbers[slot].setText(filled && i < record.m_numbers.GetPartCount()
                                     ? QString::fromStdString(record.m_numbers.GetPart(i))
                                     : QString());
-        // A fresh form offers the first three types in order.
-        m_typeIds[slot] =
-            filled ? (slot < record.m_typeIds.size() ? record.m_typeIds[slot] : caller_record::kDefaultTypeId)
-                   : static_cast<std::int32_t>(i + 1);
+        // A fresh form offers the first three types in order, and so does a
+        // slot without a number: the record holds no type for it.
+        const bool numbered = filled && i < record.m_numbers.GetPartCount() && slot < record.m_typeIds.size();
+        m_typeIds[slot] = numbered ? record.m_typeIds[slot] : static_cast<std::int32_t>(i + 1);
         m_typeNames[slot] = TypeName(m_typeIds[slot]);
         m_typeButtons[slot].SetWindowText(m_typeNames[slot]);
     }

@@ -119,8 +119,13 @@ void CSubdlgDatabaseSql::Refresh()
 {
     CDatabase* const db = OpenBackEnd();
     CDatabase::NumberTypeMap types;
-    if (db != nullptr)
+    if (db != nullptr) {
+        // The back end's map may still hold the default types (a server
+        // back end that connected since it was opened for this window): the
+        // list shows what the database stores, lest a Save replace it.
+        db->ReloadNumberTypes();
         db->CopyNumberTypes(types);
+    }
     m_types.Load(types);
     ShowNumberTypes();
     // The list and its Save go with an open back end of an active database.

@@ -420,6 +420,53 @@ TEST_F(CallerWindows, EditorSavesACallerWithFiveNumbersAndReadsBackFive)
     EXPECT_EQ(rows[0].callerId, id);
 }
 
+// Edit shows each number's own type, and a slot without a number offers the
+// type New offers there: Private, Mobile, Office.
+TEST_F(CallerWindows, EditorShowsTheNumbersTypesAndOffersNewTypesForEmptySlots)
+{
+    const std::int32_t id = AddCaller("Kramer", "Eva", {"0401"});
+    CommandSink parent;
+    const std::unique_ptr<CTelBookDlg> pane = OpenBookOn(parent, "Kramer");
+    ASSERT_TRUE(pane->IsDetailView());
+    CTelBookDlg& book = *pane;
+    const std::vector<std::string> offered = {"Private", "Mobile", "Office"};
+    std::vector<std::vector<std::string>> shown;
+    int runs = 0;
+    book.SetEditorRunner([&](CEditCallerDlg& editor) {
+        editor.setWindowFlags(Qt::Widget);
+        editor.Create(CEditCallerDlg::kTemplateId, nullptr);
+        editor.show();
+        std::vector<std::string> captions;
+        captions.reserve(kCallerFormNumberCount);
+        for (int slot = 0; slot < kCallerFormNumberCount; ++slot)
+            captions.push_back(editor.TypeButton(slot).GetWindowText());
+        shown.push_back(captions);
+        if (++runs > 1) {
+            if (runs == 2)
+                Shoot(editor, "editor_number_types");
+            return static_cast<int>(IDCANCEL);
+        }
+        // The two empty slots get numbers of the types they offer.
+        QTest::keyClicks(&editor.NumberEdit(1), "0402");
+        QTest::keyClicks(&editor.NumberEdit(2), "0403");
+        QTest::mouseClick(&editor.OkButton(), Qt::LeftButton);
+        return editor.result();
+    });
+    QTest::mouseClick(&book.Button(CTelBookDlg::kEditId), Qt::LeftButton);
+    const CCallerInfo stored = Stored(id);
+    std::vector<std::string> storedTypes;
+    storedTypes.reserve(static_cast<std::size_t>(stored.m_numberTypes.GetPartCount()));
+    for (int i = 0; i < stored.m_numberTypes.GetPartCount(); ++i)
+        storedTypes.push_back(stored.m_numberTypes.GetPart(i));
+    EXPECT_EQ(storedTypes, offered);
+    QTest::mouseClick(&book.Button(CTelBookDlg::kEditId), Qt::LeftButton);
+    QTest::mouseClick(&book.Button(CTelBookDlg::kNewId), Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], offered) << "one number";
+    EXPECT_EQ(shown[1], offered) << "three numbers";
+    EXPECT_EQ(shown[2], offered) << "new";
+}
+
 // The topic takes as many characters as a caller's row and the unit's record
 // were made for: a paste adds what fits, typing stops at the bound, and the
 // caller is saved with the topic the edit shows.
@@ -1143,29 +1190,46 @@ TEST_F(CallerWindows, DatabaseSqlSubDialogEditsNumberTypesAndLocation)
         EXPECT_EQ(texts.GetPart(i), expected[i]) << i;
 }
 
+// Window 979 on the fixture's back end, the unit's caller database active
+// with the server kind, as the database page shows it.
+struct TypeListWindow {
+    explicit TypeListWindow(CDatabase& db)
+    {
+        RegisterReportListClasses(); // as the program does at its start
+        if (!unit.CreateDataModel()) {
+            ADD_FAILURE() << "no data model";
+            return;
+        }
+        CQx4ConfigBase& config = *unit.GetQx4ConfigBase();
+        config.GetCustomOperationConfig().dbCheck.GetValue() = 0x05; // active, server kind
+        owner.resize(1140, 500);
+        sub = std::make_unique<CSubdlgDatabaseSql>(unit, config);
+        sub->UseBackEnd(&db);
+        sub->Create(&owner, QPoint(8, 8));
+        owner.show();
+        list = dynamic_cast<CEasyListCtrl*>(sub->GetDlgItem(CSubdlgDatabaseSql::kTypeListId));
+    }
+
+    CQx4 unit;
+    QWidget owner;
+    std::unique_ptr<CSubdlgDatabaseSql> sub;
+    CEasyListCtrl* list = nullptr;
+};
+
 // Save replaces every number type the database keeps with the list: the types
 // beyond the 16 rows shown and a fixed type whose name the operator cleared
 // come through it, and a type added takes an id no kept type has.
 TEST_F(CallerWindows, DatabaseSqlSubDialogSaveKeepsEveryNumberType)
 {
-    RegisterReportListClasses(); // as the program does at its start
     NumberTypeMapPayload stored;
     stored.map = CDatabase::MakeNumberTypes({"Private", "Mobile", "Office", "HD"});
     for (std::int32_t id = 5; id <= 18; ++id)
         stored.map[id] = FormatNumberTypeText("Type " + std::to_string(id), number_type_kind::kOrdinary, 0, 0);
     ASSERT_TRUE(db.WriteNumberTypes(stored)) << db.GetLastError();
-    CQx4 unit;
-    ASSERT_TRUE(unit.CreateDataModel());
-    CQx4ConfigBase& config = *unit.GetQx4ConfigBase();
-    config.GetCustomOperationConfig().dbCheck.GetValue() = 0x05; // active, server kind
-    QWidget owner;
-    owner.resize(1140, 500);
-    CSubdlgDatabaseSql sub(unit, config);
-    sub.UseBackEnd(&db);
-    sub.Create(&owner, QPoint(8, 8));
-    owner.show();
-    auto* list = dynamic_cast<CEasyListCtrl*>(sub.GetDlgItem(CSubdlgDatabaseSql::kTypeListId));
-    ASSERT_NE(list, nullptr);
+    TypeListWindow window(db);
+    ASSERT_NE(window.list, nullptr);
+    CSubdlgDatabaseSql& sub = *window.sub;
+    CEasyListCtrl* const list = window.list;
     ASSERT_EQ(list->GetItemCount(), 16);
 
     // "Private" cleared, "Type 16" removed, a type added in its place.
@@ -1183,7 +1247,7 @@ TEST_F(CallerWindows, DatabaseSqlSubDialogSaveKeepsEveryNumberType)
     ASSERT_EQ(list->GetItemCount(), 16);
     name->selectAll();
     QTest::keyClicks(name, "Booth");
-    Shoot(owner, "database_sql_many_number_types");
+    Shoot(window.owner, "database_sql_many_number_types");
     QTest::mouseClick(dynamic_cast<QAbstractButton*>(sub.GetDlgItem(CSubdlgDatabaseSql::kSaveTypesId)), Qt::LeftButton);
 
     EXPECT_FALSE(sub.NumberTypes().IsModified());
@@ -1197,6 +1261,30 @@ TEST_F(CallerWindows, DatabaseSqlSubDialogSaveKeepsEveryNumberType)
     db.CopyNumberTypes(after);
     EXPECT_EQ(after.size(), 18u);
     EXPECT_EQ(list->GetItemText(0, 0), "Private");
+}
+
+// A back end whose map still holds the default types when the window is
+// filled (a server back end that connected before its types were loaded):
+// the list shows the types the database stores, and a Save keeps them.
+TEST_F(CallerWindows, DatabaseSqlSubDialogShowsTheStoredTypesOfABackEndNotYetLoaded)
+{
+    NumberTypeMapPayload stored;
+    stored.map = CDatabase::MakeNumberTypes({"Privat", "Handy", "Büro", "HD"});
+    stored.map[5] = FormatNumberTypeText("Studio", number_type_kind::kOrdinary, 0, 0);
+    ASSERT_TRUE(db.WriteNumberTypes(stored)) << db.GetLastError();
+    db.SetNumberTypes(CDatabase::MakeNumberTypes({"Private", "Mobile", "Office", "HD"}));
+    TypeListWindow window(db);
+    ASSERT_NE(window.list, nullptr);
+    CSubdlgDatabaseSql& sub = *window.sub;
+    CEasyListCtrl* const list = window.list;
+    ASSERT_EQ(list->GetItemCount(), 5);
+    EXPECT_EQ(list->GetItemText(0, 0), "Privat");
+    EXPECT_EQ(list->GetItemText(4, 0), "Studio");
+    Shoot(window.owner, "database_sql_stored_number_types");
+    QTest::mouseClick(dynamic_cast<QAbstractButton*>(sub.GetDlgItem(CSubdlgDatabaseSql::kSaveTypesId)), Qt::LeftButton);
+    EXPECT_EQ(db.GetNumberTypeName(1), "Privat");
+    EXPECT_EQ(db.GetNumberTypeName(3), "Büro");
+    EXPECT_EQ(db.GetNumberTypeName(5), "Studio");
 }
 
 // What the window edits reaches the server back end it opens: the location
