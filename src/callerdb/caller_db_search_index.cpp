@@ -150,6 +150,7 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
         const std::string trigrams = wordIndex ? TrigramQuery(word) : std::string();
         if (StartsWithWildcard(word) && !trigrams.empty()) {
             add("SELECT rowid AS AnruferID FROM QX4_SearchNames WHERE QX4_SearchNames MATCH ?", trigrams);
+            candidates.namesByTrigrams = true;
         } else {
             const std::string prefix = SearchWordLikePattern(word, '\\') + "%";
             for (const char* column : {"Name", "Vorname"})

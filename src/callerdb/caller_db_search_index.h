@@ -24,9 +24,12 @@ namespace caller_db_search_index {
 // anyway. numberTable: the callers' number rows are
 // searched, else their "Telefon" column. wordIndex: the names
 // (SearchIndex::NamesAndLetters) are filled and may be used.
+// namesByTrigrams: a word is looked up among the names' trigrams, which keep
+// only the start of a long name; any other name look-up reads whole names.
 struct Candidates {
     std::string sql;
     std::vector<std::string> parameters;
+    bool namesByTrigrams = false;
 };
 Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable, bool wordIndex);
 

@@ -142,7 +142,8 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
     if (indexed) {
         candidateSql = caller_db_search_index::WithNotedChanges(candidates.sql, SearchIndex::NumbersAndTopics);
         if (wordIndex)
-            candidateSql = caller_db_search_index::WithNotedChanges(candidateSql, SearchIndex::NamesAndLetters);
+            candidateSql = caller_db_search_index::WithNotedChanges(candidateSql, SearchIndex::NamesAndLetters,
+                                                                    candidates.namesByTrigrams);
     }
     const bool few = indexed && HasFewCandidates(db, candidateSql, candidates.parameters);
     std::vector<std::string> parameters;

@@ -825,14 +825,17 @@ bool IsReady(SqliteConnection& db, SearchIndex which)
     return ready.Step() && ready.Int(0) == 1;
 }
 
-std::string WithNotedChanges(const std::string& candidatesSql, SearchIndex which)
+std::string WithNotedChanges(const std::string& candidatesSql, SearchIndex which, bool longTexts)
 {
     const SearchIndexForm& form = FormOf(which);
+    const auto longOf = [&](const char* joiner, int kind) {
+        return longTexts ? platform::Format(" %s SELECT Id FROM %s WHERE Kind = %d", joiner, form.longTexts, kind)
+                         : std::string();
+    };
     return candidatesSql +
-           platform::Format(" UNION SELECT Id FROM %s WHERE Kind = 0 UNION SELECT Id FROM %s WHERE Kind = 0 UNION "
-                            "SELECT AnruferID FROM QX4_PhoneNumbers WHERE ID IN (SELECT Id FROM %s WHERE Kind = 1 "
-                            "UNION ALL SELECT Id FROM %s WHERE Kind = 1)",
-                            form.changes, form.longTexts, form.changes, form.longTexts);
+           platform::Format(" UNION SELECT Id FROM %s WHERE Kind = 0%s UNION SELECT AnruferID FROM QX4_PhoneNumbers "
+                            "WHERE ID IN (SELECT Id FROM %s WHERE Kind = 1%s)",
+                            form.changes, longOf("UNION", 0), form.changes, longOf("UNION ALL", 1));
 }
 
 } // namespace caller_db_search_index

@@ -137,7 +137,8 @@ bool IsReady(SqliteConnection& db, SearchIndex which);
 // The candidate ids of a search through the index, plus the callers whose
 // rows or numbers changed since the index last caught up and those whose
 // texts are longer than the index keeps, so that a search finds the same
-// callers as reading every row.
-std::string WithNotedChanges(const std::string& candidatesSql, SearchIndex which);
+// callers as reading every row. longTexts false: the search reads none of
+// the set's tables, so its long texts need not be among the candidates.
+std::string WithNotedChanges(const std::string& candidatesSql, SearchIndex which, bool longTexts = true);
 
 } // namespace caller_db_search_index

@@ -6,6 +6,8 @@
 #include "caller_db_test_support.h"
 
 #include "callerdb/caller_db_search_index.h"
+#include "callerdb/caller_db_search_upkeep.h"
+#include "callerdb/search_words.h"
 #include "platform/format.h"
 
 #include <gmock/gmock.h>
@@ -14,7 +16,9 @@
 
 using namespace caller_db_test;
 using caller_db_search_index::SearchIndex;
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::Not;
 
 namespace {
 
@@ -153,6 +157,40 @@ TEST_F(SearchUpkeep, TextsLongerThanTheIndexKeepsAreFoundAndEndTheirStep)
     CatchUpSearchIndex(store);
     EXPECT_EQ(Rows("QX4_SearchLongTexts WHERE Kind = 0"), 0);
     EXPECT_THAT(Found(store, "middleword"), ElementsAre());
+}
+
+// A name longer than the index keeps is a candidate of the searches that look
+// names up among their trigrams (a word that starts with a wildcard), and of
+// no other: every other look-up of a name reads the whole name.
+TEST_F(SearchUpkeep, ALongNameIsACandidateOnlyWhereTheNamesTrigramsAreRead)
+{
+    AddCallers(Sql(), 10);
+    const std::string name = std::string(caller_db_search_index::kIndexedChars, 'a') + "qqzz";
+    ASSERT_TRUE(Sql().Execute(
+        "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (101, '0310', 'Long', '" + name +
+        "', 'short'); INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) VALUES ('0310', 'Private', 101);"));
+    CatchUpSearchIndex(store);
+    ASSERT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
+    ASSERT_EQ(Rows("QX4_SearchWordLongTexts WHERE Kind = 0 AND Id = 101"), 1);
+    // The candidates as the search takes them.
+    const auto candidates = [this](const char* search) {
+        const caller_db_search_index::Candidates found =
+            caller_db_search_index::BuildCandidates(SplitSearchWords(search), true, true);
+        SqliteStatement query = Sql().Prepare(caller_db_search_index::WithNotedChanges(
+            caller_db_search_index::WithNotedChanges(found.sql, SearchIndex::NumbersAndTopics),
+            SearchIndex::NamesAndLetters, found.namesByTrigrams));
+        for (std::size_t i = 0; i < found.parameters.size(); ++i)
+            query.Bind(static_cast<int>(i + 1), found.parameters[i]);
+        std::vector<std::int64_t> ids;
+        while (query.Step())
+            ids.push_back(query.Int(0));
+        return ids;
+    };
+    EXPECT_THAT(candidates("Caller3"), Not(Contains(101)));
+    EXPECT_THAT(candidates("Lo*"), Not(Contains(101)));
+    EXPECT_THAT(candidates("*qqzz"), Contains(101));
+    EXPECT_THAT(Found(store, "*qqzz"), ElementsAre("Long," + name));
+    ExpectSameAsRows({"Long", "*qqzz", "*aqq*", "Caller3"});
 }
 
 // A caller id of 2^63-1 ends a fill like any other.
