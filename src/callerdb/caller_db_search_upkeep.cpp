@@ -295,6 +295,47 @@ bool IsDamage(int code)
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
 
+// The form's full-text tables the engine has but cannot open (their
+// structure unreadable or of a format it does not know): they can be neither
+// read, renamed nor dropped. An engine without full-text search opens none
+// and keeps them for a writer that has it.
+std::vector<std::string> UnopenedTables(SqliteConnection& db, const SearchIndexForm& form)
+{
+    std::vector<std::string> unopened;
+    for (const IndexedTable& table : form.tables) {
+        for (std::size_t i = 0; i < table.indexCount; ++i) {
+            const char* name = table.indexes[i].index;
+            SqliteStatement present = db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+            if (!present.Bind(1, name).Step())
+                continue;
+            present = SqliteStatement();
+            if (!db.Prepare(platform::Format("SELECT 1 FROM %s LIMIT 0", name)).IsValid() &&
+                db.LastError().find("no such module") == std::string::npos)
+                unopened.push_back(name);
+        }
+    }
+    return unopened;
+}
+
+// Takes a full-text table the engine cannot open out of the file: its row
+// of the schema goes by the engine's writable schema, and its own tables,
+// plain tables then, are dropped.
+bool AbandonTable(SqliteConnection& db, const std::string& name)
+{
+    if (!db.Execute("PRAGMA writable_schema = ON"))
+        return false;
+    SqliteStatement remove = db.Prepare("DELETE FROM sqlite_master WHERE type = 'table' AND name = ?");
+    const bool removed = remove.Bind(1, name).Run();
+    remove = SqliteStatement();
+    if (!db.Execute("PRAGMA writable_schema = RESET") || !removed)
+        return false;
+    for (const char* part : {"data", "idx", "content", "docsize", "config"}) {
+        if (!db.Execute(platform::Format("DROP TABLE IF EXISTS \"%s_%s\"", name, part)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // What a step has done, against its budget.
@@ -386,6 +427,10 @@ bool SearchIndexUpkeep::Remake()
     }
     if (!m_db.Execute(drop))
         return Failed();
+    for (const std::string& name : UnopenedTables(m_db, form)) {
+        if (!AbandonTable(m_db, name))
+            return Failed();
+    }
     // The tables that may be large are renamed, to be emptied step by step;
     // an object of another kind under their names, or one the engine cannot
     // rename, goes at once.
@@ -469,8 +514,10 @@ bool SearchIndexUpkeep::AgreesWithTables()
 {
     // One statement, one snapshot: every full-text table holds one row per
     // row of its table (its content table counts them without reading the
-    // index).
+    // index). A table the engine cannot open agrees with nothing.
     const SearchIndexForm& form = FormOf(m_which);
+    if (!UnopenedTables(m_db, form).empty())
+        return false;
     std::string agree = "SELECT 1";
     for (const IndexedTable& table : form.tables) {
         for (std::size_t i = 0; i < table.indexCount; ++i)
@@ -551,8 +598,13 @@ bool SearchIndexUpkeep::Failing()
     // which is made anew. Anything else (the file is busy, the step was
     // stopped) is tried again later.
     const bool discarding = std::exchange(m_discarding, false);
-    if (!IsDamage(code))
+    if (!IsDamage(code)) {
+        // A full-text table the engine cannot open fails every statement
+        // that names it, damage or not.
+        if (!discarding && !UnopenedTables(m_db, FormOf(m_which)).empty() && CallerTablesSound())
+            m_remake = true;
         return false;
+    }
     if (discarding)
         m_discardFailed = true;
     else if (CallerTablesSound())

@@ -424,6 +424,35 @@ TEST_F(CallerDbFixture, AnUnreadableIndexIsMadeAnewAndTheSearchGoesOn)
     EXPECT_THAT(Found(store, "gardening"), ElementsAre("Berg,Anna"));
 }
 
+// A full-text table the engine cannot open at all (its structure of a format
+// it does not know) is taken out and made anew, though it can be neither read,
+// renamed nor dropped; the search reads rows meanwhile.
+TEST_F(CallerDbFixture, AnIndexTheEngineCannotOpenIsMadeAnew)
+{
+    for (const char* table : {"QX4_SearchCallers", "QX4_SearchNames"}) {
+        SCOPED_TRACE(table);
+        CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
+        anna.m_topic = "gardening";
+        ASSERT_TRUE(store.WriteCaller(anna)) << store.GetLastError();
+        CatchUpSearchIndex(store);
+        store.Close();
+        sql.Close();
+        ASSERT_TRUE(Sql().Execute(platform::Format("UPDATE %s_config SET v = 99 WHERE k = 'version'", table)));
+        ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
+
+        EXPECT_THAT(Found(store, "gardening"), ElementsAre("Berg,Anna"));
+        EXPECT_THAT(Found(store, "*erg"), ElementsAre("Berg,Anna"));
+        EXPECT_FALSE(store.IsDamaged());
+        CatchUpSearchIndex(store);
+        EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+        EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
+        EXPECT_THAT(Column(platform::Format("SELECT rowid FROM %s WHERE rowid = %d", table, anna.m_callerId)),
+                    ElementsAre(std::to_string(anna.m_callerId)));
+        EXPECT_THAT(Found(store, "gardening"), ElementsAre("Berg,Anna"));
+        ASSERT_TRUE(store.DeleteCaller(anna.m_callerId)) << store.GetLastError();
+    }
+}
+
 // Another program dropped a note trigger: the index misses that program's
 // changes from then on, so it is not used until it is made anew.
 TEST_F(CallerDbFixture, AnIndexWithoutItsNoteTriggersIsNotUsed)
