@@ -39,11 +39,13 @@ namespace caller_db_search_index {
 // Rows one step fills or brings up to date at most.
 inline constexpr int kStepRows = 2000;
 
-// Characters of a text the index keeps. A row with a longer text (another
-// program may store megabytes in a topic) is indexed by its first ones and
-// listed among the long rows, which every search through the index takes as
-// candidates: what it finds stays what reading every row finds.
-inline constexpr int kIndexedChars = 1000;
+// Characters of a text the index keeps: far beyond what the caller editor
+// lets anyone type (512), so that only texts other programs stored are long.
+// A row with a longer text (another program may store megabytes in a topic) is
+// indexed by its first ones and listed among the long rows, which every search
+// through the index takes as candidates: what it finds stays what reading every
+// row finds. The step's byte budget, not this bound, keeps a step short.
+inline constexpr int kIndexedChars = 32000;
 
 // Change notes a set keeps at most. A bulk edit of more rows marks the set to
 // be filled anew instead (the search reads rows meanwhile): a note costs a
