@@ -1,9 +1,10 @@
 // deps: qx4_callerdb
 // The caller database's storage on a file of 1,000,000 callers with 3,000,000
 // numbers: the look-up of a ringing line's number (median of a batch; bound
-// 1 ms), a phone-book search that lists 100 callers, a "*" search that lists
-// the capped rows and two wildcard searches through the 1,000 callers with
-// 20,000-character topics (bound 50 ms each), and call-history rows written per
+// 1 ms), a phone-book search of a surname, a "*" search and two wildcard
+// searches that realistic names and topics (among them 1,000 of 20,000
+// characters) do not narrow down, each listing the capped rows (bound 50 ms
+// each), and call-history rows written per
 // second (each one its own transaction, synced to disk). SQLite's own point
 // query of the same rows, on its own connection, is measured beside them.
 //
@@ -33,19 +34,93 @@
 namespace {
 
 constexpr int kCallers = 1000000;
-// Every name is shared by 100 callers, so searching one name lists 100.
-constexpr int kNames = kCallers / 100;
 
-// Every thousandth caller carries a topic of 20,000 characters of this
-// sentence: a word that ends with "mann" stands nowhere in it, one that holds
-// "a", "b" and "c" in turn everywhere.
-constexpr const char* kLongTopicSentence = "Die Mannschaft spielte, aber schon bald kam der Regen. ";
+// Names and topics as a German station's listeners have them: common German
+// and English surnames and first names, each caller one of each; a topic of
+// one or two sentences of German or English prose, and every thousandth
+// caller a topic of 20,000 characters of that prose. So the searches meet
+// names that end in "mann" (Hoffmann, Neumann ...) and names and topic words
+// that hold "a", "b" and "c" in turn (Albrecht, Nachbarschaft ...), and the
+// letters as often as such text has them.
+constexpr const char* kSurnames[] = {
+    "Müller",    "Schmidt",    "Schneider",  "Fischer",  "Weber",    "Meyer",    "Wagner",    "Becker",     "Schulz",
+    "Hoffmann",  "Schäfer",    "Koch",       "Bauer",    "Richter",  "Klein",    "Wolf",      "Schröder",   "Neumann",
+    "Schwarz",   "Zimmermann", "Braun",      "Krüger",   "Hofmann",  "Hartmann", "Lange",     "Schmitt",    "Werner",
+    "Schmitz",   "Krause",     "Meier",      "Lehmann",  "Schmid",   "Schulze",  "Maier",     "Köhler",     "Herrmann",
+    "König",     "Walter",     "Mayer",      "Huber",    "Kaiser",   "Fuchs",    "Peters",    "Lang",       "Scholz",
+    "Möller",    "Weiß",       "Jung",       "Hahn",     "Schubert", "Vogel",    "Friedrich", "Keller",     "Günther",
+    "Frank",     "Berger",     "Winkler",    "Roth",     "Beck",     "Lorenz",   "Baumann",   "Franke",     "Albrecht",
+    "Schuster",  "Simon",      "Ludwig",     "Böhm",     "Winter",   "Kraus",    "Martin",    "Schumacher", "Krämer",
+    "Vogt",      "Stein",      "Jäger",      "Otto",     "Sommer",   "Groß",     "Seidel",    "Heinrich",   "Brandt",
+    "Haas",      "Schreiber",  "Graf",       "Schulte",  "Dietrich", "Ziegler",  "Kuhn",      "Kühn",       "Pohl",
+    "Engel",     "Horn",       "Busch",      "Bergmann", "Thomas",   "Voigt",    "Sauer",     "Arnold",     "Wolff",
+    "Pfeiffer",  "Ernst",      "Lindner",    "Hübner",   "Kramer",   "Franz",    "Jansen",    "Peter",      "Hess",
+    "Schilling", "Fink",       "Barth",      "Lorenzen", "Wendt",    "Kroll",    "Ott",       "Brinkmann",  "Dörr",
+    "Kessler",   "Rieger",     "Stark",      "Smith",    "Johnson",  "Williams", "Brown",     "Jones",      "Miller",
+    "Davis",     "Wilson",     "Taylor",     "Clark",    "Anderson", "Thompson", "White",     "Harris",     "Martinez",
+    "Robinson",  "Lewis",      "Walker",     "Hall",     "Allen",    "Young",    "King",      "Wright",     "Scott",
+    "Green",     "Baker",      "Adams",      "Nelson",   "Hill",     "Campbell", "Mitchell",  "Roberts",    "Carter",
+    "Phillips",  "Evans",      "Turner",     "Parker",   "Collins",  "Edwards",  "Stewart",   "Morris",     "Murphy",
+    "Cook",      "Rogers",     "Morgan",     "Cooper",   "Peterson", "Bailey",   "Reed",      "Kelly",      "Howard",
+    "Cox",       "Ward",       "Richardson", "Watson",   "Brooks",   "Wood",     "James",     "Bennett",    "Gray",
+    "Hughes",    "Price",      "Sanders",    "Myers",    "Long",     "Ross",     "Foster",    "Powell",     "Jenkins",
+    "Perry",     "Russell",    "Sullivan",   "Bell",     "Coleman",  "Butler",   "Henderson", "Barnes",     "Fisher",
+    "Graham",    "Murray",
+};
+// Every surname is shared by this many callers.
+constexpr int kCallersPerSurname = kCallers / static_cast<int>(std::size(kSurnames));
+
+constexpr const char* kFirstNames[] = {
+    "Anna",    "Andreas",  "Barbara",   "Bernd",   "Christian", "Claudia", "Daniel", "Doris",    "Elisabeth", "Erik",
+    "Frank",   "Gabriele", "Georg",     "Hans",    "Heike",     "Ingrid",  "Jakob",  "Jörg",     "Julia",     "Jürgen",
+    "Karin",   "Klaus",    "Lena",      "Lukas",   "Maria",     "Markus",  "Monika", "Niklas",   "Petra",     "Ralf",
+    "Renate",  "Sabine",   "Sebastian", "Stefan",  "Thomas",    "Ursula",  "Uwe",    "Wolfgang", "Yvonne",    "Zoe",
+    "Alice",   "Benjamin", "Charlotte", "David",   "Emily",     "George",  "Hannah", "Isabella", "Jack",      "Jacob",
+    "Jessica", "Liam",     "Lucy",      "Matthew", "Michael",   "Oliver",  "Olivia", "Rebecca",  "Sophie",    "William",
+};
+
+constexpr const char* kTopicSentences[] = {
+    "Ruft wegen des Gewinnspiels an und möchte die Karten für das Konzert abholen.",
+    "Beschwerde über die Musikauswahl am Samstagabend, zu viel Schlager.",
+    "Erzählt vom Streit in der Nachbarschaft über die Hecke am Gartenzaun.",
+    "Der Feuerwehrmann aus dem Nachbarort berichtet vom Einsatz in der Nacht.",
+    "Fragt nach dem Titel des Liedes, das gestern kurz nach acht lief.",
+    "Hat einen Stau auf der Autobahn zwischen Kassel und Göttingen gemeldet.",
+    "Möchte seiner Frau zum Hochzeitstag einen Gruß schicken.",
+    "Arbeitsrecht: hat eine Frage an den Anwalt in der Sprechstunde.",
+    "Kaufmann im Ruhestand, ruft gern bei den Rätseln an.",
+    "Abschied vom Moderator, der nach zwanzig Jahren aufhört.",
+    "Lobt die Sendung über den Umbau des Bahnhofs.",
+    "Zimmermann auf der Walz, erzählt von seiner Reise durch Bayern.",
+    "Will beim Quiz mitmachen, kennt die Antwort auf die Frage zum Fußball.",
+    "Schimpft über den Blitzer an der Bundesstraße hinter dem Ortsschild.",
+    "Calls about the traffic report on the ring road this morning.",
+    "Wants to dedicate a song to her grandmother who turns ninety today.",
+    "Complains that the weather forecast was wrong again about the rain.",
+    "Asked about the backstage tickets and the absence of the band.",
+    "Retired fireman, talks about the old fire station in the village.",
+    "Regular caller, always has a joke about the football club.",
+    "Won the breakfast voucher last week and calls to say thank you.",
+    "Reports a lost dog near the playground behind the church.",
+    "Hausmann mit drei Kindern, ruft aus der Küche an.",
+    "Fragt, ob der Weihnachtsmarkt wegen des Sturms abgesagt wird.",
+};
 
 class NoNumberTypes : public CallerDbNumberTypes {
 public:
     int GetNumberTypeKind(std::int32_t) const override { return 0; }
     std::int32_t FindNumberTypeIdByName(std::string_view) const override { return 1; }
 };
+
+// The texts as a JSON array (none of them holds a quote or a backslash).
+template <std::size_t N>
+std::string JsonList(const char* const (&texts)[N])
+{
+    std::string json = "[";
+    for (const char* text : texts)
+        json += std::string(json.size() > 1 ? ",\"" : "\"") + text + "\"";
+    return json + "]";
+}
 
 double SecondsSince(std::chrono::steady_clock::time_point since)
 {
@@ -76,15 +151,32 @@ public:
                 "PRAGMA synchronous=OFF; PRAGMA cache_size=-262144;"
                 "DROP INDEX QX4_Anrufer_Telefon; DROP INDEX QX4_Anrufer_Name; DROP INDEX QX4_PhoneNumbers_PhoneNumber;"
                 "DROP INDEX QX4_PhoneNumbers_AnruferID; DROP TRIGGER QX4_SearchChanges_CallerInsert;"
-                "DROP TRIGGER QX4_SearchChanges_NumberInsert; DROP TRIGGER QX4_SearchWordChanges_CallerInsert;"
-                "DROP TRIGGER QX4_SearchWordChanges_NumberInsert; BEGIN;"
+                "DROP TRIGGER QX4_SearchChanges_NumberInsert; DROP TRIGGER QX4_SearchWordChanges_CallerInsert; BEGIN;"
+                "CREATE TEMP TABLE Surnames (k INTEGER PRIMARY KEY, v TEXT);"
+                "CREATE TEMP TABLE FirstNames (k INTEGER PRIMARY KEY, v TEXT);"
+                "CREATE TEMP TABLE Sentences (k INTEGER PRIMARY KEY, v TEXT);"
+                "INSERT INTO Surnames SELECT key, value FROM json_each('" +
+                JsonList(kSurnames) +
+                "');"
+                "INSERT INTO FirstNames SELECT key, value FROM json_each('" +
+                JsonList(kFirstNames) +
+                "');"
+                "INSERT INTO Sentences SELECT key, value FROM json_each('" +
+                JsonList(kTopicSentences) +
+                "');"
                 "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 1000001) "
                 "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Ort, Thema) "
-                "SELECT i, '030' || i, printf('Name%05d', i % 10000), printf('First%d', i), 'Berlin', "
-                "CASE WHEN i % 1000 = 0 THEN substr(replace(hex(zeroblob(400)), '00', '" +
-                std::string(kLongTopicSentence) +
-                "'), 1, 20000) "
-                "ELSE 'listener since ' || (1990 + i % 30) END FROM n;"
+                "SELECT i, '030' || i, (SELECT v FROM Surnames WHERE k = i % " +
+                std::to_string(std::size(kSurnames)) + "), (SELECT v FROM FirstNames WHERE k = i / 7 % " +
+                std::to_string(std::size(kFirstNames)) +
+                "), 'Berlin', CASE WHEN i % 1000 = 0 THEN substr(replace(hex(zeroblob(20)), '00', "
+                "(SELECT group_concat(v, ' ') FROM Sentences)), 1, 20000) "
+                "WHEN i % 3 = 0 THEN (SELECT v FROM Sentences WHERE k = i / 11 % " +
+                std::to_string(std::size(kTopicSentences)) +
+                ") || ' ' || (SELECT v FROM Sentences WHERE k = i / 13 % " +
+                std::to_string(std::size(kTopicSentences)) + ") ELSE (SELECT v FROM Sentences WHERE k = i / 11 % " +
+                std::to_string(std::size(kTopicSentences)) +
+                ") END FROM n;"
                 "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) "
                 "SELECT '030' || AnruferID, 'Private', AnruferID FROM QX4_Anrufer;"
                 "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) "
@@ -107,6 +199,13 @@ public:
         }
         std::fprintf(stderr, "first open %.2f s; search index filled in %.1f s, one step at most %.0f ms\n",
                      SecondsSince(opening) - SecondsSince(filling), SecondsSince(filling), longestStep * 1000);
+        // What every later open of the filled file costs, and its size.
+        m_store.Close();
+        const auto reopening = std::chrono::steady_clock::now();
+        if (m_store.Open(m_file, false) != CallerDbOpenStatus::Opened)
+            return;
+        std::fprintf(stderr, "later open %.2f s; file %.1f MB\n", SecondsSince(reopening),
+                     static_cast<double>(std::filesystem::file_size(m_file)) / 1e6);
         m_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::fprintf(stderr, "caller database of %d callers made in %.1f s\n", kCallers, m_seconds);
     }
@@ -222,16 +321,15 @@ void TimeSearches(benchmark::State& state, const std::function<std::string()>& n
 
 void BM_NameSearch100(benchmark::State& state)
 {
-    int name = 1234;
+    constexpr auto kCap = static_cast<std::size_t>(CallerDbStore::kSearchLimit);
+    std::size_t name = 17;
     TimeSearches(
         state,
         [&name] {
-            char search[16];
-            std::snprintf(search, sizeof search, "Name%05d", name);
-            name = (name + 997) % kNames;
-            return std::string(search);
+            name = (name + 37) % std::size(kSurnames);
+            return std::string(kSurnames[name]);
         },
-        100, 100);
+        kCap, kCap + 1);
 }
 BENCHMARK(BM_NameSearch100)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -254,12 +352,14 @@ void BM_StarSearch(benchmark::State& state)
 }
 BENCHMARK(BM_StarSearch)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Wildcard words against the long topics: each reads some callers' 20,000
-// characters, and "*a*b*c*" lists the capped rows of them.
+// Wildcard words that no three characters in a row narrow down: names that
+// end in "mann" and topic words that end so, and texts that hold "a", "b"
+// and "c" in turn; both list the capped rows, and both meet the long topics.
 void BM_LongTopicWordEnd(benchmark::State& state)
 {
+    constexpr auto kCap = static_cast<std::size_t>(CallerDbStore::kSearchLimit);
     TimeSearches(
-        state, [] { return std::string("*mann"); }, 0, 0);
+        state, [] { return std::string("*mann"); }, kCap, kCap + 1);
 }
 BENCHMARK(BM_LongTopicWordEnd)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 

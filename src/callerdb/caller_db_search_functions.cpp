@@ -1,29 +1,12 @@
 #include "callerdb/caller_db_search_functions.h"
 
-#include "callerdb/search_letters.h"
 #include "callerdb/search_words.h"
 
 #include <sqlite3.h>
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
-
-void SearchLettersFunction(sqlite3_context* context, int count, sqlite3_value** values)
-{
-    std::vector<std::string_view> texts;
-    for (int i = 0; i < count; ++i) {
-        if (sqlite3_value_type(values[i]) == SQLITE_NULL)
-            continue;
-        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[i]));
-        if (text != nullptr)
-            texts.emplace_back(text, static_cast<std::size_t>(sqlite3_value_bytes(values[i])));
-    }
-    const std::string letters = SearchLetters(texts);
-    sqlite3_result_text(context, letters.c_str(), static_cast<int>(letters.size()), SQLITE_TRANSIENT);
-}
 
 // A word is cut off by the topic's ends or by a line break, a blank, a comma
 // or an apostrophe; letters compare without regard to ASCII case.
@@ -48,6 +31,4 @@ void RegisterSearchFunctions(sqlite3* db)
 {
     sqlite3_create_function(db, "qx4_topic_word", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &TopicWordFunction,
                             nullptr, nullptr);
-    sqlite3_create_function(db, "qx4_search_letters", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                            &SearchLettersFunction, nullptr, nullptr);
 }

@@ -1,7 +1,6 @@
 #include "callerdb/caller_db_search_index.h"
 
 #include "callerdb/like_pattern.h"
-#include "callerdb/search_letters.h"
 #include "callerdb/sqlite_connection.h"
 #include "util/dial_string.h"
 
@@ -83,14 +82,10 @@ std::string TrigramQuery(std::string_view word)
 
 // A word whose last piece (after its last "*") is two or more characters
 // without "?" stands in a topic only where that piece ends a word: before a
-// separator (the piece's last two characters and a separator, one trigram
-// each, a short list to read) or at the topic's end (the piece and a line
-// feed, in the topics' ends). Empty for any other word.
-struct WordEndQueries {
-    std::string beforeSeparator;
-    std::string atTheEnd;
-};
-WordEndQueries WordEndQuery(std::string_view word)
+// separator, the line feed the index puts after every topic among them (the
+// piece's last two characters and a separator, one trigram each, a short list
+// to read). Empty for any other word.
+std::string WordEndQuery(std::string_view word)
 {
     const std::size_t star = word.rfind('*');
     const std::string_view piece = star == std::string_view::npos ? word : word.substr(star + 1);
@@ -105,21 +100,17 @@ WordEndQueries WordEndQuery(std::string_view word)
         while (lastTwo > 0 && IsUtf8Continuation(piece[lastTwo]))
             --lastTwo;
     }
-    const auto phrase = [](std::string_view text, char end) {
-        std::string quoted = "\"";
-        for (const char c : text) {
+    std::string query;
+    for (const char separator : kTopicSeparators) {
+        query += query.empty() ? "\"" : " OR \"";
+        for (const char c : piece.substr(lastTwo)) {
             if (c == '"')
-                quoted.push_back('"');
-            quoted.push_back(c);
+                query.push_back('"');
+            query.push_back(c);
         }
-        return quoted + end + "\"";
-    };
-    WordEndQueries queries;
-    for (const char separator : kTopicSeparators)
-        queries.beforeSeparator +=
-            (queries.beforeSeparator.empty() ? "" : " OR ") + phrase(piece.substr(lastTwo), separator);
-    queries.atTheEnd = phrase(piece, '\n');
-    return queries;
+        query += std::string(1, separator) + "\"";
+    }
+    return query;
 }
 
 bool StartsWithWildcard(std::string_view word)
@@ -149,61 +140,42 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
         candidates.parameters.push_back(std::move(parameter));
     };
     const std::string* topicWord = nullptr;
-    bool topicByLetters = false;
     for (const std::string& word : words) {
         const std::size_t literal = LongestLiteralRun(word);
         if (literal == 0)
             return {};
-        const std::string trigrams = wordIndex ? TrigramQuery(word) : std::string();
-        const std::string letters = wordIndex ? SearchLettersQuery(word) : std::string();
-        // A word that starts with a wildcard and has nothing to look up by
-        // trigrams: the callers whose texts (names, "Telefon", topic) hold its
-        // rarest letter or digit, and the numbers that do. (Any other word
-        // finds its names through the name index, and a short word's letters
-        // would stand in nearly every caller's texts.)
-        const bool byLetters = StartsWithWildcard(word) && trigrams.empty() && !letters.empty();
-        if (byLetters)
-            add("SELECT rowid AS AnruferID FROM QX4_SearchCallerLetters WHERE QX4_SearchCallerLetters MATCH ?",
-                letters);
         // A name that starts with the word: a range of the name index; a word
         // that starts with a wildcard is looked up among the names' trigrams,
         // else it makes a pass over the index alone.
-        if (!wordIndex || !StartsWithWildcard(word) || (trigrams.empty() && letters.empty())) {
+        const std::string trigrams = wordIndex ? TrigramQuery(word) : std::string();
+        if (StartsWithWildcard(word) && !trigrams.empty()) {
+            add("SELECT rowid AS AnruferID FROM QX4_SearchNames WHERE QX4_SearchNames MATCH ?", trigrams);
+            candidates.namesByTrigrams = true;
+        } else {
             const std::string prefix = SearchWordLikePattern(word, '\\') + "%";
             for (const char* column : {"Name", "Vorname"})
                 add(std::string("SELECT AnruferID FROM QX4_Anrufer WHERE ") + column + " LIKE ? ESCAPE '\\'", prefix);
-        } else if (!byLetters) {
-            add("SELECT rowid AS AnruferID FROM QX4_SearchNames WHERE QX4_SearchNames MATCH ?", trigrams);
         }
-        if (IsValidDialString(word, true)) {
-            if (byLetters && numberTable)
-                add("SELECT AnruferID FROM QX4_PhoneNumbers WHERE ID IN (SELECT rowid FROM QX4_SearchNumberLetters "
-                    "WHERE QX4_SearchNumberLetters MATCH ?)",
-                    letters);
-            else if (!byLetters)
-                add(NumberEndTerm(numberTable, HasTrigram(literal)), "%" + LooseLikePattern(word));
-        }
+        if (IsValidDialString(word, true))
+            add(NumberEndTerm(numberTable, HasTrigram(literal)), "%" + LooseLikePattern(word));
         // Every word stands in a found topic: one of them is enough to look up.
-        if (topicWord == nullptr || literal > LongestLiteralRun(*topicWord)) {
+        if (topicWord == nullptr || literal > LongestLiteralRun(*topicWord))
             topicWord = &word;
-            topicByLetters = byLetters;
-        }
     }
     const std::string trigrams = TrigramQuery(*topicWord);
-    const WordEndQueries wordEnd = wordIndex ? WordEndQuery(*topicWord) : WordEndQueries();
-    if (topicByLetters) {
-        // Found by the word's letters already.
-    } else if (!wordEnd.atTheEnd.empty()) {
+    const std::string wordEnd = WordEndQuery(*topicWord);
+    if (!wordEnd.empty()) {
         add("SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Thema MATCH ?",
-            trigrams.empty() ? wordEnd.beforeSeparator : "(" + trigrams + ") AND (" + wordEnd.beforeSeparator + ")");
-        add("SELECT rowid AS AnruferID FROM QX4_SearchTopicEnds WHERE QX4_SearchTopicEnds MATCH ?", wordEnd.atTheEnd);
+            trigrams.empty() ? wordEnd : "(" + trigrams + ") AND (" + wordEnd + ")");
     } else if (!trigrams.empty()) {
         add("SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Thema MATCH ?", trigrams);
-    } else {
-        add(HasTrigram(LongestLiteralRun(*topicWord))
-                ? "SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Thema LIKE ?"
-                : "SELECT AnruferID FROM QX4_Anrufer WHERE Thema LIKE ?",
+    } else if (HasTrigram(LongestLiteralRun(*topicWord))) {
+        add("SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Thema LIKE ?",
             "%" + LooseLikePattern(*topicWord) + "%");
+    } else {
+        // No index finds the topics ("*a*b*c*"): they would be read whole
+        // for the candidates and again for the search, so every row is read once.
+        return {};
     }
     // The engine takes a limited number of terms in one UNION: a search of many
     // words unites groups of terms, each group a UNION of its own.

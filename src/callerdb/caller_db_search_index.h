@@ -19,13 +19,17 @@ namespace caller_db_search_index {
 
 // The ids (column AnruferID) of every caller the search's words can match,
 // and maybe more: "SELECT ... UNION ...", its parameters in order. Empty when
-// a word holds nothing to look up (only wildcards, or nothing at all): then
-// every row has to be read anyway. numberTable: the callers' number rows are
-// searched, else their "Telefon" column. wordIndex: the names and letters
+// a word holds nothing to look up (only wildcards, or nothing at all) or no
+// index finds the topics that hold the words: then every row has to be read
+// anyway. numberTable: the callers' number rows are
+// searched, else their "Telefon" column. wordIndex: the names
 // (SearchIndex::NamesAndLetters) are filled and may be used.
+// namesByTrigrams: a word is looked up among the names' trigrams, which keep
+// only the start of a long name; any other name look-up reads whole names.
 struct Candidates {
     std::string sql;
     std::vector<std::string> parameters;
+    bool namesByTrigrams = false;
 };
 Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable, bool wordIndex);
 

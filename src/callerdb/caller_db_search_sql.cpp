@@ -16,11 +16,24 @@ namespace {
 // every candidate in the file's order and sorting the few found costs less.
 constexpr int kCandidatesInNameOrder = 5000;
 
+// How many callers, the first in name order, a search that no index narrows
+// to a few callers tries before it reads every candidate or row: a few
+// milliseconds, which a word that stands in many callers' texts needs to
+// fill the list.
+constexpr int kFirstCallersTried = 2000;
+
 // The candidates' query finds at most kCandidatesInNameOrder callers.
+// They are counted with their duplicates (UNION ALL): the engine then stops
+// at the bound instead of collecting every candidate of a common word first;
+// a few candidates counted twice only send a search the way of many.
 bool HasFewCandidates(SqliteConnection& db, const std::string& candidateSql, const std::vector<std::string>& parameters)
 {
+    std::string withDuplicates = candidateSql;
+    for (std::size_t at = withDuplicates.find(" UNION SELECT "); at != std::string::npos;
+         at = withDuplicates.find(" UNION SELECT ", at + 1))
+        withDuplicates.replace(at, 6, " UNION ALL");
     SqliteStatement count = db.Prepare(platform::Format("SELECT COUNT(*) FROM (SELECT 1 FROM (%s) LIMIT %d)",
-                                                        candidateSql, kCandidatesInNameOrder + 1));
+                                                        withDuplicates, kCandidatesInNameOrder + 1));
     for (std::size_t i = 0; i < parameters.size(); ++i)
         count.Bind(static_cast<int>(i + 1), parameters[i]);
     return count.Step() && count.Int(0) <= kCandidatesInNameOrder;
@@ -43,7 +56,7 @@ SearchStatement OldTablesSearch(std::string_view search, const SearchTables& tab
         "EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID) ORDER BY a.Name, a.Vorname, a.AnruferID",
         CallerColumns("a"), callers, numbers, numbers);
     const std::string pattern = SearchWordLikePattern(search, '\\');
-    return {sql + Limit(rowLimit), {pattern + "%", pattern + "%", "%" + pattern + "%"}};
+    return {sql + Limit(rowLimit), {pattern + "%", pattern + "%", "%" + pattern + "%"}, {}, {}};
 }
 
 SearchStatement EveryoneSearch(bool numberTable, const SearchTables& tables, int rowLimit)
@@ -65,7 +78,7 @@ SearchStatement EveryoneSearch(bool numberTable, const SearchTables& tables, int
         "SELECT %s FROM %s a WHERE (a.Name IS NOT NULL OR a.Vorname IS NOT NULL OR %s OR a.Thema IS NOT NULL)%s "
         "ORDER BY a.Name, a.Vorname, a.AnruferID",
         CallerColumns("a"), std::string(tables.callers), number, owner);
-    return {sql + Limit(rowLimit), {}};
+    return {sql + Limit(rowLimit), {}, {}, {}};
 }
 
 SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>& words, const SearchClauses& clauses,
@@ -78,42 +91,43 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
         indexReady ? caller_db_search_index::BuildCandidates(words, numberTable, wordIndex)
                    : caller_db_search_index::Candidates();
     const bool indexed = !candidates.sql.empty();
-    std::string numberClause;
-    if (!clauses.numberSuffixes.empty()) {
-        numberClause = JoinConditions(std::vector<std::string>(clauses.numberSuffixes.size(),
-                                                               numberTable ? "p.PhoneNumber LIKE ? ESCAPE '\\'"
-                                                                           : "a.Telefon LIKE ? ESCAPE '\\'"),
-                                      " OR ");
-        // Row by row the callers of the matching numbers are collected in
-        // one pass over the numbers; among a few candidates each one's
-        // numbers are looked at.
-        if (numberTable && indexed)
-            numberClause = platform::Format("EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID AND (%s))",
-                                            numbers, numberClause);
-        else if (numberTable)
-            numberClause = platform::Format("a.AnruferID IN (SELECT p.AnruferID FROM %s p NOT INDEXED WHERE %s)",
-                                            numbers, numberClause);
-    }
-    std::string where;
-    std::vector<std::string> parameters;
-    const auto add = [&parameters](const std::vector<std::string>& more) {
-        parameters.insert(parameters.end(), more.begin(), more.end());
-    };
-    if (numberTable) {
-        where = clauses.names;
-        add(clauses.nameParameters);
-        if (!numberClause.empty()) {
-            where += " OR " + numberClause;
-            add(clauses.numberSuffixes);
+    // The condition of the words, and its parameters. perCaller: each
+    // caller's numbers are looked at (among a few callers), else the callers
+    // of the matching numbers are collected in one pass over the numbers
+    // (when every row is read).
+    const auto condition = [&](bool perCaller, std::vector<std::string>& parameters) {
+        const auto add = [&parameters](const std::vector<std::string>& more) {
+            parameters.insert(parameters.end(), more.begin(), more.end());
+        };
+        std::string numberClause;
+        if (!clauses.numberSuffixes.empty()) {
+            numberClause = JoinConditions(std::vector<std::string>(clauses.numberSuffixes.size(),
+                                                                   numberTable ? "p.PhoneNumber LIKE ? ESCAPE '\\'"
+                                                                               : "a.Telefon LIKE ? ESCAPE '\\'"),
+                                          " OR ");
+            if (numberTable && perCaller)
+                numberClause = platform::Format("EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID AND (%s))",
+                                                numbers, numberClause);
+            else if (numberTable)
+                numberClause = platform::Format("a.AnruferID IN (SELECT p.AnruferID FROM %s p NOT INDEXED WHERE %s)",
+                                                numbers, numberClause);
         }
-        where += " OR (" + clauses.topics + ")";
-        add(clauses.topicWords);
-        where = "(" + where + ")" +
-                platform::Format(" AND EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID)", numbers);
-    } else {
+        std::string where;
+        if (numberTable) {
+            where = clauses.names;
+            add(clauses.nameParameters);
+            if (!numberClause.empty()) {
+                where += " OR " + numberClause;
+                add(clauses.numberSuffixes);
+            }
+            where += " OR (" + clauses.topics + ")";
+            add(clauses.topicWords);
+            return "(" + where + ")" +
+                   platform::Format(" AND EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID)", numbers);
+        }
         // The first pass found no caller with number rows whose names or
-        // topic match: those are tested again only for the callers
-        // without number rows, so no long topic is read twice.
+        // topic match: those are tested again only for the callers without
+        // number rows, so no long topic is read twice.
         if (!numberClause.empty()) {
             where = numberClause + " OR ";
             add(clauses.numberSuffixes);
@@ -122,7 +136,18 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
                                   numbers, clauses.names, clauses.topics);
         add(clauses.nameParameters);
         add(clauses.topicWords);
+        return where;
+    };
+    std::string candidateSql;
+    if (indexed) {
+        candidateSql = caller_db_search_index::WithNotedChanges(candidates.sql, SearchIndex::NumbersAndTopics);
+        if (wordIndex)
+            candidateSql = caller_db_search_index::WithNotedChanges(candidateSql, SearchIndex::NamesAndLetters,
+                                                                    candidates.namesByTrigrams);
     }
+    const bool few = indexed && HasFewCandidates(db, candidateSql, candidates.parameters);
+    std::vector<std::string> parameters;
+    const std::string where = condition(indexed, parameters);
     // Without candidates every search reads the whole table (the topic
     // words can stand anywhere): in the table's own order that is a
     // sequential read, in name order it would be a random one, so only the
@@ -136,12 +161,7 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
         platform::Format("SELECT %s FROM %s a NOT INDEXED WHERE %s ORDER BY a.Name, a.Vorname, a.AnruferID",
                          CallerColumns("a"), callers, where);
     if (indexed) {
-        std::string candidateSql =
-            caller_db_search_index::WithNotedChanges(candidates.sql, SearchIndex::NumbersAndTopics);
-        if (wordIndex)
-            candidateSql = caller_db_search_index::WithNotedChanges(candidateSql, SearchIndex::NamesAndLetters);
-        sql = HasFewCandidates(db, candidateSql, candidates.parameters)
-                  ? platform::Format("SELECT %s FROM (SELECT n.AnruferID FROM (%s) c CROSS JOIN %s n ON n.AnruferID "
+        sql = few ? platform::Format("SELECT %s FROM (SELECT n.AnruferID FROM (%s) c CROSS JOIN %s n ON n.AnruferID "
                                      "= c.AnruferID ORDER BY n.Name, n.Vorname, n.AnruferID LIMIT -1) o CROSS JOIN "
                                      "%s a ON a.AnruferID = o.AnruferID WHERE %s",
                                      CallerColumns("a"), candidateSql, callers, callers, where)
@@ -150,7 +170,20 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
                                      CallerColumns("a"), candidateSql, callers, where);
         parameters.insert(parameters.begin(), candidates.parameters.begin(), candidates.parameters.end());
     }
-    return {sql + Limit(rowLimit), std::move(parameters)};
+    SearchStatement statement{sql + Limit(rowLimit), std::move(parameters), {}, {}};
+    if (!few) {
+        // Words that no index narrows to a few callers ("*mann", "*a*b*c*")
+        // mostly stand in many: the first callers in name order, tried first,
+        // then fill the list after a few milliseconds.
+        const std::string firstWhere = condition(true, statement.firstCallersParameters);
+        statement.firstCallersSql =
+            platform::Format("SELECT %s FROM (SELECT AnruferID FROM %s ORDER BY Name, Vorname, AnruferID LIMIT %d) o "
+                             "CROSS JOIN %s a "
+                             "ON a.AnruferID = o.AnruferID WHERE %s",
+                             CallerColumns("a"), callers, kFirstCallersTried, callers, firstWhere) +
+            Limit(rowLimit);
+    }
+    return statement;
 }
 
 } // namespace caller_db_search

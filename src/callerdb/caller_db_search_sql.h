@@ -22,6 +22,11 @@ struct SearchTables {
 struct SearchStatement {
     std::string sql;
     std::vector<std::string> parameters;
+    // When not empty, run first: the same search over the first callers in
+    // name order. When it reads more rows than the list holds, they are the
+    // search's (any other match sorts after them), and sql is not run.
+    std::string firstCallersSql;
+    std::vector<std::string> firstCallersParameters;
 };
 
 // The search of the old set of tables: the whole text one pattern, the start

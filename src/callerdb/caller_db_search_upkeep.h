@@ -6,31 +6,71 @@
 // only note the ids of the callers and numbers that changed
 // (QX4_SearchChanges), and this program brings the index up to date from the
 // tables in small steps, between requests. The tables stay the truth: an
-// index that is missing, of an earlier form or unreadable is made anew and
-// filled in steps, and until it is filled the search reads rows.
+// index that is missing, of an earlier form, unreadable or no longer in
+// agreement with the tables (its row counts) is made anew and filled in
+// steps, and until it is filled the search reads rows.
 //
-// Objects of the numbers and topics: QX4_SearchCallers (Telefon, Thema) and
+// Objects of the numbers and topics: QX4_SearchCallers (Telefon, Thema; the
+// topic with a line feed after it) and
 // QX4_SearchNumbers (PhoneNumber), trigram full-text tables with their own
 // copy of the texts, row id = AnruferID / ID; QX4_SearchChanges (Kind 0
 // caller, 1 number; Id); QX4_SearchBuild (one row per kind still being
-// filled: the next id to fill); six triggers QX4_SearchChanges_* on
-// QX4_Anrufer and QX4_PhoneNumbers. Objects of the names and letters, kept
-// the same way with their own notes: QX4_SearchNames (Name, Vorname;
-// trigrams), QX4_SearchTopicEnds (the topic's last 256 characters and a line
-// feed; trigrams), QX4_SearchCallerLetters and QX4_SearchNumberLetters (the letter
-// sets of search_letters.h), QX4_SearchWordChanges, QX4_SearchWordBuild and
-// six triggers QX4_SearchWordChanges_*.
+// filled: the next id to fill; NULL: from the first); QX4_SearchLongTexts
+// (Kind, Id: the rows with a text longer than the index keeps); six triggers
+// QX4_SearchChanges_* on QX4_Anrufer and QX4_PhoneNumbers. Objects of the
+// names, kept the same way with their own notes: QX4_SearchNames (Name,
+// Vorname; trigrams), QX4_SearchWordChanges, QX4_SearchWordBuild,
+// QX4_SearchWordLongTexts and six triggers QX4_SearchWordChanges_*. No table
+// keeps a column's size (columnsize=0).
+//
+// Making a set anew never drops a filled table in one go (that frees every
+// page of it while the write lock is held): the old tables are renamed
+// QX4_SearchDiscarded<n> and emptied step by step once the new ones are
+// filled.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class SqliteConnection;
 
 namespace caller_db_search_index {
 
-// Rows one step fills or brings up to date at most: a step holds the file's
-// write lock for a few tens of milliseconds, so look-ups are answered and
-// other stations' writes (which wait up to 2 s) get through between steps.
+// Rows one step fills or brings up to date at most.
 inline constexpr int kStepRows = 2000;
+
+// Characters of a text the index keeps: far beyond what the caller editor
+// lets anyone type (512), so that only texts other programs stored are long.
+// A row with a longer text (another program may store megabytes in a topic) is
+// indexed by its first ones and listed among the long rows, which every search
+// through the index takes as candidates: what it finds stays what reading every
+// row finds. The step's byte budget, not this bound, keeps a step short.
+inline constexpr int kIndexedChars = 32000;
+
+// Change notes a set keeps at most. A bulk edit of more rows marks the set to
+// be filled anew instead (the search reads rows meanwhile): a note costs a
+// writer about as much as the row it notes, and brought up to date one by one
+// many notes take longer than a fresh fill.
+inline constexpr int kMaxNotes = 10000;
+
+// What one step does at most. It ends at whichever bound comes first, after
+// one row at least: bytes of row texts read (a single row of megabytes makes
+// a step of its own), rows, and time. A step holds the file's write lock for
+// about its time, so look-ups are answered and other stations' writes (which
+// wait up to 2 s) get through between steps, whatever the rows hold.
+struct StepBudget {
+    int rows = kStepRows;
+    std::int64_t bytes = 2 << 20;
+    std::chrono::milliseconds time{150};
+    std::function<std::chrono::steady_clock::time_point()> clock = [] {
+        return std::chrono::steady_clock::now();
+    };
+};
+
+// How often a set that has nothing to do compares its row counts with the
+// tables' (a set that hand edits bypassed, its triggers dropped for a bulk
+// load, say, is made anew).
+inline constexpr std::chrono::minutes kCountCheckInterval{10};
 
 // The two sets of full-text tables, each kept on its own.
 enum class SearchIndex { NumbersAndTopics, NamesAndLetters };
@@ -39,46 +79,68 @@ class SearchIndexUpkeep {
 public:
     SearchIndexUpkeep(SqliteConnection& db, SearchIndex which) : m_db(db), m_which(which) {}
 
+    void SetBudget(StepBudget budget) { m_budget = std::move(budget); }
     // At the open of a writable file with the current tables: makes the
-    // objects when the file lacks them or holds those of an earlier form
-    // (full-text triggers on the caller tables), empty and marked to be
-    // filled. False when they cannot be made: the search then reads rows.
+    // objects when the file lacks them or holds those of an earlier form,
+    // empty and marked to be filled. False when they cannot be made: the
+    // search then reads rows.
     bool Prepare();
-    // One step of upkeep: makes the objects anew when they are broken or
-    // changed, fills the next ids, brings noted changes up to date. True while
-    // more work remains.
-    bool Step();
+    // One step of upkeep: makes the objects anew when they are broken,
+    // changed or out of agreement with the tables, fills the next ids, brings
+    // noted changes up to date, empties discarded tables. True while more work
+    // remains. stop is asked between pieces of work and while a statement
+    // runs: true ends the step at once.
+    bool Step(const std::function<bool()>& stop = {});
     // A search could not read the index: it is made anew at the next step.
     void Rebuild() { m_remake = true; }
+    // The last step met damage in the caller or number table itself, not in
+    // the index: the file is damaged (DamageReport() says how).
+    bool FoundDamagedTables() const { return !m_damageReport.empty(); }
+    const std::string& DamageReport() const { return m_damageReport; }
 
 private:
+    class Work;
     bool HasCurrentForm();
     bool Remake();
-    // One transaction's work; false when the engine refused it.
-    bool FillNext(int kind, std::int64_t nextId, int& rows);
-    bool CatchUp(int& rows);
-    bool StepInTransaction(bool& remains);
-    // Something to fill or to bring up to date (true also when that cannot be read).
+    bool IsFilledFromTheFirst();
+    bool AgreesWithTables();
+    bool StepInTransaction(Work& work, bool& remains);
+    bool FillNext(Work& work, int kind, std::int64_t nextId);
+    bool CatchUp(Work& work);
+    bool Discard(Work& work);
+    // Something to fill, bring up to date or empty (true also when that cannot be read).
     bool HasWork();
+    // After an engine's report of damage: whether the caller tables are sound.
+    bool CallerTablesSound();
     std::int64_t SchemaVersion();
     // Keeps the engine's code of the failing statement (what follows may reset it).
     bool Failed();
+    // A step failed: decides whose damage it met, if any. False.
+    bool Failing();
 
     SqliteConnection& m_db;
     SearchIndex m_which;
+    StepBudget m_budget;
     std::int64_t m_schemaVersion = -1;
     bool m_remake = false;
     bool m_unavailable = false; // the engine has no full-text search
+    bool m_countCheckDue = false;
+    bool m_discarding = false;
+    bool m_discardFailed = false; // a discarded table is damaged: left as it is
+    std::chrono::steady_clock::time_point m_lastCountCheck;
     int m_failureCode = 0;
+    std::string m_damageReport;
 };
 
-// The set of tables can narrow a search: they are there and filled (changes
-// not yet brought up to date are in its change notes).
+// The set of tables can narrow a search: they are there and filled, and the
+// changes not yet brought up to date are few (they are in its change notes).
 bool IsReady(SqliteConnection& db, SearchIndex which);
 
 // The candidate ids of a search through the index, plus the callers whose
-// rows or numbers changed since the index last caught up, so that a search
-// finds the same callers as reading every row even before the next step.
-std::string WithNotedChanges(const std::string& candidatesSql, SearchIndex which);
+// rows or numbers changed since the index last caught up and those whose
+// texts are longer than the index keeps, so that a search finds the same
+// callers as reading every row. longTexts false: the search reads none of
+// the set's tables, so its long texts need not be among the candidates.
+std::string WithNotedChanges(const std::string& candidatesSql, SearchIndex which, bool longTexts = true);
 
 } // namespace caller_db_search_index

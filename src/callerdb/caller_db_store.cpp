@@ -170,13 +170,27 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
     return CallerDbOpenStatus::Opened;
 }
 
-bool CallerDbStore::MaintainSearchIndex()
+bool CallerDbStore::MaintainSearchIndex(const std::function<bool()>& stop)
 {
     if (!m_open || m_readOnly || m_damaged || !m_searchIndexed)
         return false;
     // The numbers and topics first: until they are filled, every search
     // reads rows.
-    return m_searchUpkeep.Step() || m_wordUpkeep.Step();
+    const bool more = m_searchUpkeep.Step(stop) || m_wordUpkeep.Step(stop);
+    for (const caller_db_search_index::SearchIndexUpkeep* upkeep : {&m_searchUpkeep, &m_wordUpkeep}) {
+        if (upkeep->FoundDamagedTables()) {
+            m_damaged = true;
+            m_lastError = upkeep->DamageReport();
+            return false;
+        }
+    }
+    return more;
+}
+
+void CallerDbStore::SetSearchUpkeepBudget(const caller_db_search_index::StepBudget& budget)
+{
+    m_searchUpkeep.SetBudget(budget);
+    m_wordUpkeep.SetBudget(budget);
 }
 
 CallerDbOpenStatus CallerDbStore::CheckExistingFile()
@@ -206,10 +220,18 @@ CallerDbOpenStatus CallerDbStore::CheckExistingFile()
         return CallerDbOpenStatus::NotSqlite;
     }
     tables = SqliteStatement();
-    // Damaged pages are found now, once, rather than by every later request.
-    SqliteStatement check = m_db.Prepare("PRAGMA quick_check(1)");
+    // Damaged pages of the caller data are found now, once, rather than by
+    // every later request: each plain table (the schema's own among them) is
+    // checked with its indexes. The full-text tables of the search index are
+    // left out, with the tables that hold their data: the upkeep makes an
+    // index anew when it cannot be read, and engines from 3.44 on check a
+    // full-text table whole, even in a quick check, which took most of the
+    // open's time and refused a file for an index it would have made anew.
+    SqliteStatement check = m_db.Prepare(
+        "SELECT q.quick_check FROM pragma_table_list t, pragma_quick_check(t.name) q WHERE t.schema = 'main' AND "
+        "t.type = 'table' AND q.quick_check <> 'ok' LIMIT 1");
     const bool stepped = check.Step();
-    if (!stepped || check.Text(0) != "ok") {
+    if (stepped || check.Failed()) {
         const std::string why = stepped ? check.Text(0) : m_db.LastError();
         Fail(platform::Format("The caller database \"%s\" is damaged (%s); it was left untouched. The console "
                               "works on without caller look-ups. Restore the file from a copy or choose another "
@@ -718,6 +740,14 @@ bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, b
         const caller_db_search::SearchStatement statement =
             caller_db_search::WordSearch(m_db, words, clauses, numberTable, indexReady, wordIndex, tables,
                                          kSearchLimit + 1);
+        if (!statement.firstCallersSql.empty()) {
+            if (!RunSearch(statement.firstCallersSql, statement.firstCallersParameters, includeOrdinary, includeHd,
+                           types, results, rows))
+                return false;
+            if (rows > kSearchLimit)
+                break;
+            results.clear();
+        }
         if (!RunSearch(statement.sql, statement.parameters, includeOrdinary, includeHd, types, results, rows))
             return false;
         if (rows > 0)

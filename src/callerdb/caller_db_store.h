@@ -133,8 +133,12 @@ public:
     void IgnoreSearchIndex() { m_searchIndexed = false; }
     // One step of the search index's upkeep (caller_db_search_upkeep.h): its
     // filling, and the changes other programs made; true while more remains.
-    // The database's worker runs it between requests.
-    bool MaintainSearchIndex();
+    // The database's worker runs it between requests; stop (asked now and
+    // then) ends it at once. Damage it meets in the caller tables makes the
+    // file damaged, as a request's would (IsDamaged, GetLastError).
+    bool MaintainSearchIndex(const std::function<bool()>& stop = {});
+    // The bounds of each upkeep step (by default a fraction of a second).
+    void SetSearchUpkeepBudget(const caller_db_search_index::StepBudget& budget);
     // Call history row (request type 12) from the call-history record text
     // (call_history_text.h).
     bool WriteCallHistory(std::string_view recordText);

@@ -70,7 +70,11 @@ void CQx4SqliteDatabase::CloseBackend()
 
 bool CQx4SqliteDatabase::DoUpkeepStep()
 {
-    return m_usable && Guarded([&] { return m_store->MaintainSearchIndex(); });
+    // A step ends at once when the worker is told to stop.
+    return m_usable && Guarded([&] {
+               return m_store->MaintainSearchIndex([this] { return !IsEnabled(); }) ||
+                      (m_store->IsDamaged() && Failed());
+           });
 }
 
 bool CQx4SqliteDatabase::Failed()

@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <list>
 #include <thread>
 
 using namespace caller_db_test;
@@ -142,6 +144,50 @@ TEST(CallerDbFileKinds, DamagedPagesAreFoundAtTheOpenAndTheFileLeftAlone)
     EXPECT_THAT(store.GetLastError(), HasSubstr("is damaged"));
     EXPECT_THAT(store.GetLastError(), HasSubstr(file.string()));
     EXPECT_EQ(Bytes(file), before);
+}
+
+// The search index is not the caller data: the open checks only the tables
+// that hold the data, and when the engine cannot read the index, whether its
+// blocks or its pages are broken, the search reads rows.
+TEST(CallerDbFileKinds, ADamagedSearchIndexNeitherRefusesTheFileNorStopsTheSearch)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> damage;
+    };
+    const Case cases[] = {
+        {"blocks of the index unreadable",
+         [](const std::filesystem::path& file) {
+             SqliteConnection sql;
+             ASSERT_TRUE(sql.Open(file.string(), false));
+             ASSERT_TRUE(sql.Execute("UPDATE QX4_SearchCallers_data SET block = x'ffffffffffffffff'"));
+         }},
+        {"pages of the index damaged",
+         [](const std::filesystem::path& file) {
+             DamagePages(file, "QX4_SearchCallers_data");
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        testsupport::TempDir dir;
+        const std::filesystem::path file = dir.Path() / "caller.db";
+        WriteCallerFile(file, 3000);
+        CallerDbStore store;
+        ASSERT_EQ(store.Open(file, false), CallerDbOpenStatus::Opened) << store.GetLastError();
+        CatchUpSearchIndex(store);
+        store.Close();
+        test.damage(file);
+
+        ASSERT_EQ(store.Open(file, false), CallerDbOpenStatus::Opened) << store.GetLastError();
+        TestNumberTypes types;
+        for (const char* search : {"Caller2999", "*xxxx*"}) {
+            std::list<CCallerInfo> results;
+            EXPECT_TRUE(store.SearchPhoneBook(search, true, false, &types, results)) << store.GetLastError();
+            ASSERT_FALSE(results.empty()) << search;
+            EXPECT_EQ(results.front().m_name, search[0] == 'C' ? "Caller2999" : "Caller10") << search;
+        }
+        EXPECT_FALSE(store.IsDamaged());
+    }
 }
 
 // Permissions bind only a user without the right to pass them by: as root, the

@@ -23,17 +23,6 @@ using ::testing::ElementsAre;
 
 namespace {
 
-std::vector<std::string> Found(CallerDbStore& store, const std::string& search, bool ordinary = true, bool hd = false)
-{
-    TestNumberTypes types;
-    std::list<CCallerInfo> results;
-    EXPECT_TRUE(store.SearchPhoneBook(search, ordinary, hd, &types, results)) << store.GetLastError();
-    std::vector<std::string> found;
-    for (const CCallerInfo& caller : results)
-        found.push_back(caller.m_name + "," + caller.m_firstName);
-    return found;
-}
-
 TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
 {
     struct Caller {
@@ -277,6 +266,10 @@ TEST_F(CallerDbFixture, SearchIndexFollowsEveryWrite)
 TEST_F(CallerDbFixture, AFileWithoutTheSearchIndexGetsItFilledInSteps)
 {
     constexpr int kCallers = 3 * caller_db_search_index::kStepRows + 10;
+    // Steps bounded by their rows alone, so that they are counted here.
+    caller_db_search_index::StepBudget rowsOnly;
+    rowsOnly.time = std::chrono::hours(1);
+    store.SetSearchUpkeepBudget(rowsOnly);
     store.Close();
     DropSearchIndex(Sql());
     ASSERT_TRUE(Sql().Execute("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " +
@@ -429,6 +422,35 @@ TEST_F(CallerDbFixture, AnUnreadableIndexIsMadeAnewAndTheSearchGoesOn)
     EXPECT_THAT(Column("SELECT rowid FROM QX4_SearchCallers WHERE Thema LIKE '%garden%'"),
                 ElementsAre(std::to_string(anna.m_callerId)));
     EXPECT_THAT(Found(store, "gardening"), ElementsAre("Berg,Anna"));
+}
+
+// A full-text table the engine cannot open at all (its structure of a format
+// it does not know) is taken out and made anew, though it can be neither read,
+// renamed nor dropped; the search reads rows meanwhile.
+TEST_F(CallerDbFixture, AnIndexTheEngineCannotOpenIsMadeAnew)
+{
+    for (const char* table : {"QX4_SearchCallers", "QX4_SearchNames"}) {
+        SCOPED_TRACE(table);
+        CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
+        anna.m_topic = "gardening";
+        ASSERT_TRUE(store.WriteCaller(anna)) << store.GetLastError();
+        CatchUpSearchIndex(store);
+        store.Close();
+        sql.Close();
+        ASSERT_TRUE(Sql().Execute(platform::Format("UPDATE %s_config SET v = 99 WHERE k = 'version'", table)));
+        ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
+
+        EXPECT_THAT(Found(store, "gardening"), ElementsAre("Berg,Anna"));
+        EXPECT_THAT(Found(store, "*erg"), ElementsAre("Berg,Anna"));
+        EXPECT_FALSE(store.IsDamaged());
+        CatchUpSearchIndex(store);
+        EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+        EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
+        EXPECT_THAT(Column(platform::Format("SELECT rowid FROM %s WHERE rowid = %d", table, anna.m_callerId)),
+                    ElementsAre(std::to_string(anna.m_callerId)));
+        EXPECT_THAT(Found(store, "gardening"), ElementsAre("Berg,Anna"));
+        ASSERT_TRUE(store.DeleteCaller(anna.m_callerId)) << store.GetLastError();
+    }
 }
 
 // Another program dropped a note trigger: the index misses that program's

@@ -100,15 +100,16 @@ inline void WriteCallerFile(const std::filesystem::path& file, int callers)
                             "SELECT Telefon, 'Private', AnruferID FROM QX4_Anrufer;"));
 }
 
-// Overwrites the pages that hold the callers' rows with bytes no page holds;
-// the schema stays readable.
-inline void DamagePages(const std::filesystem::path& file)
+// Overwrites the pages of the table (the callers' rows unless named) with
+// bytes no page holds; the schema stays readable.
+inline void DamagePages(const std::filesystem::path& file, const std::string& table = "QX4_Anrufer")
 {
     std::vector<std::int64_t> pages;
     {
         SqliteConnection sql;
         ASSERT_TRUE(sql.Open(file.string(), false));
-        SqliteStatement query = sql.Prepare("SELECT pageno FROM dbstat WHERE name = 'QX4_Anrufer'");
+        SqliteStatement query = sql.Prepare("SELECT pageno FROM dbstat WHERE name = ?");
+        query.Bind(1, table);
         while (query.Step())
             pages.push_back(query.Int(0));
     }
@@ -131,9 +132,7 @@ inline void DamagePages(const std::filesystem::path& file)
 inline void DropSearchIndex(SqliteConnection& sql)
 {
     std::string drop = "DROP TABLE QX4_SearchCallers; DROP TABLE QX4_SearchNumbers; DROP TABLE QX4_SearchChanges;"
-                       "DROP TABLE QX4_SearchBuild; DROP TABLE QX4_SearchNames; DROP TABLE QX4_SearchTopicEnds;"
-                       "DROP TABLE QX4_SearchCallerLetters;"
-                       "DROP TABLE QX4_SearchNumberLetters; DROP TABLE QX4_SearchWordChanges;"
+                       "DROP TABLE QX4_SearchBuild; DROP TABLE QX4_SearchNames; DROP TABLE QX4_SearchWordChanges;"
                        "DROP TABLE QX4_SearchWordBuild;";
     for (const char* changes : {"QX4_SearchChanges_", "QX4_SearchWordChanges_"}) {
         for (const char* kind : {"Caller", "Number"}) {
@@ -186,6 +185,19 @@ inline int CatchUpSearchIndex(CallerDbStore& store)
     while (store.MaintainSearchIndex() && steps < 100000)
         ++steps;
     return steps;
+}
+
+// "Name,First name" of each caller the phone-book search lists.
+inline std::vector<std::string> Found(CallerDbStore& store, const std::string& search, bool ordinary = true,
+                                      bool hd = false)
+{
+    TestNumberTypes types;
+    std::list<CCallerInfo> results;
+    EXPECT_TRUE(store.SearchPhoneBook(search, ordinary, hd, &types, results)) << store.GetLastError();
+    std::vector<std::string> found;
+    for (const CCallerInfo& caller : results)
+        found.push_back(caller.m_name + "," + caller.m_firstName);
+    return found;
 }
 
 inline std::vector<std::string> Parts(const CCallerInfo::NumberList& list)

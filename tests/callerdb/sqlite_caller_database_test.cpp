@@ -280,6 +280,35 @@ TEST_F(SqliteCallerDatabase, LongSearchGivesWayToLookUpsAndToStop)
     EXPECT_EQ(search->m_result, 0);
 }
 
+// Another program stored long topics of many different trigrams: the
+// search index's upkeep steps stay short while it fills the index, so
+// ringing lines' look-ups are answered and stopping the database ends the
+// step in hand at once.
+TEST_F(SqliteCallerDatabase, LongTopicsKeepTheUpkeepStepsShort)
+{
+    caller_db_test::WriteCallerFile(File(), 2000);
+    {
+        SqliteConnection sql;
+        ASSERT_TRUE(sql.Open(File(), false));
+        caller_db_test::DropSearchIndex(sql);
+        ASSERT_TRUE(sql.Execute("UPDATE QX4_Anrufer SET Thema = hex(randomblob(10000))"));
+    }
+    Open();
+    for (const char* number : {"03012", "030110", "030120", "030130", "030140", "030150"}) {
+        CCallerInfo found;
+        EXPECT_TRUE(db.FindCaller(db_lookup::kByNumber, number, 0, false, 0, found)) << number;
+        EXPECT_EQ(found.m_name, std::string("Caller") + (number + 4)) << number;
+    }
+    ASSERT_TRUE(WaitPlainly([&] {
+        return Column("SELECT NextId FROM QX4_SearchBuild WHERE Kind = 0 AND NextId IS "
+                      "NOT NULL")
+                   .size() == 1;
+    }));
+    std::future<bool> stopped = std::async(std::launch::async, [&] { return db.Stop(); });
+    ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(stopped.get());
+}
+
 TEST_F(SqliteCallerDatabase, CallHistoryIsListedNewestFirst)
 {
     Open();

@@ -1,0 +1,339 @@
+// The search index's upkeep on real files that other programs write too: its
+// steps end on their budgets whatever the rows hold, texts longer than the
+// index keeps are still found, a bulk edit makes it fill anew instead of
+// noting every row, the largest id ends a fill, hand edits of its objects are
+// noticed, and damage of the caller table is the file's.
+#include "caller_db_test_support.h"
+
+#include "callerdb/caller_db_search_index.h"
+#include "callerdb/caller_db_search_upkeep.h"
+#include "callerdb/search_words.h"
+#include "platform/format.h"
+
+#include <gmock/gmock.h>
+
+#include <limits>
+
+using namespace caller_db_test;
+using caller_db_search_index::SearchIndex;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
+
+namespace {
+
+std::int64_t Count(SqliteConnection& sql, const std::string& query)
+{
+    SqliteStatement count = sql.Prepare(query);
+    EXPECT_TRUE(count.Step()) << query << ": " << sql.LastError();
+    return count.Int(0);
+}
+
+// Callers 2..count+1 named "Caller<n>", first name "Test", topic "topic<n>",
+// each with the number "0301<n>"; written by another program.
+void AddCallers(SqliteConnection& sql, int count, int first = 2)
+{
+    ASSERT_TRUE(sql.Execute(platform::Format(
+        "WITH RECURSIVE n(i) AS (SELECT %d UNION ALL SELECT i + 1 FROM n WHERE i < %d) INSERT INTO QX4_Anrufer "
+        "(AnruferID, Telefon, Name, Vorname, Thema) SELECT i, '0301' || i, 'Caller' || i, 'Test', 'topic' || i FROM n;"
+        "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) SELECT Telefon, 'Private', AnruferID FROM "
+        "QX4_Anrufer WHERE AnruferID >= %d;",
+        first, first + count - 1, first)))
+        << sql.LastError();
+}
+
+class SearchUpkeep : public CallerDbFixture {
+protected:
+    std::int64_t Rows(const std::string& table) { return Count(Sql(), "SELECT COUNT(*) FROM " + table); }
+
+    // The numbers and topics are marked to be filled from the first caller.
+    void FillAnew()
+    {
+        ASSERT_TRUE(Sql().Execute("UPDATE QX4_SearchBuild SET NextId = NULL; INSERT INTO QX4_SearchBuild VALUES (0, "
+                                  "NULL), (1, NULL) ON CONFLICT DO NOTHING;"));
+    }
+
+    // The search through the index finds what reading every row finds.
+    void ExpectSameAsRows(const std::vector<std::string>& searches)
+    {
+        CallerDbStore plain;
+        ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened);
+        plain.IgnoreSearchIndex();
+        for (const std::string& search : searches)
+            EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
+    }
+};
+
+// A clock that moves a second each time it is asked: every step is over its
+// time at once, after its first piece.
+caller_db_search_index::StepBudget Budget(int rows, std::int64_t bytes, bool slowClock)
+{
+    caller_db_search_index::StepBudget budget;
+    budget.rows = rows;
+    budget.bytes = bytes;
+    budget.time = std::chrono::hours(1);
+    if (slowClock) {
+        budget.time = std::chrono::milliseconds(150);
+        auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+        budget.clock = [now] {
+            return *now += std::chrono::seconds(1);
+        };
+    }
+    return budget;
+}
+
+TEST_F(SearchUpkeep, EachStepEndsOnItsBudget)
+{
+    struct Case {
+        const char* name;
+        caller_db_search_index::StepBudget budget;
+        std::int64_t mostRowsAStep;
+    };
+    const Case cases[] = {
+        {"rows", Budget(100, 1 << 30, false), 100},
+        // Number and topic of a caller: 11 bytes at least.
+        {"bytes", Budget(100000, 4000, false), 4000 / 11 + 1},
+        {"time", Budget(100000, 1 << 30, true), 64},
+    };
+    CatchUpSearchIndex(store);
+    AddCallers(Sql(), 1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.SetSearchUpkeepBudget(c.budget);
+        FillAnew();
+        int steps = 0;
+        std::int64_t filled = 0;
+        while (store.MaintainSearchIndex() && !caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics)) {
+            const std::int64_t now = Rows("QX4_SearchCallers");
+            EXPECT_LE(now - filled, c.mostRowsAStep);
+            filled = std::max(filled, now);
+            ASSERT_LT(++steps, 1000);
+        }
+        EXPECT_GE(steps, static_cast<int>(1000 / c.mostRowsAStep));
+        EXPECT_EQ(Rows("QX4_SearchCallers"), 1000);
+    }
+    store.SetSearchUpkeepBudget({});
+    CatchUpSearchIndex(store);
+    ExpectSameAsRows({"topic77", "030188", "*aller12?"});
+}
+
+// Another program stored a topic of 50 MB: a step reads it once and ends,
+// the index keeps its first characters, and the search still finds every
+// word of it, as reading the row does; as it does a first name and a number
+// beyond what the index keeps.
+TEST_F(SearchUpkeep, TextsLongerThanTheIndexKeepsAreFoundAndEndTheirStep)
+{
+    CatchUpSearchIndex(store);
+    AddCallers(Sql(), 10);
+    const std::string fill = std::string(caller_db_search_index::kIndexedChars, 'a');
+    ASSERT_TRUE(Sql().Execute(
+        "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (100, '0309', 'Long', 'Topic', "
+        "'start ' || replace(hex(zeroblob(25000000)), '00', 'ab') || ' middleword ' || "
+        "replace(hex(zeroblob(10)), '00', 'cd') || ' endword');"
+        "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (101, '0310', 'Long', '" +
+        fill +
+        "qqzz', 'short');"
+        "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) VALUES ('0310', 'Private', 101), ('" +
+        std::string(caller_db_search_index::kIndexedChars, '5') + "4711', 'Private', 11);"));
+    AddCallers(Sql(), 10, 200);
+    FillAnew();
+    // The callers before the long topic, then the long topic alone.
+    for (const std::int64_t filled : {10, 11}) {
+        store.MaintainSearchIndex();
+        EXPECT_EQ(Rows("QX4_SearchCallers"), filled);
+    }
+    // The kept characters and the line feed that ends every indexed topic.
+    EXPECT_EQ(Count(Sql(), "SELECT length(Thema) FROM QX4_SearchCallers WHERE rowid = 100"),
+              caller_db_search_index::kIndexedChars + 1);
+    CatchUpSearchIndex(store);
+    ASSERT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+    ASSERT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
+    EXPECT_THAT(Found(store, "middleword"), ElementsAre("Long,Topic"));
+    EXPECT_THAT(Found(store, "*qqzz"), ElementsAre("Long," + fill + "qqzz"));
+    EXPECT_THAT(Found(store, "*4711"), ElementsAre("Caller11,Test"));
+    ExpectSameAsRows({"*dword", "*qz*", "topic5"});
+    // A topic cut short again leaves the list of long rows.
+    ASSERT_TRUE(Sql().Execute("UPDATE QX4_Anrufer SET Thema = 'now short' WHERE AnruferID = 100"));
+    CatchUpSearchIndex(store);
+    EXPECT_EQ(Rows("QX4_SearchLongTexts WHERE Kind = 0"), 0);
+    EXPECT_THAT(Found(store, "middleword"), ElementsAre());
+}
+
+// A name longer than the index keeps is a candidate of the searches that look
+// names up among their trigrams (a word that starts with a wildcard), and of
+// no other: every other look-up of a name reads the whole name.
+TEST_F(SearchUpkeep, ALongNameIsACandidateOnlyWhereTheNamesTrigramsAreRead)
+{
+    AddCallers(Sql(), 10);
+    const std::string name = std::string(caller_db_search_index::kIndexedChars, 'a') + "qqzz";
+    ASSERT_TRUE(Sql().Execute(
+        "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (101, '0310', 'Long', '" + name +
+        "', 'short'); INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) VALUES ('0310', 'Private', 101);"));
+    CatchUpSearchIndex(store);
+    ASSERT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
+    ASSERT_EQ(Rows("QX4_SearchWordLongTexts WHERE Kind = 0 AND Id = 101"), 1);
+    // The candidates as the search takes them.
+    const auto candidates = [this](const char* search) {
+        const caller_db_search_index::Candidates found =
+            caller_db_search_index::BuildCandidates(SplitSearchWords(search), true, true);
+        SqliteStatement query = Sql().Prepare(caller_db_search_index::WithNotedChanges(
+            caller_db_search_index::WithNotedChanges(found.sql, SearchIndex::NumbersAndTopics),
+            SearchIndex::NamesAndLetters, found.namesByTrigrams));
+        for (std::size_t i = 0; i < found.parameters.size(); ++i)
+            query.Bind(static_cast<int>(i + 1), found.parameters[i]);
+        std::vector<std::int64_t> ids;
+        while (query.Step())
+            ids.push_back(query.Int(0));
+        return ids;
+    };
+    EXPECT_THAT(candidates("Caller3"), Not(Contains(101)));
+    EXPECT_THAT(candidates("Lo*"), Not(Contains(101)));
+    EXPECT_THAT(candidates("*qqzz"), Contains(101));
+    EXPECT_THAT(Found(store, "*qqzz"), ElementsAre("Long," + name));
+    ExpectSameAsRows({"Long", "*qqzz", "*aqq*", "Caller3"});
+}
+
+// A caller id of 2^63-1 ends a fill like any other.
+TEST_F(SearchUpkeep, TheLargestIdEndsAFill)
+{
+    for (const int rows : {caller_db_search_index::kStepRows, 64, 7}) {
+        SCOPED_TRACE(rows);
+        ASSERT_TRUE(Sql().Execute("DELETE FROM QX4_Anrufer; DELETE FROM QX4_PhoneNumbers;"));
+        AddCallers(Sql(), rows - 1);
+        ASSERT_TRUE(Sql().Execute("INSERT INTO QX4_Anrufer (AnruferID, Name, Thema) VALUES (9223372036854775807, "
+                                  "'Last', 'largest');"));
+        FillAnew();
+        store.SetSearchUpkeepBudget(Budget(rows, 1 << 30, false));
+        EXPECT_LT(CatchUpSearchIndex(store), 1000);
+        EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+        EXPECT_EQ(Rows("QX4_SearchCallers WHERE rowid = 9223372036854775807"), 1);
+        EXPECT_EQ(Rows("QX4_SearchCallers"), rows);
+    }
+}
+
+// Another program's bulk edit of more callers than the notes keep: the
+// notes stop, searches read rows (and find the edit) until the index is
+// filled anew in steps, and the old tables are emptied step by step.
+TEST_F(SearchUpkeep, ABulkEditMakesTheIndexFillAnew)
+{
+    constexpr int kCallers = caller_db_search_index::kMaxNotes + 2000;
+    AddCallers(Sql(), kCallers);
+    CatchUpSearchIndex(store);
+    ASSERT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+
+    ASSERT_TRUE(Sql().Execute("UPDATE QX4_Anrufer SET Thema = 'bulk' || AnruferID"));
+    EXPECT_LE(Rows("QX4_SearchChanges"), caller_db_search_index::kMaxNotes + 1);
+    EXPECT_LE(Rows("QX4_SearchWordChanges"), caller_db_search_index::kMaxNotes + 1);
+    EXPECT_FALSE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+    EXPECT_THAT(Found(store, "bulk11999"), ElementsAre("Caller11999,Test"));
+    EXPECT_THAT(Found(store, "topic11999"), ElementsAre());
+
+    store.MaintainSearchIndex();
+    EXPECT_EQ(Rows("QX4_SearchCallers"), 0);
+    EXPECT_EQ(Rows("QX4_SearchChanges"), 0);
+    EXPECT_GT(Rows("sqlite_master WHERE name LIKE 'QX4_SearchDiscarded%'"), 0);
+    CatchUpSearchIndex(store);
+    EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+    EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
+    EXPECT_EQ(Rows("sqlite_master WHERE name LIKE 'QX4_SearchDiscarded%'"), 0);
+    EXPECT_EQ(Rows("QX4_SearchCallers"), kCallers);
+    EXPECT_THAT(Found(store, "bulk11999"), ElementsAre("Caller11999,Test"));
+    ExpectSameAsRows({"bulk5*", "topic7", "*ulk12"});
+}
+
+// Hand edits of the index's objects: another program writes while they are
+// in effect; the index notices and is made anew, at once or at the next
+// open, and the search finds what reading every row finds.
+TEST_F(SearchUpkeep, HandEditsOfTheIndexAreNoticed)
+{
+    struct Case {
+        const char* name;
+        const char* edit; // empty: the triggers are dropped and put back as they were
+        bool afterTheWrites;
+        bool writesFailMeanwhile;
+        bool noticedAtTheOpen;
+    };
+    const Case cases[] = {
+        {"triggers dropped for a bulk load and put back", "", false, false, false},
+        {"notes emptied", "DELETE FROM QX4_SearchChanges; DELETE FROM QX4_SearchWordChanges;", true, false, true},
+        {"a trigger that notes nothing",
+         "DROP TRIGGER QX4_SearchChanges_CallerUpdate; CREATE TRIGGER QX4_SearchChanges_CallerUpdate AFTER UPDATE OF "
+         "Thema ON QX4_Anrufer BEGIN SELECT 1; END;",
+         false, false, false},
+        {"notes table of other columns",
+         "DROP TABLE QX4_SearchChanges; CREATE TABLE QX4_SearchChanges (Id INTEGER, Note TEXT); CREATE INDEX "
+         "QX4_SearchChanges_Id ON QX4_SearchChanges (Id);",
+         false, true, false},
+    };
+    const std::string writes = "UPDATE QX4_Anrufer SET Thema = 'edited' || AnruferID WHERE AnruferID < 52;"
+                               "INSERT INTO QX4_Anrufer (Telefon, Name, Vorname, Thema) VALUES ('0477', 'Added', "
+                               "'One', 'added'), ('0478', 'Added', 'Two', 'added');";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.Close();
+        ASSERT_TRUE(Sql().Execute("DELETE FROM QX4_Anrufer; DELETE FROM QX4_PhoneNumbers;"));
+        ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened);
+        AddCallers(Sql(), 300);
+        CatchUpSearchIndex(store);
+        ASSERT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+        if (std::string(c.edit).empty()) {
+            std::vector<std::pair<std::string, std::string>> triggers;
+            {
+                SqliteStatement saved = Sql().Prepare("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'");
+                while (saved.Step())
+                    triggers.emplace_back(saved.Text(0), saved.Text(1));
+            }
+            ASSERT_EQ(triggers.size(), 12u);
+            for (const auto& [name, sql] : triggers)
+                ASSERT_TRUE(Sql().Execute("DROP TRIGGER " + name));
+            ASSERT_TRUE(Sql().Execute(writes));
+            for (const auto& [name, sql] : triggers)
+                ASSERT_TRUE(Sql().Execute(sql)) << Sql().LastError();
+        } else {
+            if (c.afterTheWrites)
+                ASSERT_TRUE(Sql().Execute(writes));
+            ASSERT_TRUE(Sql().Execute(c.edit));
+            if (c.writesFailMeanwhile) {
+                CCallerInfo caller = MakeCaller("Mine", "Saved", {"0499"});
+                EXPECT_FALSE(store.WriteCaller(caller));
+                store.MaintainSearchIndex();
+                EXPECT_THAT(Column("SELECT sql FROM sqlite_master WHERE name = 'QX4_SearchChanges'"),
+                            ElementsAre("CREATE TABLE QX4_SearchChanges (Kind INTEGER, Id INTEGER)"));
+                EXPECT_TRUE(store.WriteCaller(caller)) << store.GetLastError();
+            }
+            if (!c.afterTheWrites)
+                ASSERT_TRUE(Sql().Execute(writes)) << Sql().LastError();
+        }
+        if (c.noticedAtTheOpen) {
+            store.Close();
+            ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened);
+        }
+        CatchUpSearchIndex(store);
+        EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+        EXPECT_THAT(Found(store, "edited7"), ElementsAre("Caller7,Test"));
+        EXPECT_THAT(Found(store, "added"), ElementsAre("Added,One", "Added,Two"));
+        ExpectSameAsRows({"edited*", "topic9", "topic299", "*ded"});
+    }
+}
+
+// Damage the upkeep meets in the caller table, not in the index, makes the
+// file damaged as a request's would: the index is not made anew in it.
+TEST_F(SearchUpkeep, DamagedCallerTableFoundByTheUpkeepMakesTheFileDamaged)
+{
+    store.Close();
+    WriteCallerFile(File(), 3000);
+    DropSearchIndex(Sql());
+    sql.Close();
+    ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
+    DamagePages(File());
+    // Another program's write makes the store read the pages anew.
+    ASSERT_TRUE(Sql().Execute("PRAGMA user_version = 7"));
+    const std::int64_t objects = Rows("sqlite_master");
+    EXPECT_FALSE(store.MaintainSearchIndex());
+    EXPECT_TRUE(store.IsDamaged());
+    EXPECT_NE(store.GetLastError().find("QX4_Anrufer"), std::string::npos) << store.GetLastError();
+    EXPECT_FALSE(store.MaintainSearchIndex());
+    EXPECT_EQ(Rows("sqlite_master"), objects);
+}
+
+} // namespace
