@@ -404,8 +404,10 @@ bool SearchIndexUpkeep::HasCurrentForm()
         sql += " AND EXISTS (SELECT 1 FROM sqlite_master WHERE type = ? AND name = ? AND sql = ?)";
     SqliteStatement current = m_db.Prepare(sql);
     int parameter = 0;
-    for (const SchemaObject& object : objects)
-        current.Bind(++parameter, object.type).Bind(++parameter, object.name).Bind(++parameter, object.sql);
+    for (const SchemaObject& object : objects) {
+        current.Bind(parameter + 1, object.type).Bind(parameter + 2, object.name).Bind(parameter + 3, object.sql);
+        parameter += 3;
+    }
     return current.Step() && current.Int(0) == 1;
 }
 
@@ -871,8 +873,10 @@ bool IsReady(SqliteConnection& db, SearchIndex which)
                          kMaxNotes + 1, kMaxNotes, definitions));
     int parameter = 0;
     for (const IndexedTable& table : form.tables) {
-        for (std::size_t i = 0; i < table.indexCount; ++i)
-            ready.Bind(++parameter, table.indexes[i].index).Bind(++parameter, Definition(table.indexes[i]));
+        for (std::size_t i = 0; i < table.indexCount; ++i) {
+            ready.Bind(parameter + 1, table.indexes[i].index).Bind(parameter + 2, Definition(table.indexes[i]));
+            parameter += 2;
+        }
     }
     return ready.Step() && ready.Int(0) == 1;
 }

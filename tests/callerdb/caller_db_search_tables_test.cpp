@@ -15,17 +15,6 @@ using ::testing::IsEmpty;
 
 namespace {
 
-std::vector<std::string> Listed(CallerDbStore& store, const std::string& search)
-{
-    TestNumberTypes types;
-    std::list<CCallerInfo> results;
-    EXPECT_TRUE(store.SearchPhoneBook(search, true, false, &types, results)) << store.GetLastError();
-    std::vector<std::string> found;
-    for (const CCallerInfo& caller : results)
-        found.push_back(caller.m_name + "," + caller.m_firstName);
-    return found;
-}
-
 // The earlier layout: the topics' ends in a table of their own, letter sets
 // of every caller and number, and the topics indexed without the line feed
 // after them.
@@ -76,9 +65,9 @@ TEST_F(CallerDbFixture, TheEarlierLayoutOfTheSearchIndexIsMadeAnewAndFindsTheSam
             store.MaintainSearchIndex();
         if (std::string(phase) == "filled")
             CatchUpSearchIndex(store);
-        EXPECT_THAT(Listed(store, "*mann"), ElementsAre("Berg,Anna", "Kaufmann,Carl"));
-        EXPECT_THAT(Listed(store, "*a*b*c*"), ElementsAre("Albrecht,Dora", "Bach,Bert"));
-        EXPECT_THAT(Listed(store, "Dach"), ElementsAre("Bach,Bert"));
+        EXPECT_THAT(Found(store, "*mann"), ElementsAre("Berg,Anna", "Kaufmann,Carl"));
+        EXPECT_THAT(Found(store, "*a*b*c*"), ElementsAre("Albrecht,Dora", "Bach,Bert"));
+        EXPECT_THAT(Found(store, "Dach"), ElementsAre("Bach,Bert"));
     }
     EXPECT_THAT(Column("SELECT name FROM sqlite_master WHERE name LIKE 'QX4_SearchTopicEnds%' OR name LIKE "
                        "'%Letters%'"),
@@ -124,8 +113,8 @@ TEST_F(CallerDbFixture, SearchesOfManyCallersListTheFirstInNameOrderAsReadingEve
     for (const char* end : {"mann", "ufmann"}) {
         const std::string search = std::string("*") + end;
         SCOPED_TRACE(search);
-        EXPECT_EQ(Listed(store, search), expected(end));
-        EXPECT_EQ(Listed(plain, search), expected(end));
+        EXPECT_EQ(Found(store, search), expected(end));
+        EXPECT_EQ(Found(plain, search), expected(end));
     }
     EXPECT_EQ(expected("mann").size(), static_cast<std::size_t>(CallerDbStore::kSearchLimit) + 1);
 }
