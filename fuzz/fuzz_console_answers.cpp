@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string refusal = answers.Take(text.substr(at, end - at));
         if (refusal.size() > 1024 || refusal.find_first_of("\r\n") != std::string::npos)
             std::abort();
-        if (!refusal.empty() && siplog::StateText(false, refusal).size() > 120)
+        // The state's own words, 32 characters of at most three bytes each, "…".
+        if (!refusal.empty() && siplog::StateText(false, refusal).size() > 36 + 32 * 3 + 3)
             std::abort();
         at = end + 1;
     }
