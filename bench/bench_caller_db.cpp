@@ -4,7 +4,8 @@
 // 1 ms), a phone-book search of a surname, a "*" search and two wildcard
 // searches that realistic names and topics (among them 1,000 of 20,000
 // characters) do not narrow down, each listing the capped rows (bound 50 ms
-// each), and call-history rows written per
+// each), one upkeep step of the search index that meets a topic of 50 MB
+// (bound 200 ms), and call-history rows written per
 // second (each one its own transaction, synced to disk). SQLite's own point
 // query of the same rows, on its own connection, is measured beside them.
 //
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -145,8 +147,18 @@ public:
         const auto started = std::chrono::steady_clock::now();
         SqliteConnection sql;
         // Without the indexes and the search index's change notes the rows go in
-        // fast; opening the store again makes them.
-        if (!sql.Open(m_file.string(), false) ||
+        // fast. The indexes are made again after the load, as a file in use has
+        // them; opening the store again makes the search index anew (its
+        // triggers are not what it makes) and fills it.
+        constexpr const char* kLoadIndexes = "'QX4_Anrufer_Telefon', 'QX4_Anrufer_Name', "
+                                             "'QX4_PhoneNumbers_PhoneNumber', 'QX4_PhoneNumbers_AnruferID'";
+        if (!sql.Open(m_file.string(), false))
+            return;
+        SqliteStatement indexes = sql.Prepare(
+            std::string("SELECT group_concat(sql, ';') FROM sqlite_master WHERE name IN (") + kLoadIndexes + ")");
+        const std::string makeIndexes = indexes.Step() ? indexes.Text(0) : std::string();
+        indexes = SqliteStatement();
+        if (makeIndexes.empty() ||
             !sql.Execute(
                 "PRAGMA synchronous=OFF; PRAGMA cache_size=-262144;"
                 "DROP INDEX QX4_Anrufer_Telefon; DROP INDEX QX4_Anrufer_Name; DROP INDEX QX4_PhoneNumbers_PhoneNumber;"
@@ -183,9 +195,16 @@ public:
                 "SELECT '0171' || AnruferID, 'Mobile', AnruferID FROM QX4_Anrufer;"
                 "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) "
                 "SELECT '089' || AnruferID, 'Office', AnruferID FROM QX4_Anrufer;"
-                "COMMIT;"))
+                "COMMIT;") ||
+            !sql.Execute(makeIndexes))
             return;
         sql.Close();
+        // The load wrote without syncing: on disk now, as a file in use is, so
+        // that the first sync of an upkeep step does not write it all.
+        if (const int file = open(m_file.c_str(), O_RDONLY); file >= 0) {
+            fsync(file);
+            close(file);
+        }
         const auto opening = std::chrono::steady_clock::now();
         if (m_store.Open(m_file, false) != CallerDbOpenStatus::Opened)
             return;
@@ -370,6 +389,42 @@ void BM_LongTopicScatteredLetters(benchmark::State& state)
         state, [] { return std::string("*a*b*c*"); }, kCap, kCap + 1);
 }
 BENCHMARK(BM_LongTopicScatteredLetters)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One upkeep step that meets a caller whose topic another program made 50 MB
+// long (the index keeps its first part): each iteration that program changes
+// the caller's number, and the step that brings the index up to date is
+// timed. A step holds the file's write lock, so it is bounded (200 ms).
+void BM_UpkeepStepOverA50MBTopic(benchmark::State& state)
+{
+    char pattern[] = "/tmp/qx4-bench-longtopic-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    const std::filesystem::path folder = pattern;
+    const std::filesystem::path file = folder / "caller.db";
+    CallerDbStore store;
+    SqliteConnection other;
+    bool made = store.Open(file, false) == CallerDbOpenStatus::Opened && other.Open(file.string(), false) &&
+                other.Execute("INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (2, '0302', "
+                              "'Long', 'Topic', replace(hex(zeroblob(25000000)), '00', 'ab'));");
+    while (made && store.MaintainSearchIndex()) {}
+    for (auto _ : state) {
+        if (!made || !other.Execute("UPDATE QX4_Anrufer SET Telefon = Telefon || '1' WHERE AnruferID = 2")) {
+            state.SkipWithError("the long topic could not be written");
+            break;
+        }
+        const auto step = std::chrono::steady_clock::now();
+        store.MaintainSearchIndex();
+        state.SetIterationTime(SecondsSince(step));
+    }
+    state.counters["bound_us"] = 200000;
+    store.Close();
+    other.Close();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+BENCHMARK(BM_UpkeepStepOverA50MBTopic)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_HistoryWrites(benchmark::State& state)
 {

@@ -1,5 +1,6 @@
 #include "callerdb/caller_db_search_upkeep.h"
 
+#include "callerdb/caller_db_search_kept_texts.h"
 #include "callerdb/sqlite_connection.h"
 #include "callerdb/sqlite_stop_check.h"
 #include "platform/format.h"
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -22,7 +25,8 @@ struct IndexOfRows {
     const char* index;
     const char* definition; // what "CREATE VIRTUAL TABLE <index> USING" makes
     const char* columns;
-    // The columns' values, read from the row; "@" stands for kIndexedChars.
+    // The columns' values; "{Name}" stands for the part of the row's text Name
+    // that the index keeps.
     const char* values;
 };
 
@@ -71,7 +75,7 @@ constexpr SearchIndexForm kNumbersAndTopics = {
       "Caller",
       {"Telefon", "Thema"},
       {{"QX4_SearchCallers", "fts5(Telefon, Thema, tokenize='trigram', columnsize=0)", "Telefon, Thema",
-        "substr(Telefon, 1, @), substr(Thema, 1, @) || char(10)"}},
+        "{Telefon}, {Thema} || char(10)"}},
       1},
      {1,
       "QX4_PhoneNumbers",
@@ -79,8 +83,7 @@ constexpr SearchIndexForm kNumbersAndTopics = {
       "ID, PhoneNumber",
       "Number",
       {"PhoneNumber"},
-      {{"QX4_SearchNumbers", "fts5(PhoneNumber, tokenize='trigram', columnsize=0)", "PhoneNumber",
-        "substr(PhoneNumber, 1, @)"}},
+      {{"QX4_SearchNumbers", "fts5(PhoneNumber, tokenize='trigram', columnsize=0)", "PhoneNumber", "{PhoneNumber}"}},
       1}},
     {},
 };
@@ -108,7 +111,7 @@ constexpr SearchIndexForm kNamesAndLetters = {
       "Caller",
       {"Name", "Vorname"},
       {{"QX4_SearchNames", "fts5(Name, Vorname, tokenize='trigram', columnsize=0)", "Name, Vorname",
-        "substr(Name, 1, @), substr(Vorname, 1, @)"}},
+        "{Name}, {Vorname}"}},
       1},
      {1, "QX4_PhoneNumbers", "ID", "ID, PhoneNumber", "Number", {"PhoneNumber"}, {}, 0}},
     kRetiredNameTables,
@@ -137,6 +140,8 @@ constexpr std::int64_t kPieceBytes = 64 << 10;
 // full-text table's data that stay until it is dropped.
 constexpr int kDiscardRows = 256;
 constexpr int kFirstRecords = 10;
+// Rows of a table whose count one step compares with its full-text tables'.
+constexpr int kCountRows = 100000;
 
 std::string TriggerName(const SearchIndexForm& form, const IndexedTable& table, const char* event)
 {
@@ -148,35 +153,46 @@ const IndexedTable& TableOf(const SearchIndexForm& form, int kind)
     return form.tables[kind == 0 ? 0 : 1];
 }
 
-// The index's values of a row, each text cut to kIndexedChars.
-std::string ValuesOf(const IndexOfRows& index)
+// The index's values of a row as SQL: each "{Name}" of its values replaced by
+// what replace(Name) gives.
+template <typename Replace>
+std::string ValuesSql(const IndexOfRows& index, Replace replace)
 {
     std::string values;
-    for (const char* c = index.values; *c != '\0'; ++c)
-        values += *c == '@' ? std::to_string(kIndexedChars) : std::string(1, *c);
+    for (const char* c = index.values; *c != '\0'; ++c) {
+        if (*c != '{') {
+            values += *c;
+            continue;
+        }
+        const char* end = c;
+        while (*end != '}')
+            ++end;
+        values += replace(std::string(c + 1, end));
+        c = end;
+    }
     return values;
 }
 
-// The bytes of the row's texts, as the engine reads them.
-std::string BytesOf(const IndexedTable& table)
+// The index's values read from the row, each text cut to kIndexedChars.
+std::string ValuesOf(const IndexOfRows& index)
 {
-    std::string bytes;
-    for (const char* text : table.texts) {
-        if (text != nullptr)
-            bytes += platform::Format("%scoalesce(length(CAST(%s AS BLOB)), 0)", bytes.empty() ? "" : " + ", text);
-    }
-    return bytes;
+    return ValuesSql(index, [](const std::string& text) {
+        return platform::Format("substr(%s, 1, %d)", text, kIndexedChars);
+    });
 }
 
-// The row has a text longer than the index keeps.
-std::string IsLong(const IndexedTable& table)
+// The index's values from parameters: ?1 the row id, then one for each text
+// in the order of texts (the text's position in the table's texts).
+std::string ValuesOfParameters(const IndexOfRows& index, const IndexedTable& table, std::vector<std::size_t>& texts)
 {
-    std::string condition;
-    for (const char* text : table.texts) {
-        if (text != nullptr)
-            condition += platform::Format("%slength(%s) > %d", condition.empty() ? "" : " OR ", text, kIndexedChars);
-    }
-    return condition;
+    texts.clear();
+    return ValuesSql(index, [&](const std::string& text) {
+        std::size_t at = 0;
+        while (table.texts[at] != nullptr && text != table.texts[at])
+            ++at;
+        texts.push_back(at);
+        return platform::Format("?%d", static_cast<int>(texts.size()) + 1);
+    });
 }
 
 // The statement that makes the full-text table, as the file keeps it.
@@ -380,6 +396,7 @@ bool SearchIndexUpkeep::Prepare()
     m_damageReport.clear();
     m_schemaVersion = SchemaVersion();
     m_countCheckDue = true;
+    m_countedTable = -1;
     m_lastCountCheck = m_budget.clock();
     // When the file is busy now, the next step makes them.
     m_remake = !HasCurrentForm();
@@ -414,6 +431,7 @@ bool SearchIndexUpkeep::HasCurrentForm()
 bool SearchIndexUpkeep::Remake()
 {
     const SearchIndexForm& form = FormOf(m_which);
+    m_countedTable = -1; // counted again once the new set is filled
     SqliteTransaction transaction(m_db);
     if (!transaction.Started())
         return false; // another station writes: later
@@ -512,24 +530,58 @@ bool SearchIndexUpkeep::IsFilledFromTheFirst()
     return filled.Step() && filled.Int(0) == 1;
 }
 
-bool SearchIndexUpkeep::AgreesWithTables()
+bool SearchIndexUpkeep::NextRangeAgrees()
 {
-    // One statement, one snapshot: every full-text table holds one row per
-    // row of its table (its content table counts them without reading the
-    // index). A table the engine cannot open agrees with nothing.
+    // Every full-text table holds one row per row of its table (its content
+    // table counts them without reading the index), range by range of ids:
+    // the whole tables of a million callers would keep the worker from the
+    // look-ups for most of a second. A table the engine cannot open agrees
+    // with nothing.
     const SearchIndexForm& form = FormOf(m_which);
-    if (!UnopenedTables(m_db, form).empty())
+    if (m_countedTable == 0 && m_countFrom == std::numeric_limits<std::int64_t>::min() &&
+        !UnopenedTables(m_db, form).empty()) {
+        m_countedTable = -1;
         return false;
+    }
+    while (m_countedTable < static_cast<int>(std::size(form.tables)) && form.tables[m_countedTable].indexCount == 0)
+        ++m_countedTable;
+    if (m_countedTable >= static_cast<int>(std::size(form.tables))) {
+        m_countedTable = -1;
+        return true;
+    }
+    const IndexedTable& table = form.tables[m_countedTable];
+    SqliteStatement end = m_db.Prepare(platform::Format("SELECT %s FROM %s WHERE %s >= ? ORDER BY %s LIMIT 1 OFFSET %d",
+                                                        table.key, table.table, table.key, table.key, kCountRows));
+    const bool last = !end.Bind(1, m_countFrom).Step();
+    if (end.Failed())
+        return !Failed();
+    const std::int64_t to = last ? 0 : end.Int(0);
+    end = SqliteStatement();
+    const std::string keyBelow = last ? std::string() : platform::Format(" AND %s < ?2", table.key);
+    const char* idBelow = last ? "" : " AND id < ?2";
     std::string agree = "SELECT 1";
-    for (const IndexedTable& table : form.tables) {
-        for (std::size_t i = 0; i < table.indexCount; ++i)
-            agree += platform::Format(" AND (SELECT COUNT(*) FROM %s) = (SELECT COUNT(*) FROM %s_content)", table.table,
-                                      table.indexes[i].index);
+    for (std::size_t i = 0; i < table.indexCount; ++i) {
+        agree += platform::Format(" AND (SELECT COUNT(*) FROM %s WHERE %s >= ?1%s) = (SELECT COUNT(*) FROM %s_content "
+                                  "WHERE id >= ?1%s)",
+                                  table.table, table.key, keyBelow, table.indexes[i].index, idBelow);
     }
     SqliteStatement counts = m_db.Prepare(agree);
-    if (counts.Step())
-        return counts.Int(0) == 1;
-    return !counts.Failed() || Failed();
+    counts.Bind(1, m_countFrom);
+    if (!last)
+        counts.Bind(2, to);
+    if (!counts.Step())
+        return !counts.Failed() || !Failed();
+    if (counts.Int(0) != 1) {
+        m_countedTable = -1;
+        return false;
+    }
+    if (last) {
+        ++m_countedTable;
+        m_countFrom = std::numeric_limits<std::int64_t>::min();
+    } else {
+        m_countFrom = to;
+    }
+    return true;
 }
 
 bool SearchIndexUpkeep::CallerTablesSound()
@@ -570,17 +622,8 @@ bool SearchIndexUpkeep::Step(const std::function<bool()>& stop)
     m_remake = m_remake || IsFilledFromTheFirst();
     if (m_remake)
         return Remake() || Failing();
-    if (!HasWork()) {
-        if (!m_countCheckDue && m_budget.clock() - m_lastCountCheck < kCountCheckInterval)
-            return false;
-        m_countCheckDue = false;
-        m_lastCountCheck = m_budget.clock();
-        const bool agrees = AgreesWithTables();
-        if (m_failureCode != SQLITE_OK)
-            return Failing();
-        m_remake = !agrees;
-        return m_remake;
-    }
+    if (std::optional<bool> more = CheckCountsUnlessWork())
+        return *more;
     Work work(m_budget, stop);
     SqliteTransaction transaction(m_db);
     if (!transaction.Started())
@@ -589,6 +632,31 @@ bool SearchIndexUpkeep::Step(const std::function<bool()>& stop)
     if (!StepInTransaction(work, remains) || !transaction.Commit())
         return Failing();
     return remains;
+}
+
+std::optional<bool> SearchIndexUpkeep::CheckCountsUnlessWork()
+{
+    // Whether there is work and the counts of a range are read in one
+    // snapshot: another station's change between the two is either noted
+    // work or counted on both sides.
+    const SqliteReadTransaction snapshot(m_db);
+    if (HasWork())
+        return std::nullopt;
+    if (m_countedTable < 0) {
+        if (!m_countCheckDue && m_budget.clock() - m_lastCountCheck < kCountCheckInterval)
+            return false;
+        m_countCheckDue = false;
+        m_lastCountCheck = m_budget.clock();
+        m_countedTable = 0;
+        m_countFrom = std::numeric_limits<std::int64_t>::min();
+    }
+    const bool agrees = NextRangeAgrees();
+    if (m_failureCode != SQLITE_OK) {
+        m_countedTable = -1;
+        return Failing();
+    }
+    m_remake = !agrees;
+    return m_remake || m_countedTable >= 0;
 }
 
 bool SearchIndexUpkeep::Failing()
@@ -670,16 +738,20 @@ bool SearchIndexUpkeep::FillNext(Work& work, int kind, std::int64_t nextId)
 {
     const SearchIndexForm& form = FormOf(m_which);
     const IndexedTable& table = TableOf(form, kind);
-    // The piece's rows are read one by one until the piece or the step is
-    // full: a row of megabytes is read once and ends the step.
-    SqliteStatement rows = m_db.Prepare(platform::Format("SELECT %s, %s FROM %s WHERE %s >= ? ORDER BY %s", table.key,
-                                                         BytesOf(table), table.table, table.key, table.key));
+    // The piece's rows are looked at one by one, by their sizes, until the
+    // piece or the step is full. A row that may hold a text longer than the
+    // index keeps is a piece of its own, read in part: a row of megabytes
+    // costs the step no more than its first pages.
+    SqliteStatement rows = m_db.Prepare(
+        platform::Format("SELECT %s FROM %s WHERE %s >= ? ORDER BY %s", table.key, table.table, table.key, table.key));
     rows.Bind(1, nextId);
+    KeptTexts texts(m_db, table.table, table.key, table.texts, kIndexedChars);
     int count = 0;
     std::int64_t bytes = 0;
     std::int64_t first = 0;
     std::int64_t last = 0;
     bool ended = false;
+    bool readInPart = false;
     while (count < kPieceRows && bytes < kPieceBytes) {
         if (!rows.Step()) {
             if (rows.Failed())
@@ -687,19 +759,27 @@ bool SearchIndexUpkeep::FillNext(Work& work, int kind, std::int64_t nextId)
             ended = true;
             break;
         }
-        const std::int64_t size = rows.Int(1);
-        if (!work.Takes(count + 1, bytes + size))
+        if (texts.Find(rows.Int(0)) != KeptTexts::Row::Read)
+            return Failed();
+        const std::int64_t size = texts.Bytes();
+        const bool mayBeCut = texts.MayBeCut();
+        if ((mayBeCut && count > 0) || !work.Takes(count + 1, bytes + size))
             break;
         first = count == 0 ? rows.Int(0) : first;
         last = rows.Int(0);
         ++count;
         bytes += size;
+        if (mayBeCut) {
+            readInPart = true;
+            break;
+        }
     }
     rows = SqliteStatement();
     if (count == 0 && !ended)
         return true; // the step is full
     // Rows a catch-up put in already, and rows of callers that went, are
-    // replaced; ids up to the last one read are done with.
+    // replaced; ids up to the last one read are done with. Only a row read
+    // in part can be longer than the index keeps.
     const std::string upTo = count == 0 ? std::string() : " AND rowid <= ?2";
     for (std::size_t i = 0; i < table.indexCount; ++i) {
         const IndexOfRows& index = table.indexes[i];
@@ -709,7 +789,7 @@ bool SearchIndexUpkeep::FillNext(Work& work, int kind, std::int64_t nextId)
             clear.Bind(2, last);
         if (!clear.Run())
             return Failed();
-        if (count == 0)
+        if (count == 0 || readInPart)
             continue;
         SqliteStatement fill = m_db.Prepare(
             platform::Format("INSERT INTO %s (rowid, %s) SELECT %s, %s FROM %s WHERE %s >= ? AND %s <= ?", index.index,
@@ -722,10 +802,7 @@ bool SearchIndexUpkeep::FillNext(Work& work, int kind, std::int64_t nextId)
     clearLong.Bind(1, nextId);
     if (count > 0)
         clearLong.Bind(2, last);
-    SqliteStatement listLong = m_db.Prepare(
-        platform::Format("INSERT INTO %s (Kind, Id) SELECT %d, %s FROM %s WHERE %s >= ? AND %s <= ? AND (%s)",
-                         form.longTexts, kind, table.key, table.table, table.key, table.key, IsLong(table)));
-    if (!clearLong.Run() || (count > 0 && !listLong.Bind(1, first).Bind(2, last).Run()))
+    if (!clearLong.Run() || (readInPart && !IndexParts(kind, texts, last)))
         return Failed();
     // The notes of the ids the fill has yet to reach are done with too.
     SqliteStatement noted = m_db.Prepare(platform::Format("DELETE FROM %s WHERE Kind = ? AND Id >= ?", form.changes));
@@ -741,52 +818,87 @@ bool SearchIndexUpkeep::FillNext(Work& work, int kind, std::int64_t nextId)
     return true;
 }
 
+bool SearchIndexUpkeep::IndexParts(int kind, KeptTexts& texts, std::int64_t id)
+{
+    const IndexedTable& table = TableOf(FormOf(m_which), kind);
+    std::vector<std::string> parts;
+    bool cut = false;
+    if (!texts.ReadParts(parts, cut))
+        return false;
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < table.indexCount; ++i) {
+        const IndexOfRows& index = table.indexes[i];
+        SqliteStatement insert =
+            m_db.Prepare(platform::Format("INSERT INTO %s (rowid, %s) VALUES (?1, %s)", index.index, index.columns,
+                                          ValuesOfParameters(index, table, order)));
+        insert.Bind(1, id);
+        for (std::size_t at = 0; at < order.size(); ++at)
+            insert.Bind(static_cast<int>(at) + 2, std::string_view(parts[order[at]]));
+        if (!insert.Run())
+            return false;
+    }
+    if (!cut)
+        return true;
+    SqliteStatement list =
+        m_db.Prepare(platform::Format("INSERT INTO %s (Kind, Id) VALUES (%d, ?)", FormOf(m_which).longTexts, kind));
+    return list.Bind(1, id).Run();
+}
+
 bool SearchIndexUpkeep::CatchUp(Work& work)
 {
     const SearchIndexForm& form = FormOf(m_which);
-    // The statements that bring one row of a kind up to date.
+    // The statements that bring one row of a kind up to date: a row that may
+    // hold a text longer than the index keeps is read in part (IndexParts).
     struct Renewal {
-        SqliteStatement bytes;
-        std::vector<SqliteStatement> statements;
+        std::unique_ptr<KeptTexts> texts;
+        std::vector<SqliteStatement> clear;
+        std::vector<SqliteStatement> fill;
     };
     Renewal renewals[2];
     for (const IndexedTable& table : form.tables) {
         Renewal& renewal = renewals[table.kind == 0 ? 0 : 1];
-        renewal.bytes =
-            m_db.Prepare(platform::Format("SELECT %s FROM %s WHERE %s = ?", BytesOf(table), table.table, table.key));
+        renewal.texts = std::make_unique<KeptTexts>(m_db, table.table, table.key, table.texts, kIndexedChars);
         for (std::size_t i = 0; i < table.indexCount; ++i) {
             const IndexOfRows& index = table.indexes[i];
-            renewal.statements.push_back(m_db.Prepare(platform::Format("DELETE FROM %s WHERE rowid = ?", index.index)));
-            renewal.statements.push_back(m_db.Prepare(
+            renewal.clear.push_back(m_db.Prepare(platform::Format("DELETE FROM %s WHERE rowid = ?", index.index)));
+            renewal.fill.push_back(m_db.Prepare(
                 platform::Format("INSERT INTO %s (rowid, %s) SELECT %s, %s FROM %s WHERE %s = ?", index.index,
                                  index.columns, table.key, ValuesOf(index), table.table, table.key)));
         }
-        renewal.statements.push_back(
+        renewal.clear.push_back(
             m_db.Prepare(platform::Format("DELETE FROM %s WHERE Kind = %d AND Id = ?", form.longTexts, table.kind)));
-        renewal.statements.push_back(m_db.Prepare(
-            platform::Format("INSERT INTO %s (Kind, Id) SELECT %d, %s FROM %s WHERE %s = ? AND (%s)", form.longTexts,
-                             table.kind, table.key, table.table, table.key, IsLong(table))));
     }
     SqliteStatement pending =
         m_db.Prepare(platform::Format("SELECT rowid, Kind, Id FROM %s ORDER BY rowid", form.changes));
     std::int64_t lastNote = 0;
     bool caughtUp = false;
     while (work.Left() && pending.Step()) {
-        Renewal& renewal = renewals[pending.Int(1) == 0 ? 0 : 1];
+        const int kind = pending.Int(1) == 0 ? 0 : 1;
+        Renewal& renewal = renewals[kind];
         std::int64_t bytes = 0;
         if (!pending.IsNull(2)) {
             const std::int64_t id = pending.Int(2);
-            renewal.bytes.Reset();
-            if (renewal.bytes.Bind(1, id).Step())
-                bytes = renewal.bytes.Int(0);
-            else if (renewal.bytes.Failed())
+            const KeptTexts::Row row = renewal.texts->Find(id);
+            if (row == KeptTexts::Row::Failed)
                 return Failed();
+            const bool found = row == KeptTexts::Row::Read;
+            bytes = found ? renewal.texts->Bytes() : 0;
             if (!work.Takes(1, bytes))
                 break;
-            for (SqliteStatement& statement : renewal.statements) {
+            for (SqliteStatement& statement : renewal.clear) {
                 statement.Reset();
                 if (!statement.Bind(1, id).Run())
                     return Failed();
+            }
+            if (found && renewal.texts->MayBeCut()) {
+                if (!IndexParts(kind, *renewal.texts, id))
+                    return Failed();
+            } else if (found) {
+                for (SqliteStatement& statement : renewal.fill) {
+                    statement.Reset();
+                    if (!statement.Bind(1, id).Run())
+                        return Failed();
+                }
             }
         }
         work.Add(1, bytes);

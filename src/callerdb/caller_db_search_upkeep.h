@@ -30,11 +30,14 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 class SqliteConnection;
 
 namespace caller_db_search_index {
+
+class KeptTexts;
 
 // Rows one step fills or brings up to date at most.
 inline constexpr int kStepRows = 2000;
@@ -56,12 +59,14 @@ inline constexpr int kMaxNotes = 10000;
 // What one step does at most. It ends at whichever bound comes first, after
 // one row at least: bytes of row texts read (a single row of megabytes makes
 // a step of its own), rows, and time. A step holds the file's write lock for
-// about its time, so look-ups are answered and other stations' writes (which
-// wait up to 2 s) get through between steps, whatever the rows hold.
+// about its time and its commit, which writes what the full-text tables
+// gathered (a third to half as long again), so look-ups are answered and other
+// stations' writes (which wait up to 2 s) get through between steps, whatever
+// the rows hold.
 struct StepBudget {
     int rows = kStepRows;
     std::int64_t bytes = 2 << 20;
-    std::chrono::milliseconds time{150};
+    std::chrono::milliseconds time{100};
     std::function<std::chrono::steady_clock::time_point()> clock = [] {
         return std::chrono::steady_clock::now();
     };
@@ -103,10 +108,18 @@ private:
     bool HasCurrentForm();
     bool Remake();
     bool IsFilledFromTheFirst();
-    bool AgreesWithTables();
+    // Compares the row counts of the next range of ids when the set has no
+    // work and a check is due or running; nullopt when there is work, else
+    // whether a step should follow. A mismatch has the set made anew.
+    std::optional<bool> CheckCountsUnlessWork();
+    // The next range's counts agree; moves on to the range after it.
+    bool NextRangeAgrees();
     bool StepInTransaction(Work& work, bool& remains);
     bool FillNext(Work& work, int kind, std::int64_t nextId);
     bool CatchUp(Work& work);
+    // Indexes the row of a kind that texts found from the parts it reads, and
+    // lists it among the long rows when a text was cut.
+    bool IndexParts(int kind, KeptTexts& texts, std::int64_t id);
     bool Discard(Work& work);
     // Something to fill, bring up to date or empty (true also when that cannot be read).
     bool HasWork();
@@ -125,6 +138,8 @@ private:
     bool m_remake = false;
     bool m_unavailable = false; // the engine has no full-text search
     bool m_countCheckDue = false;
+    int m_countedTable = -1; // the kind whose counts are being compared; -1: none
+    std::int64_t m_countFrom = 0;
     bool m_discarding = false;
     bool m_discardFailed = false; // a discarded table is damaged: left as it is
     std::chrono::steady_clock::time_point m_lastCountCheck;

@@ -6,13 +6,17 @@
 #include "caller_db_test_support.h"
 
 #include "callerdb/caller_db_search_index.h"
+#include "callerdb/caller_db_search_kept_texts.h"
 #include "callerdb/caller_db_search_upkeep.h"
 #include "callerdb/search_words.h"
 #include "platform/format.h"
 
 #include <gmock/gmock.h>
+#include <sqlite3.h>
 
+#include <functional>
 #include <limits>
+#include <utility>
 
 using namespace caller_db_test;
 using caller_db_search_index::SearchIndex;
@@ -27,6 +31,19 @@ std::int64_t Count(SqliteConnection& sql, const std::string& query)
     SqliteStatement count = sql.Prepare(query);
     EXPECT_TRUE(count.Step()) << query << ": " << sql.LastError();
     return count.Int(0);
+}
+
+// The engine's memory at most while work ran, above what it held before: a
+// text read whole costs at least its size.
+std::int64_t EngineMemoryPeakDuring(const std::function<void()>& work)
+{
+    sqlite3_int64 before = 0;
+    sqlite3_int64 peak = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &before, &peak, 1);
+    work();
+    sqlite3_int64 now = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &now, &peak, 0);
+    return peak - before;
 }
 
 // Callers 2..count+1 named "Caller<n>", first name "Test", topic "topic<n>",
@@ -137,11 +154,13 @@ TEST_F(SearchUpkeep, TextsLongerThanTheIndexKeepsAreFoundAndEndTheirStep)
         std::string(caller_db_search_index::kIndexedChars, '5') + "4711', 'Private', 11);"));
     AddCallers(Sql(), 10, 200);
     FillAnew();
-    // The callers before the long topic, then the long topic alone.
-    for (const std::int64_t filled : {10, 11}) {
-        store.MaintainSearchIndex();
-        EXPECT_EQ(Rows("QX4_SearchCallers"), filled);
-    }
+    // The callers before the long topic, then the long topic alone, read in
+    // part: the step holds nothing like the topic's 50 MB.
+    store.MaintainSearchIndex();
+    EXPECT_EQ(Rows("QX4_SearchCallers"), 10);
+    constexpr std::int64_t kFarBelowTheTopic = 8 << 20;
+    EXPECT_LT(EngineMemoryPeakDuring([this] { store.MaintainSearchIndex(); }), kFarBelowTheTopic);
+    EXPECT_EQ(Rows("QX4_SearchCallers"), 11);
     // The kept characters and the line feed that ends every indexed topic.
     EXPECT_EQ(Count(Sql(), "SELECT length(Thema) FROM QX4_SearchCallers WHERE rowid = 100"),
               caller_db_search_index::kIndexedChars + 1);
@@ -152,11 +171,35 @@ TEST_F(SearchUpkeep, TextsLongerThanTheIndexKeepsAreFoundAndEndTheirStep)
     EXPECT_THAT(Found(store, "*qqzz"), ElementsAre("Long," + fill + "qqzz"));
     EXPECT_THAT(Found(store, "*4711"), ElementsAre("Caller11,Test"));
     ExpectSameAsRows({"*dword", "*qz*", "topic5"});
+    // Another program's change of the caller is brought up to date the same way.
+    ASSERT_TRUE(Sql().Execute("UPDATE QX4_Anrufer SET Telefon = '0311' WHERE AnruferID = 100"));
+    EXPECT_LT(EngineMemoryPeakDuring([this] { CatchUpSearchIndex(store); }), kFarBelowTheTopic);
+    EXPECT_THAT(Found(store, "0311"), ElementsAre("Long,Topic"));
     // A topic cut short again leaves the list of long rows.
     ASSERT_TRUE(Sql().Execute("UPDATE QX4_Anrufer SET Thema = 'now short' WHERE AnruferID = 100"));
     CatchUpSearchIndex(store);
     EXPECT_EQ(Rows("QX4_SearchLongTexts WHERE Kind = 0"), 0);
     EXPECT_THAT(Found(store, "middleword"), ElementsAre());
+}
+
+// The part of a long text read through a blob handle is cut where the
+// engine's substr cuts it, also in text that is not well-formed.
+TEST(KeptTextParts, EndWhereTheEnginesSubstrEnds)
+{
+    SqliteConnection engine;
+    ASSERT_TRUE(engine.Open(":memory:", true));
+    // A hex escape would take the hex letters after it: they follow apart.
+    const std::string texts[] = {
+        "abc",    "Müller",        "中文字", std::string("a\xF0\x9F\x8E\xB5") + "b", std::string("a\x80\x80") + "bc",
+        "ab\xC3", "\xC3\xC3\xA4x", ""};
+    for (const std::string& text : texts) {
+        for (const std::size_t chars : {0, 1, 2, 3, 10}) {
+            SqliteStatement cut = engine.Prepare("SELECT length(CAST(substr(?, 1, ?) AS BLOB))");
+            ASSERT_TRUE(cut.Bind(1, std::string_view(text)).Bind(2, static_cast<int>(chars)).Step());
+            EXPECT_EQ(caller_db_search_index::BytesOfFirstChars(text, chars), static_cast<std::size_t>(cut.Int(0)))
+                << "\"" << text << "\", " << chars;
+        }
+    }
 }
 
 // A name longer than the index keeps is a candidate of the searches that look
@@ -244,6 +287,35 @@ TEST_F(SearchUpkeep, ABulkEditMakesTheIndexFillAnew)
 // Hand edits of the index's objects: another program writes while they are
 // in effect; the index notices and is made anew, at once or at the next
 // open, and the search finds what reading every row finds.
+// The check of the row counts and the test that the index has no work see one
+// state of the file: another station's caller, written between the two, is
+// noted work, not a disagreement that has a sound index made anew. The
+// budget's clock is read between them, and writes that caller.
+TEST_F(SearchUpkeep, ACallerWrittenDuringTheCountCheckDoesNotRemakeTheIndex)
+{
+    AddCallers(Sql(), 300);
+    CatchUpSearchIndex(store);
+    store.Close();
+    ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened); // the counts are due
+    bool armed = true;
+    caller_db_search_index::StepBudget budget;
+    budget.clock = [&] {
+        if (std::exchange(armed, false))
+            EXPECT_TRUE(Sql().Execute("INSERT INTO QX4_Anrufer (Telefon, Name, Vorname, Thema) VALUES ('0477', "
+                                      "'Added', 'One', 'added')"));
+        return std::chrono::steady_clock::now();
+    };
+    store.SetSearchUpkeepBudget(budget);
+    // A set made anew is a new table of its own pages.
+    const std::string firstPage = "SELECT rootpage FROM sqlite_master WHERE name = 'QX4_SearchCallers_content'";
+    const std::int64_t page = Count(Sql(), firstPage);
+    CatchUpSearchIndex(store);
+    EXPECT_FALSE(armed);
+    EXPECT_EQ(Count(Sql(), firstPage), page) << "the index was made anew";
+    EXPECT_THAT(Found(store, "added"), ElementsAre("Added,One"));
+    EXPECT_EQ(Rows("QX4_SearchCallers"), 301);
+}
+
 TEST_F(SearchUpkeep, HandEditsOfTheIndexAreNoticed)
 {
     struct Case {
