@@ -280,11 +280,12 @@ TEST_F(RecordLogfileDlgTest, RefusalsAreReadFromTheAnswersToTheWindowsOwnCommand
         QTest::keyClick(edit, Qt::Key_Return);
     };
     // Every answer to a command sent before the panel's "ver" has been heard once that one shows.
+    qsizetype versionsAsked = 0;
     const auto heardAllAnswers = [&] {
         typeInPanel("ver");
+        ++versionsAsked;
         return platform::PumpFor(kBound, [&] {
-            return panel.GetOutput().toPlainText().count(QStringLiteral("QX4 firmware")) ==
-                   static_cast<qsizetype>(std::ranges::count(textConsole.Received(), std::string("ver")));
+            return panel.GetOutput().toPlainText().count(QStringLiteral("QX4 firmware")) == versionsAsked;
         });
     };
     ASSERT_TRUE(unit->ShowRecordLogfileDlg());
@@ -294,9 +295,10 @@ TEST_F(RecordLogfileDlgTest, RefusalsAreReadFromTheAnswersToTheWindowsOwnCommand
     typeInPanel("xyz");
     Click(CRecordLogfileDlg::kStartLoggingId);
     ASSERT_TRUE(WaitReceived({"xyz", "ngij ulwwz", "sip d1"}));
-    ASSERT_TRUE(heardAllAnswers()); // the unit's new state came before its answer
+    ASSERT_TRUE(heardAllAnswers());
     EXPECT_TRUE(panel.GetOutput().toPlainText().contains(QStringLiteral("Unknown command: xyz")));
-    EXPECT_EQ(Window()->StateText().text().toStdString(), "Logfile started");
+    // The unit's state comes with its status, on a way of its own: waited for.
+    EXPECT_TRUE(WaitState("Logfile started")) << Window()->StateText().text().toStdString();
     Click(CRecordLogfileDlg::kStopLoggingId);
     ASSERT_TRUE(WaitState("Logfile stopped"));
 
@@ -313,8 +315,8 @@ TEST_F(RecordLogfileDlgTest, RefusalsAreReadFromTheAnswersToTheWindowsOwnCommand
     Click(CRecordLogfileDlg::kStartLoggingId);
     ASSERT_TRUE(WaitReceived({"ngij ulwwz", "sip d1"}));
     ASSERT_TRUE(heardAllAnswers());
-    EXPECT_EQ(Window()->StateText().text().toStdString(),
-              "Logfile stopped - the unit refused: SIP stack busy, access denied");
+    EXPECT_TRUE(WaitState("Logfile stopped - the unit refused: SIP stack busy, access denied"))
+        << Window()->StateText().text().toStdString();
     EXPECT_TRUE(
         Window()->grab().save(QString::fromStdString(windowtest::ScreenshotPath("record_sip_logfile_busy.png"))));
 }
