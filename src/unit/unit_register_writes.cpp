@@ -15,6 +15,7 @@
 #include "registers/info_write_telegrams.h"
 #include "registers/line_info_entries.h"
 #include "unit/unit_file_names.h"
+#include "unit/unit_synchronisation.h"
 
 #include <new>
 #include <stdexcept>
@@ -59,8 +60,14 @@ bool UnitRegisterWrites::SendInfoRegister(unsigned section, unsigned index)
     CKplTelegram telegram;
     if (!m_unit.m_infoBase->FillWriteTelegram(section, index, telegram))
         return false;
-    m_unit.SendTelegram(telegram);
+    SendInfoWrite(telegram);
     return true;
+}
+
+void UnitRegisterWrites::SendInfoWrite(const CKplTelegram& telegram)
+{
+    m_unit.SendTelegram(telegram);
+    m_unit.m_sync->OnInfoBaseChangedHere();
 }
 
 bool UnitRegisterWrites::SendInfoEntry(const CBasicEntryClass& entry)
@@ -80,7 +87,7 @@ bool UnitRegisterWrites::SendInfoValue32(unsigned index, bool setForm, std::uint
     CKplTelegram telegram;
     if (!FillBitMaskWriteTelegram(telegram, setForm ? kInfoWriteSetBits : kInfoWriteClearBits, index, value))
         return false;
-    m_unit.SendTelegram(telegram);
+    SendInfoWrite(telegram);
     return true;
 }
 
@@ -91,7 +98,7 @@ bool UnitRegisterWrites::SendInfoBytes(unsigned index, unsigned start, std::span
     CKplTelegram telegram;
     if (!FillByteRangeWriteTelegram(telegram, index, start, bytes))
         return false;
-    m_unit.SendTelegram(telegram);
+    SendInfoWrite(telegram);
     return true;
 }
 

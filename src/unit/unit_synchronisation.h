@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -91,6 +92,8 @@ public:
     // runs now took the file before the change, so what it brings is not loaded
     // over the base; the base is read again instead.
     void OnConfigBaseChangedHere();
+    // This PC wrote an information register: likewise for the information base.
+    void OnInfoBaseChangedHere();
 
 private:
     static constexpr std::uint32_t kSettleTimerId = 1;
@@ -126,6 +129,8 @@ private:
     // written (the base already holds it), or a read running when a change was made.
     bool TakeStaleConfigBaseRead(std::uint64_t serial);
     bool IsLiveConfigWriteInTransfer() const;
+    // The serials of the reads now running of a file `isFile` accepts.
+    std::vector<std::uint64_t> RunningReadsOf(const std::function<bool(const std::string&)>& isFile) const;
     static constexpr std::uint32_t kSyncRefusalRetryMs = 10000;
 
     CKplBase& m_unit;
@@ -142,6 +147,7 @@ private:
     std::vector<std::string> m_presetFilesToRead;
     std::array<bool, kPhaseCount> m_syncRefused{};
     std::vector<std::uint64_t> m_staleConfigBaseReads; // transfer serials
+    std::vector<std::uint64_t> m_staleInfoBaseReads;   // transfer serials
     std::uint32_t m_lastSyncRefusal = 0;
     // Ends the settle time of Resynchronise. Last: its timer ends before the
     // members it reads go.

@@ -100,6 +100,13 @@ void UnitSynchronisation::OnFileTransferComplete(int id, const CFileTransfer& tr
             ReadConfigBase();
         ReleaseTransfer(id, serial, name);
         released = true;
+    } else if (mode == kFtpModeRead && EqualsAsciiNoCase(split.extension, "INF") &&
+               std::erase(m_staleInfoBaseReads, serial) > 0) {
+        // Loaded, it would undo the information this PC has written since; the
+        // read asked again follows this one, or joins one waiting.
+        ReadInfoBase();
+        ReleaseTransfer(id, serial, name);
+        released = true;
     } else if (mode == kFtpModeRead) {
         const int parsed = ParseReceivedFile(id);
         if (!TellFileRead(id, name))
@@ -254,18 +261,31 @@ bool UnitSynchronisation::TakeStaleConfigBaseRead(std::uint64_t serial)
 
 void UnitSynchronisation::OnConfigBaseChangedHere()
 {
+    m_staleConfigBaseReads =
+        RunningReadsOf([this](const std::string& name) { return IsConfigBaseFile(name, Split(name).extension); });
+}
+
+void UnitSynchronisation::OnInfoBaseChangedHere()
+{
+    m_staleInfoBaseReads =
+        RunningReadsOf([](const std::string& name) { return EqualsAsciiNoCase(Split(name).extension, "INF"); });
+}
+
+std::vector<std::uint64_t>
+UnitSynchronisation::RunningReadsOf(const std::function<bool(const std::string&)>& isFile) const
+{
     // Reads still queued open after the change reached the unit; a read marked
     // before that still runs is running now too.
-    m_staleConfigBaseReads.clear();
+    std::vector<std::uint64_t> serials;
     if (!m_unit.m_fileTransfers)
-        return;
+        return serials;
     const CFtpManager& manager = m_unit.m_fileTransfers->Manager();
     for (const int id : manager.GetRunningSlots()) {
         const CFileTransfer* transfer = manager.GetTransfer(id);
-        if ((transfer->GetMode() & 0x0F) == kFtpModeRead &&
-            IsConfigBaseFile(transfer->GetName(), Split(transfer->GetName()).extension))
-            m_staleConfigBaseReads.push_back(transfer->GetSerial());
+        if ((transfer->GetMode() & 0x0F) == kFtpModeRead && isFile(transfer->GetName()))
+            serials.push_back(transfer->GetSerial());
     }
+    return serials;
 }
 
 void UnitSynchronisation::NoteSyncRefusal(int phase)

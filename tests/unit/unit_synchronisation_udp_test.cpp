@@ -251,6 +251,50 @@ TEST_F(SyncUdpTest, AReadRunningWhenARegisterIsWrittenDoesNotUndoIt)
     EXPECT_EQ(unit->GetQx4ConfigBase()->operationMode.GetMode(), chosen);
 }
 
+// The user's path: the unit is read afresh (an import, a unit come back) and
+// the operator switches a line off while the information base still comes.
+TEST_F(SyncUdpTest, AnInformationReadRunningWhenARegisterIsWrittenDoesNotUndoIt)
+{
+    ASSERT_TRUE(StartUnit());
+    // The unit takes an information register the PC writes (unit command 9) into its information base.
+    unitsim::UnitSyncFiles* const unitFiles = sync.get();
+    sim->SetTelegramHandler(0x6C, [unitFiles](unitsim::SimulatedUnit&, const COBNStyleTelegram& telegram) {
+        const std::span<const std::uint8_t> data(telegram.GetData(), telegram.GetReadableLength());
+        if (data.size() > kTelegramHeaderLength + 1 && data[kTelegramHeaderLength] == 9)
+            unitFiles->EditInformation([&](CQx4InfoBase& info) {
+                std::uint32_t consumed = 0;
+                info.ParseInfoTelegram(data.subspan(kTelegramHeaderLength + 1), consumed, nullptr, false);
+            });
+    });
+    Connect();
+    ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
+    files->Faults([](unitsim::FileServerFaults& f) { f.readPartInterval = std::chrono::milliseconds(40); });
+    const auto lineTwoOff = [](const CQx4InfoBase& info) {
+        return info.lineOnOff.GetValue()[1] == 1;
+    };
+
+    const std::string infoBase = unit->MakeInfoBaseName();
+    const auto infoBaseOpens = [&] {
+        return std::ranges::count(Opens(), infoBase);
+    };
+    const auto opensBefore = infoBaseOpens();
+    unit->Resynchronise();
+    ASSERT_TRUE(PumpUntil([&] { return unit->GetFileTransfers().Manager().FindByName(infoBase) >= 0; }, kSyncTime));
+    unit->GetQx4InfoBase()->lineOnOff.GetValue()[1] = 1;
+    ASSERT_TRUE(unit->SendInfoEntry(unit->GetQx4InfoBase()->lineOnOff));
+    bool held = false;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            sync->InspectInformation([&](CQx4InfoBase& info) { held = lineTwoOff(info); });
+            return held;
+        },
+        kSyncTime));
+    ASSERT_TRUE(unit->GetFileTransfers().Manager().IsFileInTransfer(infoBase)) << "the read ended before the write";
+    ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
+    EXPECT_TRUE(lineTwoOff(*unit->GetQx4InfoBase()));
+    EXPECT_EQ(infoBaseOpens() - opensBefore, 2) << "the stale read and one read again";
+}
+
 TEST_F(SyncUdpTest, LinkLossDropsTheStateAndEndsRunningTransfersWithTwelve)
 {
     ASSERT_TRUE(StartUnit());
