@@ -50,6 +50,8 @@ bool UnitRegisterWrites::SendConfigEntry(CBasicEntryClass& entry, std::uint8_t b
     if (!CConfigBaseType::FillEntryWriteTelegram(telegram, entry, entry.GetRegisterNumber(), b, c))
         return false;
     m_unit.SendTelegram(telegram);
+    // A read of the configuration base running now brings what the unit held before.
+    m_unit.m_sync->OnConfigBaseChangedHere();
     return true;
 }
 

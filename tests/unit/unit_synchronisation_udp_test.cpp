@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 
 using namespace unittest;
@@ -235,20 +236,34 @@ TEST_F(SyncUdpTest, AReadRunningWhenARegisterIsWrittenDoesNotUndoIt)
     Connect();
     ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
     files->Faults([](unitsim::FileServerFaults& f) { f.readPartInterval = std::chrono::milliseconds(40); });
-    const unsigned chosen = unit->GetQx4ConfigBase()->operationMode.GetMode() == 3 ? 2 : 3;
-
-    ASSERT_EQ(unit->ReadConfigBase(), 0);
-    ASSERT_GE(unit->GetFileTransfers().Manager().FindByName(unit->GetConfigBaseName()), 0);
-    ASSERT_TRUE(unit->SetOperationMode(chosen));
-    unsigned held = 0;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            sync->InspectConfiguration([&](CQx4ConfigBase& c) { held = c.operationMode.GetMode(); });
-            return held == chosen;
+    // The console's operation mode (the register by its number) and a
+    // configuration sheet's write of an entry.
+    const std::function<bool(unsigned)> writers[] = {
+        [&](unsigned mode) { return unit->SetOperationMode(mode); },
+        [&](unsigned mode) {
+            unit->GetQx4ConfigBase()->operationMode.SetMode(mode);
+            return unit->SendConfigEntry(unit->GetQx4ConfigBase()->operationMode);
         },
-        kSyncTime));
-    ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
-    EXPECT_EQ(unit->GetQx4ConfigBase()->operationMode.GetMode(), chosen);
+    };
+    for (const auto& write : writers) {
+        const unsigned chosen = unit->GetQx4ConfigBase()->operationMode.GetMode() == 3 ? 2 : 3;
+        ASSERT_EQ(unit->ReadConfigBase(), 0);
+        ASSERT_GE(unit->GetFileTransfers().Manager().FindByName(unit->GetConfigBaseName()), 0);
+        ASSERT_TRUE(write(chosen));
+        unsigned held = 0;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                sync->InspectConfiguration([&](CQx4ConfigBase& c) { held = c.operationMode.GetMode(); });
+                return held == chosen;
+            },
+            kSyncTime));
+        ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
+        // The read asked again has come and gone.
+        ASSERT_TRUE(
+            PumpUntil([&] { return unit->GetFileTransfers().Manager().FindByName(unit->GetConfigBaseName()) < 0; },
+                      kSyncTime));
+        EXPECT_EQ(unit->GetQx4ConfigBase()->operationMode.GetMode(), chosen);
+    }
 }
 
 // The user's path: the unit is read afresh (an import, a unit come back) and
