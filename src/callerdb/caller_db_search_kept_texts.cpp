@@ -127,7 +127,9 @@ bool KeptTexts::ReadParts(std::vector<std::string>& parts, bool& cut)
         if (read > 0 && sqlite3_blob_read(column.handle, part.data(), read, 0) != SQLITE_OK)
             return false;
         part.resize(BytesOfFirstChars(part, static_cast<std::size_t>(m_keptChars)));
-        cut = cut || static_cast<std::int64_t>(part.size()) < column.bytes;
+        // A zero byte ends a text for the engine's text functions, not for a
+        // search that reads the row: such a row is read by every search too.
+        cut = cut || static_cast<std::int64_t>(part.size()) < column.bytes || part.find('\0') != std::string::npos;
     }
     return true;
 }

@@ -36,7 +36,8 @@ public:
     // may be longer than the index keeps, and is read by Part().
     bool MayBeCut() const;
     // Reads the kept part of each text (a missing value: empty); cut tells
-    // whether any text was longer. False when the engine failed.
+    // whether any text was longer, or holds a zero byte. False when the engine
+    // failed.
     bool ReadParts(std::vector<std::string>& parts, bool& cut);
 
 private:

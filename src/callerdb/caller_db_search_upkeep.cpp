@@ -195,6 +195,20 @@ std::string ValuesOfParameters(const IndexOfRows& index, const IndexedTable& tab
     });
 }
 
+// The row has a text longer than the index keeps: its kept part holds fewer
+// bytes than the whole. That counts a text with a zero byte in it too, whose
+// substr ends there while a search that reads the row reads past it.
+std::string IsLong(const IndexedTable& table)
+{
+    std::string condition;
+    for (const char* text : table.texts) {
+        if (text != nullptr)
+            condition += platform::Format("%slength(CAST(%s AS BLOB)) > length(CAST(substr(%s, 1, %d) AS BLOB))",
+                                          condition.empty() ? "" : " OR ", text, text, kIndexedChars);
+    }
+    return condition;
+}
+
 // The statement that makes the full-text table, as the file keeps it.
 std::string Definition(const IndexOfRows& index)
 {
@@ -778,8 +792,7 @@ bool SearchIndexUpkeep::FillNext(Work& work, int kind, std::int64_t nextId)
     if (count == 0 && !ended)
         return true; // the step is full
     // Rows a catch-up put in already, and rows of callers that went, are
-    // replaced; ids up to the last one read are done with. Only a row read
-    // in part can be longer than the index keeps.
+    // replaced; ids up to the last one read are done with.
     const std::string upTo = count == 0 ? std::string() : " AND rowid <= ?2";
     for (std::size_t i = 0; i < table.indexCount; ++i) {
         const IndexOfRows& index = table.indexes[i];
@@ -802,7 +815,11 @@ bool SearchIndexUpkeep::FillNext(Work& work, int kind, std::int64_t nextId)
     clearLong.Bind(1, nextId);
     if (count > 0)
         clearLong.Bind(2, last);
-    if (!clearLong.Run() || (readInPart && !IndexParts(kind, texts, last)))
+    SqliteStatement listLong = m_db.Prepare(
+        platform::Format("INSERT INTO %s (Kind, Id) SELECT %d, %s FROM %s WHERE %s >= ? AND %s <= ? AND (%s)",
+                         form.longTexts, kind, table.key, table.table, table.key, table.key, IsLong(table)));
+    if (!clearLong.Run() || (readInPart && !IndexParts(kind, texts, last)) ||
+        (count > 0 && !readInPart && !listLong.Bind(1, first).Bind(2, last).Run()))
         return Failed();
     // The notes of the ids the fill has yet to reach are done with too.
     SqliteStatement noted = m_db.Prepare(platform::Format("DELETE FROM %s WHERE Kind = ? AND Id >= ?", form.changes));
@@ -867,6 +884,9 @@ bool SearchIndexUpkeep::CatchUp(Work& work)
         }
         renewal.clear.push_back(
             m_db.Prepare(platform::Format("DELETE FROM %s WHERE Kind = %d AND Id = ?", form.longTexts, table.kind)));
+        renewal.fill.push_back(m_db.Prepare(
+            platform::Format("INSERT INTO %s (Kind, Id) SELECT %d, %s FROM %s WHERE %s = ? AND (%s)", form.longTexts,
+                             table.kind, table.key, table.table, table.key, IsLong(table))));
     }
     SqliteStatement pending =
         m_db.Prepare(platform::Format("SELECT rowid, Kind, Id FROM %s ORDER BY rowid", form.changes));
