@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3_blob;
@@ -33,7 +34,7 @@ public:
     // The bytes of the found row's texts (a number stands for a few).
     std::int64_t Bytes() const;
     // A text of the found row holds more bytes than the characters kept: it
-    // may be longer than the index keeps, and is read by Part().
+    // may be longer than the index keeps, and is read by ReadParts().
     bool MayBeCut() const;
     // Reads the kept part of each text (a missing value: empty); cut tells
     // whether any text was longer, or holds a zero byte. False when the engine
