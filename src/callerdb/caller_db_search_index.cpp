@@ -129,15 +129,42 @@ const char* NumberEndTerm(bool numberTable, bool trigram)
                        : "SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Telefon LIKE ?";
 }
 
+// The engine takes a limited number of terms in one UNION: many terms are
+// united in groups, each group a UNION of its own.
+std::string Unite(const std::vector<std::string>& terms)
+{
+    std::string sql;
+    for (std::size_t group = 0; group < terms.size(); group += kTermsPerUnion) {
+        std::string united;
+        for (std::size_t i = group; i < std::min(terms.size(), group + kTermsPerUnion); ++i)
+            united += (i == group ? "" : " UNION ") + terms[i];
+        const bool alone = terms.size() <= kTermsPerUnion;
+        sql += std::string(group == 0 ? "" : " UNION ") + (alone ? united : "SELECT * FROM (" + united + ")");
+    }
+    return sql;
+}
+
 } // namespace
 
 Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable, bool wordIndex)
 {
     Candidates candidates;
     std::vector<std::string> terms;
+    std::vector<std::string> named;
+    std::vector<std::string> others;
     const auto add = [&](std::string term, std::string parameter) {
+        others.push_back(term);
+        candidates.otherParameters.push_back(parameter);
         terms.push_back(std::move(term));
         candidates.parameters.push_back(std::move(parameter));
+    };
+    // A name that starts with the word: the name index holds the first name
+    // beside it, so the callers it finds are put in name order without their rows.
+    const auto addName = [&](const std::string& prefix) {
+        terms.push_back("SELECT AnruferID FROM QX4_Anrufer WHERE Name LIKE ? ESCAPE '\\'");
+        candidates.parameters.push_back(prefix);
+        named.push_back("SELECT Name, Vorname, AnruferID FROM QX4_Anrufer WHERE Name LIKE ? ESCAPE '\\'");
+        candidates.namedParameters.push_back(prefix);
     };
     const std::string* topicWord = nullptr;
     for (const std::string& word : words) {
@@ -153,8 +180,8 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
             candidates.namesByTrigrams = true;
         } else {
             const std::string prefix = SearchWordLikePattern(word, '\\') + "%";
-            for (const char* column : {"Name", "Vorname"})
-                add(std::string("SELECT AnruferID FROM QX4_Anrufer WHERE ") + column + " LIKE ? ESCAPE '\\'", prefix);
+            addName(prefix);
+            add("SELECT AnruferID FROM QX4_Anrufer WHERE Vorname LIKE ? ESCAPE '\\'", prefix);
         }
         if (IsValidDialString(word, true))
             add(NumberEndTerm(numberTable, HasTrigram(literal)), "%" + LooseLikePattern(word));
@@ -177,16 +204,9 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
         // for the candidates and again for the search, so every row is read once.
         return {};
     }
-    // The engine takes a limited number of terms in one UNION: a search of many
-    // words unites groups of terms, each group a UNION of its own.
-    for (std::size_t group = 0; group < terms.size(); group += kTermsPerUnion) {
-        std::string united;
-        for (std::size_t i = group; i < std::min(terms.size(), group + kTermsPerUnion); ++i)
-            united += (i == group ? "" : " UNION ") + terms[i];
-        const bool alone = terms.size() <= kTermsPerUnion;
-        candidates.sql +=
-            std::string(group == 0 ? "" : " UNION ") + (alone ? united : "SELECT * FROM (" + united + ")");
-    }
+    candidates.sql = Unite(terms);
+    candidates.namedSql = Unite(named);
+    candidates.otherSql = Unite(others);
     return candidates;
 }
 

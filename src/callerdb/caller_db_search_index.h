@@ -26,10 +26,18 @@ namespace caller_db_search_index {
 // (SearchIndex::NamesAndLetters) are filled and may be used.
 // namesByTrigrams: a word is looked up among the names' trigrams, which keep
 // only the start of a long name; any other name look-up reads whole names.
+// The same callers come in two parts too, for reading them in name order:
+// those whose name starts with a word, each part "SELECT Name, Vorname,
+// AnruferID ..." read from the name index alone (named), and the ids of the
+// rest (others, "SELECT ..." like sql).
 struct Candidates {
     std::string sql;
     std::vector<std::string> parameters;
     bool namesByTrigrams = false;
+    std::string namedSql;
+    std::vector<std::string> namedParameters;
+    std::string otherSql;
+    std::vector<std::string> otherParameters;
 };
 Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable, bool wordIndex);
 

@@ -138,13 +138,15 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
         add(clauses.topicWords);
         return where;
     };
-    std::string candidateSql;
-    if (indexed) {
-        candidateSql = caller_db_search_index::WithNotedChanges(candidates.sql, SearchIndex::NumbersAndTopics);
-        if (wordIndex)
-            candidateSql = caller_db_search_index::WithNotedChanges(candidateSql, SearchIndex::NamesAndLetters,
-                                                                    candidates.namesByTrigrams);
-    }
+    // The changes not yet in the index, and the rows longer than it keeps, are
+    // candidates too.
+    const auto withNotedChanges = [&](const std::string& sql) {
+        const std::string noted = caller_db_search_index::WithNotedChanges(sql, SearchIndex::NumbersAndTopics);
+        return wordIndex ? caller_db_search_index::WithNotedChanges(noted, SearchIndex::NamesAndLetters,
+                                                                    candidates.namesByTrigrams)
+                         : noted;
+    };
+    const std::string candidateSql = indexed ? withNotedChanges(candidates.sql) : std::string();
     const bool few = indexed && HasFewCandidates(db, candidateSql, candidates.parameters);
     std::vector<std::string> parameters;
     const std::string where = condition(indexed, parameters);
@@ -160,14 +162,21 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
     std::string sql =
         platform::Format("SELECT %s FROM %s a NOT INDEXED WHERE %s ORDER BY a.Name, a.Vorname, a.AnruferID",
                          CallerColumns("a"), callers, where);
-    if (indexed) {
-        sql = few ? platform::Format("SELECT %s FROM (SELECT n.AnruferID FROM (%s) c CROSS JOIN %s n ON n.AnruferID "
-                                     "= c.AnruferID ORDER BY n.Name, n.Vorname, n.AnruferID LIMIT -1) o CROSS JOIN "
-                                     "%s a ON a.AnruferID = o.AnruferID WHERE %s",
-                                     CallerColumns("a"), candidateSql, callers, callers, where)
-                  : platform::Format("SELECT %s FROM (%s) c CROSS JOIN %s a ON a.AnruferID = c.AnruferID WHERE %s "
-                                     "ORDER BY a.Name, a.Vorname, a.AnruferID",
-                                     CallerColumns("a"), candidateSql, callers, where);
+    if (few) {
+        // The callers whose name starts with a word come with their names
+        // from the name index; only the others' rows are read to sort them.
+        const std::string named = candidates.namedSql.empty() ? std::string() : candidates.namedSql + " UNION ";
+        sql =
+            platform::Format("SELECT %s FROM (SELECT AnruferID FROM (%sSELECT n.Name, n.Vorname, n.AnruferID FROM "
+                             "(%s) c CROSS JOIN %s n ON n.AnruferID = c.AnruferID) ORDER BY Name, Vorname, "
+                             "AnruferID LIMIT -1) o CROSS JOIN %s a ON a.AnruferID = o.AnruferID WHERE %s",
+                             CallerColumns("a"), named, withNotedChanges(candidates.otherSql), callers, callers, where);
+        parameters.insert(parameters.begin(), candidates.otherParameters.begin(), candidates.otherParameters.end());
+        parameters.insert(parameters.begin(), candidates.namedParameters.begin(), candidates.namedParameters.end());
+    } else if (indexed) {
+        sql = platform::Format("SELECT %s FROM (%s) c CROSS JOIN %s a ON a.AnruferID = c.AnruferID WHERE %s "
+                               "ORDER BY a.Name, a.Vorname, a.AnruferID",
+                               CallerColumns("a"), candidateSql, callers, where);
         parameters.insert(parameters.begin(), candidates.parameters.begin(), candidates.parameters.end());
     }
     SearchStatement statement{sql + Limit(rowLimit), std::move(parameters), {}, {}};
