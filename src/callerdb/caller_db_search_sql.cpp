@@ -14,7 +14,11 @@ namespace {
 // Up to how many candidates of a search are read in name order, each tested
 // until the list is full. That order is not the file's: beyond it, reading
 // every candidate in the file's order and sorting the few found costs less.
+// The callers whose name starts with a word are not counted among them: they
+// come in name order from the name index, a fraction of a row's cost each, up
+// to kNamedInNameOrder of them.
 constexpr int kCandidatesInNameOrder = 5000;
+constexpr int kNamedInNameOrder = 50000;
 
 // How many callers, the first in name order, a search that no index narrows
 // to a few callers tries before it reads every candidate or row: a few
@@ -22,21 +26,22 @@ constexpr int kCandidatesInNameOrder = 5000;
 // fill the list.
 constexpr int kFirstCallersTried = 2000;
 
-// The candidates' query finds at most kCandidatesInNameOrder callers.
+// The candidates' query finds at most that many callers.
 // They are counted with their duplicates (UNION ALL): the engine then stops
 // at the bound instead of collecting every candidate of a common word first;
 // a few candidates counted twice only send a search the way of many.
-bool HasFewCandidates(SqliteConnection& db, const std::string& candidateSql, const std::vector<std::string>& parameters)
+bool HasFewCandidates(SqliteConnection& db, const std::string& candidateSql, const std::vector<std::string>& parameters,
+                      int most)
 {
     std::string withDuplicates = candidateSql;
     for (std::size_t at = withDuplicates.find(" UNION SELECT "); at != std::string::npos;
          at = withDuplicates.find(" UNION SELECT ", at + 1))
         withDuplicates.replace(at, 6, " UNION ALL");
-    SqliteStatement count = db.Prepare(platform::Format("SELECT COUNT(*) FROM (SELECT 1 FROM (%s) LIMIT %d)",
-                                                        withDuplicates, kCandidatesInNameOrder + 1));
+    SqliteStatement count =
+        db.Prepare(platform::Format("SELECT COUNT(*) FROM (SELECT 1 FROM (%s) LIMIT %d)", withDuplicates, most + 1));
     for (std::size_t i = 0; i < parameters.size(); ++i)
         count.Bind(static_cast<int>(i + 1), parameters[i]);
-    return count.Step() && count.Int(0) <= kCandidatesInNameOrder;
+    return count.Step() && count.Int(0) <= most;
 }
 
 std::string Limit(int rowLimit)
@@ -147,7 +152,13 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
                          : noted;
     };
     const std::string candidateSql = indexed ? withNotedChanges(candidates.sql) : std::string();
-    const bool few = indexed && HasFewCandidates(db, candidateSql, candidates.parameters);
+    // Few: the candidates whose rows are read to sort them, and those whose
+    // names start with a word.
+    const bool few = indexed &&
+                     HasFewCandidates(db, withNotedChanges(candidates.otherSql), candidates.otherParameters,
+                                      kCandidatesInNameOrder) &&
+                     (candidates.namedSql.empty() ||
+                      HasFewCandidates(db, candidates.namedSql, candidates.namedParameters, kNamedInNameOrder));
     std::vector<std::string> parameters;
     const std::string where = condition(indexed, parameters);
     // Without candidates every search reads the whole table (the topic
