@@ -161,9 +161,10 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
     // A name that starts with the word: the name index holds the first name
     // beside it, so the callers it finds are put in name order without their rows.
     const auto addName = [&](const std::string& prefix) {
-        terms.push_back("SELECT AnruferID FROM QX4_Anrufer WHERE Name LIKE ? ESCAPE '\\'");
+        constexpr const char* kNameStarts = "FROM QX4_Anrufer WHERE Name LIKE ? ESCAPE '\\'";
+        terms.push_back(std::string("SELECT AnruferID ") + kNameStarts);
         candidates.parameters.push_back(prefix);
-        named.push_back("SELECT Name, Vorname, AnruferID FROM QX4_Anrufer WHERE Name LIKE ? ESCAPE '\\'");
+        named.push_back(std::string("SELECT Name, Vorname, AnruferID ") + kNameStarts);
         candidates.namedParameters.push_back(prefix);
     };
     const std::string* topicWord = nullptr;

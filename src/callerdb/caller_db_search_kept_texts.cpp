@@ -56,14 +56,13 @@ KeptTexts::~KeptTexts()
 
 KeptTexts::Row KeptTexts::Find(std::int64_t key)
 {
-    SqliteStatement& find = m_find;
-    find.Reset();
-    if (!find.Bind(1, key).Step())
-        return find.Failed() ? Row::Failed : Row::Missing;
-    m_rowid = find.Int(0);
+    m_find.Reset();
+    if (!m_find.Bind(1, key).Step())
+        return m_find.Failed() ? Row::Failed : Row::Missing;
+    m_rowid = m_find.Int(0);
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
         Column& column = m_columns[i];
-        const std::string type = find.Text(static_cast<int>(i) + 1);
+        const std::string type = m_find.Text(static_cast<int>(i) + 1);
         column.stored = type == "text" || type == "blob";
         column.bytes = type == "null" ? 0 : kNumberBytes;
         if (column.stored && !SizeOf(column))

@@ -152,11 +152,10 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
                          : noted;
     };
     const std::string candidateSql = indexed ? withNotedChanges(candidates.sql) : std::string();
+    const std::string otherSql = indexed ? withNotedChanges(candidates.otherSql) : std::string();
     // Few: the candidates whose rows are read to sort them, and those whose
     // names start with a word.
-    const bool few = indexed &&
-                     HasFewCandidates(db, withNotedChanges(candidates.otherSql), candidates.otherParameters,
-                                      kCandidatesInNameOrder) &&
+    const bool few = indexed && HasFewCandidates(db, otherSql, candidates.otherParameters, kCandidatesInNameOrder) &&
                      (candidates.namedSql.empty() ||
                       HasFewCandidates(db, candidates.namedSql, candidates.namedParameters, kNamedInNameOrder));
     std::vector<std::string> parameters;
@@ -177,13 +176,13 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
         // The callers whose name starts with a word come with their names
         // from the name index; only the others' rows are read to sort them.
         const std::string named = candidates.namedSql.empty() ? std::string() : candidates.namedSql + " UNION ";
-        sql =
-            platform::Format("SELECT %s FROM (SELECT AnruferID FROM (%sSELECT n.Name, n.Vorname, n.AnruferID FROM "
-                             "(%s) c CROSS JOIN %s n ON n.AnruferID = c.AnruferID) ORDER BY Name, Vorname, "
-                             "AnruferID LIMIT -1) o CROSS JOIN %s a ON a.AnruferID = o.AnruferID WHERE %s",
-                             CallerColumns("a"), named, withNotedChanges(candidates.otherSql), callers, callers, where);
-        parameters.insert(parameters.begin(), candidates.otherParameters.begin(), candidates.otherParameters.end());
-        parameters.insert(parameters.begin(), candidates.namedParameters.begin(), candidates.namedParameters.end());
+        sql = platform::Format("SELECT %s FROM (SELECT AnruferID FROM (%sSELECT n.Name, n.Vorname, n.AnruferID FROM "
+                               "(%s) c CROSS JOIN %s n ON n.AnruferID = c.AnruferID) ORDER BY Name, Vorname, "
+                               "AnruferID LIMIT -1) o CROSS JOIN %s a ON a.AnruferID = o.AnruferID WHERE %s",
+                               CallerColumns("a"), named, otherSql, callers, callers, where);
+        std::vector<std::string> sorted = candidates.namedParameters;
+        sorted.insert(sorted.end(), candidates.otherParameters.begin(), candidates.otherParameters.end());
+        parameters.insert(parameters.begin(), sorted.begin(), sorted.end());
     } else if (indexed) {
         sql = platform::Format("SELECT %s FROM (%s) c CROSS JOIN %s a ON a.AnruferID = c.AnruferID WHERE %s "
                                "ORDER BY a.Name, a.Vorname, a.AnruferID",

@@ -25,8 +25,7 @@ struct IndexOfRows {
     const char* index;
     const char* definition; // what "CREATE VIRTUAL TABLE <index> USING" makes
     const char* columns;
-    // The columns' values; "{Name}" stands for the part of the row's text Name
-    // that the index keeps.
+    // The columns' values, read from the row; "@" stands for kIndexedChars.
     const char* values;
 };
 
@@ -75,7 +74,7 @@ constexpr SearchIndexForm kNumbersAndTopics = {
       "Caller",
       {"Telefon", "Thema"},
       {{"QX4_SearchCallers", "fts5(Telefon, Thema, tokenize='trigram', columnsize=0)", "Telefon, Thema",
-        "{Telefon}, {Thema} || char(10)"}},
+        "substr(Telefon, 1, @), substr(Thema, 1, @) || char(10)"}},
       1},
      {1,
       "QX4_PhoneNumbers",
@@ -83,7 +82,8 @@ constexpr SearchIndexForm kNumbersAndTopics = {
       "ID, PhoneNumber",
       "Number",
       {"PhoneNumber"},
-      {{"QX4_SearchNumbers", "fts5(PhoneNumber, tokenize='trigram', columnsize=0)", "PhoneNumber", "{PhoneNumber}"}},
+      {{"QX4_SearchNumbers", "fts5(PhoneNumber, tokenize='trigram', columnsize=0)", "PhoneNumber",
+        "substr(PhoneNumber, 1, @)"}},
       1}},
     {},
 };
@@ -111,7 +111,7 @@ constexpr SearchIndexForm kNamesAndLetters = {
       "Caller",
       {"Name", "Vorname"},
       {{"QX4_SearchNames", "fts5(Name, Vorname, tokenize='trigram', columnsize=0)", "Name, Vorname",
-        "{Name}, {Vorname}"}},
+        "substr(Name, 1, @), substr(Vorname, 1, @)"}},
       1},
      {1, "QX4_PhoneNumbers", "ID", "ID, PhoneNumber", "Number", {"PhoneNumber"}, {}, 0}},
     kRetiredNameTables,
@@ -153,46 +153,26 @@ const IndexedTable& TableOf(const SearchIndexForm& form, int kind)
     return form.tables[kind == 0 ? 0 : 1];
 }
 
-// The index's values of a row as SQL: each "{Name}" of its values replaced by
-// what replace(Name) gives.
-template <typename Replace>
-std::string ValuesSql(const IndexOfRows& index, Replace replace)
+// The index's values of a row, each text cut to kIndexedChars.
+std::string ValuesOf(const IndexOfRows& index)
 {
     std::string values;
-    for (const char* c = index.values; *c != '\0'; ++c) {
-        if (*c != '{') {
-            values += *c;
-            continue;
-        }
-        const char* end = c;
-        while (*end != '}')
-            ++end;
-        values += replace(std::string(c + 1, end));
-        c = end;
-    }
+    for (const char* c = index.values; *c != '\0'; ++c)
+        values += *c == '@' ? std::to_string(kIndexedChars) : std::string(1, *c);
     return values;
 }
 
-// The index's values read from the row, each text cut to kIndexedChars.
-std::string ValuesOf(const IndexOfRows& index)
+// A row of parameters in the place of the table's row: ?1 its key, then its
+// texts in their order.
+std::string ParameterRow(const IndexedTable& table)
 {
-    return ValuesSql(index, [](const std::string& text) {
-        return platform::Format("substr(%s, 1, %d)", text, kIndexedChars);
-    });
-}
-
-// The index's values from parameters: ?1 the row id, then one for each text
-// in the order of texts (the text's position in the table's texts).
-std::string ValuesOfParameters(const IndexOfRows& index, const IndexedTable& table, std::vector<std::size_t>& texts)
-{
-    texts.clear();
-    return ValuesSql(index, [&](const std::string& text) {
-        std::size_t at = 0;
-        while (table.texts[at] != nullptr && text != table.texts[at])
-            ++at;
-        texts.push_back(at);
-        return platform::Format("?%d", static_cast<int>(texts.size()) + 1);
-    });
+    std::string row = platform::Format("SELECT ?1 AS %s", table.key);
+    int parameter = 2;
+    for (const char* text : table.texts) {
+        if (text != nullptr)
+            row += platform::Format(", ?%d AS %s", parameter++, text);
+    }
+    return row;
 }
 
 // The row has a text longer than the index keeps: its kept part holds fewer
@@ -842,15 +822,15 @@ bool SearchIndexUpkeep::IndexParts(int kind, KeptTexts& texts, std::int64_t id)
     bool cut = false;
     if (!texts.ReadParts(parts, cut))
         return false;
-    std::vector<std::size_t> order;
+    // The same values as from the row, of its parts: a part is cut already.
     for (std::size_t i = 0; i < table.indexCount; ++i) {
         const IndexOfRows& index = table.indexes[i];
         SqliteStatement insert =
-            m_db.Prepare(platform::Format("INSERT INTO %s (rowid, %s) VALUES (?1, %s)", index.index, index.columns,
-                                          ValuesOfParameters(index, table, order)));
+            m_db.Prepare(platform::Format("INSERT INTO %s (rowid, %s) SELECT %s, %s FROM (%s)", index.index,
+                                          index.columns, table.key, ValuesOf(index), ParameterRow(table)));
         insert.Bind(1, id);
-        for (std::size_t at = 0; at < order.size(); ++at)
-            insert.Bind(static_cast<int>(at) + 2, std::string_view(parts[order[at]]));
+        for (std::size_t at = 0; at < parts.size(); ++at)
+            insert.Bind(static_cast<int>(at) + 2, std::string_view(parts[at]));
         if (!insert.Run())
             return false;
     }
