@@ -243,6 +243,7 @@ TEST_P(ReadsDuringWritesTest, ASteadyWriterOnASlowLineLetsTheUnitComeOnline)
         kSyncTime))
         << "state " << unit->GetConnectionState() << " after " << writes << " writes";
     EXPECT_GT(writesWhileReading, 0) << "no write met a read of the base";
+    EXPECT_EQ(PcValue(), last) << "the read landed over a write";
 
     ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
     EXPECT_EQ(PcValue(), last);
