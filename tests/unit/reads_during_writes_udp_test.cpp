@@ -83,20 +83,25 @@ public:
         unitsim::UnitSyncFiles* const unitFiles = sync.get();
         sim->SetTelegramHandler(0x6C, [unitFiles](unitsim::SimulatedUnit& unit, const COBNStyleTelegram& telegram) {
             const std::uint8_t command = telegram.GetData()[kTelegramHeaderLength];
-            CKplTelegram answer;
-            if (command == 1)
-                unitFiles->InspectConfiguration([&](CQx4ConfigBase& config) {
-                    CConfigBaseType::FillEntryWriteTelegram(answer, config.operationMode,
-                                                            config.operationMode.GetRegisterNumber(), 0, 0);
-                });
-            else if (command == 9)
-                unitFiles->InspectInformation([&](CQx4InfoBase& info) {
-                    info.FillWriteTelegram(info.lineOnOff.GetValueKind(), info.lineOnOff.GetRegisterNumber(), answer);
-                });
-            else
-                return;
-            unit.SendUnitTelegram(Parameters(answer));
+            if (command == 1 || command == 9)
+                ReportRegister(unit, *unitFiles, command == 1);
         });
+    }
+    // The unit tells its PCs the register's value as it holds it (unit command 1
+    // register data, or 9 information data).
+    static void ReportRegister(unitsim::SimulatedUnit& unit, unitsim::UnitSyncFiles& unitFiles, bool configuration)
+    {
+        CKplTelegram report;
+        if (configuration)
+            unitFiles.InspectConfiguration([&](CQx4ConfigBase& config) {
+                CConfigBaseType::FillEntryWriteTelegram(report, config.operationMode,
+                                                        config.operationMode.GetRegisterNumber(), 0, 0);
+            });
+        else
+            unitFiles.InspectInformation([&](CQx4InfoBase& info) {
+                info.FillWriteTelegram(info.lineOnOff.GetValueKind(), info.lineOnOff.GetRegisterNumber(), report);
+            });
+        unit.SendUnitTelegram(Parameters(report));
     }
 
 protected:
@@ -149,11 +154,27 @@ protected:
             return false;
         return WaitSettled(CKplBase::kStateOnline);
     }
-    // A read of the base that took the file and is held until ReleaseHeldReads.
-    bool StartHeldRead(const std::string& base)
+    // The unit online, and a read of the base that took the file and is held
+    // until ExpectHeldReadLandsWith.
+    bool StartHeldReadOnline(void (ReadsDuringWritesTest::*behaviour)())
     {
+        if (!StartOnline(behaviour))
+            return false;
+        m_base = BaseFile();
+        m_opensBefore = OpensOf(m_base);
         HoldReads(true);
-        return ReadBase() == 0 && WaitUntilReadTookTheFile(base);
+        return ReadBase() == 0 && WaitUntilReadTookTheFile(m_base);
+    }
+    // Lets the held read go: it lands once (the base is not read again), and
+    // `value` holds at the PC and at the unit.
+    void ExpectHeldReadLandsWith(unsigned value)
+    {
+        ASSERT_TRUE(IsReading(m_base)) << "the read ended before the change";
+        ReleaseHeldReads();
+        ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
+        EXPECT_EQ(PcValue(), value);
+        EXPECT_EQ(UnitValue(), value);
+        EXPECT_EQ(OpensOf(m_base) - m_opensBefore, 1) << "the read lands; it is not asked again";
     }
     void HoldReads(bool on)
     {
@@ -164,6 +185,9 @@ protected:
         HoldReads(false);
         files->Responder().ReleaseHeldReads();
     }
+
+    std::string m_base;
+    long m_opensBefore = 0;
 };
 
 // The operator switches a line off, or the console sets the operation mode,
@@ -171,21 +195,11 @@ protected:
 // written, and the base is not read again.
 TEST_P(ReadsDuringWritesTest, AReadRunningWhenARegisterIsWrittenLandsWithTheWrite)
 {
-    ASSERT_TRUE(StartOnline(&ReadsDuringWritesTest::UnitTakesWrites));
-    const std::string base = BaseFile();
+    ASSERT_TRUE(StartHeldReadOnline(&ReadsDuringWritesTest::UnitTakesWrites));
     const unsigned written = OtherValue(PcValue());
-    const long opensBefore = OpensOf(base);
-
-    ASSERT_TRUE(StartHeldRead(base));
     ASSERT_TRUE(Write(written));
     ASSERT_TRUE(PumpUntil([&] { return UnitValue() == written; }, kSyncTime));
-    ASSERT_TRUE(IsReading(base)) << "the read ended before the write";
-    ReleaseHeldReads();
-
-    ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
-    EXPECT_EQ(PcValue(), written);
-    EXPECT_EQ(UnitValue(), written);
-    EXPECT_EQ(OpensOf(base) - opensBefore, 1) << "the read lands; it is not asked again";
+    ExpectHeldReadLandsWith(written);
 }
 
 // The unit keeps its value against this PC's write and answers with it while a
@@ -193,21 +207,28 @@ TEST_P(ReadsDuringWritesTest, AReadRunningWhenARegisterIsWrittenLandsWithTheWrit
 // it refused.
 TEST_P(ReadsDuringWritesTest, AValueTheUnitKeepsAgainstAWriteHoldsOverARunningRead)
 {
-    ASSERT_TRUE(StartOnline(&ReadsDuringWritesTest::UnitKeepsItsValues));
-    const std::string base = BaseFile();
+    ASSERT_TRUE(StartHeldReadOnline(&ReadsDuringWritesTest::UnitKeepsItsValues));
     const unsigned kept = PcValue();
-    const unsigned refused = OtherValue(kept);
-
-    ASSERT_TRUE(StartHeldRead(base));
-    ASSERT_TRUE(Write(refused));
-    ASSERT_EQ(PcValue(), refused) << "the PC's base holds the value written until the unit answers";
+    ASSERT_TRUE(Write(OtherValue(kept)));
+    ASSERT_NE(PcValue(), kept) << "the PC's base holds the value written until the unit answers";
     ASSERT_TRUE(PumpUntil([&] { return PcValue() == kept; }, kSyncTime)) << "the unit's answer";
-    ASSERT_TRUE(IsReading(base)) << "the read ended before the unit's answer";
-    ReleaseHeldReads();
+    ExpectHeldReadLandsWith(kept);
+}
 
-    ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
-    EXPECT_EQ(PcValue(), kept);
-    EXPECT_EQ(UnitValue(), kept);
+// The unit changes the register itself (a line switched at the unit, another
+// PC's console) and reports it while a read of the base runs: the report holds.
+TEST_P(ReadsDuringWritesTest, AValueTheUnitReportsWhileAReadRunsHolds)
+{
+    ASSERT_TRUE(StartHeldReadOnline(&ReadsDuringWritesTest::UnitTakesWrites));
+    const unsigned reported = OtherValue(PcValue());
+    if (GetParam().configuration)
+        sync->EditConfiguration([&](CQx4ConfigBase& config) { config.operationMode.SetMode(reported); });
+    else
+        sync->EditInformation(
+            [&](CQx4InfoBase& info) { info.lineOnOff.GetValue()[1] = static_cast<unsigned char>(reported); });
+    ReportRegister(*sim, *sync, GetParam().configuration);
+    ASSERT_TRUE(PumpUntil([&] { return PcValue() == reported; }, kSyncTime)) << "the unit's report";
+    ExpectHeldReadLandsWith(reported);
 }
 
 // On a slow line (200 ms per part, a read of a base takes seconds) the unit is
