@@ -131,6 +131,15 @@ int CBasicTelegram::GetReadableLength() const
     return static_cast<int>(std::min<std::uint32_t>(static_cast<std::uint32_t>(length), m_capacity));
 }
 
+std::span<const std::uint8_t> UnitCommandArguments(const CBasicTelegram& telegram)
+{
+    constexpr int kFirstArgument = 9;
+    const int readable = telegram.GetReadableLength();
+    if (readable <= kFirstArgument)
+        return {};
+    return {telegram.GetData() + kFirstArgument, static_cast<std::size_t>(readable - kFirstArgument)};
+}
+
 int CBasicTelegram::GetWritableLength() const
 {
     if (m_capacity <= static_cast<std::uint32_t>(kFrameCrcLength))

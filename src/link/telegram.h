@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -312,3 +313,7 @@ public:
     // Runs the local command in d8; always true, `repeated` untouched.
     bool Execute(CCommInterface& link, int& repeated) override;
 };
+
+// The arguments of a unit command or unit data telegram (type 0x6C): d9 up to
+// the telegram's readable end, after the command byte d8; empty without any.
+std::span<const std::uint8_t> UnitCommandArguments(const CBasicTelegram& telegram);

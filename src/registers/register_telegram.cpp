@@ -7,8 +7,6 @@
 namespace {
 
 constexpr std::uint8_t kCommandRegisterData = 1;
-// Received: d8 the command, the register data from d9.
-constexpr int kReceivedRegisterDataStart = 9;
 // Register data: kind byte, 32-bit address, then the value.
 constexpr std::uint32_t kRegisterValueOffset = 5;
 // Sent: d8 the command, d9 kind, d10..d13 the address, the value from d14.
@@ -37,12 +35,9 @@ int CConfigBaseType::ParseRegisterTelegram(RegisterBytes data, std::uint32_t& co
 
 int CConfigBaseType::ParseRegisterTelegram(const CBasicTelegram& telegram, CUpdateObject* changes)
 {
-    const int readable = telegram.GetReadableLength();
-    const std::size_t count =
-        readable > kReceivedRegisterDataStart ? static_cast<std::size_t>(readable - kReceivedRegisterDataStart) : 0;
+    // d8 the command, the register data from d9.
     std::uint32_t consumed = 0;
-    return ParseRegisterTelegram(RegisterBytes(telegram.GetData() + kReceivedRegisterDataStart, count), consumed,
-                                 changes);
+    return ParseRegisterTelegram(UnitCommandArguments(telegram), consumed, changes);
 }
 
 bool CConfigBaseType::FillWriteTelegram(COBNStyleTelegram& telegram, unsigned registerNumber, std::uint8_t b,

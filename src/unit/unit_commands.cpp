@@ -49,7 +49,7 @@ bool UnitCommands::SendConfigRegister(unsigned registerNumber)
     if (!m_unit.m_configBase->FillWriteTelegram(telegram, registerNumber, 0, 0))
         return false;
     SendTelegram(telegram);
-    m_unit.m_sync->OnConfigBaseChangedHere();
+    m_unit.m_sync->OnConfigRegisterChanged(UnitCommandArguments(telegram));
     return true;
 }
 

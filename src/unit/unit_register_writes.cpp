@@ -51,7 +51,7 @@ bool UnitRegisterWrites::SendConfigEntry(CBasicEntryClass& entry, std::uint8_t b
         return false;
     m_unit.SendTelegram(telegram);
     // A read of the configuration base running now brings what the unit held before.
-    m_unit.m_sync->OnConfigBaseChangedHere();
+    m_unit.m_sync->OnConfigRegisterChanged(UnitCommandArguments(telegram));
     return true;
 }
 
@@ -62,14 +62,11 @@ bool UnitRegisterWrites::SendInfoRegister(unsigned section, unsigned index)
     CKplTelegram telegram;
     if (!m_unit.m_infoBase->FillWriteTelegram(section, index, telegram))
         return false;
-    SendInfoWrite(telegram);
-    return true;
-}
-
-void UnitRegisterWrites::SendInfoWrite(const CKplTelegram& telegram)
-{
     m_unit.SendTelegram(telegram);
-    m_unit.m_sync->OnInfoBaseChangedHere();
+    // The base holds the value written, which a read of the information base
+    // running now does not bring.
+    m_unit.m_sync->OnInfoChanged(UnitCommandArguments(telegram));
+    return true;
 }
 
 bool UnitRegisterWrites::SendInfoEntry(const CBasicEntryClass& entry)
@@ -89,7 +86,8 @@ bool UnitRegisterWrites::SendInfoValue32(unsigned index, bool setForm, std::uint
     CKplTelegram telegram;
     if (!FillBitMaskWriteTelegram(telegram, setForm ? kInfoWriteSetBits : kInfoWriteClearBits, index, value))
         return false;
-    SendInfoWrite(telegram);
+    // The base takes what the unit answers; a read running now keeps that answer.
+    m_unit.SendTelegram(telegram);
     return true;
 }
 
@@ -100,7 +98,8 @@ bool UnitRegisterWrites::SendInfoBytes(unsigned index, unsigned start, std::span
     CKplTelegram telegram;
     if (!FillByteRangeWriteTelegram(telegram, index, start, bytes))
         return false;
-    SendInfoWrite(telegram);
+    // The base takes what the unit answers; a read running now keeps that answer.
+    m_unit.SendTelegram(telegram);
     return true;
 }
 

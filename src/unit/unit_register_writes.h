@@ -9,7 +9,6 @@
 class CBasicEntryClass;
 class CConfigBaseType;
 class CKplBase;
-class CKplTelegram;
 class CPcDatabaseEntryInfo;
 class UnitPhoneBook;
 
@@ -30,9 +29,5 @@ public:
     int WritePhoneBookFile(const UnitPhoneBook& book, std::string_view name);
 
 private:
-    // Every write of an information register (unit command 9): a read of the
-    // information base running now brings what the unit held before it.
-    void SendInfoWrite(const CKplTelegram& telegram);
-
     CKplBase& m_unit;
 };

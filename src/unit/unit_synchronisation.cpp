@@ -394,6 +394,8 @@ void UnitSynchronisation::ResetForSync()
     m_unit.GetSlotBoard().ResetAll();
     m_boardHardwareType = CKplBase::kMainBoardCode;
     m_presetFilesToRead.clear();
+    m_configChangesDuringReads.Clear();
+    m_infoChangesDuringReads.Clear();
 
     const std::weak_ptr<const bool> alive = m_unit.m_alive;
     UnitFileTransfers& transfers = m_unit.GetFileTransfers();

@@ -9,6 +9,7 @@
 // unit's notices of changed files.
 #include "platform/event.h"
 #include "platform/timer_window.h"
+#include "unit/base_changes_during_reads.h"
 #include "unit/file_system_info.h"
 
 #include <array>
@@ -77,23 +78,24 @@ public:
     static constexpr std::uint32_t kSettleMs = 100;
 
     // ---- finished transfers and parsing (unit_synchronisation_files.cpp) ----
+    using Replay = std::span<const BaseChangesDuringReads::Change>;
     void OnFileTransferComplete(int id, const CFileTransfer& transfer);
     void OnFileTransferEnded(int id, const CFileTransfer& transfer, int result);
-    int ParseReceivedFile(int id);
+    // A base's file is parsed with the changes made since its read began replayed over it.
+    int ParseReceivedFile(int id, Replay replay = {});
     // Tells the observers of a completed read; false when the unit went away meanwhile.
     bool TellFileRead(int id, const std::string& name);
-    int ParseReceivedData(const std::string& name, std::span<const std::uint8_t> data);
+    int ParseReceivedData(const std::string& name, std::span<const std::uint8_t> data, Replay replay = {});
     int OnConfigFileReceived(const std::string& name, std::string_view drive, std::string_view extension,
                              std::span<const std::uint8_t> data);
     int OnUnitFileChanged(const std::string& name, int kind);
     bool CheckUnitApplication();
-    // This PC changed the unit's configuration (a register written, a live
-    // configuration stored for loading): a read of the configuration base that
-    // runs now took the file before the change, so what it brings is not loaded
-    // over the base; the base is read again instead.
-    void OnConfigBaseChangedHere();
-    // This PC wrote an information register: likewise for the information base.
-    void OnInfoBaseChangedHere();
+    // A register of the configuration base this PC wrote or the unit reported
+    // (kind, address, value), and a block of the information base likewise (its
+    // section byte on): a read of that base running now took the file before it,
+    // so the change is replayed over what the read brings.
+    void OnConfigRegisterChanged(std::span<const std::uint8_t> registerData);
+    void OnInfoChanged(std::span<const std::uint8_t> block);
 
 private:
     static constexpr std::uint32_t kSettleTimerId = 1;
@@ -110,8 +112,8 @@ private:
     // Takes the name out of the names in transfer and releases the slot when
     // the transfer of that serial still holds it.
     void ReleaseTransfer(int id, std::uint64_t serial, const std::string& name);
-    int ParseInfoBaseFile(std::span<const std::uint8_t> data);
-    int ParseConfigBaseFile(std::span<const std::uint8_t> data);
+    int ParseInfoBaseFile(std::span<const std::uint8_t> data, Replay replay);
+    int ParseConfigBaseFile(std::span<const std::uint8_t> data, Replay replay);
     int ParseBoardFile(CPcbBase& board, std::span<const std::uint8_t> data);
     int ParsePhoneBookFile(std::span<const std::uint8_t> data);
     int StorePreset(const std::string& name, std::span<const std::uint8_t> data);
@@ -124,13 +126,18 @@ private:
     void NoteSyncRefusal(int phase);
     void ForgetOldSyncRefusals();
     bool IsConfigBaseFile(const std::string& name, std::string_view extension) const;
-    // A read of the configuration base that completed with what the unit held
-    // before this PC's latest change: while a live configuration is being
-    // written (the base already holds it), or a read running when a change was made.
-    bool TakeStaleConfigBaseRead(std::uint64_t serial);
+    // A live configuration was stored on the unit for loading: a read of the
+    // configuration base running now took the file before it, and a whole image
+    // is not replayed: what the read brings is dropped and the base read again.
+    void OnLiveConfigurationStored();
     bool IsLiveConfigWriteInTransfer() const;
+    // What the completed read of a base brings: the changes to replay, or stale
+    // (also while a live configuration is being written: the base already holds it).
+    BaseChangesDuringReads::Outcome TakeBaseReadOutcome(bool configBase, std::uint64_t serial);
     // The serials of the reads now running of a file `isFile` accepts.
     std::vector<std::uint64_t> RunningReadsOf(const std::function<bool(const std::string&)>& isFile) const;
+    std::vector<std::uint64_t> RunningConfigBaseReads() const;
+    std::vector<std::uint64_t> RunningInfoBaseReads() const;
     static constexpr std::uint32_t kSyncRefusalRetryMs = 10000;
 
     CKplBase& m_unit;
@@ -146,8 +153,8 @@ private:
     std::string m_configBaseName = "R:CFGBASE.CFS";
     std::vector<std::string> m_presetFilesToRead;
     std::array<bool, kPhaseCount> m_syncRefused{};
-    std::vector<std::uint64_t> m_staleConfigBaseReads; // transfer serials
-    std::vector<std::uint64_t> m_staleInfoBaseReads;   // transfer serials
+    BaseChangesDuringReads m_configChangesDuringReads;
+    BaseChangesDuringReads m_infoChangesDuringReads;
     std::uint32_t m_lastSyncRefusal = 0;
     // Ends the settle time of Resynchronise. Last: its timer ends before the
     // members it reads go.

@@ -92,23 +92,24 @@ void UnitSynchronisation::OnFileTransferComplete(int id, const CFileTransfer& tr
     const std::weak_ptr<const bool> alive = m_unit.m_alive;
     bool released = false;
 
-    if (mode == kFtpModeRead && IsConfigBaseFile(name, split.extension) && TakeStaleConfigBaseRead(serial)) {
+    const bool configBase = IsConfigBaseFile(name, split.extension);
+    const bool infoBase = EqualsAsciiNoCase(split.extension, "INF");
+    BaseChangesDuringReads::Outcome outcome;
+    if (mode == kFtpModeRead && (configBase || infoBase))
+        outcome = TakeBaseReadOutcome(configBase, serial);
+
+    if (outcome.stale) {
         // Loaded, it would undo what this PC has changed since. A live write
         // still in transfer reads the base again once the unit has loaded it;
         // else the read asked again follows this one, or joins one waiting.
-        if (!IsLiveConfigWriteInTransfer())
+        if (infoBase)
+            ReadInfoBase();
+        else if (!IsLiveConfigWriteInTransfer())
             ReadConfigBase();
         ReleaseTransfer(id, serial, name);
         released = true;
-    } else if (mode == kFtpModeRead && EqualsAsciiNoCase(split.extension, "INF") &&
-               std::erase(m_staleInfoBaseReads, serial) > 0) {
-        // Loaded, it would undo the information this PC has written since; the
-        // read asked again follows this one, or joins one waiting.
-        ReadInfoBase();
-        ReleaseTransfer(id, serial, name);
-        released = true;
     } else if (mode == kFtpModeRead) {
-        const int parsed = ParseReceivedFile(id);
+        const int parsed = ParseReceivedFile(id, outcome.changes);
         if (!TellFileRead(id, name))
             return; // the unit is gone
         // A preset counts as received whatever it held: an empty one reaches no
@@ -175,7 +176,7 @@ void UnitSynchronisation::OnFileTransferComplete(int id, const CFileTransfer& tr
         if (name == m_unit.GetTemporaryConfigName()) {
             m_unit.m_update.SetFlag(kFlagTemporaryConfigWritten, true);
             m_unit.SendLoadPreset(name, true, true);
-            OnConfigBaseChangedHere();
+            OnLiveConfigurationStored();
         } else if (EqualsAsciiNoCase(name, UnitPhoneBook::kFileName)) {
             ReleaseTransfer(id, serial, name);
             released = true;
@@ -208,6 +209,8 @@ void UnitSynchronisation::OnFileTransferEnded(int id, const CFileTransfer& trans
     const std::string name = transfer.GetName();
     const SplitName split = Split(name);
     const bool read = (transfer.GetMode() & 0x0F) == kFtpModeRead;
+    m_configChangesDuringReads.Forget(transfer.GetSerial());
+    m_infoChangesDuringReads.Forget(transfer.GetSerial());
     if (EqualsAsciiNoCase(split.extension, "SSW") &&
         !m_unit.GetObservers().TellAll(m_unit.GetLifeToken(), [result](UnitObserver& observer) {
             observer.OnFirmwareWriteEnded(kFirmwareFailed, static_cast<std::uint32_t>(result));
@@ -253,22 +256,37 @@ bool UnitSynchronisation::IsLiveConfigWriteInTransfer() const
            m_unit.m_fileTransfers->Manager().IsFileInTransfer(m_unit.GetTemporaryConfigName());
 }
 
-bool UnitSynchronisation::TakeStaleConfigBaseRead(std::uint64_t serial)
+BaseChangesDuringReads::Outcome UnitSynchronisation::TakeBaseReadOutcome(bool configBase, std::uint64_t serial)
 {
-    const bool marked = std::erase(m_staleConfigBaseReads, serial) > 0;
-    return marked || IsLiveConfigWriteInTransfer();
+    BaseChangesDuringReads::Outcome outcome =
+        (configBase ? m_configChangesDuringReads : m_infoChangesDuringReads).Take(serial);
+    outcome.stale = outcome.stale || (configBase && IsLiveConfigWriteInTransfer());
+    return outcome;
 }
 
-void UnitSynchronisation::OnConfigBaseChangedHere()
+void UnitSynchronisation::OnLiveConfigurationStored()
 {
-    m_staleConfigBaseReads =
-        RunningReadsOf([this](const std::string& name) { return IsConfigBaseFile(name, Split(name).extension); });
+    m_configChangesDuringReads.MarkStale(RunningConfigBaseReads());
 }
 
-void UnitSynchronisation::OnInfoBaseChangedHere()
+void UnitSynchronisation::OnConfigRegisterChanged(std::span<const std::uint8_t> registerData)
 {
-    m_staleInfoBaseReads =
-        RunningReadsOf([](const std::string& name) { return EqualsAsciiNoCase(Split(name).extension, "INF"); });
+    m_configChangesDuringReads.Note(RunningConfigBaseReads(), registerData);
+}
+
+void UnitSynchronisation::OnInfoChanged(std::span<const std::uint8_t> block)
+{
+    m_infoChangesDuringReads.Note(RunningInfoBaseReads(), block);
+}
+
+std::vector<std::uint64_t> UnitSynchronisation::RunningConfigBaseReads() const
+{
+    return RunningReadsOf([this](const std::string& name) { return IsConfigBaseFile(name, Split(name).extension); });
+}
+
+std::vector<std::uint64_t> UnitSynchronisation::RunningInfoBaseReads() const
+{
+    return RunningReadsOf([](const std::string& name) { return EqualsAsciiNoCase(Split(name).extension, "INF"); });
 }
 
 std::vector<std::uint64_t>
@@ -332,7 +350,7 @@ bool UnitSynchronisation::TellFileRead(int id, const std::string& name)
 
 // ---- parsing ----
 
-int UnitSynchronisation::ParseReceivedFile(int id)
+int UnitSynchronisation::ParseReceivedFile(int id, Replay replay)
 {
     if (!m_unit.m_fileTransfers)
         return kUnitDataSetIncomplete;
@@ -344,10 +362,10 @@ int UnitSynchronisation::ParseReceivedFile(int id)
     if (manager.GetData(id, data) != 0)
         return kUnitDataSetIncomplete;
     // The data stays with the transfer, which no parser releases.
-    return ParseReceivedData(transfer->GetName(), data);
+    return ParseReceivedData(transfer->GetName(), data, replay);
 }
 
-int UnitSynchronisation::ParseReceivedData(const std::string& name, std::span<const std::uint8_t> data)
+int UnitSynchronisation::ParseReceivedData(const std::string& name, std::span<const std::uint8_t> data, Replay replay)
 {
     if (data.empty())
         return kUnitDataSetIncomplete;
@@ -356,7 +374,7 @@ int UnitSynchronisation::ParseReceivedData(const std::string& name, std::span<co
         return split.result;
 
     if (EqualsAsciiNoCase(split.extension, "INF"))
-        return ParseInfoBaseFile(data);
+        return ParseInfoBaseFile(data, replay);
     if (EqualsAsciiNoCase(name, m_fileSystemInfoName)) {
         const int result = m_fileSystemInfo.Parse(data.data(), data.size(), name);
         if (result == 0) {
@@ -369,7 +387,7 @@ int UnitSynchronisation::ParseReceivedData(const std::string& name, std::span<co
         return result;
     }
     if (EqualsAsciiNoCase(split.extension, "CFS") || EqualsAsciiNoCase(name, m_configBaseName))
-        return ParseConfigBaseFile(data);
+        return ParseConfigBaseFile(data, replay);
     if (EqualsAsciiNoCase(split.drive, "A") &&
         (EqualsAsciiNoCase(split.extension, "CFG") || EqualsAsciiNoCase(split.extension, "CDM"))) {
         const int result = m_unit.OnConfigFileReceived(name, split.drive, split.extension, data);
@@ -384,7 +402,7 @@ int UnitSynchronisation::ParseReceivedData(const std::string& name, std::span<co
     return 0;
 }
 
-int UnitSynchronisation::ParseInfoBaseFile(std::span<const std::uint8_t> data)
+int UnitSynchronisation::ParseInfoBaseFile(std::span<const std::uint8_t> data, Replay replay)
 {
     if (!m_unit.m_infoBase)
         return kUnitDataParsingFailed;
@@ -395,6 +413,9 @@ int UnitSynchronisation::ParseInfoBaseFile(std::span<const std::uint8_t> data)
         m_unit.m_infoBase->ResetAll();
         result = 0;
     }
+    // What was written and reported since the file was taken is newer than it.
+    for (const BaseChangesDuringReads::Change& block : replay)
+        m_unit.m_infoBase->ParseInfoTelegram(block, consumed, &m_unit.m_update, false);
     if (result != 0)
         return result;
 
@@ -424,7 +445,7 @@ int UnitSynchronisation::ParseInfoBaseFile(std::span<const std::uint8_t> data)
     return 0;
 }
 
-int UnitSynchronisation::ParseConfigBaseFile(std::span<const std::uint8_t> data)
+int UnitSynchronisation::ParseConfigBaseFile(std::span<const std::uint8_t> data, Replay replay)
 {
     if (!m_unit.m_configBase)
         return kUnitDataParsingFailed;
@@ -434,6 +455,9 @@ int UnitSynchronisation::ParseConfigBaseFile(std::span<const std::uint8_t> data)
         m_unit.m_configBase->ResetAll();
         result = 0;
     }
+    // What was written and reported since the file was taken is newer than it.
+    for (const BaseChangesDuringReads::Change& registerData : replay)
+        m_unit.m_configBase->ParseRegisterTelegram(registerData, consumed, &m_unit.m_update);
     for (CTtlProcessingContainer* container : {m_unit.m_ttl.get(), m_unit.m_dhd.get(), m_unit.m_ember.get()}) {
         if (container != nullptr)
             container->Rebuild(m_unit);

@@ -269,14 +269,15 @@ bool UnitTelegramDispatch::HandleDataTelegram(const CBasicTelegram& telegram)
             m_unit.LogMalformedTelegram(telegram, "register data runs past its end");
             return false;
         }
+        // Newer than a read of the configuration base running now.
+        m_unit.m_sync->OnConfigRegisterChanged(UnitCommandArguments(telegram));
         m_unit.m_update.SetFlag(kFlagRegisterData, true);
         return true;
     }
     case kCommandInfoData: {
         if (!m_unit.m_infoBase)
             return false;
-        const auto count = static_cast<std::size_t>(length > kFirstArgument ? length - kFirstArgument : 0);
-        const std::span<const std::uint8_t> data(telegram.GetData() + kFirstArgument, count);
+        const std::span<const std::uint8_t> data = UnitCommandArguments(telegram);
         std::uint32_t consumed = 0;
         // What this telegram changed, apart from what earlier ones did.
         CUpdateObject changed;
@@ -286,6 +287,10 @@ bool UnitTelegramDispatch::HandleDataTelegram(const CBasicTelegram& telegram)
             if (changed.IsFlagSet(flag))
                 m_unit.m_update.SetFlag(flag, true);
         }
+        // Newer than a read of the information base running now, also a
+        // value the unit kept against this PC's write.
+        if (!data.empty())
+            m_unit.m_sync->OnInfoChanged(data);
         if (parsed != kInfoResultOk) {
             m_unit.LogMalformedTelegram(telegram, "information data cannot be read");
             return false;

@@ -2,6 +2,7 @@
 // loopback to the simulated unit, which serves its synchronisation files
 // (listing, information base, boards, configuration base, phone book, presets)
 // and sends change notices.
+#include "sync_udp_fixture.h"
 #include "unit_test_support.h"
 
 #include "link/telegram.h"
@@ -22,74 +23,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <ostream>
 
 using namespace unittest;
+using synctest::kSyncTime;
+using synctest::SyncUdpTest;
 
 namespace {
-
-constexpr auto kSyncTime = 30000ms; // bound of every wait on the unit; never reached when all is well
-
-class EndingsUnit : public CQx4 {
-public:
-    using CQx4::CQx4;
-    std::vector<std::pair<std::string, int>> ended;
-    void OnFileTransferEnded(int id, const CFileTransfer& transfer, int result) override
-    {
-        ended.emplace_back(transfer.GetName(), result);
-        CQx4::OnFileTransferEnded(id, transfer, result);
-    }
-};
-
-class SyncUdpTest : public ::testing::Test, protected testsupport::UdpUnitConsole<EndingsUnit> {
-protected:
-    void TearDown() override
-    {
-        Close();
-        sync.reset();
-        files.reset();
-        sim.reset();
-    }
-
-    // Starts the simulated unit (UDP on `port`, 0 a free one) with its files; false when the port is taken.
-    bool StartUnit(unitsim::UnitSyncSettings settings = {}, std::uint16_t port = 0)
-    {
-        unitsim::UnitOptions options;
-        options.tcp = false;
-        options.udpPort = port;
-        sim = std::make_unique<unitsim::SimulatedUnit>(options);
-        if (!sim->Start())
-            return false;
-        files = std::make_unique<unitsim::UnitFileServer>(*sim);
-        sync = std::make_unique<unitsim::UnitSyncFiles>(*files, std::move(settings));
-        return true;
-    }
-    void Connect()
-    {
-        tile.afterDrain = [this] {
-            if (unit && (states.empty() || states.back() != unit->GetConnectionState()))
-                states.push_back(unit->GetConnectionState());
-        };
-        ASSERT_TRUE(ConnectUnit(sim->UdpPort()));
-    }
-    // Waits until the unit is read and no transfer runs.
-    bool WaitSettled(int state)
-    {
-        return PumpUntil(
-            [&] {
-                return unit->GetConnectionState() == state &&
-                       unit->GetFileTransfers().Manager().GetTransferCount() == 0;
-            },
-            kSyncTime);
-    }
-    std::vector<std::string> Opens() const { return files->Stats().openNames; }
-
-    std::vector<int> states;
-    std::unique_ptr<unitsim::SimulatedUnit> sim;
-    std::unique_ptr<unitsim::UnitFileServer> files;
-    std::unique_ptr<unitsim::UnitSyncFiles> sync;
-};
 
 std::vector<std::uint8_t> ConfigImage(const CConfigBaseType& config)
 {
@@ -219,96 +159,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 CKplBase::kStateWrongApplication,
                                 "Please connect PC to a ROVAN QX4 system!"}),
     [](const auto& info) { return std::string(info.param.what); });
-
-// An operation mode chosen on the console goes to the unit as one register
-// while a read of the unit's configuration runs on a slow line. That read took
-// the file before the unit had the new mode: it does not put the old mode back.
-TEST_F(SyncUdpTest, AReadRunningWhenARegisterIsWrittenDoesNotUndoIt)
-{
-    ASSERT_TRUE(StartUnit());
-    // The unit takes a register the PC writes (unit command 1) into its configuration.
-    unitsim::UnitSyncFiles* const unitFiles = sync.get();
-    sim->SetTelegramHandler(0x6C, [unitFiles](unitsim::SimulatedUnit&, const COBNStyleTelegram& telegram) {
-        if (telegram.GetReadableLength() > kTelegramHeaderLength && telegram.GetData()[kTelegramHeaderLength] == 1)
-            unitFiles->EditConfiguration(
-                [&](CQx4ConfigBase& config) { config.ParseRegisterTelegram(telegram, nullptr); });
-    });
-    Connect();
-    ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
-    files->Faults([](unitsim::FileServerFaults& f) { f.readPartInterval = std::chrono::milliseconds(40); });
-    // The console's operation mode (the register by its number) and a
-    // configuration sheet's write of an entry.
-    const std::function<bool(unsigned)> writers[] = {
-        [&](unsigned mode) { return unit->SetOperationMode(mode); },
-        [&](unsigned mode) {
-            unit->GetQx4ConfigBase()->operationMode.SetMode(mode);
-            return unit->SendConfigEntry(unit->GetQx4ConfigBase()->operationMode);
-        },
-    };
-    for (const auto& write : writers) {
-        const unsigned chosen = unit->GetQx4ConfigBase()->operationMode.GetMode() == 3 ? 2 : 3;
-        ASSERT_EQ(unit->ReadConfigBase(), 0);
-        ASSERT_GE(unit->GetFileTransfers().Manager().FindByName(unit->GetConfigBaseName()), 0);
-        ASSERT_TRUE(write(chosen));
-        unsigned held = 0;
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                sync->InspectConfiguration([&](CQx4ConfigBase& c) { held = c.operationMode.GetMode(); });
-                return held == chosen;
-            },
-            kSyncTime));
-        ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
-        // The read asked again has come and gone.
-        ASSERT_TRUE(
-            PumpUntil([&] { return unit->GetFileTransfers().Manager().FindByName(unit->GetConfigBaseName()) < 0; },
-                      kSyncTime));
-        EXPECT_EQ(unit->GetQx4ConfigBase()->operationMode.GetMode(), chosen);
-    }
-}
-
-// The user's path: the unit is read afresh (an import, a unit come back) and
-// the operator switches a line off while the information base still comes.
-TEST_F(SyncUdpTest, AnInformationReadRunningWhenARegisterIsWrittenDoesNotUndoIt)
-{
-    ASSERT_TRUE(StartUnit());
-    // The unit takes an information register the PC writes (unit command 9) into its information base.
-    unitsim::UnitSyncFiles* const unitFiles = sync.get();
-    sim->SetTelegramHandler(0x6C, [unitFiles](unitsim::SimulatedUnit&, const COBNStyleTelegram& telegram) {
-        const std::span<const std::uint8_t> data(telegram.GetData(), telegram.GetReadableLength());
-        if (data.size() > kTelegramHeaderLength + 1 && data[kTelegramHeaderLength] == 9)
-            unitFiles->EditInformation([&](CQx4InfoBase& info) {
-                std::uint32_t consumed = 0;
-                info.ParseInfoTelegram(data.subspan(kTelegramHeaderLength + 1), consumed, nullptr, false);
-            });
-    });
-    Connect();
-    ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
-    files->Faults([](unitsim::FileServerFaults& f) { f.readPartInterval = std::chrono::milliseconds(40); });
-    const auto lineTwoOff = [](const CQx4InfoBase& info) {
-        return info.lineOnOff.GetValue()[1] == 1;
-    };
-
-    const std::string infoBase = unit->MakeInfoBaseName();
-    const auto infoBaseOpens = [&] {
-        return std::ranges::count(Opens(), infoBase);
-    };
-    const auto opensBefore = infoBaseOpens();
-    unit->Resynchronise();
-    ASSERT_TRUE(PumpUntil([&] { return unit->GetFileTransfers().Manager().FindByName(infoBase) >= 0; }, kSyncTime));
-    unit->GetQx4InfoBase()->lineOnOff.GetValue()[1] = 1;
-    ASSERT_TRUE(unit->SendInfoEntry(unit->GetQx4InfoBase()->lineOnOff));
-    bool held = false;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            sync->InspectInformation([&](CQx4InfoBase& info) { held = lineTwoOff(info); });
-            return held;
-        },
-        kSyncTime));
-    ASSERT_TRUE(unit->GetFileTransfers().Manager().IsFileInTransfer(infoBase)) << "the read ended before the write";
-    ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
-    EXPECT_TRUE(lineTwoOff(*unit->GetQx4InfoBase()));
-    EXPECT_EQ(infoBaseOpens() - opensBefore, 2) << "the stale read and one read again";
-}
 
 TEST_F(SyncUdpTest, LinkLossDropsTheStateAndEndsRunningTransfersWithTwelve)
 {

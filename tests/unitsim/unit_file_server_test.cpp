@@ -81,6 +81,52 @@ TEST(UnitFileServerLink, ASlowLineSendsAReadsPartsOnePerInterval)
     }
 }
 
+// A read held on its way: the file as it was at the open, its first part, then
+// that part again each resend time (the acknowledge is lost), which keeps the
+// PC's read alive however long the hold lasts; released, the rest follows.
+TEST(UnitFileServerLink, AHeldReadRepeatsItsFirstPartUntilReleased)
+{
+    using Clock = unitsim::FileTransferResponder::Clock;
+    const auto parts = [](const std::vector<unitsim::FileMessage>& messages) {
+        std::vector<std::pair<int, std::uint8_t>> numbersAndBytes;
+        for (const unitsim::FileMessage& m : messages) {
+            if (m[0] == ftp::kData)
+                numbersAndBytes.emplace_back(m[2], m.size() > 3 ? m[3] : 0);
+        }
+        return numbersAndBytes;
+    };
+    unitsim::FileTransferResponder responder;
+    responder.Store().Put("A:BIG.DAT", Bytes(3 * ftp::kMaxPart, 7));
+    unitsim::FileServerFaults faults;
+    faults.holdReads = true;
+    responder.SetFaults(faults);
+    const Clock::time_point start = Clock::now();
+    const Bytes open{ftp::kOpen, ftp::kModeRead, 'A', ':', 'B', 'I', 'G', '.', 'D', 'A', 'T', 0};
+    const auto opened = responder.Handle(open.data(), open.size(), start);
+    ASSERT_EQ(opened.size(), 1u);
+    const std::uint8_t pointer = opened[0][1];
+    responder.Store().Put("A:BIG.DAT", Bytes(3 * ftp::kMaxPart, 9)); // after the read took the file
+
+    const Bytes enable{ftp::kEnable, pointer};
+    using Parts = std::vector<std::pair<int, std::uint8_t>>;
+    EXPECT_EQ(parts(responder.Handle(enable.data(), enable.size(), start)), (Parts{{0, 7}}));
+    const Bytes acceptFirst{ftp::kAccept, pointer, 0};
+    EXPECT_EQ(parts(responder.Handle(acceptFirst.data(), acceptFirst.size(), start)), Parts{});
+    const auto resend = unitsim::FileTransferResponder::kResendTime;
+    for (int round = 1; round <= 6; ++round)
+        EXPECT_EQ(parts(responder.Tick(start + round * resend)), (Parts{{0, 7}})) << round;
+
+    faults.holdReads = false;
+    responder.SetFaults(faults);
+    responder.ReleaseHeldReads();
+    const Clock::time_point released = start + 6 * resend + std::chrono::milliseconds(1);
+    EXPECT_EQ(parts(responder.Tick(released)), (Parts{{1, 7}, {2, 7}}));
+    const Bytes acceptAll{ftp::kAccept, pointer, 2};
+    const auto finish = responder.Handle(acceptAll.data(), acceptAll.size(), released);
+    ASSERT_EQ(finish.size(), 1u);
+    EXPECT_EQ(finish[0][0], ftp::kFinish);
+}
+
 TEST(UnitFileServerLink, ReadOverUdpWithAResendByTheUnitsClock)
 {
     auto unit = StartUdpUnit();

@@ -54,6 +54,8 @@ struct FileTransferResponder::Transfer {
     bool resendArmed = false;
     Clock::time_point resendAt{};
     Clock::time_point nextPartAt{}; // on a slow line
+    bool held = false;              // holdReads: no part past the first, its acknowledge lost
+    bool released = false;          // held until now: the clock sends on
     // The unit receives (write, append).
     std::uint8_t lastReceived = 255;
     bool committed = false;
@@ -90,6 +92,17 @@ FileServerStats FileTransferResponder::Stats() const
         stats.openNames.push_back(name);
     }
     return stats;
+}
+
+void FileTransferResponder::ReleaseHeldReads()
+{
+    std::lock_guard lock(m_lock);
+    for (auto& [pointer, transfer] : m_transfers) {
+        if (transfer->held) {
+            transfer->held = false;
+            transfer->released = true;
+        }
+    }
 }
 
 void FileTransferResponder::RecordChanges(bool on)
@@ -229,6 +242,7 @@ void FileTransferResponder::Open(const std::uint8_t* message, std::size_t size, 
             return;
         }
         transfer->unitSends = true;
+        transfer->held = m_faults.holdReads;
         break;
     case ftp::kModeWrite:
     case ftp::kModeWrite | ftp::kModeRead:
@@ -300,6 +314,8 @@ void FileTransferResponder::SendParts(Transfer& transfer, Clock::time_point now,
     const std::size_t size = transfer.sent->size();
     const auto interval = m_faults.readPartInterval;
     while (static_cast<int>(transfer.unacknowledged.size()) < ftp::kWindow && transfer.cutPosition < size) {
+        if (transfer.held && transfer.parts > 0)
+            return;
         if (interval.count() > 0) {
             if (now < transfer.nextPartAt)
                 return; // the clock sends it when the line has carried the last one
@@ -347,6 +363,8 @@ void FileTransferResponder::ReceiveAccept(Transfer& transfer, std::uint8_t numbe
                                           std::vector<FileMessage>& out)
 {
     ++m_stats.acceptsReceived;
+    if (transfer.held)
+        return; // lost on the way
     // Parts up to `number` are acknowledged; an accept of a part that is no
     // longer outstanding (a repeated answer) frees nothing.
     const std::uint8_t stillOpen = Ahead(number, transfer.lastSent);
@@ -450,6 +468,12 @@ std::vector<FileMessage> FileTransferResponder::Tick(Clock::time_point now)
             continue;
         }
         ++it;
+        if (transfer.released) {
+            // The PC holds the part it acknowledged while the read was held.
+            transfer.released = false;
+            SendParts(transfer, now, out);
+            continue;
+        }
         // On a slow line the next part of a read goes when the line is free again.
         if (transfer.unitSends && transfer.enabled && m_faults.readPartInterval.count() > 0 &&
             static_cast<int>(transfer.unacknowledged.size()) < ftp::kWindow &&

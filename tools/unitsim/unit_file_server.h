@@ -162,6 +162,11 @@ struct FileServerFaults {
     // A slow line (RS-232, ISDN): the parts of a read leave the unit no faster
     // than one per interval; 0, as fast as they are acknowledged.
     std::chrono::milliseconds readPartInterval{0};
+    // A read opened while this is on takes the file then, sends its first part
+    // and goes no further: the acknowledge of that part is lost, so the part
+    // comes again every kResendTime (which keeps the PC's read alive), until
+    // FileTransferResponder::ReleaseHeldReads. A file of no bytes is not held.
+    bool holdReads = false;
 };
 
 struct FileServerStats {
@@ -203,6 +208,8 @@ public:
     std::vector<FileMessage> Tick(Clock::time_point now);
 
     void SetFaults(const FileServerFaults& faults);
+    // The reads held by holdReads go on (reads opened later are held while it is on).
+    void ReleaseHeldReads();
     FileServerFaults Faults() const;
     FileServerStats Stats() const;
     int OpenTransferCount() const;

@@ -17,7 +17,9 @@
 #include "ui/config/pp_ember_p_gpio.h"
 #include "ui/config/pp_hold_signal_source.h"
 #include "ui/config/pp_recording_sources.h"
+#include "unit/ftp_manager.h"
 #include "unit/gpio_function_names.h"
+#include "unit/unit_file_transfers.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -78,14 +80,47 @@ protected:
     // Runs the script on the sheet, then Apply and Cancel; the configuration the unit received.
     std::unique_ptr<CQx4ConfigBase> ApplyOnSheet(CQx4& unit, const std::function<void(CpsQx4&)>& script)
     {
+        ApplyAndCancel(unit, script);
+        EXPECT_TRUE(PumpUntil([&] { return unit.GetFileTransfers().Manager().GetTransferCount() == 0; }));
+        return Received(TemporaryFile(unit));
+    }
+    // The same on a line where the unit holds every read of its files on the way
+    // (holdReads): the read of the configuration that the last Apply brought is
+    // still running when this Apply is written and loaded. Only then it goes on,
+    // and the read that this Apply brings is held in its turn (heldRead).
+    std::unique_ptr<CQx4ConfigBase> ApplyWhileTheLastReadIsHeld(CQx4& unit, const std::function<void(CpsQx4&)>& script,
+                                                                std::uint64_t& heldRead)
+    {
+        ApplyAndCancel(unit, script);
+        auto received = Received(TemporaryFile(unit));
+        files->Responder().ReleaseHeldReads();
+        heldRead = HeldConfigurationRead(unit, heldRead);
+        EXPECT_NE(heldRead, 0u) << "no read of the configuration followed the write";
+        return received;
+    }
+    void ApplyAndCancel(CQx4& unit, const std::function<void(CpsQx4&)>& script)
+    {
         WhenSheetOpens([&](CpsQx4& sheet) {
             script(sheet);
             Click(sheet, ID_APPLY_NOW);
             Click(sheet, IDCANCEL);
         });
         OpenOwnConfiguration(unit);
-        EXPECT_TRUE(PumpUntil([&] { return unit.GetFileTransfers().Manager().GetTransferCount() == 0; }));
-        return Received(TemporaryFile(unit));
+    }
+    // The serial of the read of the unit's configuration base, other than
+    // `other`, once the unit has sent its first part; 0 when none comes.
+    static std::uint64_t HeldConfigurationRead(CQx4& unit, std::uint64_t other)
+    {
+        std::uint64_t serial = 0;
+        PumpUntil([&] {
+            const CFtpManager& manager = unit.GetFileTransfers().Manager();
+            const CFileTransfer* read = manager.GetTransfer(manager.FindByName(unit.MakeConfigBaseName()));
+            if (read == nullptr || read->GetSerial() == other || read->GetBytesReceived() == 0)
+                return false;
+            serial = read->GetSerial();
+            return true;
+        });
+        return serial;
     }
     // The values of the information writes (section 0) to that index the unit received, in order.
     std::vector<std::uint32_t> InfoWrites(unsigned index) const
@@ -476,9 +511,11 @@ TEST_F(ControlPagesTest, PagesOnlyLookedAtLeaveTheImageAsItWas)
 {
     CQx4& unit = OnlineUnitWith(Untidy);
     // On a slow line the unit's configuration, read back after one visit's
-    // write, is still on its way while the next visit is made.
-    files->Faults([](unitsim::FileServerFaults& f) { f.readPartInterval = std::chrono::milliseconds(25); });
-    const auto baseline = ApplyOnSheet(unit, [](CpsQx4&) {}); // the first page's visit
+    // write, is still on its way while the next visit is made and written.
+    files->Faults([](unitsim::FileServerFaults& f) { f.holdReads = true; });
+    std::uint64_t heldRead = 0;
+    const auto baseline = ApplyWhileTheLastReadIsHeld(
+        unit, [](CpsQx4&) {}, heldRead); // the first page's visit
     ASSERT_NE(baseline, nullptr);
     // Every later visit sends that image again, with the writes of the pages
     // visited so far. A page makes the writes its own store always makes: the DHD
@@ -512,11 +549,14 @@ TEST_F(ControlPagesTest, PagesOnlyLookedAtLeaveTheImageAsItWas)
     expected = *baseline;
     for (const auto& visit : visits) {
         visit.storeWrites(expected);
-        const auto received = ApplyOnSheet(unit, [&](CpsQx4& sheet) {
-            SelectPage(sheet, visit.caption);
-            EXPECT_NE(sheet.GetActivePage(), nullptr);
-            EXPECT_NE(sheet.GetActivePage()->GetTitle().find(visit.caption), std::string::npos) << visit.caption;
-        });
+        const auto received = ApplyWhileTheLastReadIsHeld(
+            unit,
+            [&](CpsQx4& sheet) {
+                SelectPage(sheet, visit.caption);
+                EXPECT_NE(sheet.GetActivePage(), nullptr);
+                EXPECT_NE(sheet.GetActivePage()->GetTitle().find(visit.caption), std::string::npos) << visit.caption;
+            },
+            heldRead);
         ASSERT_NE(received, nullptr) << visit.caption;
         EXPECT_EQ(ImageOf(*received, 3), ImageOf(expected, 3)) << visit.caption;
     }
