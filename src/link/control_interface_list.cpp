@@ -1,6 +1,7 @@
 #include "link/control_interface_list.h"
 
 #include "app/profile_storage.h"
+#include "app/settings_saver.h"
 #include "link/comm_interface.h"
 #include "link/control_interface_parameter.h"
 #include "platform/format.h"
@@ -174,7 +175,7 @@ void ControlInterfaceList::SetLoadedRow(int row, int type, std::string_view para
     MarkChanged(row);
 }
 
-bool ControlInterfaceList::ApplyToSettings(CProfileStorage& settings) const
+bool ControlInterfaceList::ApplyToSettings(CProfileStorage& settings, SettingsSaver& saver) const
 {
     CProfileStorage::Snapshot before = settings.TakeSnapshot();
     bool saved = true;
@@ -182,11 +183,11 @@ bool ControlInterfaceList::ApplyToSettings(CProfileStorage& settings) const
     // and the operator hears of the failure once.
     const auto setInt = [&](const std::string& section, std::string_view key, int value) {
         settings.SetInt(section, key, value);
-        saved = saved && settings.Save(true);
+        saved = saved && saver.Save();
     };
     const auto setString = [&](const std::string& section, std::string_view key, std::string_view value) {
         settings.SetString(section, key, value);
-        saved = saved && settings.Save(true);
+        saved = saved && saver.Save();
     };
     for (int slot = 0; slot < RowCount(); ++slot) {
         const ControlInterfaceRow& row = m_rows[static_cast<std::size_t>(slot)];

@@ -2,7 +2,6 @@
 // window whose unit talks to a simulated unit on UDP loopback, used with real
 // mouse events on its command bar and line panels. Screenshots go to
 // screenshots/single_unit_*.png.
-#include "message_box_hands.h"
 #include "scripted_streaming_control.h"
 #include "unit_tile_fixture.h"
 
@@ -23,6 +22,7 @@
 #include "registers/caller_state_view.h"
 #include "registers/qx4_info_base.h"
 #include "service/ui/system_monitor_dlg.h"
+#include "support/message_box_hands.h"
 #include "support/operator_hands.h"
 #include "support/temp_dir.h"
 #include "ui/operator/call_dlg.h"

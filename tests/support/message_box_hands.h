@@ -1,0 +1,45 @@
+#pragma once
+// A message box answered as the operator answers it: a click on its button.
+#include "app/ui/vex_tcx_msg_box.h"
+#include "controls/buttons/vex_button.h"
+#include "support/operator_hands.h"
+
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace testsupport {
+
+// Clicks the box's button with this id; false when the box has none.
+inline bool ClickBoxButton(CVexTcxMsgBox& box, int id)
+{
+    const auto buttons = box.VexButtons();
+    for (std::size_t k = 0; k < box.Buttons().size() && k < buttons.size(); ++k) {
+        if (box.Buttons()[k].id == id) {
+            QTest::mouseClick(buttons[k], Qt::LeftButton);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Answers the next styled box with the button `id` once it is up; *text
+// receives its message and *answered tells whether it was answered.
+inline void AnswerNextMessageBox(int id, std::shared_ptr<bool> answered, std::string* text = nullptr)
+{
+    ActOnNextModal<CVexTcxMsgBox>(
+        [id, text](CVexTcxMsgBox& box) {
+            if (text != nullptr && box.TextControl() != nullptr)
+                *text = box.TextControl()->toPlainText().trimmed().toStdString();
+            if (!ClickBoxButton(box, id))
+                ADD_FAILURE() << "no button " << id;
+        },
+        std::move(answered));
+}
+
+} // namespace testsupport
