@@ -4,14 +4,18 @@
 #include "controls/buttons/vex_button.h"
 #include "support/operator_hands.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -41,5 +45,34 @@ inline void AnswerNextMessageBox(int id, std::shared_ptr<bool> answered, std::st
         },
         std::move(answered));
 }
+
+// Answers every styled box that comes up while it lives with the button `id`
+// and keeps each box's message, so that a box asked more often than expected
+// is counted rather than left waiting for a click.
+class EveryMessageBoxAnswered {
+public:
+    explicit EveryMessageBoxAnswered(int id)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this, id] {
+            auto* box = dynamic_cast<CVexTcxMsgBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible() || box == m_last)
+                return;
+            m_last = box;
+            m_texts.push_back(box->TextControl() != nullptr ? box->TextControl()->toPlainText().trimmed().toStdString()
+                                                            : std::string());
+            if (!ClickBoxButton(*box, id)) {
+                ADD_FAILURE() << "no button " << id;
+                static_cast<QDialog*>(box)->reject();
+            }
+        });
+        m_poll.start(20);
+    }
+    const std::vector<std::string>& Texts() const { return m_texts; }
+
+private:
+    QTimer m_poll;
+    QPointer<CVexTcxMsgBox> m_last;
+    std::vector<std::string> m_texts;
+};
 
 } // namespace testsupport
