@@ -2,25 +2,35 @@
 
 #include "app/profile_storage.h"
 
+#include <memory>
 #include <utility>
 
 SettingsSaver::SettingsSaver(CProfileStorage* store, ReplaceQuestion ask) : m_store(store), m_ask(std::move(ask)) {}
 
 bool SettingsSaver::Save()
 {
-    if (m_store == nullptr)
+    CProfileStorage* const store = m_store;
+    if (store == nullptr)
         return true;
-    if (m_ask && m_store->KeepsUnreadFile()) {
+    if (m_ask && store->KeepsUnreadFile()) {
+        bool replace = m_replace;
         if (!m_answered) {
-            m_answered = true;
-            m_replace = m_ask(m_store->KeptFileQuestion());
+            // The question turns the event loop, in which the window and this
+            // saver may go: only what is on the stack is used after it.
+            const std::weak_ptr<void> alive = m_alive;
+            const ReplaceQuestion ask = m_ask;
+            replace = ask(store->KeptFileQuestion());
+            if (!alive.expired()) {
+                m_answered = true;
+                m_replace = replace;
+            }
         }
-        if (!m_replace) {
+        if (!replace) {
             // Counted as refused, so that the exit names what was not saved.
-            m_store->Save(false);
+            store->Save(false);
             return true;
         }
-        m_store->ReplaceKeptFile();
+        store->ReplaceKeptFile();
     }
-    return m_store->Save(true);
+    return store->Save(true);
 }

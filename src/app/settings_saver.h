@@ -6,6 +6,7 @@
 // of the same window follows that answer. A window makes one saver and uses it
 // for all its saves.
 #include <functional>
+#include <memory>
 #include <string>
 
 class CProfileStorage;
@@ -18,6 +19,8 @@ public:
     // A null store saves nothing and never fails; a null question reports the
     // kept file through the store's reporter instead of asking.
     SettingsSaver(CProfileStorage* store, ReplaceQuestion ask);
+    SettingsSaver(const SettingsSaver&) = delete;
+    SettingsSaver& operator=(const SettingsSaver&) = delete;
 
     // True when the change stands: it was written, or the operator chose to keep
     // working without saving (the store then still counts it as unsaved, which
@@ -29,6 +32,7 @@ public:
 private:
     CProfileStorage* m_store;
     ReplaceQuestion m_ask;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0); // tells a running question that the saver went
     bool m_answered = false;
     bool m_replace = false;
 };

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,27 @@ TEST_F(SettingsSaverTest, AFileReadableAgainIsWrittenWithoutAskingAfterTheChoice
     EXPECT_EQ(other.Values(),
               (SettingsValues{{"DTMF\\Mode", "2"}, {"GUI\\LabelPage1", "Studio A"}, {"GUI\\ColumnCount", "2"}}));
     EXPECT_TRUE(UnsavedSettingsWarning(store).empty());
+}
+
+// The question turns the event loop, in which the window that owns the saver
+// may close: the answer still reaches the store, and nothing of the saver is
+// touched after it went.
+TEST_F(SettingsSaverTest, TheWindowClosingDuringTheQuestionStillHasTheAnswerApplied)
+{
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "replace" : "keep working");
+        if (!replace)
+            ASSERT_TRUE(testsupport::LoadStoreOnKeptDataFile(store, file));
+        auto saver = std::make_unique<SettingsSaver>(nullptr, nullptr);
+        saver = std::make_unique<SettingsSaver>(&store, [&](const std::string&) {
+            saver.reset();
+            return replace;
+        });
+        store.SetInt("DTMF", "Mode", 2);
+        EXPECT_TRUE(saver->Save());
+        EXPECT_EQ(saver, nullptr);
+        EXPECT_EQ(FileSize() == testsupport::kOversizedDataFileBytes, !replace);
+    }
 }
 
 // Without a question (code that saves outside a window) the store reports the
