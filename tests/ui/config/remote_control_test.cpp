@@ -171,6 +171,17 @@ protected:
             return dialog->StatusText() == line || std::find(history.begin(), history.end(), line) != history.end();
         });
     }
+    // Types the MSN into the box "Settings" opens and presses Enter; seen tells it was there.
+    static void TypeIntoSettingsBox(const char* msn, bool& seen)
+    {
+        QTimer::singleShot(50, [msn, &seen] {
+            auto* input = dynamic_cast<CStringEditDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(input, nullptr);
+            seen = true;
+            QTest::keyClicks(input->GetEdit(0), msn);
+            QTest::keyClick(input->GetEdit(0), Qt::Key_Return);
+        });
+    }
     int LinkType() const { return unit->GetLink() != nullptr ? unit->GetLink()->GetInterfaceType() : 0; }
     void Screenshot(const std::string& name)
     {
@@ -272,13 +283,7 @@ TEST_F(RemoteControlWindowTest, TheUnitGoneDuringTheCallEndsItAndTheWindowSaysSo
 TEST_F(RemoteControlWindowTest, SettingsKeepsThePcsOwnNumberDigitsOnly)
 {
     bool seen = false;
-    QTimer::singleShot(50, [&] {
-        auto* input = dynamic_cast<CStringEditDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(input, nullptr);
-        seen = true;
-        QTest::keyClicks(input->GetEdit(0), "49-89 123");
-        QTest::keyClick(input->GetEdit(0), Qt::Key_Return);
-    });
+    TypeIntoSettingsBox("49-89 123", seen);
     Click(CRemoteCtrlConnectDlg::kSettingsId);
     EXPECT_TRUE(seen);
     EXPECT_EQ(GetInterfaceProfileString("CAPI", "MSN", "", &store), "4989123");
@@ -291,13 +296,7 @@ TEST_F(RemoteControlWindowTest, SettingsOnADataFileKeptUnreadAskToReplaceIt)
     const std::filesystem::path file = folders.Root() / "kept.data";
     ASSERT_TRUE(testsupport::LoadStoreOnKeptDataFile(store, file));
     bool seen = false;
-    QTimer::singleShot(50, [&] {
-        auto* input = dynamic_cast<CStringEditDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(input, nullptr);
-        seen = true;
-        QTest::keyClicks(input->GetEdit(0), "4989123");
-        QTest::keyClick(input->GetEdit(0), Qt::Key_Return);
-    });
+    TypeIntoSettingsBox("4989123", seen);
     auto asked = std::make_shared<bool>(false);
     std::string question;
     testsupport::AnswerNextMessageBox(IDYES, asked, &question);
