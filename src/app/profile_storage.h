@@ -87,6 +87,9 @@ public:
     // The operator chose to replace the kept file with this session's settings:
     // the next save writes it (still crash-safely).
     void ReplaceKeptFile();
+    // The operator chose to keep working without saving: counted as a refused
+    // save, so that the exit names what was not saved.
+    void KeepUnsaved() { m_saveRefused = true; }
     // The sections of this session's changes that no save has written since a
     // save was refused (empty when every change is saved or nothing failed).
     std::vector<std::string> UnsavedSections() const;

@@ -26,8 +26,7 @@ bool SettingsSaver::Save()
             }
         }
         if (!replace) {
-            // Counted as refused, so that the exit names what was not saved.
-            store->Save(false);
+            store->KeepUnsaved();
             return true;
         }
         store->ReplaceKeptFile();

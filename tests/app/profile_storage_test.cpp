@@ -232,6 +232,27 @@ TEST_F(ProfileStorageUnprivilegedTest, LoadNeverTruncatesAFileItCannotRead)
     EXPECT_EQ(ReadFile(path), ";PV1\r\nS\\K\tkept\r\n");
 }
 
+// The rights mended while the program runs: the next save reads the file and
+// keeps what it holds, with the session's change over it.
+TEST_F(ProfileStorageUnprivilegedTest, AFileUnreadableAtTheStartIsReadAgainOnceItsRightsAreMended)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads files whatever their permissions";
+    UseFile("locked.data", ";PV1\r\nS\\K\tkept\r\nS\\Other\tstays\r\n");
+    fs::permissions(path, fs::perms::none);
+    EXPECT_FALSE(store.Load(false));
+    store.SetString("S", "K", "changed");
+    EXPECT_FALSE(store.Save(false));
+
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(store.Save(true));
+    CProfileStorage written;
+    written.SetLocation(path.string(), 0);
+    ASSERT_TRUE(written.Load(true));
+    EXPECT_EQ(written.Values(), (SettingsValues{{"S\\K", "changed"}, {"S\\Other", "stays"}}));
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(ProfileStorageTest, LoadNeverTruncatesAFileItMayWriteButNotRead)
 {
     // Write-only: a load that fell back to creating the file would empty it.
