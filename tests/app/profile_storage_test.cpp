@@ -215,11 +215,14 @@ TEST_F(ProfileStorageTest, LoadCreatesAMissingFileWithItsFolders)
     EXPECT_TRUE(store.IsDirty()); // creating the file leaves the state as it was
 }
 
-TEST_F(ProfileStorageUnprivilegedTest, LoadNeverTruncatesAFileItCannotRead)
+// Once its rights are mended while the program runs, the next save reads the
+// file and keeps what it holds, with the session's change over it.
+TEST_F(ProfileStorageUnprivilegedTest, LoadNeverTruncatesAFileItCannotReadAndReadsItOnceItsRightsAreMended)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads files whatever their permissions";
-    UseFile("locked.data", ";PV1\r\nS\\K\tkept\r\n");
+    const std::string content = ";PV1\r\nS\\K\tkept\r\nS\\Other\tstays\r\n";
+    UseFile("locked.data", content);
     fs::permissions(path, fs::perms::none);
     EXPECT_FALSE(store.Load(true));
     EXPECT_TRUE(store.Values().empty());
@@ -229,28 +232,14 @@ TEST_F(ProfileStorageUnprivilegedTest, LoadNeverTruncatesAFileItCannotRead)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], AccessDenied(path.string(), EACCES) + kKeptNote);
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(ReadFile(path), ";PV1\r\nS\\K\tkept\r\n");
-}
+    EXPECT_EQ(ReadFile(path), content);
 
-// The rights mended while the program runs: the next save reads the file and
-// keeps what it holds, with the session's change over it.
-TEST_F(ProfileStorageUnprivilegedTest, AFileUnreadableAtTheStartIsReadAgainOnceItsRightsAreMended)
-{
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads files whatever their permissions";
-    UseFile("locked.data", ";PV1\r\nS\\K\tkept\r\nS\\Other\tstays\r\n");
-    fs::permissions(path, fs::perms::none);
-    EXPECT_FALSE(store.Load(false));
-    store.SetString("S", "K", "changed");
-    EXPECT_FALSE(store.Save(false));
-
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_TRUE(store.Save(true));
     CProfileStorage written;
     written.SetLocation(path.string(), 0);
     ASSERT_TRUE(written.Load(true));
-    EXPECT_EQ(written.Values(), (SettingsValues{{"S\\K", "changed"}, {"S\\Other", "stays"}}));
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(written.Values(), (SettingsValues{{"S\\K", "1"}, {"S\\Other", "stays"}}));
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(ProfileStorageTest, LoadNeverTruncatesAFileItMayWriteButNotRead)
