@@ -629,7 +629,13 @@ TEST_F(SingleUnitWindow, DtmfModeOnADataFileKeptUnreadAsksAndTheExitSaysItWasNot
 
     auto told = std::make_shared<bool>(false);
     std::string warning;
-    testsupport::AnswerNextMessageBox(IDOK, told, &warning);
+    testsupport::ActOnNextModal<CVexTcxMsgBox>(
+        [&](CVexTcxMsgBox& box) {
+            warning = box.TextControl()->toPlainText().trimmed().toStdString();
+            Save(box.grab(), "single_unit_exit_unsaved_settings");
+            EXPECT_TRUE(testsupport::ClickBoxButton(box, IDOK));
+        },
+        told);
     window->close();
     ASSERT_TRUE(PumpUntil([&] { return *told; }));
     EXPECT_EQ(warning, UnsavedSettingsWarning(store));
