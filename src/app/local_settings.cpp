@@ -1,6 +1,7 @@
 #include "app/local_settings.h"
 
 #include "app/profile_storage.h"
+#include "app/settings_saver.h"
 #include "platform/format.h"
 #include "platform/ini_file.h"
 
@@ -121,13 +122,14 @@ bool SettingsLocationChanged(const CProfileStorage& settings, const SettingsLoca
 }
 
 LocationOutcome ApplySettingsLocation(CProfileStorage& settings, const SettingsIniFiles& files,
-                                      const SettingsLocation& fileValues, SettingsLocation chosen, bool administrator)
+                                      const SettingsLocation& fileValues, SettingsLocation chosen, bool administrator,
+                                      SettingsSaver& saver)
 {
     if (chosen.mode < 0 || chosen.mode > 2)
         chosen.mode = settings.mode; // no location chosen: the present one stays
     if (SettingsLocationChanged(settings, fileValues, chosen) && settings.mode == 1 && !administrator) {
         // The location stays; the other local settings are saved where they are.
-        settings.Save(true);
+        saver.Save();
         return LocationOutcome::Denied;
     }
     const std::string oldPath = settings.GetPath();
@@ -138,7 +140,7 @@ LocationOutcome ApplySettingsLocation(CProfileStorage& settings, const SettingsI
                                      : CProfileStorage::GetDefaultDataFilePath(chosen.mode == 1);
     settings.SetLocation(dataFile, chosen.mode);
     settings.enciphered = chosen.crypted;
-    if (!settings.Save(true)) {
+    if (!saver.Save()) {
         // Nothing was written at the new place: the store stays where its file is,
         // and keeps the values the operator set until it is saved again.
         const int instance = settings.instance;

@@ -7,6 +7,7 @@
 #include <string>
 
 class CProfileStorage;
+class SettingsSaver;
 
 inline constexpr int kPageLabelCount = 10;
 
@@ -70,9 +71,11 @@ enum class LocationOutcome {
 // enciphering) or from the "IniFile" of the application's "settings.ini".
 bool SettingsLocationChanged(const CProfileStorage& settings, const SettingsLocation& fileValues,
                              const SettingsLocation& chosen);
-// Moves the store to the chosen location and saves it there, then records the
-// location in "settings.ini". A change while the store is shared by all users
-// and the user is no administrator keeps the current location (Denied). The
-// store is saved in every case, so the other local settings are kept.
+// Moves the store to the chosen location and saves it there through the
+// window's saver (of the same store), then records the location in
+// "settings.ini". A change while the store is shared by all users and the user
+// is no administrator keeps the current location (Denied). The store is saved
+// in every case, so the other local settings are kept.
 LocationOutcome ApplySettingsLocation(CProfileStorage& settings, const SettingsIniFiles& files,
-                                      const SettingsLocation& fileValues, SettingsLocation chosen, bool administrator);
+                                      const SettingsLocation& fileValues, SettingsLocation chosen, bool administrator,
+                                      SettingsSaver& saver);

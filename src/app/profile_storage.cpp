@@ -70,8 +70,8 @@ std::string LinkTarget(const std::string& path)
 
 // Added to the message about a data file that exists but was not read.
 constexpr std::string_view kUnreadFileKept =
-    "\n\nThe file is kept as it is: no setting is saved into it until it can be read. To replace it with "
-    "the settings of this session, move it away or delete it.";
+    "\n\nThe file is kept as it is: no setting is saved into it until it can be read, or until you choose to "
+    "replace it with the settings of this session when a change is saved.";
 
 int LastErrorOr(int fallback)
 {
@@ -108,21 +108,33 @@ std::string CProfileStorage::GetString(std::string_view section, std::string_vie
 void CProfileStorage::SetInt(std::string_view section, std::string_view key, int value)
 {
     const std::string text = std::to_string(value);
-    std::string& stored = m_values[MapKey(section, key)];
+    std::string mapKey = MapKey(section, key);
+    std::string& stored = m_values[mapKey];
     // A fresh entry is empty, and "%d" text never is, so absent counts as changed.
-    if (stored != text)
+    if (stored != text) {
         m_dirty = true;
-    stored = text;
+        stored = text;
+        NoteChange(std::move(mapKey));
+    }
 }
 
 void CProfileStorage::SetString(std::string_view section, std::string_view key, std::string_view text)
 {
     const std::string mapKey = MapKey(section, key);
     const auto it = m_values.find(mapKey);
-    if (it != m_values.end() ? it->second != text : !text.empty())
+    const bool changed = it != m_values.end() ? it->second != text : !text.empty();
+    if (changed)
         m_dirty = true;
     if (m_dirty)
         m_values[mapKey] = std::string(text);
+    if (changed)
+        NoteChange(mapKey);
+}
+
+void CProfileStorage::NoteChange(std::string mapKey)
+{
+    m_changedSinceLoad.insert(mapKey);
+    m_changedSinceSave.insert(std::move(mapKey));
 }
 
 bool CProfileStorage::GetGuid(std::string_view section, std::string_view key, Guid& guid) const
@@ -213,6 +225,9 @@ bool CProfileStorage::Load(bool showErrors)
     m_values.clear();
     m_refusalShown = false;
     m_unreadFile.clear();
+    m_changedSinceLoad.clear();
+    m_changedSinceSave.clear();
+    m_saveRefused = false;
     // Two rounds: when someone else creates the file between our look and our
     // creation, the second round reads what they wrote.
     int error = 0;
@@ -256,10 +271,11 @@ bool CProfileStorage::Load(bool showErrors)
             return false;
         }
         if (platform::IsDanglingSymbolicLink(m_path)) {
-            // Creating the file would fail with "File exists" on the link itself.
-            if (showErrors)
-                ReportError("Configuration file \"" + m_path + "\" is a symbolic link whose target \"" +
-                            LinkTarget(m_path) + "\" does not exist.");
+            // Its target may be on a medium not mounted yet: it is kept like a
+            // file that cannot be read, and a save never creates the target
+            // unless the operator chooses so.
+            RefuseUnreadFile(showErrors, "Configuration file \"" + m_path + "\" is a symbolic link whose target \"" +
+                                             LinkTarget(m_path) + "\" does not exist.");
             return false;
         }
         CreateDirectoryTree(FolderOf(m_path));
@@ -282,26 +298,80 @@ void CProfileStorage::RefuseUnreadFile(bool showErrors, const std::string& messa
     m_refusalShown = showErrors;
 }
 
-bool CProfileStorage::KeepsUnreadFile(bool showErrors)
+bool CProfileStorage::KeepsUnreadFile()
 {
     if (m_unreadFile.empty() || m_unreadFile != m_path)
         return false;
-    // Moved away or deleted by the user: nothing is lost by writing anew.
-    if (platform::CheckReadableFile(m_path) == platform::ReadStatus::Missing) {
+    if (platform::IsDanglingSymbolicLink(m_path))
+        return true;
+    std::string body;
+    const platform::ReadStatus status = platform::ReadWholeFile(m_path, body);
+    if (status == platform::ReadStatus::Missing) {
+        // Moved away or deleted by the user: nothing is lost by writing anew.
         m_unreadFile.clear();
         return false;
     }
-    if (showErrors && !m_refusalShown)
-        ReportError("Configuration file \"" + m_path + "\" is not written: it could not be read." +
-                    std::string(kUnreadFileKept));
-    m_refusalShown = m_refusalShown || showErrors;
+    if (status == platform::ReadStatus::Ok) {
+        ReadKeptFileAgain(body);
+        return false;
+    }
     return true;
+}
+
+void CProfileStorage::ReadKeptFileAgain(const std::string& body)
+{
+    SettingsValues read;
+    ReadSettingsDataFile(body, read);
+    for (const std::string& key : m_changedSinceLoad)
+        if (const auto it = m_values.find(key); it != m_values.end())
+            read[key] = it->second;
+    m_values = std::move(read);
+    m_unreadFile.clear();
+}
+
+std::string CProfileStorage::KeptFileQuestion() const
+{
+    return "Configuration file \"" + m_path +
+           "\" could not be read, so it is kept as it is and the settings changed in this session are not saved "
+           "into it.\n\nReplace the file with the settings of this session? The settings the file holds now are "
+           "then lost.\n\nYes: replace the file.\nNo: keep working without saving; the changes last until the "
+           "program ends.";
+}
+
+void CProfileStorage::ReplaceKeptFile()
+{
+    if (m_unreadFile == m_path)
+        m_unreadFile.clear();
+}
+
+std::vector<std::string> CProfileStorage::UnsavedSections() const
+{
+    if (!m_saveRefused)
+        return {};
+    std::set<std::string> sections;
+    for (const std::string& key : m_changedSinceSave)
+        sections.insert(key.substr(0, key.rfind('\\')));
+    return {sections.begin(), sections.end()};
 }
 
 bool CProfileStorage::Save(bool showErrors)
 {
-    if (KeepsUnreadFile(showErrors))
+    const bool written = WriteDataFile(showErrors);
+    m_saveRefused = !written;
+    if (written)
+        m_changedSinceSave.clear();
+    return written;
+}
+
+bool CProfileStorage::WriteDataFile(bool showErrors)
+{
+    if (KeepsUnreadFile()) {
+        if (showErrors && !m_refusalShown)
+            ReportError("Configuration file \"" + m_path + "\" is not written: it could not be read." +
+                        std::string(kUnreadFileKept));
+        m_refusalShown = m_refusalShown || showErrors;
         return false;
+    }
     if (mode == 1 && m_dirty && !IsAdministrator()) {
         if (showErrors &&
             (!m_rightsMessageShown || TickDiff(m_lastErrorTick, platform::GetTickCount()) > kRightsMessageInterval)) {

@@ -10,9 +10,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 struct Guid;
 
@@ -68,10 +70,29 @@ public:
     // Writes the data file crash-safely: the old file stays intact unless the
     // whole new content reached the disk. Refused in mode 1 after a change unless
     // the user is an administrator. Refused, too, while the file the last Load
-    // could not read is there: its settings are never replaced by defaults (a
-    // new location, or the file moved away or deleted, lets the save go on).
+    // could not read is kept (see KeepsUnreadFile); a kept file is reported once,
+    // the windows ask their own question through a SettingsSaver.
     // Does not clear the dirty state.
     virtual bool Save(bool showErrors);
+
+    // True while the data file the last Load could not read is kept as it is,
+    // so that a save would replace settings nobody has seen. Looks at the file
+    // anew: one moved away or deleted is no longer kept; one that can be read
+    // again is read, this session's changes are put over what it holds, and it
+    // is no longer kept. A dangling symbolic link in its place stays kept: its
+    // target may come back, and a save would create the target.
+    bool KeepsUnreadFile();
+    // The question to the operator when a save meets the kept file.
+    std::string KeptFileQuestion() const;
+    // The operator chose to replace the kept file with this session's settings:
+    // the next save writes it (still crash-safely).
+    void ReplaceKeptFile();
+    // The operator chose to keep working without saving: counted as a refused
+    // save, so that the exit names what was not saved.
+    void KeepUnsaved() { m_saveRefused = true; }
+    // The sections of this session's changes that no save has written since a
+    // save was refused (empty when every change is saved or nothing failed).
+    std::vector<std::string> UnsavedSections() const;
 
     bool IsDirty() const { return m_dirty; }
     const SettingsValues& Values() const { return m_values; }
@@ -80,12 +101,16 @@ public:
     struct Snapshot {
         SettingsValues values;
         bool dirty = false;
+        std::set<std::string> changedSinceLoad;
+        std::set<std::string> changedSinceSave;
     };
-    Snapshot TakeSnapshot() const { return {m_values, m_dirty}; }
+    Snapshot TakeSnapshot() const { return {m_values, m_dirty, m_changedSinceLoad, m_changedSinceSave}; }
     void RestoreSnapshot(Snapshot snapshot)
     {
         m_values = std::move(snapshot.values);
         m_dirty = snapshot.dirty;
+        m_changedSinceLoad = std::move(snapshot.changedSinceLoad);
+        m_changedSinceSave = std::move(snapshot.changedSinceSave);
     }
 
     static std::string GetDefaultDataFilePath(bool allUsers);
@@ -110,9 +135,10 @@ private:
     void ReportAccessError(int error) const;
     // Remembers that the data file is there but was not read, and says so.
     void RefuseUnreadFile(bool showErrors, const std::string& message);
-    // True (with one message) when the save would replace the file the last
-    // Load could not read.
-    bool KeepsUnreadFile(bool showErrors);
+    // Reads the kept file that became readable, with this session's changes over it.
+    void ReadKeptFileAgain(const std::string& body);
+    void NoteChange(std::string mapKey);
+    bool WriteDataFile(bool showErrors);
 
     SettingsErrorReporter m_reporter;
     AdministratorCheck m_isAdministrator;
@@ -123,5 +149,10 @@ private:
     bool m_rightsMessageShown = false;
     bool m_refusalShown = false; // a file that is not written was reported
     std::string m_unreadFile;    // the data file that is there but that the last Load could not read
+    // The keys this session changed: since the last Load (put over a kept file
+    // that is read again), and since the last save that wrote the file.
+    std::set<std::string> m_changedSinceLoad;
+    std::set<std::string> m_changedSinceSave;
+    bool m_saveRefused = false; // a save was refused since the last one that wrote the file
     std::uint32_t m_lastErrorTick = 0;
 };

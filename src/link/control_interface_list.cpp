@@ -1,6 +1,7 @@
 #include "link/control_interface_list.h"
 
 #include "app/profile_storage.h"
+#include "app/settings_saver.h"
 #include "link/comm_interface.h"
 #include "link/control_interface_parameter.h"
 #include "platform/format.h"
@@ -174,20 +175,9 @@ void ControlInterfaceList::SetLoadedRow(int row, int type, std::string_view para
     MarkChanged(row);
 }
 
-bool ControlInterfaceList::ApplyToSettings(CProfileStorage& settings) const
+bool ControlInterfaceList::ApplyToSettings(CProfileStorage& settings, SettingsSaver& saver) const
 {
     CProfileStorage::Snapshot before = settings.TakeSnapshot();
-    bool saved = true;
-    // After the first failed save the rest is only set: it is all taken back below,
-    // and the operator hears of the failure once.
-    const auto setInt = [&](const std::string& section, std::string_view key, int value) {
-        settings.SetInt(section, key, value);
-        saved = saved && settings.Save(true);
-    };
-    const auto setString = [&](const std::string& section, std::string_view key, std::string_view value) {
-        settings.SetString(section, key, value);
-        saved = saved && settings.Save(true);
-    };
     for (int slot = 0; slot < RowCount(); ++slot) {
         const ControlInterfaceRow& row = m_rows[static_cast<std::size_t>(slot)];
         if (!row.changed)
@@ -197,28 +187,26 @@ bool ControlInterfaceList::ApplyToSettings(CProfileStorage& settings) const
             Rs232Parameter parsed;
             ParseRs232Parameter(row.parameter, parsed);
             const std::string link = InterfaceSection(slot) + "\\RS232";
-            setString(link, "Port", parsed.port);
-            setInt(link, "BaudRate", parsed.baudRate);
-            setInt(link, "DataBits", 8);
-            setInt(link, "Parity", 'N');
-            setString(link, "StopBits", "1");
+            settings.SetString(link, "Port", parsed.port);
+            settings.SetInt(link, "BaudRate", parsed.baudRate);
+            settings.SetInt(link, "DataBits", 8);
+            settings.SetInt(link, "Parity", 'N');
+            settings.SetString(link, "StopBits", "1");
         } else if (row.type == kListInterfaceTcp || row.type == kListInterfaceUdp) {
             IpParameter parsed;
             ParseIpParameter(row.parameter, parsed);
             const std::string link = section + (row.type == kListInterfaceTcp ? "\\TCPIP" : "\\UDP");
-            setInt(link, "RemotePort", parsed.port);
-            setString(link, "Address", parsed.address);
-            setString(link, "Adapter", parsed.adapter);
+            settings.SetInt(link, "RemotePort", parsed.port);
+            settings.SetString(link, "Address", parsed.address);
+            settings.SetString(link, "Adapter", parsed.adapter);
         }
         const bool used = IsListedType(row.type);
-        setInt(section, "Used", used ? 1 : 0);
-        setInt(section, "InterfaceType", used ? row.type : kListInterfaceUnused);
+        settings.SetInt(section, "Used", used ? 1 : 0);
+        settings.SetInt(section, "InterfaceType", used ? row.type : kListInterfaceUnused);
     }
-    if (!saved) {
-        // All or nothing: the store goes back to what it held, and so does the
-        // file wherever an earlier value of this group did reach it.
-        settings.RestoreSnapshot(std::move(before));
-        settings.Save(false);
-    }
-    return saved;
+    // One save for the group: all or nothing, and one look at a data file kept unread.
+    if (saver.Save())
+        return true;
+    settings.RestoreSnapshot(std::move(before));
+    return false;
 }

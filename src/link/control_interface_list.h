@@ -11,6 +11,7 @@
 #include <vector>
 
 class CProfileStorage;
+class SettingsSaver;
 
 inline constexpr int kControlInterfaceRows = 30;
 
@@ -73,10 +74,12 @@ public:
     // Sets a row as a loaded file gives it, changed and "modified".
     void SetLoadedRow(int row, int type, std::string_view parameter);
 
-    // Writes the changed rows to their slots' settings, saving each value; rows
-    // the operator left alone are not touched. False when a value could not be
-    // saved: the settings then hold again what they held before.
-    bool ApplyToSettings(CProfileStorage& settings) const;
+    // Writes the changed rows to their slots' settings and saves them once
+    // through the window's saver; rows the operator left alone are not touched.
+    // False when the save failed: the settings then hold again what they held
+    // before. A save the operator chose to skip (the data file is kept unread)
+    // keeps the values for the session.
+    bool ApplyToSettings(CProfileStorage& settings, SettingsSaver& saver) const;
 
 private:
     void MarkChanged(int row);

@@ -1,5 +1,6 @@
 #include "link/interface_entry.h"
 
+#include "app/profile_storage.h"
 #include "link/comm_interface.h"
 #include "platform/format.h"
 #include "platform/trim.h"
@@ -109,16 +110,23 @@ std::vector<std::string> LoadInterfaceList(std::string_view section, CProfileSto
     return entries;
 }
 
-bool SaveInterfaceList(std::string_view section, const std::vector<std::string>& entries, CProfileStorage* storage)
+void SetInterfaceList(std::string_view section, const std::vector<std::string>& entries, CProfileStorage* storage)
 {
-    bool saved = true;
     const int stored = std::min(GetInterfaceProfileInt(section, "Entries", 0, storage), kMaxInterfaceListEntries);
     for (int key = 0; key < stored; ++key)
-        saved = WriteInterfaceProfileString(section, platform::Format("%d", key), "", true, storage) && saved;
+        WriteInterfaceProfileString(section, platform::Format("%d", key), "", false, storage);
     int key = 0;
     for (const std::string& entry : entries)
-        saved = WriteInterfaceProfileString(section, platform::Format("%d", key++), entry, true, storage) && saved;
-    return WriteInterfaceProfileInt(section, "Entries", key, true, storage) && saved;
+        WriteInterfaceProfileString(section, platform::Format("%d", key++), entry, false, storage);
+    WriteInterfaceProfileInt(section, "Entries", key, false, storage);
+}
+
+bool SaveInterfaceList(std::string_view section, const std::vector<std::string>& entries, CProfileStorage* storage)
+{
+    if (storage == nullptr)
+        return false;
+    SetInterfaceList(section, entries, storage);
+    return storage->Save(true);
 }
 
 int FindInterfaceEntry(const std::vector<std::string>& entries, std::string_view text)

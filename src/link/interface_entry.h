@@ -47,7 +47,9 @@ bool ParseIpInterfaceEntry(std::string_view entry, std::string& name, IpParamete
 // (at most 1000 keys are read), empty ones left out.
 std::vector<std::string> LoadInterfaceList(std::string_view section, CProfileStorage* storage);
 // Clears the keys the stored count names, writes the entries under "0", "1",
-// ... and the new count, saving the store with each write. False when a save failed.
+// ... and the new count, without saving the store.
+void SetInterfaceList(std::string_view section, const std::vector<std::string>& entries, CProfileStorage* storage);
+// SetInterfaceList, then saves the store. False when the save failed.
 bool SaveInterfaceList(std::string_view section, const std::vector<std::string>& entries, CProfileStorage* storage);
 
 // The first entry that contains the text; -1 when none does.

@@ -3,6 +3,7 @@
 // settings location changes.
 #include "app/local_settings.h"
 #include "app/profile_storage.h"
+#include "app/settings_saver.h"
 #include "platform/ini_file.h"
 #include "support/temp_dir.h"
 
@@ -101,6 +102,7 @@ protected:
     testsupport::IsolatedFolders folders;
     SettingsIniFiles files;
     CProfileStorage store;
+    SettingsSaver saver{&store, {}};
 };
 
 TEST_F(SettingsLocationTest, ACustomPathIsSavedToAndRecordedInTheFiles)
@@ -112,7 +114,7 @@ TEST_F(SettingsLocationTest, ACustomPathIsSavedToAndRecordedInTheFiles)
     const std::string custom = (folders.Root() / "custom.data").string();
     SettingsLocation chosen{2, false, custom};
     EXPECT_TRUE(SettingsLocationChanged(store, current, chosen));
-    EXPECT_EQ(ApplySettingsLocation(store, files, current, chosen, false), LocationOutcome::Saved);
+    EXPECT_EQ(ApplySettingsLocation(store, files, current, chosen, false, saver), LocationOutcome::Saved);
     EXPECT_EQ(store.GetPath(), custom);
     EXPECT_EQ(store.mode, 2);
     EXPECT_FALSE(store.enciphered);
@@ -137,13 +139,13 @@ TEST_F(SettingsLocationTest, SharedSettingsNeedAnAdministrator)
     const std::string path = store.GetPath();
     const SettingsLocation current = ReadSettingsLocation(files.application);
     const SettingsLocation chosen{0, true, ""};
-    EXPECT_EQ(ApplySettingsLocation(store, files, current, chosen, false), LocationOutcome::Denied);
+    EXPECT_EQ(ApplySettingsLocation(store, files, current, chosen, false, saver), LocationOutcome::Denied);
     EXPECT_EQ(store.GetPath(), path);
     EXPECT_EQ(store.mode, 1);
     EXPECT_EQ(Read(files.application, "Global"), "1");
     EXPECT_EQ(Read(files.program, "Global"), "<none>");
 
-    EXPECT_EQ(ApplySettingsLocation(store, files, current, chosen, true), LocationOutcome::Saved);
+    EXPECT_EQ(ApplySettingsLocation(store, files, current, chosen, true, saver), LocationOutcome::Saved);
     EXPECT_EQ(store.mode, 0);
     EXPECT_EQ(Read(files.application, "Global"), "0");
 }
@@ -155,7 +157,7 @@ TEST_F(SettingsLocationTest, ALocationThatCannotBeWrittenKeepsTheOldOne)
     const std::string path = store.GetPath();
     const SettingsLocation current = ReadSettingsLocation(files.application);
     const SettingsLocation chosen{2, true, (folders.Root() / "blocker" / "custom.data").string()};
-    EXPECT_EQ(ApplySettingsLocation(store, files, current, chosen, true), LocationOutcome::SaveFailed);
+    EXPECT_EQ(ApplySettingsLocation(store, files, current, chosen, true, saver), LocationOutcome::SaveFailed);
     EXPECT_EQ(store.GetPath(), path);
     EXPECT_EQ(store.mode, 0);
     EXPECT_TRUE(store.enciphered);

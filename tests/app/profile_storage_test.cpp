@@ -2,6 +2,7 @@
 #include "app/settings_line_codec.h"
 #include "platform/registry.h"
 #include "platform/tick.h"
+#include "support/kept_settings_file.h"
 #include "support/temp_dir.h"
 #include "util/guid_text.h"
 
@@ -44,8 +45,9 @@ std::string AccessDenied(const std::string& path, int error)
 }
 
 // What the message about a data file that is there but was not read adds.
-const std::string kKeptNote = "\n\nThe file is kept as it is: no setting is saved into it until it can be read. "
-                              "To replace it with the settings of this session, move it away or delete it.";
+const std::string kKeptNote = "\n\nThe file is kept as it is: no setting is saved into it until it can be read, "
+                              "or until you choose to replace it with the settings of this session when a change "
+                              "is saved.";
 
 // Makes the permission bits count for the calling thread, also for root, by dropping
 // the two capabilities that bypass them (capabilities belong to a thread). False
@@ -213,11 +215,14 @@ TEST_F(ProfileStorageTest, LoadCreatesAMissingFileWithItsFolders)
     EXPECT_TRUE(store.IsDirty()); // creating the file leaves the state as it was
 }
 
-TEST_F(ProfileStorageUnprivilegedTest, LoadNeverTruncatesAFileItCannotRead)
+// Once its rights are mended while the program runs, the next save reads the
+// file and keeps what it holds, with the session's change over it.
+TEST_F(ProfileStorageUnprivilegedTest, LoadNeverTruncatesAFileItCannotReadAndReadsItOnceItsRightsAreMended)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads files whatever their permissions";
-    UseFile("locked.data", ";PV1\r\nS\\K\tkept\r\n");
+    const std::string content = ";PV1\r\nS\\K\tkept\r\nS\\Other\tstays\r\n";
+    UseFile("locked.data", content);
     fs::permissions(path, fs::perms::none);
     EXPECT_FALSE(store.Load(true));
     EXPECT_TRUE(store.Values().empty());
@@ -227,7 +232,14 @@ TEST_F(ProfileStorageUnprivilegedTest, LoadNeverTruncatesAFileItCannotRead)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], AccessDenied(path.string(), EACCES) + kKeptNote);
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(ReadFile(path), ";PV1\r\nS\\K\tkept\r\n");
+    EXPECT_EQ(ReadFile(path), content);
+
+    EXPECT_TRUE(store.Save(true));
+    CProfileStorage written;
+    written.SetLocation(path.string(), 0);
+    ASSERT_TRUE(written.Load(true));
+    EXPECT_EQ(written.Values(), (SettingsValues{{"S\\K", "1"}, {"S\\Other", "stays"}}));
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(ProfileStorageTest, LoadNeverTruncatesAFileItMayWriteButNotRead)
@@ -236,20 +248,27 @@ TEST_F(ProfileStorageTest, LoadNeverTruncatesAFileItMayWriteButNotRead)
     UseFile("write-only.data", ";PV1\r\nS\\K\tkept\r\n");
     fs::permissions(path, fs::perms::owner_write);
     bool loaded = true;
+    bool saved = true;
+    bool emptyAfterLoad = false;
     bool enforced = false;
+    // The save, too, on the thread that cannot read the file: a save looks at it
+    // again and reads it when it can.
     std::thread([&] {
         enforced = EnforceFilePermissionsOnThisThread() && !std::ifstream(path).is_open();
-        if (enforced)
-            loaded = store.Load(true);
+        if (!enforced)
+            return;
+        loaded = store.Load(true);
+        emptyAfterLoad = store.Values().empty();
+        store.SetInt("S", "K", 1);
+        saved = store.Save(true);
     }).join();
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
     if (!enforced)
         GTEST_SKIP() << "this thread reads files whatever their permissions";
 
     EXPECT_FALSE(loaded);
-    EXPECT_TRUE(store.Values().empty());
-    store.SetInt("S", "K", 1);
-    EXPECT_FALSE(store.Save(true));
+    EXPECT_TRUE(emptyAfterLoad);
+    EXPECT_FALSE(saved);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], AccessDenied(path.string(), EACCES) + kKeptNote);
     EXPECT_EQ(ReadFile(path), ";PV1\r\nS\\K\tkept\r\n");
@@ -518,16 +537,126 @@ TEST_F(ProfileStorageTest, ADataFileThatWasNotReadIsNeverReplacedByASave)
     EXPECT_EQ(messages.size(), 1u);
 }
 
-TEST_F(ProfileStorageTest, ADanglingLinkAsDataFileIsReportedAsAMissingTarget)
+// A dangling link in the data file's place may point at a medium not mounted
+// yet: it is kept like a file that cannot be read, at the start and when it
+// takes the place of a file the start could not read. No save creates its
+// target until the operator chooses to replace the file.
+TEST_F(ProfileStorageTest, ADanglingLinkAsDataFileIsKeptAndItsTargetNeverCreatedUnasked)
 {
-    const fs::path target = folders.Root() / "gone" / "settings.data";
-    const fs::path link = folders.Root() / "link.data";
-    fs::create_symlink(target, link);
-    store.SetLocation(link.string(), 2);
-    EXPECT_FALSE(store.Load(true));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Configuration file \"" + link.string() + "\" is a symbolic link whose target \"" +
-                               target.string() + "\" does not exist.");
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_FALSE(fs::exists(target));
+    for (const bool linkAtStart : {true, false}) {
+        SCOPED_TRACE(linkAtStart ? "link at the start" : "link put in place of a file not read");
+        messages.clear();
+        const fs::path folder = folders.Root() / (linkAtStart ? "at-start" : "later");
+        const fs::path target = folder / "target.data";
+        const fs::path link = folder / "link.data";
+        fs::create_directories(folder);
+        if (linkAtStart) {
+            fs::create_symlink(target, link);
+        } else {
+            MakeSparseFile(link, 64u * 1024u * 1024u + 1u);
+        }
+        store.SetLocation(link.string(), 2);
+        EXPECT_FALSE(store.Load(true));
+        ASSERT_EQ(messages.size(), 1u);
+        if (linkAtStart)
+            EXPECT_EQ(messages[0], "Configuration file \"" + link.string() + "\" is a symbolic link whose target \"" +
+                                       target.string() + "\" does not exist." + kKeptNote);
+        if (!linkAtStart) {
+            fs::remove(link);
+            fs::create_symlink(target, link);
+        }
+
+        store.SetInt("Interfaces\\0", "Used", 1);
+        EXPECT_TRUE(store.KeepsUnreadFile());
+        EXPECT_FALSE(store.Save(true));
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_FALSE(fs::exists(target));
+
+        store.ReplaceKeptFile();
+        EXPECT_TRUE(store.Save(true));
+        EXPECT_TRUE(fs::is_symlink(link));
+        CProfileStorage written;
+        written.SetLocation(target.string(), 2);
+        ASSERT_TRUE(written.Load(true));
+        EXPECT_EQ(written.GetInt("Interfaces\\0", "Used", 0), 1);
+    }
+}
+
+// A data file the start could not read that becomes readable (the medium is
+// back, the rights mended) is read before the next save: the session's changes
+// go over what it holds, and everything else in it stays.
+TEST_F(ProfileStorageTest, AKeptFileThatBecomesReadableIsReadAgainAndTheSessionsChangesGoOverIt)
+{
+    const fs::path file = folders.Root() / "huge.data";
+    ASSERT_TRUE(testsupport::LoadStoreOnKeptDataFile(store, file));
+    store.SetInt("DTMF", "Mode", 2);
+    store.SetString("QuickDial", "Name1", "Newsdesk");
+    EXPECT_FALSE(store.Save(false));
+
+    fs::remove(file);
+    WriteFile(file, ";PV1\r\nDTMF\\Mode\t1\r\nGUI\\ColumnCount\t3\r\nQuickDial\\Number1\t0301234\r\n");
+    EXPECT_FALSE(store.KeepsUnreadFile());
+    EXPECT_EQ(store.GetInt("GUI", "ColumnCount", 0), 3);
+    store.SetInt("GUI", "LineCount", 4);
+    EXPECT_TRUE(store.Save(true));
+
+    CProfileStorage written;
+    written.SetLocation(file.string(), 2);
+    ASSERT_TRUE(written.Load(true));
+    const SettingsValues expected = {{"DTMF\\Mode", "2"},
+                                     {"QuickDial\\Name1", "Newsdesk"},
+                                     {"QuickDial\\Number1", "0301234"},
+                                     {"GUI\\ColumnCount", "3"},
+                                     {"GUI\\LineCount", "4"}};
+    EXPECT_EQ(written.Values(), expected);
+    EXPECT_TRUE(store.UnsavedSections().empty());
+}
+
+// The operator's choice to replace the kept file writes it crash-safely with
+// this session's settings; until then every save leaves it byte for byte.
+TEST_F(ProfileStorageTest, ReplacingTheKeptFileWritesTheSessionsSettings)
+{
+    const fs::path file = folders.Root() / "huge.data";
+    ASSERT_TRUE(testsupport::LoadStoreOnKeptDataFile(store, file));
+    store.SetInt("DTMF", "Mode", 2);
+    EXPECT_FALSE(store.Save(false));
+    EXPECT_EQ(fs::file_size(file), testsupport::kOversizedDataFileBytes);
+
+    store.ReplaceKeptFile();
+    EXPECT_FALSE(store.KeepsUnreadFile());
+    EXPECT_TRUE(store.Save(true));
+    CProfileStorage written;
+    written.SetLocation(file.string(), 2);
+    ASSERT_TRUE(written.Load(true));
+    EXPECT_EQ(written.Values(), (SettingsValues{{"DTMF\\Mode", "2"}}));
+    EXPECT_TRUE(messages.empty());
+}
+
+// Only changes a refused save left behind count as unsaved: a value set for the
+// session without a save is no loss to warn of while saves work.
+TEST_F(ProfileStorageTest, UnsavedSectionsAreTheChangesSinceTheLastWrittenSaveAfterARefusal)
+{
+    UseFile("settings.data", ";PV1\r\n");
+    store.SetInt("GUI", "ColumnCount", 2);
+    EXPECT_TRUE(store.UnsavedSections().empty());
+    ASSERT_TRUE(store.Save(true));
+
+    store.mode = 1;
+    store.SetAdministratorCheck([] { return false; });
+    store.SetInt("DTMF", "Mode", 2);
+    store.SetString("Interfaces\\0\\UDP", "Address", "10.0.0.9");
+    store.SetString("Interfaces\\0\\UDP", "Adapter", ""); // no change: not counted
+    EXPECT_FALSE(store.Save(false));
+    EXPECT_EQ(store.UnsavedSections(), (std::vector<std::string>{"DTMF", "Interfaces\\0\\UDP"}));
+
+    // Taken back as a group: what the snapshot held is unsaved again.
+    const CProfileStorage::Snapshot before = store.TakeSnapshot();
+    store.SetInt("QuickDial", "Hd1", 1);
+    store.RestoreSnapshot(before);
+    EXPECT_FALSE(store.Save(false));
+    EXPECT_EQ(store.UnsavedSections(), (std::vector<std::string>{"DTMF", "Interfaces\\0\\UDP"}));
+
+    store.SetAdministratorCheck([] { return true; });
+    EXPECT_TRUE(store.Save(true));
+    EXPECT_TRUE(store.UnsavedSections().empty());
 }

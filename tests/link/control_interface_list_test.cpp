@@ -5,6 +5,7 @@
 #include "link/control_interface_parameter.h"
 
 #include "app/profile_storage.h"
+#include "app/settings_saver.h"
 #include "platform/file_io.h"
 #include "platform/pc_file.h"
 #include "support/temp_dir.h"
@@ -144,7 +145,8 @@ TEST_F(ControlInterfaceSettingsTest, OkWritesOnlyTheRowsTheOperatorChanged)
     list.Fill(store, {});
     ASSERT_TRUE(list.Edit(4, kListInterfaceRs232, "COM11; 115200 Baud"));
     EXPECT_FALSE(list.Edit(4, kListInterfaceRs232, "COM11; 115200 Baud")); // no change the second time
-    ASSERT_TRUE(list.ApplyToSettings(store));
+    SettingsSaver saver(&store, {});
+    ASSERT_TRUE(list.ApplyToSettings(store, saver));
 
     EXPECT_EQ(store.GetInt("Interfaces\\1", "Used", 0), 1);
     EXPECT_EQ(store.GetInt("Interfaces\\1", "InterfaceType", 0), 2);
@@ -183,7 +185,8 @@ TEST_F(ControlInterfaceSettingsTest, RemovingAndMovingWriteTheRowsTheyTouch)
     EXPECT_FALSE(list.CanMoveUp(0));
     EXPECT_FALSE(list.CanMoveDown(29));
     ASSERT_TRUE(list.Remove(5));
-    ASSERT_TRUE(list.ApplyToSettings(store));
+    SettingsSaver saver(&store, {});
+    ASSERT_TRUE(list.ApplyToSettings(store, saver));
 
     EXPECT_EQ(store.GetInt("Interfaces\\0", "Used", 1), 0);
     EXPECT_EQ(store.GetInt("Interfaces\\0", "InterfaceType", 0), -1);

@@ -25,6 +25,9 @@ struct HostileFile {
 std::vector<HostileFile> MakeHostileFiles(const std::filesystem::path& folder, const std::string& extension,
                                           std::uintmax_t oversizedBytes);
 
+// A file of bytes that takes no disk space (a hole); false when it could not be made.
+bool MakeSparseFile(const std::filesystem::path& path, std::uintmax_t bytes);
+
 // Generous for a loaded machine; a blocking open or an endless read never ends.
 inline constexpr auto kHostileReadBound = std::chrono::seconds(20);
 

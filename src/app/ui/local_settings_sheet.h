@@ -7,6 +7,7 @@
 // a maker is left out). The sheet's own two pages are members. While locked,
 // the sheet's own pages are disabled; okEnabled decides whether OK can end the
 // sheet. Help and Apply are not shown.
+#include "app/settings_saver.h"
 #include "app/ui/profile_storage_page.h"
 #include "app/ui/property_sheet.h"
 #include "app/ui/window_size_page.h"
@@ -25,6 +26,9 @@ struct LocalSettingsForeignPages {
     LocalSettingsPageFactory database;
     LocalSettingsPageFactory quickDials;
     LocalSettingsPageFactory streaming; // the streaming and recording settings
+    // What the pages and the sheet's OK save through, so that the operator is
+    // asked once per sheet about a data file kept unread; null: the sheet's own.
+    std::shared_ptr<SettingsSaver> saver;
 };
 
 class CpsLocalSettings : public CPropertySheet {

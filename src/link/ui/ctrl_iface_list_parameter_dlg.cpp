@@ -1,5 +1,6 @@
 #include "link/ui/ctrl_iface_list_parameter_dlg.h"
 
+#include "app/ui/kept_file_question.h"
 #include "controls/lists/easy_combo_box.h"
 #include "link/interface_entry.h"
 #include "link/link_dialog_values.h"
@@ -10,6 +11,7 @@
 CCtrlIfaceListParameterDlg::CCtrlIfaceListParameterDlg(QWidget* parent, CProfileStorage* settings)
     : CLinkPage(kTemplateId, parent),
       m_settings(settings),
+      m_saver(settings, KeptFileQuestionBox(this)),
       m_systems(new CEasyComboBox(this)),
       m_section(kInterfaceListSection)
 {
@@ -28,9 +30,12 @@ void CCtrlIfaceListParameterDlg::LoadEntries()
     m_entries = LoadInterfaceList(m_section, m_settings);
 }
 
-bool CCtrlIfaceListParameterDlg::SaveEntries() const
+bool CCtrlIfaceListParameterDlg::SaveEntries()
 {
-    return SaveInterfaceList(m_section, m_entries, m_settings);
+    if (m_settings == nullptr || LoadInterfaceList(m_section, m_settings) == m_entries)
+        return true;
+    SetInterfaceList(m_section, m_entries, m_settings);
+    return m_saver.Save();
 }
 
 void CCtrlIfaceListParameterDlg::SelectEntry(const std::string& entry)

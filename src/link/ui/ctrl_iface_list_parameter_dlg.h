@@ -3,6 +3,7 @@
 // list): pick a link by its name, or add, edit and delete named links. The
 // list is read from the settings when the page is built and written back by
 // the dialog around it on OK.
+#include "app/settings_saver.h"
 #include "link/ui/link_page.h"
 
 #include <optional>
@@ -27,7 +28,10 @@ public:
     ~CCtrlIfaceListParameterDlg() override;
 
     void LoadEntries();
-    bool SaveEntries() const;
+    // Writes the list when it differs from the stored one and saves it through
+    // the page's saver (which asks about a data file kept unread). False when
+    // the save failed.
+    bool SaveEntries();
     // Lists the names; the entry named `name` (or, without one, the name the
     // combo box shows) is selected (names compared without case).
     void FillSystems(std::optional<std::string> name);
@@ -57,6 +61,7 @@ private:
     QLabel* ParameterLabel() const;
 
     CProfileStorage* m_settings;
+    SettingsSaver m_saver;
     CEasyComboBox* m_systems;
     std::string m_section;
     std::vector<std::string> m_entries;

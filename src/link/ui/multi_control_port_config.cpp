@@ -24,7 +24,13 @@ constexpr std::string_view kDefaultFileName = "Riredovo";
 } // namespace
 
 CMultiControlPortConfig::CMultiControlPortConfig(ControlInterfaceDialogServices services, QWidget* parent)
-    : CBDialog(kTemplateId, parent), m_services(std::move(services)), m_listCtrl(new CEasyListCtrl(this))
+    : CBDialog(kTemplateId, parent),
+      m_services(std::move(services)),
+      m_saver(m_services.settings,
+              [this](const std::string& question) {
+                  return Message(question, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+              }),
+      m_listCtrl(new CEasyListCtrl(this))
 {
     BindControl(kListId, m_listCtrl);
 }
@@ -228,7 +234,7 @@ void CMultiControlPortConfig::OnOK()
     if (readOnly)
         return;
     const std::vector<int> changed = m_list.ChangedSlots();
-    if (m_services.settings != nullptr && !m_list.ApplyToSettings(*m_services.settings))
+    if (m_services.settings != nullptr && !m_list.ApplyToSettings(*m_services.settings, m_saver))
         return; // the store has told the operator why and holds its old values again; the rows stay for another try
     m_writtenSlots = changed;
     CBDialog::OnOK();

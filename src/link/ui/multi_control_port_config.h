@@ -5,6 +5,7 @@
 // loaded from a control-interface list file (*.ifl). OK writes the rows the
 // operator changed to the settings; ChangedSlots then names them, so the
 // console connects exactly those units anew.
+#include "app/settings_saver.h"
 #include "app/ui/b_dialog.h"
 #include "link/control_interface_list.h"
 
@@ -74,6 +75,8 @@ private:
     void OnLoad();
 
     ControlInterfaceDialogServices m_services;
+    // Asks at the first OK that meets a data file kept unread; the answer holds for this dialog.
+    SettingsSaver m_saver;
     ControlInterfaceList m_list;
     CEasyListCtrl* m_listCtrl;
     std::vector<int> m_writtenSlots;

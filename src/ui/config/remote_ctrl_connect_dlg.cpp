@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/ui/auto_close.h"
+#include "app/ui/kept_file_question.h"
 #include "app/ui/string_edit_dlg.h"
 #include "controls/lists/focus_edit_ex_ctrl.h"
 #include "link/capi_modem.h"
@@ -51,6 +52,7 @@ CRemoteCtrlConnectDlg::CRemoteCtrlConnectDlg(CKplBase& unit, CProfileStorage* se
       m_unit(&unit),
       m_unitAlive(unit.GetLifeToken()),
       m_settings(settings),
+      m_saver(settings, KeptFileQuestionBox(this)),
       m_parent(std::move(parent)),
       m_status(new QLabel(this)),
       m_disconnect(new QPushButton(this)),
@@ -209,7 +211,8 @@ void CRemoteCtrlConnectDlg::OnConnect()
         return;
     // The number goes into the ISDN link's settings before the link opens, which
     // reads it; opening dials nothing, so the one call carries the password.
-    WriteInterfaceProfileString(unit->GetSettingsKey() + kCapiSection, "TelephoneNumber", number, true, m_settings);
+    WriteInterfaceProfileString(unit->GetSettingsKey() + kCapiSection, "TelephoneNumber", number, false, m_settings);
+    m_saver.Save();
     if (!unit->Connect(CCommInterface::kIsdn, m_parent) || alive.expired() || !self.IsValid())
         return;
     if (auto* const modem = dynamic_cast<CCapiModem*>(unit->GetLink()))
@@ -244,8 +247,10 @@ void CRemoteCtrlConnectDlg::OnSettings()
     dialog.SetInitData(std::string(kProductTitle),
                        {{"MSN", GetInterfaceProfileString(kCapiSection, "MSN", "", m_settings), kMsnLimit, kMsnChars,
                          "", false}});
-    if (dialog.DoModal() == IDOK)
-        WriteInterfaceProfileString(kCapiSection, "MSN", dialog.GetString(0), true, m_settings);
+    if (dialog.DoModal() != IDOK)
+        return;
+    WriteInterfaceProfileString(kCapiSection, "MSN", dialog.GetString(0), false, m_settings);
+    m_saver.Save();
 }
 
 void CRemoteCtrlConnectDlg::OnCommand(std::uint32_t id, std::intptr_t param)

@@ -10,6 +10,7 @@
 // The unit object's link events arrive as kRemoteControlNoticeMessage while the
 // window is open; each sets the buttons and may add a status line (the present
 // line moves into the history list).
+#include "app/settings_saver.h"
 #include "app/ui/b_dialog.h"
 #include "ui/config/remote_control_status.h"
 
@@ -75,6 +76,8 @@ private:
     CKplBase* m_unit;
     std::weak_ptr<const bool> m_unitAlive;
     CProfileStorage* m_settings;
+    // The window's saves (the number dialled, the MSN): asks once about a data file kept unread.
+    SettingsSaver m_saver;
     platform::WindowHandle m_parent;
     QLabel* m_status;
     QPushButton* m_disconnect;

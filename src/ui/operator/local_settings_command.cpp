@@ -2,6 +2,7 @@
 
 #include "app/local_settings.h"
 #include "app/profile_storage.h"
+#include "app/ui/kept_file_question.h"
 #include "app/ui/message_box.h"
 #include "platform/folders.h"
 #include "ui/operator/relayout_plan.h"
@@ -67,14 +68,14 @@ SettingsLocationContext PrepareSettingsLocation(CpsLocalSettings& sheet, const C
 }
 
 void ApplySheetSettingsLocation(const CpsLocalSettings& sheet, CProfileStorage& settings,
-                                const SettingsLocationContext& context)
+                                const SettingsLocationContext& context, SettingsSaver& saver)
 {
     SettingsLocation newLocation;
     newLocation.mode = sheet.profileStorage.mode;
     newLocation.crypted = sheet.profileStorage.crypted;
     newLocation.iniFile = sheet.profileStorage.iniFile;
-    if (ApplySettingsLocation(settings, context.files, context.location, newLocation, settings.IsAdministrator()) ==
-        LocationOutcome::Denied)
+    if (ApplySettingsLocation(settings, context.files, context.location, newLocation, settings.IsAdministrator(),
+                              saver) == LocationOutcome::Denied)
         ShowErrorMessageBox(kSettingsAccessDenied);
 }
 
@@ -87,6 +88,9 @@ LocalSettingsResult RunLocalSettingsCommand(QWidget* parent, const GuiServices& 
         return result;
     const WindowParameters stored = ReadWindowParameters(*settings);
     CpsLocalSettings sheet("Local Settings", parent, 0, pages);
+    // The pages' saver when they share one, so the operator is asked once per sheet.
+    SettingsSaver ownSaver(settings, KeptFileQuestionBox(&sheet));
+    SettingsSaver& saver = pages.saver ? *pages.saver : ownSaver;
     FillWindowPage(sheet.windowSize, stored);
     const SettingsLocationContext context = PrepareSettingsLocation(sheet, *settings, services);
     if (sheet.DoModal() != IDOK)
@@ -96,6 +100,6 @@ LocalSettingsResult RunLocalSettingsCommand(QWidget* parent, const GuiServices& 
     const WindowParameters chosen = ValuesOf(sheet.windowSize);
     result.layoutChanged = LayoutChanged(LayoutOf(stored), LayoutOf(chosen));
     StoreWindowParameters(*settings, chosen);
-    ApplySheetSettingsLocation(sheet, *settings, context);
+    ApplySheetSettingsLocation(sheet, *settings, context, saver);
     return result;
 }

@@ -32,9 +32,9 @@ struct SettingsLocationContext {
 SettingsLocationContext PrepareSettingsLocation(CpsLocalSettings& sheet, const CProfileStorage& settings,
                                                 const GuiServices& services);
 // After OK: the store moves to the location the sheet chose (a refusal is told
-// to the operator) and is saved.
+// to the operator) and is saved through the sheet's saver.
 void ApplySheetSettingsLocation(const CpsLocalSettings& sheet, CProfileStorage& settings,
-                                const SettingsLocationContext& context);
+                                const SettingsLocationContext& context, SettingsSaver& saver);
 
 inline constexpr const char* kSettingsAccessDenied =
     "Access to settings.ini file denied!\n\nYou need Administrator rights.";

@@ -8,6 +8,7 @@
 #include "app/ui/current_resources.h"
 #include "app/ui/main_window_loop.h"
 #include "app/ui/message_box.h"
+#include "app/unsaved_settings.h"
 #include "app/user_rights.h"
 #include "callerdb/callerdb_unit_adapter.h"
 #include "link/ui/multi_control_port_config.h"
@@ -592,6 +593,11 @@ void COperatorMainWindow::closeEvent(QCloseEvent* event)
     if (!CloseGoesOn(nightService, answer)) {
         event->ignore();
         return;
+    }
+    // Settings a refused save left in memory end with the program: the operator hears so.
+    if (const CProfileStorage* const settings = GetGuiServices().settings) {
+        if (const std::string unsaved = UnsavedSettingsWarning(*settings); !unsaved.empty())
+            Notify(unsaved);
     }
     platform::Registry registry(kCompanyFolderName, kApplicationName);
     SaveMainWindowPosition(registry, pos());

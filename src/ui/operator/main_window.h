@@ -120,7 +120,7 @@ private:
     void RunControlInterface();
     void RunLocalSettings();
     // What makes the "Local Settings" pages of the other subsystems.
-    LocalSettingsForeignPages LocalSettingsPages() const;
+    LocalSettingsForeignPages LocalSettingsPages();
     // Whether the link of the slot's unit is open now (the list's status column).
     bool IsSlotLinkOpen(int slot) const;
     void ShowSystemPanel();

@@ -4,6 +4,8 @@
 #include "ui/operator/main_window.h"
 
 #include "app/profile_storage.h"
+#include "app/settings_saver.h"
+#include "app/ui/kept_file_question.h"
 #include "app/ui/local_settings_sheet.h"
 #include "link/comm_interface.h"
 #include "service/ui/pp_audio_streaming_client.h"
@@ -30,15 +32,18 @@ bool COperatorMainWindow::IsSlotLinkOpen(int slot) const
     return link != nullptr && link->IsOpen();
 }
 
-LocalSettingsForeignPages COperatorMainWindow::LocalSettingsPages() const
+LocalSettingsForeignPages COperatorMainWindow::LocalSettingsPages()
 {
     LocalSettingsForeignPages pages;
     CProfileStorage* const settings = GetGuiServices().settings;
     // The HD boxes are shown while a unit online offers HD calls.
     const bool showHd = m_overview->IsHdCallAvailable();
-    pages.quickDials = [settings, showHd] {
+    // One saver for the sheet: the operator is asked once about a data file kept unread.
+    pages.saver = std::make_shared<SettingsSaver>(settings, KeptFileQuestionBox(this));
+    pages.quickDials = [settings, showHd, saver = pages.saver] {
         auto page = std::make_unique<CppLocalQuickDials>(settings);
         page->SetShowHd(showHd);
+        page->SetSaver(saver);
         return page;
     };
     // The unit has no streaming client here: the page stores the PC's settings only.
@@ -46,9 +51,10 @@ LocalSettingsForeignPages COperatorMainWindow::LocalSettingsPages() const
         std::unique_ptr<CPropertyPage> page = std::make_unique<CppAudioStreamingClient>(settings, nullptr);
         return page;
     };
-    pages.database = [settings] {
-        std::unique_ptr<CPropertyPage> page =
-            std::make_unique<CppDatabase>(settings, settings != nullptr ? settings->instance : 1);
+    pages.database = [settings, saver = pages.saver] {
+        auto database = std::make_unique<CppDatabase>(settings, settings != nullptr ? settings->instance : 1);
+        database->SetSaver(saver);
+        std::unique_ptr<CPropertyPage> page = std::move(database);
         return page;
     };
     return pages;

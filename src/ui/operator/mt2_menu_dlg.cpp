@@ -2,8 +2,10 @@
 #include "ui/operator/mt2_menu_dlg.h"
 
 #include "app/profile_storage.h"
+#include "app/settings_saver.h"
 #include "app/ui/button_menu_dlg.h"
 #include "app/ui/current_resources.h"
+#include "app/ui/kept_file_question.h"
 #include "app/ui/message_box_types.h"
 #include "app/ui/rtf_message_box.h"
 #include "app/user_rights.h"
@@ -54,6 +56,12 @@ int SeparatorCount()
 }
 
 } // namespace
+
+void CMt2MenuDlg::SetSettings(CProfileStorage* settings)
+{
+    m_settings = settings;
+    m_saver = std::make_unique<SettingsSaver>(settings, KeptFileQuestionBox(this));
+}
 
 CMt2MenuDlg::CMt2MenuDlg(QWidget* parent)
     : CBDialog(kTemplateId, parent),
@@ -276,9 +284,13 @@ void CMt2MenuDlg::ChooseControlInterface()
     }
     // An all-users store is written only by an administrator.
     const bool save = m_settings != nullptr && (m_settings->mode != 1 || IsUserAdministrator());
-    if (const std::optional<int> type = ApplyInterfaceEntry(entry, slot, save, m_settings)) {
-        // Connecting may turn the event loop: the bar may have ended by then.
+    if (const std::optional<int> type = ApplyInterfaceEntry(entry, slot, false, m_settings)) {
+        // Saving (its question) and connecting may turn the event loop: the bar may have ended by then.
         const QPointer<CMt2MenuDlg> bar(this);
+        if (save)
+            m_saver->Save();
+        if (bar.isNull() || m_ending)
+            return;
         m_unit->Connect(*type, m_unit->GetNotifyWindow(), m_unit->GetSettingsKey());
         if (bar.isNull() || m_ending)
             return;

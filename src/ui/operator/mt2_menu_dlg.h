@@ -13,6 +13,7 @@
 
 class CButtonMenuDlg;
 class CProfileStorage;
+class SettingsSaver;
 class CDatabase;
 class CQx4;
 
@@ -33,7 +34,7 @@ public:
     void SetCallerDatabase(CDatabase* database) { m_database = database; }
     void SetFace(std::string face) { m_face = std::move(face); }
     // The settings the pop-ups read their layout direction from.
-    void SetSettings(CProfileStorage* settings) { m_settings = settings; }
+    void SetSettings(CProfileStorage* settings);
     // Tests shorten the 20 seconds.
     void SetAutoCloseTime(int milliseconds) { m_autoCloseTime = milliseconds; }
 
@@ -84,6 +85,8 @@ private:
     platform::Window* m_owner = nullptr;
     CDatabase* m_database = nullptr;
     CProfileStorage* m_settings = nullptr;
+    // The bar's saves (the chosen link): asks once about a data file kept unread.
+    std::unique_ptr<SettingsSaver> m_saver;
     CButtonMenuDlg* m_popUp = nullptr;
     CWindowTimer m_autoClose;
     int m_autoCloseTime;

@@ -39,7 +39,10 @@ OverviewSettings ReadOverviewSettings(CProfileStorage& settings)
     if (!anyUsed) {
         settings.SetInt(SlotSection(0), "Used", 1);
         settings.SetInt(SlotSection(0), "InterfaceType", 1);
-        settings.Save(true);
+        // A data file kept unread is no place for a default: the operator has
+        // changed nothing, so nothing is asked nor counted as unsaved.
+        if (!settings.KeepsUnreadFile())
+            settings.Save(true);
         result.used[0] = true;
     }
     result.hideUnusedUnits = settings.GetInt("GUI", "HideUnusedUnits", 1) != 0;

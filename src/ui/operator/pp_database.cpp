@@ -2,6 +2,8 @@
 #include "ui/operator/pp_database.h"
 
 #include "app/profile_storage.h"
+#include "app/settings_saver.h"
+#include "app/ui/kept_file_question.h"
 #include "callerdb/caller_db_path.h"
 
 #include <QFileDialog>
@@ -27,7 +29,11 @@ std::string FolderOf(const std::string& path)
 
 CDatabaseFilesPage::CDatabaseFilesPage(unsigned templateId, bool withSwitch, CProfileStorage* settings, int instance,
                                        QWidget* parent)
-    : CTemplatePropertyPage(templateId, parent), m_withSwitch(withSwitch), m_settings(settings), m_instance(instance)
+    : CTemplatePropertyPage(templateId, parent),
+      m_withSwitch(withSwitch),
+      m_settings(settings),
+      m_instance(instance),
+      m_saver(std::make_shared<SettingsSaver>(settings, KeptFileQuestionBox(this)))
 {
     if (m_settings == nullptr)
         return;
@@ -154,7 +160,7 @@ void CDatabaseFilesPage::StoreValues()
         stored = true;
     }
     if (stored)
-        m_settings->Save(true);
+        m_saver->Save();
 }
 
 CppDatabase::CppDatabase(CProfileStorage* settings, int instance, QWidget* parent)

@@ -12,9 +12,11 @@
 #include <QPoint>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class CProfileStorage;
+class SettingsSaver;
 
 // What the page and the child window share: the values, the browse buttons
 // and the storing of what changed.
@@ -35,6 +37,9 @@ public:
     using FileChooser = std::function<std::string(int buttonId, const std::string& folder)>;
 
     void SetFileChooser(FileChooser chooser) { m_choose = std::move(chooser); }
+    // What the stored values are saved through (shared by a sheet's pages);
+    // by default the page's own, asking over the page.
+    void SetSaver(std::shared_ptr<SettingsSaver> saver) { m_saver = std::move(saver); }
 
     // The values held.
     const std::string& CallerDb() const { return m_callerDb; }
@@ -63,6 +68,7 @@ private:
     CProfileStorage* m_settings;
     int m_instance;
     FileChooser m_choose;
+    std::shared_ptr<SettingsSaver> m_saver;
     std::string m_callerDb;
     std::string m_systemDb;
     std::string m_types[3];

@@ -1,7 +1,9 @@
 // The quick-dial page of the Local Settings sheet.
 #include "ui/operator/pp_local_quick_dials.h"
 
+#include "app/settings_saver.h"
 #include "app/ui/current_resources.h"
+#include "app/ui/kept_file_question.h"
 #include "platform/gui/dialog_builder.h"
 #include "platform/gui/dialog_controls.h"
 
@@ -18,7 +20,9 @@ QString ToQString(const std::string& text)
 } // namespace
 
 CppLocalQuickDials::CppLocalQuickDials(CProfileStorage* settings, QWidget* parent)
-    : CPropertyPage("Quick Dials", parent), m_settings(settings)
+    : CPropertyPage("Quick Dials", parent),
+      m_settings(settings),
+      m_saver(std::make_shared<SettingsSaver>(settings, KeptFileQuestionBox(this)))
 {
     std::string error;
     const platform::gui::ResourceLibrary resources = CurrentResourceLibrary();
@@ -83,5 +87,5 @@ QuickDials CppLocalQuickDials::TakeValues() const
 void CppLocalQuickDials::OnOK()
 {
     if (m_settings != nullptr)
-        StoreQuickDialPage(*m_settings, TakeValues());
+        StoreQuickDialPage(*m_settings, TakeValues(), *m_saver);
 }

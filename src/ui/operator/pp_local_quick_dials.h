@@ -5,8 +5,10 @@
 #include "ui/operator/quick_dials.h"
 
 #include <array>
+#include <memory>
 
 class CProfileStorage;
+class SettingsSaver;
 class QCheckBox;
 class QLineEdit;
 
@@ -18,6 +20,10 @@ public:
     static constexpr int kFirstHdId = 1000;     // 1000..1009
 
     explicit CppLocalQuickDials(CProfileStorage* settings, QWidget* parent = nullptr);
+
+    // What the page saves through (shared by a sheet's pages); by default the
+    // page's own, asking over the page.
+    void SetSaver(std::shared_ptr<SettingsSaver> saver) { m_saver = std::move(saver); }
 
     // Set by the main window from the overview's HD availability before the sheet shows.
     void SetShowHd(bool show);
@@ -37,6 +43,7 @@ private:
     QuickDials TakeValues() const;
 
     CProfileStorage* m_settings;
+    std::shared_ptr<SettingsSaver> m_saver;
     bool m_showHd = false;
     std::array<QLineEdit*, kQuickDialCount> m_names{};
     std::array<QLineEdit*, kQuickDialCount> m_numbers{};

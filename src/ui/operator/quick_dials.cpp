@@ -1,6 +1,7 @@
 #include "ui/operator/quick_dials.h"
 
 #include "app/profile_storage.h"
+#include "app/settings_saver.h"
 #include "platform/format.h"
 #include "platform/trim.h"
 
@@ -77,7 +78,7 @@ QuickDials ReadQuickDialPage(const CProfileStorage& settings)
     return values;
 }
 
-bool StoreQuickDialPage(CProfileStorage& settings, const QuickDials& values)
+bool StoreQuickDialPage(CProfileStorage& settings, const QuickDials& values, SettingsSaver& saver)
 {
     const QuickDials stored = ReadQuickDialPage(settings);
     bool wrote = false;
@@ -98,6 +99,6 @@ bool StoreQuickDialPage(CProfileStorage& settings, const QuickDials& values)
         }
     }
     if (wrote)
-        settings.Save(true);
+        saver.Save();
     return wrote;
 }

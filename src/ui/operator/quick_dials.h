@@ -7,6 +7,7 @@
 #include <string_view>
 
 class CProfileStorage;
+class SettingsSaver;
 
 inline constexpr int kQuickDialCount = 10;
 inline constexpr std::string_view kQuickDialSection = "Settings\\QuickDials";
@@ -51,5 +52,6 @@ QuickDialLayout LayOutQuickDials(const QuickDialPanelEntries& dials, const Quick
 // What the settings page edits: the stored texts as they stand.
 QuickDials ReadQuickDialPage(const CProfileStorage& settings);
 // Writes back each value that differs from the stored one (the HD flag as 1
-// or 0) and saves the store when something was written. True when it wrote.
-bool StoreQuickDialPage(CProfileStorage& settings, const QuickDials& values);
+// or 0) and saves the store through the page's saver when something was
+// written. True when it wrote.
+bool StoreQuickDialPage(CProfileStorage& settings, const QuickDials& values, SettingsSaver& saver);

@@ -4,7 +4,11 @@
 #include "app/profile_storage.h"
 #include "app/settings_paths.h"
 #include "app/ui/dialog_ids.h"
+#include "app/ui/kept_file_question.h"
+#include "app/ui/message_box_types.h"
+#include "app/ui/rtf_message_box.h"
 #include "app/ui/window_placement.h"
+#include "app/unsaved_settings.h"
 #include "app/user_rights.h"
 #include "callerdb/caller_db_attach.h"
 #include "callerdb/database_holder.h"
@@ -58,7 +62,10 @@ QString ToQString(const std::string& text)
 } // namespace
 
 CQX4MainDlg::CQX4MainDlg(const GuiServices& gui, unsigned templateId, QWidget* parent)
-    : CKplBaseDialog(templateId, parent, gui), m_status(nullptr), m_registry(kCompanyFolderName, kApplicationName)
+    : CKplBaseDialog(templateId, parent, gui),
+      m_status(nullptr),
+      m_registry(kCompanyFolderName, kApplicationName),
+      m_settingsSaver(gui.settings, KeptFileQuestionBox(this))
 {
     // The window takes the size of its layout mode, not the template's.
     m_rescaleForDpi = false;
@@ -468,7 +475,7 @@ void CQX4MainDlg::RunDtmfSettings()
     unit->ResetAllLineStates(dialog.m_mode);
     if (settings != nullptr) {
         settings->SetInt("DTMF", "Mode", dialog.m_mode);
-        settings->Save(true);
+        m_settingsSaver.Save();
     }
     if (m_bar)
         m_bar->Refresh();
@@ -582,6 +589,11 @@ void CQX4MainDlg::WritePosition()
 
 void CQX4MainDlg::closeEvent(QCloseEvent* event)
 {
+    // Settings a refused save left in memory end with the program: the operator hears so.
+    if (const CProfileStorage* const settings = GetGuiServices().settings) {
+        if (const std::string unsaved = UnsavedSettingsWarning(*settings); !unsaved.empty())
+            RtfAppMessageBox(unsaved, MB_OK | MB_ICONEXCLAMATION, this);
+    }
     StorePosition();
     DetachCallerDatabase();
     if (m_sideBar)

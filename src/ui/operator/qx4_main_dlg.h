@@ -7,6 +7,7 @@
 // A PC with audio lines gets a streaming window, which the unit knows as its
 // streaming client; the client is loaded only through a control its creator
 // hands in (none on this platform), and a device change is not followed.
+#include "app/settings_saver.h"
 #include "app/ui/gui_services.h"
 #include "app/window_timer.h"
 #include "callerdb/caller_db_config.h"
@@ -183,6 +184,8 @@ private:
     std::unique_ptr<CGlobalCommandsDlg> m_bar;
     CQx4ErrorInfoDlg m_status;
     platform::Registry m_registry; // the side bar's placement
+    // The window's saves (the DTMF mode): asks once about a data file kept unread.
+    SettingsSaver m_settingsSaver;
     std::unique_ptr<CLastCallsDlg> m_lastCalls;
     std::unique_ptr<CSideBarDlg> m_sideBar;
     CWindowTimer m_preTalkTimer;

@@ -1,6 +1,7 @@
 #include "ui/operator/single_unit_local_settings.h"
 
 #include "app/profile_storage.h"
+#include "app/ui/kept_file_question.h"
 #include "app/ui/local_settings_sheet.h"
 #include "ui/operator/local_settings_command.h"
 
@@ -69,6 +70,7 @@ bool RunSingleUnitLocalSettings(QWidget* parent, const GuiServices& services,
     StoreSingleUnitWindowSettings(*settings, values);
     if (placeStored)
         placeStored(values);
-    ApplySheetSettingsLocation(sheet, *settings, context);
+    SettingsSaver saver(settings, KeptFileQuestionBox(&sheet));
+    ApplySheetSettingsLocation(sheet, *settings, context, saver);
     return true;
 }

@@ -7,9 +7,12 @@
 #include "support/operator_hands.h"
 
 #include "app/profile_storage.h"
+#include "app/ui/message_box_types.h"
 #include "controls/lists/easy_combo_box.h"
 #include "controls/lists/ip_addr_ctl.h"
 #include "link/serial_port_names.h"
+#include "support/kept_settings_file.h"
+#include "support/message_box_hands.h"
 #include "support/temp_dir.h"
 #include "window_test_support.h"
 
@@ -20,7 +23,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -215,39 +221,53 @@ TEST_F(InterfaceDialogTest, ANamedLinkShowsItsNameAndTakesTheEditedValues)
     EXPECT_EQ(dialog.TcpIpPage().port, 4002);
 }
 
+// On a data file the start could not read and keeps, OK asks whether to
+// replace it; replacing writes the new list there.
 TEST_F(InterfaceDialogTest, ANewNamedLinkStartsAsUdpAndIsStoredWithOk)
 {
-    CCtrlInterfaceSettingsDlg dialog(CCtrlInterfaceSettingsDlg::kSlotTemplateId, nullptr, &store);
-    dialog.interfaceType = CCtrlInterfaceSettingsDlg::kListType;
-    ASSERT_TRUE(dialog.Create(CCtrlInterfaceSettingsDlg::kSlotTemplateId));
-    dialog.show();
-    ASSERT_TRUE(dialog.ListPage().isVisible());
-    EXPECT_FALSE(dialog.ListPage().GetDlgItem(CCtrlIfaceListParameterDlg::kEditId)->isEnabled());
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "data file kept unread" : "data file read");
+        const std::filesystem::path file = kept ? folders.Root() / "kept.data" : folders.Root() / "settings.dat";
+        if (kept)
+            ASSERT_TRUE(testsupport::LoadStoreOnKeptDataFile(store, file));
+        CCtrlInterfaceSettingsDlg dialog(CCtrlInterfaceSettingsDlg::kSlotTemplateId, nullptr, &store);
+        dialog.interfaceType = CCtrlInterfaceSettingsDlg::kListType;
+        ASSERT_TRUE(dialog.Create(CCtrlInterfaceSettingsDlg::kSlotTemplateId));
+        dialog.show();
+        ASSERT_TRUE(dialog.ListPage().isVisible());
+        EXPECT_FALSE(dialog.ListPage().GetDlgItem(CCtrlIfaceListParameterDlg::kEditId)->isEnabled());
 
-    auto done = std::make_shared<bool>(false);
-    testsupport::ActOnNextModal<CCtrlInterfaceSettingsDlg>(
-        [](CCtrlInterfaceSettingsDlg& entry) {
-            auto* name = qobject_cast<QLineEdit*>(entry.GetDlgItem(CCtrlInterfaceSettingsDlg::kNameId));
-            ASSERT_NE(name, nullptr);
-            EXPECT_EQ(name->text(), QStringLiteral("Name"));
-            EXPECT_EQ(entry.InterfaceCombo()->currentText(), QStringLiteral("UDP"));
-            EXPECT_EQ(entry.TcpIpPage().AddressEdit()->text(), QString());
-            EXPECT_EQ(entry.TcpIpPage().PortEdit()->text(), QStringLiteral("10000"));
-            Retype(name, "Studio E");
-            Retype(entry.TcpIpPage().AddressEdit(), "10.0.0.9");
-            Click(entry.GetDlgItem(IDOK));
-        },
-        done);
-    Click(dialog.ListPage().GetDlgItem(CCtrlIfaceListParameterDlg::kNewId));
-    ASSERT_TRUE(*done);
-    EXPECT_EQ(dialog.ListPage().SystemCombo()->currentText(), QStringLiteral("Studio E"));
-    EXPECT_TRUE(dialog.ListPage().GetDlgItem(CCtrlIfaceListParameterDlg::kEditId)->isEnabled());
+        auto done = std::make_shared<bool>(false);
+        testsupport::ActOnNextModal<CCtrlInterfaceSettingsDlg>(
+            [](CCtrlInterfaceSettingsDlg& entry) {
+                auto* name = qobject_cast<QLineEdit*>(entry.GetDlgItem(CCtrlInterfaceSettingsDlg::kNameId));
+                ASSERT_NE(name, nullptr);
+                EXPECT_EQ(name->text(), QStringLiteral("Name"));
+                EXPECT_EQ(entry.InterfaceCombo()->currentText(), QStringLiteral("UDP"));
+                EXPECT_EQ(entry.TcpIpPage().AddressEdit()->text(), QString());
+                EXPECT_EQ(entry.TcpIpPage().PortEdit()->text(), QStringLiteral("10000"));
+                Retype(name, "Studio E");
+                Retype(entry.TcpIpPage().AddressEdit(), "10.0.0.9");
+                Click(entry.GetDlgItem(IDOK));
+            },
+            done);
+        Click(dialog.ListPage().GetDlgItem(CCtrlIfaceListParameterDlg::kNewId));
+        ASSERT_TRUE(*done);
+        EXPECT_EQ(dialog.ListPage().SystemCombo()->currentText(), QStringLiteral("Studio E"));
+        EXPECT_TRUE(dialog.ListPage().GetDlgItem(CCtrlIfaceListParameterDlg::kEditId)->isEnabled());
 
-    Click(dialog.GetDlgItem(IDOK));
-    EXPECT_EQ(dialog.interfaceType, 4);
-    EXPECT_EQ(dialog.TcpIpPage().address, "10.0.0.9");
-    EXPECT_EQ(store.GetInt("Interfaces\\CtrlIfaceList", "Entries", 0), 1);
-    EXPECT_EQ(store.GetString("Interfaces\\CtrlIfaceList", "0", ""), "Studio E|UDP: 10.0.0.9; 10000");
+        testsupport::EveryMessageBoxAnswered boxes(IDYES);
+        Click(dialog.GetDlgItem(IDOK));
+        EXPECT_EQ(boxes.Texts(),
+                  kept ? std::vector<std::string>{store.KeptFileQuestion()} : std::vector<std::string>{});
+        EXPECT_EQ(dialog.interfaceType, 4);
+        EXPECT_EQ(dialog.TcpIpPage().address, "10.0.0.9");
+        CProfileStorage written;
+        written.SetLocation(file.string(), kept ? 2 : 0);
+        ASSERT_TRUE(written.Load(true));
+        EXPECT_EQ(written.GetInt("Interfaces\\CtrlIfaceList", "Entries", 0), 1);
+        EXPECT_EQ(written.GetString("Interfaces\\CtrlIfaceList", "0", ""), "Studio E|UDP: 10.0.0.9; 10000");
+    }
 }
 
 TEST_F(InterfaceDialogTest, ChoosingTheListWithoutALinkLeavesNoType)

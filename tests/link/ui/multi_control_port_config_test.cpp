@@ -6,6 +6,7 @@
 
 #include "app/profile_storage.h"
 #include "app/ui/message_box_types.h"
+#include "app/unsaved_settings.h"
 #include "controls/lists/easy_combo_box.h"
 #include "controls/lists/easy_list_ctrl.h"
 #include "link/control_interface_file.h"
@@ -13,6 +14,8 @@
 #include "link/ui/ctrl_interface_settings_dlg.h"
 #include "platform/file_io.h"
 #include "support/hostile_files.h"
+#include "support/kept_settings_file.h"
+#include "support/message_box_hands.h"
 #include "support/operator_hands.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
@@ -24,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -332,6 +336,72 @@ TEST_F(ControlInterfaceConfigTest, RemoveAsksFirstAndReadOnlyLeavesOnlyLookingAn
     Save(readOnly, "link_control_interface_configuration_read_only.png");
     Click(readOnly.GetDlgItem(CMultiControlPortConfig::kCloseId));
     EXPECT_EQ(readOnly.result(), IDCANCEL);
+}
+
+// The start could not read the data file and keeps it. OK after loading a unit
+// list tells the operator at that moment, in the dialog's own box, and offers
+// the choice: replacing writes the file and closes the dialog; keeping working
+// closes it too, with the loaded connections in force for the session (never
+// put back to unused) and the file as it was.
+TEST_F(ControlInterfaceConfigTest, OkOnADataFileKeptUnreadAsksToReplaceItOrToKeepWorking)
+{
+    struct Choice {
+        const char* name;
+        int button;
+    };
+    for (const Choice& choice : {Choice{"replace", IDYES}, Choice{"keep-working", IDNO}}) {
+        SCOPED_TRACE(choice.name);
+        const std::filesystem::path dataFile = folders.Root() / (std::string(choice.name) + ".data");
+        ASSERT_TRUE(testsupport::LoadStoreOnKeptDataFile(store, dataFile));
+        chosenFile = (folders.Root() / "units.ifl").string();
+        ASSERT_TRUE(platform::WriteFileAtomically(chosenFile, "Riredovo:0\r\n 1\tUDP\t127.0.0.1\t" +
+                                                                  std::to_string(unit.UdpPort()) + "\t\r\n"));
+        ControlInterfaceDialogServices services = Services();
+        services.message = nullptr; // the program's own boxes, answered with clicks
+        CMultiControlPortConfig dialog(services);
+        ASSERT_TRUE(dialog.Create(CMultiControlPortConfig::kTemplateId));
+        dialog.show();
+        EXPECT_EQ(dialog.ListCtrl()->GetItemText(0, 1), " ");
+
+        auto loadAsked = std::make_shared<bool>(false);
+        testsupport::AnswerNextMessageBox(IDYES, loadAsked);
+        Click(dialog.GetDlgItem(CMultiControlPortConfig::kLoadId));
+        ASSERT_TRUE(*loadAsked);
+        EXPECT_EQ(dialog.ListCtrl()->GetItemText(0, 1), "UDP");
+
+        auto keptAsked = std::make_shared<bool>(false);
+        std::string question;
+        testsupport::ActOnNextModal<CVexTcxMsgBox>(
+            [&](CVexTcxMsgBox& box) {
+                question = box.TextControl()->toPlainText().trimmed().toStdString();
+                Save(box, "link_control_interface_kept_data_file.png");
+                EXPECT_TRUE(testsupport::ClickBoxButton(box, choice.button));
+            },
+            keptAsked);
+        Click(dialog.GetDlgItem(IDOK));
+        ASSERT_TRUE(*keptAsked);
+        EXPECT_EQ(question, store.KeptFileQuestion());
+
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), IDOK);
+        EXPECT_EQ(dialog.ChangedSlots().size(), 30u); // a loaded list sets every slot
+        EXPECT_EQ(dialog.List().Row(0).type, kListInterfaceUdp);
+        EXPECT_EQ(store.GetInt("Interfaces\\0", "Used", 0), 1);
+        EXPECT_EQ(store.GetInt("Interfaces\\0", "InterfaceType", 0), kListInterfaceUdp);
+        EXPECT_EQ(store.GetInt("Interfaces\\0\\UDP", "RemotePort", 0), unit.UdpPort());
+        if (choice.button == IDYES) {
+            CProfileStorage written;
+            written.SetLocation(dataFile.string(), 2);
+            ASSERT_TRUE(written.Load(true));
+            EXPECT_EQ(written.GetInt("Interfaces\\0", "InterfaceType", 0), kListInterfaceUdp);
+            EXPECT_EQ(written.GetString("Interfaces\\0\\UDP", "Address", ""), "127.0.0.1");
+            EXPECT_EQ(written.GetInt("Interfaces\\0\\UDP", "RemotePort", 0), unit.UdpPort());
+            EXPECT_TRUE(UnsavedSettingsWarning(store).empty());
+        } else {
+            EXPECT_EQ(std::filesystem::file_size(dataFile), testsupport::kOversizedDataFileBytes);
+            EXPECT_NE(UnsavedSettingsWarning(store).find("Interfaces\\0\\UDP"), std::string::npos);
+        }
+    }
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 // the password exchange, and the window driven with the mouse and keyboard
 // against the simulated unit, which is dialled over ISDN through its CAPI
 // endpoint and checks the password itself.
+#include "app/ui/message_box_types.h"
 #include "app/ui/string_edit_dlg.h"
 #include "controls/lists/focus_edit_ex_ctrl.h"
 #include "link/comm_interface.h"
 #include "registers/info_texts.h"
+#include "support/kept_settings_file.h"
+#include "support/message_box_hands.h"
 #include "support/process_capi_endpoint.h"
 #include "support/udp_unit_console.h"
 #include "ui/config/remote_control_status.h"
@@ -25,6 +28,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -167,6 +171,17 @@ protected:
             return dialog->StatusText() == line || std::find(history.begin(), history.end(), line) != history.end();
         });
     }
+    // Types the MSN into the box "Settings" opens and presses Enter; seen tells it was there.
+    static void TypeIntoSettingsBox(const char* msn, bool& seen)
+    {
+        QTimer::singleShot(50, [msn, &seen] {
+            auto* input = dynamic_cast<CStringEditDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(input, nullptr);
+            seen = true;
+            QTest::keyClicks(input->GetEdit(0), msn);
+            QTest::keyClick(input->GetEdit(0), Qt::Key_Return);
+        });
+    }
     int LinkType() const { return unit->GetLink() != nullptr ? unit->GetLink()->GetInterfaceType() : 0; }
     void Screenshot(const std::string& name)
     {
@@ -268,16 +283,31 @@ TEST_F(RemoteControlWindowTest, TheUnitGoneDuringTheCallEndsItAndTheWindowSaysSo
 TEST_F(RemoteControlWindowTest, SettingsKeepsThePcsOwnNumberDigitsOnly)
 {
     bool seen = false;
-    QTimer::singleShot(50, [&] {
-        auto* input = dynamic_cast<CStringEditDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(input, nullptr);
-        seen = true;
-        QTest::keyClicks(input->GetEdit(0), "49-89 123");
-        QTest::keyClick(input->GetEdit(0), Qt::Key_Return);
-    });
+    TypeIntoSettingsBox("49-89 123", seen);
     Click(CRemoteCtrlConnectDlg::kSettingsId);
     EXPECT_TRUE(seen);
     EXPECT_EQ(GetInterfaceProfileString("CAPI", "MSN", "", &store), "4989123");
+}
+
+// On a data file the start could not read, a new MSN asks whether to replace
+// the file; replacing writes it there.
+TEST_F(RemoteControlWindowTest, SettingsOnADataFileKeptUnreadAskToReplaceIt)
+{
+    const std::filesystem::path file = folders.Root() / "kept.data";
+    ASSERT_TRUE(testsupport::LoadStoreOnKeptDataFile(store, file));
+    bool seen = false;
+    TypeIntoSettingsBox("4989123", seen);
+    auto asked = std::make_shared<bool>(false);
+    std::string question;
+    testsupport::AnswerNextMessageBox(IDYES, asked, &question);
+    Click(CRemoteCtrlConnectDlg::kSettingsId);
+    EXPECT_TRUE(seen);
+    ASSERT_TRUE(*asked);
+    EXPECT_EQ(question, store.KeptFileQuestion());
+    CProfileStorage written;
+    written.SetLocation(file.string(), 2);
+    ASSERT_TRUE(written.Load(true));
+    EXPECT_EQ(GetInterfaceProfileString("CAPI", "MSN", "", &written), "4989123");
 }
 
 } // namespace

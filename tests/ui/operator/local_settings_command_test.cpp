@@ -3,6 +3,8 @@
 // the keyboard, and OK stores what the pages show while Cancel stores nothing.
 #include "menu_actions.h"
 #include "modal_script.h"
+#include "support/kept_settings_file.h"
+#include "support/message_box_hands.h"
 #include "support/temp_dir.h"
 #include "window_test_support.h"
 
@@ -10,6 +12,8 @@
 #include "app/profile_storage.h"
 #include "app/ui/gui_services.h"
 #include "app/ui/local_settings_sheet.h"
+#include "app/ui/message_box_types.h"
+#include "app/unsaved_settings.h"
 #include "platform/gui/dialog_controls.h"
 #include "platform/gui/dpi_scaler.h"
 #include "platform/ini_file.h"
@@ -344,6 +348,56 @@ TEST_F(LocalSettingsCommandTest, QuickDialsPageStoresTheChangedKeysOnOk)
     EXPECT_EQ(store.GetString("Settings\\QuickDials", "QdNumber0", ""), " 0301234 ");
     EXPECT_EQ(store.GetInt("Settings\\QuickDials", "QdHd0", 0), 1);
     EXPECT_TRUE(notices.empty());
+}
+
+// The start could not read the data file and keeps it. OK on a sheet whose
+// quick dials and caller database changed asks once, over the sheet: keeping
+// working leaves the file as it is and the changes in force for the session
+// (the exit names them); replacing writes them, and the sheet's other values,
+// into the file.
+TEST_F(LocalSettingsCommandTest, OkOnADataFileKeptUnreadAsksOnceToReplaceItOrToKeepWorking)
+{
+    for (const int button : {IDNO, IDYES}) {
+        SCOPED_TRACE(button == IDYES ? "replace" : "keep working");
+        const std::filesystem::path dataFile = CProfileStorage::GetDefaultDataFilePath(false);
+        std::filesystem::remove(dataFile);
+        ASSERT_TRUE(testsupport::LoadStoreOnKeptDataFile(store, dataFile, 0));
+        store.SetInt("Interfaces\\0", "Used", 1);
+        store.SetInt("Interfaces\\0", "InterfaceType", 4);
+        store.SetString("Interfaces\\0\\UDP", "Address", "127.0.0.1");
+        store.SetInt("Interfaces\\0\\UDP", "RemotePort", 9);
+        testsupport::EveryMessageBoxAnswered boxes(button);
+        RunSheet([&](CpsLocalSettings& sheet) {
+            CppLocalQuickDials& quickDials = QuickDialsPage(sheet);
+            ClickTab(sheet, sheet.GetPageIndex(&quickDials));
+            TypeInto(quickDials.NameEdit(1), "News desk");
+            TypeInto(quickDials.NumberEdit(1), "0891234");
+            auto* database = dynamic_cast<CppDatabase*>(sheet.DatabasePage());
+            ASSERT_NE(database, nullptr);
+            ClickTab(sheet, sheet.GetPageIndex(database));
+            TypeInto(Item(*database, CppDatabase::kNumberType1Id), "Home");
+            Click(sheet.GetDlgItem(IDOK));
+            EXPECT_FALSE(sheet.isVisible());
+        });
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{store.KeptFileQuestion()});
+        EXPECT_EQ(store.GetString("Settings\\QuickDials", "QdName1", ""), "News desk");
+        EXPECT_EQ(store.GetString("Database", "NumberType1", ""), "Home");
+        if (button == IDYES) {
+            CProfileStorage written;
+            written.SetLocation(dataFile.string(), 0);
+            ASSERT_TRUE(written.Load(true));
+            EXPECT_EQ(written.GetString("Settings\\QuickDials", "QdNumber1", ""), "0891234");
+            EXPECT_EQ(written.GetString("Database", "NumberType1", ""), "Home");
+            EXPECT_EQ(written.GetInt("Interfaces\\0\\UDP", "RemotePort", 0), 9);
+            EXPECT_TRUE(UnsavedSettingsWarning(store).empty());
+        } else {
+            EXPECT_EQ(std::filesystem::file_size(dataFile), testsupport::kOversizedDataFileBytes);
+            const std::string warning = UnsavedSettingsWarning(store);
+            EXPECT_NE(warning.find("Database"), std::string::npos) << warning;
+            EXPECT_NE(warning.find("Settings\\QuickDials"), std::string::npos) << warning;
+        }
+        EXPECT_TRUE(notices.empty());
+    }
 }
 
 TEST_F(LocalSettingsCommandTest, ASizeOutOfRangeKeepsTheSheetOpen)

@@ -6,7 +6,6 @@
 // Screenshots: main_window_presets_menu.png, tile_context_menu_presets.png,
 // tile_context_menu_locked.png.
 #include "console_fixture.h"
-#include "message_box_hands.h"
 
 #include "app/ui/local_settings_sheet.h"
 #include "app/ui/message_box_types.h"
@@ -16,6 +15,7 @@
 #include "platform/gui/mnemonics.h"
 #include "registers/qx4_info_base.h"
 #include "service/ui/system_monitor_dlg.h"
+#include "support/message_box_hands.h"
 #include "support/operator_hands.h"
 #include "ui/config/manage_presets_dlg.h"
 #include "ui/operator/lqd_selector_dlg.h"
@@ -151,15 +151,7 @@ protected:
     // Answers the box that follows with the button `id`; *text receives its message.
     static void AnswerBox(int id, std::shared_ptr<bool> answered, std::string* text = nullptr)
     {
-        testsupport::ActOnNextModal<CVexTcxMsgBox>(
-            [id, text](CVexTcxMsgBox& box) {
-                if (text != nullptr && box.TextControl() != nullptr)
-                    *text = box.TextControl()->toPlainText().trimmed().toStdString();
-                if (testsupport::ClickBoxButton(box, id))
-                    return;
-                ADD_FAILURE() << "no button " << id;
-            },
-            std::move(answered));
+        testsupport::AnswerNextMessageBox(id, std::move(answered), text);
     }
     static void AnswerYes(std::shared_ptr<bool> answered) { AnswerBox(IDYES, std::move(answered)); }
     // The newest preset the unit was asked to load (command 3), once asked.

@@ -2,8 +2,11 @@
 #include "caller_db_test_records.h"
 #include "console_fixture.h"
 #include "menu_actions.h"
+#include "support/kept_settings_file.h"
 #include "support/operator_hands.h"
 
+#include "app/settings_saver.h"
+#include "app/unsaved_settings.h"
 #include "controls/lists/easy_list_ctrl.h"
 #include "link/ui/multi_control_port_config.h"
 #include "ui/operator/caller_db_notifications.h"
@@ -17,6 +20,7 @@
 #include <QTest>
 
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -69,6 +73,31 @@ TEST_F(MainWindowTest, ExitClosesTheWindow)
     // A bound for a loaded machine: the close is posted.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Window().isVisible(); }, 5000));
     EXPECT_EQ(Window().result(), IDCANCEL);
+    EXPECT_TRUE(notices.empty()); // every setting of the session is saved
+}
+
+// The start could not read the data file and the operator chose to keep
+// working without saving: File > Exit says which settings end with the
+// program and where the file is.
+using MainWindowOnAKeptDataFile = consoletest::ConsoleTest;
+TEST_F(MainWindowOnAKeptDataFile, ExitNamesTheSettingsThatWereNotSaved)
+{
+    const std::filesystem::path dataFile = folders.Root() / "kept.data";
+    ASSERT_TRUE(testsupport::LoadStoreOnKeptDataFile(store, dataFile));
+    UseUdpSlot(0, 9);
+    OpenWindow();
+    SettingsSaver keptInMemory(&store, [](const std::string&) { return false; });
+    store.SetInt("DTMF", "Mode", 2);
+    ASSERT_TRUE(keptInMemory.Save());
+
+    QAction* exit = FindAction(window->MenuBar()->actions(), "&Exit");
+    ASSERT_NE(exit, nullptr);
+    exit->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], UnsavedSettingsWarning(store));
+    EXPECT_NE(notices[0].find("DTMF"), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find("\"" + dataFile.string() + "\""), std::string::npos) << notices[0];
 }
 
 TEST_F(MainWindowTest, MenusOfferEveryCommandAndGreyLastCallsWithoutADatabase)

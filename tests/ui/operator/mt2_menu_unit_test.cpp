@@ -3,12 +3,15 @@
 // chosen with real clicks and confirmed with Yes that connects the unit.
 #include "unit_tile_fixture.h"
 
+#include "app/profile_storage.h"
 #include "app/ui/button_menu_dlg.h"
 #include "app/ui/message_box_types.h"
 #include "app/ui/vex_tcx_msg_box.h"
 #include "link/interface_entry.h"
 #include "modal_script.h"
 #include "registers/qx4_info_base.h"
+#include "support/kept_settings_file.h"
+#include "support/message_box_hands.h"
 #include "support/operator_hands.h"
 #include "ui/operator/mt2_interface_choice.h"
 #include "ui/operator/mt2_menu_dlg.h"
@@ -57,59 +60,67 @@ TEST_F(UnitTile, UnitsLinkFindsItsListEntryAndAChosenEntryIsWritten)
     EXPECT_EQ(GetInterfaceProfileInt("0\\RS232", "BaudRate", 0, &store), 38400);
 }
 
+// On a data file the start could not read and keeps, the chosen link asks
+// whether to replace the file; replacing writes the link there.
 TEST_F(UnitTile, MenuBarSwitchesTheUnitToTheChosenLink)
 {
     StartSim({.tcp = false});
-    tile = MakeTile(CCommInterface::kUdp, 1); // a port nothing answers on
-    ASSERT_TRUE(tile->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
-    tile->show();
-    auto* unit = dynamic_cast<CQx4*>(tile->GetUnit());
-    ASSERT_NE(unit, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return !unit->GetSettingsKey().empty(); })); // the tile has tried its link
-    const std::string simEntry = "Simulated|UDP: 127.0.0.1; " + std::to_string(sim->UdpPort());
-    ASSERT_TRUE(SaveInterfaceList(kInterfaceListSection, {"Nowhere|UDP: 127.0.0.1; 1", simEntry}, &store));
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "data file kept unread" : "data file read");
+        const std::filesystem::path file = kept ? folders.Root() / "kept.data" : std::filesystem::path(store.GetPath());
+        if (kept) {
+            tile.reset();
+            ASSERT_TRUE(testsupport::LoadStoreOnKeptDataFile(store, file));
+        }
+        tile = MakeTile(CCommInterface::kUdp, 1); // a port nothing answers on
+        ASSERT_TRUE(tile->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
+        tile->show();
+        auto* unit = dynamic_cast<CQx4*>(tile->GetUnit());
+        ASSERT_NE(unit, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return !unit->GetSettingsKey().empty(); })); // the tile has tried its link
+        const std::string simEntry = "Simulated|UDP: 127.0.0.1; " + std::to_string(sim->UdpPort());
+        SetInterfaceList(kInterfaceListSection, {"Nowhere|UDP: 127.0.0.1; 1", simEntry}, &store);
 
-    CMt2MenuDlg bar(nullptr);
-    bar.SetUnit(unit);
-    bar.SetSettings(&store);
-    bar.SetAnchorRect(QRect(100, 100, 80, 44));
-    bar.SetWorkRect(QRect(0, 50, 800, 600));
-    bool asked = false;
-    const int result = windowtest::RunModalScript(
-        bar, [&] { return bar.DoModal(); },
-        [&] {
-            // The button names the link in use.
-            EXPECT_EQ(bar.Grid().FindCell("BtnSelCtrlIf")->text, "Nowhere");
-            auto chosen = std::make_shared<bool>(false);
-            testsupport::ActOnNextModal<CButtonMenuDlg>(
-                [&](CButtonMenuDlg& menu) {
-                    ASSERT_EQ(menu.GetItemCount(), 2);
-                    CVexButton& item = menu.ItemButton(1);
-                    EXPECT_EQ(item.GetWindowText(), "Simulated");
-                    QCursor::setPos(item.mapToGlobal(item.rect().center()));
-                    QTest::mouseClick(&item, Qt::LeftButton);
-                    auto answered = std::make_shared<bool>(false);
-                    testsupport::ActOnNextModal<CVexTcxMsgBox>(
-                        [&](CVexTcxMsgBox& box) {
-                            asked = true;
-                            QAbstractButton* yes = box.ButtonWindow(IDYES);
-                            ASSERT_NE(yes, nullptr);
-                            QTest::mouseClick(yes, Qt::LeftButton);
-                        },
-                        answered);
-                },
-                chosen);
-            const CColumnDescriber* cell = bar.Grid().FindCell("BtnSelCtrlIf");
-            QTest::mousePress(&bar.Grid(), Qt::LeftButton, {}, cell->WholeRect().center());
-            QTest::mouseRelease(&bar.Grid(), Qt::LeftButton, {}, cell->WholeRect().center());
-            ASSERT_TRUE(PumpUntil([&] { return bar.Grid().FindCell("BtnSelCtrlIf")->text == "Simulated"; }));
-            EXPECT_TRUE(bar.isVisible()); // the bar stays open
-            bar.done(2);
-        });
-    EXPECT_EQ(result, 2);
-    EXPECT_TRUE(asked);
-    EXPECT_EQ(GetInterfaceProfileInt("0\\UDP", "RemotePort", 0, &store), sim->UdpPort());
-    ASSERT_TRUE(PumpUntil([&] { return unit->GetConnectionState() == CKplBase::kStateOnline; }));
+        CMt2MenuDlg bar(nullptr);
+        bar.SetUnit(unit);
+        bar.SetSettings(&store);
+        bar.SetAnchorRect(QRect(100, 100, 80, 44));
+        bar.SetWorkRect(QRect(0, 50, 800, 600));
+        testsupport::EveryMessageBoxAnswered boxes(IDYES);
+        const int result = windowtest::RunModalScript(
+            bar, [&] { return bar.DoModal(); },
+            [&] {
+                // The button names the link in use.
+                EXPECT_EQ(bar.Grid().FindCell("BtnSelCtrlIf")->text, "Nowhere");
+                auto chosen = std::make_shared<bool>(false);
+                testsupport::ActOnNextModal<CButtonMenuDlg>(
+                    [&](CButtonMenuDlg& menu) {
+                        ASSERT_EQ(menu.GetItemCount(), 2);
+                        CVexButton& item = menu.ItemButton(1);
+                        EXPECT_EQ(item.GetWindowText(), "Simulated");
+                        QCursor::setPos(item.mapToGlobal(item.rect().center()));
+                        QTest::mouseClick(&item, Qt::LeftButton);
+                    },
+                    chosen);
+                const CColumnDescriber* cell = bar.Grid().FindCell("BtnSelCtrlIf");
+                QTest::mousePress(&bar.Grid(), Qt::LeftButton, {}, cell->WholeRect().center());
+                QTest::mouseRelease(&bar.Grid(), Qt::LeftButton, {}, cell->WholeRect().center());
+                ASSERT_TRUE(PumpUntil([&] { return bar.Grid().FindCell("BtnSelCtrlIf")->text == "Simulated"; }));
+                EXPECT_TRUE(bar.isVisible()); // the bar stays open
+                bar.done(2);
+            });
+        EXPECT_EQ(result, 2);
+        // The confirmation, then on a kept file the question.
+        ASSERT_EQ(boxes.Texts().size(), kept ? 2u : 1u);
+        EXPECT_EQ(boxes.Texts()[0], "Do you really want to change the control interface to Simulated ?");
+        if (kept)
+            EXPECT_EQ(boxes.Texts()[1], store.KeptFileQuestion());
+        CProfileStorage written;
+        written.SetLocation(file.string(), kept ? 2 : 0);
+        ASSERT_TRUE(written.Load(true));
+        EXPECT_EQ(GetInterfaceProfileInt("0\\UDP", "RemotePort", 0, &written), sim->UdpPort());
+        ASSERT_TRUE(PumpUntil([&] { return unit->GetConnectionState() == CKplBase::kStateOnline; }));
+    }
 }
 
 // A bar over an online tile whose unit holds the presets MORNING and NIGHT.

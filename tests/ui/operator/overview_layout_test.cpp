@@ -1,12 +1,15 @@
 // The overview's layout of the unit slots: positions, pages, tabs, window size
 // and page images, as the operator sees them for a few slot configurations.
+#include "support/kept_settings_file.h"
 #include "support/temp_dir.h"
 
 #include "app/profile_storage.h"
+#include "app/unsaved_settings.h"
 #include "ui/operator/overview_layout.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -165,6 +168,24 @@ TEST(OverviewSettingsStore, ReadsSlotsLabelsAndMakesSlotZeroUsedWhenNoneIs)
     EXPECT_EQ(PageTabText(settings, 0), "Studio A");
     EXPECT_EQ(PageTabText(settings, 1), "Page 2") << "an empty label reads as the page number";
     EXPECT_EQ(PageTabText(settings, 29), "Page 30");
+}
+
+// On a data file the start could not read, slot 1 is made used for the
+// session only: the operator changed nothing, so nothing is written, reported
+// or named as unsaved at the exit.
+TEST(OverviewSettingsStore, OnADataFileKeptUnreadSlotZeroIsUsedForTheSessionOnly)
+{
+    testsupport::IsolatedFolders folders;
+    CProfileStorage store;
+    std::vector<std::string> reports;
+    store.SetErrorReporter([&](const std::string& text) { reports.push_back(text); });
+    const std::filesystem::path file = folders.Root() / "kept.data";
+    ASSERT_TRUE(testsupport::LoadStoreOnKeptDataFile(store, file));
+
+    EXPECT_TRUE(ReadOverviewSettings(store).used[0]);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(UnsavedSettingsWarning(store).empty());
+    EXPECT_EQ(std::filesystem::file_size(file), testsupport::kOversizedDataFileBytes);
 }
 
 TEST(OverviewWindowSize, ResolutionGivesTheTargetSizeWithinTheWorkArea)

@@ -2,7 +2,6 @@
 // window whose unit talks to a simulated unit on UDP loopback, used with real
 // mouse events on its command bar and line panels. Screenshots go to
 // screenshots/single_unit_*.png.
-#include "message_box_hands.h"
 #include "scripted_streaming_control.h"
 #include "unit_tile_fixture.h"
 
@@ -10,7 +9,9 @@
 #include "app/ui/about_dlg.h"
 #include "app/ui/button_menu_dlg.h"
 #include "app/ui/local_settings_sheet.h"
+#include "app/ui/message_box_types.h"
 #include "app/ui/vex_tcx_msg_box.h"
+#include "app/unsaved_settings.h"
 #include "callerdb/caller_db_store.h"
 #include "callerdb/callerdb_unit_adapter.h"
 #include "callerdb/database_holder.h"
@@ -23,9 +24,12 @@
 #include "registers/caller_state_view.h"
 #include "registers/qx4_info_base.h"
 #include "service/ui/system_monitor_dlg.h"
+#include "support/kept_settings_file.h"
+#include "support/message_box_hands.h"
 #include "support/operator_hands.h"
 #include "support/temp_dir.h"
 #include "ui/operator/call_dlg.h"
+#include "ui/operator/dtmf_settings_dlg.h"
 #include "ui/operator/dynamic_pre_talk_rules.h"
 #include "ui/operator/ember_dial_info_dlg.h"
 #include "ui/operator/global_commands_dlg.h"
@@ -592,6 +596,51 @@ TEST_F(SingleUnitWindow, NightServiceAsksForTheDestinationAndCancelLocksNothing)
 
     ClickBar("BtnNightMode"); // unlocking asks nothing
     ASSERT_TRUE(Until([&] { return !locked(); }));
+}
+
+// The start could not read the data file and keeps it. A new DTMF mode asks
+// whether to replace the file; kept in memory only, the mode is in force for
+// the session and closing the window says which settings were not saved and
+// where the file is.
+TEST_F(SingleUnitWindow, DtmfModeOnADataFileKeptUnreadAsksAndTheExitSaysItWasNotSaved)
+{
+    const std::filesystem::path dataFile = folders.Root() / "kept.data";
+    ASSERT_TRUE(testsupport::LoadStoreOnKeptDataFile(store, dataFile));
+    StartWindow();
+    auto chosen = std::make_shared<bool>(false);
+    testsupport::ActOnNextModal<CDtmfSettingsDlg>(
+        [](CDtmfSettingsDlg& dialog) {
+            CEasyComboBox& mode = dialog.ModeCombo();
+            mode.setFocus();
+            for (int k = 0; k < mode.count() && mode.currentText() != "Game Show"; ++k)
+                QTest::keyClick(&mode, Qt::Key_Down);
+            EXPECT_EQ(mode.currentText().toStdString(), "Game Show");
+            QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
+        },
+        chosen);
+    auto asked = std::make_shared<bool>(false);
+    std::string question;
+    testsupport::AnswerNextMessageBox(IDNO, asked, &question);
+    window->Handle().PostCommand(CQX4MainDlg::kDtmfSettingsCommand);
+    ASSERT_TRUE(PumpUntil([&] { return *chosen && *asked; }));
+    EXPECT_EQ(question, store.KeptFileQuestion());
+    EXPECT_EQ(store.GetInt("DTMF", "Mode", 0), 2);
+    EXPECT_EQ(std::filesystem::file_size(dataFile), testsupport::kOversizedDataFileBytes);
+
+    auto told = std::make_shared<bool>(false);
+    std::string warning;
+    testsupport::ActOnNextModal<CVexTcxMsgBox>(
+        [&](CVexTcxMsgBox& box) {
+            warning = box.TextControl()->toPlainText().trimmed().toStdString();
+            Save(box.grab(), "single_unit_exit_unsaved_settings");
+            EXPECT_TRUE(testsupport::ClickBoxButton(box, IDOK));
+        },
+        told);
+    window->close();
+    ASSERT_TRUE(PumpUntil([&] { return *told; }));
+    EXPECT_EQ(warning, UnsavedSettingsWarning(store));
+    EXPECT_NE(warning.find("DTMF"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("\"" + dataFile.string() + "\""), std::string::npos) << warning;
 }
 
 // MENU slides the menu bar in; a click on a connected line's level group opens

@@ -1,0 +1,15 @@
+#include "app/unsaved_settings.h"
+
+#include "app/profile_storage.h"
+
+std::string UnsavedSettingsWarning(const CProfileStorage& settings)
+{
+    const std::vector<std::string> sections = settings.UnsavedSections();
+    if (sections.empty())
+        return {};
+    std::string names;
+    for (const std::string& section : sections)
+        names += (names.empty() ? "" : ", ") + section;
+    return "Settings of this session were not saved: " + names +
+           ".\n\nThey are lost when the program ends. The configuration file is \"" + settings.GetPath() + "\".";
+}
