@@ -12,7 +12,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <sys/file.h>
@@ -84,6 +86,43 @@ bool IsTemporaryName(std::string_view name, std::string_view prefix)
 // the target's temporary files, per save.
 constexpr int kMaxNamesLooked = 20000;
 constexpr int kMaxFilesOpened = 64;
+
+// Where in its folder the last sweep for a file's temporary files stopped
+// (a position telldir gave), for the files whose sweep stopped at a bound.
+// The position is a hint: on a folder that changed meanwhile it may repeat or
+// pass names, and the next sweep that reaches the end starts again at the top.
+class SweepPlaces {
+public:
+    // The place to start at (0: the top), forgotten until Keep.
+    long Take(const std::string& sweptName)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_places.find(sweptName);
+        if (found == m_places.end())
+            return 0;
+        const long place = found->second;
+        m_places.erase(found);
+        return place;
+    }
+    void Keep(const std::string& sweptName, long place)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (place != 0)
+            m_places[sweptName] = place;
+        else
+            m_places.erase(sweptName);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<std::string, long> m_places;
+};
+
+SweepPlaces& SweptPlaces()
+{
+    static SweepPlaces places;
+    return places;
+}
 
 // Removes the temporary file when it is one a killed write left: a regular file
 // of one link (never a hard link of another file) whose writer's lock is
@@ -488,17 +527,40 @@ int RemoveInterruptedWrites(const fs::path& path)
     int removed = 0;
     const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
     if (listing != nullptr) {
+        // Each sweep goes on where the last one of this file stopped, so that
+        // names it cannot take (held by live writes, of another user) or a
+        // crowd of other names never keep it from the names behind them.
+        const std::string sweptName = (folder / prefix).string();
+        const long start = SweptPlaces().Take(sweptName);
+        if (start != 0)
+            ::seekdir(listing.get(), start);
+        // From the start place to the end, then from the top back to it.
+        bool wrapped = start == 0;
+        long stoppedAt = 0;
         int opened = 0;
-        for (int looked = 0; looked < kMaxNamesLooked && opened < kMaxFilesOpened; ++looked) {
-            const dirent* entry = ::readdir(listing.get());
-            if (entry == nullptr)
+        for (int looked = 0;;) {
+            if (looked == kMaxNamesLooked || opened == kMaxFilesOpened) {
+                stoppedAt = ::telldir(listing.get());
                 break;
+            }
+            if (wrapped && start != 0 && ::telldir(listing.get()) == start)
+                break;
+            const dirent* entry = ::readdir(listing.get());
+            if (entry == nullptr) {
+                if (wrapped)
+                    break;
+                ::rewinddir(listing.get());
+                wrapped = true;
+                continue;
+            }
+            ++looked;
             if ((entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) || !IsTemporaryName(entry->d_name, prefix))
                 continue;
             ++opened;
             if (RemoveIfAbandoned(::dirfd(listing.get()), entry->d_name))
                 ++removed;
         }
+        SweptPlaces().Keep(sweptName, stoppedAt);
     }
     errno = savedErrno;
     return removed;

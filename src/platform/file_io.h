@@ -90,7 +90,8 @@ std::string TemporaryPrefix(const std::filesystem::path& path);
 // interrupted them: only files of its own prefix, of this host, that are
 // regular files of one link and whose writer no longer holds its lock (a write
 // in progress in any process of this host keeps its file, however long it
-// stalls). Looks at a bounded number of names per call. Returns how many went.
+// stalls). Looks at a bounded number of names per call, each call going on
+// where the last one for the same file stopped. Returns how many went.
 int RemoveInterruptedWrites(const std::filesystem::path& path);
 
 } // namespace platform

@@ -252,6 +252,85 @@ TEST(FileIo, AWriteSweepsOnlyWhatKilledWritesOfItsOwnFileLeft)
     EXPECT_FALSE(fs::exists(held));
 }
 
+namespace {
+
+// Saves the target ten times: then the leftovers are gone, and the folder
+// holds that many files.
+void SaveTenTimes(const fs::path& target, const std::vector<fs::path>& leftovers, long filesLeft)
+{
+    for (int save = 0; save < 10; ++save)
+        ASSERT_TRUE(platform::WriteFileAtomically(target, "export"));
+    for (const fs::path& file : leftovers)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    const fs::path folder = target.parent_path();
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), filesLeft);
+}
+
+} // namespace
+
+// A sweep looks at a bounded number of names and files per save, and the next
+// save's sweep goes on where it stopped: leftovers behind many names it cannot
+// take (the files of live writes) or behind a crowd of other names are all gone
+// after a few saves, and the files of the live writes stay.
+TEST(FileIo, LeftoversBehindManyOtherNamesAreSweptWithinAFewSaves)
+{
+    const struct {
+        const char* name;
+        int held;
+        int others;
+    } cases[] = {
+        {"behind the files of live writes", 200, 0},
+        {"in a crowded folder", 0, 45000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const fs::path target = dir.Path() / "export.QX4";
+        std::vector<fs::path> leftovers;
+        for (int n = 0; n < 10; ++n)
+            leftovers.push_back(testsupport::PlaceKilledWriteLeftover(target, n));
+        for (int n = 0; n < c.others; ++n) {
+            const int fd =
+                ::open((dir.Path() / ("file" + std::to_string(n))).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+        }
+        // A process whose writes of the file are all in progress.
+        const std::string heldPrefix = (dir.Path() / platform::TemporaryPrefix(target)).string();
+        testsupport::ChildProcess writer([&] {
+            for (int n = 0; n < c.held; ++n) {
+                const std::string name = heldPrefix + std::to_string(::getpid()) + "-" + std::to_string(n);
+                const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+                if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                    return 2;
+            }
+            if (::write(STDOUT_FILENO, "held\n", 5) != 5)
+                return 2;
+            ::pause();
+            return 0;
+        });
+        ASSERT_TRUE(writer.WaitForOutput("held", kBound)) << writer.Stderr();
+
+        SaveTenTimes(target, leftovers, 1 + c.held + c.others);
+    }
+}
+
+// Another user's leftovers in a shared folder, which the sweep cannot open:
+// they stay, and the leftovers behind them go.
+TEST(FileIoUnprivilegedTest, LeftoversBehindFilesTheSweepCannotOpenAreSwept)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root opens any file";
+    testsupport::TempDir dir;
+    const fs::path target = dir.Path() / "export.QX4";
+    std::vector<fs::path> leftovers;
+    for (int n = 0; n < 10; ++n)
+        leftovers.push_back(testsupport::PlaceKilledWriteLeftover(target, n));
+    for (int n = 0; n < 200; ++n)
+        fs::permissions(testsupport::PlaceKilledWriteLeftover(target, 100 + n), fs::perms::none);
+    SaveTenTimes(target, leftovers, 1 + 200);
+}
+
 // A sweep never takes the file of a write in progress, even one it meets
 // between the file's creation and its lock.
 TEST(FileIo, SweepsNeverTakeTheFileOfAWriteInProgress)
