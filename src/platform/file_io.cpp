@@ -296,9 +296,10 @@ bool UnchangedSince(int fd, const struct stat& opened, std::string_view bytesRea
 // file for writing nor cut it: an opener waits for the close. The kernel
 // tells the holder of a lease that an opener waits with a signal, SIGIO
 // unless the descriptor names another, and SIGIO's default action ends the
-// process: SIGURG is named, whose default action is to ignore it. The read
-// takes milliseconds and then gives the lease back, so the notice needs no
-// handler. Refused (errno tells why) for a file some process holds open for
+// process: SIGURG is named, whose default action is to ignore it (the
+// program installs no handler for it and uses no out-of-band socket data).
+// The read takes milliseconds and then gives the lease back, so the notice
+// needs no handler. Refused (errno tells why) for a file some process holds open for
 // writing (EAGAIN), a file of another owner (EACCES) or a file system without
 // leases.
 bool TakeReadLease(int fd)

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -138,9 +139,11 @@ TEST(FileIo, AFileHalfWayThroughItsRewriteIsNeverTaken)
     const struct {
         const char* name;
         bool cutFirst;
+        bool timeSetBack; // as a copy that keeps its source's time sets it
     } cases[] = {
-        {"written over in place", false},
-        {"cut, then written anew", true},
+        {"written over in place", false, false},
+        {"cut, then written anew", true, false},
+        {"written over, its modification time set an hour back", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,6 +158,10 @@ TEST(FileIo, AFileHalfWayThroughItsRewriteIsNeverTaken)
             ASSERT_EQ(::ftruncate(writer, 0), 0);
         }
         ASSERT_EQ(::pwrite(writer, bytes.data(), half, 0), static_cast<ssize_t>(half));
+        if (c.timeSetBack) {
+            const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+            ASSERT_EQ(::futimens(writer, times), 0);
+        }
 
         const auto read = StartRead(path, kLongSettle);
         ASSERT_TRUE(
