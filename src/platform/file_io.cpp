@@ -20,6 +20,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace platform {
@@ -299,9 +300,9 @@ bool UnchangedSince(int fd, const struct stat& opened, std::string_view bytesRea
 // process: SIGURG is named, whose default action is to ignore it (the
 // program installs no handler for it and uses no out-of-band socket data).
 // The read takes milliseconds and then gives the lease back, so the notice
-// needs no handler. Refused (errno tells why) for a file some process holds open for
-// writing (EAGAIN), a file of another owner (EACCES) or a file system without
-// leases.
+// needs no handler. Refused (errno tells why) for a file some process holds
+// open for writing (EAGAIN), a file of another owner (EACCES) or a file
+// system without leases.
 bool TakeReadLease(int fd)
 {
     return ::fcntl(fd, F_SETSIG, SIGURG) == 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
@@ -313,10 +314,9 @@ std::chrono::nanoseconds Age(const struct stat& info)
 {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const timespec& last = (info.st_ctim.tv_sec > info.st_mtim.tv_sec ||
-                            (info.st_ctim.tv_sec == info.st_mtim.tv_sec && info.st_ctim.tv_nsec > info.st_mtim.tv_nsec))
-                               ? info.st_ctim
-                               : info.st_mtim;
+    const bool changedLast =
+        std::tie(info.st_ctim.tv_sec, info.st_ctim.tv_nsec) > std::tie(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+    const timespec& last = changedLast ? info.st_ctim : info.st_mtim;
     return std::chrono::seconds(now.tv_sec - last.tv_sec) + std::chrono::nanoseconds(now.tv_nsec - last.tv_nsec);
 }
 

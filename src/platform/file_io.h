@@ -47,7 +47,8 @@ inline constexpr std::chrono::milliseconds kWriteSettleTime{1000};
 // a refused file is left untouched. Every reader of the program's own files
 // comes through here, so a FIFO or /dev/zero in their place cannot hang or
 // exhaust the program. A process that opens the file for writing during the
-// read waits until the read is done; the program is never signalled for it.
+// read waits until the read is done, and the kernel's notice of it to the
+// program is a signal that is ignored.
 ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& out,
                          std::uintmax_t maxBytes = kMaxReadFileSize,
                          std::chrono::milliseconds settleTime = kWriteSettleTime);
