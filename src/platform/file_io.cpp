@@ -7,14 +7,20 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <ostream>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace platform {
@@ -81,6 +87,43 @@ bool IsTemporaryName(std::string_view name, std::string_view prefix)
 // the target's temporary files, per save.
 constexpr int kMaxNamesLooked = 20000;
 constexpr int kMaxFilesOpened = 64;
+
+// Where in its folder the last sweep for a file's temporary files stopped
+// (a position telldir gave), for the files whose sweep stopped at a bound.
+// The position is a hint: on a folder that changed meanwhile it may repeat or
+// pass names, and the next sweep that reaches the end starts again at the top.
+class SweepPlaces {
+public:
+    // The place to start at (0: the top), forgotten until Keep.
+    long Take(const std::string& sweptName)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_places.find(sweptName);
+        if (found == m_places.end())
+            return 0;
+        const long place = found->second;
+        m_places.erase(found);
+        return place;
+    }
+    void Keep(const std::string& sweptName, long place)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (place != 0)
+            m_places[sweptName] = place;
+        else
+            m_places.erase(sweptName);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<std::string, long> m_places;
+};
+
+SweepPlaces& SweptPlaces()
+{
+    static SweepPlaces places;
+    return places;
+}
 
 // Removes the temporary file when it is one a killed write left: a regular file
 // of one link (never a hard link of another file) whose writer's lock is
@@ -164,7 +207,7 @@ ReadStatus TypeStatus(const struct stat& info)
 // before the open, so a device is not even opened, and again on the open
 // descriptor (authoritative: the path may have changed in between). The open
 // itself never blocks on a FIFO.
-ReadStatus OpenRegularFile(const fs::path& path, std::uintmax_t maxBytes, UniqueFd& fd, struct stat* opened = nullptr)
+ReadStatus OpenRegularFile(const fs::path& path, std::uintmax_t maxBytes, UniqueFd& fd)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0)
@@ -179,8 +222,6 @@ ReadStatus OpenRegularFile(const fs::path& path, std::uintmax_t maxBytes, Unique
         return status;
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
         return ReadStatus::TooLarge;
-    if (opened != nullptr)
-        *opened = info;
     return ReadStatus::Ok;
 }
 
@@ -209,6 +250,14 @@ bool SameTime(const timespec& a, const timespec& b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+// True when the file's size and its modification and change times are still
+// those it had.
+bool SameState(const struct stat& now, const struct stat& before)
+{
+    return now.st_size == before.st_size && SameTime(now.st_mtim, before.st_mtim) &&
+           SameTime(now.st_ctim, before.st_ctim);
+}
+
 // True when the file's bytes are still those read: a second pass from the
 // start compares them. One write over the file in place is time-stamped once,
 // when it starts, so a read it overlaps shows no change in the times; the
@@ -234,33 +283,83 @@ bool StillReads(int fd, std::string_view bytesRead)
     }
 }
 
-// True when the open file is as it was at the open (size, modification and
-// change time, the bytes) and that many bytes were read: a file cut,
-// lengthened or written over in place meanwhile is not taken torn.
-bool ReadAsOpened(int fd, const struct stat& opened, std::string_view bytesRead)
+// True when that many bytes were read and the open file's size and times are
+// still those it had before the read.
+bool UnchangedSince(int fd, const struct stat& opened, std::string_view bytesRead)
 {
     struct stat info {};
-    return bytesRead.size() == static_cast<std::uintmax_t>(opened.st_size) && StillReads(fd, bytesRead) &&
-           ::fstat(fd, &info) == 0 && info.st_size == opened.st_size && SameTime(info.st_mtim, opened.st_mtim) &&
-           SameTime(info.st_ctim, opened.st_ctim);
+    return bytesRead.size() == static_cast<std::uintmax_t>(opened.st_size) && ::fstat(fd, &info) == 0 &&
+           SameState(info, opened);
+}
+
+// A read lease is granted only while no process has the file open for
+// writing, and until it is given back (at the close) nobody can open the
+// file for writing nor cut it: an opener waits for the close. The kernel
+// tells the holder of a lease that an opener waits with a signal, SIGIO
+// unless the descriptor names another, and SIGIO's default action ends the
+// process: SIGURG is named, whose default action is to ignore it (the
+// program installs no handler for it and uses no out-of-band socket data).
+// The read takes milliseconds and then gives the lease back, so the notice
+// needs no handler. Refused (errno tells why) for a file some process holds
+// open for writing (EAGAIN), a file of another owner (EACCES) or a file
+// system without leases.
+bool TakeReadLease(int fd)
+{
+    return ::fcntl(fd, F_SETSIG, SIGURG) == 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+}
+
+// How long ago the file was last written or changed by the wall clock;
+// negative for a time in the future.
+std::chrono::nanoseconds Age(const struct stat& info)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const bool changedLast =
+        std::tie(info.st_ctim.tv_sec, info.st_ctim.tv_nsec) > std::tie(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+    const timespec& last = changedLast ? info.st_ctim : info.st_mtim;
+    return std::chrono::seconds(now.tv_sec - last.tv_sec) + std::chrono::nanoseconds(now.tv_nsec - last.tv_nsec);
+}
+
+enum class Settling { Settled, Leased, Changed };
+
+// Waits, for a file read without a lease, until its times have stood still
+// for the settle time, looking at them every few milliseconds: Changed as
+// soon as they move. A file whose times lie in the future (or a clock set
+// back) settles after the settle time by the steady clock. A lease granted
+// meanwhile (the writer has closed the file) ends the wait at once: the
+// bytes can no longer change, and the caller compares them with those read.
+Settling WaitUntilSettled(int fd, const struct stat& opened, std::chrono::milliseconds settleTime, bool leaseMayCome)
+{
+    constexpr auto kLook = std::chrono::milliseconds(10);
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        struct stat now {};
+        if (::fstat(fd, &now) != 0 || !SameState(now, opened))
+            return Settling::Changed;
+        if (Age(now) >= settleTime || std::chrono::steady_clock::now() - start >= settleTime)
+            return Settling::Settled;
+        if (leaseMayCome && TakeReadLease(fd))
+            return Settling::Leased;
+        std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(kLook, settleTime));
+    }
 }
 
 // One read of the whole file, refused (Changed) when the file changed meanwhile.
-ReadStatus ReadOnce(const fs::path& path, std::string& out, std::uintmax_t maxBytes)
+ReadStatus ReadOnce(const fs::path& path, std::string& out, std::uintmax_t maxBytes,
+                    std::chrono::milliseconds settleTime)
 {
     out.clear();
     UniqueFd fd;
-    struct stat opened {};
-    const ReadStatus status = OpenRegularFile(path, maxBytes, fd, &opened);
+    const ReadStatus status = OpenRegularFile(path, maxBytes, fd);
     if (status != ReadStatus::Ok)
         return status;
-    // A read lease is granted only while no process has the file open for
-    // writing, and until it is given back (at the close) nobody can open the
-    // file for writing nor cut it: what is read under it is whole. Where none
-    // is granted (a file some process holds open for writing, perhaps idle, as
-    // a log's writer does; a file of another owner; a file system without
-    // leases), the checks after the read stand alone.
-    (void)::fcntl(fd.Get(), F_SETLEASE, F_RDLCK);
+    const bool leased = TakeReadLease(fd.Get());
+    const bool leaseMayCome = !leased && errno == EAGAIN;
+    // The state the read is checked against, taken once no writer can come
+    // (with the lease), or before the first byte is read (without).
+    struct stat opened {};
+    if (::fstat(fd.Get(), &opened) != 0)
+        return ReadStatus::Failed;
     // The size was checked at the open; a file that grows meanwhile is cut off here.
     const std::uintmax_t limit = std::min<std::uintmax_t>(maxBytes, std::numeric_limits<std::size_t>::max() - 1);
     if (!ReadUpTo(fd.Get(), static_cast<std::size_t>(limit) + 1, out))
@@ -269,7 +368,16 @@ ReadStatus ReadOnce(const fs::path& path, std::string& out, std::uintmax_t maxBy
         out.clear();
         return ReadStatus::TooLarge;
     }
-    if (!ReadAsOpened(fd.Get(), opened, out)) {
+    // Under the lease nobody wrote: the size and times only confirm that the
+    // lease held for the whole read (a holder that keeps it past the kernel's
+    // break time loses it). Without one, a writer may be in the middle of a
+    // write it began before the open: the file is taken once it has settled
+    // and still holds the bytes read.
+    bool whole = UnchangedSince(fd.Get(), opened, out);
+    if (whole && !leased)
+        whole = WaitUntilSettled(fd.Get(), opened, settleTime, leaseMayCome) != Settling::Changed &&
+                StillReads(fd.Get(), out) && UnchangedSince(fd.Get(), opened, out);
+    if (!whole) {
         out.clear();
         return ReadStatus::Changed;
     }
@@ -278,13 +386,38 @@ ReadStatus ReadOnce(const fs::path& path, std::string& out, std::uintmax_t maxBy
 
 } // namespace
 
-ReadStatus ReadWholeFile(const fs::path& path, std::string& out, std::uintmax_t maxBytes)
+std::string_view ReadStatusName(ReadStatus status)
+{
+    switch (status) {
+    case ReadStatus::Ok:
+        return "Ok";
+    case ReadStatus::Missing:
+        return "Missing";
+    case ReadStatus::Failed:
+        return "Failed";
+    case ReadStatus::NotRegular:
+        return "NotRegular";
+    case ReadStatus::TooLarge:
+        return "TooLarge";
+    case ReadStatus::Changed:
+        return "Changed";
+    }
+    return "ReadStatus(?)";
+}
+
+std::ostream& operator<<(std::ostream& out, ReadStatus status)
+{
+    return out << ReadStatusName(status);
+}
+
+ReadStatus ReadWholeFile(const fs::path& path, std::string& out, std::uintmax_t maxBytes,
+                         std::chrono::milliseconds settleTime)
 {
     // A write in progress (an editor or a copy writing the file in place) is
     // mostly over after a moment: the file is read again, after longer waits.
     auto wait = std::chrono::milliseconds(20);
     for (int attempt = 1;; ++attempt) {
-        const ReadStatus status = ReadOnce(path, out, maxBytes);
+        const ReadStatus status = ReadOnce(path, out, maxBytes, settleTime);
         if (status != ReadStatus::Changed || attempt == kReadAttempts)
             return status;
         std::this_thread::sleep_for(wait);
@@ -395,17 +528,40 @@ int RemoveInterruptedWrites(const fs::path& path)
     int removed = 0;
     const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
     if (listing != nullptr) {
+        // Each sweep goes on where the last one of this file stopped, so that
+        // names it cannot take (held by live writes, of another user) or a
+        // crowd of other names never keep it from the names behind them.
+        const std::string sweptName = (folder / prefix).string();
+        const long start = SweptPlaces().Take(sweptName);
+        if (start != 0)
+            ::seekdir(listing.get(), start);
+        // From the start place to the end, then from the top back to it.
+        bool wrapped = start == 0;
+        long stoppedAt = 0;
         int opened = 0;
-        for (int looked = 0; looked < kMaxNamesLooked && opened < kMaxFilesOpened; ++looked) {
-            const dirent* entry = ::readdir(listing.get());
-            if (entry == nullptr)
+        for (int looked = 0;;) {
+            if (looked == kMaxNamesLooked || opened == kMaxFilesOpened) {
+                stoppedAt = ::telldir(listing.get());
                 break;
+            }
+            if (wrapped && start != 0 && ::telldir(listing.get()) == start)
+                break;
+            const dirent* entry = ::readdir(listing.get());
+            if (entry == nullptr) {
+                if (wrapped)
+                    break;
+                ::rewinddir(listing.get());
+                wrapped = true;
+                continue;
+            }
+            ++looked;
             if ((entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) || !IsTemporaryName(entry->d_name, prefix))
                 continue;
             ++opened;
             if (RemoveIfAbandoned(::dirfd(listing.get()), entry->d_name))
                 ++removed;
         }
+        SweptPlaces().Keep(sweptName, stoppedAt);
     }
     errno = savedErrno;
     return removed;

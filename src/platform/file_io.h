@@ -3,8 +3,10 @@
 // (INI files, the registry stand-in, settings) is never truncated before its new
 // content is safely on disk: the new bytes go to a temporary file beside it,
 // are flushed, and the temporary file is then renamed over the old one.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,10 @@ enum class ReadStatus {
     Changed,    // it kept changing while it was read (cut, lengthened or written over): nothing is taken
 };
 
+// "Ok", "Missing", "Failed", "NotRegular", "TooLarge", "Changed".
+std::string_view ReadStatusName(ReadStatus status);
+std::ostream& operator<<(std::ostream& out, ReadStatus status);
+
 // How often ReadWholeFile reads a file that changes while it is read before it
 // refuses it, waiting 20 ms, then 40, 80 and 160 ms between the reads.
 inline constexpr int kReadAttempts = 5;
@@ -26,14 +32,26 @@ inline constexpr int kReadAttempts = 5;
 // Larger than any settings, INI or registry file the program writes could be.
 inline constexpr std::uintmax_t kMaxReadFileSize = 64u * 1024u * 1024u;
 
+// A file read without a read lease (another process holds it open for
+// writing, it belongs to another user, or its file system grants none) is
+// taken only once its modification and change times have stood still for this
+// long: a writer paused in the middle of its write leaves a half-written file
+// whose times were set when that write began, and a read meanwhile would look
+// whole. A second covers a writer held up by the scheduler or by the disk's
+// write-back; it is waited only for a file changed that recently.
+inline constexpr std::chrono::milliseconds kWriteSettleTime{1000};
+
 // Reads the whole file into out (emptied first). Only a regular file of at
 // most maxBytes is read; one that changes while it is read is read again (see
 // kReadAttempts) and then refused; the open never blocks (a FIFO without a writer) and
 // a refused file is left untouched. Every reader of the program's own files
 // comes through here, so a FIFO or /dev/zero in their place cannot hang or
-// exhaust the program.
+// exhaust the program. A process that opens the file for writing during the
+// read waits until the read is done, and the kernel's notice of it to the
+// program is a signal that is ignored.
 ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& out,
-                         std::uintmax_t maxBytes = kMaxReadFileSize);
+                         std::uintmax_t maxBytes = kMaxReadFileSize,
+                         std::chrono::milliseconds settleTime = kWriteSettleTime);
 
 // What ReadWholeFile would say about the file, without reading its content.
 ReadStatus CheckReadableFile(const std::filesystem::path& path, std::uintmax_t maxBytes = kMaxReadFileSize);
@@ -73,7 +91,8 @@ std::string TemporaryPrefix(const std::filesystem::path& path);
 // interrupted them: only files of its own prefix, of this host, that are
 // regular files of one link and whose writer no longer holds its lock (a write
 // in progress in any process of this host keeps its file, however long it
-// stalls). Looks at a bounded number of names per call. Returns how many went.
+// stalls). Looks at a bounded number of names per call, each call going on
+// where the last one for the same file stopped. Returns how many went.
 int RemoveInterruptedWrites(const std::filesystem::path& path);
 
 } // namespace platform

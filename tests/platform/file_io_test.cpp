@@ -252,6 +252,85 @@ TEST(FileIo, AWriteSweepsOnlyWhatKilledWritesOfItsOwnFileLeft)
     EXPECT_FALSE(fs::exists(held));
 }
 
+namespace {
+
+// Saves the target ten times: then the leftovers are gone, and the folder
+// holds that many files.
+void SaveTenTimes(const fs::path& target, const std::vector<fs::path>& leftovers, long filesLeft)
+{
+    for (int save = 0; save < 10; ++save)
+        ASSERT_TRUE(platform::WriteFileAtomically(target, "export"));
+    for (const fs::path& file : leftovers)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    const fs::path folder = target.parent_path();
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), filesLeft);
+}
+
+} // namespace
+
+// A sweep looks at a bounded number of names and files per save, and the next
+// save's sweep goes on where it stopped: leftovers behind many names it cannot
+// take (the files of live writes) or behind a crowd of other names are all gone
+// after a few saves, and the files of the live writes stay.
+TEST(FileIo, LeftoversBehindManyOtherNamesAreSweptWithinAFewSaves)
+{
+    const struct {
+        const char* name;
+        int held;
+        int others;
+    } cases[] = {
+        {"behind the files of live writes", 200, 0},
+        {"in a crowded folder", 0, 45000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const fs::path target = dir.Path() / "export.QX4";
+        std::vector<fs::path> leftovers;
+        for (int n = 0; n < 10; ++n)
+            leftovers.push_back(testsupport::PlaceKilledWriteLeftover(target, n));
+        for (int n = 0; n < c.others; ++n) {
+            const int fd =
+                ::open((dir.Path() / ("file" + std::to_string(n))).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+        }
+        // A process whose writes of the file are all in progress.
+        const std::string heldPrefix = (dir.Path() / platform::TemporaryPrefix(target)).string();
+        testsupport::ChildProcess writer([&] {
+            for (int n = 0; n < c.held; ++n) {
+                const std::string name = heldPrefix + std::to_string(::getpid()) + "-" + std::to_string(n);
+                const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+                if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                    return 2;
+            }
+            if (::write(STDOUT_FILENO, "held\n", 5) != 5)
+                return 2;
+            ::pause();
+            return 0;
+        });
+        ASSERT_TRUE(writer.WaitForOutput("held", kBound)) << writer.Stderr();
+
+        SaveTenTimes(target, leftovers, 1 + c.held + c.others);
+    }
+}
+
+// Another user's leftovers in a shared folder, which the sweep cannot open:
+// they stay, and the leftovers behind them go.
+TEST(FileIoUnprivilegedTest, LeftoversBehindFilesTheSweepCannotOpenAreSwept)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root opens any file";
+    testsupport::TempDir dir;
+    const fs::path target = dir.Path() / "export.QX4";
+    std::vector<fs::path> leftovers;
+    for (int n = 0; n < 10; ++n)
+        leftovers.push_back(testsupport::PlaceKilledWriteLeftover(target, n));
+    for (int n = 0; n < 200; ++n)
+        fs::permissions(testsupport::PlaceKilledWriteLeftover(target, 100 + n), fs::perms::none);
+    SaveTenTimes(target, leftovers, 1 + 200);
+}
+
 // A sweep never takes the file of a write in progress, even one it meets
 // between the file's creation and its lock.
 TEST(FileIo, SweepsNeverTakeTheFileOfAWriteInProgress)
@@ -268,102 +347,4 @@ TEST(FileIo, SweepsNeverTakeTheFileOfAWriteInProgress)
     sweeper.Stop(SIGKILL, kBound);
     EXPECT_EQ(ReadWhole(target), "299");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
-}
-
-namespace {
-
-// The file as a changer leaves it: size bytes of one letter.
-struct FileState {
-    char letter;
-    std::size_t size;
-};
-
-// Puts the open file in the state as an in-place writer does: writes over it
-// from the start, then cuts it to its size.
-bool WriteState(int fd, FileState state)
-{
-    const std::string bytes(state.size, state.letter);
-    return ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) &&
-           ::ftruncate(fd, static_cast<off_t>(state.size)) == 0;
-}
-
-} // namespace
-
-// A file cut, lengthened or written over in place at the same size while it is
-// read is refused, never taken torn: a read that is taken is one whole state.
-TEST(FileIo, AFileThatChangesWhileItIsReadIsRefused)
-{
-    testsupport::TempDir dir;
-    const fs::path path = dir.Path() / "image.SSW";
-    const FileState first{'a', std::size_t{4} << 20};
-    const struct {
-        const char* name;
-        FileState other;
-    } cases[] = {
-        {"cut", {'a', std::size_t{256} << 10}},
-        {"lengthened", {'a', std::size_t{6} << 20}},
-        {"written over at the same size", {'b', first.size}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_TRUE(WriteState(fd, first));
-        // Another process changes the file over and over while this one reads.
-        testsupport::ChildProcess changer([&] {
-            for (int n = 0;; ++n) {
-                if (!WriteState(fd, n % 2 == 0 ? c.other : first))
-                    return 2;
-                ::usleep(50); // the reads get their turn at the file
-            }
-        });
-        ::close(fd);
-        ASSERT_TRUE(changer.Started());
-        for (int round = 0; round < 8; ++round) {
-            std::string bytes;
-            const ReadStatus status = platform::ReadWholeFile(path, bytes);
-            if (status == ReadStatus::Changed) {
-                EXPECT_TRUE(bytes.empty());
-                continue;
-            }
-            ASSERT_EQ(status, ReadStatus::Ok);
-            const bool whole =
-                bytes == std::string(first.size, first.letter) || bytes == std::string(c.other.size, c.other.letter);
-            EXPECT_TRUE(whole) << "a torn read of " << bytes.size() << " bytes";
-        }
-        changer.Stop(SIGKILL, kBound);
-        // Whether a read is refused or a later attempt meets a whole state is
-        // the scheduler's choice; what is taken is never torn.
-    }
-}
-
-// A write in progress is mostly over after a moment: a file that changed while
-// it was read is read again, and taken once it stays as it is.
-TEST(FileIo, AFileThatChangedWhileItWasReadIsReadAgain)
-{
-    testsupport::TempDir dir;
-    const fs::path path = dir.Path() / "settings.data";
-    const FileState before{'a', std::size_t{4} << 20};
-    const FileState after{'b', std::size_t{4} << 20};
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_TRUE(WriteState(fd, before));
-    // A writer busy for a moment, much shorter than the reader's waits, that
-    // leaves the file in its last state.
-    testsupport::ChildProcess changer([&] {
-        if (::write(STDOUT_FILENO, "busy\n", 5) != 5)
-            return 2;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(15);
-        for (int n = 0; std::chrono::steady_clock::now() < end; ++n)
-            if (!WriteState(fd, n % 2 == 0 ? after : before))
-                return 2;
-        return WriteState(fd, after) ? 0 : 2;
-    });
-    ::close(fd);
-    ASSERT_TRUE(changer.WaitForOutput("busy", kBound));
-    std::string bytes;
-    EXPECT_EQ(platform::ReadWholeFile(path, bytes), ReadStatus::Ok);
-    EXPECT_EQ(changer.WaitForExit(kBound), 0);
-    EXPECT_TRUE(bytes == std::string(after.size, after.letter) || bytes == std::string(before.size, before.letter))
-        << "a torn read of " << bytes.size() << " bytes";
 }

@@ -142,6 +142,54 @@ TEST_F(ProgramTest, ASettingsFileTheStartCouldNotReadIsKeptByteForByte)
     }
 }
 
+// Another program opens the settings data file for writing and closes it,
+// touches it, or copies the same bytes over it, again and again, all through
+// the start: each breaks the lease of a read in progress. The program lives
+// through the kernel's notices of it, and the file keeps every byte.
+TEST_F(ProgramTest, AnotherProgramOpeningTouchingOrCopyingOverTheSettingsFileLeavesTheStartAlive)
+{
+    const fs::path file = SharedDataFile();
+    fs::create_directories(file.parent_path());
+    const std::string body = SettingsBody(200000);
+    enum class Other { OpenAndClose, Touch, CopyOver };
+    const std::pair<Other, const char*> others[] = {
+        {Other::OpenAndClose, "open for writing and close"},
+        {Other::Touch, "touch"},
+        {Other::CopyOver, "copy the same bytes over"},
+    };
+    for (const auto& [kind, name] : others) {
+        SCOPED_TRACE(name);
+        std::ofstream(file, std::ios::binary) << body;
+        const fs::path stop = programFolder.Path() / "stop";
+        fs::remove(stop);
+        testsupport::ChildProcess other([&, kind = kind] {
+            while (!fs::exists(stop)) {
+                // touch opens without waiting, then sets the times by name.
+                const int fd = ::open(file.c_str(), kind == Other::OpenAndClose ? O_WRONLY
+                                                    : kind == Other::Touch      ? O_WRONLY | O_NONBLOCK
+                                                                                : O_WRONLY | O_TRUNC);
+                if (kind == Other::Touch && ::utimensat(AT_FDCWD, file.c_str(), nullptr, 0) != 0)
+                    return 2;
+                if (kind == Other::CopyOver &&
+                    (fd < 0 || ::write(fd, body.data(), body.size()) != static_cast<ssize_t>(body.size())))
+                    return 2;
+                if (fd >= 0)
+                    ::close(fd);
+                ::usleep(500); // as a shell loop starts the next program
+            }
+            return 0;
+        });
+        ASSERT_TRUE(other.Started());
+        ProgramRun run({}, Env(500));
+        const auto exitCode = run.WaitForExit(60s);
+        std::ofstream(stop) << "";
+        EXPECT_EQ(other.WaitForExit(10s), 0);
+        ASSERT_TRUE(exitCode.has_value()) << run.Stderr();
+        EXPECT_EQ(*exitCode, 0) << "-1: ended by a signal\n" << run.Stderr();
+        EXPECT_TRUE(ReadBytes(file) == body) << fs::file_size(file) << " bytes left";
+    }
+}
+
 // scripts/test runs every *Unprivileged* suite again as an ordinary user.
 using ProgramUnprivilegedTest = ProgramTest;
 

@@ -29,6 +29,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    // The child's process id, for signals a test sends it; -1 when not started.
+    pid_t Pid() const { return m_pid; }
 
     // Waits until standard output holds the text; false when the output ends
     // or the bound passes first.
