@@ -8,7 +8,7 @@ void BaseChangesDuringReads::Note(std::span<const std::uint64_t> runningReads, s
         if (read.stale)
             continue;
         if (read.bytes + change.size() > kMaxBytesPerRead) {
-            read = Read{.stale = true};
+            read = Read{.stale = true, .bytes = 0, .changes = {}};
             continue;
         }
         read.bytes += change.size();
@@ -19,7 +19,7 @@ void BaseChangesDuringReads::Note(std::span<const std::uint64_t> runningReads, s
 void BaseChangesDuringReads::MarkStale(std::span<const std::uint64_t> runningReads)
 {
     for (const std::uint64_t serial : runningReads)
-        m_reads[serial] = Read{.stale = true};
+        m_reads[serial] = Read{.stale = true, .bytes = 0, .changes = {}};
 }
 
 BaseChangesDuringReads::Outcome BaseChangesDuringReads::Take(std::uint64_t read)

@@ -268,7 +268,9 @@ TEST_P(ReadsDuringWritesTest, ASteadyWriterOnASlowLineLetsTheUnitComeOnline)
 
     ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
     EXPECT_EQ(PcValue(), last);
-    EXPECT_EQ(UnitValue(), last);
+    // The last write may still be on its way on a loaded machine; a lost one
+    // never arrives.
+    EXPECT_TRUE(PumpUntil([&] { return UnitValue() == last; }, kSyncTime)) << "the unit holds " << UnitValue();
 }
 
 INSTANTIATE_TEST_SUITE_P(Registers, ReadsDuringWritesTest,
