@@ -77,6 +77,18 @@ bool CQx4SqliteDatabase::DoUpkeepStep()
            });
 }
 
+std::chrono::milliseconds CQx4SqliteDatabase::UpkeepPause() const
+{
+    // A step holds the file's write lock. Another station's writer waits for
+    // it in the engine's busy handler, which does not queue: it sleeps and
+    // tries again, sleeping up to 100 ms once it has waited a quarter of a
+    // second. Only a pause longer than that sleep is sure to hold the
+    // writer's next try, with room for a late wake-up on a loaded machine;
+    // without one the steps follow each other within microseconds and the
+    // writer's tries all meet a held lock until its 2 s are up.
+    return std::chrono::milliseconds(150);
+}
+
 bool CQx4SqliteDatabase::Failed()
 {
     if (!m_store->IsDamaged()) {
