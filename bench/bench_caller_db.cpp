@@ -403,19 +403,43 @@ void BM_LongTopicScatteredLetters(benchmark::State& state)
 }
 BENCHMARK(BM_LongTopicScatteredLetters)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// A caller file in a scratch folder of its own, removed with it (after the
+// store and connections on it, made after it, are gone).
+class ScratchFile {
+public:
+    explicit ScratchFile(const char* name)
+    {
+        std::string pattern = std::string("/tmp/qx4-bench-") + name + "-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr)
+            m_folder = pattern;
+    }
+    ~ScratchFile()
+    {
+        std::error_code ignored;
+        if (!m_folder.empty())
+            std::filesystem::remove_all(m_folder, ignored);
+    }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    bool Made() const { return !m_folder.empty(); }
+    std::filesystem::path File() const { return m_folder / "caller.db"; }
+
+private:
+    std::filesystem::path m_folder;
+};
+
 // One upkeep step that meets a caller whose topic another program made 50 MB
 // long (the index keeps its first part): each iteration that program changes
 // the caller's number, and the step that brings the index up to date is
 // timed. A step holds the file's write lock, so it is bounded (200 ms).
 void BM_UpkeepStepOverA50MBTopic(benchmark::State& state)
 {
-    char pattern[] = "/tmp/qx4-bench-longtopic-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    const ScratchFile scratch("longtopic");
+    if (!scratch.Made()) {
         state.SkipWithError("no scratch folder");
         return;
     }
-    const std::filesystem::path folder = pattern;
-    const std::filesystem::path file = folder / "caller.db";
+    const std::filesystem::path file = scratch.File();
     CallerDbStore store;
     SqliteConnection other;
     bool made = store.Open(file, false) == CallerDbOpenStatus::Opened && other.Open(file.string(), false) &&
@@ -432,10 +456,6 @@ void BM_UpkeepStepOverA50MBTopic(benchmark::State& state)
         state.SetIterationTime(SecondsSince(step));
     }
     state.counters["bound_us"] = 200000;
-    store.Close();
-    other.Close();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 BENCHMARK(BM_UpkeepStepOverA50MBTopic)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -445,13 +465,12 @@ BENCHMARK(BM_UpkeepStepOverA50MBTopic)->UseManualTime()->Iterations(5)->Unit(ben
 // search an iteration (bound 50 ms each).
 void BM_SearchBesideA50MBTopic(benchmark::State& state)
 {
-    char pattern[] = "/tmp/qx4-bench-longsearch-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    const ScratchFile scratch("longsearch");
+    if (!scratch.Made()) {
         state.SkipWithError("no scratch folder");
         return;
     }
-    const std::filesystem::path folder = pattern;
-    const std::filesystem::path file = folder / "caller.db";
+    const std::filesystem::path file = scratch.File();
     CallerDbStore store;
     SqliteConnection other;
     const bool made =
@@ -483,10 +502,6 @@ void BM_SearchBesideA50MBTopic(benchmark::State& state)
         }
     }
     state.counters["bound_us"] = 50000;
-    store.Close();
-    other.Close();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 BENCHMARK(BM_SearchBesideA50MBTopic)->Iterations(9)->UseRealTime()->Unit(benchmark::kMillisecond);
 

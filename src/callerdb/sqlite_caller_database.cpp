@@ -26,6 +26,12 @@ private:
 CQx4SqliteDatabase::CQx4SqliteDatabase(CallerDbWaitServices waits)
     : CWorkerDatabase(std::move(waits)), m_store(std::make_unique<CallerDbStore>())
 {
+    // The file is left alone for a while after each step (UpkeepPause()), so
+    // a step of short rows goes on until its time is up, as one of long rows
+    // does, rather than ending after a few milliseconds' worth of rows.
+    caller_db_search_index::StepBudget fuller;
+    fuller.rows = 5 * caller_db_search_index::kStepRows;
+    m_store->SetSearchUpkeepBudget(fuller);
 }
 
 CQx4SqliteDatabase::~CQx4SqliteDatabase()
@@ -86,7 +92,7 @@ std::chrono::milliseconds CQx4SqliteDatabase::UpkeepPause() const
     // writer's next try, with room for a late wake-up on a loaded machine;
     // without one the steps follow each other within microseconds and the
     // writer's tries all meet a held lock until its 2 s are up.
-    return std::chrono::milliseconds(150);
+    return std::chrono::milliseconds(120);
 }
 
 bool CQx4SqliteDatabase::Failed()
