@@ -319,6 +319,9 @@ public:
     static constexpr int kSteps = 25;
     static constexpr auto kHeld = 120ms;
 
+    // The worker uses the side connection: it ends first.
+    ~LockHoldingDatabase() override { Stop(); }
+
     std::atomic<int> steps{0};
 
 protected:
