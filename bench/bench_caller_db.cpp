@@ -5,7 +5,8 @@
 // searches that realistic names and topics (among them 1,000 of 20,000
 // characters) do not narrow down, each listing the capped rows (bound 50 ms
 // each), one upkeep step of the search index that meets a topic of 50 MB
-// (bound 200 ms), and call-history rows written per
+// (bound 200 ms), searches beside such a topic (bound 50 ms), the writes of
+// another station while the index is made anew, and call-history rows written per
 // second (each one its own transaction, synced to disk). SQLite's own point
 // query of the same rows, on its own connection, is measured beside them.
 //
@@ -13,14 +14,18 @@
 // server back end's store, on 100,000 callers: the server QX4_BENCH_SERVER
 // names (an ODBC connection string with database and user, of a PostgreSQL
 // server), else a PostgreSQL server the bench starts in /tmp and stops at exit.
+#include "callerdb/caller_db_search_upkeep.h"
 #include "callerdb/caller_db_store.h"
+#include "callerdb/sqlite_caller_database.h"
 #include "callerdb/sqlite_connection.h"
 #include "callerdb/sqlwrap/caller_server_store.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -30,6 +35,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -211,13 +217,20 @@ public:
         // The database's worker fills the search index in steps between requests.
         const auto filling = std::chrono::steady_clock::now();
         double longestStep = 0;
-        for (bool more = true; more;) {
+        int steps = 0;
+        int longestAt = 0;
+        for (bool more = true; more; ++steps) {
             const auto step = std::chrono::steady_clock::now();
             more = m_store.MaintainSearchIndex();
-            longestStep = std::max(longestStep, SecondsSince(step));
+            if (SecondsSince(step) > longestStep) {
+                longestStep = SecondsSince(step);
+                longestAt = steps + 1;
+            }
         }
-        std::fprintf(stderr, "first open %.2f s; search index filled in %.1f s, one step at most %.0f ms\n",
-                     SecondsSince(opening) - SecondsSince(filling), SecondsSince(filling), longestStep * 1000);
+        std::fprintf(stderr,
+                     "first open %.2f s; search index filled in %.1f s, one step at most %.0f ms (step %d of %d)\n",
+                     SecondsSince(opening) - SecondsSince(filling), SecondsSince(filling), longestStep * 1000,
+                     longestAt, steps);
         // What every later open of the filled file costs, and its size.
         m_store.Close();
         const auto reopening = std::chrono::steady_clock::now();
@@ -390,19 +403,43 @@ void BM_LongTopicScatteredLetters(benchmark::State& state)
 }
 BENCHMARK(BM_LongTopicScatteredLetters)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// A caller file in a scratch folder of its own, removed with it (after the
+// store and connections on it, made after it, are gone).
+class ScratchFile {
+public:
+    explicit ScratchFile(const char* name)
+    {
+        std::string pattern = std::string("/tmp/qx4-bench-") + name + "-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr)
+            m_folder = pattern;
+    }
+    ~ScratchFile()
+    {
+        std::error_code ignored;
+        if (!m_folder.empty())
+            std::filesystem::remove_all(m_folder, ignored);
+    }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    bool Made() const { return !m_folder.empty(); }
+    std::filesystem::path File() const { return m_folder / "caller.db"; }
+
+private:
+    std::filesystem::path m_folder;
+};
+
 // One upkeep step that meets a caller whose topic another program made 50 MB
 // long (the index keeps its first part): each iteration that program changes
 // the caller's number, and the step that brings the index up to date is
 // timed. A step holds the file's write lock, so it is bounded (200 ms).
 void BM_UpkeepStepOverA50MBTopic(benchmark::State& state)
 {
-    char pattern[] = "/tmp/qx4-bench-longtopic-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    const ScratchFile scratch("longtopic");
+    if (!scratch.Made()) {
         state.SkipWithError("no scratch folder");
         return;
     }
-    const std::filesystem::path folder = pattern;
-    const std::filesystem::path file = folder / "caller.db";
+    const std::filesystem::path file = scratch.File();
     CallerDbStore store;
     SqliteConnection other;
     bool made = store.Open(file, false) == CallerDbOpenStatus::Opened && other.Open(file.string(), false) &&
@@ -419,12 +456,169 @@ void BM_UpkeepStepOverA50MBTopic(benchmark::State& state)
         state.SetIterationTime(SecondsSince(step));
     }
     state.counters["bound_us"] = 200000;
-    store.Close();
-    other.Close();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 BENCHMARK(BM_UpkeepStepOverA50MBTopic)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Searches of a file where another program made one caller's topic 50 MB
+// long (the index keeps its first part) beside 10,000 ordinary callers: a
+// name, a topic word and a number's end, none of them in the long topic, one
+// search an iteration (bound 50 ms each).
+void BM_SearchBesideA50MBTopic(benchmark::State& state)
+{
+    const ScratchFile scratch("longsearch");
+    if (!scratch.Made()) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    const std::filesystem::path file = scratch.File();
+    CallerDbStore store;
+    SqliteConnection other;
+    const bool made =
+        store.Open(file, false) == CallerDbOpenStatus::Opened && other.Open(file.string(), false) &&
+        other.Execute("CREATE TEMP TABLE Sentences (k INTEGER PRIMARY KEY, v TEXT);"
+                      "INSERT INTO Sentences SELECT key, value FROM json_each('" +
+                      JsonList(kTopicSentences) +
+                      "');"
+                      "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 10001) "
+                      "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) "
+                      "SELECT i, '030' || i, 'Name' || i, 'First', (SELECT v FROM Sentences WHERE k = i % " +
+                      std::to_string(std::size(kTopicSentences)) +
+                      ") FROM n;"
+                      "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) "
+                      "SELECT Telefon, 'Private', AnruferID FROM QX4_Anrufer;"
+                      "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (20000, '0302', "
+                      "'Long', 'Topic', replace(hex(zeroblob(25000000)), '00', 'ab'));"
+                      "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) VALUES ('0302', 'Private', 20000);");
+    while (made && store.MaintainSearchIndex()) {}
+    static const char* const kSearches[] = {"Name1234", "Hecke", "1234"};
+    NoNumberTypes types;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        std::list<CCallerInfo> results;
+        if (!made || !store.SearchPhoneBook(kSearches[next++ % std::size(kSearches)], true, false, &types, results) ||
+            results.empty()) {
+            state.SkipWithError("the search did not list the callers it should");
+            break;
+        }
+    }
+    state.counters["bound_us"] = 50000;
+}
+BENCHMARK(BM_SearchBesideA50MBTopic)->Iterations(9)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The database's worker, each of its upkeep steps timed; the steps beyond
+// their bound (200 ms) are listed.
+class TimedStepsDatabase : public CQx4SqliteDatabase {
+public:
+    ~TimedStepsDatabase() override { Stop(); }
+    // After Stop().
+    double LongestStepSeconds() const { return m_longest; }
+    int Steps() const { return m_steps; }
+    std::string LongSteps() const { return m_longSteps; }
+
+protected:
+    bool DoUpkeepStep() override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const bool more = CQx4SqliteDatabase::DoUpkeepStep();
+        const double seconds = SecondsSince(start);
+        m_longest = std::max(m_longest, seconds);
+        ++m_steps;
+        if (seconds > 0.2)
+            m_longSteps += " " + std::to_string(m_steps) + ": " + std::to_string(std::lround(seconds * 1000)) + " ms;";
+        return more;
+    }
+
+private:
+    // Written by the worker only.
+    double m_longest = 0;
+    int m_steps = 0;
+    std::string m_longSteps;
+};
+
+// The search index of both sets filled and nothing left to empty.
+bool UpkeepDone(const std::filesystem::path& file)
+{
+    using caller_db_search_index::SearchIndex;
+    SqliteConnection sql;
+    if (!sql.OpenReadOnly(file.string()) || !caller_db_search_index::IsReady(sql, SearchIndex::NumbersAndTopics) ||
+        !caller_db_search_index::IsReady(sql, SearchIndex::NamesAndLetters))
+        return false;
+    SqliteStatement discarded =
+        sql.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE substr(name, 1, 19) = 'QX4_SearchDiscarded'");
+    return discarded.Step() && discarded.Int(0) == 0;
+}
+
+// Another station writes a history row every 20 ms (each waits for the file
+// with the program's own 2 s) while the database's worker makes the search
+// index of the 1,000,000 callers anew, fills it and empties the old one (an
+// import script dropped a note trigger for a bulk load). Counted: the writes
+// that failed (goal: none), the 99th percentile and the longest wait of a
+// write, the longest upkeep step (bound 200 ms) and the fill's time.
+void BM_WritesDuringAFill(benchmark::State& state)
+{
+    if (Database().Store() == nullptr) {
+        state.SkipWithError("the database could not be made");
+        return;
+    }
+    const std::filesystem::path& file = Database().File();
+    for (auto _ : state) {
+        SqliteConnection script;
+        CallerDbStore station;
+        if (!script.Open(file.string(), false) ||
+            !script.Execute(
+                "DROP TRIGGER QX4_SearchChanges_CallerDelete; DROP TRIGGER QX4_SearchWordChanges_CallerDelete") ||
+            station.Open(file, false) != CallerDbOpenStatus::Opened) {
+            state.SkipWithError("the file could not be prepared");
+            return;
+        }
+        script.Close();
+        TimedStepsDatabase database;
+        database.SetPath(file.string(), 0);
+        const auto started = std::chrono::steady_clock::now();
+        if (!database.Start()) {
+            state.SkipWithError("the database's worker did not start");
+            return;
+        }
+        std::vector<double> waits;
+        int failed = 0;
+        auto lastLook = started;
+        constexpr auto kMost = std::chrono::minutes(30);
+        for (bool done = false; !done && std::chrono::steady_clock::now() - started < kMost;) {
+            const std::string record = "030" + std::to_string(waits.size()) + "|" +
+                                       std::to_string(waits.size() % kCallers + 2) +
+                                       "|0|0|1|0|2024/05/15 10:00:00|2024/05/15 10:03:20|0|0|0|0|Caller|";
+            const auto write = std::chrono::steady_clock::now();
+            if (!station.WriteCallHistory(record)) {
+                ++failed;
+                std::fprintf(stderr, "a write failed after %.0f ms: %s\n", SecondsSince(write) * 1000,
+                             station.GetLastError().c_str());
+            }
+            waits.push_back(SecondsSince(write));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (std::chrono::steady_clock::now() - lastLook > std::chrono::milliseconds(500)) {
+                lastLook = std::chrono::steady_clock::now();
+                done = database.IsOpen() && UpkeepDone(file);
+            }
+        }
+        const double seconds = SecondsSince(started);
+        database.Stop();
+        std::sort(waits.begin(), waits.end());
+        const double longestStep = database.LongestStepSeconds();
+        std::fprintf(stderr,
+                     "made anew and filled in %.1f s (%d steps, one at most %.0f ms; beyond 200 ms:%s); %d of %zu "
+                     "writes failed, 99th percentile wait %.1f ms, longest %.1f ms\n",
+                     seconds, database.Steps(), longestStep * 1000, database.LongSteps().c_str(), failed, waits.size(),
+                     waits.empty() ? 0.0 : waits[waits.size() * 99 / 100] * 1000,
+                     waits.empty() ? 0.0 : waits.back() * 1000);
+        state.SetIterationTime(seconds);
+        state.counters["writes"] = static_cast<double>(waits.size());
+        state.counters["failed_writes"] = failed;
+        state.counters["p99_wait_ms"] = waits.empty() ? 0.0 : waits[waits.size() * 99 / 100] * 1000;
+        state.counters["longest_step_ms"] = longestStep * 1000;
+    }
+}
+// Minutes a run: once, whatever repetitions the others run.
+BENCHMARK(BM_WritesDuringAFill)->UseManualTime()->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
 
 void BM_HistoryWrites(benchmark::State& state)
 {

@@ -26,6 +26,12 @@ private:
 CQx4SqliteDatabase::CQx4SqliteDatabase(CallerDbWaitServices waits)
     : CWorkerDatabase(std::move(waits)), m_store(std::make_unique<CallerDbStore>())
 {
+    // The file is left alone for a while after each step (UpkeepPause()), so
+    // a step of short rows goes on until its time is up, as one of long rows
+    // does, rather than ending after a few milliseconds' worth of rows.
+    caller_db_search_index::StepBudget fuller;
+    fuller.rows = 5 * caller_db_search_index::kStepRows;
+    m_store->SetSearchUpkeepBudget(fuller);
 }
 
 CQx4SqliteDatabase::~CQx4SqliteDatabase()
@@ -75,6 +81,18 @@ bool CQx4SqliteDatabase::DoUpkeepStep()
                return m_store->MaintainSearchIndex([this] { return !IsEnabled(); }) ||
                       (m_store->IsDamaged() && Failed());
            });
+}
+
+std::chrono::milliseconds CQx4SqliteDatabase::UpkeepPause() const
+{
+    // A step holds the file's write lock. Another station's writer waits for
+    // it in the engine's busy handler, which does not queue: it sleeps and
+    // tries again, sleeping up to 100 ms once it has waited a quarter of a
+    // second. Only a pause longer than that sleep is sure to hold the
+    // writer's next try, with room for a late wake-up on a loaded machine;
+    // without one the steps follow each other within microseconds and the
+    // writer's tries all meet a held lock until its 2 s are up.
+    return std::chrono::milliseconds(120);
 }
 
 bool CQx4SqliteDatabase::Failed()

@@ -44,6 +44,7 @@ protected:
     bool IsBackendUsable() const override { return m_usable; }
     // The search index is filled and kept in step here, between requests.
     bool DoUpkeepStep() override;
+    std::chrono::milliseconds UpkeepPause() const override;
 
 private:
     // A false answer of the store: its reason goes to the main window.

@@ -2,6 +2,7 @@
 
 #include "callerdb/caller_db_path.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -113,11 +114,19 @@ void CWorkerDatabase::WorkerThread(const std::stop_token& stop, const std::strin
     NotifyState(true, 0);
     // Upkeep with work left goes on step by step, the queue served between
     // two steps, so that a ringing line's look-up waits one step at most.
+    // Between two steps the storage is left to others for the back end's
+    // pause; requests served meanwhile do not cut it short.
     bool upkeepLeft = false;
+    auto nextStep = std::chrono::steady_clock::now();
     while (m_run && !stop.stop_requested()) {
-        RequestEvent().Wait(upkeepLeft ? std::chrono::milliseconds(0) : kIdleWake, stop);
+        const auto untilStep =
+            std::chrono::ceil<std::chrono::milliseconds>(nextStep - std::chrono::steady_clock::now());
+        RequestEvent().Wait(upkeepLeft ? std::max(untilStep, std::chrono::milliseconds(0)) : kIdleWake, stop);
         ServeQueue();
+        if (upkeepLeft && std::chrono::steady_clock::now() < nextStep)
+            continue;
         upkeepLeft = m_run && !stop.stop_requested() && DoUpkeepStep();
+        nextStep = std::chrono::steady_clock::now() + UpkeepPause();
     }
     m_opened = false;
     NotifyState(false, 0);

@@ -12,6 +12,7 @@
 #include "platform/thread.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
 
 class CWorkerDatabase : public CDatabase {
@@ -60,8 +61,11 @@ protected:
     virtual bool IsBackendUsable() const = 0;
     // On the worker thread, after the queue was served: one short step of the
     // back end's own upkeep; true while more remains (the next step then
-    // follows at once instead of after the idle wait).
+    // follows after UpkeepPause() instead of after the idle wait).
     virtual bool DoUpkeepStep() { return false; }
+    // How long the worker leaves the storage alone after a step that left
+    // work, so that other programs waiting to write get in.
+    virtual std::chrono::milliseconds UpkeepPause() const { return std::chrono::milliseconds(0); }
 
 private:
     void WorkerThread(const std::stop_token& stop, const std::string& path);

@@ -1,6 +1,7 @@
 // The SQLite back end through the caller database's front end, on a real file
 // in a scratch folder: requests, answers and notifications as the program's
 // windows and lines see them.
+#include "callerdb/caller_db_store.h"
 #include "callerdb/sqlite_caller_database.h"
 #include "callerdb/sqlite_connection.h"
 #include "platform/window.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -307,6 +309,81 @@ TEST_F(SqliteCallerDatabase, LongTopicsKeepTheUpkeepStepsShort)
     std::future<bool> stopped = std::async(std::launch::async, [&] { return db.Stop(); });
     ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready);
     EXPECT_TRUE(stopped.get());
+}
+
+// Upkeep steps that each hold the file's write lock for a while, as a step
+// of a large fill does, taken on a connection of their own: as many as make
+// the lock held for longer than another station's writer waits.
+class LockHoldingDatabase : public CQx4SqliteDatabase {
+public:
+    static constexpr int kSteps = 25;
+    static constexpr auto kHeld = 120ms;
+
+    // The worker uses the side connection: it ends first.
+    ~LockHoldingDatabase() override { Stop(); }
+
+    std::atomic<int> steps{0};
+
+protected:
+    bool DoUpkeepStep() override
+    {
+        if (steps >= kSteps)
+            return false;
+        if (!m_side.IsOpen())
+            m_side.Open(GetPath(), false);
+        if (m_side.Execute("BEGIN IMMEDIATE")) {
+            std::this_thread::sleep_for(kHeld);
+            m_side.Execute("COMMIT");
+        }
+        return ++steps < kSteps;
+    }
+
+private:
+    SqliteConnection m_side;
+};
+
+// Another station writes a history row every 20 ms while the worker runs
+// upkeep steps back to back, and this station's lines ask a look-up every
+// 10 ms: every write gets in between two steps (each waits with the
+// program's own 2 s), and the look-ups do not cut the pause between steps
+// short.
+TEST_F(SqliteCallerDatabase, AnotherStationWritesBetweenUpkeepSteps)
+{
+    CallerDbStore station;
+    ASSERT_EQ(station.Open(File(), false), CallerDbOpenStatus::Opened) << station.GetLastError();
+    LockHoldingDatabase busy;
+    busy.SetNotifyTarget(window.Handle(), 40095, 0);
+    busy.SetPath(File(), 0);
+    busy.ApplyNumberTypes(CallerDbConfig{}, 0, 0);
+    ASSERT_TRUE(busy.Start());
+    ASSERT_TRUE(WaitPlainly([&] { return busy.IsOpen() || !busy.IsEnabled(); }));
+    ASSERT_TRUE(busy.IsOpen()) << busy.GetLastError();
+    std::atomic<bool> done{false};
+    std::thread lines([&] {
+        while (!done) {
+            DbRequest lookUp = MakeDbRequest(DbRequestType::LookupCaller, db_lookup::kByNumber);
+            lookUp->m_text = "0301234";
+            busy.QueueRequest(lookUp);
+            std::this_thread::sleep_for(10ms);
+        }
+    });
+    int written = 0;
+    std::vector<int> failed;
+    const auto deadline = std::chrono::steady_clock::now() + 120s; // a bound for a loaded machine
+    while (busy.steps < LockHoldingDatabase::kSteps && std::chrono::steady_clock::now() < deadline) {
+        const std::string record =
+            "030" + std::to_string(written) + "|0|0|0|1|0|2024/05/15 10:00:00|2024/05/15 10:03:20|0|0|0|0|Caller|";
+        if (!station.WriteCallHistory(record))
+            failed.push_back(written);
+        ++written;
+        std::this_thread::sleep_for(20ms);
+    }
+    done = true;
+    lines.join();
+    EXPECT_EQ(busy.steps, LockHoldingDatabase::kSteps) << "the upkeep steps did not end";
+    EXPECT_TRUE(failed.empty()) << failed.size() << " of " << written << " writes failed: " << station.GetLastError();
+    EXPECT_GT(written, LockHoldingDatabase::kSteps);
+    busy.Stop();
 }
 
 TEST_F(SqliteCallerDatabase, CallHistoryIsListedNewestFirst)

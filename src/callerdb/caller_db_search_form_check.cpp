@@ -1,0 +1,63 @@
+// Whether the file holds the set's objects in this version's form.
+#include "callerdb/caller_db_search_upkeep_parts.h"
+#include "callerdb/sqlite_connection.h"
+#include "platform/format.h"
+
+#include <vector>
+
+namespace caller_db_search_index {
+
+bool SearchIndexUpkeep::HasCurrentForm()
+{
+    // A form is known by its objects' definitions: an earlier form of the same
+    // names (its texts kept in the caller tables, other columns, triggers
+    // that note otherwise or nothing) is made anew.
+    std::string earlier = "''";
+    for (const char* trigger : kEarlierTriggers) {
+        if (m_which == SearchIndex::NumbersAndTopics)
+            earlier += platform::Format(", '%s'", trigger);
+    }
+    for (const char* table : FormOf(m_which).retiredTables)
+        earlier += platform::Format(", '%s'", table);
+    const std::vector<SchemaObject> objects = FormObjects(FormOf(m_which));
+    std::string sql = platform::Format("SELECT NOT EXISTS (SELECT 1 FROM sqlite_master WHERE name IN (%s))", earlier);
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        sql += " AND EXISTS (SELECT 1 FROM sqlite_master WHERE type = ? AND name = ? AND sql = ?)";
+    SqliteStatement current = m_db.Prepare(sql);
+    int parameter = 0;
+    for (const SchemaObject& object : objects) {
+        current.Bind(parameter + 1, object.type).Bind(parameter + 2, object.name).Bind(parameter + 3, object.sql);
+        parameter += 3;
+    }
+    return current.Step() && current.Int(0) == 1;
+}
+
+bool IsReady(SqliteConnection& db, SearchIndex which)
+{
+    // Every object, the note triggers too: without them the index would
+    // miss other programs' writes.
+    // And the full-text tables of this form: one of an earlier form under the
+    // same name holds other texts.
+    const SearchIndexForm& form = FormOf(which);
+    const std::vector<SchemaObject> objects = FormObjects(form);
+    std::string definitions;
+    for (const IndexedTable& table : form.tables) {
+        for (std::size_t i = 0; i < table.indexCount; ++i)
+            definitions += " AND EXISTS (SELECT 1 FROM sqlite_master WHERE name = ? AND sql = ?)";
+    }
+    SqliteStatement ready = db.Prepare(
+        platform::Format("SELECT (SELECT COUNT(*) FROM sqlite_master WHERE name IN (%s)) = %d AND NOT EXISTS (SELECT 1 "
+                         "FROM %s) AND (SELECT COUNT(*) FROM (SELECT 1 FROM %s LIMIT %d)) <= %d%s",
+                         QuotedNames(objects), static_cast<int>(objects.size()), form.build, form.changes,
+                         kMaxNotes + 1, kMaxNotes, definitions));
+    int parameter = 0;
+    for (const IndexedTable& table : form.tables) {
+        for (std::size_t i = 0; i < table.indexCount; ++i) {
+            ready.Bind(parameter + 1, table.indexes[i].index).Bind(parameter + 2, Definition(table.indexes[i]));
+            parameter += 2;
+        }
+    }
+    return ready.Step() && ready.Int(0) == 1;
+}
+
+} // namespace caller_db_search_index
