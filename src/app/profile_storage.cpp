@@ -4,6 +4,7 @@
 #include "app/settings_paths.h"
 #include "app/user_rights.h"
 #include "platform/file_io.h"
+#include "platform/quotable_text.h"
 #include "platform/registry.h"
 #include "platform/tick.h"
 #include "platform/unique_fd.h"
@@ -199,8 +200,8 @@ void CProfileStorage::SetAdministratorCheck(AdministratorCheck check)
 
 std::string CProfileStorage::AccessErrorText(int error) const
 {
-    return "Access to configuration file \"" + m_path + "\" denied!\n\n" + std::to_string(error) + ": " +
-           ErrorText(error);
+    return "Access to configuration file \"" + platform::QuotableText(m_path) + "\" denied!\n\n" +
+           std::to_string(error) + ": " + ErrorText(error);
 }
 
 void CProfileStorage::ReportAccessError(int error) const
@@ -237,7 +238,7 @@ bool CProfileStorage::Load(bool showErrors)
             // read again and again: its settings stay in it, never replaced.
             RefuseUnreadFile(showErrors, status == platform::ReadStatus::TooLarge
                                              ? platform::ReadRefusalMessage(m_path, status)
-                                             : "Configuration file \"" + m_path +
+                                             : "Configuration file \"" + platform::QuotableText(m_path) +
                                                    "\" kept changing while it was read (another program is "
                                                    "writing it); it is not read, and defaults are used in its place.");
             return false;
@@ -258,8 +259,9 @@ bool CProfileStorage::Load(bool showErrors)
         if (platform::IsDanglingSymbolicLink(m_path)) {
             // Creating the file would fail with "File exists" on the link itself.
             if (showErrors)
-                ReportError("Configuration file \"" + m_path + "\" is a symbolic link whose target \"" +
-                            LinkTarget(m_path) + "\" does not exist.");
+                ReportError("Configuration file \"" + platform::QuotableText(m_path) +
+                            "\" is a symbolic link whose target \"" + platform::QuotableText(LinkTarget(m_path)) +
+                            "\" does not exist.");
             return false;
         }
         CreateDirectoryTree(FolderOf(m_path));
@@ -292,8 +294,8 @@ bool CProfileStorage::KeepsUnreadFile(bool showErrors)
         return false;
     }
     if (showErrors && !m_refusalShown)
-        ReportError("Configuration file \"" + m_path + "\" is not written: it could not be read." +
-                    std::string(kUnreadFileKept));
+        ReportError("Configuration file \"" + platform::QuotableText(m_path) +
+                    "\" is not written: it could not be read." + std::string(kUnreadFileKept));
     m_refusalShown = m_refusalShown || showErrors;
     return true;
 }
@@ -307,7 +309,8 @@ bool CProfileStorage::Save(bool showErrors)
             (!m_rightsMessageShown || TickDiff(m_lastErrorTick, platform::GetTickCount()) > kRightsMessageInterval)) {
             m_rightsMessageShown = true;
             m_lastErrorTick = platform::GetTickCount();
-            ReportError("Access to configuration file \"" + m_path + "\" denied!\n\nYou need Administrator rights.");
+            ReportError("Access to configuration file \"" + platform::QuotableText(m_path) +
+                        "\" denied!\n\nYou need Administrator rights.");
             m_lastErrorTick = platform::GetTickCount();
         }
         return false;
@@ -317,7 +320,8 @@ bool CProfileStorage::Save(bool showErrors)
     std::string failedKey;
     if (!WriteSettingsDataFile(m_values, enciphered, body, &failedKey)) {
         if (showErrors)
-            ReportError("Configuration file \"" + m_path + "\" not written: the setting \"" + failedKey +
+            ReportError("Configuration file \"" + platform::QuotableText(m_path) + "\" not written: the setting \"" +
+                        platform::QuotableText(failedKey) +
                         "\" holds a line break together with characters that cannot be stored.");
         return false;
     }
