@@ -189,7 +189,9 @@ bool CLyTelBookBase::Import(const std::string& path)
                 ++wrong;
                 return true;
             }
-            const auto stored = merged.find(line.entry.GetName());
+            const std::string& name = line.entry.GetName();
+            auto at = merged.lower_bound(name);
+            const auto stored = at != merged.end() && at->first == name ? at : merged.end();
             if (stored != merged.end() && !stored->second.IsEqual(line.entry)) {
                 const int answer =
                     Ask(platform::Format("There is already an entry with the name\n\n%s.\n\nDo you "
@@ -205,7 +207,7 @@ bool CLyTelBookBase::Import(const std::string& path)
             imageSize += line.entry.GetSerializedSize() + 1;
             tooLarge = imageSize > m_maxImageBytes;
             if (!tooLarge)
-                merged.insert_or_assign(line.entry.GetName(), line.entry);
+                merged.insert_or_assign(at, name, line.entry);
             return !tooLarge;
         });
     if (cancelled)

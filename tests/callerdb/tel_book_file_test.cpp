@@ -441,6 +441,78 @@ TEST_F(TelBookFile, EachCutLineIsReported)
                                              "1 wrong phone book entries found!"));
 }
 
+// Lines at the edges of what a line keeps, in each character set: the import
+// reads only a line's start, and must read it as the whole line would read.
+TEST(TelBookFileLines, KeepTheirFirst127CharactersInEachCharacterSet)
+{
+    using namespace std::string_literals;
+    const std::string utf8 = "\xEF\xBB\xBFLY;1;2\r\nx\r\n";
+    const std::string cp1252 = "LY;1;2;windows-1252\r\nx\r\n";
+    const std::string a = "\u00E4";         // two bytes, one character
+    const std::string smile = "\U0001F600"; // four bytes, two UTF-16 units
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string name;
+        std::string number;
+        bool cut;
+        bool wrong;
+    };
+    const Case cases[] = {
+        {"127 ASCII characters", utf8 + "Edge;0;1;" + std::string(118, '7'), "Edge", std::string(118, '7'), false,
+         false},
+        {"128 ASCII characters", utf8 + "Edge;0;1;" + std::string(119, '7'), "Edge", std::string(118, '7'), true,
+         false},
+        {"a letter beyond ASCII as character 127", utf8 + "Edge;0;1;" + std::string(117, '7') + a, "Edge",
+         std::string(117, '7') + a, false, false},
+        {"a letter beyond ASCII as character 128", utf8 + "Edge;0;1;" + std::string(118, '7') + a, "Edge",
+         std::string(118, '7'), true, false},
+        {"a character of two units across the end", utf8 + "Edge;0;1;" + std::string(117, '7') + smile, "Edge",
+         std::string(117, '7'), true, false},
+        {"letters beyond ASCII only",
+         utf8 + std::string("N;0;1;") +
+             [&] {
+                 std::string many;
+                 for (int i = 0; i < 1000; ++i)
+                     many += a;
+                 return many;
+             }(),
+         "N",
+         [&] {
+             std::string kept;
+             for (int i = 0; i < 121; ++i)
+                 kept += a;
+             return kept;
+         }(),
+         true, false},
+        {"a line as long as a file", utf8 + "Long;0;1;0301" + std::string(5'000'000, '5'), "Long",
+         "0301" + std::string(114, '5'), true, false},
+        {"a long line beyond ASCII", utf8 + a + "Long;0;1;0301" + std::string(5'000'000, '5'), a + "Long",
+         "0301" + std::string(113, '5'), true, false},
+        {"127 bytes of Windows-1252", cp1252 + "\xC4" + "dge;0;1;" + std::string(118, '7'), "\u00C4dge",
+         std::string(118, '7'), false, false},
+        {"128 bytes of Windows-1252", cp1252 + "\xC4" + "dge;0;1;" + std::string(118, '7') + "\xE4", "\u00C4dge",
+         std::string(118, '7'), true, false},
+        {"a zero byte separates fields", utf8 + "Anna\0"s + "0;1;0301", "Anna", "0301", false, false},
+        {"a byte that is no UTF-8", utf8 + "Bad\xFF;0;1;5", "Bad\uFFFD", "5", false, false},
+        {"no number", utf8 + "Nobody;0;1;", "Nobody", "", false, true},
+        {"no name", utf8 + ";0;1;5", "", "5", false, true},
+        {"a name only of a mark Windows-1252 drops", utf8 + "\u0301;0;1;5", "\u0301", "5", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TelBookFileContent content = ParseTelBookFile(c.file + "\r\n", 50, 2);
+        ASSERT_EQ(content.status, TelBookFileStatus::Ok);
+        ASSERT_EQ(content.lines.size(), 1u);
+        const TelBookFileLine& line = content.lines.front();
+        EXPECT_EQ(line.lineNumber, 3);
+        EXPECT_EQ(line.entry.GetName(), c.name);
+        EXPECT_EQ(line.entry.GetNumberPart(1), c.number);
+        EXPECT_EQ(line.cut, c.cut);
+        EXPECT_EQ(line.wrong, c.wrong);
+    }
+}
+
 TEST_F(TelBookFile, QuestionsDecideWhatStays)
 {
     const std::string path = Write("q.csv", "LY;1;2\r\nh\r\nStudio;0;1;999\r\nNew;0;1;1\r\nStudio;0;1;888\r\n");
