@@ -120,6 +120,20 @@ void BM_ImportMoreEntriesThanFit(benchmark::State& state)
 }
 BENCHMARK(BM_ImportMoreEntriesThanFit)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// As many entries as the block holds: the largest import that succeeds.
+void BM_ImportEntriesThatFillTheBlock(benchmark::State& state)
+{
+    // Each takes 33 bytes of the block: its mark, "Entry 00000000" and its
+    // zero, the flags, the empty AuxText's zero, the type, the numbers.
+    constexpr std::size_t kEntryBytes = 33;
+    static const std::string path = WriteFile(
+        "fits.csv", kReadBound,
+        [](std::size_t i) { return "Entry " + Numbered(i) + ";0;1;0301" + Numbered(i) + "\r\n"; },
+        (kTelBookMaxImageBytes - kTelBookHeaderBytes) / kEntryBytes);
+    RunImport(state, path);
+}
+BENCHMARK(BM_ImportEntriesThatFillTheBlock)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // One line that fills the file: only its first 127 characters are kept.
 void BM_ImportOneLongLine(benchmark::State& state)
 {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -171,17 +172,21 @@ bool CLyTelBookBase::Import(const std::string& path)
     // The import works on a copy; the phone book changes only at the end. The
     // file's lines go into it one by one, and the copy's block is kept within
     // what one unit file can hold.
-    EntryMap merged = startEmpty ? EntryMap() : GetEntries();
+    EntryMap merged;
     std::size_t imageSize = kTelBookHeaderBytes;
-    for (const auto& [name, entry] : merged)
-        imageSize += entry.GetSerializedSize() + 1;
     int wrong = 0;
     bool blackListDropped = false;
     bool cancelled = false;
     bool tooLarge = false;
     std::vector<int> cutLines;
-    const TelBookFileContent content =
-        ReadTelBookFile(bytes, model.GetDeviceType(), model.GetVersion(), [&](const TelBookFileLine& line) {
+    TelBookFileContent content;
+    // Memory that runs out on the way leaves the phone book as it was.
+    try {
+        if (!startEmpty)
+            merged = GetEntries();
+        for (const auto& [name, entry] : merged)
+            imageSize += entry.GetSerializedSize() + 1;
+        content = ReadTelBookFile(bytes, model.GetDeviceType(), model.GetVersion(), [&](const TelBookFileLine& line) {
             if (line.cut)
                 cutLines.push_back(line.lineNumber);
             blackListDropped = blackListDropped || line.blackListDropped;
@@ -190,7 +195,9 @@ bool CLyTelBookBase::Import(const std::string& path)
                 return true;
             }
             const std::string& name = line.entry.GetName();
-            auto at = merged.lower_bound(name);
+            // A file in name order (as the export writes it) adds each entry
+            // at the end, without a search through the entries.
+            auto at = merged.empty() || merged.rbegin()->first < name ? merged.end() : merged.lower_bound(name);
             const auto stored = at != merged.end() && at->first == name ? at : merged.end();
             if (stored != merged.end() && !stored->second.IsEqual(line.entry)) {
                 const int answer =
@@ -210,6 +217,10 @@ bool CLyTelBookBase::Import(const std::string& path)
                 merged.insert_or_assign(at, name, line.entry);
             return !tooLarge;
         });
+    } catch (const std::bad_alloc&) {
+        Ask("The phone book ran out of memory during the import.", "", kMessageBoxIconStop);
+        return false;
+    }
     if (cancelled)
         return false;
     if (tooLarge) {
@@ -220,13 +231,7 @@ bool CLyTelBookBase::Import(const std::string& path)
         cutLines.insert(cutLines.begin(), 1);
     if (startEmpty)
         ResetAll();
-    DeleteAll();
-    for (const auto& [name, entry] : merged) {
-        if (!SetEntry(entry)) {
-            Ask("The phone book ran out of memory during the import.", "", kMessageBoxIconStop);
-            return false;
-        }
-    }
+    ReplaceEntries(std::move(merged));
     if (content.format == TelBookFileFormat::OldVersion1 && blackListDropped)
         Ask("The Black List flag of one or more entries was deleted!", kImportCaption, kMessageBoxIconWarning);
     if (!cutLines.empty())
