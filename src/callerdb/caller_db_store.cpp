@@ -15,6 +15,7 @@
 #include "platform/format.h"
 #include "platform/quotable_text.h"
 #include "platform/trim.h"
+#include "util/field_excerpt.h"
 
 #include <sqlite3.h>
 
@@ -804,7 +805,7 @@ bool CallerDbStore::ListCallHistory(std::string_view filter, std::vector<std::st
     const platform::DateTime now = platform::DateTime::Now();
     const std::optional<HistoryDateRange> range = ParseHistoryFilter(filter, now);
     if (!range)
-        return Fail(platform::Format("The call history filter \"%s\" is not known.", std::string(filter)));
+        return Fail(platform::Format("The call history filter \"%s\" is not known.", FieldExcerpt(filter)));
     const bool filtered = !TrimWhiteSpace(filter).empty();
     const int limit = filtered ? kFilteredHistoryLimit : kHistoryLimit;
     // Calls that start more than a day from now are left out (a clock set wrong).
@@ -906,7 +907,7 @@ bool CallerDbStore::WriteCallBackStates(std::string_view text, std::int32_t& ent
 {
     caller_db_call_back_states::States states;
     if (!caller_db_call_back_states::Parse(text, states))
-        return Fail(platform::Format("The call-back states \"%s\" are not nine numbers.", std::string(text)));
+        return Fail(platform::Format("The call-back states \"%s\" are not nine numbers.", FieldExcerpt(text)));
     entryId = states.values[0];
     return Answer([&] { return caller_db_call_back_states::Write(m_db, states); });
 }

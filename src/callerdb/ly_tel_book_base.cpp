@@ -195,9 +195,7 @@ bool CLyTelBookBase::Import(const std::string& path)
                 return true;
             }
             const std::string& name = line.entry.GetName();
-            // A file in name order (as the export writes it) adds each entry
-            // at the end, without a search through the entries.
-            auto at = merged.empty() || merged.rbegin()->first < name ? merged.end() : merged.lower_bound(name);
+            auto at = merged.lower_bound(name);
             const auto stored = at != merged.end() && at->first == name ? at : merged.end();
             if (stored != merged.end() && !stored->second.IsEqual(line.entry)) {
                 const int answer =
