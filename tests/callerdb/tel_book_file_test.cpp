@@ -1,5 +1,6 @@
 #include "tel_book_test_support.h"
 
+#include "app/work_progress.h"
 #include "callerdb/ly_tel_book_base.h"
 #include "callerdb/tel_book_file.h"
 #include "platform/file_io.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <deque>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -22,10 +24,12 @@ using ::testing::HasSubstr;
 struct ScriptedAnswers {
     std::deque<int> answers;
     std::vector<UnitMessage> shown;
+    std::vector<std::thread::id> threads;
     TelBookAsk Ask()
     {
         return [this](const UnitMessage& message) {
             shown.push_back(message);
+            threads.push_back(std::this_thread::get_id());
             if (message.boxType != CLyTelBookBase::kYesNoCancel || answers.empty())
                 return 1;
             const int answer = answers.front();
@@ -39,6 +43,30 @@ struct ScriptedAnswers {
         for (const UnitMessage& message : shown)
             texts.push_back(message.text);
         return texts;
+    }
+};
+
+// The progress window's stand-in: what it was shown, and Cancel when the
+// test presses it.
+struct ProgressWindow {
+    bool cancelled = false;
+    int shown = 0;
+    std::size_t total = 0;
+    MakeWorkProgress Make()
+    {
+        struct Shown : WorkProgress {
+            explicit Shown(ProgressWindow& window) : window(window) {}
+            void Show(std::size_t, std::size_t total) override
+            {
+                ++window.shown;
+                window.total = total;
+            }
+            bool Cancelled() const override { return window.cancelled; }
+            ProgressWindow& window;
+        };
+        return [this](const std::string&) {
+            return std::make_unique<Shown>(*this);
+        };
     }
 };
 
@@ -516,8 +544,10 @@ TEST(TelBookFileLines, KeepTheirFirst127CharactersInEachCharacterSet)
 TEST_F(TelBookFile, QuestionsDecideWhatStays)
 {
     const std::string path = Write("q.csv", "LY;1;2\r\nh\r\nStudio;0;1;999\r\nNew;0;1;1\r\nStudio;0;1;888\r\n");
-    const auto fresh = [this] {
-        auto copy = std::make_unique<CLyTelBookBase>(answers.Ask());
+    ProgressWindow progress;
+    const auto fresh = [&](bool behindProgress) {
+        auto copy = std::make_unique<CLyTelBookBase>(answers.Ask(), kTelBookMaxImageBytes,
+                                                     behindProgress ? progress.Make() : MakeWorkProgress());
         EXPECT_TRUE(copy->SetEntry(tel_book_test::MakeStudio()));
         CTelBookEntryData keep = copy->MakeEntry();
         keep.SetName("Keep");
@@ -546,17 +576,58 @@ TEST_F(TelBookFile, QuestionsDecideWhatStays)
         {{kNo, kYes, kCancel}, false, Map{{"Keep", "42"}, {"Studio", "12345"}}},
         {{kYes, kCancel}, false, Map{{"Keep", "42"}, {"Studio", "12345"}}},
     };
-    for (const Case& c : cases) {
-        answers.answers.assign(c.answers.begin(), c.answers.end());
-        answers.shown.clear();
-        auto copy = fresh();
-        EXPECT_EQ(copy->Import(path), c.imported) << ::testing::PrintToString(c.answers);
-        EXPECT_EQ(Numbers(*copy), c.numbers) << ::testing::PrintToString(c.answers);
-        EXPECT_TRUE(answers.answers.empty()) << "every scripted answer was asked for";
+    // Behind a progress window the lines are read on a thread of their own;
+    // the questions come to this thread all the same.
+    for (const bool behindProgress : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::PrintToString(c.answers) + (behindProgress ? " behind a progress window" : ""));
+            answers.answers.assign(c.answers.begin(), c.answers.end());
+            answers.shown.clear();
+            answers.threads.clear();
+            auto copy = fresh(behindProgress);
+            EXPECT_EQ(copy->Import(path), c.imported);
+            EXPECT_EQ(Numbers(*copy), c.numbers);
+            EXPECT_TRUE(answers.answers.empty()) << "every scripted answer was asked for";
+            EXPECT_THAT(answers.threads, ::testing::Each(std::this_thread::get_id()));
+        }
     }
+    EXPECT_GT(progress.shown, 0);
+    EXPECT_EQ(progress.total, 3u);
     ASSERT_FALSE(answers.shown.empty());
     EXPECT_EQ(answers.shown[0].text, "Do you want to delete the old Phone Book?");
     EXPECT_EQ(answers.shown[0].caption, "Phone Book Import");
+}
+
+// Cancel on the progress window while the lines are read keeps nothing of
+// them, not even a replacement the person agreed to a moment before. The
+// reading is held at its second question, so Cancel comes mid-import.
+TEST_F(TelBookFile, CancelOnTheProgressWindowLeavesThePhoneBookAsItWas)
+{
+    ProgressWindow progress;
+    CLyTelBookBase merged(
+        [&](const UnitMessage& message) {
+            answers.shown.push_back(message);
+            // "Keep the old phone book?" No; then Yes to the first replacement,
+            // and Cancel is pressed at the same time.
+            if (message.text.starts_with("There is already"))
+                progress.cancelled = true;
+            return message.text.starts_with("Do you want to delete") ? CLyTelBookBase::kAnswerNo
+                                                                     : CLyTelBookBase::kAnswerYes;
+        },
+        kTelBookMaxImageBytes, progress.Make());
+    ASSERT_TRUE(merged.SetEntry(tel_book_test::MakeStudio()));
+    CTelBookEntryData other = merged.MakeEntry();
+    other.SetName("Other");
+    other.SetType(1);
+    other.SetNumberPart(1, "7");
+    ASSERT_TRUE(merged.SetEntry(other));
+    const std::map<std::string, std::string> before = Numbers(merged);
+
+    EXPECT_FALSE(
+        merged.Import(Write("c.csv", "LY;1;2\r\nh\r\nStudio;0;1;999\r\nNew;0;1;1\r\nOther;0;1;8\r\nLast;0;1;2\r\n")));
+    EXPECT_EQ(Numbers(merged), before);
+    ASSERT_EQ(answers.shown.size(), 2u) << "the second question is never asked";
+    EXPECT_THAT(answers.shown[1].text, HasSubstr("Studio"));
 }
 
 TEST_F(TelBookFile, AMissingFileIsReported)
