@@ -16,5 +16,5 @@ public:
     virtual bool Cancelled() const = 0;
 };
 
-// Shows a progress window with the caption over the active window.
+// Shows a progress window with the caption.
 using MakeWorkProgress = std::function<std::unique_ptr<WorkProgress>(const std::string& caption)>;

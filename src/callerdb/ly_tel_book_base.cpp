@@ -183,6 +183,10 @@ bool CLyTelBookBase::Import(const std::string& path)
     bool outOfMemory = false;
     std::vector<int> cutLines;
     TelBookFileContent content;
+    // Reads the lines; ask shows a question and waits for its answer. It
+    // touches nothing of this phone book: the window's events, run while it
+    // reads, may destroy the phone book with its unit.
+    const std::size_t maxImageBytes = m_maxImageBytes;
     // Reads the lines; ask shows a question and waits for its answer.
     const auto readLines = [&](const std::stop_token& stop, std::atomic<std::size_t>& done,
                                const std::function<int(const std::string&)>& ask) {
@@ -219,7 +223,7 @@ bool CLyTelBookBase::Import(const std::string& path)
                     if (stored != merged.end())
                         imageSize -= stored->second.GetSerializedSize() + 1;
                     imageSize += line.entry.GetSerializedSize() + 1;
-                    tooLarge = imageSize > m_maxImageBytes;
+                    tooLarge = imageSize > maxImageBytes;
                     if (!tooLarge)
                         merged.insert_or_assign(at, name, line.entry);
                     return !tooLarge;
@@ -234,8 +238,9 @@ bool CLyTelBookBase::Import(const std::string& path)
     } catch (const std::bad_alloc&) {
         outOfMemory = true;
     }
-    const auto askHere = [this](const std::string& question) {
-        return Ask(question, kImportCaption, kYesNoCancel);
+    const std::weak_ptr<const bool> alive = m_alive;
+    const auto askHere = [this, alive](const std::string& question) {
+        return alive.expired() ? kAnswerCancel : Ask(question, kImportCaption, kYesNoCancel);
     };
     if (!outOfMemory) {
         const std::unique_ptr<WorkProgress> progress = m_progress ? m_progress(kImportCaption) : nullptr;
@@ -245,6 +250,8 @@ bool CLyTelBookBase::Import(const std::string& path)
             cancelled = !work.Run(lines, [&](const OffWindowWork::Context& context) {
                 readLines(context.stop, context.done, context.ask);
             }) || cancelled;
+            if (alive.expired())
+                return false;
         } else {
             std::atomic<std::size_t> done{0};
             readLines({}, done, askHere);

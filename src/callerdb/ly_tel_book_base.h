@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -80,6 +81,9 @@ private:
     std::size_t m_maxImageBytes;
     MakeWorkProgress m_progress;
     platform::WindowHandle m_parent;
+    // Gone once the phone book is: an import that runs the window's events
+    // looks at it before it touches the phone book again.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 // Makes every unit object built with these services hold a CLyTelBookBase

@@ -52,6 +52,7 @@ struct ProgressWindow {
     bool cancelled = false;
     int shown = 0;
     std::size_t total = 0;
+    std::function<void()> onShow; // what the window's events do meanwhile
     MakeWorkProgress Make()
     {
         struct Shown : WorkProgress {
@@ -60,6 +61,8 @@ struct ProgressWindow {
             {
                 ++window.shown;
                 window.total = total;
+                if (window.onShow)
+                    window.onShow();
             }
             bool Cancelled() const override { return window.cancelled; }
             ProgressWindow& window;
@@ -628,6 +631,24 @@ TEST_F(TelBookFile, CancelOnTheProgressWindowLeavesThePhoneBookAsItWas)
     EXPECT_EQ(Numbers(merged), before);
     ASSERT_EQ(answers.shown.size(), 2u) << "the second question is never asked";
     EXPECT_THAT(answers.shown[1].text, HasSubstr("Studio"));
+}
+
+// The window's events, run while the lines are read, may close the unit and
+// its phone book with it: the import then ends without touching it again.
+TEST_F(TelBookFile, APhoneBookGoneWhileItsImportRunsIsLeftAlone)
+{
+    ProgressWindow progress;
+    auto doomed = std::make_unique<CLyTelBookBase>(answers.Ask(), kTelBookMaxImageBytes, progress.Make());
+    progress.onShow = [&] {
+        doomed.reset();
+    };
+    std::string file = "LY;1;2\r\nh\r\n";
+    for (int i = 0; i < 20'000; ++i)
+        file += "Entry " + std::to_string(i) + ";0;1;0301\r\n";
+    CLyTelBookBase* const importing = doomed.get();
+    EXPECT_FALSE(importing->Import(Write("gone.csv", file)));
+    EXPECT_EQ(doomed, nullptr);
+    EXPECT_TRUE(answers.shown.empty()) << "nothing is reported over a unit that is gone";
 }
 
 TEST_F(TelBookFile, AMissingFileIsReported)

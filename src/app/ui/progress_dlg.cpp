@@ -2,7 +2,6 @@
 
 #include "app/ui/dialog_ids.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -58,7 +57,9 @@ void CProgressDlg::OnCancel()
 
 std::unique_ptr<WorkProgress> MakeProgressWindow(const std::string& caption)
 {
-    auto window = std::make_unique<CProgressDlg>(caption, QApplication::activeWindow());
+    // No parent: the window that starts the work may close meanwhile, and the
+    // work alone ends this one. Modal to the whole program, it is seen over it.
+    auto window = std::make_unique<CProgressDlg>(caption);
     if (!window->Create(CProgressDlg::kTemplateId, window->parentWidget()))
         return window; // without its template it still counts and cancels, unseen
     window->setWindowModality(Qt::ApplicationModal);

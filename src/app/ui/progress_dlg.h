@@ -41,5 +41,5 @@ private:
     bool m_cancelled = false;
 };
 
-// A progress window over the active window, shown at once.
+// A progress window, shown at once; nothing but its owner closes it.
 std::unique_ptr<WorkProgress> MakeProgressWindow(const std::string& caption);
