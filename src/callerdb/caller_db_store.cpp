@@ -13,7 +13,9 @@
 #include "callerdb/sqlite_stop_check.h"
 #include "platform/file_io.h"
 #include "platform/format.h"
+#include "platform/quotable_text.h"
 #include "platform/trim.h"
+#include "util/field_excerpt.h"
 
 #include <sqlite3.h>
 
@@ -79,10 +81,10 @@ CallerDbStore::~CallerDbStore()
 bool CallerDbStore::Fail(std::string message)
 {
     const int code = m_db.LastErrorCode();
-    m_lastError =
-        m_readOnly && code == SQLITE_READONLY
-            ? platform::Format("The caller database \"%s\" is read-only: the change was not saved.", m_path.string())
-            : std::move(message);
+    m_lastError = m_readOnly && code == SQLITE_READONLY
+                      ? platform::Format("The caller database \"%s\" is read-only: the change was not saved.",
+                                         platform::QuotableText(m_path.string()))
+                      : std::move(message);
     m_damaged = m_damaged || IsDamageCode(code);
     m_failureCode = code;
     return false;
@@ -111,22 +113,22 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
     const int checkErrno = errno;
     if (check == platform::ReadStatus::NotRegular) {
         Fail(platform::Format("The caller database \"%s\" is not a regular file; it was left untouched.",
-                              file.string()));
+                              platform::QuotableText(file.string())));
         return CallerDbOpenStatus::NotSqlite;
     }
     if (check == platform::ReadStatus::Failed) {
         std::error_code error;
         const std::string why =
             std::filesystem::is_directory(file, error) ? std::string("it is a folder") : std::strerror(checkErrno);
-        Fail(platform::Format("The caller database \"%s\" cannot be read (%s); it was left untouched.", file.string(),
-                              why));
+        Fail(platform::Format("The caller database \"%s\" cannot be read (%s); it was left untouched.",
+                              platform::QuotableText(file.string()), why));
         return CallerDbOpenStatus::Failed;
     }
     if (check == platform::ReadStatus::Ok && !head.empty() && head != kSqliteMagic) {
         Fail(platform::Format("The caller database \"%s\" is not an SQLite database (it may be an Access file "
                               "from another installation); it was left untouched. Choose another file in the "
                               "database settings.",
-                              file.string()));
+                              platform::QuotableText(file.string())));
         return CallerDbOpenStatus::NotSqlite;
     }
     m_created = check == platform::ReadStatus::Missing;
@@ -135,7 +137,8 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
     // of a FIFO put in its place would wait for a writer.
     m_readOnly = !m_created && ::access(file.c_str(), W_OK) != 0 && errno != ENOENT;
     if (!(m_readOnly ? m_db.OpenReadOnly(file.string()) : m_db.Open(file.string(), m_created))) {
-        Fail(platform::Format("The caller database \"%s\" cannot be opened: %s", file.string(), m_db.LastError()));
+        Fail(platform::Format("The caller database \"%s\" cannot be opened: %s", platform::QuotableText(file.string()),
+                              m_db.LastError()));
         return CallerDbOpenStatus::Failed;
     }
     sqlite3_busy_timeout(m_db.Handle(), 2000);
@@ -146,15 +149,16 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
         return refused;
     }
     if (std::string why; !m_readOnly && !PrepareForWriting(why)) {
-        Fail(platform::Format("The caller database \"%s\" cannot be used: %s", file.string(), why));
+        Fail(platform::Format("The caller database \"%s\" cannot be used: %s", platform::QuotableText(file.string()),
+                              why));
         m_db.Close();
         return CallerDbOpenStatus::Failed;
     }
     bool historyUsable = false;
     UpgradeHistory(historyUsable);
     if (!historyUsable) {
-        Fail(platform::Format("The call history of the caller database \"%s\" cannot be used: %s", file.string(),
-                              m_db.LastError()));
+        Fail(platform::Format("The call history of the caller database \"%s\" cannot be used: %s",
+                              platform::QuotableText(file.string()), m_db.LastError()));
         return CallerDbOpenStatus::NoHistory;
     }
     // The index is only made here, not filled: the worker fills it in steps
@@ -208,15 +212,15 @@ CallerDbOpenStatus CallerDbStore::CheckExistingFile()
         "COLLATE NOCASE IN ('AnruferID', 'Telefon', 'Name', 'Vorname')) = 4");
     const bool read = tables.Step();
     if (!read) {
-        Fail(platform::Format("The caller database \"%s\" cannot be read: %s; it was left untouched.", m_path.string(),
-                              m_db.LastError()));
+        Fail(platform::Format("The caller database \"%s\" cannot be read: %s; it was left untouched.",
+                              platform::QuotableText(m_path.string()), m_db.LastError()));
         return IsDamageCode(m_db.LastErrorCode()) ? CallerDbOpenStatus::Damaged : CallerDbOpenStatus::Failed;
     }
     if (tables.Int(0) != 0 && tables.Int(1) == 0) {
         Fail(platform::Format("The file \"%s\" is an SQLite database of another application: it holds no caller "
                               "table (QX4_Anrufer or T_Anrufer with the columns AnruferID, Telefon, Name and "
                               "Vorname). It was left untouched. Choose another file in the database settings.",
-                              m_path.string()));
+                              platform::QuotableText(m_path.string())));
         return CallerDbOpenStatus::NotSqlite;
     }
     tables = SqliteStatement();
@@ -236,13 +240,13 @@ CallerDbOpenStatus CallerDbStore::CheckExistingFile()
         Fail(platform::Format("The caller database \"%s\" is damaged (%s); it was left untouched. The console "
                               "works on without caller look-ups. Restore the file from a copy or choose another "
                               "file in the database settings.",
-                              m_path.string(), why));
+                              platform::QuotableText(m_path.string()), why));
         return CallerDbOpenStatus::Damaged;
     }
     if (m_readOnly && !HasCoreTables()) {
         Fail(platform::Format("The caller database \"%s\" is read-only and lacks the caller tables; it was left "
                               "untouched.",
-                              m_path.string()));
+                              platform::QuotableText(m_path.string())));
         return CallerDbOpenStatus::Failed;
     }
     return CallerDbOpenStatus::Opened;
@@ -275,11 +279,11 @@ std::string CallerDbStore::OpenNotice() const
     if (m_created)
         return platform::Format("No caller database was found at \"%s\": a new, empty one was created there. If "
                                 "the path is mistyped, correct it in the database settings.",
-                                m_path.string());
+                                platform::QuotableText(m_path.string()));
     if (m_readOnly)
         return platform::Format("The caller database \"%s\" is read-only: callers are looked up, but nothing is "
                                 "saved in it (no callers, no call history).",
-                                m_path.string());
+                                platform::QuotableText(m_path.string()));
     return {};
 }
 
@@ -801,7 +805,7 @@ bool CallerDbStore::ListCallHistory(std::string_view filter, std::vector<std::st
     const platform::DateTime now = platform::DateTime::Now();
     const std::optional<HistoryDateRange> range = ParseHistoryFilter(filter, now);
     if (!range)
-        return Fail(platform::Format("The call history filter \"%s\" is not known.", std::string(filter)));
+        return Fail(platform::Format("The call history filter \"%s\" is not known.", FieldExcerpt(filter)));
     const bool filtered = !TrimWhiteSpace(filter).empty();
     const int limit = filtered ? kFilteredHistoryLimit : kHistoryLimit;
     // Calls that start more than a day from now are left out (a clock set wrong).
@@ -903,7 +907,7 @@ bool CallerDbStore::WriteCallBackStates(std::string_view text, std::int32_t& ent
 {
     caller_db_call_back_states::States states;
     if (!caller_db_call_back_states::Parse(text, states))
-        return Fail(platform::Format("The call-back states \"%s\" are not nine numbers.", std::string(text)));
+        return Fail(platform::Format("The call-back states \"%s\" are not nine numbers.", FieldExcerpt(text)));
     entryId = states.values[0];
     return Answer([&] { return caller_db_call_back_states::Write(m_db, states); });
 }

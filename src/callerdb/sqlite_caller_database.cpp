@@ -2,6 +2,7 @@
 
 #include "callerdb/caller_db_store.h"
 #include "platform/format.h"
+#include "platform/quotable_text.h"
 #include "platform/tick.h"
 #include "util/tick_math.h"
 
@@ -109,7 +110,7 @@ bool CQx4SqliteDatabase::Failed()
         ReportError(platform::Format("The caller database \"%s\" is damaged: %s\nThe console works on without "
                                      "caller look-ups. Restore the file from a copy or choose another file in the "
                                      "database settings.",
-                                     m_store->GetPath().string(), m_store->GetLastError()));
+                                     platform::QuotableText(m_store->GetPath().string()), m_store->GetLastError()));
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 
+#include "platform/quotable_text.h"
 #include "platform/text_hash.h"
 #include "platform/unique_fd.h"
 
@@ -443,13 +444,13 @@ ReadStatus ReadFileStart(const fs::path& path, std::size_t count, std::string& o
 
 std::string ReadRefusalMessage(const fs::path& path, ReadStatus status)
 {
+    const std::string file = "The file \"" + QuotableText(path.string()) + "\"";
     switch (status) {
     case ReadStatus::NotRegular:
-        return "The file \"" + path.string() +
-               "\" is not a regular file but a pipe, a device or a socket; it is not "
-               "read, and defaults are used in its place.";
+        return file + " is not a regular file but a pipe, a device or a socket; it is not "
+                      "read, and defaults are used in its place.";
     case ReadStatus::TooLarge:
-        return "The file \"" + path.string() + "\" is larger than " + std::to_string(kMaxReadFileSize / 1024 / 1024) +
+        return file + " is larger than " + std::to_string(kMaxReadFileSize / 1024 / 1024) +
                " MiB; it is not read, and defaults are used in its place.";
     default:
         return {};

@@ -223,7 +223,7 @@ bool BuildSystemConfigFile(CKplBase& unit, std::string& bytes, std::string& mess
             const CQx4ConfigBase* preset = storage->GetConfig(FindPresetFileName(*storage, name), false);
             ConfigImageLine line{name, {}};
             if (preset == nullptr || !WriteImage(*preset, kPresetGroups, line.image)) {
-                message = platform::Format("The preset %s cannot be exported.", name);
+                message = platform::Format("The preset %s cannot be exported.", QuotableText(name));
                 return false;
             }
             presets.push_back(std::move(line));
@@ -239,7 +239,7 @@ bool ExportSystemConfig(CKplBase& unit, const std::filesystem::path& path, std::
     if (!BuildSystemConfigFile(unit, bytes, message))
         return false;
     if (!platform::WriteFileAtomically(path, bytes)) {
-        message = platform::Format("The file %s could not be written.", path.string());
+        message = platform::Format("The file %s could not be written.", QuotableText(path.string()));
         return false;
     }
     message = std::string(kSystemConfigExported);

@@ -424,6 +424,20 @@ protected:
     }
 };
 
+// A text the store cannot take is quoted by its start, on one line and in its
+// direction, however long it is.
+TEST_F(CallerDbHistory, ARefusedTextIsQuotedByItsStartOnItsLine)
+{
+    std::vector<std::string> rows;
+    EXPECT_FALSE(store.ListCallHistory("week\n\u202Eyad" + std::string(100'000, 'x'), rows));
+    EXPECT_EQ(store.GetLastError(), "The call history filter \"week??yad" + std::string(11, 'x') +
+                                        "\u2026\" is not known.");
+    std::int32_t entry = 0;
+    EXPECT_FALSE(store.WriteCallBackStates("7|1\n2\x1b[2J" + std::string(100'000, '9'), entry));
+    EXPECT_EQ(store.GetLastError(), "The call-back states \"7|1?2?[2J" + std::string(11, '9') +
+                                        "\u2026\" are not nine numbers.");
+}
+
 // A "|" or NUL in a text of the record neither cuts it nor shifts the fields
 // after it: the row keeps the caller, the times and the whole texts, and the
 // last-calls list reads them back whole.

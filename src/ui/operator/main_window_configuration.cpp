@@ -5,6 +5,7 @@
 #include "app/ui/rtf_message_box.h"
 #include "app/ui/string_edit_dlg.h"
 #include "platform/format.h"
+#include "platform/quotable_text.h"
 #include "registers/qx4_config_base.h"
 #include "ui/config/config_pc_file.h"
 #include "ui/config/config_pc_import.h"
@@ -36,7 +37,7 @@ void SelectPreset(const std::string& name, CKplBase& unit, QWidget* window, cons
 {
     if (!unit.CheckUserLogin(false, self))
         return;
-    if (Ask(platform::Format("Do you really want to select the preset %s ?", name), window))
+    if (Ask(platform::Format("Do you really want to select the preset %s ?", platform::QuotableText(name)), window))
         unit.SendLoadPreset(PresetUnitFileName(name), false, true);
 }
 

@@ -8,6 +8,7 @@
 #include "app/ui/rtf_message_box.h"
 #include "app/ui/window_placement.h"
 #include "platform/gui/drawing_effects.h"
+#include "platform/quotable_text.h"
 #include "ui/operator/operator_look.h"
 #include "ui/operator/recording_player.h"
 
@@ -309,8 +310,9 @@ void CRecordingsDlg::OnRowMenu(int row)
         break;
     case kMenuDelete: {
         const std::string question = "Do you really want to delete this file?";
-        const bool yes = m_confirm ? m_confirm(question, path.string())
-                                   : RtfMessageBox(question, path.string(), MB_YESNO, this, kErrorTextColour,
+        const std::string shownPath = platform::QuotableText(path.string());
+        const bool yes = m_confirm ? m_confirm(question, shownPath)
+                                   : RtfMessageBox(question, shownPath, MB_YESNO, this, kErrorTextColour,
                                                    kErrorBackColour, "Tahoma") == IDYES;
         if (!yes)
             break;
@@ -318,7 +320,7 @@ void CRecordingsDlg::OnRowMenu(int row)
             StopPlayback();
         std::error_code error;
         if (!std::filesystem::remove(path, error))
-            ShowNotice("The file could not be deleted: " + path.string());
+            ShowNotice("The file could not be deleted: " + shownPath);
         RefreshList(m_folder);
         break;
     }
