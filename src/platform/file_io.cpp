@@ -363,6 +363,9 @@ ReadStatus ReadOnce(const fs::path& path, std::string& out, std::uintmax_t maxBy
         return ReadStatus::Failed;
     // The size was checked at the open; a file that grows meanwhile is cut off here.
     const std::uintmax_t limit = std::min<std::uintmax_t>(maxBytes, std::numeric_limits<std::size_t>::max() - 1);
+    // Room for the whole file at once: growing the text as it comes copies a
+    // large file several times over.
+    out.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(opened.st_size), limit)));
     if (!ReadUpTo(fd.Get(), static_cast<std::size_t>(limit) + 1, out))
         return ReadStatus::Failed;
     if (out.size() > maxBytes) {
