@@ -207,4 +207,22 @@ std::string QuotedNames(const std::vector<SchemaObject>& objects)
     return quoted;
 }
 
+std::string IsDiscardedName(const char* column)
+{
+    const int prefix = static_cast<int>(std::string_view(kDiscarded).size());
+    const std::string rest = platform::Format("substr(%s, %d)", column, prefix + 1);
+    const std::string afterDigits = platform::Format("ltrim(%s, '0123456789')", rest);
+    return platform::Format("(substr(%s, 1, %d) = '%s' AND length(%s) - length(%s) BETWEEN 1 AND %d AND %s IN ('', "
+                            "'_data', '_idx', '_content', '_docsize', '_config'))",
+                            column, prefix, kDiscarded, rest, afterDigits, kDiscardedDigits, afterDigits);
+}
+
+std::string QuotedIdentifier(std::string_view name)
+{
+    std::string quoted = "\"";
+    for (const char c : name)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + '"';
+}
+
 } // namespace caller_db_search_index

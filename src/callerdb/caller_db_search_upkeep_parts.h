@@ -9,6 +9,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace caller_db_search_index {
@@ -59,6 +60,18 @@ inline constexpr const char* kEarlierTriggers[] = {
 
 // Tables of a set made anew, emptied step by step: the prefix of their names.
 inline constexpr const char* kDiscarded = "QX4_SearchDiscarded";
+// The digits of a discarded table's number at most: far more tables than a
+// file ever discards, and a number that stays far from the integer's end.
+inline constexpr int kDiscardedDigits = 9;
+
+// Whether the column of names holds one of this program's discarded tables, as
+// an SQL condition: the prefix, a number, and for a full-text table's own
+// tables their ending. A table of another program that merely begins alike is
+// not one, and is never emptied or dropped.
+std::string IsDiscardedName(const char* column);
+// A name SQL takes as it stands, whatever it holds: in double quotes, each
+// double quote in it doubled.
+std::string QuotedIdentifier(std::string_view name);
 
 std::string TriggerName(const SearchIndexForm& form, const IndexedTable& table, const char* event);
 const IndexedTable& TableOf(const SearchIndexForm& form, int kind);

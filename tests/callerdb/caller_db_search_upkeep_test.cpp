@@ -417,6 +417,84 @@ TEST_F(SearchUpkeep, HandEditsOfTheIndexAreNoticed)
     }
 }
 
+// Another program's tables whose names begin as the upkeep's discarded ones do:
+// a name is never run as SQL, a table that is not of the program's own form is
+// left as it is, and the program's own discarded tables are emptied and
+// dropped as ever. Each name in a file of its own, whose index is made anew.
+TEST_F(SearchUpkeep, TablesOfOtherProgramsWithNamesLikeDiscardedOnesAreLeftAlone)
+{
+    const std::string prefix = "QX4_SearchDiscarded";
+    struct Case {
+        std::string name;
+        bool ours;          // of the program's own form: emptied and dropped with the rest
+        std::string before; // a table of the program's form made first, or empty
+    };
+    const std::string injected =
+        prefix + "8\"; DELETE FROM QX4_Anrufer; CREATE TEMP TABLE IF NOT EXISTS QX4_SearchDiscarded8 (x); --";
+    const Case cases[] = {
+        {injected, false, ""},
+        {injected, false, prefix + "8"},
+        {prefix + "9\" (x); DROP TABLE QX4_Anrufer; --", false, ""},
+        {prefix + "3]; DELETE FROM QX4_Anrufer; --", false, ""},
+        {prefix + "4`; DELETE FROM QX4_Anrufer; --", false, ""},
+        {prefix + "5'; DELETE FROM QX4_Anrufer; --", false, ""},
+        {prefix + "6_data\"; DELETE FROM QX4_PhoneNumbers; --", false, ""},
+        {prefix + "7 ; DELETE FROM QX4_Anrufer", false, ""},
+        {prefix + std::string(20000, 'x') + "\"; DELETE FROM QX4_Anrufer; --", false, ""},
+        {prefix + std::string(20000, '1'), false, ""},
+        {prefix, false, ""},
+        {prefix + "X", false, ""},
+        {prefix + "12_notes", false, ""},
+        {prefix + "3_data2", false, ""},
+        {prefix + "_data", false, ""},
+        {"qx4_searchdiscarded5", false, ""},
+        {prefix + "1234567890", false, ""},
+        {prefix + "77", true, ""},
+        {prefix + "78_content", true, ""},
+    };
+    const auto quoted = [](const std::string& name) {
+        std::string text = "\"";
+        for (const char c : name)
+            text += c == '"' ? std::string("\"\"") : std::string(1, c);
+        return text + "\"";
+    };
+    int at = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 80));
+        const std::filesystem::path file = dir.Path() / ("hostile" + std::to_string(at++) + ".db");
+        CallerDbStore callers;
+        ASSERT_EQ(callers.Open(file, false), CallerDbOpenStatus::Opened) << callers.GetLastError();
+        SqliteConnection other;
+        ASSERT_TRUE(other.Open(file.string(), false));
+        AddCallers(other, 3);
+        CatchUpSearchIndex(callers);
+        if (!c.before.empty())
+            ASSERT_TRUE(other.Execute("CREATE TABLE " + c.before + " (x); INSERT INTO " + c.before + " VALUES (1);"));
+        ASSERT_TRUE(other.Execute("CREATE TABLE " + quoted(c.name) + " (x); INSERT INTO " + quoted(c.name) +
+                                  " VALUES ('kept');"))
+            << other.LastError();
+        // A hand edit of a trigger: the set is made anew and its tables discarded.
+        ASSERT_TRUE(other.Execute("DROP TRIGGER QX4_SearchChanges_CallerInsert"));
+        // Bounded here: a step that keeps failing must fail the case, not hold it.
+        int steps = 0;
+        while (callers.MaintainSearchIndex() && ++steps < 200) {}
+        EXPECT_LT(steps, 200);
+        EXPECT_EQ(Count(other, "SELECT COUNT(*) FROM QX4_Anrufer"), 3);
+        EXPECT_EQ(Count(other, "SELECT COUNT(*) FROM QX4_PhoneNumbers"), 3);
+        SqliteStatement left = other.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE name = ?");
+        ASSERT_TRUE(left.Bind(1, c.name).Step());
+        EXPECT_EQ(left.Int(0), c.ours ? 0 : 1);
+        if (!c.ours)
+            EXPECT_EQ(Count(other, "SELECT COUNT(*) FROM " + quoted(c.name) + " WHERE x = 'kept'"), 1);
+        SqliteStatement discarded =
+            other.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'QX4_SearchDiscarded%' AND name <> ?");
+        ASSERT_TRUE(discarded.Bind(1, c.name).Step());
+        EXPECT_EQ(discarded.Int(0), 0) << "a discarded table of the program's own is left";
+        EXPECT_TRUE(caller_db_search_index::IsReady(other, SearchIndex::NumbersAndTopics));
+        EXPECT_THAT(Found(callers, "topic3"), ElementsAre("Caller3,Test"));
+    }
+}
+
 // Damage the upkeep meets in the caller table, not in the index, makes the
 // file damaged as a request's would: the index is not made anew in it.
 TEST_F(SearchUpkeep, DamagedCallerTableFoundByTheUpkeepMakesTheFileDamaged)
