@@ -198,15 +198,6 @@ std::vector<SchemaObject> FormObjects(const SearchIndexForm& form)
     return objects;
 }
 
-// The names, quoted and separated by commas.
-std::string QuotedNames(const std::vector<SchemaObject>& objects)
-{
-    std::string quoted;
-    for (const SchemaObject& object : objects)
-        quoted += (quoted.empty() ? "'" : ", '") + object.name + "'";
-    return quoted;
-}
-
 std::string IsDiscardedName(const char* column)
 {
     const int prefix = static_cast<int>(std::string_view(kDiscarded).size());

@@ -95,8 +95,6 @@ struct SchemaObject {
 };
 
 std::vector<SchemaObject> FormObjects(const SearchIndexForm& form);
-// The names, quoted and separated by commas.
-std::string QuotedNames(const std::vector<SchemaObject>& objects);
 
 // The engine found pages it could not read (SQLITE_CORRUPT_VTAB among them).
 bool IsDamage(int code);

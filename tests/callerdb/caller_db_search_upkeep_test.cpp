@@ -353,18 +353,20 @@ TEST_F(SearchUpkeep, HandEditsOfTheIndexAreNoticed)
         bool afterTheWrites;
         bool writesFailMeanwhile;
         bool noticedAtTheOpen;
+        bool noticedBeforeAStep; // the search reads rows at once
     };
     const Case cases[] = {
-        {"triggers dropped for a bulk load and put back", "", false, false, false},
-        {"notes emptied", "DELETE FROM QX4_SearchChanges; DELETE FROM QX4_SearchWordChanges;", true, false, true},
+        {"triggers dropped for a bulk load and put back", "", false, false, false, false},
+        {"notes emptied", "DELETE FROM QX4_SearchChanges; DELETE FROM QX4_SearchWordChanges;", true, false, true,
+         false},
         {"a trigger that notes nothing",
          "DROP TRIGGER QX4_SearchChanges_CallerUpdate; CREATE TRIGGER QX4_SearchChanges_CallerUpdate AFTER UPDATE OF "
          "Thema ON QX4_Anrufer BEGIN SELECT 1; END;",
-         false, false, false},
+         false, false, false, true},
         {"notes table of other columns",
          "DROP TABLE QX4_SearchChanges; CREATE TABLE QX4_SearchChanges (Id INTEGER, Note TEXT); CREATE INDEX "
          "QX4_SearchChanges_Id ON QX4_SearchChanges (Id);",
-         false, true, false},
+         false, true, false, false},
     };
     const std::string writes = "UPDATE QX4_Anrufer SET Thema = 'edited' || AnruferID WHERE AnruferID < 52;"
                                "INSERT INTO QX4_Anrufer (Telefon, Name, Vorname, Thema) VALUES ('0477', 'Added', "
@@ -404,6 +406,10 @@ TEST_F(SearchUpkeep, HandEditsOfTheIndexAreNoticed)
             }
             if (!c.afterTheWrites)
                 ASSERT_TRUE(Sql().Execute(writes)) << Sql().LastError();
+        }
+        if (c.noticedBeforeAStep) {
+            EXPECT_FALSE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+            EXPECT_THAT(Found(store, "edited7"), ElementsAre("Caller7,Test"));
         }
         if (c.noticedAtTheOpen) {
             store.Close();
