@@ -146,8 +146,9 @@ std::string IsLong(const IndexedTable& table)
     std::string condition;
     for (const char* text : table.texts) {
         if (text != nullptr)
-            condition += platform::Format("%slength(CAST(%s AS BLOB)) > length(CAST(substr(%s, 1, %d) AS BLOB))",
-                                          condition.empty() ? "" : " OR ", text, text, kIndexedChars);
+            condition += platform::Format("%slength(CAST(%s AS BLOB)) > length(CAST(substr(%s, 1, %d) AS BLOB)) OR "
+                                          "instr(CAST(%s AS BLOB), x'00') > 0",
+                                          condition.empty() ? "" : " OR ", text, text, kIndexedChars, text);
     }
     return condition;
 }

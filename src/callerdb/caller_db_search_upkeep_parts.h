@@ -81,8 +81,10 @@ std::string ValuesOf(const IndexOfRows& index);
 // texts in their order.
 std::string ParameterRow(const IndexedTable& table);
 // The row has a text longer than the index keeps: its kept part holds fewer
-// bytes than the whole. That counts a text with a zero byte in it too, whose
-// substr ends there while a search that reads the row reads past it.
+// bytes than the whole. Any value with a zero byte in it counts too: a text's
+// substr ends there, and the full-text tokenizer of some engines stops there
+// even in a blob, whose substr keeps every byte, while a search that reads the
+// row reads past it.
 std::string IsLong(const IndexedTable& table);
 // The statement that makes the full-text table, as the file keeps it.
 std::string Definition(const IndexOfRows& index);

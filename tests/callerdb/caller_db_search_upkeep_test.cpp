@@ -214,16 +214,18 @@ TEST_F(SearchUpkeep, ValuesOfEveryKindAreIndexedAndFound)
         "(100, 4711, 'Number', 'Topic', 12345), (101, '0311', 'Blob', 'Topic', CAST('blobword' AS BLOB)), "
         "(102, '0312', 'Zero', 'Topic', 'before' || char(0) || ' zeroword'), "
         "(103, '0313', 'Long', 'Blob', CAST('longblob ' || replace(hex(zeroblob(25000)), '00', 'xy') || ' tailword' "
-        "AS BLOB)), (104, X'30333134', 'Blob', 'Number', NULL), (105, NULL, 'No', 'Number', 'nothing');"
+        "AS BLOB)), (104, X'30333134', 'Blob', 'Number', NULL), (105, NULL, 'No', 'Number', 'nothing'), "
+        "(106, '0316', 'BlobNul', 'Topic', CAST('blobnul' || char(0) || 'after' AS BLOB));"
         "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) VALUES (4711, 'Private', 100), "
         "(CAST('0311' AS BLOB), 'Private', 101), ('0312', 'Private', 102), ('0313', 'Private', 103);"));
     CatchUpSearchIndex(store);
     ASSERT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
     ASSERT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
-    EXPECT_EQ(Rows("QX4_SearchCallers"), 16);
+    EXPECT_EQ(Rows("QX4_SearchCallers"), 17);
     EXPECT_EQ(Rows("QX4_SearchLongTexts WHERE Kind = 0 AND Id = 103"), 1);
+    EXPECT_EQ(Rows("QX4_SearchLongTexts WHERE Kind = 0 AND Id = 106"), 1);
     ExpectSameAsRows({"12345", "*345", "blobword", "zeroword", "longblob", "tailword", "*word", "4711", "0311", "*314",
-                      "nothing", "Topic", "*ob"});
+                      "nothing", "Topic", "*ob", "*after", "after", "blobnul*"});
     // The same brought up to date after another program's change.
     ASSERT_TRUE(Sql().Execute("UPDATE QX4_Anrufer SET Thema = 'changed' || char(0) || ' afterzero', Name = 'Nul' || "
                               "char(0) || 'lname' WHERE AnruferID = 5"));
