@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -84,6 +85,28 @@ bool CallerDbStore::Fail(std::string message)
             ? platform::Format("The caller database \"%s\" is read-only: the change was not saved.", m_path.string())
             : std::move(message);
     m_damaged = m_damaged || IsDamageCode(code);
+    m_failureCode = code;
+    return false;
+}
+
+bool CallerDbStore::FailWrite(const std::string& table, const char* row)
+{
+    const int code = m_db.LastErrorCode();
+    if (code != SQLITE_FULL)
+        return Fail(m_db.LastError());
+    std::string why = m_db.LastError();
+    SqliteStatement last = m_db.Prepare(
+        WithName("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?), 0), coalesce((SELECT "
+                 "max(rowid) FROM {0}), 0))",
+                 table));
+    if (last.Bind(1, table).Step() && last.Int(0) == std::numeric_limits<std::int64_t>::max())
+        why = platform::Format("The caller database \"%s\" cannot take a new %s: the table %s holds the id %lld, the "
+                               "largest an id can be, which another program stored, and each new %s gets an id "
+                               "above every id the table ever gave. Nothing was changed. Give that row a smaller id "
+                               "in the program that stored it.",
+                               m_path.string(), row, table, static_cast<long long>(last.Int(0)), row);
+    last = SqliteStatement();
+    Fail(why);
     m_failureCode = code;
     return false;
 }
@@ -528,10 +551,10 @@ bool CallerDbStore::WriteNumbersOf(std::int32_t callerId, const CCallerInfo::Num
         const std::string number = numbers.GetPart(i);
         anyNumber = anyNumber || !number.empty();
         if (!upsert(number, types.GetPart(i)))
-            return Fail(m_db.LastError());
+            return FailWrite(m_numbers, "phone number");
     }
     if (!anyNumber && !upsert(platform::Format("?%d", callerId), std::string(caller_record::kUnknownTypeText)))
-        return Fail(m_db.LastError());
+        return FailWrite(m_numbers, "phone number");
     return true;
 }
 
@@ -573,8 +596,17 @@ bool CallerDbStore::WriteCaller(CCallerInfo& record)
         insert.Bind(5, gender & 0xFF).Bind(6, mood & 0xFF).Bind(7, record.m_topic).Bind(8, record.m_zip);
         insert.Bind(9, record.m_street).Bind(10, record.IsBlocked() ? 1 : 0);
         if (!insert.Run())
-            return Fail(m_db.LastError());
-        record.m_callerId = static_cast<std::int32_t>(m_db.LastInsertId());
+            return FailWrite(m_callers, "caller");
+        // A caller id is 32 bits wide in the program: the write is undone
+        // rather than have the numbers land on the caller of the cut id.
+        const std::int64_t id = m_db.LastInsertId();
+        if (id > std::numeric_limits<std::int32_t>::max())
+            return Fail(platform::Format("The caller database \"%s\" cannot take a new caller: the table %s gives "
+                                         "each new caller an id above every id it ever gave, and another program "
+                                         "stored one above %d, the largest this program handles. Nothing was "
+                                         "changed. Give that caller a smaller id in the program that stored it.",
+                                         m_path.string(), m_callers, std::numeric_limits<std::int32_t>::max()));
+        record.m_callerId = static_cast<std::int32_t>(id);
     }
     CCallerInfo::NumberList storedNumbers;
     CCallerInfo::NumberList storedTypes;
@@ -788,7 +820,7 @@ bool CallerDbStore::WriteCallHistory(std::string_view recordText)
         insert.BindNull(4);
     insert.Bind(5, fields.DurationSeconds()).Bind(6, fields.flag ? kHistoryFlagSet : 0);
     if (!insert.Run())
-        return Fail(m_db.LastError());
+        return FailWrite(m_history, "call history entry");
     return true;
 }
 
