@@ -11,7 +11,6 @@
 #include "callerdb/history_filter.h"
 #include "callerdb/search_words.h"
 #include "callerdb/sqlite_stop_check.h"
-#include "platform/file_io.h"
 #include "platform/format.h"
 #include "platform/trim.h"
 
@@ -127,39 +126,54 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
         Fail("No caller database file is set.");
         return CallerDbOpenStatus::Failed;
     }
-    // The head is read from the descriptor whose type was checked, so a FIFO
-    // put in the file's place meanwhile cannot hold the open up.
-    std::string head;
-    const platform::ReadStatus check = platform::ReadFileStart(file, kSqliteMagic.size(), head);
-    const int checkErrno = errno;
-    if (check == platform::ReadStatus::NotRegular) {
+    // The file is looked at by its path only: a descriptor of the program's
+    // own, once closed, would drop every lock the process holds on the file,
+    // those of another connection's engine among them. The head is read
+    // through the engine once it has the file open; its open takes a regular
+    // file only, so a FIFO put in the file's place cannot hold it up.
+    std::error_code statusError;
+    const std::filesystem::file_status status = std::filesystem::status(file, statusError);
+    if (statusError && status.type() != std::filesystem::file_type::not_found) {
+        Fail(platform::Format("The caller database \"%s\" cannot be read (%s); it was left untouched.", file.string(),
+                              statusError.message()));
+        return CallerDbOpenStatus::Failed;
+    }
+    if (std::filesystem::is_directory(status)) {
+        Fail(platform::Format("The caller database \"%s\" cannot be read (it is a folder); it was left untouched.",
+                              file.string()));
+        return CallerDbOpenStatus::Failed;
+    }
+    m_created = status.type() == std::filesystem::file_type::not_found;
+    if (!m_created && !std::filesystem::is_regular_file(status)) {
         Fail(platform::Format("The caller database \"%s\" is not a regular file; it was left untouched.",
                               file.string()));
         return CallerDbOpenStatus::NotSqlite;
     }
-    if (check == platform::ReadStatus::Failed) {
-        std::error_code error;
-        const std::string why =
-            std::filesystem::is_directory(file, error) ? std::string("it is a folder") : std::strerror(checkErrno);
+    if (!m_created && ::access(file.c_str(), R_OK) != 0 && errno != ENOENT) {
         Fail(platform::Format("The caller database \"%s\" cannot be read (%s); it was left untouched.", file.string(),
-                              why));
+                              std::strerror(errno)));
         return CallerDbOpenStatus::Failed;
     }
-    if (check == platform::ReadStatus::Ok && !head.empty() && head != kSqliteMagic) {
-        Fail(platform::Format("The caller database \"%s\" is not an SQLite database (it may be an Access file "
-                              "from another installation); it was left untouched. Choose another file in the "
-                              "database settings.",
-                              file.string()));
-        return CallerDbOpenStatus::NotSqlite;
-    }
-    m_created = check == platform::ReadStatus::Missing;
     // A file that went away since the check is not taken for a read-only one:
-    // the engine opens a read-only file for reading alone, and such an open
-    // of a FIFO put in its place would wait for a writer.
+    // the engine opens a read-only file for reading alone.
     m_readOnly = !m_created && ::access(file.c_str(), W_OK) != 0 && errno != ENOENT;
     if (!(m_readOnly ? m_db.OpenReadOnly(file.string()) : m_db.Open(file.string(), m_created))) {
         Fail(platform::Format("The caller database \"%s\" cannot be opened: %s", file.string(), m_db.LastError()));
         return CallerDbOpenStatus::Failed;
+    }
+    std::string head;
+    if (!m_db.ReadFileStart(kSqliteMagic.size(), head)) {
+        Fail(platform::Format("The caller database \"%s\" cannot be read; it was left untouched.", file.string()));
+        m_db.Close();
+        return CallerDbOpenStatus::Failed;
+    }
+    if (!head.empty() && head != kSqliteMagic) {
+        Fail(platform::Format("The caller database \"%s\" is not an SQLite database (it may be an Access file "
+                              "from another installation); it was left untouched. Choose another file in the "
+                              "database settings.",
+                              file.string()));
+        m_db.Close();
+        return CallerDbOpenStatus::NotSqlite;
     }
     sqlite3_busy_timeout(m_db.Handle(), 2000);
     RegisterSearchFunctions(m_db.Handle());
