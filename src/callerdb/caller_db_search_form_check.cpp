@@ -7,6 +7,29 @@
 
 namespace caller_db_search_index {
 
+namespace {
+
+// The condition that the file holds every object as the form makes it (its
+// type, name and statement): parameters ?1 on, bound by BindObjects.
+std::string HoldsObjects(const std::vector<SchemaObject>& objects)
+{
+    std::string condition = "1";
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        condition += " AND EXISTS (SELECT 1 FROM sqlite_master WHERE type = ? AND name = ? AND sql = ?)";
+    return condition;
+}
+
+void BindObjects(SqliteStatement& statement, const std::vector<SchemaObject>& objects)
+{
+    int parameter = 0;
+    for (const SchemaObject& object : objects) {
+        statement.Bind(parameter + 1, object.type).Bind(parameter + 2, object.name).Bind(parameter + 3, object.sql);
+        parameter += 3;
+    }
+}
+
+} // namespace
+
 bool SearchIndexUpkeep::HasCurrentForm()
 {
     // A form is known by its objects' definitions: an earlier form of the same
@@ -20,43 +43,25 @@ bool SearchIndexUpkeep::HasCurrentForm()
     for (const char* table : FormOf(m_which).retiredTables)
         earlier += platform::Format(", '%s'", table);
     const std::vector<SchemaObject> objects = FormObjects(FormOf(m_which));
-    std::string sql = platform::Format("SELECT NOT EXISTS (SELECT 1 FROM sqlite_master WHERE name IN (%s))", earlier);
-    for (std::size_t i = 0; i < objects.size(); ++i)
-        sql += " AND EXISTS (SELECT 1 FROM sqlite_master WHERE type = ? AND name = ? AND sql = ?)";
-    SqliteStatement current = m_db.Prepare(sql);
-    int parameter = 0;
-    for (const SchemaObject& object : objects) {
-        current.Bind(parameter + 1, object.type).Bind(parameter + 2, object.name).Bind(parameter + 3, object.sql);
-        parameter += 3;
-    }
+    SqliteStatement current =
+        m_db.Prepare(platform::Format("SELECT %s AND NOT EXISTS (SELECT 1 FROM sqlite_master WHERE name IN (%s))",
+                                      HoldsObjects(objects), earlier));
+    BindObjects(current, objects);
     return current.Step() && current.Int(0) == 1;
 }
 
 bool IsReady(SqliteConnection& db, SearchIndex which)
 {
-    // Every object, the note triggers too: without them the index would
-    // miss other programs' writes.
-    // And the full-text tables of this form: one of an earlier form under the
-    // same name holds other texts.
+    // Every object as this form makes it, the note triggers too: without
+    // them, or with one another program replaced by one that notes nothing,
+    // the index would miss other programs' writes; and a full-text table of
+    // an earlier form under the same name holds other texts.
     const SearchIndexForm& form = FormOf(which);
     const std::vector<SchemaObject> objects = FormObjects(form);
-    std::string definitions;
-    for (const IndexedTable& table : form.tables) {
-        for (std::size_t i = 0; i < table.indexCount; ++i)
-            definitions += " AND EXISTS (SELECT 1 FROM sqlite_master WHERE name = ? AND sql = ?)";
-    }
-    SqliteStatement ready = db.Prepare(
-        platform::Format("SELECT (SELECT COUNT(*) FROM sqlite_master WHERE name IN (%s)) = %d AND NOT EXISTS (SELECT 1 "
-                         "FROM %s) AND (SELECT COUNT(*) FROM (SELECT 1 FROM %s LIMIT %d)) <= %d%s",
-                         QuotedNames(objects), static_cast<int>(objects.size()), form.build, form.changes,
-                         kMaxNotes + 1, kMaxNotes, definitions));
-    int parameter = 0;
-    for (const IndexedTable& table : form.tables) {
-        for (std::size_t i = 0; i < table.indexCount; ++i) {
-            ready.Bind(parameter + 1, table.indexes[i].index).Bind(parameter + 2, Definition(table.indexes[i]));
-            parameter += 2;
-        }
-    }
+    SqliteStatement ready = db.Prepare(platform::Format(
+        "SELECT %s AND NOT EXISTS (SELECT 1 FROM %s) AND (SELECT COUNT(*) FROM (SELECT 1 FROM %s LIMIT %d)) <= %d",
+        HoldsObjects(objects), form.build, form.changes, kMaxNotes + 1, kMaxNotes));
+    BindObjects(ready, objects);
     return ready.Step() && ready.Int(0) == 1;
 }
 

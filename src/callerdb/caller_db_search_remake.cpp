@@ -88,9 +88,8 @@ bool SearchIndexUpkeep::Remake()
     // rename, goes at once.
     SqliteStatement number =
         m_db.Prepare(platform::Format("SELECT coalesce(max(CAST(substr(name, %d) AS INTEGER)), 0) FROM sqlite_master "
-                                      "WHERE substr(name, 1, %d) = '%s'",
-                                      static_cast<int>(std::string(kDiscarded).size()) + 1,
-                                      static_cast<int>(std::string(kDiscarded).size()), kDiscarded));
+                                      "WHERE %s",
+                                      static_cast<int>(std::string(kDiscarded).size()) + 1, IsDiscardedName("name")));
     std::int64_t discarded = number.Step() ? number.Int(0) : 0;
     number = SqliteStatement();
     std::vector<std::string> tables(form.retiredTables.begin(), form.retiredTables.end());
@@ -155,8 +154,7 @@ bool SearchIndexUpkeep::Discard(Work& work)
     // are emptied a few rows at a time, then dropped, which costs little once
     // they are empty.
     const std::string discarded =
-        platform::Format("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND substr(name, 1, %d) = '%s'",
-                         static_cast<int>(std::string(kDiscarded).size()), kDiscarded);
+        platform::Format("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND %s", IsDiscardedName("name"));
     std::vector<std::string> virtualTables;
     std::vector<std::string> rowTables;
     SqliteStatement list = m_db.Prepare(discarded);
@@ -175,9 +173,9 @@ bool SearchIndexUpkeep::Discard(Work& work)
         // engine reads them to drop it.
         const bool records = std::any_of(virtualTables.begin(), virtualTables.end(),
                                          [&table](const std::string& owner) { return table == owner + "_data"; });
-        if (!m_db.Execute(platform::Format("DELETE FROM \"%s\" WHERE rowid IN (SELECT rowid FROM \"%s\"%s LIMIT %d)",
-                                           table, table,
-                                           records ? platform::Format(" WHERE rowid > %d", kFirstRecords) : "",
+        const std::string quoted = QuotedIdentifier(table);
+        if (!m_db.Execute(platform::Format("DELETE FROM %s WHERE rowid IN (SELECT rowid FROM %s%s LIMIT %d)", quoted,
+                                           quoted, records ? platform::Format(" WHERE rowid > %d", kFirstRecords) : "",
                                            kDiscardRows)))
             return Failed();
         if (m_db.Changes() > 0) {
@@ -186,7 +184,7 @@ bool SearchIndexUpkeep::Discard(Work& work)
         }
     }
     for (const std::string& table : virtualTables) {
-        if (!m_db.Execute(platform::Format("DROP TABLE \"%s\"", table)))
+        if (!m_db.Execute("DROP TABLE " + QuotedIdentifier(table)))
             return Failed();
     }
     std::vector<std::string> left;
@@ -195,7 +193,7 @@ bool SearchIndexUpkeep::Discard(Work& work)
         left.push_back(list.Text(0));
     list = SqliteStatement();
     for (const std::string& table : left) {
-        if (!m_db.Execute(platform::Format("DROP TABLE IF EXISTS \"%s\"", table)))
+        if (!m_db.Execute("DROP TABLE IF EXISTS " + QuotedIdentifier(table)))
             return Failed();
     }
     work.Add(1, 0);

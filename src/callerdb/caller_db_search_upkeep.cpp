@@ -132,9 +132,8 @@ bool SearchIndexUpkeep::HasWork()
     const SearchIndexForm& form = FormOf(m_which);
     SqliteStatement more = m_db.Prepare(platform::Format(
         "SELECT EXISTS (SELECT 1 FROM %s) OR EXISTS (SELECT 1 FROM %s) OR (%d AND EXISTS (SELECT 1 FROM sqlite_master "
-        "WHERE substr(name, 1, %d) = '%s'))",
-        form.build, form.changes, m_discardFailed ? 0 : 1, static_cast<int>(std::string(kDiscarded).size()),
-        kDiscarded));
+        "WHERE %s))",
+        form.build, form.changes, m_discardFailed ? 0 : 1, IsDiscardedName("name")));
     // A failure here is left to the step to find and handle.
     return !more.Step() || more.Int(0) != 0;
 }
@@ -145,10 +144,8 @@ bool SearchIndexUpkeep::StepInTransaction(Work& work, bool& remains)
     // The kind still being filled first, then the notes, then the discarded tables.
     const std::string next = platform::Format(
         "SELECT EXISTS (SELECT 1 FROM %s), (SELECT Kind FROM %s ORDER BY Kind LIMIT 1), (SELECT NextId FROM %s ORDER "
-        "BY Kind LIMIT 1), EXISTS (SELECT 1 FROM %s), %d AND EXISTS (SELECT 1 FROM sqlite_master WHERE substr(name, 1, "
-        "%d) = '%s')",
-        form.build, form.build, form.build, form.changes, m_discardFailed ? 0 : 1,
-        static_cast<int>(std::string(kDiscarded).size()), kDiscarded);
+        "BY Kind LIMIT 1), EXISTS (SELECT 1 FROM %s), %d AND EXISTS (SELECT 1 FROM sqlite_master WHERE %s)",
+        form.build, form.build, form.build, form.changes, m_discardFailed ? 0 : 1, IsDiscardedName("name"));
     while (work.Left()) {
         const int before = work.Rows();
         SqliteStatement pending = m_db.Prepare(next);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace caller_db_search_index {
@@ -59,6 +60,18 @@ inline constexpr const char* kEarlierTriggers[] = {
 
 // Tables of a set made anew, emptied step by step: the prefix of their names.
 inline constexpr const char* kDiscarded = "QX4_SearchDiscarded";
+// The digits of a discarded table's number at most: far more tables than a
+// file ever discards, and a number that stays far from the integer's end.
+inline constexpr int kDiscardedDigits = 9;
+
+// Whether the column of names holds one of this program's discarded tables, as
+// an SQL condition: the prefix, a number, and for a full-text table's own
+// tables their ending. A table of another program that merely begins alike is
+// not one, and is never emptied or dropped.
+std::string IsDiscardedName(const char* column);
+// A name SQL takes as it stands, whatever it holds: in double quotes, each
+// double quote in it doubled.
+std::string QuotedIdentifier(std::string_view name);
 
 std::string TriggerName(const SearchIndexForm& form, const IndexedTable& table, const char* event);
 const IndexedTable& TableOf(const SearchIndexForm& form, int kind);
@@ -68,8 +81,10 @@ std::string ValuesOf(const IndexOfRows& index);
 // texts in their order.
 std::string ParameterRow(const IndexedTable& table);
 // The row has a text longer than the index keeps: its kept part holds fewer
-// bytes than the whole. That counts a text with a zero byte in it too, whose
-// substr ends there while a search that reads the row reads past it.
+// bytes than the whole. Any value with a zero byte in it counts too: a text's
+// substr ends there, and the full-text tokenizer of some engines stops there
+// even in a blob, whose substr keeps every byte, while a search that reads the
+// row reads past it.
 std::string IsLong(const IndexedTable& table);
 // The statement that makes the full-text table, as the file keeps it.
 std::string Definition(const IndexOfRows& index);
@@ -82,8 +97,6 @@ struct SchemaObject {
 };
 
 std::vector<SchemaObject> FormObjects(const SearchIndexForm& form);
-// The names, quoted and separated by commas.
-std::string QuotedNames(const std::vector<SchemaObject>& objects);
 
 // The engine found pages it could not read (SQLITE_CORRUPT_VTAB among them).
 bool IsDamage(int code);

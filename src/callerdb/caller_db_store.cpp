@@ -11,7 +11,6 @@
 #include "callerdb/history_filter.h"
 #include "callerdb/search_words.h"
 #include "callerdb/sqlite_stop_check.h"
-#include "platform/file_io.h"
 #include "platform/format.h"
 #include "platform/quotable_text.h"
 #include "platform/trim.h"
@@ -24,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -90,6 +90,28 @@ bool CallerDbStore::Fail(std::string message)
     return false;
 }
 
+bool CallerDbStore::FailWrite(const std::string& table, const char* row)
+{
+    const int code = m_db.LastErrorCode();
+    if (code != SQLITE_FULL)
+        return Fail(m_db.LastError());
+    std::string why = m_db.LastError();
+    SqliteStatement last = m_db.Prepare(
+        WithName("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?), 0), coalesce((SELECT "
+                 "max(rowid) FROM {0}), 0))",
+                 table));
+    if (last.Bind(1, table).Step() && last.Int(0) == std::numeric_limits<std::int64_t>::max())
+        why = platform::Format("The caller database \"%s\" cannot take a new %s: the table %s holds the id %lld, the "
+                               "largest an id can be, which another program stored, and each new %s gets an id "
+                               "above every id the table ever gave. Nothing was changed. Give that row a smaller id "
+                               "in the program that stored it.",
+                               m_path.string(), row, table, static_cast<long long>(last.Int(0)), row);
+    last = SqliteStatement();
+    Fail(why);
+    m_failureCode = code;
+    return false;
+}
+
 CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool oldTables)
 {
     Close();
@@ -106,40 +128,56 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
         Fail("No caller database file is set.");
         return CallerDbOpenStatus::Failed;
     }
-    // The head is read from the descriptor whose type was checked, so a FIFO
-    // put in the file's place meanwhile cannot hold the open up.
-    std::string head;
-    const platform::ReadStatus check = platform::ReadFileStart(file, kSqliteMagic.size(), head);
-    const int checkErrno = errno;
-    if (check == platform::ReadStatus::NotRegular) {
+    // The file is looked at by its path only: a descriptor of the program's
+    // own, once closed, would drop every lock the process holds on the file,
+    // those of another connection's engine among them. The head is read
+    // through the engine once it has the file open; its open takes a regular
+    // file only, so a FIFO put in the file's place cannot hold it up.
+    std::error_code statusError;
+    const std::filesystem::file_status status = std::filesystem::status(file, statusError);
+    if (statusError && status.type() != std::filesystem::file_type::not_found) {
+        Fail(platform::Format("The caller database \"%s\" cannot be read (%s); it was left untouched.",
+                              platform::QuotableText(file.string()), statusError.message()));
+        return CallerDbOpenStatus::Failed;
+    }
+    if (std::filesystem::is_directory(status)) {
+        Fail(platform::Format("The caller database \"%s\" cannot be read (it is a folder); it was left untouched.",
+                              platform::QuotableText(file.string())));
+        return CallerDbOpenStatus::Failed;
+    }
+    m_created = status.type() == std::filesystem::file_type::not_found;
+    if (!m_created && !std::filesystem::is_regular_file(status)) {
         Fail(platform::Format("The caller database \"%s\" is not a regular file; it was left untouched.",
                               platform::QuotableText(file.string())));
         return CallerDbOpenStatus::NotSqlite;
     }
-    if (check == platform::ReadStatus::Failed) {
-        std::error_code error;
-        const std::string why =
-            std::filesystem::is_directory(file, error) ? std::string("it is a folder") : std::strerror(checkErrno);
+    if (!m_created && ::access(file.c_str(), R_OK) != 0 && errno != ENOENT) {
         Fail(platform::Format("The caller database \"%s\" cannot be read (%s); it was left untouched.",
-                              platform::QuotableText(file.string()), why));
+                              platform::QuotableText(file.string()), std::strerror(errno)));
         return CallerDbOpenStatus::Failed;
     }
-    if (check == platform::ReadStatus::Ok && !head.empty() && head != kSqliteMagic) {
-        Fail(platform::Format("The caller database \"%s\" is not an SQLite database (it may be an Access file "
-                              "from another installation); it was left untouched. Choose another file in the "
-                              "database settings.",
-                              platform::QuotableText(file.string())));
-        return CallerDbOpenStatus::NotSqlite;
-    }
-    m_created = check == platform::ReadStatus::Missing;
     // A file that went away since the check is not taken for a read-only one:
-    // the engine opens a read-only file for reading alone, and such an open
-    // of a FIFO put in its place would wait for a writer.
+    // the engine opens a read-only file for reading alone.
     m_readOnly = !m_created && ::access(file.c_str(), W_OK) != 0 && errno != ENOENT;
     if (!(m_readOnly ? m_db.OpenReadOnly(file.string()) : m_db.Open(file.string(), m_created))) {
         Fail(platform::Format("The caller database \"%s\" cannot be opened: %s", platform::QuotableText(file.string()),
                               m_db.LastError()));
         return CallerDbOpenStatus::Failed;
+    }
+    std::string head;
+    if (!m_db.ReadFileStart(kSqliteMagic.size(), head)) {
+        Fail(platform::Format("The caller database \"%s\" cannot be read; it was left untouched.",
+                              platform::QuotableText(file.string())));
+        m_db.Close();
+        return CallerDbOpenStatus::Failed;
+    }
+    if (!head.empty() && head != kSqliteMagic) {
+        Fail(platform::Format("The caller database \"%s\" is not an SQLite database (it may be an Access file "
+                              "from another installation); it was left untouched. Choose another file in the "
+                              "database settings.",
+                              platform::QuotableText(file.string())));
+        m_db.Close();
+        return CallerDbOpenStatus::NotSqlite;
     }
     sqlite3_busy_timeout(m_db.Handle(), 2000);
     RegisterSearchFunctions(m_db.Handle());
@@ -532,10 +570,10 @@ bool CallerDbStore::WriteNumbersOf(std::int32_t callerId, const CCallerInfo::Num
         const std::string number = numbers.GetPart(i);
         anyNumber = anyNumber || !number.empty();
         if (!upsert(number, types.GetPart(i)))
-            return Fail(m_db.LastError());
+            return FailWrite(m_numbers, "phone number");
     }
     if (!anyNumber && !upsert(platform::Format("?%d", callerId), std::string(caller_record::kUnknownTypeText)))
-        return Fail(m_db.LastError());
+        return FailWrite(m_numbers, "phone number");
     return true;
 }
 
@@ -577,8 +615,17 @@ bool CallerDbStore::WriteCaller(CCallerInfo& record)
         insert.Bind(5, gender & 0xFF).Bind(6, mood & 0xFF).Bind(7, record.m_topic).Bind(8, record.m_zip);
         insert.Bind(9, record.m_street).Bind(10, record.IsBlocked() ? 1 : 0);
         if (!insert.Run())
-            return Fail(m_db.LastError());
-        record.m_callerId = static_cast<std::int32_t>(m_db.LastInsertId());
+            return FailWrite(m_callers, "caller");
+        // A caller id is 32 bits wide in the program: the write is undone
+        // rather than have the numbers land on the caller of the cut id.
+        const std::int64_t id = m_db.LastInsertId();
+        if (id > std::numeric_limits<std::int32_t>::max())
+            return Fail(platform::Format("The caller database \"%s\" cannot take a new caller: the table %s gives "
+                                         "each new caller an id above every id it ever gave, and another program "
+                                         "stored one above %d, the largest this program handles. Nothing was "
+                                         "changed. Give that caller a smaller id in the program that stored it.",
+                                         m_path.string(), m_callers, std::numeric_limits<std::int32_t>::max()));
+        record.m_callerId = static_cast<std::int32_t>(id);
     }
     CCallerInfo::NumberList storedNumbers;
     CCallerInfo::NumberList storedTypes;
@@ -792,7 +839,7 @@ bool CallerDbStore::WriteCallHistory(std::string_view recordText)
         insert.BindNull(4);
     insert.Bind(5, fields.DurationSeconds()).Bind(6, fields.flag ? kHistoryFlagSet : 0);
     if (!insert.Run())
-        return Fail(m_db.LastError());
+        return FailWrite(m_history, "call history entry");
     return true;
 }
 

@@ -171,6 +171,11 @@ public:
 
 private:
     bool Fail(std::string message);
+    // A write into table failed. The engine's "database or disk is full"
+    // also comes when the table has no id left to give a new row (it gives
+    // one above every id it ever gave, and another program stored the
+    // largest): the message then says so, naming the kind of row.
+    bool FailWrite(const std::string& table, const char* row);
     // Runs a request's body on the open file; a false body without a reason of
     // its own fails with the engine's.
     template <class Body>

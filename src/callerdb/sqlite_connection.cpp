@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -186,6 +187,20 @@ bool SqliteConnection::OpenWithFlags(const std::string& path, int flags)
     m_openError.clear();
     sqlite3_extended_result_codes(m_db, 1);
     return true;
+}
+
+bool SqliteConnection::ReadFileStart(std::size_t count, std::string& out) const
+{
+    out.clear();
+    sqlite3_file* file = nullptr;
+    if (m_db == nullptr || sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        file == nullptr || file->pMethods == nullptr)
+        return false;
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return false;
+    out.resize(static_cast<std::size_t>(std::min<sqlite3_int64>(size, static_cast<sqlite3_int64>(count))));
+    return out.empty() || file->pMethods->xRead(file, out.data(), static_cast<int>(out.size()), 0) == SQLITE_OK;
 }
 
 void SqliteConnection::Close()

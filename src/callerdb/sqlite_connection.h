@@ -72,6 +72,11 @@ public:
     std::string LastError() const;
     // The engine's primary result code of the last call (SQLITE_CORRUPT ...).
     int LastErrorCode() const;
+    // The first count bytes of the open file (fewer when it is shorter), read
+    // through the engine's own descriptor: closing one of the program's own
+    // would drop every lock the process holds on the file, the engine's
+    // among them, under any other connection of the process.
+    bool ReadFileStart(std::size_t count, std::string& out) const;
 
 private:
     bool OpenWithFlags(const std::string& path, int flags);

@@ -214,16 +214,18 @@ TEST_F(SearchUpkeep, ValuesOfEveryKindAreIndexedAndFound)
         "(100, 4711, 'Number', 'Topic', 12345), (101, '0311', 'Blob', 'Topic', CAST('blobword' AS BLOB)), "
         "(102, '0312', 'Zero', 'Topic', 'before' || char(0) || ' zeroword'), "
         "(103, '0313', 'Long', 'Blob', CAST('longblob ' || replace(hex(zeroblob(25000)), '00', 'xy') || ' tailword' "
-        "AS BLOB)), (104, X'30333134', 'Blob', 'Number', NULL), (105, NULL, 'No', 'Number', 'nothing');"
+        "AS BLOB)), (104, X'30333134', 'Blob', 'Number', NULL), (105, NULL, 'No', 'Number', 'nothing'), "
+        "(106, '0316', 'BlobNul', 'Topic', CAST('blobnul' || char(0) || 'after' AS BLOB));"
         "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) VALUES (4711, 'Private', 100), "
         "(CAST('0311' AS BLOB), 'Private', 101), ('0312', 'Private', 102), ('0313', 'Private', 103);"));
     CatchUpSearchIndex(store);
     ASSERT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
     ASSERT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
-    EXPECT_EQ(Rows("QX4_SearchCallers"), 16);
+    EXPECT_EQ(Rows("QX4_SearchCallers"), 17);
     EXPECT_EQ(Rows("QX4_SearchLongTexts WHERE Kind = 0 AND Id = 103"), 1);
+    EXPECT_EQ(Rows("QX4_SearchLongTexts WHERE Kind = 0 AND Id = 106"), 1);
     ExpectSameAsRows({"12345", "*345", "blobword", "zeroword", "longblob", "tailword", "*word", "4711", "0311", "*314",
-                      "nothing", "Topic", "*ob"});
+                      "nothing", "Topic", "*ob", "*after", "after", "blobnul*"});
     // The same brought up to date after another program's change.
     ASSERT_TRUE(Sql().Execute("UPDATE QX4_Anrufer SET Thema = 'changed' || char(0) || ' afterzero', Name = 'Nul' || "
                               "char(0) || 'lname' WHERE AnruferID = 5"));
@@ -353,18 +355,20 @@ TEST_F(SearchUpkeep, HandEditsOfTheIndexAreNoticed)
         bool afterTheWrites;
         bool writesFailMeanwhile;
         bool noticedAtTheOpen;
+        bool noticedBeforeAStep; // the search reads rows at once
     };
     const Case cases[] = {
-        {"triggers dropped for a bulk load and put back", "", false, false, false},
-        {"notes emptied", "DELETE FROM QX4_SearchChanges; DELETE FROM QX4_SearchWordChanges;", true, false, true},
+        {"triggers dropped for a bulk load and put back", "", false, false, false, false},
+        {"notes emptied", "DELETE FROM QX4_SearchChanges; DELETE FROM QX4_SearchWordChanges;", true, false, true,
+         false},
         {"a trigger that notes nothing",
          "DROP TRIGGER QX4_SearchChanges_CallerUpdate; CREATE TRIGGER QX4_SearchChanges_CallerUpdate AFTER UPDATE OF "
          "Thema ON QX4_Anrufer BEGIN SELECT 1; END;",
-         false, false, false},
+         false, false, false, true},
         {"notes table of other columns",
          "DROP TABLE QX4_SearchChanges; CREATE TABLE QX4_SearchChanges (Id INTEGER, Note TEXT); CREATE INDEX "
          "QX4_SearchChanges_Id ON QX4_SearchChanges (Id);",
-         false, true, false},
+         false, true, false, false},
     };
     const std::string writes = "UPDATE QX4_Anrufer SET Thema = 'edited' || AnruferID WHERE AnruferID < 52;"
                                "INSERT INTO QX4_Anrufer (Telefon, Name, Vorname, Thema) VALUES ('0477', 'Added', "
@@ -405,6 +409,10 @@ TEST_F(SearchUpkeep, HandEditsOfTheIndexAreNoticed)
             if (!c.afterTheWrites)
                 ASSERT_TRUE(Sql().Execute(writes)) << Sql().LastError();
         }
+        if (c.noticedBeforeAStep) {
+            EXPECT_FALSE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+            EXPECT_THAT(Found(store, "edited7"), ElementsAre("Caller7,Test"));
+        }
         if (c.noticedAtTheOpen) {
             store.Close();
             ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened);
@@ -414,6 +422,84 @@ TEST_F(SearchUpkeep, HandEditsOfTheIndexAreNoticed)
         EXPECT_THAT(Found(store, "edited7"), ElementsAre("Caller7,Test"));
         EXPECT_THAT(Found(store, "added"), ElementsAre("Added,One", "Added,Two"));
         ExpectSameAsRows({"edited*", "topic9", "topic299", "*ded"});
+    }
+}
+
+// Another program's tables whose names begin as the upkeep's discarded ones do:
+// a name is never run as SQL, a table that is not of the program's own form is
+// left as it is, and the program's own discarded tables are emptied and
+// dropped as ever. Each name in a file of its own, whose index is made anew.
+TEST_F(SearchUpkeep, TablesOfOtherProgramsWithNamesLikeDiscardedOnesAreLeftAlone)
+{
+    const std::string prefix = "QX4_SearchDiscarded";
+    struct Case {
+        std::string name;
+        bool ours;          // of the program's own form: emptied and dropped with the rest
+        std::string before; // a table of the program's form made first, or empty
+    };
+    const std::string injected =
+        prefix + "8\"; DELETE FROM QX4_Anrufer; CREATE TEMP TABLE IF NOT EXISTS QX4_SearchDiscarded8 (x); --";
+    const Case cases[] = {
+        {injected, false, ""},
+        {injected, false, prefix + "8"},
+        {prefix + "9\" (x); DROP TABLE QX4_Anrufer; --", false, ""},
+        {prefix + "3]; DELETE FROM QX4_Anrufer; --", false, ""},
+        {prefix + "4`; DELETE FROM QX4_Anrufer; --", false, ""},
+        {prefix + "5'; DELETE FROM QX4_Anrufer; --", false, ""},
+        {prefix + "6_data\"; DELETE FROM QX4_PhoneNumbers; --", false, ""},
+        {prefix + "7 ; DELETE FROM QX4_Anrufer", false, ""},
+        {prefix + std::string(20000, 'x') + "\"; DELETE FROM QX4_Anrufer; --", false, ""},
+        {prefix + std::string(20000, '1'), false, ""},
+        {prefix, false, ""},
+        {prefix + "X", false, ""},
+        {prefix + "12_notes", false, ""},
+        {prefix + "3_data2", false, ""},
+        {prefix + "_data", false, ""},
+        {"qx4_searchdiscarded5", false, ""},
+        {prefix + "1234567890", false, ""},
+        {prefix + "77", true, ""},
+        {prefix + "78_content", true, ""},
+    };
+    const auto quoted = [](const std::string& name) {
+        std::string text = "\"";
+        for (const char c : name)
+            text += c == '"' ? std::string("\"\"") : std::string(1, c);
+        return text + "\"";
+    };
+    int at = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 80));
+        const std::filesystem::path file = dir.Path() / ("hostile" + std::to_string(at++) + ".db");
+        CallerDbStore callers;
+        ASSERT_EQ(callers.Open(file, false), CallerDbOpenStatus::Opened) << callers.GetLastError();
+        SqliteConnection other;
+        ASSERT_TRUE(other.Open(file.string(), false));
+        AddCallers(other, 3);
+        CatchUpSearchIndex(callers);
+        if (!c.before.empty())
+            ASSERT_TRUE(other.Execute("CREATE TABLE " + c.before + " (x); INSERT INTO " + c.before + " VALUES (1);"));
+        ASSERT_TRUE(other.Execute("CREATE TABLE " + quoted(c.name) + " (x); INSERT INTO " + quoted(c.name) +
+                                  " VALUES ('kept');"))
+            << other.LastError();
+        // A hand edit of a trigger: the set is made anew and its tables discarded.
+        ASSERT_TRUE(other.Execute("DROP TRIGGER QX4_SearchChanges_CallerInsert"));
+        // Bounded here: a step that keeps failing must fail the case, not hold it.
+        int steps = 0;
+        while (callers.MaintainSearchIndex() && ++steps < 200) {}
+        EXPECT_LT(steps, 200);
+        EXPECT_EQ(Count(other, "SELECT COUNT(*) FROM QX4_Anrufer"), 3);
+        EXPECT_EQ(Count(other, "SELECT COUNT(*) FROM QX4_PhoneNumbers"), 3);
+        SqliteStatement left = other.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE name = ?");
+        ASSERT_TRUE(left.Bind(1, c.name).Step());
+        EXPECT_EQ(left.Int(0), c.ours ? 0 : 1);
+        if (!c.ours)
+            EXPECT_EQ(Count(other, "SELECT COUNT(*) FROM " + quoted(c.name) + " WHERE x = 'kept'"), 1);
+        SqliteStatement discarded =
+            other.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'QX4_SearchDiscarded%' AND name <> ?");
+        ASSERT_TRUE(discarded.Bind(1, c.name).Step());
+        EXPECT_EQ(discarded.Int(0), 0) << "a discarded table of the program's own is left";
+        EXPECT_TRUE(caller_db_search_index::IsReady(other, SearchIndex::NumbersAndTopics));
+        EXPECT_THAT(Found(callers, "topic3"), ElementsAre("Caller3,Test"));
     }
 }
 
