@@ -16,6 +16,7 @@
 #include "unit/hardware_information.h"
 #include "unit/kpl_base.h"
 #include "unit/unit_file_names.h"
+#include "unit/unit_write_outcome.h"
 
 #include <memory>
 #include <string>
@@ -102,8 +103,16 @@ void ImportPreset(const std::string& path, CKplBase& unit, QWidget* window, cons
             store->Remove(file);
         return;
     }
-    if (unit.SendConfiguration(*preset, file, kOperationGroup, kFlagPresetWritten, kPresetWaitSeconds) == 0)
+    // Imported counts once the unit has the file; a write it refused is said.
+    const std::weak_ptr<const bool> alive = unit.GetLifeToken();
+    const int sent =
+        SendConfigurationAndWait(unit, *preset, file, kOperationGroup, kFlagPresetWritten, kPresetWaitSeconds);
+    if (alive.expired())
+        return;
+    if (sent == 0)
         ReportConfigFileResult(platform::Format("Preset %s successfully imported!", *name), false, window);
+    else
+        ReportConfigFileResult(UnitWriteResultText(sent), true, window);
     unit.ReadFileSystemInfo();
 }
 

@@ -4,6 +4,7 @@
 #include "app/profile_storage.h"
 #include "app/ui/button_menu_dlg.h"
 #include "app/ui/current_resources.h"
+#include "app/ui/desktop_open.h"
 #include "app/ui/message_box_types.h"
 #include "app/ui/rtf_message_box.h"
 #include "app/ui/window_placement.h"
@@ -12,7 +13,6 @@
 #include "ui/operator/operator_look.h"
 #include "ui/operator/recording_player.h"
 
-#include <QDesktopServices>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPainterPath>
@@ -306,7 +306,7 @@ void CRecordingsDlg::OnRowMenu(int row)
         OnRowClick(row);
         break;
     case kMenuExplore:
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(m_folder.string())));
+        OpenWithDesktop(m_folder, this);
         break;
     case kMenuDelete: {
         const std::string question = "Do you really want to delete this file?";
