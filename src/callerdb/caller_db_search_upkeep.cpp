@@ -88,6 +88,11 @@ bool SearchIndexUpkeep::Step(const std::function<bool()>& stop)
     // briefly: a ringing line's look-up must not queue behind another
     // station's long write. A step that does not get it comes again later.
     const ShortBusyWait shortWait(m_db);
+    // A step writes thousands of WAL pages, so nearly every commit would end
+    // in the engine's checkpoint, which writes them all back to the file and
+    // took several times the step's own time: it runs after the step, in the
+    // worker's pause (SqliteConnection::CheckpointHeldBack()).
+    const SqliteHeldCheckpoints heldCheckpoints(m_db);
     m_failureCode = SQLITE_OK;
     m_remake = m_remake || IsFilledFromTheFirst();
     if (m_remake)

@@ -14,6 +14,9 @@
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -281,6 +284,84 @@ TEST_F(SearchUpkeep, TheLargestIdEndsAFill)
         EXPECT_EQ(Rows("QX4_SearchCallers WHERE rowid = 9223372036854775807"), 1);
         EXPECT_EQ(Rows("QX4_SearchCallers"), rows);
     }
+}
+
+// The WAL frames the last checkpoint wrote back to the file: nBackfill of the
+// WAL index the engine keeps in "<file>-shm". 0 until a checkpoint ran since
+// the WAL began anew.
+std::uint32_t FramesCheckpointed(const std::string& file)
+{
+    std::ifstream index(file + "-shm", std::ios::binary);
+    index.seekg(96); // after the two copies of the index's header
+    std::uint32_t frames = 0;
+    index.read(reinterpret_cast<char*>(&frames), sizeof frames);
+    return index ? frames : 0;
+}
+
+// A step's commit writes thousands of WAL pages and would end in the
+// engine's checkpoint, which took several times the step's own time: the
+// step leaves it to its connection's owner, who runs it between steps; the
+// connection's other writes checkpoint as before.
+TEST_F(SearchUpkeep, AStepLeavesItsCheckpointForLater)
+{
+    CatchUpSearchIndex(store);
+    AddCallers(Sql(), 3000);
+    const std::string file = File().string();
+    SqliteConnection worker;
+    ASSERT_TRUE(worker.Open(file, false));
+    // A step of these callers writes far more pages than this.
+    ASSERT_TRUE(worker.Execute("PRAGMA wal_autocheckpoint=20"));
+    caller_db_search_index::SearchIndexUpkeep upkeep(worker, SearchIndex::NumbersAndTopics);
+    ASSERT_TRUE(upkeep.Prepare());
+    FillAnew();
+    const auto emptyWal = [&] {
+        ASSERT_TRUE(Sql().Execute("PRAGMA wal_checkpoint(TRUNCATE)")) << Sql().LastError();
+        ASSERT_EQ(std::filesystem::file_size(file + "-wal"), 0u);
+        ASSERT_EQ(FramesCheckpointed(file), 0u);
+    };
+    emptyWal();
+    EXPECT_FALSE(worker.CheckpointHeldBack()) << "nothing written yet";
+
+    upkeep.Step();
+    EXPECT_GT(Rows("QX4_SearchCallers"), 0);
+    EXPECT_GT(std::filesystem::file_size(file + "-wal"), 20u * 4096u);
+    EXPECT_EQ(FramesCheckpointed(file), 0u) << "the step's commit checkpointed";
+
+    EXPECT_TRUE(worker.CheckpointHeldBack());
+    EXPECT_GT(FramesCheckpointed(file), 20u);
+    EXPECT_FALSE(worker.CheckpointHeldBack()) << "run once";
+
+    // An edit of the connection's own, outside a step.
+    emptyWal();
+    ASSERT_TRUE(worker.Execute("UPDATE QX4_Anrufer SET Thema = Thema || ' edited'"));
+    EXPECT_GT(FramesCheckpointed(file), 20u);
+}
+
+// An owner that never runs the checkpoint between steps: each step runs the
+// one its predecessor left before it writes, and the WAL stays about one
+// step's size rather than growing with every step.
+TEST_F(SearchUpkeep, CheckpointsLeftUndoneRunBeforeTheNextStep)
+{
+    CatchUpSearchIndex(store);
+    AddCallers(Sql(), 3000);
+    const std::string file = File().string();
+    SqliteConnection worker;
+    ASSERT_TRUE(worker.Open(file, false));
+    ASSERT_TRUE(worker.Execute("PRAGMA wal_autocheckpoint=20"));
+    caller_db_search_index::SearchIndexUpkeep upkeep(worker, SearchIndex::NumbersAndTopics);
+    upkeep.SetBudget(Budget(500, 1 << 30, false));
+    ASSERT_TRUE(upkeep.Prepare());
+    FillAnew();
+    ASSERT_TRUE(Sql().Execute("PRAGMA wal_checkpoint(TRUNCATE)")) << Sql().LastError();
+    ASSERT_TRUE(upkeep.Step());
+    const std::uintmax_t oneStep = std::filesystem::file_size(file + "-wal");
+    int steps = 1;
+    while (upkeep.Step() && steps < 100)
+        ++steps;
+    EXPECT_GE(steps, 6);
+    EXPECT_EQ(Rows("QX4_SearchCallers"), 3000);
+    // Steps differ in size: a bound well below what six steps write.
+    EXPECT_LT(std::filesystem::file_size(file + "-wal"), 3 * oneStep);
 }
 
 // Another program's bulk edit of more callers than the notes keep: the
