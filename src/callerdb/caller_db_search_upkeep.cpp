@@ -35,6 +35,35 @@ private:
     int m_saved = 0;
 };
 
+// The connection's commits leave the WAL unsynced for as long as it lives:
+// they end when the pages are written, not when the disk has them. The
+// index is made from the caller tables, so a commit of it lost at a power
+// failure is only done again; the file stays sound either way. The
+// checkpoint after the step syncs the WAL.
+class UnsyncedCommits {
+public:
+    explicit UnsyncedCommits(SqliteConnection& db) : m_db(db)
+    {
+        SqliteStatement current = db.Prepare("PRAGMA synchronous");
+        m_saved = current.Step() ? static_cast<int>(current.Int(0)) : -1;
+        current = SqliteStatement();
+        if (m_saved > kNormal)
+            db.Execute("PRAGMA synchronous=NORMAL");
+    }
+    ~UnsyncedCommits()
+    {
+        if (m_saved > kNormal)
+            m_db.Execute(platform::Format("PRAGMA synchronous=%d", m_saved));
+    }
+    UnsyncedCommits(const UnsyncedCommits&) = delete;
+    UnsyncedCommits& operator=(const UnsyncedCommits&) = delete;
+
+private:
+    static constexpr int kNormal = 1;
+    SqliteConnection& m_db;
+    int m_saved = -1;
+};
+
 } // namespace
 
 // The engine found pages it could not read (SQLITE_CORRUPT_VTAB among them).
@@ -93,6 +122,7 @@ bool SearchIndexUpkeep::Step(const std::function<bool()>& stop)
     // took several times the step's own time: it runs after the step, in the
     // worker's pause (SqliteConnection::CheckpointHeldBack()).
     const SqliteHeldCheckpoints heldCheckpoints(m_db);
+    const UnsyncedCommits unsynced(m_db);
     m_failureCode = SQLITE_OK;
     m_remake = m_remake || IsFilledFromTheFirst();
     if (m_remake)
