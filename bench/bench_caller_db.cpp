@@ -514,6 +514,8 @@ public:
     double LongestStepSeconds() const { return m_longest; }
     int Steps() const { return m_steps; }
     std::string LongSteps() const { return m_longSteps; }
+    double LongestCheckpointSeconds() const { return m_longestCheckpoint; }
+    int Checkpoints() const { return m_checkpoints; }
 
 protected:
     bool DoUpkeepStep() override
@@ -527,9 +529,22 @@ protected:
             m_longSteps += " " + std::to_string(m_steps) + ": " + std::to_string(std::lround(seconds * 1000)) + " ms;";
         return more;
     }
+    // The checkpoint the steps leave to the pause after them.
+    void DoUpkeepPauseWork() override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        CQx4SqliteDatabase::DoUpkeepPauseWork();
+        const double seconds = SecondsSince(start);
+        m_longestCheckpoint = std::max(m_longestCheckpoint, seconds);
+        // A pause without one takes microseconds.
+        if (seconds > 0.001)
+            ++m_checkpoints;
+    }
 
 private:
     // Written by the worker only.
+    double m_longestCheckpoint = 0;
+    int m_checkpoints = 0;
     double m_longest = 0;
     int m_steps = 0;
     std::string m_longSteps;
@@ -605,9 +620,11 @@ void BM_WritesDuringAFill(benchmark::State& state)
         std::sort(waits.begin(), waits.end());
         const double longestStep = database.LongestStepSeconds();
         std::fprintf(stderr,
-                     "made anew and filled in %.1f s (%d steps, one at most %.0f ms; beyond 200 ms:%s); %d of %zu "
-                     "writes failed, 99th percentile wait %.1f ms, longest %.1f ms\n",
-                     seconds, database.Steps(), longestStep * 1000, database.LongSteps().c_str(), failed, waits.size(),
+                     "made anew and filled in %.1f s (%d steps, one at most %.0f ms; beyond 200 ms:%s; about %d "
+                     "checkpoints between them, one at most %.0f ms); %d of %zu writes failed, 99th percentile wait "
+                     "%.1f ms, longest %.1f ms\n",
+                     seconds, database.Steps(), longestStep * 1000, database.LongSteps().c_str(),
+                     database.Checkpoints(), database.LongestCheckpointSeconds() * 1000, failed, waits.size(),
                      waits.empty() ? 0.0 : waits[waits.size() * 99 / 100] * 1000,
                      waits.empty() ? 0.0 : waits.back() * 1000);
         state.SetIterationTime(seconds);
@@ -615,6 +632,7 @@ void BM_WritesDuringAFill(benchmark::State& state)
         state.counters["failed_writes"] = failed;
         state.counters["p99_wait_ms"] = waits.empty() ? 0.0 : waits[waits.size() * 99 / 100] * 1000;
         state.counters["longest_step_ms"] = longestStep * 1000;
+        state.counters["longest_checkpoint_ms"] = database.LongestCheckpointSeconds() * 1000;
     }
 }
 // Minutes a run: once, whatever repetitions the others run.

@@ -35,6 +35,35 @@ private:
     int m_saved = 0;
 };
 
+// The connection's commits leave the WAL unsynced for as long as it lives:
+// they end when the pages are written, not when the disk has them. The
+// index is made from the caller tables, so a commit of it lost at a power
+// failure is only done again; the file stays sound either way. The
+// checkpoint after the step syncs the WAL.
+class UnsyncedCommits {
+public:
+    explicit UnsyncedCommits(SqliteConnection& db) : m_db(db)
+    {
+        SqliteStatement current = db.Prepare("PRAGMA synchronous");
+        m_saved = current.Step() ? static_cast<int>(current.Int(0)) : -1;
+        current = SqliteStatement();
+        if (m_saved > kNormal)
+            db.Execute("PRAGMA synchronous=NORMAL");
+    }
+    ~UnsyncedCommits()
+    {
+        if (m_saved > kNormal)
+            m_db.Execute(platform::Format("PRAGMA synchronous=%d", m_saved));
+    }
+    UnsyncedCommits(const UnsyncedCommits&) = delete;
+    UnsyncedCommits& operator=(const UnsyncedCommits&) = delete;
+
+private:
+    static constexpr int kNormal = 1;
+    SqliteConnection& m_db;
+    int m_saved = -1;
+};
+
 } // namespace
 
 // The engine found pages it could not read (SQLITE_CORRUPT_VTAB among them).
@@ -88,6 +117,12 @@ bool SearchIndexUpkeep::Step(const std::function<bool()>& stop)
     // briefly: a ringing line's look-up must not queue behind another
     // station's long write. A step that does not get it comes again later.
     const ShortBusyWait shortWait(m_db);
+    // A step writes thousands of WAL pages, so nearly every commit would end
+    // in the engine's checkpoint, which writes them all back to the file and
+    // took several times the step's own time: it runs after the step, in the
+    // worker's pause (SqliteConnection::CheckpointHeldBack()).
+    const SqliteHeldCheckpoints heldCheckpoints(m_db);
+    const UnsyncedCommits unsynced(m_db);
     m_failureCode = SQLITE_OK;
     m_remake = m_remake || IsFilledFromTheFirst();
     if (m_remake)

@@ -229,6 +229,11 @@ bool CallerDbStore::MaintainSearchIndex(const std::function<bool()>& stop)
     return more;
 }
 
+bool CallerDbStore::CheckpointAfterUpkeep()
+{
+    return m_open && !m_readOnly && m_db.CheckpointHeldBack();
+}
+
 void CallerDbStore::SetSearchUpkeepBudget(const caller_db_search_index::StepBudget& budget)
 {
     m_searchUpkeep.SetBudget(budget);

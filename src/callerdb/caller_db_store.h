@@ -137,6 +137,9 @@ public:
     // then) ends it at once. Damage it meets in the caller tables makes the
     // file damaged, as a request's would (IsDamaged, GetLastError).
     bool MaintainSearchIndex(const std::function<bool()>& stop = {});
+    // The checkpoint the upkeep steps leave out of their commits, once the
+    // WAL has grown to its size; run between steps. True when it ran.
+    bool CheckpointAfterUpkeep();
     // The bounds of each upkeep step (by default a fraction of a second).
     void SetSearchUpkeepBudget(const caller_db_search_index::StepBudget& budget);
     // Call history row (request type 12) from the call-history record text

@@ -96,6 +96,12 @@ std::chrono::milliseconds CQx4SqliteDatabase::UpkeepPause() const
     return std::chrono::milliseconds(120);
 }
 
+void CQx4SqliteDatabase::DoUpkeepPauseWork()
+{
+    if (m_usable)
+        Guarded([&] { return m_store->CheckpointAfterUpkeep(); });
+}
+
 bool CQx4SqliteDatabase::Failed()
 {
     if (!m_store->IsDamaged()) {

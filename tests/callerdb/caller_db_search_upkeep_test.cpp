@@ -14,6 +14,9 @@
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -283,6 +286,94 @@ TEST_F(SearchUpkeep, TheLargestIdEndsAFill)
         EXPECT_EQ(Rows("QX4_SearchCallers WHERE rowid = 9223372036854775807"), 1);
         EXPECT_EQ(Rows("QX4_SearchCallers"), rows);
     }
+}
+
+// The WAL frames the last checkpoint wrote back to the file: nBackfill of the
+// WAL index the engine keeps in "<file>-shm". 0 until a checkpoint ran since
+// the WAL began anew.
+std::uint32_t FramesCheckpointed(const std::string& file)
+{
+    std::ifstream index(file + "-shm", std::ios::binary);
+    index.seekg(96); // after the two copies of the index's header
+    std::uint32_t frames = 0;
+    index.read(reinterpret_cast<char*>(&frames), sizeof frames);
+    return index ? frames : 0;
+}
+
+// The numbers and topics' upkeep on a connection of its own, whose automatic
+// checkpoint is due after far fewer WAL pages than a step of these callers
+// writes; the index is to be filled anew and the WAL is empty.
+class HeldCheckpoints : public SearchUpkeep {
+protected:
+    static constexpr unsigned kCheckpointPages = 20;
+
+    void SetUp() override
+    {
+        SearchUpkeep::SetUp();
+        CatchUpSearchIndex(store);
+        AddCallers(Sql(), 3000);
+        ASSERT_TRUE(worker.Open(file, false));
+        ASSERT_TRUE(worker.Execute(
+            platform::Format("PRAGMA wal_autocheckpoint=%u; PRAGMA synchronous=FULL", kCheckpointPages)));
+        ASSERT_TRUE(upkeep.Prepare());
+        FillAnew();
+        EmptyWal();
+    }
+
+    void EmptyWal()
+    {
+        ASSERT_TRUE(Sql().Execute("PRAGMA wal_checkpoint(TRUNCATE)")) << Sql().LastError();
+        ASSERT_EQ(WalSize(), 0u);
+        ASSERT_EQ(FramesCheckpointed(file), 0u);
+    }
+
+    std::uintmax_t WalSize() const { return std::filesystem::file_size(file + "-wal"); }
+
+    const std::string file = File().string();
+    SqliteConnection worker;
+    caller_db_search_index::SearchIndexUpkeep upkeep{worker, SearchIndex::NumbersAndTopics};
+};
+
+// A step's commit writes thousands of WAL pages and would end in the
+// engine's checkpoint, which took several times the step's own time: the
+// step leaves it to its connection's owner, who runs it between steps; the
+// connection's other writes checkpoint and sync as before.
+TEST_F(HeldCheckpoints, AStepLeavesItsCheckpointForLater)
+{
+    EXPECT_FALSE(worker.CheckpointHeldBack()) << "nothing written yet";
+
+    upkeep.Step();
+    EXPECT_GT(Rows("QX4_SearchCallers"), 0);
+    EXPECT_GT(WalSize(), kCheckpointPages * 4096u);
+    EXPECT_EQ(FramesCheckpointed(file), 0u) << "the step's commit checkpointed";
+
+    EXPECT_TRUE(worker.CheckpointHeldBack());
+    EXPECT_GT(FramesCheckpointed(file), kCheckpointPages);
+    EXPECT_FALSE(worker.CheckpointHeldBack()) << "run once";
+
+    // An edit of the connection's own, outside a step: checkpointed and
+    // synced as before.
+    EXPECT_EQ(Count(worker, "PRAGMA synchronous"), 2);
+    EmptyWal();
+    ASSERT_TRUE(worker.Execute("UPDATE QX4_Anrufer SET Thema = Thema || ' edited'"));
+    EXPECT_GT(FramesCheckpointed(file), kCheckpointPages);
+}
+
+// An owner that never runs the checkpoint between steps: each step runs the
+// one its predecessor left before it writes, and the WAL stays about one
+// step's size rather than growing with every step.
+TEST_F(HeldCheckpoints, ACheckpointLeftUndoneRunsBeforeTheNextStep)
+{
+    upkeep.SetBudget(Budget(500, 1 << 30, false));
+    ASSERT_TRUE(upkeep.Step());
+    const std::uintmax_t oneStep = WalSize();
+    int steps = 1;
+    while (upkeep.Step() && steps < 100)
+        ++steps;
+    EXPECT_GE(steps, 6);
+    EXPECT_EQ(Rows("QX4_SearchCallers"), 3000);
+    // Steps differ in size: a bound well below what six steps write.
+    EXPECT_LT(WalSize(), 3 * oneStep);
 }
 
 // Another program's bulk edit of more callers than the notes keep: the
