@@ -67,6 +67,7 @@ bool SearchIndexUpkeep::Remake()
     SqliteTransaction transaction(m_db);
     if (!transaction.Started())
         return false; // another station writes: later
+    const std::int64_t before = SchemaVersion();
     const std::vector<SchemaObject> objects = FormObjects(form);
     std::string drop;
     if (m_which == SearchIndex::NumbersAndTopics) {
@@ -124,7 +125,7 @@ bool SearchIndexUpkeep::Remake()
         if (!m_db.Execute(platform::Format("INSERT INTO %s (Kind, NextId) VALUES (%d, NULL)", form.build, table.kind)))
             return Failed();
     }
-    if (!transaction.Commit())
+    if (!AccountForOwnSchemaChanges(before, true) || !transaction.Commit())
         return Failed();
     m_remake = false;
     m_schemaVersion = SchemaVersion();

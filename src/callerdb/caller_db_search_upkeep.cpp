@@ -53,7 +53,7 @@ bool SearchIndexUpkeep::Prepare()
     m_countedTable = -1;
     m_lastCountCheck = m_budget.clock();
     // When the file is busy now, the next step makes them.
-    m_remake = !HasCurrentForm();
+    m_remake = !HasCurrentForm() || !SchemaChangesAccountedFor();
     return !m_remake || Remake();
 }
 
@@ -77,12 +77,13 @@ bool SearchIndexUpkeep::Step(const std::function<bool()>& stop)
     bool stopped = false;
     const SqliteStopCheck stopCheck(m_db.Handle(), stop, stopped);
     if (const std::int64_t version = SchemaVersion(); version != m_schemaVersion) {
-        // Another program changed the file's objects: perhaps an earlier
-        // version made its own index again, or a bulk load dropped and put
-        // back the triggers.
+        // The file's objects changed. Perhaps this program made a set anew,
+        // here or at another station; perhaps another program made an earlier
+        // version's index again, or a bulk load dropped the triggers and put
+        // them back, and missed writes the index can no longer tell.
         m_schemaVersion = version;
         m_countCheckDue = true;
-        m_remake = m_remake || !HasCurrentForm();
+        m_remake = m_remake || !HasCurrentForm() || !SchemaChangesAccountedFor();
     }
     // The write lock is taken only when there is work, and waited for only
     // briefly: a ringing line's look-up must not queue behind another
@@ -99,7 +100,8 @@ bool SearchIndexUpkeep::Step(const std::function<bool()>& stop)
     if (!transaction.Started())
         return false;
     bool remains = false;
-    if (!StepInTransaction(work, remains) || !transaction.Commit())
+    const std::int64_t before = SchemaVersion(); // emptied tables are dropped
+    if (!StepInTransaction(work, remains) || !AccountForOwnSchemaChanges(before, false) || !transaction.Commit())
         return Failing();
     return remains;
 }

@@ -126,6 +126,12 @@ private:
     // After an engine's report of damage: whether the caller tables are sound.
     bool CallerTablesSound();
     std::int64_t SchemaVersion();
+    // No program but this one changed the file's objects since the set last
+    // accounted for them (kSchemaSeen).
+    bool SchemaChangesAccountedFor();
+    // In a write transaction that began at schema version before, after its
+    // own changes of the file's objects: they are this program's.
+    bool AccountForOwnSchemaChanges(std::int64_t before, bool madeAnew);
     // Keeps the engine's code of the failing statement (what follows may reset it).
     bool Failed();
     // A step failed: decides whose damage it met, if any. False.
@@ -140,6 +146,7 @@ private:
     bool m_countCheckDue = false;
     int m_countedTable = -1; // the kind whose counts are being compared; -1: none
     std::int64_t m_countFrom = 0;
+    std::int64_t m_checkPass = 0; // each pass probes the index at other places
     bool m_discarding = false;
     bool m_discardFailed = false; // a discarded table is damaged: left as it is
     std::chrono::steady_clock::time_point m_lastCountCheck;
