@@ -91,8 +91,10 @@ bool SearchIndexUpkeep::Step(const std::function<bool()>& stop)
     const ShortBusyWait shortWait(m_db);
     m_failureCode = SQLITE_OK;
     m_remake = m_remake || IsFilledFromTheFirst();
-    if (m_remake)
-        return Remake() || Failing();
+    if (m_remake) {
+        bool pausing = false;
+        return RemakeUnlessPausing(pausing) || (!pausing && Failing());
+    }
     if (std::optional<bool> more = CheckCountsUnlessWork())
         return *more;
     Work work(m_budget, stop);
@@ -104,6 +106,24 @@ bool SearchIndexUpkeep::Step(const std::function<bool()>& stop)
     if (!StepInTransaction(work, remains) || !AccountForOwnSchemaChanges(before, false) || !transaction.Commit())
         return Failing();
     return remains;
+}
+
+bool SearchIndexUpkeep::RemakeUnlessPausing(bool& pausing)
+{
+    // From a second to five minutes: damage that stays (a part the engine
+    // cannot read) costs the worker next to nothing, and damage that goes
+    // (the next attempt takes the part out) is mended within seconds.
+    constexpr std::chrono::milliseconds kFirstPause{1000};
+    constexpr std::chrono::milliseconds kLongestPause{300000};
+    pausing = m_remakePause.count() > 0 && m_budget.clock() < m_remakeAt;
+    if (pausing || Remake())
+        return !pausing;
+    const int code = m_failureCode != SQLITE_OK ? m_failureCode : m_db.LastErrorCode();
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return false; // another station writes: the next step tries again
+    m_remakePause = std::min(kLongestPause, std::max(kFirstPause, m_remakePause * 2));
+    m_remakeAt = m_budget.clock() + m_remakePause;
+    return false;
 }
 
 bool SearchIndexUpkeep::Failing()
@@ -118,13 +138,16 @@ bool SearchIndexUpkeep::Failing()
     if (!IsDamage(code)) {
         // A full-text table the engine cannot open fails every statement
         // that names it, damage or not.
-        if (!discarding && !UnopenedTables(m_db, FormOf(m_which)).empty() && CallerTablesSound())
+        // That is the index's own damage: the caller tables need no check
+        // (which reads them whole, seconds at a million callers).
+        if (!discarding && !UnopenedTables(m_db, FormOf(m_which)).empty())
             m_remake = true;
         return false;
     }
+    // A remake touches the index's own tables only: damage it meets is theirs.
     if (discarding)
         m_discardFailed = true;
-    else if (CallerTablesSound())
+    else if (m_remake || CallerTablesSound())
         m_remake = true;
     return false;
 }

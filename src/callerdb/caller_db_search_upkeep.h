@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 class SqliteConnection;
@@ -107,6 +108,8 @@ private:
     class Work;
     bool HasCurrentForm();
     bool Remake();
+    // Remakes the set unless a failed remake's pause lasts; false on failure.
+    bool RemakeUnlessPausing(bool& pausing);
     bool IsFilledFromTheFirst();
     // Compares the row counts of the next range of ids when the set has no
     // work and a check is due or running; nullopt when there is work, else
@@ -150,6 +153,11 @@ private:
     bool m_discarding = false;
     bool m_discardFailed = false; // a discarded table is damaged: left as it is
     std::chrono::steady_clock::time_point m_lastCountCheck;
+    // A remake that failed on damage is tried again after a pause that grows
+    // with each failure: a step meets the damage once a pause, not each time.
+    std::chrono::milliseconds m_remakePause{0};
+    std::chrono::steady_clock::time_point m_remakeAt;
+    std::set<std::string> m_unreadableParts; // of full-text tables that cannot be opened
     int m_failureCode = 0;
     std::string m_damageReport;
 };

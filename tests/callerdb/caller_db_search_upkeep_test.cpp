@@ -582,6 +582,43 @@ TEST_F(SearchUpkeep, ZeroedBlocksOfTheIndexAreFoundAndNotSearched)
     }
 }
 
+// Pages of a full-text table overwritten: the engine cannot open it, which
+// fails whatever names it. The index is made anew all the same, in a few
+// steps, and a failed attempt is not tried again before its pause.
+TEST_F(SearchUpkeep, AFullTextTableWithOverwrittenPagesIsMadeAnew)
+{
+    for (const char* table : {"QX4_SearchCallers_data", "QX4_SearchNames_data"}) {
+        SCOPED_TRACE(table);
+        store.Close();
+        sql.Close();
+        std::filesystem::remove(File());
+        WriteCallerFile(File(), 3000);
+        ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
+        CatchUpSearchIndex(store);
+        store.Close();
+        DamagePages(File(), table);
+        ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
+        MovableClock clock;
+        store.SetSearchUpkeepBudget(clock.Budget());
+        // A failed attempt waits its pause; the clock moves past it.
+        int rounds = 0;
+        for (bool readable = false; !readable && rounds < 10; ++rounds) {
+            EXPECT_LT(CatchUpSearchIndex(store), 100);
+            readable = Sql().Prepare("SELECT 1 FROM QX4_SearchCallers, QX4_SearchNames LIMIT 0").IsValid() &&
+                       caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics) &&
+                       caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters);
+            clock.PastTheNextCheck();
+        }
+        EXPECT_LE(rounds, 2);
+        EXPECT_FALSE(store.IsDamaged()) << store.GetLastError();
+        EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+        EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
+        EXPECT_EQ(Rows("QX4_SearchCallers"), 3000);
+        EXPECT_EQ(Rows("QX4_SearchNames"), 3000);
+        ExpectSameAsRows({"Caller2999", "*aller15", "030129*"});
+    }
+}
+
 // Damage the upkeep meets in the caller table, not in the index, makes the
 // file damaged as a request's would: the index is not made anew in it.
 TEST_F(SearchUpkeep, DamagedCallerTableFoundByTheUpkeepMakesTheFileDamaged)
