@@ -99,6 +99,9 @@ public:
     bool Step(const std::function<bool()>& stop = {});
     // A search could not read the index: it is made anew at the next step.
     void Rebuild() { m_remake = true; }
+    // The set is to be made anew (found out of agreement with the tables,
+    // unreadable or of another form): no search may use it meanwhile.
+    bool MustBeMadeAnew() const { return m_remake; }
     // The last step met damage in the caller or number table itself, not in
     // the index: the file is damaged (DamageReport() says how).
     bool FoundDamagedTables() const { return !m_damageReport.empty(); }

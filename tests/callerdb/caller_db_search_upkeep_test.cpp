@@ -582,6 +582,30 @@ TEST_F(SearchUpkeep, ZeroedBlocksOfTheIndexAreFoundAndNotSearched)
     }
 }
 
+// An index the check found wrong is not searched while it cannot be made
+// anew yet: another station holds the write lock.
+TEST_F(SearchUpkeep, AnIndexFoundWrongIsNotSearchedWhileItWaitsToBeMadeAnew)
+{
+    MovableClock clock;
+    StartWith(3000, clock);
+    ASSERT_TRUE(Sql().Execute("UPDATE QX4_SearchCallers_data SET block = zeroblob(length(block)) WHERE id = 10;"
+                              "UPDATE QX4_SearchNames_data SET block = zeroblob(length(block)) WHERE id = 10;"));
+    clock.PastTheNextCheck();
+    SqliteConnection station;
+    ASSERT_TRUE(station.Open(File().string(), false));
+    ASSERT_TRUE(station.Execute("BEGIN IMMEDIATE"));
+    for (int step = 0; step < 10; ++step)
+        store.MaintainSearchIndex();
+    EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics)) << "made anew after all";
+    EXPECT_THAT(Found(store, "topic777"), ElementsAre("Caller777,Test"));
+    EXPECT_THAT(Found(store, "*aller777"), ElementsAre("Caller777,Test"));
+    ASSERT_TRUE(station.Execute("COMMIT"));
+    CatchUpSearchIndex(store);
+    EXPECT_TRUE(Sql().Execute("INSERT INTO QX4_SearchCallers (QX4_SearchCallers) VALUES ('integrity-check')"))
+        << Sql().LastError();
+    ExpectSameAsRows({"topic777", "*aller777"});
+}
+
 // Pages of a full-text table overwritten: the engine cannot open it, which
 // fails whatever names it. The index is made anew all the same, in a few
 // steps, and a failed attempt is not tried again before its pause.
