@@ -7,8 +7,11 @@
 // (QX4_SearchChanges), and this program brings the index up to date from the
 // tables in small steps, between requests. The tables stay the truth: an
 // index that is missing, of an earlier form, unreadable or no longer in
-// agreement with the tables (its row counts) is made anew and filled in
-// steps, and until it is filled the search reads rows.
+// agreement with the tables (by count and checksum of each range's rows, or
+// not finding a row by what it holds), or whose file another program changed
+// the objects of (its triggers dropped and put back, say: the writes meanwhile
+// went unnoted), is made anew and filled in steps, and until it is filled the
+// search reads rows.
 //
 // Objects of the numbers and topics: QX4_SearchCallers (Telefon, Thema; the
 // topic with a line feed after it) and
@@ -21,7 +24,10 @@
 // names, kept the same way with their own notes: QX4_SearchNames (Name,
 // Vorname; trigrams), QX4_SearchWordChanges, QX4_SearchWordBuild,
 // QX4_SearchWordLongTexts and six triggers QX4_SearchWordChanges_*. No table
-// keeps a column's size (columnsize=0).
+// keeps a column's size (columnsize=0). Shared by both: QX4_SearchSchemaSeen
+// (SearchSet 0 numbers and topics, 1 names; SchemaVersion: the file's schema
+// version the set last accounted for; every change this program makes to the
+// objects, at any station, moves it on with the file's).
 //
 // Making a set anew never drops a filled table in one go (that frees every
 // page of it while the write lock is held): the old tables are renamed
@@ -73,9 +79,9 @@ struct StepBudget {
     };
 };
 
-// How often a set that has nothing to do compares its row counts with the
-// tables' (a set that hand edits bypassed, its triggers dropped for a bulk
-// load, say, is made anew).
+// How often a set that has nothing to do compares its contents with the
+// tables (a set that hand edits bypassed, its notes emptied, say, is made
+// anew).
 inline constexpr std::chrono::minutes kCountCheckInterval{10};
 
 // The two sets of full-text tables, each kept on its own.
@@ -114,11 +120,12 @@ private:
     // Remakes the set unless a failed remake's pause lasts; false on failure.
     bool RemakeUnlessPausing(bool& pausing);
     bool IsFilledFromTheFirst();
-    // Compares the row counts of the next range of ids when the set has no
+    // Compares the next range of ids (count, checksum, probes of the index)
+    // with the tables when the set has no
     // work and a check is due or running; nullopt when there is work, else
     // whether a step should follow. A mismatch has the set made anew.
     std::optional<bool> CheckCountsUnlessWork();
-    // The next range's counts agree; moves on to the range after it.
+    // The next range agrees; moves on to the range after it.
     bool NextRangeAgrees();
     bool StepInTransaction(Work& work, bool& remains);
     bool FillNext(Work& work, int kind, std::int64_t nextId);
