@@ -628,7 +628,11 @@ TEST_F(SearchUpkeep, AFullTextTableWithOverwrittenPagesIsMadeAnew)
         int rounds = 0;
         for (bool readable = false; !readable && rounds < 10; ++rounds) {
             EXPECT_LT(CatchUpSearchIndex(store), 100);
-            readable = Sql().Prepare("SELECT 1 FROM QX4_SearchCallers, QX4_SearchNames LIMIT 0").IsValid() &&
+            // An engine may open the table and meet the damage when it reads.
+            readable = Sql()
+                           .Prepare("SELECT (SELECT COUNT(*) FROM QX4_SearchCallers) + (SELECT COUNT(*) FROM "
+                                    "QX4_SearchNames)")
+                           .Step() &&
                        caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics) &&
                        caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters);
             clock.PastTheNextCheck();
