@@ -6,7 +6,8 @@
 // characters) do not narrow down, each listing the capped rows (bound 50 ms
 // each), one upkeep step of the search index that meets a topic of 50 MB
 // (bound 200 ms), searches beside such a topic (bound 50 ms), the writes of
-// another station while the index is made anew, and call-history rows written per
+// another station while the index is made anew, the longest step of the check
+// of the index against the tables (bound 100 ms), and call-history rows written per
 // second (each one its own transaction, synced to disk). SQLite's own point
 // query of the same rows, on its own connection, is measured beside them.
 //
@@ -637,6 +638,39 @@ void BM_WritesDuringAFill(benchmark::State& state)
 }
 // Minutes a run: once, whatever repetitions the others run.
 BENCHMARK(BM_WritesDuringAFill)->UseManualTime()->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
+
+// The check of the search index against the tables at 1,000,000 callers:
+// at each open, then every ten minutes, the index's copy of each range of
+// callers is compared with the rows by a checksum and the index probed for
+// them, one range a step. Each iteration is one whole check; its time is the
+// longest step (bound 100 ms, a step's time budget), with the steps it took.
+void BM_ContentCheckStep(benchmark::State& state)
+{
+    CallerDbStore* store = Database().Store();
+    if (store == nullptr) {
+        state.SkipWithError("the database could not be made");
+        return;
+    }
+    int steps = 0;
+    for (auto _ : state) {
+        store->Close();
+        if (store->Open(Database().File(), false) != CallerDbOpenStatus::Opened) {
+            state.SkipWithError("the database could not be opened");
+            return;
+        }
+        double longest = 0;
+        steps = 0;
+        for (bool more = true; more; ++steps) {
+            const auto step = std::chrono::steady_clock::now();
+            more = store->MaintainSearchIndex();
+            longest = std::max(longest, SecondsSince(step));
+        }
+        state.SetIterationTime(longest);
+    }
+    state.counters["bound_us"] = 100000;
+    state.counters["steps"] = steps;
+}
+BENCHMARK(BM_ContentCheckStep)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_HistoryWrites(benchmark::State& state)
 {

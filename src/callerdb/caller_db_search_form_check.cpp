@@ -1,4 +1,6 @@
-// Whether the file holds the set's objects in this version's form.
+// Whether the file holds the set's objects in this version's form, and
+// whether every change of the file's objects since the set was last made was
+// this program's own.
 #include "callerdb/caller_db_search_upkeep_parts.h"
 #include "callerdb/sqlite_connection.h"
 #include "platform/format.h"
@@ -48,6 +50,52 @@ bool SearchIndexUpkeep::HasCurrentForm()
                                       HoldsObjects(objects), earlier));
     BindObjects(current, objects);
     return current.Step() && current.Int(0) == 1;
+}
+
+namespace {
+
+// The number of the set in QX4_SearchSchemaSeen.
+int SetNumber(SearchIndex which)
+{
+    return which == SearchIndex::NumbersAndTopics ? 0 : 1;
+}
+
+} // namespace
+
+bool SearchIndexUpkeep::SchemaChangesAccountedFor()
+{
+    // Read in one statement: another station's change between two reads
+    // would look like one of another program's.
+    SqliteStatement seen = m_db.Prepare(
+        platform::Format("SELECT (SELECT SchemaVersion FROM %s WHERE SearchSet = %d) = (SELECT schema_version FROM "
+                         "pragma_schema_version)",
+                         kSchemaSeen, SetNumber(m_which)));
+    // No such table: a file an earlier version kept, whose changes nobody
+    // accounted for.
+    return seen.Step() && seen.Int(0) == 1;
+}
+
+bool SearchIndexUpkeep::AccountForOwnSchemaChanges(std::int64_t before, bool madeAnew)
+{
+    // Every set that had accounted for the file's objects as they were before
+    // this transaction has accounted for them as they are now: one station's
+    // or set's remake has neither its other set nor another station make
+    // theirs anew. A set made anew has accounted for everything.
+    if (!madeAnew && SchemaVersion() == before)
+        return true;
+    if (!m_db.Execute(platform::Format("CREATE TABLE IF NOT EXISTS %s (SearchSet INTEGER PRIMARY KEY, SchemaVersion "
+                                       "INTEGER)",
+                                       kSchemaSeen)))
+        return false;
+    const std::int64_t after = SchemaVersion();
+    SqliteStatement others =
+        m_db.Prepare(platform::Format("UPDATE %s SET SchemaVersion = ?1 WHERE SchemaVersion = ?2", kSchemaSeen));
+    if (!others.Bind(1, after).Bind(2, before).Run())
+        return false;
+    others = SqliteStatement();
+    SqliteStatement mine = m_db.Prepare(
+        platform::Format("INSERT OR REPLACE INTO %s (SearchSet, SchemaVersion) VALUES (?1, ?2)", kSchemaSeen));
+    return !madeAnew || mine.Bind(1, SetNumber(m_which)).Bind(2, after).Run();
 }
 
 bool IsReady(SqliteConnection& db, SearchIndex which)

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace caller_db_search_index {
@@ -17,21 +18,55 @@ namespace {
 constexpr int kDiscardRows = 256;
 constexpr int kFirstRecords = 10;
 
-// Takes a full-text table the engine cannot open out of the file: its row
-// of the schema goes by the engine's writable schema, and its own tables,
-// plain tables then, are dropped.
-bool AbandonTable(SqliteConnection& db, const std::string& name)
+// The parts of a full-text table whose first pages the engine cannot read,
+// added to unreadable; true when the table has any there. Asked before the
+// remake's transaction: once a statement met damaged pages, the transaction
+// can no longer change the schema.
+bool FindUnreadableParts(SqliteConnection& db, const std::string& name, std::set<std::string>& unreadable)
+{
+    bool found = false;
+    for (const char* kind : {"data", "idx", "content", "docsize", "config"}) {
+        const std::string part = platform::Format("%s_%s", name, kind);
+        SqliteStatement first = db.Prepare(platform::Format("SELECT 1 FROM \"%s\" LIMIT 1", part));
+        if (!first.IsValid())
+            continue; // no such part
+        if (!first.Step() && first.Failed() && IsDamage(db.LastErrorCode())) {
+            unreadable.insert(part);
+            found = true;
+        }
+    }
+    return found || std::any_of(unreadable.begin(), unreadable.end(),
+                                [&name](const std::string& part) { return part.rfind(name + "_", 0) == 0; });
+}
+
+// Takes a full-text table the engine cannot open, or one with unreadable
+// parts, out of the file: its row of the schema goes by the engine's writable
+// schema, and its own tables, plain tables then, are dropped. An unreadable
+// part cannot be dropped (the engine reads every page it frees): its row goes
+// with the table's and its pages are left unused. A part whose drop meets
+// damage is added to unreadable for the next attempt.
+bool AbandonTable(SqliteConnection& db, const std::string& name, std::set<std::string>& unreadable)
 {
     if (!db.Execute("PRAGMA writable_schema = ON"))
         return false;
     SqliteStatement remove = db.Prepare("DELETE FROM sqlite_master WHERE type = 'table' AND name = ?");
-    const bool removed = remove.Bind(1, name).Run();
+    bool removed = remove.Bind(1, name).Run();
+    for (const std::string& part : unreadable) {
+        remove.Reset();
+        removed = removed && remove.Bind(1, part).Run();
+    }
     remove = SqliteStatement();
     if (!db.Execute("PRAGMA writable_schema = RESET") || !removed)
         return false;
-    for (const char* part : {"data", "idx", "content", "docsize", "config"}) {
-        if (!db.Execute(platform::Format("DROP TABLE IF EXISTS \"%s_%s\"", name, part)))
+    for (const char* kind : {"data", "idx", "content", "docsize", "config"}) {
+        const std::string part = platform::Format("%s_%s", name, kind);
+        if (unreadable.contains(part))
+            continue;
+        if (!db.Execute(platform::Format("DROP TABLE IF EXISTS \"%s\"", part))) {
+            if (IsDamage(db.LastErrorCode()))
+                unreadable.insert(part);
             return false;
+        }
     }
     return true;
 }
@@ -64,9 +99,22 @@ bool SearchIndexUpkeep::Remake()
 {
     const SearchIndexForm& form = FormOf(m_which);
     m_countedTable = -1; // counted again once the new set is filled
+    // The full-text tables to take out as they are, found before the
+    // transaction: those the engine cannot open, and those with a part whose
+    // pages it cannot read.
+    std::vector<std::string> unopened = UnopenedTables(m_db, form);
+    for (const IndexedTable& table : form.tables) {
+        for (std::size_t i = 0; i < table.indexCount; ++i) {
+            const std::string name = table.indexes[i].index;
+            if (FindUnreadableParts(m_db, name, m_unreadableParts) &&
+                std::find(unopened.begin(), unopened.end(), name) == unopened.end())
+                unopened.push_back(name);
+        }
+    }
     SqliteTransaction transaction(m_db);
     if (!transaction.Started())
         return false; // another station writes: later
+    const std::int64_t before = SchemaVersion();
     const std::vector<SchemaObject> objects = FormObjects(form);
     std::string drop;
     if (m_which == SearchIndex::NumbersAndTopics) {
@@ -79,8 +127,8 @@ bool SearchIndexUpkeep::Remake()
     }
     if (!m_db.Execute(drop))
         return Failed();
-    for (const std::string& name : UnopenedTables(m_db, form)) {
-        if (!AbandonTable(m_db, name))
+    for (const std::string& name : unopened) {
+        if (!AbandonTable(m_db, name, m_unreadableParts))
             return Failed();
     }
     // The tables that may be large are renamed, to be emptied step by step;
@@ -123,9 +171,11 @@ bool SearchIndexUpkeep::Remake()
         if (!m_db.Execute(platform::Format("INSERT INTO %s (Kind, NextId) VALUES (%d, NULL)", form.build, table.kind)))
             return Failed();
     }
-    if (!transaction.Commit())
+    if (!AccountForOwnSchemaChanges(before, true) || !transaction.Commit())
         return Failed();
     m_remake = false;
+    m_unreadableParts.clear();
+    m_remakePause = {};
     m_schemaVersion = SchemaVersion();
     return true;
 }

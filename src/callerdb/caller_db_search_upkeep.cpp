@@ -82,7 +82,7 @@ bool SearchIndexUpkeep::Prepare()
     m_countedTable = -1;
     m_lastCountCheck = m_budget.clock();
     // When the file is busy now, the next step makes them.
-    m_remake = !HasCurrentForm();
+    m_remake = !HasCurrentForm() || !SchemaChangesAccountedFor();
     return !m_remake || Remake();
 }
 
@@ -106,12 +106,13 @@ bool SearchIndexUpkeep::Step(const std::function<bool()>& stop)
     bool stopped = false;
     const SqliteStopCheck stopCheck(m_db.Handle(), stop, stopped);
     if (const std::int64_t version = SchemaVersion(); version != m_schemaVersion) {
-        // Another program changed the file's objects: perhaps an earlier
-        // version made its own index again, or a bulk load dropped and put
-        // back the triggers.
+        // The file's objects changed. Perhaps this program made a set anew,
+        // here or at another station; perhaps another program made an earlier
+        // version's index again, or a bulk load dropped the triggers and put
+        // them back, and missed writes the index can no longer tell.
         m_schemaVersion = version;
         m_countCheckDue = true;
-        m_remake = m_remake || !HasCurrentForm();
+        m_remake = m_remake || !HasCurrentForm() || !SchemaChangesAccountedFor();
     }
     // The write lock is taken only when there is work, and waited for only
     // briefly: a ringing line's look-up must not queue behind another
@@ -125,8 +126,10 @@ bool SearchIndexUpkeep::Step(const std::function<bool()>& stop)
     const UnsyncedCommits unsynced(m_db);
     m_failureCode = SQLITE_OK;
     m_remake = m_remake || IsFilledFromTheFirst();
-    if (m_remake)
-        return Remake() || Failing();
+    if (m_remake) {
+        bool pausing = false;
+        return RemakeUnlessPausing(pausing) || (!pausing && Failing());
+    }
     if (std::optional<bool> more = CheckCountsUnlessWork())
         return *more;
     Work work(m_budget, stop);
@@ -134,9 +137,28 @@ bool SearchIndexUpkeep::Step(const std::function<bool()>& stop)
     if (!transaction.Started())
         return false;
     bool remains = false;
-    if (!StepInTransaction(work, remains) || !transaction.Commit())
+    const std::int64_t before = SchemaVersion(); // emptied tables are dropped
+    if (!StepInTransaction(work, remains) || !AccountForOwnSchemaChanges(before, false) || !transaction.Commit())
         return Failing();
     return remains;
+}
+
+bool SearchIndexUpkeep::RemakeUnlessPausing(bool& pausing)
+{
+    // From a second to five minutes: damage that stays (a part the engine
+    // cannot read) costs the worker next to nothing, and damage that goes
+    // (the next attempt takes the part out) is mended within seconds.
+    constexpr std::chrono::milliseconds kFirstPause{1000};
+    constexpr std::chrono::milliseconds kLongestPause{300000};
+    pausing = m_remakePause.count() > 0 && m_budget.clock() < m_remakeAt;
+    if (pausing || Remake())
+        return !pausing;
+    const int code = m_failureCode != SQLITE_OK ? m_failureCode : m_db.LastErrorCode();
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return false; // another station writes: the next step tries again
+    m_remakePause = std::min(kLongestPause, std::max(kFirstPause, m_remakePause * 2));
+    m_remakeAt = m_budget.clock() + m_remakePause;
+    return false;
 }
 
 bool SearchIndexUpkeep::Failing()
@@ -151,13 +173,16 @@ bool SearchIndexUpkeep::Failing()
     if (!IsDamage(code)) {
         // A full-text table the engine cannot open fails every statement
         // that names it, damage or not.
-        if (!discarding && !UnopenedTables(m_db, FormOf(m_which)).empty() && CallerTablesSound())
+        // That is the index's own damage: the caller tables need no check
+        // (which reads them whole, seconds at a million callers).
+        if (!discarding && !UnopenedTables(m_db, FormOf(m_which)).empty())
             m_remake = true;
         return false;
     }
+    // A remake touches the index's own tables only: damage it meets is theirs.
     if (discarding)
         m_discardFailed = true;
-    else if (CallerTablesSound())
+    else if (m_remake || CallerTablesSound())
         m_remake = true;
     return false;
 }

@@ -58,6 +58,11 @@ inline constexpr const char* kEarlierTriggers[] = {
     "QX4_SearchNumbers_Insert", "QX4_SearchNumbers_Delete", "QX4_SearchNumbers_Update",
 };
 
+// The file's schema version (PRAGMA schema_version) each set last accounted
+// for: one row per set (SearchSet 0 numbers and topics, 1 names), shared by
+// both, so that either's own changes are the other's too.
+inline constexpr const char* kSchemaSeen = "QX4_SearchSchemaSeen";
+
 // Tables of a set made anew, emptied step by step: the prefix of their names.
 inline constexpr const char* kDiscarded = "QX4_SearchDiscarded";
 // The digits of a discarded table's number at most: far more tables than a

@@ -745,7 +745,7 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
         // between two statements.
         const SqliteReadTransaction snapshot(m_db);
         using caller_db_search_index::SearchIndex;
-        indexed = m_open && m_searchIndexed && !m_oldTables &&
+        indexed = m_open && m_searchIndexed && !m_oldTables && !m_searchUpkeep.MustBeMadeAnew() &&
                   caller_db_search_index::IsReady(m_db, SearchIndex::NumbersAndTopics);
         searched = SearchCallers(text, includeOrdinary, includeHd, types, results, indexed);
     }
@@ -789,7 +789,8 @@ bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, b
         return ListEveryone(includeOrdinary, includeHd, types, results);
     const SearchClauses clauses = BuildSearchClauses(search);
     using caller_db_search_index::SearchIndex;
-    const bool wordIndex = indexReady && caller_db_search_index::IsReady(m_db, SearchIndex::NamesAndLetters);
+    const bool wordIndex = indexReady && !m_wordUpkeep.MustBeMadeAnew() &&
+                           caller_db_search_index::IsReady(m_db, SearchIndex::NamesAndLetters);
     // First the callers that have number rows, matched against those numbers;
     // when that finds no row at all, the callers' own "Telefon" column.
     for (const bool numberTable : {true, false}) {

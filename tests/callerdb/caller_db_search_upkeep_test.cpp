@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <utility>
 
 using namespace caller_db_test;
@@ -62,6 +63,22 @@ void AddCallers(SqliteConnection& sql, int count, int first = 2)
         << sql.LastError();
 }
 
+// A clock for the upkeep's budget that the test moves on: the check of the
+// index's contents falls due without waiting.
+struct MovableClock {
+    std::shared_ptr<std::chrono::steady_clock::duration> ahead =
+        std::make_shared<std::chrono::steady_clock::duration>();
+    caller_db_search_index::StepBudget Budget() const
+    {
+        caller_db_search_index::StepBudget budget;
+        budget.clock = [ahead = ahead] {
+            return std::chrono::steady_clock::now() + *ahead;
+        };
+        return budget;
+    }
+    void PastTheNextCheck() { *ahead += caller_db_search_index::kCountCheckInterval + std::chrono::seconds(1); }
+};
+
 class SearchUpkeep : public CallerDbFixture {
 protected:
     std::int64_t Rows(const std::string& table) { return Count(Sql(), "SELECT COUNT(*) FROM " + table); }
@@ -71,6 +88,37 @@ protected:
     {
         ASSERT_TRUE(Sql().Execute("UPDATE QX4_SearchBuild SET NextId = NULL; INSERT INTO QX4_SearchBuild VALUES (0, "
                                   "NULL), (1, NULL) ON CONFLICT DO NOTHING;"));
+    }
+
+    // The file anew with the callers AddCallers writes, the index caught up,
+    // and the budget's clock the test's.
+    void StartWith(int callers, const MovableClock& clock)
+    {
+        store.Close();
+        ASSERT_TRUE(Sql().Execute("DELETE FROM QX4_Anrufer; DELETE FROM QX4_PhoneNumbers;"));
+        ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened);
+        store.SetSearchUpkeepBudget(clock.Budget());
+        AddCallers(Sql(), callers);
+        CatchUpSearchIndex(store);
+        ASSERT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+    }
+
+    // Another program drops the index's triggers for a bulk write and puts
+    // them back as they were.
+    void WriteWithTriggersDropped(const std::string& writes)
+    {
+        std::vector<std::pair<std::string, std::string>> triggers;
+        {
+            SqliteStatement saved = Sql().Prepare("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'");
+            while (saved.Step())
+                triggers.emplace_back(saved.Text(0), saved.Text(1));
+        }
+        ASSERT_EQ(triggers.size(), 12u);
+        for (const auto& [name, sql] : triggers)
+            ASSERT_TRUE(Sql().Execute("DROP TRIGGER " + name));
+        ASSERT_TRUE(Sql().Execute(writes));
+        for (const auto& [name, sql] : triggers)
+            ASSERT_TRUE(Sql().Execute(sql)) << Sql().LastError();
     }
 
     // The search through the index finds what reading every row finds.
@@ -147,7 +195,8 @@ TEST_F(SearchUpkeep, TextsLongerThanTheIndexKeepsAreFoundAndEndTheirStep)
     AddCallers(Sql(), 10);
     const std::string fill = std::string(caller_db_search_index::kIndexedChars, 'a');
     ASSERT_TRUE(Sql().Execute(
-        "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (100, '0309', 'Long', 'Topic', "
+        "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (100, '0309', 'Long', "
+        "'Topic', "
         "'start ' || replace(hex(zeroblob(25000000)), '00', 'ab') || ' middleword ' || "
         "replace(hex(zeroblob(10)), '00', 'cd') || ' endword');"
         "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (101, '0310', 'Long', '" +
@@ -245,7 +294,8 @@ TEST_F(SearchUpkeep, ALongNameIsACandidateOnlyWhereTheNamesTrigramsAreRead)
     const std::string name = std::string(caller_db_search_index::kIndexedChars, 'a') + "qqzz";
     ASSERT_TRUE(Sql().Execute(
         "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (101, '0310', 'Long', '" + name +
-        "', 'short'); INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) VALUES ('0310', 'Private', 101);"));
+        "', 'short'); INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) VALUES ('0310', 'Private', "
+        "101);"));
     CatchUpSearchIndex(store);
     ASSERT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
     ASSERT_EQ(Rows("QX4_SearchWordLongTexts WHERE Kind = 0 AND Id = 101"), 1);
@@ -453,7 +503,8 @@ TEST_F(SearchUpkeep, HandEditsOfTheIndexAreNoticed)
         {"notes emptied", "DELETE FROM QX4_SearchChanges; DELETE FROM QX4_SearchWordChanges;", true, false, true,
          false},
         {"a trigger that notes nothing",
-         "DROP TRIGGER QX4_SearchChanges_CallerUpdate; CREATE TRIGGER QX4_SearchChanges_CallerUpdate AFTER UPDATE OF "
+         "DROP TRIGGER QX4_SearchChanges_CallerUpdate; CREATE TRIGGER QX4_SearchChanges_CallerUpdate AFTER "
+         "UPDATE OF "
          "Thema ON QX4_Anrufer BEGIN SELECT 1; END;",
          false, false, false, true},
         {"notes table of other columns",
@@ -473,18 +524,7 @@ TEST_F(SearchUpkeep, HandEditsOfTheIndexAreNoticed)
         CatchUpSearchIndex(store);
         ASSERT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
         if (std::string(c.edit).empty()) {
-            std::vector<std::pair<std::string, std::string>> triggers;
-            {
-                SqliteStatement saved = Sql().Prepare("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'");
-                while (saved.Step())
-                    triggers.emplace_back(saved.Text(0), saved.Text(1));
-            }
-            ASSERT_EQ(triggers.size(), 12u);
-            for (const auto& [name, sql] : triggers)
-                ASSERT_TRUE(Sql().Execute("DROP TRIGGER " + name));
-            ASSERT_TRUE(Sql().Execute(writes));
-            for (const auto& [name, sql] : triggers)
-                ASSERT_TRUE(Sql().Execute(sql)) << Sql().LastError();
+            WriteWithTriggersDropped(writes);
         } else {
             if (c.afterTheWrites)
                 ASSERT_TRUE(Sql().Execute(writes));
@@ -591,6 +631,192 @@ TEST_F(SearchUpkeep, TablesOfOtherProgramsWithNamesLikeDiscardedOnesAreLeftAlone
         EXPECT_EQ(discarded.Int(0), 0) << "a discarded table of the program's own is left";
         EXPECT_TRUE(caller_db_search_index::IsReady(other, SearchIndex::NumbersAndTopics));
         EXPECT_THAT(Found(callers, "topic3"), ElementsAre("Caller3,Test"));
+
+// Edits of other programs that leave every row count as it was, while the
+// index missed them: the index is found out of step with the tables, by the
+// running store or at the next open, and made anew; the search finds what
+// reading every row finds.
+TEST_F(SearchUpkeep, EditsThatKeepTheRowCountsAreNoticed)
+{
+    struct Case {
+        const char* name;
+        bool triggersDropped; // else the change notes are emptied by hand
+        bool reopened;
+    };
+    const Case cases[] = {
+        {"triggers dropped for a bulk update and put back", true, false},
+        {"triggers dropped for a bulk update and put back, then reopened", true, true},
+        {"change notes emptied by hand", false, false},
+        {"change notes emptied by hand, then reopened", false, true},
+    };
+    const std::string writes = "UPDATE QX4_Anrufer SET Thema = 'edited' || AnruferID, Name = 'Renamed' || AnruferID "
+                               "WHERE AnruferID < 52; UPDATE QX4_PhoneNumbers SET PhoneNumber = '0455' || AnruferID "
+                               "WHERE AnruferID BETWEEN 100 AND 120;";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovableClock clock;
+        StartWith(300, clock);
+        if (c.triggersDropped) {
+            WriteWithTriggersDropped(writes);
+        } else {
+            ASSERT_TRUE(Sql().Execute(writes));
+            ASSERT_TRUE(Sql().Execute("DELETE FROM QX4_SearchChanges; DELETE FROM QX4_SearchWordChanges;"));
+        }
+        if (c.reopened) {
+            store.Close();
+            ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened);
+            store.SetSearchUpkeepBudget(clock.Budget());
+        } else {
+            clock.PastTheNextCheck();
+        }
+        CatchUpSearchIndex(store);
+        EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+        EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
+        EXPECT_THAT(Found(store, "edited7"), ElementsAre("Renamed7,Test"));
+        EXPECT_THAT(Found(store, "*named7"), ElementsAre("Renamed7,Test"));
+        EXPECT_THAT(Found(store, "*455110"), ElementsAre("Caller110,Test"));
+        ExpectSameAsRows({"edited*", "topic9", "topic51", "*named4*", "*ller4", "0455*", "030111*", "*1115"});
+    }
+}
+
+// The index's own schema changes, and those of another station running this
+// program on the same file, are accounted for: a sound index is not made
+// anew for them, however often the stations take turns.
+TEST_F(SearchUpkeep, SchemaChangesOfThisProgramDoNotRemakeASoundIndex)
+{
+    AddCallers(Sql(), 300);
+    CatchUpSearchIndex(store);
+    CallerDbStore other;
+    ASSERT_EQ(other.Open(File(), false), CallerDbOpenStatus::Opened);
+    CatchUpSearchIndex(other);
+    const std::string firstPage = "SELECT group_concat(rootpage) FROM sqlite_master WHERE name IN "
+                                  "('QX4_SearchCallers_content', 'QX4_SearchNames_content')";
+    const std::string pages = Column(firstPage).at(0);
+    // The other station makes the names anew (they were of an unknown form):
+    // a schema change of this program's own, which leaves the numbers as they
+    // are and has this store take the names as they are made.
+    ASSERT_TRUE(Sql().Execute("UPDATE QX4_SearchWordBuild SET NextId = NULL; INSERT INTO QX4_SearchWordBuild VALUES "
+                              "(0, NULL) ON CONFLICT DO NOTHING;"));
+    CatchUpSearchIndex(other);
+    const std::string namesMadeAnew = Column(firstPage).at(0);
+    EXPECT_NE(namesMadeAnew, pages);
+    for (int turn = 0; turn < 3; ++turn) {
+        CatchUpSearchIndex(store);
+        CatchUpSearchIndex(other);
+        store.Close();
+        ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened);
+        CatchUpSearchIndex(store);
+    }
+    EXPECT_EQ(Column(firstPage).at(0), namesMadeAnew) << "an index was made anew";
+    EXPECT_EQ(Rows("sqlite_master WHERE name LIKE 'QX4_SearchDiscarded%'"), 0);
+    ExpectSameAsRows({"topic9", "*ller4"});
+}
+
+// Blocks of a full-text table zeroed by another program: the engine reads
+// them without an error, as an index that holds no such words. The check of
+// the contents finds it; from then on no search uses that index, and it is
+// made anew.
+TEST_F(SearchUpkeep, ZeroedBlocksOfTheIndexAreFoundAndNotSearched)
+{
+    struct Case {
+        const char* name;
+        const char* blocks;
+    };
+    const Case cases[] = {
+        {"its structure", "id = 10"},
+        {"every seventh block", "id > 10 AND id % 7 = 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovableClock clock;
+        StartWith(3000, clock);
+        ASSERT_TRUE(
+            Sql().Execute(platform::Format("UPDATE QX4_SearchCallers_data SET block = zeroblob(length(block)) WHERE %s;"
+                                           "UPDATE QX4_SearchNames_data SET block = zeroblob(length(block)) WHERE %s;",
+                                           c.blocks, c.blocks)));
+        clock.PastTheNextCheck();
+        // Step by step, as the worker runs them between look-ups: once a
+        // step has found the index wrong, every search finds what reading
+        // rows finds.
+        bool found = false;
+        for (int step = 0; step < 1000 && !found; ++step) {
+            store.MaintainSearchIndex();
+            found = !caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics) ||
+                    !caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters);
+        }
+        EXPECT_TRUE(found);
+        ExpectSameAsRows({"topic1", "topic777", "*aller15", "Caller29", "030129*"});
+        CatchUpSearchIndex(store);
+        EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+        EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
+        EXPECT_TRUE(Sql().Execute("INSERT INTO QX4_SearchCallers (QX4_SearchCallers) VALUES ('integrity-check')"))
+            << Sql().LastError();
+        ExpectSameAsRows({"topic1", "topic777", "*aller15", "Caller29", "030129*"});
+    }
+}
+
+// An index the check found wrong is not searched while it cannot be made
+// anew yet: another station holds the write lock.
+TEST_F(SearchUpkeep, AnIndexFoundWrongIsNotSearchedWhileItWaitsToBeMadeAnew)
+{
+    MovableClock clock;
+    StartWith(3000, clock);
+    ASSERT_TRUE(Sql().Execute("UPDATE QX4_SearchCallers_data SET block = zeroblob(length(block)) WHERE id = 10;"
+                              "UPDATE QX4_SearchNames_data SET block = zeroblob(length(block)) WHERE id = 10;"));
+    clock.PastTheNextCheck();
+    SqliteConnection station;
+    ASSERT_TRUE(station.Open(File().string(), false));
+    ASSERT_TRUE(station.Execute("BEGIN IMMEDIATE"));
+    for (int step = 0; step < 10; ++step)
+        store.MaintainSearchIndex();
+    EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics)) << "made anew after all";
+    EXPECT_THAT(Found(store, "topic777"), ElementsAre("Caller777,Test"));
+    EXPECT_THAT(Found(store, "*aller777"), ElementsAre("Caller777,Test"));
+    ASSERT_TRUE(station.Execute("COMMIT"));
+    CatchUpSearchIndex(store);
+    EXPECT_TRUE(Sql().Execute("INSERT INTO QX4_SearchCallers (QX4_SearchCallers) VALUES ('integrity-check')"))
+        << Sql().LastError();
+    ExpectSameAsRows({"topic777", "*aller777"});
+}
+
+// Pages of a full-text table overwritten: the engine cannot open it, which
+// fails whatever names it. The index is made anew all the same, in a few
+// steps, and a failed attempt is not tried again before its pause.
+TEST_F(SearchUpkeep, AFullTextTableWithOverwrittenPagesIsMadeAnew)
+{
+    for (const char* table : {"QX4_SearchCallers_data", "QX4_SearchNames_data"}) {
+        SCOPED_TRACE(table);
+        store.Close();
+        sql.Close();
+        std::filesystem::remove(File());
+        WriteCallerFile(File(), 3000);
+        ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
+        CatchUpSearchIndex(store);
+        store.Close();
+        DamagePages(File(), table);
+        ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
+        MovableClock clock;
+        store.SetSearchUpkeepBudget(clock.Budget());
+        // A failed attempt waits its pause; the clock moves past it.
+        int rounds = 0;
+        for (bool readable = false; !readable && rounds < 10; ++rounds) {
+            EXPECT_LT(CatchUpSearchIndex(store), 100);
+            // An engine may open the table and meet the damage when it reads.
+            readable = Sql()
+                           .Prepare("SELECT (SELECT COUNT(*) FROM QX4_SearchCallers) + (SELECT COUNT(*) FROM "
+                                    "QX4_SearchNames)")
+                           .Step() &&
+                       caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics) &&
+                       caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters);
+            clock.PastTheNextCheck();
+        }
+        EXPECT_LE(rounds, 2);
+        EXPECT_FALSE(store.IsDamaged()) << store.GetLastError();
+        EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+        EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
+        EXPECT_EQ(Rows("QX4_SearchCallers"), 3000);
+        EXPECT_EQ(Rows("QX4_SearchNames"), 3000);
+        ExpectSameAsRows({"Caller2999", "*aller15", "030129*"});
     }
 }
 
