@@ -157,7 +157,10 @@ bool SearchIndexUpkeep::Remake()
             m_db.Execute(platform::Format("ALTER TABLE %s RENAME TO %s%lld", object.name, kDiscarded,
                                           static_cast<long long>(++discarded))))
             continue;
-        if (!m_db.Execute(platform::Format("DROP %s IF EXISTS %s", type == "table" ? "TABLE" : type, object.name)))
+        // The kind is read from the file: only the engine's own kinds reach SQL.
+        if (type != "table" && type != "index" && type != "view" && type != "trigger")
+            return Failed();
+        if (!m_db.Execute(platform::Format("DROP %s IF EXISTS %s", type, object.name)))
             return Failed();
     }
     for (const SchemaObject& object : objects) {

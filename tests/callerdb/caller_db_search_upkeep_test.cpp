@@ -631,6 +631,8 @@ TEST_F(SearchUpkeep, TablesOfOtherProgramsWithNamesLikeDiscardedOnesAreLeftAlone
         EXPECT_EQ(discarded.Int(0), 0) << "a discarded table of the program's own is left";
         EXPECT_TRUE(caller_db_search_index::IsReady(other, SearchIndex::NumbersAndTopics));
         EXPECT_THAT(Found(callers, "topic3"), ElementsAre("Caller3,Test"));
+    }
+}
 
 // Edits of other programs that leave every row count as it was, while the
 // index missed them: the index is found out of step with the tables, by the
