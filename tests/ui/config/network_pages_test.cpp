@@ -24,6 +24,7 @@
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolTip>
 
 #include <functional>
 
@@ -347,6 +348,39 @@ TEST_F(NetworkPagesTest, VlanPageEditsTagsInPlace)
     EXPECT_EQ(GetVlanTag(*received, 4), (VlanTag{0, static_cast<std::uint16_t>((3u << 13) | (1u << 12) | 20u)}));
     EXPECT_EQ(GetVlanTag(*received, 2), (VlanTag{kVlanTpidTag, 77}));
     EXPECT_EQ(received->vlanEnabled.GetValue(), 1);
+}
+
+// The service column is a fifth of the list wide or so: a name it cuts shows
+// whole in a tip over its cell; a name that fits brings no tip.
+TEST_F(NetworkPagesTest, VlanPageShowsACutServiceNameInATip)
+{
+    CQx4& unit = RealisticUnit();
+    std::vector<std::pair<std::string, QString>> tips; // name, tip shown over it
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "VLAN");
+        CEasyListCtrl& list = *ActivePage<CppVLan>(sheet).List();
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            QToolTip::hideText(); // the tip of the row before fades out first
+            ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 10000));
+            const QRect cell = list.visualRect(list.model()->index(row, CppVLan::kServiceColumn));
+            QHelpEvent hover(QEvent::ToolTip, cell.center(), list.viewport()->mapToGlobal(cell.center()));
+            QCoreApplication::sendEvent(list.viewport(), &hover);
+            tips.emplace_back(list.GetItemText(row, CppVLan::kServiceColumn),
+                              QToolTip::isVisible() ? QToolTip::text() : QString());
+        }
+        Click(sheet, IDCANCEL);
+    });
+    OpenOwnConfiguration(unit);
+    // The two long names are cut at the page's width; the short ones are not.
+    const std::vector<std::pair<std::string, QString>> expected = {
+        {"PC Control & PRETALK Streaming", "PC Control & PRETALK Streaming"},
+        {"VoIP", ""},
+        {"SNMP", ""},
+        {"DHD", ""},
+        {"Ember+", ""},
+        {"Remote Light Protocol", "Remote Light Protocol"},
+    };
+    EXPECT_EQ(tips, expected);
 }
 
 TEST_F(NetworkPagesTest, SnmpPageKeepsColdStartAndSetsCategories)
