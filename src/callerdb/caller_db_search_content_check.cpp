@@ -53,16 +53,23 @@ std::string RangeChecksum(const SearchIndexForm& form, const IndexedTable& table
                             ContentColumns(index), index.index, Below(bounded, "id"), unlisted);
 }
 
-// The rows of a range the full-text index does not find by a few characters
-// of what it holds (three of one of its values, chosen by the pass and the
-// id): blocks of the index that were zeroed read as an index without those
-// words, with no error.
+// One row in this many of a range is probed, another share each pass: a
+// probe is a look-up in the full-text index, and probing every row of a
+// range of 20,000 takes seconds, far beyond a step's bound. Zeroed blocks
+// hide the words of many rows, so a share finds them within a few passes.
+constexpr int kProbedRowEvery = 127;
+
+// The probed rows of a range the full-text index does not find by a few
+// characters of what it holds (three of one of its values, chosen by the pass
+// and the id): blocks of the index that were zeroed read as an index without
+// those words, with no error.
 std::string RangeProbe(const IndexOfRows& index, bool bounded)
 {
     return platform::Format("SELECT COUNT(*) FROM (SELECT id, qx4_index_probe(?3, id%s) AS probe FROM %s_content WHERE "
-                            "id >= ?1%s) WHERE probe IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %s WHERE %s MATCH probe "
-                            "AND rowid = id)",
-                            ContentColumns(index), index.index, Below(bounded, "id"), index.index, index.index);
+                            "id >= ?1%s AND (id + ?3) %% %d = 0) WHERE probe IS NOT NULL AND NOT EXISTS (SELECT 1 "
+                            "FROM %s WHERE %s MATCH probe AND rowid = id)",
+                            ContentColumns(index), index.index, Below(bounded, "id"), kProbedRowEvery, index.index,
+                            index.index);
 }
 
 } // namespace
