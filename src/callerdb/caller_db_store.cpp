@@ -216,6 +216,10 @@ bool CallerDbStore::MaintainSearchIndex(const std::function<bool()>& stop)
 {
     if (!m_open || m_readOnly || m_damaged || !m_searchIndexed)
         return false;
+    // The next step waits for the last one's checkpoint: its pages would go
+    // on to the end of a WAL that cannot begin anew while one runs.
+    if (m_checkpointer.IsRunning())
+        return true;
     // The numbers and topics first: until they are filled, every search
     // reads rows.
     const bool more = m_searchUpkeep.Step(stop) || m_wordUpkeep.Step(stop);
@@ -231,7 +235,11 @@ bool CallerDbStore::MaintainSearchIndex(const std::function<bool()>& stop)
 
 bool CallerDbStore::CheckpointAfterUpkeep()
 {
-    return m_open && !m_readOnly && m_db.CheckpointHeldBack();
+    if (!m_open || m_readOnly || !m_db.TakeCheckpointHeldBack())
+        return false;
+    // It runs on a thread of its own, so that the requests are served while
+    // it writes the step's pages back; where no thread can be had, here.
+    return m_checkpointer.Post(m_db.FilePath()) || m_db.CheckpointPassively();
 }
 
 void CallerDbStore::SetSearchUpkeepBudget(const caller_db_search_index::StepBudget& budget)
@@ -333,6 +341,9 @@ std::string CallerDbStore::OpenNotice() const
 void CallerDbStore::Close()
 {
     m_open = false;
+    // Its connection goes first: the last one of the process to close runs
+    // the engine's own checkpoint of the file, which is the store's own.
+    m_checkpointer.Stop();
     m_db.Close();
 }
 

@@ -33,6 +33,7 @@
 #include "callerdb/caller_db_search_upkeep.h"
 #include "callerdb/caller_info.h"
 #include "callerdb/number_type_kinds.h"
+#include "callerdb/sqlite_checkpointer.h"
 #include "callerdb/sqlite_connection.h"
 
 #include <cstdint>
@@ -132,14 +133,19 @@ public:
     // the search index: what they find is the same, only slower.
     void IgnoreSearchIndex() { m_searchIndexed = false; }
     // One step of the search index's upkeep (caller_db_search_upkeep.h): its
-    // filling, and the changes other programs made; true while more remains.
+    // filling, and the changes other programs made; true while more remains,
+    // and while the last step's checkpoint runs (the step then waits).
     // The database's worker runs it between requests; stop (asked now and
     // then) ends it at once. Damage it meets in the caller tables makes the
     // file damaged, as a request's would (IsDamaged, GetLastError).
     bool MaintainSearchIndex(const std::function<bool()>& stop = {});
     // The checkpoint the upkeep steps leave out of their commits, once the
-    // WAL has grown to its size; run between steps. True when it ran.
+    // WAL has grown to its size; started between steps on a connection and a
+    // thread of its own (sqlite_checkpointer.h), and the next step waits for
+    // its end. True when it was started or ran.
     bool CheckpointAfterUpkeep();
+    // A checkpoint CheckpointAfterUpkeep() started has not ended yet.
+    bool IsCheckpointRunning() const { return m_checkpointer.IsRunning(); }
     // The bounds of each upkeep step (by default a fraction of a second).
     void SetSearchUpkeepBudget(const caller_db_search_index::StepBudget& budget);
     // Call history row (request type 12) from the call-history record text
@@ -206,6 +212,7 @@ private:
                    bool includeHd, const CallerDbNumberTypes* types, std::list<CCallerInfo>& results, int& rows);
 
     SqliteConnection m_db;
+    SqliteCheckpointer m_checkpointer;
     caller_db_search_index::SearchIndexUpkeep m_searchUpkeep{m_db,
                                                              caller_db_search_index::SearchIndex::NumbersAndTopics};
     caller_db_search_index::SearchIndexUpkeep m_wordUpkeep{m_db, caller_db_search_index::SearchIndex::NamesAndLetters};

@@ -86,6 +86,11 @@ bool CQx4SqliteDatabase::DoUpkeepStep()
 
 std::chrono::milliseconds CQx4SqliteDatabase::UpkeepPause() const
 {
+    // The step waited for the last one's checkpoint, which began after that
+    // step's pause had begun: it is tried again soon, the file having been
+    // left to others since.
+    if (m_store->IsCheckpointRunning())
+        return std::chrono::milliseconds(10);
     // A step holds the file's write lock. Another station's writer waits for
     // it in the engine's busy handler, which does not queue: it sleeps and
     // tries again, sleeping up to 100 ms once it has waited a quarter of a

@@ -240,15 +240,32 @@ int SqliteConnection::LastErrorCode() const
     return m_db != nullptr ? sqlite3_errcode(m_db) & 0xff : SQLITE_CANTOPEN;
 }
 
-bool SqliteConnection::CheckpointHeldBack()
+std::string SqliteConnection::FilePath() const
+{
+    const char* const path = m_db != nullptr ? sqlite3_db_filename(m_db, "main") : nullptr;
+    return path != nullptr ? path : "";
+}
+
+bool SqliteConnection::TakeCheckpointHeldBack()
 {
     // The engine's own rule: a checkpoint once the WAL holds as many pages.
     if (m_db == nullptr || m_heldCheckpointPages <= 0 || m_heldWalPages < m_heldCheckpointPages)
         return false;
-    m_heldWalPages = 0;
     // A checkpoint another connection runs, or readers of old pages, leave
     // part of the WAL: the next commit notes its size again.
-    return sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK;
+    m_heldWalPages = 0;
+    return true;
+}
+
+bool SqliteConnection::CheckpointHeldBack()
+{
+    return TakeCheckpointHeldBack() && CheckpointPassively();
+}
+
+bool SqliteConnection::CheckpointPassively()
+{
+    return m_db != nullptr &&
+           sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK;
 }
 
 int SqliteConnection::NoteWalSize(void* connection, sqlite3*, const char*, int pages)

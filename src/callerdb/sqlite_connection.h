@@ -77,11 +77,18 @@ public:
     // would drop every lock the process holds on the file, the engine's
     // among them, under any other connection of the process.
     bool ReadFileStart(std::size_t count, std::string& out) const;
-    // Runs the checkpoint that commits made under SqliteHeldCheckpoints left
-    // out, when the WAL grew to the size at which the engine would have run
-    // it: a passive one, which takes no write lock and so leaves the file to
-    // other stations' writers. True when it ran.
+    // The file the engine opened, with its full path; empty when not open.
+    std::string FilePath() const;
+    // True once when commits made under SqliteHeldCheckpoints left out a
+    // checkpoint, the WAL having grown to the size at which the engine would
+    // have run it: the caller then runs it, a passive one, here or on another
+    // connection to the file.
+    bool TakeCheckpointHeldBack();
+    // Runs that checkpoint on this connection when it is due. True when it ran.
     bool CheckpointHeldBack();
+    // A passive checkpoint: it takes no write lock and waits for nobody, and
+    // so leaves the file to other stations' writers. True when it ran.
+    bool CheckpointPassively();
 
 private:
     friend class SqliteHeldCheckpoints;

@@ -4,6 +4,8 @@
 // noting every row, the largest id ends a fill, hand edits of its objects are
 // noticed, and damage of the caller table is the file's.
 #include "caller_db_test_support.h"
+#include "held_checkpoint_vfs.h"
+#include "wait_plainly.h"
 
 #include "callerdb/caller_db_search_index.h"
 #include "callerdb/caller_db_search_kept_texts.h"
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -424,6 +427,62 @@ TEST_F(HeldCheckpoints, ACheckpointLeftUndoneRunsBeforeTheNextStep)
     EXPECT_EQ(Rows("QX4_SearchCallers"), 3000);
     // Steps differ in size: a bound well below what six steps write.
     EXPECT_LT(WalSize(), 3 * oneStep);
+}
+
+// The store's steps fill the index anew, each with the checkpoint after it,
+// until one is due; it is held at its start.
+class CheckpointAfterAStep : public HeldCheckpoints {
+protected:
+    void SetUp() override
+    {
+        HeldCheckpoints::SetUp();
+        // Topics of many different trigrams: the steps write more WAL pages
+        // than make the store's checkpoint due.
+        ASSERT_TRUE(Sql().Execute("UPDATE QX4_Anrufer SET Thema = hex(randomblob(400))"));
+        FillAnew();
+        EmptyWal();
+        checkpoints.HoldNext();
+        bool started = false;
+        for (int steps = 0; !started && steps < 100 && store.MaintainSearchIndex(); ++steps)
+            started = store.CheckpointAfterUpkeep();
+        ASSERT_TRUE(started) << "no checkpoint fell due";
+        ASSERT_TRUE(checkpoints.WaitUntilHeld());
+    }
+
+    HeldCheckpointVfs checkpoints;
+};
+
+// The checkpoint runs on a connection and a thread of its own: the store
+// answers meanwhile, and the next step waits for its end without writing,
+// so that the step after it begins the WAL anew rather than adding to it.
+TEST_F(CheckpointAfterAStep, RunsBesideTheRequestsAndBeforeTheNextStep)
+{
+    EXPECT_TRUE(store.IsCheckpointRunning());
+    EXPECT_EQ(Stored(2).m_name, "Caller2");
+    const std::uintmax_t wal = WalSize();
+    EXPECT_TRUE(store.MaintainSearchIndex()) << "the fill ended with the checkpoint under way";
+    EXPECT_EQ(WalSize(), wal) << "a step wrote while the checkpoint ran";
+
+    checkpoints.Release();
+    ASSERT_TRUE(WaitPlainly([&] { return !store.IsCheckpointRunning(); }));
+    EXPECT_GT(FramesCheckpointed(file), 0u);
+    EXPECT_TRUE(store.MaintainSearchIndex());
+    EXPECT_EQ(FramesCheckpointed(file), 0u) << "the WAL did not begin anew";
+    CatchUpSearchIndex(store);
+    EXPECT_EQ(Rows("QX4_SearchCallers"), 3000);
+}
+
+// Closing the store ends the checkpoint and its thread; the file stays whole.
+TEST_F(CheckpointAfterAStep, ClosingTheStoreEndsIt)
+{
+    std::future<void> closed = std::async(std::launch::async, [&] { store.Close(); });
+    checkpoints.Release();
+    ASSERT_EQ(closed.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    EXPECT_FALSE(store.IsCheckpointRunning());
+    EXPECT_EQ(Column("PRAGMA quick_check"), std::vector<std::string>{"ok"});
+    ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
+    CatchUpSearchIndex(store);
+    EXPECT_EQ(Rows("QX4_SearchCallers"), 3000);
 }
 
 // Another program's bulk edit of more callers than the notes keep: the

@@ -8,6 +8,7 @@
 #include "support/temp_dir.h"
 
 #include "caller_db_test_support.h"
+#include "held_checkpoint_vfs.h"
 #include "wait_plainly.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,42 @@ TEST_F(SqliteCallerDatabase, TheWorkerFillsTheSearchIndexBetweenRequests)
     ASSERT_TRUE(WaitPlainly([&] { return SearchIndexFilled(); }));
     EXPECT_EQ(Column("SELECT COUNT(*) FROM QX4_SearchCallers"), std::vector<std::string>{std::to_string(kCallers)});
     EXPECT_EQ(Column("SELECT COUNT(*) FROM QX4_SearchNumbers"), std::vector<std::string>{std::to_string(kCallers)});
+}
+
+// The checkpoint after a step of the index's fill writes the step's pages
+// back to the file and syncs it, which takes a while on a large file: held
+// at its start, it holds up neither a ringing line's look-up nor the end of
+// the database, and the fill goes on once it has ended.
+TEST_F(SqliteCallerDatabase, ALookUpIsAnsweredWhileTheCheckpointAfterAStepRuns)
+{
+    // Topics of many different trigrams: the fill's steps write more WAL
+    // pages than make a checkpoint due.
+    caller_db_test::WriteCallerFile(File(), caller_db_search_index::kStepRows + 500);
+    {
+        SqliteConnection sql;
+        ASSERT_TRUE(sql.Open(File(), false));
+        caller_db_test::DropSearchIndex(sql);
+        ASSERT_TRUE(sql.Execute("UPDATE QX4_Anrufer SET Thema = hex(randomblob(400))"));
+    }
+    HeldCheckpointVfs checkpoints;
+    checkpoints.HoldNext();
+    Open();
+    ASSERT_TRUE(checkpoints.WaitUntilHeld()) << "no checkpoint came";
+
+    DbRequest lookUp = MakeDbRequest(DbRequestType::LookupCaller, db_lookup::kByNumber);
+    lookUp->m_text = "03012345";
+    lookUp->SetWaiting(true);
+    db.QueueRequest(lookUp);
+    EXPECT_TRUE(WaitPlainly([&] { return lookUp->m_event->IsSet(); })) << "the look-up waited for the checkpoint";
+    EXPECT_TRUE(checkpoints.IsHolding());
+    EXPECT_EQ(lookUp->m_result, 1);
+    EXPECT_EQ(lookUp->m_record.m_name, "Caller2345");
+
+    checkpoints.Release();
+    EXPECT_TRUE(WaitPlainly([&] { return SearchIndexFilled(); }));
+    std::future<bool> stopped = std::async(std::launch::async, [&] { return db.Stop(); });
+    ASSERT_EQ(stopped.wait_for(60s), std::future_status::ready);
+    EXPECT_TRUE(stopped.get());
 }
 
 TEST_F(SqliteCallerDatabase, NumberlessCallerGetsItsPlaceholderNumber)

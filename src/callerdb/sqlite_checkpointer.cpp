@@ -1,0 +1,60 @@
+#include "callerdb/sqlite_checkpointer.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <system_error>
+
+bool SqliteCheckpointer::Post(const std::string& path)
+{
+    if (m_running)
+        return false;
+    if (!m_db.IsOpen() && !m_db.Open(path, false))
+        return false;
+    if (!m_thread.IsRunning()) {
+        try {
+            m_thread = platform::Thread("callerdb-ckpt", [this](const std::stop_token& stop) { Serve(stop); });
+        } catch (const std::system_error&) {
+            m_db.Close();
+            return false;
+        }
+    }
+    m_running = true;
+    m_posted.Set();
+    return true;
+}
+
+void SqliteCheckpointer::Stop()
+{
+    if (m_thread.IsRunning()) {
+        // The stop is asked first: a checkpoint that had not begun when the
+        // thread looked is ended by the interrupt, which its start keeps.
+        m_thread.RequestStop();
+        sqlite3_interrupt(m_db.Handle());
+        m_thread.Stop();
+    }
+    m_running = false;
+    m_db.Close();
+}
+
+void SqliteCheckpointer::Serve(const std::stop_token& stop)
+{
+    while (!stop.stop_requested()) {
+        if (!m_posted.Wait(std::chrono::minutes(10), stop))
+            continue;
+        Checkpoint(stop);
+        m_running = false;
+    }
+}
+
+void SqliteCheckpointer::Checkpoint(const std::stop_token& stop)
+{
+    // The engine finds the file in WAL mode, and opens the WAL, when it
+    // first reads the file; until then a checkpoint does nothing. Synced in
+    // full: the checkpoint syncs the WAL before it writes pages back, and the
+    // file after. A file that is busy or damaged now is left for the next
+    // checkpoint, without a wait.
+    if (!m_db.Execute("PRAGMA synchronous=FULL") || stop.stop_requested())
+        return;
+    m_db.CheckpointPassively();
+}
