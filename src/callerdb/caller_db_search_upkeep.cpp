@@ -120,8 +120,8 @@ bool SearchIndexUpkeep::Step(const std::function<bool()>& stop)
     const ShortBusyWait shortWait(m_db);
     // A step writes thousands of WAL pages, so nearly every commit would end
     // in the engine's checkpoint, which writes them all back to the file and
-    // took several times the step's own time: it runs after the step, in the
-    // worker's pause (SqliteConnection::CheckpointHeldBack()).
+    // took several times the step's own time: it runs after the step, beside
+    // the worker's requests (CallerDbStore::CheckpointAfterUpkeep()).
     const SqliteHeldCheckpoints heldCheckpoints(m_db);
     const UnsyncedCommits unsynced(m_db);
     m_failureCode = SQLITE_OK;

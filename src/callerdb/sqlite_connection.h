@@ -106,7 +106,8 @@ private:
 // While it lives, the connection's commits run no automatic checkpoint, which
 // the engine runs inside the commit and which can take many times as long as
 // the work committed; they only note how large the WAL grew. Its owner runs
-// the checkpoint later, when nobody waits for it (CheckpointHeldBack()); a
+// the checkpoint later, when nobody waits for it (CheckpointHeldBack(), or
+// TakeCheckpointHeldBack() and a checkpoint on another connection); a
 // checkpoint still due when the next one begins runs first. At its end the
 // commits checkpoint as before.
 class SqliteHeldCheckpoints {
