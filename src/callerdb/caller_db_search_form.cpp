@@ -1,6 +1,8 @@
 // The forms of the two sets of tables and the statements made from them.
 #include "callerdb/caller_db_search_upkeep_parts.h"
 
+#include "callerdb/caller_db_search_long_parts.h"
+
 #include "platform/format.h"
 
 namespace caller_db_search_index {
@@ -39,6 +41,7 @@ constexpr SearchIndexForm kNumbersAndTopics = {
         "substr(PhoneNumber, 1, @)"}},
       1}},
     {},
+    true,
 };
 
 // The topics' ends had a table of their own, and every text its letters: the
@@ -172,6 +175,8 @@ std::vector<SchemaObject> FormObjects(const SearchIndexForm& form)
     }
     objects.push_back({"table", form.build,
                        platform::Format("CREATE TABLE %s (Kind INTEGER PRIMARY KEY, NextId INTEGER)", form.build)});
+    for (SchemaObject& object : LongPartsObjects(form))
+        objects.push_back(std::move(object));
     const std::string overflow = OverflowSql(form);
     for (const IndexedTable& table : form.tables) {
         const std::string oldId = platform::Format("old.%s", table.key);

@@ -1,4 +1,5 @@
 // Making a set anew, and emptying the tables it discarded step by step.
+#include "callerdb/caller_db_search_long_parts.h"
 #include "callerdb/caller_db_search_upkeep_parts.h"
 #include "callerdb/sqlite_connection.h"
 #include "platform/format.h"
@@ -44,18 +45,24 @@ bool AbandonTable(SqliteConnection& db, const std::string& name)
 // and keeps them for a writer that has it.
 std::vector<std::string> UnopenedTables(SqliteConnection& db, const SearchIndexForm& form)
 {
-    std::vector<std::string> unopened;
+    std::vector<std::string> names;
     for (const IndexedTable& table : form.tables) {
-        for (std::size_t i = 0; i < table.indexCount; ++i) {
-            const char* name = table.indexes[i].index;
-            SqliteStatement present = db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-            if (!present.Bind(1, name).Step())
-                continue;
-            present = SqliteStatement();
-            if (!db.Prepare(platform::Format("SELECT 1 FROM %s LIMIT 0", name)).IsValid() &&
-                db.LastError().find("no such module") == std::string::npos)
-                unopened.push_back(name);
-        }
+        for (std::size_t i = 0; i < table.indexCount; ++i)
+            names.emplace_back(table.indexes[i].index);
+    }
+    for (const SchemaObject& object : LongPartsObjects(form)) {
+        if (object.sql.rfind("CREATE VIRTUAL TABLE", 0) == 0)
+            names.push_back(object.name);
+    }
+    std::vector<std::string> unopened;
+    for (const std::string& name : names) {
+        SqliteStatement present = db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+        if (!present.Bind(1, name).Step())
+            continue;
+        present = SqliteStatement();
+        if (!db.Prepare(platform::Format("SELECT 1 FROM %s LIMIT 0", name)).IsValid() &&
+            db.LastError().find("no such module") == std::string::npos)
+            unopened.push_back(name);
     }
     return unopened;
 }

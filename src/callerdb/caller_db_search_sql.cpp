@@ -146,7 +146,8 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
     // The changes not yet in the index, and the rows longer than it keeps, are
     // candidates too.
     const auto withNotedChanges = [&](const std::string& sql) {
-        const std::string noted = caller_db_search_index::WithNotedChanges(sql, SearchIndex::NumbersAndTopics);
+        const std::string noted =
+            caller_db_search_index::WithNotedChanges(sql, SearchIndex::NumbersAndTopics, true, candidates.partsQuery);
         return wordIndex ? caller_db_search_index::WithNotedChanges(noted, SearchIndex::NamesAndLetters,
                                                                     candidates.namesByTrigrams)
                          : noted;

@@ -20,8 +20,9 @@
 // QX4_SearchChanges_* on QX4_Anrufer and QX4_PhoneNumbers. Objects of the
 // names, kept the same way with their own notes: QX4_SearchNames (Name,
 // Vorname; trigrams), QX4_SearchWordChanges, QX4_SearchWordBuild,
-// QX4_SearchWordLongTexts and six triggers QX4_SearchWordChanges_*. No table
-// keeps a column's size (columnsize=0).
+// QX4_SearchWordLongTexts and six triggers QX4_SearchWordChanges_*. The rest
+// of a long topic is indexed in parts (caller_db_search_long_parts.h). No
+// table keeps a column's size (columnsize=0).
 //
 // Making a set anew never drops a filled table in one go (that frees every
 // page of it while the write lock is held): the old tables are renamed
@@ -120,6 +121,8 @@ private:
     // Indexes the row of a kind that texts found from the parts it reads, and
     // lists it among the long rows when a text was cut.
     bool IndexParts(int kind, KeptTexts& texts, std::int64_t id);
+    // Indexes the next part of a long topic (caller_db_search_long_parts.h).
+    bool IndexLongPart(Work& work);
     bool Discard(Work& work);
     // Something to fill, bring up to date or empty (true also when that cannot be read).
     bool HasWork();
@@ -156,6 +159,9 @@ bool IsReady(SqliteConnection& db, SearchIndex which);
 // texts are longer than the index keeps, so that a search finds the same
 // callers as reading every row. longTexts false: the search reads none of
 // the set's tables, so its long texts need not be among the candidates.
-std::string WithNotedChanges(const std::string& candidatesSql, SearchIndex which, bool longTexts = true);
+// partsQuery: the trigram query of a topic word the parts of long topics can
+// decide (caller_db_search_long_parts.h); empty: every long row is a candidate.
+std::string WithNotedChanges(const std::string& candidatesSql, SearchIndex which, bool longTexts = true,
+                             const std::string& partsQuery = {});
 
 } // namespace caller_db_search_index

@@ -46,6 +46,8 @@ struct SearchIndexForm {
     const char* longTexts;
     IndexedTable tables[2];
     std::span<const char* const> retiredTables;
+    // The rest of a long topic is indexed in parts (caller_db_search_long_parts.h).
+    bool longParts = false;
 };
 
 const SearchIndexForm& FormOf(SearchIndex which);
