@@ -41,7 +41,6 @@ constexpr SearchIndexForm kNumbersAndTopics = {
         "substr(PhoneNumber, 1, @)"}},
       1}},
     {},
-    true,
 };
 
 // The topics' ends had a table of their own, and every text its letters: the
@@ -104,9 +103,30 @@ std::string OverflowSql(const SearchIndexForm& form)
 
 } // namespace
 
+// The parts of long topics (caller_db_search_long_parts.h), with the list of
+// long rows they follow: no full-text table follows a row by its id. The
+// numbers have no table here either (their notes only add candidates).
+constexpr SearchIndexForm kTopicParts = {
+    "QX4_SearchPartChanges",
+    "QX4_SearchPartBuild",
+    "QX4_SearchPartLongTexts",
+    {{0, "QX4_Anrufer", "AnruferID", "AnruferID, Telefon, Thema", "Caller", {"Telefon", "Thema"}, {}, 0},
+     {1, "QX4_PhoneNumbers", "ID", "ID, PhoneNumber", "Number", {"PhoneNumber"}, {}, 0}},
+    {},
+    true,
+};
+
 const SearchIndexForm& FormOf(SearchIndex which)
 {
-    return which == SearchIndex::NumbersAndTopics ? kNumbersAndTopics : kNamesAndLetters;
+    switch (which) {
+    case SearchIndex::NumbersAndTopics:
+        return kNumbersAndTopics;
+    case SearchIndex::NamesAndLetters:
+        return kNamesAndLetters;
+    case SearchIndex::TopicParts:
+        break;
+    }
+    return kTopicParts;
 }
 
 std::string TriggerName(const SearchIndexForm& form, const IndexedTable& table, const char* event)

@@ -2,7 +2,9 @@
 // The rest of a long topic, indexed in parts. The index keeps a text's first
 // kIndexedChars characters; a caller whose topic is longer (another program
 // may store megabytes there) would be read by every search, its whole topic
-// loaded each time. The upkeep cuts such a topic into overlapping parts, a
+// loaded each time. The upkeep of the set SearchIndex::TopicParts, which
+// keeps its own list of long rows and change notes, cuts such a topic into
+// overlapping parts, a
 // few per step, into a trigram table of its own (QX4_SearchLongParts, with
 // QX4_SearchLongPartsOf: the caller of each part, NULL once forgotten, to be
 // taken out); QX4_SearchLongParted lists

@@ -186,11 +186,12 @@ bool SearchIndexUpkeep::StepInTransaction(Work& work, bool& remains)
 }
 
 std::string WithNotedChanges(const std::string& candidatesSql, SearchIndex which, bool longTexts,
-                             const std::string& partsQuery)
+                             const std::string& partsQuery, bool callerLongTexts)
 {
     const SearchIndexForm& form = FormOf(which);
     const auto longOf = [&](const char* joiner, int kind) {
-        return longTexts ? LongRowsTerm(form, kind, joiner, partsQuery) : std::string();
+        return longTexts && (kind != 0 || callerLongTexts) ? LongRowsTerm(form, kind, joiner, partsQuery)
+                                                           : std::string();
     };
     return candidatesSql +
            platform::Format(" UNION SELECT Id FROM %s WHERE Kind = 0%s UNION SELECT AnruferID FROM QX4_PhoneNumbers "

@@ -20,9 +20,11 @@
 // QX4_SearchChanges_* on QX4_Anrufer and QX4_PhoneNumbers. Objects of the
 // names, kept the same way with their own notes: QX4_SearchNames (Name,
 // Vorname; trigrams), QX4_SearchWordChanges, QX4_SearchWordBuild,
-// QX4_SearchWordLongTexts and six triggers QX4_SearchWordChanges_*. The rest
-// of a long topic is indexed in parts (caller_db_search_long_parts.h). No
-// table keeps a column's size (columnsize=0).
+// QX4_SearchWordLongTexts and six triggers QX4_SearchWordChanges_*. Objects
+// of the parts of long topics (caller_db_search_long_parts.h), kept the same
+// way: QX4_SearchPartChanges, QX4_SearchPartBuild, QX4_SearchPartLongTexts,
+// six triggers QX4_SearchPartChanges_*, and the parts' own tables. No table
+// keeps a column's size (columnsize=0).
 //
 // Making a set anew never drops a filled table in one go (that frees every
 // page of it while the write lock is held): the old tables are renamed
@@ -79,7 +81,9 @@ struct StepBudget {
 inline constexpr std::chrono::minutes kCountCheckInterval{10};
 
 // The two sets of full-text tables, each kept on its own.
-enum class SearchIndex { NumbersAndTopics, NamesAndLetters };
+// TopicParts: the parts of long topics, with notes of its own, so that a
+// version that does not know them takes no change note from them.
+enum class SearchIndex { NumbersAndTopics, NamesAndLetters, TopicParts };
 
 class SearchIndexUpkeep {
 public:
@@ -161,7 +165,8 @@ bool IsReady(SqliteConnection& db, SearchIndex which);
 // the set's tables, so its long texts need not be among the candidates.
 // partsQuery: the trigram query of a topic word the parts of long topics can
 // decide (caller_db_search_long_parts.h); empty: every long row is a candidate.
+// callerLongTexts false: only the long numbers are among them.
 std::string WithNotedChanges(const std::string& candidatesSql, SearchIndex which, bool longTexts = true,
-                             const std::string& partsQuery = {});
+                             const std::string& partsQuery = {}, bool callerLongTexts = true);
 
 } // namespace caller_db_search_index

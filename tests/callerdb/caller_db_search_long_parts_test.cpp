@@ -180,6 +180,20 @@ TEST_F(LongTopicParts, ACallerBeingCutOrChangedIsACandidateUntilItsPartsAreIn)
     EXPECT_EQ(Rows("QX4_SearchLongParted"), 0);
 }
 
+// A station of a version that does not know the parts brings the numbers'
+// and topics' notes up to date: the parts keep notes of their own.
+TEST_F(LongTopicParts, AVersionWithoutThePartsTakesNoneOfTheirNotes)
+{
+    WriteTopic(100, TopicWith({{kTopicBytes - 20, " farword "}}));
+    CatchUpSearchIndex(store);
+    ASSERT_FALSE(ReadsTheTopic("nowhere"));
+    WriteTopic(100, TopicWith({{kTopicBytes / 2, " nowhere "}}));
+    ASSERT_TRUE(Sql().Execute("DELETE FROM QX4_SearchChanges; DELETE FROM QX4_SearchWordChanges"));
+    EXPECT_THAT(Found(store, "nowhere"), ElementsAre("Long,Topic"));
+    CatchUpSearchIndex(store);
+    EXPECT_THAT(Found(store, "nowhere"), ElementsAre("Long,Topic"));
+}
+
 TEST_F(LongTopicParts, AFileWithoutThePartsGetsThemAndTheOldOnesAreDiscarded)
 {
     WriteTopic(100, TopicWith({{kTopicBytes - 20, " farword "}}));
@@ -193,6 +207,7 @@ TEST_F(LongTopicParts, AFileWithoutThePartsGetsThemAndTheOldOnesAreDiscarded)
         CatchUpSearchIndex(reopened);
         EXPECT_EQ(Rows("QX4_SearchLongParted WHERE NextByte < 0"), 1) << earlier;
         EXPECT_EQ(Rows("sqlite_master WHERE name LIKE 'QX4_SearchDiscarded%'"), 0) << earlier;
+        EXPECT_EQ(Rows("QX4_SearchLongPartsOf"), Rows("QX4_SearchLongParts")) << earlier;
         EXPECT_THAT(Found(reopened, "farword"), ElementsAre("Long,Topic"));
     }
 }

@@ -371,7 +371,7 @@ TEST_F(SearchUpkeep, HandEditsOfTheIndexAreNoticed)
                 while (saved.Step())
                     triggers.emplace_back(saved.Text(0), saved.Text(1));
             }
-            ASSERT_EQ(triggers.size(), 12u);
+            ASSERT_EQ(triggers.size(), 18u); // six of each set
             for (const auto& [name, sql] : triggers)
                 ASSERT_TRUE(Sql().Execute("DROP TRIGGER " + name));
             ASSERT_TRUE(Sql().Execute(writes));
