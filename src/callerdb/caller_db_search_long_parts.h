@@ -4,16 +4,16 @@
 // may store megabytes there) would be read by every search, its whole topic
 // loaded each time. The upkeep of the set SearchIndex::TopicParts, which
 // keeps its own list of long rows and change notes, cuts such a topic into
-// overlapping parts, a
-// few per step, into a trigram table of its own (QX4_SearchLongParts, with
-// QX4_SearchLongPartsOf: the caller of each part, NULL once forgotten, to be
-// taken out); QX4_SearchLongParted lists
-// the callers being cut (NextByte: where the next part starts, -1 once every
-// part is in). A caller whose parts are all in is a candidate only of the
-// searches whose topic word its parts hold, when the parts can decide that.
-// A caller whose number is longer than the index keeps, or whose topic holds
-// a zero byte, is never cut and stays a candidate of every search, as do the
-// callers still being cut.
+// overlapping parts, a few per step, into a trigram table of its own
+// (QX4_SearchLongParts; it keeps no positions, so each trigram of a word is a
+// term of its own). QX4_SearchLongPartsOf names the caller of each part
+// (NULL once forgotten: the part is yet to be taken out); QX4_SearchLongParted
+// lists the callers being cut (NextByte: where the next part starts, -1 once
+// every part is in). A caller whose parts are all in is a candidate only of
+// the searches whose topic word its parts may hold, where the parts can
+// decide that. A caller whose number is longer than the index keeps, or whose
+// topic holds a zero byte, is never cut and stays a candidate of every
+// search, as do the callers still being cut.
 #include "callerdb/caller_db_search_upkeep_parts.h"
 #include "callerdb/search_words.h"
 
