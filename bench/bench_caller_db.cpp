@@ -6,7 +6,8 @@
 // characters) do not narrow down, each listing the capped rows (bound 50 ms
 // each), one upkeep step of the search index that meets a topic of 50 MB
 // (bound 200 ms), searches beside such a topic (bound 50 ms), the writes of
-// another station while the index is made anew, and call-history rows written per
+// another station while the index is made anew, the longest step of the check
+// of the index against the tables (bound 100 ms), and call-history rows written per
 // second (each one its own transaction, synced to disk). SQLite's own point
 // query of the same rows, on its own connection, is measured beside them.
 //
@@ -550,6 +551,8 @@ public:
     double LongestStepSeconds() const { return m_longest; }
     int Steps() const { return m_steps; }
     std::string LongSteps() const { return m_longSteps; }
+    double LongestCheckpointSeconds() const { return m_longestCheckpoint; }
+    int Checkpoints() const { return m_checkpoints; }
 
 protected:
     bool DoUpkeepStep() override
@@ -563,9 +566,22 @@ protected:
             m_longSteps += " " + std::to_string(m_steps) + ": " + std::to_string(std::lround(seconds * 1000)) + " ms;";
         return more;
     }
+    // The checkpoint the steps leave to the pause after them.
+    void DoUpkeepPauseWork() override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        CQx4SqliteDatabase::DoUpkeepPauseWork();
+        const double seconds = SecondsSince(start);
+        m_longestCheckpoint = std::max(m_longestCheckpoint, seconds);
+        // A pause without one takes microseconds.
+        if (seconds > 0.001)
+            ++m_checkpoints;
+    }
 
 private:
     // Written by the worker only.
+    double m_longestCheckpoint = 0;
+    int m_checkpoints = 0;
     double m_longest = 0;
     int m_steps = 0;
     std::string m_longSteps;
@@ -641,9 +657,11 @@ void BM_WritesDuringAFill(benchmark::State& state)
         std::sort(waits.begin(), waits.end());
         const double longestStep = database.LongestStepSeconds();
         std::fprintf(stderr,
-                     "made anew and filled in %.1f s (%d steps, one at most %.0f ms; beyond 200 ms:%s); %d of %zu "
-                     "writes failed, 99th percentile wait %.1f ms, longest %.1f ms\n",
-                     seconds, database.Steps(), longestStep * 1000, database.LongSteps().c_str(), failed, waits.size(),
+                     "made anew and filled in %.1f s (%d steps, one at most %.0f ms; beyond 200 ms:%s; about %d "
+                     "checkpoints between them, one at most %.0f ms); %d of %zu writes failed, 99th percentile wait "
+                     "%.1f ms, longest %.1f ms\n",
+                     seconds, database.Steps(), longestStep * 1000, database.LongSteps().c_str(),
+                     database.Checkpoints(), database.LongestCheckpointSeconds() * 1000, failed, waits.size(),
                      waits.empty() ? 0.0 : waits[waits.size() * 99 / 100] * 1000,
                      waits.empty() ? 0.0 : waits.back() * 1000);
         state.SetIterationTime(seconds);
@@ -651,10 +669,44 @@ void BM_WritesDuringAFill(benchmark::State& state)
         state.counters["failed_writes"] = failed;
         state.counters["p99_wait_ms"] = waits.empty() ? 0.0 : waits[waits.size() * 99 / 100] * 1000;
         state.counters["longest_step_ms"] = longestStep * 1000;
+        state.counters["longest_checkpoint_ms"] = database.LongestCheckpointSeconds() * 1000;
     }
 }
 // Minutes a run: once, whatever repetitions the others run.
 BENCHMARK(BM_WritesDuringAFill)->UseManualTime()->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
+
+// The check of the search index against the tables at 1,000,000 callers:
+// at each open, then every ten minutes, the index's copy of each range of
+// callers is compared with the rows by a checksum and the index probed for
+// them, one range a step. Each iteration is one whole check; its time is the
+// longest step (bound 100 ms, a step's time budget), with the steps it took.
+void BM_ContentCheckStep(benchmark::State& state)
+{
+    CallerDbStore* store = Database().Store();
+    if (store == nullptr) {
+        state.SkipWithError("the database could not be made");
+        return;
+    }
+    int steps = 0;
+    for (auto _ : state) {
+        store->Close();
+        if (store->Open(Database().File(), false) != CallerDbOpenStatus::Opened) {
+            state.SkipWithError("the database could not be opened");
+            return;
+        }
+        double longest = 0;
+        steps = 0;
+        for (bool more = true; more; ++steps) {
+            const auto step = std::chrono::steady_clock::now();
+            more = store->MaintainSearchIndex();
+            longest = std::max(longest, SecondsSince(step));
+        }
+        state.SetIterationTime(longest);
+    }
+    state.counters["bound_us"] = 100000;
+    state.counters["steps"] = steps;
+}
+BENCHMARK(BM_ContentCheckStep)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_HistoryWrites(benchmark::State& state)
 {

@@ -2,7 +2,7 @@
 // The phone-book import of files just under the size the import reads at
 // all (three bytes of file for each byte of the unit's block): one of lines
 // that all lack their number, one of entries that fill the block long before
-// their end, and beside them a phone book of 10,000 entries, the size a
+// their end, one of a single line, and beside them a phone book of 10,000 entries, the size a
 // studio keeps. The first two end in a refusal or a count of wrong lines;
 // what they cost is the time the unit window is held before its answer.
 #include "callerdb/ly_tel_book_base.h"
@@ -119,6 +119,29 @@ void BM_ImportMoreEntriesThanFit(benchmark::State& state)
     RunImport(state, path);
 }
 BENCHMARK(BM_ImportMoreEntriesThanFit)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// As many entries as the block holds: the largest import that succeeds.
+void BM_ImportEntriesThatFillTheBlock(benchmark::State& state)
+{
+    // Each takes 33 bytes of the block: its mark, "Entry 00000000" and its
+    // zero, the flags, the empty AuxText's zero, the type, the numbers.
+    constexpr std::size_t kEntryBytes = 33;
+    static const std::string path = WriteFile(
+        "fits.csv", kReadBound,
+        [](std::size_t i) { return "Entry " + Numbered(i) + ";0;1;0301" + Numbered(i) + "\r\n"; },
+        (kTelBookMaxImageBytes - kTelBookHeaderBytes) / kEntryBytes);
+    RunImport(state, path);
+}
+BENCHMARK(BM_ImportEntriesThatFillTheBlock)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One line that fills the file: only its first 127 characters are kept.
+void BM_ImportOneLongLine(benchmark::State& state)
+{
+    static const std::string path = WriteFile(
+        "long.csv", kReadBound, [](std::size_t) { return "Long;0;1;0301" + std::string(kReadBound - 64, '5'); }, 1);
+    RunImport(state, path);
+}
+BENCHMARK(BM_ImportOneLongLine)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ImportStudioPhoneBook(benchmark::State& state)
 {

@@ -6,7 +6,8 @@ dial panel):
 - 10225 / 10226: the small dialog buttons (CLOSE, CLEAR, recent numbers),
   eleven 54 x 49 cells and their mask;
 - 10110 / 10111: the dial panel's DIAL button, three 108 x 33 cells, and the
-  mask it shares with 10122, the panel's recent-numbers button;
+  mask it shares with 10122, the panel's recent-numbers button, whose faces
+  are the same (a mark on one face reads as a focus or a caret);
 - 10274: the recent-numbers symbol, 39 x 25 on white (the key colour);
 - 10197, 10198, 10221: the backgrounds of the keypads, the dial dialog and the
   number bar (drawn stretched).
@@ -64,27 +65,6 @@ def strip(image_name, mask_name, width, height, cells, radius):
         write(mask_name, width * cells, height, mask_rows, 0)
 
 
-def tinted_strip(name, width, height, cells, radius, tint):
-    """A strip whose normal face carries a coloured band at its left edge."""
-    image_rows = []
-    for y in range(height):
-        row = []
-        for cell in range(cells):
-            top, bottom, border = FACES[cell]
-            for x in range(width):
-                if not inside(x, y, width, height, radius):
-                    row.extend(GROUND)
-                    continue
-                colour = mix(top, bottom, y / (height - 1))
-                if 5 <= x <= 6 and 8 <= y <= height - 9:
-                    colour = tint
-                edge = any(not (0 <= nx < width and 0 <= ny < height) or not inside(nx, ny, width, height, radius)
-                           for nx, ny in ((x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)))
-                row.extend(border if edge else colour)
-        image_rows.append(row)
-    write(name, width * cells, height, image_rows, 2)
-
-
 def background(name, width, height, top, bottom):
     rows = []
     for y in range(height):
@@ -115,7 +95,7 @@ def main():
     strip("10215_select_buttons.png", "10216_select_buttons_mask.png", 171, 49, 11, 8)
     strip("10225_small_buttons.png", "10226_small_buttons_mask.png", 54, 49, 11, 8)
     strip("10110_dial_panel_button.png", "10111_dial_panel_button_mask.png", 108, 33, 3, 7)
-    tinted_strip("10122_dial_panel_recent_button.png", 108, 33, 3, 7, (60, 120, 210))
+    strip("10122_dial_panel_recent_button.png", None, 108, 33, 3, 7)
     recent_symbol("10274_recent_numbers_symbol.png")
     background("10197_keypad_background.png", 64, 256, (74, 76, 80), (40, 41, 44))
     background("10198_dial_dialog_background.png", 64, 256, (74, 76, 80), (40, 41, 44))

@@ -9,6 +9,7 @@
 #include "platform/folders.h"
 #include "platform/format.h"
 #include "platform/ini_file.h"
+#include "platform/quotable_text.h"
 #include "platform/registry.h"
 #include "platform/utf.h"
 
@@ -61,7 +62,7 @@ std::string DataFileFromIniFile(std::string_view iniFile, const std::string& set
 
 std::string LoadFailureMessage(const std::string& name)
 {
-    return platform::Format("Error while loading %s !", name);
+    return platform::Format("Error while loading %s !", platform::QuotableText(name));
 }
 
 } // namespace
@@ -195,8 +196,9 @@ bool CWx2App::LoadResourceDll()
         }
         loaded = (platform::ProgramFolder() / std::string(kDefaultResourceFile)).string();
         if (!library.Load(loaded)) {
-            m_profile.ReportError(IsLibraryMissing(loaded) ? platform::Format("%s not found", loaded)
-                                                           : LoadFailureMessage(loaded));
+            m_profile.ReportError(IsLibraryMissing(loaded)
+                                      ? platform::Format("%s not found", platform::QuotableText(loaded))
+                                      : LoadFailureMessage(loaded));
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #include "app/language_library.h"
 
 #include "platform/format.h"
+#include "platform/quotable_text.h"
 
 platform::Module g_hLanguageLibrary;
 
@@ -22,11 +23,11 @@ std::optional<std::string> LanguageLibraryVersionProblem(platform::Module& libra
 {
     const auto version = library.Symbol<ResourcesVersionFn>(kResourcesVersionExport);
     if (!version)
-        return platform::Format("%s is no language library of this program: it has no version (needed: %d) !", name,
-                                kLanguageLibraryVersion);
+        return platform::Format("%s is no language library of this program: it has no version (needed: %d) !",
+                                platform::QuotableText(name), kLanguageLibraryVersion);
     const int found = version();
     if (found != kLanguageLibraryVersion)
-        return platform::Format("%s is a language library of version %d, this program needs version %d !", name, found,
-                                kLanguageLibraryVersion);
+        return platform::Format("%s is a language library of version %d, this program needs version %d !",
+                                platform::QuotableText(name), found, kLanguageLibraryVersion);
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include "app/settings_paths.h"
 #include "app/user_rights.h"
 #include "platform/file_io.h"
+#include "platform/quotable_text.h"
 #include "platform/registry.h"
 #include "platform/tick.h"
 #include "platform/unique_fd.h"
@@ -211,8 +212,8 @@ void CProfileStorage::SetAdministratorCheck(AdministratorCheck check)
 
 std::string CProfileStorage::AccessErrorText(int error) const
 {
-    return "Access to configuration file \"" + m_path + "\" denied!\n\n" + std::to_string(error) + ": " +
-           ErrorText(error);
+    return "Access to configuration file \"" + platform::QuotableText(m_path) + "\" denied!\n\n" +
+           std::to_string(error) + ": " + ErrorText(error);
 }
 
 void CProfileStorage::ReportAccessError(int error) const
@@ -252,7 +253,7 @@ bool CProfileStorage::Load(bool showErrors)
             // read again and again: its settings stay in it, never replaced.
             RefuseUnreadFile(showErrors, status == platform::ReadStatus::TooLarge
                                              ? platform::ReadRefusalMessage(m_path, status)
-                                             : "Configuration file \"" + m_path +
+                                             : "Configuration file \"" + platform::QuotableText(m_path) +
                                                    "\" kept changing while it was read (another program is "
                                                    "writing it); it is not read, and defaults are used in its place.");
             return false;
@@ -274,8 +275,9 @@ bool CProfileStorage::Load(bool showErrors)
             // Its target may be on a medium not mounted yet: it is kept like a
             // file that cannot be read, and a save never creates the target
             // unless the operator chooses so.
-            RefuseUnreadFile(showErrors, "Configuration file \"" + m_path + "\" is a symbolic link whose target \"" +
-                                             LinkTarget(m_path) + "\" does not exist.");
+            RefuseUnreadFile(showErrors, "Configuration file \"" + platform::QuotableText(m_path) +
+                                             "\" is a symbolic link whose target \"" +
+                                             platform::QuotableText(LinkTarget(m_path)) + "\" does not exist.");
             return false;
         }
         CreateDirectoryTree(FolderOf(m_path));
@@ -331,7 +333,7 @@ void CProfileStorage::ReadKeptFileAgain(const std::string& body)
 
 std::string CProfileStorage::KeptFileQuestion() const
 {
-    return "Configuration file \"" + m_path +
+    return "Configuration file \"" + platform::QuotableText(m_path) +
            "\" could not be read, so it is kept as it is and the settings changed in this session are not saved "
            "into it.\n\nReplace the file with the settings of this session? The settings the file holds now are "
            "then lost.\n\nYes: replace the file.\nNo: keep working without saving; the changes last until the "
@@ -367,8 +369,8 @@ bool CProfileStorage::WriteDataFile(bool showErrors)
 {
     if (KeepsUnreadFile()) {
         if (showErrors && !m_refusalShown)
-            ReportError("Configuration file \"" + m_path + "\" is not written: it could not be read." +
-                        std::string(kUnreadFileKept));
+            ReportError("Configuration file \"" + platform::QuotableText(m_path) +
+                        "\" is not written: it could not be read." + std::string(kUnreadFileKept));
         m_refusalShown = m_refusalShown || showErrors;
         return false;
     }
@@ -377,7 +379,8 @@ bool CProfileStorage::WriteDataFile(bool showErrors)
             (!m_rightsMessageShown || TickDiff(m_lastErrorTick, platform::GetTickCount()) > kRightsMessageInterval)) {
             m_rightsMessageShown = true;
             m_lastErrorTick = platform::GetTickCount();
-            ReportError("Access to configuration file \"" + m_path + "\" denied!\n\nYou need Administrator rights.");
+            ReportError("Access to configuration file \"" + platform::QuotableText(m_path) +
+                        "\" denied!\n\nYou need Administrator rights.");
             m_lastErrorTick = platform::GetTickCount();
         }
         return false;
@@ -387,7 +390,8 @@ bool CProfileStorage::WriteDataFile(bool showErrors)
     std::string failedKey;
     if (!WriteSettingsDataFile(m_values, enciphered, body, &failedKey)) {
         if (showErrors)
-            ReportError("Configuration file \"" + m_path + "\" not written: the setting \"" + failedKey +
+            ReportError("Configuration file \"" + platform::QuotableText(m_path) + "\" not written: the setting \"" +
+                        platform::QuotableText(failedKey) +
                         "\" holds a line break together with characters that cannot be stored.");
         return false;
     }

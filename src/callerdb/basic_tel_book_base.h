@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class CBasicTelBookBase : public UnitPhoneBook {
 public:
@@ -39,6 +40,10 @@ public:
     bool DeleteEntry(std::string_view name);
     void DeleteAll() { m_entries.clear(); }
     const EntryMap& GetEntries() const { return m_entries; }
+
+protected:
+    // Puts the entries in place of all held ones, without copying them.
+    void ReplaceEntries(EntryMap&& entries) { m_entries = std::move(entries); }
 
 private:
     EntryMap m_entries;

@@ -3,6 +3,7 @@
 #include "callerdb/number_type_text.h"
 #include "callerdb/sqlite_connection.h"
 #include "platform/format.h"
+#include "util/field_excerpt.h"
 
 namespace caller_db_number_types {
 
@@ -27,7 +28,7 @@ bool Write(SqliteConnection& db, const Map& types, std::string& error)
     for (const auto& [id, text] : types) {
         NumberTypeInfo info;
         if (id < 1 || !ParseNumberTypeText(text, info)) {
-            error = platform::Format("The number type %d \"%s\" cannot be stored: %s.", id, text,
+            error = platform::Format("The number type %d \"%s\" cannot be stored: %s.", id, FieldExcerpt(text),
                                      id < 1 ? "its id is below 1" : "it has no name");
             return false;
         }

@@ -169,8 +169,9 @@ std::string IsLong(const IndexedTable& table)
     std::string condition;
     for (const char* text : table.texts) {
         if (text != nullptr)
-            condition += platform::Format("%slength(CAST(%s AS BLOB)) > length(CAST(substr(%s, 1, %d) AS BLOB))",
-                                          condition.empty() ? "" : " OR ", text, text, kIndexedChars);
+            condition += platform::Format("%slength(CAST(%s AS BLOB)) > length(CAST(substr(%s, 1, %d) AS BLOB)) OR "
+                                          "instr(CAST(%s AS BLOB), x'00') > 0",
+                                          condition.empty() ? "" : " OR ", text, text, kIndexedChars, text);
     }
     return condition;
 }
@@ -223,13 +224,22 @@ std::vector<SchemaObject> FormObjects(const SearchIndexForm& form)
     return objects;
 }
 
-// The names, quoted and separated by commas.
-std::string QuotedNames(const std::vector<SchemaObject>& objects)
+std::string IsDiscardedName(const char* column)
 {
-    std::string quoted;
-    for (const SchemaObject& object : objects)
-        quoted += (quoted.empty() ? "'" : ", '") + object.name + "'";
-    return quoted;
+    const int prefix = static_cast<int>(std::string_view(kDiscarded).size());
+    const std::string rest = platform::Format("substr(%s, %d)", column, prefix + 1);
+    const std::string afterDigits = platform::Format("ltrim(%s, '0123456789')", rest);
+    return platform::Format("(substr(%s, 1, %d) = '%s' AND length(%s) - length(%s) BETWEEN 1 AND %d AND %s IN ('', "
+                            "'_data', '_idx', '_content', '_docsize', '_config'))",
+                            column, prefix, kDiscarded, rest, afterDigits, kDiscardedDigits, afterDigits);
+}
+
+std::string QuotedIdentifier(std::string_view name)
+{
+    std::string quoted = "\"";
+    for (const char c : name)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + '"';
 }
 
 } // namespace caller_db_search_index

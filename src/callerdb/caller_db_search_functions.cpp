@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -25,10 +27,99 @@ void TopicWordFunction(sqlite3_context* context, int count, sqlite3_value** valu
                                                  std::string_view(word, static_cast<std::size_t>(wordSize))));
 }
 
+std::uint64_t Mixed(std::uint64_t value)
+{
+    // A 64-bit finaliser: neighbouring inputs land far apart.
+    value ^= value >> 30;
+    value *= 0xBF58476D1CE4E5B9ULL;
+    value ^= value >> 27;
+    value *= 0x94D049BB133111EBULL;
+    return value ^ (value >> 31);
+}
+
+// FNV-1a over a row's values; NULL differs from ''.
+std::uint64_t RowHash(int count, sqlite3_value** values)
+{
+    std::uint64_t hash = 0xCBF29CE484222325ULL;
+    const auto add = [&hash](unsigned char byte) {
+        hash ^= byte;
+        hash *= 0x100000001B3ULL;
+    };
+    for (int i = 0; i < count; ++i) {
+        // A text and a blob of the same bytes count as the same: a row read
+        // in part is indexed from texts whatever the row holds.
+        const bool null = sqlite3_value_type(values[i]) == SQLITE_NULL;
+        add(null ? 0 : 1);
+        if (null)
+            continue;
+        const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_blob(values[i]));
+        const int size = sqlite3_value_bytes(values[i]);
+        for (int at = 0; at < size; ++at)
+            add(bytes[at]);
+        add(0xFF); // ends the value: "ab","c" differs from "a","bc"
+    }
+    return Mixed(hash);
+}
+
+// The sum of the rows' hashes (modulo 2^64) does not depend on their order.
+void ChecksumStep(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    auto* sum = static_cast<std::uint64_t*>(sqlite3_aggregate_context(context, sizeof(std::uint64_t)));
+    if (sum != nullptr)
+        *sum += RowHash(count, values);
+}
+
+void ChecksumFinal(sqlite3_context* context)
+{
+    const auto* sum = static_cast<std::uint64_t*>(sqlite3_aggregate_context(context, 0));
+    sqlite3_result_int64(context, sum == nullptr ? 0 : static_cast<sqlite3_int64>(*sum));
+}
+
+// Characters every tokenizer setting reads the same, folded or not.
+bool IsPlain(unsigned char c)
+{
+    return c == ' ' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+void ProbeFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    if (count < 3) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const std::uint64_t start =
+        Mixed(static_cast<std::uint64_t>(sqlite3_value_int64(values[0])) * 0x9E3779B97F4A7C15ULL +
+              static_cast<std::uint64_t>(sqlite3_value_int64(values[1])));
+    for (int tried = 0; tried < count - 2; ++tried) {
+        sqlite3_value* value = values[2 + static_cast<int>((start + static_cast<std::uint64_t>(tried)) %
+                                                           static_cast<std::uint64_t>(count - 2))];
+        if (sqlite3_value_type(value) == SQLITE_NULL)
+            continue;
+        const auto* text = static_cast<const unsigned char*>(sqlite3_value_blob(value));
+        const auto size = static_cast<std::size_t>(sqlite3_value_bytes(value));
+        if (size < 3)
+            continue;
+        // The first run of three plain characters from the chosen place on.
+        for (std::size_t step = 0; step < size; ++step) {
+            const std::size_t at = (static_cast<std::size_t>(start) + step) % (size - 2);
+            if (IsPlain(text[at]) && IsPlain(text[at + 1]) && IsPlain(text[at + 2])) {
+                const std::string phrase = "\"" + std::string(reinterpret_cast<const char*>(text) + at, 3) + "\"";
+                sqlite3_result_text(context, phrase.c_str(), static_cast<int>(phrase.size()), SQLITE_TRANSIENT);
+                return;
+            }
+        }
+    }
+    sqlite3_result_null(context);
+}
+
 } // namespace
 
 void RegisterSearchFunctions(sqlite3* db)
 {
     sqlite3_create_function(db, "qx4_topic_word", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &TopicWordFunction,
+                            nullptr, nullptr);
+    sqlite3_create_function(db, "qx4_index_checksum", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                            &ChecksumStep, &ChecksumFinal);
+    sqlite3_create_function(db, "qx4_index_probe", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &ProbeFunction,
                             nullptr, nullptr);
 }

@@ -3,6 +3,12 @@
 // of the caller database:
 //   qx4_topic_word(topic, word): the word stands in the topic as a whole word
 //     (TopicHasWord, search_words.h).
+// and those the search index's upkeep calls to compare the index with the rows:
+//   qx4_index_checksum(value, ...): an aggregate, the same number for the same
+//     rows of values in any order, another (almost surely) for any other.
+//   qx4_index_probe(seed, id, value, ...): a full-text phrase of three
+//     characters that one of the values holds, where seed and id say; NULL
+//     when no value has three plain letters, digits or blanks in a row.
 struct sqlite3;
 
 void RegisterSearchFunctions(sqlite3* db);

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace caller_db_search_index {
@@ -18,32 +19,62 @@ namespace {
 constexpr int kDiscardRows = 256;
 constexpr int kFirstRecords = 10;
 
-// Takes a full-text table the engine cannot open out of the file: its row
-// of the schema goes by the engine's writable schema, and its own tables,
-// plain tables then, are dropped.
-bool AbandonTable(SqliteConnection& db, const std::string& name)
+// The parts of a full-text table whose first pages the engine cannot read,
+// added to unreadable; true when the table has any there. Asked before the
+// remake's transaction: once a statement met damaged pages, the transaction
+// can no longer change the schema.
+bool FindUnreadableParts(SqliteConnection& db, const std::string& name, std::set<std::string>& unreadable)
+{
+    bool found = false;
+    for (const char* kind : {"data", "idx", "content", "docsize", "config"}) {
+        const std::string part = platform::Format("%s_%s", name, kind);
+        SqliteStatement first = db.Prepare(platform::Format("SELECT 1 FROM \"%s\" LIMIT 1", part));
+        if (!first.IsValid())
+            continue; // no such part
+        if (!first.Step() && first.Failed() && IsDamage(db.LastErrorCode())) {
+            unreadable.insert(part);
+            found = true;
+        }
+    }
+    return found || std::any_of(unreadable.begin(), unreadable.end(),
+                                [&name](const std::string& part) { return part.rfind(name + "_", 0) == 0; });
+}
+
+// Takes a full-text table the engine cannot open, or one with unreadable
+// parts, out of the file: its row of the schema goes by the engine's writable
+// schema, and its own tables, plain tables then, are dropped. An unreadable
+// part cannot be dropped (the engine reads every page it frees): its row goes
+// with the table's and its pages are left unused. A part whose drop meets
+// damage is added to unreadable for the next attempt.
+bool AbandonTable(SqliteConnection& db, const std::string& name, std::set<std::string>& unreadable)
 {
     if (!db.Execute("PRAGMA writable_schema = ON"))
         return false;
     SqliteStatement remove = db.Prepare("DELETE FROM sqlite_master WHERE type = 'table' AND name = ?");
-    const bool removed = remove.Bind(1, name).Run();
+    bool removed = remove.Bind(1, name).Run();
+    for (const std::string& part : unreadable) {
+        remove.Reset();
+        removed = removed && remove.Bind(1, part).Run();
+    }
     remove = SqliteStatement();
     if (!db.Execute("PRAGMA writable_schema = RESET") || !removed)
         return false;
-    for (const char* part : {"data", "idx", "content", "docsize", "config"}) {
-        if (!db.Execute(platform::Format("DROP TABLE IF EXISTS \"%s_%s\"", name, part)))
+    for (const char* kind : {"data", "idx", "content", "docsize", "config"}) {
+        const std::string part = platform::Format("%s_%s", name, kind);
+        if (unreadable.contains(part))
+            continue;
+        if (!db.Execute(platform::Format("DROP TABLE IF EXISTS \"%s\"", part))) {
+            if (IsDamage(db.LastErrorCode()))
+                unreadable.insert(part);
             return false;
+        }
     }
     return true;
 }
 
-} // namespace
-
-// The form's full-text tables the engine has but cannot open (their
-// structure unreadable or of a format it does not know): they can be neither
-// read, renamed nor dropped. An engine without full-text search opens none
-// and keeps them for a writer that has it.
-std::vector<std::string> UnopenedTables(SqliteConnection& db, const SearchIndexForm& form)
+// The form's full-text tables: those that follow the rows, and the parts of
+// long topics for a set that keeps them.
+std::vector<std::string> FullTextTables(const SearchIndexForm& form)
 {
     std::vector<std::string> names;
     for (const IndexedTable& table : form.tables) {
@@ -54,8 +85,19 @@ std::vector<std::string> UnopenedTables(SqliteConnection& db, const SearchIndexF
         if (object.sql.rfind("CREATE VIRTUAL TABLE", 0) == 0)
             names.push_back(object.name);
     }
+    return names;
+}
+
+} // namespace
+
+// The form's full-text tables the engine has but cannot open (their
+// structure unreadable or of a format it does not know): they can be neither
+// read, renamed nor dropped. An engine without full-text search opens none
+// and keeps them for a writer that has it.
+std::vector<std::string> UnopenedTables(SqliteConnection& db, const SearchIndexForm& form)
+{
     std::vector<std::string> unopened;
-    for (const std::string& name : names) {
+    for (const std::string& name : FullTextTables(form)) {
         SqliteStatement present = db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
         if (!present.Bind(1, name).Step())
             continue;
@@ -71,9 +113,19 @@ bool SearchIndexUpkeep::Remake()
 {
     const SearchIndexForm& form = FormOf(m_which);
     m_countedTable = -1; // counted again once the new set is filled
+    // The full-text tables to take out as they are, found before the
+    // transaction: those the engine cannot open, and those with a part whose
+    // pages it cannot read.
+    std::vector<std::string> unopened = UnopenedTables(m_db, form);
+    for (const std::string& name : FullTextTables(form)) {
+        if (FindUnreadableParts(m_db, name, m_unreadableParts) &&
+            std::find(unopened.begin(), unopened.end(), name) == unopened.end())
+            unopened.push_back(name);
+    }
     SqliteTransaction transaction(m_db);
     if (!transaction.Started())
         return false; // another station writes: later
+    const std::int64_t before = SchemaVersion();
     const std::vector<SchemaObject> objects = FormObjects(form);
     std::string drop;
     if (m_which == SearchIndex::NumbersAndTopics) {
@@ -86,8 +138,8 @@ bool SearchIndexUpkeep::Remake()
     }
     if (!m_db.Execute(drop))
         return Failed();
-    for (const std::string& name : UnopenedTables(m_db, form)) {
-        if (!AbandonTable(m_db, name))
+    for (const std::string& name : unopened) {
+        if (!AbandonTable(m_db, name, m_unreadableParts))
             return Failed();
     }
     // The tables that may be large are renamed, to be emptied step by step;
@@ -95,9 +147,8 @@ bool SearchIndexUpkeep::Remake()
     // rename, goes at once.
     SqliteStatement number =
         m_db.Prepare(platform::Format("SELECT coalesce(max(CAST(substr(name, %d) AS INTEGER)), 0) FROM sqlite_master "
-                                      "WHERE substr(name, 1, %d) = '%s'",
-                                      static_cast<int>(std::string(kDiscarded).size()) + 1,
-                                      static_cast<int>(std::string(kDiscarded).size()), kDiscarded));
+                                      "WHERE %s",
+                                      static_cast<int>(std::string(kDiscarded).size()) + 1, IsDiscardedName("name")));
     std::int64_t discarded = number.Step() ? number.Int(0) : 0;
     number = SqliteStatement();
     std::vector<std::string> tables(form.retiredTables.begin(), form.retiredTables.end());
@@ -117,7 +168,10 @@ bool SearchIndexUpkeep::Remake()
             m_db.Execute(platform::Format("ALTER TABLE %s RENAME TO %s%lld", object.name, kDiscarded,
                                           static_cast<long long>(++discarded))))
             continue;
-        if (!m_db.Execute(platform::Format("DROP %s IF EXISTS %s", type == "table" ? "TABLE" : type, object.name)))
+        // The kind is read from the file: only the engine's own kinds reach SQL.
+        if (type != "table" && type != "index" && type != "view" && type != "trigger")
+            return Failed();
+        if (!m_db.Execute(platform::Format("DROP %s IF EXISTS %s", type, object.name)))
             return Failed();
     }
     for (const SchemaObject& object : objects) {
@@ -131,9 +185,11 @@ bool SearchIndexUpkeep::Remake()
         if (!m_db.Execute(platform::Format("INSERT INTO %s (Kind, NextId) VALUES (%d, NULL)", form.build, table.kind)))
             return Failed();
     }
-    if (!transaction.Commit())
+    if (!AccountForOwnSchemaChanges(before, true) || !transaction.Commit())
         return Failed();
     m_remake = false;
+    m_unreadableParts.clear();
+    m_remakePause = {};
     m_schemaVersion = SchemaVersion();
     return true;
 }
@@ -162,8 +218,7 @@ bool SearchIndexUpkeep::Discard(Work& work)
     // are emptied a few rows at a time, then dropped, which costs little once
     // they are empty.
     const std::string discarded =
-        platform::Format("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND substr(name, 1, %d) = '%s'",
-                         static_cast<int>(std::string(kDiscarded).size()), kDiscarded);
+        platform::Format("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND %s", IsDiscardedName("name"));
     std::vector<std::string> virtualTables;
     std::vector<std::string> rowTables;
     SqliteStatement list = m_db.Prepare(discarded);
@@ -182,9 +237,9 @@ bool SearchIndexUpkeep::Discard(Work& work)
         // engine reads them to drop it.
         const bool records = std::any_of(virtualTables.begin(), virtualTables.end(),
                                          [&table](const std::string& owner) { return table == owner + "_data"; });
-        if (!m_db.Execute(platform::Format("DELETE FROM \"%s\" WHERE rowid IN (SELECT rowid FROM \"%s\"%s LIMIT %d)",
-                                           table, table,
-                                           records ? platform::Format(" WHERE rowid > %d", kFirstRecords) : "",
+        const std::string quoted = QuotedIdentifier(table);
+        if (!m_db.Execute(platform::Format("DELETE FROM %s WHERE rowid IN (SELECT rowid FROM %s%s LIMIT %d)", quoted,
+                                           quoted, records ? platform::Format(" WHERE rowid > %d", kFirstRecords) : "",
                                            kDiscardRows)))
             return Failed();
         if (m_db.Changes() > 0) {
@@ -193,7 +248,7 @@ bool SearchIndexUpkeep::Discard(Work& work)
         }
     }
     for (const std::string& table : virtualTables) {
-        if (!m_db.Execute(platform::Format("DROP TABLE \"%s\"", table)))
+        if (!m_db.Execute("DROP TABLE " + QuotedIdentifier(table)))
             return Failed();
     }
     std::vector<std::string> left;
@@ -202,7 +257,7 @@ bool SearchIndexUpkeep::Discard(Work& work)
         left.push_back(list.Text(0));
     list = SqliteStatement();
     for (const std::string& table : left) {
-        if (!m_db.Execute(platform::Format("DROP TABLE IF EXISTS \"%s\"", table)))
+        if (!m_db.Execute("DROP TABLE IF EXISTS " + QuotedIdentifier(table)))
             return Failed();
     }
     work.Add(1, 0);

@@ -36,6 +36,35 @@ private:
     int m_saved = 0;
 };
 
+// The connection's commits leave the WAL unsynced for as long as it lives:
+// they end when the pages are written, not when the disk has them. The
+// index is made from the caller tables, so a commit of it lost at a power
+// failure is only done again; the file stays sound either way. The
+// checkpoint after the step syncs the WAL.
+class UnsyncedCommits {
+public:
+    explicit UnsyncedCommits(SqliteConnection& db) : m_db(db)
+    {
+        SqliteStatement current = db.Prepare("PRAGMA synchronous");
+        m_saved = current.Step() ? static_cast<int>(current.Int(0)) : -1;
+        current = SqliteStatement();
+        if (m_saved > kNormal)
+            db.Execute("PRAGMA synchronous=NORMAL");
+    }
+    ~UnsyncedCommits()
+    {
+        if (m_saved > kNormal)
+            m_db.Execute(platform::Format("PRAGMA synchronous=%d", m_saved));
+    }
+    UnsyncedCommits(const UnsyncedCommits&) = delete;
+    UnsyncedCommits& operator=(const UnsyncedCommits&) = delete;
+
+private:
+    static constexpr int kNormal = 1;
+    SqliteConnection& m_db;
+    int m_saved = -1;
+};
+
 } // namespace
 
 // The engine found pages it could not read (SQLITE_CORRUPT_VTAB among them).
@@ -54,7 +83,7 @@ bool SearchIndexUpkeep::Prepare()
     m_countedTable = -1;
     m_lastCountCheck = m_budget.clock();
     // When the file is busy now, the next step makes them.
-    m_remake = !HasCurrentForm();
+    m_remake = !HasCurrentForm() || !SchemaChangesAccountedFor();
     return !m_remake || Remake();
 }
 
@@ -78,21 +107,30 @@ bool SearchIndexUpkeep::Step(const std::function<bool()>& stop)
     bool stopped = false;
     const SqliteStopCheck stopCheck(m_db.Handle(), stop, stopped);
     if (const std::int64_t version = SchemaVersion(); version != m_schemaVersion) {
-        // Another program changed the file's objects: perhaps an earlier
-        // version made its own index again, or a bulk load dropped and put
-        // back the triggers.
+        // The file's objects changed. Perhaps this program made a set anew,
+        // here or at another station; perhaps another program made an earlier
+        // version's index again, or a bulk load dropped the triggers and put
+        // them back, and missed writes the index can no longer tell.
         m_schemaVersion = version;
         m_countCheckDue = true;
-        m_remake = m_remake || !HasCurrentForm();
+        m_remake = m_remake || !HasCurrentForm() || !SchemaChangesAccountedFor();
     }
     // The write lock is taken only when there is work, and waited for only
     // briefly: a ringing line's look-up must not queue behind another
     // station's long write. A step that does not get it comes again later.
     const ShortBusyWait shortWait(m_db);
+    // A step writes thousands of WAL pages, so nearly every commit would end
+    // in the engine's checkpoint, which writes them all back to the file and
+    // took several times the step's own time: it runs after the step, in the
+    // worker's pause (SqliteConnection::CheckpointHeldBack()).
+    const SqliteHeldCheckpoints heldCheckpoints(m_db);
+    const UnsyncedCommits unsynced(m_db);
     m_failureCode = SQLITE_OK;
     m_remake = m_remake || IsFilledFromTheFirst();
-    if (m_remake)
-        return Remake() || Failing();
+    if (m_remake) {
+        bool pausing = false;
+        return RemakeUnlessPausing(pausing) || (!pausing && Failing());
+    }
     if (std::optional<bool> more = CheckCountsUnlessWork())
         return *more;
     Work work(m_budget, stop);
@@ -100,9 +138,28 @@ bool SearchIndexUpkeep::Step(const std::function<bool()>& stop)
     if (!transaction.Started())
         return false;
     bool remains = false;
-    if (!StepInTransaction(work, remains) || !transaction.Commit())
+    const std::int64_t before = SchemaVersion(); // emptied tables are dropped
+    if (!StepInTransaction(work, remains) || !AccountForOwnSchemaChanges(before, false) || !transaction.Commit())
         return Failing();
     return remains;
+}
+
+bool SearchIndexUpkeep::RemakeUnlessPausing(bool& pausing)
+{
+    // From a second to five minutes: damage that stays (a part the engine
+    // cannot read) costs the worker next to nothing, and damage that goes
+    // (the next attempt takes the part out) is mended within seconds.
+    constexpr std::chrono::milliseconds kFirstPause{1000};
+    constexpr std::chrono::milliseconds kLongestPause{300000};
+    pausing = m_remakePause.count() > 0 && m_budget.clock() < m_remakeAt;
+    if (pausing || Remake())
+        return !pausing;
+    const int code = m_failureCode != SQLITE_OK ? m_failureCode : m_db.LastErrorCode();
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return false; // another station writes: the next step tries again
+    m_remakePause = std::min(kLongestPause, std::max(kFirstPause, m_remakePause * 2));
+    m_remakeAt = m_budget.clock() + m_remakePause;
+    return false;
 }
 
 bool SearchIndexUpkeep::Failing()
@@ -117,13 +174,16 @@ bool SearchIndexUpkeep::Failing()
     if (!IsDamage(code)) {
         // A full-text table the engine cannot open fails every statement
         // that names it, damage or not.
-        if (!discarding && !UnopenedTables(m_db, FormOf(m_which)).empty() && CallerTablesSound())
+        // That is the index's own damage: the caller tables need no check
+        // (which reads them whole, seconds at a million callers).
+        if (!discarding && !UnopenedTables(m_db, FormOf(m_which)).empty())
             m_remake = true;
         return false;
     }
+    // A remake touches the index's own tables only: damage it meets is theirs.
     if (discarding)
         m_discardFailed = true;
-    else if (CallerTablesSound())
+    else if (m_remake || CallerTablesSound())
         m_remake = true;
     return false;
 }
@@ -133,9 +193,8 @@ bool SearchIndexUpkeep::HasWork()
     const SearchIndexForm& form = FormOf(m_which);
     SqliteStatement more = m_db.Prepare(platform::Format(
         "SELECT EXISTS (SELECT 1 FROM %s) OR EXISTS (SELECT 1 FROM %s) OR %s OR (%d AND EXISTS (SELECT 1 FROM "
-        "sqlite_master WHERE substr(name, 1, %d) = '%s'))",
-        form.build, form.changes, LongPartsPending(form), m_discardFailed ? 0 : 1,
-        static_cast<int>(std::string(kDiscarded).size()), kDiscarded));
+        "sqlite_master WHERE %s))",
+        form.build, form.changes, LongPartsPending(form), m_discardFailed ? 0 : 1, IsDiscardedName("name")));
     // A failure here is left to the step to find and handle.
     return !more.Step() || more.Int(0) != 0;
 }
@@ -147,10 +206,9 @@ bool SearchIndexUpkeep::StepInTransaction(Work& work, bool& remains)
     // topics, then the discarded tables.
     const std::string next = platform::Format(
         "SELECT EXISTS (SELECT 1 FROM %s), (SELECT Kind FROM %s ORDER BY Kind LIMIT 1), (SELECT NextId FROM %s ORDER "
-        "BY Kind LIMIT 1), EXISTS (SELECT 1 FROM %s), %d AND EXISTS (SELECT 1 FROM sqlite_master WHERE substr(name, 1, "
-        "%d) = '%s'), %s",
-        form.build, form.build, form.build, form.changes, m_discardFailed ? 0 : 1,
-        static_cast<int>(std::string(kDiscarded).size()), kDiscarded, LongPartsPending(form));
+        "BY Kind LIMIT 1), EXISTS (SELECT 1 FROM %s), %d AND EXISTS (SELECT 1 FROM sqlite_master WHERE %s), %s",
+        form.build, form.build, form.build, form.changes, m_discardFailed ? 0 : 1, IsDiscardedName("name"),
+        LongPartsPending(form));
     while (work.Left()) {
         const int before = work.Rows();
         SqliteStatement pending = m_db.Prepare(next);

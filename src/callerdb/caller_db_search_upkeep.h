@@ -7,8 +7,11 @@
 // (QX4_SearchChanges), and this program brings the index up to date from the
 // tables in small steps, between requests. The tables stay the truth: an
 // index that is missing, of an earlier form, unreadable or no longer in
-// agreement with the tables (its row counts) is made anew and filled in
-// steps, and until it is filled the search reads rows.
+// agreement with the tables (by count and checksum of each range's rows, or
+// not finding a row by what it holds), or whose file another program changed
+// the objects of (its triggers dropped and put back, say: the writes meanwhile
+// went unnoted), is made anew and filled in steps, and until it is filled the
+// search reads rows.
 //
 // Objects of the numbers and topics: QX4_SearchCallers (Telefon, Thema; the
 // topic with a line feed after it) and
@@ -24,7 +27,11 @@
 // of the parts of long topics (caller_db_search_long_parts.h), kept the same
 // way: QX4_SearchPartChanges, QX4_SearchPartBuild, QX4_SearchPartLongTexts,
 // six triggers QX4_SearchPartChanges_*, and the parts' own tables. No table
-// keeps a column's size (columnsize=0).
+// keeps a column's size (columnsize=0). Shared by all three:
+// QX4_SearchSchemaSeen (SearchSet 0 numbers and topics, 1 names, 2 parts of
+// long topics; SchemaVersion: the file's schema version the set last
+// accounted for; every change this program makes to the objects, at any
+// station, moves it on with the file's).
 //
 // Making a set anew never drops a filled table in one go (that frees every
 // page of it while the write lock is held): the old tables are renamed
@@ -34,6 +41,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 class SqliteConnection;
@@ -75,9 +83,9 @@ struct StepBudget {
     };
 };
 
-// How often a set that has nothing to do compares its row counts with the
-// tables' (a set that hand edits bypassed, its triggers dropped for a bulk
-// load, say, is made anew).
+// How often a set that has nothing to do compares its contents with the
+// tables (a set that hand edits bypassed, its notes emptied, say, is made
+// anew).
 inline constexpr std::chrono::minutes kCountCheckInterval{10};
 
 // The two sets of full-text tables, each kept on its own.
@@ -103,6 +111,9 @@ public:
     bool Step(const std::function<bool()>& stop = {});
     // A search could not read the index: it is made anew at the next step.
     void Rebuild() { m_remake = true; }
+    // The set is to be made anew (found out of agreement with the tables,
+    // unreadable or of another form): no search may use it meanwhile.
+    bool MustBeMadeAnew() const { return m_remake; }
     // The last step met damage in the caller or number table itself, not in
     // the index: the file is damaged (DamageReport() says how).
     bool FoundDamagedTables() const { return !m_damageReport.empty(); }
@@ -112,12 +123,15 @@ private:
     class Work;
     bool HasCurrentForm();
     bool Remake();
+    // Remakes the set unless a failed remake's pause lasts; false on failure.
+    bool RemakeUnlessPausing(bool& pausing);
     bool IsFilledFromTheFirst();
-    // Compares the row counts of the next range of ids when the set has no
+    // Compares the next range of ids (count, checksum, probes of the index)
+    // with the tables when the set has no
     // work and a check is due or running; nullopt when there is work, else
     // whether a step should follow. A mismatch has the set made anew.
     std::optional<bool> CheckCountsUnlessWork();
-    // The next range's counts agree; moves on to the range after it.
+    // The next range agrees; moves on to the range after it.
     bool NextRangeAgrees();
     bool StepInTransaction(Work& work, bool& remains);
     bool FillNext(Work& work, int kind, std::int64_t nextId);
@@ -133,6 +147,12 @@ private:
     // After an engine's report of damage: whether the caller tables are sound.
     bool CallerTablesSound();
     std::int64_t SchemaVersion();
+    // No program but this one changed the file's objects since the set last
+    // accounted for them (kSchemaSeen).
+    bool SchemaChangesAccountedFor();
+    // In a write transaction that began at schema version before, after its
+    // own changes of the file's objects: they are this program's.
+    bool AccountForOwnSchemaChanges(std::int64_t before, bool madeAnew);
     // Keeps the engine's code of the failing statement (what follows may reset it).
     bool Failed();
     // A step failed: decides whose damage it met, if any. False.
@@ -147,9 +167,15 @@ private:
     bool m_countCheckDue = false;
     int m_countedTable = -1; // the kind whose counts are being compared; -1: none
     std::int64_t m_countFrom = 0;
+    std::int64_t m_checkPass = 0; // each pass probes the index at other places
     bool m_discarding = false;
     bool m_discardFailed = false; // a discarded table is damaged: left as it is
     std::chrono::steady_clock::time_point m_lastCountCheck;
+    // A remake that failed on damage is tried again after a pause that grows
+    // with each failure: a step meets the damage once a pause, not each time.
+    std::chrono::milliseconds m_remakePause{0};
+    std::chrono::steady_clock::time_point m_remakeAt;
+    std::set<std::string> m_unreadableParts; // of full-text tables that cannot be opened
     int m_failureCode = 0;
     std::string m_damageReport;
 };

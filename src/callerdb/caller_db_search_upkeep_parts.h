@@ -1,6 +1,6 @@
 #pragma once
 // What the files of the search index's upkeep share (caller_db_search_upkeep.h
-// describes the objects): the forms of the two sets of tables, the statements
+// describes the objects): the forms of the sets of tables, the statements
 // made from them, and a step's budget at work. For those files only.
 #include "callerdb/caller_db_search_upkeep.h"
 
@@ -9,6 +9,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace caller_db_search_index {
@@ -59,8 +60,26 @@ inline constexpr const char* kEarlierTriggers[] = {
     "QX4_SearchNumbers_Insert", "QX4_SearchNumbers_Delete", "QX4_SearchNumbers_Update",
 };
 
+// The file's schema version (PRAGMA schema_version) each set last accounted
+// for: one row per set (SearchSet 0 numbers and topics, 1 names, 2 parts of
+// long topics), shared by all, so that each one's own changes are the
+// others' too.
+inline constexpr const char* kSchemaSeen = "QX4_SearchSchemaSeen";
+
 // Tables of a set made anew, emptied step by step: the prefix of their names.
 inline constexpr const char* kDiscarded = "QX4_SearchDiscarded";
+// The digits of a discarded table's number at most: far more tables than a
+// file ever discards, and a number that stays far from the integer's end.
+inline constexpr int kDiscardedDigits = 9;
+
+// Whether the column of names holds one of this program's discarded tables, as
+// an SQL condition: the prefix, a number, and for a full-text table's own
+// tables their ending. A table of another program that merely begins alike is
+// not one, and is never emptied or dropped.
+std::string IsDiscardedName(const char* column);
+// A name SQL takes as it stands, whatever it holds: in double quotes, each
+// double quote in it doubled.
+std::string QuotedIdentifier(std::string_view name);
 
 std::string TriggerName(const SearchIndexForm& form, const IndexedTable& table, const char* event);
 const IndexedTable& TableOf(const SearchIndexForm& form, int kind);
@@ -70,8 +89,10 @@ std::string ValuesOf(const IndexOfRows& index);
 // texts in their order.
 std::string ParameterRow(const IndexedTable& table);
 // The row has a text longer than the index keeps: its kept part holds fewer
-// bytes than the whole. That counts a text with a zero byte in it too, whose
-// substr ends there while a search that reads the row reads past it.
+// bytes than the whole. Any value with a zero byte in it counts too: a text's
+// substr ends there, and the full-text tokenizer of some engines stops there
+// even in a blob, whose substr keeps every byte, while a search that reads the
+// row reads past it.
 std::string IsLong(const IndexedTable& table);
 // The statement that makes the full-text table, as the file keeps it.
 std::string Definition(const IndexOfRows& index);
@@ -84,8 +105,6 @@ struct SchemaObject {
 };
 
 std::vector<SchemaObject> FormObjects(const SearchIndexForm& form);
-// The names, quoted and separated by commas.
-std::string QuotedNames(const std::vector<SchemaObject>& objects);
 
 // The engine found pages it could not read (SQLITE_CORRUPT_VTAB among them).
 bool IsDamage(int code);

@@ -11,9 +11,10 @@
 #include "callerdb/history_filter.h"
 #include "callerdb/search_words.h"
 #include "callerdb/sqlite_stop_check.h"
-#include "platform/file_io.h"
 #include "platform/format.h"
+#include "platform/quotable_text.h"
 #include "platform/trim.h"
+#include "util/field_excerpt.h"
 
 #include <sqlite3.h>
 
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -79,11 +81,33 @@ CallerDbStore::~CallerDbStore()
 bool CallerDbStore::Fail(std::string message)
 {
     const int code = m_db.LastErrorCode();
-    m_lastError =
-        m_readOnly && code == SQLITE_READONLY
-            ? platform::Format("The caller database \"%s\" is read-only: the change was not saved.", m_path.string())
-            : std::move(message);
+    m_lastError = m_readOnly && code == SQLITE_READONLY
+                      ? platform::Format("The caller database \"%s\" is read-only: the change was not saved.",
+                                         platform::QuotableText(m_path.string()))
+                      : std::move(message);
     m_damaged = m_damaged || IsDamageCode(code);
+    m_failureCode = code;
+    return false;
+}
+
+bool CallerDbStore::FailWrite(const std::string& table, const char* row)
+{
+    const int code = m_db.LastErrorCode();
+    if (code != SQLITE_FULL)
+        return Fail(m_db.LastError());
+    std::string why = m_db.LastError();
+    SqliteStatement last = m_db.Prepare(
+        WithName("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?), 0), coalesce((SELECT "
+                 "max(rowid) FROM {0}), 0))",
+                 table));
+    if (last.Bind(1, table).Step() && last.Int(0) == std::numeric_limits<std::int64_t>::max())
+        why = platform::Format("The caller database \"%s\" cannot take a new %s: the table %s holds the id %lld, the "
+                               "largest an id can be, which another program stored, and each new %s gets an id "
+                               "above every id the table ever gave. Nothing was changed. Give that row a smaller id "
+                               "in the program that stored it.",
+                               m_path.string(), row, table, static_cast<long long>(last.Int(0)), row);
+    last = SqliteStatement();
+    Fail(why);
     m_failureCode = code;
     return false;
 }
@@ -104,39 +128,56 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
         Fail("No caller database file is set.");
         return CallerDbOpenStatus::Failed;
     }
-    // The head is read from the descriptor whose type was checked, so a FIFO
-    // put in the file's place meanwhile cannot hold the open up.
-    std::string head;
-    const platform::ReadStatus check = platform::ReadFileStart(file, kSqliteMagic.size(), head);
-    const int checkErrno = errno;
-    if (check == platform::ReadStatus::NotRegular) {
-        Fail(platform::Format("The caller database \"%s\" is not a regular file; it was left untouched.",
-                              file.string()));
-        return CallerDbOpenStatus::NotSqlite;
-    }
-    if (check == platform::ReadStatus::Failed) {
-        std::error_code error;
-        const std::string why =
-            std::filesystem::is_directory(file, error) ? std::string("it is a folder") : std::strerror(checkErrno);
-        Fail(platform::Format("The caller database \"%s\" cannot be read (%s); it was left untouched.", file.string(),
-                              why));
+    // The file is looked at by its path only: a descriptor of the program's
+    // own, once closed, would drop every lock the process holds on the file,
+    // those of another connection's engine among them. The head is read
+    // through the engine once it has the file open; its open takes a regular
+    // file only, so a FIFO put in the file's place cannot hold it up.
+    std::error_code statusError;
+    const std::filesystem::file_status status = std::filesystem::status(file, statusError);
+    if (statusError && status.type() != std::filesystem::file_type::not_found) {
+        Fail(platform::Format("The caller database \"%s\" cannot be read (%s); it was left untouched.",
+                              platform::QuotableText(file.string()), statusError.message()));
         return CallerDbOpenStatus::Failed;
     }
-    if (check == platform::ReadStatus::Ok && !head.empty() && head != kSqliteMagic) {
+    if (std::filesystem::is_directory(status)) {
+        Fail(platform::Format("The caller database \"%s\" cannot be read (it is a folder); it was left untouched.",
+                              platform::QuotableText(file.string())));
+        return CallerDbOpenStatus::Failed;
+    }
+    m_created = status.type() == std::filesystem::file_type::not_found;
+    if (!m_created && !std::filesystem::is_regular_file(status)) {
+        Fail(platform::Format("The caller database \"%s\" is not a regular file; it was left untouched.",
+                              platform::QuotableText(file.string())));
+        return CallerDbOpenStatus::NotSqlite;
+    }
+    if (!m_created && ::access(file.c_str(), R_OK) != 0 && errno != ENOENT) {
+        Fail(platform::Format("The caller database \"%s\" cannot be read (%s); it was left untouched.",
+                              platform::QuotableText(file.string()), std::strerror(errno)));
+        return CallerDbOpenStatus::Failed;
+    }
+    // A file that went away since the check is not taken for a read-only one:
+    // the engine opens a read-only file for reading alone.
+    m_readOnly = !m_created && ::access(file.c_str(), W_OK) != 0 && errno != ENOENT;
+    if (!(m_readOnly ? m_db.OpenReadOnly(file.string()) : m_db.Open(file.string(), m_created))) {
+        Fail(platform::Format("The caller database \"%s\" cannot be opened: %s", platform::QuotableText(file.string()),
+                              m_db.LastError()));
+        return CallerDbOpenStatus::Failed;
+    }
+    std::string head;
+    if (!m_db.ReadFileStart(kSqliteMagic.size(), head)) {
+        Fail(platform::Format("The caller database \"%s\" cannot be read; it was left untouched.",
+                              platform::QuotableText(file.string())));
+        m_db.Close();
+        return CallerDbOpenStatus::Failed;
+    }
+    if (!head.empty() && head != kSqliteMagic) {
         Fail(platform::Format("The caller database \"%s\" is not an SQLite database (it may be an Access file "
                               "from another installation); it was left untouched. Choose another file in the "
                               "database settings.",
-                              file.string()));
+                              platform::QuotableText(file.string())));
+        m_db.Close();
         return CallerDbOpenStatus::NotSqlite;
-    }
-    m_created = check == platform::ReadStatus::Missing;
-    // A file that went away since the check is not taken for a read-only one:
-    // the engine opens a read-only file for reading alone, and such an open
-    // of a FIFO put in its place would wait for a writer.
-    m_readOnly = !m_created && ::access(file.c_str(), W_OK) != 0 && errno != ENOENT;
-    if (!(m_readOnly ? m_db.OpenReadOnly(file.string()) : m_db.Open(file.string(), m_created))) {
-        Fail(platform::Format("The caller database \"%s\" cannot be opened: %s", file.string(), m_db.LastError()));
-        return CallerDbOpenStatus::Failed;
     }
     sqlite3_busy_timeout(m_db.Handle(), 2000);
     RegisterSearchFunctions(m_db.Handle());
@@ -146,15 +187,16 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
         return refused;
     }
     if (std::string why; !m_readOnly && !PrepareForWriting(why)) {
-        Fail(platform::Format("The caller database \"%s\" cannot be used: %s", file.string(), why));
+        Fail(platform::Format("The caller database \"%s\" cannot be used: %s", platform::QuotableText(file.string()),
+                              why));
         m_db.Close();
         return CallerDbOpenStatus::Failed;
     }
     bool historyUsable = false;
     UpgradeHistory(historyUsable);
     if (!historyUsable) {
-        Fail(platform::Format("The call history of the caller database \"%s\" cannot be used: %s", file.string(),
-                              m_db.LastError()));
+        Fail(platform::Format("The call history of the caller database \"%s\" cannot be used: %s",
+                              platform::QuotableText(file.string()), m_db.LastError()));
         return CallerDbOpenStatus::NoHistory;
     }
     // The index is only made here, not filled: the worker fills it in steps
@@ -188,6 +230,11 @@ bool CallerDbStore::MaintainSearchIndex(const std::function<bool()>& stop)
     return more;
 }
 
+bool CallerDbStore::CheckpointAfterUpkeep()
+{
+    return m_open && !m_readOnly && m_db.CheckpointHeldBack();
+}
+
 void CallerDbStore::SetSearchUpkeepBudget(const caller_db_search_index::StepBudget& budget)
 {
     m_searchUpkeep.SetBudget(budget);
@@ -210,15 +257,15 @@ CallerDbOpenStatus CallerDbStore::CheckExistingFile()
         "COLLATE NOCASE IN ('AnruferID', 'Telefon', 'Name', 'Vorname')) = 4");
     const bool read = tables.Step();
     if (!read) {
-        Fail(platform::Format("The caller database \"%s\" cannot be read: %s; it was left untouched.", m_path.string(),
-                              m_db.LastError()));
+        Fail(platform::Format("The caller database \"%s\" cannot be read: %s; it was left untouched.",
+                              platform::QuotableText(m_path.string()), m_db.LastError()));
         return IsDamageCode(m_db.LastErrorCode()) ? CallerDbOpenStatus::Damaged : CallerDbOpenStatus::Failed;
     }
     if (tables.Int(0) != 0 && tables.Int(1) == 0) {
         Fail(platform::Format("The file \"%s\" is an SQLite database of another application: it holds no caller "
                               "table (QX4_Anrufer or T_Anrufer with the columns AnruferID, Telefon, Name and "
                               "Vorname). It was left untouched. Choose another file in the database settings.",
-                              m_path.string()));
+                              platform::QuotableText(m_path.string())));
         return CallerDbOpenStatus::NotSqlite;
     }
     tables = SqliteStatement();
@@ -238,13 +285,13 @@ CallerDbOpenStatus CallerDbStore::CheckExistingFile()
         Fail(platform::Format("The caller database \"%s\" is damaged (%s); it was left untouched. The console "
                               "works on without caller look-ups. Restore the file from a copy or choose another "
                               "file in the database settings.",
-                              m_path.string(), why));
+                              platform::QuotableText(m_path.string()), why));
         return CallerDbOpenStatus::Damaged;
     }
     if (m_readOnly && !HasCoreTables()) {
         Fail(platform::Format("The caller database \"%s\" is read-only and lacks the caller tables; it was left "
                               "untouched.",
-                              m_path.string()));
+                              platform::QuotableText(m_path.string())));
         return CallerDbOpenStatus::Failed;
     }
     return CallerDbOpenStatus::Opened;
@@ -277,11 +324,11 @@ std::string CallerDbStore::OpenNotice() const
     if (m_created)
         return platform::Format("No caller database was found at \"%s\": a new, empty one was created there. If "
                                 "the path is mistyped, correct it in the database settings.",
-                                m_path.string());
+                                platform::QuotableText(m_path.string()));
     if (m_readOnly)
         return platform::Format("The caller database \"%s\" is read-only: callers are looked up, but nothing is "
                                 "saved in it (no callers, no call history).",
-                                m_path.string());
+                                platform::QuotableText(m_path.string()));
     return {};
 }
 
@@ -530,10 +577,10 @@ bool CallerDbStore::WriteNumbersOf(std::int32_t callerId, const CCallerInfo::Num
         const std::string number = numbers.GetPart(i);
         anyNumber = anyNumber || !number.empty();
         if (!upsert(number, types.GetPart(i)))
-            return Fail(m_db.LastError());
+            return FailWrite(m_numbers, "phone number");
     }
     if (!anyNumber && !upsert(platform::Format("?%d", callerId), std::string(caller_record::kUnknownTypeText)))
-        return Fail(m_db.LastError());
+        return FailWrite(m_numbers, "phone number");
     return true;
 }
 
@@ -575,8 +622,17 @@ bool CallerDbStore::WriteCaller(CCallerInfo& record)
         insert.Bind(5, gender & 0xFF).Bind(6, mood & 0xFF).Bind(7, record.m_topic).Bind(8, record.m_zip);
         insert.Bind(9, record.m_street).Bind(10, record.IsBlocked() ? 1 : 0);
         if (!insert.Run())
-            return Fail(m_db.LastError());
-        record.m_callerId = static_cast<std::int32_t>(m_db.LastInsertId());
+            return FailWrite(m_callers, "caller");
+        // A caller id is 32 bits wide in the program: the write is undone
+        // rather than have the numbers land on the caller of the cut id.
+        const std::int64_t id = m_db.LastInsertId();
+        if (id > std::numeric_limits<std::int32_t>::max())
+            return Fail(platform::Format("The caller database \"%s\" cannot take a new caller: the table %s gives "
+                                         "each new caller an id above every id it ever gave, and another program "
+                                         "stored one above %d, the largest this program handles. Nothing was "
+                                         "changed. Give that caller a smaller id in the program that stored it.",
+                                         m_path.string(), m_callers, std::numeric_limits<std::int32_t>::max()));
+        record.m_callerId = static_cast<std::int32_t>(id);
     }
     CCallerInfo::NumberList storedNumbers;
     CCallerInfo::NumberList storedTypes;
@@ -691,7 +747,7 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
         // between two statements.
         const SqliteReadTransaction snapshot(m_db);
         using caller_db_search_index::SearchIndex;
-        indexed = m_open && m_searchIndexed && !m_oldTables &&
+        indexed = m_open && m_searchIndexed && !m_oldTables && !m_searchUpkeep.MustBeMadeAnew() &&
                   caller_db_search_index::IsReady(m_db, SearchIndex::NumbersAndTopics);
         searched = SearchCallers(text, includeOrdinary, includeHd, types, results, indexed);
     }
@@ -736,8 +792,10 @@ bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, b
         return ListEveryone(includeOrdinary, includeHd, types, results);
     const SearchClauses clauses = BuildSearchClauses(search);
     using caller_db_search_index::SearchIndex;
-    const bool wordIndex = indexReady && caller_db_search_index::IsReady(m_db, SearchIndex::NamesAndLetters);
-    const bool topicParts = indexReady && caller_db_search_index::IsReady(m_db, SearchIndex::TopicParts);
+    const bool wordIndex = indexReady && !m_wordUpkeep.MustBeMadeAnew() &&
+                           caller_db_search_index::IsReady(m_db, SearchIndex::NamesAndLetters);
+    const bool topicParts = indexReady && !m_partsUpkeep.MustBeMadeAnew() &&
+                            caller_db_search_index::IsReady(m_db, SearchIndex::TopicParts);
     // First the callers that have number rows, matched against those numbers;
     // when that finds no row at all, the callers' own "Telefon" column.
     for (const bool numberTable : {true, false}) {
@@ -792,7 +850,7 @@ bool CallerDbStore::WriteCallHistory(std::string_view recordText)
         insert.BindNull(4);
     insert.Bind(5, fields.DurationSeconds()).Bind(6, fields.flag ? kHistoryFlagSet : 0);
     if (!insert.Run())
-        return Fail(m_db.LastError());
+        return FailWrite(m_history, "call history entry");
     return true;
 }
 
@@ -805,7 +863,7 @@ bool CallerDbStore::ListCallHistory(std::string_view filter, std::vector<std::st
     const platform::DateTime now = platform::DateTime::Now();
     const std::optional<HistoryDateRange> range = ParseHistoryFilter(filter, now);
     if (!range)
-        return Fail(platform::Format("The call history filter \"%s\" is not known.", std::string(filter)));
+        return Fail(platform::Format("The call history filter \"%s\" is not known.", FieldExcerpt(filter)));
     const bool filtered = !TrimWhiteSpace(filter).empty();
     const int limit = filtered ? kFilteredHistoryLimit : kHistoryLimit;
     // Calls that start more than a day from now are left out (a clock set wrong).
@@ -907,7 +965,7 @@ bool CallerDbStore::WriteCallBackStates(std::string_view text, std::int32_t& ent
 {
     caller_db_call_back_states::States states;
     if (!caller_db_call_back_states::Parse(text, states))
-        return Fail(platform::Format("The call-back states \"%s\" are not nine numbers.", std::string(text)));
+        return Fail(platform::Format("The call-back states \"%s\" are not nine numbers.", FieldExcerpt(text)));
     entryId = states.values[0];
     return Answer([&] { return caller_db_call_back_states::Write(m_db, states); });
 }

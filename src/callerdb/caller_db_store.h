@@ -137,6 +137,9 @@ public:
     // then) ends it at once. Damage it meets in the caller tables makes the
     // file damaged, as a request's would (IsDamaged, GetLastError).
     bool MaintainSearchIndex(const std::function<bool()>& stop = {});
+    // The checkpoint the upkeep steps leave out of their commits, once the
+    // WAL has grown to its size; run between steps. True when it ran.
+    bool CheckpointAfterUpkeep();
     // The bounds of each upkeep step (by default a fraction of a second).
     void SetSearchUpkeepBudget(const caller_db_search_index::StepBudget& budget);
     // Call history row (request type 12) from the call-history record text
@@ -171,6 +174,11 @@ public:
 
 private:
     bool Fail(std::string message);
+    // A write into table failed. The engine's "database or disk is full"
+    // also comes when the table has no id left to give a new row (it gives
+    // one above every id it ever gave, and another program stored the
+    // largest): the message then says so, naming the kind of row.
+    bool FailWrite(const std::string& table, const char* row);
     // Runs a request's body on the open file; a false body without a reason of
     // its own fails with the engine's.
     template <class Body>

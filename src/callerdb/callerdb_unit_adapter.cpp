@@ -57,8 +57,8 @@ void AddCallerInfoLineRecords(UnitServices& services)
     };
 }
 
-void AddCallerDatabaseServices(UnitServices& services, TelBookAsk ask)
+void AddCallerDatabaseServices(UnitServices& services, TelBookAsk ask, MakeWorkProgress progress)
 {
-    AddTelBookFactory(services, std::move(ask));
+    AddTelBookFactory(services, std::move(ask), std::move(progress));
     AddCallerInfoLineRecords(services);
 }

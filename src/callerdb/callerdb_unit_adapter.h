@@ -53,6 +53,7 @@ CCallerInfo* GetLineCallerInfo(LineCallerRecord& record);
 void AddCallerInfoLineRecords(UnitServices& services);
 
 // What the caller database gives a unit object: the full phone book
-// (CLyTelBookBase, asking its import questions through `ask`) and the lines'
-// full caller records.
-void AddCallerDatabaseServices(UnitServices& services, TelBookAsk ask = {});
+// (CLyTelBookBase, asking its import questions through `ask` and showing the
+// import's progress in the window `progress` makes) and the lines' full
+// caller records.
+void AddCallerDatabaseServices(UnitServices& services, TelBookAsk ask = {}, MakeWorkProgress progress = {});

@@ -1,15 +1,18 @@
 #include "callerdb/ly_tel_book_base.h"
 
+#include "callerdb/off_window_work.h"
 #include "callerdb/tel_book_file.h"
 #include "platform/file_io.h"
 #include "platform/format.h"
 #include "platform/pc_file.h"
 #include "util/field_excerpt.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -70,11 +73,10 @@ std::string CLyTelBookBase::TooLargeToFit(const std::string& path) const
     return MoreThanFitsMessage(path);
 }
 
-std::string CLyTelBookBase::TooManyLinesToFit(const std::string& path, std::string_view bytes) const
+std::string CLyTelBookBase::TooManyLinesToFit(const std::string& path, std::size_t lines) const
 {
     const std::size_t room = m_maxImageBytes > kTelBookHeaderBytes ? m_maxImageBytes - kTelBookHeaderBytes : 0;
     const std::size_t mostEntries = room / kTelBookMinEntryBytes;
-    const std::size_t lines = CountTelBookEntryLines(bytes);
     if (lines <= mostEntries)
         return {};
     return platform::Format("The file \"%s\" has %zu entry lines, more than the unit's phone book can hold (at most "
@@ -157,7 +159,8 @@ bool CLyTelBookBase::Import(const std::string& path)
         Ask(TelBookFileStatusMessage(header), "", kMessageBoxOk);
         return false;
     }
-    if (const std::string refusal = TooManyLinesToFit(path, bytes); !refusal.empty()) {
+    const std::size_t lines = CountTelBookEntryLines(bytes);
+    if (const std::string refusal = TooManyLinesToFit(path, lines); !refusal.empty()) {
         Ask(refusal, kImportCaption, kMessageBoxIconStop);
         return false;
     }
@@ -171,43 +174,93 @@ bool CLyTelBookBase::Import(const std::string& path)
     // The import works on a copy; the phone book changes only at the end. The
     // file's lines go into it one by one, and the copy's block is kept within
     // what one unit file can hold.
-    EntryMap merged = startEmpty ? EntryMap() : GetEntries();
+    EntryMap merged;
     std::size_t imageSize = kTelBookHeaderBytes;
-    for (const auto& [name, entry] : merged)
-        imageSize += entry.GetSerializedSize() + 1;
     int wrong = 0;
     bool blackListDropped = false;
     bool cancelled = false;
     bool tooLarge = false;
+    bool outOfMemory = false;
     std::vector<int> cutLines;
-    const TelBookFileContent content =
-        ReadTelBookFile(bytes, model.GetDeviceType(), model.GetVersion(), [&](const TelBookFileLine& line) {
-            if (line.cut)
-                cutLines.push_back(line.lineNumber);
-            blackListDropped = blackListDropped || line.blackListDropped;
-            if (line.wrong) {
-                ++wrong;
-                return true;
-            }
-            const auto stored = merged.find(line.entry.GetName());
-            if (stored != merged.end() && !stored->second.IsEqual(line.entry)) {
-                const int answer =
-                    Ask(platform::Format("There is already an entry with the name\n\n%s.\n\nDo you "
-                                         "want to replace it with\n\n%s?",
-                                         QuotableText(stored->second.GetName()), QuotableText(line.entry.GetName())),
-                        kImportCaption, kYesNoCancel);
-                cancelled = answer == kAnswerCancel;
-                if (answer != kAnswerYes)
-                    return !cancelled;
-            }
-            if (stored != merged.end())
-                imageSize -= stored->second.GetSerializedSize() + 1;
-            imageSize += line.entry.GetSerializedSize() + 1;
-            tooLarge = imageSize > m_maxImageBytes;
-            if (!tooLarge)
-                merged.insert_or_assign(line.entry.GetName(), line.entry);
-            return !tooLarge;
-        });
+    TelBookFileContent content;
+    // Reads the lines; ask shows a question and waits for its answer. It
+    // touches nothing of this phone book: the window's events, run while it
+    // reads, may destroy the phone book with its unit.
+    const std::size_t maxImageBytes = m_maxImageBytes;
+    // Reads the lines; ask shows a question and waits for its answer.
+    const auto readLines = [&](const std::stop_token& stop, std::atomic<std::size_t>& done,
+                               const std::function<int(const std::string&)>& ask) {
+        // Memory that runs out on the way leaves the phone book as it was.
+        try {
+            for (const auto& [name, entry] : merged)
+                imageSize += entry.GetSerializedSize() + 1;
+            content =
+                ReadTelBookFile(bytes, model.GetDeviceType(), model.GetVersion(), [&](const TelBookFileLine& line) {
+                    ++done;
+                    if (stop.stop_requested()) {
+                        cancelled = true;
+                        return false;
+                    }
+                    if (line.cut)
+                        cutLines.push_back(line.lineNumber);
+                    blackListDropped = blackListDropped || line.blackListDropped;
+                    if (line.wrong) {
+                        ++wrong;
+                        return true;
+                    }
+                    const std::string& name = line.entry.GetName();
+                    auto at = merged.lower_bound(name);
+                    const auto stored = at != merged.end() && at->first == name ? at : merged.end();
+                    if (stored != merged.end() && !stored->second.IsEqual(line.entry)) {
+                        const int answer = ask(platform::Format("There is already an entry with the name\n\n%s.\n\nDo "
+                                                                "you want to replace it with\n\n%s?",
+                                                                QuotableText(stored->second.GetName()),
+                                                                QuotableText(line.entry.GetName())));
+                        cancelled = answer == kAnswerCancel;
+                        if (answer != kAnswerYes)
+                            return !cancelled;
+                    }
+                    if (stored != merged.end())
+                        imageSize -= stored->second.GetSerializedSize() + 1;
+                    imageSize += line.entry.GetSerializedSize() + 1;
+                    tooLarge = imageSize > maxImageBytes;
+                    if (!tooLarge)
+                        merged.insert_or_assign(at, name, line.entry);
+                    return !tooLarge;
+                });
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+    };
+    try {
+        if (!startEmpty)
+            merged = GetEntries();
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+    }
+    const std::weak_ptr<const bool> alive = m_alive;
+    const auto askHere = [this, alive](const std::string& question) {
+        return alive.expired() ? kAnswerCancel : Ask(question, kImportCaption, kYesNoCancel);
+    };
+    if (!outOfMemory) {
+        const std::unique_ptr<WorkProgress> progress = m_progress ? m_progress(kImportCaption) : nullptr;
+        if (progress) {
+            // The window's thread answers meanwhile; the lines are read elsewhere.
+            OffWindowWork work(*progress, askHere, kAnswerCancel);
+            cancelled = !work.Run(lines, [&](const OffWindowWork::Context& context) {
+                readLines(context.stop, context.done, context.ask);
+            }) || cancelled;
+            if (alive.expired())
+                return false;
+        } else {
+            std::atomic<std::size_t> done{0};
+            readLines({}, done, askHere);
+        }
+    }
+    if (outOfMemory) {
+        Ask("The phone book ran out of memory during the import.", "", kMessageBoxIconStop);
+        return false;
+    }
     if (cancelled)
         return false;
     if (tooLarge) {
@@ -218,13 +271,7 @@ bool CLyTelBookBase::Import(const std::string& path)
         cutLines.insert(cutLines.begin(), 1);
     if (startEmpty)
         ResetAll();
-    DeleteAll();
-    for (const auto& [name, entry] : merged) {
-        if (!SetEntry(entry)) {
-            Ask("The phone book ran out of memory during the import.", "", kMessageBoxIconStop);
-            return false;
-        }
-    }
+    ReplaceEntries(std::move(merged));
     if (content.format == TelBookFileFormat::OldVersion1 && blackListDropped)
         Ask("The Black List flag of one or more entries was deleted!", kImportCaption, kMessageBoxIconWarning);
     if (!cutLines.empty())
@@ -234,9 +281,10 @@ bool CLyTelBookBase::Import(const std::string& path)
     return true;
 }
 
-void AddTelBookFactory(UnitServices& services, TelBookAsk ask)
+void AddTelBookFactory(UnitServices& services, TelBookAsk ask, MakeWorkProgress progress)
 {
-    services.makePhoneBook = [ask = std::move(ask)]() -> std::unique_ptr<UnitPhoneBook> {
-        return std::make_unique<CLyTelBookBase>(ask);
+    services.makePhoneBook = [ask = std::move(ask),
+                              progress = std::move(progress)]() -> std::unique_ptr<UnitPhoneBook> {
+        return std::make_unique<CLyTelBookBase>(ask, kTelBookMaxImageBytes, progress);
     };
 }

@@ -7,6 +7,7 @@
 // a copy of the phone book and puts the copy in place only when the import
 // completes: a cancelled or refused import leaves the phone book as it was. Its questions
 // and reports go through the ask function the phone book was made with.
+#include "app/work_progress.h"
 #include "callerdb/basic_tel_book_base.h"
 #include "unit/unit_messages.h"
 #include "unit/unit_phone_book.h"
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -42,8 +44,12 @@ public:
     // questions, so nothing is deleted or replaced).
     // maxImageBytes: the largest block the import may leave (a unit file's
     // limit; smaller only where a test wants to reach it quickly).
-    explicit CLyTelBookBase(TelBookAsk ask = {}, std::size_t maxImageBytes = kTelBookMaxImageBytes)
-        : m_ask(std::move(ask)), m_maxImageBytes(maxImageBytes)
+    // progress: where given, the import reads the file's lines on a thread of
+    // its own behind this progress window, whose Cancel leaves the phone book
+    // as it was; the window's thread answers meanwhile and asks the questions.
+    explicit CLyTelBookBase(TelBookAsk ask = {}, std::size_t maxImageBytes = kTelBookMaxImageBytes,
+                            MakeWorkProgress progress = {})
+        : m_ask(std::move(ask)), m_maxImageBytes(maxImageBytes), m_progress(std::move(progress))
     {
     }
 
@@ -67,15 +73,20 @@ private:
     std::string MoreThanFitsMessage(const std::string& path) const;
     // The refusal of a file with more entry lines than the block can hold
     // entries; empty when they may fit.
-    std::string TooManyLinesToFit(const std::string& path, std::string_view bytes) const;
+    std::string TooManyLinesToFit(const std::string& path, std::size_t lines) const;
     // The refusal of a file too large to fit the block; empty when it may fit.
     std::string TooLargeToFit(const std::string& path) const;
 
     TelBookAsk m_ask;
     std::size_t m_maxImageBytes;
+    MakeWorkProgress m_progress;
     platform::WindowHandle m_parent;
+    // Gone once the phone book is: an import that runs the window's events
+    // looks at it before it touches the phone book again.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 // Makes every unit object built with these services hold a CLyTelBookBase
-// that asks its questions through the function.
-void AddTelBookFactory(UnitServices& services, TelBookAsk ask = {});
+// that asks its questions through the function and shows its import's
+// progress in the window that progress makes.
+void AddTelBookFactory(UnitServices& services, TelBookAsk ask = {}, MakeWorkProgress progress = {});

@@ -6,6 +6,7 @@
 #include "callerdb/sql_caller_database.h"
 #include "platform/format.h"
 #include "platform/trim.h"
+#include "util/field_excerpt.h"
 #include "util/scan_int.h"
 
 #include <cmath>
@@ -504,7 +505,7 @@ bool CSqlDatabase::HandleFillCallHistory(CDbMessageData& request)
     request.m_result = 0;
     const std::optional<HistoryDateRange> range = ParseHistoryFilter(request.m_text, platform::DateTime::Now());
     if (!range) {
-        ReportError(platform::Format("The call history filter \"%s\" is not known.", request.m_text));
+        ReportError(platform::Format("The call history filter \"%s\" is not known.", FieldExcerpt(request.m_text)));
         return false;
     }
     const bool filtered = !TrimWhiteSpace(request.m_text).empty();

@@ -3,6 +3,7 @@
 #include "platform/folders.h"
 #include "platform/format.h"
 #include "platform/locks.h"
+#include "platform/quotable_text.h"
 
 #include <map>
 
@@ -10,8 +11,8 @@ bool SqlWrapperLibrary::Load(const std::string& path)
 {
     Unload();
     if (!m_module.Load(path)) {
-        m_error =
-            platform::Format("The caller database library \"%s\" cannot be loaded: %s", path, m_module.ErrorText());
+        m_error = platform::Format("The caller database library \"%s\" cannot be loaded: %s",
+                                   platform::QuotableText(path), m_module.ErrorText());
         return false;
     }
     Calls calls;
@@ -23,13 +24,15 @@ bool SqlWrapperLibrary::Load(const std::string& path)
     QX4_SQLWRAP_EXPORTS(QX4_SQLWRAP_LOOKUP)
 #undef QX4_SQLWRAP_LOOKUP
     if (!missing.empty()) {
-        m_error = platform::Format("The caller database library \"%s\" lacks the function %s.", path, missing);
+        m_error = platform::Format("The caller database library \"%s\" lacks the function %s.",
+                                   platform::QuotableText(path), missing);
         m_module.Unload();
         return false;
     }
     calls.InitAssemblyResolve();
     if (!calls.CreateSqlObject()) {
-        m_error = platform::Format("The caller database library \"%s\" refused to start.", path);
+        m_error =
+            platform::Format("The caller database library \"%s\" refused to start.", platform::QuotableText(path));
         m_module.Unload();
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "callerdb/caller_db_store.h"
 #include "platform/format.h"
+#include "platform/quotable_text.h"
 #include "platform/tick.h"
 #include "util/tick_math.h"
 
@@ -95,6 +96,12 @@ std::chrono::milliseconds CQx4SqliteDatabase::UpkeepPause() const
     return std::chrono::milliseconds(120);
 }
 
+void CQx4SqliteDatabase::DoUpkeepPauseWork()
+{
+    if (m_usable)
+        Guarded([&] { return m_store->CheckpointAfterUpkeep(); });
+}
+
 bool CQx4SqliteDatabase::Failed()
 {
     if (!m_store->IsDamaged()) {
@@ -109,7 +116,7 @@ bool CQx4SqliteDatabase::Failed()
         ReportError(platform::Format("The caller database \"%s\" is damaged: %s\nThe console works on without "
                                      "caller look-ups. Restore the file from a copy or choose another file in the "
                                      "database settings.",
-                                     m_store->GetPath().string(), m_store->GetLastError()));
+                                     platform::QuotableText(m_store->GetPath().string()), m_store->GetLastError()));
     return false;
 }
 

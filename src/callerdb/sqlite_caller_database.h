@@ -45,6 +45,8 @@ protected:
     // The search index is filled and kept in step here, between requests.
     bool DoUpkeepStep() override;
     std::chrono::milliseconds UpkeepPause() const override;
+    // The steps' checkpoint, kept out of them.
+    void DoUpkeepPauseWork() override;
 
 private:
     // A false answer of the store: its reason goes to the main window.

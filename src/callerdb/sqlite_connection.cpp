@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -188,12 +189,27 @@ bool SqliteConnection::OpenWithFlags(const std::string& path, int flags)
     return true;
 }
 
+bool SqliteConnection::ReadFileStart(std::size_t count, std::string& out) const
+{
+    out.clear();
+    sqlite3_file* file = nullptr;
+    if (m_db == nullptr || sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        file == nullptr || file->pMethods == nullptr)
+        return false;
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return false;
+    out.resize(static_cast<std::size_t>(std::min<sqlite3_int64>(size, static_cast<sqlite3_int64>(count))));
+    return out.empty() || file->pMethods->xRead(file, out.data(), static_cast<int>(out.size()), 0) == SQLITE_OK;
+}
+
 void SqliteConnection::Close()
 {
     if (m_db != nullptr) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    m_heldWalPages = 0;
 }
 
 bool SqliteConnection::Execute(std::string_view sql)
@@ -222,6 +238,52 @@ std::string SqliteConnection::LastError() const
 int SqliteConnection::LastErrorCode() const
 {
     return m_db != nullptr ? sqlite3_errcode(m_db) & 0xff : SQLITE_CANTOPEN;
+}
+
+bool SqliteConnection::CheckpointHeldBack()
+{
+    // The engine's own rule: a checkpoint once the WAL holds as many pages.
+    if (m_db == nullptr || m_heldCheckpointPages <= 0 || m_heldWalPages < m_heldCheckpointPages)
+        return false;
+    m_heldWalPages = 0;
+    // A checkpoint another connection runs, or readers of old pages, leave
+    // part of the WAL: the next commit notes its size again.
+    return sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK;
+}
+
+int SqliteConnection::NoteWalSize(void* connection, sqlite3*, const char*, int pages)
+{
+    static_cast<SqliteConnection*>(connection)->m_heldWalPages = pages;
+    return SQLITE_OK;
+}
+
+SqliteHeldCheckpoints::SqliteHeldCheckpoints(SqliteConnection& connection) : m_connection(connection)
+{
+    sqlite3* const db = connection.Handle();
+    if (db == nullptr || connection.m_checkpointsHeld)
+        return;
+    // The owner did not run the last one: it runs now, so that the WAL does
+    // not grow without end.
+    connection.CheckpointHeldBack();
+    SqliteStatement size = connection.Prepare("PRAGMA wal_autocheckpoint");
+    m_pages = size.Step() ? static_cast<int>(size.Int(0)) : 0;
+    size = SqliteStatement();
+    if (m_pages <= 0)
+        return;
+    m_holding = true;
+    connection.m_checkpointsHeld = true;
+    connection.m_heldCheckpointPages = m_pages;
+    sqlite3_wal_hook(db, &SqliteConnection::NoteWalSize, &connection);
+}
+
+SqliteHeldCheckpoints::~SqliteHeldCheckpoints()
+{
+    if (!m_holding)
+        return;
+    m_connection.m_checkpointsHeld = false;
+    if (m_connection.Handle() != nullptr)
+        sqlite3_wal_autocheckpoint(m_connection.Handle(), m_pages);
+    // The size noted stays: CheckpointHeldBack() still needs it.
 }
 
 SqliteTransaction::SqliteTransaction(SqliteConnection& connection) : m_connection(connection)

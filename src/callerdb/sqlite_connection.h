@@ -72,12 +72,47 @@ public:
     std::string LastError() const;
     // The engine's primary result code of the last call (SQLITE_CORRUPT ...).
     int LastErrorCode() const;
+    // The first count bytes of the open file (fewer when it is shorter), read
+    // through the engine's own descriptor: closing one of the program's own
+    // would drop every lock the process holds on the file, the engine's
+    // among them, under any other connection of the process.
+    bool ReadFileStart(std::size_t count, std::string& out) const;
+    // Runs the checkpoint that commits made under SqliteHeldCheckpoints left
+    // out, when the WAL grew to the size at which the engine would have run
+    // it: a passive one, which takes no write lock and so leaves the file to
+    // other stations' writers. True when it ran.
+    bool CheckpointHeldBack();
 
 private:
+    friend class SqliteHeldCheckpoints;
+    static int NoteWalSize(void* connection, sqlite3* db, const char* schema, int pages);
+
     bool OpenWithFlags(const std::string& path, int flags);
 
     sqlite3* m_db = nullptr;
     std::string m_openError;
+    bool m_checkpointsHeld = false;
+    int m_heldCheckpointPages = 0; // the automatic checkpoint's WAL size when they were last held back
+    int m_heldWalPages = 0;        // the WAL's size after the last commit made while held back
+};
+
+// While it lives, the connection's commits run no automatic checkpoint, which
+// the engine runs inside the commit and which can take many times as long as
+// the work committed; they only note how large the WAL grew. Its owner runs
+// the checkpoint later, when nobody waits for it (CheckpointHeldBack()); a
+// checkpoint still due when the next one begins runs first. At its end the
+// commits checkpoint as before.
+class SqliteHeldCheckpoints {
+public:
+    explicit SqliteHeldCheckpoints(SqliteConnection& connection);
+    ~SqliteHeldCheckpoints();
+    SqliteHeldCheckpoints(const SqliteHeldCheckpoints&) = delete;
+    SqliteHeldCheckpoints& operator=(const SqliteHeldCheckpoints&) = delete;
+
+private:
+    SqliteConnection& m_connection;
+    int m_pages = 0;        // the connection's automatic checkpoint size; 0: it had none
+    bool m_holding = false; // false when an outer one already holds them
 };
 
 // A transaction that rolls back unless committed.

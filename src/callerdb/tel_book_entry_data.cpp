@@ -41,19 +41,37 @@ std::string StoredText(const std::string& text)
     return bytes;
 }
 
+// The size of StoredText: ASCII is its own Windows-1252 and holds no 0xFF.
+std::size_t StoredTextSize(const std::string& text)
+{
+    if (!std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return StoredText(text).size();
+    return std::min(text.size(), text.find('\0'));
+}
+
 // Numbers as the stored form carries it: the parts with their separators, cut on
 // a character boundary so that a final zero still fits.
-std::string StoredNumbers(const CMultiStringW& numbers)
+std::string_view KeptNumbers(const CMultiStringW& numbers)
 {
     std::string_view used = numbers.GetUsedBytes();
     while (!used.empty() && used.back() == '\0')
         used.remove_suffix(1);
-    if (used.empty())
-        return std::string(2, '\0');
     const std::size_t room = CTelBookEntryData::kMaxNumberBytes - 1;
-    std::string bytes(used.substr(0, MultiStringUnits<char>::PrefixBytes(used, room)));
-    bytes += '\0';
-    return bytes;
+    return used.substr(0, MultiStringUnits<char>::PrefixBytes(used, room));
+}
+
+std::string StoredNumbers(const CMultiStringW& numbers)
+{
+    const std::string_view kept = KeptNumbers(numbers);
+    if (kept.empty())
+        return std::string(2, '\0');
+    return std::string(kept) + '\0';
+}
+
+std::size_t StoredNumbersSize(const CMultiStringW& numbers)
+{
+    const std::string_view kept = KeptNumbers(numbers);
+    return kept.empty() ? 2 : kept.size() + 1;
 }
 
 } // namespace
@@ -121,6 +139,14 @@ void CTelBookEntryData::Deserialize(std::span<const std::uint8_t> form)
     m_auxText = AnsiToWide1252(TrimWhiteSpace(auxText));
     m_type = type;
     m_numbers.AssignFromUtf8(numbers, numbers.size(), 0);
+}
+
+std::size_t CTelBookEntryData::GetSerializedSize() const
+{
+    if (!HasStoredForm())
+        return 0;
+    // Name, its zero, the flags, AuxText, its zero, the type, then Numbers.
+    return StoredTextSize(m_name) + 4 + StoredTextSize(m_auxText) + StoredNumbersSize(m_numbers);
 }
 
 std::string CTelBookEntryData::GetStoredForm() const

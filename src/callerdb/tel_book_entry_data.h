@@ -45,7 +45,9 @@ public:
     // The stored form; empty for a device type without one.
     std::string GetStoredForm() const;
     // The size of GetStoredForm: 0 for a device type without a stored form.
-    std::size_t GetSerializedSize() const { return GetStoredForm().size(); }
+    // Counted without building the form where its texts are ASCII, as an
+    // import counts it for every entry it takes.
+    std::size_t GetSerializedSize() const;
     // Writes the stored form at the start of the destination; false when the
     // device type has none or the destination is too small (nothing written).
     bool Serialize(std::span<std::uint8_t> destination) const;

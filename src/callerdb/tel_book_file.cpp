@@ -3,10 +3,12 @@
 #include "platform/format.h"
 #include "platform/utf.h"
 #include "unit/ascii_compare.h"
-#include "util/multi_string.h"
+#include "util/multi_string_units.h"
+#include "util/single_int_scan.h"
 #include "util/text_convert.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -73,14 +75,74 @@ std::string_view NextLine(std::string_view text, std::size_t& pos)
     return line;
 }
 
-// One line split at ";" within the 127 characters; cut tells whether its end was lost.
-CMultiStringW SplitLine(std::string_view line, bool utf8, bool& cut)
+bool IsAscii(std::string_view text)
 {
-    const std::string text = utf8 ? std::string(line) : AnsiToWide1252(line);
-    CMultiStringW fields;
-    fields.AssignText(text, text.size(), ';');
-    cut = platform::Utf16Length(text) > kTelBookLineCapacity;
-    return fields;
+    return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// A character takes at most four bytes of UTF-8: the line's first 127
+// characters lie within these bytes of it, with room for the last one's
+// decoding to see all its bytes.
+constexpr std::size_t kLineBytesToConvert = 4 * (kTelBookLineCapacity + 2);
+
+// The fields of one line as the unit's line of 127 characters keeps them: the
+// line cut to its first 127 characters and split at ";" (a zero byte splits
+// too). Only the kept start of a line is converted, so a line as long as the
+// file costs no more than a short one; the fields are views that stay valid
+// until the next line is split.
+class LineFields {
+public:
+    static constexpr std::size_t kFields = 4;
+
+    explicit LineFields(bool utf8) : m_utf8(utf8) {}
+
+    void Split(std::string_view line)
+    {
+        std::string_view kept;
+        if (IsAscii(line.substr(0, kTelBookLineCapacity + 1))) {
+            // A byte a character in both character sets: no conversion.
+            cut = line.size() > kTelBookLineCapacity;
+            kept = line.substr(0, kTelBookLineCapacity);
+        } else if (m_utf8) {
+            cut = line.size() > kLineBytesToConvert || platform::Utf16Length(line) > kTelBookLineCapacity;
+            m_converted = MultiStringUnits<wchar_t>::Prepare(line.substr(0, kLineBytesToConvert));
+            kept = m_converted;
+            kept = kept.substr(0, platform::Utf8PrefixForUtf16Units(kept, kTelBookLineCapacity));
+        } else {
+            // One byte of Windows-1252 is one character.
+            cut = line.size() > kTelBookLineCapacity;
+            m_converted = AnsiToWide1252(line.substr(0, kTelBookLineCapacity));
+            kept = m_converted;
+        }
+        for (std::string_view& field : m_fields) {
+            const std::size_t end = std::min(kept.find_first_of(std::string_view(";\0", 2)), kept.size());
+            field = kept.substr(0, end);
+            kept.remove_prefix(std::min(end + 1, kept.size()));
+        }
+    }
+
+    // Field n; empty when the line has fewer.
+    std::string_view Text(std::size_t n) const { return m_fields[n]; }
+    // Field n read as "%d"; 0 when it holds no number.
+    int Number(std::size_t n) const
+    {
+        int value = 0;
+        return ScanSingleInt(std::string(m_fields[n]).c_str(), "%d", value) ? value : 0;
+    }
+
+    bool cut = false;
+
+private:
+    bool m_utf8;
+    std::string m_converted;
+    std::array<std::string_view, kFields> m_fields;
+};
+
+// The text as Windows-1252 is empty (a lone combining mark that the
+// conversion drops); ASCII is its own Windows-1252.
+bool EmptyIn1252(std::string_view text)
+{
+    return IsAscii(text) ? text.empty() : WideToAnsi1252(text).empty();
 }
 
 // An entry the unit's file can carry: no 0xFF byte in its Name and Type, and a
@@ -90,9 +152,12 @@ bool FitsUnitFile(const CTelBookEntryData& entry)
 {
     if ((entry.GetType() & 0xFF) == kEntryMark)
         return false;
-    const std::string name = WideToAnsi1252(entry.GetName());
-    return !name.empty() && name.find(static_cast<char>(kEntryMark)) == std::string::npos &&
-           !WideToAnsi1252(entry.GetNumberPart(1)).empty();
+    const std::string& name = entry.GetName();
+    if (IsAscii(name))
+        return !name.empty() && !EmptyIn1252(entry.GetNumberPart(1));
+    const std::string stored = WideToAnsi1252(name);
+    return !stored.empty() && stored.find(static_cast<char>(kEntryMark)) == std::string::npos &&
+           !EmptyIn1252(entry.GetNumberPart(1));
 }
 
 } // namespace
@@ -122,21 +187,23 @@ TelBookFileContent ReadTelBookFile(std::string_view bytes, std::int32_t deviceTy
     if (bytes.empty())
         return content;
     std::size_t pos = 0;
-    const CMultiStringW header = SplitLine(NextLine(bytes, pos), utf8, content.headerCut);
-    const std::string id = header.GetPart(0);
+    LineFields fields(utf8);
+    fields.Split(NextLine(bytes, pos));
+    content.headerCut = fields.cut;
+    const std::string_view id = fields.Text(0);
     if (EqualsAsciiNoCase(id, kOldId)) {
-        const int fileVersion = header.ScanPart(1, "%d");
+        const int fileVersion = fields.Number(1);
         if (fileVersion != 1 && fileVersion != 2) {
             content.status = TelBookFileStatus::WrongFileVersion;
             return content;
         }
         content.format = fileVersion == 1 ? TelBookFileFormat::OldVersion1 : TelBookFileFormat::OldVersion2;
     } else if (EqualsAsciiNoCase(id, kCurrentId)) {
-        if (header.ScanPart(1, "%d") != kCurrentFileVersion) {
+        if (fields.Number(1) != kCurrentFileVersion) {
             content.status = TelBookFileStatus::WrongImportVersion;
             return content;
         }
-        if (header.ScanPart(2, "%d") != kBlockVersion) {
+        if (fields.Number(2) != kBlockVersion) {
             content.status = TelBookFileStatus::WrongFileVersion;
             return content;
         }
@@ -147,35 +214,43 @@ TelBookFileContent ReadTelBookFile(std::string_view bytes, std::int32_t deviceTy
     content.status = TelBookFileStatus::Ok;
     // Line 2 is the column header, whatever it says.
     NextLine(bytes, pos);
+    // One line and its entry serve every line of the file in turn.
+    TelBookFileLine line;
+    line.entry = CTelBookEntryData(deviceType, version);
     for (int lineNumber = 3; pos < bytes.size(); ++lineNumber) {
         const std::string_view text = NextLine(bytes, pos);
         if (text.empty())
             continue;
-        TelBookFileLine line;
         line.lineNumber = lineNumber;
-        line.entry = CTelBookEntryData(deviceType, version);
-        const CMultiStringW fields = SplitLine(text, utf8, line.cut);
+        line.blackListDropped = false;
+        line.entry.Clear();
+        fields.Split(text);
+        line.cut = fields.cut;
         CTelBookEntryData& entry = line.entry;
-        entry.SetName(fields.GetPart(0));
+        entry.SetName(fields.Text(0));
+        std::string_view number;
         switch (content.format) {
         case TelBookFileFormat::Current:
-            entry.SetFlags(static_cast<std::uint8_t>(fields.ScanPart(1, "%d") & 0xFF));
-            entry.SetType(fields.ScanPart(2, "%d"));
-            entry.SetNumberPart(1, fields.GetPart(3));
+            entry.SetFlags(static_cast<std::uint8_t>(fields.Number(1) & 0xFF));
+            entry.SetType(fields.Number(2));
+            number = fields.Text(3);
             break;
         case TelBookFileFormat::OldVersion2:
             entry.SetFlags(0);
             entry.SetType(1);
-            entry.SetNumberPart(1, fields.GetPart(1));
+            number = fields.Text(1);
             break;
         case TelBookFileFormat::OldVersion1:
             entry.SetFlags(0);
             entry.SetType(1);
-            entry.SetNumberPart(1, fields.GetPart(2));
-            line.blackListDropped = (fields.ScanPart(1, "%d") & 2) != 0;
+            number = fields.Text(2);
+            line.blackListDropped = (fields.Number(1) & 2) != 0;
             break;
         }
-        line.wrong = entry.GetName().empty() || entry.GetNumberPart(1).empty() || !FitsUnitFile(entry);
+        // An empty part leaves the entry's numbers as empty as they start.
+        if (!number.empty())
+            entry.SetNumberPart(1, number);
+        line.wrong = entry.GetName().empty() || number.empty() || !FitsUnitFile(entry);
         if (!onLine(line))
             break;
     }

@@ -127,6 +127,11 @@ void CWorkerDatabase::WorkerThread(const std::stop_token& stop, const std::strin
             continue;
         upkeepLeft = m_run && !stop.stop_requested() && DoUpkeepStep();
         nextStep = std::chrono::steady_clock::now() + UpkeepPause();
+        // Look-ups that came during the step go before the pause's work.
+        if (m_run && !stop.stop_requested()) {
+            ServeQueue();
+            DoUpkeepPauseWork();
+        }
     }
     m_opened = false;
     NotifyState(false, 0);

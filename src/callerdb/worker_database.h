@@ -66,6 +66,10 @@ protected:
     // How long the worker leaves the storage alone after a step that left
     // work, so that other programs waiting to write get in.
     virtual std::chrono::milliseconds UpkeepPause() const { return std::chrono::milliseconds(0); }
+    // On the worker thread, at the start of the pause after a step, once the
+    // requests that came during the step are served: work the step left for
+    // a time nobody waits on it and no write lock is held.
+    virtual void DoUpkeepPauseWork() {}
 
 private:
     void WorkerThread(const std::stop_token& stop, const std::string& path);

@@ -215,6 +215,9 @@ public:
 };
 
 // Data telegrams to the unit: header all zero, addresses packed in nibbles.
+// The most bytes of a text command (string or password) a telegram carries.
+inline constexpr std::size_t kMaxTextCommandBytes = 120;
+
 class CKplTelegram : public COBNStyleTelegram {
 public:
     CKplTelegram();
@@ -230,6 +233,7 @@ public:
     // New data block of the capacity, header zeroed as by the constructors.
     void Reinitialize(std::uint32_t capacity);
     // Type 0x70 / 0x94: the text in the ANSI code page, cut to 120 bytes, then a 0.
+    // The text in Windows-1252, at most kMaxTextCommandBytes of it.
     void SetStringCommand(std::string_view text);
     void SetPasswordCommand(std::string_view text);
 

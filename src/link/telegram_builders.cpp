@@ -10,7 +10,6 @@
 namespace {
 
 constexpr std::size_t kMaxParameters = 255; // the count is a byte
-constexpr std::size_t kMaxTextCommandBytes = 120;
 
 bool FillParameters(COBNStyleTelegram& telegram, std::uint8_t type, std::span<const int> parameters)
 {

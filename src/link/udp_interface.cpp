@@ -5,6 +5,7 @@
 #include "link/shared_datagram_reader.h"
 #include "link/telegram_builders.h"
 #include "platform/format.h"
+#include "platform/quotable_text.h"
 
 #include <memory>
 #include <sys/socket.h>
@@ -71,7 +72,7 @@ CUdpInterface::SocketResult CUdpInterface::OpenSocket()
         // that is no name, or names no single host, never will.
         if (!IsIPv4AddressText(m_address) && IsUsableHostText(m_address) && resolved == kUnresolvedAddress)
             return SocketResult::WaitingForName;
-        m_openError = platform::Format("The address \"%s\" cannot be used.", m_address);
+        m_openError = platform::Format("The address \"%s\" cannot be used.", platform::QuotableText(m_address));
         return SocketResult::Unusable;
     }
 

@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 
+#include "platform/quotable_text.h"
 #include "platform/text_hash.h"
 #include "platform/unique_fd.h"
 
@@ -362,6 +363,9 @@ ReadStatus ReadOnce(const fs::path& path, std::string& out, std::uintmax_t maxBy
         return ReadStatus::Failed;
     // The size was checked at the open; a file that grows meanwhile is cut off here.
     const std::uintmax_t limit = std::min<std::uintmax_t>(maxBytes, std::numeric_limits<std::size_t>::max() - 1);
+    // Room for the whole file at once: growing the text as it comes copies a
+    // large file several times over.
+    out.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(opened.st_size), limit)));
     if (!ReadUpTo(fd.Get(), static_cast<std::size_t>(limit) + 1, out))
         return ReadStatus::Failed;
     if (out.size() > maxBytes) {
@@ -443,13 +447,13 @@ ReadStatus ReadFileStart(const fs::path& path, std::size_t count, std::string& o
 
 std::string ReadRefusalMessage(const fs::path& path, ReadStatus status)
 {
+    const std::string file = "The file \"" + QuotableText(path.string()) + "\"";
     switch (status) {
     case ReadStatus::NotRegular:
-        return "The file \"" + path.string() +
-               "\" is not a regular file but a pipe, a device or a socket; it is not "
-               "read, and defaults are used in its place.";
+        return file + " is not a regular file but a pipe, a device or a socket; it is not "
+                      "read, and defaults are used in its place.";
     case ReadStatus::TooLarge:
-        return "The file \"" + path.string() + "\" is larger than " + std::to_string(kMaxReadFileSize / 1024 / 1024) +
+        return file + " is larger than " + std::to_string(kMaxReadFileSize / 1024 / 1024) +
                " MiB; it is not read, and defaults are used in its place.";
     default:
         return {};

@@ -1,6 +1,7 @@
 #include "platform/named_mutex.h"
 
 #include "platform/folders.h"
+#include "platform/quotable_text.h"
 #include "platform/text_hash.h"
 
 #include <cerrno>
@@ -35,12 +36,14 @@ std::string SystemError(int error)
 std::string PrepareLockFolder(const std::filesystem::path& folder)
 {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return "The lock folder \"" + folder.string() + "\" cannot be created (" + SystemError(errno) + ").";
+        return "The lock folder \"" + QuotableText(folder.string()) + "\" cannot be created (" + SystemError(errno) +
+               ").";
     struct stat info {};
     if (::lstat(folder.c_str(), &info) != 0)
-        return "The lock folder \"" + folder.string() + "\" cannot be looked at (" + SystemError(errno) + ").";
+        return "The lock folder \"" + QuotableText(folder.string()) + "\" cannot be looked at (" + SystemError(errno) +
+               ").";
     if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return "The lock folder \"" + folder.string() +
+        return "The lock folder \"" + QuotableText(folder.string()) +
                "\" is not a folder of this user closed to others; it is not used.";
     return {};
 }
@@ -84,13 +87,15 @@ NamedMutex::NamedMutex(std::string_view name)
         struct stat info {};
         m_alreadyExists = (error == EACCES || error == EPERM) && ::lstat(m_path.c_str(), &info) == 0;
         if (!m_alreadyExists)
-            m_error = "The lock file \"" + m_path.string() + "\" cannot be created (" + SystemError(error) + ").";
+            m_error = "The lock file \"" + QuotableText(m_path.string()) + "\" cannot be created (" +
+                      SystemError(error) + ").";
         return;
     }
     if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
         m_alreadyExists = errno == EWOULDBLOCK;
         if (!m_alreadyExists)
-            m_error = "The lock file \"" + m_path.string() + "\" cannot be locked (" + SystemError(errno) + ").";
+            m_error = "The lock file \"" + QuotableText(m_path.string()) + "\" cannot be locked (" +
+                      SystemError(errno) + ").";
         return;
     }
     m_fd = std::move(fd);

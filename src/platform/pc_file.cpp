@@ -1,5 +1,7 @@
 #include "platform/pc_file.h"
 
+#include "platform/quotable_text.h"
+
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -20,7 +22,7 @@ namespace {
 
 std::string RefusalText(const std::filesystem::path& path, const PcFileKind& kind, ReadStatus status, int error)
 {
-    const std::string file = "The " + std::string(kind.name) + " \"" + path.string() + "\"";
+    const std::string file = "The " + std::string(kind.name) + " \"" + QuotableText(path.string()) + "\"";
     switch (status) {
     case ReadStatus::Ok:
         return {};

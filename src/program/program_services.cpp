@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/ui/current_resources.h"
 #include "app/ui/message_box.h"
+#include "app/ui/progress_dlg.h"
 #include "app/ui/rtf_message_box.h"
 #include "callerdb/callerdb_unit_adapter.h"
 #include "controls/buttons/button_control_classes.h"
@@ -56,13 +57,17 @@ UnitServices UnitServicesOf(CWx2App& application)
     UnitServices services;
     services.settings = &application.Profile();
     // Unit objects hold the full phone book and caller records, not the plain
-    // bases; the phone book's import asks its questions over the active window.
-    AddCallerDatabaseServices(services, [](const UnitMessage& message) {
-        QWidget* const parent = QApplication::activeWindow();
-        if (message.caption.empty())
-            return RtfAppMessageBox(message.text, message.boxType, parent);
-        return RtfMessageBox(message.text, message.caption, message.boxType, parent);
-    });
+    // bases; the phone book's import asks its questions over the active window
+    // and reads the file behind a progress window.
+    AddCallerDatabaseServices(
+        services,
+        [](const UnitMessage& message) {
+            QWidget* const parent = QApplication::activeWindow();
+            if (message.caption.empty())
+                return RtfAppMessageBox(message.text, message.boxType, parent);
+            return RtfMessageBox(message.text, message.caption, message.boxType, parent);
+        },
+        MakeProgressWindow);
     services.makeProcessingContainer = [](ProcessingContainerKind kind) {
         return MakeGpioProcessingContainer(kind);
     };

@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/profile_storage.h"
 #include "platform/format.h"
+#include "platform/quotable_text.h"
 #include "registers/basic_configuration_base.h"
 #include "registers/basic_information_base.h"
 #include "registers/config_base_type.h"
@@ -221,11 +222,11 @@ bool CKplBase::DeleteOldUnitFiles(const std::string& drive, const std::string& e
             continue;
         found = true;
         if (ask) {
-            const std::string text = question.empty()
-                                         ? platform::Format("There is an old %s file available (%s).\nDo you want to "
-                                                            "delete the old file ( recommended )?",
-                                                            description.c_str(), name.c_str())
-                                         : platform::FormatChecked(question, name).value_or(question);
+            const std::string text =
+                question.empty() ? platform::Format("There is an old %s file available (%s).\nDo you want to "
+                                                    "delete the old file ( recommended )?",
+                                                    description.c_str(), platform::QuotableText(name).c_str())
+                                 : platform::FormatChecked(question, platform::QuotableText(name)).value_or(question);
             const int answer = ShowMessage(text, kYesNoQuestion, {}, kMessageTextWhite, kMessageBackgroundRed);
             if (alive.expired())
                 return found;

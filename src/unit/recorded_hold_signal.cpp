@@ -2,6 +2,7 @@
 
 #include "platform/file_io.h"
 #include "platform/pc_file.h"
+#include "platform/quotable_text.h"
 #include "unit/g711.h"
 #include "unit/hold_signal_wav.h"
 #include "unit/unit_file_names.h"
@@ -120,7 +121,7 @@ CRecordedHoldSignalBase::Outcome CRecordedHoldSignalBase::ExportWav(const std::f
     }
     const std::string_view bytes(reinterpret_cast<const char*>(wav.data()), wav.size());
     if (!platform::WriteFileAtomically(path, bytes))
-        return Failed("Can't write file " + path.string());
+        return Failed("Can't write file " + platform::QuotableText(path.string()));
     return {true, {}};
 }
 

@@ -63,7 +63,13 @@ public:
     {
         m_expectedType = m_unit.GetHardwareInformation().IsIsdnHardware() ? kSoftwareTypeIsdn : kSoftwareTypePots;
         const std::weak_ptr<const bool> alive = m_unit.GetLifeToken();
-        for (const SystemConfigFileLine& line : ReadSystemConfigFile(bytes)) {
+        const std::vector<SystemConfigFileLine> lines = ReadSystemConfigFile(bytes);
+        if (lines.empty()) {
+            m_result.holdsNothing = true;
+            m_result.problem = true;
+            return Finished();
+        }
+        for (const SystemConfigFileLine& line : lines) {
             if (line.section == ConfigFileSection::SystemSettings)
                 ImportSystemSettings(line);
             else
@@ -74,8 +80,10 @@ public:
                 return Finished();
             }
         }
-        // The unit is read again, so the program shows what the unit really holds.
-        m_unit.Resynchronise();
+        // The unit is read again, so the program shows what the unit really holds
+        // after a write; a file whose every line was refused changed nothing.
+        if (m_sent)
+            m_unit.Resynchronise();
         return Finished();
     }
 
@@ -83,13 +91,14 @@ private:
     // The messages are shown in one box: a screenful of them, then the count of the rest.
     static constexpr std::size_t kMaxListedLines = 20;
 
-    void Report(const SystemConfigFileLine& line, const std::string& text, bool problem)
+    // Every reported line is a problem: the import did not take all of the file.
+    void Report(const SystemConfigFileLine& line, const std::string& text)
     {
         if (m_result.messages.size() < kMaxListedLines)
             m_result.messages.push_back(platform::Format("Line %d: %s", line.lineNumber, text));
         else
             ++m_unlisted;
-        m_result.problem = m_result.problem || problem;
+        m_result.problem = true;
     }
 
     SystemConfigImportResult Finished()
@@ -101,16 +110,17 @@ private:
     }
 
     // A fresh configuration of the unit's kind, read from the line's image.
-    // Null, with the line reported, when the line or image is refused.
-    std::unique_ptr<CBasicConfigurationBase> Parse(const SystemConfigFileLine& line, bool problem)
+    // Null, with the line reported as a problem, when the line or image is
+    // refused: a file whose lines were refused is no successful import.
+    std::unique_ptr<CBasicConfigurationBase> Parse(const SystemConfigFileLine& line)
     {
         if (line.parsed.error != ConfigLineError::None) {
-            Report(line, ConfigLineErrorText(line.parsed.error), problem);
+            Report(line, ConfigLineErrorText(line.parsed.error));
             return nullptr;
         }
         const std::vector<std::uint8_t>& image = line.parsed.line.image;
         if (image.size() < CConfigBaseType::kImageHeaderSize || image[2] != m_expectedType) {
-            Report(line, FormatUnitErrorText(kUnitInvalidFileType), problem);
+            Report(line, FormatUnitErrorText(kUnitInvalidFileType));
             return nullptr;
         }
         std::unique_ptr<CBasicConfigurationBase> config;
@@ -119,14 +129,14 @@ private:
         else
             config = TryMake<CBasicConfigurationBase>(m_expectedType);
         if (!config) {
-            Report(line, "Memory allocation failed!", problem);
+            Report(line, "Memory allocation failed!");
             return nullptr;
         }
         config->ResetAll();
         std::uint32_t consumed = 0;
         const int result = config->LoadImage(image, consumed, nullptr);
         if (result < 0) {
-            Report(line, FormatUnitErrorText(result), problem);
+            Report(line, FormatUnitErrorText(result));
             return nullptr;
         }
         return config;
@@ -134,18 +144,19 @@ private:
 
     int SendAndWait(const CConfigBaseType& config, const std::string& name, int groups, int flag)
     {
+        m_sent = true;
         return SendConfigurationAndWait(m_unit, config, name, groups, flag, kSendWaitSeconds);
     }
 
     void ReportSendResult(const SystemConfigFileLine& line, int result)
     {
         if (result != 0)
-            Report(line, UnitWriteResultText(result), true);
+            Report(line, UnitWriteResultText(result));
     }
 
     void ImportSystemSettings(const SystemConfigFileLine& line)
     {
-        const std::unique_ptr<CBasicConfigurationBase> config = Parse(line, true);
+        const std::unique_ptr<CBasicConfigurationBase> config = Parse(line);
         if (!config)
             return;
         ReportSendResult(line, SendAndWait(*config, std::string(kSystemConfigTemporaryName), kSystemSettingsGroups,
@@ -154,11 +165,11 @@ private:
 
     void ImportPreset(const SystemConfigFileLine& line)
     {
-        const std::unique_ptr<CBasicConfigurationBase> config = Parse(line, false);
+        const std::unique_ptr<CBasicConfigurationBase> config = Parse(line);
         if (!config)
             return;
         if (line.parsed.line.name.empty()) {
-            Report(line, "A preset without a name cannot be imported.", true);
+            Report(line, "A preset without a name cannot be imported.");
             return;
         }
         // The names the presets window would make, and no others: a name reaches
@@ -168,8 +179,7 @@ private:
             Report(line,
                    platform::Format("The preset name \"%s\" holds characters other than letters, digits, space and "
                                     "\"%s\"; the preset is not imported.",
-                                    FieldExcerpt(line.parsed.line.name), std::string(kPresetNameChars.substr(63))),
-                   true);
+                                    FieldExcerpt(line.parsed.line.name), std::string(kPresetNameChars.substr(63))));
             return;
         }
         const std::string& name = *validName;
@@ -198,6 +208,7 @@ private:
     std::uint32_t m_expectedType = kSoftwareTypePots;
     SystemConfigImportResult m_result;
     std::size_t m_unlisted = 0;
+    bool m_sent = false; // a write was begun: the unit is read again
 };
 
 } // namespace
@@ -223,7 +234,7 @@ bool BuildSystemConfigFile(CKplBase& unit, std::string& bytes, std::string& mess
             const CQx4ConfigBase* preset = storage->GetConfig(FindPresetFileName(*storage, name), false);
             ConfigImageLine line{name, {}};
             if (preset == nullptr || !WriteImage(*preset, kPresetGroups, line.image)) {
-                message = platform::Format("The preset %s cannot be exported.", name);
+                message = platform::Format("The preset %s cannot be exported.", QuotableText(name));
                 return false;
             }
             presets.push_back(std::move(line));
@@ -239,7 +250,7 @@ bool ExportSystemConfig(CKplBase& unit, const std::filesystem::path& path, std::
     if (!BuildSystemConfigFile(unit, bytes, message))
         return false;
     if (!platform::WriteFileAtomically(path, bytes)) {
-        message = platform::Format("The file %s could not be written.", path.string());
+        message = platform::Format("The file %s could not be written.", QuotableText(path.string()));
         return false;
     }
     message = std::string(kSystemConfigExported);
@@ -248,6 +259,8 @@ bool ExportSystemConfig(CKplBase& unit, const std::filesystem::path& path, std::
 
 std::string SystemConfigImportResult::FinalText() const
 {
+    if (holdsNothing)
+        return std::string(kSystemConfigFileHoldsNone);
     return std::string(problem ? kSystemConfigImportProblems : kSystemConfigImported);
 }
 

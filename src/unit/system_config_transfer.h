@@ -22,6 +22,8 @@ inline constexpr std::string_view kSystemConfigExported = "Settings successfully
 inline constexpr std::string_view kSystemConfigImported = "System configuration successfully imported.";
 inline constexpr std::string_view kSystemConfigImportProblems =
     "Problems occured during import of the system configuartion.";
+inline constexpr std::string_view kSystemConfigFileHoldsNone =
+    "This file holds no system configuration: no system settings and no preset line. Nothing was imported.";
 // The unit file the system settings are written to, and the preset files' form.
 inline constexpr std::string_view kSystemConfigTemporaryName = "R:TMPCFGB.CFG";
 
@@ -37,20 +39,25 @@ bool ExportSystemConfig(CKplBase& unit, const std::filesystem::path& path, std::
 
 struct SystemConfigImportResult {
     bool problem = false;
+    // The file has no system-settings or preset line: nothing was sent, not
+    // even the unit's re-read.
+    bool holdsNothing = false;
     // Each refused line or failed write, in file order ("Line 3: Wrong file version!"):
     // the first 20, then one line with the count of the rest.
     std::vector<std::string> messages;
     // The unit object was destroyed during a wait: it must not be touched again.
     bool unitGone = false;
 
-    // The closing message: the problems text or the success text.
+    // The closing message: the problems text, the text of a file without a
+    // configuration, or the success text.
     std::string FinalText() const;
 };
 
 // Asked before a preset of the same name but other content is replaced; true replaces it.
 using ReplacePresetQuestion = std::function<bool(const std::string& question)>;
 
-// Imports the file's bytes into the unit, then has the unit read again.
+// Imports the file's bytes into the unit, then has the unit read again when
+// anything was sent. Every refused line, a preset's too, is a problem.
 SystemConfigImportResult ImportSystemConfig(CKplBase& unit, std::string_view bytes, const ReplacePresetQuestion& ask);
 // The same for a file; a file that cannot be read is a problem with its message
 // and nothing is sent.

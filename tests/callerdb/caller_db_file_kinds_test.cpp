@@ -6,6 +6,7 @@
 
 #include "support/child_process.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,6 +115,51 @@ TEST(CallerDbFileKinds, AFifoSwappedInDuringTheOpenNeverHoldsItUp)
     const std::optional<int> code = child.WaitForExit(std::chrono::seconds(120));
     ASSERT_TRUE(code.has_value()) << "an open did not come back";
     EXPECT_EQ(*code, 0) << child.Stdout() << child.Stderr();
+}
+
+// Whether another process sees a lock on the engine's lock bytes of the file
+// (from 1 GiB on), as a program that checks for other users before it
+// removes the write-ahead log would: 1 locked, 0 free.
+int LockSeenByAnotherProcess(const std::filesystem::path& file)
+{
+    testsupport::ChildProcess child([&file] {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0x40000000;
+        lock.l_len = 512;
+        if (fd < 0 || ::fcntl(fd, F_GETLK, &lock) != 0)
+            return 2;
+        return lock.l_type == F_UNLCK ? 0 : 1;
+    });
+    return child.WaitForExit(std::chrono::seconds(30)).value_or(3);
+}
+
+// Opening the file once more in the same process (a second store, the
+// database settings' check) keeps the locks the engine holds on it for the
+// connection already open: a lock dropped under it lets another program take
+// the file for unused and delete the write-ahead log and shared memory in use.
+TEST(CallerDbFileKinds, OpeningTheFileAgainKeepsTheLocksOfTheOpenConnection)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path file = dir.Path() / "caller.db";
+    CallerDbStore first;
+    ASSERT_EQ(first.Open(file, false), CallerDbOpenStatus::Opened) << first.GetLastError();
+    CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
+    ASSERT_TRUE(first.WriteCaller(anna));
+    SqliteConnection reader;
+    ASSERT_TRUE(reader.Open(file.string(), false));
+    SqliteReadTransaction reading(reader);
+    SqliteStatement read = reader.Prepare("SELECT COUNT(*) FROM QX4_Anrufer");
+    ASSERT_TRUE(read.Step());
+    ASSERT_EQ(LockSeenByAnotherProcess(file), 1) << "the engine holds no lock on the file to begin with";
+
+    CallerDbStore second;
+    ASSERT_EQ(second.Open(file, false), CallerDbOpenStatus::Opened) << second.GetLastError();
+    EXPECT_EQ(LockSeenByAnotherProcess(file), 1);
+    second.Close();
+    EXPECT_EQ(LockSeenByAnotherProcess(file), 1);
 }
 
 TEST(CallerDbFileKinds, AMissingFileIsCreatedAndSaidOnce)

@@ -379,7 +379,9 @@ TEST_F(CallerDbFixture, WritersWithoutFullTextSearchKeepWritingAndAreFollowed)
 }
 
 // A table of another definition (an earlier build's names with the topics'
-// ends) is made anew and filled in steps; rows are read meanwhile.
+// ends) is made anew and filled in steps; rows are read meanwhile. Another
+// program changed the file's objects, and may have written callers the notes
+// missed while it did: the numbers and topics are made anew too.
 TEST_F(CallerDbFixture, AnIndexOfAnotherDefinitionIsMadeAnew)
 {
     CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
@@ -391,10 +393,11 @@ TEST_F(CallerDbFixture, AnIndexOfAnotherDefinitionIsMadeAnew)
                               "Vorname, TopicEnd, tokenize='trigram');"));
     ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
     EXPECT_FALSE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
-    EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+    EXPECT_FALSE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
     EXPECT_THAT(Found(store, "*ening"), ElementsAre("Berg,Anna"));
     CatchUpSearchIndex(store);
     EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
+    EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
     EXPECT_THAT(Column("SELECT COUNT(*) FROM pragma_table_info('QX4_SearchNames')"), ElementsAre("2"));
     EXPECT_THAT(Found(store, "*ening"), ElementsAre("Berg,Anna"));
     EXPECT_THAT(Found(store, "*nna"), ElementsAre("Berg,Anna"));

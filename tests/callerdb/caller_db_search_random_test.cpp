@@ -4,6 +4,8 @@
 // another program's changes are only noted, and once they are caught up.
 // A few callers have texts longer than the index keeps (another program
 // stored them), with words before, across and beyond the kept part.
+// Another program stores values of every kind in the text columns: numbers,
+// reals, blobs, NULL, and texts and blobs with a zero byte in them.
 // QX4_SEARCH_SEED=<n> runs the seed a failure printed.
 #include "caller_db_test_support.h"
 
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <utility>
 
 using namespace caller_db_test;
 
@@ -82,6 +85,32 @@ public:
         return caller;
     }
 
+    // A value of any kind another program may store in a text column, as an
+    // expression over ?1 and the text to bind to it: a text, a number, a real,
+    // a blob, NULL, or a text or blob with a zero byte in it, and words after
+    // the zero.
+    std::pair<std::string, std::string> StoredValue(const std::string& text)
+    {
+        const std::string zeroInside = text + std::string(1, '\0') + Topic();
+        switch (Below(10)) {
+        case 0:
+            return {"CAST(?1 AS INTEGER)", std::to_string(Below(100000))};
+        case 1:
+            return {"CAST(?1 AS REAL)", std::to_string(Below(1000)) + ".5"};
+        case 2:
+            return {"CAST(?1 AS BLOB)", text};
+        case 3:
+            return {"nullif(?1, ?1)", text};
+        case 4:
+            return {"?1", zeroInside};
+        case 5:
+        case 6:
+            return {"CAST(?1 AS BLOB)", zeroInside};
+        default:
+            return {"?1", text};
+        }
+    }
+
     // A piece of one of the texts (whole characters) or random letters, with
     // wildcards put in.
     std::string Word(const std::vector<std::string>& texts)
@@ -147,8 +176,15 @@ std::vector<std::string> Texts(SqliteConnection& sql)
                                        "ALL SELECT Thema FROM QX4_Anrufer UNION ALL SELECT PhoneNumber FROM "
                                        "QX4_PhoneNumbers");
     while (rows.Step()) {
-        if (!rows.IsNull(0) && !rows.Text(0).empty())
-            texts.push_back(rows.Text(0));
+        // The pieces on either side of a zero byte, each a text to search for;
+        // those after one count many times, as few of the texts hold one.
+        const std::string text = rows.Text(0);
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = std::min(text.find('\0', start), text.size());
+            for (int copies = start == 0 ? 1 : 20; end > start && copies > 0; --copies)
+                texts.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
     }
     // The ends of long texts on their own, so that many words stand across
     // and beyond the part the index keeps.
@@ -171,6 +207,23 @@ TEST_F(CallerDbFixture, RandomSearchesFindWhatReadingEveryRowFinds)
     for (int i = 0; i < kCallers; ++i) {
         CCallerInfo caller = random.Caller();
         ASSERT_TRUE(store.WriteCaller(caller)) << store.GetLastError();
+    }
+    // Another program stores values of other kinds in some of them.
+    SqliteConnection& other = Sql();
+    const auto storeValue = [&](const std::string& statement, const std::string& text) {
+        const auto [value, bound] = random.StoredValue(text);
+        std::string sql = statement;
+        sql.replace(sql.find("{v}"), 3, value);
+        SqliteStatement change = other.Prepare(sql);
+        change.Bind(1, std::string_view(bound));
+        EXPECT_TRUE(change.Run()) << sql << ": " << other.LastError();
+    };
+    for (int i = 0; i < kCallers / 2; ++i) {
+        const std::string id = std::to_string(2 + random.Below(kCallers));
+        const char* column = random.Chance(60) ? "Thema" : random.Chance(50) ? "Name" : "Telefon";
+        storeValue(platform::Format("UPDATE QX4_Anrufer SET %s = {v} WHERE AnruferID = %s", column, id),
+                   random.Topic());
+        storeValue("UPDATE QX4_PhoneNumbers SET PhoneNumber = {v} WHERE AnruferID = " + id, random.Number());
     }
     CallerDbStore plain;
     ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened);
@@ -207,24 +260,28 @@ TEST_F(CallerDbFixture, RandomSearchesFindWhatReadingEveryRowFinds)
     compare("index filled");
 
     // Another program changes callers and numbers: the index only notes them.
-    SqliteConnection& other = Sql();
     for (int i = 0; i < kCallers / 5; ++i) {
         const std::string id = std::to_string(2 + random.Below(kCallers));
         const std::string statements[] = {
-            "UPDATE QX4_Anrufer SET Thema = ?1 WHERE AnruferID = " + id,
-            "UPDATE QX4_Anrufer SET Name = ?1 WHERE AnruferID = " + id,
+            "UPDATE QX4_Anrufer SET Thema = {v} WHERE AnruferID = " + id,
+            "UPDATE QX4_Anrufer SET Name = {v} WHERE AnruferID = " + id,
             "INSERT OR REPLACE INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (" + id +
-                ", '0471', 'Neu', ?1, ?1)",
-            "INSERT INTO QX4_Anrufer (Telefon, Name, Vorname, Thema) VALUES (NULL, ?1, '', ?1)",
-            "UPDATE QX4_PhoneNumbers SET PhoneNumber = ?1 WHERE AnruferID = " + id,
+                ", '0471', 'Neu', ?1, {v})",
+            "INSERT INTO QX4_Anrufer (Telefon, Name, Vorname, Thema) VALUES (NULL, ?1, '', {v})",
+            "UPDATE QX4_PhoneNumbers SET PhoneNumber = {v} WHERE AnruferID = " + id,
             "UPDATE QX4_PhoneNumbers SET AnruferID = " + id +
                 " WHERE ID = (SELECT MAX(ID) FROM QX4_PhoneNumbers) "
                 "AND ?1 IS NOT NULL",
             "DELETE FROM QX4_Anrufer WHERE AnruferID = " + id + " AND ?1 IS NOT NULL",
         };
         const std::size_t which = static_cast<std::size_t>(random.Below(static_cast<int>(std::size(statements))));
+        const std::string text = which == 4 ? random.Number() : random.Chance(15) ? random.LongTopic() : random.Topic();
+        if (statements[which].find("{v}") != std::string::npos) {
+            storeValue(statements[which], text);
+            continue;
+        }
         SqliteStatement change = other.Prepare(statements[which]);
-        change.Bind(1, which == 4 ? random.Number() : random.Chance(15) ? random.LongTopic() : random.Topic());
+        change.Bind(1, text);
         ASSERT_TRUE(change.Run()) << statements[which] << ": " << other.LastError();
     }
     ASSERT_NE(Column("SELECT COUNT(*) FROM QX4_SearchChanges").at(0), "0");

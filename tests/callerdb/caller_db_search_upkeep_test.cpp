@@ -14,8 +14,12 @@
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <utility>
 
 using namespace caller_db_test;
@@ -46,6 +50,22 @@ void AddCallers(SqliteConnection& sql, int count, int first = 2)
         << sql.LastError();
 }
 
+// A clock for the upkeep's budget that the test moves on: the check of the
+// index's contents falls due without waiting.
+struct MovableClock {
+    std::shared_ptr<std::chrono::steady_clock::duration> ahead =
+        std::make_shared<std::chrono::steady_clock::duration>();
+    caller_db_search_index::StepBudget Budget() const
+    {
+        caller_db_search_index::StepBudget budget;
+        budget.clock = [ahead = ahead] {
+            return std::chrono::steady_clock::now() + *ahead;
+        };
+        return budget;
+    }
+    void PastTheNextCheck() { *ahead += caller_db_search_index::kCountCheckInterval + std::chrono::seconds(1); }
+};
+
 class SearchUpkeep : public CallerDbFixture {
 protected:
     std::int64_t Rows(const std::string& table) { return Count(Sql(), "SELECT COUNT(*) FROM " + table); }
@@ -55,6 +75,37 @@ protected:
     {
         ASSERT_TRUE(Sql().Execute("UPDATE QX4_SearchBuild SET NextId = NULL; INSERT INTO QX4_SearchBuild VALUES (0, "
                                   "NULL), (1, NULL) ON CONFLICT DO NOTHING;"));
+    }
+
+    // The file anew with the callers AddCallers writes, the index caught up,
+    // and the budget's clock the test's.
+    void StartWith(int callers, const MovableClock& clock)
+    {
+        store.Close();
+        ASSERT_TRUE(Sql().Execute("DELETE FROM QX4_Anrufer; DELETE FROM QX4_PhoneNumbers;"));
+        ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened);
+        store.SetSearchUpkeepBudget(clock.Budget());
+        AddCallers(Sql(), callers);
+        CatchUpSearchIndex(store);
+        ASSERT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+    }
+
+    // Another program drops the index's triggers for a bulk write and puts
+    // them back as they were.
+    void WriteWithTriggersDropped(const std::string& writes)
+    {
+        std::vector<std::pair<std::string, std::string>> triggers;
+        {
+            SqliteStatement saved = Sql().Prepare("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'");
+            while (saved.Step())
+                triggers.emplace_back(saved.Text(0), saved.Text(1));
+        }
+        ASSERT_EQ(triggers.size(), 18u); // six of each set
+        for (const auto& [name, sql] : triggers)
+            ASSERT_TRUE(Sql().Execute("DROP TRIGGER " + name));
+        ASSERT_TRUE(Sql().Execute(writes));
+        for (const auto& [name, sql] : triggers)
+            ASSERT_TRUE(Sql().Execute(sql)) << Sql().LastError();
     }
 
     // The search through the index finds what reading every row finds.
@@ -131,7 +182,8 @@ TEST_F(SearchUpkeep, TextsLongerThanTheIndexKeepsAreFoundAndEndTheirStep)
     AddCallers(Sql(), 10);
     const std::string fill = std::string(caller_db_search_index::kIndexedChars, 'a');
     ASSERT_TRUE(Sql().Execute(
-        "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (100, '0309', 'Long', 'Topic', "
+        "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (100, '0309', 'Long', "
+        "'Topic', "
         "'start ' || replace(hex(zeroblob(25000000)), '00', 'ab') || ' middleword ' || "
         "replace(hex(zeroblob(10)), '00', 'cd') || ' endword');"
         "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (101, '0310', 'Long', '" +
@@ -201,16 +253,18 @@ TEST_F(SearchUpkeep, ValuesOfEveryKindAreIndexedAndFound)
         "(100, 4711, 'Number', 'Topic', 12345), (101, '0311', 'Blob', 'Topic', CAST('blobword' AS BLOB)), "
         "(102, '0312', 'Zero', 'Topic', 'before' || char(0) || ' zeroword'), "
         "(103, '0313', 'Long', 'Blob', CAST('longblob ' || replace(hex(zeroblob(25000)), '00', 'xy') || ' tailword' "
-        "AS BLOB)), (104, X'30333134', 'Blob', 'Number', NULL), (105, NULL, 'No', 'Number', 'nothing');"
+        "AS BLOB)), (104, X'30333134', 'Blob', 'Number', NULL), (105, NULL, 'No', 'Number', 'nothing'), "
+        "(106, '0316', 'BlobNul', 'Topic', CAST('blobnul' || char(0) || 'after' AS BLOB));"
         "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) VALUES (4711, 'Private', 100), "
         "(CAST('0311' AS BLOB), 'Private', 101), ('0312', 'Private', 102), ('0313', 'Private', 103);"));
     CatchUpSearchIndex(store);
     ASSERT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
     ASSERT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
-    EXPECT_EQ(Rows("QX4_SearchCallers"), 16);
+    EXPECT_EQ(Rows("QX4_SearchCallers"), 17);
     EXPECT_EQ(Rows("QX4_SearchLongTexts WHERE Kind = 0 AND Id = 103"), 1);
+    EXPECT_EQ(Rows("QX4_SearchLongTexts WHERE Kind = 0 AND Id = 106"), 1);
     ExpectSameAsRows({"12345", "*345", "blobword", "zeroword", "longblob", "tailword", "*word", "4711", "0311", "*314",
-                      "nothing", "Topic", "*ob"});
+                      "nothing", "Topic", "*ob", "*after", "after", "blobnul*"});
     // The same brought up to date after another program's change.
     ASSERT_TRUE(Sql().Execute("UPDATE QX4_Anrufer SET Thema = 'changed' || char(0) || ' afterzero', Name = 'Nul' || "
                               "char(0) || 'lname' WHERE AnruferID = 5"));
@@ -227,7 +281,8 @@ TEST_F(SearchUpkeep, ALongNameIsACandidateOnlyWhereTheNamesTrigramsAreRead)
     const std::string name = std::string(caller_db_search_index::kIndexedChars, 'a') + "qqzz";
     ASSERT_TRUE(Sql().Execute(
         "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (101, '0310', 'Long', '" + name +
-        "', 'short'); INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) VALUES ('0310', 'Private', 101);"));
+        "', 'short'); INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) VALUES ('0310', 'Private', "
+        "101);"));
     CatchUpSearchIndex(store);
     ASSERT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
     ASSERT_EQ(Rows("QX4_SearchWordLongTexts WHERE Kind = 0 AND Id = 101"), 1);
@@ -268,6 +323,94 @@ TEST_F(SearchUpkeep, TheLargestIdEndsAFill)
         EXPECT_EQ(Rows("QX4_SearchCallers WHERE rowid = 9223372036854775807"), 1);
         EXPECT_EQ(Rows("QX4_SearchCallers"), rows);
     }
+}
+
+// The WAL frames the last checkpoint wrote back to the file: nBackfill of the
+// WAL index the engine keeps in "<file>-shm". 0 until a checkpoint ran since
+// the WAL began anew.
+std::uint32_t FramesCheckpointed(const std::string& file)
+{
+    std::ifstream index(file + "-shm", std::ios::binary);
+    index.seekg(96); // after the two copies of the index's header
+    std::uint32_t frames = 0;
+    index.read(reinterpret_cast<char*>(&frames), sizeof frames);
+    return index ? frames : 0;
+}
+
+// The numbers and topics' upkeep on a connection of its own, whose automatic
+// checkpoint is due after far fewer WAL pages than a step of these callers
+// writes; the index is to be filled anew and the WAL is empty.
+class HeldCheckpoints : public SearchUpkeep {
+protected:
+    static constexpr unsigned kCheckpointPages = 20;
+
+    void SetUp() override
+    {
+        SearchUpkeep::SetUp();
+        CatchUpSearchIndex(store);
+        AddCallers(Sql(), 3000);
+        ASSERT_TRUE(worker.Open(file, false));
+        ASSERT_TRUE(worker.Execute(
+            platform::Format("PRAGMA wal_autocheckpoint=%u; PRAGMA synchronous=FULL", kCheckpointPages)));
+        ASSERT_TRUE(upkeep.Prepare());
+        FillAnew();
+        EmptyWal();
+    }
+
+    void EmptyWal()
+    {
+        ASSERT_TRUE(Sql().Execute("PRAGMA wal_checkpoint(TRUNCATE)")) << Sql().LastError();
+        ASSERT_EQ(WalSize(), 0u);
+        ASSERT_EQ(FramesCheckpointed(file), 0u);
+    }
+
+    std::uintmax_t WalSize() const { return std::filesystem::file_size(file + "-wal"); }
+
+    const std::string file = File().string();
+    SqliteConnection worker;
+    caller_db_search_index::SearchIndexUpkeep upkeep{worker, SearchIndex::NumbersAndTopics};
+};
+
+// A step's commit writes thousands of WAL pages and would end in the
+// engine's checkpoint, which took several times the step's own time: the
+// step leaves it to its connection's owner, who runs it between steps; the
+// connection's other writes checkpoint and sync as before.
+TEST_F(HeldCheckpoints, AStepLeavesItsCheckpointForLater)
+{
+    EXPECT_FALSE(worker.CheckpointHeldBack()) << "nothing written yet";
+
+    upkeep.Step();
+    EXPECT_GT(Rows("QX4_SearchCallers"), 0);
+    EXPECT_GT(WalSize(), kCheckpointPages * 4096u);
+    EXPECT_EQ(FramesCheckpointed(file), 0u) << "the step's commit checkpointed";
+
+    EXPECT_TRUE(worker.CheckpointHeldBack());
+    EXPECT_GT(FramesCheckpointed(file), kCheckpointPages);
+    EXPECT_FALSE(worker.CheckpointHeldBack()) << "run once";
+
+    // An edit of the connection's own, outside a step: checkpointed and
+    // synced as before.
+    EXPECT_EQ(Count(worker, "PRAGMA synchronous"), 2);
+    EmptyWal();
+    ASSERT_TRUE(worker.Execute("UPDATE QX4_Anrufer SET Thema = Thema || ' edited'"));
+    EXPECT_GT(FramesCheckpointed(file), kCheckpointPages);
+}
+
+// An owner that never runs the checkpoint between steps: each step runs the
+// one its predecessor left before it writes, and the WAL stays about one
+// step's size rather than growing with every step.
+TEST_F(HeldCheckpoints, ACheckpointLeftUndoneRunsBeforeTheNextStep)
+{
+    upkeep.SetBudget(Budget(500, 1 << 30, false));
+    ASSERT_TRUE(upkeep.Step());
+    const std::uintmax_t oneStep = WalSize();
+    int steps = 1;
+    while (upkeep.Step() && steps < 100)
+        ++steps;
+    EXPECT_GE(steps, 6);
+    EXPECT_EQ(Rows("QX4_SearchCallers"), 3000);
+    // Steps differ in size: a bound well below what six steps write.
+    EXPECT_LT(WalSize(), 3 * oneStep);
 }
 
 // Another program's bulk edit of more callers than the notes keep: the
@@ -340,18 +483,21 @@ TEST_F(SearchUpkeep, HandEditsOfTheIndexAreNoticed)
         bool afterTheWrites;
         bool writesFailMeanwhile;
         bool noticedAtTheOpen;
+        bool noticedBeforeAStep; // the search reads rows at once
     };
     const Case cases[] = {
-        {"triggers dropped for a bulk load and put back", "", false, false, false},
-        {"notes emptied", "DELETE FROM QX4_SearchChanges; DELETE FROM QX4_SearchWordChanges;", true, false, true},
+        {"triggers dropped for a bulk load and put back", "", false, false, false, false},
+        {"notes emptied", "DELETE FROM QX4_SearchChanges; DELETE FROM QX4_SearchWordChanges;", true, false, true,
+         false},
         {"a trigger that notes nothing",
-         "DROP TRIGGER QX4_SearchChanges_CallerUpdate; CREATE TRIGGER QX4_SearchChanges_CallerUpdate AFTER UPDATE OF "
+         "DROP TRIGGER QX4_SearchChanges_CallerUpdate; CREATE TRIGGER QX4_SearchChanges_CallerUpdate AFTER "
+         "UPDATE OF "
          "Thema ON QX4_Anrufer BEGIN SELECT 1; END;",
-         false, false, false},
+         false, false, false, true},
         {"notes table of other columns",
          "DROP TABLE QX4_SearchChanges; CREATE TABLE QX4_SearchChanges (Id INTEGER, Note TEXT); CREATE INDEX "
          "QX4_SearchChanges_Id ON QX4_SearchChanges (Id);",
-         false, true, false},
+         false, true, false, false},
     };
     const std::string writes = "UPDATE QX4_Anrufer SET Thema = 'edited' || AnruferID WHERE AnruferID < 52;"
                                "INSERT INTO QX4_Anrufer (Telefon, Name, Vorname, Thema) VALUES ('0477', 'Added', "
@@ -365,18 +511,7 @@ TEST_F(SearchUpkeep, HandEditsOfTheIndexAreNoticed)
         CatchUpSearchIndex(store);
         ASSERT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
         if (std::string(c.edit).empty()) {
-            std::vector<std::pair<std::string, std::string>> triggers;
-            {
-                SqliteStatement saved = Sql().Prepare("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'");
-                while (saved.Step())
-                    triggers.emplace_back(saved.Text(0), saved.Text(1));
-            }
-            ASSERT_EQ(triggers.size(), 18u); // six of each set
-            for (const auto& [name, sql] : triggers)
-                ASSERT_TRUE(Sql().Execute("DROP TRIGGER " + name));
-            ASSERT_TRUE(Sql().Execute(writes));
-            for (const auto& [name, sql] : triggers)
-                ASSERT_TRUE(Sql().Execute(sql)) << Sql().LastError();
+            WriteWithTriggersDropped(writes);
         } else {
             if (c.afterTheWrites)
                 ASSERT_TRUE(Sql().Execute(writes));
@@ -392,6 +527,10 @@ TEST_F(SearchUpkeep, HandEditsOfTheIndexAreNoticed)
             if (!c.afterTheWrites)
                 ASSERT_TRUE(Sql().Execute(writes)) << Sql().LastError();
         }
+        if (c.noticedBeforeAStep) {
+            EXPECT_FALSE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+            EXPECT_THAT(Found(store, "edited7"), ElementsAre("Caller7,Test"));
+        }
         if (c.noticedAtTheOpen) {
             store.Close();
             ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened);
@@ -401,6 +540,272 @@ TEST_F(SearchUpkeep, HandEditsOfTheIndexAreNoticed)
         EXPECT_THAT(Found(store, "edited7"), ElementsAre("Caller7,Test"));
         EXPECT_THAT(Found(store, "added"), ElementsAre("Added,One", "Added,Two"));
         ExpectSameAsRows({"edited*", "topic9", "topic299", "*ded"});
+    }
+}
+
+// Another program's tables whose names begin as the upkeep's discarded ones do:
+// a name is never run as SQL, a table that is not of the program's own form is
+// left as it is, and the program's own discarded tables are emptied and
+// dropped as ever. Each name in a file of its own, whose index is made anew.
+TEST_F(SearchUpkeep, TablesOfOtherProgramsWithNamesLikeDiscardedOnesAreLeftAlone)
+{
+    const std::string prefix = "QX4_SearchDiscarded";
+    struct Case {
+        std::string name;
+        bool ours;          // of the program's own form: emptied and dropped with the rest
+        std::string before; // a table of the program's form made first, or empty
+    };
+    const std::string injected =
+        prefix + "8\"; DELETE FROM QX4_Anrufer; CREATE TEMP TABLE IF NOT EXISTS QX4_SearchDiscarded8 (x); --";
+    const Case cases[] = {
+        {injected, false, ""},
+        {injected, false, prefix + "8"},
+        {prefix + "9\" (x); DROP TABLE QX4_Anrufer; --", false, ""},
+        {prefix + "3]; DELETE FROM QX4_Anrufer; --", false, ""},
+        {prefix + "4`; DELETE FROM QX4_Anrufer; --", false, ""},
+        {prefix + "5'; DELETE FROM QX4_Anrufer; --", false, ""},
+        {prefix + "6_data\"; DELETE FROM QX4_PhoneNumbers; --", false, ""},
+        {prefix + "7 ; DELETE FROM QX4_Anrufer", false, ""},
+        {prefix + std::string(20000, 'x') + "\"; DELETE FROM QX4_Anrufer; --", false, ""},
+        {prefix + std::string(20000, '1'), false, ""},
+        {prefix, false, ""},
+        {prefix + "X", false, ""},
+        {prefix + "12_notes", false, ""},
+        {prefix + "3_data2", false, ""},
+        {prefix + "_data", false, ""},
+        {"qx4_searchdiscarded5", false, ""},
+        {prefix + "1234567890", false, ""},
+        {prefix + "77", true, ""},
+        {prefix + "78_content", true, ""},
+    };
+    const auto quoted = [](const std::string& name) {
+        std::string text = "\"";
+        for (const char c : name)
+            text += c == '"' ? std::string("\"\"") : std::string(1, c);
+        return text + "\"";
+    };
+    int at = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 80));
+        const std::filesystem::path file = dir.Path() / ("hostile" + std::to_string(at++) + ".db");
+        CallerDbStore callers;
+        ASSERT_EQ(callers.Open(file, false), CallerDbOpenStatus::Opened) << callers.GetLastError();
+        SqliteConnection other;
+        ASSERT_TRUE(other.Open(file.string(), false));
+        AddCallers(other, 3);
+        CatchUpSearchIndex(callers);
+        if (!c.before.empty())
+            ASSERT_TRUE(other.Execute("CREATE TABLE " + c.before + " (x); INSERT INTO " + c.before + " VALUES (1);"));
+        ASSERT_TRUE(other.Execute("CREATE TABLE " + quoted(c.name) + " (x); INSERT INTO " + quoted(c.name) +
+                                  " VALUES ('kept');"))
+            << other.LastError();
+        // A hand edit of a trigger: the set is made anew and its tables discarded.
+        ASSERT_TRUE(other.Execute("DROP TRIGGER QX4_SearchChanges_CallerInsert"));
+        // Bounded here: a step that keeps failing must fail the case, not hold it.
+        int steps = 0;
+        while (callers.MaintainSearchIndex() && ++steps < 200) {}
+        EXPECT_LT(steps, 200);
+        EXPECT_EQ(Count(other, "SELECT COUNT(*) FROM QX4_Anrufer"), 3);
+        EXPECT_EQ(Count(other, "SELECT COUNT(*) FROM QX4_PhoneNumbers"), 3);
+        SqliteStatement left = other.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE name = ?");
+        ASSERT_TRUE(left.Bind(1, c.name).Step());
+        EXPECT_EQ(left.Int(0), c.ours ? 0 : 1);
+        if (!c.ours)
+            EXPECT_EQ(Count(other, "SELECT COUNT(*) FROM " + quoted(c.name) + " WHERE x = 'kept'"), 1);
+        SqliteStatement discarded =
+            other.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'QX4_SearchDiscarded%' AND name <> ?");
+        ASSERT_TRUE(discarded.Bind(1, c.name).Step());
+        EXPECT_EQ(discarded.Int(0), 0) << "a discarded table of the program's own is left";
+        EXPECT_TRUE(caller_db_search_index::IsReady(other, SearchIndex::NumbersAndTopics));
+        EXPECT_THAT(Found(callers, "topic3"), ElementsAre("Caller3,Test"));
+    }
+}
+
+// Edits of other programs that leave every row count as it was, while the
+// index missed them: the index is found out of step with the tables, by the
+// running store or at the next open, and made anew; the search finds what
+// reading every row finds.
+TEST_F(SearchUpkeep, EditsThatKeepTheRowCountsAreNoticed)
+{
+    struct Case {
+        const char* name;
+        bool triggersDropped; // else the change notes are emptied by hand
+        bool reopened;
+    };
+    const Case cases[] = {
+        {"triggers dropped for a bulk update and put back", true, false},
+        {"triggers dropped for a bulk update and put back, then reopened", true, true},
+        {"change notes emptied by hand", false, false},
+        {"change notes emptied by hand, then reopened", false, true},
+    };
+    const std::string writes = "UPDATE QX4_Anrufer SET Thema = 'edited' || AnruferID, Name = 'Renamed' || AnruferID "
+                               "WHERE AnruferID < 52; UPDATE QX4_PhoneNumbers SET PhoneNumber = '0455' || AnruferID "
+                               "WHERE AnruferID BETWEEN 100 AND 120;";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovableClock clock;
+        StartWith(300, clock);
+        if (c.triggersDropped) {
+            WriteWithTriggersDropped(writes);
+        } else {
+            ASSERT_TRUE(Sql().Execute(writes));
+            ASSERT_TRUE(Sql().Execute("DELETE FROM QX4_SearchChanges; DELETE FROM QX4_SearchWordChanges;"));
+        }
+        if (c.reopened) {
+            store.Close();
+            ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened);
+            store.SetSearchUpkeepBudget(clock.Budget());
+        } else {
+            clock.PastTheNextCheck();
+        }
+        CatchUpSearchIndex(store);
+        EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+        EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
+        EXPECT_THAT(Found(store, "edited7"), ElementsAre("Renamed7,Test"));
+        EXPECT_THAT(Found(store, "*named7"), ElementsAre("Renamed7,Test"));
+        EXPECT_THAT(Found(store, "*455110"), ElementsAre("Caller110,Test"));
+        ExpectSameAsRows({"edited*", "topic9", "topic51", "*named4*", "*ller4", "0455*", "030111*", "*1115"});
+    }
+}
+
+// The index's own schema changes, and those of another station running this
+// program on the same file, are accounted for: a sound index is not made
+// anew for them, however often the stations take turns.
+TEST_F(SearchUpkeep, SchemaChangesOfThisProgramDoNotRemakeASoundIndex)
+{
+    AddCallers(Sql(), 300);
+    CatchUpSearchIndex(store);
+    CallerDbStore other;
+    ASSERT_EQ(other.Open(File(), false), CallerDbOpenStatus::Opened);
+    CatchUpSearchIndex(other);
+    const std::string firstPage = "SELECT group_concat(rootpage) FROM sqlite_master WHERE name IN "
+                                  "('QX4_SearchCallers_content', 'QX4_SearchNames_content')";
+    const std::string pages = Column(firstPage).at(0);
+    // The other station makes the names anew (they were of an unknown form):
+    // a schema change of this program's own, which leaves the numbers as they
+    // are and has this store take the names as they are made.
+    ASSERT_TRUE(Sql().Execute("UPDATE QX4_SearchWordBuild SET NextId = NULL; INSERT INTO QX4_SearchWordBuild VALUES "
+                              "(0, NULL) ON CONFLICT DO NOTHING;"));
+    CatchUpSearchIndex(other);
+    const std::string namesMadeAnew = Column(firstPage).at(0);
+    EXPECT_NE(namesMadeAnew, pages);
+    for (int turn = 0; turn < 3; ++turn) {
+        CatchUpSearchIndex(store);
+        CatchUpSearchIndex(other);
+        store.Close();
+        ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened);
+        CatchUpSearchIndex(store);
+    }
+    EXPECT_EQ(Column(firstPage).at(0), namesMadeAnew) << "an index was made anew";
+    EXPECT_EQ(Rows("sqlite_master WHERE name LIKE 'QX4_SearchDiscarded%'"), 0);
+    ExpectSameAsRows({"topic9", "*ller4"});
+}
+
+// Blocks of a full-text table zeroed by another program: the engine reads
+// them without an error, as an index that holds no such words. The check of
+// the contents finds it; from then on no search uses that index, and it is
+// made anew.
+TEST_F(SearchUpkeep, ZeroedBlocksOfTheIndexAreFoundAndNotSearched)
+{
+    struct Case {
+        const char* name;
+        const char* blocks;
+    };
+    const Case cases[] = {
+        {"its structure", "id = 10"},
+        {"every seventh block", "id > 10 AND id % 7 = 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovableClock clock;
+        StartWith(3000, clock);
+        ASSERT_TRUE(
+            Sql().Execute(platform::Format("UPDATE QX4_SearchCallers_data SET block = zeroblob(length(block)) WHERE %s;"
+                                           "UPDATE QX4_SearchNames_data SET block = zeroblob(length(block)) WHERE %s;",
+                                           c.blocks, c.blocks)));
+        clock.PastTheNextCheck();
+        // Step by step, as the worker runs them between look-ups: once a
+        // step has found the index wrong, every search finds what reading
+        // rows finds.
+        bool found = false;
+        for (int step = 0; step < 1000 && !found; ++step) {
+            store.MaintainSearchIndex();
+            found = !caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics) ||
+                    !caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters);
+        }
+        EXPECT_TRUE(found);
+        ExpectSameAsRows({"topic1", "topic777", "*aller15", "Caller29", "030129*"});
+        CatchUpSearchIndex(store);
+        EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+        EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
+        EXPECT_TRUE(Sql().Execute("INSERT INTO QX4_SearchCallers (QX4_SearchCallers) VALUES ('integrity-check')"))
+            << Sql().LastError();
+        ExpectSameAsRows({"topic1", "topic777", "*aller15", "Caller29", "030129*"});
+    }
+}
+
+// An index the check found wrong is not searched while it cannot be made
+// anew yet: another station holds the write lock.
+TEST_F(SearchUpkeep, AnIndexFoundWrongIsNotSearchedWhileItWaitsToBeMadeAnew)
+{
+    MovableClock clock;
+    StartWith(3000, clock);
+    ASSERT_TRUE(Sql().Execute("UPDATE QX4_SearchCallers_data SET block = zeroblob(length(block)) WHERE id = 10;"
+                              "UPDATE QX4_SearchNames_data SET block = zeroblob(length(block)) WHERE id = 10;"));
+    clock.PastTheNextCheck();
+    SqliteConnection station;
+    ASSERT_TRUE(station.Open(File().string(), false));
+    ASSERT_TRUE(station.Execute("BEGIN IMMEDIATE"));
+    for (int step = 0; step < 10; ++step)
+        store.MaintainSearchIndex();
+    EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics)) << "made anew after all";
+    EXPECT_THAT(Found(store, "topic777"), ElementsAre("Caller777,Test"));
+    EXPECT_THAT(Found(store, "*aller777"), ElementsAre("Caller777,Test"));
+    ASSERT_TRUE(station.Execute("COMMIT"));
+    CatchUpSearchIndex(store);
+    EXPECT_TRUE(Sql().Execute("INSERT INTO QX4_SearchCallers (QX4_SearchCallers) VALUES ('integrity-check')"))
+        << Sql().LastError();
+    ExpectSameAsRows({"topic777", "*aller777"});
+}
+
+// Pages of a full-text table overwritten: the engine cannot open it, which
+// fails whatever names it. The index is made anew all the same, in a few
+// steps, and a failed attempt is not tried again before its pause.
+TEST_F(SearchUpkeep, AFullTextTableWithOverwrittenPagesIsMadeAnew)
+{
+    for (const char* table : {"QX4_SearchCallers_data", "QX4_SearchNames_data"}) {
+        SCOPED_TRACE(table);
+        store.Close();
+        sql.Close();
+        std::filesystem::remove(File());
+        WriteCallerFile(File(), 3000);
+        ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
+        CatchUpSearchIndex(store);
+        store.Close();
+        DamagePages(File(), table);
+        ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
+        MovableClock clock;
+        store.SetSearchUpkeepBudget(clock.Budget());
+        // A failed attempt waits its pause; the clock moves past it.
+        int rounds = 0;
+        for (bool readable = false; !readable && rounds < 10; ++rounds) {
+            EXPECT_LT(CatchUpSearchIndex(store), 100);
+            // An engine may open the table and meet the damage when it reads.
+            readable = Sql()
+                           .Prepare("SELECT (SELECT COUNT(*) FROM QX4_SearchCallers) + (SELECT COUNT(*) FROM "
+                                    "QX4_SearchNames)")
+                           .Step() &&
+                       caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics) &&
+                       caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters);
+            clock.PastTheNextCheck();
+        }
+        EXPECT_LE(rounds, 2);
+        EXPECT_FALSE(store.IsDamaged()) << store.GetLastError();
+        EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+        EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
+        EXPECT_EQ(Rows("QX4_SearchCallers"), 3000);
+        EXPECT_EQ(Rows("QX4_SearchNames"), 3000);
+        ExpectSameAsRows({"Caller2999", "*aller15", "030129*"});
     }
 }
 

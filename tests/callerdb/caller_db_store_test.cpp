@@ -213,6 +213,56 @@ TEST_F(CallerDbFixture, ANamelessCallerIsRefusedNotReportedAsWritten)
     EXPECT_TRUE(Column("SELECT ID FROM QX4_PhoneNumbers").empty());
 }
 
+// Another program stored a row with an id at the end of what a table gives:
+// each new row gets an id above every one the table ever gave, so none is
+// left. The write is refused with the cause named, and nothing is lost or
+// half written; the callers already there can still be changed.
+TEST_F(CallerDbFixture, ATableWhoseIdsAreUsedUpRefusesNewRowsNamingTheCause)
+{
+    struct Case {
+        const char* name;
+        const char* stored; // another program's row
+        const char* named;  // in the message
+        bool history;       // a call history entry is written, else a caller
+    };
+    const Case cases[] = {
+        {"the largest caller id", "INSERT INTO QX4_Anrufer (AnruferID, Name) VALUES (9223372036854775807, 'Last')",
+         "9223372036854775807", false},
+        {"a caller id beyond 32 bits", "INSERT INTO QX4_Anrufer (AnruferID, Name) VALUES (3000000000, 'Last')",
+         "2147483647", false},
+        {"the largest number id",
+         "INSERT INTO QX4_PhoneNumbers (ID, PhoneNumber, AnruferID) VALUES (9223372036854775807, '0999', 2)",
+         "phone number", false},
+        {"the largest history id", "INSERT INTO QX4_History (ID, AnruferID) VALUES (9223372036854775807, 2)",
+         "call history entry", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Sql().Execute("DELETE FROM QX4_Anrufer; DELETE FROM QX4_PhoneNumbers; DELETE FROM QX4_History; "
+                                  "DELETE FROM sqlite_sequence;"));
+        CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
+        ASSERT_TRUE(store.WriteCaller(anna)) << store.GetLastError();
+        ASSERT_TRUE(Sql().Execute(c.stored)) << Sql().LastError();
+        const std::vector<std::string> callers = Column("SELECT AnruferID || Name FROM QX4_Anrufer ORDER BY 1");
+        const std::vector<std::string> numbers =
+            Column("SELECT ID || PhoneNumber || AnruferID FROM QX4_PhoneNumbers ORDER BY 1");
+        const std::vector<std::string> history = Column("SELECT ID FROM QX4_History ORDER BY 1");
+        CCallerInfo bert = MakeCaller("Bach", "Bert", {"0402345"});
+        const bool written =
+            c.history ? store.WriteCallHistory("0302|9|0|0|1|0|2024/05/02 10:00:00|2024/05/02 10:01:30|1|0|0|0|x|")
+                      : store.WriteCaller(bert);
+        EXPECT_FALSE(written);
+        EXPECT_NE(store.GetLastError().find(c.named), std::string::npos) << store.GetLastError();
+        EXPECT_NE(store.GetLastError().find("another program stored"), std::string::npos) << store.GetLastError();
+        EXPECT_EQ(Column("SELECT AnruferID || Name FROM QX4_Anrufer ORDER BY 1"), callers);
+        EXPECT_EQ(Column("SELECT ID || PhoneNumber || AnruferID FROM QX4_PhoneNumbers ORDER BY 1"), numbers);
+        EXPECT_EQ(Column("SELECT ID FROM QX4_History ORDER BY 1"), history);
+        anna.m_topic = "still editable";
+        EXPECT_TRUE(store.WriteCaller(anna)) << store.GetLastError();
+        EXPECT_EQ(Stored(anna.m_callerId).m_topic, "still editable");
+    }
+}
+
 TEST_F(CallerDbFixture, DeleteRemovesExactlyTheCallerOfTheId)
 {
     CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
@@ -423,6 +473,20 @@ protected:
         return starts;
     }
 };
+
+// A text the store cannot take is quoted by its start, on one line and in its
+// direction, however long it is.
+TEST_F(CallerDbHistory, ARefusedTextIsQuotedByItsStartOnItsLine)
+{
+    std::vector<std::string> rows;
+    EXPECT_FALSE(store.ListCallHistory("week\n\u202Eyad" + std::string(100'000, 'x'), rows));
+    EXPECT_EQ(store.GetLastError(), "The call history filter \"week??yad" + std::string(11, 'x') +
+                                        "\u2026\" is not known.");
+    std::int32_t entry = 0;
+    EXPECT_FALSE(store.WriteCallBackStates("7|1\n2\x1b[2J" + std::string(100'000, '9'), entry));
+    EXPECT_EQ(store.GetLastError(), "The call-back states \"7|1?2?[2J" + std::string(11, '9') +
+                                        "\u2026\" are not nine numbers.");
+}
 
 // A "|" or NUL in a text of the record neither cuts it nor shifts the fields
 // after it: the row keeps the caller, the times and the whole texts, and the

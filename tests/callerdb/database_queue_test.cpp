@@ -11,7 +11,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -252,6 +255,65 @@ TEST(CallerDbQueue, FailedOpenStopsTheWorkerAndRefusesRequests)
     EXPECT_FALSE(db.PostRequest(db_lookup::kByNumber, "1", 0, false, 0, id));
     EXPECT_EQ(id, 77);
     EXPECT_EQ(db.GetQueuedCount(), 0u);
+}
+
+// A back end with one upkeep step, during which a look-up arrives; what the
+// worker did, in order.
+class OneUpkeepStep : public FakeWorkerDatabase {
+public:
+    OneUpkeepStep()
+    {
+        handler = [this](CDbMessageData&) {
+            Note("look-up");
+            return true;
+        };
+    }
+    ~OneUpkeepStep() override { StopWorker(); }
+
+    std::vector<std::string> Events() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_events;
+    }
+
+protected:
+    bool DoUpkeepStep() override
+    {
+        if (m_stepped.exchange(true))
+            return false;
+        QueueRequest(Request(7, false));
+        Note("step");
+        return false;
+    }
+    void DoUpkeepPauseWork() override
+    {
+        // The idle worker tries a step now and then, each with its pause.
+        if (!m_paused.exchange(true))
+            Note("pause work");
+    }
+
+private:
+    void Note(const char* event)
+    {
+        std::lock_guard lock(m_mutex);
+        m_events.emplace_back(event);
+    }
+
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_events;
+    std::atomic<bool> m_stepped{false};
+    std::atomic<bool> m_paused{false};
+};
+
+// The pause's work (the step's checkpoint) waits for the look-ups that came
+// during the step, not they for it.
+TEST(CallerDbQueue, LookUpsThatCameDuringAStepGoBeforeThePausesWork)
+{
+    OneUpkeepStep db;
+    ASSERT_TRUE(db.Start());
+    ASSERT_TRUE(WaitPlainly([&] { return db.Events().size() >= 3; }));
+    const std::vector<std::string> expected{"step", "look-up", "pause work"};
+    EXPECT_EQ(db.Events(), expected);
 }
 
 } // namespace

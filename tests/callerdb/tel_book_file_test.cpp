@@ -1,5 +1,6 @@
 #include "tel_book_test_support.h"
 
+#include "app/work_progress.h"
 #include "callerdb/ly_tel_book_base.h"
 #include "callerdb/tel_book_file.h"
 #include "platform/file_io.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <deque>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -22,10 +24,12 @@ using ::testing::HasSubstr;
 struct ScriptedAnswers {
     std::deque<int> answers;
     std::vector<UnitMessage> shown;
+    std::vector<std::thread::id> threads;
     TelBookAsk Ask()
     {
         return [this](const UnitMessage& message) {
             shown.push_back(message);
+            threads.push_back(std::this_thread::get_id());
             if (message.boxType != CLyTelBookBase::kYesNoCancel || answers.empty())
                 return 1;
             const int answer = answers.front();
@@ -39,6 +43,33 @@ struct ScriptedAnswers {
         for (const UnitMessage& message : shown)
             texts.push_back(message.text);
         return texts;
+    }
+};
+
+// The progress window's stand-in: what it was shown, and Cancel when the
+// test presses it.
+struct ProgressWindow {
+    bool cancelled = false;
+    int shown = 0;
+    std::size_t total = 0;
+    std::function<void()> onShow; // what the window's events do meanwhile
+    MakeWorkProgress Make()
+    {
+        struct Shown : WorkProgress {
+            explicit Shown(ProgressWindow& window) : window(window) {}
+            void Show(std::size_t, std::size_t total) override
+            {
+                ++window.shown;
+                window.total = total;
+                if (window.onShow)
+                    window.onShow();
+            }
+            bool Cancelled() const override { return window.cancelled; }
+            ProgressWindow& window;
+        };
+        return [this](const std::string&) {
+            return std::make_unique<Shown>(*this);
+        };
     }
 };
 
@@ -441,11 +472,85 @@ TEST_F(TelBookFile, EachCutLineIsReported)
                                              "1 wrong phone book entries found!"));
 }
 
+// Lines at the edges of what a line keeps, in each character set: the import
+// reads only a line's start, and must read it as the whole line would read.
+TEST(TelBookFileLines, KeepTheirFirst127CharactersInEachCharacterSet)
+{
+    using namespace std::string_literals;
+    const std::string utf8 = "\xEF\xBB\xBFLY;1;2\r\nx\r\n";
+    const std::string cp1252 = "LY;1;2;windows-1252\r\nx\r\n";
+    const std::string a = "\u00E4";         // two bytes, one character
+    const std::string smile = "\U0001F600"; // four bytes, two UTF-16 units
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string name;
+        std::string number;
+        bool cut;
+        bool wrong;
+    };
+    const Case cases[] = {
+        {"127 ASCII characters", utf8 + "Edge;0;1;" + std::string(118, '7'), "Edge", std::string(118, '7'), false,
+         false},
+        {"128 ASCII characters", utf8 + "Edge;0;1;" + std::string(119, '7'), "Edge", std::string(118, '7'), true,
+         false},
+        {"a letter beyond ASCII as character 127", utf8 + "Edge;0;1;" + std::string(117, '7') + a, "Edge",
+         std::string(117, '7') + a, false, false},
+        {"a letter beyond ASCII as character 128", utf8 + "Edge;0;1;" + std::string(118, '7') + a, "Edge",
+         std::string(118, '7'), true, false},
+        {"a character of two units across the end", utf8 + "Edge;0;1;" + std::string(117, '7') + smile, "Edge",
+         std::string(117, '7'), true, false},
+        {"letters beyond ASCII only",
+         utf8 + std::string("N;0;1;") +
+             [&] {
+                 std::string many;
+                 for (int i = 0; i < 1000; ++i)
+                     many += a;
+                 return many;
+             }(),
+         "N",
+         [&] {
+             std::string kept;
+             for (int i = 0; i < 121; ++i)
+                 kept += a;
+             return kept;
+         }(),
+         true, false},
+        {"a line as long as a file", utf8 + "Long;0;1;0301" + std::string(5'000'000, '5'), "Long",
+         "0301" + std::string(114, '5'), true, false},
+        {"a long line beyond ASCII", utf8 + a + "Long;0;1;0301" + std::string(5'000'000, '5'), a + "Long",
+         "0301" + std::string(113, '5'), true, false},
+        {"127 bytes of Windows-1252", cp1252 + "\xC4" + "dge;0;1;" + std::string(118, '7'), "\u00C4dge",
+         std::string(118, '7'), false, false},
+        {"128 bytes of Windows-1252", cp1252 + "\xC4" + "dge;0;1;" + std::string(118, '7') + "\xE4", "\u00C4dge",
+         std::string(118, '7'), true, false},
+        {"a zero byte separates fields", utf8 + "Anna\0"s + "0;1;0301", "Anna", "0301", false, false},
+        {"a byte that is no UTF-8", utf8 + "Bad\xFF;0;1;5", "Bad\uFFFD", "5", false, false},
+        {"no number", utf8 + "Nobody;0;1;", "Nobody", "", false, true},
+        {"no name", utf8 + ";0;1;5", "", "5", false, true},
+        {"a name only of a mark Windows-1252 drops", utf8 + "\u0301;0;1;5", "\u0301", "5", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TelBookFileContent content = ParseTelBookFile(c.file + "\r\n", 50, 2);
+        ASSERT_EQ(content.status, TelBookFileStatus::Ok);
+        ASSERT_EQ(content.lines.size(), 1u);
+        const TelBookFileLine& line = content.lines.front();
+        EXPECT_EQ(line.lineNumber, 3);
+        EXPECT_EQ(line.entry.GetName(), c.name);
+        EXPECT_EQ(line.entry.GetNumberPart(1), c.number);
+        EXPECT_EQ(line.cut, c.cut);
+        EXPECT_EQ(line.wrong, c.wrong);
+    }
+}
+
 TEST_F(TelBookFile, QuestionsDecideWhatStays)
 {
     const std::string path = Write("q.csv", "LY;1;2\r\nh\r\nStudio;0;1;999\r\nNew;0;1;1\r\nStudio;0;1;888\r\n");
-    const auto fresh = [this] {
-        auto copy = std::make_unique<CLyTelBookBase>(answers.Ask());
+    ProgressWindow progress;
+    const auto fresh = [&](bool behindProgress) {
+        auto copy = std::make_unique<CLyTelBookBase>(answers.Ask(), kTelBookMaxImageBytes,
+                                                     behindProgress ? progress.Make() : MakeWorkProgress());
         EXPECT_TRUE(copy->SetEntry(tel_book_test::MakeStudio()));
         CTelBookEntryData keep = copy->MakeEntry();
         keep.SetName("Keep");
@@ -474,17 +579,76 @@ TEST_F(TelBookFile, QuestionsDecideWhatStays)
         {{kNo, kYes, kCancel}, false, Map{{"Keep", "42"}, {"Studio", "12345"}}},
         {{kYes, kCancel}, false, Map{{"Keep", "42"}, {"Studio", "12345"}}},
     };
-    for (const Case& c : cases) {
-        answers.answers.assign(c.answers.begin(), c.answers.end());
-        answers.shown.clear();
-        auto copy = fresh();
-        EXPECT_EQ(copy->Import(path), c.imported) << ::testing::PrintToString(c.answers);
-        EXPECT_EQ(Numbers(*copy), c.numbers) << ::testing::PrintToString(c.answers);
-        EXPECT_TRUE(answers.answers.empty()) << "every scripted answer was asked for";
+    // Behind a progress window the lines are read on a thread of their own;
+    // the questions come to this thread all the same.
+    for (const bool behindProgress : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::PrintToString(c.answers) + (behindProgress ? " behind a progress window" : ""));
+            answers.answers.assign(c.answers.begin(), c.answers.end());
+            answers.shown.clear();
+            answers.threads.clear();
+            auto copy = fresh(behindProgress);
+            EXPECT_EQ(copy->Import(path), c.imported);
+            EXPECT_EQ(Numbers(*copy), c.numbers);
+            EXPECT_TRUE(answers.answers.empty()) << "every scripted answer was asked for";
+            EXPECT_THAT(answers.threads, ::testing::Each(std::this_thread::get_id()));
+        }
     }
+    EXPECT_GT(progress.shown, 0);
+    EXPECT_EQ(progress.total, 3u);
     ASSERT_FALSE(answers.shown.empty());
     EXPECT_EQ(answers.shown[0].text, "Do you want to delete the old Phone Book?");
     EXPECT_EQ(answers.shown[0].caption, "Phone Book Import");
+}
+
+// Cancel on the progress window while the lines are read keeps nothing of
+// them, not even a replacement the person agreed to a moment before. The
+// reading is held at its second question, so Cancel comes mid-import.
+TEST_F(TelBookFile, CancelOnTheProgressWindowLeavesThePhoneBookAsItWas)
+{
+    ProgressWindow progress;
+    CLyTelBookBase merged(
+        [&](const UnitMessage& message) {
+            answers.shown.push_back(message);
+            // "Keep the old phone book?" No; then Yes to the first replacement,
+            // and Cancel is pressed at the same time.
+            if (message.text.starts_with("There is already"))
+                progress.cancelled = true;
+            return message.text.starts_with("Do you want to delete") ? CLyTelBookBase::kAnswerNo
+                                                                     : CLyTelBookBase::kAnswerYes;
+        },
+        kTelBookMaxImageBytes, progress.Make());
+    ASSERT_TRUE(merged.SetEntry(tel_book_test::MakeStudio()));
+    CTelBookEntryData other = merged.MakeEntry();
+    other.SetName("Other");
+    other.SetType(1);
+    other.SetNumberPart(1, "7");
+    ASSERT_TRUE(merged.SetEntry(other));
+    const std::map<std::string, std::string> before = Numbers(merged);
+
+    EXPECT_FALSE(
+        merged.Import(Write("c.csv", "LY;1;2\r\nh\r\nStudio;0;1;999\r\nNew;0;1;1\r\nOther;0;1;8\r\nLast;0;1;2\r\n")));
+    EXPECT_EQ(Numbers(merged), before);
+    ASSERT_EQ(answers.shown.size(), 2u) << "the second question is never asked";
+    EXPECT_THAT(answers.shown[1].text, HasSubstr("Studio"));
+}
+
+// The window's events, run while the lines are read, may close the unit and
+// its phone book with it: the import then ends without touching it again.
+TEST_F(TelBookFile, APhoneBookGoneWhileItsImportRunsIsLeftAlone)
+{
+    ProgressWindow progress;
+    auto doomed = std::make_unique<CLyTelBookBase>(answers.Ask(), kTelBookMaxImageBytes, progress.Make());
+    progress.onShow = [&] {
+        doomed.reset();
+    };
+    std::string file = "LY;1;2\r\nh\r\n";
+    for (int i = 0; i < 20'000; ++i)
+        file += "Entry " + std::to_string(i) + ";0;1;0301\r\n";
+    CLyTelBookBase* const importing = doomed.get();
+    EXPECT_FALSE(importing->Import(Write("gone.csv", file)));
+    EXPECT_EQ(doomed, nullptr);
+    EXPECT_TRUE(answers.shown.empty()) << "nothing is reported over a unit that is gone";
 }
 
 TEST_F(TelBookFile, AMissingFileIsReported)

@@ -137,6 +137,26 @@ TEST_F(FileIoTest, ARefusedFileIsNamedInItsMessage)
     EXPECT_EQ(platform::ReadRefusalMessage(path, ReadStatus::Missing), "");
 }
 
+TEST_F(FileIoTest, ARefusedFileIsQuotedOnItsLineAndInItsDirection)
+{
+    struct Case {
+        std::string name;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"list\nsecond line.SSW", "list?second line.SSW"},
+        {"settings\u202Etad.ini", "settings?tad.ini"},
+        {"\x1b]0;title\x07.ini", "?]0;title?.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quoted);
+        for (const ReadStatus status : {ReadStatus::NotRegular, ReadStatus::TooLarge}) {
+            const std::string message = platform::ReadRefusalMessage(fs::path("/data") / c.name, status);
+            EXPECT_TRUE(message.starts_with("The file \"/data/" + c.quoted + "\" is ")) << message;
+        }
+    }
+}
+
 TEST_F(FileIoTest, ProfileReadsAndWritesNeverBlockOnNorReplaceAPipeOrDevice)
 {
     // A whole-file write may replace a huge regular file (saving the settings

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -58,6 +60,48 @@ TEST(PcFile, ReadsARegularFileUpToItsKindsLimit)
     const platform::PcFileRead missing = platform::ReadPcFile(dir / "gone.dat", kSmall, bytes);
     EXPECT_EQ(missing.status, ReadStatus::Missing);
     EXPECT_NE(missing.message.find("gone.dat\" does not exist"), std::string::npos) << missing.message;
+}
+
+// A file named with a line break, an override or an escape sequence is quoted
+// on one line and in its direction, whichever refusal names it.
+TEST(PcFile, RefusalQuotesAHostileFileNameOnItsLine)
+{
+    const testsupport::TempDir dir;
+    struct Case {
+        std::string name;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"list\nsecond line.SSW", "list?second line.SSW"},
+        {"fw\u202EWSS.dat", "fw?WSS.dat"},
+        {"\x1b[2Jfw.dat", "?[2Jfw.dat"},
+        {"fw\u200B\u2060.dat", "fw??.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quoted);
+        const std::filesystem::path big = dir / ("big " + c.name);
+        std::ofstream(big, std::ios::binary) << "x";
+        std::filesystem::resize_file(big, kSmall.maxBytes + 1);
+        const std::filesystem::path fifo = dir / ("fifo " + c.name);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const std::pair<std::filesystem::path, std::string> refused[] = {
+            {big, "big " + c.quoted},
+            {fifo, "fifo " + c.quoted},
+            {dir / ("gone " + c.name), "gone " + c.quoted},
+        };
+        for (const auto& [path, quoted] : refused) {
+            std::string bytes;
+            const platform::PcFileRead read = platform::ReadPcFile(path, kSmall, bytes);
+            EXPECT_FALSE(read.Ok());
+            EXPECT_NE(read.message.find("The test file \"" + (dir.Path() / quoted).string() + "\""), std::string::npos)
+                << read.message;
+            EXPECT_EQ(read.message.find_first_of("\n\r\x1b"), std::string::npos) << read.message;
+            EXPECT_EQ(read.message.find("\u202E"), std::string::npos) << read.message;
+        }
+        const platform::PcFileCheck check = platform::CheckPcFile(fifo);
+        EXPECT_NE(check.message.find("\"" + (dir.Path() / ("fifo " + c.quoted)).string() + "\""), std::string::npos)
+            << check.message;
+    }
 }
 
 } // namespace

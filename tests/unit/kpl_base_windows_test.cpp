@@ -342,6 +342,33 @@ TEST_F(ConfigurationDialogTest, OldFilesOfAKindAreOfferedForDeletion)
     EXPECT_TRUE(files->Store().Exists("C:ZRD_TOP.XSW"));
 }
 
+// A name in the unit's listing with control characters in it is asked about
+// quoted on its line; Yes erases the file of the name as it is listed.
+TEST_F(ConfigurationDialogTest, AnOldFileIsQuotedOnItsLineAndErasedByItsOwnName)
+{
+    const std::string hostile = "C:OLD\x1b[2J\tX.SSW";
+    const std::string quoted = "C:OLD?[2J?X.SSW";
+    files->Store().Put(hostile, {1, 2, 3});
+    files->Store().Put("C:NEW.SSW", {1, 2, 3});
+    MakeUnit({}, true);
+    if (HasFatalFailure())
+        return;
+    std::vector<std::string> asked;
+    unit->SetMessageHistory(std::make_unique<AnswersYesFor>(std::vector<std::string>{}, asked));
+    EXPECT_TRUE(unit->DeleteOldUnitFiles("C", "SSW", "firmware", "C:NEW.SSW", true));
+    unit->SetMessageHistory(std::make_unique<AnswersYesFor>(std::vector<std::string>{quoted}, asked));
+    EXPECT_TRUE(unit->DeleteOldUnitFiles("C", "SSW", "firmware", "C:NEW.SSW", true,
+                                         "There is an old firmware file available (%s).\nDo you want to delete the "
+                                         "old file ?"));
+    ASSERT_EQ(asked.size(), 2u) << testing::PrintToString(asked);
+    EXPECT_EQ(asked[0], "There is an old firmware file available (" + quoted +
+                            ").\nDo you want to delete the old file ( recommended )?");
+    EXPECT_EQ(asked[1],
+              "There is an old firmware file available (" + quoted + ").\nDo you want to delete the old file ?");
+    ASSERT_TRUE(PumpUntil([&] { return !files->Store().Exists(hostile); }, 30000ms));
+    EXPECT_TRUE(files->Store().Exists("C:NEW.SSW"));
+}
+
 TEST(ConfigurationSheetCaption, NamesTheUnitAndThePreset)
 {
     struct Case {

@@ -458,9 +458,16 @@ TEST(UnitSyncFiles, LoadedConfigurationFilesBecomeTheUnitsConfiguration)
     edited.unitName.GetValue() = "NEWS DESK";
     s.files.Store().Put(temporary, ImageOf(edited, 3)); // as the PC wrote it
     EXPECT_EQ(lines.HandleFromPc(LoadCommand(temporary)), std::vector<Bytes>{Loaded(0, temporary)});
+    // The active configuration's name (information section 1, index 4), then the file used up.
+    Bytes activeName{9, 1, 4, 0};
+    activeName.insert(activeName.end(), temporary.begin(), temporary.end());
+    activeName.push_back(0);
+    EXPECT_EQ(s.pc.NextUnitTelegram()->parameters, activeName);
     EXPECT_EQ(s.pc.NextUnitTelegram()->parameters, Notice(2, temporary));
     EXPECT_EQ(s.pc.NextUnitTelegram()->parameters, Loaded(0, temporary));
     EXPECT_FALSE(s.files.Store().Exists(temporary));
+    // The unit runs that configuration now, not the preset it ran before.
+    s.sync.InspectInformation([&](CQx4InfoBase& info) { EXPECT_EQ(info.configurationName.GetValue(), temporary); });
     CQx4ConfigBase read;
     std::uint32_t consumed = 0;
     ASSERT_EQ(read.LoadImage(*s.pc.ReadFile(s.Name("R:CFGBASE.CFS")), consumed, nullptr), 0);

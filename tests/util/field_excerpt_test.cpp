@@ -47,7 +47,7 @@ TEST(FieldExcerpt, KeepsTheQuoteOnItsLineAndInItsDirection)
         // Every embedding, override, isolate and direction mark.
         {"\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069\u200E\u200F\u061C", "????????????"},
         // Their neighbours are ordinary characters.
-        {"\u2027\u202F\u2065\u206A\u200D\u061B", "\u2027\u202F\u2065\u206A\u200D\u061B"},
+        {"\u2027\u202F\u2070\u061B", "\u2027\u202F\u2070\u061B"},
         {"\u00D8rsted \U0001F600", "\u00D8rsted \U0001F600"},
         // A byte that is no UTF-8 shows as the replacement character.
         {"A\xFF"

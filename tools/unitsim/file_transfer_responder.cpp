@@ -453,6 +453,8 @@ void FileTransferResponder::ReceiveFinish(Transfer& transfer, std::uint16_t crc,
     }
     // A repeated FINISH (its answer was lost) gets the same answer; nothing is stored twice.
     out.push_back({ftp::kFinishResponse, transfer.pointer, transfer.finishResult});
+    if (m_faults.repeatFinishResponse)
+        out.push_back({ftp::kFinishResponse, transfer.pointer, transfer.finishResult});
 }
 
 std::vector<FileMessage> FileTransferResponder::Tick(Clock::time_point now)

@@ -151,6 +151,8 @@ struct FileServerFaults {
     bool badFinishCrc = false;             // the unit's FINISH of a read carries a wrong CRC
     std::uint8_t readCloseResult = 0;      // result of the unit's CLOSE after a read
     std::uint8_t finishResponseResult = 0; // forced FINISH_RESPONSE result on writes (0: by CRC)
+    // FINISH_RESPONSE sent twice, as when the PC's resent FINISH crossed the first answer.
+    bool repeatFinishResponse = false;
     // Refused open: result with no pointer (refuseWithPointer false) or with one.
     std::uint8_t refuseOpenResult = 0;
     bool refuseWithPointer = false;

@@ -363,14 +363,15 @@ std::uint8_t UnitSyncFiles::LoadConfigurationFile(const std::string& name)
         m_state->settings.unitName = m_state->config.unitName.GetValue();
         m_state->settings.audioInterfaces = m_state->config.audioInterface.GetValue();
         PublishConfiguration(out);
+        // The loaded file is the active configuration, a PC's temporary one too:
+        // the unit no longer runs the preset it ran before.
+        m_state->info.configurationName.GetValue() = name;
+        PublishInformation(out);
+        out.telegrams.push_back(InformationText(kConfigurationNameIndex, name));
         if (name.compare(0, 2, "R:") == 0) {
             // A temporary file is used up once loaded; the other PCs read the configuration again.
             EraseFile(name, out);
             out.telegrams.push_back(FileChangeNotice({name, kFileDeleted}));
-        } else {
-            m_state->info.configurationName.GetValue() = name;
-            PublishInformation(out);
-            out.telegrams.push_back(InformationText(kConfigurationNameIndex, name));
         }
     }
     Announce(out);

@@ -120,9 +120,9 @@ public:
     // What the unit does when a PC asks it to load a configuration file (unit
     // command 3): the image in the file ("R:TMPCFGB<port>.CFG" the whole
     // configuration a PC wrote, "A:<name>.CFG" a preset) replaces the registers it
-    // holds, the configuration base file follows, and the PCs are told. A
-    // temporary file is then erased (a change notice of kind 2 for it); a preset
-    // becomes the active configuration (information section 1 index 4). Returns
+    // holds, the configuration base file follows, and the PCs are told. The file
+    // becomes the active configuration (information section 1 index 4); a
+    // temporary file is then erased (a change notice of kind 2 for it). Returns
     // the error byte of the unit's answer: 0 loaded, kLoadFileMissing,
     // kLoadFileInvalid (nothing changed).
     static constexpr std::uint8_t kLoadFileMissing = 2;

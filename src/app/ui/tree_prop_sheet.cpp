@@ -4,6 +4,7 @@
 #include "platform/format.h"
 #include "platform/gui/dialog_controls.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <QTabBar>
@@ -231,6 +232,10 @@ bool CTreePropSheet::OnInitDialog()
     m_pageTree->setColumnCount(1);
     m_pageTree->setRootIsDecorated(true);
     m_pageTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A caption wider than the tree stays whole and is reached by scrolling.
+    m_pageTree->setTextElideMode(Qt::ElideNone);
+    m_pageTree->header()->setStretchLastSection(false);
+    m_pageTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_pageTree->setFocusPolicy(Qt::StrongFocus);
     m_pageTree->setGeometry(treeRect);
     m_pageTree->show();

@@ -35,7 +35,16 @@ CEasyTreeCtrl::CEasyTreeCtrl(QWidget* parent) : QTreeWidget(parent)
 {
     setColumnCount(1);
     setHeaderHidden(true);
-    header()->setStretchLastSection(true);
+    header()->setStretchLastSection(false);
+    setTextElideMode(Qt::ElideNone);
+}
+
+void CEasyTreeCtrl::updateGeometries()
+{
+    QTreeWidget::updateGeometries();
+    const int width = std::max(viewport()->width(), sizeHintForColumn(0));
+    if (columnWidth(0) != width)
+        setColumnWidth(0, width); // lays the view out again, with this width
 }
 
 CEasyTreeCtrl::ItemData CEasyTreeCtrl::GetItemData(const QTreeWidgetItem* item)

@@ -71,6 +71,9 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The column is as wide as the view or its widest caption, whichever is
+    // wider: a long caption stays whole and the view scrolls sideways to it.
+    void updateGeometries() override;
 
 private:
     QTreeWidgetItem* InsertChild(QTreeWidgetItem* parent, const std::string& text, TreeInsertAfter insertAfter);

@@ -1,6 +1,7 @@
 #include "controls/lists/ip_addr_ctl.h"
 
 #include "platform/format.h"
+#include "util/ip_address_text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -161,14 +162,12 @@ CIPAddrCtl::CIPAddrCtl(QWidget* parent, std::uint32_t style)
 
 std::string CIPAddrCtl::MissingEntryText()
 {
-    return "Fehlender Eintrag in IP Adresse";
+    return IpAddressMissingEntryText();
 }
 
 std::string CIPAddrCtl::OutOfRangeText(int value)
 {
-    return platform::Format("%d ist kein g\xC3\xBCltiger Eintrag.  Bitte geben Sie einen Wert zwischen 0 und 255 "
-                            "f\xC3\xBCr diese Feld ein.",
-                            value);
+    return IpAddressOutOfRangeText(value);
 }
 
 int CIPAddrCtl::FieldValue(int index) const

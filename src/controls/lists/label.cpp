@@ -1,9 +1,11 @@
 #include "controls/lists/label.h"
 
+#include "controls/lists/control_message_box.h"
 #include "controls/lists/frame_bitmap.h"
 #include "platform/gui/dpi_scaler.h"
 #include "platform/gui/resource_library.h"
 #include "platform/utf.h"
+#include "util/nothing_opens_text.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -316,8 +318,10 @@ void CLabel::mouseReleaseEvent(QMouseEvent* event)
     if (clicked && m_linkMode && !m_linkTarget.empty()) {
         if (m_linkOpener)
             m_linkOpener(m_linkTarget);
-        else
-            QDesktopServices::openUrl(QUrl(ToQString(m_linkTarget)));
+        else if (!QDesktopServices::openUrl(QUrl(ToQString(m_linkTarget))))
+            // No program takes the link on this machine: the operator is told so.
+            controls::ShowControlMessageBox({}, this, NothingOpensText(m_linkTarget), {},
+                                            controls::MB_OK | controls::MB_ICONEXCLAMATION);
     }
     if (clicked && m_clickNotify)
         m_clickNotify();

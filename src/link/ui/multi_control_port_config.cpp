@@ -10,6 +10,7 @@
 #include "platform/file_io.h"
 #include "platform/format.h"
 #include "platform/pc_file.h"
+#include "platform/quotable_text.h"
 
 #include <QFileDialog>
 #include <QItemSelectionModel>
@@ -200,7 +201,8 @@ void CMultiControlPortConfig::OnSave()
     if (path.empty())
         return;
     if (!SaveControlInterfaceFile(path, m_list))
-        Message(platform::Format("The file %s could not be written. The file that was there is unchanged.", path),
+        Message(platform::Format("The file %s could not be written. The file that was there is unchanged.",
+                                 platform::QuotableText(path)),
                 MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -252,6 +252,15 @@ void CFileCopyProgressDlg::OnProgress(std::uint32_t message, int wParam, long lP
 
 void CFileCopyProgressDlg::OnEnded(int wParam, long result)
 {
+    // A transfer ends once. The waits below pump the event loop, in which the
+    // unit's repeated answer to the end (its reply to a resent FINISH) or the
+    // transfer's own end notice would end it again, each with its own box: the
+    // watch stops here, before any wait.
+    if (m_ended)
+        return;
+    m_ended = true;
+    KillTimer(kWatchdogTimerId);
+    StopWatching();
     if (wParam != 1) {
         ShowFailure(GetFtpResultName(static_cast<int>(result)));
         return;

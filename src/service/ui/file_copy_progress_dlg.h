@@ -98,6 +98,7 @@ private:
     QProgressBar* m_progress;
     QPushButton* m_button;
     bool m_running = false;
+    bool m_ended = false; // the transfer has ended: later notices of it are no second end
     bool m_startFailed = false;
     bool m_waitingForStart = false;
     std::uint32_t m_waitStart = 0;

@@ -1,6 +1,7 @@
 #include "service/ui/firmware_download_dlg.h"
 
 #include "app/message_pump_wait.h"
+#include "controls/lists/easy_tree_ctrl.h"
 #include "registers/basic_information_base.h"
 #include "service/firmware_boot_worker.h"
 #include "service/firmware_unit_caption.h"
@@ -61,7 +62,7 @@ std::string& CFirmwareDownloadDlg::RememberedPath()
 CFirmwareDownloadDlg::CFirmwareDownloadDlg(Context context, QWidget* parent)
     : CBDialog(kTemplateId, parent),
       m_context(std::move(context)),
-      m_tree(new QTreeWidget(this)),
+      m_tree(new CEasyTreeCtrl(this)),
       m_file(new QLineEdit(this)),
       m_start(new QPushButton(this)),
       m_browse(new QPushButton(this)),

@@ -1,15 +1,19 @@
 #include "service/ui/record_logfile_dlg.h"
 
+#include "app/ui/desktop_open.h"
+#include "app/ui/message_box_types.h"
+#include "app/ui/rtf_message_box.h"
+#include "platform/format.h"
 #include "service/sip_log_recording.h"
 #include "unit/kpl_base.h"
+#include "util/field_excerpt.h"
+#include "util/nothing_opens_text.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QUrl>
 
 #include <chrono>
 #include <ctime>
@@ -19,6 +23,8 @@ namespace {
 constexpr const char* kCueText = "No SIP User filter active";
 constexpr const char* kSaveFilter = "SIP Log Files (*.LOG)|*.LOG||";
 constexpr const char* kSaveExtension = "LOG";
+constexpr platform::gui::COLORREF kWhite = 0xFFFFFF;
+constexpr platform::gui::COLORREF kSuccessGreen = 0x006400;
 
 QString Utf8(const std::string& text)
 {
@@ -230,7 +236,11 @@ void CRecordLogfileDlg::SaveLogfile()
     if (!path || path->empty() || alive.expired())
         return;
     StopLoggingIfRunning();
-    siplog::SipLogRecording(*unit).CopyLogFileTo(*path);
+    if (alive.expired() || !siplog::SipLogRecording(*unit).CopyLogFileTo(*path) || alive.expired())
+        return; // the copy has said why
+    // The copy runs without a window of its own: where the log went is said here.
+    RtfAppMessageBox(platform::Format("The SIP log was saved as\n%s", QuotableText(*path)), MB_OK, this, kWhite,
+                     kSuccessGreen);
 }
 
 void CRecordLogfileDlg::ViewLogfile()
@@ -243,10 +253,11 @@ void CRecordLogfileDlg::ViewLogfile()
     StopLoggingIfRunning();
     if (!recording.CopyLogFileTo(path))
         return;
-    if (m_openFile)
-        m_openFile(path);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(Utf8(path)));
+    // Nothing may open it (no launcher installed): the operator is told where the copy is.
+    if (!m_openFile)
+        OpenWithDesktop(path, this);
+    else if (!m_openFile(path))
+        RtfAppMessageBox(NothingOpensText(path), MB_OK | MB_ICONEXCLAMATION, this, kErrorTextColour, kErrorBackColour);
 }
 
 void CRecordLogfileDlg::OnOK()

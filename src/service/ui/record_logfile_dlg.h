@@ -37,7 +37,8 @@ public:
         std::function<std::optional<std::string>(const std::string& defaultName, const std::string& filter,
                                                  const std::string& defaultExtension)>;
     // Opens a PC file in the desktop's viewer.
-    using FileOpener = std::function<void(const std::string& path)>;
+    // True when a program took the file.
+    using FileOpener = std::function<bool(const std::string& path)>;
 
     explicit CRecordLogfileDlg(QWidget* parent = nullptr);
 

@@ -2,6 +2,8 @@
 
 #include "controls/lists/history_combo.h"
 #include "link/comm_interface.h"
+#include "link/telegram.h"
+#include "platform/cp1252.h"
 #include "platform/format.h"
 #include "service/system_panel_command.h"
 #include "unit/kpl_base.h"
@@ -222,6 +224,13 @@ void CSystemPanelDlg::RunWord(CKplBase& unit, const std::string& text)
         log.Write("\nIP Statistic deactivated.\n", CUnitLog::kAlwaysShown);
         return;
     default:
+        // A cut command could do something else at the unit: a longer one is not sent.
+        if (platform::Utf8ToCp1252(text).size() > kMaxTextCommandBytes) {
+            log.Write(platform::Format("\nThe command is longer than %d characters and was not sent.\n",
+                                       static_cast<int>(kMaxTextCommandBytes)),
+                      CUnitLog::kAlwaysShown);
+            return;
+        }
         unit.SendStringCommand(text);
         return;
     }

@@ -57,9 +57,9 @@ ConfigFileResult LoadConfigFromPcFile(CQx4ConfigBase& config, const std::string&
     std::vector<std::uint8_t> bytes;
     if (std::optional<std::string> refusal = ReadConfigFile(path, bytes))
         return {false, std::move(*refusal)};
-    if (bytes.size() < CConfigBaseType::kImageHeaderSize)
-        return {false, {}};
-    if (bytes[0] != kImageByte)
+    // A file too short for the image's head is no configuration either: said,
+    // so an import of it never ends without a word.
+    if (bytes.size() < CConfigBaseType::kImageHeaderSize || bytes[0] != kImageByte)
         return {false, platform::Format("%s is no config file!", QuotableText(path))};
     if (bytes[2] != config.GetTypeId())
         return {false, platform::Format("File %s is not valid for this software application!", QuotableText(path))};

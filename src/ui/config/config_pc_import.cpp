@@ -3,6 +3,7 @@
 #include "app/ui/message_box_types.h"
 #include "app/ui/rtf_message_box.h"
 #include "platform/format.h"
+#include "platform/quotable_text.h"
 #include "registers/qx4_config_base.h"
 #include "service/ui/file_paths_dlg.h"
 #include "ui/config/config_pc_file.h"
@@ -63,7 +64,7 @@ bool ImportConfigFromFolder(CKplBase& unit, CQx4ConfigBase& config, const std::s
     if (!LoadAndSend(unit, config, path, import, parent))
         return false;
     ReportConfigFileResult(platform::Format("%s %s successfully imported from file %s!", import.title, import.name,
-                                            path),
+                                            platform::QuotableText(path)),
                            false, parent);
     return true;
 }
@@ -90,7 +91,8 @@ bool ImportConfigWithDialog(CKplBase& unit, CQx4ConfigBase& config, const Config
         return false;
     if (!LoadAndSend(unit, config, *path, import, parent))
         return false;
-    ReportConfigFileResult(platform::Format("%s successfully imported from file %s!", import.title, *path), false,
-                           parent);
+    ReportConfigFileResult(platform::Format("%s successfully imported from file %s!", import.title,
+                                            platform::QuotableText(*path)),
+                           false, parent);
     return true;
 }

@@ -200,9 +200,12 @@ void CManagePresetsDlg::OnEditDeleteSelect(int result)
     if (names.size() != 1)
         return;
     const std::string name = ValidPresetName(names.front()).value_or(names.front());
-    if (result == kResultDelete && !askYesNo(platform::Format("Do you really want to delete the preset %s ?", name)))
+    const std::string shownName = QuotableText(name);
+    if (result == kResultDelete &&
+        !askYesNo(platform::Format("Do you really want to delete the preset %s ?", shownName)))
         return;
-    if (result == kResultSelect && !askYesNo(platform::Format("Do you really want to select the preset %s ?", name)))
+    if (result == kResultSelect &&
+        !askYesNo(platform::Format("Do you really want to select the preset %s ?", shownName)))
         return;
     m_chosen = name;
     done(result);
@@ -246,7 +249,7 @@ bool CManagePresetsDlg::ExportOne(const std::string& name, const std::string& pa
         report(saved.message, true);
         return false;
     }
-    report(platform::Format("%s successfully exported.", name), false);
+    report(platform::Format("%s successfully exported.", QuotableText(name)), false);
     return true;
 }
 

@@ -1,10 +1,13 @@
 #include "ui/config/page_controls.h"
 
+#include "app/ui/message_box.h"
 #include "controls/buttons/group_check.h"
+#include "controls/lists/control_message_box.h"
 #include "controls/lists/easy_combo_box.h"
 #include "controls/lists/focus_edit_ex_ctrl.h"
 #include "platform/gui/dialog_controls.h"
 #include "ui/config/config_property_page.h"
+#include "ui/config/page_texts.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -16,6 +19,25 @@ namespace {
 
 constexpr int kFrameIndent = 10;
 
+// The first edit whose text `refusal` refuses gets `show` with the refusal,
+// then the focus with its text selected; false then.
+template <class Refusal, class Show>
+bool CheckEdits(std::span<CFocusEditExCtrl* const> edits, Refusal refusal, Show show)
+{
+    for (CFocusEditExCtrl* edit : edits) {
+        if (edit == nullptr)
+            continue;
+        const std::string text = refusal(edit->text().toStdString());
+        if (text.empty())
+            continue;
+        show(edit, text);
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CFocusEditExCtrl* MakeDigitEdit(QWidget* parent, int id, int digits)
@@ -24,6 +46,29 @@ CFocusEditExCtrl* MakeDigitEdit(QWidget* parent, int id, int digits)
     edit->SetValidChars("0123456789");
     edit->setMaxLength(digits);
     return edit;
+}
+
+bool CheckPortEdits(std::span<CFocusEditExCtrl* const> edits)
+{
+    return CheckEdits(edits, PortTextRefusal, [](QWidget*, const std::string& text) { ShowPlainMessageBox(text); });
+}
+
+bool CheckPortEdits(std::initializer_list<CFocusEditExCtrl*> edits)
+{
+    return CheckPortEdits(std::span<CFocusEditExCtrl* const>(edits.begin(), edits.size()));
+}
+
+bool CheckAddressEdits(std::span<CFocusEditExCtrl* const> edits)
+{
+    return CheckEdits(edits, AddressTextRefusal, [](QWidget* edit, const std::string& text) {
+        controls::ShowControlMessageBox({}, edit->window(), text, "Fehler",
+                                        controls::MB_OK | controls::MB_ICONEXCLAMATION);
+    });
+}
+
+bool CheckAddressEdits(std::initializer_list<CFocusEditExCtrl*> edits)
+{
+    return CheckAddressEdits(std::span<CFocusEditExCtrl* const>(edits.begin(), edits.size()));
 }
 
 QWidget* SetPageControlId(QWidget* control, int id)

@@ -5,6 +5,9 @@
 
 #include <QObject>
 
+#include <initializer_list>
+#include <span>
+
 class CEasyComboBox;
 class CFocusEditExCtrl;
 class CGroupCheck;
@@ -15,6 +18,16 @@ class QWidget;
 
 // An edit that takes only the digits 0-9, at most `digits` of them.
 CFocusEditExCtrl* MakeDigitEdit(QWidget* parent, int id, int digits);
+
+// Checks port fields before the page's values may be sent: the first whose
+// text is no port of 0..65535 gets the range message, the focus and its text
+// selected, and the result is false.
+bool CheckPortEdits(std::span<CFocusEditExCtrl* const> edits);
+bool CheckPortEdits(std::initializer_list<CFocusEditExCtrl*> edits);
+// The same for address fields: the address control's message (caption
+// "Fehler") for the first text that is neither empty nor an address.
+bool CheckAddressEdits(std::span<CFocusEditExCtrl* const> edits);
+bool CheckAddressEdits(std::initializer_list<CFocusEditExCtrl*> edits);
 
 // Gives the control its id both as object name (tests find it) and as control id
 // (a group check finds its group by id).

@@ -1,5 +1,8 @@
 #include "ui/config/page_texts.h"
 
+#include "platform/format.h"
+#include "util/ip_address_text.h"
+
 #include <algorithm>
 
 std::uint32_t ReadDecimalUpTo(std::string_view text, std::uint32_t max)
@@ -37,4 +40,21 @@ bool StorePartsIfTheyFit(CMultiStringW& list, int first, std::span<const std::st
     }
     list = trial;
     return true;
+}
+
+std::string PortTextRefusal(std::string_view text)
+{
+    constexpr std::uint32_t kPortMax = 65535;
+    const bool digits = text.find_first_not_of("0123456789") == std::string_view::npos;
+    if (digits && ReadDecimalUpTo(text, kPortMax + 1) <= kPortMax)
+        return {};
+    return platform::Format("Please enter an integer between %d and %d.", 0, static_cast<int>(kPortMax));
+}
+
+std::string AddressTextRefusal(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    const IpAddressTextCheck check = CheckIpAddressText(text);
+    return check.Ok() ? std::string() : IpAddressRefusalText(check, text);
 }

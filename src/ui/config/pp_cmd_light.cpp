@@ -3,6 +3,7 @@
 #include "controls/lists/focus_edit_ex_ctrl.h"
 #include "registers/qx4_config_base.h"
 #include "ui/config/network_control_values.h"
+#include "ui/config/page_controls.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -39,4 +40,9 @@ void CppCmdLight::StoreFields()
     auto& words = Copy().cmdLightNumbers.GetValue();
     for (std::size_t d = 0; d < m_ports.size(); ++d)
         words[d] = PortWordOf(*m_ports[d]);
+}
+
+bool CppCmdLight::CheckValues()
+{
+    return CheckPortEdits(m_ports);
 }

@@ -3,6 +3,7 @@
 #include "controls/lists/focus_edit_ex_ctrl.h"
 #include "registers/qx4_config_base.h"
 #include "ui/config/network_control_values.h"
+#include "ui/config/page_controls.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -57,4 +58,10 @@ void CppDhd::StoreFields()
 std::vector<std::string> CppDhd::ReportPieces()
 {
     return DhdReportPieces(Copy());
+}
+
+bool CppDhd::CheckValues()
+{
+    // The matrix's address may be a host name: only its port has a range.
+    return CheckPortEdits({m_port});
 }

@@ -24,6 +24,8 @@ protected:
     void WriteService(bool on, std::optional<std::uint32_t> lanSelection) override;
     void LoadFields() override;
     void StoreFields() override;
+    // Nothing outside its range reaches the unit: the fields are checked as typed.
+    bool CheckValues() override;
     std::vector<std::string> ReportPieces() override;
 
 private:

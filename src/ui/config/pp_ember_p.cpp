@@ -3,6 +3,7 @@
 #include "controls/lists/focus_edit_ex_ctrl.h"
 #include "registers/qx4_config_base.h"
 #include "ui/config/network_control_values.h"
+#include "ui/config/page_controls.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -57,4 +58,9 @@ void CppEmberP::StoreFields()
 std::vector<std::string> CppEmberP::ReportPieces()
 {
     return EmberPlusReportPieces(Copy());
+}
+
+bool CppEmberP::CheckValues()
+{
+    return CheckPortEdits(m_ports);
 }

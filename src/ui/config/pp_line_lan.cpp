@@ -248,6 +248,10 @@ void CppLineLan::StoreToCopy()
 
 bool CppLineLan::CheckValues()
 {
+    // Nothing outside its range reaches the unit: the fields are checked as typed.
+    if (!CheckAddressEdits(m_addresses) || !CheckAddressEdits({m_dns}) || !CheckPortEdits(m_controlPorts) ||
+        !CheckPortEdits(m_streamPorts))
+        return false;
     if (!m_addressesStored)
         ShowPlainMessageBox("The IP addresses, subnet masks and gateways are too long to be stored together.\n"
                             "Please shorten them.");

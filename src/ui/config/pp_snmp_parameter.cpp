@@ -381,6 +381,9 @@ void CppSnmpParameter::StoreToCopy()
 
 bool CppSnmpParameter::CheckValues()
 {
+    // Nothing outside its range reaches the unit: the fields are checked as typed.
+    if (!CheckPortEdits({m_port}) || !CheckAddressEdits(m_nmsAddress) || !CheckPortEdits(m_nmsPort))
+        return false;
     if (!m_textsStored)
         ShowPlainMessageBox("The communities, the NMS addresses or the category aliases are too long to be "
                             "stored together.\nPlease shorten them.");

@@ -5,6 +5,7 @@
 #include "app/ui/rtf_message_box.h"
 #include "app/ui/string_edit_dlg.h"
 #include "platform/format.h"
+#include "platform/quotable_text.h"
 #include "registers/qx4_config_base.h"
 #include "ui/config/config_pc_file.h"
 #include "ui/config/config_pc_import.h"
@@ -15,6 +16,7 @@
 #include "unit/hardware_information.h"
 #include "unit/kpl_base.h"
 #include "unit/unit_file_names.h"
+#include "unit/unit_write_outcome.h"
 
 #include <memory>
 #include <string>
@@ -36,7 +38,7 @@ void SelectPreset(const std::string& name, CKplBase& unit, QWidget* window, cons
 {
     if (!unit.CheckUserLogin(false, self))
         return;
-    if (Ask(platform::Format("Do you really want to select the preset %s ?", name), window))
+    if (Ask(platform::Format("Do you really want to select the preset %s ?", platform::QuotableText(name)), window))
         unit.SendLoadPreset(PresetUnitFileName(name), false, true);
 }
 
@@ -101,8 +103,16 @@ void ImportPreset(const std::string& path, CKplBase& unit, QWidget* window, cons
             store->Remove(file);
         return;
     }
-    if (unit.SendConfiguration(*preset, file, kOperationGroup, kFlagPresetWritten, kPresetWaitSeconds) == 0)
+    // Imported counts once the unit has the file; a write it refused is said.
+    const std::weak_ptr<const bool> alive = unit.GetLifeToken();
+    const int sent =
+        SendConfigurationAndWait(unit, *preset, file, kOperationGroup, kFlagPresetWritten, kPresetWaitSeconds);
+    if (alive.expired())
+        return;
+    if (sent == 0)
         ReportConfigFileResult(platform::Format("Preset %s successfully imported!", *name), false, window);
+    else
+        ReportConfigFileResult(UnitWriteResultText(sent), true, window);
     unit.ReadFileSystemInfo();
 }
 

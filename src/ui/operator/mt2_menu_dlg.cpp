@@ -12,6 +12,7 @@
 #include "callerdb/database.h"
 #include "link/interface_entry.h"
 #include "platform/format.h"
+#include "platform/quotable_text.h"
 #include "ui/operator/main_window_commands.h"
 #include "ui/operator/mt2_interface_choice.h"
 #include "ui/operator/mt2_menu_model.h"
@@ -277,7 +278,8 @@ void CMt2MenuDlg::ChooseControlInterface()
     }
     const std::string& entry = entries[static_cast<std::size_t>(chosen)];
     const std::string name = GetInterfaceEntryName(entry);
-    if (RtfAppMessageBox(platform::Format("Do you really want to change the control interface to %s ?", name.c_str()),
+    if (RtfAppMessageBox(platform::Format("Do you really want to change the control interface to %s ?",
+                                          platform::QuotableText(name)),
                          MB_YESNO, this) != IDYES) {
         RestartAutoClose();
         return;

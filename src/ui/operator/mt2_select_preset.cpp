@@ -7,6 +7,7 @@
 #include "app/ui/message_box_types.h"
 #include "app/ui/rtf_message_box.h"
 #include "platform/format.h"
+#include "platform/quotable_text.h"
 #include "registers/qx4_info_base.h"
 #include "ui/operator/main_window_commands.h"
 #include "ui/operator/mt2_menu_model.h"
@@ -98,7 +99,7 @@ void CMt2MenuDlg::ChooseAndLoadPreset()
     if (m_ending || alive.expired() || result != IDOK || chosen < 0 || static_cast<std::size_t>(chosen) >= names.size())
         return;
     const std::string& name = names[static_cast<std::size_t>(chosen)];
-    if (RtfMessageBox(platform::Format("Do you really want to select the preset %s ?", name.c_str()),
+    if (RtfMessageBox(platform::Format("Do you really want to select the preset %s ?", platform::QuotableText(name)),
                       CKplBase::GetApplicationTitle(), MB_YESNO, this, kErrorTextColour, kErrorBackColour,
                       "Tahoma") != IDYES ||
         alive.expired())

@@ -4,14 +4,15 @@
 #include "app/profile_storage.h"
 #include "app/ui/button_menu_dlg.h"
 #include "app/ui/current_resources.h"
+#include "app/ui/desktop_open.h"
 #include "app/ui/message_box_types.h"
 #include "app/ui/rtf_message_box.h"
 #include "app/ui/window_placement.h"
 #include "platform/gui/drawing_effects.h"
+#include "platform/quotable_text.h"
 #include "ui/operator/operator_look.h"
 #include "ui/operator/recording_player.h"
 
-#include <QDesktopServices>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPainterPath>
@@ -305,12 +306,13 @@ void CRecordingsDlg::OnRowMenu(int row)
         OnRowClick(row);
         break;
     case kMenuExplore:
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(m_folder.string())));
+        OpenWithDesktop(m_folder, this);
         break;
     case kMenuDelete: {
         const std::string question = "Do you really want to delete this file?";
-        const bool yes = m_confirm ? m_confirm(question, path.string())
-                                   : RtfMessageBox(question, path.string(), MB_YESNO, this, kErrorTextColour,
+        const std::string shownPath = platform::QuotableText(path.string());
+        const bool yes = m_confirm ? m_confirm(question, shownPath)
+                                   : RtfMessageBox(question, shownPath, MB_YESNO, this, kErrorTextColour,
                                                    kErrorBackColour, "Tahoma") == IDYES;
         if (!yes)
             break;
@@ -318,7 +320,7 @@ void CRecordingsDlg::OnRowMenu(int row)
             StopPlayback();
         std::error_code error;
         if (!std::filesystem::remove(path, error))
-            ShowNotice("The file could not be deleted: " + path.string());
+            ShowNotice("The file could not be deleted: " + shownPath);
         RefreshList(m_folder);
         break;
     }

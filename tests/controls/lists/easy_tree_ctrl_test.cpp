@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -210,6 +211,29 @@ TEST(EasyTree, DoubleClickBesideTheLabelGoesToTheParent)
     EXPECT_EQ(notified, 1) << "beside the label";
     QTest::mouseDClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(row.left() + 5, row.center().y()));
     EXPECT_EQ(notified, 1) << "on the label";
+}
+
+// A unit's name wider than the tree stays whole: the view scrolls sideways to
+// it. A short one in a wide tree keeps the room beside its label.
+TEST(EasyTree, LongCaptionsStayWholeAndScroll)
+{
+    CEasyTreeCtrl tree;
+    tree.resize(120, 200);
+    const QString longName = QStringLiteral("Outside broadcast van with the long name");
+    QTreeWidgetItem* group = tree.InsertPath("Studio");
+    QTreeWidgetItem* item = tree.InsertPath(("Studio::" + longName).toStdString());
+    tree.expandAll();
+    tree.show();
+    QApplication::processEvents();
+    ASSERT_NE(item, nullptr);
+    EXPECT_GE(tree.visualItemRect(item).width(), tree.fontMetrics().horizontalAdvance(longName));
+    EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0);
+
+    tree.resize(600, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(tree.columnWidth(0), tree.viewport()->width());
+    EXPECT_EQ(tree.horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(tree.visualItemRect(group).width(), tree.fontMetrics().horizontalAdvance(QStringLiteral("Studio")) + 100);
 }
 
 TEST(EasyTreeScreenshot, UnitsOfTheFirmwareDownload)

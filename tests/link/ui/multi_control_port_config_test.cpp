@@ -13,6 +13,7 @@
 #include "link/tcp_interface.h"
 #include "link/ui/ctrl_interface_settings_dlg.h"
 #include "platform/file_io.h"
+#include "platform/pc_file.h"
 #include "support/hostile_files.h"
 #include "support/kept_settings_file.h"
 #include "support/message_box_hands.h"
@@ -303,6 +304,45 @@ TEST_F(ControlInterfaceConfigTest, LoadingRefusesAPipeAndValuesNoLinkCanUse)
     ASSERT_TRUE(written.Load(true));
     for (int slot = 0; slot < 4; ++slot)
         EXPECT_EQ(written.GetInt("Interfaces\\" + std::to_string(slot), "Used", 1), 0) << slot;
+}
+
+// A file picked with a line break, an override or an escape sequence in its
+// name is quoted on one line in what Load and Save report.
+TEST_F(ControlInterfaceConfigTest, LoadAndSaveQuoteAHostileFileNameOnItsLine)
+{
+    CMultiControlPortConfig dialog(Services());
+    ASSERT_TRUE(dialog.Create(CMultiControlPortConfig::kTemplateId));
+    dialog.show();
+    struct Case {
+        std::string name;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"list\nsecond line.ifl", "list?second line.ifl"},
+        {"units\u202Elfi.ifl", "units?lfi.ifl"},
+        {"\x1b[2Junits.ifl", "?[2Junits.ifl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quoted);
+        const std::string quoted = (folders.Root() / c.quoted).string();
+        chosenFile = (folders.Root() / c.name).string();
+        ASSERT_TRUE(platform::WriteFileAtomically(chosenFile,
+                                                  std::string(platform::kControlInterfaceListFile.maxBytes + 1, ' ')));
+        messages.clear();
+        Click(dialog.GetDlgItem(CMultiControlPortConfig::kLoadId));
+        EXPECT_EQ(messages, std::vector<std::string>{"The control interface list \"" + quoted +
+                                                     "\" is larger than 1 MiB, more than such a file can hold; it "
+                                                     "is not read."});
+        EXPECT_EQ(dialog.ListCtrl()->GetItemText(0, 1), "UDP");
+
+        // Saved into a folder that is not there.
+        chosenFile = (folders.Root() / c.name / "saved.ifl").string();
+        messages.clear();
+        Click(dialog.GetDlgItem(CMultiControlPortConfig::kSaveId));
+        EXPECT_EQ(messages, std::vector<std::string>{"The file " + quoted +
+                                                     "/saved.ifl could not be written. The file that was there is "
+                                                     "unchanged."});
+    }
 }
 
 TEST_F(ControlInterfaceConfigTest, RemoveAsksFirstAndReadOnlyLeavesOnlyLookingAndClose)

@@ -312,4 +312,31 @@ TEST_F(FileSystemExplorerTest, NoCopyGoesToTheBoardDrives)
     EXPECT_FALSE(files.Store().Exists("K:BOARD.PCB"));
 }
 
+// One copy ends once, with one box: the unit's answer to the end of a write
+// that comes twice (the PC's resent FINISH crossed the first answer) arrives
+// while the copy window waits for the unit's new listing, and is no second end.
+TEST_F(FileSystemExplorerTest, ACopyThatTheUnitConfirmsTwiceShowsItsSuccessOnce)
+{
+    const auto pcFile = folders.Root() / "notes.txt";
+    {
+        const auto bytes = Bytes(2000, 5);
+        std::ofstream(pcFile, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    files.Faults([](unitsim::FileServerFaults& faults) { faults.repeatFinishResponse = true; });
+    Explore([&] {
+        ChooseDrive('A');
+        ASSERT_TRUE(ChooseFile("NOTES.TXT"));
+        WhenModal<CFilePathsDlg>([pcFile](CFilePathsDlg& paths) {
+            paths.PcPathEdit().setText(QString::fromStdString(pcFile.string()));
+            QTest::keyClick(&paths, Qt::Key_Return);
+        });
+        QPushButton& copy = explorer->Button(CFileSystemExplorerDlg::kPcToUnitId);
+        QTest::mouseClick(&copy, Qt::LeftButton, {}, copy.rect().center());
+    });
+    EXPECT_EQ(files.Store().Get("A:NOTES.TXT"), Bytes(2000, 5));
+    EXPECT_EQ(std::ranges::count(messages, std::string("File transfer successful!")), 1)
+        << ::testing::PrintToString(messages);
+}
+
 } // namespace

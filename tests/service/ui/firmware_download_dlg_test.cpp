@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -38,9 +39,10 @@ constexpr const char* kTitle = "ROVAN QX4 Riredovo";
 class OneUnitDirectory : public FirmwareUnitDirectory {
 public:
     CKplBase* GetUnitInSlot(int slot) const override { return slot == 0 ? unit : nullptr; }
-    std::string GetSlotCaption(int) const override { return "Studio-Desk 1"; }
+    std::string GetSlotCaption(int) const override { return caption; }
     void SelectSlot(int slot) override { selected.push_back(slot); }
     CKplBase* unit = nullptr;
+    std::string caption = "Studio-Desk 1";
     std::vector<int> selected;
 };
 
@@ -226,6 +228,28 @@ TEST_F(FirmwareDownloadTest, ATransferWithoutProgressForTenSecondsFails)
     ASSERT_TRUE(WaitListed("File transfer failed!")) << ListText();
     EXPECT_EQ(dialog->GetControlState(), CFirmwareDownloadDlg::ControlState::Idle);
     EXPECT_TRUE(dialog->GetButton(CFirmwareDownloadDlg::kCloseId)->isEnabled());
+}
+
+// A unit's name wider than the units tree shows whole; the tree scrolls to it.
+TEST_F(FirmwareDownloadTest, ALongUnitNameStaysWholeInTheUnitsTree)
+{
+    ASSERT_TRUE(ConnectOverUdp());
+    OneUnitDirectory directory;
+    directory.unit = unit.get();
+    directory.caption = "Studio-Outside broadcast van, second desk";
+    OpenWindow({}, &directory);
+    QTreeWidget& tree = dialog->GetUnitTree();
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    ASSERT_EQ(tree.topLevelItem(0)->childCount(), 1);
+    QTreeWidgetItem* desk = tree.topLevelItem(0)->child(0);
+    const QString name = desk->text(0);
+    EXPECT_EQ(name.toStdString(), "Outside broadcast van, second desk");
+    QCoreApplication::processEvents();
+    ASSERT_LT(tree.viewport()->width(), tree.fontMetrics().horizontalAdvance(name) + 80) << "a name the tree cuts";
+    // Its check box, icon and text are drawn within the item's cell.
+    EXPECT_GE(tree.visualItemRect(desk).width(), tree.fontMetrics().horizontalAdvance(name) + 40);
+    EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(tree.grab().save(QString::fromStdString(windowtest::ScreenshotPath("firmware_long_unit_name.png"))));
 }
 
 TEST_F(FirmwareDownloadTest, AnUnconnectedUnitOnAnotherLinkCannotBeServed)

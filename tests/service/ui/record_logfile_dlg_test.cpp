@@ -5,7 +5,10 @@
 // it. Screenshot: screenshots/record_sip_logfile.png.
 #include "service/ui/record_logfile_dlg.h"
 
+#include "app/ui/vex_tcx_msg_box.h"
+
 #include "controls/lists/history_combo.h"
+#include "modal_script.h"
 #include "registers/qx4_info_base.h"
 #include "service/sip_log_recording.h"
 #include "service/ui/file_system_explorer_dlg.h"
@@ -21,11 +24,15 @@
 #include "unitsim/unit_sync_files.h"
 #include "window_test_support.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,6 +52,37 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path)
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
+
+// While it lives, reads the next styled message box: its texts, a screenshot
+// when one is named, then closes it as its OK button would.
+class NextMessageBox {
+public:
+    explicit NextMessageBox(std::string screenshot = {}) : m_screenshot(std::move(screenshot))
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            auto* box = dynamic_cast<CVexTcxMsgBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible() || m_seen)
+                return;
+            m_seen = true;
+            if (!m_screenshot.empty())
+                EXPECT_TRUE(box->grab().save(QString::fromStdString(windowtest::ScreenshotPath(m_screenshot))));
+            for (const QLabel* label : box->findChildren<QLabel*>())
+                m_text += label->text().toStdString();
+            for (const QTextEdit* view : box->findChildren<QTextEdit*>())
+                m_text += view->toPlainText().toStdString();
+            box->done(IDOK);
+        });
+        m_poll.start(10);
+    }
+    bool Seen() const { return m_seen; }
+    const std::string& Text() const { return m_text; }
+
+private:
+    std::string m_screenshot;
+    QTimer m_poll;
+    bool m_seen = false;
+    std::string m_text;
+};
 
 class RecordLogfileDlgTest : public ::testing::Test, protected testsupport::UdpUnitConsole<> {
 protected:
@@ -161,7 +199,14 @@ TEST_F(RecordLogfileDlgTest, ALogIsRecordedFetchedAndSavedOnThePc)
         EXPECT_EQ(extension, "LOG");
         return std::optional<std::string>(saved.string());
     });
-    Click(CRecordLogfileDlg::kSaveLogfileId);
+    {
+        // The Save says where the log went.
+        const NextMessageBox box("record_sip_logfile_saved.png");
+        Click(CRecordLogfileDlg::kSaveLogfileId);
+        ASSERT_TRUE(platform::PumpFor(kBound, [&] { return box.Seen(); }));
+        EXPECT_NE(box.Text().find("The SIP log was saved as"), std::string::npos) << box.Text();
+        EXPECT_NE(box.Text().find(saved.string()), std::string::npos) << box.Text();
+    }
     EXPECT_EQ(offeredName.rfind("SIPLOG - Studio 7 - ", 0), 0u) << offeredName;
     const auto unitLog = files.Store().Get(siplog::kUnitLogFile);
     ASSERT_TRUE(unitLog.has_value());
@@ -175,7 +220,10 @@ TEST_F(RecordLogfileDlgTest, ALogIsRecordedFetchedAndSavedOnThePc)
     std::filesystem::create_directories(temporary);
     window.SetTemporaryFolder(temporary.string() + "/");
     std::string opened;
-    window.SetFileOpener([&](const std::string& path) { opened = path; });
+    window.SetFileOpener([&](const std::string& path) {
+        opened = path;
+        return true;
+    });
     Click(CRecordLogfileDlg::kViewLogfileId);
     ASSERT_FALSE(opened.empty());
     const std::filesystem::path viewed(opened);
@@ -210,7 +258,10 @@ TEST_F(RecordLogfileDlgTest, WithTheStatusBitSetOnlySipCommandsGoAndClosingStops
     std::filesystem::create_directories(temporary);
     Window()->SetTemporaryFolder(temporary.string() + "/");
     std::string opened;
-    Window()->SetFileOpener([&](const std::string& path) { opened = path; });
+    Window()->SetFileOpener([&](const std::string& path) {
+        opened = path;
+        return true;
+    });
     Click(CRecordLogfileDlg::kViewLogfileId); // disabled while the log runs: nothing happens
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(sipLog.IsLogging());
@@ -227,13 +278,47 @@ TEST_F(RecordLogfileDlgTest, WithTheStatusBitSetOnlySipCommandsGoAndClosingStops
     ASSERT_TRUE(unit->ShowRecordLogfileDlg());
     ASSERT_TRUE(platform::PumpFor(kBound, [&] { return Enabled(CRecordLogfileDlg::kViewLogfileId); }));
     Window()->SetTemporaryFolder(temporary.string() + "/");
-    Window()->SetFileOpener([&](const std::string& path) { opened = path; });
+    Window()->SetFileOpener([&](const std::string& path) {
+        opened = path;
+        return true;
+    });
     EXPECT_EQ(Window()->windowTitle().toStdString(), "Record SIP Logfile - ../x/..");
     Click(CRecordLogfileDlg::kViewLogfileId);
     ASSERT_FALSE(opened.empty());
     EXPECT_EQ(std::filesystem::path(opened).parent_path(), temporary);
     EXPECT_TRUE(std::filesystem::exists(opened));
     EXPECT_EQ(std::filesystem::path(opened).filename().string().rfind("SIPLOG - _._x__. - ", 0), 0u) << opened;
+}
+
+// On a machine where nothing opens files (no launcher installed, as under the
+// offscreen platform here), View says so and names the copy it made, which stays.
+// Screenshot: record_sip_logfile_nothing_opens.png.
+TEST_F(RecordLogfileDlgTest, ViewWithNothingToOpenTheLogNamesTheCopy)
+{
+    Connect();
+    ASSERT_TRUE(unit->ShowRecordLogfileDlg());
+    ASSERT_NE(Window(), nullptr);
+    CRecordLogfileDlg& window = *Window();
+    Click(CRecordLogfileDlg::kStartLoggingId);
+    ASSERT_TRUE(WaitState("Logfile started"));
+    Click(CRecordLogfileDlg::kStopLoggingId);
+    ASSERT_TRUE(WaitState("Logfile stopped"));
+    ASSERT_TRUE(platform::PumpFor(kBound, [&] { return Enabled(CRecordLogfileDlg::kViewLogfileId); }));
+    const std::filesystem::path temporary = folders.Root() / "temp";
+    std::filesystem::create_directories(temporary);
+    window.SetTemporaryFolder(temporary.string() + "/");
+
+    const NextMessageBox box("record_sip_logfile_nothing_opens.png");
+    Click(CRecordLogfileDlg::kViewLogfileId);
+    ASSERT_TRUE(platform::PumpFor(kBound, [&] { return box.Seen(); })) << "View said nothing";
+    const std::string body = box.Text();
+    ASSERT_TRUE(std::filesystem::exists(temporary));
+    std::vector<std::filesystem::path> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary))
+        copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(body.find("Nothing was opened"), std::string::npos) << body;
+    EXPECT_NE(body.find(copies[0].filename().string()), std::string::npos) << body;
 }
 
 // A unit whose console knows no SIP debug log answers "Unknown command": the

@@ -96,6 +96,21 @@ TEST_F(SystemPanelDlgTest, ATypedCommandReachesTheUnitAndItsAnswerShows)
     EXPECT_TRUE(panel->grab().save(QString::fromStdString(windowtest::ScreenshotPath("system_panel_window.png"))));
 }
 
+// A command longer than a telegram carries is not cut and sent: the panel says
+// so and the unit gets nothing; one of exactly 120 characters goes whole.
+TEST_F(SystemPanelDlgTest, ACommandLongerThanATelegramCarriesIsRefusedNotCut)
+{
+    const std::string longest = "echo " + std::string(115, 'x');
+    Type(longest.c_str());
+    ASSERT_TRUE(platform::PumpFor(kBound, [&] { return textConsole.Received().size() == 1; }));
+    EXPECT_EQ(textConsole.Received().back(), longest);
+
+    Type(("echo " + std::string(295, 'y')).c_str());
+    ASSERT_TRUE(WaitShows("The command is longer than 120 characters and was not sent."));
+    platform::PumpFor(200ms, [] { return false; });
+    EXPECT_EQ(textConsole.Received().size(), 1u);
+}
+
 TEST_F(SystemPanelDlgTest, TheConsoleWordsAreAnsweredByThePanel)
 {
     const auto sentBefore = textConsole.Received().size();

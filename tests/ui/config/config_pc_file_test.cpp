@@ -79,7 +79,8 @@ TEST(ConfigPcFile, RefusedFilesLeaveTheConfigurationAsItWas)
         const char* shown = ""; // the file's name as the message shows it, when not its own
     };
     const std::vector<Case> cases = {
-        {"short.Q4P", {2, 4}, ""},
+        {"short.Q4P", {2, 4}, "%s is no config file!"},
+        {"empty.Q4P", {}, "%s is no config file!"},
         {"other.Q4P", {3, 4, 50}, "%s is no config file!"},
         {"isdn.Q4P", {2, 4, 57}, "File %s is not valid for this software application!"},
         {"truncated.Q4P", truncated, "?"},

@@ -213,7 +213,7 @@ TEST_F(ConfigImportTest, RefusedFilesTellWhyAndWriteNothing)
     };
     const std::string folder = dir.Path().string();
     const std::vector<Case> cases = {
-        {"SHORT", {2, 4}, ""},
+        {"SHORT", {2, 4}, folder + "/SHORT.Q4P is no config file!"}, // too short for the head: said too
         {"NOCONFIG", {3, 4, 50, 0}, folder + "/NOCONFIG.Q4P is no config file!"},
         {"ISDN", {2, 4, 57}, "File " + folder + "/ISDN.Q4P is not valid for this software application!"},
         {"BROKEN", {2, 4, 50, 0x81}, FormatUnitErrorText(kImageOverrun)},
@@ -230,10 +230,7 @@ TEST_F(ConfigImportTest, RefusedFilesTellWhyAndWriteNothing)
         import.unitFile = std::string("A:") + c.name + ".CFG";
         const std::string text =
             Shown([&] { return ImportConfigFromFolder(*unit, config, folder, import, nullptr); }, false);
-        if (c.message.empty())
-            EXPECT_EQ(text, "");
-        else
-            EXPECT_NE(text.find(c.message), std::string::npos) << text;
+        EXPECT_NE(text.find(c.message), std::string::npos) << text;
         EXPECT_EQ(ImageOf(config, -1), before);
         EXPECT_FALSE(files->Store().Exists(import.unitFile));
     }

@@ -9,6 +9,12 @@
 #include "ui/config/config_property_page.h"
 #include "ui/config/ps_qx4_pages.h"
 
+#include <QScrollBar>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <algorithm>
 #include <optional>
 
 using namespace configtest;
@@ -132,6 +138,36 @@ TEST_P(SlowLineSheetTest, ASecondWriteIsNotUndoneByTheReadAfterTheFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P(ApplyOrOk, SlowLineSheetTest, ::testing::Values(ID_APPLY_NOW, IDOK));
+
+// Every entry of the page tree shows its whole caption; a caption wider than
+// the tree is reached with the tree's horizontal scroll bar, not cut.
+TEST_F(ConfigurationSheetTest, PageTreeShowsEveryCaptionWhole)
+{
+    CQx4& unit = OnlineUnit();
+    std::vector<std::string> cut;
+    bool scrolls = false;
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        QTreeWidget* tree = sheet.GetPageTreeControl();
+        ASSERT_NE(tree, nullptr);
+        const QFontMetrics metrics(tree->font());
+        // The room a cell keeps on both sides of its text.
+        const int margins = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1);
+        int widest = 0;
+        for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+            const QRect cell = tree->visualItemRect(*it);
+            const int needed = metrics.horizontalAdvance((*it)->text(0)) + margins;
+            widest = std::max(widest, cell.left() + needed);
+            if (cell.width() < needed)
+                cut.push_back((*it)->text(0).toStdString());
+        }
+        scrolls = widest <= tree->viewport()->width() || tree->horizontalScrollBar()->maximum() > 0;
+        Save(sheet, "page_tree");
+        Click(sheet, IDCANCEL);
+    });
+    EXPECT_FALSE(OpenOwnConfiguration(unit));
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+    EXPECT_TRUE(scrolls);
+}
 
 TEST_F(ConfigurationSheetTest, ReadOnlySheetCannotEndWithOk)
 {

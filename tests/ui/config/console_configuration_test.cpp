@@ -42,6 +42,15 @@ protected:
         ASSERT_NE(configuration, nullptr);
         Q_EMIT configuration->menu()->aboutToShow();
     }
+    // Configuration > System, chosen as the operator does; the sheet's script runs in it.
+    void ChooseSystem()
+    {
+        OpenConfigurationMenu();
+        QAction* system = Menu("System");
+        ASSERT_NE(system, nullptr);
+        ASSERT_TRUE(system->isEnabled());
+        system->trigger();
+    }
 
     SimUnit* sim = nullptr;
 };
@@ -76,17 +85,38 @@ TEST_F(ConsoleConfigurationTest, SystemOpensTheSheetUnderTheLockAndApplyRenamesT
         Screenshot(*window, "config_console_main_window");
         configtest::Click(sheet, IDCANCEL);
     });
-    OpenConfigurationMenu();
-    QAction* system = Menu("System");
-    ASSERT_NE(system, nullptr);
-    ASSERT_TRUE(system->isEnabled());
-    system->trigger();
+    ChooseSystem();
 
     EXPECT_EQ(claimsAtOpen, 1);
     EXPECT_TRUE(PumpUntil([&] { return sim->lines->ConfigLockHolder() == 0; })); // released on closing
     EXPECT_TRUE(keptAlive);
     EXPECT_TRUE(readBack) << titleAfterApply.toStdString();
     sim->sync->InspectConfiguration([](CQx4ConfigBase& config) { EXPECT_EQ(config.unitName.GetValue(), "NEWS-DESK"); });
+}
+
+// After Apply the unit runs the applied configuration, no longer the preset it
+// had loaded: the title stops naming that preset.
+TEST_F(ConsoleConfigurationTest, ApplyDropsTheLoadedPresetFromTheTitle)
+{
+    OnlineConsole();
+    ASSERT_TRUE(sim->sync->PutPreset("A:EVENING.CFG"));
+    ASSERT_EQ(sim->sync->LoadConfigurationFile("A:EVENING.CFG"), 0);
+    ASSERT_TRUE(PumpUntil([&] { return window->windowTitle().contains("(EVENING)"); }))
+        << window->windowTitle().toStdString();
+    QString titleAfterApply;
+    configtest::WhenSheetOpens([&](CpsQx4& sheet) {
+        configtest::TypeName(sheet, "LATE-DESK");
+        configtest::Click(sheet, ID_APPLY_NOW);
+        PumpUntil([&] { return window->windowTitle().contains("LATE-DESK"); });
+        PumpUntil([&] { return !window->windowTitle().contains("EVENING"); });
+        titleAfterApply = window->windowTitle();
+        Screenshot(*window, "config_console_applied_title");
+        configtest::Click(sheet, IDOK);
+    });
+    ChooseSystem();
+
+    EXPECT_TRUE(titleAfterApply.contains("LATE-DESK")) << titleAfterApply.toStdString();
+    EXPECT_FALSE(titleAfterApply.contains("EVENING")) << titleAfterApply.toStdString();
 }
 
 TEST_F(ConsoleConfigurationTest, ApplyShowsAChangedLineLabelOnTheTileAtOnce)
@@ -110,10 +140,7 @@ TEST_F(ConsoleConfigurationTest, ApplyShowsAChangedLineLabelOnTheTileAtOnce)
         Screenshot(*window, "config_console_label_applied");
         configtest::Click(sheet, IDCANCEL);
     });
-    OpenConfigurationMenu();
-    QAction* system = Menu("System");
-    ASSERT_NE(system, nullptr);
-    system->trigger();
+    ChooseSystem();
 
     EXPECT_NE(before, "GUEST");
     EXPECT_EQ(afterApply, "GUEST");

@@ -13,14 +13,20 @@
 #include "ui/config/pp_vlan.h"
 #include "ui/config/snmp_page_values.h"
 #include "ui/config/vlan_page_values.h"
+#include "util/ip_address_text.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolTip>
+
+#include <functional>
 
 using namespace configtest;
 using namespace unitwindowtest;
@@ -163,7 +169,7 @@ TEST_F(NetworkPagesTest, LanPageShowsTheUnitsAddressesUnderDhcpAndWritesPorts)
         Save(sheet, "lan_interface_dhcp");
 
         Retype(page.ControlPortEdit(0), "12345");
-        Retype(page.StreamPortEdit(0), "70000");
+        Retype(page.StreamPortEdit(0), "7000");
         Retype(page.AddressEdit(6), "172.16.0.9");
         Click(sheet, ID_APPLY_NOW);
         Click(sheet, IDCANCEL);
@@ -181,9 +187,79 @@ TEST_F(NetworkPagesTest, LanPageShowsTheUnitsAddressesUnderDhcpAndWritesPorts)
     ASSERT_NE(received, nullptr);
     EXPECT_EQ(received->ipFlags.GetValue(), 1u | (1u << 28) | (1u << 4) | (1u << 7) | (2u << 1));
     EXPECT_EQ(received->controlPorts[0].GetValue(), 12345u);
-    EXPECT_EQ(received->audioStreamPorts[0].GetValue(), 65535u);
+    EXPECT_EQ(received->audioStreamPorts[0].GetValue(), 7000u);
     EXPECT_EQ(received->lanAddresses.GetLanEntry(0)->GetValue().GetPart(6), "172.16.0.9");
     EXPECT_EQ(received->lanAddresses.GetLanEntry(0)->GetValue().GetPart(3), "10.20.0.20");
+}
+
+// An address field outside 0..255 or a port outside 0..65535, typed on a page,
+// is refused with the field's message when Apply is clicked and the focus goes
+// to that field; nothing reaches the unit. Screenshot: lan_interface_refused.png.
+TEST_F(NetworkPagesTest, AddressesAndPortsOutsideTheirRangeAreRefusedAndNotSent)
+{
+    const std::string portRange = "Please enter an integer between 0 and 65535.";
+    struct Case {
+        const char* page;
+        std::function<QLineEdit*(QWidget&)> field;
+        const char* typed;
+        std::string message;
+    };
+    const auto lan = [](QWidget& page) -> CppLineLan& {
+        return dynamic_cast<CppLineLan&>(page);
+    };
+    const auto snmp = [](QWidget& page) -> CppSnmpParameter& {
+        return dynamic_cast<CppSnmpParameter&>(page);
+    };
+    const Case cases[] = {
+        {"LAN Interface", [&](QWidget& p) { return lan(p).AddressEdit(0); }, "999.1.1.1", IpAddressOutOfRangeText(999)},
+        {"LAN Interface", [&](QWidget& p) { return lan(p).AddressEdit(4); }, "255.255.0", IpAddressMissingEntryText()},
+        {"LAN Interface", [&](QWidget& p) { return lan(p).AddressEdit(8); }, "10..0.1", IpAddressMissingEntryText()},
+        {"LAN Interface", [&](QWidget& p) { return lan(p).DnsEdit(); }, "192.168.300.2", IpAddressOutOfRangeText(300)},
+        {"LAN Interface", [&](QWidget& p) { return lan(p).ControlPortEdit(1); }, "ab99999", portRange},
+        {"LAN Interface", [&](QWidget& p) { return lan(p).StreamPortEdit(0); }, "70000", portRange},
+        {"SNMP", [&](QWidget& p) { return snmp(p).PortEdit(); }, "65536", portRange},
+        {"SNMP", [&](QWidget& p) { return snmp(p).NmsAddressEdit(1); }, "10.20.0.256", IpAddressOutOfRangeText(256)},
+        {"SNMP", [&](QWidget& p) { return snmp(p).NmsPortEdit(0); }, "99999", portRange},
+    };
+    CQx4& unit = RealisticUnit();
+    bool shot = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        windowtest::PopupTexts box;
+        bool focused = false;
+        QString kept;
+        WhenSheetOpens([&](CpsQx4& sheet) {
+            SelectPage(sheet, c.page);
+            QWidget& page = *sheet.GetActivePage();
+            QLineEdit* field = c.field(page);
+            Retype(field, c.typed);
+            kept = field->text();
+            // The box is read, shown once in a screenshot, and closed with its button.
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (shown == nullptr || !shown->isVisible() || box.seen)
+                    return;
+                box = {shown->windowTitle().toStdString(), shown->text().toStdString(), true};
+                if (!shot) {
+                    shot = true;
+                    Save(*shown, "lan_interface_refused");
+                }
+                QTest::mouseClick(shown->button(QMessageBox::Ok), Qt::LeftButton);
+            });
+            poll.start(5);
+            Click(sheet, ID_APPLY_NOW);
+            focused = field->window()->focusWidget() == field && field->selectedText() == field->text();
+            Click(sheet, IDCANCEL);
+        });
+        OpenOwnConfiguration(unit);
+        EXPECT_TRUE(box.seen);
+        EXPECT_EQ(box.body, c.message);
+        if (c.message != portRange)
+            EXPECT_EQ(box.title, "Fehler");
+        EXPECT_TRUE(focused) << "the refused field has the focus, its text selected";
+        EXPECT_EQ(Opens(TemporaryFile(unit)), 0) << "a configuration was sent with " << kept.toStdString();
+    }
 }
 
 TEST_F(NetworkPagesTest, LanPageDefaultPortsAndAddressesThatDoNotFit)
@@ -272,6 +348,39 @@ TEST_F(NetworkPagesTest, VlanPageEditsTagsInPlace)
     EXPECT_EQ(GetVlanTag(*received, 4), (VlanTag{0, static_cast<std::uint16_t>((3u << 13) | (1u << 12) | 20u)}));
     EXPECT_EQ(GetVlanTag(*received, 2), (VlanTag{kVlanTpidTag, 77}));
     EXPECT_EQ(received->vlanEnabled.GetValue(), 1);
+}
+
+// The service column is a fifth of the list wide or so: a name it cuts shows
+// whole in a tip over its cell; a name that fits brings no tip.
+TEST_F(NetworkPagesTest, VlanPageShowsACutServiceNameInATip)
+{
+    CQx4& unit = RealisticUnit();
+    std::vector<std::pair<std::string, QString>> tips; // name, tip shown over it
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "VLAN");
+        CEasyListCtrl& list = *ActivePage<CppVLan>(sheet).List();
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            QToolTip::hideText(); // the tip of the row before fades out first
+            ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 10000));
+            const QRect cell = list.visualRect(list.model()->index(row, CppVLan::kServiceColumn));
+            QHelpEvent hover(QEvent::ToolTip, cell.center(), list.viewport()->mapToGlobal(cell.center()));
+            QCoreApplication::sendEvent(list.viewport(), &hover);
+            tips.emplace_back(list.GetItemText(row, CppVLan::kServiceColumn),
+                              QToolTip::isVisible() ? QToolTip::text() : QString());
+        }
+        Click(sheet, IDCANCEL);
+    });
+    OpenOwnConfiguration(unit);
+    // The two long names are cut at the page's width; the short ones are not.
+    const std::vector<std::pair<std::string, QString>> expected = {
+        {"PC Control & PRETALK Streaming", "PC Control & PRETALK Streaming"},
+        {"VoIP", ""},
+        {"SNMP", ""},
+        {"DHD", ""},
+        {"Ember+", ""},
+        {"Remote Light Protocol", "Remote Light Protocol"},
+    };
+    EXPECT_EQ(tips, expected);
 }
 
 TEST_F(NetworkPagesTest, SnmpPageKeepsColdStartAndSetsCategories)

@@ -5,6 +5,9 @@
 // that outlive the unit they show.
 #include "unit_window_fixture.h"
 
+#include "app/ui/progress_dlg.h"
+#include "callerdb/callerdb_unit_adapter.h"
+
 #include "registers/qx4_config_base.h"
 #include "registers/update_object.h"
 #include "unit/firmware_compatibility.h"
@@ -15,10 +18,13 @@
 #include "unit/unit_observers.h"
 #include "unit/unit_phone_book.h"
 
+#include <gmock/gmock.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <filesystem>
@@ -331,6 +337,59 @@ TEST_F(UnitWindowTest, PhoneBookImportFailsOrIsRefused)
     window.GetQx4()->GetQx4ConfigBase()->adminPassword.GetValue() = "secret";
     ASSERT_TRUE(window.Handle().SendCommand(CKplBaseDialog::kImportPhoneBookCommand));
     EXPECT_EQ(window.fileChoices, 2);
+}
+
+// The import of a large phone-book file reads it behind a progress window
+// while the window's thread goes on answering: Cancel, pressed with the mouse
+// while the lines are read, is taken at once and nothing is imported.
+TEST_F(UnitWindowTest, APhoneBookImportCanBeCancelledWhileItReadsTheFile)
+{
+    StartUnit();
+    UnitServices services = Services();
+    std::vector<std::string> asked;
+    AddCallerDatabaseServices(
+        services,
+        [&](const UnitMessage& message) {
+            asked.push_back(message.text);
+            return CLyTelBookBase::kAnswerYes;
+        },
+        MakeProgressWindow);
+    TestUnitWindow& window = MakeOwningWindow(std::move(services));
+    ASSERT_TRUE(ConnectAndSync(window));
+    const std::string path = (program.Path() / "Large.csv").string();
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << "LY;1;2\r\nName;Flags;Type;Number\r\n";
+        for (int i = 0; i < 200'000; ++i)
+            file << "Entry " << i << ";0;1;0301" << i << "\r\n";
+    }
+    const std::size_t entriesBefore = window.GetQx4()->GetPhoneBook()->GetEntryCount();
+
+    // Looks for the progress window as the operator would, and presses Cancel.
+    bool pressed = false;
+    QTimer hand;
+    QObject::connect(&hand, &QTimer::timeout, [&] {
+        for (QWidget* shown : QApplication::topLevelWidgets()) {
+            auto* const progress = dynamic_cast<CProgressDlg*>(shown);
+            if (pressed || progress == nullptr || !progress->isVisible())
+                continue;
+            EXPECT_TRUE(progress->grab().save(
+                QString::fromStdString(windowtest::ScreenshotPath("ui_operator_phone_book_import_progress.png"))));
+            EXPECT_EQ(progress->windowTitle().toStdString(), "Phone Book Import");
+            QTest::mouseClick(&progress->CancelButton(), Qt::LeftButton);
+            pressed = true;
+        }
+    });
+    hand.start(10);
+    RunWithFileDialog(window, CKplBaseDialog::kImportPhoneBookCommand, path);
+    hand.stop();
+
+    EXPECT_TRUE(pressed) << "no progress window was shown while the file was read";
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{"Phone Book not imported!"}));
+    EXPECT_EQ(window.GetQx4()->GetPhoneBook()->GetEntryCount(), entriesBefore);
+    EXPECT_THAT(asked, ::testing::Not(::testing::Contains(::testing::HasSubstr("wrong phone book entries"))));
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        EXPECT_EQ(dynamic_cast<CProgressDlg*>(shown), nullptr) << "the progress window is closed";
 }
 
 TEST_F(UnitWindowTest, ViewingWindowOutlivesTheUnitItShows)

@@ -125,6 +125,23 @@ TEST_F(MainWindowPanels, TheDialPanelsNumberIsDialledFromATilesCallButton)
     Screenshot(*window, "main_window_panels_two_units");
 }
 
+// At start DIAL and RECENT wear the same face: beside the caption nothing on
+// RECENT stands out that an operator could take for a focus mark or a caret.
+TEST_F(MainWindowPanels, TheDialPanelsTwoButtonsWearTheSameFace)
+{
+    StartUnitFor(0, "STUDIO 1");
+    OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] { return Online(0); }));
+    CModeSelectorDlg& dialPanel = *Panels().DialPanel();
+    ASSERT_EQ(dialPanel.DialButton().size(), dialPanel.RecentButton().size());
+    const QImage dial = dialPanel.DialButton().grab().toImage();
+    const QImage recent = dialPanel.RecentButton().grab().toImage();
+    // The strip left of the centred captions.
+    const QRect face(0, 0, dial.width() / 6, dial.height());
+    EXPECT_EQ(dial.copy(face), recent.copy(face));
+    Screenshot(dialPanel, "dial_panel_at_start");
+}
+
 // A unit whose configuration allows HD calls brings the dial panel's HD
 // toggle; with HD chosen, CALL dials an HD call and the recent number says so.
 TEST_F(MainWindowPanels, HdChosenInTheDialPanelDialsAnHdCall)

@@ -125,4 +125,54 @@ TEST_F(SystemConfigCommandsTest, ImportSaysWhatTheUnitTookAndWhatItRefused)
     EXPECT_TRUE(history->grab().save(QString::fromStdString(windowtest::ScreenshotPath("system_config_messages.png"))));
 }
 
+// A file that holds no configuration line is no import: the operator is told
+// so in red and nothing reaches the unit, not even a re-read; a file whose
+// every line was refused ends in the problems box. The name is typed into the
+// file dialog as the operator types it.
+TEST_F(SystemConfigCommandsTest, ImportOfAFileWithoutATakenLineIsNoSuccessAndSendsNothing)
+{
+    StartUnit();
+    TestUnitWindow& window = MakeOwningWindow();
+    ASSERT_TRUE(ConnectAndSync(window));
+
+    // The first 20 kB of a program: this test's own executable.
+    std::string program(20 * 1024, '\0');
+    ASSERT_TRUE(std::ifstream("/proc/self/exe", std::ios::binary).read(program.data(), std::ssize(program)));
+
+    struct Case {
+        const char* file;
+        std::string bytes;
+        std::vector<std::string> messages; // the refused lines' box, when there is one
+        std::string finalText;
+    };
+    const std::string none(kSystemConfigFileHoldsNone);
+    const std::string problems(kSystemConfigImportProblems);
+    const Case cases[] = {
+        {"notes.QX4", "Shopping\r\nmilk; eggs\r\nbread\r\n", {}, none},
+        {"program.QX4", program, {}, none},
+        {"headings.QX4", ";System Settings\r\n\r\n;Operation Presets\r\n", {}, none},
+        {"refused.QX4",
+         ";System Settings\r\n\r\n;Operation Presets\r\n1;MORNING;406;0204\r\n1;EVENING;406;0204\r\n",
+         {"Line 4: Data string length incorrect!\nLine 5: Data string length incorrect!"},
+         problems},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(platform::WriteFileAtomically(Path(c.file), c.bytes));
+        ASSERT_TRUE(WaitOnline(*window.GetUnit()));
+        popUps.clear();
+        const std::size_t opens = files->Stats().openNames.size();
+
+        RunWithTypedFileName(window, CKplBaseDialog::kImportSystemConfigCommand, Path(c.file));
+
+        ASSERT_EQ(popUps.size(), c.messages.size() + 1);
+        for (std::size_t k = 0; k < c.messages.size(); ++k)
+            EXPECT_EQ(popUps[k].text, c.messages[k]);
+        EXPECT_EQ(popUps.back().text, c.finalText);
+        EXPECT_EQ(popUps.back().backgroundColour, kRed);
+        EXPECT_EQ(files->Stats().openNames.size(), opens) << "a file of the unit was read or written";
+        EXPECT_EQ(window.GetUnit()->GetConnectionState(), CKplBase::kStateOnline) << "the unit is read again";
+    }
+}
+
 } // namespace

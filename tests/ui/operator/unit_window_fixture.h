@@ -20,14 +20,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -106,6 +109,40 @@ inline void RunWithFileDialog(TestUnitWindow& window, std::uint32_t command, con
     });
     poll.start(5);
     ASSERT_TRUE(window.Handle().SendCommand(command));
+}
+
+// Runs `command` on the window while the operator, in the file dialog it
+// opens, goes to the file's folder, types its name and presses Return. A
+// dialog that stays open is a failure and is closed.
+inline void RunWithTypedFileName(TestUnitWindow& window, std::uint32_t command, const std::filesystem::path& path)
+{
+    QPointer<QFileDialog> answered;
+    bool opened = false;
+    int ticksOpen = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible())
+            return;
+        if (dialog == answered) {
+            if (++ticksOpen == 2000) { // 10 s: a bound for a loaded machine
+                ADD_FAILURE() << "the file dialog did not take the typed name";
+                dialog->reject();
+            }
+            return;
+        }
+        answered = dialog;
+        opened = true;
+        dialog->setDirectory(QString::fromStdString(path.parent_path().string()));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        QTest::keyClicks(name, QString::fromStdString(path.filename().string()));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    poll.start(5);
+    ASSERT_TRUE(window.Handle().SendCommand(command));
+    EXPECT_TRUE(opened) << "no file dialog opened";
 }
 
 class UnitWindowTest : public ::testing::Test {
