@@ -163,15 +163,17 @@ std::string ParameterRow(const IndexedTable& table)
 
 // The row has a text longer than the index keeps: its kept part holds fewer
 // bytes than the whole. That counts a text with a zero byte in it too, whose
-// substr ends there while a search that reads the row reads past it.
+// substr ends there while a search that reads the row reads past it. A
+// missing text is not long: the condition is 0 or 1, never NULL, since the
+// content check counts it among a row's values.
 std::string IsLong(const IndexedTable& table)
 {
     std::string condition;
     for (const char* text : table.texts) {
         if (text != nullptr)
-            condition += platform::Format("%slength(CAST(%s AS BLOB)) > length(CAST(substr(%s, 1, %d) AS BLOB)) OR "
-                                          "instr(CAST(%s AS BLOB), x'00') > 0",
-                                          condition.empty() ? "" : " OR ", text, text, kIndexedChars, text);
+            condition += platform::Format("%s(%s IS NOT NULL AND (length(CAST(%s AS BLOB)) > length(CAST(substr(%s, 1, "
+                                          "%d) AS BLOB)) OR instr(CAST(%s AS BLOB), x'00') > 0))",
+                                          condition.empty() ? "" : " OR ", text, text, text, kIndexedChars, text);
     }
     return condition;
 }

@@ -701,6 +701,28 @@ TEST_F(SearchUpkeep, SchemaChangesOfThisProgramDoNotRemakeASoundIndex)
     ExpectSameAsRows({"topic9", "*ller4"});
 }
 
+// Callers and numbers without some of their texts agree with an index that
+// holds them: the check of the contents passes and makes nothing anew.
+TEST_F(SearchUpkeep, RowsWithoutTextsPassTheCheckOfTheContents)
+{
+    MovableClock clock;
+    StartWith(50, clock);
+    ASSERT_TRUE(Sql().Execute(
+        "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (900, NULL, 'NoNumber', 'A', "
+        "'topic'), (901, '0309', NULL, NULL, NULL), (902, NULL, NULL, NULL, NULL);"
+        "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) VALUES (NULL, 'Private', 900);"));
+    CatchUpSearchIndex(store);
+    const std::string firstPage = "SELECT group_concat(rootpage) FROM sqlite_master WHERE name IN "
+                                  "('QX4_SearchCallers_content', 'QX4_SearchNames_content')";
+    const std::string pages = Column(firstPage).at(0);
+    for (int pass = 0; pass < 2; ++pass) {
+        clock.PastTheNextCheck();
+        EXPECT_LT(CatchUpSearchIndex(store), 20);
+    }
+    EXPECT_EQ(Column(firstPage).at(0), pages) << "an index was made anew";
+    ExpectSameAsRows({"NoNumber", "0309*", "topic*"});
+}
+
 // Blocks of a full-text table zeroed by another program: the engine reads
 // them without an error, as an index that holds no such words. The check of
 // the contents finds it; from then on no search uses that index, and it is
