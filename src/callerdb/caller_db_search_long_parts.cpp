@@ -160,7 +160,7 @@ std::string LongPartsQuery(std::string_view word)
 
 std::string LongRowsTerm(const SearchIndexForm& form, int kind, const char* joiner, const std::string& partsQuery)
 {
-    const std::string all = platform::Format(" %s SELECT Id FROM %s WHERE Kind = %d", joiner, form.longTexts, kind);
+    std::string all = platform::Format(" %s SELECT Id FROM %s WHERE Kind = %d", joiner, form.longTexts, kind);
     if (kind != 0 || !form.longParts || partsQuery.empty())
         return all;
     std::string quoted;

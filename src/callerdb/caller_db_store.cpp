@@ -794,8 +794,8 @@ bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, b
     using caller_db_search_index::SearchIndex;
     const bool wordIndex = indexReady && !m_wordUpkeep.MustBeMadeAnew() &&
                            caller_db_search_index::IsReady(m_db, SearchIndex::NamesAndLetters);
-    const bool topicParts = indexReady && !m_partsUpkeep.MustBeMadeAnew() &&
-                            caller_db_search_index::IsReady(m_db, SearchIndex::TopicParts);
+    const bool topicParts =
+        indexReady && !m_partsUpkeep.MustBeMadeAnew() && caller_db_search_index::IsReady(m_db, SearchIndex::TopicParts);
     // First the callers that have number rows, matched against those numbers;
     // when that finds no row at all, the callers' own "Telefon" column.
     for (const bool numberTable : {true, false}) {
