@@ -429,6 +429,15 @@ private:
     std::filesystem::path m_folder;
 };
 
+// Opens the store on a new file where another program (other) wrote a
+// caller whose topic is 50 MB long.
+bool OpenWithA50MBTopic(const std::filesystem::path& file, CallerDbStore& store, SqliteConnection& other)
+{
+    return store.Open(file, false) == CallerDbOpenStatus::Opened && other.Open(file.string(), false) &&
+           other.Execute("INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (2, '0302', "
+                         "'Long', 'Topic', replace(hex(zeroblob(25000000)), '00', 'ab'));");
+}
+
 // One upkeep step that meets a caller whose topic another program made 50 MB
 // long (the index keeps its first part): each iteration that program changes
 // the caller's number, and the step that brings the index up to date is
@@ -440,12 +449,9 @@ void BM_UpkeepStepOverA50MBTopic(benchmark::State& state)
         state.SkipWithError("no scratch folder");
         return;
     }
-    const std::filesystem::path file = scratch.File();
     CallerDbStore store;
     SqliteConnection other;
-    bool made = store.Open(file, false) == CallerDbOpenStatus::Opened && other.Open(file.string(), false) &&
-                other.Execute("INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (2, '0302', "
-                              "'Long', 'Topic', replace(hex(zeroblob(25000000)), '00', 'ab'));");
+    bool made = OpenWithA50MBTopic(scratch.File(), store, other);
     while (made && store.MaintainSearchIndex()) {}
     for (auto _ : state) {
         if (!made || !other.Execute("UPDATE QX4_Anrufer SET Telefon = Telefon || '1' WHERE AnruferID = 2")) {
@@ -459,6 +465,36 @@ void BM_UpkeepStepOverA50MBTopic(benchmark::State& state)
     state.counters["bound_us"] = 200000;
 }
 BENCHMARK(BM_UpkeepStepOverA50MBTopic)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The steps that index a 50 MB topic in parts, each timed (bound 200 ms):
+// when they are through, another program changes the caller and they start
+// over, its old parts taken out first.
+void BM_StepsIndexingA50MBTopicInParts(benchmark::State& state)
+{
+    const ScratchFile scratch("longparts");
+    if (!scratch.Made()) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    CallerDbStore store;
+    SqliteConnection other;
+    const bool made = OpenWithA50MBTopic(scratch.File(), store, other);
+    double longest = 0;
+    for (auto _ : state) {
+        const auto step = std::chrono::steady_clock::now();
+        const bool more = made && store.MaintainSearchIndex();
+        const double seconds = SecondsSince(step);
+        state.SetIterationTime(seconds);
+        longest = std::max(longest, seconds);
+        if (!made || (!more && !other.Execute("UPDATE QX4_Anrufer SET Telefon = Telefon || '1' WHERE AnruferID = 2"))) {
+            state.SkipWithError("the long topic could not be written");
+            break;
+        }
+    }
+    state.counters["longest_ms"] = longest * 1000;
+    state.counters["bound_us"] = 200000;
+}
+BENCHMARK(BM_StepsIndexingA50MBTopicInParts)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // Searches of a file where another program made one caller's topic 50 MB
 // long (the index keeps its first part) beside 10,000 ordinary callers: a

@@ -88,6 +88,12 @@ bool SearchIndexUpkeep::NextRangeAgrees()
         m_countedTable = -1;
         return false;
     }
+    // A kind without full-text tables of its own is passed over, the parts of
+    // long topics among them: comparing parts with their topics would read
+    // every long topic whole, the cost the parts are there to spare, just as
+    // the long rows are left out of the checksums. The parts' objects are
+    // held to their form with the set's others, and their full-text table to
+    // being one the engine opens and whose pages it reads.
     while (m_countedTable < static_cast<int>(std::size(form.tables)) && form.tables[m_countedTable].indexCount == 0)
         ++m_countedTable;
     if (m_countedTable >= static_cast<int>(std::size(form.tables))) {

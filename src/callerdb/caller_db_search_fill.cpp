@@ -1,5 +1,6 @@
 // Filling a set from its tables and bringing it up to date from its change notes.
 #include "callerdb/caller_db_search_kept_texts.h"
+#include "callerdb/caller_db_search_long_parts.h"
 #include "callerdb/caller_db_search_upkeep_parts.h"
 #include "callerdb/sqlite_connection.h"
 #include "platform/format.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace caller_db_search_index {
@@ -92,6 +94,9 @@ bool SearchIndexUpkeep::FillNext(Work& work, int kind, std::int64_t nextId)
                          form.longTexts, kind, table.key, table.table, table.key, table.key, IsLong(table)));
     if (!clearLong.Run() || (readInPart && !IndexParts(kind, texts, last)) ||
         (count > 0 && !readInPart && !listLong.Bind(1, first).Bind(2, last).Run()))
+        return Failed();
+    if (kind == 0 && (!ForgetLongParts(m_db, form, nextId, count == 0 ? std::nullopt : std::optional(last)) ||
+                      (count > 0 && !ListLongParts(m_db, form, first, last))))
         return Failed();
     // The notes of the ids the fill has yet to reach are done with too.
     SqliteStatement noted = m_db.Prepare(platform::Format("DELETE FROM %s WHERE Kind = ? AND Id >= ?", form.changes));
@@ -192,6 +197,8 @@ bool SearchIndexUpkeep::CatchUp(Work& work)
                         return Failed();
                 }
             }
+            if (kind == 0 && (!ForgetLongParts(m_db, form, id, id) || !ListLongParts(m_db, form, id, id)))
+                return Failed();
         }
         work.Add(1, bytes);
         lastNote = pending.Int(0);

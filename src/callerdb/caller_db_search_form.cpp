@@ -1,6 +1,8 @@
 // The forms of the two sets of tables and the statements made from them.
 #include "callerdb/caller_db_search_upkeep_parts.h"
 
+#include "callerdb/caller_db_search_long_parts.h"
+
 #include "platform/format.h"
 
 namespace caller_db_search_index {
@@ -101,9 +103,30 @@ std::string OverflowSql(const SearchIndexForm& form)
 
 } // namespace
 
+// The parts of long topics (caller_db_search_long_parts.h), with the list of
+// long rows they follow: no full-text table follows a row by its id. The
+// numbers have no table here either (their notes only add candidates).
+constexpr SearchIndexForm kTopicParts = {
+    "QX4_SearchPartChanges",
+    "QX4_SearchPartBuild",
+    "QX4_SearchPartLongTexts",
+    {{0, "QX4_Anrufer", "AnruferID", "AnruferID, Telefon, Thema", "Caller", {"Telefon", "Thema"}, {}, 0},
+     {1, "QX4_PhoneNumbers", "ID", "ID, PhoneNumber", "Number", {"PhoneNumber"}, {}, 0}},
+    {},
+    true,
+};
+
 const SearchIndexForm& FormOf(SearchIndex which)
 {
-    return which == SearchIndex::NumbersAndTopics ? kNumbersAndTopics : kNamesAndLetters;
+    switch (which) {
+    case SearchIndex::NumbersAndTopics:
+        return kNumbersAndTopics;
+    case SearchIndex::NamesAndLetters:
+        return kNamesAndLetters;
+    case SearchIndex::TopicParts:
+        break;
+    }
+    return kTopicParts;
 }
 
 std::string TriggerName(const SearchIndexForm& form, const IndexedTable& table, const char* event)
@@ -175,6 +198,8 @@ std::vector<SchemaObject> FormObjects(const SearchIndexForm& form)
     }
     objects.push_back({"table", form.build,
                        platform::Format("CREATE TABLE %s (Kind INTEGER PRIMARY KEY, NextId INTEGER)", form.build)});
+    for (SchemaObject& object : LongPartsObjects(form))
+        objects.push_back(std::move(object));
     const std::string overflow = OverflowSql(form);
     for (const IndexedTable& table : form.tables) {
         const std::string oldId = platform::Format("old.%s", table.key);

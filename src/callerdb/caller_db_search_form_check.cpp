@@ -57,7 +57,7 @@ namespace {
 // The number of the set in QX4_SearchSchemaSeen.
 int SetNumber(SearchIndex which)
 {
-    return which == SearchIndex::NumbersAndTopics ? 0 : 1;
+    return which == SearchIndex::NumbersAndTopics ? 0 : which == SearchIndex::NamesAndLetters ? 1 : 2;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "callerdb/caller_db_search_index.h"
 
+#include "callerdb/caller_db_search_long_parts.h"
 #include "callerdb/like_pattern.h"
 #include "callerdb/sqlite_connection.h"
 #include "util/dial_string.h"
@@ -168,6 +169,7 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
         candidates.namedParameters.push_back(prefix);
     };
     const std::string* topicWord = nullptr;
+    const std::string* partsWord = nullptr;
     for (const std::string& word : words) {
         const std::size_t literal = LongestLiteralRun(word);
         if (literal == 0)
@@ -189,6 +191,12 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
         // Every word stands in a found topic: one of them is enough to look up.
         if (topicWord == nullptr || literal > LongestLiteralRun(*topicWord))
             topicWord = &word;
+        // Among the words the parts of long topics can decide, the longest run.
+        if (std::string query = LongPartsQuery(word);
+            !query.empty() && (partsWord == nullptr || literal > LongestLiteralRun(*partsWord))) {
+            partsWord = &word;
+            candidates.partsQuery = std::move(query);
+        }
     }
     const std::string trigrams = TrigramQuery(*topicWord);
     const std::string wordEnd = WordEndQuery(*topicWord);

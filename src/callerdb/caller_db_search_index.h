@@ -38,6 +38,9 @@ struct Candidates {
     std::vector<std::string> namedParameters;
     std::string otherSql;
     std::vector<std::string> otherParameters;
+    // The trigram query of a topic word the parts of long topics can decide;
+    // empty: every long topic stays a candidate.
+    std::string partsQuery;
 };
 Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable, bool wordIndex);
 

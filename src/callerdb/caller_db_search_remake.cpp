@@ -1,4 +1,5 @@
 // Making a set anew, and emptying the tables it discarded step by step.
+#include "callerdb/caller_db_search_long_parts.h"
 #include "callerdb/caller_db_search_upkeep_parts.h"
 #include "callerdb/sqlite_connection.h"
 #include "platform/format.h"
@@ -71,6 +72,22 @@ bool AbandonTable(SqliteConnection& db, const std::string& name, std::set<std::s
     return true;
 }
 
+// The form's full-text tables: those that follow the rows, and the parts of
+// long topics for a set that keeps them.
+std::vector<std::string> FullTextTables(const SearchIndexForm& form)
+{
+    std::vector<std::string> names;
+    for (const IndexedTable& table : form.tables) {
+        for (std::size_t i = 0; i < table.indexCount; ++i)
+            names.emplace_back(table.indexes[i].index);
+    }
+    for (const SchemaObject& object : LongPartsObjects(form)) {
+        if (object.sql.rfind("CREATE VIRTUAL TABLE", 0) == 0)
+            names.push_back(object.name);
+    }
+    return names;
+}
+
 } // namespace
 
 // The form's full-text tables the engine has but cannot open (their
@@ -80,17 +97,14 @@ bool AbandonTable(SqliteConnection& db, const std::string& name, std::set<std::s
 std::vector<std::string> UnopenedTables(SqliteConnection& db, const SearchIndexForm& form)
 {
     std::vector<std::string> unopened;
-    for (const IndexedTable& table : form.tables) {
-        for (std::size_t i = 0; i < table.indexCount; ++i) {
-            const char* name = table.indexes[i].index;
-            SqliteStatement present = db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-            if (!present.Bind(1, name).Step())
-                continue;
-            present = SqliteStatement();
-            if (!db.Prepare(platform::Format("SELECT 1 FROM %s LIMIT 0", name)).IsValid() &&
-                db.LastError().find("no such module") == std::string::npos)
-                unopened.push_back(name);
-        }
+    for (const std::string& name : FullTextTables(form)) {
+        SqliteStatement present = db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+        if (!present.Bind(1, name).Step())
+            continue;
+        present = SqliteStatement();
+        if (!db.Prepare(platform::Format("SELECT 1 FROM %s LIMIT 0", name)).IsValid() &&
+            db.LastError().find("no such module") == std::string::npos)
+            unopened.push_back(name);
     }
     return unopened;
 }
@@ -103,13 +117,10 @@ bool SearchIndexUpkeep::Remake()
     // transaction: those the engine cannot open, and those with a part whose
     // pages it cannot read.
     std::vector<std::string> unopened = UnopenedTables(m_db, form);
-    for (const IndexedTable& table : form.tables) {
-        for (std::size_t i = 0; i < table.indexCount; ++i) {
-            const std::string name = table.indexes[i].index;
-            if (FindUnreadableParts(m_db, name, m_unreadableParts) &&
-                std::find(unopened.begin(), unopened.end(), name) == unopened.end())
-                unopened.push_back(name);
-        }
+    for (const std::string& name : FullTextTables(form)) {
+        if (FindUnreadableParts(m_db, name, m_unreadableParts) &&
+            std::find(unopened.begin(), unopened.end(), name) == unopened.end())
+            unopened.push_back(name);
     }
     SqliteTransaction transaction(m_db);
     if (!transaction.Started())

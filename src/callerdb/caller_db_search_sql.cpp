@@ -87,8 +87,10 @@ SearchStatement EveryoneSearch(bool numberTable, const SearchTables& tables, int
 }
 
 SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>& words, const SearchClauses& clauses,
-                           bool numberTable, bool indexReady, bool wordIndex, const SearchTables& tables, int rowLimit)
+                           bool numberTable, const ReadySets& ready, const SearchTables& tables, int rowLimit)
 {
+    const bool indexReady = ready.numbersAndTopics;
+    const bool wordIndex = ready.namesAndLetters;
     using caller_db_search_index::SearchIndex;
     const std::string callers(tables.callers);
     const std::string numbers(tables.numbers);
@@ -146,7 +148,13 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
     // The changes not yet in the index, and the rows longer than it keeps, are
     // candidates too.
     const auto withNotedChanges = [&](const std::string& sql) {
-        const std::string noted = caller_db_search_index::WithNotedChanges(sql, SearchIndex::NumbersAndTopics);
+        // With the parts of long topics, their set's notes and long rows stand
+        // for the callers' long rows of the numbers and topics.
+        std::string noted =
+            caller_db_search_index::WithNotedChanges(sql, SearchIndex::NumbersAndTopics, true, {}, !ready.topicParts);
+        if (ready.topicParts)
+            noted =
+                caller_db_search_index::WithNotedChanges(noted, SearchIndex::TopicParts, true, candidates.partsQuery);
         return wordIndex ? caller_db_search_index::WithNotedChanges(noted, SearchIndex::NamesAndLetters,
                                                                     candidates.namesByTrigrams)
                          : noted;

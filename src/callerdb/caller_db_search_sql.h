@@ -37,11 +37,18 @@ SearchStatement OldTablesSearch(std::string_view search, const SearchTables& tab
 // a number or a topic.
 SearchStatement EveryoneSearch(bool numberTable, const SearchTables& tables, int rowLimit);
 
-// The search of the words and their clauses (search_words.h). indexReady: the
-// numbers and topics of the search index may narrow the rows read; wordIndex:
-// its names and letters may too (caller_db_search_index.h). With the index,
-// its candidates are counted on db first, to choose the order they are read in.
+// The sets of the search index that are ready (caller_db_search_upkeep.h).
+struct ReadySets {
+    bool numbersAndTopics = false; // may narrow the rows read
+    bool namesAndLetters = false;  // may narrow them too
+    bool topicParts = false;       // long topics are candidates only where their parts may hold a word
+};
+
+// The search of the words and their clauses (search_words.h), through the
+// sets of the index that are ready (caller_db_search_index.h). With the
+// index, its candidates are counted on db first, to choose the order they are
+// read in.
 SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>& words, const SearchClauses& clauses,
-                           bool numberTable, bool indexReady, bool wordIndex, const SearchTables& tables, int rowLimit);
+                           bool numberTable, const ReadySets& ready, const SearchTables& tables, int rowLimit);
 
 } // namespace caller_db_search

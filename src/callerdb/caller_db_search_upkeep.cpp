@@ -1,5 +1,6 @@
 #include "callerdb/caller_db_search_upkeep.h"
 
+#include "callerdb/caller_db_search_long_parts.h"
 #include "callerdb/caller_db_search_upkeep_parts.h"
 #include "callerdb/sqlite_connection.h"
 #include "callerdb/sqlite_stop_check.h"
@@ -191,9 +192,9 @@ bool SearchIndexUpkeep::HasWork()
 {
     const SearchIndexForm& form = FormOf(m_which);
     SqliteStatement more = m_db.Prepare(platform::Format(
-        "SELECT EXISTS (SELECT 1 FROM %s) OR EXISTS (SELECT 1 FROM %s) OR (%d AND EXISTS (SELECT 1 FROM sqlite_master "
-        "WHERE %s))",
-        form.build, form.changes, m_discardFailed ? 0 : 1, IsDiscardedName("name")));
+        "SELECT EXISTS (SELECT 1 FROM %s) OR EXISTS (SELECT 1 FROM %s) OR %s OR (%d AND EXISTS (SELECT 1 FROM "
+        "sqlite_master WHERE %s))",
+        form.build, form.changes, LongPartsPending(form), m_discardFailed ? 0 : 1, IsDiscardedName("name")));
     // A failure here is left to the step to find and handle.
     return !more.Step() || more.Int(0) != 0;
 }
@@ -201,11 +202,13 @@ bool SearchIndexUpkeep::HasWork()
 bool SearchIndexUpkeep::StepInTransaction(Work& work, bool& remains)
 {
     const SearchIndexForm& form = FormOf(m_which);
-    // The kind still being filled first, then the notes, then the discarded tables.
+    // The kind still being filled first, then the notes, the parts of long
+    // topics, then the discarded tables.
     const std::string next = platform::Format(
         "SELECT EXISTS (SELECT 1 FROM %s), (SELECT Kind FROM %s ORDER BY Kind LIMIT 1), (SELECT NextId FROM %s ORDER "
-        "BY Kind LIMIT 1), EXISTS (SELECT 1 FROM %s), %d AND EXISTS (SELECT 1 FROM sqlite_master WHERE %s)",
-        form.build, form.build, form.build, form.changes, m_discardFailed ? 0 : 1, IsDiscardedName("name"));
+        "BY Kind LIMIT 1), EXISTS (SELECT 1 FROM %s), %d AND EXISTS (SELECT 1 FROM sqlite_master WHERE %s), %s",
+        form.build, form.build, form.build, form.changes, m_discardFailed ? 0 : 1, IsDiscardedName("name"),
+        LongPartsPending(form));
     while (work.Left()) {
         const int before = work.Rows();
         SqliteStatement pending = m_db.Prepare(next);
@@ -216,12 +219,16 @@ bool SearchIndexUpkeep::StepInTransaction(Work& work, bool& remains)
         const std::int64_t nextId = pending.IsNull(2) ? std::numeric_limits<std::int64_t>::min() : pending.Int(2);
         const bool noted = pending.Int(3) != 0;
         const bool discarded = pending.Int(4) != 0;
+        const bool parts = pending.Int(5) != 0;
         pending = SqliteStatement();
         if (building) {
             if (!FillNext(work, kind, nextId))
                 return false;
         } else if (noted) {
             if (!CatchUp(work))
+                return false;
+        } else if (parts) {
+            if (!IndexLongPart(work))
                 return false;
         } else if (discarded) {
             m_discarding = true;
@@ -236,12 +243,13 @@ bool SearchIndexUpkeep::StepInTransaction(Work& work, bool& remains)
     return true;
 }
 
-std::string WithNotedChanges(const std::string& candidatesSql, SearchIndex which, bool longTexts)
+std::string WithNotedChanges(const std::string& candidatesSql, SearchIndex which, bool longTexts,
+                             const std::string& partsQuery, bool callerLongTexts)
 {
     const SearchIndexForm& form = FormOf(which);
     const auto longOf = [&](const char* joiner, int kind) {
-        return longTexts ? platform::Format(" %s SELECT Id FROM %s WHERE Kind = %d", joiner, form.longTexts, kind)
-                         : std::string();
+        return longTexts && (kind != 0 || callerLongTexts) ? LongRowsTerm(form, kind, joiner, partsQuery)
+                                                           : std::string();
     };
     return candidatesSql +
            platform::Format(" UNION SELECT Id FROM %s WHERE Kind = 0%s UNION SELECT AnruferID FROM QX4_PhoneNumbers "

@@ -23,11 +23,15 @@
 // QX4_SearchChanges_* on QX4_Anrufer and QX4_PhoneNumbers. Objects of the
 // names, kept the same way with their own notes: QX4_SearchNames (Name,
 // Vorname; trigrams), QX4_SearchWordChanges, QX4_SearchWordBuild,
-// QX4_SearchWordLongTexts and six triggers QX4_SearchWordChanges_*. No table
-// keeps a column's size (columnsize=0). Shared by both: QX4_SearchSchemaSeen
-// (SearchSet 0 numbers and topics, 1 names; SchemaVersion: the file's schema
-// version the set last accounted for; every change this program makes to the
-// objects, at any station, moves it on with the file's).
+// QX4_SearchWordLongTexts and six triggers QX4_SearchWordChanges_*. Objects
+// of the parts of long topics (caller_db_search_long_parts.h), kept the same
+// way: QX4_SearchPartChanges, QX4_SearchPartBuild, QX4_SearchPartLongTexts,
+// six triggers QX4_SearchPartChanges_*, and the parts' own tables. No table
+// keeps a column's size (columnsize=0). Shared by all three:
+// QX4_SearchSchemaSeen (SearchSet 0 numbers and topics, 1 names, 2 parts of
+// long topics; SchemaVersion: the file's schema version the set last
+// accounted for; every change this program makes to the objects, at any
+// station, moves it on with the file's).
 //
 // Making a set anew never drops a filled table in one go (that frees every
 // page of it while the write lock is held): the old tables are renamed
@@ -85,7 +89,9 @@ struct StepBudget {
 inline constexpr std::chrono::minutes kCountCheckInterval{10};
 
 // The two sets of full-text tables, each kept on its own.
-enum class SearchIndex { NumbersAndTopics, NamesAndLetters };
+// TopicParts: the parts of long topics, with notes of its own, so that a
+// version that does not know them takes no change note from them.
+enum class SearchIndex { NumbersAndTopics, NamesAndLetters, TopicParts };
 
 class SearchIndexUpkeep {
 public:
@@ -133,6 +139,8 @@ private:
     // Indexes the row of a kind that texts found from the parts it reads, and
     // lists it among the long rows when a text was cut.
     bool IndexParts(int kind, KeptTexts& texts, std::int64_t id);
+    // Indexes the next part of a long topic (caller_db_search_long_parts.h).
+    bool IndexLongPart(Work& work);
     bool Discard(Work& work);
     // Something to fill, bring up to date or empty (true also when that cannot be read).
     bool HasWork();
@@ -181,6 +189,10 @@ bool IsReady(SqliteConnection& db, SearchIndex which);
 // texts are longer than the index keeps, so that a search finds the same
 // callers as reading every row. longTexts false: the search reads none of
 // the set's tables, so its long texts need not be among the candidates.
-std::string WithNotedChanges(const std::string& candidatesSql, SearchIndex which, bool longTexts = true);
+// partsQuery: the trigram query of a topic word the parts of long topics can
+// decide (caller_db_search_long_parts.h); empty: every long row is a candidate.
+// callerLongTexts false: only the long numbers are among them.
+std::string WithNotedChanges(const std::string& candidatesSql, SearchIndex which, bool longTexts = true,
+                             const std::string& partsQuery = {}, bool callerLongTexts = true);
 
 } // namespace caller_db_search_index

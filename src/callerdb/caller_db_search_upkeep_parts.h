@@ -1,6 +1,6 @@
 #pragma once
 // What the files of the search index's upkeep share (caller_db_search_upkeep.h
-// describes the objects): the forms of the two sets of tables, the statements
+// describes the objects): the forms of the sets of tables, the statements
 // made from them, and a step's budget at work. For those files only.
 #include "callerdb/caller_db_search_upkeep.h"
 
@@ -47,6 +47,8 @@ struct SearchIndexForm {
     const char* longTexts;
     IndexedTable tables[2];
     std::span<const char* const> retiredTables;
+    // The rest of a long topic is indexed in parts (caller_db_search_long_parts.h).
+    bool longParts = false;
 };
 
 const SearchIndexForm& FormOf(SearchIndex which);
@@ -59,8 +61,9 @@ inline constexpr const char* kEarlierTriggers[] = {
 };
 
 // The file's schema version (PRAGMA schema_version) each set last accounted
-// for: one row per set (SearchSet 0 numbers and topics, 1 names), shared by
-// both, so that either's own changes are the other's too.
+// for: one row per set (SearchSet 0 numbers and topics, 1 names, 2 parts of
+// long topics), shared by all, so that each one's own changes are the
+// others' too.
 inline constexpr const char* kSchemaSeen = "QX4_SearchSchemaSeen";
 
 // Tables of a set made anew, emptied step by step: the prefix of their names.

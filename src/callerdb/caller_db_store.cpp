@@ -206,6 +206,7 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
     if (m_searchIndexed && !m_readOnly) {
         m_searchUpkeep.Prepare();
         m_wordUpkeep.Prepare();
+        m_partsUpkeep.Prepare();
     }
     m_open = true;
     m_lastError.clear();
@@ -222,8 +223,8 @@ bool CallerDbStore::MaintainSearchIndex(const std::function<bool()>& stop)
         return true;
     // The numbers and topics first: until they are filled, every search
     // reads rows.
-    const bool more = m_searchUpkeep.Step(stop) || m_wordUpkeep.Step(stop);
-    for (const caller_db_search_index::SearchIndexUpkeep* upkeep : {&m_searchUpkeep, &m_wordUpkeep}) {
+    const bool more = m_searchUpkeep.Step(stop) || m_wordUpkeep.Step(stop) || m_partsUpkeep.Step(stop);
+    for (const caller_db_search_index::SearchIndexUpkeep* upkeep : {&m_searchUpkeep, &m_wordUpkeep, &m_partsUpkeep}) {
         if (upkeep->FoundDamagedTables()) {
             m_damaged = true;
             m_lastError = upkeep->DamageReport();
@@ -246,6 +247,7 @@ void CallerDbStore::SetSearchUpkeepBudget(const caller_db_search_index::StepBudg
 {
     m_searchUpkeep.SetBudget(budget);
     m_wordUpkeep.SetBudget(budget);
+    m_partsUpkeep.SetBudget(budget);
 }
 
 CallerDbOpenStatus CallerDbStore::CheckExistingFile()
@@ -771,6 +773,7 @@ bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary,
     if (m_failureCode == SQLITE_CORRUPT) {
         m_searchUpkeep.Rebuild();
         m_wordUpkeep.Rebuild();
+        m_partsUpkeep.Rebuild();
     }
     m_damaged = wasDamaged;
     return SearchCallers(text, includeOrdinary, includeHd, types, results, false);
@@ -802,11 +805,13 @@ bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, b
     using caller_db_search_index::SearchIndex;
     const bool wordIndex = indexReady && !m_wordUpkeep.MustBeMadeAnew() &&
                            caller_db_search_index::IsReady(m_db, SearchIndex::NamesAndLetters);
+    const bool topicParts =
+        indexReady && !m_partsUpkeep.MustBeMadeAnew() && caller_db_search_index::IsReady(m_db, SearchIndex::TopicParts);
     // First the callers that have number rows, matched against those numbers;
     // when that finds no row at all, the callers' own "Telefon" column.
     for (const bool numberTable : {true, false}) {
         const caller_db_search::SearchStatement statement =
-            caller_db_search::WordSearch(m_db, words, clauses, numberTable, indexReady, wordIndex, tables,
+            caller_db_search::WordSearch(m_db, words, clauses, numberTable, {indexReady, wordIndex, topicParts}, tables,
                                          kSearchLimit + 1);
         if (!statement.firstCallersSql.empty()) {
             if (!RunSearch(statement.firstCallersSql, statement.firstCallersParameters, includeOrdinary, includeHd,

@@ -216,6 +216,7 @@ private:
     caller_db_search_index::SearchIndexUpkeep m_searchUpkeep{m_db,
                                                              caller_db_search_index::SearchIndex::NumbersAndTopics};
     caller_db_search_index::SearchIndexUpkeep m_wordUpkeep{m_db, caller_db_search_index::SearchIndex::NamesAndLetters};
+    caller_db_search_index::SearchIndexUpkeep m_partsUpkeep{m_db, caller_db_search_index::SearchIndex::TopicParts};
     std::filesystem::path m_path;
     bool m_open = false;
     bool m_oldTables = false;

@@ -2,11 +2,14 @@
 // "?", "*", the separators of topic words): the search through the index finds
 // exactly what reading every row finds, while the index is filled, while
 // another program's changes are only noted, and once they are caught up.
+// A few callers have texts longer than the index keeps (another program
+// stored them), with words before, across and beyond the kept part.
 // Another program stores values of every kind in the text columns: numbers,
 // reals, blobs, NULL, and texts and blobs with a zero byte in them.
 // QX4_SEARCH_SEED=<n> runs the seed a failure printed.
 #include "caller_db_test_support.h"
 
+#include "callerdb/caller_db_search_upkeep.h"
 #include "platform/format.h"
 
 #include <algorithm>
@@ -60,13 +63,25 @@ public:
         return topic;
     }
 
+    // Topic words beyond kIndexedChars characters: the words around the
+    // cut stand before it, across it and after it.
+    std::string LongTopic()
+    {
+        std::string topic = Topic();
+        while (CharactersOf(topic) <= static_cast<std::size_t>(caller_db_search_index::kIndexedChars) + 3000)
+            topic +=
+                std::string(kSeparators[static_cast<std::size_t>(Below(static_cast<int>(std::size(kSeparators))))]) +
+                Topic();
+        return topic;
+    }
+
     CCallerInfo Caller()
     {
         std::vector<std::string> numbers;
         for (int i = Below(3); i > 0; --i)
             numbers.push_back(Number());
         CCallerInfo caller = MakeCaller(Letters(1, 6), Letters(0, 4), numbers);
-        caller.m_topic = Topic();
+        caller.m_topic = Chance(3) ? LongTopic() : Topic();
         return caller;
     }
 
@@ -130,6 +145,13 @@ public:
     }
 
 private:
+    static std::size_t CharactersOf(std::string_view text)
+    {
+        return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }));
+    }
+
     std::mt19937 m_random;
 };
 
@@ -147,6 +169,8 @@ std::vector<std::string> FoundIds(CallerDbStore& store, const std::string& searc
 // The names, first names, topic words and numbers of every caller.
 std::vector<std::string> Texts(SqliteConnection& sql)
 {
+    using caller_db_search_index::kIndexedChars;
+    constexpr int kEndsFrom = kIndexedChars - 100;
     std::vector<std::string> texts;
     SqliteStatement rows = sql.Prepare("SELECT Name FROM QX4_Anrufer UNION ALL SELECT Vorname FROM QX4_Anrufer UNION "
                                        "ALL SELECT Thema FROM QX4_Anrufer UNION ALL SELECT PhoneNumber FROM "
@@ -162,6 +186,14 @@ std::vector<std::string> Texts(SqliteConnection& sql)
             start = end + 1;
         }
     }
+    // The ends of long texts on their own, so that many words stand across
+    // and beyond the part the index keeps.
+    SqliteStatement ends = sql.Prepare(platform::Format(
+        "SELECT substr(Name, %d) FROM QX4_Anrufer WHERE length(Name) > %d UNION ALL SELECT substr(Thema, %d) FROM "
+        "QX4_Anrufer WHERE length(Thema) > %d",
+        kEndsFrom, kIndexedChars, kEndsFrom, kIndexedChars));
+    while (ends.Step())
+        texts.push_back(ends.Text(0));
     return texts;
 }
 
@@ -212,6 +244,18 @@ TEST_F(CallerDbFixture, RandomSearchesFindWhatReadingEveryRowFinds)
             }
         }
     };
+    // A name longer than the index keeps, and a text with a zero byte, which
+    // the index's texts end at while reading the row reads past it.
+    ASSERT_TRUE(Sql().Execute("UPDATE QX4_Anrufer SET Name = Name || ' ' || substr(Thema, 1, 40000) WHERE "
+                              "AnruferID = (SELECT MIN(AnruferID) FROM QX4_Anrufer WHERE length(Thema) > " +
+                              std::to_string(caller_db_search_index::kIndexedChars) +
+                              "); UPDATE QX4_Anrufer SET Thema = CAST(CAST(Name AS BLOB) || x'00' || CAST(Thema AS "
+                              "BLOB) AS TEXT) WHERE AnruferID = (SELECT MAX(AnruferID) FROM QX4_Anrufer)"))
+        << Sql().LastError();
+    ASSERT_NE(Column("SELECT COUNT(*) FROM QX4_Anrufer WHERE length(Thema) > " +
+                     std::to_string(caller_db_search_index::kIndexedChars))
+                  .at(0),
+              "0");
     CatchUpSearchIndex(store);
     compare("index filled");
 
@@ -231,7 +275,7 @@ TEST_F(CallerDbFixture, RandomSearchesFindWhatReadingEveryRowFinds)
             "DELETE FROM QX4_Anrufer WHERE AnruferID = " + id + " AND ?1 IS NOT NULL",
         };
         const std::size_t which = static_cast<std::size_t>(random.Below(static_cast<int>(std::size(statements))));
-        const std::string text = which == 4 ? random.Number() : random.Topic();
+        const std::string text = which == 4 ? random.Number() : random.Chance(15) ? random.LongTopic() : random.Topic();
         if (statements[which].find("{v}") != std::string::npos) {
             storeValue(statements[which], text);
             continue;

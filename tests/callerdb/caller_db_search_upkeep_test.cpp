@@ -40,19 +40,6 @@ std::int64_t Count(SqliteConnection& sql, const std::string& query)
     return count.Int(0);
 }
 
-// The engine's memory at most while work ran, above what it held before: a
-// text read whole costs at least its size.
-std::int64_t EngineMemoryPeakDuring(const std::function<void()>& work)
-{
-    sqlite3_int64 before = 0;
-    sqlite3_int64 peak = 0;
-    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &before, &peak, 1);
-    work();
-    sqlite3_int64 now = 0;
-    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &now, &peak, 0);
-    return peak - before;
-}
-
 // Callers 2..count+1 named "Caller<n>", first name "Test", topic "topic<n>",
 // each with the number "0301<n>"; written by another program.
 void AddCallers(SqliteConnection& sql, int count, int first = 2)
@@ -116,7 +103,7 @@ protected:
             while (saved.Step())
                 triggers.emplace_back(saved.Text(0), saved.Text(1));
         }
-        ASSERT_EQ(triggers.size(), 12u);
+        ASSERT_EQ(triggers.size(), 18u); // six of each set
         for (const auto& [name, sql] : triggers)
             ASSERT_TRUE(Sql().Execute("DROP TRIGGER " + name));
         ASSERT_TRUE(Sql().Execute(writes));

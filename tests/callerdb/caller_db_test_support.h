@@ -9,9 +9,11 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -175,6 +177,19 @@ inline void MakeEarlierSearchIndex(SqliteConnection& sql)
         "INSERT INTO QX4_SearchCallers (QX4_SearchCallers) VALUES ('rebuild');"
         "INSERT INTO QX4_SearchNumbers (QX4_SearchNumbers) VALUES ('rebuild');"))
         << sql.LastError();
+}
+
+// The engine's memory at most while work ran, above what it held before: a
+// text read whole costs at least its size.
+inline std::int64_t EngineMemoryPeakDuring(const std::function<void()>& work)
+{
+    sqlite3_int64 before = 0;
+    sqlite3_int64 peak = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &before, &peak, 1);
+    work();
+    sqlite3_int64 now = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &now, &peak, 0);
+    return peak - before;
 }
 
 // Runs the search index's upkeep until it has nothing left to do, as the

@@ -75,8 +75,10 @@ protected:
         using caller_db_search_index::SearchIndex;
         return sql.OpenReadOnly(File()) && caller_db_search_index::IsReady(sql, SearchIndex::NumbersAndTopics) &&
                caller_db_search_index::IsReady(sql, SearchIndex::NamesAndLetters) &&
+               caller_db_search_index::IsReady(sql, SearchIndex::TopicParts) &&
                Column("SELECT COUNT(*) FROM QX4_SearchChanges") == std::vector<std::string>{"0"} &&
-               Column("SELECT COUNT(*) FROM QX4_SearchWordChanges") == std::vector<std::string>{"0"};
+               Column("SELECT COUNT(*) FROM QX4_SearchWordChanges") == std::vector<std::string>{"0"} &&
+               Column("SELECT COUNT(*) FROM QX4_SearchPartChanges") == std::vector<std::string>{"0"};
     }
 
     std::vector<int> NotificationTypes()

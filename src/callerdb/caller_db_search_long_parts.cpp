@@ -1,0 +1,279 @@
+#include "callerdb/caller_db_search_long_parts.h"
+
+#include "callerdb/caller_db_search_kept_texts.h"
+#include "callerdb/sqlite_connection.h"
+#include "platform/format.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+namespace caller_db_search_index {
+
+namespace {
+
+constexpr const char* kParts = "QX4_SearchLongParts";
+constexpr const char* kPartsOf = "QX4_SearchLongPartsOf";
+constexpr const char* kParted = "QX4_SearchLongParted";
+
+// A part's bytes count this many times against a step's byte budget: each of
+// them makes a trigram of the full-text table, where a row's text is mostly
+// read and copied.
+constexpr std::int64_t kPartCost = 3;
+
+bool IsContinuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The callers' ids, from ?1 to ?2 or (without a last) every one from ?1 on.
+std::string IdRange(bool bounded)
+{
+    return bounded ? "Id >= ?1 AND Id <= ?2" : "Id >= ?1";
+}
+
+// The topic of a caller, read in parts.
+class Blob {
+public:
+    Blob() = default;
+    ~Blob() { sqlite3_blob_close(m_handle); }
+    Blob(const Blob&) = delete;
+    Blob& operator=(const Blob&) = delete;
+
+    bool Open(SqliteConnection& db, std::int64_t rowid)
+    {
+        return sqlite3_blob_open(db.Handle(), "main", "QX4_Anrufer", "Thema", rowid, 0, &m_handle) == SQLITE_OK;
+    }
+    std::int64_t Bytes() const { return sqlite3_blob_bytes(m_handle); }
+    bool Read(std::string& into, std::int64_t at)
+    {
+        return into.empty() || sqlite3_blob_read(m_handle, into.data(), static_cast<int>(into.size()),
+                                                 static_cast<int>(at)) == SQLITE_OK;
+    }
+
+private:
+    sqlite3_blob* m_handle = nullptr;
+};
+
+} // namespace
+
+std::vector<SchemaObject> LongPartsObjects(const SearchIndexForm& form)
+{
+    if (!form.longParts)
+        return {};
+    return {
+        {"table", kParts,
+         platform::Format("CREATE VIRTUAL TABLE %s USING fts5(Part, tokenize='trigram', detail=none, columnsize=0)",
+                          kParts)},
+        {"table", kPartsOf, platform::Format("CREATE TABLE %s (Part INTEGER PRIMARY KEY, Id INTEGER)", kPartsOf)},
+        {"index", std::string(kPartsOf) + "_Id", platform::Format("CREATE INDEX %s_Id ON %s (Id)", kPartsOf, kPartsOf)},
+        {"table", kParted, platform::Format("CREATE TABLE %s (Id INTEGER PRIMARY KEY, NextByte INTEGER)", kParted)},
+    };
+}
+
+bool ForgetLongParts(SqliteConnection& db, const SearchIndexForm& form, std::int64_t first,
+                     std::optional<std::int64_t> last)
+{
+    if (!form.longParts)
+        return true;
+    // Taking a part out of the full-text table reads and splits its text
+    // again: the parts of a topic of megabytes are taken out by later steps,
+    // a few at a time, their caller forgotten at once. Until then they only
+    // add candidates.
+    const std::string range = IdRange(last.has_value());
+    const std::array<std::string, 2> statements = {
+        platform::Format("UPDATE %s SET Id = NULL WHERE %s", kPartsOf, range),
+        platform::Format("DELETE FROM %s WHERE %s", kParted, range),
+    };
+    for (const std::string& sql : statements) {
+        SqliteStatement forget = db.Prepare(sql);
+        forget.Bind(1, first);
+        if (last)
+            forget.Bind(2, *last);
+        if (!forget.Run())
+            return false;
+    }
+    return true;
+}
+
+bool ListLongParts(SqliteConnection& db, const SearchIndexForm& form, std::int64_t first, std::int64_t last)
+{
+    if (!form.longParts)
+        return true;
+    SqliteStatement list = db.Prepare(
+        platform::Format("INSERT OR REPLACE INTO %s (Id, NextByte) SELECT Id, 0 FROM %s WHERE Kind = 0 AND %s", kParted,
+                         form.longTexts, IdRange(true)));
+    return list.Bind(1, first).Bind(2, last).Run();
+}
+
+std::string LongPartsPending(const SearchIndexForm& form)
+{
+    return form.longParts ? platform::Format("(EXISTS (SELECT 1 FROM %s WHERE NextByte >= 0) OR EXISTS (SELECT 1 "
+                                             "FROM %s WHERE Id IS NULL))",
+                                             kParted, kPartsOf)
+                          : std::string("0");
+}
+
+std::string LongPartsQuery(std::string_view word)
+{
+    const std::size_t first = word.find_first_not_of('*');
+    if (first == std::string_view::npos)
+        return {};
+    const std::string_view inner = word.substr(first, word.find_last_not_of('*') - first + 1);
+    if (inner.find('*') != std::string_view::npos || inner.find('\0') != std::string_view::npos)
+        return {};
+    // Each trigram of each run of characters without "?", a term of its own:
+    // the parts keep no positions, so a longer phrase cannot be looked up.
+    std::set<std::string> trigrams;
+    std::vector<std::string_view> run; // the run's characters
+    const auto endRun = [&] {
+        for (std::size_t i = 0; i + 3 <= run.size(); ++i) {
+            std::string term = "\"";
+            for (std::size_t c = i; c < i + 3; ++c) {
+                for (const char byte : run[c])
+                    term += byte == '"' ? std::string("\"\"") : std::string(1, byte);
+            }
+            trigrams.insert(term + "\"");
+        }
+        run.clear();
+    };
+    for (std::size_t at = 0; at < inner.size();) {
+        std::size_t next = at + 1;
+        if (static_cast<unsigned char>(inner[at]) >= 0xC0) {
+            while (next < inner.size() && IsContinuation(inner[next]))
+                ++next;
+        }
+        if (inner[at] == '?')
+            endRun();
+        else
+            run.push_back(inner.substr(at, next - at));
+        at = next;
+    }
+    endRun();
+    std::string query;
+    for (const std::string& trigram : trigrams)
+        query += (query.empty() ? "" : " ") + trigram;
+    return query;
+}
+
+std::string LongRowsTerm(const SearchIndexForm& form, int kind, const char* joiner, const std::string& partsQuery)
+{
+    std::string all = platform::Format(" %s SELECT Id FROM %s WHERE Kind = %d", joiner, form.longTexts, kind);
+    if (kind != 0 || !form.longParts || partsQuery.empty())
+        return all;
+    std::string quoted;
+    for (const char c : partsQuery)
+        quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return platform::Format("%s AND Id NOT IN (SELECT Id FROM %s WHERE NextByte < 0) UNION SELECT Id FROM %s WHERE "
+                            "Id IS NOT NULL AND Part IN (SELECT rowid FROM %s WHERE %s MATCH '%s')",
+                            all, kParted, kPartsOf, kParts, kParts, quoted);
+}
+
+bool SearchIndexUpkeep::IndexLongPart(Work& work)
+{
+    // The parts of forgotten callers go first, one a call.
+    SqliteStatement forgotten =
+        m_db.Prepare(platform::Format("SELECT Part FROM %s WHERE Id IS NULL LIMIT 1", kPartsOf));
+    if (forgotten.Step()) {
+        const std::int64_t part = forgotten.Int(0);
+        forgotten = SqliteStatement();
+        if (!work.Takes(1, kPartCost * kLongPartBytes))
+            return true;
+        SqliteStatement remove = m_db.Prepare(platform::Format("DELETE FROM %s WHERE rowid = ?", kParts));
+        SqliteStatement unlist = m_db.Prepare(platform::Format("DELETE FROM %s WHERE Part = ?", kPartsOf));
+        if (!remove.Bind(1, part).Run() || !unlist.Bind(1, part).Run())
+            return Failed();
+        work.Add(1, kPartCost * kLongPartBytes);
+        return true;
+    }
+    if (forgotten.Failed())
+        return Failed();
+    forgotten = SqliteStatement();
+    // One part of the caller being cut (or, with none, of the next one listed).
+    SqliteStatement next = m_db.Prepare(platform::Format(
+        "SELECT p.Id, p.NextByte, a.rowid, typeof(a.Thema) FROM %s p LEFT JOIN QX4_Anrufer a ON a.AnruferID = p.Id "
+        "WHERE p.NextByte >= 0 ORDER BY p.NextByte > 0 DESC, p.Id LIMIT 1",
+        kParted));
+    if (!next.Step())
+        return !next.Failed() || Failed();
+    const std::int64_t id = next.Int(0);
+    const std::int64_t from = next.Int(1);
+    const bool gone = next.IsNull(2);
+    const std::int64_t rowid = gone ? 0 : next.Int(2);
+    const std::string type = next.Text(3);
+    next = SqliteStatement();
+    const SearchIndexForm& form = FormOf(m_which);
+    const auto stayCandidate = [&] {
+        work.Add(1, 0);
+        return ForgetLongParts(m_db, form, id, id) || Failed();
+    };
+    SqliteStatement done = m_db.Prepare(platform::Format("UPDATE %s SET NextByte = ?2 WHERE Id = ?1", kParted));
+    done.Bind(1, id);
+    if (gone)
+        return stayCandidate(); // its note is caught up later
+    if (from == 0) {
+        // Only the topic is cut: a number longer than the index keeps, or with
+        // a zero byte, leaves the caller a candidate of every search.
+        static constexpr std::array<const char*, 1> kNumber = {"Telefon"};
+        KeptTexts number(m_db, "QX4_Anrufer", "AnruferID", kNumber, kIndexedChars);
+        std::vector<std::string> kept;
+        bool cut = false;
+        if (number.Find(id) != KeptTexts::Row::Read || !number.ReadParts(kept, cut))
+            return Failed();
+        if (cut)
+            return stayCandidate();
+    }
+    if (type != "text" && type != "blob") {
+        work.Add(1, 0);
+        return done.Bind(2, -1).Run() || Failed();
+    }
+    // One handle for the step's parts: it finds a part's pages from the ones
+    // before, where a new handle would walk the topic's pages from its start.
+    Blob blob;
+    if (!blob.Open(m_db, rowid))
+        return Failed();
+    const std::int64_t size = blob.Bytes();
+    SqliteStatement insert = m_db.Prepare(platform::Format("INSERT INTO %s (Part) VALUES (?)", kParts));
+    SqliteStatement owner = m_db.Prepare(platform::Format("INSERT INTO %s (Part, Id) VALUES (?, ?)", kPartsOf));
+    std::int64_t at = from;
+    bool last = false;
+    std::string part;
+    while (!last) {
+        // One byte beyond the part tells whether its end cuts a character.
+        const std::int64_t read = std::max<std::int64_t>(0, std::min(kLongPartBytes + 1, size - at));
+        if (!work.Left() || !work.Takes(1, kPartCost * read))
+            break;
+        part.assign(static_cast<std::size_t>(read), '\0');
+        if (!blob.Read(part, at))
+            return Failed();
+        last = at + read >= size && read <= kLongPartBytes;
+        std::size_t end = part.size();
+        if (!last) {
+            end = static_cast<std::size_t>(kLongPartBytes);
+            while (end > 0 && IsContinuation(part[end]))
+                --end;
+        }
+        part.resize(end);
+        // A zero byte ends the text for the engine's text functions, not for
+        // a search that reads the row.
+        if (part.find('\0') != std::string::npos)
+            return stayCandidate();
+        insert.Reset();
+        owner.Reset();
+        if (!insert.Bind(1, std::string_view(part)).Run() || !owner.Bind(1, m_db.LastInsertId()).Bind(2, id).Run())
+            return Failed();
+        work.Add(1, kPartCost * static_cast<std::int64_t>(end));
+        if (!last) {
+            // The next part starts back by the overlap, on a character's first byte.
+            std::size_t again = end - static_cast<std::size_t>(kLongPartOverlap);
+            while (again > 0 && IsContinuation(part[again]))
+                --again;
+            at += static_cast<std::int64_t>(again);
+        }
+    }
+    return done.Bind(2, last ? -1 : at).Run() || Failed();
+}
+
+} // namespace caller_db_search_index

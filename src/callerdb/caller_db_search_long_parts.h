@@ -1,0 +1,61 @@
+#pragma once
+// The rest of a long topic, indexed in parts. The index keeps a text's first
+// kIndexedChars characters; a caller whose topic is longer (another program
+// may store megabytes there) would be read by every search, its whole topic
+// loaded each time. The upkeep of the set SearchIndex::TopicParts, which
+// keeps its own list of long rows and change notes, cuts such a topic into
+// overlapping parts, a few per step, into a trigram table of its own
+// (QX4_SearchLongParts; it keeps no positions, so each trigram of a word is a
+// term of its own). QX4_SearchLongPartsOf names the caller of each part
+// (NULL once forgotten: the part is yet to be taken out); QX4_SearchLongParted
+// lists the callers being cut (NextByte: where the next part starts, -1 once
+// every part is in). A caller whose parts are all in is a candidate only of
+// the searches whose topic word its parts may hold, where the parts can
+// decide that. A caller whose number is longer than the index keeps, or whose
+// topic holds a zero byte, is never cut and stays a candidate of every
+// search, as do the callers still being cut.
+#include "callerdb/caller_db_search_upkeep_parts.h"
+#include "callerdb/search_words.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace caller_db_search_index {
+
+// Bytes of a topic one part holds at most, and how many of them the next
+// part starts back: more than a match of the longest search word spans (each
+// of its characters, wildcard or not, matches at most four bytes).
+inline constexpr std::int64_t kLongPartBytes = 64 << 10;
+inline constexpr std::int64_t kLongPartOverlap = 4096;
+static_assert(kLongPartOverlap > static_cast<std::int64_t>(4 * kMaxSearchWordCharacters));
+static_assert(kLongPartBytes > 2 * kLongPartOverlap);
+
+// The objects of the parts, for a set that keeps them (form.longParts).
+std::vector<SchemaObject> LongPartsObjects(const SearchIndexForm& form);
+
+// Forgets the parts of the callers from first to last (none: every one from
+// first on); later steps take them out of the full-text table.
+bool ForgetLongParts(SqliteConnection& db, const SearchIndexForm& form, std::int64_t first,
+                     std::optional<std::int64_t> last);
+// Marks the callers from first to last on the list of long rows to be cut.
+bool ListLongParts(SqliteConnection& db, const SearchIndexForm& form, std::int64_t first, std::int64_t last);
+
+// "1" when a caller is still to be cut, as an expression of SQL ("0" for a
+// set without parts).
+std::string LongPartsPending(const SearchIndexForm& form);
+
+// The full-text query of the parts that may hold the word: each of its
+// trigrams. Empty when the parts cannot decide it: a "*" between its letters
+// lets a match span parts, and a word without three characters in a row has
+// no trigram.
+std::string LongPartsQuery(std::string_view word);
+
+// The callers with long texts that may hold a search's words: every one of
+// the kind, except, with a query (LongPartsQuery), the callers whose parts are
+// all in and none of them matches.
+std::string LongRowsTerm(const SearchIndexForm& form, int kind, const char* joiner, const std::string& partsQuery);
+
+} // namespace caller_db_search_index

@@ -1,0 +1,233 @@
+// Topics longer than the index keeps, indexed in parts by the upkeep: once a
+// caller's parts are all in, a search whose word they do not hold leaves its
+// topic unread, and what every search finds stays what reading every row
+// finds, for words at and across the parts' edges too. Callers the parts
+// cannot decide stay candidates of every search.
+#include "caller_db_test_support.h"
+
+#include "callerdb/caller_db_search_long_parts.h"
+#include "callerdb/caller_db_search_upkeep.h"
+
+#include <gmock/gmock.h>
+
+using namespace caller_db_test;
+using caller_db_search_index::kIndexedChars;
+using caller_db_search_index::kLongPartBytes;
+using caller_db_search_index::kLongPartOverlap;
+using ::testing::ElementsAre;
+
+namespace {
+
+// Far below the long topic's size, far above what a search needs beside it.
+constexpr std::int64_t kTopicBytes = 3 << 20;
+constexpr std::int64_t kTopicUnread = 1 << 20;
+
+// Where the parts of an ASCII topic start: each one back by the overlap.
+std::int64_t PartStart(int part)
+{
+    return part * (kLongPartBytes - kLongPartOverlap);
+}
+
+// A topic of "ab" letters with words put in at the given bytes.
+std::string TopicWith(const std::vector<std::pair<std::int64_t, std::string>>& words)
+{
+    std::string topic;
+    topic.reserve(static_cast<std::size_t>(kTopicBytes));
+    while (static_cast<std::int64_t>(topic.size()) < kTopicBytes)
+        topic += "ab";
+    for (const auto& [at, word] : words)
+        topic.replace(static_cast<std::size_t>(at), word.size(), " " + word.substr(1, word.size() - 2) + " ");
+    return topic;
+}
+
+class LongTopicParts : public CallerDbFixture {
+protected:
+    void SetUp() override
+    {
+        CallerDbFixture::SetUp();
+        ASSERT_TRUE(Sql().Execute(
+            "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 40) INSERT INTO QX4_Anrufer "
+            "(AnruferID, Telefon, Name, Vorname, Thema) SELECT i, '0301' || i, 'Caller' || i, 'Test', 'topic' || i "
+            "FROM n; INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) SELECT Telefon, 'Private', "
+            "AnruferID FROM QX4_Anrufer;"));
+    }
+
+    void WriteTopic(std::int64_t id, const std::string& topic, const std::string& number = "0309")
+    {
+        SqliteStatement write = Sql().Prepare("INSERT OR REPLACE INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, "
+                                              "Thema) VALUES (?, ?, 'Long', 'Topic', ?)");
+        ASSERT_TRUE(write.Bind(1, id).Bind(2, std::string_view(number)).Bind(3, std::string_view(topic)).Run())
+            << Sql().LastError();
+    }
+
+    // Whether the search loaded the long topic, which costs the engine at
+    // least its size.
+    bool ReadsTheTopic(const std::string& search)
+    {
+        return EngineMemoryPeakDuring([&] { Found(store, search); }) > kTopicUnread;
+    }
+
+    void ExpectSameAsRows(const std::string& search)
+    {
+        CallerDbStore plain;
+        ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened);
+        plain.IgnoreSearchIndex();
+        EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
+    }
+
+    std::int64_t Rows(const std::string& table) { return std::stoll(Column("SELECT COUNT(*) FROM " + table).at(0)); }
+};
+
+TEST_F(LongTopicParts, WordsThePartsDoNotHoldLeaveTheTopicUnread)
+{
+    // Words straddling the ends of the first parts (each in the next part
+    // whole, thanks to the overlap), one before the kept part's end, one at
+    // the topic's end, one with a character of two bytes across a part's end.
+    const std::int64_t firstEnd = kLongPartBytes;
+    const std::int64_t secondEnd = PartStart(1) + kLongPartBytes;
+    const std::int64_t end = kTopicBytes - 12;
+    WriteTopic(100, TopicWith({{100, " keptword "},
+                               {firstEnd - 6, " edgeone "},
+                               {secondEnd - 4, " edgetwo "},
+                               {PartStart(3) + kLongPartBytes - 5, " kürzel "},
+                               {end, " lastword "}}));
+    CatchUpSearchIndex(store);
+    ASSERT_EQ(Rows("QX4_SearchLongParted WHERE NextByte < 0"), 1);
+    struct Case {
+        const char* search;
+        std::vector<std::string> found;
+        bool read; // the topic is loaded: its parts may hold the word, or cannot decide
+    };
+    const Case cases[] = {
+        {"nowhere", {}, false},
+        {"Caller7", {"Caller7,Test"}, false},
+        {"0301*", {}, false}, // numbers: the number index decides
+        {"keptword", {"Long,Topic"}, true},
+        {"edgeone", {"Long,Topic"}, true},
+        {"*DGETW*", {"Long,Topic"}, true},
+        {"edg?two", {"Long,Topic"}, true},
+        {"KÜRZEL", {}, true}, // the parts fold every case, the search ASCII only
+        {"kürzel", {"Long,Topic"}, true},
+        {"lastword", {"Long,Topic"}, true},
+        {"edge*two", {"Long,Topic"}, true}, // a match may span parts
+        {"no", {}, true},                   // no trigram
+        {"x?y?z", {}, true},                // no three characters in a row
+        {"ab'ba", {}, false},               // a quote in the word
+        {"\"abc\"", {}, false},             // double quotes are part of the word
+        {"nowhere ab", {}, false}           // one decided word is enough
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.search) != "0301*")
+            EXPECT_THAT(Found(store, c.search), testing::ContainerEq(c.found)) << c.search;
+        ExpectSameAsRows(c.search);
+        EXPECT_EQ(ReadsTheTopic(c.search), c.read) << c.search;
+    }
+}
+
+TEST_F(LongTopicParts, CallersThePartsCannotDecideStayCandidates)
+{
+    const std::string topic = TopicWith({{kTopicBytes - 20, " farword "}});
+    struct Case {
+        const char* what;
+        std::string topic;
+        std::string number;
+    };
+    std::string withZero = topic;
+    withZero[static_cast<std::size_t>(kLongPartBytes * 2)] = '\0';
+    const Case cases[] = {
+        {"a number longer than the index keeps", topic, std::string(kIndexedChars + 10, '7')},
+        {"a zero byte in the topic", withZero, "0309"},
+    };
+    for (const Case& c : cases) {
+        WriteTopic(100, c.topic, c.number);
+        CatchUpSearchIndex(store);
+        EXPECT_EQ(Rows("QX4_SearchLongParted"), 0) << c.what;
+        EXPECT_TRUE(ReadsTheTopic("nowhere")) << c.what;
+        ExpectSameAsRows("farword");
+        ExpectSameAsRows("nowhere");
+    }
+    EXPECT_EQ(Rows("QX4_SearchLongPartsOf"), Rows("QX4_SearchLongParts"));
+}
+
+TEST_F(LongTopicParts, ACallerBeingCutOrChangedIsACandidateUntilItsPartsAreIn)
+{
+    caller_db_search_index::StepBudget small;
+    small.bytes = kLongPartBytes;
+    store.SetSearchUpkeepBudget(small);
+    WriteTopic(100, TopicWith({{kTopicBytes - 20, " farword "}}));
+    for (int step = 0; step < 100 && Rows("QX4_SearchLongParted WHERE NextByte > 0") == 0; ++step)
+        store.MaintainSearchIndex();
+    ASSERT_EQ(Rows("QX4_SearchLongParted WHERE NextByte > 0"), 1);
+    EXPECT_TRUE(ReadsTheTopic("nowhere"));
+    EXPECT_THAT(Found(store, "farword"), ElementsAre("Long,Topic"));
+    CatchUpSearchIndex(store);
+    EXPECT_FALSE(ReadsTheTopic("nowhere"));
+
+    // Another program puts the word in: the noted change makes the caller a
+    // candidate, and its new parts hold the word.
+    WriteTopic(100, TopicWith({{kTopicBytes / 2, " nowhere "}}));
+    EXPECT_THAT(Found(store, "nowhere"), ElementsAre("Long,Topic"));
+    CatchUpSearchIndex(store);
+    EXPECT_THAT(Found(store, "nowhere"), ElementsAre("Long,Topic"));
+    EXPECT_THAT(Found(store, "farword"), ElementsAre());
+    EXPECT_EQ(Rows("QX4_SearchLongPartsOf WHERE Id IS NULL"), 0);
+    EXPECT_EQ(Rows("QX4_SearchLongPartsOf"), Rows("QX4_SearchLongParts"));
+
+    // A topic made short again takes its parts away.
+    WriteTopic(100, "now short");
+    CatchUpSearchIndex(store);
+    EXPECT_EQ(Rows("QX4_SearchLongParts"), 0);
+    EXPECT_EQ(Rows("QX4_SearchLongParted"), 0);
+}
+
+// A station of a version that does not know the parts brings the numbers'
+// and topics' notes up to date: the parts keep notes of their own.
+TEST_F(LongTopicParts, AVersionWithoutThePartsTakesNoneOfTheirNotes)
+{
+    WriteTopic(100, TopicWith({{kTopicBytes - 20, " farword "}}));
+    CatchUpSearchIndex(store);
+    ASSERT_FALSE(ReadsTheTopic("nowhere"));
+    WriteTopic(100, TopicWith({{kTopicBytes / 2, " nowhere "}}));
+    ASSERT_TRUE(Sql().Execute("DELETE FROM QX4_SearchChanges; DELETE FROM QX4_SearchWordChanges"));
+    EXPECT_THAT(Found(store, "nowhere"), ElementsAre("Long,Topic"));
+    CatchUpSearchIndex(store);
+    EXPECT_THAT(Found(store, "nowhere"), ElementsAre("Long,Topic"));
+}
+
+TEST_F(LongTopicParts, AFileWithoutThePartsGetsThemAndTheOldOnesAreDiscarded)
+{
+    WriteTopic(100, TopicWith({{kTopicBytes - 20, " farword "}}));
+    CatchUpSearchIndex(store);
+    ASSERT_GT(Rows("QX4_SearchLongParts"), 0);
+    // A file an earlier version kept: the parts' objects are not there.
+    for (const char* earlier : {"DROP TABLE QX4_SearchLongParted", "DROP INDEX QX4_SearchLongPartsOf_Id"}) {
+        ASSERT_TRUE(Sql().Execute(earlier));
+        CallerDbStore reopened;
+        ASSERT_EQ(reopened.Open(File(), false), CallerDbOpenStatus::Opened);
+        CatchUpSearchIndex(reopened);
+        EXPECT_EQ(Rows("QX4_SearchLongParted WHERE NextByte < 0"), 1) << earlier;
+        EXPECT_EQ(Rows("sqlite_master WHERE name LIKE 'QX4_SearchDiscarded%'"), 0) << earlier;
+        EXPECT_EQ(Rows("QX4_SearchLongPartsOf"), Rows("QX4_SearchLongParts")) << earlier;
+        EXPECT_THAT(Found(reopened, "farword"), ElementsAre("Long,Topic"));
+    }
+}
+
+TEST(LongPartsQuery, TermsAreTheTrigramsOfDecidableWords)
+{
+    using caller_db_search_index::LongPartsQuery;
+    const std::pair<const char*, const char*> cases[] = {
+        {"abcd", "\"abc\" \"bcd\""},
+        {"*abc*", "\"abc\""},
+        {"ab?cde", "\"cde\""},
+        {"a\"bc", "\"\"\"bc\" \"a\"\"b\""},
+        {"Müll", "\"Mül\" \"üll\""},
+        {"ab*cd", ""},
+        {"ab", ""},
+        {"a?b?c", ""},
+        {"***", ""},
+    };
+    for (const auto& [word, query] : cases)
+        EXPECT_EQ(LongPartsQuery(word), query) << word;
+}
+
+} // namespace
