@@ -566,7 +566,8 @@ protected:
             m_longSteps += " " + std::to_string(m_steps) + ": " + std::to_string(std::lround(seconds * 1000)) + " ms;";
         return more;
     }
-    // The checkpoint the steps leave to the pause after them.
+    // The checkpoint the steps leave to the pause after them, as long as it
+    // keeps the worker from its requests (it hands it to a thread of its own).
     void DoUpkeepPauseWork() override
     {
         const auto start = std::chrono::steady_clock::now();
@@ -657,9 +658,9 @@ void BM_WritesDuringAFill(benchmark::State& state)
         std::sort(waits.begin(), waits.end());
         const double longestStep = database.LongestStepSeconds();
         std::fprintf(stderr,
-                     "made anew and filled in %.1f s (%d steps, one at most %.0f ms; beyond 200 ms:%s; about %d "
-                     "checkpoints between them, one at most %.0f ms); %d of %zu writes failed, 99th percentile wait "
-                     "%.1f ms, longest %.1f ms\n",
+                     "made anew and filled in %.1f s (%d steps, one at most %.0f ms; beyond 200 ms:%s; %d pauses "
+                     "between them whose checkpoint kept the worker from requests for over 1 ms, the longest %.0f "
+                     "ms); %d of %zu writes failed, 99th percentile wait %.1f ms, longest %.1f ms\n",
                      seconds, database.Steps(), longestStep * 1000, database.LongSteps().c_str(),
                      database.Checkpoints(), database.LongestCheckpointSeconds() * 1000, failed, waits.size(),
                      waits.empty() ? 0.0 : waits[waits.size() * 99 / 100] * 1000,
