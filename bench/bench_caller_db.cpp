@@ -642,8 +642,10 @@ BENCHMARK(BM_WritesDuringAFill)->UseManualTime()->Iterations(1)->Repetitions(1)-
 // The check of the search index against the tables at 1,000,000 callers:
 // at each open, then every ten minutes, the index's copy of each range of
 // callers is compared with the rows by a checksum and the index probed for
-// them, one range a step. Each iteration is one whole check; its time is the
-// longest step (bound 100 ms, a step's time budget), with the steps it took.
+// them, piece by piece for half a step's time. Each iteration is one whole
+// check; its time is the longest step (bound 100 ms, a step's time budget),
+// with the steps it took and their time together (the worker pauses 120 ms
+// after each step besides).
 void BM_ContentCheckStep(benchmark::State& state)
 {
     CallerDbStore* store = Database().Store();
@@ -652,6 +654,7 @@ void BM_ContentCheckStep(benchmark::State& state)
         return;
     }
     int steps = 0;
+    double seconds = 0;
     for (auto _ : state) {
         store->Close();
         if (store->Open(Database().File(), false) != CallerDbOpenStatus::Opened) {
@@ -660,15 +663,19 @@ void BM_ContentCheckStep(benchmark::State& state)
         }
         double longest = 0;
         steps = 0;
+        seconds = 0;
         for (bool more = true; more; ++steps) {
             const auto step = std::chrono::steady_clock::now();
             more = store->MaintainSearchIndex();
-            longest = std::max(longest, SecondsSince(step));
+            const double took = SecondsSince(step);
+            longest = std::max(longest, took);
+            seconds += took;
         }
         state.SetIterationTime(longest);
     }
     state.counters["bound_us"] = 100000;
     state.counters["steps"] = steps;
+    state.counters["steps_s"] = seconds;
 }
 BENCHMARK(BM_ContentCheckStep)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
