@@ -676,11 +676,40 @@ void BM_WritesDuringAFill(benchmark::State& state)
 // Minutes a run: once, whatever repetitions the others run.
 BENCHMARK(BM_WritesDuringAFill)->UseManualTime()->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
 
-// The check of the search index against the tables at 1,000,000 callers:
-// at each open, then every ten minutes, the index's copy of each range of
-// callers is compared with the rows by a checksum and the index probed for
-// them, one range a step. Each iteration is one whole check; its time is the
-// longest step (bound 100 ms, a step's time budget), with the steps it took.
+// Each iteration one whole check of the search index against the tables, as
+// at each open, then every ten minutes: the index's copy of the callers and
+// numbers is compared with the rows by a checksum and the index probed for
+// them, piece by piece for half a step's time. Its time is the longest step
+// (bound 100 ms, a step's time budget), with the steps it took and their time
+// together (the worker pauses 120 ms after each step besides).
+void TimeWholeChecks(benchmark::State& state, CallerDbStore& store, const std::filesystem::path& file)
+{
+    int steps = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        store.Close();
+        if (store.Open(file, false) != CallerDbOpenStatus::Opened) {
+            state.SkipWithError("the database could not be opened");
+            return;
+        }
+        double longest = 0;
+        steps = 0;
+        seconds = 0;
+        for (bool more = true; more; ++steps) {
+            const auto step = std::chrono::steady_clock::now();
+            more = store.MaintainSearchIndex();
+            const double took = SecondsSince(step);
+            longest = std::max(longest, took);
+            seconds += took;
+        }
+        state.SetIterationTime(longest);
+    }
+    state.counters["bound_us"] = 100000;
+    state.counters["steps"] = steps;
+    state.counters["steps_s"] = seconds;
+}
+
+// The check at 1,000,000 callers.
 void BM_ContentCheckStep(benchmark::State& state)
 {
     CallerDbStore* store = Database().Store();
@@ -688,26 +717,38 @@ void BM_ContentCheckStep(benchmark::State& state)
         state.SkipWithError("the database could not be made");
         return;
     }
-    int steps = 0;
-    for (auto _ : state) {
-        store->Close();
-        if (store->Open(Database().File(), false) != CallerDbOpenStatus::Opened) {
-            state.SkipWithError("the database could not be opened");
-            return;
-        }
-        double longest = 0;
-        steps = 0;
-        for (bool more = true; more; ++steps) {
-            const auto step = std::chrono::steady_clock::now();
-            more = store->MaintainSearchIndex();
-            longest = std::max(longest, SecondsSince(step));
-        }
-        state.SetIterationTime(longest);
-    }
-    state.counters["bound_us"] = 100000;
-    state.counters["steps"] = steps;
+    TimeWholeChecks(state, *store, Database().File());
 }
 BENCHMARK(BM_ContentCheckStep)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The check of a file where another program stored every caller's topic 8,000
+// characters long (25,000 callers, notes imported from elsewhere): a step's
+// rows cost a hundred times those of short topics, and it stays within its
+// bound all the same.
+void BM_ContentCheckStepOverLongTopics(benchmark::State& state)
+{
+    constexpr int kLongTopicCallers = 25000;
+    const ScratchFile scratch("longcheck");
+    CallerDbStore store;
+    SqliteConnection other;
+    const bool made =
+        scratch.Made() && store.Open(scratch.File(), false) == CallerDbOpenStatus::Opened &&
+        other.Open(scratch.File().string(), false) &&
+        other.Execute("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                      std::to_string(kLongTopicCallers + 1) +
+                      ") INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) SELECT i, '030' || i, "
+                      "'Caller' || i, 'Long', substr('Note ' || i || ': ' || replace(hex(zeroblob(8)), '00', (SELECT "
+                      "group_concat(value, ' ') FROM json_each('" +
+                      JsonList(kTopicSentences) + "'))), 1, 8000) FROM n");
+    other.Close();
+    while (made && store.MaintainSearchIndex()) {}
+    if (!made) {
+        state.SkipWithError("the file could not be made");
+        return;
+    }
+    TimeWholeChecks(state, store, scratch.File());
+}
+BENCHMARK(BM_ContentCheckStepOverLongTopics)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 void BM_HistoryWrites(benchmark::State& state)
 {

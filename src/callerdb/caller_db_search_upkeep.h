@@ -7,7 +7,7 @@
 // (QX4_SearchChanges), and this program brings the index up to date from the
 // tables in small steps, between requests. The tables stay the truth: an
 // index that is missing, of an earlier form, unreadable or no longer in
-// agreement with the tables (by count and checksum of each range's rows, or
+// agreement with the tables (by count and checksum of each piece's rows, or
 // not finding a row by what it holds), or whose file another program changed
 // the objects of (its triggers dropped and put back, say: the writes meanwhile
 // went unnoted), is made anew and filled in steps, and until it is filled the
@@ -83,6 +83,11 @@ struct StepBudget {
     };
 };
 
+// Rows of a table the check of a set's contents compares with its full-text
+// tables in one piece at least. A step of the check takes pieces for half its
+// time, so a step whose time is up checks one piece of this many rows.
+inline constexpr int kFewestCheckedRows = 64;
+
 // How often a set that has nothing to do compares its contents with the
 // tables (a set that hand edits bypassed, its notes emptied, say, is made
 // anew).
@@ -126,13 +131,13 @@ private:
     // Remakes the set unless a failed remake's pause lasts; false on failure.
     bool RemakeUnlessPausing(bool& pausing);
     bool IsFilledFromTheFirst();
-    // Compares the next range of ids (count, checksum, probes of the index)
-    // with the tables when the set has no
-    // work and a check is due or running; nullopt when there is work, else
+    // Compares the next pieces of ids (count, checksum, probes of the index)
+    // with the tables when the set has no work and a check is due or running,
+    // for as long as the step's time allows; nullopt when there is work, else
     // whether a step should follow. A mismatch has the set made anew.
     std::optional<bool> CheckCountsUnlessWork();
-    // The next range agrees; moves on to the range after it.
-    bool NextRangeAgrees();
+    // The next pieces agree; moves on to the piece after them.
+    bool NextPiecesAgree();
     bool StepInTransaction(Work& work, bool& remains);
     bool FillNext(Work& work, int kind, std::int64_t nextId);
     bool CatchUp(Work& work);
@@ -167,6 +172,7 @@ private:
     bool m_countCheckDue = false;
     int m_countedTable = -1; // the kind whose counts are being compared; -1: none
     std::int64_t m_countFrom = 0;
+    std::int64_t m_pieceRows = kFewestCheckedRows; // of the next piece: follows the pace of the last
     std::int64_t m_checkPass = 0; // each pass probes the index at other places
     bool m_discarding = false;
     bool m_discardFailed = false; // a discarded table is damaged: left as it is

@@ -727,6 +727,62 @@ TEST_F(SearchUpkeep, EditsThatKeepTheRowCountsAreNoticed)
     }
 }
 
+// The check of the contents ends each step on its time, whatever the rows
+// cost: with a clock that is past the step's time each time it is read, a
+// step compares one piece of the fewest rows, and the next step goes on where
+// it ended, so that an edit whose change note was lost is found wherever it lies,
+// at the first caller, either side of a piece's end or at the last one.
+TEST_F(SearchUpkeep, EachStepOfTheContentCheckEndsOnItsTime)
+{
+    constexpr int kCallers = 3000;
+    constexpr int kPiece = caller_db_search_index::kFewestCheckedRows;
+    struct Case {
+        const char* name;
+        int edited; // the caller whose topic the notes missed; 0: none
+    };
+    const Case cases[] = {
+        {"none", 0},
+        {"the first caller", 2},
+        {"the last of the first piece", 1 + kPiece},
+        {"the first of the second piece", 2 + kPiece},
+        {"the last caller", kCallers + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovableClock clock;
+        StartWith(kCallers, clock);
+        if (c.edited != 0)
+            ASSERT_TRUE(Sql().Execute(platform::Format(
+                "UPDATE QX4_Anrufer SET Thema = 'edited' WHERE AnruferID = %d; DELETE FROM QX4_SearchChanges;",
+                c.edited)));
+        store.Close();
+        ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened); // the check is due
+        caller_db_search_index::StepBudget budget;
+        auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+        budget.clock = [now, time = budget.time] {
+            return *now += time;
+        };
+        store.SetSearchUpkeepBudget(budget);
+        int steps = 0;
+        bool more = true;
+        bool found = false;
+        while (more && !found && steps < 10000) {
+            more = store.MaintainSearchIndex();
+            ++steps;
+            found = !caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics);
+        }
+        if (c.edited == 0) {
+            EXPECT_FALSE(found) << "a sound index was found wrong";
+            // The callers and the numbers against the numbers and topics, the
+            // callers against the names.
+            EXPECT_GE(steps, 3 * kCallers / kPiece);
+        } else {
+            EXPECT_TRUE(found);
+            EXPECT_THAT(Found(store, "edited"), ElementsAre(platform::Format("Caller%d,Test", c.edited)));
+        }
+    }
+}
+
 // The index's own schema changes, and those of another station running this
 // program on the same file, are accounted for: a sound index is not made
 // anew for them, however often the stations take turns.
