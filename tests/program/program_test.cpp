@@ -6,12 +6,14 @@
 // "settings.ini" its Local Settings wrote beside the executable, and that file
 // must not choose where a test's settings go.
 #include "app/language_library_abi.h"
+#include "app/settings_data_file.h"
 #include "platform/registry.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -186,7 +188,23 @@ TEST_F(ProgramTest, AnotherProgramOpeningTouchingOrCopyingOverTheSettingsFileLea
         EXPECT_EQ(other.WaitForExit(10s), 0);
         ASSERT_TRUE(exitCode.has_value()) << run.Stderr();
         EXPECT_EQ(*exitCode, 0) << "-1: ended by a signal\n" << run.Stderr();
-        EXPECT_TRUE(ReadBytes(file) == body) << fs::file_size(file) << " bytes left";
+        // A file touched again and again may look written all through the
+        // start: it is then kept and not read, and a save after it can be read
+        // again puts the session's settings over what it holds. Either way no
+        // setting of the file is lost.
+        if (run.Stderr().find("kept changing while it was read") == std::string::npos) {
+            EXPECT_TRUE(ReadBytes(file) == body) << fs::file_size(file) << " bytes left";
+        } else {
+            SettingsValues before;
+            SettingsValues after;
+            ReadSettingsDataFile(body, before);
+            ReadSettingsDataFile(ReadBytes(file), after);
+            const auto lost = std::count_if(before.begin(), before.end(), [&](const auto& setting) {
+                const auto kept = after.find(setting.first);
+                return kept == after.end() || kept->second != setting.second;
+            });
+            EXPECT_EQ(lost, 0) << "settings lost or changed, of " << before.size();
+        }
     }
 }
 
