@@ -204,7 +204,12 @@ int UnitCommands::OnPresetLoaded(std::string_view name, int error)
                            kMessageBackgroundRed);
     } else if (name == m_temporaryConfigName) {
         m_unit.m_update.SetFlag(kFlagTemporaryConfigLoaded, true);
-        m_temporaryConfigName = "~";
+        // The load of the temporary configuration is sent once its write ends.
+        // An answer that comes while a write of the name is in transfer is the
+        // load of an earlier write: the name stays, so that the running write
+        // is loaded too.
+        if (!m_unit.m_sync->IsLiveConfigWriteInTransfer())
+            m_temporaryConfigName = "~";
     }
     m_unit.ReadConfigBase();
     return 0;

@@ -96,6 +96,8 @@ public:
     // so the change is replayed over what the read brings.
     void OnConfigRegisterChanged(std::span<const std::uint8_t> registerData);
     void OnInfoChanged(std::span<const std::uint8_t> block);
+    // A write of the unit object's temporary configuration is running or queued.
+    bool IsLiveConfigWriteInTransfer() const;
 
 private:
     static constexpr std::uint32_t kSettleTimerId = 1;
@@ -130,7 +132,6 @@ private:
     // configuration base running now took the file before it, and a whole image
     // is not replayed: what the read brings is dropped and the base read again.
     void OnLiveConfigurationStored();
-    bool IsLiveConfigWriteInTransfer() const;
     // What the completed read of a base brings: the changes to replay, or stale
     // (also while a live configuration is being written: the base already holds it).
     BaseChangesDuringReads::Outcome TakeBaseReadOutcome(bool configBase, std::uint64_t serial);

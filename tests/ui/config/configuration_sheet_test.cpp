@@ -121,7 +121,10 @@ TEST_P(SlowLineSheetTest, ASecondWriteIsNotUndoneByTheReadAfterTheFirst)
     });
     OpenOwnConfiguration(unit);
     EXPECT_TRUE(readRanAtSecondWrite);
-    ASSERT_TRUE(PumpUntil([&] { return transfers.GetTransferCount() == 0; }));
+    // The unit answered the load of the second write (the temporary name
+    // matches no file any more), and the read its answer asks for landed: the
+    // transfers alone may end before the unit has loaded the last write.
+    ASSERT_TRUE(PumpUntil([&] { return unit.GetTemporaryConfigName() == "~" && transfers.GetTransferCount() == 0; }));
     std::string held;
     sync->InspectConfiguration([&](CQx4ConfigBase& c) { held = c.unitName.GetValue(); });
     EXPECT_EQ(held, "SECOND");
