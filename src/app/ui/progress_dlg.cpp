@@ -1,6 +1,7 @@
 #include "app/ui/progress_dlg.h"
 
 #include "app/ui/dialog_ids.h"
+#include "platform/gui/utf8_text.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -8,12 +9,9 @@
 
 #include <algorithm>
 
-namespace {
+using platform::gui::Utf8;
 
-QString Utf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+namespace {
 
 // The bar counts in thousandths: a count of lines may be beyond an int.
 constexpr int kSteps = 1000;

@@ -3,6 +3,7 @@
 #include "app/ui/rtf_message_box.h"
 #include "platform/file_io.h"
 #include "platform/format.h"
+#include "platform/gui/utf8_text.h"
 #include "platform/pc_file.h"
 #include "platform/tick.h"
 #include "platform/window.h"
@@ -24,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+using platform::gui::Utf8;
+
 namespace {
 
 constexpr int kFileSystemListingFlag = 5;
@@ -32,11 +35,6 @@ constexpr long kResultSystemNotResponding = 5;
 constexpr unsigned kYesNo = 4;
 constexpr int kAnswerYes = 6;
 constexpr platform::gui::COLORREF kSuccessBack = 0x006400; // RGB 0, 100, 0
-
-QString Utf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "service/ui/file_paths_dlg.h"
 
+#include "platform/gui/utf8_text.h"
 #include "service/file_explorer_rules.h"
 #include "service/ui/file_dialog_filter.h"
 
@@ -7,14 +8,7 @@
 #include <QLineEdit>
 #include <QStringList>
 
-namespace {
-
-QString Utf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
+using platform::gui::Utf8;
 
 CFilePathsDlg::CFilePathsDlg(QWidget* parent)
     : CBDialog(kTemplateId, parent), m_pcEdit(new QLineEdit(this)), m_unitEdit(new QLineEdit(this))

@@ -3,6 +3,7 @@
 #include "app/ui/rtf_message_box.h"
 #include "platform/file_io.h"
 #include "platform/format.h"
+#include "platform/gui/utf8_text.h"
 #include "service/file_explorer_rules.h"
 #include "unit/file_system_info.h"
 #include "unit/kpl_base.h"
@@ -21,16 +22,13 @@
 #include <ctime>
 #include <filesystem>
 
+using platform::gui::Utf8;
+
 namespace {
 
 constexpr unsigned kYesNo = 4;
 constexpr int kAnswerYes = 6;
 constexpr int kPresetsPhase = 0;
-
-QString Utf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 int CurrentYear()
 {

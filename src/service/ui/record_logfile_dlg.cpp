@@ -4,6 +4,7 @@
 #include "app/ui/message_box_types.h"
 #include "app/ui/rtf_message_box.h"
 #include "platform/format.h"
+#include "platform/gui/utf8_text.h"
 #include "service/sip_log_recording.h"
 #include "unit/kpl_base.h"
 #include "util/field_excerpt.h"
@@ -18,6 +19,8 @@
 #include <chrono>
 #include <ctime>
 
+using platform::gui::Utf8;
+
 namespace {
 
 constexpr const char* kCueText = "No SIP User filter active";
@@ -25,11 +28,6 @@ constexpr const char* kSaveFilter = "SIP Log Files (*.LOG)|*.LOG||";
 constexpr const char* kSaveExtension = "LOG";
 constexpr platform::gui::COLORREF kWhite = 0xFFFFFF;
 constexpr platform::gui::COLORREF kSuccessGreen = 0x006400;
-
-QString Utf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::tm LocalTimeNow()
 {

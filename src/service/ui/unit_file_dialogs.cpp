@@ -3,6 +3,7 @@
 #include "app/ui/message_box_types.h"
 #include "app/ui/rtf_message_box.h"
 #include "app/ui/vex_tcx_msg_box.h"
+#include "platform/gui/utf8_text.h"
 #include "platform/window.h"
 #include "service/firmware_converter.h"
 #include "service/ui/file_copy_progress_dlg.h"
@@ -15,17 +16,14 @@
 
 #include <chrono>
 
+using platform::gui::Utf8;
+
 namespace {
 
 constexpr std::uint32_t kConvertingText = 0xFFFFFF;
 constexpr std::uint32_t kConvertingBack = 0x006400;
 // The status box is drawn before the converter blocks the window.
 constexpr std::chrono::milliseconds kStatusBoxShowTime{100};
-
-QString Utf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::optional<std::string> ChooseOpenFile(const OpenFileRequest& request)
 {
