@@ -2,17 +2,24 @@
 
 #include "app/ui/message_box_types.h"
 #include "app/ui/rtf_message_box.h"
+#include "platform/desktop_opener.h"
 #include "util/nothing_opens_text.h"
 
-#include <QDesktopServices>
-#include <QString>
-#include <QUrl>
+#include <QPointer>
+#include <QWidget>
 
-bool OpenWithDesktop(const std::filesystem::path& path, QWidget* parent)
+#include <system_error>
+
+void OpenWithDesktop(const std::filesystem::path& path, QWidget* parent)
 {
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string()))))
-        return true;
-    RtfAppMessageBox(NothingOpensText(path.string()), MB_OK | MB_ICONEXCLAMATION, parent, kErrorTextColour,
-                     kErrorBackColour);
-    return false;
+    // Absolute, so the opener never takes a name for an option.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    const std::string target = error ? path.string() : absolute.string();
+    const QPointer<QWidget> window(parent);
+    platform::OpenWithDesktopOpener(target, [target, window](bool opened) {
+        if (!opened)
+            RtfAppMessageBox(NothingOpensText(target), MB_OK | MB_ICONEXCLAMATION, window.data(), kErrorTextColour,
+                             kErrorBackColour);
+    });
 }

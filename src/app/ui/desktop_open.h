@@ -1,11 +1,13 @@
 #pragma once
-// Hands a file or folder to the desktop's opener. A machine without one (a
-// minimal installation has no launcher) opens nothing: the operator is then
-// told so, with the file's name, in place of a silent click.
+// Hands a file or folder to the desktop's opener. When nothing opens it (a
+// minimal installation has no opener; one may find no program for the type or
+// fail with a broken desktop) the operator is told so, with the file's name,
+// in place of a silent click.
 #include <filesystem>
 
 class QWidget;
 
-// True when the desktop took the file; otherwise an error box over `parent`
-// names it and the result is false.
-bool OpenWithDesktop(const std::filesystem::path& path, QWidget* parent);
+// Returns at once: the opener is listened to while the window's loop turns.
+// When it opens nothing, an error box names the file, over `parent` while that
+// window exists.
+void OpenWithDesktop(const std::filesystem::path& path, QWidget* parent);

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 
@@ -160,14 +161,20 @@ CIPAddrCtl::CIPAddrCtl(QWidget* parent, std::uint32_t style)
     resize(120, 22);
 }
 
-std::string CIPAddrCtl::MissingEntryText()
+AddressMessageLanguage AddressMessageLanguageOf(const QWidget& widget)
 {
-    return IpAddressMissingEntryText();
+    return widget.locale().language() == QLocale::German ? AddressMessageLanguage::German
+                                                         : AddressMessageLanguage::English;
 }
 
-std::string CIPAddrCtl::OutOfRangeText(int value)
+std::string CIPAddrCtl::MissingEntryText() const
 {
-    return IpAddressOutOfRangeText(value);
+    return IpAddressMissingEntryText(AddressMessageLanguageOf(*this));
+}
+
+std::string CIPAddrCtl::OutOfRangeText(int value) const
+{
+    return IpAddressOutOfRangeText(value, AddressMessageLanguageOf(*this));
 }
 
 int CIPAddrCtl::FieldValue(int index) const
@@ -298,7 +305,8 @@ void CIPAddrCtl::FocusNextOutside(bool next)
 
 void CIPAddrCtl::ShowError(const std::string& text)
 {
-    controls::ShowControlMessageBox(m_messageBox, this, text, "Fehler", controls::MB_OK | controls::MB_ICONEXCLAMATION);
+    controls::ShowControlMessageBox(m_messageBox, this, text, IpAddressMessageCaption(AddressMessageLanguageOf(*this)),
+                                    controls::MB_OK | controls::MB_ICONEXCLAMATION);
 }
 
 void CIPAddrCtl::focusInEvent(QFocusEvent* event)

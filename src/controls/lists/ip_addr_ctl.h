@@ -2,8 +2,10 @@
 // CIPAddrCtl: a four-field IPv4 address entry (0..255 per field). Typing three
 // digits, '.', a blank or the arrow keys move between the fields; the range is
 // checked after three digits and when the address is read. Its messages are
-// the system's German texts with the caption "Fehler".
+// its system's German texts with the caption "Fehler" on a German desktop, and
+// English texts on every other.
 #include "controls/lists/control_message_box.h"
+#include "util/ip_address_text.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -13,6 +15,10 @@
 #include <string>
 
 class CIPAddrCtl;
+
+// The language of the address messages shown over `widget`: German where its
+// locale (the desktop's, unless a window sets its own) is German.
+AddressMessageLanguage AddressMessageLanguageOf(const QWidget& widget);
 
 // One field of the control (child id 1..4, left to right).
 class CIPAddrEdit : public QLineEdit {
@@ -78,9 +84,9 @@ public:
     void FocusNextOutside(bool next);
     void ShowError(const std::string& text);
 
-    // The system's texts.
-    static std::string MissingEntryText();
-    static std::string OutOfRangeText(int value);
+    // The messages in the control's language.
+    std::string MissingEntryText() const;
+    std::string OutOfRangeText(int value) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -2,16 +2,16 @@
 
 #include "controls/lists/control_message_box.h"
 #include "controls/lists/frame_bitmap.h"
+#include "platform/desktop_opener.h"
 #include "platform/gui/dpi_scaler.h"
 #include "platform/gui/resource_library.h"
 #include "platform/utf.h"
 #include "util/nothing_opens_text.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QUrl>
+#include <QPointer>
 
 #include <cstdlib>
 
@@ -318,14 +318,24 @@ void CLabel::mouseReleaseEvent(QMouseEvent* event)
     if (clicked && m_linkMode && !m_linkTarget.empty()) {
         if (m_linkOpener)
             m_linkOpener(m_linkTarget);
-        else if (!QDesktopServices::openUrl(QUrl(ToQString(m_linkTarget))))
-            // No program takes the link on this machine: the operator is told so.
-            controls::ShowControlMessageBox({}, this, NothingOpensText(m_linkTarget), {},
-                                            controls::MB_OK | controls::MB_ICONEXCLAMATION);
+        else
+            OpenLinkWithDesktop();
     }
     if (clicked && m_clickNotify)
         m_clickNotify();
     QLabel::mouseReleaseEvent(event);
+}
+
+void CLabel::OpenLinkWithDesktop()
+{
+    // No program may take the link on this machine: the operator is told so.
+    const QPointer<CLabel> label(this);
+    const std::string target = m_linkTarget;
+    platform::OpenWithDesktopOpener(target, [label, target](bool opened) {
+        if (!opened)
+            controls::ShowControlMessageBox({}, label.data(), NothingOpensText(target), {},
+                                            controls::MB_OK | controls::MB_ICONEXCLAMATION);
+    });
 }
 
 void CLabel::RecreateFont()

@@ -111,6 +111,8 @@ protected:
     virtual void OnTextSet() {}
 
 private:
+    // Hands the link target to the desktop's opener; says so when nothing opens it.
+    void OpenLinkWithDesktop();
     void ApplyColours();
     void ApplyFrame();
     void StopFlash();

@@ -251,7 +251,8 @@ void CRecordLogfileDlg::ViewLogfile()
     StopLoggingIfRunning();
     if (!recording.CopyLogFileTo(path))
         return;
-    // Nothing may open it (no launcher installed): the operator is told where the copy is.
+    // Nothing may open it (no opener installed, or one that fails): the operator
+    // is told where the copy is.
     if (!m_openFile)
         OpenWithDesktop(path, this);
     else if (!m_openFile(path))

@@ -5,6 +5,7 @@
 #include "controls/lists/control_message_box.h"
 #include "controls/lists/easy_combo_box.h"
 #include "controls/lists/focus_edit_ex_ctrl.h"
+#include "controls/lists/ip_addr_ctl.h"
 #include "platform/gui/dialog_controls.h"
 #include "ui/config/config_property_page.h"
 #include "ui/config/page_texts.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr int kFrameIndent = 10;
 
-// The first edit whose text `refusal` refuses gets `show` with the refusal,
+// The first edit that `refusal` refuses (a text saying why) gets `show` with it,
 // then the focus with its text selected; false then.
 template <class Refusal, class Show>
 bool CheckEdits(std::span<CFocusEditExCtrl* const> edits, Refusal refusal, Show show)
@@ -27,7 +28,7 @@ bool CheckEdits(std::span<CFocusEditExCtrl* const> edits, Refusal refusal, Show 
     for (CFocusEditExCtrl* edit : edits) {
         if (edit == nullptr)
             continue;
-        const std::string text = refusal(edit->text().toStdString());
+        const std::string text = refusal(edit);
         if (text.empty())
             continue;
         show(edit, text);
@@ -50,7 +51,10 @@ CFocusEditExCtrl* MakeDigitEdit(QWidget* parent, int id, int digits)
 
 bool CheckPortEdits(std::span<CFocusEditExCtrl* const> edits)
 {
-    return CheckEdits(edits, PortTextRefusal, [](QWidget*, const std::string& text) { ShowPlainMessageBox(text); });
+    const auto refusal = [](CFocusEditExCtrl* edit) {
+        return PortTextRefusal(edit->text().toStdString());
+    };
+    return CheckEdits(edits, refusal, [](QWidget*, const std::string& text) { ShowPlainMessageBox(text); });
 }
 
 bool CheckPortEdits(std::initializer_list<CFocusEditExCtrl*> edits)
@@ -60,8 +64,12 @@ bool CheckPortEdits(std::initializer_list<CFocusEditExCtrl*> edits)
 
 bool CheckAddressEdits(std::span<CFocusEditExCtrl* const> edits)
 {
-    return CheckEdits(edits, AddressTextRefusal, [](QWidget* edit, const std::string& text) {
-        controls::ShowControlMessageBox({}, edit->window(), text, "Fehler",
+    const auto refusal = [](CFocusEditExCtrl* edit) {
+        return AddressTextRefusal(edit->text().toStdString(), AddressMessageLanguageOf(*edit));
+    };
+    return CheckEdits(edits, refusal, [](QWidget* edit, const std::string& text) {
+        controls::ShowControlMessageBox({}, edit->window(), text,
+                                        IpAddressMessageCaption(AddressMessageLanguageOf(*edit)),
                                         controls::MB_OK | controls::MB_ICONEXCLAMATION);
     });
 }
@@ -78,7 +86,8 @@ QWidget* SetPageControlId(QWidget* control, int id)
     return control;
 }
 
-GroupCheckOnFrame::GroupCheckOnFrame(CGroupCheck* check, QGroupBox* box) : QObject(check), m_check(check), m_box(box), m_watched(box)
+GroupCheckOnFrame::GroupCheckOnFrame(CGroupCheck* check, QGroupBox* box)
+    : QObject(check), m_check(check), m_box(box), m_watched(box)
 {
     box->setTitle(QString());
     check->setAutoFillBackground(true);

@@ -24,8 +24,8 @@ CFocusEditExCtrl* MakeDigitEdit(QWidget* parent, int id, int digits);
 // selected, and the result is false.
 bool CheckPortEdits(std::span<CFocusEditExCtrl* const> edits);
 bool CheckPortEdits(std::initializer_list<CFocusEditExCtrl*> edits);
-// The same for address fields: the address control's message (caption
-// "Fehler") for the first text that is neither empty nor an address.
+// The same for address fields: the address control's message, in its
+// language, for the first text that is neither empty nor an address.
 bool CheckAddressEdits(std::span<CFocusEditExCtrl* const> edits);
 bool CheckAddressEdits(std::initializer_list<CFocusEditExCtrl*> edits);
 

@@ -45,16 +45,17 @@ bool StorePartsIfTheyFit(CMultiStringW& list, int first, std::span<const std::st
 std::string PortTextRefusal(std::string_view text)
 {
     constexpr std::uint32_t kPortMax = 65535;
-    const bool digits = text.find_first_not_of("0123456789") == std::string_view::npos;
+    // An empty field is no port: read as a number it would be 0.
+    const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
     if (digits && ReadDecimalUpTo(text, kPortMax + 1) <= kPortMax)
         return {};
     return platform::Format("Please enter an integer between %d and %d.", 0, static_cast<int>(kPortMax));
 }
 
-std::string AddressTextRefusal(std::string_view text)
+std::string AddressTextRefusal(std::string_view text, AddressMessageLanguage language)
 {
     if (text.empty())
         return {};
     const IpAddressTextCheck check = CheckIpAddressText(text);
-    return check.Ok() ? std::string() : IpAddressRefusalText(check, text);
+    return check.Ok() ? std::string() : IpAddressRefusalText(check, text, language);
 }

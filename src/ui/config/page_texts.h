@@ -2,6 +2,7 @@
 // Small text conversions that several configuration pages share: numbers typed
 // into digit-only edits, and edited texts written into the parts of a text-list
 // register.
+#include "util/ip_address_text.h"
 #include "util/multi_string.h"
 
 #include <cstdint>
@@ -14,13 +15,13 @@
 std::uint32_t ReadDecimalUpTo(std::string_view text, std::uint32_t max);
 
 // Why a port field's text must not be sent: empty when it is a port of
-// 0..65535 (an empty field is 0), else the window-size pages' kind of range
+// 0..65535, else (an empty field too) the window-size pages' kind of range
 // message, "Please enter an integer between 0 and 65535.".
 std::string PortTextRefusal(std::string_view text);
 // Why an address field's text must not be sent: empty for an empty field or an
 // address (dotted IPv4, each field 0..255, or IPv6), else the four-field address
-// control's message for the first failing field.
-std::string AddressTextRefusal(std::string_view text);
+// control's message for the first failing field, in its language.
+std::string AddressTextRefusal(std::string_view text, AddressMessageLanguage language);
 
 // Sets parts first .. first + texts.size() - 1 of the list to the texts and keeps
 // every other part. The parts share the list's capacity, so the list changes only

@@ -211,9 +211,21 @@ void CppLineLan::ShowValues(const LanPageValues& values)
     ShowDhcpState(values.dhcp);
 }
 
+std::vector<CFocusEditExCtrl*> CppLineLan::AddressEditsHiddenByDhcp(bool hidden) const
+{
+    std::vector<CFocusEditExCtrl*> edits;
+    for (std::size_t part = 0; part < m_addresses.size(); ++part) {
+        if ((part < kAddressSettingCount) == hidden)
+            edits.push_back(m_addresses[part]);
+    }
+    if (hidden)
+        edits.push_back(m_dns);
+    return edits;
+}
+
 void CppLineLan::ShowDhcpState(bool dhcp)
 {
-    for (int n = 0; n < 3; ++n) {
+    for (int n = 0; n < kAddressSettingCount; ++n) {
         m_addresses[static_cast<std::size_t>(n)]->setVisible(!dhcp);
         m_current[static_cast<std::size_t>(n)]->setVisible(dhcp);
     }
@@ -249,7 +261,11 @@ void CppLineLan::StoreToCopy()
 bool CppLineLan::CheckValues()
 {
     // Nothing outside its range reaches the unit: the fields are checked as typed.
-    if (!CheckAddressEdits(m_addresses) || !CheckAddressEdits({m_dns}) || !CheckPortEdits(m_controlPorts) ||
+    // The edits DHCP hides were checked when DHCP hid them, or hold what the unit
+    // stores; a refusal there would name a field the engineer cannot reach.
+    const bool dhcp = m_dhcp->isChecked();
+    if ((!dhcp && !CheckAddressEdits(AddressEditsHiddenByDhcp(true))) ||
+        !CheckAddressEdits(AddressEditsHiddenByDhcp(false)) || !CheckPortEdits(m_controlPorts) ||
         !CheckPortEdits(m_streamPorts))
         return false;
     if (!m_addressesStored)
@@ -260,6 +276,11 @@ bool CppLineLan::CheckValues()
 
 void CppLineLan::OnDhcpClicked()
 {
+    // What DHCP is about to hide is checked while the engineer can still mend it.
+    if (m_dhcp->isChecked() && !CheckAddressEdits(AddressEditsHiddenByDhcp(true))) {
+        m_dhcp->setChecked(false);
+        return;
+    }
     StoreToCopy();
     // Texts that could not be stored stay in their edits.
     if (m_addressesStored)

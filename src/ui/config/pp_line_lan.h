@@ -8,6 +8,7 @@
 #include "ui/config/lan_page_values.h"
 
 #include <array>
+#include <vector>
 
 class CEasyComboBox;
 class CFocusEditExCtrl;
@@ -66,6 +67,8 @@ private:
     void ShowValues(const LanPageValues& values);
     LanPageValues ReadValues() const;
     void ShowDhcpState(bool dhcp);
+    // The address and DNS edits DHCP hides (true) or the others (false).
+    std::vector<CFocusEditExCtrl*> AddressEditsHiddenByDhcp(bool hidden) const;
     void OnDhcpClicked();
     void OnDefaultPorts();
 

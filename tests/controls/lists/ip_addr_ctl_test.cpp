@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
@@ -21,7 +22,8 @@ namespace {
 using Texts = std::array<std::string, 4>;
 
 // The control in a dialog between two buttons, shown and active, with its
-// message boxes recorded instead of shown.
+// message boxes recorded instead of shown; the dialog is on a German desktop,
+// where the control shows its system's German texts.
 class AddressEntry : public ::testing::Test {
 protected:
     explicit AddressEntry(std::uint32_t style = 0) : before(&dialog), control(&dialog, style), after(&dialog)
@@ -31,6 +33,7 @@ protected:
         layout->addWidget(&control);
         layout->addWidget(&after);
         control.setFixedSize(160, 24);
+        dialog.setLocale(QLocale(QLocale::German, QLocale::Germany));
         control.SetMessageBox([this](QWidget*, const std::string& text, const std::string& caption, unsigned type) {
             messages.push_back(caption + ": " + text);
             EXPECT_EQ(type, controls::MB_ICONEXCLAMATION);
@@ -227,6 +230,27 @@ TEST_F(AddressEntry, ReadingChecksEveryFieldInOrder)
     }
 }
 
+// An English program shows English wherever the desktop is not German.
+TEST_F(AddressEntry, OnAnyOtherDesktopTheMessagesAreEnglish)
+{
+    for (const QLocale& locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::French), QLocale::c()}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        dialog.setLocale(locale);
+        messages.clear();
+        control.SetAddress({10, 0, 0, 1});
+        Enter(2);
+        Type("300");
+        SetTexts({"10", "0", "", "1"});
+        IpAddressRecord record;
+        EXPECT_FALSE(control.GetAddress(record, true));
+        EXPECT_EQ(messages,
+                  (std::vector<std::string>{
+                      "Error: 300 is not a valid entry. Please enter a value between 0 and 255 for this field.",
+                      "Error: Missing entry in IP address."}));
+    }
+}
+
 TEST_F(AddressEntry, SetAndGetRoundTrip)
 {
     const std::vector<std::pair<std::array<std::uint8_t, 4>, Texts>> cases = {
@@ -345,7 +369,7 @@ TEST(AddressEntryScreenshot, FieldWithAnError)
     QApplication::setActiveWindow(&panel);
     address.FocusField(2, true);
     QTest::keyClicks(QApplication::focusWidget(), "300");
-    error.SetText(CIPAddrCtl::OutOfRangeText(300));
+    error.SetText(address.OutOfRangeText(300));
     QApplication::processEvents();
     EXPECT_EQ(address.Field(2).selectedText(), "300");
     testsupport::SaveListsScreenshot(panel, "ip_error");

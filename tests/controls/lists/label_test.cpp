@@ -11,13 +11,19 @@
 #include "controls/lists/static_vex.h"
 #include "platform/gui/control_registry.h"
 #include "platform/gui/dpi_scaler.h"
+#include "platform/window.h"
+#include "support/fake_desktop_opener.h"
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMessageBox>
 #include <QPainter>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -196,6 +202,38 @@ TEST(Label, LinkAndNotifyModes)
     EXPECT_FALSE(label.IsNotify());
     label.SetLinkCursor(701);
     EXPECT_EQ(label.cursor().shape(), Qt::PointingHandCursor);
+}
+
+// A link that nothing opens (no opener on the machine, or one that ends with a
+// complaint) is said in a box naming it. Screenshot: label_link_opens_nothing.png.
+TEST(Label, ALinkThatOpensNothingSaysSo)
+{
+    for (const std::optional<int> exitStatus : {std::optional<int>(), std::optional<int>(3)}) {
+        SCOPED_TRACE(exitStatus.value_or(-1));
+        const testsupport::FakeDesktopOpener opener(exitStatus);
+        CLabel label;
+        label.resize(100, 20);
+        label.SetLink(true, "https://example.org/");
+        label.show();
+        std::string said;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible() || !said.empty())
+                return;
+            said = box->text().toStdString();
+            testsupport::SaveListsScreenshot(*box, "label_link_opens_nothing");
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        poll.start(10);
+        QTest::mouseClick(&label, Qt::LeftButton, Qt::NoModifier, QPoint(50, 10));
+        ASSERT_TRUE(platform::PumpFor(std::chrono::seconds(30), [&] { return !said.empty(); }))
+            << "the click said nothing";
+        EXPECT_NE(said.find("Nothing was opened"), std::string::npos) << said;
+        EXPECT_NE(said.find("https://example.org/"), std::string::npos) << said;
+        if (exitStatus)
+            EXPECT_EQ(opener.Opened(), std::vector<std::string>{"https://example.org/"});
+    }
 }
 
 struct FontCase {

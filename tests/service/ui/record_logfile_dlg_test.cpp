@@ -5,6 +5,7 @@
 // it. Screenshot: screenshots/record_sip_logfile.png.
 #include "service/ui/record_logfile_dlg.h"
 
+#include "app/ui/rtf_message_box.h"
 #include "app/ui/vex_tcx_msg_box.h"
 
 #include "controls/lists/history_combo.h"
@@ -13,6 +14,7 @@
 #include "service/sip_log_recording.h"
 #include "service/ui/file_system_explorer_dlg.h"
 #include "service/ui/system_panel_dlg.h"
+#include "support/fake_desktop_opener.h"
 #include "support/udp_unit_console.h"
 #include "unit/file_system_info.h"
 #include "unit/ftp_manager.h"
@@ -64,6 +66,7 @@ public:
             if (box == nullptr || !box->isVisible() || m_seen)
                 return;
             m_seen = true;
+            m_red = box->DialogBackColour() == kErrorBackColour;
             if (!m_screenshot.empty())
                 EXPECT_TRUE(box->grab().save(QString::fromStdString(windowtest::ScreenshotPath(m_screenshot))));
             for (const QLabel* label : box->findChildren<QLabel*>())
@@ -75,12 +78,15 @@ public:
         m_poll.start(10);
     }
     bool Seen() const { return m_seen; }
+    // Whether it was the red error box.
+    bool Red() const { return m_red; }
     const std::string& Text() const { return m_text; }
 
 private:
     std::string m_screenshot;
     QTimer m_poll;
     bool m_seen = false;
+    bool m_red = false;
     std::string m_text;
 };
 
@@ -290,10 +296,11 @@ TEST_F(RecordLogfileDlgTest, WithTheStatusBitSetOnlySipCommandsGoAndClosingStops
     EXPECT_EQ(std::filesystem::path(opened).filename().string().rfind("SIPLOG - _._x__. - ", 0), 0u) << opened;
 }
 
-// On a machine where nothing opens files (no launcher installed, as under the
-// offscreen platform here), View says so and names the copy it made, which stays.
-// Screenshot: record_sip_logfile_nothing_opens.png.
-TEST_F(RecordLogfileDlgTest, ViewWithNothingToOpenTheLogNamesTheCopy)
+// When nothing opens the copy View made (no opener installed, or an opener that
+// finds no program for the file and ends with a complaint), View says so in a
+// red box and names the copy, which stays. Screenshots:
+// record_sip_logfile_nothing_opens_*.png.
+TEST_F(RecordLogfileDlgTest, ViewThatOpensNothingSaysSoAndNamesTheCopy)
 {
     Connect();
     ASSERT_TRUE(unit->ShowRecordLogfileDlg());
@@ -304,21 +311,32 @@ TEST_F(RecordLogfileDlgTest, ViewWithNothingToOpenTheLogNamesTheCopy)
     Click(CRecordLogfileDlg::kStopLoggingId);
     ASSERT_TRUE(WaitState("Logfile stopped"));
     ASSERT_TRUE(platform::PumpFor(kBound, [&] { return Enabled(CRecordLogfileDlg::kViewLogfileId); }));
-    const std::filesystem::path temporary = folders.Root() / "temp";
-    std::filesystem::create_directories(temporary);
-    window.SetTemporaryFolder(temporary.string() + "/");
 
-    const NextMessageBox box("record_sip_logfile_nothing_opens.png");
-    Click(CRecordLogfileDlg::kViewLogfileId);
-    ASSERT_TRUE(platform::PumpFor(kBound, [&] { return box.Seen(); })) << "View said nothing";
-    const std::string body = box.Text();
-    ASSERT_TRUE(std::filesystem::exists(temporary));
-    std::vector<std::filesystem::path> copies;
-    for (const auto& entry : std::filesystem::directory_iterator(temporary))
-        copies.push_back(entry.path());
-    ASSERT_EQ(copies.size(), 1u);
-    EXPECT_NE(body.find("Nothing was opened"), std::string::npos) << body;
-    EXPECT_NE(body.find(copies[0].filename().string()), std::string::npos) << body;
+    struct Case {
+        const char* name;
+        std::optional<int> exitStatus; // none: no opener installed
+    };
+    for (const Case& c : {Case{"missing", std::nullopt}, Case{"failing", 3}}) {
+        SCOPED_TRACE(c.name);
+        const testsupport::FakeDesktopOpener opener(c.exitStatus);
+        const std::filesystem::path temporary = folders.Root() / "temp" / c.name;
+        std::filesystem::create_directories(temporary);
+        window.SetTemporaryFolder(temporary.string() + "/");
+
+        const NextMessageBox box(std::string("record_sip_logfile_nothing_opens_") + c.name + ".png");
+        Click(CRecordLogfileDlg::kViewLogfileId);
+        ASSERT_TRUE(platform::PumpFor(kBound, [&] { return box.Seen(); })) << "View said nothing";
+        EXPECT_TRUE(box.Red());
+        std::vector<std::filesystem::path> copies;
+        for (const auto& entry : std::filesystem::directory_iterator(temporary))
+            copies.push_back(entry.path());
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_NE(box.Text().find("Nothing was opened"), std::string::npos) << box.Text();
+        EXPECT_NE(box.Text().find(copies[0].filename().string()), std::string::npos) << box.Text();
+        if (c.exitStatus)
+            EXPECT_EQ(opener.Opened(), std::vector<std::string>{copies[0].string()});
+        EXPECT_TRUE(window.isVisible());
+    }
 }
 
 // A unit whose console knows no SIP debug log answers "Unknown command": the

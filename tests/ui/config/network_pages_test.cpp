@@ -13,12 +13,13 @@
 #include "ui/config/pp_vlan.h"
 #include "ui/config/snmp_page_values.h"
 #include "ui/config/vlan_page_values.h"
-#include "util/ip_address_text.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -192,17 +193,31 @@ TEST_F(NetworkPagesTest, LanPageShowsTheUnitsAddressesUnderDhcpAndWritesPorts)
     EXPECT_EQ(received->lanAddresses.GetLanEntry(0)->GetValue().GetPart(3), "10.20.0.20");
 }
 
-// An address field outside 0..255 or a port outside 0..65535, typed on a page,
-// is refused with the field's message when Apply is clicked and the focus goes
-// to that field; nothing reaches the unit. Screenshot: lan_interface_refused.png.
-TEST_F(NetworkPagesTest, AddressesAndPortsOutsideTheirRangeAreRefusedAndNotSent)
+// A text typed (or pasted) into an address or port field of a page is refused
+// with the field's message when Apply is clicked, the focus goes to that field,
+// shown, with its text selected, and nothing reaches the unit. The address
+// control's messages are English, German only on a German desktop. Turning
+// DHCP on checks the addresses it is about to hide. Screenshots:
+// lan_interface_refused_*.png.
+TEST_F(NetworkPagesTest, TextsThatAreNoAddressOrPortAreRefusedOnAShownFieldAndNotSent)
 {
     const std::string portRange = "Please enter an integer between 0 and 65535.";
+    const auto notValid = [](const std::string& shown) {
+        return shown + " is not a valid entry. Please enter a value between 0 and 255 for this field.";
+    };
+    const std::string missing = "Missing entry in IP address.";
+    enum class Entry { Typed, Pasted };
     struct Case {
+        const char* name;
         const char* page;
         std::function<QLineEdit*(QWidget&)> field;
-        const char* typed;
+        QString text;
         std::string message;
+        std::string title = "Error";
+        Entry entry = Entry::Typed;
+        bool clickDhcp = false; // DHCP is clicked in place of Apply first
+        QLocale locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+        QString kept = {}; // what the field holds, when it takes not all of the text
     };
     const auto lan = [](QWidget& page) -> CppLineLan& {
         return dynamic_cast<CppLineLan&>(page);
@@ -210,56 +225,133 @@ TEST_F(NetworkPagesTest, AddressesAndPortsOutsideTheirRangeAreRefusedAndNotSent)
     const auto snmp = [](QWidget& page) -> CppSnmpParameter& {
         return dynamic_cast<CppSnmpParameter&>(page);
     };
+    const auto address = [&](int part) {
+        return [&, part](QWidget& p) -> QLineEdit* {
+            return lan(p).AddressEdit(part);
+        };
+    };
+    const auto dns = [&](QWidget& p) -> QLineEdit* {
+        return lan(p).DnsEdit();
+    };
+    const QString longDigits = QStringLiteral("1.2.3.") + QString(100, QLatin1Char('9'));
     const Case cases[] = {
-        {"LAN Interface", [&](QWidget& p) { return lan(p).AddressEdit(0); }, "999.1.1.1", IpAddressOutOfRangeText(999)},
-        {"LAN Interface", [&](QWidget& p) { return lan(p).AddressEdit(4); }, "255.255.0", IpAddressMissingEntryText()},
-        {"LAN Interface", [&](QWidget& p) { return lan(p).AddressEdit(8); }, "10..0.1", IpAddressMissingEntryText()},
-        {"LAN Interface", [&](QWidget& p) { return lan(p).DnsEdit(); }, "192.168.300.2", IpAddressOutOfRangeText(300)},
-        {"LAN Interface", [&](QWidget& p) { return lan(p).ControlPortEdit(1); }, "ab99999", portRange},
-        {"LAN Interface", [&](QWidget& p) { return lan(p).StreamPortEdit(0); }, "70000", portRange},
-        {"SNMP", [&](QWidget& p) { return snmp(p).PortEdit(); }, "65536", portRange},
-        {"SNMP", [&](QWidget& p) { return snmp(p).NmsAddressEdit(1); }, "10.20.0.256", IpAddressOutOfRangeText(256)},
-        {"SNMP", [&](QWidget& p) { return snmp(p).NmsPortEdit(0); }, "99999", portRange},
+        {"out of range", "LAN Interface", address(0), "999.1.1.1", notValid("999")},
+        {"a field missing", "LAN Interface", address(4), "255.255.0", missing},
+        {"a field empty", "LAN Interface", address(8), "10..0.1", missing},
+        {"out of range in the DNS", "LAN Interface", dns, "192.168.300.2", notValid("300")},
+        {"blanks around", "LAN Interface", address(3), " 1.2.3.4 ",
+         "\" 1.2.3.4 \" has blanks before or after the address. Please remove them."},
+        {"another base", "LAN Interface", address(6), "0x7f.1.1.1", notValid("\"0x7f\"")},
+        {"a run of digits", "LAN Interface", dns, longDigits, notValid("\"" + std::string(20, '9') + "\xE2\x80\xA6\"")},
+        {"IPv6 with a zero character", "LAN Interface", address(5), QStringLiteral("2001:db8::1") + QChar(0),
+         "\"2001:db8::1?\" is no IPv6 address.", "Error", Entry::Pasted},
+        {"on a German desktop", "LAN Interface", address(1), "255.255.256.0",
+         "256 ist kein g\xC3\xBCltiger Eintrag.  Bitte geben Sie einen Wert zwischen 0 und 255 f\xC3\xBCr diese "
+         "Feld ein.",
+         "Fehler", Entry::Typed, false, QLocale(QLocale::German, QLocale::Germany)},
+        {"DHCP about to hide it", "LAN Interface", address(2), "999.1.1.1", notValid("999"), "Error", Entry::Typed,
+         true},
+        {"DHCP about to hide the DNS", "LAN Interface", dns, "1.2.3", missing, "Error", Entry::Typed, true},
+        {"an empty port", "LAN Interface", [&](QWidget& p) { return lan(p).ControlPortEdit(2); }, "", portRange},
+        {"letters are not taken", "LAN Interface", [&](QWidget& p) { return lan(p).ControlPortEdit(1); }, "ab99999",
+         portRange, "Error", Entry::Typed, false, QLocale(QLocale::English, QLocale::UnitedKingdom), "99999"},
+        {"a port too large", "LAN Interface", [&](QWidget& p) { return lan(p).StreamPortEdit(0); }, "70000", portRange},
+        {"SNMP port", "SNMP", [&](QWidget& p) { return snmp(p).PortEdit(); }, "65536", portRange},
+        {"SNMP empty port", "SNMP", [&](QWidget& p) { return snmp(p).NmsPortEdit(1); }, "", portRange},
+        {"SNMP address", "SNMP", [&](QWidget& p) { return snmp(p).NmsAddressEdit(1); }, "10.20.0.256", notValid("256")},
+        {"SNMP port of a manager", "SNMP", [&](QWidget& p) { return snmp(p).NmsPortEdit(0); }, "99999", portRange},
     };
     CQx4& unit = RealisticUnit();
-    bool shot = false;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(c.name);
         windowtest::PopupTexts box;
         bool focused = false;
+        bool shown = false;
+        bool dhcp = false;
         QString kept;
         WhenSheetOpens([&](CpsQx4& sheet) {
+            sheet.setLocale(c.locale);
             SelectPage(sheet, c.page);
             QWidget& page = *sheet.GetActivePage();
             QLineEdit* field = c.field(page);
-            Retype(field, c.typed);
+            if (c.entry == Entry::Typed) {
+                Retype(field, c.text);
+            } else {
+                QApplication::clipboard()->setText(c.text);
+                Retype(field, {});
+                QTest::keySequence(field, QKeySequence::Paste);
+            }
             kept = field->text();
-            // The box is read, shown once in a screenshot, and closed with its button.
+            // The first box is read, shown in a screenshot, and every box closed with its button.
             QTimer poll;
             QObject::connect(&poll, &QTimer::timeout, [&] {
-                auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                if (shown == nullptr || !shown->isVisible() || box.seen)
+                auto* up = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (up == nullptr || !up->isVisible())
                     return;
-                box = {shown->windowTitle().toStdString(), shown->text().toStdString(), true};
-                if (!shot) {
-                    shot = true;
-                    Save(*shown, "lan_interface_refused");
+                if (!box.seen) {
+                    box = {up->windowTitle().toStdString(), up->text().toStdString(), true};
+                    Save(*up, "lan_interface_refused_" + QString::fromLatin1(c.name).replace(' ', '_').toStdString());
                 }
-                QTest::mouseClick(shown->button(QMessageBox::Ok), Qt::LeftButton);
+                QTest::mouseClick(up->button(QMessageBox::Ok), Qt::LeftButton);
             });
             poll.start(5);
-            Click(sheet, ID_APPLY_NOW);
+            if (c.clickDhcp) {
+                QTest::mouseClick(lan(page).DhcpCheck(), Qt::LeftButton);
+                dhcp = lan(page).DhcpCheck()->isChecked();
+            } else {
+                Click(sheet, ID_APPLY_NOW);
+            }
+            shown = field->isVisible();
             focused = field->window()->focusWidget() == field && field->selectedText() == field->text();
             Click(sheet, IDCANCEL);
         });
         OpenOwnConfiguration(unit);
+        EXPECT_EQ(kept, c.kept.isNull() ? c.text : c.kept);
         EXPECT_TRUE(box.seen);
         EXPECT_EQ(box.body, c.message);
         if (c.message != portRange)
-            EXPECT_EQ(box.title, "Fehler");
+            EXPECT_EQ(box.title, c.title);
+        EXPECT_TRUE(shown) << "the refused field is shown";
         EXPECT_TRUE(focused) << "the refused field has the focus, its text selected";
+        EXPECT_FALSE(dhcp) << "DHCP stays off until its addresses are mended";
         EXPECT_EQ(Opens(TemporaryFile(unit)), 0) << "a configuration was sent with " << kept.toStdString();
     }
+}
+
+// With DHCP on, the page checks what it shows: stored texts under the hidden
+// edits (accepted before they were checked) go back as they are, and a port
+// changed meanwhile reaches the unit without a word.
+TEST_F(NetworkPagesTest, UnderDhcpTheHiddenStoredAddressesDoNotStopApply)
+{
+    CQx4& unit = RealisticUnit();
+    sync->EditConfiguration([](CQx4ConfigBase& c) {
+        c.lanAddresses.GetLanEntry(0)->GetValue().SetPart(0, " 192.168.10.20");
+        c.lanAddresses.GetLanEntry(0)->GetValue().SetPart(2, "fe80::1%eth0");
+        c.dnsServer.GetValue() = "1.2.3.4 ";
+        c.ipFlags.GetValue() |= 1u;
+    });
+    unit.ReadConfigBase();
+    ASSERT_TRUE(PumpUntil([&] { return (unit.GetQx4ConfigBase()->ipFlags.GetValue() & 1u) != 0; }));
+    windowtest::PopupTexts box;
+    WhenSheetOpens([&](CpsQx4& sheet) {
+        SelectPage(sheet, "LAN Interface");
+        auto& page = ActivePage<CppLineLan>(sheet);
+        Retype(page.ControlPortEdit(0), "12345");
+        const windowtest::PopupReader popup(&sheet);
+        Click(sheet, ID_APPLY_NOW);
+        box = popup.Texts();
+        Click(sheet, IDCANCEL);
+    });
+    OpenOwnConfiguration(unit);
+    EXPECT_FALSE(box.seen) << box.title << ": " << box.body;
+    const auto received = ReceivedAfterApply(unit);
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(received->controlPorts[0].GetValue(), 12345u);
+    const CMultiStringW& addresses = received->lanAddresses.GetLanEntry(0)->GetValue();
+    EXPECT_EQ(addresses.GetPart(0), " 192.168.10.20");
+    EXPECT_EQ(addresses.GetPart(2), "fe80::1%eth0");
+    EXPECT_EQ(received->dnsServer.GetValue(), "1.2.3.4 ");
+    EXPECT_EQ(received->ipFlags.GetValue() & 1u, 1u);
 }
 
 TEST_F(NetworkPagesTest, LanPageDefaultPortsAndAddressesThatDoNotFit)

@@ -9,8 +9,11 @@
 #include "app/profile_storage.h"
 #include "app/settings_paths.h"
 #include "app/ui/current_resources.h"
+#include "app/ui/dialog_ids.h"
 #include "platform/registry.h"
 #include "platform/window.h"
+#include "support/fake_desktop_opener.h"
+#include "support/message_box_hands.h"
 #include "support/temp_dir.h"
 #include "unit/hold_signal_wav_bytes.h"
 #include "window_test_support.h"
@@ -22,6 +25,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -374,6 +378,30 @@ TEST_F(SideBarTest, PlacementIsKeptAndACloseHides)
     bar->showMinimized();
     bar->ShowLastCalls();
     EXPECT_FALSE(bar->isMinimized());
+}
+
+// Explore hands the recordings folder to the desktop's opener; when nothing
+// opens it (no opener, or one ending with a complaint) the red box says so.
+TEST_F(SideBarTest, ExploreThatOpensNothingSaysSo)
+{
+    StandInPlayer player;
+    auto bar = MakeSideBar(&player);
+    ASSERT_TRUE(bar);
+    bar->Recordings().SetMenuRunner(
+        [](const std::vector<CRecordingsDlg::MenuItem>&, const QRect&) { return CRecordingsDlg::kMenuExplore; });
+    for (const std::optional<int> exitStatus : {std::optional<int>(), std::optional<int>(3)}) {
+        SCOPED_TRACE(exitStatus.value_or(-1));
+        const testsupport::FakeDesktopOpener opener(exitStatus);
+        auto answered = std::make_shared<bool>(false);
+        std::string text;
+        testsupport::AnswerNextMessageBox(IDOK, answered, &text);
+        ClickRow(*bar, 0, Qt::RightButton);
+        ASSERT_TRUE(platform::PumpFor(std::chrono::seconds(30), [&] { return *answered; })) << "Explore said nothing";
+        EXPECT_NE(text.find("Nothing was opened"), std::string::npos) << text;
+        EXPECT_NE(text.find(recordings.string()), std::string::npos) << text;
+        if (exitStatus)
+            EXPECT_EQ(opener.Opened(), std::vector<std::string>{recordings.string()});
+    }
 }
 
 TEST_F(SideBarTest, TheViewButtonSwitchesBetweenBothPanes)
