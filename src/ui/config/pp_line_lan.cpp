@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -264,6 +265,12 @@ bool CppLineLan::CheckValues()
     // The edits DHCP hides were checked when DHCP hid them, or hold what the unit
     // stores; a refusal there would name a field the engineer cannot reach.
     const bool dhcp = m_dhcp->isChecked();
+    // Unticking "Port Addresses" locks the control ports: a refused one is
+    // unlocked first, so that it can take the focus.
+    if (std::ranges::any_of(m_controlPorts, [](const CFocusEditExCtrl* edit) {
+            return !PortTextRefusal(edit->text().toStdString()).empty();
+        }))
+        m_portCheck->SetCheck(1);
     if ((!dhcp && !CheckAddressEdits(AddressEditsHiddenByDhcp(true))) ||
         !CheckAddressEdits(AddressEditsHiddenByDhcp(false)) || !CheckPortEdits(m_controlPorts) ||
         !CheckPortEdits(m_streamPorts))

@@ -55,6 +55,7 @@ public:
     CEasyComboBox* LinkTypeCombo() const { return m_linkType; }
     QCheckBox* LanAlarmOffCheck() const { return m_lanAlarmOff; }
     QPushButton* DefaultPortsButton() const { return m_defaultPorts; }
+    CGroupCheck* PortCheck() const { return m_portCheck; }
 
 protected:
     void SetUpControls() override;

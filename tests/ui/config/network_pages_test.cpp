@@ -217,7 +217,8 @@ TEST_F(NetworkPagesTest, TextsThatAreNoAddressOrPortAreRefusedOnAShownFieldAndNo
         Entry entry = Entry::Typed;
         bool clickDhcp = false; // DHCP is clicked in place of Apply first
         QLocale locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
-        QString kept = {}; // what the field holds, when it takes not all of the text
+        QString kept = {};        // what the field holds, when it takes not all of the text
+        bool portsLocked = false; // "Port Addresses" is unticked before Apply
     };
     const auto lan = [](QWidget& page) -> CppLineLan& {
         return dynamic_cast<CppLineLan&>(page);
@@ -255,6 +256,17 @@ TEST_F(NetworkPagesTest, TextsThatAreNoAddressOrPortAreRefusedOnAShownFieldAndNo
         {"an empty port", "LAN Interface", [&](QWidget& p) { return lan(p).ControlPortEdit(2); }, "", portRange},
         {"letters are not taken", "LAN Interface", [&](QWidget& p) { return lan(p).ControlPortEdit(1); }, "ab99999",
          portRange, "Error", Entry::Typed, false, QLocale(QLocale::English, QLocale::UnitedKingdom), "99999"},
+        {"an empty port locked by its group check",
+         "LAN Interface",
+         [&](QWidget& p) { return lan(p).ControlPortEdit(8); },
+         "",
+         portRange,
+         "Error",
+         Entry::Typed,
+         false,
+         QLocale(QLocale::English, QLocale::UnitedKingdom),
+         {},
+         true},
         {"a port too large", "LAN Interface", [&](QWidget& p) { return lan(p).StreamPortEdit(0); }, "70000", portRange},
         {"SNMP port", "SNMP", [&](QWidget& p) { return snmp(p).PortEdit(); }, "65536", portRange},
         {"SNMP empty port", "SNMP", [&](QWidget& p) { return snmp(p).NmsPortEdit(1); }, "", portRange},
@@ -295,13 +307,17 @@ TEST_F(NetworkPagesTest, TextsThatAreNoAddressOrPortAreRefusedOnAShownFieldAndNo
                 QTest::mouseClick(up->button(QMessageBox::Ok), Qt::LeftButton);
             });
             poll.start(5);
+            if (c.portsLocked) {
+                QTest::mouseClick(lan(page).PortCheck(), Qt::LeftButton);
+                EXPECT_FALSE(field->isEnabled());
+            }
             if (c.clickDhcp) {
                 QTest::mouseClick(lan(page).DhcpCheck(), Qt::LeftButton);
                 dhcp = lan(page).DhcpCheck()->isChecked();
             } else {
                 Click(sheet, ID_APPLY_NOW);
             }
-            shown = field->isVisible();
+            shown = field->isVisible() && field->isEnabled();
             focused = field->window()->focusWidget() == field && field->selectedText() == field->text();
             Click(sheet, IDCANCEL);
         });
@@ -311,7 +327,7 @@ TEST_F(NetworkPagesTest, TextsThatAreNoAddressOrPortAreRefusedOnAShownFieldAndNo
         EXPECT_EQ(box.body, c.message);
         if (c.message != portRange)
             EXPECT_EQ(box.title, c.title);
-        EXPECT_TRUE(shown) << "the refused field is shown";
+        EXPECT_TRUE(shown) << "the refused field is shown and takes input";
         EXPECT_TRUE(focused) << "the refused field has the focus, its text selected";
         EXPECT_FALSE(dhcp) << "DHCP stays off until its addresses are mended";
         EXPECT_EQ(Opens(TemporaryFile(unit)), 0) << "a configuration was sent with " << kept.toStdString();
