@@ -120,7 +120,8 @@ int RunStation(const std::filesystem::path& file, int seconds)
 int ChangeSchema(const std::filesystem::path& file, int seconds, int gap)
 {
     SqliteConnection sql;
-    if (!sql.Open(file.string(), false)) {
+    // It waits for the file as a station's writer does (2 s).
+    if (!sql.Open(file.string(), false) || !sql.Execute("PRAGMA busy_timeout = 2000")) {
         std::fprintf(stderr, "the file could not be opened\n");
         return 1;
     }
@@ -129,15 +130,18 @@ int ChangeSchema(const std::filesystem::path& file, int seconds, int gap)
     int failed = 0;
     for (auto next = started; SecondsSince(started) < seconds; next += std::chrono::seconds(gap)) {
         std::this_thread::sleep_until(next);
+        bool done = true;
         for (const char* statement :
              {"CREATE TABLE OtherProgramNotes (Id INTEGER PRIMARY KEY, Note TEXT)", "DROP TABLE OtherProgramNotes"}) {
             if (!sql.Execute(statement)) {
                 ++failed;
+                done = false;
                 std::printf("other program: %s: %s\n", statement, sql.LastError().c_str());
+                break;
             }
             std::this_thread::sleep_for(std::chrono::seconds(1));
         }
-        ++pairs;
+        pairs += done ? 1 : 0;
     }
     std::printf("other program: %d tables created and dropped, %d statements failed\n", pairs, failed);
     return failed == 0 ? 0 : 1;

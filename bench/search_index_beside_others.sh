@@ -36,14 +36,14 @@ for run in ${runs[*]}; do
   schema)
     "$build/callerdb_station" make "$folder/schema.db" "$callers"
     start_watch schema "$folder/schema.db" 600
-    "$build/callerdb_station" schema "$folder/schema.db" 600 30
+    "$build/callerdb_station" schema "$folder/schema.db" 600 30 || echo "the other program failed"
     wait "$watch_pid" || true
     tail -n 6 "$folder/schema.log"
     ;;
   old)
     "$old" make "$folder/old.db" "$callers"
     start_watch old "$folder/old.db" 300
-    "$old" run "$folder/old.db" 300
+    "$old" run "$folder/old.db" 300 || echo "the earlier version's station failed"
     wait "$watch_pid" || true
     tail -n 6 "$folder/old.log"
     ;;
