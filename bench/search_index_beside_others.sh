@@ -7,7 +7,8 @@
 #           for 10 minutes (a file this version made);
 #   old     a station of an earlier version (OLD_STATION: callerdb_station
 #           built against it) beside this one for 5 minutes, on a file that
-#           version made; this version's station first makes its index.
+#           version made; this version's station joins it, first makes its
+#           index (at most QX4_WARM_UP seconds, 180) and then times searches.
 # Both by default. The logs and files stay in a folder under /tmp (printed).
 set -euo pipefail
 build=$1/bench
@@ -15,14 +16,17 @@ old=$2
 shift 2
 runs=("${@:-schema old}")
 callers=${QX4_CALLERS:-100000}
+# How long this version's station may take to make its index before the
+# searches are timed all the same.
+warm_up=${QX4_WARM_UP:-180}
 folder=$(mktemp -d /tmp/qx4-beside-XXXXXX)
 echo "files and logs in $folder"
 
 # Runs the watch on file for seconds in the background; returns once it
 # measures. Its log: $folder/$name.log.
 start_watch() {
-  local name=$1 file=$2 seconds=$3
-  "$build/callerdb_search_watch" "$file" "$seconds" >"$folder/$name.log" 2>&1 &
+  local name=$1 file=$2 seconds=$3 most=${4:-600}
+  "$build/callerdb_search_watch" "$file" "$seconds" "$most" >"$folder/$name.log" 2>&1 &
   watch_pid=$!
   until grep -q measuring "$folder/$name.log"; do
     kill -0 "$watch_pid" 2>/dev/null || { cat "$folder/$name.log"; return 1; }
@@ -41,10 +45,15 @@ for run in ${runs[*]}; do
     tail -n 6 "$folder/schema.log"
     ;;
   old)
+    # The earlier station works on the file when this one first opens it and
+    # makes its index anew, as at a site where one station is updated.
     "$old" make "$folder/old.db" "$callers"
-    start_watch old "$folder/old.db" 300
-    "$old" run "$folder/old.db" 300 || echo "the earlier version's station failed"
+    "$old" run "$folder/old.db" $((warm_up + 300)) >"$folder/old-station.log" 2>&1 &
+    old_pid=$!
+    sleep 5
+    start_watch old "$folder/old.db" 300 "$warm_up"
     wait "$watch_pid" || true
+    kill "$old_pid" 2>/dev/null || true
     tail -n 6 "$folder/old.log"
     ;;
   *) echo "unknown run $run" >&2; exit 2 ;;
