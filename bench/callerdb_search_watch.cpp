@@ -5,7 +5,8 @@
 // or two idle seconds) and every 0.5-1 s searches a name, a first name, a
 // number's end, topic words or a wildcard word. Each search is compared with
 // the same search reading every row. First it lets the upkeep finish (at
-// most WARM_UP_SECONDS, default 600) and prints "measuring"; at the end the
+// most WARM_UP_SECONDS, default 600) and prints "measuring", then each search's
+// time and words, and at the end the
 // searches' median, 95th percentile and longest time, the searches that
 // found other callers than reading every row, those made while a set of the
 // index was not ready, the sets' falls out of use and the tables discarded.
@@ -218,6 +219,8 @@ int Watch(const std::filesystem::path& file, int seconds, int warmUpSeconds)
                 std::printf("the search \"%s\" found %zu callers, reading every row %zu\n", text.c_str(),
                             indexed.size(), everyRow.size());
             }
+            std::printf("search %7.1f ms%s \"%s\"\n", took, watch.IndexReady() ? "" : " (index not ready)",
+                        text.c_str());
             times.push_back(took);
             minute.push_back(took);
             if (minute.size() == 80 || MillisecondsSince(started) >= seconds * 1000.0) {

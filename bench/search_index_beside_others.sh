@@ -33,6 +33,7 @@ start_watch() {
     sleep 1
   done
   grep measuring "$folder/$name.log"
+  echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
 }
 
 for run in ${runs[*]}; do
@@ -42,6 +43,7 @@ for run in ${runs[*]}; do
     start_watch schema "$folder/schema.db" 600
     "$build/callerdb_station" schema "$folder/schema.db" 600 30 || echo "the other program failed"
     wait "$watch_pid" || true
+    echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
     tail -n 6 "$folder/schema.log"
     ;;
   old)
@@ -54,6 +56,7 @@ for run in ${runs[*]}; do
     start_watch old "$folder/old.db" 300 "$warm_up"
     wait "$watch_pid" || true
     kill "$old_pid" 2>/dev/null || true
+    echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
     tail -n 6 "$folder/old.log"
     ;;
   *) echo "unknown run $run" >&2; exit 2 ;;
