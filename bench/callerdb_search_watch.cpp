@@ -146,6 +146,12 @@ public:
             m_versions.insert(version.Int(0));
     }
     bool IndexReady() const { return m_wasReady[0] && m_wasReady[1]; }
+    // Every set ready now (nothing counted).
+    bool AllReady()
+    {
+        return std::all_of(std::begin(kSets), std::end(kSets),
+                           [this](SearchIndex set) { return caller_db_search_index::IsReady(m_sql, set); });
+    }
     void Print() const
     {
         for (std::size_t set = 0; set < std::size(kSets); ++set)
@@ -176,14 +182,20 @@ int Watch(const std::filesystem::path& file, int seconds, int warmUpSeconds)
     fuller.rows = 5 * caller_db_search_index::kStepRows;
     store.SetSearchUpkeepBudget(fuller);
     Worker worker(store);
+    IndexWatch watch;
+    if (!watch.Open(file)) {
+        std::fprintf(stderr, "the file could not be opened again\n");
+        return 1;
+    }
+    // A step with nothing left to do may also wait for a busy file or a
+    // failed remake's pause: the index must be ready too.
     const auto opened = Clock::now();
-    while (worker.More() && MillisecondsSince(opened) < warmUpSeconds * 1000.0) {
+    while ((worker.More() || !watch.AllReady()) && MillisecondsSince(opened) < warmUpSeconds * 1000.0) {
         std::this_thread::sleep_until(worker.NextStep());
         worker.Step();
     }
-    IndexWatch watch;
     CallerDbStore plain;
-    if (!watch.Open(file) || plain.Open(file, false) != CallerDbOpenStatus::Opened) {
+    if (plain.Open(file, false) != CallerDbOpenStatus::Opened) {
         std::fprintf(stderr, "the file could not be opened again\n");
         return 1;
     }
