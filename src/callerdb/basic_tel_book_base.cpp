@@ -5,9 +5,16 @@
 #include <new>
 #include <utility>
 
+CBasicTelBookBase::EntryMap& CBasicTelBookBase::Writable()
+{
+    if (m_entries.use_count() > 1)
+        m_entries = std::make_shared<EntryMap>(*m_entries);
+    return *m_entries;
+}
+
 void CBasicTelBookBase::ResetAll()
 {
-    m_entries.clear();
+    ReplaceEntries({});
     UnitPhoneBook::Reset();
 }
 
@@ -40,7 +47,7 @@ int CBasicTelBookBase::ReadImage(std::span<const std::uint8_t> file, std::uint32
     } catch (const std::bad_alloc&) {
         return kResultNoMemory;
     }
-    m_entries.swap(entries);
+    ReplaceEntries(std::move(entries));
     SetType(file[2]);
     consumed = static_cast<std::uint32_t>(file.size());
     return kResultOk;
@@ -49,7 +56,7 @@ int CBasicTelBookBase::ReadImage(std::span<const std::uint8_t> file, std::uint32
 std::size_t CBasicTelBookBase::GetImageSize() const
 {
     std::size_t size = kHeaderSize;
-    for (const auto& [name, entry] : m_entries) {
+    for (const auto& [name, entry] : *m_entries) {
         if (entry.HasStoredForm())
             size += 1 + entry.GetSerializedSize();
     }
@@ -63,7 +70,7 @@ int CBasicTelBookBase::WriteImage(std::span<std::uint8_t> buffer, std::uint32_t&
         return kResultOverrun;
     std::size_t at = kHeaderSize;
     bool complete = true;
-    for (const auto& [name, entry] : m_entries) {
+    for (const auto& [name, entry] : *m_entries) {
         if (!entry.HasStoredForm())
             continue;
         const std::string form = entry.GetStoredForm();
@@ -87,7 +94,7 @@ CTelBookEntryData CBasicTelBookBase::MakeEntry() const
 bool CBasicTelBookBase::SetEntry(const CTelBookEntryData& entry)
 {
     try {
-        m_entries.insert_or_assign(entry.GetName(), entry);
+        Writable().insert_or_assign(entry.GetName(), entry);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -96,15 +103,16 @@ bool CBasicTelBookBase::SetEntry(const CTelBookEntryData& entry)
 
 const CTelBookEntryData* CBasicTelBookBase::Lookup(std::string_view name) const
 {
-    const auto found = m_entries.find(name);
-    return found == m_entries.end() ? nullptr : &found->second;
+    const auto found = m_entries->find(name);
+    return found == m_entries->end() ? nullptr : &found->second;
 }
 
 bool CBasicTelBookBase::DeleteEntry(std::string_view name)
 {
-    const auto found = m_entries.find(name);
-    if (found == m_entries.end())
+    EntryMap& entries = Writable();
+    const auto found = entries.find(name);
+    if (found == entries.end())
         return false;
-    m_entries.erase(found);
+    entries.erase(found);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "unit/unit_phone_book.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,7 +28,7 @@ public:
     // written: their bytes would be undefined.
     std::size_t GetImageSize() const override;
     int WriteImage(std::span<std::uint8_t> buffer, std::uint32_t& written) const override;
-    std::size_t GetEntryCount() const override { return m_entries.size(); }
+    std::size_t GetEntryCount() const override { return m_entries->size(); }
 
     // A new entry of this phone book's software type, as entries made on this PC are.
     CTelBookEntryData MakeEntry() const;
@@ -38,13 +39,20 @@ public:
     const CTelBookEntryData* Lookup(std::string_view name) const;
     // False when there was no entry of that name.
     bool DeleteEntry(std::string_view name);
-    void DeleteAll() { m_entries.clear(); }
-    const EntryMap& GetEntries() const { return m_entries; }
+    void DeleteAll() { Writable().clear(); }
+    const EntryMap& GetEntries() const { return *m_entries; }
 
 protected:
     // Puts the entries in place of all held ones, without copying them.
-    void ReplaceEntries(EntryMap&& entries) { m_entries = std::move(entries); }
+    void ReplaceEntries(EntryMap&& entries) { m_entries = std::make_shared<EntryMap>(std::move(entries)); }
+    // The entries as they are now, unchanged for as long as the holder keeps
+    // them: a change of the phone book meanwhile changes a copy of its own. A
+    // thread of the import reads them while the window's thread goes on.
+    std::shared_ptr<const EntryMap> EntriesSnapshot() const { return m_entries; }
 
 private:
-    EntryMap m_entries;
+    // The entries to change; copied first while a snapshot of them is held.
+    EntryMap& Writable();
+
+    std::shared_ptr<EntryMap> m_entries = std::make_shared<EntryMap>();
 };

@@ -4,15 +4,13 @@
 #include "callerdb/tel_book_file.h"
 #include "platform/file_io.h"
 #include "platform/format.h"
-#include "platform/pc_file.h"
 #include "util/field_excerpt.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <new>
+#include <vector>
 
 namespace {
 
@@ -30,59 +28,7 @@ std::string CutLinesMessage(const std::vector<int>& lines)
     return text;
 }
 
-// Why the file is not imported, in the import's words.
-std::string ImportRefusalMessage(const std::string& file, const platform::PcFileRead& read)
-{
-    const std::string path = QuotableText(file);
-    switch (read.status) {
-    case platform::ReadStatus::Missing:
-        return platform::Format("The file \"%s\" cannot be imported: it does not exist.", path);
-    case platform::ReadStatus::NotRegular:
-        return platform::Format("The file \"%s\" is not a regular file but a pipe, a device or a socket; it is not "
-                                "imported.",
-                                path);
-    case platform::ReadStatus::TooLarge:
-        return platform::Format("The file \"%s\" is larger than %s; it is not imported.", path,
-                                platform::SizeText(platform::kPhoneBookFile.maxBytes));
-    case platform::ReadStatus::Changed:
-        return platform::Format("The file \"%s\" changed while it was read; it is not imported.", path);
-    default:
-        return read.message + " It is not imported.";
-    }
-}
-
 } // namespace
-
-std::string CLyTelBookBase::MoreThanFitsMessage(const std::string& path) const
-{
-    return platform::Format("The file \"%s\" holds more entries than the unit's phone book can hold (its file "
-                            "takes at most %d bytes). Nothing was imported.",
-                            QuotableText(path), static_cast<int>(m_maxImageBytes));
-}
-
-std::string CLyTelBookBase::TooLargeToFit(const std::string& path) const
-{
-    // A line of the file brings one entry at most, and it takes less than three
-    // bytes of the file for each byte it takes in the block (a letter of a UTF-8
-    // file up to three, the block's one). A file that cannot fit is refused on
-    // its size, before it is read.
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size <= kFileBytesPerBlockByte * m_maxImageBytes + kFileHeaderSlack)
-        return {};
-    return MoreThanFitsMessage(path);
-}
-
-std::string CLyTelBookBase::TooManyLinesToFit(const std::string& path, std::size_t lines) const
-{
-    const std::size_t room = m_maxImageBytes > kTelBookHeaderBytes ? m_maxImageBytes - kTelBookHeaderBytes : 0;
-    const std::size_t mostEntries = room / kTelBookMinEntryBytes;
-    if (lines <= mostEntries)
-        return {};
-    return platform::Format("The file \"%s\" has %zu entry lines, more than the unit's phone book can hold (at most "
-                            "%zu entries). Nothing was imported.",
-                            QuotableText(path), lines, mostEntries);
-}
 
 int CLyTelBookBase::Ask(const std::string& text, const std::string& caption, unsigned boxType) const
 {
@@ -133,151 +79,65 @@ bool CLyTelBookBase::Export(const std::string& path) const
 
 bool CLyTelBookBase::ImportTextFile(const std::string& path, const platform::WindowHandle& parent)
 {
+    const std::weak_ptr<const bool> alive = m_alive;
     m_parent = parent;
     const bool imported = Import(path);
-    m_parent = {};
+    // The import runs the window's events, which may have destroyed the phone book.
+    if (!alive.expired())
+        m_parent = {};
     return imported;
 }
 
 bool CLyTelBookBase::Import(const std::string& path)
 {
-    if (const std::string refusal = TooLargeToFit(path); !refusal.empty()) {
-        Ask(refusal, kImportCaption, kMessageBoxIconStop);
-        return false;
-    }
-    std::string bytes;
-    const platform::PcFileRead read = platform::ReadPcFile(path, platform::kPhoneBookFile, bytes);
-    if (!read.Ok()) {
-        Ask(ImportRefusalMessage(path, read), "", kMessageBoxIconStop);
-        return false;
-    }
-    // The working entries take this phone book's type before any reset.
-    const CTelBookEntryData model = MakeEntry();
-    TelBookFileStatus header =
-        ReadTelBookFile(bytes, model.GetDeviceType(), model.GetVersion(), [](const auto&) { return false; }).status;
-    if (header != TelBookFileStatus::Ok) {
-        Ask(TelBookFileStatusMessage(header), "", kMessageBoxOk);
-        return false;
-    }
-    const std::size_t lines = CountTelBookEntryLines(bytes);
-    if (const std::string refusal = TooManyLinesToFit(path, lines); !refusal.empty()) {
-        Ask(refusal, kImportCaption, kMessageBoxIconStop);
-        return false;
-    }
-    bool startEmpty = true;
-    if (GetEntryCount() > 0) {
-        const int answer = Ask("Do you want to delete the old Phone Book?", kImportCaption, kYesNoCancel);
-        if (answer == kAnswerCancel)
-            return false;
-        startEmpty = answer == kAnswerYes;
-    }
-    // The import works on a copy; the phone book changes only at the end. The
-    // file's lines go into it one by one, and the copy's block is kept within
-    // what one unit file can hold.
-    EntryMap merged;
-    std::size_t imageSize = kTelBookHeaderBytes;
-    int wrong = 0;
-    bool blackListDropped = false;
-    bool cancelled = false;
-    bool tooLarge = false;
-    bool outOfMemory = false;
-    std::vector<int> cutLines;
-    TelBookFileContent content;
-    // Reads the lines; ask shows a question and waits for its answer. It
-    // touches nothing of this phone book: the window's events, run while it
-    // reads, may destroy the phone book with its unit.
-    const std::size_t maxImageBytes = m_maxImageBytes;
-    // Reads the lines; ask shows a question and waits for its answer.
-    const auto readLines = [&](const std::stop_token& stop, std::atomic<std::size_t>& done,
-                               const std::function<int(const std::string&)>& ask) {
-        // Memory that runs out on the way leaves the phone book as it was.
-        try {
-            for (const auto& [name, entry] : merged)
-                imageSize += entry.GetSerializedSize() + 1;
-            content =
-                ReadTelBookFile(bytes, model.GetDeviceType(), model.GetVersion(), [&](const TelBookFileLine& line) {
-                    ++done;
-                    if (stop.stop_requested()) {
-                        cancelled = true;
-                        return false;
-                    }
-                    if (line.cut)
-                        cutLines.push_back(line.lineNumber);
-                    blackListDropped = blackListDropped || line.blackListDropped;
-                    if (line.wrong) {
-                        ++wrong;
-                        return true;
-                    }
-                    const std::string& name = line.entry.GetName();
-                    auto at = merged.lower_bound(name);
-                    const auto stored = at != merged.end() && at->first == name ? at : merged.end();
-                    if (stored != merged.end() && !stored->second.IsEqual(line.entry)) {
-                        const int answer = ask(platform::Format("There is already an entry with the name\n\n%s.\n\nDo "
-                                                                "you want to replace it with\n\n%s?",
-                                                                QuotableText(stored->second.GetName()),
-                                                                QuotableText(line.entry.GetName())));
-                        cancelled = answer == kAnswerCancel;
-                        if (answer != kAnswerYes)
-                            return !cancelled;
-                    }
-                    if (stored != merged.end())
-                        imageSize -= stored->second.GetSerializedSize() + 1;
-                    imageSize += line.entry.GetSerializedSize() + 1;
-                    tooLarge = imageSize > maxImageBytes;
-                    if (!tooLarge)
-                        merged.insert_or_assign(at, name, line.entry);
-                    return !tooLarge;
-                });
-        } catch (const std::bad_alloc&) {
-            outOfMemory = true;
-        }
-    };
-    try {
-        if (!startEmpty)
-            merged = GetEntries();
-    } catch (const std::bad_alloc&) {
-        outOfMemory = true;
-    }
     const std::weak_ptr<const bool> alive = m_alive;
+    // The working entries take this phone book's type before any reset.
+    const ImportJob job{path, MakeEntry(), EntriesSnapshot(), m_maxImageBytes};
     const auto askHere = [this, alive](const std::string& question) {
         return alive.expired() ? kAnswerCancel : Ask(question, kImportCaption, kYesNoCancel);
     };
-    if (!outOfMemory) {
+    ImportReading reading;
+    {
         const std::unique_ptr<WorkProgress> progress = m_progress ? m_progress(kImportCaption) : nullptr;
         if (progress) {
-            // The window's thread answers meanwhile; the lines are read elsewhere.
+            // From the file's read on, the work runs on a thread of its own;
+            // the window's thread answers meanwhile and asks the questions.
             OffWindowWork work(*progress, askHere, kAnswerCancel);
-            cancelled = !work.Run(lines, [&](const OffWindowWork::Context& context) {
-                readLines(context.stop, context.done, context.ask);
-            }) || cancelled;
-            if (alive.expired())
-                return false;
+            const bool finished = work.Run([&](const OffWindowWork::Context& context) {
+                reading = ReadImport(job, context.stop, context.done, context.total, context.ask);
+            });
+            reading.cancelled = reading.cancelled || !finished;
         } else {
             std::atomic<std::size_t> done{0};
-            readLines({}, done, askHere);
+            std::atomic<std::size_t> total{0};
+            reading = ReadImport(job, {}, done, total, askHere);
         }
     }
-    if (outOfMemory) {
+    // The questions and the progress window run the window's events.
+    if (alive.expired())
+        return false;
+    if (reading.outOfMemory) {
         Ask("The phone book ran out of memory during the import.", "", kMessageBoxIconStop);
         return false;
     }
-    if (cancelled)
+    if (reading.cancelled)
         return false;
-    if (tooLarge) {
-        Ask(MoreThanFitsMessage(path), kImportCaption, kMessageBoxIconStop);
+    if (reading.refusal) {
+        Ask(reading.refusal->text, reading.refusal->caption, reading.refusal->boxType);
         return false;
     }
-    if (content.headerCut)
-        cutLines.insert(cutLines.begin(), 1);
-    if (startEmpty)
+    if (reading.content.headerCut)
+        reading.cutLines.insert(reading.cutLines.begin(), 1);
+    if (reading.startEmpty)
         ResetAll();
-    ReplaceEntries(std::move(merged));
-    if (content.format == TelBookFileFormat::OldVersion1 && blackListDropped)
+    ReplaceEntries(std::move(reading.merged));
+    // Each report is a box that runs the window's events.
+    if (reading.content.format == TelBookFileFormat::OldVersion1 && reading.blackListDropped)
         Ask("The Black List flag of one or more entries was deleted!", kImportCaption, kMessageBoxIconWarning);
-    if (!cutLines.empty())
-        Ask(CutLinesMessage(cutLines), kImportCaption, kMessageBoxIconWarning);
-    if (wrong > 0)
-        Ask(platform::Format("%d wrong phone book entries found!", wrong), "", kMessageBoxOk);
+    if (!reading.cutLines.empty() && !alive.expired())
+        Ask(CutLinesMessage(reading.cutLines), kImportCaption, kMessageBoxIconWarning);
+    if (reading.wrong > 0 && !alive.expired())
+        Ask(platform::Format("%d wrong phone book entries found!", reading.wrong), "", kMessageBoxOk);
     return true;
 }
 

@@ -9,6 +9,7 @@
 // and reports go through the ask function the phone book was made with.
 #include "app/work_progress.h"
 #include "callerdb/basic_tel_book_base.h"
+#include "callerdb/tel_book_import.h"
 #include "unit/unit_messages.h"
 #include "unit/unit_phone_book.h"
 #include "unit/unit_services.h"
@@ -22,31 +23,22 @@
 // Shows a message box and returns the button pressed (6 Yes, 7 No, 2 Cancel, 1 OK).
 using TelBookAsk = std::function<int(const UnitMessage& message)>;
 
-// The unit's listing keeps a file's size in 24 bits: the phone book's block
-// (three header bytes, then a marker byte and the stored form of each entry)
-// cannot be larger.
-inline constexpr std::size_t kTelBookHeaderBytes = 3;
-inline constexpr std::size_t kTelBookMaxImageBytes = 0xFFFFFF;
-// The fewest bytes an imported entry takes in the block: its marker, a name of
-// one letter and its zero, the flags, the empty AuxText's zero, the type, and
-// the numbers (the empty part 0's zero, a number of one digit, its zero).
-inline constexpr std::size_t kTelBookMinEntryBytes = 9;
-
 class CLyTelBookBase : public CBasicTelBookBase {
 public:
     static constexpr unsigned kYesNoCancel = 0x03;
     static constexpr int kAnswerYes = 6;
     static constexpr int kAnswerNo = 7;
     static constexpr int kAnswerCancel = 2;
-    static constexpr const char* kImportCaption = "Phone Book Import";
+    static constexpr const char* kImportCaption = kTelBookImportCaption;
 
     // Without an ask function every box takes its default answer (No for the
     // questions, so nothing is deleted or replaced).
     // maxImageBytes: the largest block the import may leave (a unit file's
     // limit; smaller only where a test wants to reach it quickly).
-    // progress: where given, the import reads the file's lines on a thread of
-    // its own behind this progress window, whose Cancel leaves the phone book
-    // as it was; the window's thread answers meanwhile and asks the questions.
+    // progress: where given, everything of the import from the file's read to
+    // its merged entries runs on a thread of its own behind this progress
+    // window, whose Cancel leaves the phone book as it was; the window's thread
+    // answers meanwhile, asks the questions and at the end puts the entries in place.
     explicit CLyTelBookBase(TelBookAsk ask = {}, std::size_t maxImageBytes = kTelBookMaxImageBytes,
                             MakeWorkProgress progress = {})
         : m_ask(std::move(ask)), m_maxImageBytes(maxImageBytes), m_progress(std::move(progress))
@@ -66,16 +58,7 @@ public:
     bool ImportTextFile(const std::string& path, const platform::WindowHandle& parent) override;
 
 private:
-    static constexpr std::uintmax_t kFileBytesPerBlockByte = 3;
-    static constexpr std::uintmax_t kFileHeaderSlack = 64; // byte-order mark and header lines
-
     int Ask(const std::string& text, const std::string& caption, unsigned boxType) const;
-    std::string MoreThanFitsMessage(const std::string& path) const;
-    // The refusal of a file with more entry lines than the block can hold
-    // entries; empty when they may fit.
-    std::string TooManyLinesToFit(const std::string& path, std::size_t lines) const;
-    // The refusal of a file too large to fit the block; empty when it may fit.
-    std::string TooLargeToFit(const std::string& path) const;
 
     TelBookAsk m_ask;
     std::size_t m_maxImageBytes;

@@ -50,14 +50,15 @@ constexpr std::chrono::milliseconds kLookEvery{50};
 
 } // namespace
 
-bool OffWindowWork::Run(std::size_t total, const std::function<void(const Context&)>& work)
+bool OffWindowWork::Run(const std::function<void(const Context&)>& work)
 {
     QuestionSlot questions;
     std::atomic<std::size_t> done{0};
+    std::atomic<std::size_t> total{0};
     std::atomic<bool> ended{false};
     bool cancelled = false;
     std::jthread worker([&](std::stop_token stop) {
-        const Context context{stop, done, [&](const std::string& question) {
+        const Context context{stop, done, total, [&](const std::string& question) {
                                   return questions.Ask(question, stop).value_or(m_cancelAnswer);
                               }};
         work(context);

@@ -18,6 +18,7 @@ public:
     struct Context {
         std::stop_token stop;                                // requested by Cancel
         std::atomic<std::size_t>& done;                      // how far it got, of the total
+        std::atomic<std::size_t>& total;                     // 0 until the work knows it
         std::function<int(const std::string& question)> ask; // waits for the answer; cancelAnswer after Cancel
     };
 
@@ -29,7 +30,7 @@ public:
 
     // Runs work to its end; true unless the person cancelled it. The work
     // throws nothing (it would end the program on its thread).
-    bool Run(std::size_t total, const std::function<void(const Context&)>& work);
+    bool Run(const std::function<void(const Context&)>& work);
 
 private:
     WorkProgress& m_progress;

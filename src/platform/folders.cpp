@@ -1,5 +1,8 @@
 #include "platform/folders.h"
 
+#include <QStandardPaths>
+#include <QString>
+
 #include <cstdlib>
 #include <pwd.h>
 #include <string>
@@ -25,6 +28,15 @@ const char* XdgValue(const char* name)
     return (value && value[0] == '/') ? value : nullptr;
 }
 
+fs::path ExecutablePath()
+{
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe;
+}
+
+} // namespace
+
 fs::path HomeFolder()
 {
     if (const char* home = EnvValue("HOME"))
@@ -34,14 +46,14 @@ fs::path HomeFolder()
     return "/";
 }
 
-fs::path ExecutablePath()
+fs::path DocumentsFolder()
 {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : exe;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    std::error_code error;
+    if (!documents.isEmpty() && fs::is_directory(documents.toStdString(), error))
+        return documents.toStdString();
+    return HomeFolder();
 }
-
-} // namespace
 
 fs::path ProgramFolder()
 {

@@ -9,6 +9,10 @@
 //   RuntimeFolder      $XDG_RUNTIME_DIR or qx4-<uid> in the temp folder (lock files;
 //                      per user, so another user's files never count)
 //   DumpFolder         $QX4_DUMP_DIR or the per-user data folder (telegram dumps, logs)
+//   HomeFolder         $HOME or the user's entry in the password database
+//   DocumentsFolder    the user's documents folder (XDG_DOCUMENTS_DIR of
+//                      $XDG_CONFIG_HOME/user-dirs.dirs, else ~/Documents) while
+//                      it is a folder, else the home folder
 // Each is read anew on every call, so a test can change the environment between calls.
 #include <filesystem>
 
@@ -22,5 +26,7 @@ std::filesystem::path CommonDataFolder();
 std::filesystem::path TempFolder();
 std::filesystem::path RuntimeFolder();
 std::filesystem::path DumpFolder();
+std::filesystem::path HomeFolder();
+std::filesystem::path DocumentsFolder();
 
 } // namespace platform

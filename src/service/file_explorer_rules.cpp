@@ -1,6 +1,7 @@
 #include "service/file_explorer_rules.h"
 
 #include "platform/format.h"
+#include "platform/quotable_text.h"
 #include "unit/ascii_compare.h"
 #include "unit/file_system_info.h"
 #include "unit/unit_file_names.h"
@@ -127,6 +128,14 @@ std::string CopyDisplayName(std::string_view name)
         return std::string(name);
     return platform::Format("%s .. %s", std::string(name.substr(0, kShortHeadLength)),
                             std::string(name.substr(name.size() - kShortTailLength)));
+}
+
+std::string CopySucceededText(bool pcToUnit, std::string_view target)
+{
+    constexpr const char* kSucceeded = "File transfer successful!";
+    if (pcToUnit)
+        return kSucceeded;
+    return platform::Format("%s\n\nSaved as %s", kSucceeded, platform::QuotableText(target));
 }
 
 std::string FilePathsCaption(std::string_view prefix, bool pcToUnit)

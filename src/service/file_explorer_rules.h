@@ -60,5 +60,7 @@ CopyFilter UnitToPcCopyFilter(std::string_view unitFile);
 // A file name as the copy window shows it: longer than 32 characters, its
 // first 5, " .. " and its last 23.
 std::string CopyDisplayName(std::string_view name);
+// The box after a copy ended well; a copy to the PC names the file it wrote.
+std::string CopySucceededText(bool pcToUnit, std::string_view target);
 // The caption of the file paths window.
 std::string FilePathsCaption(std::string_view prefix, bool pcToUnit);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -633,22 +634,72 @@ TEST_F(TelBookFile, CancelOnTheProgressWindowLeavesThePhoneBookAsItWas)
     EXPECT_THAT(answers.shown[1].text, HasSubstr("Studio"));
 }
 
-// The window's events, run while the lines are read, may close the unit and
-// its phone book with it: the import then ends without touching it again.
+// The window's events, run while the import reads or asks, may close the
+// unit and its phone book with it: the import then ends without touching it
+// again, nor does what the window's command calls around it.
 TEST_F(TelBookFile, APhoneBookGoneWhileItsImportRunsIsLeftAlone)
 {
-    ProgressWindow progress;
-    auto doomed = std::make_unique<CLyTelBookBase>(answers.Ask(), kTelBookMaxImageBytes, progress.Make());
-    progress.onShow = [&] {
-        doomed.reset();
-    };
     std::string file = "LY;1;2\r\nh\r\n";
     for (int i = 0; i < 20'000; ++i)
         file += "Entry " + std::to_string(i) + ";0;1;0301\r\n";
-    CLyTelBookBase* const importing = doomed.get();
-    EXPECT_FALSE(importing->Import(Write("gone.csv", file)));
-    EXPECT_EQ(doomed, nullptr);
-    EXPECT_TRUE(answers.shown.empty()) << "nothing is reported over a unit that is gone";
+    const std::string path = Write("gone.csv", file);
+    for (const bool behindProgress : {true, false}) {
+        SCOPED_TRACE(behindProgress ? "closed while the progress window turns" : "closed while a question is up");
+        ProgressWindow progress;
+        std::unique_ptr<CLyTelBookBase> doomed;
+        std::vector<std::string> shown;
+        const TelBookAsk ask = [&](const UnitMessage& message) {
+            shown.push_back(message.text);
+            if (!behindProgress)
+                doomed.reset();
+            return CLyTelBookBase::kAnswerNo;
+        };
+        doomed = std::make_unique<CLyTelBookBase>(ask, kTelBookMaxImageBytes,
+                                                  behindProgress ? progress.Make() : MakeWorkProgress());
+        progress.onShow = [&] {
+            doomed.reset();
+        };
+        // The old entries make the import ask whether they go.
+        if (!behindProgress)
+            ASSERT_TRUE(doomed->SetEntry(tel_book_test::MakeStudio()));
+        CLyTelBookBase* const importing = doomed.get();
+        EXPECT_FALSE(importing->ImportTextFile(path, {}));
+        EXPECT_EQ(doomed, nullptr);
+        EXPECT_EQ(shown, behindProgress ? std::vector<std::string>{}
+                                        : std::vector<std::string>{"Do you want to delete the old Phone Book?"})
+            << "nothing is reported over a unit that is gone";
+    }
+}
+
+// Everything after the file is chosen runs off the window's thread: a file
+// still being written when the import starts (its first half on disk, its
+// writer holding it open) is read while the window's events go on, so the
+// writer, which ends its write from those events, ends it before the import
+// takes the file, and every entry comes in.
+TEST_F(TelBookFile, TheFileIsReadWhileTheWindowsEventsGoOn)
+{
+    ProgressWindow progress;
+    CLyTelBookBase fresh(answers.Ask(), kTelBookMaxImageBytes, progress.Make());
+    std::string firstHalf = "LY;1;2\r\nh\r\n";
+    std::string secondHalf;
+    for (int i = 0; i < 100; ++i)
+        (i < 50 ? firstHalf : secondHalf) += "Entry " + std::to_string(i) + ";0;1;0301\r\n";
+    const std::string path = dir / "held.csv";
+    int writer = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, firstHalf.data(), firstHalf.size()), static_cast<ssize_t>(firstHalf.size()));
+    progress.onShow = [&] {
+        if (writer < 0)
+            return;
+        EXPECT_EQ(::write(writer, secondHalf.data(), secondHalf.size()), static_cast<ssize_t>(secondHalf.size()));
+        ::close(writer);
+        writer = -1;
+    };
+    EXPECT_TRUE(fresh.Import(path));
+    EXPECT_EQ(fresh.GetEntryCount(), 100u);
+    EXPECT_EQ(progress.total, 100u);
+    if (writer >= 0)
+        ::close(writer);
 }
 
 TEST_F(TelBookFile, AMissingFileIsReported)

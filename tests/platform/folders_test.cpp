@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <unistd.h>
 
 using namespace platform;
@@ -56,4 +57,21 @@ TEST(Folders, ProgramFolderIsTheExecutablesUnlessOverridden)
     testsupport::ScopedEnv program("QX4_PROGRAM_DIR", "/opt/qx4");
     EXPECT_EQ(ProgramFolder(), "/opt/qx4");
     EXPECT_EQ(ProgramFile(), fs::path("/opt/qx4") / exe.filename());
+}
+
+// The documents folder the user's folder list names, or ~/Documents; the home
+// folder while that is no folder.
+TEST(Folders, DocumentsFolderIsTheUsersWhileItIsAFolder)
+{
+    testsupport::IsolatedFolders folders;
+    const fs::path home = folders.Root() / "home";
+    fs::create_directories(home);
+    testsupport::ScopedEnv homeVar("HOME", home.string());
+    EXPECT_EQ(DocumentsFolder(), home);
+    fs::create_directories(home / "Documents");
+    EXPECT_EQ(DocumentsFolder(), home / "Documents");
+    std::ofstream(folders.Root() / "config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
+    EXPECT_EQ(DocumentsFolder(), home);
+    fs::create_directories(home / "Papers");
+    EXPECT_EQ(DocumentsFolder(), home / "Papers");
 }

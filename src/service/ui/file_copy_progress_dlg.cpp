@@ -297,10 +297,10 @@ void CFileCopyProgressDlg::OnEnded(int wParam, long result)
             m_messages ? m_messages(question, kYesNo) : RtfMessageBox(question, std::string_view(title), kYesNo, this);
         if (answer == kAnswerYes && !alive.expired())
             m_unit.SendStringCommand("res");
-    } else if (m_messages) {
-        m_messages("File transfer successful!", 0x40);
+    } else if (const std::string text = CopySucceededText(m_options.pcToUnit, m_target); m_messages) {
+        m_messages(text, 0x40);
     } else {
-        RtfMessageBox("File transfer successful!", std::string_view(title), 0x40, this, 0xFFFFFF, kSuccessBack);
+        RtfMessageBox(text, std::string_view(title), 0x40, this, 0xFFFFFF, kSuccessBack);
     }
     done(IDOK);
 }

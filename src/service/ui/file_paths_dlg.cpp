@@ -1,17 +1,24 @@
 #include "service/ui/file_paths_dlg.h"
 
+#include "app/settings_paths.h"
 #include "platform/gui/utf8_text.h"
 #include "service/file_explorer_rules.h"
+#include "service/pc_file_folder.h"
 #include "service/ui/file_dialog_filter.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QStringList>
 
+#include <filesystem>
+
 using platform::gui::Utf8;
 
 CFilePathsDlg::CFilePathsDlg(QWidget* parent)
-    : CBDialog(kTemplateId, parent), m_pcEdit(new QLineEdit(this)), m_unitEdit(new QLineEdit(this))
+    : CBDialog(kTemplateId, parent),
+      m_pcEdit(new QLineEdit(this)),
+      m_unitEdit(new QLineEdit(this)),
+      m_registry(kCompanyFolderName, kApplicationName)
 {
     BindControl(kPcPathId, m_pcEdit);
     BindControl(kUnitPathId, m_unitEdit);
@@ -33,6 +40,7 @@ bool CFilePathsDlg::OnInitDialog()
     CBDialog::OnInitDialog();
     if (pcPath.empty())
         pcPath = m_defaultPcName;
+    pcPath = PcPathInFolder(pcPath, KnownPcFolder(m_registry));
     setWindowTitle(Utf8(FilePathsCaption(m_prefix, m_pcToUnit)));
     m_unitEdit->setReadOnly(!m_prefix.empty() || !m_pcToUnit);
     m_pcEdit->setText(Utf8(pcPath));
@@ -51,9 +59,11 @@ void CFilePathsDlg::OnCommand(std::uint32_t id, std::intptr_t param)
 
 std::optional<std::string> CFilePathsDlg::ChooseFile(bool save) const
 {
+    const std::filesystem::path folder = KnownPcFolder(m_registry);
+    const std::string initial = pcPath.empty() ? folder.string() : PcPathInFolder(pcPath, folder);
     if (m_chooser)
-        return m_chooser(save, pcPath, m_filter, m_defaultExtension);
-    QFileDialog dialog(const_cast<CFilePathsDlg*>(this), QString(), Utf8(pcPath), DialogFilter(m_filter));
+        return m_chooser(save, initial, m_filter, m_defaultExtension);
+    QFileDialog dialog(const_cast<CFilePathsDlg*>(this), QString(), Utf8(initial), DialogFilter(m_filter));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!m_defaultExtension.empty())
@@ -75,7 +85,8 @@ void CFilePathsDlg::Browse()
 
 void CFilePathsDlg::OnOK()
 {
-    pcPath = m_pcEdit->text().toStdString();
+    pcPath = PcPathInFolder(m_pcEdit->text().toStdString(), KnownPcFolder(m_registry));
     unitPath = m_unitEdit->text().toStdString();
+    RememberPcFolder(m_registry, pcPath);
     CBDialog::OnOK();
 }

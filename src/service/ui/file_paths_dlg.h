@@ -1,8 +1,12 @@
 #pragma once
 // CFilePathsDlg: "File Paths", the pair of paths of one copy between the PC and
 // a unit. The opener fills the paths before and reads them after OK; Browse
-// chooses the PC file (to open for PC to unit, to save for unit to PC).
+// chooses the PC file (to open for PC to unit, to save for unit to PC). The
+// PC path always names its folder: a bare name, offered or typed, lies in the
+// folder last used for a copy's PC file, else in the user's documents or home
+// folder (pc_file_folder.h); OK keeps the folder of the path as the last used.
 #include "app/ui/b_dialog.h"
+#include "platform/registry.h"
 
 #include <functional>
 #include <optional>
@@ -54,4 +58,5 @@ private:
     std::string m_defaultPcName;
     std::string m_defaultExtension;
     FileChooser m_chooser;
+    platform::Registry m_registry; // where the folder last used is kept
 };

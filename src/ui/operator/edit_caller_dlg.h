@@ -1,7 +1,8 @@
 #pragma once
 // CEditCallerDlg: the modal form "Edit Caller Entry" in which an operator edits
 // one caller: name, first name, street, ZIP, town, topic, the first three
-// numbers each with its type, and the gender, mood and blocked marks. The
+// numbers each with its type, and the gender, mood and blocked marks (the
+// birthday field is shown but takes nothing: the record keeps none). The
 // telephone-book pane runs it for New and Edit and stores the record after OK;
 // the editor reads only the number types from the database.
 #include "app/ui/b_dialog.h"
@@ -59,6 +60,7 @@ public:
     CFocusEditExCtrl& FirstNameEdit() { return m_firstName; }
     CFocusEditExCtrl& NumberEdit(int slot) { return m_numbers.at(static_cast<std::size_t>(slot)); }
     CVexTextEdit& TopicEdit() { return m_topic; }
+    CFocusEditExCtrl& BirthdayEdit() { return m_birthday; }
     CVexButton& TypeButton(int slot) { return m_typeButtons.at(static_cast<std::size_t>(slot)); }
     CVexMultiLed& Mark(int markId);
     CVexButton& OkButton() { return m_ok; }

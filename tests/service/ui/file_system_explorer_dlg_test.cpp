@@ -5,6 +5,7 @@
 #include "service/ui/file_system_explorer_dlg.h"
 
 #include "modal_script.h"
+#include "support/temp_dir.h"
 #include "support/udp_unit_console.h"
 #include "unit/ftp_manager.h"
 #include "unit/unit_file_transfers.h"
@@ -158,8 +159,67 @@ TEST_F(FileSystemExplorerTest, AUnitFileCopiedToThePcIsByteForByteTheSame)
     });
     EXPECT_EQ(ReadFile(pcFile), Bytes(3000, 1));
     ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back(), "File transfer successful!");
+    EXPECT_EQ(messages.back(), "File transfer successful!\n\nSaved as " + pcFile.string());
     EXPECT_FALSE(std::filesystem::exists(pcFile.string() + ".part"));
+}
+
+// A copy to the PC offers the file's name in a folder the engineer knows, in
+// full: the folder last used for a copy, else the documents folder, else the
+// home folder. The file lands there (a bare name typed lands in that folder
+// too), and the success box names the path written.
+TEST_F(FileSystemExplorerTest, ACopyToThePcOffersAFullPathInAKnownFolderAndNamesIt)
+{
+    const auto home = folders.Root() / "home";
+    const auto documents = home / "Documents";
+    const auto show = folders.Root() / "evening show";
+    std::filesystem::create_directories(show);
+    std::filesystem::create_directories(documents);
+    testsupport::ScopedEnv homeVariable("HOME", home.string());
+    // The name offered, then what the engineer types over it (nothing: OK as offered).
+    struct Copy {
+        bool foldersGone; // the folders used before are removed first
+        std::string typed;
+        std::filesystem::path offered;
+        std::filesystem::path written;
+    };
+    const Copy copies[] = {
+        {false, "", documents / "NOTES.TXT", documents / "NOTES.TXT"},
+        {false, (show / "notes.txt").string(), documents / "NOTES.TXT", show / "notes.txt"},
+        {false, "kept.txt", show / "NOTES.TXT", show / "kept.txt"},
+        {true, "", home / "NOTES.TXT", home / "NOTES.TXT"},
+    };
+    Explore([&] {
+        ChooseDrive('A');
+        for (const Copy& copy : copies) {
+            SCOPED_TRACE(copy.written.string());
+            if (copy.foldersGone) {
+                std::filesystem::remove_all(show);
+                std::filesystem::remove_all(documents);
+            }
+            messages.clear();
+            QString offered;
+            ASSERT_TRUE(ChooseFile("NOTES.TXT"));
+            WhenModal<CFilePathsDlg>([&](CFilePathsDlg& paths) {
+                QLineEdit& edit = paths.PcPathEdit();
+                offered = edit.text();
+                if (&copy == &copies[0])
+                    EXPECT_TRUE(paths.grab().save(
+                        QString::fromStdString(windowtest::ScreenshotPath("file_paths_unit_to_pc.png"))));
+                if (!copy.typed.empty()) {
+                    edit.setFocus();
+                    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(&edit, QString::fromStdString(copy.typed));
+                }
+                QTest::keyClick(&paths, Qt::Key_Return);
+            });
+            QPushButton& button = explorer->Button(CFileSystemExplorerDlg::kUnitToPcId);
+            QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+            EXPECT_EQ(offered.toStdString(), copy.offered.string());
+            EXPECT_EQ(ReadFile(copy.written), Bytes(3000, 1));
+            EXPECT_EQ(messages,
+                      std::vector<std::string>{"File transfer successful!\n\nSaved as " + copy.written.string()});
+        }
+    });
 }
 
 TEST_F(FileSystemExplorerTest, ACopyOfAFileTheProgramStillReadsWaitsForThatReadAndThenRuns)
@@ -180,7 +240,7 @@ TEST_F(FileSystemExplorerTest, ACopyOfAFileTheProgramStillReadsWaitsForThatReadA
     });
     EXPECT_EQ(ReadFile(pcFile), Bytes(3000, 1));
     ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back(), "File transfer successful!");
+    EXPECT_TRUE(messages.back().starts_with("File transfer successful!")) << messages.back();
 }
 
 TEST_F(FileSystemExplorerTest, AFailedReadKeepsThePreviousPcFile)

@@ -89,6 +89,8 @@ protected:
     }
     void Press(int id) { QTest::mouseClick(dialog.Button(id), Qt::LeftButton); }
 
+    // The file paths window keeps the folder last used in the registry stand-in.
+    testsupport::IsolatedFolders folders;
     CConfigStorage<CQx4ConfigBase> store;
     CManagePresetsDlg dialog;
     testsupport::TempDir dir;

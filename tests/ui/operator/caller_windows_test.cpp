@@ -509,6 +509,39 @@ TEST_F(CallerWindows, TopicEditStopsAtItsBound)
     EXPECT_EQ(book.TopicEdit().Text().size(), static_cast<std::size_t>(caller_record::kTopicLimit));
 }
 
+// The caller record keeps no birthday: its field says so and takes neither
+// typing nor a paste, so nothing the operator enters there is lost on OK, and
+// the caller is stored as it was.
+TEST_F(CallerWindows, BirthdayFieldSaysItIsNotStoredAndTakesNothing)
+{
+    const std::int32_t id = AddCaller("Kramer", "Eva", {"0401"});
+    const CCallerInfo before = Stored(id);
+    CommandSink parent;
+    const std::unique_ptr<CTelBookDlg> pane = OpenBookOn(parent, "Kramer");
+    ASSERT_TRUE(pane->IsDetailView());
+    CTelBookDlg& book = *pane;
+    book.SetEditorRunner([&](CEditCallerDlg& editor) {
+        editor.setWindowFlags(Qt::Widget);
+        editor.Create(CEditCallerDlg::kTemplateId, nullptr);
+        editor.show();
+        CFocusEditExCtrl& birthday = editor.BirthdayEdit();
+        EXPECT_EQ(birthday.GetCueText().trimmed(), QStringLiteral("Not stored"));
+        EXPECT_TRUE(birthday.toolTip().startsWith(QStringLiteral("Birthday: not stored")));
+        QTest::mouseClick(&birthday, Qt::LeftButton);
+        QTest::keyClicks(&birthday, "15.03.1990");
+        QApplication::clipboard()->setText(QStringLiteral("15.03.1990"));
+        QTest::keyClick(&birthday, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(birthday.text(), QString());
+        EXPECT_NE(editor.focusWidget(), &birthday);
+        Shoot(editor, "editor_birthday");
+        QTest::mouseClick(&editor.OkButton(), Qt::LeftButton);
+        return editor.result();
+    });
+    QTest::mouseClick(&book.Button(CTelBookDlg::kEditId), Qt::LeftButton);
+    const CCallerInfo after = Stored(id);
+    EXPECT_TRUE(after.IsEqual(before)) << after.m_name << " " << after.m_firstName << " " << after.m_topic;
+}
+
 // In the caller selection a caller stored through New or Edit is the one
 // chosen: the dialog ends with 1 and gives that caller; an editor that is
 // cancelled leaves the dialog open.

@@ -1,0 +1,39 @@
+#include "service/pc_file_folder.h"
+
+#include "platform/folders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSubKey = "GUI";
+constexpr const char* kLastFolder = "PcFileFolder";
+
+bool IsFolder(const fs::path& path)
+{
+    std::error_code error;
+    return path.is_absolute() && fs::is_directory(path, error);
+}
+
+} // namespace
+
+fs::path KnownPcFolder(const platform::Registry& registry)
+{
+    const fs::path last = registry.GetString(kSubKey, kLastFolder, "");
+    return IsFolder(last) ? last : platform::DocumentsFolder();
+}
+
+void RememberPcFolder(platform::Registry& registry, const std::string& pcPath)
+{
+    const fs::path folder = fs::path(pcPath).parent_path();
+    if (IsFolder(folder))
+        registry.WriteString(kSubKey, kLastFolder, folder.lexically_normal().string());
+}
+
+std::string PcPathInFolder(const std::string& pcPath, const fs::path& folder)
+{
+    const fs::path path(pcPath);
+    if (pcPath.empty() || path.is_absolute())
+        return pcPath;
+    return (folder / path).lexically_normal().string();
+}
