@@ -147,6 +147,8 @@ TEST_F(TemporaryConfigurationLoadsTest, AnAnswerToTheFirstLoadDuringTheSecondWri
 TEST_F(TemporaryConfigurationLoadsTest, AReadEndingWhileTheWriteIsInTransferIsDropped)
 {
     ASSERT_TRUE(StartUnit({.unitName = "STUDIO 1"}));
+    LateLoadAnswers loads(*sim, *sync);
+    ASSERT_TRUE(loads.Answer()); // every load is answered at once
     Connect();
     ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
     const CFtpManager& transfers = unit->GetFileTransfers().Manager();
@@ -167,14 +169,19 @@ TEST_F(TemporaryConfigurationLoadsTest, AReadEndingWhileTheWriteIsInTransferIsDr
 
     const std::string base = unit->GetConfigBaseName();
     ASSERT_EQ(unit->ReadConfigBase(), 0);
+    ASSERT_EQ(transfers.GetRunningCount(), 3);
+    // The unit answers the write's end only once the read has been looked at.
+    files->Faults([](unitsim::FileServerFaults& f) { f.ignoreFinish = true; });
     unit->GetQx4ConfigBase()->unitName.GetValue() = "EVENING";
     ASSERT_EQ(unit->SendConfiguration(*unit->GetQx4ConfigBase(), kTemporaryName, kSystemAndOperation, 0, 0), 0);
     ASSERT_TRUE(PumpUntil([&] { return transfers.FindByName(base) < 0; }, kSyncTime));
     ASSERT_TRUE(transfers.IsFileInTransfer(kTemporaryName)) << "the write ended before the read";
     EXPECT_EQ(unit->GetQx4ConfigBase()->unitName.GetValue(), "EVENING") << "the read landed over the write";
+    files->Faults([](unitsim::FileServerFaults& f) { f.ignoreFinish = false; });
 
     files->Responder().ReleaseHeldReads();
     ASSERT_TRUE(PumpUntil([&] { return unit->GetTemporaryConfigName() == "~"; }, kSyncTime));
+    EXPECT_TRUE(unit->ended.empty()) << "every transfer completed";
     ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
     EXPECT_EQ(HeldByTheUnit(), "EVENING");
     EXPECT_EQ(unit->GetQx4ConfigBase()->unitName.GetValue(), "EVENING");
