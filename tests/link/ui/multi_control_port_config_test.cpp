@@ -459,7 +459,7 @@ TEST_F(ControlInterfaceConfigTest, OkOnADataFileKeptUnreadAsksToReplaceItOrToKee
 // settings are saved together with the loaded unit list, nothing replaced.
 TEST_F(ControlInterfaceConfigTest, YesAfterTheKeptFileChangedDuringTheQuestionSaysARefusalAndMergesAReadableFile)
 {
-    for (const bool readable : {false, true}) {
+    for (const bool readable : {true, false}) {
         SCOPED_TRACE(readable ? "readable" : "fifo");
         const std::filesystem::path dataFile = folders.Root() / (readable ? "readable.data" : "fifo.data");
         ASSERT_TRUE(testsupport::MakeSparseFile(dataFile, testsupport::kOversizedDataFileBytes));
