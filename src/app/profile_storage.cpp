@@ -74,6 +74,12 @@ constexpr std::string_view kUnreadFileKept =
     "\n\nThe file is kept as it is: no setting is saved into it until it can be read, or until you choose to "
     "replace it with the settings of this session when a change is saved.";
 
+// Why a save did not write the data file.
+std::string NotWrittenText(const std::string& path, std::string_view why)
+{
+    return "Configuration file \"" + platform::QuotableText(path) + "\" is not written: " + std::string(why) + ".";
+}
+
 int LastErrorOr(int fallback)
 {
     return errno != 0 ? errno : fallback;
@@ -365,12 +371,17 @@ bool CProfileStorage::Save(bool showErrors)
     return written;
 }
 
+bool CProfileStorage::SaveOnRequest()
+{
+    m_refusalShown = false;
+    return Save(true);
+}
+
 bool CProfileStorage::WriteDataFile(bool showErrors)
 {
     if (KeepsUnreadFile()) {
         if (showErrors && !m_refusalShown)
-            ReportError("Configuration file \"" + platform::QuotableText(m_path) +
-                        "\" is not written: it could not be read." + std::string(kUnreadFileKept));
+            ReportError(NotWrittenText(m_path, "it could not be read") + std::string(kUnreadFileKept));
         m_refusalShown = m_refusalShown || showErrors;
         return false;
     }
@@ -406,7 +417,9 @@ bool CProfileStorage::WriteDataFile(bool showErrors)
             if (folder)
                 ReportAccessError(EISDIR);
             else
-                ReportError(platform::ReadRefusalMessage(m_path, platform::ReadStatus::NotRegular));
+                ReportError(NotWrittenText(m_path,
+                                           "it is not a regular file but a pipe, a device or a socket, which is "
+                                           "never replaced"));
         }
         m_refusalShown = m_refusalShown || showErrors;
         return false;

@@ -74,6 +74,9 @@ public:
     // the windows ask their own question through a SettingsSaver.
     // Does not clear the dirty state.
     virtual bool Save(bool showErrors);
+    // A save the operator asked for in a window: its refusal is said even when
+    // the store has said it before (Save says a kept or unwritable file once).
+    bool SaveOnRequest();
 
     // True while the data file the last Load could not read is kept as it is,
     // so that a save would replace settings nobody has seen. Looks at the file
@@ -90,6 +93,8 @@ public:
     // The operator chose to keep working without saving: counted as a refused
     // save, so that the exit names what was not saved.
     void KeepUnsaved() { m_saveRefused = true; }
+    // Whether this session changed a setting that no save has written.
+    bool HasUnsavedChanges() const { return !m_changedSinceSave.empty(); }
     // The sections of this session's changes that no save has written since a
     // save was refused (empty when every change is saved or nothing failed).
     std::vector<std::string> UnsavedSections() const;

@@ -12,24 +12,41 @@ bool SettingsSaver::Save()
     CProfileStorage* const store = m_store;
     if (store == nullptr)
         return true;
-    if (m_ask && store->KeepsUnreadFile()) {
-        bool replace = m_replace;
-        if (!m_answered) {
-            // The question turns the event loop, in which the window and this
-            // saver may go: only what is on the stack is used after it.
-            const std::weak_ptr<void> alive = m_alive;
-            const ReplaceQuestion ask = m_ask;
-            replace = ask(store->KeptFileQuestion());
-            if (!alive.expired()) {
-                m_answered = true;
-                m_replace = replace;
-            }
-        }
-        if (!replace) {
+    if (!m_ask)
+        return store->Save(true);
+    if (store->KeepsUnreadFile()) {
+        // Nothing of this session to write: the kept file stays, and nothing is asked.
+        if (!store->HasUnsavedChanges())
+            return true;
+        if (!GoesOnOverKeptFile(*store)) {
             store->KeepUnsaved();
             return true;
         }
-        store->ReplaceKeptFile();
     }
-    return store->Save(true);
+    return store->SaveOnRequest();
+}
+
+bool SettingsSaver::GoesOnOverKeptFile(CProfileStorage& store)
+{
+    if (m_answered) {
+        if (m_replace)
+            store.ReplaceKeptFile();
+        return m_replace;
+    }
+    // The question turns the event loop, in which the window and this saver
+    // may go: only what is on the stack is used after it.
+    const std::weak_ptr<void> alive = m_alive;
+    const ReplaceQuestion ask = m_ask;
+    const bool replace = ask(store.KeptFileQuestion());
+    if (!alive.expired()) {
+        m_answered = true;
+        m_replace = replace;
+    }
+    // A file that became readable while the question was up is read, with this
+    // session's changes over it, and saved so: nothing of it is replaced.
+    if (!store.KeepsUnreadFile())
+        return true;
+    if (replace)
+        store.ReplaceKeptFile();
+    return replace;
 }

@@ -24,12 +24,18 @@ public:
 
     // True when the change stands: it was written, or the operator chose to keep
     // working without saving (the store then still counts it as unsaved, which
-    // the exit tells). False when the save failed and the store reported why.
+    // the exit tells), or the session changed nothing the kept file would take.
+    // False when the save failed and the store reported why: with a question
+    // (a window's save) every time, without one once.
     bool Save();
     // Whether the operator chose to keep working without saving.
     bool KeepsWorkingWithoutSaving() const { return m_answered && !m_replace; }
 
 private:
+    // Whether the save goes on over the kept file: replacing it, or reading it
+    // when it became readable meanwhile.
+    bool GoesOnOverKeptFile(CProfileStorage& store);
+
     CProfileStorage* m_store;
     ReplaceQuestion m_ask;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0); // tells a running question that the saver went

@@ -322,3 +322,6 @@ bool WriteInterfaceProfileInt(std::string_view name, std::string_view key, int v
                               CProfileStorage* storage);
 bool WriteInterfaceProfileString(std::string_view name, std::string_view key, std::string_view value, bool save,
                                  CProfileStorage* storage);
+// Saves the settings the operator edited in a link's settings dialog in one go;
+// a refusal is reported every time. False without a store.
+bool SaveEditedInterfaceSettings(CProfileStorage* storage);

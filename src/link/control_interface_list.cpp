@@ -92,15 +92,17 @@ void ControlInterfaceList::Fill(CProfileStorage& settings, const std::function<b
         row.status = linkOpen && linkOpen(slot) ? "open" : "error";
         if (type == kListInterfaceRs232) {
             const std::string link = LinkSection(slot, "RS232");
-            row.parameter = FormatRs232Parameter(GetInterfaceProfileString(link, "Port", "COM1", &settings),
-                                                 GetInterfaceProfileInt(link, "BaudRate", kDefaultListBaudRate, &settings));
+            row.parameter =
+                FormatRs232Parameter(GetInterfaceProfileString(link, "Port", "COM1", &settings),
+                                     GetInterfaceProfileInt(link, "BaudRate", kDefaultListBaudRate, &settings));
         } else {
             // The TCP row shows the stored port as well: an edit then starts from
             // what the link really uses.
             const std::string link = LinkSection(slot, type == kListInterfaceTcp ? "TCPIP" : "UDP");
-            row.parameter = FormatIpParameter(GetInterfaceProfileString(link, "Address", "", &settings),
-                                              GetInterfaceProfileInt(link, "RemotePort", kDefaultListRemotePort, &settings),
-                                              GetInterfaceProfileString(link, "Adapter", "", &settings));
+            row.parameter =
+                FormatIpParameter(GetInterfaceProfileString(link, "Address", "", &settings),
+                                  GetInterfaceProfileInt(link, "RemotePort", kDefaultListRemotePort, &settings),
+                                  GetInterfaceProfileString(link, "Adapter", "", &settings));
         }
     }
 }
@@ -177,6 +179,9 @@ void ControlInterfaceList::SetLoadedRow(int row, int type, std::string_view para
 
 bool ControlInterfaceList::ApplyToSettings(CProfileStorage& settings, SettingsSaver& saver) const
 {
+    // No slot changed: nothing to write, and nothing to ask about a kept data file.
+    if (!AnyChanged())
+        return true;
     CProfileStorage::Snapshot before = settings.TakeSnapshot();
     for (int slot = 0; slot < RowCount(); ++slot) {
         const ControlInterfaceRow& row = m_rows[static_cast<std::size_t>(slot)];

@@ -43,3 +43,8 @@ bool WriteInterfaceProfileString(std::string_view name, std::string_view key, st
     storage->SetString(SectionOf(name), key, value);
     return save ? storage->Save(true) : true;
 }
+
+bool SaveEditedInterfaceSettings(CProfileStorage* storage)
+{
+    return storage != nullptr && storage->SaveOnRequest();
+}

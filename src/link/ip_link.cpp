@@ -59,10 +59,10 @@ bool CIpLink::EditSettings(bool reopen)
     for (;;) {
         if (!editor(values))
             return false;
-        bool saved = WriteInterfaceProfileInt(section, "LocalPort", values.port, true, m_storage);
-        saved = WriteInterfaceProfileInt(section, "RemotePort", values.port, true, m_storage) && saved;
-        saved = WriteInterfaceProfileString(section, "Address", values.address, true, m_storage) && saved;
-        if (!saved)
+        WriteInterfaceProfileInt(section, "LocalPort", values.port, false, m_storage);
+        WriteInterfaceProfileInt(section, "RemotePort", values.port, false, m_storage);
+        WriteInterfaceProfileString(section, "Address", values.address, false, m_storage);
+        if (!SaveEditedInterfaceSettings(m_storage))
             return false; // the store has told the user why
         if (!reopen || Open(section))
             return true;

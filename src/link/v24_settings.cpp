@@ -128,12 +128,12 @@ bool CV24::EditSettings(bool reopen)
     for (;;) {
         if (!editor(values))
             return false;
-        bool saved = WriteInterfaceProfileString(section, kKeyPort, values.port, true, m_storage);
-        saved = WriteInterfaceProfileInt(section, kKeyBaudRate, values.baudRate, true, m_storage) && saved;
-        saved = WriteInterfaceProfileInt(section, kKeyDataBits, values.dataBits, true, m_storage) && saved;
-        saved = WriteInterfaceProfileInt(section, kKeyParity, values.parity, true, m_storage) && saved;
-        saved = WriteInterfaceProfileString(section, kKeyStopBits, values.stopBits, true, m_storage) && saved;
-        if (!saved)
+        WriteInterfaceProfileString(section, kKeyPort, values.port, false, m_storage);
+        WriteInterfaceProfileInt(section, kKeyBaudRate, values.baudRate, false, m_storage);
+        WriteInterfaceProfileInt(section, kKeyDataBits, values.dataBits, false, m_storage);
+        WriteInterfaceProfileInt(section, kKeyParity, values.parity, false, m_storage);
+        WriteInterfaceProfileString(section, kKeyStopBits, values.stopBits, false, m_storage);
+        if (!SaveEditedInterfaceSettings(m_storage))
             return false; // the store has told the user why
         if (!reopen)
             return true;

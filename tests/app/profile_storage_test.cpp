@@ -498,6 +498,11 @@ TEST_F(ProfileStorageTest, LoadRefusesPipesDevicesAndHugeFilesAndLeavesThemAlone
         store.SetInt("S", "K", 1);
         EXPECT_FALSE(store.Save(true));
         EXPECT_EQ(messages.size(), 1u) << messages.back();
+        // A save the operator asked for says it again.
+        EXPECT_FALSE(store.SaveOnRequest());
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[1].rfind("Configuration file \"" + file.string() + "\" is not written: ", 0), 0u)
+            << messages[1];
         EXPECT_EQ(fs::symlink_status(file).type(), typeBefore);
         if (kind == "sparse-over-limit")
             EXPECT_EQ(fs::file_size(file), 64u * 1024u * 1024u + 1u);

@@ -1,7 +1,9 @@
 // Whole configurations written one after the other to the unit's temporary
 // configuration file, end to end over UDP with the simulated unit. Every write
 // of the file is loaded by the unit once it is stored, so the last one written
-// is what the unit and this PC hold, however late the unit answers a load.
+// is what the unit and this PC hold, however late the unit answers a load; a
+// read of the configuration that ends while such a write is in transfer holds
+// what the unit had before it, and is dropped.
 #include "sync_udp_fixture.h"
 
 #include "link/telegram.h"
@@ -134,6 +136,55 @@ TEST_F(TemporaryConfigurationLoadsTest, AnAnswerToTheFirstLoadDuringTheSecondWri
     ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
     EXPECT_EQ(HeldByTheUnit(), "SECOND");
     EXPECT_EQ(unit->GetQx4ConfigBase()->unitName.GetValue(), "SECOND");
+}
+
+// The PC's configuration is written to the temporary file while a read of the
+// unit's configuration runs. The write waits for a free transfer slot (two
+// held reads of other files take the others), so the read ends while the write
+// is still in transfer: what the read brings is the unit's configuration from
+// before the write, and it is dropped rather than put over the one being
+// written. Once the unit has loaded the write, the PC reads what it holds.
+TEST_F(TemporaryConfigurationLoadsTest, AReadEndingWhileTheWriteIsInTransferIsDropped)
+{
+    ASSERT_TRUE(StartUnit({.unitName = "STUDIO 1"}));
+    LateLoadAnswers loads(*sim, *sync);
+    ASSERT_TRUE(loads.Answer()); // every load is answered at once
+    Connect();
+    ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
+    const CFtpManager& transfers = unit->GetFileTransfers().Manager();
+    const auto tookItsFile = [&](const std::string& name) {
+        return PumpUntil(
+            [&] {
+                const CFileTransfer* read = transfers.GetTransfer(transfers.FindByName(name));
+                return read != nullptr && read->GetBytesReceived() > 0;
+            },
+            kSyncTime);
+    };
+    files->Faults([](unitsim::FileServerFaults& f) { f.holdReads = true; });
+    ASSERT_EQ(unit->ReadInfoBase(), 0);
+    ASSERT_EQ(unit->ReadFileSystemInfo(), 0);
+    ASSERT_TRUE(tookItsFile(unit->MakeInfoBaseName()));
+    ASSERT_TRUE(tookItsFile(unit->GetFileSystemInfoName()));
+    files->Faults([](unitsim::FileServerFaults& f) { f.holdReads = false; });
+
+    const std::string base = unit->GetConfigBaseName();
+    ASSERT_EQ(unit->ReadConfigBase(), 0);
+    ASSERT_EQ(transfers.GetRunningCount(), 3);
+    // The unit answers the write's end only once the read has been looked at.
+    files->Faults([](unitsim::FileServerFaults& f) { f.ignoreFinish = true; });
+    unit->GetQx4ConfigBase()->unitName.GetValue() = "EVENING";
+    ASSERT_EQ(unit->SendConfiguration(*unit->GetQx4ConfigBase(), kTemporaryName, kSystemAndOperation, 0, 0), 0);
+    ASSERT_TRUE(PumpUntil([&] { return transfers.FindByName(base) < 0; }, kSyncTime));
+    ASSERT_TRUE(transfers.IsFileInTransfer(kTemporaryName)) << "the write ended before the read";
+    EXPECT_EQ(unit->GetQx4ConfigBase()->unitName.GetValue(), "EVENING") << "the read landed over the write";
+    files->Faults([](unitsim::FileServerFaults& f) { f.ignoreFinish = false; });
+
+    files->Responder().ReleaseHeldReads();
+    ASSERT_TRUE(PumpUntil([&] { return unit->GetTemporaryConfigName() == "~"; }, kSyncTime));
+    EXPECT_TRUE(unit->ended.empty()) << "every transfer completed";
+    ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline));
+    EXPECT_EQ(HeldByTheUnit(), "EVENING");
+    EXPECT_EQ(unit->GetQx4ConfigBase()->unitName.GetValue(), "EVENING");
 }
 
 } // namespace

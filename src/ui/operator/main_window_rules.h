@@ -23,7 +23,7 @@ bool StoresWindowPosition(int left, int top);
 
 // What a WM_COMMAND 40007 of the selected unit refreshes, from its change flags.
 struct UnitChangeReactions {
-    bool updateTitle = false;    // flag 15; and what the title shows: 1, 13, 18, 33
+    bool updateTitle = false;    // flag 15; and what the title shows: 1, 5, 13, 18, 33
     bool updateStatus = false;   // flags 1, 2
     bool refreshMonitor = false; // flags 1, 2, 19..24, 26, 29, 32
 };
@@ -33,9 +33,10 @@ UnitChangeReactions ReactionsToUnitChange(IsSet isSet)
 {
     UnitChangeReactions reactions;
     // Nothing in the unit object raises flag 15: the title also follows the
-    // flags of what it shows (connection state, configuration base read, active
-    // configuration name, system settings with the unit's name).
-    reactions.updateTitle = isSet(15) || isSet(1) || isSet(13) || isSet(18) || isSet(33);
+    // flags of what it shows (connection state, the file listing that tells an
+    // erased preset, configuration base read, active configuration name, system
+    // settings with the unit's name).
+    reactions.updateTitle = isSet(15) || isSet(1) || isSet(5) || isSet(13) || isSet(18) || isSet(33);
     reactions.updateStatus = isSet(1) || isSet(2);
     for (const int flag : {1, 2, 19, 20, 21, 22, 23, 24, 26, 29, 32})
         reactions.refreshMonitor = reactions.refreshMonitor || isSet(flag);

@@ -6,6 +6,7 @@
 #include "registers/basic_information_base.h"
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_config_values.h"
+#include "unit/file_system_info.h"
 #include "unit/kpl_base.h"
 #include "unit/qx4.h"
 #include "unit/unit_definitions.h"
@@ -27,6 +28,15 @@ bool NamesPreset(std::string_view fileName)
     return !fileName.empty() && fileName.find("R:TMPCFGB") == std::string_view::npos && fileName != "A:STARTUP.CFD";
 }
 
+// A preset erased at the unit stays the configuration the unit last loaded and
+// reports, but its drive's listing no longer holds the file.
+bool ListingLacks(const CFileSystemInfo& listing, std::string_view fileName)
+{
+    if (!listing.IsValid() || fileName.size() < 2 || fileName[1] != ':')
+        return false;
+    return listing.HasDrive(static_cast<char16_t>(fileName[0])) && !listing.FileExists(fileName);
+}
+
 } // namespace
 
 std::optional<std::string> MainWindowTitle(const MainWindowTitleFacts& facts)
@@ -41,7 +51,7 @@ std::optional<std::string> MainWindowTitle(const MainWindowTitleFacts& facts)
             name = platform::Format(" - %s", facts.systemName);
     }
     std::string title;
-    if (NamesPreset(facts.activeConfigFile))
+    if (NamesPreset(facts.activeConfigFile) && !facts.activeConfigFileErased)
         title = platform::Format("%s%s%s (%s)", kProductTitle, name, mode, PresetNameOfFile(facts.activeConfigFile));
     else
         title = platform::Format("%s%s%s", kProductTitle, name, mode);
@@ -75,6 +85,7 @@ MainWindowTitleFacts MainWindowTitleFactsOf(CKplBase& unit, int instance)
     }
     if (unit.GetInfoBase() != nullptr)
         facts.activeConfigFile = unit.GetInfoBase()->configurationName.GetValue();
+    facts.activeConfigFileErased = ListingLacks(unit.GetFileSystemInfo(), facts.activeConfigFile);
     facts.instance = instance;
     if (qx4 != nullptr)
         facts.ownStationName = GetStationName(qx4->GetOwnStation(),

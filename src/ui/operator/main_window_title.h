@@ -10,11 +10,12 @@ class CProfileStorage;
 struct MainWindowTitleFacts {
     bool hasUnit = false;
     bool connected = false;
-    std::string lineInterfaceName; // name of the configured line interface type
-    std::string systemName;        // the unit's system name
-    std::string activeConfigFile;  // the information base's active configuration file ("A:NEWS.CFG")
-    int instance = 1;              // the program's instance number
-    std::string ownStationName;    // the station name of this PC
+    std::string lineInterfaceName;       // name of the configured line interface type
+    std::string systemName;              // the unit's system name
+    std::string activeConfigFile;        // the information base's active configuration file ("A:NEWS.CFG")
+    bool activeConfigFileErased = false; // the unit's file listing no longer holds it
+    int instance = 1;                    // the program's instance number
+    std::string ownStationName;          // the station name of this PC
 };
 
 // The preset name in a unit file name: the part between ":" and "."; the whole

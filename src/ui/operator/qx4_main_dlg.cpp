@@ -405,7 +405,8 @@ void CQX4MainDlg::OnUnitChanged()
     }
     if (any({45}) && unit->IsConnectedAndSynchronised())
         AttachCallerDatabase();
-    if (any({34, 33, 3}))
+    // 5: a new file listing may no longer hold the preset the title names.
+    if (any({34, 33, 3, 5}))
         UpdateTitle();
     if (any({34, 33, 19, 26, 22, 23, 21, 24, 1, 2}))
         RefreshStatusAndBar();

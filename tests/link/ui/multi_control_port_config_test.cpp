@@ -5,6 +5,7 @@
 #include "link/ui/multi_control_port_config.h"
 
 #include "app/profile_storage.h"
+#include "app/ui/message_box.h"
 #include "app/ui/message_box_types.h"
 #include "app/unsaved_settings.h"
 #include "controls/lists/easy_combo_box.h"
@@ -31,6 +32,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -95,6 +97,20 @@ protected:
         const QRect cell = list.GetCellRect(row, 3);
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    // Loads a list that puts slot 1 on the simulated unit over UDP, answering
+    // the question with a click.
+    void LoadUnitList(CMultiControlPortConfig& dialog)
+    {
+        chosenFile = (folders.Root() / "units.ifl").string();
+        ASSERT_TRUE(platform::WriteFileAtomically(chosenFile, "Riredovo:0\r\n 1\tUDP\t127.0.0.1\t" +
+                                                                  std::to_string(unit.UdpPort()) + "\t\r\n"));
+        auto loadAsked = std::make_shared<bool>(false);
+        testsupport::AnswerNextMessageBox(IDYES, loadAsked);
+        Click(dialog.GetDlgItem(CMultiControlPortConfig::kLoadId));
+        ASSERT_TRUE(*loadAsked);
+        EXPECT_EQ(dialog.ListCtrl()->GetItemText(0, 1), "UDP");
     }
 
     windowtest::LanguageResources resources;
@@ -393,21 +409,13 @@ TEST_F(ControlInterfaceConfigTest, OkOnADataFileKeptUnreadAsksToReplaceItOrToKee
         SCOPED_TRACE(choice.name);
         const std::filesystem::path dataFile = folders.Root() / (std::string(choice.name) + ".data");
         ASSERT_TRUE(testsupport::LoadStoreOnKeptDataFile(store, dataFile));
-        chosenFile = (folders.Root() / "units.ifl").string();
-        ASSERT_TRUE(platform::WriteFileAtomically(chosenFile, "Riredovo:0\r\n 1\tUDP\t127.0.0.1\t" +
-                                                                  std::to_string(unit.UdpPort()) + "\t\r\n"));
         ControlInterfaceDialogServices services = Services();
         services.message = nullptr; // the program's own boxes, answered with clicks
         CMultiControlPortConfig dialog(services);
         ASSERT_TRUE(dialog.Create(CMultiControlPortConfig::kTemplateId));
         dialog.show();
         EXPECT_EQ(dialog.ListCtrl()->GetItemText(0, 1), " ");
-
-        auto loadAsked = std::make_shared<bool>(false);
-        testsupport::AnswerNextMessageBox(IDYES, loadAsked);
-        Click(dialog.GetDlgItem(CMultiControlPortConfig::kLoadId));
-        ASSERT_TRUE(*loadAsked);
-        EXPECT_EQ(dialog.ListCtrl()->GetItemText(0, 1), "UDP");
+        LoadUnitList(dialog);
 
         auto keptAsked = std::make_shared<bool>(false);
         std::string question;
@@ -442,6 +450,104 @@ TEST_F(ControlInterfaceConfigTest, OkOnADataFileKeptUnreadAsksToReplaceItOrToKee
             EXPECT_NE(UnsavedSettingsWarning(store).find("Interfaces\\0\\UDP"), std::string::npos);
         }
     }
+}
+
+// The start could not read the data file, said so, and keeps it. The file
+// changes while the question at OK is up, and the operator answers Yes: a pipe
+// in its place is refused and said in a box while the dialog stays open
+// with the slots as they were; a file that became readable is read, and its
+// settings are saved together with the loaded unit list, nothing replaced.
+TEST_F(ControlInterfaceConfigTest, YesAfterTheKeptFileChangedDuringTheQuestionSaysARefusalAndMergesAReadableFile)
+{
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "readable" : "fifo");
+        const std::filesystem::path dataFile = folders.Root() / (readable ? "readable.data" : "fifo.data");
+        ASSERT_TRUE(testsupport::MakeSparseFile(dataFile, testsupport::kOversizedDataFileBytes));
+        std::vector<std::string> startReports;
+        store.SetErrorReporter([&](const std::string& text) { startReports.push_back(text); });
+        store.SetLocation(dataFile.string(), 2);
+        ASSERT_FALSE(store.Load(true));
+        ASSERT_EQ(startReports.size(), 1u) << "the start says it keeps the file";
+        store.SetErrorReporter(GuiErrorReporter());
+        ControlInterfaceDialogServices services = Services();
+        services.message = nullptr; // the program's own boxes, answered with clicks
+        CMultiControlPortConfig dialog(services);
+        ASSERT_TRUE(dialog.Create(CMultiControlPortConfig::kTemplateId));
+        dialog.show();
+        LoadUnitList(dialog);
+
+        auto asked = std::make_shared<bool>(false);
+        auto refused = std::make_shared<bool>(false);
+        std::string refusal;
+        testsupport::ActOnNextModal<CVexTcxMsgBox>(
+            [&](CVexTcxMsgBox& box) {
+                std::filesystem::remove(dataFile);
+                if (readable) {
+                    CProfileStorage other;
+                    other.SetLocation(dataFile.string(), 2);
+                    other.SetString("GUI", "LabelPage1", "Studio A");
+                    ASSERT_TRUE(other.Save(true));
+                } else {
+                    ASSERT_EQ(::mkfifo(dataFile.c_str(), 0600), 0);
+                    testsupport::ActOnNextModal<CVexTcxMsgBox>(
+                        [&](CVexTcxMsgBox& refusalBox) {
+                            refusal = refusalBox.TextControl()->toPlainText().trimmed().toStdString();
+                            Save(refusalBox, "link_control_interface_refused_save.png");
+                            EXPECT_TRUE(testsupport::ClickBoxButton(refusalBox, IDOK));
+                        },
+                        refused);
+                }
+                EXPECT_TRUE(testsupport::ClickBoxButton(box, IDYES));
+            },
+            asked);
+        Click(dialog.GetDlgItem(IDOK));
+        ASSERT_TRUE(*asked);
+
+        if (readable) {
+            EXPECT_FALSE(*refused);
+            EXPECT_FALSE(dialog.isVisible());
+            EXPECT_EQ(dialog.result(), IDOK);
+            CProfileStorage written;
+            written.SetLocation(dataFile.string(), 2);
+            ASSERT_TRUE(written.Load(true));
+            EXPECT_EQ(written.GetString("GUI", "LabelPage1", ""), "Studio A") << "the file's own setting is kept";
+            EXPECT_EQ(written.GetInt("Interfaces\\0", "InterfaceType", 0), kListInterfaceUdp);
+            EXPECT_EQ(written.GetInt("Interfaces\\0\\UDP", "RemotePort", 0), unit.UdpPort());
+            EXPECT_EQ(store.GetString("GUI", "LabelPage1", ""), "Studio A");
+            EXPECT_TRUE(UnsavedSettingsWarning(store).empty());
+        } else {
+            ASSERT_TRUE(*refused) << "the refused save said nothing";
+            EXPECT_EQ(refusal, "Configuration file \"" + dataFile.string() +
+                                   "\" is not written: it is not a regular file but a pipe, a device or a socket, "
+                                   "which is never replaced.");
+            EXPECT_TRUE(dialog.isVisible()) << "the rows stay for another try";
+            EXPECT_EQ(store.GetInt("Interfaces\\0", "Used", 0), 0) << "the settings hold what they held";
+            EXPECT_TRUE(std::filesystem::is_fifo(dataFile));
+            Click(dialog.GetDlgItem(IDCANCEL));
+        }
+        std::filesystem::remove(dataFile);
+    }
+}
+
+// With a data file kept unread, OK on a list where no slot changed writes
+// nothing, asks nothing and closes.
+TEST_F(ControlInterfaceConfigTest, OkWithNoSlotChangedAsksNothing)
+{
+    const std::filesystem::path dataFile = folders.Root() / "kept.data";
+    ASSERT_TRUE(testsupport::LoadStoreOnKeptDataFile(store, dataFile));
+    ControlInterfaceDialogServices services = Services();
+    services.message = nullptr;
+    CMultiControlPortConfig dialog(services);
+    ASSERT_TRUE(dialog.Create(CMultiControlPortConfig::kTemplateId));
+    dialog.show();
+    testsupport::EveryMessageBoxAnswered boxes(IDNO);
+    Click(dialog.GetDlgItem(IDOK));
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), IDOK);
+    EXPECT_TRUE(dialog.ChangedSlots().empty());
+    EXPECT_EQ(std::filesystem::file_size(dataFile), testsupport::kOversizedDataFileBytes);
+    EXPECT_TRUE(UnsavedSettingsWarning(store).empty());
 }
 
 } // namespace

@@ -178,6 +178,26 @@ protected:
         QCursor::setPos(grid.mapToGlobal(grid.rect().center()));
         QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, grid.mapTo(window.get(), grid.rect().center()));
     }
+    // Presets > Save As ..., the name typed and Enter; the report the box shows.
+    std::string SaveAsPreset(const char* name)
+    {
+        QMenu* presets = OpenPresetsMenu();
+        if (presets == nullptr)
+            return "<no Presets menu>";
+        auto named = std::make_shared<bool>(false);
+        testsupport::ActOnNextModal<CStringEditDlg>(
+            [name](CStringEditDlg& dialog) {
+                QTest::keyClicks(dialog.GetEdit(0), name);
+                QTest::keyClick(dialog.GetEdit(0), Qt::Key_Return);
+            },
+            named);
+        auto reported = std::make_shared<bool>(false);
+        std::string report;
+        AnswerBox(IDOK, reported, &report);
+        ClickItem(*presets, ItemOf(*presets, "Save As ..."));
+        EXPECT_TRUE(PumpUntil([&] { return *named && *reported; }));
+        return report;
+    }
     std::string ActiveAtUnit()
     {
         std::string active;
@@ -394,23 +414,51 @@ TEST_F(MainWindowMenusTest, LocalSettingsCancelledReloadsNothing)
 TEST_F(MainWindowMenusTest, SaveAsWritesThePresetToTheUnitAndMakesItTheActiveOne)
 {
     StartStudio();
-    QMenu* presets = OpenPresetsMenu();
-    ASSERT_NE(presets, nullptr);
-    auto named = std::make_shared<bool>(false);
-    testsupport::ActOnNextModal<CStringEditDlg>(
-        [](CStringEditDlg& dialog) {
-            QTest::keyClicks(dialog.GetEdit(0), "EVENING");
-            QTest::keyClick(dialog.GetEdit(0), Qt::Key_Return);
-        },
-        named);
-    auto reported = std::make_shared<bool>(false);
-    std::string report;
-    AnswerBox(IDOK, reported, &report);
-    ClickItem(*presets, ItemOf(*presets, "Save As ..."));
-    ASSERT_TRUE(PumpUntil([&] { return *named && *reported; }));
-    EXPECT_EQ(report, "Preset EVENING successfully saved!");
+    EXPECT_EQ(SaveAsPreset("EVENING"), "Preset EVENING successfully saved!");
     EXPECT_TRUE(studio->files->Store().Get("A:EVENING.CFG").has_value()) << "the unit holds the preset";
     EXPECT_TRUE(PumpUntil([&] { return ActiveAtUnit() == "A:EVENING.CFG"; }));
+}
+
+// The active preset deleted in Manage Presets leaves the title: the unit still
+// reports it as the configuration it loaded last, but holds it no more.
+TEST_F(MainWindowMenusTest, DeletingTheActivePresetTakesItsNameOutOfTheTitle)
+{
+    StartStudio();
+    EXPECT_EQ(SaveAsPreset("EVENING SHOW"), "Preset EVENING SHOW successfully saved!");
+    ASSERT_TRUE(PumpUntil([&] { return window->windowTitle().contains("(EVENING SHOW)"); }))
+        << window->windowTitle().toStdString();
+
+    QMenu* presets = OpenPresetsMenu();
+    ASSERT_NE(presets, nullptr);
+    auto deleted = std::make_shared<bool>(false);
+    auto asked = std::make_shared<bool>(false);
+    auto closed = std::make_shared<bool>(false);
+    std::string question;
+    testsupport::ActOnNextModal<CManagePresetsDlg>(
+        [&](CManagePresetsDlg& dialog) {
+            QListWidget* list = dialog.List();
+            const QList<QListWidgetItem*> evening = list->findItems("EVENING SHOW", Qt::MatchExactly);
+            ASSERT_EQ(evening.size(), 1);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(evening[0]).center());
+            AnswerBox(IDYES, asked, &question);
+            QTest::mouseClick(dialog.Button(CManagePresetsDlg::kDeleteId), Qt::LeftButton);
+            // The window opens again after the delete; the operator closes it.
+            testsupport::ActOnNextModal<CManagePresetsDlg>(
+                [](CManagePresetsDlg& again) {
+                    QTest::mouseClick(again.Button(CManagePresetsDlg::kResultClose), Qt::LeftButton);
+                },
+                closed);
+        },
+        deleted);
+    ClickItem(*presets, ItemOf(*presets, "&Manage Presets"));
+    ASSERT_TRUE(PumpUntil([&] { return *deleted && *asked && *closed; }));
+    EXPECT_EQ(question, "Do you really want to delete the preset EVENING SHOW ?");
+    ASSERT_TRUE(PumpUntil([&] { return !studio->files->Store().Get("A:EVENING SHOW.CFG").has_value(); }))
+        << "the delete reached the unit";
+    EXPECT_EQ(ActiveAtUnit(), "A:EVENING SHOW.CFG") << "the unit still names the preset it loaded last";
+    EXPECT_TRUE(PumpUntil([&] { return !window->windowTitle().contains("EVENING SHOW"); }))
+        << window->windowTitle().toStdString();
+    EXPECT_TRUE(window->windowTitle().contains("ROVAN QX4 Riredovo")) << window->windowTitle().toStdString();
 }
 
 TEST_F(MainWindowMenusTest, ManagePresetsSelectLoadsTheChosenPresetAtTheUnit)

@@ -62,7 +62,7 @@ TEST(MainWindowRules, UnitChangeRefreshesByFlag)
         {{2}, false, true, true},    {{19}, false, false, true}, {{24}, false, false, true},
         {{25}, false, false, false}, {{26}, false, false, true}, {{29}, false, false, true},
         {{32}, false, false, true},  {{33}, true, false, false}, {{15, 2}, true, true, true},
-        {{13}, true, false, false},  {{18}, true, false, false},
+        {{13}, true, false, false},  {{18}, true, false, false}, {{5}, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.flags));

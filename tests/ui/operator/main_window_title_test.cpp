@@ -34,6 +34,9 @@ TEST(MainWindowTitle, NamesStationSystemInterfacePresetAndInstance)
     cases.push_back(
         {"a name without colon is used whole", facts, "Studio A : ROVAN QX4 Riredovo - Studio 1 : POTS (NOCOLON)"});
     facts = online;
+    facts.activeConfigFileErased = true;
+    cases.push_back({"an erased preset is named no more", facts, "Studio A : ROVAN QX4 Riredovo - Studio 1 : POTS"});
+    facts = online;
     facts.systemName.clear();
     cases.push_back({"no system name", facts, "Studio A : ROVAN QX4 Riredovo : POTS (NEWS)"});
     facts = online;
