@@ -23,6 +23,7 @@
 #include <thread>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -359,6 +360,41 @@ Lease WaitForReadLease(int fd, std::chrono::steady_clock::time_point deadline)
     }
 }
 
+// The files whose writer kept them open through a whole wait, each with the
+// state it had then. A file still in that state is refused without a wait: a
+// process that sits on a file open for writing costs the program one wait
+// for it, not one for every read. Once the file changes, or is read, the next
+// read waits again.
+class OutlastedWaits {
+public:
+    bool Holds(const struct stat& info)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_files.find({info.st_dev, info.st_ino});
+        return found != m_files.end() && SameState(info, found->second);
+    }
+    void Keep(const struct stat& info)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_files[{info.st_dev, info.st_ino}] = info;
+    }
+    void Forget(const struct stat& info)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_files.erase({info.st_dev, info.st_ino});
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<std::pair<dev_t, ino_t>, struct stat> m_files;
+};
+
+OutlastedWaits& Outlasted()
+{
+    static OutlastedWaits waits;
+    return waits;
+}
+
 // One read of the whole file, refused (Changed) when the file changed
 // meanwhile, or when a process held it open for writing until the deadline
 // (writerStayed then tells so).
@@ -374,15 +410,21 @@ ReadStatus ReadOnce(const fs::path& path, std::string& out, std::uintmax_t maxBy
     // A file open for writing elsewhere is not read at all until it is
     // closed: a writer paused half-way leaves bytes and times that look whole
     // for as long as it pleases.
-    const Lease lease = WaitForReadLease(fd.Get(), writerDeadline);
-    writerStayed = lease == Lease::WriterStayed;
-    if (writerStayed)
-        return ReadStatus::Changed;
-    // The state the read is checked against, taken once no writer can come
-    // (with the lease), or before the first byte is read (without).
     struct stat opened {};
     if (::fstat(fd.Get(), &opened) != 0)
         return ReadStatus::Failed;
+    const Lease lease =
+        WaitForReadLease(fd.Get(), Outlasted().Holds(opened) ? std::chrono::steady_clock::now() : writerDeadline);
+    writerStayed = lease == Lease::WriterStayed;
+    // The state the read is checked against, taken once no writer can come
+    // (with the lease), or before the first byte is read (without).
+    if (::fstat(fd.Get(), &opened) != 0)
+        return ReadStatus::Failed;
+    if (writerStayed) {
+        Outlasted().Keep(opened);
+        return ReadStatus::Changed;
+    }
+    Outlasted().Forget(opened);
     // The size was checked at the open; a file that grows meanwhile is cut off here.
     const std::uintmax_t limit = std::min<std::uintmax_t>(maxBytes, std::numeric_limits<std::size_t>::max() - 1);
     // Room for the whole file at once: growing the text as it comes copies a

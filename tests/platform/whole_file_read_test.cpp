@@ -41,6 +41,8 @@ constexpr auto kBound = std::chrono::seconds(20);
 // Longer than a test runs: a read made without a lease is taken only once the
 // file stood still this long, so it always meets a writer still at work.
 constexpr auto kLongSettle = std::chrono::milliseconds(60000);
+// Longer than a test runs: a read waits this long for a writer's close.
+constexpr auto kLongWriterWait = std::chrono::milliseconds(60000);
 
 // The file as a changer leaves it: size bytes of one letter.
 struct FileState {
@@ -321,6 +323,37 @@ TEST(FileIo, AWriterPausedWithTheFileOpenIsWaitedFor)
             EXPECT_TRUE(read->bytes == after) << "took " << Describe(read->bytes);
         }
     }
+}
+
+// A process that sits on the file open for writing costs one wait: the next
+// read of the file, unchanged, is refused without waiting again, however long
+// it would wait. Once the writer has written, a read waits again and takes
+// the file when the writer closes it.
+TEST(FileIo, AWriterSittingOnTheFileCostsOneWait)
+{
+    testsupport::TempDir dir;
+    const fs::path path = dir.Path() / "settings.data";
+    const std::string later = FileState{'b', 1000}.Bytes();
+    std::ofstream(path, std::ios::binary) << FileState{'a', 1000}.Bytes();
+    const int writer = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    std::string bytes;
+    EXPECT_EQ(platform::ReadWholeFile(path, bytes, platform::kMaxReadFileSize, platform::kWriteSettleTime,
+                                      std::chrono::milliseconds(100)),
+              ReadStatus::Changed);
+
+    const auto again = StartRead(path, platform::kWriteSettleTime, kLongWriterWait);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return again->done.load(); }, kBound)) << "the read waited again";
+    EXPECT_EQ(again->status, ReadStatus::Changed);
+
+    ASSERT_EQ(::pwrite(writer, later.data(), later.size(), 0), static_cast<ssize_t>(later.size()));
+    const auto afterTheWrite = StartRead(path, platform::kWriteSettleTime, kLongWriterWait);
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return afterTheWrite->done || (afterTheWrite->tid != 0 && Sleeping(afterTheWrite->tid)); }, kBound));
+    ::close(writer);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return afterTheWrite->done.load(); }, kBound)) << "the read never ended";
+    EXPECT_EQ(afterTheWrite->status, ReadStatus::Ok);
+    EXPECT_EQ(afterTheWrite->bytes, later);
 }
 
 // Another process opens the file for writing, touches it and copies other
