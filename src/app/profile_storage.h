@@ -85,6 +85,9 @@ public:
     // is no longer kept. A dangling symbolic link in its place stays kept: its
     // target may come back, and a save would create the target.
     bool KeepsUnreadFile();
+    // True while the file the last Load could not read is kept, without
+    // looking at the file again (no read of it, no merge).
+    bool KeptUnreadSinceLoad() const { return !m_unreadFile.empty() && m_unreadFile == m_path; }
     // The question to the operator when a save meets the kept file.
     std::string KeptFileQuestion() const;
     // The operator chose to replace the kept file with this session's settings:

@@ -23,6 +23,7 @@
 #include <thread>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -321,46 +322,109 @@ std::chrono::nanoseconds Age(const struct stat& info)
     return std::chrono::seconds(now.tv_sec - last.tv_sec) + std::chrono::nanoseconds(now.tv_nsec - last.tv_nsec);
 }
 
-enum class Settling { Settled, Leased, Changed };
-
 // Waits, for a file read without a lease, until its times have stood still
-// for the settle time, looking at them every few milliseconds: Changed as
-// soon as they move. A file whose times lie in the future (or a clock set
-// back) settles after the settle time by the steady clock. A lease granted
-// meanwhile (the writer has closed the file) ends the wait at once: the
-// bytes can no longer change, and the caller compares them with those read.
-Settling WaitUntilSettled(int fd, const struct stat& opened, std::chrono::milliseconds settleTime, bool leaseMayCome)
+// for the settle time, looking at them every few milliseconds: false as soon
+// as they move. A file whose times lie in the future (or a clock set back)
+// settles after the settle time by the steady clock.
+bool WaitUntilSettled(int fd, const struct stat& opened, std::chrono::milliseconds settleTime)
 {
     constexpr auto kLook = std::chrono::milliseconds(10);
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         struct stat now {};
         if (::fstat(fd, &now) != 0 || !SameState(now, opened))
-            return Settling::Changed;
+            return false;
         if (Age(now) >= settleTime || std::chrono::steady_clock::now() - start >= settleTime)
-            return Settling::Settled;
-        if (leaseMayCome && TakeReadLease(fd))
-            return Settling::Leased;
+            return true;
         std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(kLook, settleTime));
     }
 }
 
-// One read of the whole file, refused (Changed) when the file changed meanwhile.
+enum class Lease { Held, NoneToHave, WriterStayed };
+
+// Takes the read lease, waiting until the deadline for every process that
+// holds the file open for writing to close it (EAGAIN says that one does).
+// NoneToHave when the file grants none to this reader at all.
+Lease WaitForReadLease(int fd, std::chrono::steady_clock::time_point deadline)
+{
+    constexpr auto kLook = std::chrono::milliseconds(10);
+    for (;;) {
+        if (TakeReadLease(fd))
+            return Lease::Held;
+        if (errno != EAGAIN)
+            return Lease::NoneToHave;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return Lease::WriterStayed;
+        std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(kLook, deadline - now));
+    }
+}
+
+// The files whose writer kept them open through a whole wait, each with the
+// state it had then. A file still in that state is refused without a wait: a
+// process that sits on a file open for writing costs the program one wait
+// for it, not one for every read. Once the file changes, or is read, the next
+// read waits again.
+class OutlastedWaits {
+public:
+    bool Holds(const struct stat& info)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_files.find({info.st_dev, info.st_ino});
+        return found != m_files.end() && SameState(info, found->second);
+    }
+    void Keep(const struct stat& info)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_files[{info.st_dev, info.st_ino}] = info;
+    }
+    void Forget(const struct stat& info)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_files.erase({info.st_dev, info.st_ino});
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<std::pair<dev_t, ino_t>, struct stat> m_files;
+};
+
+OutlastedWaits& Outlasted()
+{
+    static OutlastedWaits waits;
+    return waits;
+}
+
+// One read of the whole file, refused (Changed) when the file changed
+// meanwhile, or when a process held it open for writing until the deadline
+// (writerStayed then tells so).
 ReadStatus ReadOnce(const fs::path& path, std::string& out, std::uintmax_t maxBytes,
-                    std::chrono::milliseconds settleTime)
+                    std::chrono::milliseconds settleTime, std::chrono::steady_clock::time_point writerDeadline,
+                    bool& writerStayed)
 {
     out.clear();
     UniqueFd fd;
     const ReadStatus status = OpenRegularFile(path, maxBytes, fd);
     if (status != ReadStatus::Ok)
         return status;
-    const bool leased = TakeReadLease(fd.Get());
-    const bool leaseMayCome = !leased && errno == EAGAIN;
-    // The state the read is checked against, taken once no writer can come
-    // (with the lease), or before the first byte is read (without).
+    // A file open for writing elsewhere is not read at all until it is
+    // closed: a writer paused half-way leaves bytes and times that look whole
+    // for as long as it pleases.
     struct stat opened {};
     if (::fstat(fd.Get(), &opened) != 0)
         return ReadStatus::Failed;
+    const Lease lease =
+        WaitForReadLease(fd.Get(), Outlasted().Holds(opened) ? std::chrono::steady_clock::now() : writerDeadline);
+    writerStayed = lease == Lease::WriterStayed;
+    // The state the read is checked against, taken once no writer can come
+    // (with the lease), or before the first byte is read (without).
+    if (::fstat(fd.Get(), &opened) != 0)
+        return ReadStatus::Failed;
+    if (writerStayed) {
+        Outlasted().Keep(opened);
+        return ReadStatus::Changed;
+    }
+    Outlasted().Forget(opened);
     // The size was checked at the open; a file that grows meanwhile is cut off here.
     const std::uintmax_t limit = std::min<std::uintmax_t>(maxBytes, std::numeric_limits<std::size_t>::max() - 1);
     // Room for the whole file at once: growing the text as it comes copies a
@@ -378,9 +442,9 @@ ReadStatus ReadOnce(const fs::path& path, std::string& out, std::uintmax_t maxBy
     // write it began before the open: the file is taken once it has settled
     // and still holds the bytes read.
     bool whole = UnchangedSince(fd.Get(), opened, out);
-    if (whole && !leased)
-        whole = WaitUntilSettled(fd.Get(), opened, settleTime, leaseMayCome) != Settling::Changed &&
-                StillReads(fd.Get(), out) && UnchangedSince(fd.Get(), opened, out);
+    if (whole && lease == Lease::NoneToHave)
+        whole = WaitUntilSettled(fd.Get(), opened, settleTime) && StillReads(fd.Get(), out) &&
+                UnchangedSince(fd.Get(), opened, out);
     if (!whole) {
         out.clear();
         return ReadStatus::Changed;
@@ -415,14 +479,18 @@ std::ostream& operator<<(std::ostream& out, ReadStatus status)
 }
 
 ReadStatus ReadWholeFile(const fs::path& path, std::string& out, std::uintmax_t maxBytes,
-                         std::chrono::milliseconds settleTime)
+                         std::chrono::milliseconds settleTime, std::chrono::milliseconds writerWait)
 {
+    // Every attempt waits for a writer's close until the same deadline: one
+    // that keeps the file open costs the read that bound once.
+    const auto writerDeadline = std::chrono::steady_clock::now() + writerWait;
     // A write in progress (an editor or a copy writing the file in place) is
     // mostly over after a moment: the file is read again, after longer waits.
     auto wait = std::chrono::milliseconds(20);
     for (int attempt = 1;; ++attempt) {
-        const ReadStatus status = ReadOnce(path, out, maxBytes, settleTime);
-        if (status != ReadStatus::Changed || attempt == kReadAttempts)
+        bool writerStayed = false;
+        const ReadStatus status = ReadOnce(path, out, maxBytes, settleTime, writerDeadline, writerStayed);
+        if (status != ReadStatus::Changed || attempt == kReadAttempts || writerStayed)
             return status;
         std::this_thread::sleep_for(wait);
         wait *= 2;

@@ -32,18 +32,29 @@ inline constexpr int kReadAttempts = 5;
 // Larger than any settings, INI or registry file the program writes could be.
 inline constexpr std::uintmax_t kMaxReadFileSize = 64u * 1024u * 1024u;
 
-// A file read without a read lease (another process holds it open for
-// writing, it belongs to another user, or its file system grants none) is
-// taken only once its modification and change times have stood still for this
-// long: a writer paused in the middle of its write leaves a half-written file
-// whose times were set when that write began, and a read meanwhile would look
-// whole. A second covers a writer held up by the scheduler or by the disk's
+// A file some process holds open for writing is read only once that process
+// has closed it (a read lease is granted then): the writer may be paused in
+// the middle of its write, and neither the bytes nor the times of a
+// half-written file tell it from a whole one. A whole-file read waits this
+// long for the close, then refuses the file as Changed. The wait covers a
+// writer the scheduler or the disk held up for a moment; a program that keeps
+// the file open (an editor, a paused copy) costs each read of it this bound.
+inline constexpr std::chrono::milliseconds kWriterCloseWait{3000};
+
+// A file read without a read lease because none can be had (it belongs to
+// another user, or its file system grants none) is taken only once its
+// modification and change times have stood still for this long: a writer
+// paused in the middle of its write leaves a half-written file whose times
+// were set when that write began, and a read meanwhile would look whole. A
+// second covers a writer held up by the scheduler or by the disk's
 // write-back; it is waited only for a file changed that recently.
 inline constexpr std::chrono::milliseconds kWriteSettleTime{1000};
 
 // Reads the whole file into out (emptied first). Only a regular file of at
 // most maxBytes is read; one that changes while it is read is read again (see
-// kReadAttempts) and then refused; the open never blocks (a FIFO without a writer) and
+// kReadAttempts) and then refused, and so is one a process holds open for
+// writing for longer than writerWait in all (see kWriterCloseWait); the open
+// never blocks (a FIFO without a writer) and
 // a refused file is left untouched. Every reader of the program's own files
 // comes through here, so a FIFO or /dev/zero in their place cannot hang or
 // exhaust the program. A process that opens the file for writing during the
@@ -51,7 +62,8 @@ inline constexpr std::chrono::milliseconds kWriteSettleTime{1000};
 // program is a signal that is ignored.
 ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& out,
                          std::uintmax_t maxBytes = kMaxReadFileSize,
-                         std::chrono::milliseconds settleTime = kWriteSettleTime);
+                         std::chrono::milliseconds settleTime = kWriteSettleTime,
+                         std::chrono::milliseconds writerWait = kWriterCloseWait);
 
 // What ReadWholeFile would say about the file, without reading its content.
 ReadStatus CheckReadableFile(const std::filesystem::path& path, std::uintmax_t maxBytes = kMaxReadFileSize);

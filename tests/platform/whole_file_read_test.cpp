@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -17,10 +18,15 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <linux/capability.h>
 #include <memory>
 #include <string>
+#include <sys/mman.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -35,6 +41,8 @@ constexpr auto kBound = std::chrono::seconds(20);
 // Longer than a test runs: a read made without a lease is taken only once the
 // file stood still this long, so it always meets a writer still at work.
 constexpr auto kLongSettle = std::chrono::milliseconds(60000);
+// Longer than a test runs: a read waits this long for a writer's close.
+constexpr auto kLongWriterWait = std::chrono::milliseconds(60000);
 
 // The file as a changer leaves it: size bytes of one letter.
 struct FileState {
@@ -52,6 +60,17 @@ bool WriteState(int fd, FileState state)
            ::ftruncate(fd, static_cast<off_t>(state.size)) == 0;
 }
 
+// Creates the file in the state, open for reading and writing; -1 on failure.
+int CreateInState(const fs::path& path, FileState state)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0 && !WriteState(fd, state)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // "4194304 bytes: 2097152 'b', then 'a'": what a failed read took.
 std::string Describe(const std::string& bytes)
 {
@@ -64,6 +83,29 @@ std::string Describe(const std::string& bytes)
     return text;
 }
 
+// Gives the file to another user, so that a reader without CAP_LEASE gets no
+// read lease on it (only its owner does). Root only.
+bool GiveToAnotherUser(const fs::path& path)
+{
+    constexpr uid_t kNobody = 65534;
+    return ::geteuid() == 0 && ::chown(path.c_str(), kNobody, kNobody) == 0;
+}
+
+// Drops CAP_LEASE for the calling thread (capabilities belong to a thread):
+// it then reads a file of another user without a read lease, as an ordinary
+// user reads a shared file it does not own.
+bool DropLeaseCapabilityOnThisThread()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    data[0].effective &= ~(1u << CAP_LEASE);
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+enum class Lease { Taken, NoneToHave };
+
 // A read on a thread of its own, and where that thread is meanwhile.
 struct ThreadRead {
     std::atomic<pid_t> tid{0};
@@ -73,13 +115,18 @@ struct ThreadRead {
 };
 
 // Shared with the thread, so that a read that never ends fails the test
-// without taking it down.
-std::shared_ptr<ThreadRead> StartRead(const fs::path& path, std::chrono::milliseconds settleTime)
+// without taking it down. NoneToHave reads without CAP_LEASE (a file of another
+// user then grants no lease; Failed when the capability cannot be dropped).
+std::shared_ptr<ThreadRead> StartRead(const fs::path& path, std::chrono::milliseconds settleTime,
+                                      std::chrono::milliseconds writerWait = platform::kWriterCloseWait,
+                                      Lease lease = Lease::Taken)
 {
     auto read = std::make_shared<ThreadRead>();
-    std::thread([read, path, settleTime] {
+    std::thread([read, path, settleTime, writerWait, lease] {
         read->tid = static_cast<pid_t>(::gettid());
-        read->status = platform::ReadWholeFile(path, read->bytes, platform::kMaxReadFileSize, settleTime);
+        if (lease == Lease::Taken || DropLeaseCapabilityOnThisThread())
+            read->status =
+                platform::ReadWholeFile(path, read->bytes, platform::kMaxReadFileSize, settleTime, writerWait);
         read->done = true;
     }).detach();
     return read;
@@ -98,6 +145,54 @@ bool Sleeping(pid_t tid)
         return true;
 #endif
     return number == SYS_clock_nanosleep;
+}
+
+// Runs body in a forked child that stops at the entry of each of its system
+// calls, where atCall runs with the child held: a test meets a read exactly
+// at the call it chooses, every time. The child's exit code (-1: ended by a
+// signal, -2: it could not be traced).
+int RunStepped(const std::function<int()>& body, const std::function<void(pid_t, const __ptrace_syscall_info&)>& atCall)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            ::_exit(100);
+        ::raise(SIGSTOP);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status) ||
+        ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
+        return -2;
+    }
+    int passOn = 0; // a signal the child got, delivered when it goes on
+    for (;;) {
+        if (::ptrace(PTRACE_SYSCALL, pid, nullptr, passOn) != 0 || ::waitpid(pid, &status, 0) != pid)
+            return -2;
+        if (WIFEXITED(status))
+            return WEXITSTATUS(status);
+        if (WIFSIGNALED(status))
+            return -1;
+        passOn = 0;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            passOn = WSTOPSIG(status);
+            continue;
+        }
+        __ptrace_syscall_info info{};
+        if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) > 0 && info.op == PTRACE_SYSCALL_INFO_ENTRY)
+            atCall(pid, info);
+    }
+}
+
+// True when the descriptor of that process is open on the path.
+bool Names(pid_t pid, std::uint64_t fd, const fs::path& path)
+{
+    std::error_code error;
+    return fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error) == path;
 }
 
 // True when some process holds a lease on the file of that inode number, as
@@ -149,9 +244,8 @@ TEST(FileIo, AFileHalfWayThroughItsRewriteIsNeverTaken)
         SCOPED_TRACE(c.name);
         testsupport::TempDir dir;
         const fs::path path = dir.Path() / "image.SSW";
-        const int writer = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int writer = CreateInState(path, before);
         ASSERT_GE(writer, 0);
-        ASSERT_TRUE(WriteState(writer, before));
         const std::string bytes = after.Bytes();
         const std::size_t half = bytes.size() / 2;
         if (c.cutFirst) {
@@ -174,6 +268,92 @@ TEST(FileIo, AFileHalfWayThroughItsRewriteIsNeverTaken)
         EXPECT_EQ(read->status, ReadStatus::Ok);
         EXPECT_TRUE(read->bytes == bytes) << "took " << Describe(read->bytes);
     }
+}
+
+// A writer cuts the file, or rewrites half of it, and then pauses 1.5 s with
+// the file open, longer than the file's times must stand still before a read
+// without a lease takes it. The writer is another open file description (of
+// this test's thread), so the lease is really refused. The read, with the
+// program's own bounds, waits for the writer's close and takes the whole new
+// file; a writer that keeps the file open past the wait gets it refused. What
+// stood in the file during the pause is never taken.
+TEST(FileIo, AWriterPausedWithTheFileOpenIsWaitedFor)
+{
+    const std::string before = FileState{'a', std::size_t{4} << 20}.Bytes();
+    const std::string after = FileState{'b', before.size()}.Bytes();
+    const struct {
+        const char* name;
+        std::size_t writtenBeforeThePause;
+        bool closesAfterThePause;
+    } cases[] = {
+        {"paused after the cut", 0, true},
+        {"paused half-way", after.size() / 2, true},
+        {"kept open", after.size() / 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const fs::path path = dir.Path() / "settings.data";
+        std::ofstream(path, std::ios::binary) << before;
+        const int writer = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(::pwrite(writer, after.data(), c.writtenBeforeThePause, 0),
+                  static_cast<ssize_t>(c.writtenBeforeThePause));
+
+        const auto read = StartRead(path, platform::kWriteSettleTime);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const std::size_t rest = after.size() - c.writtenBeforeThePause;
+        ASSERT_EQ(::pwrite(writer, after.data() + c.writtenBeforeThePause, rest,
+                           static_cast<off_t>(c.writtenBeforeThePause)),
+                  static_cast<ssize_t>(rest));
+        if (c.closesAfterThePause)
+            ::close(writer);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return read->done.load(); }, kBound)) << "the read never ended";
+        if (!c.closesAfterThePause)
+            ::close(writer);
+
+        // Refused is safe (the file is kept); taken is the whole new file. A
+        // writer that closes within the wait is normally read; on a machine too
+        // loaded for it the refusal is right too.
+        if (!c.closesAfterThePause || read->status == ReadStatus::Changed) {
+            EXPECT_EQ(read->status, ReadStatus::Changed);
+            EXPECT_TRUE(read->bytes.empty()) << "took " << Describe(read->bytes);
+        } else {
+            EXPECT_EQ(read->status, ReadStatus::Ok);
+            EXPECT_TRUE(read->bytes == after) << "took " << Describe(read->bytes);
+        }
+    }
+}
+
+// A process that sits on the file open for writing costs one wait: the next
+// read of the file, unchanged, is refused without waiting again, however long
+// it would wait. Once the writer has written, a read waits again and takes
+// the file when the writer closes it.
+TEST(FileIo, AWriterSittingOnTheFileCostsOneWait)
+{
+    testsupport::TempDir dir;
+    const fs::path path = dir.Path() / "settings.data";
+    const std::string later = FileState{'b', 1000}.Bytes();
+    std::ofstream(path, std::ios::binary) << FileState{'a', 1000}.Bytes();
+    const int writer = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    std::string bytes;
+    EXPECT_EQ(platform::ReadWholeFile(path, bytes, platform::kMaxReadFileSize, platform::kWriteSettleTime,
+                                      std::chrono::milliseconds(100)),
+              ReadStatus::Changed);
+
+    const auto again = StartRead(path, platform::kWriteSettleTime, kLongWriterWait);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return again->done.load(); }, kBound)) << "the read waited again";
+    EXPECT_EQ(again->status, ReadStatus::Changed);
+
+    ASSERT_EQ(::pwrite(writer, later.data(), later.size(), 0), static_cast<ssize_t>(later.size()));
+    const auto afterTheWrite = StartRead(path, platform::kWriteSettleTime, kLongWriterWait);
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return afterTheWrite->done || (afterTheWrite->tid != 0 && Sleeping(afterTheWrite->tid)); }, kBound));
+    ::close(writer);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return afterTheWrite->done.load(); }, kBound)) << "the read never ended";
+    EXPECT_EQ(afterTheWrite->status, ReadStatus::Ok);
+    EXPECT_EQ(afterTheWrite->bytes, later);
 }
 
 // Another process opens the file for writing, touches it and copies other
@@ -276,10 +456,11 @@ TEST(FileIo, AReaderLivesThroughOpensTouchesAndCopiesOfItsFile)
 
 // A file cut, lengthened or written over in place at the same size while it is
 // read is refused, never taken torn: a read that is taken is one whole state.
+// The changer holds the file open for writing, so a reader that may have a
+// lease waits for its close and refuses the file at the bound; one that can
+// have no lease (a file of another user) reads it and compares.
 TEST(FileIo, AFileThatChangesWhileItIsReadIsRefused)
 {
-    testsupport::TempDir dir;
-    const fs::path path = dir.Path() / "image.SSW";
     const FileState first{'a', std::size_t{4} << 20};
     const struct {
         const char* name;
@@ -289,39 +470,167 @@ TEST(FileIo, AFileThatChangesWhileItIsReadIsRefused)
         {"lengthened", {'a', std::size_t{6} << 20}},
         {"written over at the same size", {'b', first.size}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_TRUE(WriteState(fd, first));
-        // Another process changes the file over and over while this one reads;
-        // it holds the file open for writing, so no read gets a lease.
-        testsupport::ChildProcess changer([&] {
-            for (int n = 0;; ++n) {
-                if (!WriteState(fd, n % 2 == 0 ? c.other : first))
-                    return 2;
-                ::usleep(50); // the reads get their turn at the file
+    for (const Lease lease : {Lease::Taken, Lease::NoneToHave}) {
+        SCOPED_TRACE(lease == Lease::Taken ? "a reader that may have a lease" : "a reader that can have none");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            testsupport::TempDir dir;
+            const fs::path path = dir.Path() / "image.SSW";
+            const int fd = CreateInState(path, first);
+            ASSERT_GE(fd, 0);
+            if (lease == Lease::NoneToHave && !GiveToAnotherUser(path)) {
+                ::close(fd);
+                GTEST_SKIP() << "only root can give a file to another user";
             }
-        });
-        ::close(fd);
-        ASSERT_TRUE(changer.Started());
-        int refused = 0;
-        for (int round = 0; round < 8; ++round) {
-            std::string bytes;
-            const ReadStatus status = platform::ReadWholeFile(path, bytes, platform::kMaxReadFileSize, kLongSettle);
-            if (status == ReadStatus::Changed) {
-                EXPECT_TRUE(bytes.empty());
-                ++refused;
-                continue;
+            // Another process changes the file over and over while this one reads.
+            testsupport::ChildProcess changer([&] {
+                for (int n = 0;; ++n) {
+                    if (!WriteState(fd, n % 2 == 0 ? c.other : first))
+                        return 2;
+                    ::usleep(50); // the reads get their turn at the file
+                }
+            });
+            ::close(fd);
+            ASSERT_TRUE(changer.Started());
+            int refused = 0;
+            for (int round = 0; round < 8; ++round) {
+                const auto read = StartRead(path, kLongSettle, std::chrono::milliseconds(100), lease);
+                ASSERT_TRUE(testsupport::WaitUntil([&] { return read->done.load(); }, kBound))
+                    << "the read never ended";
+                if (read->status == ReadStatus::Changed) {
+                    EXPECT_TRUE(read->bytes.empty());
+                    ++refused;
+                    continue;
+                }
+                ASSERT_EQ(read->status, ReadStatus::Ok);
+                const bool whole = read->bytes == first.Bytes() || read->bytes == c.other.Bytes();
+                EXPECT_TRUE(whole) << "a torn read of " << Describe(read->bytes);
             }
-            ASSERT_EQ(status, ReadStatus::Ok);
-            const bool whole = bytes == first.Bytes() || bytes == c.other.Bytes();
-            EXPECT_TRUE(whole) << "a torn read of " << Describe(bytes);
+            changer.Stop(SIGKILL, kBound);
+            // The reads met the writes: a file never still for the settle time is refused.
+            EXPECT_GT(refused, 0);
         }
-        changer.Stop(SIGKILL, kBound);
-        // The reads met the writes: a file never still for the settle time is refused.
-        EXPECT_GT(refused, 0);
     }
+}
+
+// What a read without a lease took, as the exit code of the stepped child
+// that made it.
+enum ReadOutcome { kWholeOrRefused = 0, kTorn = 3, kFailed = 4 };
+
+// The body of a stepped child: reads the file without a lease and tells
+// whether it took one of the two whole states (or refused the file).
+std::function<int()> ReadWithoutLease(const fs::path& path, const std::string& first, const std::string& second)
+{
+    return [&path, &first, &second] {
+        std::string bytes;
+        if (!DropLeaseCapabilityOnThisThread())
+            return int{kFailed};
+        const ReadStatus status = platform::ReadWholeFile(path, bytes);
+        if (status == ReadStatus::Changed || (status == ReadStatus::Ok && (bytes == first || bytes == second)))
+            return int{kWholeOrRefused};
+        return status == ReadStatus::Ok ? int{kTorn} : int{kFailed};
+    };
+}
+
+// A file of two states of 4 MiB, in its first, given to another user: a
+// reader without CAP_LEASE gets no lease on it. Only root can give it away;
+// other users skip these tests.
+class FileIoWithoutLease : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::ofstream(path, std::ios::binary) << first;
+        if (!GiveToAnotherUser(path))
+            GTEST_SKIP() << "only root can give a file to another user";
+        ASSERT_EQ(::stat(path.c_str(), &old), 0);
+    }
+
+    // The modification time it had before any writer came, for futimens.
+    std::array<timespec, 2> OldTimes() const { return {timespec{0, UTIME_OMIT}, old.st_mtim}; }
+
+    testsupport::TempDir dir;
+    const fs::path path = dir.Path() / "settings.data";
+    const std::string first = FileState{'a', std::size_t{4} << 20}.Bytes();
+    const std::string second = FileState{'b', first.size()}.Bytes();
+    const std::size_t half = first.size() / 2;
+    struct stat old {};
+};
+
+// A writer that rewrites the file through a shared mapping whose pages are
+// already dirty changes its bytes without moving its times: the writer has put
+// half of the new bytes in, set the old modification time back and paused,
+// and goes on when the reader, its wait for the file to settle over, compares
+// the bytes. Only that comparison tells a reader without a lease that what it
+// read is no longer the file; it reads again and takes the whole new file.
+TEST_F(FileIoWithoutLease, AFileRewrittenWithoutMovingItsTimesIsNotTakenHalfWay)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    void* const mapped = ::mmap(nullptr, second.size(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    auto* const bytes = static_cast<char*>(mapped);
+    // Every page written once (the times move now), the first half anew.
+    std::copy(second.begin(), second.begin() + static_cast<std::ptrdiff_t>(half), bytes);
+    std::copy(first.begin() + static_cast<std::ptrdiff_t>(half), first.end(), bytes + half);
+    ASSERT_EQ(::futimens(fd, OldTimes().data()), 0);
+
+    bool wentOn = false;
+    bool timesMoved = false;
+    const int outcome =
+        RunStepped(ReadWithoutLease(path, first, second), [&](pid_t pid, const __ptrace_syscall_info& call) {
+            if (call.entry.nr != SYS_pread64 || wentOn || !Names(pid, call.entry.args[0], path))
+                return;
+            struct stat paused {};
+            struct stat written {};
+            ::fstat(fd, &paused);
+            std::copy(second.begin() + static_cast<std::ptrdiff_t>(half), second.end(), bytes + half);
+            ::fstat(fd, &written);
+            timesMoved =
+                !(written.st_ctim.tv_sec == paused.st_ctim.tv_sec && written.st_ctim.tv_nsec == paused.st_ctim.tv_nsec);
+            wentOn = true;
+        });
+    ::munmap(mapped, second.size());
+    ::close(fd);
+    EXPECT_TRUE(wentOn);
+    EXPECT_FALSE(timesMoved) << "the file system moved the times at the second half";
+    EXPECT_EQ(outcome, kWholeOrRefused) << (outcome == kTorn ? "took the half-written file" : "");
+}
+
+// A writer rewrites the file at the same size and puts the old modification
+// time back while a reader without a lease is half-way through it, then starts
+// to rewrite it back, again with the old time, and has done the first half
+// when the reader compares the bytes: both passes see the same bytes, half of
+// each state, and only the change time tells that the file changed. The read
+// is never taken torn.
+TEST_F(FileIoWithoutLease, AFileRewrittenAtTheSameSizeWithItsOldTimeIsNotTakenTorn)
+{
+    const auto writeWithOldTime = [&](const std::string& bytes, std::size_t count) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        const bool written = fd >= 0 && ::pwrite(fd, bytes.data(), count, 0) == static_cast<ssize_t>(count) &&
+                             ::futimens(fd, OldTimes().data()) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return written;
+    };
+
+    std::size_t readsStarted = 0; // of 64 KiB each
+    bool rewritten = false;
+    bool openedSince = false;
+    bool comparedHalfRewritten = false;
+    const int outcome =
+        RunStepped(ReadWithoutLease(path, first, second), [&](pid_t pid, const __ptrace_syscall_info& call) {
+            if (call.entry.nr == SYS_openat && rewritten)
+                openedSince = true;
+            if (call.entry.nr == SYS_read && Names(pid, call.entry.args[0], path) && ++readsStarted > half / 65536 &&
+                !rewritten)
+                rewritten = writeWithOldTime(second, second.size());
+            // The first compare of the read that met the rewrite.
+            if (call.entry.nr == SYS_pread64 && rewritten && !openedSince && !comparedHalfRewritten &&
+                Names(pid, call.entry.args[0], path))
+                comparedHalfRewritten = writeWithOldTime(first, half);
+        });
+    EXPECT_TRUE(rewritten);
+    EXPECT_EQ(outcome, kWholeOrRefused) << (outcome == kTorn ? "took half of each state" : "");
 }
 
 // A write in progress is mostly over after a moment: a file that changed while
@@ -332,9 +641,8 @@ TEST(FileIo, AFileThatChangedWhileItWasReadIsReadAgain)
     const fs::path path = dir.Path() / "settings.data";
     const FileState before{'a', std::size_t{4} << 20};
     const FileState after{'b', std::size_t{4} << 20};
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = CreateInState(path, before);
     ASSERT_GE(fd, 0);
-    ASSERT_TRUE(WriteState(fd, before));
     // A writer busy for a moment, much shorter than the reader's waits, that
     // leaves the file in its last state.
     testsupport::ChildProcess changer([&] {

@@ -86,6 +86,20 @@ std::string ReadBytes(const fs::path& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+// How many of the settings of the data file `before` are missing or changed
+// in `after`.
+long LostSettings(const std::string& before, const std::string& after)
+{
+    SettingsValues was;
+    SettingsValues is;
+    ReadSettingsDataFile(before, was);
+    ReadSettingsDataFile(after, is);
+    return std::count_if(was.begin(), was.end(), [&](const auto& setting) {
+        const auto kept = is.find(setting.first);
+        return kept == is.end() || kept->second != setting.second;
+    });
+}
+
 ino_t InodeOf(const fs::path& path)
 {
     struct stat info {};
@@ -162,6 +176,7 @@ TEST_F(ProgramTest, AnotherProgramOpeningTouchingOrCopyingOverTheSettingsFileLea
     for (const auto& [kind, name] : others) {
         SCOPED_TRACE(name);
         std::ofstream(file, std::ios::binary) << body;
+        const ino_t inode = InodeOf(file);
         const fs::path stop = programFolder.Path() / "stop";
         fs::remove(stop);
         testsupport::ChildProcess other([&, kind = kind] {
@@ -189,23 +204,45 @@ TEST_F(ProgramTest, AnotherProgramOpeningTouchingOrCopyingOverTheSettingsFileLea
         ASSERT_TRUE(exitCode.has_value()) << run.Stderr();
         EXPECT_EQ(*exitCode, 0) << "-1: ended by a signal\n" << run.Stderr();
         // A file touched again and again may look written all through the
-        // start: it is then kept and not read, and a save after it can be read
-        // again puts the session's settings over what it holds. Either way no
-        // setting of the file is lost.
-        if (run.Stderr().find("kept changing while it was read") == std::string::npos) {
-            EXPECT_TRUE(ReadBytes(file) == body) << fs::file_size(file) << " bytes left";
-        } else {
-            SettingsValues before;
-            SettingsValues after;
-            ReadSettingsDataFile(body, before);
-            ReadSettingsDataFile(ReadBytes(file), after);
-            const auto lost = std::count_if(before.begin(), before.end(), [&](const auto& setting) {
-                const auto kept = after.find(setting.first);
-                return kept == after.end() || kept->second != setting.second;
-            });
-            EXPECT_EQ(lost, 0) << "settings lost or changed, of " << before.size();
-        }
+        // start: it is then kept and not read, and the start neither reads it
+        // again nor writes it (its one default is no reason to rewrite every
+        // line). Either way the file is the one it was, byte for byte.
+        EXPECT_EQ(InodeOf(file), inode) << "the start replaced the file\n" << run.Stderr();
+        EXPECT_TRUE(ReadBytes(file) == body) << fs::file_size(file) << " bytes left";
     }
+}
+
+// Another program rewrites the settings data file in place, holding it open
+// all along: it cuts it, pauses 1.5 s, writes the first half, pauses 1.5 s
+// again and writes the rest. The program starts in the first pause. It never
+// takes what stands in the file in a pause, nor saves that at its exit: the
+// file keeps every value the other program wrote.
+TEST_F(ProgramTest, ASettingsFileRewrittenInPlaceWithPausesKeepsEveryValue)
+{
+    const fs::path file = SharedDataFile();
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << SettingsBody(10);
+    const std::string body = SettingsBody(200000);
+    testsupport::ChildProcess writer([&] {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
+        if (fd < 0 || ::write(STDOUT_FILENO, "cut\n", 4) != 4)
+            return 2;
+        const std::size_t half = body.size() / 2;
+        ::usleep(1500000);
+        if (::write(fd, body.data(), half) != static_cast<ssize_t>(half))
+            return 2;
+        ::usleep(1500000);
+        if (::write(fd, body.data() + half, body.size() - half) != static_cast<ssize_t>(body.size() - half))
+            return 2;
+        return ::close(fd) == 0 ? 0 : 2;
+    });
+    ASSERT_TRUE(writer.WaitForOutput("cut", 30s));
+    ProgramRun run({}, Env(500));
+    const auto exitCode = run.WaitForExit(60s);
+    EXPECT_EQ(writer.WaitForExit(30s), 0);
+    ASSERT_TRUE(exitCode.has_value()) << run.Stderr();
+    EXPECT_EQ(*exitCode, 0) << run.Stderr();
+    EXPECT_EQ(LostSettings(body, ReadBytes(file)), 0) << "settings lost or changed, of 200002\n" << run.Stderr();
 }
 
 // scripts/test runs every *Unprivileged* suite again as an ordinary user.

@@ -40,8 +40,10 @@ OverviewSettings ReadOverviewSettings(CProfileStorage& settings)
         settings.SetInt(SlotSection(0), "Used", 1);
         settings.SetInt(SlotSection(0), "InterfaceType", 1);
         // A data file kept unread is no place for a default: the operator has
-        // changed nothing, so nothing is asked nor counted as unsaved.
-        if (!settings.KeepsUnreadFile())
+        // changed nothing, so nothing is asked nor counted as unsaved. Nor is
+        // it looked at again here: a file readable by now would be read whole
+        // and rewritten whole for this one default; the next save merges it.
+        if (!settings.KeptUnreadSinceLoad())
             settings.Save(true);
         result.used[0] = true;
     }

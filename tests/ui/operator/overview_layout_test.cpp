@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -172,20 +174,35 @@ TEST(OverviewSettingsStore, ReadsSlotsLabelsAndMakesSlotZeroUsedWhenNoneIs)
 
 // On a data file the start could not read, slot 1 is made used for the
 // session only: the operator changed nothing, so nothing is written, reported
-// or named as unsaved at the exit.
+// or named as unsaved at the exit. The file is not even looked at again: one
+// that can be read by now (another program finished writing it) is neither
+// read whole nor rewritten whole for that default.
 TEST(OverviewSettingsStore, OnADataFileKeptUnreadSlotZeroIsUsedForTheSessionOnly)
 {
-    testsupport::IsolatedFolders folders;
-    CProfileStorage store;
-    std::vector<std::string> reports;
-    store.SetErrorReporter([&](const std::string& text) { reports.push_back(text); });
-    const std::filesystem::path file = folders.Root() / "kept.data";
-    ASSERT_TRUE(testsupport::LoadStoreOnKeptDataFile(store, file));
+    for (const bool readableByNow : {false, true}) {
+        SCOPED_TRACE(readableByNow ? "readable by now" : "still unreadable");
+        testsupport::IsolatedFolders folders;
+        CProfileStorage store;
+        std::vector<std::string> reports;
+        store.SetErrorReporter([&](const std::string& text) { reports.push_back(text); });
+        const std::filesystem::path file = folders.Root() / "kept.data";
+        ASSERT_TRUE(testsupport::LoadStoreOnKeptDataFile(store, file));
+        if (readableByNow) {
+            // Written in place: the file the load kept.
+            std::filesystem::resize_file(file, 0);
+            std::ofstream(file, std::ios::binary | std::ios::in) << ";PV1\r\nGUI\\ColumnCount\t2\r\n";
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
 
-    EXPECT_TRUE(ReadOverviewSettings(store).used[0]);
-    EXPECT_TRUE(reports.empty());
-    EXPECT_TRUE(UnsavedSettingsWarning(store).empty());
-    EXPECT_EQ(std::filesystem::file_size(file), testsupport::kOversizedDataFileBytes);
+        EXPECT_TRUE(ReadOverviewSettings(store).used[0]);
+        EXPECT_TRUE(reports.empty());
+        EXPECT_TRUE(UnsavedSettingsWarning(store).empty());
+        struct stat after {};
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+        EXPECT_EQ(after.st_size, before.st_size);
+    }
 }
 
 TEST(OverviewWindowSize, ResolutionGivesTheTargetSizeWithinTheWorkArea)
