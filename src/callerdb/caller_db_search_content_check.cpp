@@ -1,6 +1,7 @@
 // Whether a set's contents agree with its tables, piece by piece: its rows'
 // count and checksum, and whether its full-text index finds them; and after
 // damage whether the caller tables themselves are sound.
+#include "callerdb/caller_db_search_long_parts_check.h"
 #include "callerdb/caller_db_search_upkeep_parts.h"
 #include "callerdb/sqlite_connection.h"
 #include "platform/format.h"
@@ -157,35 +158,52 @@ bool SearchIndexUpkeep::NextPiecesAgree()
         m_countedTable = -1;
         return false;
     }
-    // A kind without full-text tables of its own is passed over, the parts of
-    // long topics among them: comparing parts with their topics would read
-    // every long topic whole, the cost the parts are there to spare, just as
-    // the long rows are left out of the checksums. The parts' objects are
-    // held to their form with the set's others, and their full-text table to
-    // being one the engine opens and whose pages it reads.
-    while (m_countedTable < static_cast<int>(std::size(form.tables)) && form.tables[m_countedTable].indexCount == 0)
+    // A kind without full-text tables of its own is passed over. The parts of
+    // long topics have passes of their own (caller_db_search_long_parts_check.h),
+    // which read a long topic in its parts, piece by piece, never whole in one
+    // go: the long rows are left out of the other sets' checksums for that cost.
+    const int tables = form.longParts ? LongPartsCheck::kPasses : static_cast<int>(std::size(form.tables));
+    while (!form.longParts && m_countedTable < tables && form.tables[m_countedTable].indexCount == 0)
         ++m_countedTable;
-    if (m_countedTable >= static_cast<int>(std::size(form.tables))) {
+    if (m_countedTable >= tables) {
         m_countedTable = -1;
         return true;
     }
     // A step ends with its table, so that the step after the last one, which
     // ends the pass, first looks for work that came meanwhile.
     const auto started = m_budget.clock();
-    PieceCheck check = PrepareCheck(m_db, form, form.tables[m_countedTable]);
+    std::optional<PieceCheck> check;
+    std::optional<LongPartsCheck> partsCheck;
+    if (form.longParts)
+        partsCheck.emplace(m_db, form, m_countedTable);
+    else
+        check = PrepareCheck(m_db, form, form.tables[m_countedTable]);
     for (bool tableDone = false; !tableDone;) {
         const auto pieceStarted = m_budget.clock();
         std::int64_t last = 0;
-        const std::optional<bool> agrees = PieceAgrees(check, m_countFrom, m_pieceRows, m_checkPass, last);
+        const std::optional<bool> agrees = partsCheck
+                                               ? partsCheck->PieceAgrees(m_countFrom, m_pieceRows, last)
+                                               : PieceAgrees(*check, m_countFrom, m_pieceRows, m_checkPass, last);
         if (!agrees)
             return !Failed();
+        if (!*agrees && partsCheck && partsCheck->Changed() != m_notedAgain) {
+            // A caller whose change went unnoted: noted now, and the piece
+            // checked again once it is up to date. A caller that disagrees
+            // again right after that has its set made anew.
+            m_notedAgain = partsCheck->Changed();
+            m_noteAgain = true;
+            return true;
+        }
         if (!*agrees) {
             m_countedTable = -1;
             return false;
         }
+        m_notedAgain.reset();
         const auto now = m_budget.clock();
-        m_pieceRows = NextPieceRows(m_pieceRows, now - pieceStarted, m_budget.time);
         tableDone = last == std::numeric_limits<std::int64_t>::max();
+        // The next table's rows may cost many times these (a part of a long
+        // topic is 64 KiB): its first piece is of the fewest.
+        m_pieceRows = tableDone ? kFewestCheckedRows : NextPieceRows(m_pieceRows, now - pieceStarted, m_budget.time);
         m_countFrom = tableDone ? std::numeric_limits<std::int64_t>::min() : last + 1;
         m_countedTable += tableDone ? 1 : 0;
         if (now - started >= m_budget.time / kCheckingShare)
@@ -224,6 +242,7 @@ std::optional<bool> SearchIndexUpkeep::CheckCountsUnlessWork()
         m_countCheckDue = false;
         m_lastCountCheck = m_budget.clock();
         m_countedTable = 0;
+        m_notedAgain.reset();
         ++m_checkPass;
         m_pieceRows = kFewestCheckedRows;
         m_countFrom = std::numeric_limits<std::int64_t>::min();
@@ -234,7 +253,9 @@ std::optional<bool> SearchIndexUpkeep::CheckCountsUnlessWork()
         return Failing();
     }
     m_remake = !agrees;
-    return m_remake || m_countedTable >= 0;
+    // Another pass may be due at once (another program changed the file's
+    // objects during this one).
+    return m_remake || m_countedTable >= 0 || m_countCheckDue;
 }
 
 } // namespace caller_db_search_index

@@ -166,14 +166,20 @@ std::string ParameterRow(const IndexedTable& table)
 // substr ends there while a search that reads the row reads past it. A
 // missing text is not long: the condition is 0 or 1, never NULL, since the
 // content check counts it among a row's values.
+std::string IsLongText(const char* text)
+{
+    return platform::Format(
+        "(%s IS NOT NULL AND (length(CAST(%s AS BLOB)) > length(CAST(substr(%s, 1, %d) AS BLOB)) OR "
+        "instr(CAST(%s AS BLOB), x'00') > 0))",
+        text, text, text, kIndexedChars, text);
+}
+
 std::string IsLong(const IndexedTable& table)
 {
     std::string condition;
     for (const char* text : table.texts) {
         if (text != nullptr)
-            condition += platform::Format("%s(%s IS NOT NULL AND (length(CAST(%s AS BLOB)) > length(CAST(substr(%s, 1, "
-                                          "%d) AS BLOB)) OR instr(CAST(%s AS BLOB), x'00') > 0))",
-                                          condition.empty() ? "" : " OR ", text, text, text, kIndexedChars, text);
+            condition += (condition.empty() ? "" : " OR ") + IsLongText(text);
     }
     return condition;
 }

@@ -1,6 +1,6 @@
 // Whether the file holds the set's objects in this version's form, and
-// whether every change of the file's objects since the set was last made was
-// this program's own.
+// whether every change of the file's objects since the set last accounted for
+// them was this program's own.
 #include "callerdb/caller_db_search_upkeep_parts.h"
 #include "callerdb/sqlite_connection.h"
 #include "platform/format.h"
@@ -75,13 +75,14 @@ bool SearchIndexUpkeep::SchemaChangesAccountedFor()
     return seen.Step() && seen.Int(0) == 1;
 }
 
-bool SearchIndexUpkeep::AccountForOwnSchemaChanges(std::int64_t before, bool madeAnew)
+bool SearchIndexUpkeep::AccountForSchemaChanges(std::int64_t before, bool accountedForAll)
 {
     // Every set that had accounted for the file's objects as they were before
     // this transaction has accounted for them as they are now: one station's
     // or set's remake has neither its other set nor another station make
-    // theirs anew. A set made anew has accounted for everything.
-    if (!madeAnew && SchemaVersion() == before)
+    // theirs anew, nor look at the file again. A set made anew, or one that
+    // took another program's change in, has accounted for everything.
+    if (!accountedForAll && SchemaVersion() == before)
         return true;
     if (!m_db.Execute(platform::Format("CREATE TABLE IF NOT EXISTS %s (SearchSet INTEGER PRIMARY KEY, SchemaVersion "
                                        "INTEGER)",
@@ -95,7 +96,7 @@ bool SearchIndexUpkeep::AccountForOwnSchemaChanges(std::int64_t before, bool mad
     others = SqliteStatement();
     SqliteStatement mine = m_db.Prepare(
         platform::Format("INSERT OR REPLACE INTO %s (SearchSet, SchemaVersion) VALUES (?1, ?2)", kSchemaSeen));
-    return !madeAnew || mine.Bind(1, SetNumber(m_which)).Bind(2, after).Run();
+    return !accountedForAll || mine.Bind(1, SetNumber(m_which)).Bind(2, after).Run();
 }
 
 bool IsReady(SqliteConnection& db, SearchIndex which)

@@ -1,5 +1,6 @@
 #include "callerdb/caller_db_search_functions.h"
 
+#include "callerdb/caller_db_search_hash.h"
 #include "callerdb/search_words.h"
 
 #include <sqlite3.h>
@@ -29,36 +30,27 @@ void TopicWordFunction(sqlite3_context* context, int count, sqlite3_value** valu
 
 std::uint64_t Mixed(std::uint64_t value)
 {
-    // A 64-bit finaliser: neighbouring inputs land far apart.
-    value ^= value >> 30;
-    value *= 0xBF58476D1CE4E5B9ULL;
-    value ^= value >> 27;
-    value *= 0x94D049BB133111EBULL;
-    return value ^ (value >> 31);
+    return caller_db_search_index::ByteHash::Mixed(value);
 }
 
-// FNV-1a over a row's values; NULL differs from ''.
+// The hash of a row's values; NULL differs from ''.
 std::uint64_t RowHash(int count, sqlite3_value** values)
 {
-    std::uint64_t hash = 0xCBF29CE484222325ULL;
-    const auto add = [&hash](unsigned char byte) {
-        hash ^= byte;
-        hash *= 0x100000001B3ULL;
-    };
+    caller_db_search_index::ByteHash hash;
     for (int i = 0; i < count; ++i) {
         // A text and a blob of the same bytes count as the same: a row read
         // in part is indexed from texts whatever the row holds.
         const bool null = sqlite3_value_type(values[i]) == SQLITE_NULL;
-        add(null ? 0 : 1);
+        hash.Add(static_cast<unsigned char>(null ? 0 : 1));
         if (null)
             continue;
-        const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_blob(values[i]));
+        const auto* bytes = static_cast<const char*>(sqlite3_value_blob(values[i]));
         const int size = sqlite3_value_bytes(values[i]);
-        for (int at = 0; at < size; ++at)
-            add(bytes[at]);
-        add(0xFF); // ends the value: "ab","c" differs from "a","bc"
+        if (size > 0)
+            hash.Add(std::string_view(bytes, static_cast<std::size_t>(size)));
+        hash.Add(static_cast<unsigned char>(0xFF)); // ends the value: "ab","c" differs from "a","bc"
     }
-    return Mixed(hash);
+    return hash.Value();
 }
 
 // The sum of the rows' hashes (modulo 2^64) does not depend on their order.

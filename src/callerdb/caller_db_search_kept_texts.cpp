@@ -133,4 +133,21 @@ bool KeptTexts::ReadParts(std::vector<std::string>& parts, bool& cut)
     return true;
 }
 
+std::optional<std::int64_t> KeptTexts::StoredBytes(std::size_t column) const
+{
+    if (!m_columns.at(column).stored)
+        return std::nullopt;
+    return m_columns[column].bytes;
+}
+
+bool KeptTexts::ReadAt(std::size_t column, std::int64_t at, std::string& into)
+{
+    const Column& read = m_columns.at(column);
+    const auto size = static_cast<std::int64_t>(into.size());
+    if (!read.stored || at < 0 || at > read.bytes || size > read.bytes - at)
+        return false;
+    return size == 0 ||
+           sqlite3_blob_read(read.handle, into.data(), static_cast<int>(size), static_cast<int>(at)) == SQLITE_OK;
+}
+
 } // namespace caller_db_search_index

@@ -8,6 +8,7 @@
 #include "callerdb/sqlite_connection.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,12 @@ public:
     // whether any text was longer, or holds a zero byte. False when the engine
     // failed.
     bool ReadParts(std::vector<std::string>& parts, bool& cut);
+    // The bytes of the found row's text in a column; nullopt when it holds no
+    // text or blob.
+    std::optional<std::int64_t> StoredBytes(std::size_t column) const;
+    // Reads into.size() bytes of that text from the byte at on; false when the
+    // engine failed or the text ends before.
+    bool ReadAt(std::size_t column, std::int64_t at, std::string& into);
 
 private:
     struct Column {

@@ -1,5 +1,6 @@
 #include "callerdb/caller_db_search_long_parts.h"
 
+#include "callerdb/caller_db_search_hash.h"
 #include "callerdb/caller_db_search_kept_texts.h"
 #include "callerdb/sqlite_connection.h"
 #include "platform/format.h"
@@ -14,10 +15,6 @@ namespace caller_db_search_index {
 
 namespace {
 
-constexpr const char* kParts = "QX4_SearchLongParts";
-constexpr const char* kPartsOf = "QX4_SearchLongPartsOf";
-constexpr const char* kParted = "QX4_SearchLongParted";
-
 // A part's bytes count this many times against a step's byte budget: each of
 // them makes a trigram of the full-text table, where a row's text is mostly
 // read and copied.
@@ -26,6 +23,18 @@ constexpr std::int64_t kPartCost = 3;
 bool IsContinuation(char c)
 {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Names the caller of a part, and where in its topic the part lies with the
+// hash of its bytes: the content check compares them with the topic.
+bool RecordPart(SqliteStatement& owner, std::int64_t part, std::int64_t id, std::int64_t at, std::string_view bytes)
+{
+    return owner.Bind(1, part)
+        .Bind(2, id)
+        .Bind(3, at)
+        .Bind(4, static_cast<std::int64_t>(bytes.size()))
+        .Bind(5, HashOf(bytes))
+        .Run();
 }
 
 // The callers' ids, from ?1 to ?2 or (without a last) every one from ?1 on.
@@ -67,7 +76,10 @@ std::vector<SchemaObject> LongPartsObjects(const SearchIndexForm& form)
         {"table", kParts,
          platform::Format("CREATE VIRTUAL TABLE %s USING fts5(Part, tokenize='trigram', detail=none, columnsize=0)",
                           kParts)},
-        {"table", kPartsOf, platform::Format("CREATE TABLE %s (Part INTEGER PRIMARY KEY, Id INTEGER)", kPartsOf)},
+        {"table", kPartsOf,
+         platform::Format("CREATE TABLE %s (Part INTEGER PRIMARY KEY, Id INTEGER, Start INTEGER, Bytes INTEGER, Hash "
+                          "INTEGER)",
+                          kPartsOf)},
         {"index", std::string(kPartsOf) + "_Id", platform::Format("CREATE INDEX %s_Id ON %s (Id)", kPartsOf, kPartsOf)},
         {"table", kParted, platform::Format("CREATE TABLE %s (Id INTEGER PRIMARY KEY, NextByte INTEGER)", kParted)},
     };
@@ -236,7 +248,8 @@ bool SearchIndexUpkeep::IndexLongPart(Work& work)
         return Failed();
     const std::int64_t size = blob.Bytes();
     SqliteStatement insert = m_db.Prepare(platform::Format("INSERT INTO %s (Part) VALUES (?)", kParts));
-    SqliteStatement owner = m_db.Prepare(platform::Format("INSERT INTO %s (Part, Id) VALUES (?, ?)", kPartsOf));
+    SqliteStatement owner = m_db.Prepare(
+        platform::Format("INSERT INTO %s (Part, Id, Start, Bytes, Hash) VALUES (?, ?, ?, ?, ?)", kPartsOf));
     std::int64_t at = from;
     bool last = false;
     std::string part;
@@ -262,7 +275,7 @@ bool SearchIndexUpkeep::IndexLongPart(Work& work)
             return stayCandidate();
         insert.Reset();
         owner.Reset();
-        if (!insert.Bind(1, std::string_view(part)).Run() || !owner.Bind(1, m_db.LastInsertId()).Bind(2, id).Run())
+        if (!insert.Bind(1, std::string_view(part)).Run() || !RecordPart(owner, m_db.LastInsertId(), id, at, part))
             return Failed();
         work.Add(1, kPartCost * static_cast<std::int64_t>(end));
         if (!last) {

@@ -9,7 +9,9 @@
 // term of its own). QX4_SearchLongPartsOf names the caller of each part
 // (NULL once forgotten: the part is yet to be taken out); QX4_SearchLongParted
 // lists the callers being cut (NextByte: where the next part starts, -1 once
-// every part is in). A caller whose parts are all in is a candidate only of
+// every part is in). Each part keeps where it lies in the topic and the hash
+// of its bytes, so that the content check finds a topic another program
+// changed unnoted (caller_db_search_long_parts_check.cpp). A caller whose parts are all in is a candidate only of
 // the searches whose topic word its parts may hold, where the parts can
 // decide that. A caller whose number is longer than the index keeps, or whose
 // topic holds a zero byte, is never cut and stays a candidate of every
@@ -24,6 +26,10 @@
 #include <vector>
 
 namespace caller_db_search_index {
+
+inline constexpr const char* kParts = "QX4_SearchLongParts";
+inline constexpr const char* kPartsOf = "QX4_SearchLongPartsOf";
+inline constexpr const char* kParted = "QX4_SearchLongParted";
 
 // Bytes of a topic one part holds at most, and how many of them the next
 // part starts back: more than a match of the longest search word spans (each

@@ -113,6 +113,8 @@ bool SearchIndexUpkeep::Remake()
 {
     const SearchIndexForm& form = FormOf(m_which);
     m_countedTable = -1; // counted again once the new set is filled
+    m_notedAgain.reset();
+    m_noteAgain = false;
     // The full-text tables to take out as they are, found before the
     // transaction: those the engine cannot open, and those with a part whose
     // pages it cannot read.
@@ -185,7 +187,7 @@ bool SearchIndexUpkeep::Remake()
         if (!m_db.Execute(platform::Format("INSERT INTO %s (Kind, NextId) VALUES (%d, NULL)", form.build, table.kind)))
             return Failed();
     }
-    if (!AccountForOwnSchemaChanges(before, true) || !transaction.Commit())
+    if (!AccountForSchemaChanges(before, true) || !transaction.Commit())
         return Failed();
     m_remake = false;
     m_unreadableParts.clear();

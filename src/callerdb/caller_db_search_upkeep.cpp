@@ -1,6 +1,7 @@
 #include "callerdb/caller_db_search_upkeep.h"
 
 #include "callerdb/caller_db_search_long_parts.h"
+#include "callerdb/caller_db_search_long_parts_check.h"
 #include "callerdb/caller_db_search_upkeep_parts.h"
 #include "callerdb/sqlite_connection.h"
 #include "callerdb/sqlite_stop_check.h"
@@ -82,8 +83,11 @@ bool SearchIndexUpkeep::Prepare()
     m_countCheckDue = true;
     m_countedTable = -1;
     m_lastCountCheck = m_budget.clock();
-    // When the file is busy now, the next step makes them.
-    m_remake = !HasCurrentForm() || !SchemaChangesAccountedFor();
+    // When the file is busy now, the next step makes them. Changes of the
+    // file's objects by another program since the set was last here are
+    // looked at by the content check, due at every open.
+    m_remake = !HasCurrentForm();
+    m_accountPending = !m_remake && !SchemaChangesAccountedFor();
     return !m_remake || Remake();
 }
 
@@ -108,12 +112,19 @@ bool SearchIndexUpkeep::Step(const std::function<bool()>& stop)
     const SqliteStopCheck stopCheck(m_db.Handle(), stop, stopped);
     if (const std::int64_t version = SchemaVersion(); version != m_schemaVersion) {
         // The file's objects changed. Perhaps this program made a set anew,
-        // here or at another station; perhaps another program made an earlier
-        // version's index again, or a bulk load dropped the triggers and put
-        // them back, and missed writes the index can no longer tell.
+        // here or at another station: nothing to do. Perhaps another program
+        // made an earlier version's index again or changed the set's objects:
+        // the set is made anew. Perhaps a bulk load dropped the triggers and
+        // put them back, and missed writes the index can no longer tell; or a
+        // program made and dropped tables of its own, or a station of an
+        // earlier version dropped the tables this one discarded: that is a
+        // reason to look, not to remake. The content check starts at once and
+        // makes anew only a set it finds wrong.
         m_schemaVersion = version;
-        m_countCheckDue = true;
-        m_remake = m_remake || !HasCurrentForm() || !SchemaChangesAccountedFor();
+        if (!HasCurrentForm())
+            m_remake = true;
+        else if (!SchemaChangesAccountedFor())
+            LookAtAnotherProgramsChange();
     }
     // The write lock is taken only when there is work, and waited for only
     // briefly: a ringing line's look-up must not queue behind another
@@ -127,9 +138,19 @@ bool SearchIndexUpkeep::Step(const std::function<bool()>& stop)
     const UnsyncedCommits unsynced(m_db);
     m_failureCode = SQLITE_OK;
     m_remake = m_remake || IsFilledFromTheFirst();
+    if (m_accountPending && !m_remake)
+        AccountForAnotherProgramsChange();
     if (m_remake) {
         bool pausing = false;
         return RemakeUnlessPausing(pausing) || (!pausing && Failing());
+    }
+    if (m_noteAgain) {
+        SqliteTransaction transaction(m_db);
+        if (!transaction.Started())
+            return true; // another station writes: the next step notes it
+        if (!NoteCallerAgain(m_db, *m_notedAgain) || !transaction.Commit())
+            return Failing();
+        m_noteAgain = false;
     }
     if (std::optional<bool> more = CheckCountsUnlessWork())
         return *more;
@@ -139,9 +160,34 @@ bool SearchIndexUpkeep::Step(const std::function<bool()>& stop)
         return false;
     bool remains = false;
     const std::int64_t before = SchemaVersion(); // emptied tables are dropped
-    if (!StepInTransaction(work, remains) || !AccountForOwnSchemaChanges(before, false) || !transaction.Commit())
+    if (!StepInTransaction(work, remains) || !AccountForSchemaChanges(before, false) || !transaction.Commit())
         return Failing();
-    return remains;
+    // A caller noted again by the check: its piece is checked again next.
+    return remains || m_notedAgain.has_value();
+}
+
+void SearchIndexUpkeep::LookAtAnotherProgramsChange()
+{
+    // A pass under way goes on (a pass begun anew at every change would
+    // never end while another program changes the file more often than a
+    // pass takes), and another follows it at once: it checks the pieces the
+    // first one had passed before the change.
+    m_countCheckDue = true;
+    m_accountPending = true;
+}
+
+void SearchIndexUpkeep::AccountForAnotherProgramsChange()
+{
+    // Once noted, a change is this set's to look at: a later change of this
+    // program's own (a discarded table dropped) is told from another
+    // program's again. When the file is busy, the next step notes it.
+    SqliteTransaction transaction(m_db);
+    if (!transaction.Started() || SchemaVersion() != m_schemaVersion)
+        return; // a change came meanwhile: the next step looks at it
+    if (AccountForSchemaChanges(m_schemaVersion, true) && transaction.Commit()) {
+        m_accountPending = false;
+        m_schemaVersion = SchemaVersion();
+    }
 }
 
 bool SearchIndexUpkeep::RemakeUnlessPausing(bool& pausing)

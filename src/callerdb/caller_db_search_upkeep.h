@@ -7,11 +7,15 @@
 // (QX4_SearchChanges), and this program brings the index up to date from the
 // tables in small steps, between requests. The tables stay the truth: an
 // index that is missing, of an earlier form, unreadable or no longer in
-// agreement with the tables (by count and checksum of each piece's rows, or
-// not finding a row by what it holds), or whose file another program changed
-// the objects of (its triggers dropped and put back, say: the writes meanwhile
-// went unnoted), is made anew and filled in steps, and until it is filled the
-// search reads rows.
+// agreement with the tables (by count and checksum of each piece's rows, not
+// finding a row by what it holds, or parts of a long topic that no longer
+// hold it) is made anew and filled in steps, and until it is filled the
+// search reads rows. When another program changes the file's objects (drops
+// the triggers for a bulk load and puts them back, makes and drops a table of
+// its own, or, at a station of an earlier version, drops the tables this one
+// discarded), each set's objects are compared with its form and its contents
+// checked at once: only a set whose objects changed or that the check finds
+// wrong is made anew.
 //
 // Objects of the numbers and topics: QX4_SearchCallers (Telefon, Thema; the
 // topic with a line feed after it) and
@@ -31,7 +35,8 @@
 // QX4_SearchSchemaSeen (SearchSet 0 numbers and topics, 1 names, 2 parts of
 // long topics; SchemaVersion: the file's schema version the set last
 // accounted for; every change this program makes to the objects, at any
-// station, moves it on with the file's).
+// station, moves it on with the file's, and so does another program's change
+// once the set has started its check of it).
 //
 // Making a set anew never drops a filled table in one go (that frees every
 // page of it while the write lock is held): the old tables are renamed
@@ -157,7 +162,15 @@ private:
     bool SchemaChangesAccountedFor();
     // In a write transaction that began at schema version before, after its
     // own changes of the file's objects: they are this program's.
-    bool AccountForOwnSchemaChanges(std::int64_t before, bool madeAnew);
+    // accountedForAll: the set was made anew, or has taken in another
+    // program's change, and so accounts for the file's objects as they are.
+    bool AccountForSchemaChanges(std::int64_t before, bool accountedForAll);
+    // Another program changed the file's objects, and the set's own are as
+    // this form makes them: the content check starts at once, or once more
+    // right after the pass under way.
+    void LookAtAnotherProgramsChange();
+    // Notes in the file that the set has taken that change in.
+    void AccountForAnotherProgramsChange();
     // Keeps the engine's code of the failing statement (what follows may reset it).
     bool Failed();
     // A step failed: decides whose damage it met, if any. False.
@@ -170,10 +183,15 @@ private:
     bool m_remake = false;
     bool m_unavailable = false; // the engine has no full-text search
     bool m_countCheckDue = false;
+    bool m_accountPending = false; // another program's change is yet to be noted in kSchemaSeen
+    // A caller the check of the parts of long topics found changed unnoted:
+    // to be noted (m_noteAgain), or noted already, its piece yet to agree.
+    std::optional<std::int64_t> m_notedAgain;
+    bool m_noteAgain = false;
     int m_countedTable = -1; // the kind whose counts are being compared; -1: none
     std::int64_t m_countFrom = 0;
     std::int64_t m_pieceRows = kFewestCheckedRows; // of the next piece: follows the pace of the last
-    std::int64_t m_checkPass = 0; // each pass probes the index at other places
+    std::int64_t m_checkPass = 0;                  // each pass probes the index at other places
     bool m_discarding = false;
     bool m_discardFailed = false; // a discarded table is damaged: left as it is
     std::chrono::steady_clock::time_point m_lastCountCheck;

@@ -94,6 +94,8 @@ std::string ParameterRow(const IndexedTable& table);
 // even in a blob, whose substr keeps every byte, while a search that reads the
 // row reads past it.
 std::string IsLong(const IndexedTable& table);
+// The same of one text column.
+std::string IsLongText(const char* text);
 // The statement that makes the full-text table, as the file keeps it.
 std::string Definition(const IndexOfRows& index);
 

@@ -379,9 +379,9 @@ TEST_F(CallerDbFixture, WritersWithoutFullTextSearchKeepWritingAndAreFollowed)
 }
 
 // A table of another definition (an earlier build's names with the topics'
-// ends) is made anew and filled in steps; rows are read meanwhile. Another
-// program changed the file's objects, and may have written callers the notes
-// missed while it did: the numbers and topics are made anew too.
+// ends) is made anew and filled in steps; rows are read meanwhile. The
+// numbers and topics, whose objects another program left as they were, stay
+// in use: their contents are checked, not made anew.
 TEST_F(CallerDbFixture, AnIndexOfAnotherDefinitionIsMadeAnew)
 {
     CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
@@ -393,7 +393,7 @@ TEST_F(CallerDbFixture, AnIndexOfAnotherDefinitionIsMadeAnew)
                               "Vorname, TopicEnd, tokenize='trigram');"));
     ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
     EXPECT_FALSE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));
-    EXPECT_FALSE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
+    EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
     EXPECT_THAT(Found(store, "*ening"), ElementsAre("Berg,Anna"));
     CatchUpSearchIndex(store);
     EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NamesAndLetters));

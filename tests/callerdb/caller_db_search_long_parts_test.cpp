@@ -180,6 +180,61 @@ TEST_F(LongTopicParts, ACallerBeingCutOrChangedIsACandidateUntilItsPartsAreIn)
     EXPECT_EQ(Rows("QX4_SearchLongParted"), 0);
 }
 
+// Another program rewrites a long topic with the index's triggers dropped
+// and put back, so that no change note tells of it: the content check, which
+// the change of the file's objects starts at once, finds the parts that no
+// longer hold the topic, and the new word finds the caller. The sets the
+// rewrite left sound are not made anew.
+TEST_F(LongTopicParts, ATopicRewrittenWithoutItsNoteIsFoundByItsNewWord)
+{
+    struct Case {
+        const char* what;
+        const char* rewrite; // of the long topic (caller 100) or another
+        const char* found;
+        bool topicsSound; // the numbers' and topics' own rows still agree
+    };
+    const Case cases[] = {
+        {"a word put in, the size kept",
+         "UPDATE QX4_Anrufer SET Thema = substr(Thema, 1, 1500000) || ' newword ' || substr(Thema, 1500010) WHERE "
+         "AnruferID = 100",
+         "Long,Topic", true},
+        {"a word added at the end", "UPDATE QX4_Anrufer SET Thema = Thema || ' newword' WHERE AnruferID = 100",
+         "Long,Topic", true},
+        {"cut to half, the word at its end",
+         "UPDATE QX4_Anrufer SET Thema = substr(Thema, 1, 1500000) || ' newword' WHERE AnruferID = 100", "Long,Topic",
+         true},
+        {"made short", "UPDATE QX4_Anrufer SET Thema = 'short newword' WHERE AnruferID = 100", "Long,Topic", true},
+        {"a blob of the same bytes and the word",
+         "UPDATE QX4_Anrufer SET Thema = CAST(Thema || ' newword' AS BLOB) WHERE AnruferID = 100", "Long,Topic", true},
+        {"a short topic made long",
+         "UPDATE QX4_Anrufer SET Thema = (SELECT Thema FROM QX4_Anrufer WHERE AnruferID = 100) || ' newword' WHERE "
+         "AnruferID = 7",
+         "Caller7,Test", false},
+    };
+    const auto page = [this](const char* table) {
+        return Column(std::string("SELECT rootpage FROM sqlite_master WHERE name = '") + table + "'").at(0);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Sql().Execute("UPDATE QX4_Anrufer SET Thema = 'topic7' WHERE AnruferID = 7"));
+        WriteTopic(100, TopicWith({{kTopicBytes - 20, " farword "}}));
+        CatchUpSearchIndex(store);
+        ASSERT_EQ(Rows("QX4_SearchLongParted WHERE NextByte < 0"), 1);
+        ASSERT_THAT(Found(store, "newword"), ElementsAre());
+        const std::string topics = page("QX4_SearchCallers_content");
+        const std::string names = page("QX4_SearchNames_content");
+        WriteWithTriggersDropped(Sql(), c.rewrite);
+        CatchUpSearchIndex(store);
+        EXPECT_THAT(Found(store, "newword"), ElementsAre(c.found));
+        ExpectSameAsRows("newword");
+        ExpectSameAsRows("farword");
+        EXPECT_FALSE(ReadsTheTopic("nowhere")) << "the parts are not in use again";
+        EXPECT_EQ(page("QX4_SearchNames_content"), names) << "the names were made anew";
+        if (c.topicsSound)
+            EXPECT_EQ(page("QX4_SearchCallers_content"), topics) << "the numbers and topics were made anew";
+    }
+}
+
 // A station of a version that does not know the parts brings the numbers'
 // and topics' notes up to date: the parts keep notes of their own.
 TEST_F(LongTopicParts, AVersionWithoutThePartsTakesNoneOfTheirNotes)

@@ -93,22 +93,9 @@ protected:
         ASSERT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics));
     }
 
-    // Another program drops the index's triggers for a bulk write and puts
-    // them back as they were.
     void WriteWithTriggersDropped(const std::string& writes)
     {
-        std::vector<std::pair<std::string, std::string>> triggers;
-        {
-            SqliteStatement saved = Sql().Prepare("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'");
-            while (saved.Step())
-                triggers.emplace_back(saved.Text(0), saved.Text(1));
-        }
-        ASSERT_EQ(triggers.size(), 18u); // six of each set
-        for (const auto& [name, sql] : triggers)
-            ASSERT_TRUE(Sql().Execute("DROP TRIGGER " + name));
-        ASSERT_TRUE(Sql().Execute(writes));
-        for (const auto& [name, sql] : triggers)
-            ASSERT_TRUE(Sql().Execute(sql)) << Sql().LastError();
+        caller_db_test::WriteWithTriggersDropped(Sql(), writes);
     }
 
     // The search through the index finds what reading every row finds.
@@ -788,11 +775,17 @@ TEST_F(SearchUpkeep, EachStepOfTheContentCheckEndsOnItsTime)
 // anew for them, however often the stations take turns.
 TEST_F(SearchUpkeep, SchemaChangesOfThisProgramDoNotRemakeASoundIndex)
 {
+    // Far more steps than the fills, checks and discards of 300 callers take:
+    // stations that made each other's sets anew for ever would reach it.
+    static constexpr int kMostSteps = 200;
+    const auto catchUp = [](CallerDbStore& station) {
+        EXPECT_LT(CatchUpSearchIndex(station, kMostSteps), kMostSteps) << "the upkeep does not end";
+    };
     AddCallers(Sql(), 300);
-    CatchUpSearchIndex(store);
+    catchUp(store);
     CallerDbStore other;
     ASSERT_EQ(other.Open(File(), false), CallerDbOpenStatus::Opened);
-    CatchUpSearchIndex(other);
+    catchUp(other);
     const std::string firstPage = "SELECT group_concat(rootpage) FROM sqlite_master WHERE name IN "
                                   "('QX4_SearchCallers_content', 'QX4_SearchNames_content')";
     const std::string pages = Column(firstPage).at(0);
@@ -801,19 +794,100 @@ TEST_F(SearchUpkeep, SchemaChangesOfThisProgramDoNotRemakeASoundIndex)
     // are and has this store take the names as they are made.
     ASSERT_TRUE(Sql().Execute("UPDATE QX4_SearchWordBuild SET NextId = NULL; INSERT INTO QX4_SearchWordBuild VALUES "
                               "(0, NULL) ON CONFLICT DO NOTHING;"));
-    CatchUpSearchIndex(other);
+    catchUp(other);
     const std::string namesMadeAnew = Column(firstPage).at(0);
     EXPECT_NE(namesMadeAnew, pages);
     for (int turn = 0; turn < 3; ++turn) {
-        CatchUpSearchIndex(store);
-        CatchUpSearchIndex(other);
+        catchUp(store);
+        catchUp(other);
         store.Close();
         ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened);
-        CatchUpSearchIndex(store);
+        catchUp(store);
     }
     EXPECT_EQ(Column(firstPage).at(0), namesMadeAnew) << "an index was made anew";
     EXPECT_EQ(Rows("sqlite_master WHERE name LIKE 'QX4_SearchDiscarded%'"), 0);
     ExpectSameAsRows({"topic9", "*ller4"});
+}
+
+// Another program's changes of the file's objects that leave the index's own
+// as they are, and a station of the earlier version that drops at once the
+// tables this one discarded, are a reason to look, not to remake: the sets
+// stay in use throughout, none is made anew for them, and what the search
+// finds stays what reading every row finds.
+TEST_F(SearchUpkeep, SchemaChangesThatLeaveTheIndexSoundRemakeNothing)
+{
+    struct Case {
+        const char* name;
+        const char* before;     // once, before the first step
+        const char* beforeEach; // before every step
+        bool earlierStation;    // drops every discarded table after every step
+    };
+    const Case cases[] = {
+        {"another program's table made and dropped", "CREATE TABLE Other (x); DROP TABLE Other;", "", false},
+        {"the same before every step", "", "CREATE TABLE Other (x); DROP TABLE Other;", false},
+        {"the triggers dropped and put back", "", "", false},
+        {"the names made anew beside a station of the earlier version",
+         "UPDATE QX4_SearchWordBuild SET NextId = NULL; INSERT INTO QX4_SearchWordBuild VALUES (0, NULL) ON CONFLICT "
+         "DO NOTHING;",
+         "", true},
+    };
+    // The earlier version takes every table whose name begins with the
+    // prefix for one of its discarded ones and drops it.
+    const auto earlierStationDrops = [this] {
+        int dropped = 0;
+        for (const bool virtualTables : {true, false}) {
+            for (const std::string& table : Column(
+                     platform::Format("SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 19) = "
+                                      "'QX4_SearchDiscarded' AND (sql LIKE 'CREATE VIRTUAL%%') = %d",
+                                      virtualTables ? 1 : 0))) {
+                EXPECT_TRUE(Sql().Execute("DROP TABLE IF EXISTS \"" + table + "\"")) << Sql().LastError();
+                ++dropped;
+            }
+        }
+        return dropped;
+    };
+    const std::string contents = "SELECT name || rootpage FROM sqlite_master WHERE name IN "
+                                 "('QX4_SearchCallers_content', 'QX4_SearchNames_content', "
+                                 "'QX4_SearchLongParts_content') ORDER BY name";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovableClock clock;
+        StartWith(300, clock);
+        const std::vector<std::string> pages = Column(contents);
+        if (std::string(c.name).find("triggers") != std::string::npos)
+            WriteWithTriggersDropped("");
+        ASSERT_TRUE(Sql().Execute(c.before)) << Sql().LastError();
+        int steps = 0;
+        int dropped = 0;
+        for (bool more = true; more && steps < 1000; ++steps) {
+            // Another program that goes on changing the file keeps a check due:
+            // it stops after a while, for the upkeep to end.
+            if (steps < 50)
+                ASSERT_TRUE(Sql().Execute(c.beforeEach)) << Sql().LastError();
+            more = store.MaintainSearchIndex();
+            EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), SearchIndex::NumbersAndTopics)) << "step " << steps;
+            EXPECT_THAT(Found(store, "topic9"), ElementsAre("Caller9,Test"));
+            if (c.earlierStation) {
+                const int now = earlierStationDrops();
+                dropped += now;
+                more = more || now > 0;
+            }
+        }
+        EXPECT_LT(steps, 1000);
+        EXPECT_EQ(Rows("sqlite_master WHERE name LIKE 'QX4_SearchDiscarded%'"), 0);
+        for (const SearchIndex set :
+             {SearchIndex::NumbersAndTopics, SearchIndex::NamesAndLetters, SearchIndex::TopicParts})
+            EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), set));
+        const std::vector<std::string> now = Column(contents);
+        if (c.earlierStation) {
+            EXPECT_GT(dropped, 0) << "the earlier station had nothing to drop";
+            EXPECT_EQ(now.at(0), pages.at(0)) << "the numbers and topics were made anew";
+            EXPECT_EQ(now.at(1), pages.at(1)) << "the parts were made anew";
+        } else {
+            EXPECT_EQ(now, pages) << "an index was made anew";
+        }
+        ExpectSameAsRows({"topic9", "*ller4", "0301*", "Caller29"});
+    }
 }
 
 // Callers and numbers without some of their texts agree with an index that

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace caller_db_test {
@@ -193,13 +194,32 @@ inline std::int64_t EngineMemoryPeakDuring(const std::function<void()>& work)
 }
 
 // Runs the search index's upkeep until it has nothing left to do, as the
-// database's worker does between requests; the number of steps it took.
-inline int CatchUpSearchIndex(CallerDbStore& store)
+// database's worker does between requests, or for most steps; the number of
+// steps it took.
+inline int CatchUpSearchIndex(CallerDbStore& store, int most = 100000)
 {
     int steps = 1;
-    while (store.MaintainSearchIndex() && steps < 100000)
+    while (store.MaintainSearchIndex() && steps < most)
         ++steps;
     return steps;
+}
+
+// Another program drops the search index's triggers for a bulk write and
+// puts them back as they were.
+inline void WriteWithTriggersDropped(SqliteConnection& sql, const std::string& writes)
+{
+    std::vector<std::pair<std::string, std::string>> triggers;
+    {
+        SqliteStatement saved = sql.Prepare("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'");
+        while (saved.Step())
+            triggers.emplace_back(saved.Text(0), saved.Text(1));
+    }
+    ASSERT_EQ(triggers.size(), 18u); // six of each set
+    for (const auto& trigger : triggers)
+        ASSERT_TRUE(sql.Execute("DROP TRIGGER " + trigger.first));
+    ASSERT_TRUE(sql.Execute(writes)) << sql.LastError();
+    for (const auto& trigger : triggers)
+        ASSERT_TRUE(sql.Execute(trigger.second)) << sql.LastError();
 }
 
 // "Name,First name" of each caller the phone-book search lists.
