@@ -816,26 +816,49 @@ TEST_F(SearchUpkeep, SchemaChangesOfThisProgramDoNotRemakeASoundIndex)
     ExpectSameAsRows({"topic9", "*ller4"});
 }
 
-// Callers and numbers without some of their texts agree with an index that
-// holds them: the check of the contents passes and makes nothing anew.
-TEST_F(SearchUpkeep, RowsWithoutTextsPassTheCheckOfTheContents)
+// Rows the index holds otherwise than they stand agree with it: callers and
+// numbers without some of their texts, and blobs with a zero byte in them
+// (the full-text table's copy keeps the bytes after it, which some engines'
+// tokenizers never reach: only what the index holds is probed). The check of
+// the contents passes at every open and makes nothing anew.
+TEST_F(SearchUpkeep, RowsWithoutTextsOrWithAZeroBytePassTheCheckOfTheContents)
 {
-    MovableClock clock;
-    StartWith(50, clock);
-    ASSERT_TRUE(Sql().Execute(
-        "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (900, NULL, 'NoNumber', 'A', "
-        "'topic'), (901, '0309', NULL, NULL, NULL), (902, NULL, NULL, NULL, NULL);"
-        "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) VALUES (NULL, 'Private', 900);"));
-    CatchUpSearchIndex(store);
+    struct Case {
+        const char* name;
+        const char* rows;
+        std::vector<std::string> searches;
+    };
+    const Case cases[] = {
+        {"without texts",
+         "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (900, NULL, 'NoNumber', 'A', "
+         "'topic'), (901, '0309', NULL, NULL, NULL), (902, NULL, NULL, NULL, NULL);"
+         "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) VALUES (NULL, 'Private', 900);",
+         {"NoNumber", "0309*", "topic*"}},
+        {"200 blobs with a zero byte",
+         "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 1199) INSERT INTO QX4_Anrufer "
+         "(AnruferID, Telefon, Name, Vorname, Thema) SELECT i, '0302' || i, 'Zero' || i, 'Blob', CAST('blob' || i || "
+         "char(0) || replace(hex(zeroblob(40)), '00', 'zq ') AS BLOB) FROM n;",
+         {"blob1000", "blob11*", "zq", "*zq*", "Zero1199"}},
+    };
     const std::string firstPage = "SELECT group_concat(rootpage) FROM sqlite_master WHERE name IN "
                                   "('QX4_SearchCallers_content', 'QX4_SearchNames_content')";
-    const std::string pages = Column(firstPage).at(0);
-    for (int pass = 0; pass < 2; ++pass) {
-        clock.PastTheNextCheck();
-        EXPECT_LT(CatchUpSearchIndex(store), 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovableClock clock;
+        StartWith(50, clock);
+        ASSERT_TRUE(Sql().Execute(c.rows)) << Sql().LastError();
+        CatchUpSearchIndex(store);
+        const std::string pages = Column(firstPage).at(0);
+        for (int open = 0; open < 3; ++open) {
+            store.Close();
+            ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened);
+            store.SetSearchUpkeepBudget(clock.Budget());
+            clock.PastTheNextCheck();
+            EXPECT_LT(CatchUpSearchIndex(store), 50);
+            EXPECT_EQ(Column(firstPage).at(0), pages) << "an index was made anew at open " << open;
+        }
+        ExpectSameAsRows(c.searches);
     }
-    EXPECT_EQ(Column(firstPage).at(0), pages) << "an index was made anew";
-    ExpectSameAsRows({"NoNumber", "0309*", "topic*"});
 }
 
 // Blocks of a full-text table zeroed by another program: the engine reads
