@@ -123,6 +123,11 @@ public:
     // the index: the file is damaged (DamageReport() says how).
     bool FoundDamagedTables() const { return !m_damageReport.empty(); }
     const std::string& DamageReport() const { return m_damageReport; }
+    // A damaged table was taken out by its row of the schema: its pages are
+    // left unused, which the engine's integrity check reports, until the file
+    // is compacted.
+    bool LeftPagesUnused() const { return m_pagesLeftUnused; }
+    void PagesCompacted() { m_pagesLeftUnused = false; }
 
 private:
     class Work;
@@ -173,7 +178,7 @@ private:
     int m_countedTable = -1; // the kind whose counts are being compared; -1: none
     std::int64_t m_countFrom = 0;
     std::int64_t m_pieceRows = kFewestCheckedRows; // of the next piece: follows the pace of the last
-    std::int64_t m_checkPass = 0; // each pass probes the index at other places
+    std::int64_t m_checkPass = 0;                  // each pass probes the index at other places
     bool m_discarding = false;
     bool m_discardFailed = false; // a discarded table is damaged: left as it is
     std::chrono::steady_clock::time_point m_lastCountCheck;
@@ -184,6 +189,7 @@ private:
     std::set<std::string> m_unreadableParts; // of full-text tables that cannot be opened
     int m_failureCode = 0;
     std::string m_damageReport;
+    bool m_pagesLeftUnused = false;
 };
 
 // The set of tables can narrow a search: they are there and filled, and the

@@ -115,7 +115,7 @@ protected:
     void ExpectSameAsRows(const std::vector<std::string>& searches)
     {
         CallerDbStore plain;
-        ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened);
+        ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened) << plain.GetLastError();
         plain.IgnoreSearchIndex();
         for (const std::string& search : searches)
             EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
@@ -929,11 +929,15 @@ TEST_F(SearchUpkeep, AnIndexFoundWrongIsNotSearchedWhileItWaitsToBeMadeAnew)
 }
 
 // Pages of a full-text table overwritten: the engine cannot open it, which
-// fails whatever names it. The index is made anew all the same, in a few
-// steps, and a failed attempt is not tried again before its pause.
+// fails whatever names it, or meets them as it reads or drops its own tables
+// (an engine may read a table's pages only once it drops it). The index is
+// made anew all the same, in a few steps, and a failed attempt is not tried
+// again before its pause. The damaged pages, taken out with their table's row
+// of the schema, are given back by compacting the file once no other
+// connection has it open: then the engine's integrity check passes.
 TEST_F(SearchUpkeep, AFullTextTableWithOverwrittenPagesIsMadeAnew)
 {
-    for (const char* table : {"QX4_SearchCallers_data", "QX4_SearchNames_data"}) {
+    for (const char* table : {"QX4_SearchCallers_data", "QX4_SearchNames_data", "QX4_SearchNames_content"}) {
         SCOPED_TRACE(table);
         store.Close();
         sql.Close();
@@ -966,6 +970,14 @@ TEST_F(SearchUpkeep, AFullTextTableWithOverwrittenPagesIsMadeAnew)
         EXPECT_EQ(Rows("QX4_SearchCallers"), 3000);
         EXPECT_EQ(Rows("QX4_SearchNames"), 3000);
         ExpectSameAsRows({"Caller2999", "*aller15", "030129*"});
+        CatchUpSearchIndex(store);
+        const std::string version = Column("PRAGMA data_version").at(0);
+        EXPECT_FALSE(store.MaintainSearchIndex());
+        EXPECT_EQ(Column("PRAGMA data_version").at(0), version) << "compacted while another connection had the file";
+        sql.Close();
+        EXPECT_FALSE(store.MaintainSearchIndex());
+        EXPECT_THAT(Column("PRAGMA integrity_check"), ElementsAre("ok"));
+        ExpectSameAsRows({"Caller2999", "*aller15"});
     }
 }
 
