@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -88,7 +89,12 @@ void ProbeFunction(sqlite3_context* context, int count, sqlite3_value** values)
         if (sqlite3_value_type(value) == SQLITE_NULL)
             continue;
         const auto* text = static_cast<const unsigned char*>(sqlite3_value_blob(value));
-        const auto size = static_cast<std::size_t>(sqlite3_value_bytes(value));
+        // Only the bytes before a zero byte: some engines' tokenizers end a
+        // value there, even a blob's, while the full-text table's own copy
+        // keeps what follows. What the index may not hold is not probed.
+        const std::string_view bytes(reinterpret_cast<const char*>(text),
+                                     text == nullptr ? 0 : static_cast<std::size_t>(sqlite3_value_bytes(value)));
+        const std::size_t size = std::min(bytes.find('\0'), bytes.size());
         if (size < 3)
             continue;
         // The first run of three plain characters from the chosen place on.

@@ -37,6 +37,18 @@ bool RecordPart(SqliteStatement& owner, std::int64_t part, std::int64_t id, std:
         .Run();
 }
 
+// A character's bytes are at most four: a continuation byte has its first
+// byte at most three back. The place backed off to a first byte from at, or at
+// itself when no first byte lies within reach.
+std::size_t CharacterStart(std::string_view bytes, std::size_t at)
+{
+    for (std::size_t back = 0; back <= 3 && back <= at; ++back) {
+        if (!IsContinuation(bytes[at - back]))
+            return at - back;
+    }
+    return at;
+}
+
 // The callers' ids, from ?1 to ?2 or (without a last) every one from ?1 on.
 std::string IdRange(bool bounded)
 {
@@ -67,6 +79,20 @@ private:
 };
 
 } // namespace
+
+LongPartCut CutLongPart(std::string_view bytes)
+{
+    const auto partBytes = static_cast<std::size_t>(kLongPartBytes);
+    if (bytes.size() <= partBytes)
+        return {bytes.size(), bytes.size(), true};
+    // bytes[partBytes] is the first byte beyond the part.
+    LongPartCut cut;
+    cut.end = CharacterStart(bytes, partBytes);
+    // The next part starts back by the overlap: end is at least partBytes - 3,
+    // far beyond the overlap, so the cut always moves forward.
+    cut.next = CharacterStart(bytes, cut.end - static_cast<std::size_t>(kLongPartOverlap));
+    return cut;
+}
 
 std::vector<SchemaObject> LongPartsObjects(const SearchIndexForm& form)
 {
@@ -261,14 +287,9 @@ bool SearchIndexUpkeep::IndexLongPart(Work& work)
         part.assign(static_cast<std::size_t>(read), '\0');
         if (!blob.Read(part, at))
             return Failed();
-        last = at + read >= size && read <= kLongPartBytes;
-        std::size_t end = part.size();
-        if (!last) {
-            end = static_cast<std::size_t>(kLongPartBytes);
-            while (end > 0 && IsContinuation(part[end]))
-                --end;
-        }
-        part.resize(end);
+        const LongPartCut cut = CutLongPart(part);
+        last = cut.last;
+        part.resize(cut.end);
         // A zero byte ends the text for the engine's text functions, not for
         // a search that reads the row.
         if (part.find('\0') != std::string::npos)
@@ -277,14 +298,8 @@ bool SearchIndexUpkeep::IndexLongPart(Work& work)
         owner.Reset();
         if (!insert.Bind(1, std::string_view(part)).Run() || !RecordPart(owner, m_db.LastInsertId(), id, at, part))
             return Failed();
-        work.Add(1, kPartCost * static_cast<std::int64_t>(end));
-        if (!last) {
-            // The next part starts back by the overlap, on a character's first byte.
-            std::size_t again = end - static_cast<std::size_t>(kLongPartOverlap);
-            while (again > 0 && IsContinuation(part[again]))
-                --again;
-            at += static_cast<std::int64_t>(again);
-        }
+        work.Add(1, kPartCost * static_cast<std::int64_t>(cut.end));
+        at += last ? 0 : static_cast<std::int64_t>(cut.next);
     }
     return done.Bind(2, last ? -1 : at).Run() || Failed();
 }

@@ -39,6 +39,21 @@ inline constexpr std::int64_t kLongPartOverlap = 4096;
 static_assert(kLongPartOverlap > static_cast<std::int64_t>(4 * kMaxSearchWordCharacters));
 static_assert(kLongPartBytes > 2 * kLongPartOverlap);
 
+// Where a part cut from a topic ends and the next one starts, both counted from
+// the part's start. The cut falls on a character's first byte where the bytes
+// are UTF-8; bytes that are none (a blob, a run of continuation bytes) are cut
+// where they lie, so that each part moves the cut forward whatever the topic
+// holds.
+struct LongPartCut {
+    std::size_t end = 0;
+    std::size_t next = 0; // the topic's end for its last part
+    bool last = false;
+};
+// bytes: the topic from the part's start on, kLongPartBytes + 1 of them (the
+// one beyond the part tells whether its end cuts a character) or the rest of
+// the topic when that is fewer: then the part is its last.
+LongPartCut CutLongPart(std::string_view bytes);
+
 // The objects of the parts, for a set that keeps them (form.longParts).
 std::vector<SchemaObject> LongPartsObjects(const SearchIndexForm& form);
 

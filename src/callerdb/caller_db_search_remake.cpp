@@ -190,6 +190,7 @@ bool SearchIndexUpkeep::Remake()
     if (!AccountForSchemaChanges(before, true) || !transaction.Commit())
         return Failed();
     m_remake = false;
+    m_pagesLeftUnused = m_pagesLeftUnused || !m_unreadableParts.empty();
     m_unreadableParts.clear();
     m_remakePause = {};
     m_schemaVersion = SchemaVersion();

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -231,7 +232,27 @@ bool CallerDbStore::MaintainSearchIndex(const std::function<bool()>& stop)
             return false;
         }
     }
+    if (!more)
+        CompactLeftPages();
     return more;
+}
+
+void CallerDbStore::CompactLeftPages()
+{
+    // The pages a repair left unused are given back by compacting the file,
+    // which rewrites it whole and holds its write lock meanwhile: only while
+    // no other station has the file open, once the index is caught up. The
+    // checkpoints' connection is one of the file's; the next checkpoint opens
+    // it again.
+    const std::array<caller_db_search_index::SearchIndexUpkeep*, 3> upkeeps = {&m_searchUpkeep, &m_wordUpkeep,
+                                                                               &m_partsUpkeep};
+    if (std::none_of(upkeeps.begin(), upkeeps.end(), [](const auto* upkeep) { return upkeep->LeftPagesUnused(); }))
+        return;
+    m_checkpointer.Stop();
+    if (!m_db.CompactIfAlone())
+        return;
+    for (caller_db_search_index::SearchIndexUpkeep* upkeep : upkeeps)
+        upkeep->PagesCompacted();
 }
 
 bool CallerDbStore::CheckpointAfterUpkeep()

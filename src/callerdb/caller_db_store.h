@@ -208,6 +208,9 @@ private:
     // The phone-book search, through the search index or reading every row.
     bool SearchCallers(std::string_view text, bool includeOrdinary, bool includeHd, const CallerDbNumberTypes* types,
                        std::list<CCallerInfo>& results, bool indexReady);
+    // Compacts the file once the search index's upkeep left pages unused and
+    // no other station has the file open.
+    void CompactLeftPages();
     bool RunSearch(const std::string& sql, const std::vector<std::string>& parameters, bool includeOrdinary,
                    bool includeHd, const CallerDbNumberTypes* types, std::list<CCallerInfo>& results, int& rows);
 

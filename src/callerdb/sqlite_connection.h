@@ -89,6 +89,11 @@ public:
     // A passive checkpoint: it takes no write lock and waits for nobody, and
     // so leaves the file to other stations' writers. True when it ran.
     bool CheckpointPassively();
+    // Compacts the file (VACUUM), which rewrites it whole under its write
+    // lock, when no other connection of any process has it open; true when
+    // it ran. Every connection that has read a file in WAL mode holds a shared
+    // lock on it until it closes.
+    bool CompactIfAlone();
 
 private:
     friend class SqliteHeldCheckpoints;

@@ -124,9 +124,13 @@ TEST_F(LongTopicParts, WordsThePartsDoNotHoldLeaveTheTopicUnread)
     }
 }
 
+// Each case takes a caller whose parts were in and makes it one the parts
+// cannot decide: its parts go, and it stays a candidate of every search,
+// words with wildcards too. Another caller's parts stay in beside it.
 TEST_F(LongTopicParts, CallersThePartsCannotDecideStayCandidates)
 {
     const std::string topic = TopicWith({{kTopicBytes - 20, " farword "}});
+    WriteTopic(101, TopicWith({{kTopicBytes / 2, " besideword "}}));
     struct Case {
         const char* what;
         std::string topic;
@@ -139,14 +143,54 @@ TEST_F(LongTopicParts, CallersThePartsCannotDecideStayCandidates)
         {"a zero byte in the topic", withZero, "0309"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteTopic(100, topic);
+        CatchUpSearchIndex(store);
+        ASSERT_EQ(Rows("QX4_SearchLongParted WHERE NextByte < 0"), 2);
+        const std::int64_t partsOfBoth = Rows("QX4_SearchLongParts");
         WriteTopic(100, c.topic, c.number);
         CatchUpSearchIndex(store);
-        EXPECT_EQ(Rows("QX4_SearchLongParted"), 0) << c.what;
-        EXPECT_TRUE(ReadsTheTopic("nowhere")) << c.what;
-        ExpectSameAsRows("farword");
-        ExpectSameAsRows("nowhere");
+        EXPECT_EQ(Rows("QX4_SearchLongParted WHERE Id = 100"), 0);
+        EXPECT_EQ(Rows("QX4_SearchLongPartsOf WHERE Id = 100"), 0);
+        EXPECT_LT(Rows("QX4_SearchLongParts"), partsOfBoth);
+        EXPECT_GT(Rows("QX4_SearchLongParts"), 0);
+        EXPECT_EQ(Rows("QX4_SearchLongPartsOf"), Rows("QX4_SearchLongParts"));
+        for (const char* search : {"nowhere", "now*ere", "n?where", "*owher*", "farword", "far*ord", "f?rword",
+                                   "*arwor*", "besideword", "be*deword"}) {
+            EXPECT_TRUE(ReadsTheTopic(search)) << search;
+            ExpectSameAsRows(search);
+        }
     }
-    EXPECT_EQ(Rows("QX4_SearchLongPartsOf"), Rows("QX4_SearchLongParts"));
+}
+
+// A blob another program stored, with a run of bytes in 0x80-0xBF longer
+// than a part (continuation bytes without a first byte): the cut moves on
+// through it, in about as many parts as its size needs, and the upkeep ends.
+TEST_F(LongTopicParts, ARunOfContinuationBytesIsCutInFewPartsAndTheUpkeepEnds)
+{
+    constexpr std::size_t kBlobBytes = 100 << 10;
+    // Far more steps than cutting a blob of this size takes.
+    constexpr int kMostSteps = 100;
+    for (const std::size_t runFrom : {std::size_t{30000}, std::size_t{0}}) {
+        std::string topic = runFrom > 0 ? " headword " : "";
+        while (topic.size() < runFrom)
+            topic += "ab";
+        topic.resize(runFrom);
+        topic.append(kBlobBytes - runFrom - 10, '\xA5');
+        topic += " tailword ";
+        SqliteStatement write = Sql().Prepare("INSERT OR REPLACE INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, "
+                                              "Thema) VALUES (100, '0309', 'Long', 'Topic', CAST(? AS BLOB))");
+        ASSERT_TRUE(write.Bind(1, std::string_view(topic)).Run()) << Sql().LastError();
+        int steps = 1;
+        while (store.MaintainSearchIndex() && steps < kMostSteps)
+            ++steps;
+        EXPECT_LT(steps, kMostSteps) << runFrom;
+        EXPECT_EQ(Rows("QX4_SearchLongParted WHERE NextByte < 0"), 1) << runFrom;
+        EXPECT_LE(Rows("QX4_SearchLongParts"), kBlobBytes / (kLongPartBytes - kLongPartOverlap) + 1) << runFrom;
+        EXPECT_THAT(Found(store, "tailword"), ElementsAre("Long,Topic")) << runFrom;
+        for (const char* search : {"headword", "tailword", "*ailwor*", "nowhere", "ab?b", "Caller7"})
+            ExpectSameAsRows(search);
+    }
 }
 
 TEST_F(LongTopicParts, ACallerBeingCutOrChangedIsACandidateUntilItsPartsAreIn)

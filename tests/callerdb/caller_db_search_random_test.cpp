@@ -203,6 +203,7 @@ TEST_F(CallerDbFixture, RandomSearchesFindWhatReadingEveryRowFinds)
     constexpr int kSearchesPerPhase = 300;
     const char* chosen = std::getenv("QX4_SEARCH_SEED");
     const unsigned seed = chosen != nullptr ? static_cast<unsigned>(std::strtoul(chosen, nullptr, 10)) : 20261215u;
+    SCOPED_TRACE(platform::Format("seed %u (QX4_SEARCH_SEED)", seed));
     RandomSearch random(seed);
     for (int i = 0; i < kCallers; ++i) {
         CCallerInfo caller = random.Caller();
@@ -244,8 +245,11 @@ TEST_F(CallerDbFixture, RandomSearchesFindWhatReadingEveryRowFinds)
             }
         }
     };
-    // A name longer than the index keeps, and a text with a zero byte, which
-    // the index's texts end at while reading the row reads past it.
+    // A topic longer than the index keeps, whatever the seed made; a name
+    // longer than the index keeps, and a text with a zero byte, which the
+    // index's texts end at while reading the row reads past it.
+    SqliteStatement longTopic = other.Prepare("UPDATE QX4_Anrufer SET Thema = ?1 WHERE AnruferID = ?2");
+    ASSERT_TRUE(longTopic.Bind(1, random.LongTopic()).Bind(2, 2 + random.Below(kCallers)).Run()) << other.LastError();
     ASSERT_TRUE(Sql().Execute("UPDATE QX4_Anrufer SET Name = Name || ' ' || substr(Thema, 1, 40000) WHERE "
                               "AnruferID = (SELECT MIN(AnruferID) FROM QX4_Anrufer WHERE length(Thema) > " +
                               std::to_string(caller_db_search_index::kIndexedChars) +

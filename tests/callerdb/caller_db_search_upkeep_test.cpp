@@ -102,7 +102,7 @@ protected:
     void ExpectSameAsRows(const std::vector<std::string>& searches)
     {
         CallerDbStore plain;
-        ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened);
+        ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened) << plain.GetLastError();
         plain.IgnoreSearchIndex();
         for (const std::string& search : searches)
             EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
@@ -890,26 +890,49 @@ TEST_F(SearchUpkeep, SchemaChangesThatLeaveTheIndexSoundRemakeNothing)
     }
 }
 
-// Callers and numbers without some of their texts agree with an index that
-// holds them: the check of the contents passes and makes nothing anew.
-TEST_F(SearchUpkeep, RowsWithoutTextsPassTheCheckOfTheContents)
+// Rows the index holds otherwise than they stand agree with it: callers and
+// numbers without some of their texts, and blobs with a zero byte in them
+// (the full-text table's copy keeps the bytes after it, which some engines'
+// tokenizers never reach: only what the index holds is probed). The check of
+// the contents passes at every open and makes nothing anew.
+TEST_F(SearchUpkeep, RowsWithoutTextsOrWithAZeroBytePassTheCheckOfTheContents)
 {
-    MovableClock clock;
-    StartWith(50, clock);
-    ASSERT_TRUE(Sql().Execute(
-        "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (900, NULL, 'NoNumber', 'A', "
-        "'topic'), (901, '0309', NULL, NULL, NULL), (902, NULL, NULL, NULL, NULL);"
-        "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) VALUES (NULL, 'Private', 900);"));
-    CatchUpSearchIndex(store);
+    struct Case {
+        const char* name;
+        const char* rows;
+        std::vector<std::string> searches;
+    };
+    const Case cases[] = {
+        {"without texts",
+         "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (900, NULL, 'NoNumber', 'A', "
+         "'topic'), (901, '0309', NULL, NULL, NULL), (902, NULL, NULL, NULL, NULL);"
+         "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) VALUES (NULL, 'Private', 900);",
+         {"NoNumber", "0309*", "topic*"}},
+        {"200 blobs with a zero byte",
+         "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 1199) INSERT INTO QX4_Anrufer "
+         "(AnruferID, Telefon, Name, Vorname, Thema) SELECT i, '0302' || i, 'Zero' || i, 'Blob', CAST('blob' || i || "
+         "char(0) || replace(hex(zeroblob(40)), '00', 'zq ') AS BLOB) FROM n;",
+         {"blob1000", "blob11*", "zq", "*zq*", "Zero1199"}},
+    };
     const std::string firstPage = "SELECT group_concat(rootpage) FROM sqlite_master WHERE name IN "
                                   "('QX4_SearchCallers_content', 'QX4_SearchNames_content')";
-    const std::string pages = Column(firstPage).at(0);
-    for (int pass = 0; pass < 2; ++pass) {
-        clock.PastTheNextCheck();
-        EXPECT_LT(CatchUpSearchIndex(store), 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovableClock clock;
+        StartWith(50, clock);
+        ASSERT_TRUE(Sql().Execute(c.rows)) << Sql().LastError();
+        CatchUpSearchIndex(store);
+        const std::string pages = Column(firstPage).at(0);
+        for (int open = 0; open < 3; ++open) {
+            store.Close();
+            ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened);
+            store.SetSearchUpkeepBudget(clock.Budget());
+            clock.PastTheNextCheck();
+            EXPECT_LT(CatchUpSearchIndex(store), 50);
+            EXPECT_EQ(Column(firstPage).at(0), pages) << "an index was made anew at open " << open;
+        }
+        ExpectSameAsRows(c.searches);
     }
-    EXPECT_EQ(Column(firstPage).at(0), pages) << "an index was made anew";
-    ExpectSameAsRows({"NoNumber", "0309*", "topic*"});
 }
 
 // Blocks of a full-text table zeroed by another program: the engine reads
@@ -980,11 +1003,15 @@ TEST_F(SearchUpkeep, AnIndexFoundWrongIsNotSearchedWhileItWaitsToBeMadeAnew)
 }
 
 // Pages of a full-text table overwritten: the engine cannot open it, which
-// fails whatever names it. The index is made anew all the same, in a few
-// steps, and a failed attempt is not tried again before its pause.
+// fails whatever names it, or meets them as it reads or drops its own tables
+// (an engine may read a table's pages only once it drops it). The index is
+// made anew all the same, in a few steps, and a failed attempt is not tried
+// again before its pause. The damaged pages, taken out with their table's row
+// of the schema, are given back by compacting the file once no other
+// connection has it open: then the engine's integrity check passes.
 TEST_F(SearchUpkeep, AFullTextTableWithOverwrittenPagesIsMadeAnew)
 {
-    for (const char* table : {"QX4_SearchCallers_data", "QX4_SearchNames_data"}) {
+    for (const char* table : {"QX4_SearchCallers_data", "QX4_SearchNames_data", "QX4_SearchNames_content"}) {
         SCOPED_TRACE(table);
         store.Close();
         sql.Close();
@@ -1017,6 +1044,14 @@ TEST_F(SearchUpkeep, AFullTextTableWithOverwrittenPagesIsMadeAnew)
         EXPECT_EQ(Rows("QX4_SearchCallers"), 3000);
         EXPECT_EQ(Rows("QX4_SearchNames"), 3000);
         ExpectSameAsRows({"Caller2999", "*aller15", "030129*"});
+        CatchUpSearchIndex(store);
+        const std::string version = Column("PRAGMA data_version").at(0);
+        EXPECT_FALSE(store.MaintainSearchIndex());
+        EXPECT_EQ(Column("PRAGMA data_version").at(0), version) << "compacted while another connection had the file";
+        sql.Close();
+        EXPECT_FALSE(store.MaintainSearchIndex());
+        EXPECT_THAT(Column("PRAGMA integrity_check"), ElementsAre("ok"));
+        ExpectSameAsRows({"Caller2999", "*aller15"});
     }
 }
 
