@@ -11,7 +11,8 @@
 // lists the callers being cut (NextByte: where the next part starts, -1 once
 // every part is in). A caller whose parts are all in is a candidate only of
 // the searches whose topic word its parts may hold, where the parts can
-// decide that. A caller whose number is longer than the index keeps, or whose
+// decide that, and the search then reads those parts, not the topic
+// (TopicWordsOnParts). A caller whose number is longer than the index keeps, or whose
 // topic holds a zero byte, is never cut and stays a candidate of every
 // search, as do the callers still being cut.
 #include "callerdb/caller_db_search_upkeep_parts.h"

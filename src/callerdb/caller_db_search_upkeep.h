@@ -37,6 +37,8 @@
 // page of it while the write lock is held): the old tables are renamed
 // QX4_SearchDiscarded<n> and emptied step by step once the new ones are
 // filled.
+#include "callerdb/search_words.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -173,7 +175,7 @@ private:
     int m_countedTable = -1; // the kind whose counts are being compared; -1: none
     std::int64_t m_countFrom = 0;
     std::int64_t m_pieceRows = kFewestCheckedRows; // of the next piece: follows the pace of the last
-    std::int64_t m_checkPass = 0; // each pass probes the index at other places
+    std::int64_t m_checkPass = 0;                  // each pass probes the index at other places
     bool m_discarding = false;
     bool m_discardFailed = false; // a discarded table is damaged: left as it is
     std::chrono::steady_clock::time_point m_lastCountCheck;
@@ -200,5 +202,12 @@ bool IsReady(SqliteConnection& db, SearchIndex which);
 // callerLongTexts false: only the long numbers are among them.
 std::string WithNotedChanges(const std::string& candidatesSql, SearchIndex which, bool longTexts = true,
                              const std::string& partsQuery = {}, bool callerLongTexts = true);
+
+// The topic words' condition on the caller row "a" (SearchClauses::topics
+// and its parameters) for a search through the parts: a caller whose parts
+// are all in, with no change noted since, is tested on those of its parts
+// that may hold a word the parts can decide, one by one in the topic's order
+// until one does; its topic is read only for the words they cannot decide.
+SearchClauses TopicWordsOnParts(const SearchClauses& clauses);
 
 } // namespace caller_db_search_index
