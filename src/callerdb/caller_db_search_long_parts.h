@@ -33,6 +33,11 @@ inline constexpr std::int64_t kLongPartBytes = 64 << 10;
 inline constexpr std::int64_t kLongPartOverlap = 4096;
 static_assert(kLongPartOverlap > static_cast<std::int64_t>(4 * kMaxSearchWordCharacters));
 static_assert(kLongPartBytes > 2 * kLongPartOverlap);
+// A search that reads the parts finds a match in one that holds it with the
+// separator after it and the three bytes before it, which tell where its
+// characters start (TopicPartHasWord): a word's bytes match one byte each of
+// the topic, a "?" up to four.
+static_assert(kLongPartOverlap > static_cast<std::int64_t>(3 + kMaxSearchWordBytes + 3 * kMaxSearchWordCharacters + 1));
 
 // The objects of the parts, for a set that keeps them (form.longParts).
 std::vector<SchemaObject> LongPartsObjects(const SearchIndexForm& form);

@@ -66,7 +66,9 @@ bool SearchListsEveryone(std::string_view text);
 
 // The word stands in the topic as a whole word: bounded by the topic's ends or
 // by a line feed, a carriage return, a blank, a comma or an apostrophe. ASCII
-// letters compare without regard to case; "*" and "?" are wildcards.
+// letters compare without regard to case; "*" and "?" are wildcards, "?" one
+// character: a byte of 0xC0 or above with the continuation bytes after it (at
+// most three), or any other byte.
 bool TopicHasWord(std::string_view topic, std::string_view word);
 
 // The same for a word without "*" between its characters (any other is

@@ -56,6 +56,11 @@ TEST(SearchWords, TopicWordsMatchWholeWordsWithWildcards)
         {"Herr Müller", "m??ller", false},
         {"Herr Müller", "*?ller", true},
         {"Herr Müller", "mü*", true},
+        // A character is at most four bytes; a continuation byte no lead
+        // byte takes is one of its own.
+        {"x\xC3\xA5\xA5\xA5\xA5y", "x??y", true},
+        {"x\xC3\xA5\xA5\xA5\xA5y", "x?y", false},
+        {"a\xA5", "??", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TopicHasWord(c.topic, c.word), c.found) << c.topic << " / " << c.word;
