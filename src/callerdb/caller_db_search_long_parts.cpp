@@ -202,10 +202,16 @@ SearchClauses TopicWordsOnParts(const SearchClauses& clauses)
                                          parted, onParts));
         words.insert(words.end(), {std::move(query), word, word});
     }
-    tests.insert(tests.end(), undecided.size(), "qx4_topic_word(a.Thema, ?)");
+    // CASE keeps that order: an engine may test the right side of an AND
+    // first when the left one holds a subquery.
+    const std::string decided = JoinConditions(tests, " AND ");
+    const std::string others =
+        JoinConditions(std::vector<std::string>(undecided.size(), "qx4_topic_word(a.Thema, ?)"), " AND ");
     words.insert(words.end(), undecided.begin(), undecided.end());
     SearchClauses withParts = clauses;
-    withParts.topics = JoinConditions(tests, " AND ");
+    withParts.topics = decided.empty()  ? others
+                       : others.empty() ? decided
+                                        : "CASE WHEN " + decided + " THEN " + others + " ELSE 0 END";
     withParts.topicWords = std::move(words);
     return withParts;
 }
