@@ -5,7 +5,8 @@
 // searches that realistic names and topics (among them 1,000 of 20,000
 // characters) do not narrow down, each listing the capped rows (bound 50 ms
 // each), one upkeep step of the search index that meets a topic of 50 MB
-// (bound 200 ms), searches beside such a topic (bound 50 ms), the writes of
+// (bound 200 ms), searches beside such a topic, also of prose on the caller who
+// sorts first among the 1,000,000 (bound 50 ms), the writes of
 // another station while the index is made anew, the longest step of the check
 // of the index against the tables (bound 100 ms), and call-history rows written per
 // second (each one its own transaction, synced to disk). SQLite's own point
@@ -641,6 +642,83 @@ void BM_HistoryWrites(benchmark::State& state)
     state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HistoryWrites)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Prose of a listener's long letters, none of whose words the searches below
+// look for, though it holds many of their letters in a row.
+constexpr const char* kLetterSentences[] = {
+    "Liebe Redaktion, ich höre Ihre Sendung jeden Morgen beim Frühstück und möchte heute etwas loswerden.",
+    "Seit Jahren wohne ich am Stadtrand, und jeden Tag fahre ich mit dem Bus zur Arbeit in die Innenstadt.",
+    "Die Brücke am Fluss wird schon wieder gesperrt, und niemand sagt uns, wie lange das dauern soll.",
+    "Meine Nachbarin backt jeden Sonntag Kuchen und bringt uns immer ein Stück davon vorbei.",
+    "Gestern Abend lief ein Lied, das ich seit meiner Jugend nicht mehr gehört habe, und ich musste weinen.",
+    "Dear presenters, I have been listening since the station started and I still enjoy every morning show.",
+    "The roadworks near the old market have been going on for months and the noise is unbearable.",
+    "My grandson plays the trumpet in the school orchestra and they would love to be on air one day.",
+};
+
+// Searches of the 1,000,000 callers after another program gave a caller who
+// sorts first by name a topic of 50 MB of prose (its parts indexed): a name,
+// a topic word and "*mann", none of them in the long topic, each listing the
+// capped rows. Each iteration runs the three; its time is the slowest of them
+// (bound 50 ms).
+void BM_SearchesBesideA50MBProseTopicFirstByName(benchmark::State& state)
+{
+    constexpr int kLongCaller = kCallers + 2;
+    CallerDbStore* store = Database().Store();
+    SqliteConnection other;
+    if (store == nullptr || !other.Open(Database().File().string(), false)) {
+        state.SkipWithError("the database could not be made");
+        return;
+    }
+    SqliteStatement present =
+        other.Prepare("SELECT COUNT(*) FROM QX4_Anrufer WHERE AnruferID = " + std::to_string(kLongCaller));
+    const bool written = present.Step() && present.Int(0) == 1;
+    present = SqliteStatement();
+    if (!written &&
+        !other.Execute("INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (" +
+                       std::to_string(kLongCaller) +
+                       ", '0301', 'Abendroth', 'Anna', substr(replace(hex(zeroblob(70000)), '00', (SELECT "
+                       "group_concat(value, ' ') FROM json_each('" +
+                       JsonList(kLetterSentences) +
+                       "'))), 1, 50000000)); INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) VALUES "
+                       "('0301', 'Private', " +
+                       std::to_string(kLongCaller) + ");")) {
+        state.SkipWithError("the long topic could not be written");
+        return;
+    }
+    other.Close();
+    const auto cutting = std::chrono::steady_clock::now();
+    int steps = 0;
+    while (store->MaintainSearchIndex())
+        ++steps;
+    if (!written)
+        std::fprintf(stderr, "the 50 MB topic indexed in %d steps, %.1f s\n", steps, SecondsSince(cutting));
+    static const char* const kSearches[] = {"Müller", "über", "*mann"};
+    constexpr auto kCap = static_cast<std::size_t>(CallerDbStore::kSearchLimit);
+    NoNumberTypes types;
+    std::vector<double> longest(std::size(kSearches), 0.0);
+    for (auto _ : state) {
+        double slowest = 0;
+        for (std::size_t i = 0; i < std::size(kSearches); ++i) {
+            std::list<CCallerInfo> results;
+            const auto start = std::chrono::steady_clock::now();
+            if (!store->SearchPhoneBook(kSearches[i], true, false, &types, results) || results.size() < kCap ||
+                results.size() > kCap + 1 || results.front().m_name == "Abendroth") {
+                state.SkipWithError("the search did not list the callers it should");
+                return;
+            }
+            const double seconds = SecondsSince(start);
+            longest[i] = std::max(longest[i], seconds);
+            slowest = std::max(slowest, seconds);
+        }
+        state.SetIterationTime(slowest);
+    }
+    state.counters["name_longest_ms"] = longest[0] * 1000;
+    state.counters["word_longest_ms"] = longest[1] * 1000;
+    state.counters["mann_longest_ms"] = longest[2] * 1000;
+    state.counters["bound_us"] = 50000;
+}
+BENCHMARK(BM_SearchesBesideA50MBProseTopicFirstByName)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 // ---- the same on an SQL server ----
 

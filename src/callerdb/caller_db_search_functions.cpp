@@ -7,26 +7,38 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace {
 
+// The bytes of a text (or blob) value; none for NULL.
+std::optional<std::string_view> TextOf(sqlite3_value* value)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    if (text == nullptr)
+        return std::nullopt;
+    return std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(value)));
+}
+
 // A word is cut off by the topic's ends or by a line break, a blank, a comma
 // or an apostrophe; letters compare without regard to ASCII case.
 void TopicWordFunction(sqlite3_context* context, int count, sqlite3_value** values)
 {
-    if (count != 2 || sqlite3_value_type(values[0]) == SQLITE_NULL) {
-        sqlite3_result_int(context, 0);
-        return;
-    }
-    const auto* topic = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
-    const auto* word = reinterpret_cast<const char*>(sqlite3_value_text(values[1]));
-    const int topicSize = sqlite3_value_bytes(values[0]);
-    const int wordSize = sqlite3_value_bytes(values[1]);
-    sqlite3_result_int(context, topic != nullptr && word != nullptr &&
-                                    TopicHasWord(std::string_view(topic, static_cast<std::size_t>(topicSize)),
-                                                 std::string_view(word, static_cast<std::size_t>(wordSize))));
+    const std::optional<std::string_view> topic = count == 2 ? TextOf(values[0]) : std::nullopt;
+    const std::optional<std::string_view> word = topic ? TextOf(values[1]) : std::nullopt;
+    sqlite3_result_int(context, word && TopicHasWord(*topic, *word));
+}
+
+// qx4_part_word(part, word, starts topic, ends topic): the word in a part of
+// a long topic (TopicPartHasWord).
+void PartWordFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    const std::optional<std::string_view> part = count == 4 ? TextOf(values[0]) : std::nullopt;
+    const std::optional<std::string_view> word = part ? TextOf(values[1]) : std::nullopt;
+    sqlite3_result_int(context, word && TopicPartHasWord(*part, *word, sqlite3_value_int(values[2]) != 0,
+                                                         sqlite3_value_int(values[3]) != 0));
 }
 
 std::uint64_t Mixed(std::uint64_t value)
@@ -115,6 +127,8 @@ void ProbeFunction(sqlite3_context* context, int count, sqlite3_value** values)
 void RegisterSearchFunctions(sqlite3* db)
 {
     sqlite3_create_function(db, "qx4_topic_word", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &TopicWordFunction,
+                            nullptr, nullptr);
+    sqlite3_create_function(db, "qx4_part_word", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &PartWordFunction,
                             nullptr, nullptr);
     sqlite3_create_function(db, "qx4_index_checksum", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                             &ChecksumStep, &ChecksumFinal);

@@ -3,6 +3,8 @@
 // of the caller database:
 //   qx4_topic_word(topic, word): the word stands in the topic as a whole word
 //     (TopicHasWord, search_words.h).
+//   qx4_part_word(part, word, starts topic, ends topic): the same in a part of
+//     a long topic (TopicPartHasWord).
 // and those the search index's upkeep calls to compare the index with the rows:
 //   qx4_index_checksum(value, ...): an aggregate, the same number for the same
 //     rows of values in any order, another (almost surely) for any other.

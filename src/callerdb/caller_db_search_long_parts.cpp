@@ -209,6 +209,51 @@ std::string LongRowsTerm(const SearchIndexForm& form, int kind, const char* join
                             all, kParted, kPartsOf, kParts, kParts, quoted);
 }
 
+SearchClauses TopicWordsOnParts(const SearchClauses& clauses)
+{
+    const SearchIndexForm& form = FormOf(SearchIndex::TopicParts);
+    // The callers whose parts stand for their topics: all in, and no change
+    // noted since.
+    const std::string parted = platform::Format("SELECT Id FROM %s WHERE NextByte < 0 EXCEPT SELECT Id FROM %s WHERE "
+                                                "Kind = 0",
+                                                kParted, form.changes);
+    // Each part that may hold the word is read, in the topic's order (the
+    // index of the callers' parts lists them by id, which grows with it),
+    // until one does.
+    const std::string onParts = platform::Format(
+        "EXISTS (SELECT 1 FROM %s lp WHERE lp.Id = a.AnruferID AND CASE WHEN lp.Part IN (SELECT rowid FROM %s WHERE "
+        "%s MATCH ?) THEN qx4_part_word((SELECT Part FROM %s WHERE rowid = lp.Part), ?, lp.Part = (SELECT MIN(Part) "
+        "FROM %s WHERE Id = lp.Id), lp.Part = (SELECT MAX(Part) FROM %s WHERE Id = lp.Id)) END)",
+        kPartsOf, kParts, kParts, kParts, kPartsOf, kPartsOf);
+    // The words the parts decide come first: one they find nowhere ends the
+    // test before a topic is read for another.
+    std::vector<std::string> tests;
+    std::vector<std::string> words;
+    std::vector<std::string> undecided;
+    for (const std::string& word : clauses.topicWords) {
+        std::string query = LongPartsQuery(word);
+        if (query.empty()) {
+            undecided.push_back(word);
+            continue;
+        }
+        tests.push_back(platform::Format("CASE WHEN a.AnruferID IN (%s) THEN %s ELSE qx4_topic_word(a.Thema, ?) END",
+                                         parted, onParts));
+        words.insert(words.end(), {std::move(query), word, word});
+    }
+    // CASE keeps that order: an engine may test the right side of an AND
+    // first when the left one holds a subquery.
+    const std::string decided = JoinConditions(tests, " AND ");
+    const std::string others =
+        JoinConditions(std::vector<std::string>(undecided.size(), "qx4_topic_word(a.Thema, ?)"), " AND ");
+    words.insert(words.end(), undecided.begin(), undecided.end());
+    SearchClauses withParts = clauses;
+    withParts.topics = decided.empty()  ? others
+                       : others.empty() ? decided
+                                        : "CASE WHEN " + decided + " THEN " + others + " ELSE 0 END";
+    withParts.topicWords = std::move(words);
+    return withParts;
+}
+
 bool SearchIndexUpkeep::IndexLongPart(Work& work)
 {
     // The parts of forgotten callers go first, one a call.

@@ -13,7 +13,8 @@
 // of its bytes, so that the content check finds a topic another program
 // changed unnoted (caller_db_search_long_parts_check.cpp). A caller whose parts are all in is a candidate only of
 // the searches whose topic word its parts may hold, where the parts can
-// decide that. A caller whose number is longer than the index keeps, or whose
+// decide that, and the search then reads those parts, not the topic
+// (TopicWordsOnParts). A caller whose number is longer than the index keeps, or whose
 // topic holds a zero byte, is never cut and stays a candidate of every
 // search, as do the callers still being cut.
 #include "callerdb/caller_db_search_upkeep_parts.h"
@@ -38,6 +39,11 @@ inline constexpr std::int64_t kLongPartBytes = 64 << 10;
 inline constexpr std::int64_t kLongPartOverlap = 4096;
 static_assert(kLongPartOverlap > static_cast<std::int64_t>(4 * kMaxSearchWordCharacters));
 static_assert(kLongPartBytes > 2 * kLongPartOverlap);
+// A search that reads the parts finds a match in one that holds it with the
+// separator after it and the three bytes before it, which tell where its
+// characters start (TopicPartHasWord): a word's bytes match one byte each of
+// the topic, a "?" up to four.
+static_assert(kLongPartOverlap > static_cast<std::int64_t>(3 + kMaxSearchWordBytes + 3 * kMaxSearchWordCharacters + 1));
 
 // Where a part cut from a topic ends and the next one starts, both counted from
 // the part's start. The cut falls on a character's first byte where the bytes

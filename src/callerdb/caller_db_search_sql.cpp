@@ -86,9 +86,14 @@ SearchStatement EveryoneSearch(bool numberTable, const SearchTables& tables, int
     return {sql + Limit(rowLimit), {}, {}, {}};
 }
 
-SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>& words, const SearchClauses& clauses,
-                           bool numberTable, const ReadySets& ready, const SearchTables& tables, int rowLimit)
+SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>& words,
+                           const SearchClauses& wordClauses, bool numberTable, const ReadySets& ready,
+                           const SearchTables& tables, int rowLimit)
 {
+    // A long topic is read only as far as its parts may hold a word, on
+    // every way below.
+    const SearchClauses clauses =
+        ready.topicParts ? caller_db_search_index::TopicWordsOnParts(wordClauses) : wordClauses;
     const bool indexReady = ready.numbersAndTopics;
     const bool wordIndex = ready.namesAndLetters;
     using caller_db_search_index::SearchIndex;

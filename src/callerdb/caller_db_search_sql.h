@@ -41,7 +41,7 @@ SearchStatement EveryoneSearch(bool numberTable, const SearchTables& tables, int
 struct ReadySets {
     bool numbersAndTopics = false; // may narrow the rows read
     bool namesAndLetters = false;  // may narrow them too
-    bool topicParts = false;       // long topics are candidates only where their parts may hold a word
+    bool topicParts = false;       // long topics are candidates, and read, only where their parts may hold a word
 };
 
 // The search of the words and their clauses (search_words.h), through the

@@ -42,6 +42,8 @@
 // page of it while the write lock is held): the old tables are renamed
 // QX4_SearchDiscarded<n> and emptied step by step once the new ones are
 // filled.
+#include "callerdb/search_words.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -224,5 +226,12 @@ bool IsReady(SqliteConnection& db, SearchIndex which);
 // callerLongTexts false: only the long numbers are among them.
 std::string WithNotedChanges(const std::string& candidatesSql, SearchIndex which, bool longTexts = true,
                              const std::string& partsQuery = {}, bool callerLongTexts = true);
+
+// The topic words' condition on the caller row "a" (SearchClauses::topics
+// and its parameters) for a search through the parts: a caller whose parts
+// are all in, with no change noted since, is tested on those of its parts
+// that may hold a word the parts can decide, one by one in the topic's order
+// until one does; its topic is read only for the words they cannot decide.
+SearchClauses TopicWordsOnParts(const SearchClauses& clauses);
 
 } // namespace caller_db_search_index

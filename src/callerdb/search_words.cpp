@@ -4,8 +4,10 @@
 #include "unit/ascii_compare.h"
 #include "util/dial_string.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -25,22 +27,45 @@ char AsciiUpper(char c)
 
 constexpr std::size_t kNoMatch = std::string_view::npos;
 
-// "?" stands for one character, not one byte: a UTF-8 lead byte with the
-// continuation bytes that follow it.
+// "?" stands for one character, not one byte: a UTF-8 lead byte (0xC0 and
+// above) with the continuation bytes that follow it, at most three, as the
+// full-text tables read it; any other byte is a character of its own. A
+// character is found from at most three bytes before it, so a piece of a
+// topic decides what any of its matches far from its ends hold.
+constexpr std::size_t kMostContinuations = 3;
+
+bool IsLead(char c)
+{
+    return static_cast<unsigned char>(c) >= 0xC0;
+}
+
 std::size_t NextCharacter(std::string_view text, std::size_t at)
 {
+    const std::size_t end = std::min(text.size(), at + 1 + (IsLead(text[at]) ? kMostContinuations : 0));
     ++at;
-    while (at < text.size() && IsUtf8Continuation(text[at]))
+    while (at < end && IsUtf8Continuation(text[at]))
         ++at;
     return at;
 }
 
+// Where the character that ends at the position starts: the position is
+// where one starts.
 std::size_t PreviousCharacter(std::string_view text, std::size_t at)
 {
     --at;
-    while (at > 0 && IsUtf8Continuation(text[at]))
-        --at;
+    if (!IsUtf8Continuation(text[at]))
+        return at;
+    for (std::size_t back = 1; back <= kMostContinuations && back <= at; ++back) {
+        if (!IsUtf8Continuation(text[at - back]))
+            return IsLead(text[at - back]) ? at - back : at;
+    }
     return at;
+}
+
+// A character starts at the position (at least three bytes into the text).
+bool StartsCharacter(std::string_view text, std::size_t at)
+{
+    return at >= text.size() || PreviousCharacter(text, at + 1) == at;
 }
 
 bool SameLetter(char a, char b)
@@ -85,24 +110,33 @@ bool AnySeparatorFrom(std::string_view text, std::size_t at, Found found)
     return false;
 }
 
-// The same for every word start (the text's start, after each separator).
+// A topic, or a piece of one (a part of a long topic): where a word may
+// start at its start (the topic's start) and whether its end ends a word.
+struct Span {
+    std::string_view text;
+    std::optional<std::size_t> start; // a word start before any separator
+    bool endsWord = true;
+};
+
+// The same for every word start (the span's start, after each separator).
 template <typename Found>
-bool AnyWordStart(std::string_view text, Found found)
+bool AnyWordStart(const Span& span, Found found)
 {
-    return found(0) || AnySeparatorFrom(text, 0, [&](std::size_t separator) { return found(separator + 1); });
+    return (span.start && found(*span.start)) ||
+           AnySeparatorFrom(span.text, 0, [&](std::size_t separator) { return found(separator + 1); });
 }
 
 // The same for every word end from the position on (each separator, the
-// text's end).
+// span's end).
 template <typename Found>
-bool AnyWordEndFrom(std::string_view text, std::size_t at, Found found)
+bool AnyWordEndFrom(const Span& span, std::size_t at, Found found)
 {
-    return AnySeparatorFrom(text, at, found) || found(text.size());
+    return AnySeparatorFrom(span.text, at, found) || (span.endsWord && found(span.text.size()));
 }
 
-bool IsWordEnd(std::string_view text, std::size_t at)
+bool IsWordEnd(const Span& span, std::size_t at)
 {
-    return at == text.size() || IsTopicSeparator(text[at]);
+    return at == span.text.size() ? span.endsWord : IsTopicSeparator(span.text[at]);
 }
 
 // A piece of a word between two "*" (literal characters and "?") matched from
@@ -158,13 +192,14 @@ std::vector<std::string_view> SplitAtStars(std::string_view word)
 // is then also a match there, since an earlier end leaves the rest more room.
 // Only the last piece has to end at a word end. So the topic is read a few
 // times at most, not once for every pair of word boundaries.
-bool TopicHasWildcardWord(std::string_view topic, std::string_view word)
+bool SpanHasWildcardWord(const Span& span, std::string_view word)
 {
+    const std::string_view topic = span.text;
     const std::vector<std::string_view> pieces = SplitAtStars(word);
     std::size_t at = kNoMatch;
-    AnyWordStart(topic, [&](std::size_t start) {
+    AnyWordStart(span, [&](std::size_t start) {
         at = MatchPieceFrom(topic, start, pieces.front());
-        if (pieces.size() == 1 && at != kNoMatch && !IsWordEnd(topic, at))
+        if (pieces.size() == 1 && at != kNoMatch && !IsWordEnd(span, at))
             at = kNoMatch;
         return at != kNoMatch;
     });
@@ -181,9 +216,20 @@ bool TopicHasWildcardWord(std::string_view topic, std::string_view word)
             return false;
         at = end;
     }
-    return AnyWordEndFrom(topic, at, [&](std::size_t end) {
+    return AnyWordEndFrom(span, at, [&](std::size_t end) {
         const std::size_t start = MatchPieceUntil(topic, end, pieces.back());
         return start != kNoMatch && start >= at;
+    });
+}
+
+bool SpanHasWord(const Span& span, std::string_view word)
+{
+    if (HasSearchWildcard(word))
+        return SpanHasWildcardWord(span, word);
+    const std::string_view text = span.text;
+    return AnyWordStart(span, [&](std::size_t at) {
+        return at + word.size() <= text.size() && EqualsAsciiNoCase(text.substr(at, word.size()), word) &&
+               IsWordEnd(span, at + word.size());
     });
 }
 
@@ -270,12 +316,36 @@ bool TopicHasWord(std::string_view topic, std::string_view word)
 {
     if (word.empty())
         return topic.empty();
-    if (HasSearchWildcard(word))
-        return TopicHasWildcardWord(topic, word);
-    return AnyWordStart(topic, [&](std::size_t at) {
-        return at + word.size() <= topic.size() && EqualsAsciiNoCase(topic.substr(at, word.size()), word) &&
-               IsWordEnd(topic, at + word.size());
-    });
+    return SpanHasWord({topic, 0, true}, word);
+}
+
+bool TopicPartHasWord(std::string_view part, std::string_view word, bool startsTopic, bool endsTopic)
+{
+    // Stars at an end are one star there; the parts decide no other word.
+    const std::size_t first = word.find_first_not_of('*');
+    if (first == std::string_view::npos)
+        return false;
+    const std::size_t last = word.find_last_not_of('*');
+    const std::string_view inner = word.substr(first, last + 1 - first);
+    if (inner.find('*') != std::string_view::npos)
+        return false;
+    const std::size_t from = first > 0 ? first - 1 : first;
+    const std::size_t to = last + 1 < word.size() ? last + 2 : last + 1;
+    word = word.substr(from, to - from);
+    // A "*" at the word's start stands for the topic up to the match, one at
+    // its end for the rest: the part's ends then bound the word too. A part
+    // after the first begins with a few bytes of the part before, read only
+    // to tell where its characters start: a match that starts among them
+    // lies whole in the part before.
+    std::optional<std::size_t> start;
+    if (startsTopic) {
+        start = 0;
+    } else if (word.front() == '*') {
+        start = std::min(part.size(), kMostContinuations);
+        while (!StartsCharacter(part, *start))
+            ++*start;
+    }
+    return SpanHasWord({part, start, endsTopic || word.back() == '*'}, word);
 }
 
 bool IsSearchWordTooLong(std::string_view word)

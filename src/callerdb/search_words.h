@@ -66,5 +66,15 @@ bool SearchListsEveryone(std::string_view text);
 
 // The word stands in the topic as a whole word: bounded by the topic's ends or
 // by a line feed, a carriage return, a blank, a comma or an apostrophe. ASCII
-// letters compare without regard to case; "*" and "?" are wildcards.
+// letters compare without regard to case; "*" and "?" are wildcards, "?" one
+// character: a byte of 0xC0 or above with the continuation bytes after it (at
+// most three), or any other byte.
 bool TopicHasWord(std::string_view topic, std::string_view word);
+
+// The same for a word without "*" between its characters (any other is
+// never found there), in a part of a
+// long topic (caller_db_search_long_parts.h): a match found is one in the
+// topic, and every match in the topic is found in a part that holds it with
+// its bounds and the three bytes before it. startsTopic, endsTopic: the part
+// is the topic's first, last.
+bool TopicPartHasWord(std::string_view part, std::string_view word, bool startsTopic, bool endsTopic);

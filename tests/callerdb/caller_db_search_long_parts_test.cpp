@@ -18,9 +18,10 @@ using ::testing::ElementsAre;
 
 namespace {
 
-// Far below the long topic's size, far above what a search needs beside it.
+// Below the long topic's size, above what a search needs beside it (its
+// statements, a few parts of the topic).
 constexpr std::int64_t kTopicBytes = 3 << 20;
-constexpr std::int64_t kTopicUnread = 1 << 20;
+constexpr std::int64_t kTopicUnread = 2 << 20;
 
 // Where the parts of an ASCII topic start: each one back by the overlap.
 std::int64_t PartStart(int part)
@@ -106,7 +107,7 @@ TEST_F(LongTopicParts, WordsThePartsDoNotHoldLeaveTheTopicUnread)
         {"edgeone", {"Long,Topic"}, true},
         {"*DGETW*", {"Long,Topic"}, true},
         {"edg?two", {"Long,Topic"}, true},
-        {"KÜRZEL", {}, true}, // the parts fold every case, the search ASCII only
+        {"KÜRZEL", {}, false}, // the parts fold every case, the search ASCII only: the part is read
         {"kürzel", {"Long,Topic"}, true},
         {"lastword", {"Long,Topic"}, true},
         {"edge*two", {"Long,Topic"}, true}, // a match may span parts
@@ -121,6 +122,35 @@ TEST_F(LongTopicParts, WordsThePartsDoNotHoldLeaveTheTopicUnread)
             EXPECT_THAT(Found(store, c.search), testing::ContainerEq(c.found)) << c.search;
         ExpectSameAsRows(c.search);
         EXPECT_EQ(ReadsTheTopic(c.search), c.read) << c.search;
+    }
+}
+
+// The parts of a caller who sorts first by name (no name at all) hold every
+// trigram of the words searched, never the words: each way a search reads
+// callers, the candidates in name order, the first callers in name order and
+// every row in the file's order (a word of wildcards alone leaves the index
+// nothing to look up), reads no more than the parts that may hold a word.
+TEST_F(LongTopicParts, PartsWithAWordsLettersButNotTheWordLeaveTheTopicUnread)
+{
+    // The callers without number rows are the ones searched by "Telefon".
+    ASSERT_TRUE(Sql().Execute("DELETE FROM QX4_PhoneNumbers"));
+    std::vector<std::pair<std::int64_t, std::string>> words;
+    for (const int part : {2, 5, 9}) {
+        words.emplace_back(PartStart(part) + 1000, " nowh ");
+        words.emplace_back(PartStart(part) + 3000, " where ");
+    }
+    words.emplace_back(kTopicBytes - 20, " farword ");
+    SqliteStatement write = Sql().Prepare("INSERT INTO QX4_Anrufer (AnruferID, Thema) VALUES (100, ?)");
+    ASSERT_TRUE(write.Bind(1, std::string_view(TopicWith(words))).Run()) << Sql().LastError();
+    CatchUpSearchIndex(store);
+    ASSERT_EQ(Rows("QX4_SearchLongParted WHERE NextByte < 0"), 1);
+    for (const char* search : {"nowhere", "*owhere", "nowher?", "NOWHERE*", "? nowhere", "nowhere *"}) {
+        EXPECT_FALSE(ReadsTheTopic(search)) << search;
+        ExpectSameAsRows(search);
+    }
+    for (const char* search : {"farword", "*arword", "* farword", "where nowh"}) {
+        EXPECT_THAT(Found(store, search), testing::Contains(",")) << search;
+        ExpectSameAsRows(search);
     }
 }
 

@@ -3,9 +3,12 @@
 // whatever its length in bytes, and topics as long as a file may hold.
 #include "callerdb/search_words.h"
 
+#include "platform/format.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 
 namespace {
@@ -53,6 +56,11 @@ TEST(SearchWords, TopicWordsMatchWholeWordsWithWildcards)
         {"Herr Müller", "m??ller", false},
         {"Herr Müller", "*?ller", true},
         {"Herr Müller", "mü*", true},
+        // A character is at most four bytes; a continuation byte no lead
+        // byte takes is one of its own.
+        {"x\xC3\xA5\xA5\xA5\xA5y", "x??y", true},
+        {"x\xC3\xA5\xA5\xA5\xA5y", "x?y", false},
+        {"a\xA5", "??", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TopicHasWord(c.topic, c.word), c.found) << c.topic << " / " << c.word;
@@ -74,6 +82,51 @@ TEST(SearchWords, LongTopicsAreSearchedInOnePass)
     EXPECT_FALSE(TopicHasWord(prose, "*mann*x"));
     EXPECT_TRUE(TopicHasWord(prose, "*a*b*c*"));
     EXPECT_TRUE(TopicHasWord(prose + " Hausmann", "*mann"));
+}
+
+// A topic cut into overlapping parts at any byte, also inside a character or
+// a run of continuation bytes (a topic need not be UTF-8): a word without "*"
+// between its characters stands in the topic exactly when a part holds it.
+// The overlap holds a match of the longest word here (three characters of at
+// most four bytes) with the three bytes before it and the one after.
+TEST(SearchWords, APartOfATopicHoldsAWordOnlyWhereTheTopicDoes)
+{
+    constexpr std::size_t kPart = 24;
+    constexpr std::size_t kOverlap = 16;
+    const std::string bytes[] = {"a", "b", "a", " ", ",", "\xC3\xA4", "\xA5", "\xA5\xA5\xA5", "\xE2\x82\xAC", "\xC3"};
+    const std::string letters[] = {"a", "b", "?", "\xC3\xA4", "\xA5"};
+    std::mt19937 random(11);
+    const auto pick = [&random](const auto& from) {
+        return from[random() % std::size(from)];
+    };
+    const auto hex = [](const std::string& text) {
+        std::string out;
+        for (const char c : text)
+            out += platform::Format("%02X ", static_cast<unsigned char>(c));
+        return out;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::string topic;
+        for (std::size_t length = random() % 40; topic.size() < length;)
+            topic += pick(bytes);
+        std::string word = random() % 2 ? "*" : "";
+        for (std::size_t characters = 1 + random() % 3; characters > 0; --characters)
+            word += pick(letters);
+        word += random() % 2 ? "*" : "";
+        bool inParts = false;
+        for (std::size_t start = 0;; start += kPart - kOverlap) {
+            const std::size_t end = std::min(topic.size(), start + kPart);
+            inParts =
+                inParts || TopicPartHasWord(topic.substr(start, end - start), word, start == 0, end == topic.size());
+            if (end == topic.size())
+                break;
+        }
+        ASSERT_EQ(inParts, TopicHasWord(topic, word)) << "topic " << hex(topic) << "word " << hex(word);
+    }
+    // Stars at an end count once; one between characters the parts cannot decide.
+    EXPECT_TRUE(TopicPartHasWord("xx abc", "**bc", false, true));
+    EXPECT_TRUE(TopicPartHasWord("xx abc", "*b**", false, false));
+    EXPECT_FALSE(TopicPartHasWord("xx abc", "a*c", true, true));
 }
 
 // However many words a search has, its conditions nest only a few levels.
