@@ -5,7 +5,6 @@
 #include "callerdb/caller_db_store.h"
 #include "callerdb/database.h"
 #include "callerdb/sqlite_connection.h"
-#include "platform/file_io.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -80,9 +79,9 @@ inline std::vector<std::string> HistoryRows(const std::string& file, const std::
 
 inline std::string Bytes(const std::filesystem::path& file)
 {
-    std::string bytes;
-    EXPECT_EQ(platform::ReadWholeFile(file, bytes, std::uintmax_t{1} << 30), platform::ReadStatus::Ok) << file;
-    return bytes;
+    // The store under test may hold the file open for writing.
+    EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    return testsupport::FileBytesNow(file);
 }
 
 // A caller file of ours with `callers` callers named "Caller<n>" at numbers

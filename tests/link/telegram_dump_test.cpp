@@ -5,7 +5,6 @@
 #include "link/telegram.h"
 #include "link/telegram_dump_names.h"
 #include "link/telegram_receiver.h"
-#include "platform/file_io.h"
 #include "platform/folders.h"
 #include "scoped_trace_level.h"
 #include "support/temp_dir.h"
@@ -40,11 +39,11 @@ std::unique_ptr<COBNStyleTelegram> MakeTelegram(std::uint8_t type, std::vector<s
     return telegram;
 }
 
+// The writer keeps its dump file open for appending.
 std::string ReadFile(const fs::path& path)
 {
-    std::string text;
-    EXPECT_EQ(platform::ReadWholeFile(path, text), platform::ReadStatus::Ok) << path;
-    return text;
+    EXPECT_TRUE(fs::exists(path)) << path;
+    return testsupport::FileBytesNow(path);
 }
 
 struct LineCase {

@@ -1,7 +1,9 @@
 #include "support/temp_dir.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -56,6 +58,15 @@ IsolatedFolders::IsolatedFolders()
         std::filesystem::create_directories(path);
         m_env.push_back(std::make_unique<ScopedEnv>(var, path.string()));
     }
+}
+
+std::string FileBytesNow(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    if (in)
+        bytes << in.rdbuf();
+    return bytes.str();
 }
 
 } // namespace testsupport

@@ -47,4 +47,10 @@ private:
     std::vector<std::unique_ptr<ScopedEnv>> m_env;
 };
 
+// The bytes a file holds now, also while some process (the code under test)
+// holds it open for writing: the program's own whole-file read waits for every
+// writer to close, which a test looking at a file in use must not. Empty when
+// the file cannot be opened.
+std::string FileBytesNow(const std::filesystem::path& file);
+
 } // namespace testsupport
