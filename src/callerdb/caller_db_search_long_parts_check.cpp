@@ -69,15 +69,18 @@ std::optional<bool> LongPartsCheck::CallersAgree(std::int64_t from, std::int64_t
     m_cut.Bind(1, from).Bind(2, last);
     while (m_cut.Step()) {
         // A caller's parts reach its topic's end; one that has none had no text.
-        const std::optional<std::int64_t> reached =
-            m_cut.IsNull(1) ? std::nullopt : std::optional<std::int64_t>(m_cut.Int(1));
+        const bool hasParts = !m_cut.IsNull(1);
+        const std::int64_t reached = hasParts ? m_cut.Int(1) : 0;
         const std::int64_t id = m_cut.Int(0);
         if (m_cut.Int(2) != 0)
             return Disagrees(id); // its number is long now: the parts cannot decide it
         const KeptTexts::Row row = m_topics.Find(id);
         if (row == KeptTexts::Row::Failed)
             return std::nullopt;
-        if (row == KeptTexts::Row::Read && m_topics.StoredBytes(0) != reached)
+        if (row != KeptTexts::Row::Read)
+            continue;
+        const std::optional<std::int64_t> stored = m_topics.StoredBytes(0);
+        if (stored.has_value() != hasParts || (hasParts && *stored != reached))
             return Disagrees(id);
     }
     if (m_cut.Failed())

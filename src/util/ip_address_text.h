@@ -22,7 +22,7 @@ struct IpAddressTextCheck {
     // The failing field's number (OutOfRange).
     int value = -1;
     // The failing field's text (NotANumber).
-    std::string field;
+    std::string field = {};
 
     bool Ok() const { return fault == IpAddressFault::None; }
 };
