@@ -166,7 +166,8 @@ TEST_F(FileSystemExplorerTest, AUnitFileCopiedToThePcIsByteForByteTheSame)
 // A copy to the PC offers the file's name in a folder the engineer knows, in
 // full: the folder last used for a copy, else the documents folder, else the
 // home folder. The file lands there (a bare name typed lands in that folder
-// too), and the success box names the path written.
+// too, a name after "~/" in the home folder), and the success box names the
+// path written.
 TEST_F(FileSystemExplorerTest, ACopyToThePcOffersAFullPathInAKnownFolderAndNamesIt)
 {
     const auto home = folders.Root() / "home";
@@ -187,6 +188,7 @@ TEST_F(FileSystemExplorerTest, ACopyToThePcOffersAFullPathInAKnownFolderAndNames
         {false, (show / "notes.txt").string(), documents / "NOTES.TXT", show / "notes.txt"},
         {false, "kept.txt", show / "NOTES.TXT", show / "kept.txt"},
         {true, "", home / "NOTES.TXT", home / "NOTES.TXT"},
+        {false, "~/tilde.TXT", home / "NOTES.TXT", home / "tilde.TXT"}, // "~/" is the home folder
     };
     Explore([&] {
         ChooseDrive('A');
@@ -356,20 +358,61 @@ TEST_F(FileSystemExplorerTest, DeletingAFirmwareFileWarnsFirstAndTheListFollows)
     EXPECT_TRUE(messages.front().starts_with("The selected file is a firmware file!!!"));
 }
 
-TEST_F(FileSystemExplorerTest, NoCopyGoesToTheBoardDrives)
+// A copy that does not run, or cannot write the PC's file, says why: a path
+// left empty, a board drive (H and K hold the board identification: nothing
+// is copied to or from them), a PC folder that is missing, a folder in place
+// of the file. Nothing reaches the unit's board drive.
+TEST_F(FileSystemExplorerTest, ACopyThatDoesNotRunSaysWhyAndNamesThePath)
 {
+    const auto missing = folders.Root() / "missing" / "notes.txt";
+    const auto folder = folders.Root() / "a folder";
+    std::filesystem::create_directories(folder);
+    struct Case {
+        int button;
+        std::string pcPath;
+        const char* unitPath; // null: as the window offers it
+        std::string said;
+    };
+    const Case cases[] = {
+        {CFileSystemExplorerDlg::kPcToUnitId, "/etc/hostname", " k:BOARD.PCB",
+         "The unit path \"k:BOARD.PCB\" is on drive K, which holds the board identification; no copy goes to or "
+         "from it. Nothing was copied to the unit."},
+        {CFileSystemExplorerDlg::kPcToUnitId, "/etc/hostname", "",
+         "No unit path was given (a drive letter, a colon and the file name, as A:NAME.EXT). Nothing was copied to "
+         "the unit."},
+        {CFileSystemExplorerDlg::kUnitToPcId, "", nullptr,
+         "No PC path was given to copy the unit file to. Nothing was copied to the PC."},
+        {CFileSystemExplorerDlg::kUnitToPcId, missing.string(), nullptr,
+         "Can't create target file \"" + missing.string() + "\": No such file or directory."},
+        {CFileSystemExplorerDlg::kUnitToPcId, folder.string(), nullptr,
+         "File transfer failed!\n\nCan't write target file \"" + folder.string() + "\": Is a directory."},
+    };
     Explore([&] {
         ChooseDrive('A');
-        WhenModal<CFilePathsDlg>([](CFilePathsDlg& paths) {
-            paths.PcPathEdit().setText(QStringLiteral("/etc/hostname"));
-            paths.UnitPathEdit().setText(QStringLiteral(" k:BOARD.PCB"));
-            QTest::keyClick(&paths, Qt::Key_Return);
-        });
-        QPushButton& copy = explorer->Button(CFileSystemExplorerDlg::kPcToUnitId);
-        QTest::mouseClick(&copy, Qt::LeftButton, {}, copy.rect().center());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.said);
+            messages.clear();
+            ASSERT_TRUE(ChooseFile("NOTES.TXT"));
+            WhenModal<CFilePathsDlg>([&c](CFilePathsDlg& paths) {
+                for (auto [edit, text] :
+                     {std::pair{&paths.PcPathEdit(), c.pcPath.c_str()}, std::pair{&paths.UnitPathEdit(), c.unitPath}}) {
+                    if (text == nullptr)
+                        continue;
+                    edit->setFocus();
+                    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClick(edit, Qt::Key_Delete);
+                    QTest::keyClicks(edit, QString::fromStdString(text));
+                }
+                QTest::keyClick(&paths, Qt::Key_Return);
+            });
+            QPushButton& button = explorer->Button(c.button);
+            QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+            EXPECT_EQ(messages, std::vector<std::string>{c.said});
+        }
     });
-    EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(files.Store().Exists("K:BOARD.PCB"));
+    EXPECT_EQ(files.Store().Get("A:NOTES.TXT"), Bytes(3000, 1));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 // One copy ends once, with one box: the unit's answer to the end of a write
