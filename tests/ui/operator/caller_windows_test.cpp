@@ -47,6 +47,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -468,8 +469,8 @@ TEST_F(CallerWindows, EditorShowsTheNumbersTypesAndOffersNewTypesForEmptySlots)
 }
 
 // The topic takes as many characters as a caller's row and the unit's record
-// were made for: a paste adds what fits, typing stops at the bound, and the
-// caller is saved with the topic the edit shows.
+// were made for: a paste adds what fits and says what it left out, typing
+// stops at the bound, and the caller is saved with the topic the edit shows.
 TEST_F(CallerWindows, TopicEditStopsAtItsBound)
 {
     const std::int32_t id = AddCaller("Kramer", "Eva", {"0401"});
@@ -488,6 +489,10 @@ TEST_F(CallerWindows, TopicEditStopsAtItsBound)
         QApplication::clipboard()->setText(QString::fromStdString(pasted));
         QTest::keyClick(&editor.TopicEdit(), Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(editor.TopicEdit().Text(), kept);
+        // The cut is said beside the text.
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(),
+                  QStringLiteral("Only 512 characters fit here: the last 88 characters of the text were left out."));
         QTest::keyClicks(&editor.TopicEdit(), "more");
         QTest::keyClick(&editor.TopicEdit(), Qt::Key_Return);
         EXPECT_EQ(editor.TopicEdit().Text(), kept);
@@ -509,9 +514,10 @@ TEST_F(CallerWindows, TopicEditStopsAtItsBound)
     EXPECT_EQ(book.TopicEdit().Text().size(), static_cast<std::size_t>(caller_record::kTopicLimit));
 }
 
-// The caller record keeps no birthday: its field says so and takes neither
-// typing nor a paste, so nothing the operator enters there is lost on OK, and
-// the caller is stored as it was.
+// The caller record keeps no birthday: the field of the editor and of the
+// phone book's own form says so and takes neither typing nor a paste, so
+// nothing the operator enters there is lost on OK, and the caller is stored
+// as it was.
 TEST_F(CallerWindows, BirthdayFieldSaysItIsNotStoredAndTakesNothing)
 {
     const std::int32_t id = AddCaller("Kramer", "Eva", {"0401"});
@@ -520,11 +526,7 @@ TEST_F(CallerWindows, BirthdayFieldSaysItIsNotStoredAndTakesNothing)
     const std::unique_ptr<CTelBookDlg> pane = OpenBookOn(parent, "Kramer");
     ASSERT_TRUE(pane->IsDetailView());
     CTelBookDlg& book = *pane;
-    book.SetEditorRunner([&](CEditCallerDlg& editor) {
-        editor.setWindowFlags(Qt::Widget);
-        editor.Create(CEditCallerDlg::kTemplateId, nullptr);
-        editor.show();
-        CFocusEditExCtrl& birthday = editor.BirthdayEdit();
+    const auto triesTheField = [](QWidget& form, CFocusEditExCtrl& birthday) {
         EXPECT_EQ(birthday.GetCueText().trimmed(), QStringLiteral("Not stored"));
         EXPECT_TRUE(birthday.toolTip().startsWith(QStringLiteral("Birthday: not stored")));
         QTest::mouseClick(&birthday, Qt::LeftButton);
@@ -532,7 +534,15 @@ TEST_F(CallerWindows, BirthdayFieldSaysItIsNotStoredAndTakesNothing)
         QApplication::clipboard()->setText(QStringLiteral("15.03.1990"));
         QTest::keyClick(&birthday, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(birthday.text(), QString());
-        EXPECT_NE(editor.focusWidget(), &birthday);
+        EXPECT_NE(form.focusWidget(), &birthday);
+    };
+    triesTheField(book, book.Edit(CTelBookDlg::kBirthdayId));
+    Shoot(book, "tel_book_birthday");
+    book.SetEditorRunner([&](CEditCallerDlg& editor) {
+        editor.setWindowFlags(Qt::Widget);
+        editor.Create(CEditCallerDlg::kTemplateId, nullptr);
+        editor.show();
+        triesTheField(editor, editor.BirthdayEdit());
         Shoot(editor, "editor_birthday");
         QTest::mouseClick(&editor.OkButton(), Qt::LeftButton);
         return editor.result();
