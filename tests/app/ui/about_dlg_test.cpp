@@ -9,6 +9,7 @@
 #include "window_test_support.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
@@ -122,18 +123,21 @@ TEST_F(AboutBox, ALinkThatOpensNothingIsSaidInTheProgramsRedBox)
         std::string text;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* box = dynamic_cast<CVexTcxMsgBox*>(QApplication::activeModalWidget());
+            // Any box is read and closed, so that another kind fails the test, not hangs it.
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (box == nullptr || !box->isVisible() || seen)
                 return;
             seen = true;
-            red = box->DialogBackColour() == kErrorBackColour;
             title = box->windowTitle();
+            if (auto* styled = dynamic_cast<CVexTcxMsgBox*>(box)) {
+                red = styled->DialogBackColour() == kErrorBackColour;
+                EXPECT_TRUE(box->grab().save(
+                    QString::fromStdString(windowtest::ScreenshotPath("about_link_opens_nothing.png"))));
+            }
             for (const QLabel* label : box->findChildren<QLabel*>())
                 text += label->text().toStdString();
             for (const QTextEdit* view : box->findChildren<QTextEdit*>())
                 text += view->toPlainText().toStdString();
-            EXPECT_TRUE(
-                box->grab().save(QString::fromStdString(windowtest::ScreenshotPath("about_link_opens_nothing.png"))));
             box->done(1);
         });
         poll.start(10);
