@@ -206,7 +206,7 @@ bool CFileCopyProgressDlg::StartRead()
     if (!m_options.loadingText) {
         // The PC file itself is written only when the whole file arrived; here
         // only whether the folder takes a file is tried, the old file stays.
-        if (!platform::CanWriteBeside(m_target)) {
+        if (!platform::CanWriteBeside(m_target, false)) {
             ShowStartError("Can't create target file");
             return false;
         }
