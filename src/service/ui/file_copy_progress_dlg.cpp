@@ -207,7 +207,7 @@ bool CFileCopyProgressDlg::StartRead()
         // The PC file itself is written only when the whole file arrived; here
         // only whether the folder takes a file is tried, the old file stays.
         errno = 0;
-        if (!platform::CanWriteBeside(m_target)) {
+        if (!platform::CanWriteBeside(m_target, false)) {
             ShowStartError(PcTargetRefusal(true, m_target, errno));
             return false;
         }

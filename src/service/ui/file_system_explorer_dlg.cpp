@@ -411,10 +411,11 @@ void CFileSystemExplorerDlg::SaveReceivedFile(const std::string& unitFile, std::
         return;
     // The copy window waiting for this read reports a failure.
     // Beside the target, renamed over it only once all is on disk: a failed or
-    // cut write never leaves a half file under the name.
+    // cut write never leaves a half file under the name. A link at the target
+    // is replaced, never written through.
     errno = 0;
     const bool written =
-        platform::WriteFileAtomically(m_pcTargetPath,
-                                      std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+        platform::WriteChosenFile(m_pcTargetPath,
+                                  std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
     m_saved = written ? 0 : (errno != 0 ? errno : EIO);
 }
