@@ -443,6 +443,21 @@ TEST_F(SqlServerDatabase, ServerGoneAndBackLosesAndDoublesNothing)
     EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_callers WHERE name = ?", {std::string("Before")}), 1);
 }
 
+// A statement the server works on longer than its time limit is cancelled
+// by the server; the connection stays usable.
+TEST(SqlServerLibrary, AStatementOverItsTimeLimitIsCancelledAndTheLinkStays)
+{
+    sqlwrap::OdbcConnection connection;
+    ASSERT_TRUE(connection.Connect(servertest::ServerConfig().serverTexts[0] + ";Database=qx4;UID=qx4", 10))
+        << connection.LastError();
+    sqlwrap::OdbcStatement slow(connection, "SELECT pg_sleep(" +
+                                                std::to_string(sqlwrap::OdbcConnection::kStatementSeconds + 6) + ")");
+    EXPECT_FALSE(slow.Execute());
+    EXPECT_FALSE(connection.LostConnection()) << connection.LastError();
+    connection.Rollback();
+    EXPECT_TRUE(connection.IsAlive());
+}
+
 // Lets a frozen server go on, whatever became of the test.
 struct Thaw {
     ~Thaw() { servertest::ServerScript("thaw"); }
@@ -636,6 +651,8 @@ TEST_F(SqlServerDatabase, AFailedSaveLeavesNoHalfCaller)
 // the loss is said, and stopping the program does not wait for the server.
 TEST_F(SqlServerDatabase, ALostOrSilentServerReleasesTheWindowAndIsSaid)
 {
+    Recorder window;
+    db->SetNotifyTarget(window.Handle(), 40095, 0);
     std::vector<TelBookListRow> rows;
     const auto searchTime = [&] {
         const auto asked = std::chrono::steady_clock::now();
@@ -655,7 +672,11 @@ TEST_F(SqlServerDatabase, ALostOrSilentServerReleasesTheWindowAndIsSaid)
     ASSERT_TRUE(servertest::ServerScript("freeze"));
     EXPECT_LT(searchTime(), 15s) << "a bound for a loaded machine";
     EXPECT_TRUE(WaitFor([&] { return db->IsConnectionLost(); }, 15));
-    EXPECT_NE(db->GetLastError().find("has not answered"), std::string::npos) << db->GetLastError();
+    bool said = false;
+    for (DbRequest notice; db->PopNotification(notice);)
+        said = said || (notice->m_type == static_cast<std::int32_t>(DbRequestType::ErrorNotification) &&
+                        notice->m_text.find("has not answered") != std::string::npos);
+    EXPECT_TRUE(said);
     EXPECT_NE(db->GetWaitingText().find("not reachable"), std::string::npos) << db->GetWaitingText();
     auto stopped = std::async(std::launch::async, [&] { return db->Stop(); });
     EXPECT_EQ(stopped.wait_for(20s), std::future_status::ready) << "Stop waited for the silent server";
