@@ -284,9 +284,8 @@ std::string CSqlDatabase::GetWaitingText() const
     const std::size_t waiting = GetWaitingWrites();
     const std::string calls = waiting == 1 ? std::string("1 call waits") : platform::Format("%d calls wait", waiting);
     if (!IsOpen())
-        return waiting == 0 ? std::string("Caller database server not reachable.")
-                            : "Caller database server not reachable: " + calls + " to be written.";
-    return waiting == 0 ? std::string() : calls + " to be written to the caller database server.";
+        return waiting == 0 ? std::string("Caller server away") : "Caller server away: " + calls;
+    return waiting == 0 ? std::string() : "Caller server: " + calls;
 }
 
 void CSqlDatabase::OnRefusedWhileClosed()

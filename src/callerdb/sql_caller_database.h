@@ -83,7 +83,8 @@ public:
     // Kept on disk until the server has it; false only when the worker does
     // not run, or when the server is away and the list could not be written.
     bool PostCallHistory(const CallHistoryRecord& record) override;
-    // "Caller database server not reachable: 12 calls wait to be written." while away.
+    // "Caller server away: 12 calls wait" while away ("Caller server: 12 calls
+    // wait" while they are being written); empty when all is written.
     std::string GetWaitingText() const override;
     // Call-history records not yet on the server.
     std::size_t GetWaitingWrites() const;

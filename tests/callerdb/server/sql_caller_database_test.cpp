@@ -413,7 +413,7 @@ TEST_F(SqlServerDatabase, ServerGoneAndBackLosesAndDoublesNothing)
     EXPECT_TRUE(WaitFor([&] { return db->IsConnectionLost(); }, 10));
     EXPECT_TRUE(db->PostCallHistory(record)); // also once the station knows the server is away
     EXPECT_EQ(db->GetWaitingWrites(), 2U);
-    EXPECT_NE(db->GetWaitingText().find("2 calls wait"), std::string::npos) << db->GetWaitingText();
+    EXPECT_EQ(db->GetWaitingText(), "Caller server away: 2 calls wait");
     ASSERT_TRUE(servertest::ServerScript("resume"));
     ASSERT_TRUE(WaitFor([&] { return db->IsOpen(); }, 40)) << db->GetLastError();
     EXPECT_TRUE(WaitFor([&] { return historyRows() == 2; }, 20));
@@ -677,7 +677,7 @@ TEST_F(SqlServerDatabase, ALostOrSilentServerReleasesTheWindowAndIsSaid)
         said = said || (notice->m_type == static_cast<std::int32_t>(DbRequestType::ErrorNotification) &&
                         notice->m_text.find("has not answered") != std::string::npos);
     EXPECT_TRUE(said);
-    EXPECT_NE(db->GetWaitingText().find("not reachable"), std::string::npos) << db->GetWaitingText();
+    EXPECT_EQ(db->GetWaitingText(), "Caller server away") << "nothing waits to be written";
     auto stopped = std::async(std::launch::async, [&] { return db->Stop(); });
     EXPECT_EQ(stopped.wait_for(20s), std::future_status::ready) << "Stop waited for the silent server";
     servertest::ServerScript("thaw");
