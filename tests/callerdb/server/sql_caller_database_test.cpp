@@ -476,6 +476,7 @@ CallHistoryRecord HistoryEntry(const std::string& number, int n)
 std::vector<std::string> EntryNames(int count)
 {
     std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int n = 0; n < count; ++n)
         names.push_back("Entry " + std::to_string(n));
     return names;
