@@ -78,6 +78,9 @@ public:
     std::vector<std::string> searches;
     std::atomic<bool> failWrites{false};
     std::atomic<bool> failDeletes{false};
+    std::string waitingText;
+
+    std::string GetWaitingText() const override { return waitingText; }
 
     bool FillTelBookCombo(std::string_view text, std::vector<TelBookListRow>& rows) override
     {
@@ -899,6 +902,28 @@ TEST_F(LastCallsPanel, ShowsTheCallsAndReloadsOnReports)
     EXPECT_EQ(store.GetInt("GUI", "LastCY", -1), at.y());
     EXPECT_EQ(store.GetInt("GUI", "LastCCX", -1), 320);
     EXPECT_EQ(store.GetInt("GUI", "LastCCY", -1), 420);
+}
+
+// While the server is away, the panel says so and how many calls wait, in
+// place of the filter's label; once all is written, the filter's label again.
+TEST_F(LastCallsPanel, SaysWhileTheServerIsAwayAndHowManyCallsWait)
+{
+    panel = std::make_unique<CLastCallsDlg>(nullptr, gui);
+    panel->SetDatabase(&db);
+    panel->SetTimerFactory(clock.TimerFactory());
+    ASSERT_TRUE(panel->Create(CLastCallsDlg::kTemplateId, nullptr));
+    panel->resize(320, 420);
+    panel->show();
+    EXPECT_EQ(panel->FilterLabel().text(), "");
+
+    db.waitingText = "Caller server away: 3 calls wait";
+    clock.Advance(CLastCallsDlg::kStateMs);
+    EXPECT_EQ(panel->FilterLabel().text().toStdString(), db.waitingText);
+    Shoot(*panel, "last_calls_server_away");
+
+    db.waitingText.clear();
+    clock.Advance(CLastCallsDlg::kStateMs);
+    EXPECT_EQ(panel->FilterLabel().text(), "");
 }
 
 TEST_F(LastCallsPanel, ABackwardsCustomRangeIsSwapped)
