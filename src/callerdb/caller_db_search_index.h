@@ -27,9 +27,8 @@ namespace caller_db_search_index {
 // namesByTrigrams: a word is looked up among the names' trigrams, which keep
 // only the start of a long name; any other name look-up reads whole names.
 // The same callers come in two parts too, for reading them in name order:
-// those whose name starts with a word, each part "SELECT Name, Vorname,
-// AnruferID ..." read from the name index alone (named), and the ids of the
-// rest (others, "SELECT ..." like sql).
+// the first of those whose name starts with a word (named, NamedInNameOrder),
+// and the ids of the rest (others, "SELECT ..." like sql).
 struct Candidates {
     std::string sql;
     std::vector<std::string> parameters;
@@ -42,6 +41,35 @@ struct Candidates {
     // empty: every long topic stays a candidate.
     std::string partsQuery;
 };
-Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable, bool wordIndex);
+// namedRows: how many callers whose name starts with a word are listed of
+// each such word (NamedInNameOrder). numberEnds: the numbers' table has the
+// index of their ends (kNumberEndKey; numberTable only), through which the
+// numbers that end with a word are found.
+Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable, bool wordIndex, int namedRows,
+                           bool numberEnds);
+
+// The callers whose name starts with a word (a word that does not start with
+// a wildcard), who have number rows (numberTable) or have none, the first
+// rows of each word in name order: "SELECT Name, Vorname, AnruferID ..."
+// (a UNION), its parameters in order. Each of them the search finds, and no
+// caller of the word that sorts before them.
+struct NamedCallers {
+    std::string sql;
+    std::vector<std::string> parameters;
+};
+NamedCallers NamedInNameOrder(const std::vector<std::string>& words, bool numberTable, int rows);
+
+// The key of a number's end in the index <numbers>_PhoneNumberEnd: its
+// last kNumberEndChars characters backwards, in ASCII capitals (as LIKE
+// compares them), so that the numbers that end with a word are a range of it.
+// Made of the engine's own functions only: every writer of the table keeps it.
+inline constexpr std::size_t kNumberEndChars = 4;
+// The word's characters after its last wildcard, backwards, in ASCII
+// capitals, at most kNumberEndChars of them: the start of the end key of
+// every number that ends with the word; empty when the word ends with a
+// wildcard.
+std::string NumberEndKeyStart(std::string_view word);
+inline constexpr const char* kNumberEndKey = "upper(substr(PhoneNumber, -1, 1) || substr(PhoneNumber, -2, 1) || "
+                                             "substr(PhoneNumber, -3, 1) || substr(PhoneNumber, -4, 1))";
 
 } // namespace caller_db_search_index

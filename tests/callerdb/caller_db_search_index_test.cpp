@@ -162,7 +162,8 @@ TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
             // fail a search: its own query is checked to run.
             for (const bool numberTable : {true, false}) {
                 const caller_db_search_index::Candidates candidates =
-                    caller_db_search_index::BuildCandidates(SplitSearchWords(search), numberTable, true);
+                    caller_db_search_index::BuildCandidates(SplitSearchWords(search), numberTable, true, 101,
+                                                            numberTable);
                 if (candidates.sql.empty())
                     continue;
                 SqliteStatement query = Sql().Prepare(candidates.sql);
@@ -220,6 +221,88 @@ TEST_F(CallerDbFixture, SearchesOfManyWordsFindWhatReadingEveryRowFinds)
         EXPECT_THAT(Found(store, search + " 1234"), ElementsAre("Bach,Bert", "Berg,Anna")) << count;
         EXPECT_EQ(Found(store, search + " 1234"), Found(plain, search + " 1234")) << count;
     }
+}
+
+// Another program stored topics with stray continuation bytes right after a
+// letter of more than one byte ("Gruß" and a byte 0xBB), which the full-text
+// tables read as part of that letter: a word whose wildcard takes them in finds
+// what reading every row finds, in a short topic and in the parts of a long one.
+TEST_F(CallerDbFixture, StrayBytesAfterALetterLeaveNoWordUnfound)
+{
+    const std::string strays = "Gruß\xBB an alle, Café\xA0\xA0 Central, xyü\x80";
+    const std::string filler(static_cast<std::size_t>(caller_db_search_index::kIndexedChars) + 5000, 'w');
+    const struct {
+        const char* name;
+        std::string topic;
+    } callers[] = {
+        {"Kurz", strays},
+        {"Lang", filler + " " + strays},
+        {"Sauber", "Gruß an alle, Café Central, xyü"},
+        {"Anders", "Grus Cafe xyu"},
+    };
+    int number = 301;
+    for (const auto& c : callers) {
+        CCallerInfo caller = MakeCaller(c.name, "", {"0" + std::to_string(number++)});
+        ASSERT_TRUE(store.WriteCaller(caller)) << store.GetLastError();
+        SqliteStatement topic = Sql().Prepare("UPDATE QX4_Anrufer SET Thema = ?1 WHERE Name = ?2");
+        ASSERT_TRUE(topic.Bind(1, c.topic).Bind(2, std::string(c.name)).Run()) << Sql().LastError();
+    }
+    CatchUpSearchIndex(store);
+    CallerDbStore plain;
+    ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened);
+    plain.IgnoreSearchIndex();
+    const struct {
+        const char* word;
+        std::vector<std::string> found; // reading every row
+    } words[] = {
+        {"Gruß*", {"Kurz,", "Lang,", "Sauber,"}},
+        {"Gruß?", {"Kurz,", "Lang,"}},
+        {"*ruß*", {"Kurz,", "Lang,", "Sauber,"}},
+        {"xyü*", {"Kurz,", "Lang,", "Sauber,"}},
+        {"xyü?", {"Kurz,", "Lang,"}},
+        {"Café*", {"Kurz,", "Lang,", "Sauber,"}},
+        {"Café??", {"Kurz,", "Lang,"}},
+        {"*afé*", {"Kurz,", "Lang,", "Sauber,"}},
+        {"Gruß", {"Sauber,"}},
+        {"*ruß", {"Sauber,"}},
+        {"Café", {"Sauber,"}},
+        {"xyü", {"Sauber,"}},
+        {"*yü", {"Sauber,"}},
+        {"Gru*", {"Anders,", "Kurz,", "Lang,", "Sauber,"}},
+        {"Caf*", {"Anders,", "Kurz,", "Lang,", "Sauber,"}},
+        {"*Central", {"Kurz,", "Lang,", "Sauber,"}},
+    };
+    for (const auto& w : words) {
+        EXPECT_EQ(Found(plain, w.word), w.found) << w.word;
+        EXPECT_EQ(Found(store, w.word), w.found) << w.word;
+    }
+}
+
+// Words that no index narrows to a few callers are tried in name order: up
+// to the last listed of those whose name starts with the word, or until the
+// list is full, or, for a word that stands only in a caller far down the
+// order, until the search gives that up and reads every row. Each lists what
+// reading every row lists.
+TEST_F(CallerDbFixture, SearchesTriedInNameOrderFindWhatReadingEveryRowFinds)
+{
+    ASSERT_TRUE(Sql().Execute(
+        "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 13001) "
+        "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) SELECT i, '030' || i, "
+        "CASE WHEN i % 40 = 0 THEN 'Mayer' ELSE 'N' || printf('%05d', i) END, CASE WHEN i % 7 = 0 THEN 'Mia' "
+        "ELSE 'Ole' END, CASE WHEN i = 13001 THEN 'nichts Q' WHEN i % 50 = 0 THEN 'Hecke am Zaun' ELSE 'nichts' END "
+        "FROM n;"
+        "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) SELECT Telefon, 'Private', AnruferID FROM "
+        "QX4_Anrufer WHERE AnruferID % 3 > 0;"
+        "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (14000, '0399', 'Zz', 'Q', 'x');"))
+        << Sql().LastError();
+    CatchUpSearchIndex(store);
+    CallerDbStore plain;
+    ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened);
+    plain.IgnoreSearchIndex();
+    for (const char* search : {"M", "Ma", "Mayer", "Mi", "Hecke", "Q", "nichts", "0", "30", "301", "*er", "Z"})
+        EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
+    EXPECT_THAT(Found(store, "Q"), ElementsAre("N13001,Ole"));
+    EXPECT_EQ(Found(store, "Mi").size(), static_cast<std::size_t>(CallerDbStore::kSearchLimit) + 1);
 }
 
 TEST_F(CallerDbFixture, SearchIndexFollowsEveryWrite)
