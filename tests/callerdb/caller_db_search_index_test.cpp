@@ -15,7 +15,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <thread>
+#include <utility>
 
 using namespace caller_db_test;
 using caller_db_search_index::SearchIndex;
@@ -303,6 +305,46 @@ TEST_F(CallerDbFixture, SearchesTriedInNameOrderFindWhatReadingEveryRowFinds)
         EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
     EXPECT_THAT(Found(store, "Q"), ElementsAre("N13001,Ole"));
     EXPECT_EQ(Found(store, "Mi").size(), static_cast<std::size_t>(CallerDbStore::kSearchLimit) + 1);
+}
+
+// A caller listed by a search carries the start of its topic, not the whole
+// (another program may have stored megabytes there), cut at a character's
+// start, and none of the columns that lie behind the topic in its row; the
+// caller opened by its id is read whole.
+TEST_F(CallerDbFixture, ASearchListsTheStartOfATopic)
+{
+    const std::string topic = std::string(2047, 'a') + "ü" + std::string(300000, 'b');
+    CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
+    anna.m_zip = "10115";
+    anna.m_street = "Hauptstraße 1";
+    ASSERT_TRUE(store.WriteCaller(anna)) << store.GetLastError();
+    SqliteStatement change = Sql().Prepare("UPDATE QX4_Anrufer SET Thema = ?1 WHERE AnruferID = ?2");
+    ASSERT_TRUE(change.Bind(1, topic).Bind(2, anna.m_callerId).Run()) << Sql().LastError();
+    for (const auto& [name, number] : {std::pair("Bach", "0302"), std::pair("Bauer", "0303")}) {
+        CCallerInfo other = MakeCaller(name, "", {number});
+        ASSERT_TRUE(store.WriteCaller(other)) << store.GetLastError();
+    }
+    ASSERT_TRUE(Sql().Execute("UPDATE QX4_Anrufer SET Thema = 42 WHERE Name = 'Bauer'"));
+    CatchUpSearchIndex(store);
+    TestNumberTypes types;
+    for (const char* search : {"B", "Berg", "0301234", "*erg"}) {
+        std::list<CCallerInfo> results;
+        ASSERT_TRUE(store.SearchPhoneBook(search, true, false, &types, results)) << store.GetLastError();
+        std::map<std::string, CCallerInfo> byName;
+        for (CCallerInfo& caller : results)
+            byName[caller.m_name] = caller;
+        ASSERT_TRUE(byName.count("Berg")) << search;
+        EXPECT_EQ(byName["Berg"].m_topic, std::string(2047, 'a')) << search;
+        EXPECT_EQ(byName["Berg"].m_zip, "") << search;
+        if (byName.count("Bauer"))
+            EXPECT_EQ(byName["Bauer"].m_topic, "42") << search;
+        if (byName.count("Bach"))
+            EXPECT_EQ(byName["Bach"].m_topic, "") << search;
+    }
+    CCallerInfo opened;
+    ASSERT_TRUE(store.LookupCaller(3, {}, anna.m_callerId, opened, &types));
+    EXPECT_EQ(opened.m_topic, topic);
+    EXPECT_EQ(opened.m_zip, "10115");
 }
 
 TEST_F(CallerDbFixture, SearchIndexFollowsEveryWrite)
