@@ -156,6 +156,57 @@ NamedCallers NamedOf(std::vector<std::string> patterns, bool numberTable, int ro
 
 } // namespace
 
+namespace {
+
+// A number as LIKE reads it: its bytes up to a zero byte.
+constexpr const char* kNumberAsLikeReadsIt =
+    "(CASE WHEN instr(CAST(PhoneNumber AS BLOB), x'00') > 0 THEN substr(CAST(PhoneNumber AS BLOB), 1, "
+    "instr(CAST(PhoneNumber AS BLOB), x'00') - 1) ELSE CAST(PhoneNumber AS BLOB) END)";
+
+std::string NumberEndKey()
+{
+    std::string key;
+    for (std::size_t i = 1; i <= kNumberEndChars; ++i)
+        key += platform::Format("%ssubstr(%s, -%d, 1)", key.empty() ? "" : " || ", kNumberAsLikeReadsIt,
+                                static_cast<int>(i));
+    return "upper(" + key + ")";
+}
+
+} // namespace
+
+std::string NumberEndIndexSql(std::string_view numbers)
+{
+    return platform::Format("CREATE INDEX %s_PhoneNumberEnd ON %s(%s, AnruferID)", std::string(numbers),
+                            std::string(numbers), NumberEndKey());
+}
+
+std::string NumberEndRange()
+{
+    return platform::Format("%s >= ? AND %s < ?", NumberEndKey(), NumberEndKey());
+}
+
+std::string PastKeyStart(std::string key)
+{
+    ++key.back();
+    return key;
+}
+
+NumberEnds NumberEndsOf(std::string_view numbers, std::string_view word)
+{
+    const std::string key = NumberEndKeyStart(word);
+    NumberEnds ends;
+    ends.sql = platform::Format("SELECT AnruferID FROM %s INDEXED BY %s_PhoneNumberEnd WHERE %s", std::string(numbers),
+                                std::string(numbers), NumberEndRange());
+    ends.parameters = {key, PastKeyStart(key)};
+    // A word of no more characters than a key holds, without wildcards, is
+    // its key's range exactly; a longer one is tested on the number rows too.
+    if (HasSearchWildcard(word) || word.size() > key.size()) {
+        ends.sql += " AND PhoneNumber LIKE ? ESCAPE '\\'";
+        ends.parameters.push_back("%" + SearchWordLikePattern(word, '\\'));
+    }
+    return ends;
+}
+
 std::string NumberEndKeyStart(std::string_view word)
 {
     std::string key;
@@ -217,15 +268,9 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
             add("SELECT AnruferID FROM QX4_Anrufer WHERE Vorname LIKE ? ESCAPE '\\'", prefix);
         }
         // A number that ends with the word: a range of the numbers' end keys.
-        if (const std::string key = NumberEndKeyStart(word);
-            IsValidDialString(word, true) && numberEnds && !key.empty()) {
-            std::string past = key;
-            ++past.back();
-            addWith(
-                platform::Format("SELECT AnruferID FROM QX4_PhoneNumbers INDEXED BY QX4_PhoneNumbers_PhoneNumberEnd "
-                                 "WHERE %s >= ? AND %s < ? AND PhoneNumber LIKE ? ESCAPE '\\'",
-                                 kNumberEndKey, kNumberEndKey),
-                {key, past, "%" + SearchWordLikePattern(word, '\\')});
+        if (IsValidDialString(word, true) && numberEnds && !NumberEndKeyStart(word).empty()) {
+            NumberEnds ends = NumberEndsOf("QX4_PhoneNumbers", word);
+            addWith(std::move(ends.sql), ends.parameters);
         } else if (IsValidDialString(word, true)) {
             add(NumberEndTerm(numberTable, HasTrigram(literal)), "%" + LooseLikePattern(word));
         }

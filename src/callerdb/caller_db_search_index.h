@@ -43,7 +43,7 @@ struct Candidates {
 };
 // namedRows: how many callers whose name starts with a word are listed of
 // each such word (NamedInNameOrder). numberEnds: the numbers' table has the
-// index of their ends (kNumberEndKey; numberTable only), through which the
+// index of their ends (NumberEndIndexSql; numberTable only), through which the
 // numbers that end with a word are found.
 Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable, bool wordIndex, int namedRows,
                            bool numberEnds);
@@ -59,17 +59,33 @@ struct NamedCallers {
 };
 NamedCallers NamedInNameOrder(const std::vector<std::string>& words, bool numberTable, int rows);
 
-// The key of a number's end in the index <numbers>_PhoneNumberEnd: its
-// last kNumberEndChars characters backwards, in ASCII capitals (as LIKE
-// compares them), so that the numbers that end with a word are a range of it.
-// Made of the engine's own functions only: every writer of the table keeps it.
+// The index of the numbers' ends, <numbers>_PhoneNumberEnd: each number's key
+// (the last kNumberEndChars bytes before any zero byte, where LIKE ends the
+// number, backwards, in ASCII capitals, as LIKE compares them) and its
+// caller's id, so that the callers of the numbers that end with a word are a
+// range of it, read alone. Made of the engine's own functions only: every
+// writer of the table keeps it. The statement that makes it, as the file
+// keeps it.
 inline constexpr std::size_t kNumberEndChars = 4;
+std::string NumberEndIndexSql(std::string_view numbers);
+
 // The word's characters after its last wildcard, backwards, in ASCII
 // capitals, at most kNumberEndChars of them: the start of the end key of
 // every number that ends with the word; empty when the word ends with a
 // wildcard.
 std::string NumberEndKeyStart(std::string_view word);
-inline constexpr const char* kNumberEndKey = "upper(substr(PhoneNumber, -1, 1) || substr(PhoneNumber, -2, 1) || "
-                                             "substr(PhoneNumber, -3, 1) || substr(PhoneNumber, -4, 1))";
+
+// The ids of the callers with a number that ends with the word, through the
+// index of the numbers' ends ("SELECT AnruferID FROM ..."), and its
+// parameters; the word ends with no wildcard (NumberEndKeyStart not empty).
+struct NumberEnds {
+    std::string sql;
+    std::vector<std::string> parameters;
+};
+NumberEnds NumberEndsOf(std::string_view numbers, std::string_view word);
+// "<key> >= ? AND <key> < ?": the numbers whose key starts with the key
+// start (bound to both).
+std::string NumberEndRange();
+std::string PastKeyStart(std::string key);
 
 } // namespace caller_db_search_index

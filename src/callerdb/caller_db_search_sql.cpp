@@ -57,23 +57,21 @@ std::optional<std::string> FewCandidates(SqliteConnection& db, const std::string
 // of their ends; beyond that each caller's numbers are tested.
 constexpr int kFewNumbers = 5000;
 
-bool HasIndex(SqliteConnection& db, const std::string& name)
+// The numbers' table has the index of their ends (as this version makes it).
+bool HasNumberEndIndex(SqliteConnection& db, const std::string& numbers)
 {
-    SqliteStatement index = db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
-    index.Bind(1, name);
+    SqliteStatement index = db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? AND sql = ?");
+    index.Bind(1, numbers + "_PhoneNumberEnd").Bind(2, caller_db_search_index::NumberEndIndexSql(numbers));
     return index.Step();
 }
 
 // At most kFewNumbers numbers have an end key that starts with key.
 bool FewNumbersEndWith(SqliteConnection& db, const std::string& numbers, const std::string& key)
 {
-    std::string past = key;
-    ++past.back();
-    SqliteStatement count = db.Prepare(platform::Format(
-        "SELECT COUNT(*) FROM (SELECT 1 FROM %s INDEXED BY %s_PhoneNumberEnd WHERE %s >= ? AND %s < ? LIMIT %d)",
-        numbers, numbers, caller_db_search_index::kNumberEndKey, caller_db_search_index::kNumberEndKey,
-        kFewNumbers + 1));
-    count.Bind(1, key).Bind(2, past);
+    SqliteStatement count = db.Prepare(
+        platform::Format("SELECT COUNT(*) FROM (SELECT 1 FROM %s INDEXED BY %s_PhoneNumberEnd WHERE %s LIMIT %d)",
+                         numbers, numbers, caller_db_search_index::NumberEndRange(), kFewNumbers + 1));
+    count.Bind(1, key).Bind(2, caller_db_search_index::PastKeyStart(key));
     return count.Step() && count.Int(0) <= kFewNumbers;
 }
 
@@ -132,22 +130,19 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
     using caller_db_search_index::SearchIndex;
     const std::string callers(tables.callers);
     const std::string numbers(tables.numbers);
-    const bool numberEnds = numberTable && HasIndex(db, numbers + "_PhoneNumberEnd");
+    const bool numberEnds = numberTable && HasNumberEndIndex(db, numbers);
     const caller_db_search_index::Candidates candidates =
         indexReady ? caller_db_search_index::BuildCandidates(words, numberTable, wordIndex, rowLimit, numberEnds)
                    : caller_db_search_index::Candidates();
     const bool indexed = !candidates.sql.empty();
-    // The start of the end key of each number word that few numbers end
-    // with (kFewNumbers), else empty: what the index of the numbers' ends
-    // says of the word.
+    // Each number word that few numbers end with (kFewNumbers: what the
+    // index of the numbers' ends says of it), else empty.
     std::vector<std::string> fewNumberEnds;
     for (const std::string& word : words) {
         if (!IsValidDialString(word, true))
             continue;
-        std::string key = numberEnds ? caller_db_search_index::NumberEndKeyStart(word) : std::string();
-        if (!key.empty() && !FewNumbersEndWith(db, numbers, key))
-            key.clear();
-        fewNumberEnds.push_back(std::move(key));
+        const std::string key = numberEnds ? caller_db_search_index::NumberEndKeyStart(word) : std::string();
+        fewNumberEnds.push_back(!key.empty() && FewNumbersEndWith(db, numbers, key) ? word : std::string());
     }
     // The condition of the words, and its parameters. perCaller: each
     // caller's numbers are looked at (among a few callers), else the callers
@@ -164,15 +159,10 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
         std::vector<std::string> tested;
         for (std::size_t i = 0; i < clauses.numberSuffixes.size(); ++i) {
             if (!fewNumberEnds[i].empty()) {
-                numberClause += platform::Format(
-                    "%sa.AnruferID IN (SELECT AnruferID FROM %s INDEXED BY %s_PhoneNumberEnd WHERE %s >= ? AND %s < ? "
-                    "AND PhoneNumber LIKE ? ESCAPE '\\')",
-                    numberClause.empty() ? "" : " OR ", numbers, numbers, caller_db_search_index::kNumberEndKey,
-                    caller_db_search_index::kNumberEndKey);
-                std::string past = fewNumberEnds[i];
-                ++past.back();
-                numberParameters.insert(numberParameters.end(),
-                                        {fewNumberEnds[i], std::move(past), clauses.numberSuffixes[i]});
+                caller_db_search_index::NumberEnds ends =
+                    caller_db_search_index::NumberEndsOf(numbers, fewNumberEnds[i]);
+                numberClause += (numberClause.empty() ? "a.AnruferID IN (" : " OR a.AnruferID IN (") + ends.sql + ")";
+                numberParameters.insert(numberParameters.end(), ends.parameters.begin(), ends.parameters.end());
             } else {
                 tested.push_back(clauses.numberSuffixes[i]);
             }

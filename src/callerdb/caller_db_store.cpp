@@ -387,9 +387,9 @@ bool CallerDbStore::CreateTables(std::string& why)
         "Typ TEXT, AnruferID INTEGER);"
         "CREATE INDEX IF NOT EXISTS {N}_PhoneNumber ON {N}(PhoneNumber);"
         "CREATE INDEX IF NOT EXISTS {N}_AnruferID ON {N}(AnruferID);"
-        "CREATE INDEX IF NOT EXISTS {N}_PhoneNumberEnd ON {N}(" +
-        std::string(caller_db_search_index::kNumberEndKey) +
-        ");"
+        "CREATE INDEX IF NOT EXISTS " +
+        caller_db_search_index::NumberEndIndexSql("{N}").substr(std::string_view("CREATE INDEX ").size()) +
+        ";"
         "CREATE TABLE IF NOT EXISTS {H} (ID INTEGER PRIMARY KEY AUTOINCREMENT, AnruferID INTEGER, Thema TEXT, "
         "Letzter_Anruf TEXT, Prize TEXT, Winner INTEGER NOT NULL DEFAULT 0, PhoneNumber TEXT DEFAULT '', "
         "Duration INTEGER NOT NULL DEFAULT 0, Name TEXT DEFAULT '', Flags INTEGER NOT NULL DEFAULT 0);"

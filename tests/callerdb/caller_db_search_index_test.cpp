@@ -347,6 +347,39 @@ TEST_F(CallerDbFixture, ASearchListsTheStartOfATopic)
     EXPECT_EQ(opened.m_zip, "10115");
 }
 
+// The ends of numbers are found through the index of their last characters,
+// which the store makes: also letters in another case, a number with a zero
+// byte (LIKE reads it up to that byte) and a blob, as reading every row finds
+// them.
+TEST_F(CallerDbFixture, NumberEndsAreFoundThroughTheirIndex)
+{
+    EXPECT_THAT(Column("SELECT sql FROM sqlite_master WHERE name = 'QX4_PhoneNumbers_PhoneNumberEnd'"),
+                ElementsAre(caller_db_search_index::NumberEndIndexSql("QX4_PhoneNumbers")));
+    const char* const numbers[] = {"0301234", "017112345", "0800ABC", "89", "0301234x"};
+    for (int i = 0; i < static_cast<int>(std::size(numbers)); ++i) {
+        CCallerInfo caller = MakeCaller("Name" + std::to_string(i), "", {numbers[i]});
+        ASSERT_TRUE(store.WriteCaller(caller)) << store.GetLastError();
+    }
+    SqliteStatement zero = Sql().Prepare("UPDATE QX4_PhoneNumbers SET PhoneNumber = ?1 WHERE PhoneNumber = '89'");
+    ASSERT_TRUE(zero.Bind(1, std::string("0304711\0"
+                                         "999",
+                                         11))
+                    .Run())
+        << Sql().LastError();
+    ASSERT_TRUE(Sql().Execute("UPDATE QX4_PhoneNumbers SET PhoneNumber = CAST('0401234' AS BLOB) WHERE PhoneNumber = "
+                              "'0301234x'"));
+    CatchUpSearchIndex(store);
+    CallerDbStore plain;
+    ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened);
+    plain.IgnoreSearchIndex();
+    for (const char* search : {"1234", "234", "4", "0301234", "12345", "abc", "ABC", "0800abc", "bc", "4711", "711",
+                               "999", "1*4", "?234", "*1", "01234", "x"})
+        EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
+    EXPECT_THAT(Found(store, "1234"), ElementsAre("Name0,", "Name4,"));
+    EXPECT_THAT(Found(store, "4711"), ElementsAre("Name3,"));
+    EXPECT_THAT(Found(store, "abc"), ElementsAre("Name2,"));
+}
+
 TEST_F(CallerDbFixture, SearchIndexFollowsEveryWrite)
 {
     CatchUpSearchIndex(store);
