@@ -24,6 +24,15 @@ inline bool IsUtf8Continuation(char c)
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+// The word's runs of characters between its wildcards ("*", "?"), as the
+// engine's trigram tokenizer reads a text that holds them: a byte of 0xC0 or
+// above with every continuation byte after it is one character, any other
+// byte one of its own. A character of more than one byte that a wildcard
+// follows ends its run before it: in a text a "*" or "?" may match stray
+// continuation bytes right after it ("Gruß" and a byte 0xBB), which the
+// tokenizer reads as part of that character, so no trigram of it is sure.
+std::vector<std::vector<std::string_view>> TrigramRuns(std::string_view word);
+
 // The longest search word: as long as a name may be, in characters, and so
 // at most four bytes a character. Each candidate row costs a search the length
 // of its topic times the length of a word, so the word is bounded, not the
