@@ -236,4 +236,14 @@ void Compaction::Stop()
     }
 }
 
+void Compaction::Forget()
+{
+    Stop();
+    m_pause = {};
+    m_nextAttempt = {};
+    m_walToTrim = false;
+    m_failures = 0;
+    m_compactions = 0;
+}
+
 } // namespace caller_db_compaction

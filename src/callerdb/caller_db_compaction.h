@@ -96,6 +96,8 @@ public:
     int Compactions() const { return m_compactions; }
     // Ends a copy under way and removes it.
     void Stop();
+    // Stops, and forgets the pause and the counts: for a file opened anew.
+    void Forget();
 
 private:
     bool Start();

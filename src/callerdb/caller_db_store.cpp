@@ -372,7 +372,7 @@ void CallerDbStore::Close()
     m_open = false;
     // Its connection goes first: the last one of the process to close runs
     // the engine's own checkpoint of the file, which is the store's own.
-    m_compaction.Stop();
+    m_compaction.Forget();
     m_walToTrim = false;
     m_checkpointer.Stop();
     m_db.Close();
