@@ -34,23 +34,15 @@ double Milliseconds(Clock::duration duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-std::uintmax_t SizeOf(const std::string& path)
+double MegabytesOf(const std::string& path)
 {
     std::error_code missing;
     const std::uintmax_t size = std::filesystem::file_size(path, missing);
-    return missing ? 0 : size;
+    return missing ? 0 : static_cast<double>(size) / 1e6;
 }
 
 int Compact(const std::filesystem::path& file, int seconds, int gapMs)
 {
-    {
-        SqliteConnection sql;
-        if (!sql.Open(file.string(), false) || !sql.Execute("BEGIN IMMEDIATE") ||
-            !caller_db_compaction::NotePagesLeftUnused(sql) || !sql.Execute("COMMIT")) {
-            std::fprintf(stderr, "the need could not be noted: %s\n", sql.LastError().c_str());
-            return 1;
-        }
-    }
     CallerDbStore store;
     if (store.Open(file, false) != CallerDbOpenStatus::Opened) {
         std::fprintf(stderr, "%s\n", store.GetLastError().c_str());
@@ -59,6 +51,22 @@ int Compact(const std::filesystem::path& file, int seconds, int gapMs)
     caller_db_search_index::StepBudget fuller;
     fuller.rows = 5 * caller_db_search_index::kStepRows;
     store.SetSearchUpkeepBudget(fuller);
+    // The upkeep first finishes what the open started (the check of the
+    // index), as a station that has run a while has.
+    const auto opened = Clock::now();
+    while (store.MaintainSearchIndex() || store.IsCheckpointRunning()) {
+        store.CheckpointAfterUpkeep();
+        std::this_thread::sleep_for(std::chrono::milliseconds(store.IsCheckpointRunning() ? 10 : 120));
+    }
+    std::printf("upkeep caught up in %.0f s\n", SecondsSince(opened));
+    {
+        SqliteConnection sql;
+        if (!sql.Open(file.string(), false) || !sql.Execute("BEGIN IMMEDIATE") ||
+            !caller_db_compaction::NotePagesLeftUnused(sql) || !sql.Execute("COMMIT")) {
+            std::fprintf(stderr, "the need could not be noted: %s\n", sql.LastError().c_str());
+            return 1;
+        }
+    }
     const auto gap = std::chrono::milliseconds(gapMs);
     const auto started = Clock::now();
     auto nextLookup = started + gap;
@@ -79,8 +87,8 @@ int Compact(const std::filesystem::path& file, int seconds, int gapMs)
     bool making = false;
     int failures = 0;
     bool compacted = false;
-    std::uintmax_t walAfter = 0;
-    std::printf("file %.0f MB\n", SizeOf(file.string()) / 1e6);
+    bool walTrimmed = false;
+    std::printf("measuring: file %.0f MB\n", MegabytesOf(file.string()));
     while (SecondsSince(started) < seconds) {
         std::this_thread::sleep_until(std::min(nextLookup, nextStep));
         if (Clock::now() >= nextLookup) {
@@ -108,21 +116,23 @@ int Compact(const std::filesystem::path& file, int seconds, int gapMs)
         }
         if (store.GetCompaction().Failures() != failures) {
             failures = store.GetCompaction().Failures();
-            std::printf("%6.1f s: an attempt ended without compacting (%d so far)\n", SecondsSince(started), failures);
+            std::printf("%6.1f s: an attempt ended without compacting (%d so far): %s\n", SecondsSince(started),
+                        failures, store.GetCompaction().LastFailure());
         }
         if (!compacted && store.GetCompaction().Compactions() > 0) {
             compacted = true;
             std::printf("%6.1f s: compacted; the WAL holds %.0f MB\n", SecondsSince(started),
-                        SizeOf(file.string() + "-wal") / 1e6);
+                        MegabytesOf(file.string() + "-wal"));
         }
-        if (compacted && walAfter == 0 && !more && !store.IsCheckpointRunning()) {
-            walAfter = SizeOf(file.string() + "-wal") + 1;
-            std::printf("%6.1f s: the WAL is back to %.1f MB\n", SecondsSince(started), (walAfter - 1) / 1e6);
+        if (compacted && !walTrimmed && !more && !store.IsCheckpointRunning()) {
+            walTrimmed = true;
+            std::printf("%6.1f s: the WAL is back to %.1f MB\n", SecondsSince(started),
+                        MegabytesOf(file.string() + "-wal"));
         }
     }
     std::printf("compacting station: %s, file %.0f MB, %d look-ups (%d failed), the longest waited %.0f ms; the "
                 "longest upkeep step %.0f ms\n",
-                compacted ? "compacted" : "NOT COMPACTED", SizeOf(file.string()) / 1e6, lookups, failedLookups,
+                compacted ? "compacted" : "NOT COMPACTED", MegabytesOf(file.string()), lookups, failedLookups,
                 longestWait, longestStep);
     return compacted && failedLookups == 0 ? 0 : 1;
 }
@@ -131,6 +141,7 @@ int Compact(const std::filesystem::path& file, int seconds, int gapMs)
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc == 4)
         return Compact(argv[1], std::atoi(argv[2]), std::max(10, std::atoi(argv[3])));
     std::fprintf(stderr, "usage: %s FILE SECONDS GAP_MS\n", argv[0]);

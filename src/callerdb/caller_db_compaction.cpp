@@ -28,17 +28,17 @@ constexpr int kPagesLeftUnusedRow = 3;
 constexpr std::chrono::milliseconds kFirstPause{1000};
 constexpr std::chrono::milliseconds kLongestPause{300000};
 
-// Starts the system's writing of the WAL's pages to the disk, after waiting
-// for what the last call started: the copy back's commit, which syncs the
-// WAL, then finds little left to write. The engine holds no lock on the WAL
-// file itself (its locks are on the file and its shared-memory file), so a
-// descriptor of the program's own may be closed.
+// Starts the system's writing of the WAL's pages to the disk, without
+// waiting for it: the copy back's commit, which syncs the WAL, then finds
+// little left to write. The engine holds no lock on the WAL file itself (its
+// locks are on the file and its shared-memory file), so a descriptor of the
+// program's own may be closed.
 void StartWritingBack(const std::filesystem::path& wal)
 {
     const int descriptor = ::open(wal.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return;
-    ::sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
     ::close(descriptor);
 }
 
@@ -98,11 +98,22 @@ bool Compaction::Step()
     if (m_maker.IsRunning()) {
         m_maker.Stop();
         m_maker = platform::Thread();
-        if (!m_made || !CopyBack())
-            Failed();
+        if (!m_made)
+            Failed("the copy failed");
+        else if (const char* why = CopyBack(); why != nullptr)
+            Failed(why);
         return false;
     }
-    if (m_settings.clock() < m_nextAttempt || !PagesLeftUnused(m_db))
+    if (m_settings.clock() < m_nextAttempt)
+        return false;
+    // A copy the last attempt kept is copied back as it is while nothing
+    // changed the file.
+    if (m_copyKept) {
+        if (const char* why = CopyBack(); why != nullptr)
+            Failed(why);
+        return false;
+    }
+    if (!PagesLeftUnused(m_db))
         return false;
     m_file = m_db.FilePath();
     // While another station has the file open, it is left alone without a
@@ -110,7 +121,9 @@ bool Compaction::Step()
     m_releaseFile();
     if (m_file.empty() || !m_db.IsAlone())
         return false;
-    return (HasRoom() && Start()) || Failed();
+    if (!HasRoom())
+        return Failed("no room");
+    return Start() || Failed("the copy could not be started");
 }
 
 bool Compaction::HasRoom()
@@ -163,13 +176,14 @@ void Compaction::Make(const std::stop_token& stop, const std::string& file, cons
     m_making = false;
 }
 
-bool Compaction::CopyBack()
+const char* Compaction::CopyBack()
 {
     const std::filesystem::path copyPath = CopyOf(m_file);
     SqliteConnection copy;
     // The copy no longer notes the need, and has the search sets account for
     // the schema version the copy back gives the file (one above its own), as
     // a change of this program's.
+    m_copyKept = false;
     if (!copy.Open(copyPath.string(), false) ||
         !copy.Execute(platform::Format("BEGIN; DELETE FROM %s WHERE SearchSet = %d; UPDATE %s SET SchemaVersion = "
                                        "%lld WHERE SchemaVersion = %lld; COMMIT",
@@ -178,10 +192,13 @@ bool Compaction::CopyBack()
                                        static_cast<long long>(m_schemaVersion)))) {
         copy.Close();
         RemoveCopy(m_file);
-        return false;
+        return "the copy could not be read";
     }
     m_releaseFile();
     bool done = false;
+    // The copy stays for the next attempt unless the file changed.
+    bool keep = true;
+    const char* why = "another station has the file open";
     if (m_db.IsAlone()) {
         // The commit of a file's worth of pages would run the engine's
         // checkpoint of them all on this thread: the store has it run on
@@ -192,34 +209,47 @@ bool Compaction::CopyBack()
         // can change the file; then it is the file the copy was made of.
         int result = backup != nullptr ? sqlite3_backup_step(backup, 0) : SQLITE_ERROR;
         bool wrote = false;
-        if (result == SQLITE_OK && m_db.DataVersionSeen() == m_versionCopied) {
+        why = result != SQLITE_OK ? "the file is busy" : "the file changed since the copy was made";
+        keep = result != SQLITE_OK || m_db.DataVersionSeen() == m_versionCopied;
+        if (result == SQLITE_OK && keep) {
+            why = "the copy back failed";
             const std::filesystem::path wal = m_file.string() + "-wal";
             while ((result = sqlite3_backup_step(backup, std::max(1, m_settings.piecePages))) == SQLITE_OK) {
                 wrote = true;
-                StartWritingBack(wal);
-                if ((m_settings.giveWay && m_settings.giveWay()) || !m_db.IsStillAlone())
+                if (m_settings.giveWay && m_settings.giveWay()) {
+                    why = "gave way to a request";
                     break;
+                }
+                if (!m_db.IsStillAlone()) {
+                    why = "gave way to another station";
+                    break;
+                }
+                StartWritingBack(wal);
             }
         }
         // Ended before its last page, the backup rolls the file back.
         done = result == SQLITE_DONE;
+        keep = keep && (result == SQLITE_OK || result == SQLITE_BUSY || result == SQLITE_LOCKED);
         if (backup != nullptr && sqlite3_backup_finish(backup) != SQLITE_OK)
             done = false;
         m_walToTrim = wrote || done;
     }
     copy.Close();
-    RemoveCopy(m_file);
+    m_copyKept = keep && !done;
+    if (!m_copyKept)
+        RemoveCopy(m_file);
     if (!done)
-        return false;
+        return why;
     ++m_compactions;
     m_pause = {};
     m_nextAttempt = {};
-    return true;
+    return nullptr;
 }
 
-bool Compaction::Failed()
+bool Compaction::Failed(const char* why)
 {
     ++m_failures;
+    m_lastFailure = why;
     m_pause = std::min(kLongestPause, std::max(kFirstPause, m_pause * 2));
     m_nextAttempt = m_settings.clock() + m_pause;
     return false;
@@ -231,9 +261,10 @@ void Compaction::Stop()
         m_maker.Stop();
         m_maker = platform::Thread();
         m_making = false;
-        if (!m_file.empty())
-            RemoveCopy(m_file);
+        m_copyKept = true;
     }
+    if (std::exchange(m_copyKept, false) && !m_file.empty())
+        RemoveCopy(m_file);
 }
 
 void Compaction::Forget()

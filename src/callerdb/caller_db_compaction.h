@@ -22,7 +22,8 @@
 //     the copy is thrown away); between two pieces it gives way at once when
 //     a request of the station waits or another connection has opened the
 //     file: the pieces copied so far are rolled back, and whoever waited gets
-//     in after one piece. Each piece starts the system's writing of the WAL,
+//     in after one piece. The copy is kept for the next attempt, which copies
+//     it back unless the file changed since. Each piece starts the system's writing of the WAL,
 //     so that the last commit does not sync the whole file at once.
 // An attempt that does not end in a compacted file (no room, a failed or
 // outdated copy, the station gave way) is tried again after a pause growing
@@ -93,6 +94,8 @@ public:
     bool TakeWalToTrim() { return std::exchange(m_walToTrim, false); }
     // Attempts so far that did not end in a compacted file, and compactions.
     int Failures() const { return m_failures; }
+    // Why the last of them did not.
+    const char* LastFailure() const { return m_lastFailure; }
     int Compactions() const { return m_compactions; }
     // Ends a copy under way and removes it.
     void Stop();
@@ -102,8 +105,9 @@ public:
 private:
     bool Start();
     void Make(const std::stop_token& stop, const std::string& file, const std::string& copy);
-    bool CopyBack();
-    bool Failed();
+    // Null once the file is compacted, else why not.
+    const char* CopyBack();
+    bool Failed(const char* why);
     bool HasRoom();
 
     SqliteConnection& m_db;
@@ -118,7 +122,9 @@ private:
     std::chrono::milliseconds m_pause{0};
     std::chrono::steady_clock::time_point m_nextAttempt{};
     bool m_walToTrim = false;
+    bool m_copyKept = false; // made when the file was as it is, and not copied back yet
     int m_failures = 0;
+    const char* m_lastFailure = "";
     int m_compactions = 0;
 };
 

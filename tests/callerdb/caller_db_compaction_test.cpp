@@ -204,6 +204,7 @@ TEST_F(Compaction, TheCopyBackGivesWayWithinAPiece)
         EXPECT_EQ(store.GetCompaction().Compactions(), 0);
         EXPECT_TRUE(Noted());
         if (!test.request) {
+            ASSERT_TRUE(station.IsOpen());
             sqlite3_busy_timeout(station.Handle(), 0);
             EXPECT_TRUE(station.Execute("INSERT INTO QX4_History (AnruferID, Thema) VALUES (2, 'right away')"))
                 << station.LastError();
@@ -290,6 +291,7 @@ TEST_F(Compaction, NoWriteOfAnotherStationIsLost)
     }
     writing = false;
     station.join();
+    compactionClock.Move(300s);
     CatchUpSearchIndex(store);
     EXPECT_EQ(failed, 0);
     EXPECT_GT(written, 0);
