@@ -90,6 +90,9 @@ public:
     bool Step();
     // The copy is being made on its own thread.
     bool IsMakingCopy() const { return m_making; }
+    // A copy is kept for the next attempt: cutting the WAL now would count
+    // as a change of the file and outdate it.
+    bool KeepsCopy() const { return m_copyKept; }
     // True once after a copy back that wrote: the WAL is as large as the file.
     bool TakeWalToTrim() { return std::exchange(m_walToTrim, false); }
     // Attempts so far that did not end in a compacted file, and compactions.

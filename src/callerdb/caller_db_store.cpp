@@ -248,7 +248,7 @@ bool CallerDbStore::CompactLeftPages()
         m_walToTrim = true;
         m_trimTried = false;
     }
-    if (compacting || !m_walToTrim)
+    if (compacting || !m_walToTrim || m_compaction.KeepsCopy())
         return compacting;
     // The copy back left a WAL as large as the file: once its pages are back
     // in the file it is cut, at once and then at the idle steps until no

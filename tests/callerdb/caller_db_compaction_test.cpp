@@ -291,8 +291,11 @@ TEST_F(Compaction, NoWriteOfAnotherStationIsLost)
     }
     writing = false;
     station.join();
-    compactionClock.Move(300s);
-    CatchUpSearchIndex(store);
+    // A copy kept from before the last write is found outdated first.
+    for (int round = 0; round < 3 && store.GetCompaction().Compactions() == 0; ++round) {
+        compactionClock.Move(300s);
+        CatchUpSearchIndex(store);
+    }
     EXPECT_EQ(failed, 0);
     EXPECT_GT(written, 0);
     EXPECT_EQ(store.GetCompaction().Compactions(), 1);
