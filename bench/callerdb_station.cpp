@@ -8,6 +8,9 @@
 //                             doing its upkeep between (no) requests
 //   schema FILE SECONDS GAP   another program: creates a table of its own and
 //                             drops it a second later, every GAP seconds
+//   write FILE SECONDS GAP    another station, its file open all along: a
+//                             call-history row every GAP ms; prints the
+//                             failed writes and the longest wait of one
 // It uses only what earlier versions of the store have too, so that it can
 // be built against one of them to run a station of that version.
 #include "callerdb/caller_db_store.h"
@@ -147,6 +150,41 @@ int ChangeSchema(const std::filesystem::path& file, int seconds, int gap)
     return failed == 0 ? 0 : 1;
 }
 
+double Milliseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+int Write(const std::filesystem::path& file, int seconds, int gapMs)
+{
+    SqliteConnection sql;
+    // It waits for the file as a station's writer does (2 s).
+    if (!sql.Open(file.string(), false) || !sql.Execute("PRAGMA busy_timeout = 2000")) {
+        std::fprintf(stderr, "the file could not be opened\n");
+        return 1;
+    }
+    const auto started = Clock::now();
+    int written = 0;
+    int failed = 0;
+    double longest = 0;
+    for (auto next = started; SecondsSince(started) < seconds; next += std::chrono::milliseconds(gapMs)) {
+        std::this_thread::sleep_until(next);
+        const auto start = Clock::now();
+        SqliteStatement insert = sql.Prepare("INSERT INTO QX4_History (AnruferID, Thema, Letzter_Anruf) VALUES (2, "
+                                             "'another station', datetime('now'))");
+        if (insert.Run()) {
+            ++written;
+        } else {
+            ++failed;
+            std::printf("other station: %.1f s: %s\n", SecondsSince(started), sql.LastError().c_str());
+        }
+        longest = std::max(longest, Milliseconds(Clock::now() - start));
+    }
+    std::printf("other station: %d rows written, %d writes failed, the longest took %.0f ms\n", written, failed,
+                longest);
+    return failed == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -158,6 +196,11 @@ int main(int argc, char** argv)
         return RunStation(argv[2], std::atoi(argv[3]));
     if (mode == "schema" && argc == 5)
         return ChangeSchema(argv[2], std::atoi(argv[3]), std::max(2, std::atoi(argv[4])));
-    std::fprintf(stderr, "usage: %s make FILE CALLERS | run FILE SECONDS | schema FILE SECONDS GAP\n", argv[0]);
+    if (mode == "write" && argc == 5)
+        return Write(argv[2], std::atoi(argv[3]), std::max(10, std::atoi(argv[4])));
+    std::fprintf(stderr,
+                 "usage: %s make FILE CALLERS | run FILE SECONDS | schema FILE SECONDS GAP | write FILE SECONDS "
+                 "GAP_MS\n",
+                 argv[0]);
     return 2;
 }

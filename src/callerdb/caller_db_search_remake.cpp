@@ -1,4 +1,5 @@
 // Making a set anew, and emptying the tables it discarded step by step.
+#include "callerdb/caller_db_compaction.h"
 #include "callerdb/caller_db_search_long_parts.h"
 #include "callerdb/caller_db_search_upkeep_parts.h"
 #include "callerdb/sqlite_connection.h"
@@ -187,10 +188,14 @@ bool SearchIndexUpkeep::Remake()
         if (!m_db.Execute(platform::Format("INSERT INTO %s (Kind, NextId) VALUES (%d, NULL)", form.build, table.kind)))
             return Failed();
     }
-    if (!AccountForSchemaChanges(before, true) || !transaction.Commit())
+    // A damaged table taken out by its row of the schema leaves its pages
+    // unused, which the engine's integrity check reports, until the file is
+    // compacted: the file notes it, for whichever station is alone with it
+    // first, also after a restart.
+    if (!AccountForSchemaChanges(before, true) ||
+        (!m_unreadableParts.empty() && !caller_db_compaction::NotePagesLeftUnused(m_db)) || !transaction.Commit())
         return Failed();
     m_remake = false;
-    m_pagesLeftUnused = m_pagesLeftUnused || !m_unreadableParts.empty();
     m_unreadableParts.clear();
     m_remakePause = {};
     m_schemaVersion = SchemaVersion();

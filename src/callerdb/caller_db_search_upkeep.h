@@ -130,11 +130,6 @@ public:
     // the index: the file is damaged (DamageReport() says how).
     bool FoundDamagedTables() const { return !m_damageReport.empty(); }
     const std::string& DamageReport() const { return m_damageReport; }
-    // A damaged table was taken out by its row of the schema: its pages are
-    // left unused, which the engine's integrity check reports, until the file
-    // is compacted.
-    bool LeftPagesUnused() const { return m_pagesLeftUnused; }
-    void PagesCompacted() { m_pagesLeftUnused = false; }
 
 private:
     class Work;
@@ -209,7 +204,6 @@ private:
     std::set<std::string> m_unreadableParts; // of full-text tables that cannot be opened
     int m_failureCode = 0;
     std::string m_damageReport;
-    bool m_pagesLeftUnused = false;
 };
 
 // The set of tables can narrow a search: they are there and filled, and the

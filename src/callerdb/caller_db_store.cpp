@@ -22,7 +22,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -195,6 +194,9 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
         m_db.Close();
         return CallerDbOpenStatus::Failed;
     }
+    // A compacted copy a station left when it was ended while making it.
+    if (!m_readOnly)
+        caller_db_compaction::RemoveCopy(file);
     bool historyUsable = false;
     UpgradeHistory(historyUsable);
     if (!historyUsable) {
@@ -234,27 +236,31 @@ bool CallerDbStore::MaintainSearchIndex(const std::function<bool()>& stop)
             return false;
         }
     }
-    if (!more)
-        CompactLeftPages();
-    return more;
+    return more || CompactLeftPages();
 }
 
-void CallerDbStore::CompactLeftPages()
+bool CallerDbStore::CompactLeftPages()
 {
-    // The pages a repair left unused are given back by compacting the file,
-    // which rewrites it whole and holds its write lock meanwhile: only while
-    // no other station has the file open, once the index is caught up. The
-    // checkpoints' connection is one of the file's; the next checkpoint opens
-    // it again.
-    const std::array<caller_db_search_index::SearchIndexUpkeep*, 3> upkeeps = {&m_searchUpkeep, &m_wordUpkeep,
-                                                                               &m_partsUpkeep};
-    if (std::none_of(upkeeps.begin(), upkeeps.end(), [](const auto* upkeep) { return upkeep->LeftPagesUnused(); }))
-        return;
-    m_checkpointer.Stop();
-    if (!m_db.CompactIfAlone())
-        return;
-    for (caller_db_search_index::SearchIndexUpkeep* upkeep : upkeeps)
-        upkeep->PagesCompacted();
+    // The pages a repair left unused are given back once the index is caught
+    // up. The checkpoints' connection is one of the file's: the compaction
+    // closes it while it looks for other stations' and copies back, and the
+    // next checkpoint opens it again.
+    const bool compacting = m_compaction.Step();
+    if (m_compaction.TakeWalToTrim()) {
+        m_walToTrim = true;
+        m_trimTried = false;
+    }
+    if (compacting || !m_walToTrim || m_compaction.KeepsCopy())
+        return compacting;
+    // The copy back left a WAL as large as the file: once its pages are back
+    // in the file it is cut, at once and then at the idle steps until no
+    // reader of older pages is in the way.
+    if (m_checkpointer.TrimmedLast()) {
+        m_walToTrim = false;
+        return false;
+    }
+    const bool first = !std::exchange(m_trimTried, true);
+    return m_checkpointer.Post(m_db.FilePath(), true) && first;
 }
 
 bool CallerDbStore::CheckpointAfterUpkeep()
@@ -368,6 +374,8 @@ void CallerDbStore::Close()
     m_open = false;
     // Its connection goes first: the last one of the process to close runs
     // the engine's own checkpoint of the file, which is the store's own.
+    m_compaction.Forget();
+    m_walToTrim = false;
     m_checkpointer.Stop();
     m_db.Close();
 }

@@ -29,6 +29,7 @@
 // itself.
 // The file is opened in WAL journal mode, so a second program instance reads
 // while this one writes, and every write is one transaction synced to disk.
+#include "callerdb/caller_db_compaction.h"
 #include "callerdb/caller_db_places.h"
 #include "callerdb/caller_db_search_upkeep.h"
 #include "callerdb/caller_info.h"
@@ -152,6 +153,13 @@ public:
     bool IsCheckpointRunning() const { return m_checkpointer.IsRunning(); }
     // The bounds of each upkeep step (by default a fraction of a second).
     void SetSearchUpkeepBudget(const caller_db_search_index::StepBudget& budget);
+    // How the file is compacted once a repair left pages unused
+    // (caller_db_compaction.h): the probe of free space, the clock of its
+    // pauses, the pages of a piece, and what has it give way to requests.
+    void SetCompaction(caller_db_compaction::Settings settings) { m_compaction.SetSettings(std::move(settings)); }
+    const caller_db_compaction::Compaction& GetCompaction() const { return m_compaction; }
+    // The compaction's copy is being made on its own thread.
+    bool IsMakingCompactedCopy() const { return m_compaction.IsMakingCopy(); }
     // Call history row (request type 12) from the call-history record text
     // (call_history_text.h).
     bool WriteCallHistory(std::string_view recordText);
@@ -213,8 +221,9 @@ private:
     bool SearchCallers(std::string_view text, bool includeOrdinary, bool includeHd, const CallerDbNumberTypes* types,
                        std::list<CCallerInfo>& results, bool indexReady);
     // Compacts the file once the search index's upkeep left pages unused and
-    // no other station has the file open.
-    void CompactLeftPages();
+    // no other station has the file open; trims the WAL after it. True while
+    // either is under way.
+    bool CompactLeftPages();
     bool RunSearch(const std::string& sql, const std::vector<std::string>& parameters, bool includeOrdinary,
                    bool includeHd, const CallerDbNumberTypes* types, std::list<CCallerInfo>& results, int& rows);
     // The search tried in name order (caller_db_search::SearchStatement's
@@ -226,6 +235,11 @@ private:
 
     SqliteConnection m_db;
     SqliteCheckpointer m_checkpointer;
+    caller_db_compaction::Compaction m_compaction{m_db, [this] {
+                                                      m_checkpointer.Stop();
+                                                  }};
+    bool m_walToTrim = false;
+    bool m_trimTried = false;
     caller_db_search_index::SearchIndexUpkeep m_searchUpkeep{m_db,
                                                              caller_db_search_index::SearchIndex::NumbersAndTopics};
     caller_db_search_index::SearchIndexUpkeep m_wordUpkeep{m_db, caller_db_search_index::SearchIndex::NamesAndLetters};

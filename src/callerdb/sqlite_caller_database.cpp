@@ -33,6 +33,13 @@ CQx4SqliteDatabase::CQx4SqliteDatabase(CallerDbWaitServices waits)
     caller_db_search_index::StepBudget fuller;
     fuller.rows = 5 * caller_db_search_index::kStepRows;
     m_store->SetSearchUpkeepBudget(fuller);
+    // A compaction's copy back gives way to every request at once: a ringing
+    // line's look-up waits for one piece of it at most.
+    caller_db_compaction::Settings compaction;
+    compaction.giveWay = [this] {
+        return IsRequestQueued() || !IsEnabled();
+    };
+    m_store->SetCompaction(std::move(compaction));
 }
 
 CQx4SqliteDatabase::~CQx4SqliteDatabase()

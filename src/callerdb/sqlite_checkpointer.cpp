@@ -5,7 +5,7 @@
 #include <chrono>
 #include <system_error>
 
-bool SqliteCheckpointer::Post(const std::string& path)
+bool SqliteCheckpointer::Post(const std::string& path, bool trim)
 {
     if (m_running)
         return false;
@@ -19,6 +19,8 @@ bool SqliteCheckpointer::Post(const std::string& path)
             return false;
         }
     }
+    m_trim = trim;
+    m_trimmed = false;
     m_running = true;
     m_posted.Set();
     return true;
@@ -34,6 +36,7 @@ void SqliteCheckpointer::Stop()
         m_thread.Stop();
     }
     m_running = false;
+    m_trimmed = false;
     m_db.Close();
 }
 
@@ -42,12 +45,12 @@ void SqliteCheckpointer::Serve(const std::stop_token& stop)
     while (!stop.stop_requested()) {
         if (!m_posted.Wait(std::chrono::minutes(10), stop))
             continue;
-        Checkpoint(stop);
+        Checkpoint(stop, m_trim);
         m_running = false;
     }
 }
 
-void SqliteCheckpointer::Checkpoint(const std::stop_token& stop)
+void SqliteCheckpointer::Checkpoint(const std::stop_token& stop, bool trim)
 {
     // The engine finds the file in WAL mode, and opens the WAL, when it
     // first reads the file; until then a checkpoint does nothing. Synced in
@@ -56,5 +59,15 @@ void SqliteCheckpointer::Checkpoint(const std::stop_token& stop)
     // checkpoint, without a wait.
     if (!m_db.Execute("PRAGMA synchronous=FULL") || stop.stop_requested())
         return;
-    m_db.CheckpointPassively();
+    int pages = 0;
+    int written = 0;
+    if (sqlite3_wal_checkpoint_v2(m_db.Handle(), "main", SQLITE_CHECKPOINT_PASSIVE, &pages, &written) != SQLITE_OK ||
+        !trim || pages != written || stop.stop_requested())
+        return;
+    // Every page is back: the truncating checkpoint has nothing left to
+    // write and holds the write lock only to cut the WAL. The connection has
+    // no busy handler, so it takes the lock only when it is free and waits
+    // for no reader.
+    m_trimmed =
+        sqlite3_wal_checkpoint_v2(m_db.Handle(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
 }

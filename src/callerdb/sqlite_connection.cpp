@@ -268,20 +268,36 @@ bool SqliteConnection::CheckpointPassively()
            sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool SqliteConnection::CompactIfAlone()
+bool SqliteConnection::IsAlone()
+{
+    // Within a read the connection holds the file's shared lock.
+    if (m_db == nullptr || !Execute("BEGIN"))
+        return false;
+    const bool alone = Prepare("SELECT 1 FROM sqlite_master LIMIT 1").Step() && IsStillAlone();
+    return Execute("COMMIT") && alone;
+}
+
+bool SqliteConnection::IsStillAlone()
 {
     sqlite3_file* file = nullptr;
     if (m_db == nullptr || sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
-        file == nullptr || file->pMethods == nullptr || !Execute("BEGIN"))
+        file == nullptr || file->pMethods == nullptr)
         return false;
-    // Within a read the connection holds the file's shared lock. The
-    // exclusive one is asked for as the engine asks for it to learn whether
-    // it closes the file last: had at once or not at all, and given back at
-    // once, the read going on as before.
-    bool alone = Prepare("SELECT 1 FROM sqlite_master LIMIT 1").Step();
-    alone = alone && file->pMethods->xLock(file, SQLITE_LOCK_EXCLUSIVE) == SQLITE_OK;
+    // The exclusive lock is asked for as the engine asks for it to learn
+    // whether it closes the file last: had at once or not at all (another
+    // process's shared lock, or another connection of this one), and given
+    // back at once, the transaction going on as before.
+    const bool alone = file->pMethods->xLock(file, SQLITE_LOCK_EXCLUSIVE) == SQLITE_OK;
     file->pMethods->xUnlock(file, SQLITE_LOCK_SHARED);
-    return Execute("COMMIT") && alone && Execute("VACUUM");
+    return alone;
+}
+
+std::optional<unsigned> SqliteConnection::DataVersionSeen() const
+{
+    unsigned version = 0;
+    if (m_db == nullptr || sqlite3_file_control(m_db, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        return std::nullopt;
+    return version;
 }
 
 int SqliteConnection::NoteWalSize(void* connection, sqlite3*, const char*, int pages)

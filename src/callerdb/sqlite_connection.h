@@ -3,6 +3,7 @@
 // always travel as bound parameters; SQL text is only ever built from the
 // program's own fixed pieces.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -89,11 +90,17 @@ public:
     // A passive checkpoint: it takes no write lock and waits for nobody, and
     // so leaves the file to other stations' writers. True when it ran.
     bool CheckpointPassively();
-    // Compacts the file (VACUUM), which rewrites it whole under its write
-    // lock, when no other connection of any process has it open; true when
-    // it ran. Every connection that has read a file in WAL mode holds a shared
-    // lock on it until it closes.
-    bool CompactIfAlone();
+    // No other connection of any process has the file open. Every connection
+    // that has read a file in WAL mode holds a shared lock on it until it
+    // closes. Outside a transaction.
+    bool IsAlone();
+    // The same, asked while a transaction of this connection (or a backup into
+    // it) holds the file's shared lock; nothing of the transaction changes.
+    bool IsStillAlone();
+    // The engine's count of the changes of the file as this connection last
+    // saw them when it began to read it, its own and every other
+    // connection's; nullopt when not open.
+    std::optional<unsigned> DataVersionSeen() const;
 
 private:
     friend class SqliteHeldCheckpoints;

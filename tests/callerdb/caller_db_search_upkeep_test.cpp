@@ -1049,7 +1049,7 @@ TEST_F(SearchUpkeep, AFullTextTableWithOverwrittenPagesIsMadeAnew)
         EXPECT_FALSE(store.MaintainSearchIndex());
         EXPECT_EQ(Column("PRAGMA data_version").at(0), version) << "compacted while another connection had the file";
         sql.Close();
-        EXPECT_FALSE(store.MaintainSearchIndex());
+        CatchUpSearchIndex(store);
         EXPECT_THAT(Column("PRAGMA integrity_check"), ElementsAre("ok"));
         ExpectSameAsRows({"Caller2999", "*aller15"});
     }

@@ -11,10 +11,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -194,12 +196,17 @@ inline std::int64_t EngineMemoryPeakDuring(const std::function<void()>& work)
 
 // Runs the search index's upkeep until it has nothing left to do, as the
 // database's worker does between requests, or for most steps; the number of
-// steps it took.
+// steps it took. A step that only waits for work on another thread (a
+// checkpoint, a compaction's copy) is not counted.
 inline int CatchUpSearchIndex(CallerDbStore& store, int most = 100000)
 {
     int steps = 1;
-    while (store.MaintainSearchIndex() && steps < most)
-        ++steps;
+    while (store.MaintainSearchIndex() && steps < most) {
+        if (store.IsCheckpointRunning() || store.IsMakingCompactedCopy())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else
+            ++steps;
+    }
     return steps;
 }
 
