@@ -22,3 +22,20 @@ if(QX4_SQLITE_AMALGAMATION)
 else()
   find_package(SQLite3 REQUIRED)
 endif()
+
+# A newer engine beside the system's, for the tests whose outcome depends on
+# the engine's plan (the order in which it tests the sides of an AND): the
+# folder of its amalgamation. The tests named in tests/callerdb/CMakeLists.txt
+# are then built once more and linked with it (its library comes first, so it
+# serves every call); the engine's interface stays that of the system's header,
+# which a newer engine keeps.
+set(QX4_NEWER_SQLITE_AMALGAMATION "" CACHE PATH "Folder of a newer SQLite amalgamation some caller database tests also run against")
+if(QX4_NEWER_SQLITE_AMALGAMATION AND NOT QX4_SQLITE_AMALGAMATION)
+  if(NOT EXISTS "${QX4_NEWER_SQLITE_AMALGAMATION}/sqlite3.c")
+    message(FATAL_ERROR "QX4_NEWER_SQLITE_AMALGAMATION: no sqlite3.c in ${QX4_NEWER_SQLITE_AMALGAMATION}")
+  endif()
+  add_library(qx4_sqlite3_newer STATIC "${QX4_NEWER_SQLITE_AMALGAMATION}/sqlite3.c")
+  target_compile_definitions(qx4_sqlite3_newer PRIVATE SQLITE_ENABLE_FTS5 SQLITE_ENABLE_DBSTAT_VTAB SQLITE_THREADSAFE=1)
+  target_compile_options(qx4_sqlite3_newer PRIVATE -w -fno-sanitize=all)
+  target_link_libraries(qx4_sqlite3_newer PUBLIC Threads::Threads ${CMAKE_DL_LIBS} m)
+endif()

@@ -375,6 +375,7 @@ TEST_F(DamagedParts, AreFoundByTheNextCheck)
         const char* what;
         std::string sql;
         bool onlyTheCaller; // the parts of the other callers stay as they were
+        bool unseen = true; // no engine meets the damage as it searches
     };
     const Damage damages[] = {
         {"a part of the full-text table deleted", "DELETE FROM QX4_SearchLongParts WHERE rowid = " + PartOfTheWord(),
@@ -386,8 +387,10 @@ TEST_F(DamagedParts, AreFoundByTheNextCheck)
         {"a part missing from the list", "DELETE FROM QX4_SearchLongPartsOf WHERE Part = " + PartOfTheWord(), true},
         {"the full-text table's structure zeroed",
          "UPDATE QX4_SearchLongParts_data SET block = zeroblob(length(block)) WHERE id = 10", false},
+        // A newer engine finds this one as the search reads the blocks: the
+        // search then reads rows, and the set is made anew.
         {"every block of its segments zeroed",
-         "UPDATE QX4_SearchLongParts_data SET block = zeroblob(length(block)) WHERE id > 10", false},
+         "UPDATE QX4_SearchLongParts_data SET block = zeroblob(length(block)) WHERE id > 10", false, false},
     };
     const char* const checks[] = {"an open", "another program's change", "the check every 10 minutes"};
     const auto page = [this](const char* table) {
@@ -404,7 +407,8 @@ TEST_F(DamagedParts, AreFoundByTheNextCheck)
             ASSERT_TRUE(Sql().Execute(damage.sql)) << Sql().LastError();
             // No check is due yet: the searches use the parts as they are.
             CatchUpSearchIndex(store);
-            ASSERT_THAT(Found(store, "needleword"), ElementsAre());
+            if (damage.unseen)
+                ASSERT_THAT(Found(store, "needleword"), ElementsAre());
             if (check == "an open") {
                 store.Close();
                 ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened);
