@@ -175,7 +175,7 @@ bool SearchIndexUpkeep::NextPiecesAgree()
     std::optional<PieceCheck> check;
     std::optional<LongPartsCheck> partsCheck;
     if (form.longParts)
-        partsCheck.emplace(m_db, form, m_countedTable);
+        partsCheck.emplace(m_db, form, m_countedTable, m_checkPass);
     else
         check = PrepareCheck(m_db, form, form.tables[m_countedTable]);
     for (bool tableDone = false; !tableDone;) {
@@ -186,10 +186,11 @@ bool SearchIndexUpkeep::NextPiecesAgree()
                                                : PieceAgrees(*check, m_countFrom, m_pieceRows, m_checkPass, last);
         if (!agrees)
             return !Failed();
-        if (!*agrees && partsCheck && partsCheck->Changed() != m_notedAgain) {
-            // A caller whose change went unnoted: noted now, and the piece
-            // checked again once it is up to date. A caller that disagrees
-            // again right after that has its set made anew.
+        if (!*agrees && partsCheck && !partsCheck->MustBeMadeAnew() && partsCheck->Changed() != m_notedAgain) {
+            // A caller whose change went unnoted, or whose parts were changed
+            // by hand: noted now, and the piece checked again once it is up
+            // to date. A caller that disagrees again right after that has its
+            // set made anew.
             m_notedAgain = partsCheck->Changed();
             m_noteAgain = true;
             return true;

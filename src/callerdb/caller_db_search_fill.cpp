@@ -126,8 +126,13 @@ bool SearchIndexUpkeep::IndexParts(int kind, KeptTexts& texts, std::int64_t id)
             m_db.Prepare(platform::Format("INSERT INTO %s (rowid, %s) SELECT %s, %s FROM (%s)", index.index,
                                           index.columns, table.key, ValuesOf(index), ParameterRow(table)));
         insert.Bind(1, id);
-        for (std::size_t at = 0; at < parts.size(); ++at)
-            insert.Bind(static_cast<int>(at) + 2, std::string_view(parts[at]));
+        // A missing text stays NULL, as the row's own substr() has it.
+        for (std::size_t at = 0; at < parts.size(); ++at) {
+            if (texts.IsMissing(at))
+                insert.BindNull(static_cast<int>(at) + 2);
+            else
+                insert.Bind(static_cast<int>(at) + 2, std::string_view(parts[at]));
+        }
         if (!insert.Run())
             return false;
     }

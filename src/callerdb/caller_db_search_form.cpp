@@ -164,13 +164,14 @@ std::string ParameterRow(const IndexedTable& table)
 // The row has a text longer than the index keeps: its kept part holds fewer
 // bytes than the whole. That counts a text with a zero byte in it too, whose
 // substr ends there while a search that reads the row reads past it. A
-// missing text is not long: the condition is 0 or 1, never NULL, since the
-// content check counts it among a row's values.
+// missing text is not long, nor an empty blob, whose substr is NULL: the
+// condition is 0 or 1, never NULL, since the content check counts it among a
+// row's values.
 std::string IsLongText(const char* text)
 {
     return platform::Format(
-        "(%s IS NOT NULL AND (length(CAST(%s AS BLOB)) > length(CAST(substr(%s, 1, %d) AS BLOB)) OR "
-        "instr(CAST(%s AS BLOB), x'00') > 0))",
+        "coalesce(%s IS NOT NULL AND (length(CAST(%s AS BLOB)) > coalesce(length(CAST(substr(%s, 1, %d) AS BLOB)), "
+        "0) OR instr(CAST(%s AS BLOB), x'00') > 0), 0)",
         text, text, text, kIndexedChars, text);
 }
 

@@ -86,6 +86,30 @@ bool IsPlain(unsigned char c)
     return c == ' ' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+} // namespace
+
+std::optional<std::string> ProbePhrase(std::string_view bytes, std::uint64_t start)
+{
+    // Only the bytes before a zero byte: some engines' tokenizers end a value
+    // there, even a blob's, while the full-text table's own copy keeps what
+    // follows. What the index may not hold is not probed.
+    const std::size_t size = std::min(bytes.find('\0'), bytes.size());
+    if (size < 3)
+        return std::nullopt;
+    const auto plain = [&bytes](std::size_t at) {
+        return IsPlain(static_cast<unsigned char>(bytes[at]));
+    };
+    // The first run of three plain characters from the chosen place on.
+    for (std::size_t step = 0; step < size; ++step) {
+        const std::size_t at = (static_cast<std::size_t>(start) + step) % (size - 2);
+        if (plain(at) && plain(at + 1) && plain(at + 2))
+            return "\"" + std::string(bytes.substr(at, 3)) + "\"";
+    }
+    return std::nullopt;
+}
+
+namespace {
+
 void ProbeFunction(sqlite3_context* context, int count, sqlite3_value** values)
 {
     if (count < 3) {
@@ -100,23 +124,12 @@ void ProbeFunction(sqlite3_context* context, int count, sqlite3_value** values)
                                                            static_cast<std::uint64_t>(count - 2))];
         if (sqlite3_value_type(value) == SQLITE_NULL)
             continue;
-        const auto* text = static_cast<const unsigned char*>(sqlite3_value_blob(value));
-        // Only the bytes before a zero byte: some engines' tokenizers end a
-        // value there, even a blob's, while the full-text table's own copy
-        // keeps what follows. What the index may not hold is not probed.
-        const std::string_view bytes(reinterpret_cast<const char*>(text),
-                                     text == nullptr ? 0 : static_cast<std::size_t>(sqlite3_value_bytes(value)));
-        const std::size_t size = std::min(bytes.find('\0'), bytes.size());
-        if (size < 3)
-            continue;
-        // The first run of three plain characters from the chosen place on.
-        for (std::size_t step = 0; step < size; ++step) {
-            const std::size_t at = (static_cast<std::size_t>(start) + step) % (size - 2);
-            if (IsPlain(text[at]) && IsPlain(text[at + 1]) && IsPlain(text[at + 2])) {
-                const std::string phrase = "\"" + std::string(reinterpret_cast<const char*>(text) + at, 3) + "\"";
-                sqlite3_result_text(context, phrase.c_str(), static_cast<int>(phrase.size()), SQLITE_TRANSIENT);
-                return;
-            }
+        const auto* text = static_cast<const char*>(sqlite3_value_blob(value));
+        const std::string_view bytes(text, text == nullptr ? 0 : static_cast<std::size_t>(sqlite3_value_bytes(value)));
+        const std::optional<std::string> phrase = ProbePhrase(bytes, start);
+        if (phrase) {
+            sqlite3_result_text(context, phrase->c_str(), static_cast<int>(phrase->size()), SQLITE_TRANSIENT);
+            return;
         }
     }
     sqlite3_result_null(context);

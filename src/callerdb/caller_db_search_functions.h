@@ -11,6 +11,15 @@
 //   qx4_index_probe(seed, id, value, ...): a full-text phrase of three
 //     characters that one of the values holds, where seed and id say; NULL
 //     when no value has three plain letters, digits or blanks in a row.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
 struct sqlite3;
 
 void RegisterSearchFunctions(sqlite3* db);
+
+// The phrase qx4_index_probe makes of one value: the first three plain
+// characters in a row from the place start picks on, in double quotes.
+std::optional<std::string> ProbePhrase(std::string_view bytes, std::uint64_t start);

@@ -64,6 +64,8 @@ KeptTexts::Row KeptTexts::Find(std::int64_t key)
         Column& column = m_columns[i];
         const std::string type = m_find.Text(static_cast<int>(i) + 1);
         column.stored = type == "text" || type == "blob";
+        column.blob = type == "blob";
+        column.missing = type == "null";
         column.bytes = type == "null" ? 0 : kNumberBytes;
         if (column.stored && !SizeOf(column))
             return Row::Failed;
@@ -125,7 +127,8 @@ bool KeptTexts::ReadParts(std::vector<std::string>& parts, bool& cut)
         part.resize(static_cast<std::size_t>(read));
         if (read > 0 && sqlite3_blob_read(column.handle, part.data(), read, 0) != SQLITE_OK)
             return false;
-        part.resize(BytesOfFirstChars(part, static_cast<std::size_t>(m_keptChars)));
+        const auto kept = static_cast<std::size_t>(m_keptChars);
+        part.resize(column.blob ? std::min(part.size(), kept) : BytesOfFirstChars(part, kept));
         // A zero byte ends a text for the engine's text functions, not for a
         // search that reads the row: such a row is read by every search too.
         cut = cut || static_cast<std::int64_t>(part.size()) < column.bytes || part.find('\0') != std::string::npos;

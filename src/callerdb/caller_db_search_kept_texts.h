@@ -39,8 +39,11 @@ public:
     bool MayBeCut() const;
     // Reads the kept part of each text (a missing value: empty); cut tells
     // whether any text was longer, or holds a zero byte. False when the engine
-    // failed.
+    // failed. A blob keeps as many bytes as a text characters, as the
+    // engine's substr counts them.
     bool ReadParts(std::vector<std::string>& parts, bool& cut);
+    // The found row's value in a column is NULL (its part reads as empty).
+    bool IsMissing(std::size_t column) const { return m_columns.at(column).missing; }
     // The bytes of the found row's text in a column; nullopt when it holds no
     // text or blob.
     std::optional<std::int64_t> StoredBytes(std::size_t column) const;
@@ -53,6 +56,8 @@ private:
         const char* name;
         sqlite3_blob* handle = nullptr;
         bool stored = false; // text or blob: read through the handle
+        bool blob = false;
+        bool missing = false; // NULL
         std::int64_t bytes = 0;
     };
     bool SizeOf(Column& column);

@@ -7,13 +7,17 @@
 
 #include "callerdb/caller_db_search_long_parts.h"
 #include "callerdb/caller_db_search_upkeep.h"
+#include "platform/format.h"
 
 #include <gmock/gmock.h>
+
+#include <random>
 
 using namespace caller_db_test;
 using caller_db_search_index::kIndexedChars;
 using caller_db_search_index::kLongPartBytes;
 using caller_db_search_index::kLongPartOverlap;
+using caller_db_search_index::SearchIndex;
 using ::testing::ElementsAre;
 
 namespace {
@@ -189,7 +193,7 @@ TEST_F(LongTopicParts, CallersThePartsCannotDecideStayCandidates)
         EXPECT_GT(Rows("QX4_SearchLongParts"), 0);
         EXPECT_EQ(Rows("QX4_SearchLongPartsOf"), Rows("QX4_SearchLongParts"));
         for (const char* search : {"nowhere", "now*ere", "n?where", "*owher*", "farword", "far*ord", "f?rword",
-                                   "*arwor*", "besideword", "be*deword"}) {
+                                   "*arwor*", "besideword", "be*deword", "besid?word", "?esideword*"}) {
             EXPECT_TRUE(ReadsTheTopic(search)) << search;
             ExpectSameAsRows(search);
         }
@@ -310,6 +314,153 @@ TEST_F(LongTopicParts, ATopicRewrittenWithoutItsNoteIsFoundByItsNewWord)
         if (c.topicsSound)
             EXPECT_EQ(page("QX4_SearchCallers_content"), topics) << "the numbers and topics were made anew";
     }
+}
+
+// Topics of words of random letters, as many trigrams as prose has, five of
+// 300 KB among 2,000 callers; one word at 150 KB.
+class DamagedParts : public LongTopicParts {
+protected:
+    static constexpr std::int64_t kFirstLong = 3001;
+    static constexpr std::int64_t kWordAt = 150000;
+
+    void SetUp() override
+    {
+        LongTopicParts::SetUp();
+        ASSERT_TRUE(Sql().Execute(
+            "WITH RECURSIVE n(i) AS (SELECT 41 UNION ALL SELECT i + 1 FROM n WHERE i < 2001) INSERT INTO QX4_Anrufer "
+            "(AnruferID, Telefon, Name, Vorname, Thema) SELECT i, '0301' || i, 'Caller' || i, 'Test', 'topic' || i "
+            "FROM n;"));
+        std::minstd_rand random(7);
+        for (std::int64_t id = kFirstLong; id < kFirstLong + 5; ++id) {
+            std::string topic;
+            while (topic.size() < 300000) {
+                const int letters = 3 + static_cast<int>(random() % 6);
+                for (int i = 0; i < letters; ++i)
+                    topic += static_cast<char>('a' + random() % 26);
+                topic += ' ';
+            }
+            if (id == kFirstLong + 2)
+                topic.replace(static_cast<std::size_t>(kWordAt), 12, " needleword ");
+            WriteTopic(id, topic);
+        }
+        store.SetSearchUpkeepBudget(clock.Budget());
+        // A step that did work ends the catch-up: the check due since the
+        // open follows in the next one.
+        CatchUpSearchIndex(store);
+        CatchUpSearchIndex(store);
+        ASSERT_EQ(Rows("QX4_SearchLongParted WHERE NextByte < 0"), 5);
+        ASSERT_THAT(Found(store, "needleword"), ElementsAre("Long,Topic"));
+    }
+
+    // The part that holds the word.
+    std::string PartOfTheWord() const
+    {
+        return platform::Format("(SELECT Part FROM QX4_SearchLongPartsOf WHERE Id = %d AND Start < %d AND Start + "
+                                "Bytes > %d)",
+                                static_cast<int>(kFirstLong + 2), static_cast<int>(kWordAt),
+                                static_cast<int>(kWordAt + 12));
+    }
+
+    MovableClock clock;
+};
+
+// Damage to the parts' own tables: a row of the full-text table the searches
+// read deleted or its text changed, a row of the list of parts deleted (a gap
+// in the middle of a topic), blocks of the full-text table zeroed. The search
+// misses the caller until the next check of the contents, after an open,
+// after another program's change of the file's objects or at the check every
+// 10 minutes; that check finds it, and the caller is found again. The other
+// sets are not made anew, nor the parts of other callers for a damage of one
+// caller's rows.
+TEST_F(DamagedParts, AreFoundByTheNextCheck)
+{
+    struct Damage {
+        const char* what;
+        std::string sql;
+        bool onlyTheCaller; // the parts of the other callers stay as they were
+        bool unseen = true; // no engine meets the damage as it searches
+    };
+    const Damage damages[] = {
+        {"a part of the full-text table deleted", "DELETE FROM QX4_SearchLongParts WHERE rowid = " + PartOfTheWord(),
+         true},
+        {"a part's text changed",
+         "UPDATE QX4_SearchLongParts SET Part = replace(Part, 'needleword', 'needlework') WHERE rowid = " +
+             PartOfTheWord(),
+         true},
+        {"a part missing from the list", "DELETE FROM QX4_SearchLongPartsOf WHERE Part = " + PartOfTheWord(), true},
+        {"the full-text table's structure zeroed",
+         "UPDATE QX4_SearchLongParts_data SET block = zeroblob(length(block)) WHERE id = 10", false},
+        // A newer engine finds this one as the search reads the blocks: the
+        // search then reads rows, and the set is made anew.
+        {"every block of its segments zeroed",
+         "UPDATE QX4_SearchLongParts_data SET block = zeroblob(length(block)) WHERE id > 10", false, false},
+    };
+    const char* const checks[] = {"an open", "another program's change", "the check every 10 minutes"};
+    const auto page = [this](const char* table) {
+        return Column(std::string("SELECT rootpage FROM sqlite_master WHERE name = '") + table + "'").at(0);
+    };
+    for (const Damage& damage : damages) {
+        for (const std::string check : checks) {
+            SCOPED_TRACE(std::string(damage.what) + ", found after " + check);
+            const std::string topics = page("QX4_SearchCallers_content");
+            const std::string names = page("QX4_SearchNames_content");
+            const std::string parts = page("QX4_SearchLongParts_content");
+            const std::string otherParts =
+                Column("SELECT group_concat(Part) FROM QX4_SearchLongPartsOf WHERE Id <> 3003").at(0);
+            ASSERT_TRUE(Sql().Execute(damage.sql)) << Sql().LastError();
+            // No check is due yet: the searches use the parts as they are.
+            CatchUpSearchIndex(store);
+            if (damage.unseen)
+                ASSERT_THAT(Found(store, "needleword"), ElementsAre());
+            if (check == "an open") {
+                store.Close();
+                ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened);
+                store.SetSearchUpkeepBudget(clock.Budget());
+            } else if (check == "another program's change") {
+                ASSERT_TRUE(Sql().Execute("CREATE TABLE Other (x); DROP TABLE Other;"));
+            } else {
+                clock.PastTheNextCheck();
+            }
+            CatchUpSearchIndex(store);
+            EXPECT_THAT(Found(store, "needleword"), ElementsAre("Long,Topic"));
+            ExpectSameAsRows("needleword");
+            EXPECT_EQ(Rows("QX4_SearchLongParted WHERE NextByte < 0"), 5) << "the parts are not in use again";
+            for (const SearchIndex set :
+                 {SearchIndex::NumbersAndTopics, SearchIndex::NamesAndLetters, SearchIndex::TopicParts})
+                EXPECT_TRUE(caller_db_search_index::IsReady(Sql(), set));
+            EXPECT_EQ(page("QX4_SearchCallers_content"), topics) << "the numbers and topics were made anew";
+            EXPECT_EQ(page("QX4_SearchNames_content"), names) << "the names were made anew";
+            if (damage.onlyTheCaller) {
+                EXPECT_EQ(page("QX4_SearchLongParts_content"), parts) << "the parts were made anew";
+                EXPECT_EQ(Column("SELECT group_concat(Part) FROM QX4_SearchLongPartsOf WHERE Id <> 3003").at(0),
+                          otherParts);
+            }
+        }
+    }
+}
+
+// Another program's trigger spoils each part's hash as the part is listed:
+// the check finds the caller, notes it again, and finds it again once it is
+// cut anew. Cutting it once more would never end: the parts' set is made
+// anew (its tables, the trigger with them, discarded), and the upkeep ends.
+TEST_F(LongTopicParts, ACallerThatDisagreesAgainOnceCutAnewHasThePartsMadeAnew)
+{
+    std::string topic(200000, 'a');
+    topic.replace(150000, 9, " farword ");
+    WriteTopic(100, topic);
+    CatchUpSearchIndex(store);
+    ASSERT_EQ(Rows("QX4_SearchLongParted WHERE NextByte < 0"), 1);
+    const std::string parts = "SELECT rootpage FROM sqlite_master WHERE name = 'QX4_SearchLongParts_content'";
+    const std::string before = Column(parts).at(0);
+    ASSERT_TRUE(Sql().Execute("UPDATE QX4_SearchLongPartsOf SET Hash = Hash + 1; CREATE TRIGGER Spoil AFTER INSERT ON "
+                              "QX4_SearchLongPartsOf BEGIN UPDATE QX4_SearchLongPartsOf SET Hash = Hash + 1 WHERE "
+                              "Part = new.Part; END;"));
+    EXPECT_LT(CatchUpSearchIndex(store, 300), 300) << "the upkeep does not end";
+    EXPECT_NE(Column(parts).at(0), before) << "the parts were not made anew";
+    EXPECT_EQ(Rows("sqlite_master WHERE name = 'Spoil'"), 0);
+    EXPECT_EQ(Rows("QX4_SearchLongParted WHERE NextByte < 0"), 1);
+    EXPECT_THAT(Found(store, "farword"), ElementsAre("Long,Topic"));
+    ExpectSameAsRows("farword");
 }
 
 // A station of a version that does not know the parts brings the numbers'

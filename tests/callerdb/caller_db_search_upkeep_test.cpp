@@ -53,22 +53,6 @@ void AddCallers(SqliteConnection& sql, int count, int first = 2)
         << sql.LastError();
 }
 
-// A clock for the upkeep's budget that the test moves on: the check of the
-// index's contents falls due without waiting.
-struct MovableClock {
-    std::shared_ptr<std::chrono::steady_clock::duration> ahead =
-        std::make_shared<std::chrono::steady_clock::duration>();
-    caller_db_search_index::StepBudget Budget() const
-    {
-        caller_db_search_index::StepBudget budget;
-        budget.clock = [ahead = ahead] {
-            return std::chrono::steady_clock::now() + *ahead;
-        };
-        return budget;
-    }
-    void PastTheNextCheck() { *ahead += caller_db_search_index::kCountCheckInterval + std::chrono::seconds(1); }
-};
-
 class SearchUpkeep : public CallerDbFixture {
 protected:
     std::int64_t Rows(const std::string& table) { return Count(Sql(), "SELECT COUNT(*) FROM " + table); }
@@ -807,6 +791,20 @@ TEST_F(SearchUpkeep, SchemaChangesOfThisProgramDoNotRemakeASoundIndex)
     EXPECT_EQ(Column(firstPage).at(0), namesMadeAnew) << "an index was made anew";
     EXPECT_EQ(Rows("sqlite_master WHERE name LIKE 'QX4_SearchDiscarded%'"), 0);
     ExpectSameAsRows({"topic9", "*ller4"});
+    // They start no check either: an edit whose notes were lost, which only
+    // a check finds, stays unfound while the other station makes the names
+    // anew once more.
+    ASSERT_TRUE(Sql().Execute("UPDATE QX4_Anrufer SET Thema = 'unnoticed' WHERE AnruferID = 7; DELETE FROM "
+                              "QX4_SearchChanges; DELETE FROM QX4_SearchWordChanges; DELETE FROM "
+                              "QX4_SearchPartChanges; UPDATE QX4_SearchWordBuild SET NextId = NULL; INSERT INTO "
+                              "QX4_SearchWordBuild VALUES (0, NULL) ON CONFLICT DO NOTHING;"));
+    const std::string numbers =
+        Column("SELECT rootpage FROM sqlite_master WHERE name = 'QX4_SearchCallers_content'").at(0);
+    catchUp(other);
+    catchUp(store);
+    EXPECT_NE(Column(firstPage).at(0), namesMadeAnew) << "the names were not made anew";
+    EXPECT_EQ(Column("SELECT rootpage FROM sqlite_master WHERE name = 'QX4_SearchCallers_content'").at(0), numbers)
+        << "a check started for this program's own change";
 }
 
 // Another program's changes of the file's objects that leave the index's own
@@ -891,10 +889,11 @@ TEST_F(SearchUpkeep, SchemaChangesThatLeaveTheIndexSoundRemakeNothing)
 }
 
 // Rows the index holds otherwise than they stand agree with it: callers and
-// numbers without some of their texts, and blobs with a zero byte in them
-// (the full-text table's copy keeps the bytes after it, which some engines'
-// tokenizers never reach: only what the index holds is probed). The check of
-// the contents passes at every open and makes nothing anew.
+// numbers without some of their texts, blobs with a zero byte in them (the
+// full-text table's copy keeps the bytes after it, which some engines'
+// tokenizers never reach: only what the index holds is probed), and empty
+// blobs. The check of the contents passes at every open and makes nothing
+// anew.
 TEST_F(SearchUpkeep, RowsWithoutTextsOrWithAZeroBytePassTheCheckOfTheContents)
 {
     struct Case {
@@ -913,6 +912,20 @@ TEST_F(SearchUpkeep, RowsWithoutTextsOrWithAZeroBytePassTheCheckOfTheContents)
          "(AnruferID, Telefon, Name, Vorname, Thema) SELECT i, '0302' || i, 'Zero' || i, 'Blob', CAST('blob' || i || "
          "char(0) || replace(hex(zeroblob(40)), '00', 'zq ') AS BLOB) FROM n;",
          {"blob1000", "blob11*", "zq", "*zq*", "Zero1199"}},
+        // The engine's substr of an empty blob is NULL, not empty.
+        {"200 empty blobs",
+         "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 1199) INSERT INTO QX4_Anrufer "
+         "(AnruferID, Telefon, Name, Vorname, Thema) SELECT i, x'', 'Empty' || i, 'Blob', x'' FROM n;"
+         "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) SELECT x'', 'Private', AnruferID FROM "
+         "QX4_Anrufer WHERE AnruferID >= 1000;",
+         {"Empty1000", "topic*", "0301*", "*mpty11*"}},
+        // Topics of more bytes than the index keeps characters, read in part:
+        // beside a missing number, and as a blob.
+        {"topics read in part",
+         "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (1300, NULL, 'Umlaut', 'Text', "
+         "replace(printf('%.20000c', 'x'), 'x', 'ü')), (1301, '0303', 'Umlaut', 'Blob', "
+         "CAST(replace(printf('%.20000c', 'x'), 'x', 'ü') AS BLOB));",
+         {"Umlaut", "üü*", "*ü", "0303"}},
     };
     const std::string firstPage = "SELECT group_concat(rootpage) FROM sqlite_master WHERE name IN "
                                   "('QX4_SearchCallers_content', 'QX4_SearchNames_content')";
@@ -1021,6 +1034,11 @@ TEST_F(SearchUpkeep, AFullTextTableWithOverwrittenPagesIsMadeAnew)
         CatchUpSearchIndex(store);
         store.Close();
         DamagePages(File(), table);
+        // Another station has the file open through the whole repair (a read
+        // takes its share of the file's lock).
+        SqliteConnection station;
+        ASSERT_TRUE(station.Open(File().string(), false));
+        ASSERT_TRUE(station.Prepare("SELECT 1 FROM sqlite_master LIMIT 1").Step());
         ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
         MovableClock clock;
         store.SetSearchUpkeepBudget(clock.Budget());
@@ -1045,9 +1063,10 @@ TEST_F(SearchUpkeep, AFullTextTableWithOverwrittenPagesIsMadeAnew)
         EXPECT_EQ(Rows("QX4_SearchNames"), 3000);
         ExpectSameAsRows({"Caller2999", "*aller15", "030129*"});
         CatchUpSearchIndex(store);
-        const std::string version = Column("PRAGMA data_version").at(0);
         EXPECT_FALSE(store.MaintainSearchIndex());
-        EXPECT_EQ(Column("PRAGMA data_version").at(0), version) << "compacted while another connection had the file";
+        EXPECT_THAT(Column("PRAGMA integrity_check"), Not(ElementsAre("ok")))
+            << "compacted while another connection had the file";
+        station.Close();
         sql.Close();
         CatchUpSearchIndex(store);
         EXPECT_THAT(Column("PRAGMA integrity_check"), ElementsAre("ok"));

@@ -2,6 +2,7 @@
 // Shared pieces of the caller-database storage tests: a store on a fresh
 // SQLite file in a scratch folder, the number-type map the program uses, and
 // direct SQL on the same file for what the store does not show.
+#include "callerdb/caller_db_search_upkeep.h"
 #include "callerdb/caller_db_store.h"
 #include "callerdb/database.h"
 #include "callerdb/sqlite_connection.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -193,6 +195,22 @@ inline std::int64_t EngineMemoryPeakDuring(const std::function<void()>& work)
     sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &now, &peak, 0);
     return peak - before;
 }
+
+// A clock for the upkeep's budget that the test moves on: the check of the
+// index's contents falls due without waiting.
+struct MovableClock {
+    std::shared_ptr<std::chrono::steady_clock::duration> ahead =
+        std::make_shared<std::chrono::steady_clock::duration>();
+    caller_db_search_index::StepBudget Budget() const
+    {
+        caller_db_search_index::StepBudget budget;
+        budget.clock = [ahead = ahead] {
+            return std::chrono::steady_clock::now() + *ahead;
+        };
+        return budget;
+    }
+    void PastTheNextCheck() { *ahead += caller_db_search_index::kCountCheckInterval + std::chrono::seconds(1); }
+};
 
 // Runs the search index's upkeep until it has nothing left to do, as the
 // database's worker does between requests, or for most steps; the number of
