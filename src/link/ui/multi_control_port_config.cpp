@@ -52,14 +52,18 @@ std::string CMultiControlPortConfig::ChooseFile(bool save)
     const QString filter = QString::fromStdString(
         platform::Format("%s Files (*.%s)", std::string(kFileKind), std::string(kFileExtension)));
     const QString name = QString::fromStdString(std::string(kDefaultFileName) + "." + std::string(kFileExtension));
-    const QString chosen = save ? QFileDialog::getSaveFileName(this, QString(), name, filter)
-                                : QFileDialog::getOpenFileName(this, QString(), name, filter);
-    if (chosen.isEmpty())
+    QFileDialog dialog(this, QString(), QString(), filter);
+    dialog.setObjectName(QStringLiteral("ControlInterfaceFileDialog"));
+    dialog.selectFile(name);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The extension is added by the window itself, before it asks whether an
+    // existing file may be replaced, so the question is about the file written.
+    dialog.setDefaultSuffix(QString::fromStdString(std::string(kFileExtension)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    std::string path = chosen.toStdString();
-    if (save && !chosen.contains(QLatin1Char('.')))
-        path += "." + std::string(kFileExtension);
-    return path;
+    return dialog.selectedFiles().front().toStdString();
 }
 
 bool CMultiControlPortConfig::OnInitDialog()

@@ -24,7 +24,10 @@
 #include "unitsim/simulated_unit.h"
 #include "window_test_support.h"
 
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -551,3 +554,52 @@ TEST_F(ControlInterfaceConfigTest, OkWithNoSlotChangedAsksNothing)
 }
 
 } // namespace
+
+// Save in the real file window: a name typed without its extension where
+// "<name>.ifl" exists is asked about before anything is written, and No keeps
+// the file.
+TEST_F(ControlInterfaceConfigTest, SavingOverAnExistingListWithoutTheExtensionAsksFirst)
+{
+    ControlInterfaceDialogServices services = Services();
+    services.chooseFile = nullptr;
+    CMultiControlPortConfig dialog(services);
+    ASSERT_TRUE(dialog.Create(CMultiControlPortConfig::kTemplateId));
+    dialog.show();
+    const std::filesystem::path kept = folders.Root() / "studio.ifl";
+    ASSERT_TRUE(platform::WriteFileAtomically(kept, "my own list\r\n"));
+
+    auto asked = std::make_shared<bool>(false);
+    auto cancelled = std::make_shared<bool>(false);
+    QString question;
+    testsupport::ActOnNextModal<QFileDialog>(
+        [&](QFileDialog& window) {
+            EXPECT_EQ(window.objectName(), QStringLiteral("ControlInterfaceFileDialog"));
+            window.setDirectory(QString::fromStdString(folders.Root().string()));
+            auto* name = window.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("studio"));
+            // Qt's own question comes up within the Return's handling.
+            testsupport::ActOnNextModal<QMessageBox>(
+                [&](QMessageBox& box) {
+                    question = box.text();
+                    QTest::mouseClick(box.button(QMessageBox::No), Qt::LeftButton);
+                    QTimer::singleShot(0, &window, [&window, cancelled] {
+                        *cancelled = true;
+                        window.reject();
+                    });
+                },
+                asked);
+            QTest::keyClick(name, Qt::Key_Return);
+        },
+        std::make_shared<bool>(false));
+    Click(dialog.GetDlgItem(CMultiControlPortConfig::kSaveId));
+    testsupport::WaitUntil([&] { return *cancelled; }, 10s);
+
+    EXPECT_TRUE(*asked);
+    EXPECT_TRUE(question.contains(QStringLiteral("studio.ifl"))) << question.toStdString();
+    std::string bytes;
+    ASSERT_EQ(platform::ReadWholeFile(kept, bytes), platform::ReadStatus::Ok);
+    EXPECT_EQ(bytes, "my own list\r\n");
+}
