@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -290,6 +292,56 @@ TEST_F(StartupTest, PipesDevicesAndHugeSettingsFilesAreRefusedAndDefaultsUsed)
         EXPECT_EQ(child.Stdout().substr(0, expectedStart.size()), expectedStart) << child.Stdout();
         EXPECT_NE(child.Stdout().find("\"" + c.file.string() + "\""), std::string::npos) << child.Stdout();
         EXPECT_EQ(fs::symlink_status(c.file).type(), typeBefore) << "the refused file is left as it was";
+    }
+}
+
+// Other programs hold the settings files open for writing: the start says
+// each that it could not read, and waits for their close once, not once for
+// each file (the bound is one wait, with room for a loaded machine).
+TEST_F(StartupTest, SettingsFilesHeldOpenForWritingCostTheStartOneWait)
+{
+    PlaceLibraryBesideProgram();
+    const fs::path own = ProgramDir() / "settings.ini";
+    const fs::path shared = SharedFolder() / "settings.ini";
+    const fs::path dataFile = PerUserFolder() / "ROVAN QX4 Riredovo.data";
+    const fs::path registryFile = platform::Registry("OBN", "ROVAN QX4 Riredovo").FilePath();
+    WriteIni(own, {{{"Global", "Global"}, "0"}});
+    WriteIni(shared, {{{"Global", "Global"}, "0"}});
+    WriteIni(registryFile, {{{"Settings", "Marker"}, "1"}});
+    fs::create_directories(dataFile.parent_path());
+    std::ofstream(dataFile) << ";PV1\r\n";
+    struct Case {
+        const char* what;
+        std::vector<fs::path> held;
+    };
+    const Case cases[] = {
+        {"both settings.ini, the data file and the registry file", {own, shared, dataFile, registryFile}},
+        {"the data file and the registry file", {dataFile, registryFile}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> holders;
+        for (const fs::path& file : c.held)
+            holders.push_back(::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+        messages.clear();
+        CSingleInstanceGuard caseGuard; // the start of each case holds one
+        auto app = NewApp();
+        app->SetInstanceGuard(&caseGuard);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(app->PrepareStartup(""), StartupResult::Run);
+        const auto took = std::chrono::steady_clock::now() - start;
+        for (const int fd : holders)
+            ::close(fd);
+        EXPECT_LT(took, 2 * platform::kWriterCloseWait);
+        // The data file is not read at all when the place of the settings is not known.
+        for (const fs::path& file : c.held) {
+            const bool said = std::any_of(messages.begin(), messages.end(), [&](const std::string& message) {
+                return message.find("\"" + file.string() + "\" is held open for writing by another program") !=
+                       std::string::npos;
+            });
+            EXPECT_TRUE(said || (file == dataFile && c.held.size() == 4)) << file;
+        }
+        EXPECT_TRUE(app->Profile().KeptUnreadSinceLoad());
     }
 }
 

@@ -58,6 +58,12 @@ SettingsLocationContext PrepareSettingsLocation(CpsLocalSettings& sheet, const C
                                     ? *services.settingsIniPath
                                     : context.files.program;
     context.location = ReadSettingsLocation(context.files.application);
+    if (context.location.unread) {
+        // Its defaults are no place of the settings: the page shows what the
+        // session works with.
+        context.location.mode = settings.mode;
+        context.location.crypted = settings.enciphered;
+    }
     sheet.profileStorage.mode = context.location.mode;
     sheet.profileStorage.crypted = context.location.crypted;
     sheet.profileStorage.iniFile = context.location.iniFile;
