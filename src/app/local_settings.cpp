@@ -72,6 +72,40 @@ void StoreWindowParameters(CProfileStorage& settings, const WindowParameters& va
         settings.SetString(kGui, LabelKey(i), values.pageLabels[static_cast<std::size_t>(i)]);
 }
 
+WindowParameters WindowParametersAsShown(WindowParameters values, int dpiX, int dpiY)
+{
+    values.resolution = ResolutionOfChoice(values.resolution);
+    const int width = std::clamp(std::max(values.customWidth, 0), kCustomWidthMin, kCustomWidthMax);
+    const int height = std::clamp(std::max(values.customHeight, 0), kCustomHeightMin, kCustomHeightMax);
+    const auto shown = [](int count, NumberRange range) {
+        return count >= range.min && count <= range.max ? count : range.min;
+    };
+    values.columnCount = shown(values.columnCount, ColumnRange(values.resolution, width, dpiX));
+    values.lineCount = shown(values.lineCount, LineRange(values.resolution, height, dpiY));
+    return values;
+}
+
+void StoreChangedWindowParameters(CProfileStorage& settings, const WindowParameters& chosen,
+                                  const WindowParameters& shown)
+{
+    const auto store = [&](std::string_view key, int value, int was) {
+        if (value != was)
+            settings.SetInt(kGui, key, value);
+    };
+    store("RtlLayout", chosen.rtlLayout ? 1 : 0, shown.rtlLayout ? 1 : 0);
+    store("Resolution", chosen.resolution, shown.resolution);
+    store("CustomWidth", chosen.customWidth, shown.customWidth);
+    store("CustomHeight", chosen.customHeight, shown.customHeight);
+    store("ColumnCount", chosen.columnCount, shown.columnCount);
+    store("LineCount", chosen.lineCount, shown.lineCount);
+    store("HideUnusedUnits", chosen.hideUnusedUnits ? 1 : 0, shown.hideUnusedUnits ? 1 : 0);
+    for (int i = 0; i < kPageLabelCount; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        if (chosen.pageLabels[index] != shown.pageLabels[index])
+            settings.SetString(kGui, LabelKey(i), chosen.pageLabels[index]);
+    }
+}
+
 NumberRange ColumnRange(int resolution, int width, int dpiX)
 {
     if (resolution == 0)

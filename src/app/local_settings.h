@@ -25,6 +25,14 @@ struct WindowParameters {
 WindowParameters ReadWindowParameters(const CProfileStorage& settings);
 // Stores every value (in memory; the store is saved with the settings location).
 void StoreWindowParameters(CProfileStorage& settings, const WindowParameters& values);
+// The values as the window page shows them when it opens: a column or line
+// count the resolution does not allow shows as the smallest it allows, an
+// unknown resolution as 3.
+WindowParameters WindowParametersAsShown(WindowParameters values, int dpiX, int dpiY);
+// Stores only the values the operator changed from those the page showed (in
+// memory, as StoreWindowParameters): a field left alone is no change.
+void StoreChangedWindowParameters(CProfileStorage& settings, const WindowParameters& chosen,
+                                  const WindowParameters& shown);
 
 // The custom window size the window page accepts.
 inline constexpr int kCustomWidthMin = 900;

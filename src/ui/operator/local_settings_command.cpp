@@ -5,6 +5,7 @@
 #include "app/ui/kept_file_question.h"
 #include "app/ui/message_box.h"
 #include "platform/folders.h"
+#include "platform/gui/dpi_scaler.h"
 #include "ui/operator/relayout_plan.h"
 
 namespace {
@@ -105,7 +106,10 @@ LocalSettingsResult RunLocalSettingsCommand(QWidget* parent, const GuiServices& 
     result.accepted = true;
     const WindowParameters chosen = ValuesOf(sheet.windowSize);
     result.layoutChanged = LayoutChanged(LayoutOf(stored), LayoutOf(chosen));
-    StoreWindowParameters(*settings, chosen);
+    // Only what the operator changed: a field left as the page showed it is
+    // no change, also where the page showed a stored value out of range.
+    const CDpiScaler dpi = ScreenDpiScaler();
+    StoreChangedWindowParameters(*settings, chosen, WindowParametersAsShown(stored, dpi.DpiX(), dpi.DpiY()));
     ApplySheetSettingsLocation(sheet, *settings, context, saver);
     return result;
 }

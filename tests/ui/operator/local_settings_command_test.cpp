@@ -432,7 +432,8 @@ TEST_F(LocalSettingsCommandTest, ASizeOutOfRangeKeepsTheSheetOpen)
         EXPECT_FALSE(sheet.isVisible());
     });
     EXPECT_EQ(store.GetInt("GUI", "CustomWidth", 0), 1200);
-    EXPECT_EQ(store.GetInt("GUI", "Resolution", 0), 3);
+    // The resolution the operator left alone is not written.
+    EXPECT_EQ(store.Values().count("GUI\\Resolution"), 0u);
 }
 
 TEST_F(LocalSettingsCommandTest, AMistypedCustomSizeIsRefusedWhenItsEditIsLeft)
