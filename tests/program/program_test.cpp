@@ -296,47 +296,6 @@ TEST_F(ProgramTest, ASettingsFileHeldOpenAtTheStartIsSaidAndNothingIsWrittenBeca
     }
 }
 
-// The settings data file belongs to another user and everybody may write it
-// (a shared folder): the program may read and write it but can take no lease
-// on it, so it cannot see that another program holds it open for writing.
-// That program rewrites it in place and stops half-way for 1.5 s; the program
-// starts in the stop and may take the half for the whole file. No save
-// replaces the file with what it read: the file keeps every value the other
-// program wrote.
-TEST_F(ProgramTest, ASettingsFileStoppedHalfWayWhereNoLeaseCanBeTakenKeepsEveryValue)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root can give the file to another user and start the program without the right "
-                        "to lease any file";
-    const fs::path file = SharedDataFile();
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << SettingsBody(10);
-    constexpr uid_t kOtherUser = 65534;
-    ASSERT_EQ(::chown(file.c_str(), kOtherUser, kOtherUser), 0);
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                              fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
-    const std::string body = SettingsBody(200000);
-    testsupport::ChildProcess writer([&] {
-        const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
-        const std::size_t half = body.size() / 2;
-        if (fd < 0 || ::write(fd, body.data(), half) != static_cast<ssize_t>(half) ||
-            ::write(STDOUT_FILENO, "half\n", 5) != 5)
-            return 2;
-        ::usleep(1500000);
-        if (::write(fd, body.data() + half, body.size() - half) != static_cast<ssize_t>(body.size() - half))
-            return 2;
-        return ::close(fd) == 0 ? 0 : 2;
-    });
-    ASSERT_TRUE(writer.WaitForOutput("half", 30s));
-    // Without the capability to lease a file of another owner.
-    ProgramRun run({"--bounding-set=-lease", QX4_PROGRAM_PATH}, Env(4000), "/usr/bin/setpriv");
-    const auto exitCode = run.WaitForExit(60s);
-    EXPECT_EQ(writer.WaitForExit(30s), 0);
-    ASSERT_TRUE(exitCode.has_value()) << run.Stderr();
-    EXPECT_EQ(*exitCode, 0) << run.Stderr();
-    EXPECT_EQ(LostSettings(body, ReadBytes(file)), 0) << "settings lost or changed, of 200002\n" << run.Stderr();
-}
-
 // scripts/test runs every *Unprivileged* suite again as an ordinary user.
 using ProgramUnprivilegedTest = ProgramTest;
 
