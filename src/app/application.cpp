@@ -13,6 +13,8 @@
 #include "platform/registry.h"
 #include "platform/utf.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -84,10 +86,18 @@ StartupResult CWx2App::PrepareStartup(std::string_view commandLine)
     g_bEnglishLocale = IsEnglishLocaleName(UserLocaleName());
 
     m_profile.ParseCommandLine(commandLine);
-    // The store falls back to the registry file for every value it lacks.
-    ReportIfRefused(platform::Registry(kCompanyFolderName, kApplicationName).FilePath().string());
-    ChooseSettingsLocation(commandLine);
-    SeedRightToLeftLayout();
+    {
+        // Files another program holds open for writing cost the start one
+        // wait in all, not one each.
+        const platform::SharedWriterWait oneWait(platform::kWriterCloseWait);
+        // The store falls back to the registry file for every value it lacks.
+        const std::string registry = platform::Registry(kCompanyFolderName, kApplicationName).FilePath().string();
+        if (ReportIfRefused(registry, "the values of it that the settings lack are the defaults, and no setting "
+                                      "is saved until you choose to replace the settings when a change is saved."))
+            m_profile.KeepUnreadSource(registry);
+        ChooseSettingsLocation(commandLine);
+        SeedRightToLeftLayout();
+    }
 
     if (!LoadResourceDll())
         return StartupResult::LanguageLibraryFailed;
@@ -109,8 +119,16 @@ StartupResult CWx2App::PrepareStartup(std::string_view commandLine)
 
 void CWx2App::ChooseSettingsLocation(std::string_view commandLine)
 {
+    // A "settings.ini" that cannot be read says nothing of where the settings
+    // live: no place is chosen from its defaults, no data file read, and the
+    // session saves nothing until the operator chooses to.
+    constexpr std::string_view kPlaceUnknown = "where the settings live is not known, so no settings file is read, "
+                                               "defaults are used, and no setting is saved until you choose to "
+                                               "replace the settings when a change is saved.";
+    std::string unreadIniFile;
     m_settingsIniPath = (platform::ProgramFolder() / "settings.ini").string();
-    ReportIfRefused(m_settingsIniPath);
+    if (ReportIfRefused(m_settingsIniPath, kPlaceUnknown))
+        unreadIniFile = m_settingsIniPath;
     const int ownMode = platform::GetProfileInt(m_settingsIniPath, "Global", "Global", 1);
 
     std::string dataFile;
@@ -120,8 +138,11 @@ void CWx2App::ChooseSettingsLocation(std::string_view commandLine)
         dataFile = GetIniString("Global", "IniFile", CProfileStorage::GetDefaultDataFilePath(false));
         mode = 2;
     } else {
+        const std::string programIni = m_settingsIniPath;
         m_settingsIniPath = GetSettingsIniPath(std::nullopt, true);
-        ReportIfRefused(m_settingsIniPath);
+        if (m_settingsIniPath != programIni && ReportIfRefused(m_settingsIniPath, kPlaceUnknown) &&
+            unreadIniFile.empty())
+            unreadIniFile = m_settingsIniPath;
         mode = platform::GetProfileInt(m_settingsIniPath, "Global", "Global", ownMode);
         if (mode == 1) {
             dataFile = CProfileStorage::GetDefaultDataFilePath(true);
@@ -149,23 +170,52 @@ void CWx2App::ChooseSettingsLocation(std::string_view commandLine)
     m_profile.ReadInstanceNumber(commandLine);
     m_profile.SetLocation(dataFile, mode);
     m_profile.enciphered = platform::GetProfileInt(m_settingsIniPath, "Global", "Crypted", 1) != 0;
+    if (!unreadIniFile.empty()) {
+        m_profile.KeepUnreadSource(unreadIniFile);
+        return;
+    }
     m_profile.Load(true);
 }
 
-void CWx2App::ReportIfRefused(const std::string& path) const
+bool CWx2App::ReportIfRefused(const std::string& path, std::string_view consequence) const
 {
-    // Such a file reads as absent (every value its default); the message says why.
-    const std::string message = platform::ReadRefusalMessage(path, platform::CheckReadableFile(path));
-    if (!message.empty())
-        m_profile.ReportError(message);
+    // Such a file reads as absent (every value its default); the message says
+    // why, and what follows from it.
+    std::string bytes;
+    platform::ChangedHow changedHow = platform::ChangedHow::KeptChanging;
+    errno = 0;
+    const platform::ReadStatus status =
+        platform::ReadWholeFile(path, bytes, platform::kMaxReadFileSize, platform::kWriteSettleTime,
+                                platform::kWriterCloseWait, &changedHow);
+    const int error = errno;
+    if (status == platform::ReadStatus::Ok || status == platform::ReadStatus::Missing)
+        return false;
+    const std::string file = "The file \"" + platform::QuotableText(path) + "\"";
+    std::string why;
+    switch (status) {
+    case platform::ReadStatus::NotRegular:
+        why = " is not a regular file but a pipe, a device or a socket";
+        break;
+    case platform::ReadStatus::TooLarge:
+        why = " is larger than " + std::to_string(platform::kMaxReadFileSize / 1024 / 1024) + " MiB";
+        break;
+    case platform::ReadStatus::Changed:
+        why = " " + std::string(platform::ChangedText(changedHow));
+        break;
+    default:
+        why = " cannot be read (" + std::to_string(error) + ": " + std::strerror(error) + ")";
+        break;
+    }
+    m_profile.ReportError(file + why + "; it is not read: " + std::string(consequence));
+    return true;
 }
 
 void CWx2App::SeedRightToLeftLayout()
 {
     // Only a store (and registry) without the value takes it from "settings.ini";
-    // the store becomes dirty but is not saved here.
+    // it is a default, no change of the operator's, and is not saved here.
     if (m_profile.GetInt("GUI", "RtlLayout", -1) == -1)
-        m_profile.SetInt("GUI", "RtlLayout", platform::GetProfileInt(m_settingsIniPath, "GUI", "RtlLayout", 0));
+        m_profile.FillDefault("GUI", "RtlLayout", platform::GetProfileInt(m_settingsIniPath, "GUI", "RtlLayout", 0));
 }
 
 bool CWx2App::IsAnotherInstanceRunning(std::string_view commandLine)

@@ -75,7 +75,9 @@ private:
     void ChooseSettingsLocation(std::string_view commandLine);
     void SeedRightToLeftLayout();
     // Reports a settings file that is refused for being a pipe, a device or too large.
-    void ReportIfRefused(const std::string& path) const;
+    // Reads the file once: one that is there but cannot be read is said, with
+    // the consequence; true then.
+    bool ReportIfRefused(const std::string& path, std::string_view consequence) const;
     bool IsAnotherInstanceRunning(std::string_view commandLine);
 
     CKeypadDefaults m_keypad;

@@ -4,10 +4,13 @@
 #include "app/settings_saver.h"
 #include "platform/format.h"
 #include "platform/ini_file.h"
+#include "platform/quotable_text.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -69,6 +72,40 @@ void StoreWindowParameters(CProfileStorage& settings, const WindowParameters& va
         settings.SetString(kGui, LabelKey(i), values.pageLabels[static_cast<std::size_t>(i)]);
 }
 
+WindowParameters WindowParametersAsShown(WindowParameters values, int dpiX, int dpiY)
+{
+    values.resolution = ResolutionOfChoice(values.resolution);
+    const int width = std::clamp(std::max(values.customWidth, 0), kCustomWidthMin, kCustomWidthMax);
+    const int height = std::clamp(std::max(values.customHeight, 0), kCustomHeightMin, kCustomHeightMax);
+    const auto shown = [](int count, NumberRange range) {
+        return count >= range.min && count <= range.max ? count : range.min;
+    };
+    values.columnCount = shown(values.columnCount, ColumnRange(values.resolution, width, dpiX));
+    values.lineCount = shown(values.lineCount, LineRange(values.resolution, height, dpiY));
+    return values;
+}
+
+void StoreChangedWindowParameters(CProfileStorage& settings, const WindowParameters& chosen,
+                                  const WindowParameters& shown)
+{
+    const auto store = [&](std::string_view key, int value, int was) {
+        if (value != was)
+            settings.SetInt(kGui, key, value);
+    };
+    store("RtlLayout", chosen.rtlLayout ? 1 : 0, shown.rtlLayout ? 1 : 0);
+    store("Resolution", chosen.resolution, shown.resolution);
+    store("CustomWidth", chosen.customWidth, shown.customWidth);
+    store("CustomHeight", chosen.customHeight, shown.customHeight);
+    store("ColumnCount", chosen.columnCount, shown.columnCount);
+    store("LineCount", chosen.lineCount, shown.lineCount);
+    store("HideUnusedUnits", chosen.hideUnusedUnits ? 1 : 0, shown.hideUnusedUnits ? 1 : 0);
+    for (int i = 0; i < kPageLabelCount; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        if (chosen.pageLabels[index] != shown.pageLabels[index])
+            settings.SetString(kGui, LabelKey(i), chosen.pageLabels[index]);
+    }
+}
+
 NumberRange ColumnRange(int resolution, int width, int dpiX)
 {
     if (resolution == 0)
@@ -108,9 +145,11 @@ int ResolutionOfChoice(long long itemData)
 SettingsLocation ReadSettingsLocation(const std::string& settingsIniPath)
 {
     SettingsLocation location;
-    location.mode = platform::GetProfileInt(settingsIniPath, kGlobal, "Global", 1);
+    platform::ReadStatus status = platform::ReadStatus::Ok;
+    location.mode = platform::GetProfileInt(settingsIniPath, kGlobal, "Global", 1, &status);
     location.crypted = platform::GetProfileInt(settingsIniPath, kGlobal, "Crypted", 1) != 0;
     location.iniFile = platform::GetProfileString(settingsIniPath, kGlobal, "IniFile", "");
+    location.unread = status != platform::ReadStatus::Ok && status != platform::ReadStatus::Missing;
     return location;
 }
 
@@ -151,10 +190,24 @@ LocationOutcome ApplySettingsLocation(CProfileStorage& settings, const SettingsI
         return LocationOutcome::SaveFailed;
     }
     const std::string mode = std::to_string(chosen.mode);
-    platform::WriteProfileString(files.program, kGlobal, "Global", mode);
-    platform::WriteProfileString(files.application, kGlobal, "Global", mode);
+    std::vector<std::string> unwritten;
+    const auto write = [&](const std::string& file, std::string_view key, std::string_view value) {
+        if (!platform::WriteProfileString(file, kGlobal, key, value) &&
+            std::find(unwritten.begin(), unwritten.end(), file) == unwritten.end())
+            unwritten.push_back(file);
+    };
+    write(files.program, "Global", mode);
+    write(files.application, "Global", mode);
     if (chosen.mode == 2)
-        platform::WriteProfileString(files.application, kGlobal, "IniFile", chosen.iniFile);
-    platform::WriteProfileString(files.application, kGlobal, "Crypted", chosen.crypted ? "1" : "0");
-    return LocationOutcome::Saved;
+        write(files.application, "IniFile", chosen.iniFile);
+    write(files.application, "Crypted", chosen.crypted ? "1" : "0");
+    if (unwritten.empty())
+        return LocationOutcome::Saved;
+    std::string names;
+    for (const std::string& file : unwritten)
+        names += "\n\"" + platform::QuotableText(file) + "\"";
+    settings.ReportError("The settings are saved in \"" + platform::QuotableText(settings.GetPath()) +
+                         "\", but where they live could not be written into" + names +
+                         "\n\nThe next start may read the settings from another place.");
+    return LocationOutcome::IniNotWritten;
 }

@@ -25,6 +25,14 @@ struct WindowParameters {
 WindowParameters ReadWindowParameters(const CProfileStorage& settings);
 // Stores every value (in memory; the store is saved with the settings location).
 void StoreWindowParameters(CProfileStorage& settings, const WindowParameters& values);
+// The values as the window page shows them when it opens: a column or line
+// count the resolution does not allow shows as the smallest it allows, an
+// unknown resolution as 3.
+WindowParameters WindowParametersAsShown(WindowParameters values, int dpiX, int dpiY);
+// Stores only the values the operator changed from those the page showed (in
+// memory, as StoreWindowParameters): a field left alone is no change.
+void StoreChangedWindowParameters(CProfileStorage& settings, const WindowParameters& chosen,
+                                  const WindowParameters& shown);
 
 // The custom window size the window page accepts.
 inline constexpr int kCustomWidthMin = 900;
@@ -52,6 +60,7 @@ struct SettingsLocation {
     int mode = 1;        // "Global": 0 per user, 1 all users, 2 the file "IniFile"
     bool crypted = true; // "Crypted"
     std::string iniFile; // "IniFile"
+    bool unread = false; // the file is there but could not be read: the values are the defaults
 };
 // The values of the application's "settings.ini" (defaults 1, 1 and empty).
 SettingsLocation ReadSettingsLocation(const std::string& settingsIniPath);
@@ -63,9 +72,10 @@ struct SettingsIniFiles {
 };
 
 enum class LocationOutcome {
-    Saved,     // the store was saved at its (new or old) place, "settings.ini" written
-    Denied,    // a change needs administrator rights: the current location was kept and saved
-    SaveFailed // the store could not be saved: it keeps its old place and flag
+    Saved,        // the store was saved at its (new or old) place, "settings.ini" written
+    Denied,       // a change needs administrator rights: the current location was kept and saved
+    SaveFailed,   // the store could not be saved: it keeps its old place and flag
+    IniNotWritten // the store was saved, but "settings.ini" could not record the place (said)
 };
 // Whether the chosen location differs from the store's current one (mode,
 // enciphering) or from the "IniFile" of the application's "settings.ini".

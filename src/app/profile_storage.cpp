@@ -6,6 +6,7 @@
 #include "platform/file_io.h"
 #include "platform/quotable_text.h"
 #include "platform/registry.h"
+#include "platform/text_hash.h"
 #include "platform/tick.h"
 #include "platform/unique_fd.h"
 #include "platform/utf.h"
@@ -15,11 +16,14 @@
 #include "util/split_path.h"
 #include "util/tick_math.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -85,6 +89,18 @@ int LastErrorOr(int fallback)
     return errno != 0 ? errno : fallback;
 }
 
+// A save never holds the window for another program's close of the file.
+constexpr std::chrono::milliseconds kNoWriterWait{0};
+
+// Whether the file's values can be taken now (read, or missing), without a wait for a writer.
+bool ReadableNow(const std::string& path)
+{
+    std::string body;
+    const platform::ReadStatus status =
+        platform::ReadWholeFile(path, body, platform::kMaxReadFileSize, platform::kWriteSettleTime, kNoWriterWait);
+    return status == platform::ReadStatus::Ok || status == platform::ReadStatus::Missing;
+}
+
 } // namespace
 
 CProfileStorage::CProfileStorage() : m_path(GetDefaultDataFilePath(false)) {}
@@ -96,9 +112,15 @@ std::string CProfileStorage::GetDefaultDataFilePath(bool allUsers)
 
 int CProfileStorage::GetInt(std::string_view section, std::string_view key, int defaultValue) const
 {
-    const auto it = m_values.find(MapKey(section, key));
-    if (it == m_values.end())
-        return ApplicationRegistry().GetInt(section, key, defaultValue);
+    std::string mapKey = MapKey(section, key);
+    const auto it = m_values.find(mapKey);
+    if (it == m_values.end()) {
+        const int value = ApplicationRegistry().GetInt(section, key, defaultValue);
+        m_shownValues[std::move(mapKey)] = std::to_string(value);
+        return value;
+    }
+    if (!m_shownValues.empty())
+        m_shownValues.erase(mapKey);
     int value = 0;
     return ScanInt(it->second, value) == ScanIntResult::Converted ? value : defaultValue;
 }
@@ -106,21 +128,41 @@ int CProfileStorage::GetInt(std::string_view section, std::string_view key, int 
 std::string CProfileStorage::GetString(std::string_view section, std::string_view key,
                                        std::string_view defaultValue) const
 {
-    const auto it = m_values.find(MapKey(section, key));
-    if (it == m_values.end())
-        return ApplicationRegistry().GetString(section, key, defaultValue);
+    std::string mapKey = MapKey(section, key);
+    const auto it = m_values.find(mapKey);
+    if (it == m_values.end()) {
+        std::string text = ApplicationRegistry().GetString(section, key, defaultValue);
+        m_shownValues[std::move(mapKey)] = text;
+        return text;
+    }
+    if (!m_shownValues.empty())
+        m_shownValues.erase(mapKey);
     return it->second;
+}
+
+bool CProfileStorage::SetsShownValue(const std::string& mapKey, std::string_view text) const
+{
+    const auto shown = m_shownValues.find(mapKey);
+    return shown != m_shownValues.end() && shown->second == text && m_changedSinceLoad.count(mapKey) == 0;
 }
 
 void CProfileStorage::SetInt(std::string_view section, std::string_view key, int value)
 {
     const std::string text = std::to_string(value);
     std::string mapKey = MapKey(section, key);
+    if (SetsShownValue(mapKey, text)) {
+        // What a window showed for a value the store lacked: stored when it is
+        // still lacking, and never put over a value a late read brought.
+        if (m_values.emplace(mapKey, text).second)
+            m_dirty = true;
+        return;
+    }
     std::string& stored = m_values[mapKey];
     // A fresh entry is empty, and "%d" text never is, so absent counts as changed.
     if (stored != text) {
         m_dirty = true;
         stored = text;
+        m_shownValues.erase(mapKey);
         NoteChange(std::move(mapKey));
     }
 }
@@ -129,17 +171,38 @@ void CProfileStorage::SetString(std::string_view section, std::string_view key, 
 {
     const std::string mapKey = MapKey(section, key);
     const auto it = m_values.find(mapKey);
+    if (SetsShownValue(mapKey, text)) {
+        if (it == m_values.end()) {
+            m_dirty = m_dirty || !text.empty();
+            if (m_dirty)
+                m_values.emplace(mapKey, std::string(text));
+        }
+        return;
+    }
     const bool changed = it != m_values.end() ? it->second != text : !text.empty();
     if (changed)
         m_dirty = true;
     if (m_dirty)
         m_values[mapKey] = std::string(text);
-    if (changed)
+    if (changed) {
+        m_shownValues.erase(mapKey);
         NoteChange(mapKey);
+    }
+}
+
+void CProfileStorage::FillDefault(std::string_view section, std::string_view key, int value)
+{
+    std::string mapKey = MapKey(section, key);
+    const std::string text = std::to_string(value);
+    if (m_values.emplace(mapKey, text).second) {
+        m_dirty = true;
+        m_shownValues[std::move(mapKey)] = text;
+    }
 }
 
 void CProfileStorage::NoteChange(std::string mapKey)
 {
+    ++m_changeCount;
     m_changedSinceLoad.insert(mapKey);
     m_changedSinceSave.insert(std::move(mapKey));
 }
@@ -227,9 +290,17 @@ void CProfileStorage::ReportAccessError(int error) const
     ReportError(AccessErrorText(error));
 }
 
+void CProfileStorage::KeepUnreadSource(std::string path)
+{
+    if (std::find(m_unreadSources.begin(), m_unreadSources.end(), path) == m_unreadSources.end())
+        m_unreadSources.push_back(std::move(path));
+}
+
 bool CProfileStorage::Load(bool showErrors)
 {
     m_values.clear();
+    m_shownValues.clear();
+    m_fileState = {};
     m_refusalShown = false;
     m_unreadFile.clear();
     m_changedSinceLoad.clear();
@@ -240,11 +311,17 @@ bool CProfileStorage::Load(bool showErrors)
     int error = 0;
     for (int round = 0; round < 2; ++round) {
         std::string body;
+        struct stat before {};
+        const bool known = ::stat(m_path.c_str(), &before) == 0;
         errno = 0;
-        const platform::ReadStatus status = platform::ReadWholeFile(m_path, body);
+        platform::ChangedHow changedHow = platform::ChangedHow::KeptChanging;
+        const platform::ReadStatus status =
+            platform::ReadWholeFile(m_path, body, platform::kMaxReadFileSize, platform::kWriteSettleTime,
+                                    platform::kWriterCloseWait, &changedHow);
         if (status == platform::ReadStatus::Ok) {
             ReadSettingsDataFile(body, m_values);
             m_dirty = false;
+            NoteFileState(body, known ? &before : nullptr);
             return true;
         }
         if (status == platform::ReadStatus::NotRegular) {
@@ -256,12 +333,13 @@ bool CProfileStorage::Load(bool showErrors)
         }
         if (status == platform::ReadStatus::TooLarge || status == platform::ReadStatus::Changed) {
             // A huge file, or one another program kept writing while it was
-            // read again and again: its settings stay in it, never replaced.
+            // read again and again, or held open for writing: its settings
+            // stay in it, never replaced.
             RefuseUnreadFile(showErrors, status == platform::ReadStatus::TooLarge
                                              ? platform::ReadRefusalMessage(m_path, status)
-                                             : "Configuration file \"" + platform::QuotableText(m_path) +
-                                                   "\" kept changing while it was read (another program is "
-                                                   "writing it); it is not read, and defaults are used in its place.");
+                                             : "Configuration file \"" + platform::QuotableText(m_path) + "\" " +
+                                                   std::string(platform::ChangedText(changedHow)) +
+                                                   "; it is not read, and defaults are used in its place.");
             return false;
         }
         if (status == platform::ReadStatus::Failed) {
@@ -288,8 +366,10 @@ bool CProfileStorage::Load(bool showErrors)
         }
         CreateDirectoryTree(FolderOf(m_path));
         error = CreateEmptyFile(m_path);
-        if (error == 0)
+        if (error == 0) {
+            NoteFileState({}, nullptr);
             return true;
+        }
         if (error != EEXIST)
             break;
     }
@@ -308,12 +388,31 @@ void CProfileStorage::RefuseUnreadFile(bool showErrors, const std::string& messa
 
 bool CProfileStorage::KeepsUnreadFile()
 {
+    if (!m_unreadSources.empty()) {
+        // The registry file counts again once it can be read: what the session
+        // showed in place of its values goes, so that they are read from it.
+        const std::string registry = ApplicationRegistry().FilePath().string();
+        const auto source = std::find(m_unreadSources.begin(), m_unreadSources.end(), registry);
+        if (source != m_unreadSources.end() && ReadableNow(registry)) {
+            m_unreadSources.erase(source);
+            for (const auto& [key, text] : m_shownValues)
+                if (const auto it = m_values.find(key);
+                    it != m_values.end() && it->second == text && m_changedSinceLoad.count(key) == 0)
+                    m_values.erase(it);
+        }
+        if (!m_unreadSources.empty())
+            return true;
+    }
     if (m_unreadFile.empty() || m_unreadFile != m_path)
         return false;
     if (platform::IsDanglingSymbolicLink(m_path))
         return true;
     std::string body;
-    const platform::ReadStatus status = platform::ReadWholeFile(m_path, body);
+    struct stat before {};
+    const bool known = ::stat(m_path.c_str(), &before) == 0;
+    // A save never waits for a writer's close: a file still held is kept.
+    const platform::ReadStatus status =
+        platform::ReadWholeFile(m_path, body, platform::kMaxReadFileSize, platform::kWriteSettleTime, kNoWriterWait);
     if (status == platform::ReadStatus::Missing) {
         // Moved away or deleted by the user: nothing is lost by writing anew.
         m_unreadFile.clear();
@@ -321,6 +420,7 @@ bool CProfileStorage::KeepsUnreadFile()
     }
     if (status == platform::ReadStatus::Ok) {
         ReadKeptFileAgain(body);
+        NoteFileState(body, known ? &before : nullptr);
         return false;
     }
     return true;
@@ -328,17 +428,97 @@ bool CProfileStorage::KeepsUnreadFile()
 
 void CProfileStorage::ReadKeptFileAgain(const std::string& body)
 {
+    PutChangesOver(body);
+    m_unreadFile.clear();
+}
+
+void CProfileStorage::PutChangesOver(const std::string& body)
+{
+    // Only what the operator changed: a default filled in or a window's field
+    // left as it was shown is no change (see SetInt), and the file's value stays.
     SettingsValues read;
     ReadSettingsDataFile(body, read);
-    for (const std::string& key : m_changedSinceLoad)
+    for (const std::string& key : m_changedSinceSave)
         if (const auto it = m_values.find(key); it != m_values.end())
             read[key] = it->second;
     m_values = std::move(read);
-    m_unreadFile.clear();
+}
+
+void CProfileStorage::NoteFileState(const std::string& body, const struct stat* before)
+{
+    struct stat now {};
+    if (before == nullptr) {
+        if (::stat(m_path.c_str(), &now) != 0) {
+            m_fileState = {};
+            return;
+        }
+        before = &now;
+    }
+    m_fileState.path = m_path;
+    m_fileState.size = static_cast<long long>(before->st_size);
+    m_fileState.modified[0] = static_cast<long long>(before->st_mtim.tv_sec);
+    m_fileState.modified[1] = static_cast<long long>(before->st_mtim.tv_nsec);
+    m_fileState.changed[0] = static_cast<long long>(before->st_ctim.tv_sec);
+    m_fileState.changed[1] = static_cast<long long>(before->st_ctim.tv_nsec);
+    m_fileState.hash = platform::Fnv1a(body);
+    m_fileState.bytes = body.size();
+}
+
+bool CProfileStorage::TakeFileChangedSinceRead(bool showErrors)
+{
+    // A file at a new place is written whole, as the operator chose.
+    if (m_fileState.path.empty() || m_fileState.path != m_path)
+        return true;
+    struct stat now {};
+    if (::stat(m_path.c_str(), &now) != 0 || !S_ISREG(now.st_mode))
+        return true; // gone: written anew; a folder or a device is refused by the write
+    if (m_fileState.size == static_cast<long long>(now.st_size) &&
+        m_fileState.modified[0] == static_cast<long long>(now.st_mtim.tv_sec) &&
+        m_fileState.modified[1] == static_cast<long long>(now.st_mtim.tv_nsec) &&
+        m_fileState.changed[0] == static_cast<long long>(now.st_ctim.tv_sec) &&
+        m_fileState.changed[1] == static_cast<long long>(now.st_ctim.tv_nsec))
+        return true;
+    // Another program wrote the file, or it was stopped half-way when it was
+    // read (where no lease can be had): it is read again, and only this
+    // session's changes go over what it holds now.
+    std::string body;
+    platform::ChangedHow changedHow = platform::ChangedHow::KeptChanging;
+    errno = 0;
+    const platform::ReadStatus status = platform::ReadWholeFile(m_path, body, platform::kMaxReadFileSize,
+                                                                platform::kWriteSettleTime, kNoWriterWait, &changedHow);
+    if (status == platform::ReadStatus::Missing)
+        return true;
+    if (status == platform::ReadStatus::Ok) {
+        if (body.size() != m_fileState.bytes || platform::Fnv1a(body) != m_fileState.hash)
+            PutChangesOver(body);
+        NoteFileState(body, &now);
+        return true;
+    }
+    const int error = LastErrorOr(EIO);
+    std::string why;
+    if (status == platform::ReadStatus::Changed)
+        why = std::string(platform::ChangedText(changedHow));
+    else if (status == platform::ReadStatus::TooLarge)
+        why = "is larger than " + std::to_string(platform::kMaxReadFileSize / 1024 / 1024) + " MiB";
+    else
+        why = "cannot be read (" + std::to_string(error) + ": " + ErrorText(error) + ")";
+    m_unreadFile = m_path;
+    if (showErrors)
+        ReportError("Configuration file \"" + platform::QuotableText(m_path) + "\" changed since it was read and now " +
+                    why + "; it is not written, so that nothing it holds is lost." + std::string(kUnreadFileKept));
+    m_refusalShown = m_refusalShown || showErrors;
+    return false;
 }
 
 std::string CProfileStorage::KeptFileQuestion() const
 {
+    if (!m_unreadSources.empty())
+        return "Settings file \"" + platform::QuotableText(m_unreadSources.front()) +
+               "\" could not be read when the program started, so this session works on defaults and its "
+               "settings are not saved.\n\nReplace configuration file \"" +
+               platform::QuotableText(m_path) +
+               "\" with the settings of this session? The settings it holds now are then lost.\n\nYes: "
+               "replace the file.\nNo: keep working without saving; the changes last until the program ends.";
     return "Configuration file \"" + platform::QuotableText(m_path) +
            "\" could not be read, so it is kept as it is and the settings changed in this session are not saved "
            "into it.\n\nReplace the file with the settings of this session? The settings the file holds now are "
@@ -348,6 +528,7 @@ std::string CProfileStorage::KeptFileQuestion() const
 
 void CProfileStorage::ReplaceKeptFile()
 {
+    m_unreadSources.clear();
     if (m_unreadFile == m_path)
         m_unreadFile.clear();
 }
@@ -381,7 +562,11 @@ bool CProfileStorage::WriteDataFile(bool showErrors)
 {
     if (KeepsUnreadFile()) {
         if (showErrors && !m_refusalShown)
-            ReportError(NotWrittenText(m_path, "it could not be read") + std::string(kUnreadFileKept));
+            ReportError(NotWrittenText(m_path, m_unreadSources.empty()
+                                                   ? std::string("it could not be read")
+                                                   : "\"" + platform::QuotableText(m_unreadSources.front()) +
+                                                         "\" could not be read when the program started") +
+                        std::string(kUnreadFileKept));
         m_refusalShown = m_refusalShown || showErrors;
         return false;
     }
@@ -396,6 +581,9 @@ bool CProfileStorage::WriteDataFile(bool showErrors)
         }
         return false;
     }
+
+    if (!TakeFileChangedSinceRead(showErrors))
+        return false;
 
     std::string body;
     std::string failedKey;
@@ -425,13 +613,17 @@ bool CProfileStorage::WriteDataFile(bool showErrors)
         return false;
     }
     errno = 0;
-    if (platform::WriteFileAtomically(m_path, body))
+    bool written = platform::WriteFileAtomically(m_path, body);
+    if (!written) {
+        // The folder may be missing: create the chain and try once more.
+        CreateDirectoryTree(FolderOf(m_path));
+        errno = 0;
+        written = platform::WriteFileAtomically(m_path, body);
+    }
+    if (written) {
+        NoteFileState(body, nullptr);
         return true;
-    // The folder may be missing: create the chain and try once more.
-    CreateDirectoryTree(FolderOf(m_path));
-    errno = 0;
-    if (platform::WriteFileAtomically(m_path, body))
-        return true;
+    }
     if (showErrors)
         ReportAccessError(LastErrorOr(EIO));
     return false;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include <vector>
 
 struct Guid;
+struct stat;
 
 class CProfileStorage : public IProfileStrings {
 public:
@@ -40,10 +42,22 @@ public:
     int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
     std::string GetString(std::string_view section, std::string_view key, std::string_view defaultValue) const override;
     // Dirty when the key is absent or its text differs; the text is always stored.
+    // A value the store does not hold that is set to what GetInt last gave for
+    // it (the default or the registry's value: what a window showed) is stored
+    // but is no change of the session; nor is it put over the data file's value
+    // when the file was read only later (see KeepsUnreadFile): a window's OK
+    // writes back every field, also those the operator left alone.
     void SetInt(std::string_view section, std::string_view key, int value);
     // Dirty when the key holds a different text, or is absent and the text is not
-    // empty; the text is stored only while the store is dirty.
+    // empty; the text is stored only while the store is dirty. A value the store
+    // does not hold set to what GetString last gave for it is no change, as for
+    // SetInt.
     void SetString(std::string_view section, std::string_view key, std::string_view text) override;
+    // A default the program fills in for a value the store lacks (it decides
+    // nothing the operator chose): stored, and written by the next save that
+    // writes the whole store, but no change of the session: it is never put
+    // over a data file read later, and never makes a save ask.
+    void FillDefault(std::string_view section, std::string_view key, int value);
     bool GetGuid(std::string_view section, std::string_view key, Guid& guid) const;
     void SetGuid(std::string_view section, std::string_view key, const Guid& guid);
 
@@ -60,6 +74,15 @@ public:
     // "_<instance>" to the file name before its extension.
     void SetLocation(std::string_view path, int mode);
     const std::string& GetPath() const { return m_path; }
+
+    // The start could not read a file the settings come from besides the data
+    // file: "settings.ini", which says where the data file is (the place is then
+    // not known, and nothing is loaded), or the registry file the store falls
+    // back to for every value the data file lacks. Until the operator chooses to
+    // replace the data file (ReplaceKeptFile), a save is refused as for a kept
+    // data file and the windows ask; the registry file stops counting once it
+    // can be read. Load does not forget it.
+    void KeepUnreadSource(std::string path);
 
     // Empties the map and reads the data file. A missing file is created empty
     // (with its folders); a file that exists but cannot be read (too large, no
@@ -85,9 +108,13 @@ public:
     // is no longer kept. A dangling symbolic link in its place stays kept: its
     // target may come back, and a save would create the target.
     bool KeepsUnreadFile();
-    // True while the file the last Load could not read is kept, without
-    // looking at the file again (no read of it, no merge).
-    bool KeptUnreadSinceLoad() const { return !m_unreadFile.empty() && m_unreadFile == m_path; }
+    // True while the file the last Load could not read (or a source of
+    // KeepUnreadSource) is kept, without looking at the file again (no read of
+    // it, no merge).
+    bool KeptUnreadSinceLoad() const
+    {
+        return !m_unreadSources.empty() || (!m_unreadFile.empty() && m_unreadFile == m_path);
+    }
     // The question to the operator when a save meets the kept file.
     std::string KeptFileQuestion() const;
     // The operator chose to replace the kept file with this session's settings:
@@ -95,9 +122,17 @@ public:
     void ReplaceKeptFile();
     // The operator chose to keep working without saving: counted as a refused
     // save, so that the exit names what was not saved.
-    void KeepUnsaved() { m_saveRefused = true; }
+    // The changes made so far count as declined: HasUndeclinedChanges is false
+    // until the next change.
+    void KeepUnsaved()
+    {
+        m_saveRefused = true;
+        m_declinedChanges = m_changeCount;
+    }
     // Whether this session changed a setting that no save has written.
     bool HasUnsavedChanges() const { return !m_changedSinceSave.empty(); }
+    // Whether it did so since the operator last chose to keep working without saving.
+    bool HasUndeclinedChanges() const { return HasUnsavedChanges() && m_changeCount != m_declinedChanges; }
     // The sections of this session's changes that no save has written since a
     // save was refused (empty when every change is saved or nothing failed).
     std::vector<std::string> UnsavedSections() const;
@@ -145,8 +180,18 @@ private:
     void RefuseUnreadFile(bool showErrors, const std::string& message);
     // Reads the kept file that became readable, with this session's changes over it.
     void ReadKeptFileAgain(const std::string& body);
+    // Takes the file's values with this session's unsaved changes over them.
+    void PutChangesOver(const std::string& body);
     void NoteChange(std::string mapKey);
+    // Whether the value the store lacks is set to what a read last gave for it.
+    bool SetsShownValue(const std::string& mapKey, std::string_view text) const;
     bool WriteDataFile(bool showErrors);
+    // Remembers the data file's state and bytes as read or written.
+    void NoteFileState(const std::string& body, const struct stat* before);
+    // Before a save: a data file that changed since it was read or written is
+    // read again and this session's changes are put over it. False, with the
+    // file kept as one the load could not read, when it cannot be read now.
+    bool TakeFileChangedSinceRead(bool showErrors);
 
     SettingsErrorReporter m_reporter;
     AdministratorCheck m_isAdministrator;
@@ -155,8 +200,23 @@ private:
     CommandLineOptions m_options;
     bool m_dirty = false;
     bool m_rightsMessageShown = false;
-    bool m_refusalShown = false; // a file that is not written was reported
-    std::string m_unreadFile;    // the data file that is there but that the last Load could not read
+    bool m_refusalShown = false;              // a file that is not written was reported
+    std::string m_unreadFile;                 // the data file that is there but that the last Load could not read
+    std::vector<std::string> m_unreadSources; // see KeepUnreadSource
+    // The text each read of a value the store lacked gave (default or registry value).
+    mutable std::map<std::string, std::string> m_shownValues;
+    // The data file as it was last read or written.
+    struct FileState {
+        std::string path;
+        long long size = -1;
+        long long modified[2] = {0, 0};
+        long long changed[2] = {0, 0};
+        std::uint64_t hash = 0;
+        std::size_t bytes = 0;
+    };
+    FileState m_fileState;
+    unsigned m_changeCount = 0;     // changes made in this session
+    unsigned m_declinedChanges = 0; // m_changeCount when the operator last declined to save
     // The keys this session changed: since the last Load (put over a kept file
     // that is read again), and since the last save that wrote the file.
     std::set<std::string> m_changedSinceLoad;

@@ -15,8 +15,9 @@ bool SettingsSaver::Save()
     if (!m_ask)
         return store->Save(true);
     if (store->KeepsUnreadFile()) {
-        // Nothing of this session to write: the kept file stays, and nothing is asked.
-        if (!store->HasUnsavedChanges())
+        // Nothing of this session to write, or only changes the operator chose
+        // to keep unsaved already: the kept file stays, and nothing is asked.
+        if (!store->HasUndeclinedChanges())
             return true;
         if (!GoesOnOverKeptFile(*store)) {
             store->KeepUnsaved();

@@ -29,7 +29,8 @@ std::string ImportRefusalMessage(const std::string& file, const platform::PcFile
         return platform::Format("The file \"%s\" is larger than %s; it is not imported.", path,
                                 platform::SizeText(platform::kPhoneBookFile.maxBytes));
     case platform::ReadStatus::Changed:
-        return platform::Format("The file \"%s\" changed while it was read; it is not imported.", path);
+        return platform::Format("The file \"%s\" %s; it is not imported.", path,
+                                std::string(platform::ChangedText(read.changedHow)));
     default:
         return read.message + " It is not imported.";
     }

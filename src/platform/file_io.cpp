@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <sys/file.h>
@@ -342,6 +343,11 @@ bool WaitUntilSettled(int fd, const struct stat& opened, std::chrono::millisecon
 
 enum class Lease { Held, NoneToHave, WriterStayed };
 
+// What is left of the wait a SharedWriterWait allows this thread (none: no
+// such scope), and how long this thread has waited for writers in all.
+thread_local std::optional<std::chrono::nanoseconds> t_writerWaitLeft;
+thread_local std::chrono::nanoseconds t_waitedForWriters{0};
+
 // Takes the read lease, waiting until the deadline for every process that
 // holds the file open for writing to close it (EAGAIN says that one does).
 // NoneToHave when the file grants none to this reader at all.
@@ -357,6 +363,7 @@ Lease WaitForReadLease(int fd, std::chrono::steady_clock::time_point deadline)
         if (now >= deadline)
             return Lease::WriterStayed;
         std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(kLook, deadline - now));
+        t_waitedForWriters += std::chrono::steady_clock::now() - now;
     }
 }
 
@@ -479,22 +486,54 @@ std::ostream& operator<<(std::ostream& out, ReadStatus status)
 }
 
 ReadStatus ReadWholeFile(const fs::path& path, std::string& out, std::uintmax_t maxBytes,
-                         std::chrono::milliseconds settleTime, std::chrono::milliseconds writerWait)
+                         std::chrono::milliseconds settleTime, std::chrono::milliseconds writerWait,
+                         ChangedHow* changedHow)
 {
     // Every attempt waits for a writer's close until the same deadline: one
     // that keeps the file open costs the read that bound once.
-    const auto writerDeadline = std::chrono::steady_clock::now() + writerWait;
+    std::chrono::nanoseconds allowed = writerWait;
+    if (t_writerWaitLeft)
+        allowed = std::min(allowed, *t_writerWaitLeft);
+    const auto writerDeadline = std::chrono::steady_clock::now() + allowed;
+    const std::chrono::nanoseconds waitedBefore = t_waitedForWriters;
     // A write in progress (an editor or a copy writing the file in place) is
     // mostly over after a moment: the file is read again, after longer waits.
     auto wait = std::chrono::milliseconds(20);
     for (int attempt = 1;; ++attempt) {
         bool writerStayed = false;
         const ReadStatus status = ReadOnce(path, out, maxBytes, settleTime, writerDeadline, writerStayed);
-        if (status != ReadStatus::Changed || attempt == kReadAttempts || writerStayed)
+        if (status != ReadStatus::Changed || attempt == kReadAttempts || writerStayed) {
+            if (t_writerWaitLeft)
+                t_writerWaitLeft =
+                    std::max(std::chrono::nanoseconds(0), *t_writerWaitLeft - (t_waitedForWriters - waitedBefore));
+            if (changedHow != nullptr && status == ReadStatus::Changed)
+                *changedHow = writerStayed ? ChangedHow::HeldOpenForWriting : ChangedHow::KeptChanging;
             return status;
+        }
         std::this_thread::sleep_for(wait);
         wait *= 2;
     }
+}
+
+std::string_view ChangedText(ChangedHow how)
+{
+    return how == ChangedHow::HeldOpenForWriting ? "is held open for writing by another program"
+                                                 : "kept changing while it was read (another program is writing it)";
+}
+
+SharedWriterWait::SharedWriterWait(std::chrono::milliseconds total)
+    : m_outerLeft(t_writerWaitLeft.value_or(std::chrono::nanoseconds(0))), m_hadOuter(t_writerWaitLeft.has_value())
+{
+    t_writerWaitLeft = m_hadOuter ? std::min<std::chrono::nanoseconds>(m_outerLeft, total) : total;
+    m_outerLeft -= *t_writerWaitLeft; // what the outer scope keeps beyond this one's share
+}
+
+SharedWriterWait::~SharedWriterWait()
+{
+    if (m_hadOuter)
+        t_writerWaitLeft = m_outerLeft + *t_writerWaitLeft;
+    else
+        t_writerWaitLeft.reset();
 }
 
 ReadStatus CheckReadableFile(const fs::path& path, std::uintmax_t maxBytes)

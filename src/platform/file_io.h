@@ -50,6 +50,11 @@ inline constexpr std::chrono::milliseconds kWriterCloseWait{3000};
 // write-back; it is waited only for a file changed that recently.
 inline constexpr std::chrono::milliseconds kWriteSettleTime{1000};
 
+// Why a read was refused as Changed: the file changed while it was read, or a
+// process held it open for writing all through the wait for its close (it may
+// not have changed at all).
+enum class ChangedHow { KeptChanging, HeldOpenForWriting };
+
 // Reads the whole file into out (emptied first). Only a regular file of at
 // most maxBytes is read; one that changes while it is read is read again (see
 // kReadAttempts) and then refused, and so is one a process holds open for
@@ -59,11 +64,34 @@ inline constexpr std::chrono::milliseconds kWriteSettleTime{1000};
 // comes through here, so a FIFO or /dev/zero in their place cannot hang or
 // exhaust the program. A process that opens the file for writing during the
 // read waits until the read is done, and the kernel's notice of it to the
-// program is a signal that is ignored.
+// program is a signal that is ignored. A refusal as Changed tells how in
+// changedHow, when given. Inside a SharedWriterWait the wait for a writer's
+// close is at most what is left of that one wait.
 ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& out,
                          std::uintmax_t maxBytes = kMaxReadFileSize,
                          std::chrono::milliseconds settleTime = kWriteSettleTime,
-                         std::chrono::milliseconds writerWait = kWriterCloseWait);
+                         std::chrono::milliseconds writerWait = kWriterCloseWait, ChangedHow* changedHow = nullptr);
+
+// The words for a file refused as Changed: "kept changing while it was read
+// (another program is writing it)" or "is held open for writing by another
+// program", after the file's name.
+std::string_view ChangedText(ChangedHow how);
+
+// While one lives, the whole-file reads of this thread wait for writers'
+// closes at most `total` in all: a start that meets several files held open
+// for writing waits once, not once for each. Scopes nest: the inner one can
+// only shorten the wait.
+class SharedWriterWait {
+public:
+    explicit SharedWriterWait(std::chrono::milliseconds total);
+    ~SharedWriterWait();
+    SharedWriterWait(const SharedWriterWait&) = delete;
+    SharedWriterWait& operator=(const SharedWriterWait&) = delete;
+
+private:
+    std::chrono::nanoseconds m_outerLeft;
+    bool m_hadOuter;
+};
 
 // What ReadWholeFile would say about the file, without reading its content.
 ReadStatus CheckReadableFile(const std::filesystem::path& path, std::uintmax_t maxBytes = kMaxReadFileSize);

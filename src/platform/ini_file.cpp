@@ -155,7 +155,10 @@ bool RewriteFile(const std::filesystem::path& file, bool createWhenMissing, Chan
 {
     WriterLock lock(file);
     std::string old;
-    const ReadStatus status = ReadWholeFile(file, old);
+    // A write is a save the operator waits for: a file another program holds
+    // open for writing is refused at once, never waited on.
+    const ReadStatus status =
+        ReadWholeFile(file, old, kMaxReadFileSize, kWriteSettleTime, std::chrono::milliseconds(0));
     if (status != ReadStatus::Ok && status != ReadStatus::Missing)
         return false; // never replace a file we could not or would not read
     IniDocument document = status == ReadStatus::Ok ? IniDocument::Parse(old) : IniDocument();
@@ -383,19 +386,26 @@ int ParseProfileInt(std::string_view text)
 }
 
 std::string GetProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                             std::string_view defaultValue)
+                             std::string_view defaultValue, ReadStatus* status)
 {
     std::string bytes;
-    if (ReadWholeFile(file, bytes) != ReadStatus::Ok)
+    const ReadStatus read = ReadWholeFile(file, bytes);
+    if (status != nullptr)
+        *status = read;
+    if (read != ReadStatus::Ok)
         return std::string(defaultValue);
     auto value = IniDocument::Parse(bytes).Get(section, key);
     return value ? std::move(*value) : std::string(defaultValue);
 }
 
-int GetProfileInt(const std::filesystem::path& file, std::string_view section, std::string_view key, int defaultValue)
+int GetProfileInt(const std::filesystem::path& file, std::string_view section, std::string_view key, int defaultValue,
+                  ReadStatus* status)
 {
     std::string bytes;
-    if (ReadWholeFile(file, bytes) != ReadStatus::Ok)
+    const ReadStatus read = ReadWholeFile(file, bytes);
+    if (status != nullptr)
+        *status = read;
+    if (read != ReadStatus::Ok)
         return defaultValue;
     const auto value = IniDocument::Parse(bytes).Get(section, key);
     return value ? ParseProfileInt(*value) : defaultValue;

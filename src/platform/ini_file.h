@@ -11,6 +11,8 @@
 // Files are UTF-8 (a leading byte order mark is accepted and kept); LF, CRLF and
 // lone CR line ends are read, and the file's first line end is used when writing.
 // When a section name occurs twice, both parts count as one section.
+#include "platform/file_io.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -59,12 +61,17 @@ private:
 // decimal reads back as the same bits.
 int ParseProfileInt(std::string_view text);
 
+// The default when the key is missing, and when the file could not be read:
+// status (when given) then tells the refusal (anything but Ok and Missing)
+// from a key that is absent.
 std::string GetProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                             std::string_view defaultValue);
+                             std::string_view defaultValue, ReadStatus* status = nullptr);
 
-// The default only when the key is missing (or the file unreadable); a key with
-// an empty or non-numeric value reads as 0.
-int GetProfileInt(const std::filesystem::path& file, std::string_view section, std::string_view key, int defaultValue);
+// The default only when the key is missing (or the file unreadable: see
+// status, as for GetProfileString); a key with an empty or non-numeric value
+// reads as 0.
+int GetProfileInt(const std::filesystem::path& file, std::string_view section, std::string_view key, int defaultValue,
+                  ReadStatus* status = nullptr);
 
 // Writes the key, creating the file or the section when missing; without a value
 // the key is deleted. The file is replaced crash-safely; on failure (unreadable

@@ -20,7 +20,8 @@ std::string SizeText(std::uintmax_t bytes)
 
 namespace {
 
-std::string RefusalText(const std::filesystem::path& path, const PcFileKind& kind, ReadStatus status, int error)
+std::string RefusalText(const std::filesystem::path& path, const PcFileKind& kind, ReadStatus status, int error,
+                        ChangedHow changedHow = ChangedHow::KeptChanging)
 {
     const std::string file = "The " + std::string(kind.name) + " \"" + QuotableText(path.string()) + "\"";
     switch (status) {
@@ -34,7 +35,7 @@ std::string RefusalText(const std::filesystem::path& path, const PcFileKind& kin
         return file + " is larger than " + SizeText(kind.maxBytes) +
                ", more than such a file can hold; it is not read.";
     case ReadStatus::Changed:
-        return file + " changed while it was read; it is not read.";
+        return file + " " + std::string(ChangedText(changedHow)) + "; it is not read.";
     case ReadStatus::Failed:
         break;
     }
@@ -46,8 +47,11 @@ std::string RefusalText(const std::filesystem::path& path, const PcFileKind& kin
 PcFileRead ReadPcFile(const std::filesystem::path& path, const PcFileKind& kind, std::string& bytes)
 {
     errno = 0;
-    const ReadStatus status = ReadWholeFile(path, bytes, kind.maxBytes);
-    return {status, RefusalText(path, kind, status, errno)};
+    ChangedHow changedHow = ChangedHow::KeptChanging;
+    const ReadStatus status =
+        ReadWholeFile(path, bytes, kind.maxBytes, kWriteSettleTime, kWriterCloseWait, &changedHow);
+    const int error = errno;
+    return {status, RefusalText(path, kind, status, error, changedHow), changedHow};
 }
 
 PcFileCheck CheckPcFile(const std::filesystem::path& path)

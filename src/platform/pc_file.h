@@ -42,7 +42,8 @@ inline constexpr PcFileKind kHoldSignalFile{"hold signal file", 64 * kMiB};
 
 struct PcFileRead {
     ReadStatus status = ReadStatus::Failed;
-    std::string message; // empty when read
+    std::string message;                              // empty when read
+    ChangedHow changedHow = ChangedHow::KeptChanging; // why a Changed file was refused
     bool Ok() const { return status == ReadStatus::Ok; }
     // A pipe, a device, an oversized file or one that changed while it was
     // read: the message says so. A caller with its own text for a file that is

@@ -25,11 +25,10 @@ fs::path KnownPcFolder(const platform::Registry& registry)
     return IsFolder(last) ? last : platform::DocumentsFolder();
 }
 
-void RememberPcFolder(platform::Registry& registry, const std::string& pcPath)
+bool RememberPcFolder(platform::Registry& registry, const std::string& pcPath)
 {
     const fs::path folder = fs::path(pcPath).parent_path();
-    if (IsFolder(folder))
-        registry.WriteString(kSubKey, kLastFolder, folder.lexically_normal().string());
+    return !IsFolder(folder) || registry.WriteString(kSubKey, kLastFolder, folder.lexically_normal().string());
 }
 
 std::string PcPathInFolder(const std::string& pcPath, const fs::path& folder)

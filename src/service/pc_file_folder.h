@@ -13,8 +13,10 @@
 // The folder a path without one goes to.
 std::filesystem::path KnownPcFolder(const platform::Registry& registry);
 // Keeps the folder of a PC path chosen for a copy as the one last used; a
-// path whose folder is none (it was mistyped, or is gone) is not kept.
-void RememberPcFolder(platform::Registry& registry, const std::string& pcPath);
+// path whose folder is none (it was mistyped, or is gone) is not kept. False
+// when the registry file could not take the folder (another program holds it
+// open for writing, or it cannot be written): the caller says so.
+bool RememberPcFolder(platform::Registry& registry, const std::string& pcPath);
 // The PC path with its folder: a bare name or a relative path is put in
 // folder; a leading "~/" (or "~" alone) stands for the home folder; an
 // absolute or empty path stays as it is.

@@ -3,6 +3,7 @@
 #include "app/colour_library/colour_library.h"
 #include "app/language_library.h"
 #include "app/language_library_abi.h"
+#include "app/settings_data_file.h"
 #include "app/single_instance.h"
 #include "app/trace_level.h"
 #include "platform/file_io.h"
@@ -15,13 +16,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <linux/capability.h>
 #include <map>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -291,6 +296,127 @@ TEST_F(StartupTest, PipesDevicesAndHugeSettingsFilesAreRefusedAndDefaultsUsed)
         EXPECT_NE(child.Stdout().find("\"" + c.file.string() + "\""), std::string::npos) << child.Stdout();
         EXPECT_EQ(fs::symlink_status(c.file).type(), typeBefore) << "the refused file is left as it was";
     }
+}
+
+// Other programs hold the settings files open for writing: the start says
+// each that it could not read, and waits for their close once, not once for
+// each file (the bound is one wait, with room for a loaded machine).
+TEST_F(StartupTest, SettingsFilesHeldOpenForWritingCostTheStartOneWait)
+{
+    PlaceLibraryBesideProgram();
+    const fs::path own = ProgramDir() / "settings.ini";
+    const fs::path shared = SharedFolder() / "settings.ini";
+    const fs::path dataFile = PerUserFolder() / "ROVAN QX4 Riredovo.data";
+    const fs::path registryFile = platform::Registry("OBN", "ROVAN QX4 Riredovo").FilePath();
+    WriteIni(own, {{{"Global", "Global"}, "0"}});
+    WriteIni(shared, {{{"Global", "Global"}, "0"}});
+    WriteIni(registryFile, {{{"Settings", "Marker"}, "1"}});
+    fs::create_directories(dataFile.parent_path());
+    std::ofstream(dataFile) << ";PV1\r\n";
+    struct Case {
+        const char* what;
+        std::vector<fs::path> held;
+    };
+    const Case cases[] = {
+        {"both settings.ini, the data file and the registry file", {own, shared, dataFile, registryFile}},
+        {"the data file and the registry file", {dataFile, registryFile}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> holders;
+        for (const fs::path& file : c.held)
+            holders.push_back(::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+        messages.clear();
+        CSingleInstanceGuard caseGuard; // the start of each case holds one
+        auto app = NewApp();
+        app->SetInstanceGuard(&caseGuard);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(app->PrepareStartup(""), StartupResult::Run);
+        const auto took = std::chrono::steady_clock::now() - start;
+        for (const int fd : holders)
+            ::close(fd);
+        EXPECT_LT(took, 2 * platform::kWriterCloseWait);
+        // The data file is not read at all when the place of the settings is not known.
+        for (const fs::path& file : c.held) {
+            const bool said = std::any_of(messages.begin(), messages.end(), [&](const std::string& message) {
+                return message.find("\"" + file.string() + "\" is held open for writing by another program") !=
+                       std::string::npos;
+            });
+            EXPECT_TRUE(said || (file == dataFile && c.held.size() == 4)) << file;
+        }
+        EXPECT_TRUE(app->Profile().KeptUnreadSinceLoad());
+    }
+}
+
+// The data file belongs to another user and everybody may write it (a
+// shared folder): the program may read and write it but takes no lease on it
+// (as an ordinary user; here root without CAP_LEASE), so it cannot see that
+// another program holds it open for writing. That program rewrites it in
+// place and stops half-way; the start takes the half for the whole file. The
+// other program then writes the rest, and the operator changes a setting: the
+// save reads the file again and puts only that change over it. Every value is
+// kept.
+TEST_F(StartupTest, ADataFileStoppedHalfWayWhereNoLeaseCanBeTakenLosesNothingToASave)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give the file to another user and read it without a lease";
+    PlaceLibraryBesideProgram();
+    const fs::path dataFile = SharedFolder() / "ROVAN QX4 Riredovo.data";
+    fs::create_directories(SharedFolder());
+    std::string body = ";PV1\r\nInterfaces\\0\\InterfaceType\t4\r\nInterfaces\\0\\Used\t1\r\n";
+    for (int n = 0; n < 20000; ++n)
+        body += "Values\\Key" + std::to_string(n) + "\tvalue of setting " + std::to_string(n) + "\r\n";
+    std::ofstream(dataFile, std::ios::binary) << body;
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chown(dataFile.c_str(), kNobody, kNobody), 0);
+    fs::permissions(dataFile,
+                    fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+    const fs::path startRead = ProgramDir() / "start-read";
+    const fs::path wholeAgain = ProgramDir() / "whole-again";
+    const auto waitFor = [](const fs::path& marker) {
+        for (int n = 0; n < 6000 && !fs::exists(marker); ++n)
+            ::usleep(10000);
+        return fs::exists(marker);
+    };
+    testsupport::ChildProcess writer([&] {
+        const int fd = ::open(dataFile.c_str(), O_WRONLY | O_TRUNC);
+        const std::size_t half = body.size() / 2;
+        if (fd < 0 || ::write(fd, body.data(), half) != static_cast<ssize_t>(half) || !waitFor(startRead))
+            return 2;
+        if (::write(fd, body.data() + half, body.size() - half) != static_cast<ssize_t>(body.size() - half) ||
+            ::close(fd) != 0)
+            return 2;
+        std::ofstream(wholeAgain) << "";
+        return 0;
+    });
+    testsupport::ChildProcess program([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3] = {};
+        if (::syscall(SYS_capget, &header, caps) != 0)
+            return 2;
+        caps[0].effective &= ~(1u << CAP_LEASE);
+        if (::syscall(SYS_capset, &header, caps) != 0)
+            return 2;
+        auto app = NewApp();
+        const bool run = app->PrepareStartup("") == StartupResult::Run;
+        std::ofstream(startRead) << "";
+        if (!run || !waitFor(wholeAgain))
+            return 3;
+        CProfileStorage& store = app->Profile();
+        store.SetAdministratorCheck([] { return true; });
+        store.SetString("Settings", "Changed", "by the operator");
+        return store.SaveOnRequest() ? 0 : 4;
+    });
+    EXPECT_EQ(writer.WaitForExit(std::chrono::seconds(120)), std::optional<int>(0));
+    EXPECT_EQ(program.WaitForExit(std::chrono::seconds(120)), std::optional<int>(0)) << program.Stderr();
+    CProfileStorage written;
+    written.SetLocation(dataFile.string(), 1);
+    ASSERT_TRUE(written.Load(true));
+    SettingsValues expected;
+    ReadSettingsDataFile(body, expected);
+    expected["Settings\\Changed"] = "by the operator";
+    EXPECT_EQ(written.Values().size(), expected.size());
+    EXPECT_TRUE(written.Values() == expected);
 }
 
 TEST_F(StartupTest, ALockFolderThatCannotBeUsedIsReportedAndStartUpGoesOn)

@@ -60,9 +60,14 @@ TEST_F(SettingsSaverTest, KeepingWorkingAsksOnceLeavesTheFileAndTheExitNamesWhat
                                              "lost when the program ends. The configuration file is \"" +
                                                  file.string() + "\".");
 
-    // Another window asks again.
+    // Another window asks nothing about the changes declined already, and
+    // again once there is a new one.
     SettingsSaver other = Saver(false);
     EXPECT_TRUE(other.Save());
+    EXPECT_EQ(questions.size(), 1u);
+    store.SetString("QuickDial", "Name2", "Sport");
+    SettingsSaver third = Saver(false);
+    EXPECT_TRUE(third.Save());
     EXPECT_EQ(questions.size(), 2u);
 }
 

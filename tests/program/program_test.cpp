@@ -245,6 +245,57 @@ TEST_F(ProgramTest, ASettingsFileRewrittenInPlaceWithPausesKeepsEveryValue)
     EXPECT_EQ(LostSettings(body, ReadBytes(file)), 0) << "settings lost or changed, of 200002\n" << run.Stderr();
 }
 
+// Another program holds one of the settings files open for writing when the
+// program starts, and lets go as soon as the start has said so. The start
+// never chooses the settings' place from a file it could not read, nor reads
+// the wrong data file, nor writes one because of it: after the exit every
+// settings file is the one it was, byte for byte (the registry file keeps
+// every line; the window's place may be added to it).
+TEST_F(ProgramTest, ASettingsFileHeldOpenAtTheStartIsSaidAndNothingIsWrittenBecauseOfIt)
+{
+    const fs::path programIni = programFolder.Path() / "settings.ini";
+    const fs::path sharedIni = SharedDataFile().parent_path() / "settings.ini";
+    const fs::path ownData = folders.Root() / "data/OBN/ROVAN QX4/ROVAN QX4 Riredovo.data";
+    const fs::path registry = platform::Registry("OBN", "ROVAN QX4 Riredovo").FilePath();
+    const std::string location = "[Global]\r\nGlobal=0\r\nCrypted=0\r\n";
+    const std::string registryBody = "[Settings]\r\nMarker=1\r\n";
+    const std::map<fs::path, std::string> files = {
+        {programIni, location},
+        {sharedIni, location},
+        {ownData, SettingsBody(1000)},
+        {SharedDataFile(), SettingsBody(10)}, // the file of all users, which the settings do not name
+        {registry, registryBody},
+    };
+    for (const fs::path& held : {programIni, sharedIni, ownData, registry}) {
+        SCOPED_TRACE(held.string());
+        std::map<fs::path, ino_t> inodes;
+        for (const auto& [file, body] : files) {
+            fs::create_directories(file.parent_path());
+            fs::remove(file);
+            std::ofstream(file, std::ios::binary) << body;
+            inodes[file] = InodeOf(file);
+        }
+        int holder = ::open(held.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        ProgramRun run({}, Env(500));
+        const bool said =
+            run.WaitForError("\"" + held.string() + "\" is held open for writing by another program", 60s);
+        ::close(holder);
+        const auto exitCode = run.WaitForExit(60s);
+        EXPECT_TRUE(said) << run.Stderr();
+        ASSERT_TRUE(exitCode.has_value()) << run.Stderr();
+        EXPECT_EQ(*exitCode, 0) << run.Stderr();
+        for (const auto& [file, body] : files) {
+            if (file == registry) {
+                EXPECT_NE(ReadBytes(file).find("Marker=1"), std::string::npos) << ReadBytes(file);
+                continue;
+            }
+            EXPECT_EQ(InodeOf(file), inodes[file]) << file << " was replaced\n" << run.Stderr();
+            EXPECT_TRUE(ReadBytes(file) == body) << file << " changed\n" << run.Stderr();
+        }
+    }
+}
+
 // scripts/test runs every *Unprivileged* suite again as an ordinary user.
 using ProgramUnprivilegedTest = ProgramTest;
 

@@ -114,14 +114,24 @@ ChildProcess::~ChildProcess()
     }
 }
 
-bool ChildProcess::WaitForOutput(const std::string& text, std::chrono::milliseconds bound)
+bool ChildProcess::WaitForText(const std::string& output, const std::string& text, std::chrono::milliseconds bound)
 {
     const auto deadline = Clock::now() + bound;
-    while (m_stdout.find(text) == std::string::npos) {
+    while (output.find(text) == std::string::npos) {
         if (Clock::now() >= deadline || !ReadSome(deadline))
             return false;
     }
     return true;
+}
+
+bool ChildProcess::WaitForOutput(const std::string& text, std::chrono::milliseconds bound)
+{
+    return WaitForText(m_stdout, text, bound);
+}
+
+bool ChildProcess::WaitForError(const std::string& text, std::chrono::milliseconds bound)
+{
+    return WaitForText(m_stderr, text, bound);
 }
 
 std::string ChildProcess::ReadLine(std::chrono::milliseconds bound)

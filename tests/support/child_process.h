@@ -35,6 +35,8 @@ public:
     // Waits until standard output holds the text; false when the output ends
     // or the bound passes first.
     bool WaitForOutput(const std::string& text, std::chrono::milliseconds bound);
+    // The same for standard error.
+    bool WaitForError(const std::string& text, std::chrono::milliseconds bound);
     // The next line of standard output without its line end; empty when the
     // output ends or the bound passes first.
     std::string ReadLine(std::chrono::milliseconds bound);
@@ -52,6 +54,8 @@ private:
     // Reads what comes until the deadline; false when both pipes are closed or
     // the deadline passed with nothing read.
     bool ReadSome(Clock::time_point deadline);
+    // Waits until the output (m_stdout or m_stderr) holds the text.
+    bool WaitForText(const std::string& output, const std::string& text, std::chrono::milliseconds bound);
     // Makes the two pipes; false (nothing left open) when that fails.
     // Both pipes, close-on-exec: the read ends are kept, the write ends returned.
     bool OpenPipes(platform::UniqueFd& outWrite, platform::UniqueFd& errWrite);

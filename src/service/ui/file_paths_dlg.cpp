@@ -4,6 +4,7 @@
 #include "app/ui/message_box_types.h"
 #include "app/ui/rtf_message_box.h"
 #include "platform/gui/utf8_text.h"
+#include "platform/quotable_text.h"
 #include "service/file_explorer_rules.h"
 #include "service/pc_file_folder.h"
 #include "service/pc_file_name.h"
@@ -104,6 +105,11 @@ void CFilePathsDlg::OnOK()
         m_pcEdit->setFocus();
         return;
     }
-    RememberPcFolder(m_registry, pcPath);
+    if (!RememberPcFolder(m_registry, pcPath))
+        RtfMessageBox("The folder \"" + platform::QuotableText(std::filesystem::path(pcPath).parent_path().string()) +
+                          "\" is not remembered for the next copy: the file \"" +
+                          platform::QuotableText(m_registry.FilePath().string()) +
+                          "\" could not be written (another program may hold it open for writing).",
+                      std::string_view("File Paths"), 0x30, this);
     CBDialog::OnOK();
 }

@@ -5,6 +5,7 @@
 #include "app/ui/kept_file_question.h"
 #include "app/ui/message_box.h"
 #include "platform/folders.h"
+#include "platform/gui/dpi_scaler.h"
 #include "ui/operator/relayout_plan.h"
 
 namespace {
@@ -58,6 +59,12 @@ SettingsLocationContext PrepareSettingsLocation(CpsLocalSettings& sheet, const C
                                     ? *services.settingsIniPath
                                     : context.files.program;
     context.location = ReadSettingsLocation(context.files.application);
+    if (context.location.unread) {
+        // Its defaults are no place of the settings: the page shows what the
+        // session works with.
+        context.location.mode = settings.mode;
+        context.location.crypted = settings.enciphered;
+    }
     sheet.profileStorage.mode = context.location.mode;
     sheet.profileStorage.crypted = context.location.crypted;
     sheet.profileStorage.iniFile = context.location.iniFile;
@@ -99,7 +106,10 @@ LocalSettingsResult RunLocalSettingsCommand(QWidget* parent, const GuiServices& 
     result.accepted = true;
     const WindowParameters chosen = ValuesOf(sheet.windowSize);
     result.layoutChanged = LayoutChanged(LayoutOf(stored), LayoutOf(chosen));
-    StoreWindowParameters(*settings, chosen);
+    // Only what the operator changed: a field left as the page showed it is
+    // no change, also where the page showed a stored value out of range.
+    const CDpiScaler dpi = ScreenDpiScaler();
+    StoreChangedWindowParameters(*settings, chosen, WindowParametersAsShown(stored, dpi.DpiX(), dpi.DpiY()));
     ApplySheetSettingsLocation(sheet, *settings, context, saver);
     return result;
 }

@@ -37,8 +37,10 @@ OverviewSettings ReadOverviewSettings(CProfileStorage& settings)
         anyUsed = anyUsed || result.used[static_cast<std::size_t>(slot)];
     }
     if (!anyUsed) {
-        settings.SetInt(SlotSection(0), "Used", 1);
-        settings.SetInt(SlotSection(0), "InterfaceType", 1);
+        // Defaults, no change of the operator's: never put over a data file
+        // that is read only later.
+        settings.FillDefault(SlotSection(0), "Used", 1);
+        settings.FillDefault(SlotSection(0), "InterfaceType", 1);
         // A data file kept unread is no place for a default: the operator has
         // changed nothing, so nothing is asked nor counted as unsaved. Nor is
         // it looked at again here: a file readable by now would be read whole

@@ -534,10 +534,14 @@ TEST_F(ControlInterfaceConfigTest, YesAfterTheKeptFileChangedDuringTheQuestionSa
 
 // With a data file kept unread, OK on a list where no slot changed writes
 // nothing, asks nothing and closes.
+// The store holds a change another window made and the operator was not
+// asked about yet: OK with no slot changed still asks nothing, since the list
+// has nothing to write.
 TEST_F(ControlInterfaceConfigTest, OkWithNoSlotChangedAsksNothing)
 {
     const std::filesystem::path dataFile = folders.Root() / "kept.data";
     ASSERT_TRUE(testsupport::LoadStoreOnKeptDataFile(store, dataFile));
+    store.SetString("Settings", "Marker", "changed elsewhere");
     ControlInterfaceDialogServices services = Services();
     services.message = nullptr;
     CMultiControlPortConfig dialog(services);

@@ -8,8 +8,11 @@
 #include "support/temp_dir.h"
 #include "window_test_support.h"
 
+#include "app/application.h"
 #include "app/local_settings.h"
 #include "app/profile_storage.h"
+#include "app/settings_data_file.h"
+#include "app/single_instance.h"
 #include "app/ui/gui_services.h"
 #include "app/ui/local_settings_sheet.h"
 #include "app/ui/message_box_types.h"
@@ -36,8 +39,15 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -135,7 +145,7 @@ protected:
     void RunSheet(const std::function<void(CpsLocalSettings&)>& script)
     {
         UnitServices units;
-        units.settings = &store;
+        units.settings = services.settings;
         COperatorMainWindow window(services, units, [this](const std::string& text) { notices.push_back(text); });
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -429,7 +439,8 @@ TEST_F(LocalSettingsCommandTest, ASizeOutOfRangeKeepsTheSheetOpen)
         EXPECT_FALSE(sheet.isVisible());
     });
     EXPECT_EQ(store.GetInt("GUI", "CustomWidth", 0), 1200);
-    EXPECT_EQ(store.GetInt("GUI", "Resolution", 0), 3);
+    // The resolution the operator left alone is not written.
+    EXPECT_EQ(store.Values().count("GUI\\Resolution"), 0u);
 }
 
 TEST_F(LocalSettingsCommandTest, AMistypedCustomSizeIsRefusedWhenItsEditIsLeft)
@@ -587,6 +598,158 @@ TEST_F(LocalSettingsCommandTest, SharedSettingsAreLockedForOtherUsers)
         Click(sheet.GetDlgItem(IDCANCEL));
     });
     EXPECT_EQ(store.mode, 1);
+}
+
+// The operator's own data file, named by the program's "settings.ini", in
+// the program's own form: the lines a save of it writes again byte for byte.
+class HeldSettingsFileTest : public LocalSettingsCommandTest {
+protected:
+    HeldSettingsFileTest()
+    {
+        std::filesystem::copy_file(QX4_BUILT_RESOURCES_LIBRARY, program.Path() / "Resources.so");
+        dataFile = folders.Root() / "operator.data";
+        const std::string programIni = (program.Path() / "settings.ini").string();
+        platform::WriteProfileString(programIni, "Global", "Global", "2");
+        platform::WriteProfileString(programIni, "Global", "IniFile", dataFile.string());
+        platform::WriteProfileString(programIni, "Global", "Crypted", "0");
+        const SettingsValues values = {
+            {"GUI\\ColumnCount", "2"},
+            {"GUI\\LineCount", "2"},
+            {"GUI\\HideUnusedUnits", "0"},
+            {"Interfaces\\0\\Used", "1"},
+            {"Interfaces\\0\\InterfaceType", "4"},
+            {"Interfaces\\0\\UDP\\Address", "127.0.0.1"},
+            {"Interfaces\\0\\UDP\\RemotePort", "9"},
+            {"Settings\\QuickDials\\QdName0", "Earlier Dial"},
+            {"Settings\\QuickDials\\QdNumber0", "0301111111"},
+            {"Marker\\Kept", "a line no window shows"},
+        };
+        EXPECT_TRUE(WriteSettingsDataFile(values, false, body));
+        std::ofstream(dataFile, std::ios::binary) << body;
+    }
+
+    // A start with the guard it holds (which goes after it).
+    struct Started {
+        std::unique_ptr<CSingleInstanceGuard> guard = std::make_unique<CSingleInstanceGuard>();
+        std::unique_ptr<CWx2App> app;
+        CWx2App* operator->() const { return app.get(); }
+    };
+
+    // The start as the program makes it, its messages collected.
+    Started Start(const std::function<void(const std::string&)>& onMessage)
+    {
+        Started started;
+        started.app = std::make_unique<CWx2App>([this, onMessage](const std::string& text) {
+            startMessages.push_back(text);
+            onMessage(text);
+        });
+        started->SetInstanceGuard(started.guard.get());
+        EXPECT_EQ(started->PrepareStartup(""), StartupResult::Run);
+        services.settings = &started->Profile();
+        iniPath = started->SettingsIniPath(); // the location page shows what the start read
+        return started;
+    }
+
+    static std::vector<std::string> Lines(const std::string& text)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+
+    std::string FileBytes() const
+    {
+        std::ifstream in(dataFile, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::filesystem::path dataFile;
+    std::string body;
+    std::vector<std::string> startMessages;
+};
+
+// The start could not read the operator's data file (another program held it
+// open for writing, or it was larger than any data file and was cut to its
+// size later); the other program lets go when the refusal is shown. The
+// session's defaults (the window's layout, the first unit's link) are no
+// changes: OK after one quick dial changed puts that dial over the file, and
+// every other line stays byte for byte.
+TEST_F(HeldSettingsFileTest, OkAfterAStartThatCouldNotReadTheDataFilePutsOnlyTheOperatorsChangeOverIt)
+{
+    struct Case {
+        const char* name;
+        bool held;
+        const char* said;
+    };
+    for (const Case& c : {Case{"held open for writing", true, "is held open for writing by another program"},
+                          Case{"larger than the read limit, then cut", false, "larger than 64 MiB"}}) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dataFile, std::ios::binary | std::ios::trunc) << body;
+        startMessages.clear();
+        int holder = -1;
+        if (c.held)
+            holder = ::open(dataFile.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        else
+            std::filesystem::resize_file(dataFile, platform::kMaxReadFileSize + 1);
+        const auto app = Start([&](const std::string&) {
+            if (holder >= 0)
+                ::close(holder);
+            holder = -1;
+            if (!c.held)
+                std::filesystem::resize_file(dataFile, body.size());
+        });
+        ASSERT_EQ(startMessages.size(), 1u);
+        EXPECT_NE(startMessages.front().find(c.said), std::string::npos) << startMessages.front();
+        testsupport::EveryMessageBoxAnswered boxes(IDNO);
+        RunSheet([&](CpsLocalSettings& sheet) {
+            CppLocalQuickDials& quickDials = QuickDialsPage(sheet);
+            ClickTab(sheet, sheet.GetPageIndex(&quickDials));
+            TypeInto(quickDials.NameEdit(1), "News desk");
+            Click(sheet.GetDlgItem(IDOK));
+            EXPECT_FALSE(sheet.isVisible());
+        });
+        EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
+        std::vector<std::string> expected = Lines(body);
+        expected.push_back("Settings\\QuickDials\\QdName1\tNews desk\r");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Lines(FileBytes()), expected);
+    }
+}
+
+// With the data file still held, OK with nothing changed asks nothing; a
+// change the operator chose to keep unsaved is not asked about again until
+// there is a new one. The file is never written.
+TEST_F(HeldSettingsFileTest, OkAsksAboutTheHeldFileOnlyForAChangeNotDeclinedYet)
+{
+    const int holder = ::open(dataFile.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    const auto app = Start([](const std::string&) {});
+    testsupport::EveryMessageBoxAnswered boxes(IDNO);
+    const auto changeQuickDial = [&](const char* name) {
+        RunSheet([&](CpsLocalSettings& sheet) {
+            if (name != nullptr) {
+                CppLocalQuickDials& quickDials = QuickDialsPage(sheet);
+                ClickTab(sheet, sheet.GetPageIndex(&quickDials));
+                TypeInto(quickDials.NameEdit(1), name);
+            }
+            Click(sheet.GetDlgItem(IDOK));
+            EXPECT_FALSE(sheet.isVisible());
+        });
+    };
+    changeQuickDial(nullptr);
+    EXPECT_TRUE(boxes.Texts().empty()) << "nothing changed, yet asked:\n" << boxes.Texts().front();
+    changeQuickDial("News desk");
+    EXPECT_EQ(boxes.Texts().size(), 1u);
+    changeQuickDial(nullptr);
+    EXPECT_EQ(boxes.Texts().size(), 1u) << "a declined change asked again";
+    changeQuickDial("Sport desk");
+    EXPECT_EQ(boxes.Texts().size(), 2u) << "a new change not asked about";
+    ::close(holder);
+    EXPECT_TRUE(FileBytes() == body);
+    EXPECT_EQ(app->Profile().GetString("Settings\\QuickDials", "QdName1", ""), "Sport desk");
 }
 
 } // namespace
