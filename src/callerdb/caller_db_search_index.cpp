@@ -161,12 +161,14 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
     };
     // A name that starts with the word: the name index holds the first name
     // beside it, so the callers it finds are put in name order without their rows.
-    const auto addName = [&](const std::string& prefix) {
-        constexpr const char* kNameStarts = "FROM QX4_Anrufer WHERE Name LIKE ? ESCAPE '\\'";
-        terms.push_back(std::string("SELECT AnruferID ") + kNameStarts);
+    const auto addName = [&](const std::string& word) {
+        const std::string prefix = NamePrefixPattern(word);
+        const std::string nameStarts = "FROM QX4_Anrufer WHERE " + NameColumn("Name", word) + " LIKE ? ESCAPE '\\'";
+        terms.push_back("SELECT AnruferID " + nameStarts);
         candidates.parameters.push_back(prefix);
-        named.push_back(std::string("SELECT Name, Vorname, AnruferID ") + kNameStarts);
+        named.push_back("SELECT Name, Vorname, AnruferID " + nameStarts);
         candidates.namedParameters.push_back(prefix);
+        add("SELECT AnruferID FROM QX4_Anrufer WHERE " + NameColumn("Vorname", word) + " LIKE ? ESCAPE '\\'", prefix);
     };
     const std::string* topicWord = nullptr;
     const std::string* partsWord = nullptr;
@@ -182,9 +184,7 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
             add("SELECT rowid AS AnruferID FROM QX4_SearchNames WHERE QX4_SearchNames MATCH ?", trigrams);
             candidates.namesByTrigrams = true;
         } else {
-            const std::string prefix = SearchWordLikePattern(word, '\\') + "%";
-            addName(prefix);
-            add("SELECT AnruferID FROM QX4_Anrufer WHERE Vorname LIKE ? ESCAPE '\\'", prefix);
+            addName(word);
         }
         if (IsValidDialString(word, true))
             add(NumberEndTerm(numberTable, HasTrigram(literal)), "%" + LooseLikePattern(word));

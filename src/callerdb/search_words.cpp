@@ -1,5 +1,6 @@
 #include "callerdb/search_words.h"
 
+#include "callerdb/case_fold.h"
 #include "callerdb/like_pattern.h"
 #include "unit/ascii_compare.h"
 #include "util/dial_string.h"
@@ -283,14 +284,30 @@ std::string JoinConditions(const std::vector<std::string>& conditions, std::stri
     return side(conditions.begin(), half) + std::string(joiner) + side(half, conditions.end());
 }
 
+bool FoldsBeyondAscii(std::string_view word)
+{
+    return std::ranges::any_of(word, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+std::string NameColumn(std::string_view column, std::string_view word)
+{
+    return FoldsBeyondAscii(word) ? "qx4_folded(" + std::string(column) + ")" : std::string(column);
+}
+
+std::string NamePrefixPattern(std::string_view word)
+{
+    return SearchWordLikePattern(FoldsBeyondAscii(word) ? case_fold::SearchKey(word) : std::string(word), '\\') + "%";
+}
+
 SearchClauses BuildSearchClauses(std::string_view text)
 {
     SearchClauses clauses;
     std::vector<std::string> names;
     std::vector<std::string> topics;
     for (const std::string& word : SplitSearchWords(text)) {
-        const std::string prefix = SearchWordLikePattern(word, '\\') + "%";
-        names.emplace_back("(a.Name LIKE ? ESCAPE '\\' OR a.Vorname LIKE ? ESCAPE '\\')");
+        const std::string prefix = NamePrefixPattern(word);
+        names.emplace_back("(" + NameColumn("a.Name", word) + " LIKE ? ESCAPE '\\' OR " +
+                           NameColumn("a.Vorname", word) + " LIKE ? ESCAPE '\\')");
         clauses.nameParameters.push_back(prefix);
         clauses.nameParameters.push_back(prefix);
         if (IsValidDialString(word, true))
@@ -316,6 +333,11 @@ bool TopicHasWord(std::string_view topic, std::string_view word)
 {
     if (word.empty())
         return topic.empty();
+    // Letters beyond ASCII compare by their folded case: the word and the
+    // topic are compared as their keys (folding keeps every character, a
+    // separator among them, so the words stay where they were).
+    if (FoldsBeyondAscii(word))
+        return SpanHasWord({case_fold::SearchKey(topic), 0, true}, case_fold::SearchKey(word));
     return SpanHasWord({topic, 0, true}, word);
 }
 
@@ -345,20 +367,11 @@ bool TopicPartHasWord(std::string_view part, std::string_view word, bool startsT
         while (!StartsCharacter(part, *start))
             ++*start;
     }
-    return SpanHasWord({part, start, endsTopic || word.back() == '*'}, word);
-}
-
-bool IsSearchWordTooLong(std::string_view word)
-{
-    if (word.size() > kMaxSearchWordBytes)
-        return true;
-    std::size_t characters = 0;
-    bool inCharacter = false;
-    for (const char c : word) {
-        if (inCharacter && IsUtf8Continuation(c))
-            continue;
-        ++characters;
-        inCharacter = static_cast<unsigned char>(c) >= 0xC0;
-    }
-    return characters > kMaxSearchWordCharacters;
+    if (!FoldsBeyondAscii(word))
+        return SpanHasWord({part, start, endsTopic || word.back() == '*'}, word);
+    // The bytes of the part before are kept as they are, so that the word
+    // starts where they end; the rest is compared as its key.
+    const std::size_t kept = start.value_or(0);
+    const std::string key = std::string(part.substr(0, kept)) + case_fold::SearchKey(part.substr(kept));
+    return SpanHasWord({key, start, endsTopic || word.back() == '*'}, case_fold::SearchKey(word));
 }

@@ -209,6 +209,7 @@ bool CSqlDatabase::StartWorker()
     m_running = true;
     m_connected = false;
     m_worker = platform::Thread("callerdb-sql", [this](const std::stop_token& stop) { WorkerThread(stop); });
+    StartSearcher();
     return m_worker.IsRunning();
 }
 
@@ -220,6 +221,7 @@ bool CSqlDatabase::StopWorker()
     QueueRequest(nullptr);
     m_worker.Stop(); // asks and joins: a library call in hand ends first
     m_worker = platform::Thread();
+    StopSearcher();
     m_connected = false;
     m_connecting = false;
     return true;
@@ -268,6 +270,10 @@ void CSqlDatabase::ServeRequests()
     while (m_connected && PopRequest(request)) {
         if (!request)
             continue;
+        if (request->m_type == static_cast<std::int32_t>(DbRequestType::FillTelBook)) {
+            PostSearch(std::move(request));
+            continue;
+        }
         m_lostInCall = false;
         const bool handled = Dispatch(*request);
         if (m_lostInCall) {

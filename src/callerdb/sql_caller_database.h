@@ -12,12 +12,18 @@
 // back, so a call-history record is never lost; each library call is one
 // transaction on the server, so a request cut short leaves nothing behind.
 // Stopping asks the worker to end and joins it; it is never killed.
+//
+// Phone-book searches run on a second connection and thread of their own
+// (sql_caller_search.cpp): the worker hands each on and goes on with the
+// queue, so a search, however long the server takes for it, never holds a
+// ringing line's look-up behind it.
 #include "callerdb/database.h"
 #include "callerdb/sql_wrapper_library.h"
 #include "platform/thread.h"
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -88,6 +94,17 @@ private:
     void SendParam(int number, const sqlwrap::Texts& values);
     bool LookupByNumber(CDbMessageData& request);
     static int OnLibraryMessage(void* owner, int kind, int code, const char* text);
+    // The search connection's side: its thread, the hand-over, the search
+    // itself on a library connection (index), and its messages.
+    void StartSearcher();
+    void StopSearcher();
+    void PostSearch(DbRequest request);
+    void SearchThread(const std::stop_token& stop);
+    bool SearchTelBook(CDbMessageData& request, int index);
+    static int OnSearchMessage(void* owner, int kind, int code, const char* text);
+    // The library connection of the searches: beyond every unit index.
+    int SearchIndex() const { return m_index + kSearchConnection; }
+    static constexpr int kSearchConnection = 0x10000;
     const SqlWrapperLibrary::Calls& Call() const { return m_library->Call(); }
     int Index() const { return m_index; }
 
@@ -102,4 +119,10 @@ private:
     std::atomic<bool> m_connecting{false};
     std::atomic<bool> m_lostInCall{false};
     platform::Thread m_worker;
+    platform::Mutex m_searchLock;
+    std::deque<DbRequest> m_searches; // handed on, not yet begun
+    platform::Event m_searchEvent{false};
+    std::atomic<bool> m_searchConnected{false};
+    std::atomic<bool> m_searchLost{false};
+    platform::Thread m_searcher;
 };

@@ -165,6 +165,8 @@ TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
                     caller_db_search_index::BuildCandidates(SplitSearchWords(search), numberTable, true);
                 if (candidates.sql.empty())
                     continue;
+                // Words beyond ASCII compare names by the store's qx4_folded.
+                RegisterSearchFunctions(Sql().Handle());
                 SqliteStatement query = Sql().Prepare(candidates.sql);
                 for (std::size_t i = 0; i < candidates.parameters.size(); ++i)
                     query.Bind(static_cast<int>(i + 1), candidates.parameters[i]);
@@ -191,13 +193,15 @@ TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
     EXPECT_THAT(Found(store, "*mann"), ElementsAre("Hausmann,Karl", "Kaufmann,Cab", "Quast,Olaf"));
     EXPECT_THAT(Found(store, "*a*b*c*"), ElementsAre("Back\\slash,x", "Kaufmann,Cab"));
     EXPECT_THAT(Found(store, "*show"), ElementsAre("Solo,Sam"));
-    // A topic word of multi-byte letters.
-    EXPECT_THAT(Found(store, "Mü*"), ElementsAre("Ernst,Eva", "Müller,Jörg"));
+    // A topic word of multi-byte letters; names of either case beyond ASCII.
+    EXPECT_THAT(Found(store, "Mü*"), ElementsAre("Ernst,Eva", "MÜLLER,Ute", "Müller,Jörg"));
+    EXPECT_THAT(Found(store, "JÖRG"), ElementsAre("Müller,Jörg"));
     EXPECT_THAT(Found(store, "€"), ElementsAre("Ernst,Eva"));
 }
 
-// A search of hundreds of words finds what reading every row finds: a caller
-// whose name starts with one of them, or whose topic holds them all.
+// A search of as many words as it may have finds what reading every row
+// finds: a caller whose name starts with one of them, or whose topic holds
+// them all.
 TEST_F(CallerDbFixture, SearchesOfManyWordsFindWhatReadingEveryRowFinds)
 {
     CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
@@ -209,7 +213,7 @@ TEST_F(CallerDbFixture, SearchesOfManyWordsFindWhatReadingEveryRowFinds)
     CallerDbStore plain;
     ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened);
     plain.IgnoreSearchIndex();
-    for (const int count : {200, 400}) {
+    for (const int count : {8, static_cast<int>(kMaxSearchWords) - 1}) {
         std::string search = "bach";
         for (int i = 1; i < count; ++i)
             search += " w" + std::to_string(i);

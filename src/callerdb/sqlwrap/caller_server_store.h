@@ -10,7 +10,8 @@
 // Tables:
 //   qx4_schema        version
 //   qx4_counters      name, next_id (the ids of callers, numbers and history rows)
-//   qx4_callers       caller_id, name, first_name (each with an upper-case key),
+//   qx4_callers       caller_id, name, first_name (each with a key of its
+//                     letters' case folded, case_fold.h),
 //                     street, zip, town, topic, gender, mood, value1, value2,
 //                     date1, blocked_until, date3, date4, flag1, flag2, current_number
 //   qx4_numbers       number_id, caller_id, number, number_key, type_id, type_text
@@ -18,7 +19,9 @@
 //                     call_end, duration, flags, the record's other fields
 //   qx4_number_types  type_id, type_text ("name|kind|flags|extra")
 //   qx4_area_codes    prefix, town, country, mobile (filled by the site)
-// Caller ids start at 2: id 1 is the placeholder that lists leave out.
+// Caller ids start at 2: id 1 is the placeholder that lists leave out. On
+// PostgreSQL every text column is TEXT (tables of earlier versions are
+// widened when connecting), so the server stores any text the file stores.
 #include "callerdb/sqlwrap/odbc_connection.h"
 #include "callerdb/sqlwrap/sql_wrapper_abi.h"
 
@@ -96,11 +99,17 @@ private:
     bool Fail();
     bool Finish(bool ok);
     bool CreateSchema();
+    static bool IsPostgres(OdbcConnection& db);
+    bool WidenTextColumns();
+    bool FoldNameKeys();
     bool NextId(const char* counter, std::int32_t& id);
     bool LoadNumbers(CallerRecord& record);
 
     OdbcConnection m_db;
     std::string m_error;
+    // The server is PostgreSQL: its texts are unbounded and topics are
+    // searched by word (regular expressions); elsewhere the common SQL only.
+    bool m_postgres = false;
 };
 
 } // namespace sqlwrap
