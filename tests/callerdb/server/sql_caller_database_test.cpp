@@ -339,7 +339,7 @@ TEST(SqlServerStore, StatementOfTooManyValuesIsRefused)
     sqlwrap::OdbcConnection db;
     ASSERT_TRUE(db.Connect(StoreConnection(), 10)) << db.LastError();
     const auto select = [&](std::size_t count) {
-        std::string sql = "SELECT COUNT(*) FROM qx4_schema WHERE 1 IN (?";
+        std::string sql = "SELECT 1 WHERE 1 IN (?";
         std::vector<sqlwrap::SqlValue> values(count, std::int32_t{1});
         for (std::size_t i = 1; i < count; ++i)
             sql += ", ?";
@@ -357,11 +357,21 @@ TEST(SqlServerStore, StatementOfTooManyValuesIsRefused)
     EXPECT_TRUE(select(1)) << db.LastError();
 }
 
-// Tables of earlier versions bounded their texts: connecting widens them,
-// and a town of 1,000 characters is then stored.
-TEST(SqlServerStore, BoundedTextColumnsOfEarlierTablesAreWidened)
+// Tables of earlier versions bounded their texts, and their name keys made
+// capitals of A-Z only: connecting widens the columns (a town of 1,000
+// characters is then stored) and makes the keys anew, once.
+TEST(SqlServerStore, TablesOfEarlierVersionsAreWidenedAndTheirKeysFolded)
 {
     ServerTables tables;
+    sqlwrap::CallerRecord older;
+    older.name = "Öhlmann" + FreshNumber();
+    {
+        sqlwrap::CallerServerStore store;
+        ASSERT_TRUE(store.Connect(StoreConnection())) << store.LastError();
+        ASSERT_TRUE(store.WriteCaller(0, older)) << store.LastError();
+    }
+    ASSERT_TRUE(tables.Run("UPDATE qx4_callers SET name_key = UPPER(name) WHERE caller_id = ?", {older.callerId}));
+    ASSERT_TRUE(tables.Run("DELETE FROM qx4_counters WHERE name = 'folded_keys'", {}));
     const std::string bounded = "SELECT COUNT(*) FROM information_schema.columns WHERE table_name LIKE 'qx4!_%' "
                                 "ESCAPE '!' AND character_maximum_length IS NOT NULL";
     ASSERT_TRUE(tables.Run("ALTER TABLE qx4_callers ALTER COLUMN town TYPE VARCHAR(200)", {}));
@@ -378,6 +388,17 @@ TEST(SqlServerStore, BoundedTextColumnsOfEarlierTablesAreWidened)
     ASSERT_TRUE(store.ReadCaller(record.callerId, read));
     EXPECT_EQ(read.town, record.town);
     EXPECT_TRUE(store.DeleteCaller(record.callerId));
+
+    EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_callers WHERE caller_id = ? AND name_key = ?",
+                           {older.callerId, "öHLMANN" + older.name.substr(8)}),
+              1);
+    std::vector<std::string> ids;
+    const sqlwrap::RowSink sink{&ids, [](void* context, const sqlwrap::Texts& row) {
+                                    static_cast<std::vector<std::string>*>(context)->push_back(row.at(0));
+                                }};
+    store.SearchPhoneBook("öhlmann" + older.name.substr(8), sink);
+    EXPECT_EQ(ids, std::vector<std::string>{std::to_string(older.callerId)});
+    EXPECT_TRUE(store.DeleteCaller(older.callerId));
 }
 
 // Number types for the file's store: 1..3 ordinary, 4 HD.
