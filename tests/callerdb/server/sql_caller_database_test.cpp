@@ -776,6 +776,13 @@ TEST_F(SqlServerDatabase, LookupIsAnsweredWhileTheServerSitsOnASearch)
     // The search connection serves the next search.
     EXPECT_TRUE(db->FillTelBookCombo("TEL|Sitting", rows));
     EXPECT_FALSE(rows.empty());
+    // A search of more words than it may have is refused with the bound.
+    std::string many = "Sitting";
+    for (int i = 0; i < 16; ++i)
+        many += " w";
+    EXPECT_TRUE(db->FillTelBookCombo("TEL|" + many, rows));
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(db->GetLastError(), "A search may have at most 16 words.");
 }
 
 TEST_F(SqlServerDatabase, StopJoinsTheWorker)
