@@ -107,7 +107,7 @@ TEST_F(LongTopicParts, WordsThePartsDoNotHoldLeaveTheTopicUnread)
         {"edgeone", {"Long,Topic"}, true},
         {"*DGETW*", {"Long,Topic"}, true},
         {"edg?two", {"Long,Topic"}, true},
-        {"KÜRZEL", {}, false}, // the parts fold every case, the search ASCII only: the part is read
+        {"KÜRZEL", {"Long,Topic"}, true}, // letters beyond ASCII match in either case
         {"kürzel", {"Long,Topic"}, true},
         {"lastword", {"Long,Topic"}, true},
         {"edge*two", {"Long,Topic"}, true}, // a match may span parts
