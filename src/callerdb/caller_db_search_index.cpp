@@ -162,13 +162,16 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
     // A name that starts with the word: the name index holds the first name
     // beside it, so the callers it finds are put in name order without their rows.
     const auto addName = [&](const std::string& word) {
-        const std::string prefix = NamePrefixPattern(word);
-        const std::string nameStarts = "FROM QX4_Anrufer WHERE " + NameColumn("Name", word) + " LIKE ? ESCAPE '\\'";
-        terms.push_back("SELECT AnruferID " + nameStarts);
-        candidates.parameters.push_back(prefix);
-        named.push_back("SELECT Name, Vorname, AnruferID " + nameStarts);
-        candidates.namedParameters.push_back(prefix);
-        add("SELECT AnruferID FROM QX4_Anrufer WHERE " + NameColumn("Vorname", word) + " LIKE ? ESCAPE '\\'", prefix);
+        const NameMatch match = NameStarts(word);
+        const std::string nameStarts = "FROM QX4_Anrufer WHERE " + NameColumn("Name", match) + " LIKE ? ESCAPE '\\'";
+        for (const std::string& prefix : match.patterns) {
+            terms.push_back("SELECT AnruferID " + nameStarts);
+            candidates.parameters.push_back(prefix);
+            named.push_back("SELECT Name, Vorname, AnruferID " + nameStarts);
+            candidates.namedParameters.push_back(prefix);
+            add("SELECT AnruferID FROM QX4_Anrufer WHERE " + NameColumn("Vorname", match) + " LIKE ? ESCAPE '\\'",
+                prefix);
+        }
     };
     const std::string* topicWord = nullptr;
     const std::string* partsWord = nullptr;

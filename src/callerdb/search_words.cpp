@@ -2,6 +2,7 @@
 
 #include "callerdb/case_fold.h"
 #include "callerdb/like_pattern.h"
+#include "callerdb/utf8_characters.h"
 #include "unit/ascii_compare.h"
 #include "util/dial_string.h"
 
@@ -289,14 +290,41 @@ bool FoldsBeyondAscii(std::string_view word)
     return std::ranges::any_of(word, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
-std::string NameColumn(std::string_view column, std::string_view word)
+NameMatch NameStarts(std::string_view word)
 {
-    return FoldsBeyondAscii(word) ? "qx4_folded(" + std::string(column) + ")" : std::string(column);
+    NameMatch match;
+    if (!FoldsBeyondAscii(word)) {
+        match.patterns.push_back(SearchWordLikePattern(word, '\\') + "%");
+        return match;
+    }
+    // LIKE folds A-Z itself: only the letters beyond ASCII take each of
+    // their cases, each spelling a range of the name index.
+    std::vector<std::string> spellings{std::string()};
+    for (std::size_t at = 0; at < word.size();) {
+        const std::vector<char32_t> variants = case_fold::Variants(utf8::NextCharacter(word, at));
+        if (spellings.size() * variants.size() > kMostNameSpellings) {
+            match.folded = true;
+            match.patterns = {SearchWordLikePattern(case_fold::SearchKey(word), '\\') + "%"};
+            return match;
+        }
+        std::vector<std::string> longer;
+        for (const std::string& spelling : spellings) {
+            for (const char32_t variant : variants) {
+                std::string next = spelling;
+                utf8::Append(next, variant);
+                longer.push_back(std::move(next));
+            }
+        }
+        spellings = std::move(longer);
+    }
+    for (const std::string& spelling : spellings)
+        match.patterns.push_back(SearchWordLikePattern(spelling, '\\') + "%");
+    return match;
 }
 
-std::string NamePrefixPattern(std::string_view word)
+std::string NameColumn(std::string_view column, const NameMatch& match)
 {
-    return SearchWordLikePattern(FoldsBeyondAscii(word) ? case_fold::SearchKey(word) : std::string(word), '\\') + "%";
+    return match.folded ? "qx4_folded(" + std::string(column) + ")" : std::string(column);
 }
 
 SearchClauses BuildSearchClauses(std::string_view text)
@@ -305,11 +333,15 @@ SearchClauses BuildSearchClauses(std::string_view text)
     std::vector<std::string> names;
     std::vector<std::string> topics;
     for (const std::string& word : SplitSearchWords(text)) {
-        const std::string prefix = NamePrefixPattern(word);
-        names.emplace_back("(" + NameColumn("a.Name", word) + " LIKE ? ESCAPE '\\' OR " +
-                           NameColumn("a.Vorname", word) + " LIKE ? ESCAPE '\\')");
-        clauses.nameParameters.push_back(prefix);
-        clauses.nameParameters.push_back(prefix);
+        const NameMatch match = NameStarts(word);
+        std::string starts;
+        for (const std::string& prefix : match.patterns) {
+            starts += (starts.empty() ? "(" : " OR ") + NameColumn("a.Name", match) + " LIKE ? ESCAPE '\\' OR " +
+                      NameColumn("a.Vorname", match) + " LIKE ? ESCAPE '\\'";
+            clauses.nameParameters.push_back(prefix);
+            clauses.nameParameters.push_back(prefix);
+        }
+        names.emplace_back(starts + ")");
         if (IsValidDialString(word, true))
             clauses.numberSuffixes.push_back("%" + SearchWordLikePattern(word, '\\'));
         topics.emplace_back("qx4_topic_word(a.Thema, ?)");

@@ -32,10 +32,19 @@ std::string JoinConditions(const std::vector<std::string>& conditions, std::stri
 // The word holds a character beyond ASCII: it finds names and topic words
 // by their folded case (case_fold.h), its names through qx4_folded(column).
 bool FoldsBeyondAscii(std::string_view word);
-// The name column as a word is compared with it, and the LIKE pattern of the
-// names that start with the word.
-std::string NameColumn(std::string_view column, std::string_view word);
-std::string NamePrefixPattern(std::string_view word);
+// How names that start with a word are found: LIKE patterns, any of which
+// such a name matches. A word beyond ASCII has a pattern for each spelling of
+// its letters' cases (LIKE folds A-Z itself), each a range of the name index;
+// a word of more spellings than kMostNameSpellings has one pattern of its
+// key, matched by qx4_folded(column), which reads every name.
+inline constexpr std::size_t kMostNameSpellings = 16;
+struct NameMatch {
+    bool folded = false;
+    std::vector<std::string> patterns;
+};
+NameMatch NameStarts(std::string_view word);
+// The column as the patterns are matched with it.
+std::string NameColumn(std::string_view column, const NameMatch& match);
 
 // Conditions on the caller table "a", whose parameters are bound in the order
 // names, number suffixes, topic words.

@@ -435,6 +435,7 @@ TEST_F(SqlServerDatabase, FileAndServerStoreAndFindTheSameCallers)
          "Bytes",
          "topic \xc3 cut", "040200" + suffix},
         {std::string("Zero\0Byte", 9), std::string("a\0b", 3), "040300" + suffix},
+        {"Äöüßäöü", "", "040400" + suffix},
     };
     testsupport::TempDir dir;
     CallerDbStore file;
@@ -505,7 +506,10 @@ TEST_F(SqlServerDatabase, FileAndServerStoreAndFindTheSameCallers)
                                                "Stau Grüße",
                                                "Stau nix",
                                                "Ä Ö Ü",
-                                               "öz " + tag};
+                                               "öz " + tag,
+                                               "äÖÜß",
+                                               "ÄÖÜßÄÖÜ",
+                                               "äöüSSä"};
     const auto found = [&](const std::vector<std::int32_t>& ids, const std::map<std::int32_t, std::size_t>& ours) {
         std::set<std::size_t> which;
         for (const std::int32_t id : ids)
@@ -543,6 +547,8 @@ TEST_F(SqlServerDatabase, FileAndServerStoreAndFindTheSameCallers)
     EXPECT_EQ(onServer["a*b"], (std::set<std::size_t>{2, 3, 8}));
     EXPECT_EQ(onServer["*" + suffix + "?0"], (std::set<std::size_t>{2, 3, 4, 5}));
     EXPECT_EQ(onServer["Zero"], (std::set<std::size_t>{8}));
+    EXPECT_EQ(onServer["äÖÜß"], (std::set<std::size_t>{9}));
+    EXPECT_EQ(onServer["ÄÖÜßÄÖÜ"], (std::set<std::size_t>{9}));
     EXPECT_EQ(onServer[tag].size(), callers.size());
     for (const bool indexed : {true, false}) {
         if (indexed) {
