@@ -6,11 +6,15 @@
 // characters) do not narrow down, each listing the capped rows (bound 50 ms
 // each), one upkeep step of the search index that meets a topic of 50 MB
 // (bound 200 ms), searches beside such a topic, also of prose on the caller who
-// sorts first among the 1,000,000 (bound 50 ms), the writes of
+// sorts first among the 1,000,000 and of that caller by its own name (bound
+// 50 ms), the searches an operator types ("0171", "030", "M", "Sch", a topic
+// word, a surname; bound 50 ms each), the writes of
 // another station while the index is made anew, the longest step of the check
 // of the index against the tables (bound 100 ms), and call-history rows written per
 // second (each one its own transaction, synced to disk). SQLite's own point
 // query of the same rows, on its own connection, is measured beside them.
+// QX4_BENCH_CALLERDB_CACHE=<folder> keeps the file of 1,000,000 callers there
+// once made, and later runs copy it.
 //
 // Beside them the same look-up and history writes on an SQL server through the
 // server back end's store, on 100,000 callers: the server QX4_BENCH_SERVER
@@ -40,6 +44,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,7 +61,18 @@ double SecondsSince(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// The database, made once per run in a scratch folder and removed at exit.
+// The file made once in the folder QX4_BENCH_CALLERDB_CACHE names, when it
+// names one: later runs copy it instead of making it anew (minutes).
+std::filesystem::path CachedFile()
+{
+    const char* folder = std::getenv("QX4_BENCH_CALLERDB_CACHE");
+    if (folder == nullptr || *folder == '\0')
+        return {};
+    return std::filesystem::path(folder) / ("callers-" + std::to_string(kCallers) + ".db");
+}
+
+// The database, made once per run in a scratch folder and removed at exit
+// (or copied from the cache, CachedFile()).
 class BenchDatabase {
 public:
     BenchDatabase()
@@ -66,6 +82,22 @@ public:
             return;
         m_folder = pattern;
         m_file = m_folder / "caller.db";
+        const std::filesystem::path cached = CachedFile();
+        std::error_code error;
+        if (!cached.empty() && std::filesystem::exists(cached, error)) {
+            const auto copying = std::chrono::steady_clock::now();
+            if (!std::filesystem::copy_file(cached, m_file, error))
+                return;
+            // The copy's index is caught up; an open of a newer version may
+            // add what it lacks.
+            if (m_store.Open(m_file, false) != CallerDbOpenStatus::Opened)
+                return;
+            while (m_store.MaintainSearchIndex()) {}
+            m_seconds = SecondsSince(copying);
+            std::fprintf(stderr, "caller database of %d callers copied from %s and caught up in %.1f s\n", kCallers,
+                         cached.c_str(), m_seconds);
+            return;
+        }
         {
             CallerDbStore create;
             if (create.Open(m_file, false) != CallerDbOpenStatus::Opened)
@@ -106,6 +138,12 @@ public:
                      longestAt, steps);
         // What every later open of the filled file costs, and its size.
         m_store.Close();
+        if (!cached.empty()) {
+            std::filesystem::create_directories(cached.parent_path(), error);
+            const std::filesystem::path part = cached.string() + ".part";
+            if (std::filesystem::copy_file(m_file, part, std::filesystem::copy_options::overwrite_existing, error))
+                std::filesystem::rename(part, cached, error);
+        }
         const auto reopening = std::chrono::steady_clock::now();
         if (m_store.Open(m_file, false) != CallerDbOpenStatus::Opened)
             return;
@@ -275,6 +313,44 @@ void BM_LongTopicScatteredLetters(benchmark::State& state)
         state, [] { return std::string("*a*b*c*"); }, kCap, kCap + 1);
 }
 BENCHMARK(BM_LongTopicScatteredLetters)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Searches an operator types, each listing at least least and at most most
+// callers, one an iteration (bound 50 ms each): a mobile prefix ("0171": the
+// numbers ending so, among 3,000,000 that hold it), an area code ("030": a
+// thousand callers' numbers end so), one letter and three (names that start
+// so, a first name in every twelfth caller, topic words none), a topic word
+// of about 4 % of the callers and a surname. Reading every row takes about
+// 700 ms on this file.
+void BM_OperatorSearch(benchmark::State& state, const char* search, std::size_t least, std::size_t most)
+{
+    TimeSearches(
+        state, [search] { return std::string(search); }, least, most);
+}
+constexpr auto kListed = static_cast<std::size_t>(CallerDbStore::kSearchLimit);
+BENCHMARK_CAPTURE(BM_OperatorSearch, 0171, "0171", 90, kListed + 1)
+    ->Iterations(7)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OperatorSearch, 030, "030", kListed, kListed + 1)
+    ->Iterations(7)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OperatorSearch, M, "M", kListed, kListed + 1)
+    ->Iterations(7)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OperatorSearch, Sch, "Sch", kListed, kListed + 1)
+    ->Iterations(7)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OperatorSearch, Hecke, "Hecke", kListed, kListed + 1)
+    ->Iterations(7)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OperatorSearch, Schneider, "Schneider", kListed, kListed + 1)
+    ->Iterations(7)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A caller file in a scratch folder of its own, removed with it (after the
 // store and connections on it, made after it, are gone).
@@ -656,19 +732,17 @@ constexpr const char* kLetterSentences[] = {
     "My grandson plays the trumpet in the school orchestra and they would love to be on air one day.",
 };
 
-// Searches of the 1,000,000 callers after another program gave a caller who
-// sorts first by name a topic of 50 MB of prose (its parts indexed): a name,
-// a topic word and "*mann", none of them in the long topic, each listing the
-// capped rows. Each iteration runs the three; its time is the slowest of them
-// (bound 50 ms).
-void BM_SearchesBesideA50MBProseTopicFirstByName(benchmark::State& state)
+// Gives a caller who sorts first by name among the 1,000,000 a topic of 50 MB
+// of prose, as another program may (once a file: the store of the bench then
+// indexes its parts); the store, or nullptr when that failed.
+CallerDbStore* WithA50MBProseTopicFirstByName(benchmark::State& state)
 {
     constexpr int kLongCaller = kCallers + 2;
     CallerDbStore* store = Database().Store();
     SqliteConnection other;
     if (store == nullptr || !other.Open(Database().File().string(), false)) {
         state.SkipWithError("the database could not be made");
-        return;
+        return nullptr;
     }
     SqliteStatement present =
         other.Prepare("SELECT COUNT(*) FROM QX4_Anrufer WHERE AnruferID = " + std::to_string(kLongCaller));
@@ -684,7 +758,7 @@ void BM_SearchesBesideA50MBProseTopicFirstByName(benchmark::State& state)
                        "('0301', 'Private', " +
                        std::to_string(kLongCaller) + ");")) {
         state.SkipWithError("the long topic could not be written");
-        return;
+        return nullptr;
     }
     other.Close();
     const auto cutting = std::chrono::steady_clock::now();
@@ -693,32 +767,72 @@ void BM_SearchesBesideA50MBProseTopicFirstByName(benchmark::State& state)
         ++steps;
     if (!written)
         std::fprintf(stderr, "the 50 MB topic indexed in %d steps, %.1f s\n", steps, SecondsSince(cutting));
-    static const char* const kSearches[] = {"Müller", "über", "*mann"};
+    return store;
+}
+
+// Runs the searches each iteration, each listing at least least callers and
+// at most the capped rows, the first of them named first (when not empty) or
+// not Abendroth; the iteration's time is the slowest search's, and each
+// search's longest time is a counter (name_ms: the name of the counter).
+void TimeSearchesBesideTheLongTopic(benchmark::State& state, CallerDbStore& store,
+                                    const std::vector<std::pair<const char*, const char*>>& searches,
+                                    const std::vector<std::size_t>& least, const std::vector<const char*>& first)
+{
     constexpr auto kCap = static_cast<std::size_t>(CallerDbStore::kSearchLimit);
     NoNumberTypes types;
-    std::vector<double> longest(std::size(kSearches), 0.0);
+    std::vector<double> longest(searches.size(), 0.0);
     for (auto _ : state) {
         double slowest = 0;
-        for (std::size_t i = 0; i < std::size(kSearches); ++i) {
+        for (std::size_t i = 0; i < searches.size(); ++i) {
             std::list<CCallerInfo> results;
             const auto start = std::chrono::steady_clock::now();
-            if (!store->SearchPhoneBook(kSearches[i], true, false, &types, results) || results.size() < kCap ||
-                results.size() > kCap + 1 || results.front().m_name == "Abendroth") {
+            const bool searched = store.SearchPhoneBook(searches[i].first, true, false, &types, results);
+            const double seconds = SecondsSince(start);
+            const bool firstRight = results.empty() || (*first[i] != '\0' ? results.front().m_name == first[i]
+                                                                          : results.front().m_name != "Abendroth");
+            if (!searched || results.size() < least[i] || results.size() > kCap + 1 || !firstRight) {
                 state.SkipWithError("the search did not list the callers it should");
                 return;
             }
-            const double seconds = SecondsSince(start);
             longest[i] = std::max(longest[i], seconds);
             slowest = std::max(slowest, seconds);
         }
         state.SetIterationTime(slowest);
     }
-    state.counters["name_longest_ms"] = longest[0] * 1000;
-    state.counters["word_longest_ms"] = longest[1] * 1000;
-    state.counters["mann_longest_ms"] = longest[2] * 1000;
+    for (std::size_t i = 0; i < searches.size(); ++i)
+        state.counters[searches[i].second] = longest[i] * 1000;
     state.counters["bound_us"] = 50000;
 }
+
+// Searches of the 1,000,000 callers after another program gave a caller who
+// sorts first by name a topic of 50 MB of prose (its parts indexed): a name,
+// a topic word and "*mann", none of them in the long topic, each listing the
+// capped rows. Each iteration runs the three; its time is the slowest of them
+// (bound 50 ms).
+void BM_SearchesBesideA50MBProseTopicFirstByName(benchmark::State& state)
+{
+    CallerDbStore* store = WithA50MBProseTopicFirstByName(state);
+    if (store == nullptr)
+        return;
+    constexpr auto kCap = static_cast<std::size_t>(CallerDbStore::kSearchLimit);
+    TimeSearchesBesideTheLongTopic(
+        state, *store, {{"Müller", "name_longest_ms"}, {"über", "word_longest_ms"}, {"*mann", "mann_longest_ms"}},
+        {kCap, kCap, kCap}, {"", "", ""});
+}
 BENCHMARK(BM_SearchesBesideA50MBProseTopicFirstByName)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+
+// The same file: the caller with the 50 MB topic searched by its own name (it
+// is listed, first, without its topic read whole) and "Müller" (capped).
+void BM_SearchesOfTheCallerWithA50MBTopic(benchmark::State& state)
+{
+    CallerDbStore* store = WithA50MBProseTopicFirstByName(state);
+    if (store == nullptr)
+        return;
+    constexpr auto kCap = static_cast<std::size_t>(CallerDbStore::kSearchLimit);
+    TimeSearchesBesideTheLongTopic(state, *store, {{"Abendroth", "own_name_longest_ms"}, {"Müller", "name_longest_ms"}},
+                                   {1, kCap}, {"Abendroth", ""});
+}
+BENCHMARK(BM_SearchesOfTheCallerWithA50MBTopic)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 // ---- the same on an SQL server ----
 

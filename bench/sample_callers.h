@@ -145,7 +145,8 @@ inline std::string SampleCallersSql(int callers)
 inline bool LoadSampleCallers(SqliteConnection& sql, int callers)
 {
     constexpr const char* kLoadIndexes = "'QX4_Anrufer_Telefon', 'QX4_Anrufer_Name', "
-                                         "'QX4_PhoneNumbers_PhoneNumber', 'QX4_PhoneNumbers_AnruferID'";
+                                         "'QX4_PhoneNumbers_PhoneNumber', 'QX4_PhoneNumbers_AnruferID', "
+                                         "'QX4_PhoneNumbers_PhoneNumberEnd'";
     SqliteStatement indexes = sql.Prepare(
         std::string("SELECT group_concat(sql, ';') FROM sqlite_master WHERE name IN (") + kLoadIndexes + ")");
     const std::string makeIndexes = indexes.Step() ? indexes.Text(0) : std::string();
@@ -154,7 +155,8 @@ inline bool LoadSampleCallers(SqliteConnection& sql, int callers)
            sql.Execute(
                "PRAGMA synchronous=OFF; PRAGMA cache_size=-262144;"
                "DROP INDEX QX4_Anrufer_Telefon; DROP INDEX QX4_Anrufer_Name; DROP INDEX QX4_PhoneNumbers_PhoneNumber;"
-               "DROP INDEX QX4_PhoneNumbers_AnruferID; DROP TRIGGER QX4_SearchChanges_CallerInsert;"
+               "DROP INDEX QX4_PhoneNumbers_AnruferID; DROP INDEX QX4_PhoneNumbers_PhoneNumberEnd;"
+               "DROP TRIGGER QX4_SearchChanges_CallerInsert;"
                "DROP TRIGGER QX4_SearchChanges_NumberInsert; DROP TRIGGER QX4_SearchWordChanges_CallerInsert; BEGIN;" +
                SampleCallersSql(callers) + "COMMIT;") &&
            sql.Execute(makeIndexes);

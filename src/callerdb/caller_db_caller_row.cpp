@@ -1,7 +1,11 @@
 #include "callerdb/caller_db_caller_row.h"
 
+#include "callerdb/search_words.h"
 #include "callerdb/sqlite_connection.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cstdint>
 
 std::string CallerColumns(std::string_view alias)
@@ -40,4 +44,58 @@ CCallerInfo ReadCallerRow(const SqliteStatement& row, int first, bool oldTables)
     record.m_street = row.Text(first + 9);
     record.SetBlocked(row.Int(first + 10) != 0);
     return record;
+}
+
+std::string ListColumns(std::string_view alias)
+{
+    std::string columns;
+    for (const char* column : {"Telefon", "Name", "Vorname", "AnruferID", "Ort", "Geschlecht", "Stimmung"}) {
+        if (!columns.empty())
+            columns += ", ";
+        columns.append(alias).append(".").append(column);
+    }
+    return columns + ", NULL, NULL, NULL, 0";
+}
+
+TopicStarts::~TopicStarts()
+{
+    sqlite3_blob_close(m_blob);
+}
+
+bool TopicStarts::Read(std::int64_t id, std::string& start)
+{
+    start.clear();
+    // One handle moves from row to row: opening one prepares a statement.
+    const int opened = m_blob != nullptr ? sqlite3_blob_reopen(m_blob, id)
+                                         : sqlite3_blob_open(m_db, "main", m_table.c_str(), "Thema", id, 0, &m_blob);
+    if (opened != SQLITE_OK) {
+        // A topic that is no text or blob (NULL, a number) is short: it is
+        // read as a value.
+        sqlite3_blob_close(m_blob);
+        m_blob = nullptr;
+        SqliteStatement value(m_db, "SELECT Thema FROM \"" + m_table + "\" WHERE rowid = ?");
+        value.Bind(1, id);
+        if (value.Step())
+            start = value.Text(0).substr(0, kListTopicBytes);
+        return !value.Failed();
+    }
+    const int size = std::min(sqlite3_blob_bytes(m_blob), kListTopicBytes);
+    start.resize(static_cast<std::size_t>(size));
+    if (sqlite3_blob_read(m_blob, start.data(), size, 0) != SQLITE_OK) {
+        start.clear();
+        return false;
+    }
+    // A character cut at the end is left out.
+    if (size == kListTopicBytes) {
+        std::size_t lead = start.size();
+        while (lead > 0 && start.size() - lead < 4 && IsUtf8Continuation(start[lead - 1]))
+            --lead;
+        if (lead > 0) {
+            const auto first = static_cast<unsigned char>(start[lead - 1]);
+            const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+            if (start.size() - (lead - 1) < length)
+                start.resize(lead - 1);
+        }
+    }
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "callerdb/caller_db_search_long_parts.h"
 #include "callerdb/like_pattern.h"
 #include "callerdb/sqlite_connection.h"
+#include "platform/format.h"
 #include "util/dial_string.h"
 
 #include <algorithm>
@@ -26,19 +27,15 @@ std::string LooseLikePattern(std::string_view word)
     return pattern;
 }
 
-// The longest run of the word without wildcards, in characters: the
-// full-text tables make their trigrams of characters, and a pattern whose run
-// is three bytes but fewer characters ("Mü") finds nothing there.
+// The longest run of the word without wildcards, in characters, as the
+// full-text tables read them (TrigramRuns): they make their trigrams of
+// characters, and a pattern whose run is three bytes but fewer characters
+// ("Mü") finds nothing there.
 std::size_t LongestLiteralRun(std::string_view word)
 {
     std::size_t longest = 0;
-    std::size_t run = 0;
-    for (const char c : word) {
-        if (IsUtf8Continuation(c))
-            continue;
-        run = HasSearchWildcard(std::string_view(&c, 1)) ? 0 : run + 1;
-        longest = std::max(longest, run);
-    }
+    for (const std::vector<std::string_view>& run : TrigramRuns(word))
+        longest = std::max(longest, run.size());
     return longest;
 }
 
@@ -52,51 +49,45 @@ bool HasTrigram(std::size_t literalRun)
 }
 
 // The full-text query for the texts that hold every run of the word of at
-// least three characters (not bytes: the trigrams are made of characters)
-// without wildcards, each as a phrase; empty when the word has no such run.
-// Unlike LIKE on the table, such a query reads the index alone, not the texts.
+// least three characters (TrigramRuns) without wildcards, each as a phrase;
+// empty when the word has no such run. Unlike LIKE on the table, such a query
+// reads the index alone, not the texts.
 std::string TrigramQuery(std::string_view word)
 {
     std::string query;
-    std::string run;
-    std::size_t characters = 0;
-    const auto endRun = [&] {
-        if (characters >= 3)
-            query += (query.empty() ? "\"" : " \"") + run + "\"";
-        run.clear();
-        characters = 0;
-    };
-    for (const char c : word) {
-        if (c == '*' || c == '?') {
-            endRun();
+    for (const std::vector<std::string_view>& run : TrigramRuns(word)) {
+        if (!HasTrigram(run.size()))
             continue;
-        }
-        if (c == '"')
-            run.push_back('"');
-        run.push_back(c);
-        if (!IsUtf8Continuation(c))
-            ++characters;
+        query += query.empty() ? "\"" : " \"";
+        for (const std::string_view character : run)
+            query += character == "\"" ? std::string("\"\"") : std::string(character);
+        query += "\"";
     }
-    endRun();
     return query;
 }
 
 // A word whose last piece (after its last "*") is two or more characters
 // without "?" stands in a topic only where that piece ends a word: before a
-// separator, the line feed the index puts after every topic among them (the
-// piece's last two characters and a separator, one trigram each, a short list
-// to read). Empty for any other word.
+// separator, the line feed the index puts after every topic among them: the
+// piece's last three characters (two when it has no more) and a separator, a
+// phrase of two trigrams, of which each topic word that ends with those three
+// characters has one: far fewer than those that hold them anywhere ("Sch"
+// ends few words, though "sch" and "ch " stand in most German topics).
+// Empty for any other word.
 std::string WordEndQuery(std::string_view word)
 {
     const std::size_t star = word.rfind('*');
     const std::string_view piece = star == std::string_view::npos ? word : word.substr(star + 1);
     if (piece.find('?') != std::string_view::npos)
         return {};
-    // Where the last two characters start.
+    // Where the last three characters start, or the last two.
     std::size_t lastTwo = piece.size();
-    for (int characters = 0; characters < 2; ++characters) {
-        if (lastTwo == 0)
-            return {};
+    for (int characters = 0; characters < 3; ++characters) {
+        if (lastTwo == 0) {
+            if (characters < 2)
+                return {};
+            break;
+        }
         --lastTwo;
         while (lastTwo > 0 && IsUtf8Continuation(piece[lastTwo]))
             --lastTwo;
@@ -145,33 +136,127 @@ std::string Unite(const std::vector<std::string>& terms)
     return sql;
 }
 
+// The first rows of the callers whose name matches each pattern, who have
+// number rows (numberTable) or have none, in name order.
+NamedCallers NamedOf(const std::vector<NameMatch>& matches, bool numberTable, int rows)
+{
+    NamedCallers named;
+    std::vector<std::string> terms;
+    for (const NameMatch& match : matches) {
+        for (const std::string& pattern : match.patterns) {
+            terms.push_back(platform::Format(
+                "SELECT * FROM (SELECT a.Name, a.Vorname, a.AnruferID FROM QX4_Anrufer a WHERE %s LIKE ? ESCAPE "
+                "'\\' AND %sEXISTS (SELECT 1 FROM QX4_PhoneNumbers p WHERE p.AnruferID = a.AnruferID) ORDER BY "
+                "a.Name, a.Vorname, a.AnruferID LIMIT %d)",
+                NameColumn("a.Name", match), numberTable ? "" : "NOT ", rows));
+            named.parameters.push_back(pattern);
+        }
+    }
+    named.sql = Unite(terms);
+    return named;
+}
+
 } // namespace
 
-Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable, bool wordIndex)
+namespace {
+
+// A number as LIKE reads it: its bytes up to a zero byte.
+constexpr const char* kNumberAsLikeReadsIt =
+    "(CASE WHEN instr(CAST(PhoneNumber AS BLOB), x'00') > 0 THEN substr(CAST(PhoneNumber AS BLOB), 1, "
+    "instr(CAST(PhoneNumber AS BLOB), x'00') - 1) ELSE CAST(PhoneNumber AS BLOB) END)";
+
+std::string NumberEndKey()
+{
+    std::string key;
+    for (std::size_t i = 1; i <= kNumberEndChars; ++i)
+        key += platform::Format("%ssubstr(%s, -%d, 1)", key.empty() ? "" : " || ", kNumberAsLikeReadsIt,
+                                static_cast<int>(i));
+    return "upper(" + key + ")";
+}
+
+} // namespace
+
+std::string NumberEndIndexSql(std::string_view numbers)
+{
+    return platform::Format("CREATE INDEX %s_PhoneNumberEnd ON %s(%s, AnruferID)", std::string(numbers),
+                            std::string(numbers), NumberEndKey());
+}
+
+std::string NumberEndRange()
+{
+    return platform::Format("%s >= ? AND %s < ?", NumberEndKey(), NumberEndKey());
+}
+
+std::string PastKeyStart(std::string key)
+{
+    ++key.back();
+    return key;
+}
+
+NumberEnds NumberEndsOf(std::string_view numbers, std::string_view word)
+{
+    const std::string key = NumberEndKeyStart(word);
+    NumberEnds ends;
+    ends.sql = platform::Format("SELECT AnruferID FROM %s INDEXED BY %s_PhoneNumberEnd WHERE %s", std::string(numbers),
+                                std::string(numbers), NumberEndRange());
+    ends.parameters = {key, PastKeyStart(key)};
+    // A word of no more characters than a key holds, without wildcards, is
+    // its key's range exactly; a longer one is tested on the number rows too.
+    if (HasSearchWildcard(word) || word.size() > key.size()) {
+        ends.sql += " AND PhoneNumber LIKE ? ESCAPE '\\'";
+        ends.parameters.push_back("%" + SearchWordLikePattern(word, '\\'));
+    }
+    return ends;
+}
+
+std::string NumberEndKeyStart(std::string_view word)
+{
+    std::string key;
+    for (auto c = word.rbegin(); c != word.rend() && key.size() < kNumberEndChars && *c != '*' && *c != '?'; ++c)
+        key.push_back(*c >= 'a' && *c <= 'z' ? static_cast<char>(*c - 'a' + 'A') : *c);
+    return key;
+}
+
+NamedCallers NamedInNameOrder(const std::vector<std::string>& words, bool numberTable, int rows)
+{
+    std::vector<NameMatch> matches;
+    for (const std::string& word : words) {
+        if (!word.empty() && !StartsWithWildcard(word))
+            matches.push_back(NameStarts(word));
+    }
+    return NamedOf(matches, numberTable, rows);
+}
+
+Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable, bool wordIndex, int namedRows,
+                           bool numberEnds)
 {
     Candidates candidates;
     std::vector<std::string> terms;
-    std::vector<std::string> named;
     std::vector<std::string> others;
-    const auto add = [&](std::string term, std::string parameter) {
+    const auto addWith = [&](std::string term, const std::vector<std::string>& parameters) {
         others.push_back(term);
-        candidates.otherParameters.push_back(parameter);
+        candidates.otherParameters.insert(candidates.otherParameters.end(), parameters.begin(), parameters.end());
         terms.push_back(std::move(term));
-        candidates.parameters.push_back(std::move(parameter));
+        candidates.parameters.insert(candidates.parameters.end(), parameters.begin(), parameters.end());
     };
-    // A name that starts with the word: the name index holds the first name
-    // beside it, so the callers it finds are put in name order without their rows.
+    const auto add = [&](std::string term, std::string parameter) {
+        addWith(std::move(term), {std::move(parameter)});
+    };
+    // A name that starts with the word: a range of the name index for each
+    // spelling of its letters' cases; the index holds the first name beside
+    // it, so the callers it finds are put in name order without their rows
+    // (NamedInNameOrder).
+    std::vector<NameMatch> nameMatches;
     const auto addName = [&](const std::string& word) {
-        const NameMatch match = NameStarts(word);
-        const std::string nameStarts = "FROM QX4_Anrufer WHERE " + NameColumn("Name", match) + " LIKE ? ESCAPE '\\'";
+        NameMatch match = NameStarts(word);
         for (const std::string& prefix : match.patterns) {
-            terms.push_back("SELECT AnruferID " + nameStarts);
+            terms.push_back("SELECT AnruferID FROM QX4_Anrufer WHERE " + NameColumn("Name", match) +
+                            " LIKE ? ESCAPE '\\'");
             candidates.parameters.push_back(prefix);
-            named.push_back("SELECT Name, Vorname, AnruferID " + nameStarts);
-            candidates.namedParameters.push_back(prefix);
             add("SELECT AnruferID FROM QX4_Anrufer WHERE " + NameColumn("Vorname", match) + " LIKE ? ESCAPE '\\'",
                 prefix);
         }
+        nameMatches.push_back(std::move(match));
     };
     const std::string* topicWord = nullptr;
     const std::string* partsWord = nullptr;
@@ -189,8 +274,13 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
         } else {
             addName(word);
         }
-        if (IsValidDialString(word, true))
+        // A number that ends with the word: a range of the numbers' end keys.
+        if (IsValidDialString(word, true) && numberEnds && !NumberEndKeyStart(word).empty()) {
+            NumberEnds ends = NumberEndsOf("QX4_PhoneNumbers", word);
+            addWith(std::move(ends.sql), ends.parameters);
+        } else if (IsValidDialString(word, true)) {
             add(NumberEndTerm(numberTable, HasTrigram(literal)), "%" + LooseLikePattern(word));
+        }
         // Every word stands in a found topic: one of them is enough to look up.
         if (topicWord == nullptr || literal > LongestLiteralRun(*topicWord))
             topicWord = &word;
@@ -203,9 +293,11 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
     }
     const std::string trigrams = TrigramQuery(*topicWord);
     const std::string wordEnd = WordEndQuery(*topicWord);
+    // A word of three characters without wildcards is its end's phrase whole.
+    const bool endIsWord = !HasSearchWildcard(*topicWord) && LongestLiteralRun(*topicWord) <= 3;
     if (!wordEnd.empty()) {
         add("SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Thema MATCH ?",
-            trigrams.empty() ? wordEnd : "(" + trigrams + ") AND (" + wordEnd + ")");
+            trigrams.empty() || endIsWord ? wordEnd : "(" + trigrams + ") AND (" + wordEnd + ")");
     } else if (!trigrams.empty()) {
         add("SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Thema MATCH ?", trigrams);
     } else if (HasTrigram(LongestLiteralRun(*topicWord))) {
@@ -217,7 +309,9 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
         return {};
     }
     candidates.sql = Unite(terms);
-    candidates.namedSql = Unite(named);
+    NamedCallers named = NamedOf(nameMatches, numberTable, namedRows);
+    candidates.namedSql = std::move(named.sql);
+    candidates.namedParameters = std::move(named.parameters);
     candidates.otherSql = Unite(others);
     return candidates;
 }

@@ -27,9 +27,8 @@ namespace caller_db_search_index {
 // namesByTrigrams: a word is looked up among the names' trigrams, which keep
 // only the start of a long name; any other name look-up reads whole names.
 // The same callers come in two parts too, for reading them in name order:
-// those whose name starts with a word, each part "SELECT Name, Vorname,
-// AnruferID ..." read from the name index alone (named), and the ids of the
-// rest (others, "SELECT ..." like sql).
+// the first of those whose name starts with a word (named, NamedInNameOrder),
+// and the ids of the rest (others, "SELECT ..." like sql).
 struct Candidates {
     std::string sql;
     std::vector<std::string> parameters;
@@ -42,6 +41,51 @@ struct Candidates {
     // empty: every long topic stays a candidate.
     std::string partsQuery;
 };
-Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable, bool wordIndex);
+// namedRows: how many callers whose name starts with a word are listed of
+// each such word (NamedInNameOrder). numberEnds: the numbers' table has the
+// index of their ends (NumberEndIndexSql; numberTable only), through which the
+// numbers that end with a word are found.
+Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable, bool wordIndex, int namedRows,
+                           bool numberEnds);
+
+// The callers whose name starts with a word (a word that does not start with
+// a wildcard), who have number rows (numberTable) or have none, the first
+// rows of each word in name order: "SELECT Name, Vorname, AnruferID ..."
+// (a UNION), its parameters in order. Each of them the search finds, and no
+// caller of the word that sorts before them.
+struct NamedCallers {
+    std::string sql;
+    std::vector<std::string> parameters;
+};
+NamedCallers NamedInNameOrder(const std::vector<std::string>& words, bool numberTable, int rows);
+
+// The index of the numbers' ends, <numbers>_PhoneNumberEnd: each number's key
+// (the last kNumberEndChars bytes before any zero byte, where LIKE ends the
+// number, backwards, in ASCII capitals, as LIKE compares them) and its
+// caller's id, so that the callers of the numbers that end with a word are a
+// range of it, read alone. Made of the engine's own functions only: every
+// writer of the table keeps it. The statement that makes it, as the file
+// keeps it.
+inline constexpr std::size_t kNumberEndChars = 4;
+std::string NumberEndIndexSql(std::string_view numbers);
+
+// The word's characters after its last wildcard, backwards, in ASCII
+// capitals, at most kNumberEndChars of them: the start of the end key of
+// every number that ends with the word; empty when the word ends with a
+// wildcard.
+std::string NumberEndKeyStart(std::string_view word);
+
+// The ids of the callers with a number that ends with the word, through the
+// index of the numbers' ends ("SELECT AnruferID FROM ..."), and its
+// parameters; the word ends with no wildcard (NumberEndKeyStart not empty).
+struct NumberEnds {
+    std::string sql;
+    std::vector<std::string> parameters;
+};
+NumberEnds NumberEndsOf(std::string_view numbers, std::string_view word);
+// "<key> >= ? AND <key> < ?": the numbers whose key starts with the key
+// start (bound to both).
+std::string NumberEndRange();
+std::string PastKeyStart(std::string key);
 
 } // namespace caller_db_search_index

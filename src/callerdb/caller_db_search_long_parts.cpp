@@ -162,11 +162,14 @@ std::string LongPartsQuery(std::string_view word)
     const std::string_view inner = word.substr(first, word.find_last_not_of('*') - first + 1);
     if (inner.find('*') != std::string_view::npos || inner.find('\0') != std::string_view::npos)
         return {};
-    // Each trigram of each run of characters without "?", a term of its own:
-    // the parts keep no positions, so a longer phrase cannot be looked up.
+    // Each trigram of each run of characters without "?", a term of its own
+    // (the parts keep no positions, so a longer phrase cannot be looked up),
+    // of the runs as the tokenizer reads them (TrigramRuns): with the stars
+    // at its ends, the word's character before a "*" or "?" may be followed
+    // by stray bytes in the topic.
+    const std::size_t last = word.find_last_not_of('*');
     std::set<std::string> trigrams;
-    std::vector<std::string_view> run; // the run's characters
-    const auto endRun = [&] {
+    for (const std::vector<std::string_view>& run : TrigramRuns(word.substr(first, last + 2 - first))) {
         for (std::size_t i = 0; i + 3 <= run.size(); ++i) {
             std::string term = "\"";
             for (std::size_t c = i; c < i + 3; ++c) {
@@ -175,21 +178,7 @@ std::string LongPartsQuery(std::string_view word)
             }
             trigrams.insert(term + "\"");
         }
-        run.clear();
-    };
-    for (std::size_t at = 0; at < inner.size();) {
-        std::size_t next = at + 1;
-        if (static_cast<unsigned char>(inner[at]) >= 0xC0) {
-            while (next < inner.size() && IsContinuation(inner[next]))
-                ++next;
-        }
-        if (inner[at] == '?')
-            endRun();
-        else
-            run.push_back(inner.substr(at, next - at));
-        at = next;
     }
-    endRun();
     std::string query;
     for (const std::string& trigram : trigrams)
         query += (query.empty() ? "" : " ") + trigram;

@@ -6,6 +6,11 @@
 #include "callerdb/like_pattern.h"
 #include "callerdb/sqlite_connection.h"
 #include "platform/format.h"
+#include "util/dial_string.h"
+
+#include <cstdint>
+#include <optional>
+#include <set>
 
 namespace caller_db_search {
 
@@ -14,34 +19,60 @@ namespace {
 // Up to how many candidates of a search are read in name order, each tested
 // until the list is full. That order is not the file's: beyond it, reading
 // every candidate in the file's order and sorting the few found costs less.
-// The callers whose name starts with a word are not counted among them: they
-// come in name order from the name index, a fraction of a row's cost each, up
-// to kNamedInNameOrder of them.
+// The callers whose name starts with a word are not counted among them: the
+// first of them come in name order from the name index.
 constexpr int kCandidatesInNameOrder = 5000;
-constexpr int kNamedInNameOrder = 50000;
 
-// How many callers, the first in name order, a search that no index narrows
-// to a few callers tries before it reads every candidate or row: a few
-// milliseconds, which a word that stands in many callers' texts needs to
-// fill the list.
-constexpr int kFirstCallersTried = 2000;
-
-// The candidates' query finds at most that many callers.
-// They are counted with their duplicates (UNION ALL): the engine then stops
-// at the bound instead of collecting every candidate of a common word first;
-// a few candidates counted twice only send a search the way of many.
-bool HasFewCandidates(SqliteConnection& db, const std::string& candidateSql, const std::vector<std::string>& parameters,
-                      int most)
+// The candidates' query finds at most that many callers: their ids, a JSON
+// array, else nothing. They are collected with their duplicates (UNION ALL):
+// the engine then stops at the bound instead of collecting every candidate of
+// a common word first; a few candidates counted twice only send a search the
+// way of many.
+std::optional<std::string> FewCandidates(SqliteConnection& db, const std::string& candidateSql,
+                                         const std::vector<std::string>& parameters, int most, bool& failed)
 {
     std::string withDuplicates = candidateSql;
     for (std::size_t at = withDuplicates.find(" UNION SELECT "); at != std::string::npos;
          at = withDuplicates.find(" UNION SELECT ", at + 1))
         withDuplicates.replace(at, 6, " UNION ALL");
-    SqliteStatement count =
-        db.Prepare(platform::Format("SELECT COUNT(*) FROM (SELECT 1 FROM (%s) LIMIT %d)", withDuplicates, most + 1));
+    SqliteStatement ids = db.Prepare(platform::Format("SELECT AnruferID FROM (%s) LIMIT %d", withDuplicates, most + 1));
     for (std::size_t i = 0; i < parameters.size(); ++i)
-        count.Bind(static_cast<int>(i + 1), parameters[i]);
-    return count.Step() && count.Int(0) <= most;
+        ids.Bind(static_cast<int>(i + 1), parameters[i]);
+    std::set<std::int64_t> found;
+    for (int rows = 0; ids.Step(); ++rows) {
+        if (rows == most)
+            return std::nullopt;
+        found.insert(ids.Int(0));
+    }
+    failed = ids.Failed();
+    if (failed)
+        return std::nullopt;
+    std::string json = "[";
+    for (const std::int64_t id : found)
+        json += (json.size() > 1 ? "," : "") + std::to_string(id);
+    return json + "]";
+}
+
+// So many numbers of a word are collected at most, once, through the index
+// of their ends; beyond that each caller's numbers are tested.
+constexpr int kFewNumbers = 5000;
+
+// The numbers' table has the index of their ends (as this version makes it).
+bool HasNumberEndIndex(SqliteConnection& db, const std::string& numbers)
+{
+    SqliteStatement index = db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? AND sql = ?");
+    index.Bind(1, numbers + "_PhoneNumberEnd").Bind(2, caller_db_search_index::NumberEndIndexSql(numbers));
+    return index.Step();
+}
+
+// At most kFewNumbers numbers have an end key that starts with key.
+bool FewNumbersEndWith(SqliteConnection& db, const std::string& numbers, const std::string& key)
+{
+    SqliteStatement count = db.Prepare(
+        platform::Format("SELECT COUNT(*) FROM (SELECT 1 FROM %s INDEXED BY %s_PhoneNumberEnd WHERE %s LIMIT %d)",
+                         numbers, numbers, caller_db_search_index::NumberEndRange(), kFewNumbers + 1));
+    count.Bind(1, key).Bind(2, caller_db_search_index::PastKeyStart(key));
+    return count.Step() && count.Int(0) <= kFewNumbers;
 }
 
 std::string Limit(int rowLimit)
@@ -61,7 +92,7 @@ SearchStatement OldTablesSearch(std::string_view search, const SearchTables& tab
         "EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID) ORDER BY a.Name, a.Vorname, a.AnruferID",
         CallerColumns("a"), callers, numbers, numbers);
     const std::string pattern = SearchWordLikePattern(search, '\\');
-    return {sql + Limit(rowLimit), {pattern + "%", pattern + "%", "%" + pattern + "%"}, {}, {}};
+    return {sql + Limit(rowLimit), {pattern + "%", pattern + "%", "%" + pattern + "%"}, {}, {}, {}, {}, {}};
 }
 
 SearchStatement EveryoneSearch(bool numberTable, const SearchTables& tables, int rowLimit)
@@ -82,13 +113,13 @@ SearchStatement EveryoneSearch(bool numberTable, const SearchTables& tables, int
     const std::string sql = platform::Format(
         "SELECT %s FROM %s a WHERE (a.Name IS NOT NULL OR a.Vorname IS NOT NULL OR %s OR a.Thema IS NOT NULL)%s "
         "ORDER BY a.Name, a.Vorname, a.AnruferID",
-        CallerColumns("a"), std::string(tables.callers), number, owner);
-    return {sql + Limit(rowLimit), {}, {}, {}};
+        ListColumns("a"), std::string(tables.callers), number, owner);
+    return {sql + Limit(rowLimit), {}, {}, {}, {}, {}, {}};
 }
 
 SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>& words,
                            const SearchClauses& wordClauses, bool numberTable, const ReadySets& ready,
-                           const SearchTables& tables, int rowLimit)
+                           const SearchTables& tables, int rowLimit, bool inNameOrder)
 {
     // A long topic is read only as far as its parts may hold a word, on
     // every way below.
@@ -99,10 +130,20 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
     using caller_db_search_index::SearchIndex;
     const std::string callers(tables.callers);
     const std::string numbers(tables.numbers);
+    const bool numberEnds = numberTable && HasNumberEndIndex(db, numbers);
     const caller_db_search_index::Candidates candidates =
-        indexReady ? caller_db_search_index::BuildCandidates(words, numberTable, wordIndex)
+        indexReady ? caller_db_search_index::BuildCandidates(words, numberTable, wordIndex, rowLimit, numberEnds)
                    : caller_db_search_index::Candidates();
     const bool indexed = !candidates.sql.empty();
+    // Each number word that few numbers end with (kFewNumbers: what the
+    // index of the numbers' ends says of it), else empty.
+    std::vector<std::string> fewNumberEnds;
+    for (const std::string& word : words) {
+        if (!IsValidDialString(word, true))
+            continue;
+        const std::string key = numberEnds ? caller_db_search_index::NumberEndKeyStart(word) : std::string();
+        fewNumberEnds.push_back(!key.empty() && FewNumbersEndWith(db, numbers, key) ? word : std::string());
+    }
     // The condition of the words, and its parameters. perCaller: each
     // caller's numbers are looked at (among a few callers), else the callers
     // of the matching numbers are collected in one pass over the numbers
@@ -111,18 +152,34 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
         const auto add = [&parameters](const std::vector<std::string>& more) {
             parameters.insert(parameters.end(), more.begin(), more.end());
         };
+        // The numbers that end with a word of few such numbers are collected
+        // once, through their end keys; the others are tested as said.
         std::string numberClause;
-        if (!clauses.numberSuffixes.empty()) {
-            numberClause = JoinConditions(std::vector<std::string>(clauses.numberSuffixes.size(),
-                                                                   numberTable ? "p.PhoneNumber LIKE ? ESCAPE '\\'"
-                                                                               : "a.Telefon LIKE ? ESCAPE '\\'"),
-                                          " OR ");
+        std::vector<std::string> numberParameters;
+        std::vector<std::string> tested;
+        for (std::size_t i = 0; i < clauses.numberSuffixes.size(); ++i) {
+            if (!fewNumberEnds[i].empty()) {
+                caller_db_search_index::NumberEnds ends =
+                    caller_db_search_index::NumberEndsOf(numbers, fewNumberEnds[i]);
+                numberClause += (numberClause.empty() ? "a.AnruferID IN (" : " OR a.AnruferID IN (") + ends.sql + ")";
+                numberParameters.insert(numberParameters.end(), ends.parameters.begin(), ends.parameters.end());
+            } else {
+                tested.push_back(clauses.numberSuffixes[i]);
+            }
+        }
+        if (!tested.empty()) {
+            std::string testedClause =
+                JoinConditions(std::vector<std::string>(tested.size(), numberTable ? "p.PhoneNumber LIKE ? ESCAPE '\\'"
+                                                                                   : "a.Telefon LIKE ? ESCAPE '\\'"),
+                               " OR ");
             if (numberTable && perCaller)
-                numberClause = platform::Format("EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID AND (%s))",
-                                                numbers, numberClause);
+                testedClause = platform::Format("EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID AND (%s))",
+                                                numbers, testedClause);
             else if (numberTable)
-                numberClause = platform::Format("a.AnruferID IN (SELECT p.AnruferID FROM %s p NOT INDEXED WHERE %s)",
-                                                numbers, numberClause);
+                testedClause = platform::Format("a.AnruferID IN (SELECT p.AnruferID FROM %s p NOT INDEXED WHERE %s)",
+                                                numbers, testedClause);
+            numberClause += (numberClause.empty() ? "" : " OR ") + testedClause;
+            numberParameters.insert(numberParameters.end(), tested.begin(), tested.end());
         }
         std::string where;
         if (numberTable) {
@@ -130,7 +187,7 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
             add(clauses.nameParameters);
             if (!numberClause.empty()) {
                 where += " OR " + numberClause;
-                add(clauses.numberSuffixes);
+                add(numberParameters);
             }
             where += " OR (" + clauses.topics + ")";
             add(clauses.topicWords);
@@ -142,7 +199,7 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
         // number rows, so no long topic is read twice.
         if (!numberClause.empty()) {
             where = numberClause + " OR ";
-            add(clauses.numberSuffixes);
+            add(numberParameters);
         }
         where += platform::Format("(NOT EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID) AND (%s OR (%s)))",
                                   numbers, clauses.names, clauses.topics);
@@ -166,11 +223,12 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
     };
     const std::string candidateSql = indexed ? withNotedChanges(candidates.sql) : std::string();
     const std::string otherSql = indexed ? withNotedChanges(candidates.otherSql) : std::string();
-    // Few: the candidates whose rows are read to sort them, and those whose
-    // names start with a word.
-    const bool few = indexed && HasFewCandidates(db, otherSql, candidates.otherParameters, kCandidatesInNameOrder) &&
-                     (candidates.namedSql.empty() ||
-                      HasFewCandidates(db, candidates.namedSql, candidates.namedParameters, kNamedInNameOrder));
+    // Few: the candidates whose rows are read to sort them, besides the first
+    // of those whose names start with a word.
+    bool unreadable = false;
+    const std::optional<std::string> few =
+        indexed ? FewCandidates(db, otherSql, candidates.otherParameters, kCandidatesInNameOrder, unreadable)
+                : std::nullopt;
     std::vector<std::string> parameters;
     const std::string where = condition(indexed, parameters);
     // Without candidates every search reads the whole table (the topic
@@ -184,37 +242,53 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
     // their ORDER BY. Many are read in the file's order, as without them.
     std::string sql =
         platform::Format("SELECT %s FROM %s a NOT INDEXED WHERE %s ORDER BY a.Name, a.Vorname, a.AnruferID",
-                         CallerColumns("a"), callers, where);
+                         ListColumns("a"), callers, where);
     if (few) {
-        // The callers whose name starts with a word come with their names
-        // from the name index; only the others' rows are read to sort them.
+        // The first callers whose name starts with a word come with their
+        // names from the name index; only the others' rows are read to sort
+        // them, found once, when they were collected.
         const std::string named = candidates.namedSql.empty() ? std::string() : candidates.namedSql + " UNION ";
         sql = platform::Format("SELECT %s FROM (SELECT AnruferID FROM (%sSELECT n.Name, n.Vorname, n.AnruferID FROM "
-                               "(%s) c CROSS JOIN %s n ON n.AnruferID = c.AnruferID) ORDER BY Name, Vorname, "
-                               "AnruferID LIMIT -1) o CROSS JOIN %s a ON a.AnruferID = o.AnruferID WHERE %s",
-                               CallerColumns("a"), named, otherSql, callers, callers, where);
+                               "(SELECT value AS AnruferID FROM json_each(?)) c CROSS JOIN %s n ON n.AnruferID = "
+                               "c.AnruferID) ORDER BY Name, Vorname, AnruferID LIMIT -1) o CROSS JOIN %s a ON "
+                               "a.AnruferID = o.AnruferID WHERE %s",
+                               ListColumns("a"), named, callers, callers, where);
         std::vector<std::string> sorted = candidates.namedParameters;
-        sorted.insert(sorted.end(), candidates.otherParameters.begin(), candidates.otherParameters.end());
+        sorted.push_back(*few);
         parameters.insert(parameters.begin(), sorted.begin(), sorted.end());
-    } else if (indexed) {
+        return {sql + Limit(rowLimit), std::move(parameters), {}, {}, {}, {}, {}};
+    }
+    if (indexed) {
         sql = platform::Format("SELECT %s FROM (%s) c CROSS JOIN %s a ON a.AnruferID = c.AnruferID WHERE %s "
                                "ORDER BY a.Name, a.Vorname, a.AnruferID",
-                               CallerColumns("a"), candidateSql, callers, where);
+                               ListColumns("a"), candidateSql, callers, where);
         parameters.insert(parameters.begin(), candidates.parameters.begin(), candidates.parameters.end());
     }
-    SearchStatement statement{sql + Limit(rowLimit), std::move(parameters), {}, {}};
-    if (!few) {
-        // Words that no index narrows to a few callers ("*mann", "*a*b*c*")
-        // mostly stand in many: the first callers in name order, tried first,
-        // then fill the list after a few milliseconds.
-        const std::string firstWhere = condition(true, statement.firstCallersParameters);
-        statement.firstCallersSql =
-            platform::Format("SELECT %s FROM (SELECT AnruferID FROM %s ORDER BY Name, Vorname, AnruferID LIMIT %d) o "
-                             "CROSS JOIN %s a "
-                             "ON a.AnruferID = o.AnruferID WHERE %s",
-                             CallerColumns("a"), callers, kFirstCallersTried, callers, firstWhere) +
-            Limit(rowLimit);
+    SearchStatement statement{sql + Limit(rowLimit), std::move(parameters), {}, {}, {}, {}, {}};
+    // An index the engine cannot read fails the search, whose rows are then
+    // read as they lie while the index is made anew.
+    if (!inNameOrder || unreadable)
+        return statement;
+    // Words that no index narrows to a few callers ("M", "Hecke", "*mann")
+    // mostly stand in many: the callers are tried in name order, each through
+    // the name index's columns first, until the list is full, up to the last
+    // caller listed of the first whose names start with a word (the others
+    // before it are all there are), or for a while.
+    caller_db_search_index::NamedCallers named = caller_db_search_index::NamedInNameOrder(words, numberTable, rowLimit);
+    if (!named.sql.empty()) {
+        statement.namedSql = platform::Format("SELECT AnruferID FROM (%s) ORDER BY Name, Vorname, AnruferID LIMIT %d",
+                                              named.sql, rowLimit);
+        statement.namedParameters = std::move(named.parameters);
     }
+    const std::string walkWhere = condition(true, statement.walkParameters);
+    statement.walkSql = platform::Format("SELECT a.AnruferID, CASE WHEN %s THEN 1 ELSE 0 END FROM %s a INDEXED BY "
+                                         "%s_Name ORDER BY a.Name, a.Vorname, a.AnruferID",
+                                         walkWhere, callers, callers);
+    statement.listSql =
+        platform::Format("SELECT %s FROM %s a WHERE a.AnruferID IN (SELECT value FROM json_each(?)) ORDER BY a.Name, "
+                         "a.Vorname, a.AnruferID",
+                         ListColumns("a"), callers) +
+        Limit(rowLimit);
     return statement;
 }
 

@@ -22,11 +22,18 @@ struct SearchTables {
 struct SearchStatement {
     std::string sql;
     std::vector<std::string> parameters;
-    // When not empty, run first: the same search over the first callers in
-    // name order. When it reads more rows than the list holds, they are the
-    // search's (any other match sorts after them), and sql is not run.
-    std::string firstCallersSql;
-    std::vector<std::string> firstCallersParameters;
+    // When walkSql is not empty, the search is tried in name order first
+    // (CallerDbStore::SearchInNameOrder), and sql only when that takes long:
+    // namedSql (may be empty) selects the ids of the first callers found
+    // whose name starts with a word, in name order; walkSql every caller's id
+    // in name order, with 1 when the words match the caller, else 0 (through
+    // the name index: it fails when the file lacks that index); listSql the
+    // rows of the callers found, their ids a JSON array bound to it.
+    std::string namedSql;
+    std::vector<std::string> namedParameters;
+    std::string walkSql;
+    std::vector<std::string> walkParameters;
+    std::string listSql;
 };
 
 // The search of the old set of tables: the whole text one pattern, the start
@@ -46,9 +53,12 @@ struct ReadySets {
 
 // The search of the words and their clauses (search_words.h), through the
 // sets of the index that are ready (caller_db_search_index.h). With the
-// index, its candidates are counted on db first, to choose the order they are
-// read in.
+// index, its candidates are collected on db first, up to a bound: a few are
+// read in name order, many (or, without the index, every row) are tried in
+// name order first when inNameOrder (a search that reads every row as the
+// index's peer does not).
 SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>& words, const SearchClauses& clauses,
-                           bool numberTable, const ReadySets& ready, const SearchTables& tables, int rowLimit);
+                           bool numberTable, const ReadySets& ready, const SearchTables& tables, int rowLimit,
+                           bool inNameOrder);
 
 } // namespace caller_db_search

@@ -6,6 +6,7 @@
 #include "callerdb/caller_db_number_types_table.h"
 #include "callerdb/caller_db_places.h"
 #include "callerdb/caller_db_search_functions.h"
+#include "callerdb/caller_db_search_index.h"
 #include "callerdb/caller_db_search_sql.h"
 #include "callerdb/caller_db_search_upkeep.h"
 #include "callerdb/history_filter.h"
@@ -25,6 +26,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -385,6 +387,9 @@ bool CallerDbStore::CreateTables(std::string& why)
         "Typ TEXT, AnruferID INTEGER);"
         "CREATE INDEX IF NOT EXISTS {N}_PhoneNumber ON {N}(PhoneNumber);"
         "CREATE INDEX IF NOT EXISTS {N}_AnruferID ON {N}(AnruferID);"
+        "CREATE INDEX IF NOT EXISTS " +
+        caller_db_search_index::NumberEndIndexSql("{N}").substr(std::string_view("CREATE INDEX ").size()) +
+        ";"
         "CREATE TABLE IF NOT EXISTS {H} (ID INTEGER PRIMARY KEY AUTOINCREMENT, AnruferID INTEGER, Thema TEXT, "
         "Letzter_Anruf TEXT, Prize TEXT, Winner INTEGER NOT NULL DEFAULT 0, PhoneNumber TEXT DEFAULT '', "
         "Duration INTEGER NOT NULL DEFAULT 0, Name TEXT DEFAULT '', Flags INTEGER NOT NULL DEFAULT 0);"
@@ -407,15 +412,10 @@ bool CallerDbStore::CreateTables(std::string& why)
     text += caller_db_call_back_states::kCreateSql;
     // A file that has everything is only read: a second program instance opens
     // it while the first one writes.
-    std::vector<std::string> names = {m_callers,
-                                      m_callers + "_Telefon",
-                                      m_callers + "_Name",
-                                      m_callers + "_Vorname",
-                                      m_numbers,
-                                      m_numbers + "_PhoneNumber",
-                                      m_numbers + "_AnruferID",
-                                      m_history,
-                                      m_history + "_Letzter_Anruf"};
+    std::vector<std::string> names = {
+        m_callers, m_callers + "_Telefon",      m_callers + "_Name",      m_callers + "_Vorname",
+        m_numbers, m_numbers + "_PhoneNumber",  m_numbers + "_AnruferID", m_numbers + "_PhoneNumberEnd",
+        m_history, m_history + "_Letzter_Anruf"};
     names.insert(names.end(), caller_db_places::kObjects.begin(), caller_db_places::kObjects.end());
     names.insert(names.end(), caller_db_number_types::kObjects.begin(), caller_db_number_types::kObjects.end());
     names.insert(names.end(), caller_db_call_back_states::kObjects.begin(), caller_db_call_back_states::kObjects.end());
@@ -752,11 +752,15 @@ bool CallerDbStore::RunSearch(const std::string& sql, const std::vector<std::str
     for (std::size_t i = 0; i < parameters.size(); ++i)
         query.Bind(static_cast<int>(i + 1), parameters[i]);
     rows = 0;
+    // A list shows the start of each caller's topic (ListColumns).
+    TopicStarts topics(m_db.Handle(), m_callers);
     while (rows <= kSearchLimit && query.Step()) {
         ++rows;
         CCallerInfo record = ReadCallerRow(query, 0, m_oldTables);
         if (record.m_callerId <= kPlaceholderId)
             continue;
+        if (!m_oldTables && !topics.Read(record.m_callerId, record.m_topic))
+            return Fail(m_db.LastError());
         if (!CompleteRecord(record, types))
             return false;
         if (record.PickByHdNumbers(includeOrdinary, includeHd, types))
@@ -765,6 +769,64 @@ bool CallerDbStore::RunSearch(const std::string& sql, const std::vector<std::str
     if (query.Failed())
         return Fail(m_db.LastError());
     return true;
+}
+
+bool CallerDbStore::SearchInNameOrder(const caller_db_search::SearchStatement& statement, bool includeOrdinary,
+                                      bool includeHd, const CallerDbNumberTypes* types, std::list<CCallerInfo>& results,
+                                      int& rows, bool& decided)
+{
+    // So many callers are tried at most, a few milliseconds' reading: a word
+    // that matches fewer of them than fill the list is left to its rows read
+    // as they lie, whose order costs less.
+    constexpr int kMostTried = 12000;
+    decided = false;
+    std::vector<std::int64_t> found;
+    const auto bindAll = [](SqliteStatement& query, const std::vector<std::string>& parameters) {
+        for (std::size_t i = 0; i < parameters.size(); ++i)
+            query.Bind(static_cast<int>(i + 1), parameters[i]);
+    };
+    // The first callers whose name starts with a word: the others that come
+    // before the last of them are all that are left to find.
+    std::optional<std::int64_t> last;
+    if (!statement.namedSql.empty()) {
+        SqliteStatement named = m_db.Prepare(statement.namedSql);
+        bindAll(named, statement.namedParameters);
+        while (named.Step())
+            found.push_back(named.Int(0));
+        if (named.Failed())
+            return Fail(m_db.LastError());
+        if (found.size() > static_cast<std::size_t>(kSearchLimit))
+            last = found.back();
+    }
+    // Without the name index the rows are read as they lie.
+    SqliteStatement walk = m_db.Prepare(statement.walkSql);
+    if (!walk.IsValid())
+        return true;
+    bindAll(walk, statement.walkParameters);
+    int hits = 0;
+    for (int tried = 0;; ++tried) {
+        if (tried == kMostTried)
+            return true;
+        if (!walk.Step()) {
+            if (walk.Failed())
+                return Fail(m_db.LastError());
+            break;
+        }
+        const std::int64_t id = walk.Int(0);
+        if (last && id == *last)
+            break;
+        if (walk.Int(1) != 0) {
+            found.push_back(id);
+            if (++hits > kSearchLimit)
+                break;
+        }
+    }
+    walk = SqliteStatement();
+    decided = true;
+    std::string ids = "[";
+    for (const std::int64_t id : found)
+        ids += (ids.size() > 1 ? "," : "") + std::to_string(id);
+    return RunSearch(statement.listSql, {ids + "]"}, includeOrdinary, includeHd, types, results, rows);
 }
 
 bool CallerDbStore::SearchPhoneBook(std::string_view text, bool includeOrdinary, bool includeHd,
@@ -832,14 +894,16 @@ bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, b
     for (const bool numberTable : {true, false}) {
         const caller_db_search::SearchStatement statement =
             caller_db_search::WordSearch(m_db, words, clauses, numberTable, {indexReady, wordIndex, topicParts}, tables,
-                                         kSearchLimit + 1);
-        if (!statement.firstCallersSql.empty()) {
-            if (!RunSearch(statement.firstCallersSql, statement.firstCallersParameters, includeOrdinary, includeHd,
-                           types, results, rows))
+                                         kSearchLimit + 1, m_searchIndexed);
+        if (!statement.walkSql.empty()) {
+            bool decided = false;
+            if (!SearchInNameOrder(statement, includeOrdinary, includeHd, types, results, rows, decided))
                 return false;
-            if (rows > kSearchLimit)
+            if (decided && rows > 0)
                 break;
             results.clear();
+            if (decided)
+                continue;
         }
         if (!RunSearch(statement.sql, statement.parameters, includeOrdinary, includeHd, types, results, rows))
             return false;

@@ -45,6 +45,10 @@
 #include <string_view>
 #include <vector>
 
+namespace caller_db_search {
+struct SearchStatement;
+}
+
 // What the store asks of the database's number-type map.
 class CallerDbNumberTypes : public NumberTypeKinds {
 public:
@@ -213,6 +217,12 @@ private:
     void CompactLeftPages();
     bool RunSearch(const std::string& sql, const std::vector<std::string>& parameters, bool includeOrdinary,
                    bool includeHd, const CallerDbNumberTypes* types, std::list<CCallerInfo>& results, int& rows);
+    // The search tried in name order (caller_db_search::SearchStatement's
+    // walk): decided when it found the list (results, rows), else it gave up
+    // after a while and the search reads its rows as they lie. False when the
+    // engine failed.
+    bool SearchInNameOrder(const caller_db_search::SearchStatement& statement, bool includeOrdinary, bool includeHd,
+                           const CallerDbNumberTypes* types, std::list<CCallerInfo>& results, int& rows, bool& decided);
 
     SqliteConnection m_db;
     SqliteCheckpointer m_checkpointer;

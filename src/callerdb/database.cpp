@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -167,16 +169,20 @@ void CDatabase::ServeQueue()
 {
     DbRequest request;
     while (PopRequest(request)) {
+        if (!request || !request->Take())
+            continue; // its asker stopped waiting: withdrawn, never run
         m_setAside = false;
         const bool done = Dispatch(*request);
         if (m_setAside) {
+            request->PutBack();
             platform::MutexLock lock(m_queueLock);
             m_queue.push_back(std::move(request));
             continue;
         }
         if (done)
             request->m_result = 1;
-        DeliverAnswer(std::move(request));
+        if (request->Complete())
+            DeliverAnswer(std::move(request));
     }
 }
 
@@ -233,9 +239,59 @@ bool CDatabase::Ask(const DbRequest& request, std::uint32_t ms)
     // The deadline holds from the start: a worker that purges meanwhile keeps it.
     request->m_tick = platform::GetTickCount() + 2 * ms;
     QueueRequest(request);
-    const bool answered = WaitForAnswer(request.get(), ms);
+    bool answered = WaitForAnswer(request.get(), ms);
+    if (!answered && !request->GiveUp()) {
+        // Answered just as the wait ended: the answer is the one that holds.
+        answered = true;
+        if (request->m_event)
+            request->m_event->Reset();
+    }
     PurgeExpiredReplies();
-    return answered;
+    return answered && !request->m_refused;
+}
+
+void CDatabase::RefuseWaitingRequests()
+{
+    std::vector<DbRequest> waiting;
+    {
+        platform::MutexLock lock(m_queueLock);
+        const auto split = std::stable_partition(m_queue.begin(), m_queue.end(), [](const DbRequest& request) {
+            return !request || !request->IsWaiting();
+        });
+        std::move(split, m_queue.end(), std::back_inserter(waiting));
+        m_queue.erase(split, m_queue.end());
+    }
+    for (DbRequest& request : waiting)
+        Refuse(std::move(request));
+}
+
+void CDatabase::Refuse(DbRequest request)
+{
+    if (!request->Take())
+        return;
+    request->m_refused = true;
+    if (request->Complete())
+        DeliverAnswer(std::move(request));
+}
+
+void CDatabase::QueueFirst(DbRequest request)
+{
+    bool wake = false;
+    {
+        platform::MutexLock lock(m_queueLock);
+        wake = m_queue.empty();
+        m_queue.push_front(std::move(request));
+    }
+    if (wake)
+        m_requestEvent.Set();
+}
+
+bool CDatabase::Usable()
+{
+    if (IsOpen())
+        return true;
+    OnRefusedWhileClosed();
+    return false;
 }
 
 void CDatabase::PurgeExpiredReplies()

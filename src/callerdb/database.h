@@ -194,8 +194,13 @@ public:
     virtual bool ReloadNumberTypes();
     bool WriteNumberTypes(NumberTypeMapPayload& types);
     // Queues one call-history record; the answer comes as a type 12 notification.
-    bool PostCallHistory(const CallHistoryRecord& record);
-    void WriteCallHistory(const CallHistoryRecord& record) override { PostCallHistory(record); }
+    // True when the record is in the back end's hands (the server back end
+    // keeps it on disk until the server has it).
+    virtual bool PostCallHistory(const CallHistoryRecord& record);
+    bool WriteCallHistory(const CallHistoryRecord& record) override { return PostCallHistory(record); }
+    // A line for the operator while the back end cannot serve (the server is
+    // away and writes wait for it); empty when all is well.
+    virtual std::string GetWaitingText() const { return {}; }
     bool WriteCallBackStates(const std::array<std::int32_t, 4>& values, const std::array<std::uint8_t, 5>& bytes);
     bool GetCityAndCountry(std::string_view number, std::int32_t value, std::string& city, std::string& country,
                            std::uint8_t& flag);
@@ -233,6 +238,13 @@ public:
     // worker is woken only when the queue was empty (it always drains it), and
     // always for a null request.
     void QueueRequest(DbRequest request);
+    // Answers every waiting request in the queue as failed at once (the back
+    // end cannot serve them now); the other requests keep their places.
+    void RefuseWaitingRequests();
+    // Answers a queued request as failed, unless its asker withdrew it.
+    void Refuse(DbRequest request);
+    // Puts a request back at the head of the queue (it keeps its place before the ones that came later).
+    void QueueFirst(DbRequest request);
     bool PopRequest(DbRequest& request);
     bool Dispatch(CDbMessageData& request);
     void DeliverAnswer(DbRequest request);
@@ -282,8 +294,14 @@ public:
 protected:
     // Runs the worker's side of one wake-up: every queued request is handled and answered.
     void ServeQueue();
-    // Queues a waiting request, waits and purges; true when the answer came.
+    // Queues a waiting request, waits and purges; true when the answer came
+    // and the work was done. A request not answered in time is withdrawn:
+    // it never runs later (one the worker has in hand is answered to nobody).
     bool Ask(const DbRequest& request, std::uint32_t ms);
+    // IsOpen(), telling the back end of a request it refuses (so that it can
+    // try the server again at once).
+    bool Usable();
+    virtual void OnRefusedWhileClosed() {}
     // A choice list: the request with the search text, answered with rows.
     bool AskForRows(const DbRequest& request, std::string_view searchText, std::vector<std::string>& rows);
     // Queues a generic list request (type 19) of the subtype.

@@ -28,7 +28,7 @@ DbRequest MakeLookup(DbRequestType type, int subtype, std::string_view text, std
 bool CDatabase::PostRequest(int subtype, std::string_view text, std::int32_t value, bool flag, int context,
                             std::int32_t& requestId)
 {
-    if (!IsOpen())
+    if (!Usable())
         return false;
     DbRequest request = MakeLookup(DbRequestType::LookupCaller, subtype, text, value, flag, context);
     request->m_requestId = NextRequestId();
@@ -47,7 +47,7 @@ void CDatabase::PostRequest(int kind, std::string_view number, std::int32_t call
 bool CDatabase::FindCallers(int subtype, std::string_view text, std::int32_t value, bool flag, int context,
                             CCallerInfo& record, std::list<CCallerInfo>& callers)
 {
-    if (!IsOpen())
+    if (!Usable())
         return false;
     callers.clear();
     const DbRequest request = MakeLookup(DbRequestType::LookupCaller, subtype, text, value, flag, context);
@@ -61,7 +61,7 @@ bool CDatabase::FindCallers(int subtype, std::string_view text, std::int32_t val
 bool CDatabase::FindCaller(int subtype, std::string_view text, std::int32_t value, bool flag, int context,
                            CCallerInfo& record)
 {
-    if (!IsOpen())
+    if (!Usable())
         return false;
     const DbRequest request = MakeLookup(DbRequestType::LookupCaller, subtype, text, value, flag, context);
     if (!Ask(request, caller_db_wait::kDefaultMs))
@@ -72,7 +72,7 @@ bool CDatabase::FindCaller(int subtype, std::string_view text, std::int32_t valu
 
 bool CDatabase::WriteCallerSync(CCallerInfo& record)
 {
-    if (!IsOpen())
+    if (!Usable())
         return false;
     const DbRequest request = MakeDbRequest(DbRequestType::WriteCaller);
     request->m_record = record;
@@ -96,7 +96,7 @@ bool CDatabase::SaveCaller(CCallerInfo& record)
 
 bool CDatabase::DeleteCaller(std::int32_t callerId)
 {
-    if (!IsOpen())
+    if (!Usable())
         return false;
     const DbRequest request = MakeLookup(DbRequestType::DeleteCaller, db_lookup::kByCallerId, {}, callerId, false, 0);
     return Ask(request, caller_db_wait::kDefaultMs) && request->m_result != 0;
@@ -104,7 +104,7 @@ bool CDatabase::DeleteCaller(std::int32_t callerId)
 
 bool CDatabase::GetNumberOfRecord(std::int32_t numberId, std::string& number)
 {
-    if (!IsOpen())
+    if (!Usable())
         return false;
     const DbRequest request =
         MakeLookup(DbRequestType::LookupCaller, db_lookup::kNumberOfRecord, {}, numberId, false, 0);
@@ -116,7 +116,7 @@ bool CDatabase::GetNumberOfRecord(std::int32_t numberId, std::string& number)
 
 bool CDatabase::FillTelBookCombo(std::string_view searchText, std::vector<TelBookListRow>& rows)
 {
-    if (!IsOpen())
+    if (!Usable())
         return false;
     rows.clear();
     const DbRequest request = MakeDbRequest(DbRequestType::FillTelBook, db_lookup::kByPrefixedText);
@@ -156,7 +156,7 @@ bool CDatabase::FillCountryCombo(std::string_view searchText, std::int32_t value
 
 bool CDatabase::AskForRows(const DbRequest& request, std::string_view searchText, std::vector<std::string>& rows)
 {
-    if (!IsOpen())
+    if (!Usable())
         return false;
     rows.clear();
     request->m_text = std::string(searchText);
@@ -170,7 +170,7 @@ bool CDatabase::AskForRows(const DbRequest& request, std::string_view searchText
 bool CDatabase::IsNumberInUse(const CCallerInfo::NumberList& numbers, std::int32_t callerId,
                               CCallerInfo::NumberList* inUse)
 {
-    if (!IsOpen())
+    if (!Usable())
         return false;
     const DbRequest request = MakeLookup(DbRequestType::IsNumberInUse, db_lookup::kByCallerId, {}, callerId, false, 0);
     request->m_record.m_numbers = numbers;
@@ -183,7 +183,7 @@ bool CDatabase::IsNumberInUse(const CCallerInfo::NumberList& numbers, std::int32
 
 bool CDatabase::ReloadNumberTypes()
 {
-    if (!IsOpen())
+    if (!Usable())
         return false;
     NumberTypeMapPayload types;
     const DbRequest request = MakeDbRequest(DbRequestType::LoadNumberTypes);
@@ -199,7 +199,7 @@ bool CDatabase::ReloadNumberTypes()
 
 bool CDatabase::WriteNumberTypes(NumberTypeMapPayload& types)
 {
-    if (!IsOpen())
+    if (!Usable())
         return false;
     const DbRequest request = MakeDbRequest(DbRequestType::WriteNumberTypes);
     request->SetBorrowedData(&types);
@@ -211,7 +211,7 @@ bool CDatabase::WriteNumberTypes(NumberTypeMapPayload& types)
 
 bool CDatabase::PostCallHistory(const CallHistoryRecord& record)
 {
-    if (!IsOpen())
+    if (!Usable())
         return false;
     DbRequest request = MakeDbRequest(DbRequestType::WriteCallHistory);
     request->m_text = FormatCallHistoryText(record);
@@ -221,7 +221,7 @@ bool CDatabase::PostCallHistory(const CallHistoryRecord& record)
 
 bool CDatabase::WriteCallBackStates(const std::array<std::int32_t, 4>& v, const std::array<std::uint8_t, 5>& b)
 {
-    if (!IsOpen())
+    if (!Usable())
         return false;
     DbRequest request = MakeDbRequest(DbRequestType::WriteCallBackStates);
     request->m_text = platform::Format("%d|%d|%d|%d|%d|%d|%d|%d|%d", v[0], v[1], v[2], v[3], int{b[0]}, int{b[1]},
@@ -233,7 +233,7 @@ bool CDatabase::WriteCallBackStates(const std::array<std::int32_t, 4>& v, const 
 bool CDatabase::GetCityAndCountry(std::string_view number, std::int32_t value, std::string& city, std::string& country,
                                   std::uint8_t& flag)
 {
-    if (!IsOpen())
+    if (!Usable())
         return false;
     const DbRequest request = MakeDbRequest(DbRequestType::GetCityAndCountry);
     request->m_text = std::string(number);
@@ -250,7 +250,7 @@ bool CDatabase::GetCityAndCountry(std::string_view number, std::int32_t value, s
 
 int CDatabase::SetParam(std::int32_t value, CallerDbPayload* data)
 {
-    if (!IsOpen())
+    if (!Usable())
         return 0;
     const DbRequest request = MakeDbRequest(DbRequestType::SetParam);
     request->m_value = value;
@@ -262,7 +262,7 @@ int CDatabase::SetParam(std::int32_t value, CallerDbPayload* data)
 bool CDatabase::NormalizeNumber(std::string_view number, int context, std::int32_t value, std::string& normalised,
                                 std::string& formatted)
 {
-    if (!IsOpen())
+    if (!Usable())
         return false;
     if (!IsValidDialString(number, false)) {
         normalised = std::string(number);
@@ -312,7 +312,7 @@ bool CDatabase::RequestListType12(std::int32_t value, std::string_view text, std
 bool CDatabase::PostList(std::int32_t subtype, std::unique_ptr<TextRowsPayload> data, std::string_view text,
                          std::int32_t value, std::int32_t target)
 {
-    if (!IsOpen())
+    if (!Usable())
         return false;
     DbRequest request = MakeDbRequest(DbRequestType::GenericList, subtype);
     request->m_text = std::string(text);
@@ -325,7 +325,7 @@ bool CDatabase::PostList(std::int32_t subtype, std::unique_ptr<TextRowsPayload> 
 
 bool CDatabase::RequestCallHistory(std::string_view filter)
 {
-    if (!IsOpen())
+    if (!Usable())
         return false;
     DbRequest request = MakeDbRequest(DbRequestType::FillCallHistory, db_lookup::kByPrefixedText);
     request->m_text = std::string(filter);
@@ -336,7 +336,7 @@ bool CDatabase::RequestCallHistory(std::string_view filter)
 
 bool CDatabase::FillCallHistory(std::string_view filter, std::vector<std::string>& rows)
 {
-    if (!IsOpen())
+    if (!Usable())
         return false;
     const DbRequest request = MakeDbRequest(DbRequestType::FillCallHistory, db_lookup::kByPrefixedText);
     request->m_text = std::string(filter);

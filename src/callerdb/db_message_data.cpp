@@ -14,6 +14,34 @@ void CDbMessageData::SetWaiting(bool waiting)
         m_event = std::make_unique<platform::Event>(false);
 }
 
+bool CDbMessageData::Take()
+{
+    int expected = kQueued;
+    return m_claim.compare_exchange_strong(expected, kInHand);
+}
+
+void CDbMessageData::PutBack()
+{
+    int expected = kInHand;
+    m_claim.compare_exchange_strong(expected, kQueued);
+}
+
+bool CDbMessageData::Complete()
+{
+    int expected = kInHand;
+    return m_claim.compare_exchange_strong(expected, kAnswered) || expected == kQueued;
+}
+
+bool CDbMessageData::GiveUp()
+{
+    int expected = kQueued;
+    if (m_claim.compare_exchange_strong(expected, kWithdrawn))
+        return true;
+    if (expected == kInHand && m_claim.compare_exchange_strong(expected, kGivenUp))
+        return true;
+    return expected == kWithdrawn || expected == kGivenUp;
+}
+
 void CDbMessageData::SetOwnedData(std::unique_ptr<CallerDbPayload> data)
 {
     m_ownedData = std::move(data);

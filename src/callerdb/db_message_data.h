@@ -7,6 +7,7 @@
 #include "callerdb/caller_info.h"
 #include "platform/event.h"
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -88,8 +89,33 @@ public:
     std::uint32_t m_tick;                     // creation tick; a waited request's purge deadline
     // The worker's own: when a request it set aside and took up again is given up.
     std::optional<std::uint32_t> m_workDeadline;
+    // A call-history record's key in the back end's list of waiting writes; empty: none.
+    std::string m_writeKey;
+    // Answered without its work done (the link to the server was lost, or the
+    // server fell silent): the asker gets false, whatever the fields hold.
+    std::atomic<bool> m_refused{false};
+
+    // Who has the request, so that an asker that stops waiting withdraws it
+    // for good: the worker takes it before its work and answers it only if
+    // nobody gave it up meanwhile.
+    // The worker: false when the asker withdrew it (it is then dropped, never run).
+    bool Take();
+    // The worker: the request goes back into the queue, not done.
+    void PutBack();
+    // The worker, after the work: false when it was given up while in hand
+    // (the answer is then dropped).
+    bool Complete();
+    // The asker or the watchdog: true when the request was withdrawn before
+    // the worker took it, or given up while in hand; false once answered.
+    bool GiveUp();
+    // True when the request was withdrawn before any work was done on it.
+    bool WasWithdrawn() const { return m_claim == kWithdrawn; }
+    // A data block that stays the asker's (it must not outlive the asker's wait).
+    bool BorrowsData() const { return m_borrowedData != nullptr; }
 
 private:
+    enum Claim : int { kQueued, kInHand, kWithdrawn, kGivenUp, kAnswered };
+    std::atomic<int> m_claim{kQueued};
     std::unique_ptr<CallerDbPayload> m_ownedData;
     CallerDbPayload* m_borrowedData = nullptr;
 };

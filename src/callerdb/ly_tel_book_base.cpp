@@ -49,7 +49,7 @@ bool CLyTelBookBase::Export(const std::string& path) const
         entries.push_back(&entry);
     const std::string bytes = FormatTelBookFile(entries, kBlockVersion);
     errno = 0;
-    if (platform::WriteFileAtomically(path, bytes)) {
+    if (platform::WriteChosenFile(path, bytes)) {
         // A ";" inside a field splits it when the file is read again. A
         // screenful of the names is listed, then the count of the rest.
         std::string split;

@@ -407,3 +407,27 @@ bool TopicPartHasWord(std::string_view part, std::string_view word, bool startsT
     const std::string key = std::string(part.substr(0, kept)) + case_fold::SearchKey(part.substr(kept));
     return SpanHasWord({key, start, endsTopic || word.back() == '*'}, case_fold::SearchKey(word));
 }
+
+std::vector<std::vector<std::string_view>> TrigramRuns(std::string_view word)
+{
+    std::vector<std::vector<std::string_view>> runs(1);
+    for (std::size_t at = 0; at < word.size();) {
+        if (word[at] == '*' || word[at] == '?') {
+            std::vector<std::string_view>& run = runs.back();
+            if (!run.empty() && IsLead(run.back().front()))
+                run.pop_back();
+            runs.emplace_back();
+            ++at;
+            continue;
+        }
+        std::size_t next = at + 1;
+        if (IsLead(word[at])) {
+            while (next < word.size() && IsUtf8Continuation(word[next]))
+                ++next;
+        }
+        runs.back().push_back(word.substr(at, next - at));
+        at = next;
+    }
+    std::erase_if(runs, [](const std::vector<std::string_view>& run) { return run.empty(); });
+    return runs;
+}

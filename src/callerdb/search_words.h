@@ -21,6 +21,15 @@ std::string StripSearchPrefix(std::string_view text);
 // The text with "\", "%" and "_" escaped by "\" for LIKE ... ESCAPE '\'.
 std::string EscapeLike(std::string_view text);
 
+// The word's runs of characters between its wildcards ("*", "?"), as the
+// engine's trigram tokenizer reads a text that holds them: a byte of 0xC0 or
+// above with every continuation byte after it is one character, any other
+// byte one of its own. A character of more than one byte that a wildcard
+// follows ends its run before it: in a text a "*" or "?" may match stray
+// continuation bytes right after it ("Gruß" and a byte 0xBB), which the
+// tokenizer reads as part of that character, so no trigram of it is sure.
+std::vector<std::vector<std::string_view>> TrigramRuns(std::string_view word);
+
 // The words of a search text, split at blanks; an empty text is one empty word.
 std::vector<std::string> SplitSearchWords(std::string_view text);
 

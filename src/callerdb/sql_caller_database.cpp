@@ -3,6 +3,8 @@
 // sql_caller_handlers.cpp.
 #include "callerdb/sql_caller_database.h"
 
+#include "callerdb/call_history_text.h"
+#include "platform/folders.h"
 #include "platform/format.h"
 #include "platform/trim.h"
 
@@ -17,17 +19,21 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kIdleTest = 2000ms;        // without requests, the link is tested this often
-constexpr auto kRetryWait = 15500ms;      // between failed connection attempts
-constexpr std::uint64_t kQuickMs = 5000;  // attempts closer than this count as quick
-constexpr std::uint32_t kQuickLimit = 20; // more quick attempts than this: a pause
+constexpr auto kIdleTest = 2000ms;          // without requests, the link is tested this often
+constexpr auto kRetryWait = 15500ms;        // between failed connection attempts without requests
+constexpr std::uint64_t kRetryGapMs = 1000; // attempts are at least this far apart
+constexpr auto kWatchStep = 200ms;          // the watchdog looks at the worker this often
 
-std::uint64_t TickMs()
+} // namespace
+
+std::uint64_t CSqlDatabase::TickMs()
 {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     const auto ms = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
     return ms == 0 ? 1 : ms;
 }
+
+namespace {
 
 // Sleeps for the time, or until the worker is asked to stop.
 void SleepUnlessStopped(std::chrono::milliseconds time, const std::stop_token& stop)
@@ -203,12 +209,37 @@ bool CSqlDatabase::TestServerConnection(std::string& message) const
     return ok;
 }
 
+std::filesystem::path CSqlDatabase::GetJournalPath() const
+{
+    return platform::PerUserDataFolder() / platform::Format("qx4-caller-server-%d.waiting", int{m_index});
+}
+
+void CSqlDatabase::OpenJournal()
+{
+    if (m_journal)
+        return;
+    m_journal = std::make_unique<WriteJournal>(GetJournalPath());
+    std::string problem;
+    // Records an earlier run could not hand over go first, in their order.
+    for (JournalEntry& entry : m_journal->Load(problem)) {
+        DbRequest request = MakeDbRequest(DbRequestType::WriteCallHistory);
+        request->m_text = std::move(entry.text);
+        request->m_writeKey = std::move(entry.key);
+        QueueRequest(std::move(request));
+    }
+    if (!problem.empty())
+        ReportError(problem);
+}
+
 bool CSqlDatabase::StartWorker()
 {
     StopWorker();
+    OpenJournal();
     m_running = true;
     m_connected = false;
+    m_silent = false;
     m_worker = platform::Thread("callerdb-sql", [this](const std::stop_token& stop) { WorkerThread(stop); });
+    m_watch = platform::Thread("callerdb-watch", [this](const std::stop_token& stop) { WatchThread(stop); });
     StartSearcher();
     return m_worker.IsRunning();
 }
@@ -219,12 +250,56 @@ bool CSqlDatabase::StopWorker()
         return false;
     m_running = false;
     QueueRequest(nullptr);
-    m_worker.Stop(); // asks and joins: a library call in hand ends first
+    // Asks both and joins them: a library call in hand ends first (the
+    // watchdog, still running, cuts one short that a silent server holds).
+    m_searcher.RequestStop();
+    m_worker.Stop();
     m_worker = platform::Thread();
     StopSearcher();
+    m_watch.Stop();
+    m_watch = platform::Thread();
     m_connected = false;
     m_connecting = false;
     return true;
+}
+
+bool CSqlDatabase::PostCallHistory(const CallHistoryRecord& record)
+{
+    if (!m_running || !m_journal)
+        return false;
+    DbRequest request = MakeDbRequest(DbRequestType::WriteCallHistory);
+    request->m_text = FormatCallHistoryText(record);
+    request->m_writeKey = MakeWriteKey();
+    const bool kept = m_journal->Add({request->m_writeKey, request->m_text});
+    if (!kept)
+        ReportError(platform::Format("A call-history record could not be kept in \"%s\": it waits in memory only.",
+                                     m_journal->Path().string()));
+    const bool taken = kept || IsOpen();
+    QueueRequest(std::move(request));
+    return taken;
+}
+
+std::size_t CSqlDatabase::GetWaitingWrites() const
+{
+    return m_journal ? m_journal->Count() : 0;
+}
+
+std::string CSqlDatabase::GetWaitingText() const
+{
+    if (!m_running)
+        return {};
+    const std::size_t waiting = GetWaitingWrites();
+    const std::string calls = waiting == 1 ? std::string("1 call waits") : platform::Format("%d calls wait", waiting);
+    if (!IsOpen())
+        return waiting == 0 ? std::string("Caller server away") : "Caller server away: " + calls;
+    return waiting == 0 ? std::string() : "Caller server: " + calls;
+}
+
+void CSqlDatabase::OnRefusedWhileClosed()
+{
+    // The server is tried again at once (the worker keeps its own pace).
+    if (m_running && !m_connecting)
+        RequestEvent().Set();
 }
 
 int CSqlDatabase::OnLibraryMessage(void* owner, int kind, int code, const char* text)
@@ -270,23 +345,102 @@ void CSqlDatabase::ServeRequests()
     while (m_connected && PopRequest(request)) {
         if (!request)
             continue;
+        // A search goes to the search thread; the worker goes on with the queue.
         if (request->m_type == static_cast<std::int32_t>(DbRequestType::FillTelBook)) {
             PostSearch(std::move(request));
             continue;
         }
-        m_lostInCall = false;
-        const bool handled = Dispatch(*request);
-        if (m_lostInCall) {
-            // Cut short by the lost link: it runs again after reconnecting.
-            QueueRequest(std::move(request));
+        if (!ServeOne(std::move(request)))
             return;
+    }
+}
+
+bool CSqlDatabase::ServeOne(DbRequest request)
+{
+    if (!request->Take())
+        return true; // its asker stopped waiting: withdrawn, never run
+    const auto type = static_cast<DbRequestType>(request->m_type);
+    const bool kept = type == DbRequestType::WriteCallHistory && !request->m_writeKey.empty();
+    Call().SetWriteKey(Index(), kept ? request->m_writeKey.c_str() : "");
+    m_lostInCall = false;
+    {
+        platform::MutexLock lock(m_handLock);
+        m_inHand = request;
+    }
+    m_callSince = TickMs();
+    const bool handled = Dispatch(*request);
+    m_callSince = 0;
+    {
+        platform::MutexLock lock(m_handLock);
+        m_inHand.reset();
+    }
+    if (m_lostInCall || m_silent) {
+        m_connected = false;
+        if (!request->IsWaiting()) {
+            // Cut short by the lost link: it runs again, in its place, once the server is back.
+            request->PutBack();
+            QueueFirst(std::move(request));
+        } else {
+            // Its asker learns at once that it failed, and may ask again.
+            request->m_refused = true;
+            if (request->Complete())
+                DeliverAnswer(std::move(request));
         }
-        if (handled)
-            request->m_result = 1;
-        const auto type = static_cast<DbRequestType>(request->m_type);
-        if (type != DbRequestType::SetParam && type != DbRequestType::FillCallHistory)
-            Call().DisconnectServer(Index());
+        return false;
+    }
+    if (handled)
+        request->m_result = 1;
+    // A record the server refused for its content would be refused for ever:
+    // it was reported and goes off the list too.
+    if (kept)
+        m_journal->Done(request->m_writeKey);
+    if (type != DbRequestType::SetParam && type != DbRequestType::FillCallHistory)
+        Call().DisconnectServer(Index());
+    if (request->Complete())
         DeliverAnswer(std::move(request));
+    return true;
+}
+
+void CSqlDatabase::GiveUpInHand(platform::Mutex& lock, const DbRequest& held)
+{
+    DbRequest inHand;
+    {
+        platform::MutexLock hold(lock);
+        inHand = held;
+    }
+    // The asker is answered now; the answer of the thread that has the
+    // request will go to nobody. A request whose data block is the asker's
+    // own is left to that thread.
+    if (inHand && inHand->IsWaiting() && !inHand->BorrowsData() && inHand->GiveUp()) {
+        inHand->m_refused = true;
+        DeliverAnswer(inHand);
+    }
+}
+
+void CSqlDatabase::NoteSilentServer()
+{
+    m_silent = true;
+    const bool wasOpen = m_connected.exchange(false);
+    ReportError(platform::Format("The caller database server has not answered for %.1f s: it counts as gone until "
+                                 "it answers again.",
+                                 kSilentMs / 1000.0));
+    GiveUpInHand(m_handLock, m_inHand);
+    if (wasOpen)
+        NotifyState(false, GetStateValue());
+    RefuseWaitingRequests();
+    Call().AbandonConnection(Index());
+}
+
+void CSqlDatabase::WatchThread(const std::stop_token& stop)
+{
+    while (!stop.stop_requested()) {
+        SleepUnlessStopped(kWatchStep, stop);
+        const std::uint64_t since = m_callSince;
+        if (since != 0 && !m_silent && TickMs() - since >= kSilentMs)
+            NoteSilentServer();
+        const std::uint64_t searchSince = m_searchSince;
+        if (searchSince != 0 && !m_searchSilent && TickMs() - searchSince >= kSilentMs)
+            NoteSilentSearch();
     }
 }
 
@@ -298,33 +452,44 @@ void CSqlDatabase::WorkerThread(const std::stop_token& stop)
     bool lastSucceeded = false;
     while (m_running && !stop.stop_requested()) {
         if (m_connected && lastSucceeded) {
-            if (RequestEvent().Wait(kIdleTest, stop))
+            if (RequestEvent().Wait(kIdleTest, stop)) {
                 ServeRequests();
-            else if (m_running && !Call().TestSqlServerConnection(Index()))
-                m_connected = false;
+            } else if (m_running) {
+                m_callSince = TickMs();
+                const bool alive = Call().TestSqlServerConnection(Index());
+                m_callSince = 0;
+                if (!alive || m_silent)
+                    m_connected = false;
+            }
             if (!m_connected) {
-                // Lost, seen by the test or by a library message.
+                // Lost, seen by the test, by a library message or by the watchdog:
+                // nobody waits for the reconnection.
                 lastSucceeded = false;
-                NotifyState(false, static_cast<std::int32_t>(attempts));
+                RefuseWaitingRequests();
+                if (!m_silent)
+                    NotifyState(false, static_cast<std::int32_t>(attempts));
             }
         } else {
             if (attempts < std::numeric_limits<std::uint32_t>::max())
                 ++attempts;
+            // However many requests wake the worker, attempts keep their distance.
             const std::uint64_t now = TickMs();
-            if (lastAttempt != 0 && now - lastAttempt < kQuickMs && attempts > kQuickLimit) {
-                SleepUnlessStopped(kRetryWait, stop);
-                attempts = 1;
+            if (lastAttempt != 0 && now - lastAttempt < kRetryGapMs) {
+                SleepUnlessStopped(std::chrono::milliseconds(kRetryGapMs - (now - lastAttempt)), stop);
                 if (!m_running || stop.stop_requested())
                     break;
             }
             lastAttempt = TickMs();
             lastSucceeded = Connect();
+            m_silent = false;
             m_connected = lastSucceeded;
             NotifyState(lastSucceeded, static_cast<std::int32_t>(attempts));
-            if (lastSucceeded)
+            if (lastSucceeded) {
                 ServeRequests(); // requests that waited for the server
-            else
+            } else {
+                RefuseWaitingRequests();
                 RequestEvent().Wait(kRetryWait, stop);
+            }
         }
         if (Call().IsDatabaseDisaster())
             ReportDisaster({});

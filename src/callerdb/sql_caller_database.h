@@ -6,29 +6,52 @@
 //
 // Its worker keeps the connection: it connects, serves the queue, tests the
 // link after 2000 ms without requests, and reconnects for ever (every 15500
-// ms, at once when a request arrives; a pause of 15500 ms after more than 20
-// quick failures). A request that loses the connection while it runs is not
-// answered: it goes back into the queue and runs again once the server is
-// back, so a call-history record is never lost; each library call is one
-// transaction on the server, so a request cut short leaves nothing behind.
-// Stopping asks the worker to end and joins it; it is never killed.
+// ms, and at once when a request arrives or is refused for want of the
+// server, but at most once a second).
+//
+// Call-history records are kept in a list on disk (write_journal.h, in the
+// per-user data folder) from the moment they are handed over until the server
+// has them: while the server is away they wait there, also across a restart
+// of the program, and are written in their order once it is back. Each goes
+// with its own key, so a record sent again after its answer was lost is
+// stored once. A record cut short by a lost link runs again in its place.
+//
+// A waiting asker is never held by a server that is gone: a request cut short
+// by the lost link is answered "failed" at once, and a watchdog counts a
+// library call that has run kSilentMs as a silent server: it says so, answers
+// the request in hand (the asker gets false), and shuts the connection's
+// sockets down so that the worker's call fails and the server rolls back what
+// it had not committed. Statements have a time limit of their own on the
+// server (OdbcConnection::kStatementSeconds). A request whose asker stopped
+// waiting is withdrawn and never runs. Each library call is one transaction
+// on the server (a caller with its numbers too), so a request cut short
+// leaves nothing behind. Stopping asks the worker to end and joins it; it is
+// never killed.
 //
 // Phone-book searches run on a second connection and thread of their own
 // (sql_caller_search.cpp): the worker hands each on and goes on with the
 // queue, so a search, however long the server takes for it, never holds a
-// ringing line's look-up behind it.
+// ringing line's look-up behind it. The watchdog watches that thread too: a
+// search whose library call has run kSilentMs is answered "failed" and its
+// connection's sockets are shut down, so neither its asker nor Stop() waits
+// longer for a silent server.
 #include "callerdb/database.h"
 #include "callerdb/sql_wrapper_library.h"
+#include "callerdb/write_journal.h"
 #include "platform/thread.h"
 
 #include <array>
 #include <atomic>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 class CSqlDatabase : public CDatabase {
 public:
+    // A library call that runs this long means a server that stopped answering.
+    static constexpr std::uint32_t kSilentMs = 4500;
+
     // The library file; empty: the one in the program's folder.
     explicit CSqlDatabase(CallerDbWaitServices waits = {}, std::string libraryPath = {});
     ~CSqlDatabase() override;
@@ -66,6 +89,17 @@ public:
     bool HandleNormalizeNumber(CDbMessageData& request) override;
     bool HandleGenericList(CDbMessageData& request) override;
 
+    // Kept on disk until the server has it; false only when the worker does
+    // not run, or when the server is away and the list could not be written.
+    bool PostCallHistory(const CallHistoryRecord& record) override;
+    // "Caller server away: 12 calls wait" while away ("Caller server: 12 calls
+    // wait" while they are being written); empty when all is written.
+    std::string GetWaitingText() const override;
+    // Call-history records not yet on the server.
+    std::size_t GetWaitingWrites() const;
+    // The list of waiting writes: in the per-user data folder, one per database index.
+    std::filesystem::path GetJournalPath() const;
+
     bool IsLibraryLoaded() const { return m_library && m_library->IsLoaded(); }
     std::string GetLibraryError() const { return m_library ? m_library->ErrorText() : std::string(); }
     // The worker runs (also while it is not connected).
@@ -85,10 +119,21 @@ public:
     // ("SQL Interface Dll not loaded!" without a library).
     bool TestServerConnection(std::string& message) const;
 
+protected:
+    void OnRefusedWhileClosed() override;
+
 private:
     bool StartWorker();
     bool StopWorker();
     void WorkerThread(const std::stop_token& stop);
+    void WatchThread(const std::stop_token& stop);
+    void OpenJournal();
+    // One request: true when the worker goes on with the next.
+    bool ServeOne(DbRequest request);
+    void NoteSilentServer();
+    // The watchdog: the waiting asker of the request in hand (read under the
+    // lock) is answered "failed" at once.
+    void GiveUpInHand(platform::Mutex& lock, const DbRequest& held);
     bool Connect();
     void ServeRequests();
     void SendParam(int number, const sqlwrap::Texts& values);
@@ -102,6 +147,10 @@ private:
     void SearchThread(const std::stop_token& stop);
     bool SearchTelBook(CDbMessageData& request, int index);
     static int OnSearchMessage(void* owner, int kind, int code, const char* text);
+    // The watchdog: the search in hand has waited kSilentMs for the server.
+    void NoteSilentSearch();
+    // A clock of milliseconds for the watchdog; never 0.
+    static std::uint64_t TickMs();
     // The library connection of the searches: beyond every unit index.
     int SearchIndex() const { return m_index + kSearchConnection; }
     static constexpr int kSearchConnection = 0x10000;
@@ -121,8 +170,21 @@ private:
     platform::Thread m_worker;
     platform::Mutex m_searchLock;
     std::deque<DbRequest> m_searches; // handed on, not yet begun
+    DbRequest m_searchInHand;
     platform::Event m_searchEvent{false};
     std::atomic<bool> m_searchConnected{false};
     std::atomic<bool> m_searchLost{false};
     platform::Thread m_searcher;
+    // The watchdog's view of the search thread: when its library call began
+    // (0: none); set once it counted that call as a silent server's.
+    std::atomic<std::uint64_t> m_searchSince{0};
+    std::atomic<bool> m_searchSilent{false};
+    // The watchdog's view of the worker: when its library call began (0: none)
+    // and the waiting request in hand.
+    std::atomic<std::uint64_t> m_callSince{0};
+    std::atomic<bool> m_silent{false};
+    platform::Mutex m_handLock;
+    DbRequest m_inHand;
+    platform::Thread m_watch;
+    std::unique_ptr<WriteJournal> m_journal; // made on the first start
 };

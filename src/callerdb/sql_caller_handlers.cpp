@@ -307,23 +307,21 @@ bool CSqlDatabase::HandleLookupCaller(CDbMessageData& request)
 
 bool CSqlDatabase::HandleWriteCaller(CDbMessageData& request)
 {
-    CallerRecord record = ToLibrary(request.m_record);
-    if (!Call().WriteOrAddCallerInfo(Index(), request.m_record.m_callerId, &record))
-        return false;
-    request.m_record.m_callerId = record.callerId;
-    if (record.callerId <= 0)
-        return false;
-    CCallerInfo& answer = request.m_record;
-    if (!answer.m_number.empty() && answer.m_numbers.FindPart(answer.m_number, true) < 0) {
-        const int index = answer.m_numbers.AppendPart(answer.m_number);
-        if (index >= 0 && static_cast<std::size_t>(index) < answer.m_typeIds.size())
-            answer.m_typeIds[static_cast<std::size_t>(index)] = 0;
+    // The current number belongs to the numbers; the caller and its numbers go
+    // in one transaction, so a failed save leaves nothing behind.
+    CCallerInfo caller = request.m_record;
+    if (!caller.m_number.empty() && caller.m_numbers.FindPart(caller.m_number, true) < 0) {
+        const int index = caller.m_numbers.AppendPart(caller.m_number);
+        if (index >= 0 && static_cast<std::size_t>(index) < caller.m_typeIds.size())
+            caller.m_typeIds[static_cast<std::size_t>(index)] = 0;
     }
-    const Texts numbers = PartsOf(answer.m_numbers);
-    sqlwrap::IntVector typeIds = answer.m_typeIds;
-    sqlwrap::IntVector numberIds = answer.m_numberIds;
-    if (!Call().WritePhoneNumbersForId(Index(), record.callerId, &numbers, &typeIds, &numberIds))
+    CallerRecord record = ToLibrary(caller);
+    if (!Call().WriteOrAddCallerInfo(Index(), caller.m_callerId, &record) || record.callerId <= 0)
         return false;
+    request.m_record = caller;
+    request.m_record.m_callerId = record.callerId;
+    request.m_record.m_typeIds = record.typeIds;
+    request.m_record.m_numberIds = record.numberIds;
     CallerRecord stored = FreshRecord();
     if (Call().GetCallerInfoFromId(Index(), record.callerId, &stored) && stored.state != 0)
         request.m_record = FromLibrary(stored, Call());

@@ -155,5 +155,5 @@ std::string SkippedLinesText(const std::vector<SkippedControlInterfaceLine>& ski
 
 bool SaveControlInterfaceFile(const std::filesystem::path& path, const ControlInterfaceList& list)
 {
-    return platform::WriteFileAtomically(path, WriteControlInterfaceFile(list));
+    return platform::WriteChosenFile(path, WriteControlInterfaceFile(list));
 }

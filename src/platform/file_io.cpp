@@ -536,18 +536,28 @@ bool IsDanglingSymbolicLink(const fs::path& path)
            (errno == ENOENT || errno == ENOTDIR);
 }
 
-bool WriteFileAtomically(const fs::path& path, std::string_view bytes)
+namespace {
+
+// RemoveInterruptedWrites for the target itself, a link there not followed.
+int RemoveInterruptedWritesOf(const fs::path& target);
+
+// With followLinks false, the path itself is written: a link there is looked
+// at (lstat), and the rename replaces the link, never its target.
+bool WriteFileBeside(const fs::path& path, std::string_view bytes, bool followLinks)
 {
-    const fs::path target = FollowLinks(path);
+    const fs::path target = followLinks ? FollowLinks(path) : path;
+    const auto look = [followLinks](const fs::path& file, struct stat& info) {
+        return (followLinks ? ::stat(file.c_str(), &info) : ::lstat(file.c_str(), &info)) == 0;
+    };
     // Looked at before anything is created beside it: a link to a device must
     // not leave even a passing temporary file in the device's folder.
     struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    if (look(target, existing) && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
         errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
         return false;
     }
     // What killed writes left in this folder goes before this write adds its own.
-    RemoveInterruptedWrites(target);
+    RemoveInterruptedWritesOf(target);
     fs::path tempPath;
     UniqueFd fd = CreateTemporaryBeside(target, tempPath);
     if (!fd.IsOpen())
@@ -555,7 +565,9 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes)
 
     bool ok = true;
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) {
+    // A link (looked at only when not followed) is replaced by a new file of
+    // the usual permissions.
+    if (look(target, old) && !S_ISLNK(old.st_mode)) {
         if (!S_ISREG(old.st_mode))
             ok = false; // never replace a folder or a device with a file
         else
@@ -576,10 +588,22 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes)
     return true;
 }
 
-bool CanWriteBeside(const fs::path& path)
+} // namespace
+
+bool WriteFileAtomically(const fs::path& path, std::string_view bytes)
+{
+    return WriteFileBeside(path, bytes, true);
+}
+
+bool WriteChosenFile(const fs::path& path, std::string_view bytes)
+{
+    return WriteFileBeside(path, bytes, false);
+}
+
+bool CanWriteBeside(const fs::path& path, bool followLinks)
 {
     fs::path tempPath;
-    const UniqueFd fd = CreateTemporaryBeside(FollowLinks(path), tempPath);
+    const UniqueFd fd = CreateTemporaryBeside(followLinks ? FollowLinks(path) : path, tempPath);
     if (!fd.IsOpen())
         return false;
     ::unlink(tempPath.c_str());
@@ -593,7 +617,13 @@ std::string TemporaryPrefix(const fs::path& target)
 
 int RemoveInterruptedWrites(const fs::path& path)
 {
-    const fs::path target = FollowLinks(path);
+    return RemoveInterruptedWritesOf(FollowLinks(path));
+}
+
+namespace {
+
+int RemoveInterruptedWritesOf(const fs::path& target)
+{
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     const std::string prefix = TemporaryPrefix(target);
     const int savedErrno = errno; // a sweep is no part of what a caller reports
@@ -638,5 +668,7 @@ int RemoveInterruptedWrites(const fs::path& path)
     errno = savedErrno;
     return removed;
 }
+
+} // namespace
 
 } // namespace platform

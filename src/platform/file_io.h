@@ -85,14 +85,25 @@ bool IsDanglingSymbolicLink(const std::filesystem::path& path);
 // false, leaves the old file untouched and removes its temporary file. A new
 // file gets the usual permissions (0666 less the umask); a replaced file keeps
 // its mode. A symbolic link is followed, so the link stays a link. Every file
-// the program writes on the PC is written through here, and each write first
-// sweeps the folder as RemoveInterruptedWrites does.
+// the program keeps on the PC is written through here (a file at a path the
+// operator chose through WriteChosenFile), and each write first sweeps the
+// folder as RemoveInterruptedWrites does.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// A file at a path the operator chose (a copy from a unit, an export, a saved
+// log or recording): written as WriteFileAtomically writes, but a symbolic
+// link at the path is never followed. The new file takes the link's place and
+// whatever the link pointed to stays as it was; the temporary file is created
+// exclusively and renamed over the path, and a rename replaces a link itself.
+// Whether an existing file may be replaced is asked before (the operator's
+// save window does), not here.
+bool WriteChosenFile(const std::filesystem::path& path, std::string_view bytes);
 
 // True when a file can be created beside the path (the folder exists and
 // takes files), tried with a temporary file of WriteFileAtomically's kind, so
-// that a kill meanwhile leaves nothing the sweep would not remove.
-bool CanWriteBeside(const std::filesystem::path& path);
+// that a kill meanwhile leaves nothing the sweep would not remove. With
+// followLinks false, beside the path itself, as WriteChosenFile writes it.
+bool CanWriteBeside(const std::filesystem::path& path, bool followLinks = true);
 
 // The start of the names of the file's temporary files, which end in
 // "<pid>-<n>": ".<name>.tmp-<host>-", <host> eight hex digits that stand for

@@ -7,6 +7,8 @@
 #include "unit/unit_file_names.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -94,6 +96,29 @@ bool IsProtectedUnitPath(std::string_view unitPath)
         return false;
     const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(unitPath.front())));
     return first == 'H' || first == 'K';
+}
+
+std::optional<std::string> CopyPathsRefusal(bool pcToUnit, std::string_view pcPath, std::string_view unitPath)
+{
+    const std::string nothing = pcToUnit ? "Nothing was copied to the unit." : "Nothing was copied to the PC.";
+    if (pcPath.empty())
+        return (pcToUnit ? "No PC file was given to copy. " : "No PC path was given to copy the unit file to. ") +
+               nothing;
+    if (unitPath.empty())
+        return "No unit path was given (a drive letter, a colon and the file name, as A:NAME.EXT). " + nothing;
+    if (IsProtectedUnitPath(unitPath))
+        return platform::Format("The unit path \"%s\" is on drive %c, which holds the board identification; no "
+                                "copy goes to or from it. %s",
+                                platform::QuotableText(unitPath),
+                                static_cast<char>(std::toupper(static_cast<unsigned char>(unitPath.front()))), nothing);
+    return std::nullopt;
+}
+
+std::string PcTargetRefusal(bool create, std::string_view pcPath, int error)
+{
+    return platform::Format("Can't %s target file \"%s\": %s.", create ? "create" : "write",
+                            platform::QuotableText(pcPath),
+                            error < 0 ? "the unit's data did not arrive" : std::strerror(error != 0 ? error : EIO));
 }
 
 std::string DroppedFileTarget(char drive, std::string_view pcPath)

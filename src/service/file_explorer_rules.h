@@ -44,6 +44,9 @@ ExplorerColumnWidths ExplorerColumns(int width);
 // The drives H and K hold the board identification: no copy goes to or from
 // them (the letter compares without regard to case).
 bool IsProtectedUnitPath(std::string_view unitPath);
+// Why a copy with the paths from the file paths window is not run (a path left
+// empty, a unit path on a board drive), as the engineer is told; none when it runs.
+std::optional<std::string> CopyPathsRefusal(bool pcToUnit, std::string_view pcPath, std::string_view unitPath);
 // The unit file a PC file dropped on `drive` becomes: the drive, the first 8
 // characters of the file's name and its extension ("A:Recordin.wav").
 std::string DroppedFileTarget(char drive, std::string_view pcPath);
@@ -62,5 +65,9 @@ CopyFilter UnitToPcCopyFilter(std::string_view unitFile);
 std::string CopyDisplayName(std::string_view name);
 // The box after a copy ended well; a copy to the PC names the file it wrote.
 std::string CopySucceededText(bool pcToUnit, std::string_view target);
+// Why the PC file of a copy to the PC cannot be created (create) or written,
+// with its path and the system's text for the error number (below 0: the
+// unit's data never came).
+std::string PcTargetRefusal(bool create, std::string_view pcPath, int error);
 // The caption of the file paths window.
 std::string FilePathsCaption(std::string_view prefix, bool pcToUnit);

@@ -2,6 +2,8 @@
 
 #include "platform/folders.h"
 
+#include <algorithm>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,6 +34,11 @@ void RememberPcFolder(platform::Registry& registry, const std::string& pcPath)
 
 std::string PcPathInFolder(const std::string& pcPath, const fs::path& folder)
 {
+    // "~" and "~/..." are the home folder, as in a shell.
+    if (pcPath == "~" || pcPath.starts_with("~/"))
+        return (platform::HomeFolder() / pcPath.substr(std::min<std::size_t>(pcPath.size(), 2)))
+            .lexically_normal()
+            .string();
     const fs::path path(pcPath);
     if (pcPath.empty() || path.is_absolute())
         return pcPath;

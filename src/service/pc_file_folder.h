@@ -16,5 +16,6 @@ std::filesystem::path KnownPcFolder(const platform::Registry& registry);
 // path whose folder is none (it was mistyped, or is gone) is not kept.
 void RememberPcFolder(platform::Registry& registry, const std::string& pcPath);
 // The PC path with its folder: a bare name or a relative path is put in
-// folder; an absolute or empty path stays as it is.
+// folder; a leading "~/" (or "~" alone) stands for the home folder; an
+// absolute or empty path stays as it is.
 std::string PcPathInFolder(const std::string& pcPath, const std::filesystem::path& folder);

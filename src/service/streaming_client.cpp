@@ -10,9 +10,12 @@ namespace streaming {
 
 namespace {
 
+// A caller's name from the unit may hold a path's separators and control
+// characters: none of them goes into a recording's name.
 bool IsForbiddenInFileName(char c)
 {
-    return std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos;
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos;
 }
 
 std::string TimeText(std::time_t time)

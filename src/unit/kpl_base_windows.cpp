@@ -196,6 +196,7 @@ bool CKplBase::SaveScreenshot(const platform::WindowHandle& parent)
     request.parent = parent;
     request.defaultExtension = "bmp";
     request.defaultName = "screenshot.bmp";
+    request.save = true;
     request.filter = "BMP Files (*.bmp)|*.bmp||";
     const std::optional<std::string> path = m_services->dialogs.chooseOpenFile(request);
     if (!path || path->empty())

@@ -291,7 +291,9 @@ void CLineCallState::WriteCallHistory(const std::string& name, std::int32_t reco
     record.holdSeconds = static_cast<int>(m_timeCounter.GetHoldTime() / 1000);
     record.onAirSeconds = static_cast<int>(m_timeCounter.GetOnAirTime() / 1000);
     record.name = name;
-    m_database->WriteCallHistory(record);
+    // A record the database did not take is not reported as written.
+    if (!m_database->WriteCallHistory(record))
+        return;
     m_unit->GetUpdateObject().SetFlag(kFlagCallHistoryStored, true);
     m_qx4->SendStationMessage(kStationEveryone, kStationMessageCallHistoryWritten, m_line, 0, 0, 0, {}, {});
 }

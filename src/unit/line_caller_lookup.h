@@ -104,8 +104,9 @@ public:
     // through the main window to CLineCallState::UpdateCallerRecord.
     virtual void PostRequest(int kind, std::string_view number, std::int32_t callerId, int lineKind,
                              int& requestId) = 0;
-    // Posts one call-history record.
-    virtual void WriteCallHistory(const CallHistoryRecord& record) = 0;
+    // Posts one call-history record; true when the database has taken it
+    // (written, or kept until it can be written).
+    virtual bool WriteCallHistory(const CallHistoryRecord& record) = 0;
 };
 
 // The factory's record, or a plain one when it has none.

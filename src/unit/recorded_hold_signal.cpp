@@ -120,7 +120,7 @@ CRecordedHoldSignalBase::Outcome CRecordedHoldSignalBase::ExportWav(const std::f
         return Failed("Memory allocation error!");
     }
     const std::string_view bytes(reinterpret_cast<const char*>(wav.data()), wav.size());
-    if (!platform::WriteFileAtomically(path, bytes))
+    if (!platform::WriteChosenFile(path, bytes))
         return Failed("Can't write file " + platform::QuotableText(path.string()));
     return {true, {}};
 }

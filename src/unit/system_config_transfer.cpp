@@ -249,7 +249,7 @@ bool ExportSystemConfig(CKplBase& unit, const std::filesystem::path& path, std::
     std::string bytes;
     if (!BuildSystemConfigFile(unit, bytes, message))
         return false;
-    if (!platform::WriteFileAtomically(path, bytes)) {
+    if (!platform::WriteChosenFile(path, bytes)) {
         message = platform::Format("The file %s could not be written.", QuotableText(path.string()));
         return false;
     }

@@ -58,6 +58,9 @@ struct OpenFileRequest {
     std::string defaultName;
     std::string filter; // "Description (*.ext)|*.ext||"
     std::string initialFolder;
+    // A file to write (the screenshot's target): an existing one is replaced
+    // only after the window's question.
+    bool save = false;
 };
 
 struct UnitDialogs {

@@ -15,7 +15,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <thread>
+#include <utility>
 
 using namespace caller_db_test;
 using caller_db_search_index::SearchIndex;
@@ -162,7 +164,8 @@ TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
             // fail a search: its own query is checked to run.
             for (const bool numberTable : {true, false}) {
                 const caller_db_search_index::Candidates candidates =
-                    caller_db_search_index::BuildCandidates(SplitSearchWords(search), numberTable, true);
+                    caller_db_search_index::BuildCandidates(SplitSearchWords(search), numberTable, true, 101,
+                                                            numberTable);
                 if (candidates.sql.empty())
                     continue;
                 // Words beyond ASCII compare names by the store's qx4_folded.
@@ -224,6 +227,161 @@ TEST_F(CallerDbFixture, SearchesOfManyWordsFindWhatReadingEveryRowFinds)
         EXPECT_THAT(Found(store, search + " 1234"), ElementsAre("Bach,Bert", "Berg,Anna")) << count;
         EXPECT_EQ(Found(store, search + " 1234"), Found(plain, search + " 1234")) << count;
     }
+}
+
+// Another program stored topics with stray continuation bytes right after a
+// letter of more than one byte ("Gruß" and a byte 0xBB), which the full-text
+// tables read as part of that letter: a word whose wildcard takes them in finds
+// what reading every row finds, in a short topic and in the parts of a long one.
+TEST_F(CallerDbFixture, StrayBytesAfterALetterLeaveNoWordUnfound)
+{
+    const std::string strays = "Gruß\xBB an alle, Café\xA0\xA0 Central, xyü\x80";
+    const std::string filler(static_cast<std::size_t>(caller_db_search_index::kIndexedChars) + 5000, 'w');
+    const struct {
+        const char* name;
+        std::string topic;
+    } callers[] = {
+        {"Kurz", strays},
+        {"Lang", filler + " " + strays},
+        {"Sauber", "Gruß an alle, Café Central, xyü"},
+        {"Anders", "Grus Cafe xyu"},
+    };
+    int number = 301;
+    for (const auto& c : callers) {
+        CCallerInfo caller = MakeCaller(c.name, "", {"0" + std::to_string(number++)});
+        ASSERT_TRUE(store.WriteCaller(caller)) << store.GetLastError();
+        SqliteStatement topic = Sql().Prepare("UPDATE QX4_Anrufer SET Thema = ?1 WHERE Name = ?2");
+        ASSERT_TRUE(topic.Bind(1, c.topic).Bind(2, std::string(c.name)).Run()) << Sql().LastError();
+    }
+    CatchUpSearchIndex(store);
+    CallerDbStore plain;
+    ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened);
+    plain.IgnoreSearchIndex();
+    const struct {
+        const char* word;
+        std::vector<std::string> found; // reading every row
+    } words[] = {
+        {"Gruß*", {"Kurz,", "Lang,", "Sauber,"}},
+        {"Gruß?", {"Kurz,", "Lang,"}},
+        {"*ruß*", {"Kurz,", "Lang,", "Sauber,"}},
+        {"xyü*", {"Kurz,", "Lang,", "Sauber,"}},
+        {"xyü?", {"Kurz,", "Lang,"}},
+        {"Café*", {"Kurz,", "Lang,", "Sauber,"}},
+        {"Café??", {"Kurz,", "Lang,"}},
+        {"*afé*", {"Kurz,", "Lang,", "Sauber,"}},
+        {"Gruß", {"Sauber,"}},
+        {"*ruß", {"Sauber,"}},
+        {"Café", {"Sauber,"}},
+        {"xyü", {"Sauber,"}},
+        {"*yü", {"Sauber,"}},
+        {"Gru*", {"Anders,", "Kurz,", "Lang,", "Sauber,"}},
+        {"Caf*", {"Anders,", "Kurz,", "Lang,", "Sauber,"}},
+        {"*Central", {"Kurz,", "Lang,", "Sauber,"}},
+    };
+    for (const auto& w : words) {
+        EXPECT_EQ(Found(plain, w.word), w.found) << w.word;
+        EXPECT_EQ(Found(store, w.word), w.found) << w.word;
+    }
+}
+
+// Words that no index narrows to a few callers are tried in name order: up
+// to the last listed of those whose name starts with the word, or until the
+// list is full, or, for a word that stands only in a caller far down the
+// order, until the search gives that up and reads every row. Each lists what
+// reading every row lists.
+TEST_F(CallerDbFixture, SearchesTriedInNameOrderFindWhatReadingEveryRowFinds)
+{
+    ASSERT_TRUE(Sql().Execute(
+        "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 13001) "
+        "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) SELECT i, '030' || i, "
+        "CASE WHEN i % 40 = 0 THEN 'Mayer' ELSE 'N' || printf('%05d', i) END, CASE WHEN i % 7 = 0 THEN 'Mia' "
+        "ELSE 'Ole' END, CASE WHEN i = 13001 THEN 'nichts Q' WHEN i % 50 = 0 THEN 'Hecke am Zaun' ELSE 'nichts' END "
+        "FROM n;"
+        "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) SELECT Telefon, 'Private', AnruferID FROM "
+        "QX4_Anrufer WHERE AnruferID % 3 > 0;"
+        "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) VALUES (14000, '0399', 'Zz', 'Q', 'x');"))
+        << Sql().LastError();
+    CatchUpSearchIndex(store);
+    CallerDbStore plain;
+    ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened);
+    plain.IgnoreSearchIndex();
+    for (const char* search : {"M", "Ma", "Mayer", "Mi", "Hecke", "Q", "nichts", "0", "30", "301", "*er", "Z"})
+        EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
+    EXPECT_THAT(Found(store, "Q"), ElementsAre("N13001,Ole"));
+    EXPECT_EQ(Found(store, "Mi").size(), static_cast<std::size_t>(CallerDbStore::kSearchLimit) + 1);
+}
+
+// A caller listed by a search carries the start of its topic, not the whole
+// (another program may have stored megabytes there), cut at a character's
+// start, and none of the columns that lie behind the topic in its row; the
+// caller opened by its id is read whole.
+TEST_F(CallerDbFixture, ASearchListsTheStartOfATopic)
+{
+    const std::string topic = std::string(2047, 'a') + "ü" + std::string(300000, 'b');
+    CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
+    anna.m_zip = "10115";
+    anna.m_street = "Hauptstraße 1";
+    ASSERT_TRUE(store.WriteCaller(anna)) << store.GetLastError();
+    SqliteStatement change = Sql().Prepare("UPDATE QX4_Anrufer SET Thema = ?1 WHERE AnruferID = ?2");
+    ASSERT_TRUE(change.Bind(1, topic).Bind(2, anna.m_callerId).Run()) << Sql().LastError();
+    for (const auto& [name, number] : {std::pair("Bach", "0302"), std::pair("Bauer", "0303")}) {
+        CCallerInfo other = MakeCaller(name, "", {number});
+        ASSERT_TRUE(store.WriteCaller(other)) << store.GetLastError();
+    }
+    ASSERT_TRUE(Sql().Execute("UPDATE QX4_Anrufer SET Thema = 42 WHERE Name = 'Bauer'"));
+    CatchUpSearchIndex(store);
+    TestNumberTypes types;
+    for (const char* search : {"B", "Berg", "0301234", "*erg"}) {
+        std::list<CCallerInfo> results;
+        ASSERT_TRUE(store.SearchPhoneBook(search, true, false, &types, results)) << store.GetLastError();
+        std::map<std::string, CCallerInfo> byName;
+        for (CCallerInfo& caller : results)
+            byName[caller.m_name] = caller;
+        ASSERT_TRUE(byName.count("Berg")) << search;
+        EXPECT_EQ(byName["Berg"].m_topic, std::string(2047, 'a')) << search;
+        EXPECT_EQ(byName["Berg"].m_zip, "") << search;
+        if (byName.count("Bauer"))
+            EXPECT_EQ(byName["Bauer"].m_topic, "42") << search;
+        if (byName.count("Bach"))
+            EXPECT_EQ(byName["Bach"].m_topic, "") << search;
+    }
+    CCallerInfo opened;
+    ASSERT_TRUE(store.LookupCaller(3, {}, anna.m_callerId, opened, &types));
+    EXPECT_EQ(opened.m_topic, topic);
+    EXPECT_EQ(opened.m_zip, "10115");
+}
+
+// The ends of numbers are found through the index of their last characters,
+// which the store makes: also letters in another case, a number with a zero
+// byte (LIKE reads it up to that byte) and a blob, as reading every row finds
+// them.
+TEST_F(CallerDbFixture, NumberEndsAreFoundThroughTheirIndex)
+{
+    EXPECT_THAT(Column("SELECT sql FROM sqlite_master WHERE name = 'QX4_PhoneNumbers_PhoneNumberEnd'"),
+                ElementsAre(caller_db_search_index::NumberEndIndexSql("QX4_PhoneNumbers")));
+    const char* const numbers[] = {"0301234", "017112345", "0800ABC", "89", "0301234x"};
+    for (int i = 0; i < static_cast<int>(std::size(numbers)); ++i) {
+        CCallerInfo caller = MakeCaller("Name" + std::to_string(i), "", {numbers[i]});
+        ASSERT_TRUE(store.WriteCaller(caller)) << store.GetLastError();
+    }
+    SqliteStatement zero = Sql().Prepare("UPDATE QX4_PhoneNumbers SET PhoneNumber = ?1 WHERE PhoneNumber = '89'");
+    ASSERT_TRUE(zero.Bind(1, std::string("0304711\0"
+                                         "999",
+                                         11))
+                    .Run())
+        << Sql().LastError();
+    ASSERT_TRUE(Sql().Execute("UPDATE QX4_PhoneNumbers SET PhoneNumber = CAST('0401234' AS BLOB) WHERE PhoneNumber = "
+                              "'0301234x'"));
+    CatchUpSearchIndex(store);
+    CallerDbStore plain;
+    ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened);
+    plain.IgnoreSearchIndex();
+    for (const char* search : {"1234", "234", "4", "0301234", "12345", "abc", "ABC", "0800abc", "bc", "4711", "711",
+                               "999", "1*4", "?234", "*1", "01234", "x"})
+        EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
+    EXPECT_THAT(Found(store, "1234"), ElementsAre("Name0,", "Name4,"));
+    EXPECT_THAT(Found(store, "4711"), ElementsAre("Name3,"));
+    EXPECT_THAT(Found(store, "abc"), ElementsAre("Name2,"));
 }
 
 TEST_F(CallerDbFixture, SearchIndexFollowsEveryWrite)

@@ -97,19 +97,22 @@ TEST_F(LongTopicParts, WordsThePartsDoNotHoldLeaveTheTopicUnread)
     struct Case {
         const char* search;
         std::vector<std::string> found;
-        bool read; // the topic is loaded: its parts may hold the word, or cannot decide
+        // The topic is loaded: its parts cannot decide the word. Where they
+        // do, only the parts that may hold it are read, and a caller found is
+        // listed with the start of its topic.
+        bool read;
     };
     const Case cases[] = {
         {"nowhere", {}, false},
         {"Caller7", {"Caller7,Test"}, false},
         {"0301*", {}, false}, // numbers: the number index decides
-        {"keptword", {"Long,Topic"}, true},
-        {"edgeone", {"Long,Topic"}, true},
-        {"*DGETW*", {"Long,Topic"}, true},
-        {"edg?two", {"Long,Topic"}, true},
-        {"KÜRZEL", {"Long,Topic"}, true}, // letters beyond ASCII match in either case
-        {"kürzel", {"Long,Topic"}, true},
-        {"lastword", {"Long,Topic"}, true},
+        {"keptword", {"Long,Topic"}, false},
+        {"edgeone", {"Long,Topic"}, false},
+        {"*DGETW*", {"Long,Topic"}, false},
+        {"edg?two", {"Long,Topic"}, false},
+        {"KÜRZEL", {"Long,Topic"}, false}, // letters beyond ASCII match in either case
+        {"kürzel", {"Long,Topic"}, false},
+        {"lastword", {"Long,Topic"}, false},
         {"edge*two", {"Long,Topic"}, true}, // a match may span parts
         {"no", {}, true},                   // no trigram
         {"x?y?z", {}, true},                // no three characters in a row

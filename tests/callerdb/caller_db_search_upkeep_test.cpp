@@ -279,7 +279,7 @@ TEST_F(SearchUpkeep, ALongNameIsACandidateOnlyWhereTheNamesTrigramsAreRead)
     // The candidates as the search takes them.
     const auto candidates = [this](const char* search) {
         const caller_db_search_index::Candidates found =
-            caller_db_search_index::BuildCandidates(SplitSearchWords(search), true, true);
+            caller_db_search_index::BuildCandidates(SplitSearchWords(search), true, true, 101, true);
         SqliteStatement query = Sql().Prepare(caller_db_search_index::WithNotedChanges(
             caller_db_search_index::WithNotedChanges(found.sql, SearchIndex::NumbersAndTopics),
             SearchIndex::NamesAndLetters, found.namesByTrigrams));

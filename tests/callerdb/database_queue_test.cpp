@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -69,11 +70,12 @@ TEST(CallerDbQueue, WorkerIsWokenOnlyWhenTheQueueWasEmpty)
     EXPECT_EQ(db.GetQueuedCount(), 3u);
 }
 
-// A worker that answers after 7000 ms: the 5000 ms wait gives up, the late
-// answer still lands in the reply list and goes with the first purge after
-// 10000 ms from the start of the wait. The tick is the test's; nothing sleeps
-// for the waited time.
-TEST(CallerDbQueue, LateAnswerIsKeptUntilItsDeadlineThenPurged)
+// A worker that answers after 7000 ms: the 5000 ms wait gives up, and the
+// late answer goes to nobody (the asker was told "failed"). An answer in time
+// stays in the reply list until twice the wait from the start of its wait,
+// then the first purge takes it. The tick is the test's; nothing sleeps for
+// the waited time.
+TEST(CallerDbQueue, LateAnswerGoesToNobodyAndAnAnswerInTimeIsPurgedAtItsDeadline)
 {
     for (const std::uint32_t start : {1000u, 0xFFFFFFFFu - 3000u}) {
         std::atomic<std::uint32_t> tick{start};
@@ -81,9 +83,6 @@ TEST(CallerDbQueue, LateAnswerIsKeptUntilItsDeadlineThenPurged)
         std::vector<bool> inputStates;
         bool inputEnabled = true;
         CallerDbWaitServices waits;
-        waits.pump = [&tick](std::uint32_t ms, const std::function<bool()>&) {
-            tick += ms;
-        };
         waits.isInputEnabled = [&] {
             return inputEnabled;
         };
@@ -91,9 +90,17 @@ TEST(CallerDbQueue, LateAnswerIsKeptUntilItsDeadlineThenPurged)
             inputEnabled = on;
             inputStates.push_back(on);
         };
+        // Once the late request is through, waits last until their answer comes.
+        std::atomic<bool> answersCome{false};
+        waits.pump = [&](std::uint32_t ms, const std::function<bool()>& done) {
+            if (answersCome)
+                WaitPlainly(done);
+            tick += ms;
+        };
         FakeWorkerDatabase db(waits);
-        db.handler = [&tick, start](CDbMessageData&) {
-            WaitPlainly([&] { return tick.load() - start >= 7000; });
+        db.handler = [&tick, start](CDbMessageData& request) {
+            if (request.m_value == 7)
+                WaitPlainly([&] { return tick.load() - start >= 7000; });
             return true;
         };
         ASSERT_TRUE(db.Start());
@@ -106,15 +113,57 @@ TEST(CallerDbQueue, LateAnswerIsKeptUntilItsDeadlineThenPurged)
         EXPECT_EQ(db.GetReplyCount(), 0u);
 
         tick = start + 7000;
-        ASSERT_TRUE(WaitPlainly([&] { return db.GetReplyCount() == 1; }));
-        tick = start + 9999;
+        answersCome = true;
+        // Served after the late one: by then the late answer has gone.
+        EXPECT_TRUE(db.FindCaller(db_lookup::kByCallerId, {}, 8, false, 0, record)) << start;
+        EXPECT_EQ(db.GetReplyCount(), 1u) << start;
+        tick = start + 16999;
         db.PurgeExpiredReplies();
         EXPECT_EQ(db.GetReplyCount(), 1u) << start;
-        tick = start + 10001;
+        tick = start + 17001;
         db.PurgeExpiredReplies();
         EXPECT_EQ(db.GetReplyCount(), 0u) << start;
         db.Stop();
     }
+}
+
+// A request still queued when its asker stops waiting is withdrawn: the
+// worker never runs it.
+TEST(CallerDbQueue, RequestGivenUpBeforeTheWorkerTookItNeverRuns)
+{
+    std::atomic<std::uint32_t> tick{1000};
+    platform::ScopedTickSource source([&tick] { return tick.load(); });
+    std::atomic<bool> release{false};
+    CallerDbWaitServices waits;
+    // Waits run out at once while the worker is held, later only when answered.
+    waits.pump = [&](std::uint32_t ms, const std::function<bool()>& done) {
+        if (release)
+            WaitPlainly(done);
+        tick += ms;
+    };
+    FakeWorkerDatabase db(waits);
+    db.handler = [&release](CDbMessageData& request) {
+        if (request.m_value == 1)
+            WaitPlainly([&] { return release.load(); });
+        return true;
+    };
+    ASSERT_TRUE(db.Start());
+    ASSERT_TRUE(WaitPlainly([&] { return db.IsOpen(); }));
+    // The worker is busy with another request; the save waits behind it and times out.
+    std::int32_t id = 0;
+    ASSERT_TRUE(db.PostRequest(db_lookup::kByCallerId, {}, 1, false, 0, id));
+    ASSERT_TRUE(WaitPlainly([&] { return db.Handled().size() == 1; }));
+    CCallerInfo caller;
+    caller.m_name = "Saved too late";
+    EXPECT_FALSE(db.WriteCallerSync(caller));
+    release = true;
+    CCallerInfo record;
+    EXPECT_TRUE(db.FindCaller(db_lookup::kByCallerId, {}, 2, false, 0, record));
+    const auto handled = db.Handled();
+    EXPECT_TRUE(std::ranges::none_of(handled, [](const std::pair<int, int>& entry) {
+        return entry.first == static_cast<int>(DbRequestType::WriteCaller);
+    }));
+    db.Stop();
 }
 
 // Lists an asker hands in are emptied before the wait, also when it runs out.

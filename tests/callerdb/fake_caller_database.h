@@ -35,7 +35,12 @@ public:
         requests.push_back({kind, std::string(number), callerId, lineKind, requestId});
     }
 
-    void WriteCallHistory(const CallHistoryRecord& record) override { history.push_back(record); }
+    bool WriteCallHistory(const CallHistoryRecord& record) override
+    {
+        history.push_back(record);
+        return takesHistory;
+    }
+    bool takesHistory = true;
 
     // Answers every look-up not answered yet: a known caller as found (state 4),
     // anyone else as not found (state 3, the number as asked).

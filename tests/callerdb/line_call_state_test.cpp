@@ -250,6 +250,27 @@ TEST_F(LineCallStateTest, HistoryRecordHoldsTheTimePerTarget)
     EXPECT_EQ(Line().GetCallSeconds(), 0);
 }
 
+// A database that could not take the record (the server away, its list of
+// waiting writes not writable): no station is told that it was written.
+TEST_F(LineCallStateTest, HistoryTheDatabaseDidNotTakeIsNotReportedAsWritten)
+{
+    db.takesHistory = false;
+    SetLine(kRinging, kHold, kNumber);
+    Update();
+    db.Answer(unit->GetLines());
+    SetLine(kConnected, kOnAir, kNumber);
+    Update();
+    Advance(3000);
+    Sent();
+    unit->GetUpdateObject().SetFlag(kFlagCallHistoryStored, false);
+    SetLine(kFree, 255);
+    Update();
+
+    ASSERT_EQ(db.history.size(), 1u);
+    EXPECT_FALSE(unit->GetUpdateObject().IsFlagSet(kFlagCallHistoryStored));
+    EXPECT_FALSE(HasCommand(Sent(), {24, unit->GetOwnStation(), 0, 6, kLine}));
+}
+
 TEST_F(LineCallStateTest, PcThatIsNotTheMasterWritesNothing)
 {
     MakeNotMaster();

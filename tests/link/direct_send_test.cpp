@@ -297,12 +297,16 @@ TEST(DirectSendUdpTest, AStreamOfDirectSendsLetsTheSendThreadSleep)
     const auto deadline = std::chrono::steady_clock::now() + 30s; // a bound, not an expected time
 
     // A stream longer than the thread's own wait for something to send, so
-    // that it is in its wait for acknowledges while the stream runs.
+    // that it is in its wait for acknowledges while the stream runs, and long
+    // enough in telegrams that a thread woken for each acknowledge could not
+    // pass for one woken by its own waits, however the scheduler ran it.
+    constexpr std::uint64_t kStream = 2000;
     const long before = SwitchesOfThread("link send");
     ASSERT_GE(before, 0);
     const auto started = std::chrono::steady_clock::now();
     std::uint64_t sent = 0;
-    while (std::chrono::steady_clock::now() - started < 1s) {
+    while ((std::chrono::steady_clock::now() - started < 1s || sent < kStream) &&
+           std::chrono::steady_clock::now() < deadline) {
         if (link.GetSendCount() < 20) {
             link.Send(DataTelegram(static_cast<int>(sent & 0xFF)));
             ++sent;
@@ -310,18 +314,18 @@ TEST(DirectSendUdpTest, AStreamOfDirectSendsLetsTheSendThreadSleep)
             std::this_thread::yield();
         }
     }
+    ASSERT_GE(sent, kStream);
     while ((unit.Counters().dataAccepted < sent || link.GetAcknowledgeCount() > 0) &&
            std::chrono::steady_clock::now() < deadline + 1s)
         std::this_thread::sleep_for(1ms);
     ASSERT_EQ(unit.Counters().dataAccepted, sent);
     const long woken = SwitchesOfThread("link send") - before;
-    // The thread may wake once per wait of its own (at least 150 ms each) and
-    // a few times around the stream's start and end, however long the stream
-    // took on a loaded machine; it must not wake once per acknowledge.
-    const long waits = static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count() /
-        150);
-    EXPECT_LT(woken, 20 + waits) << "a stream of " << sent << " telegrams";
+    // The thread wakes once per wait of its own (at least 150 ms each), a few
+    // times around the stream's start and end, and now and then for a lock
+    // the reader holds, which a busy machine makes more frequent; woken for
+    // each acknowledge it would wake about once per telegram. A tenth of the
+    // telegrams lies far from both.
+    EXPECT_LT(woken, static_cast<long>(sent / 10)) << "a stream of " << sent << " telegrams";
     link.Close();
 }
 

@@ -188,6 +188,39 @@ TEST_F(FileIoTest, DanglingLinksAreToldFromMissingFiles)
     EXPECT_FALSE(platform::IsDanglingSymbolicLink(dir.Path() / "nowhere"));
 }
 
+// A file the operator chose replaces a link at its path, never what the link
+// points to; a file there keeps its mode, a folder is never replaced.
+TEST_F(FileIoTest, AChosenFileReplacesALinkAndNeverWritesThroughIt)
+{
+    const fs::path victim = dir.Path() / "victim.txt";
+    WriteFile(victim, "not yours");
+    const fs::path link = dir.Path() / "link.DAT";
+    fs::create_symlink(victim, link);
+    const fs::path dangling = dir.Path() / "dangling.DAT";
+    const fs::path nowhere = dir.Path() / "nowhere.txt";
+    fs::create_symlink(nowhere, dangling);
+    for (const fs::path& path : {link, dangling}) {
+        ASSERT_TRUE(platform::WriteChosenFile(path, "copied")) << path;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << path;
+        EXPECT_EQ(ReadWhole(path), "copied") << path;
+    }
+    EXPECT_EQ(ReadWhole(victim), "not yours");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(nowhere)));
+
+    const fs::path kept = dir.Path() / "kept.DAT";
+    WriteFile(kept, "old");
+    ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+    ASSERT_TRUE(platform::WriteChosenFile(kept, "new"));
+    EXPECT_EQ(ReadWhole(kept), "new");
+    EXPECT_EQ(fs::status(kept).permissions(), fs::perms(0640));
+
+    const fs::path folder = dir.Path() / "folder";
+    fs::create_directory(folder);
+    EXPECT_FALSE(platform::WriteChosenFile(folder, "x"));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 5); // no temporary file left
+}
+
 } // namespace
 
 // A program killed while it replaces a file leaves the old content or the new,

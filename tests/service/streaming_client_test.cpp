@@ -305,14 +305,14 @@ TEST(StreamingClientTest, RecordingNamesAreSafeUniqueAndReadBackByTheRecordingsL
     EXPECT_EQ(row.GetPart(recording_part::kChannels), "2");
 
     // A taken name moves the time on; characters no file name holds become "_".
-    parts = {"A Very Long Computer Name", "a/b:c", 2, false, false};
+    parts = {"A Very Long Computer Name", "a/b:c\nd\x1b", 2, false, false};
     int asked = 0;
     const std::string later =
         streaming::MakeRecordingFileName(parts, time, [&](const std::string&) { return ++asked < 3; });
-    EXPECT_EQ(later, "A Very Long Comp - 2024-03-05 14-07-11 - a_b_c (2+) - 0 - SD.wav");
+    EXPECT_EQ(later, "A Very Long Comp - 2024-03-05 14-07-11 - a_b_c_d_ (2+) - 0 - SD.wav");
     // Never more than 10 moves.
     EXPECT_EQ(streaming::MakeRecordingFileName(parts, time, [](const std::string&) { return true; }),
-              "A Very Long Comp - 2024-03-05 14-07-19 - a_b_c (2+) - 0 - SD.wav");
+              "A Very Long Comp - 2024-03-05 14-07-19 - a_b_c_d_ (2+) - 0 - SD.wav");
 }
 
 } // namespace

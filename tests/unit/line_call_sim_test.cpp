@@ -27,7 +27,12 @@ public:
     std::vector<CallHistoryRecord> history;
     bool IsOpen() const override { return true; }
     void PostRequest(int, std::string_view, std::int32_t, int, int& requestId) override { requestId = 1; }
-    void WriteCallHistory(const CallHistoryRecord& record) override { history.push_back(record); }
+    bool WriteCallHistory(const CallHistoryRecord& record) override
+    {
+        history.push_back(record);
+        return takesHistory;
+    }
+    bool takesHistory = true;
 };
 
 // Runs an action once, a while after it was armed, from the event loop.

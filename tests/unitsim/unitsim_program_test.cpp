@@ -86,6 +86,15 @@ TEST(UnitsimCommandLine, UnitStateOptions)
     EXPECT_EQ(units[1].sync.softwareType, 57u);
     EXPECT_TRUE(units[1].sync.presets.empty());
 
+    // Further files of any name after the drive, for that unit only.
+    ASSERT_TRUE(
+        unitsim::ParseCommandLine({"--udp", "0", "--file", "A:../ESCAPE.TXT", "--file", "A:..", "--unit", "--udp", "0"},
+                                  units, error))
+        << error;
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units[0].files, (std::vector<std::string>{"A:../ESCAPE.TXT", "A:.."}));
+    EXPECT_TRUE(units[1].files.empty());
+
     // The software follows the hardware, wherever --hw stands, unless --sw is given.
     const struct {
         std::vector<std::string> arguments;
@@ -128,6 +137,8 @@ TEST(UnitsimCommandLine, RefusedForms)
         {"--udp", "0", "--boot"},
         {"--udp", "0", "--preset", "C:X.CFG"},
         {"--udp", "0", "--preset", "A:X.Y.CFG"},
+        {"--udp", "0", "--file", "A:"}, // a drive and no name
+        {"--udp", "0", "--file", "../ESCAPE.TXT"},
         {"--udp", "0", "--ring-every", "0"}, // a caller who never waits
         {"--udp", "0", "--ring-every", "3601"},
         {"--udp", "0", "--ring-every"},

@@ -4,6 +4,7 @@
 #include "unitsim/socket_util.h"
 #include "unitsim/sync_file_names.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 
@@ -17,6 +18,8 @@ const char* const kUsage =
     "  unit options: --hw TYPE (54: QX4 ISDN), --sw TYPE (the hardware's own: 57 on 54, 50 on 50),\n"
     "  --boot STATUS (0: no boot mode),\n"
     "  --no-pcb (no H:PCB.PCB), --slot-pcb (a K:PCB.PCB), --preset A:NAME.CFG (repeatable),\n"
+    "  --file D:NAME (repeatable: a further file listed and served, of any name after its\n"
+    "  drive, such as A:../ESCAPE.TXT; it holds its name and a line end),\n"
     "  --no-audio-lines (no audio interface carries an audio line, so the PC can neither\n"
     "  take nor make calls; by default ON AIR 1..6 are on the first six interfaces),\n"
     "  --ring-every SECONDS (a caller rings on a free line that often and gives up\n"
@@ -84,8 +87,8 @@ bool IsPresetName(const std::string& name)
 
 bool TakesValue(const std::string& option)
 {
-    for (const char* name : {"--udp", "--tcp", "--address", "--hw", "--sw", "--boot", "--preset", "--ring-every",
-                             "--ring-line", "--ring-number", "--capi", "--capi-number"}) {
+    for (const char* name : {"--udp", "--tcp", "--address", "--hw", "--sw", "--boot", "--preset", "--file",
+                             "--ring-every", "--ring-line", "--ring-number", "--capi", "--capi-number"}) {
         if (option == name)
             return true;
     }
@@ -105,6 +108,14 @@ bool TakeValue(UnitSetup& unit, const std::string& option, const std::string& va
             return false;
         }
         unit.sync.presets.push_back(value);
+        return true;
+    }
+    if (option == "--file") {
+        if (value.size() < 3 || value[1] != ':' || !std::isalpha(static_cast<unsigned char>(value[0]))) {
+            error = "not a unit file name (D:NAME): " + value;
+            return false;
+        }
+        unit.files.push_back(value);
         return true;
     }
     if (option == "--ring-number") {

@@ -166,6 +166,10 @@ int main(int argc, char** argv)
         }
         servers.push_back(std::make_unique<unitsim::UnitFileServer>(*unit));
         syncFiles.push_back(std::make_unique<unitsim::UnitSyncFiles>(*servers.back(), setup.sync));
+        for (const std::string& name : setup.files) {
+            const std::string content = name + "\n";
+            servers.back()->Store().Put(name, unitsim::FileBytes(content.begin(), content.end()));
+        }
         // The first VoIP line is registered with its main server; tests a PC starts succeed.
         sipRegistrations.push_back(std::make_unique<unitsim::SipRegistrations>(*unit, *syncFiles.back()));
         sipRegistrations.back()->SetLine(0, {true, 1}, {false, 0});

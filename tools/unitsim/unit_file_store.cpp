@@ -214,8 +214,11 @@ FileBytes UnitFileStore::BuildListing() const
         for (const auto& [unitName, entry] : m_files) {
             if (unitName[0] != letter)
                 continue;
+            // Any bytes but NUL, split at the first dot; a name without one
+            // has an empty extension.
             const auto dot = unitName.find('.');
-            items.push_back({unitName.substr(2, dot - 2), unitName.substr(dot + 1), entry.get(),
+            items.push_back({unitName.substr(2, dot == std::string::npos ? std::string::npos : dot - 2),
+                             dot == std::string::npos ? std::string() : unitName.substr(dot + 1), entry.get(),
                              static_cast<std::uint32_t>(entry->content.size())});
         }
         static const UnitFileEntry kListingEntry{};

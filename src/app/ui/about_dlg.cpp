@@ -1,5 +1,6 @@
 #include "app/ui/about_dlg.h"
 
+#include "app/ui/desktop_open.h"
 #include "platform/format.h"
 #include "platform/gui/dpi_scaler.h"
 #include "platform/gui/draw_text.h"
@@ -40,6 +41,12 @@ QFont AboutTextFont(int dpiY)
 
 CAboutDlg::CAboutDlg(CLabel::LinkOpener openLink) : CBDialog(kAboutTemplate, nullptr)
 {
+    // By default the desktop opens the links; when nothing opens one, the
+    // program's own red box with its title says so, as for its other files.
+    if (!openLink)
+        openLink = [this](const std::string& target) {
+            OpenLinkWithDesktop(target, this);
+        };
     m_webLabel.SetLinkOpener(openLink);
     m_mailLabel.SetLinkOpener(std::move(openLink));
     BindControl(IDC_ABOUT_WEB_LINK, &m_webLabel);

@@ -15,7 +15,11 @@ void OpenWithDesktop(const std::filesystem::path& path, QWidget* parent)
     // Absolute, so the opener never takes a name for an option.
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    const std::string target = error ? path.string() : absolute.string();
+    OpenLinkWithDesktop(error ? path.string() : absolute.string(), parent);
+}
+
+void OpenLinkWithDesktop(const std::string& target, QWidget* parent)
+{
     const QPointer<QWidget> window(parent);
     platform::OpenWithDesktopOpener(target, [target, window](bool opened) {
         if (!opened)

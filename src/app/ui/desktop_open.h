@@ -4,6 +4,7 @@
 // fail with a broken desktop) the operator is told so, with the file's name,
 // in place of a silent click.
 #include <filesystem>
+#include <string>
 
 class QWidget;
 
@@ -11,3 +12,5 @@ class QWidget;
 // When it opens nothing, an error box names the file, over `parent` while that
 // window exists.
 void OpenWithDesktop(const std::filesystem::path& path, QWidget* parent);
+// The same for a link (an address or "mailto:"), handed over as it is.
+void OpenLinkWithDesktop(const std::string& target, QWidget* parent);

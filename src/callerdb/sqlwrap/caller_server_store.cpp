@@ -41,6 +41,10 @@ constexpr std::string_view kAreaCodesTable =
     "CREATE TABLE qx4_area_codes (prefix NATIONAL CHARACTER VARYING(20) NOT NULL PRIMARY KEY, "
     "town NATIONAL CHARACTER VARYING(200), country NATIONAL CHARACTER VARYING(200), mobile INTEGER)";
 
+// Kept beside the history of version 1: a database made before it gets it when missing.
+constexpr std::string_view kWriteKeysTable =
+    "CREATE TABLE qx4_write_keys (entry_key NATIONAL CHARACTER VARYING(40) NOT NULL PRIMARY KEY)";
+
 constexpr std::string_view kSchema[] = {
     "CREATE TABLE qx4_schema (version INTEGER NOT NULL)",
     "CREATE TABLE qx4_counters (name NATIONAL CHARACTER VARYING(20) NOT NULL PRIMARY KEY, next_id INTEGER NOT NULL)",
@@ -54,6 +58,7 @@ constexpr std::string_view kSchema[] = {
     "CREATE INDEX qx4_history_number ON qx4_history (number_key)",
     kNumberTypesTable,
     kAreaCodesTable,
+    kWriteKeysTable,
     "INSERT INTO qx4_counters (name, next_id) VALUES ('caller', 2)",
     "INSERT INTO qx4_counters (name, next_id) VALUES ('number', 1)",
     "INSERT INTO qx4_counters (name, next_id) VALUES ('history', 1)",
@@ -330,7 +335,7 @@ bool CallerServerStore::CreateSchema()
                           ", newer than this program's " + std::to_string(kSchemaVersion) + ".";
                 return false;
             }
-            return true;
+            return MakeWriteKeys();
         }
         m_db.Rollback();
         if (m_db.LostConnection())
@@ -347,6 +352,28 @@ bool CallerServerStore::CreateSchema()
     }
     m_error = "The caller database's tables cannot be made on the server: " + m_error;
     return false;
+}
+
+bool CallerServerStore::MakeWriteKeys()
+{
+    {
+        OdbcStatement probe(m_db, "SELECT COUNT(*) FROM qx4_write_keys WHERE entry_key = ''");
+        if (probe.Execute() && probe.Fetch()) {
+            m_db.Commit();
+            return true;
+        }
+    }
+    m_db.Rollback();
+    if (m_db.LostConnection())
+        return Fail();
+    // Another program may make it at the same moment: then it is there all the same.
+    if (Finish(m_db.Run(m_postgres ? UnboundedTexts(kWriteKeysTable) : std::string(kWriteKeysTable))))
+        return true;
+    OdbcStatement probe(m_db, "SELECT COUNT(*) FROM qx4_write_keys WHERE entry_key = ''");
+    if (probe.Execute() && probe.Fetch())
+        return Finish(true);
+    m_error = "The caller database's table of written keys cannot be made on the server: " + m_error;
+    return Fail();
 }
 
 bool CallerServerStore::NextId(const char* counter, std::int32_t& id)
@@ -451,6 +478,22 @@ bool CallerServerStore::ReadCallerOfNumber(std::int32_t numberId, CallerRecord& 
 
 bool CallerServerStore::WriteCaller(std::int32_t callerId, CallerRecord& record)
 {
+    if (!Finish(PutCaller(callerId, record)))
+        return false;
+    record.callerId = callerId;
+    return true;
+}
+
+bool CallerServerStore::WriteCallerWithNumbers(std::int32_t callerId, CallerRecord& record)
+{
+    if (!Finish(PutCaller(callerId, record) && PutNumbers(callerId, record.numbers, record.typeIds, record.numberIds)))
+        return false;
+    record.callerId = callerId;
+    return true;
+}
+
+bool CallerServerStore::PutCaller(std::int32_t& callerId, const CallerRecord& record)
+{
     std::vector<SqlValue> values = CallerValues(record);
     bool ok = true;
     long changed = 0;
@@ -475,10 +518,7 @@ bool CallerServerStore::WriteCaller(std::int32_t callerId, CallerRecord& record)
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         ok = ok && insert.Execute(values);
     }
-    if (!Finish(ok))
-        return false;
-    record.callerId = callerId;
-    return true;
+    return ok;
 }
 
 bool CallerServerStore::DeleteCaller(std::int32_t callerId)
@@ -497,14 +537,20 @@ bool CallerServerStore::DeleteCaller(std::int32_t callerId)
 bool CallerServerStore::WriteNumbers(std::int32_t callerId, const Texts& numbers, IntVector& typeIds,
                                      IntVector& numberIds)
 {
+    return Finish(PutNumbers(callerId, numbers, typeIds, numberIds));
+}
+
+bool CallerServerStore::PutNumbers(std::int32_t callerId, const Texts& numbers, IntVector& typeIds,
+                                   IntVector& numberIds)
+{
     std::set<std::int32_t> stored;
     OdbcStatement existing(m_db, "SELECT number_id FROM qx4_numbers WHERE caller_id = ?");
     if (!existing.Execute({callerId}))
-        return Fail();
+        return false;
     while (existing.Fetch())
         stored.insert(existing.Int(1));
     if (existing.Failed())
-        return Fail();
+        return false;
     if (numberIds.size() < numbers.size())
         numberIds.resize(numbers.size(), 0);
     if (typeIds.size() < numbers.size())
@@ -535,7 +581,7 @@ bool CallerServerStore::WriteNumbers(std::int32_t callerId, const Texts& numbers
         OdbcStatement remove(m_db, "DELETE FROM qx4_numbers WHERE number_id = ?");
         ok = remove.Execute({id});
     }
-    return Finish(ok);
+    return ok;
 }
 
 bool CallerServerStore::ReadNumbers(std::int32_t callerId, Texts& numbers)
@@ -583,6 +629,17 @@ bool CallerServerStore::NumbersInUse(const Texts& numbers, std::int32_t callerId
 
 bool CallerServerStore::WriteHistory(const HistoryRow& row)
 {
+    if (!row.key.empty()) {
+        // Sent again after its answer was lost: stored already, nothing to do.
+        OdbcStatement seen(m_db, "SELECT COUNT(*) FROM qx4_write_keys WHERE entry_key = ?");
+        if (!seen.Execute({row.key}) || !seen.Fetch())
+            return Fail();
+        if (seen.Int(1) > 0)
+            return Finish(true);
+        OdbcStatement note(m_db, "INSERT INTO qx4_write_keys (entry_key) VALUES (?)");
+        if (!note.Execute({row.key}))
+            return Fail();
+    }
     std::int32_t id = 0;
     const int duration = !std::isnan(row.start) && !std::isnan(row.end)
                              ? static_cast<int>(std::lround((row.end - row.start) * 86400.0))

@@ -19,6 +19,7 @@
 //                     call_end, duration, flags, the record's other fields
 //   qx4_number_types  type_id, type_text ("name|kind|flags|extra")
 //   qx4_area_codes    prefix, town, country, mobile (filled by the site)
+//   qx4_write_keys    entry_key (the keys of history rows stored, made when missing)
 // Caller ids start at 2: id 1 is the placeholder that lists leave out. On
 // PostgreSQL every text column is TEXT (tables of earlier versions are
 // widened when connecting), so the server stores any text the file stores.
@@ -43,6 +44,8 @@ struct HistoryRow {
     std::array<std::int32_t, 3> values10to12{};
     std::string name;
     std::string field14;
+    // Made by the writer; a row whose key the server has seen is not stored again.
+    std::string key;
 };
 
 class CallerServerStore {
@@ -66,6 +69,8 @@ public:
     void Disconnect() { m_db.Disconnect(); }
     bool IsConnected() const { return m_db.IsConnected(); }
     bool IsAlive() { return m_db.IsAlive(); }
+    // From any thread: a call blocked on a silent server fails at once (OdbcConnection::Abandon).
+    void Abandon() { m_db.Abandon(); }
     const std::string& LastError() const { return m_error; }
     bool LostConnection() const { return m_db.LostConnection(); }
 
@@ -73,6 +78,9 @@ public:
     bool ReadCaller(std::int32_t callerId, CallerRecord& record);
     bool ReadCallerOfNumber(std::int32_t numberId, CallerRecord& record);
     bool WriteCaller(std::int32_t callerId, CallerRecord& record);
+    // The caller's row and exactly its numbers (record.numbers, typeIds,
+    // numberIds: the ids of new numbers go back there) in one transaction.
+    bool WriteCallerWithNumbers(std::int32_t callerId, CallerRecord& record);
     bool DeleteCaller(std::int32_t callerId);
     bool WriteNumbers(std::int32_t callerId, const Texts& numbers, IntVector& typeIds, IntVector& numberIds);
     bool ReadNumbers(std::int32_t callerId, Texts& numbers);
@@ -102,6 +110,10 @@ private:
     static bool IsPostgres(OdbcConnection& db);
     bool WidenTextColumns();
     bool FoldNameKeys();
+    bool MakeWriteKeys();
+    // Parts of a transaction: nothing is committed or rolled back.
+    bool PutCaller(std::int32_t& callerId, const CallerRecord& record);
+    bool PutNumbers(std::int32_t callerId, const Texts& numbers, IntVector& typeIds, IntVector& numberIds);
     bool NextId(const char* counter, std::int32_t& id);
     bool LoadNumbers(CallerRecord& record);
 

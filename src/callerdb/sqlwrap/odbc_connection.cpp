@@ -3,9 +3,18 @@
 #include "callerdb/utf8_characters.h"
 #include "platform/utf.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <bit>
+#include <cctype>
+#include <charconv>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <set>
+#include <utility>
 
 namespace sqlwrap {
 
@@ -80,6 +89,47 @@ std::string FromServerText(std::u16string_view text)
         escaped = false;
     }
     return bytes;
+}
+
+// The sockets the process holds: descriptor and inode.
+std::set<std::pair<int, ino_t>> OpenSockets()
+{
+    std::set<std::pair<int, ino_t>> sockets;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
+         it.increment(error)) {
+        int fd = -1;
+        const std::string name = it->path().filename().string();
+        if (std::from_chars(name.data(), name.data() + name.size(), fd).ec != std::errc())
+            continue;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode))
+            sockets.emplace(fd, info.st_ino);
+    }
+    return sockets;
+}
+
+bool HasLetters(std::string_view text, std::string_view word)
+{
+    const auto lower = [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    };
+    return std::search(text.begin(), text.end(), word.begin(), word.end(),
+                       [&](char a, char b) { return lower(a) == lower(b); }) != text.end();
+}
+
+// The PostgreSQL driver's TCP keepalives, early and often: a server behind a
+// pulled cable is noticed within seconds, not after the system's two hours.
+std::string WithKeepalives(const std::string& connectionString)
+{
+    if (!HasLetters(connectionString, "psqlodbc") && !HasLetters(connectionString, "postgres"))
+        return connectionString;
+    if (HasLetters(connectionString, "keepalive"))
+        return connectionString;
+    std::string text = connectionString;
+    if (!text.empty() && text.back() != ';')
+        text += ';';
+    return text + "KeepaliveTime=5;KeepaliveInterval=2";
 }
 
 } // namespace
@@ -168,10 +218,18 @@ bool OdbcConnection::Connect(const std::string& connectionString, int timeoutSec
                       std::bit_cast<SQLPOINTER>(static_cast<std::uintptr_t>(seconds)), 0);
     SQLSetConnectAttr(m_connection, SQL_ATTR_CONNECTION_TIMEOUT,
                       std::bit_cast<SQLPOINTER>(static_cast<std::uintptr_t>(seconds)), 0);
-    const std::u16string text = platform::Utf8ToUtf16(connectionString);
+    const std::u16string text = platform::Utf8ToUtf16(WithKeepalives(connectionString));
+    const auto before = OpenSockets();
     const SQLRETURN result =
         SQLDriverConnectW(m_connection, nullptr, const_cast<SQLWCHAR*>(Wide(text)),
                           static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    if (SQL_SUCCEEDED(result)) {
+        const std::lock_guard lock(m_socketLock);
+        m_sockets.clear();
+        for (const auto& socket : OpenSockets())
+            if (!before.contains(socket))
+                m_sockets.push_back(socket.first);
+    }
     if (!SQL_SUCCEEDED(result)) {
         NoteFailure(SQL_HANDLE_DBC, m_connection);
         SQLFreeHandle(SQL_HANDLE_DBC, m_connection);
@@ -185,6 +243,11 @@ bool OdbcConnection::Connect(const std::string& connectionString, int timeoutSec
 
 void OdbcConnection::Disconnect()
 {
+    {
+        // Closed below: their numbers may soon name other files.
+        const std::lock_guard lock(m_socketLock);
+        m_sockets.clear();
+    }
     if (m_connection == SQL_NULL_HDBC)
         return;
     if (m_connected) {
@@ -194,6 +257,19 @@ void OdbcConnection::Disconnect()
     SQLFreeHandle(SQL_HANDLE_DBC, m_connection);
     m_connection = SQL_NULL_HDBC;
     m_connected = false;
+}
+
+void OdbcConnection::Abandon()
+{
+    const std::lock_guard lock(m_socketLock);
+    for (const int socket : m_sockets)
+        ::shutdown(socket, SHUT_RDWR);
+}
+
+void OdbcConnection::LimitStatementTime(SQLHSTMT statement) const
+{
+    SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT,
+                   std::bit_cast<SQLPOINTER>(static_cast<std::uintptr_t>(kStatementSeconds)), 0);
 }
 
 bool OdbcConnection::IsAlive()
@@ -236,7 +312,9 @@ OdbcStatement::OdbcStatement(OdbcConnection& connection, std::string_view sql)
         !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection.Handle(), &m_statement))) {
         m_statement = SQL_NULL_HSTMT;
         m_failed = true;
+        return;
     }
+    connection.LimitStatementTime(m_statement);
 }
 
 OdbcStatement::~OdbcStatement()

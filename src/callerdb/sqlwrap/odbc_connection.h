@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,12 +92,27 @@ public:
     void NoteFailure(SQLSMALLINT handleType, SQLHANDLE handle);
     SQLHDBC Handle() const { return m_connection; }
 
+    // From any thread, without waiting for the thread that uses the
+    // connection: shuts the connection's sockets down, so that a call blocked
+    // on a server that stopped answering fails at once (the server rolls back
+    // what the call had not committed). The connection is then lost.
+    void Abandon();
+
+    // How long the server may work on one statement before it cancels it.
+    static constexpr int kStatementSeconds = 4;
+
 private:
+    void LimitStatementTime(SQLHSTMT statement) const;
+    friend class OdbcStatement;
+
     SQLHENV m_environment = SQL_NULL_HENV;
     SQLHDBC m_connection = SQL_NULL_HDBC;
     bool m_connected = false;
     std::string m_lastError;
     bool m_lost = false;
+    // The sockets the driver opened for this connection (see Abandon).
+    std::mutex m_socketLock;
+    std::vector<int> m_sockets;
 };
 
 // A value of an ODBC connection string, braced when it holds a separator.

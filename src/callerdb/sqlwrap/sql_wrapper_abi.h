@@ -81,6 +81,7 @@ inline constexpr int kCodeConnectionLost = 20; // the server went away
     X(ConnectSqlServer, int,                                                                                           \
       (int db, const char* server, const char* database, const char* user, const char* password, const char* netlib))  \
     X(DisconnectServer, void, (int db))                                                                                \
+    X(AbandonConnection, void, (int db))                                                                               \
     X(IsDatabaseOpen, bool, (int db))                                                                                  \
     X(SetParam, void, (int db, int number, const sqlwrap::Texts* values))                                              \
     X(TestSqlServerConnection, bool, (int db))                                                                         \
@@ -101,6 +102,7 @@ inline constexpr int kCodeConnectionLost = 20; // the server went away
     X(WriteCallHistoryForId, bool,                                                                                     \
       (int db, const char* number, int callerId, int f3, int f4, int f5, int f6, const char* start, const char* end,   \
        bool flag, int f10, int f11, int f12, const char* name, const char* f14))                                       \
+    X(SetWriteKey, void, (int db, const char* key))                                                                    \
     X(WriteCallBackListStates, bool,                                                                                   \
       (int db, int v1, int v2, int v3, int v4, bool b1, bool b2, bool b3, bool b4, bool b5, std::int16_t* out1,        \
        std::int16_t* out2))                                                                                            \

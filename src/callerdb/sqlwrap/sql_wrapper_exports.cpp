@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #define QX4_SQLWRAP_DECLARE(name, result, parameters)                                                                  \
     extern "C" __attribute__((visibility("default"))) result name parameters;
@@ -27,6 +28,7 @@ struct Connection {
     CallerServerStore store;
     void* owner = nullptr;
     MessageHandler handler = nullptr;
+    std::string writeKey; // for the next history row
 };
 
 std::mutex g_lock; // guards the table, not the connections (one thread each)
@@ -138,6 +140,13 @@ bool SqlServerConnectionTest(const char* server, const char* database, const cha
     if (message != nullptr)
         *message = {ok ? std::string("The connection to the caller database works.") : probe.LastError()};
     return ok;
+}
+
+// From the back end's watchdog while another thread is blocked in a call on
+// this connection: its lock is not taken.
+void AbandonConnection(int db)
+{
+    ConnectionOf(db).store.Abandon();
 }
 
 int ConnectSqlServer(int db, const char* server, const char* database, const char* user, const char* password,
@@ -269,13 +278,14 @@ bool GetCallerInfoFromPhnId(int db, std::int32_t numberId, CallerRecord* record)
     return Reported(connection, ok, !ok);
 }
 
+// The caller with exactly its numbers, in one transaction: saved whole or not at all.
 bool WriteOrAddCallerInfo(int db, std::int32_t callerId, CallerRecord* record)
 {
     const Held held = Hold(db);
     Connection& connection = held.connection;
     if (record == nullptr || !Ready(connection))
         return false;
-    const bool ok = connection.store.WriteCaller(callerId, *record);
+    const bool ok = connection.store.WriteCallerWithNumbers(callerId, *record);
     return Reported(connection, ok, !ok);
 }
 
@@ -294,9 +304,10 @@ bool WriteCallHistoryForId(int db, const char* number, int callerId, int f3, int
 {
     const Held held = Hold(db);
     Connection& connection = held.connection;
+    HistoryRow row;
+    row.key = std::exchange(connection.writeKey, {}); // for this row only, written or not
     if (!Ready(connection))
         return false;
-    HistoryRow row;
     row.number = Text(number);
     row.callerId = callerId;
     row.values3to6 = {f3, f4, f5, f6};
@@ -308,6 +319,12 @@ bool WriteCallHistoryForId(int db, const char* number, int callerId, int f3, int
     row.field14 = Text(f14);
     const bool ok = connection.store.WriteHistory(row);
     return Reported(connection, ok, !ok);
+}
+
+void SetWriteKey(int db, const char* key)
+{
+    const Held held = Hold(db);
+    held.connection.writeKey = Text(key);
 }
 
 // Call-back lists are not kept by this library.

@@ -7,11 +7,18 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QToolTip>
 
 #include <algorithm>
 #include <limits>
 
 using platform::gui::ColorFromColorRef;
+
+namespace {
+
+constexpr int kCutNoticeMs = 10000; // long enough to be read
+
+} // namespace
 
 CVexTextEdit::CVexTextEdit(QWidget* parent)
     : QPlainTextEdit(parent), m_bkColour(platform::gui::RGB(255, 255, 255)), m_textColour(platform::gui::RGB(0, 0, 0))
@@ -112,6 +119,13 @@ void CVexTextEdit::insertFromMimeData(const QMimeData* source)
     if (!text.isEmpty() && text.back().isHighSurrogate())
         text.chop(1);
     insertPlainText(text);
+    // What was left out is said where the text went, never dropped without a word.
+    const auto left = source->text().size() - text.size();
+    QToolTip::showText(viewport()->mapToGlobal(cursorRect().bottomLeft()),
+                       QStringLiteral("Only %1 characters fit here: the last %2 characters of the text were left out.")
+                           .arg(m_limit)
+                           .arg(left),
+                       this, QRect(), kCutNoticeMs);
 }
 
 void CVexTextEdit::focusOutEvent(QFocusEvent* event)

@@ -32,8 +32,10 @@ public:
     std::string Text() const;
     void SetText(const std::string& text);
     // At most this many characters (UTF-16 units, as the platform's edits
-    // count): typing, pasting or dropping adds what still fits. A longer text
-    // set by SetText stays whole; it takes no more until it is shorter.
+    // count): typing, pasting or dropping adds what still fits, and a paste or
+    // drop that did not fit says in a tip beside the text how much was left
+    // out. A longer text set by SetText stays whole; it takes no more until it
+    // is shorter.
     void SetLimitText(int characters) { m_limit = characters; }
     // Called when the focus leaves the edit.
     void SetOnLeave(std::function<void()> onLeave) { m_onLeave = std::move(onLeave); }

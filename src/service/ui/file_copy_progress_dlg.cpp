@@ -206,8 +206,9 @@ bool CFileCopyProgressDlg::StartRead()
     if (!m_options.loadingText) {
         // The PC file itself is written only when the whole file arrived; here
         // only whether the folder takes a file is tried, the old file stays.
-        if (!platform::CanWriteBeside(m_target)) {
-            ShowStartError("Can't create target file");
+        errno = 0;
+        if (!platform::CanWriteBeside(m_target, false)) {
+            ShowStartError(PcTargetRefusal(true, m_target, errno));
             return false;
         }
     }
@@ -279,8 +280,8 @@ void CFileCopyProgressDlg::OnEnded(int wParam, long result)
         platform::PumpFor(kSaveWait, [this] { return m_receivedFileSaved().has_value(); });
         if (alive.expired())
             return;
-        if (m_receivedFileSaved() != true) {
-            ShowFailure("Can't write target file");
+        if (const int error = m_receivedFileSaved().value_or(-1); error != 0) {
+            ShowFailure(PcTargetRefusal(false, m_target, error));
             return;
         }
     }

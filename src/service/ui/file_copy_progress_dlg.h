@@ -50,8 +50,9 @@ public:
     void SetOptions(const Options& options) { m_options = options; }
     void SetFiles(std::string source, std::string target);
     // A read's data is written by another when the unit's read completes: it
-    // tells whether that write succeeded (nothing while it has not happened yet).
-    void SetReceivedFileCheck(std::function<std::optional<bool>()> check) { m_receivedFileSaved = std::move(check); }
+    // tells how that write ended, 0 when it succeeded, else the system's error
+    // number (nothing while it has not happened yet).
+    void SetReceivedFileCheck(std::function<std::optional<int>()> check) { m_receivedFileSaved = std::move(check); }
     // Where its boxes go: (text, type) -> the answer; the program's message boxes when unset.
     using MessageBoxRunner = std::function<int(const std::string& text, unsigned type)>;
     void SetMessageBoxRunner(MessageBoxRunner runner) { m_messages = std::move(runner); }
@@ -91,7 +92,7 @@ private:
     Options m_options;
     std::string m_source;
     std::string m_target;
-    std::function<std::optional<bool>()> m_receivedFileSaved;
+    std::function<std::optional<int>()> m_receivedFileSaved;
     std::function<std::uint32_t()> m_tick;
     MessageBoxRunner m_messages;
     QLabel* m_text;

@@ -1,9 +1,12 @@
 #include "service/ui/file_paths_dlg.h"
 
 #include "app/settings_paths.h"
+#include "app/ui/message_box_types.h"
+#include "app/ui/rtf_message_box.h"
 #include "platform/gui/utf8_text.h"
 #include "service/file_explorer_rules.h"
 #include "service/pc_file_folder.h"
+#include "service/pc_file_name.h"
 #include "service/ui/file_dialog_filter.h"
 
 #include <QFileDialog>
@@ -13,6 +16,12 @@
 #include <filesystem>
 
 using platform::gui::Utf8;
+
+bool MayReplacePcFile(const std::string& path, QWidget* parent)
+{
+    return !PcPathTaken(path) ||
+           RtfAppMessageBox(ReplacePcFileQuestion(path), MB_YESNO | MB_ICONEXCLAMATION, parent) == IDYES;
+}
 
 CFilePathsDlg::CFilePathsDlg(QWidget* parent)
     : CBDialog(kTemplateId, parent),
@@ -31,7 +40,8 @@ void CFilePathsDlg::SetTransfer(const std::string& prefix, bool pcToUnit, const 
         m_prefix = prefix;
     m_pcToUnit = pcToUnit;
     m_filter = filter;
-    m_defaultPcName = defaultPcName;
+    // A name that comes from a unit is offered as one plain name in the folder.
+    m_defaultPcName = defaultPcName.empty() ? defaultPcName : PcFileNameOfUnitFile(defaultPcName);
     m_defaultExtension = defaultExtension;
 }
 
@@ -66,6 +76,8 @@ std::optional<std::string> CFilePathsDlg::ChooseFile(bool save) const
     QFileDialog dialog(const_cast<CFilePathsDlg*>(this), QString(), Utf8(initial), DialogFilter(m_filter));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // OK of this window asks before a file is replaced, once.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!m_defaultExtension.empty())
         dialog.setDefaultSuffix(Utf8(m_defaultExtension));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -87,6 +99,11 @@ void CFilePathsDlg::OnOK()
 {
     pcPath = PcPathInFolder(m_pcEdit->text().toStdString(), KnownPcFolder(m_registry));
     unitPath = m_unitEdit->text().toStdString();
+    // As a save window does: No (the default) goes back to the path.
+    if (!m_pcToUnit && !MayReplacePcFile(pcPath, this)) {
+        m_pcEdit->setFocus();
+        return;
+    }
     RememberPcFolder(m_registry, pcPath);
     CBDialog::OnOK();
 }

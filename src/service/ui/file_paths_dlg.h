@@ -5,6 +5,10 @@
 // PC path always names its folder: a bare name, offered or typed, lies in the
 // folder last used for a copy's PC file, else in the user's documents or home
 // folder (pc_file_folder.h); OK keeps the folder of the path as the last used.
+// The default PC name is a unit's name made one plain file name
+// (pc_file_name.h), so the offer never lies outside that folder; what the
+// operator types is taken as typed. For a copy to the PC, OK asks before an
+// existing file is replaced, No (the default) staying in the window.
 #include "app/ui/b_dialog.h"
 #include "platform/registry.h"
 
@@ -13,6 +17,13 @@
 #include <string>
 
 class QLineEdit;
+class QWidget;
+
+// Before a file the operator chose is written: true when nothing is at the
+// path, else the styled question whether it is replaced (No the default),
+// true for Yes. A link there is replaced by the file, never followed
+// (platform::WriteChosenFile).
+bool MayReplacePcFile(const std::string& path, QWidget* parent);
 
 class CFilePathsDlg : public CBDialog {
 public:

@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -309,8 +310,10 @@ void CFileSystemExplorerDlg::CopyPcToUnit()
         return;
     const std::size_t first = paths.unitPath.find_first_not_of(' ');
     const std::string unitPath = first == std::string::npos ? std::string() : paths.unitPath.substr(first);
-    if (paths.pcPath.empty() || unitPath.empty() || IsProtectedUnitPath(unitPath))
+    if (const std::optional<std::string> refusal = CopyPathsRefusal(true, paths.pcPath, unitPath)) {
+        Message(*refusal, 0x30);
         return;
+    }
     RunCopy({}, paths.pcPath, unitPath);
     ReselectItems();
 }
@@ -327,9 +330,12 @@ void CFileSystemExplorerDlg::CopyUnitToPc()
     if (m_chooser)
         paths.SetFileChooser(m_chooser);
     paths.unitPath = unitPath;
-    if (paths.DoModal() != IDOK || paths.pcPath.empty() || paths.unitPath.empty() ||
-        IsProtectedUnitPath(paths.unitPath))
+    if (paths.DoModal() != IDOK)
         return;
+    if (const std::optional<std::string> refusal = CopyPathsRefusal(false, paths.pcPath, paths.unitPath)) {
+        Message(*refusal, 0x30);
+        return;
+    }
     m_requestedUnitFile = paths.unitPath;
     m_pcTargetPath = paths.pcPath;
     RunCopy({.pcToUnit = false}, paths.unitPath, paths.pcPath);
@@ -405,7 +411,11 @@ void CFileSystemExplorerDlg::SaveReceivedFile(const std::string& unitFile, std::
         return;
     // The copy window waiting for this read reports a failure.
     // Beside the target, renamed over it only once all is on disk: a failed or
-    // cut write never leaves a half file under the name.
-    m_saved = platform::WriteFileAtomically(m_pcTargetPath,
-                                            std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    // cut write never leaves a half file under the name. A link at the target
+    // is replaced, never written through.
+    errno = 0;
+    const bool written =
+        platform::WriteChosenFile(m_pcTargetPath,
+                                  std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    m_saved = written ? 0 : (errno != 0 ? errno : EIO);
 }

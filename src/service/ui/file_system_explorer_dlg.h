@@ -101,7 +101,7 @@ private:
     bool m_copyingDrops = false;
     std::string m_requestedUnitFile;
     std::string m_pcTargetPath;
-    std::optional<bool> m_saved; // the requested file's write, once the unit's read completed
+    std::optional<int> m_saved; // the requested file's write once the unit's read completed: 0 or its errno
     char m_currentDrive = 0;
     bool m_filling = false;
     CFilePathsDlg::FileChooser m_chooser;

@@ -31,7 +31,8 @@ std::optional<std::string> ChooseOpenFile(const OpenFileRequest& request)
                        DialogFilter(request.filter));
     dialog.setObjectName(QStringLiteral("UnitOpenFileDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // A file to write asks before it replaces one (No the default).
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // As the unit's open dialogs ask: a name that does not exist yet is taken too
     // (the screenshot's target); a missing file to send fails in the copy.
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -46,8 +46,8 @@ ConfigFileResult SaveConfigToPcFile(const CQx4ConfigBase& config, const std::str
         return {false, FormatUnitErrorText(kImageOverrun)};
     // Written beside the target and renamed over it once on disk: an export
     // that fails or is killed leaves the old file whole.
-    if (!platform::WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(image.data()),
-                                                              static_cast<std::size_t>(written))))
+    if (!platform::WriteChosenFile(path, std::string_view(reinterpret_cast<const char*>(image.data()),
+                                                          static_cast<std::size_t>(written))))
         return {false, platform::Format("%s\n\nThe file cannot be written.", QuotableText(path))};
     return {true, {}};
 }

@@ -7,6 +7,7 @@
 #include "app/ui/string_edit_dlg.h"
 #include "platform/format.h"
 #include "platform/gui/colour.h"
+#include "service/pc_file_name.h"
 #include "service/ui/file_paths_dlg.h"
 #include "ui/config/config_pc_file.h"
 #include "ui/config/preset_names.h"
@@ -249,8 +250,17 @@ bool CManagePresetsDlg::ExportOne(const std::string& name, const std::string& pa
         report(saved.message, true);
         return false;
     }
-    report(platform::Format("%s successfully exported.", QuotableText(name)), false);
+    report(platform::Format("%s successfully exported.\n\nSaved as %s", QuotableText(name), QuotableText(path)), false);
     return true;
+}
+
+void CManagePresetsDlg::ExportToFolder(const std::string& name, const std::string& folder)
+{
+    // The preset's name comes from the unit's file: one plain name in the folder.
+    const std::string path = (std::filesystem::path(folder) / PcFileNameOfUnitFile(name + "." + Extension())).string();
+    if (PcPathTaken(path) && !askYesNo(ReplacePcFileQuestion(path)))
+        return;
+    ExportOne(name, path);
 }
 
 void CManagePresetsDlg::OnExport()
@@ -268,7 +278,7 @@ void CManagePresetsDlg::OnExport()
     if (!folder)
         return;
     for (const std::string& name : names)
-        ExportOne(name, (std::filesystem::path(*folder) / (name + "." + Extension())).string());
+        ExportToFolder(name, *folder);
 }
 
 void CManagePresetsDlg::OnExportAll()
@@ -283,5 +293,5 @@ void CManagePresetsDlg::OnExportAll()
     CSortedStringList names;
     m_store->ListNames(names, false);
     for (const std::string& name : names)
-        ExportOne(name, (std::filesystem::path(*folder) / (name + "." + Extension())).string());
+        ExportToFolder(name, *folder);
 }

@@ -73,6 +73,8 @@ private:
     std::string Extension() const { return m_isdn ? "Q4I" : "Q4P"; }
     std::string Filter() const;
     bool ExportOne(const std::string& name, const std::string& path);
+    // Into the folder under the preset's name, asked first when a file is there.
+    void ExportToFolder(const std::string& name, const std::string& folder);
     void OnNew();
     void OnEditDeleteSelect(int result);
     void OnImport();

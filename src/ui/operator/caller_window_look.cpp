@@ -73,6 +73,16 @@ void StyleEdit(CVexTextEdit& edit, const GuiServices& gui, std::string_view cue,
     edit.SetLimitText(caller_record::kTopicLimit);
 }
 
+void StyleBirthdayNotStored(CEditEx& edit, const GuiServices& gui, int height, CDpiScaler& dpi)
+{
+    StyleEdit(edit, gui, "Not stored", height, 400, 0, dpi);
+    // Smaller than the other cues: the phone book's field is narrow.
+    edit.SetCueFont(-10, 400, 0, OperatorLook(gui).Face(), platform::gui::DEFAULT_QUALITY, &dpi);
+    edit.setToolTip(QStringLiteral("Birthday: not stored, the caller record keeps none"));
+    edit.setEnabled(false);
+    edit.setFocusPolicy(Qt::NoFocus);
+}
+
 void StyleArrowButton(CVexButton& button, const GuiServices& gui, CDpiScaler& dpi)
 {
     const OperatorLook look(gui);

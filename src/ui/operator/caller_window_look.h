@@ -29,6 +29,10 @@ void StyleEdit(CVexTextEdit& edit, const GuiServices& gui, std::string_view cue,
                CDpiScaler& dpi);
 // An arrow of the search result (images 10227 over 10224, 44 x 33, a
 // Wingdings glyph caption).
+// The birthday field of the caller forms: the caller record keeps no birthday,
+// so the field takes nothing that would then be lost, and says so (its cue in
+// the room it has, its tip in full).
+void StyleBirthdayNotStored(CEditEx& edit, const GuiServices& gui, int height, CDpiScaler& dpi);
 void StyleArrowButton(CVexButton& button, const GuiServices& gui, CDpiScaler& dpi);
 // A text button of the caller windows in the panels' bitmap.
 void StyleTextButton(CVexButton& button, const GuiServices& gui, CDpiScaler& dpi);

@@ -88,12 +88,7 @@ bool CEditCallerDlg::OnInitDialog()
     callerlook::StyleMark(m_gender, callerlook::MarkKind::Gender, m_gui);
     callerlook::StyleMark(m_mood, callerlook::MarkKind::Mood, m_gui);
     callerlook::StyleMark(m_blocked, callerlook::MarkKind::Blocked, m_gui);
-    // The caller record keeps no birthday: the field takes nothing that would
-    // then be lost, and says so (its cue in the room it has, its tip in full).
-    callerlook::StyleEdit(m_birthday, m_gui, "Not stored", -18, 400, 0, dpi);
-    m_birthday.setToolTip(QStringLiteral("Birthday: not stored, the caller record keeps none"));
-    m_birthday.setEnabled(false);
-    m_birthday.setFocusPolicy(Qt::NoFocus);
+    callerlook::StyleBirthdayNotStored(m_birthday, m_gui, -18, dpi);
     callerlook::StyleEdit(m_topic, m_gui, "Information", -12, 400, dpi);
     static constexpr const char* kNumberCues[] = {"Number 1", "Number 2", "Number 3"};
     for (std::size_t i = 0; i < m_numbers.size(); ++i)

@@ -4,6 +4,7 @@
 
 #include "app/application.h"
 #include "platform/folders.h"
+#include "service/ui/pc_file_dialog.h"
 #include "ui/operator/pop_up_message_manager_dlg.h"
 #include "unit/config_lock_session.h"
 #include "unit/firmware_compatibility.h"
@@ -328,9 +329,7 @@ std::optional<std::string> CKplBaseDialog::ChoosePhoneBookFile(bool save)
     dialog.selectFile(QStringLiteral("TelBook"));
     if (save)
         dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().front().toStdString();
+    return RunPcFileDialog(dialog);
 }
 
 int CKplBaseDialog::ShowUnitMessage(const std::string& text, unsigned boxType, std::uint32_t backgroundColour,

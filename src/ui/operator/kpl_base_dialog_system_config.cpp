@@ -2,6 +2,7 @@
 // configuration (system settings and operation presets) to and from a PC file.
 #include "ui/operator/kpl_base_dialog.h"
 
+#include "service/ui/pc_file_dialog.h"
 #include "unit/kpl_base.h"
 #include "unit/system_config_transfer.h"
 #include "unit/unit_messages.h"
@@ -73,7 +74,5 @@ std::optional<std::string> CKplBaseDialog::ChooseSystemConfigFile(bool save, con
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(suffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().front().toStdString();
+    return RunPcFileDialog(dialog);
 }

@@ -29,6 +29,7 @@ constexpr platform::gui::COLORREF kSelectionColour = 0x5A4A3A;
 constexpr platform::gui::COLORREF kLineColour = 0x505050;
 constexpr platform::gui::COLORREF kTextColour = 0xF0F0F0;
 constexpr platform::gui::COLORREF kCueColour = 0x909090;
+constexpr platform::gui::COLORREF kWaitingColour = 0x40A0FF; // orange
 constexpr int kWideRow = 234;
 
 QColor Colour(platform::gui::COLORREF colour)
@@ -175,6 +176,11 @@ bool CLastCallsDlg::OnInitDialog()
             m_dial(row.number);
     });
     m_timer = controls::MakeControlTimer(m_timerFactory, [this] { OnRefreshTimer(); });
+    m_stateTimer = controls::MakeControlTimer(m_timerFactory, [this] {
+        if (m_database != nullptr && m_database->GetWaitingText() != m_waitingText)
+            UpdateFilterLook();
+    });
+    m_stateTimer->Start(kStateMs);
     UpdateFilterLook();
     LayOut();
     return true;
@@ -246,7 +252,10 @@ void CLastCallsDlg::UpdateFilterLook()
 {
     if (!HasHandle())
         return;
-    m_label.setText(QString::fromStdString(m_filter.Label()));
+    m_waitingText = m_database != nullptr ? m_database->GetWaitingText() : std::string();
+    m_label.SetTextColor(m_waitingText.empty() ? kTextColour : kWaitingColour);
+    m_label.setText(QString::fromStdString(m_waitingText.empty() ? m_filter.Label() : m_waitingText));
+    m_label.setCursorPosition(0); // a long text shows its start
     if (m_filter.IsActive())
         m_filterButton.SetImageIndices(5, 9, 1, 2, 5, 5);
     else

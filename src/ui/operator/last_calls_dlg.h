@@ -9,6 +9,10 @@
 // notification of the main window, which hands the rows to ShowRows). It
 // reloads when the side bar shows it, when a unit reports a written call
 // record, and on a 5 s timer after a report from another station.
+//
+// While the caller database cannot serve (its server is away), the filter
+// label says so instead, with the number of calls that wait to be written;
+// it looks every second.
 #include "app/ui/b_dialog.h"
 #include "app/ui/gui_services.h"
 #include "callerdb/last_calls_view.h"
@@ -33,6 +37,7 @@ public:
     static constexpr int kFilterButtonId = 1761;
     static constexpr int kFilterLabelId = 1763;
     static constexpr std::uint32_t kRefreshMs = 5000;
+    static constexpr std::uint32_t kStateMs = 1000;
 
     CLastCallsDlg(QWidget* parent, const GuiServices& gui);
     ~CLastCallsDlg() override;
@@ -89,6 +94,8 @@ private:
     std::function<int(CFilterRangeSel&)> m_runFilter;
     controls::ControlTimerFactory m_timerFactory;
     std::unique_ptr<controls::ControlTimer> m_timer;
+    std::unique_ptr<controls::ControlTimer> m_stateTimer;
+    std::string m_waitingText; // as last shown
     LastCallsFilter m_filter;
     LastCallsSchedule m_schedule;
     bool m_busy = false;

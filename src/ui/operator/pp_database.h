@@ -31,6 +31,7 @@ public:
     static constexpr int kNumberType2Id = 1539;
     static constexpr int kNumberType3Id = 1540;
     static constexpr int kHdNameId = 1541;
+    static constexpr int kNoteId = 1743; // the note the "*" of "System Database*:" points to
 
     // A file chosen for a browse button (1003 caller database, 1004 workgroup
     // file), from the folder of the present path; empty: cancelled.
@@ -93,7 +94,6 @@ protected:
 class CSubdlgDatabaseMdb : public CDatabaseFilesPage {
 public:
     static constexpr unsigned kTemplateId = 978;
-    static constexpr int kNoteId = 1743;
 
     CSubdlgDatabaseMdb(CProfileStorage* settings, int instance);
 

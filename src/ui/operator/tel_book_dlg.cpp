@@ -142,7 +142,7 @@ void CTelBookDlg::StyleControls()
     callerlook::StyleEdit(m_zip, m_gui, "ZIP", -12, 400, 0, dpi);
     callerlook::StyleEdit(m_town, m_gui, "Town", -12, 400, 0, dpi);
     callerlook::StyleEdit(m_number, m_gui, "Number", -18, 700, 40, dpi);
-    callerlook::StyleEdit(m_birthday, m_gui, "Birthday", -12, 400, 0, dpi);
+    callerlook::StyleBirthdayNotStored(m_birthday, m_gui, -12, dpi);
     callerlook::StyleEdit(m_topic, m_gui, "Information", -12, 400, dpi);
     if (const QWidget* size = GetDlgItem(kBackgroundSizeId))
         SetBackgroundBitmapScaled(kBackgroundBitmap, static_cast<float>(size->width()) / 150.0F,

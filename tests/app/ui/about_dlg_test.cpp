@@ -1,13 +1,25 @@
 #include "app/ui/about_dlg.h"
 
+#include "app/application.h"
+#include "app/ui/rtf_message_box.h"
+#include "app/ui/vex_tcx_msg_box.h"
+#include "platform/window.h"
+#include "support/fake_desktop_opener.h"
 #include "support/temp_dir.h"
 #include "window_test_support.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -91,6 +103,54 @@ TEST_F(AboutBox, LinkRowsOpenTheirTargets)
     withoutMail.mailLink.clear();
     ASSERT_TRUE(withoutMail.Create(kAboutTemplate));
     EXPECT_TRUE(withoutMail.MailLabel().isHidden());
+}
+
+// A link of the About box that nothing opens (no opener, or one that ends
+// with a complaint) is said as the program's other files are: in its red box
+// under the program's title, naming the link. Screenshot: about_link_opens_nothing.png.
+TEST_F(AboutBox, ALinkThatOpensNothingIsSaidInTheProgramsRedBox)
+{
+    for (const std::optional<int> exitStatus : {std::optional<int>(), std::optional<int>(3)}) {
+        SCOPED_TRACE(exitStatus.value_or(-1));
+        const testsupport::FakeDesktopOpener opener(exitStatus);
+        CAboutDlg about;
+        FillAboutProgramTexts(about, m_folder.Path());
+        ASSERT_TRUE(about.Create(kAboutTemplate));
+        about.show();
+        bool seen = false;
+        bool red = false;
+        QString title;
+        std::string text;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            // Any box is read and closed, so that another kind fails the test, not hangs it.
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible() || seen)
+                return;
+            seen = true;
+            title = box->windowTitle();
+            if (auto* styled = dynamic_cast<CVexTcxMsgBox*>(box)) {
+                red = styled->DialogBackColour() == kErrorBackColour;
+                EXPECT_TRUE(box->grab().save(
+                    QString::fromStdString(windowtest::ScreenshotPath("about_link_opens_nothing.png"))));
+            }
+            for (const QLabel* label : box->findChildren<QLabel*>())
+                text += label->text().toStdString();
+            for (const QTextEdit* view : box->findChildren<QTextEdit*>())
+                text += view->toPlainText().toStdString();
+            box->done(1);
+        });
+        poll.start(10);
+        CLabel& web = about.WebLabel();
+        QTest::mouseClick(&web, Qt::LeftButton, {}, web.rect().center());
+        ASSERT_TRUE(platform::PumpFor(std::chrono::seconds(30), [&] { return seen; })) << "the click said nothing";
+        EXPECT_TRUE(red);
+        EXPECT_EQ(title.toStdString(), kProductTitle);
+        EXPECT_NE(text.find("Nothing was opened"), std::string::npos) << text;
+        EXPECT_NE(text.find(about.webLink), std::string::npos) << text;
+        if (exitStatus)
+            EXPECT_EQ(opener.Opened(), std::vector<std::string>{about.webLink});
+    }
 }
 
 TEST_F(AboutBox, Screenshot)

@@ -6,6 +6,7 @@
 #include "callerdb/last_calls_view.h"
 #include "callerdb/sqlwrap/caller_server_store.h"
 #include "callerdb/sqlwrap/odbc_connection.h"
+#include "platform/folders.h"
 #include "platform/window.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -17,6 +18,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <future>
 #include <map>
 #include <random>
 #include <set>
@@ -56,6 +60,17 @@ public:
         sqlwrap::OdbcStatement statement(m_db, sql);
         return statement.Execute(values) && m_db.Commit();
     }
+    // The first column of every row.
+    std::vector<std::string> Texts(const std::string& sql, const std::vector<sqlwrap::SqlValue>& values)
+    {
+        std::vector<std::string> texts;
+        sqlwrap::OdbcStatement query(m_db, sql);
+        if (query.Execute(values))
+            while (query.Fetch())
+                texts.push_back(query.Text(1));
+        m_db.Commit();
+        return texts;
+    }
 
 private:
     sqlwrap::OdbcConnection m_db;
@@ -63,6 +78,10 @@ private:
 
 class SqlServerDatabase : public ::testing::Test {
 protected:
+    // The list of waiting writes lies in the test's own data folder.
+    testsupport::TempDir dataFolder;
+    testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", dataFolder.Path().string()};
+
     void SetUp() override
     {
         std::string why;
@@ -701,15 +720,18 @@ TEST_F(SqlServerDatabase, ServerGoneAndBackLosesAndDoublesNothing)
         taken = HaltUnnoticed(*db) && db->PostCallHistory(record);
     ASSERT_TRUE(taken);
     EXPECT_TRUE(WaitFor([&] { return db->IsConnectionLost(); }, 10));
-    EXPECT_FALSE(db->PostCallHistory(record)); // refused while the server is away
+    EXPECT_TRUE(db->PostCallHistory(record)); // also once the station knows the server is away
+    EXPECT_EQ(db->GetWaitingWrites(), 2U);
+    EXPECT_EQ(db->GetWaitingText(), "Caller server away: 2 calls wait");
     ASSERT_TRUE(servertest::ServerScript("resume"));
     ASSERT_TRUE(WaitFor([&] { return db->IsOpen(); }, 40)) << db->GetLastError();
-    EXPECT_TRUE(WaitFor([&] { return historyRows() == 1; }, 20));
+    EXPECT_TRUE(WaitFor([&] { return historyRows() == 2; }, 20));
+    EXPECT_TRUE(WaitFor([&] { return db->GetWaitingWrites() == 0; }, 20));
+    EXPECT_EQ(db->GetWaitingText(), "");
 
-    // A look-up asked while the server is away answers "not found" within its
-    // 5000 ms: at once when the worker has seen the loss before the asker
-    // started to wait, else when its time is up. The request itself is kept
-    // and runs once the server is back.
+    // A look-up asked while the server is away answers "not found" at once
+    // when the worker has seen the loss before the asker started to wait,
+    // else as soon as the worker finds the link lost; it never runs later.
     bool halted = false;
     for (int attempt = 0; attempt < 5 && !halted; ++attempt)
         halted = HaltUnnoticed(*db);
@@ -725,7 +747,7 @@ TEST_F(SqlServerDatabase, ServerGoneAndBackLosesAndDoublesNothing)
     ASSERT_TRUE(WaitFor([&] { return db->IsOpen(); }, 40)) << db->GetLastError();
     ASSERT_TRUE(db->FindCaller(db_lookup::kByNumber, number, 0, false, 1, caller));
     EXPECT_EQ(caller.m_name, "Before");
-    EXPECT_EQ(historyRows(), 1);
+    EXPECT_EQ(historyRows(), 2);
     ServerTables tables;
     EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_callers WHERE name = ?", {std::string("Before")}), 1);
 }
@@ -761,6 +783,10 @@ TEST_F(SqlServerDatabase, LookupIsAnsweredWhileTheServerSitsOnASearch)
     std::ranges::set_difference(ServerProcesses(tables), before, std::back_inserter(made));
     ASSERT_EQ(made.size(), 1u) << "the searches have no connection of their own";
     const int pid = made.front();
+    // Declared before the guard: a test that fails still resumes the server
+    // before it waits for them.
+    std::future<bool> search;
+    std::future<bool> stopped;
     ASSERT_EQ(::kill(pid, SIGSTOP), 0);
     struct Resumed {
         int pid;
@@ -768,18 +794,26 @@ TEST_F(SqlServerDatabase, LookupIsAnsweredWhileTheServerSitsOnASearch)
     } resumed{pid};
 
     std::atomic<bool> asked{false};
-    std::thread searcher([&] {
+    search = std::async(std::launch::async, [&] {
         std::vector<TelBookListRow> found;
         asked = true;
-        db->FillTelBookCombo("TEL|Sitting", found);
+        return db->FillTelBookCombo("TEL|Sitting", found);
     });
     ASSERT_TRUE(WaitFor([&] { return asked && db->GetQueuedCount() == 0; }, 10));
     CCallerInfo caller;
     EXPECT_TRUE(db->FindCaller(db_lookup::kByNumber, number, 0, false, 1, caller));
     EXPECT_EQ(caller.m_name, "Sitting");
+    // Neither the search's asker nor stopping waits for the silent server:
+    // both are done while its process is still stopped.
+    stopped = std::async(std::launch::async, [&] { return db->Stop(); });
+    ASSERT_EQ(stopped.wait_for(20s), std::future_status::ready) << "Stop waited for the held search";
+    EXPECT_TRUE(stopped.get());
+    ASSERT_EQ(search.wait_for(20s), std::future_status::ready) << "the search's asker waited for the server";
+    EXPECT_FALSE(search.get());
     ::kill(pid, SIGCONT);
-    searcher.join();
-    // The search connection serves the next search.
+    ASSERT_TRUE(db->Start());
+    ASSERT_TRUE(WaitFor([&] { return db->IsOpen(); }, 40)) << db->GetLastError();
+    // A new search connection serves the next search.
     EXPECT_TRUE(db->FillTelBookCombo("TEL|Sitting", rows));
     EXPECT_FALSE(rows.empty());
     // A search of more words than it may have is refused with the bound.
@@ -789,6 +823,251 @@ TEST_F(SqlServerDatabase, LookupIsAnsweredWhileTheServerSitsOnASearch)
     EXPECT_TRUE(db->FillTelBookCombo("TEL|" + many, rows));
     EXPECT_TRUE(rows.empty());
     EXPECT_EQ(db->GetLastError(), "A search may have at most 16 words.");
+}
+
+// A statement the server works on longer than its time limit is cancelled
+// by the server; the connection stays usable.
+TEST(SqlServerLibrary, AStatementOverItsTimeLimitIsCancelledAndTheLinkStays)
+{
+    sqlwrap::OdbcConnection connection;
+    ASSERT_TRUE(connection.Connect(servertest::ServerConfig().serverTexts[0] + ";Database=qx4;UID=qx4", 10))
+        << connection.LastError();
+    sqlwrap::OdbcStatement slow(connection, "SELECT pg_sleep(" +
+                                                std::to_string(sqlwrap::OdbcConnection::kStatementSeconds + 6) + ")");
+    EXPECT_FALSE(slow.Execute());
+    EXPECT_FALSE(connection.LostConnection()) << connection.LastError();
+    connection.Rollback();
+    EXPECT_TRUE(connection.IsAlive());
+}
+
+// Lets a frozen server go on, whatever became of the test.
+struct Thaw {
+    ~Thaw() { servertest::ServerScript("thaw"); }
+};
+
+CallHistoryRecord HistoryEntry(const std::string& number, int n)
+{
+    CallHistoryRecord record;
+    record.number = number;
+    record.start = platform::DateTime::FromParts(2004, 1, 1, 0, 0, 0).PlusDays(n / 86400.0);
+    record.end = record.start;
+    record.name = "Entry " + std::to_string(n);
+    return record;
+}
+
+std::vector<std::string> EntryNames(int count)
+{
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int n = 0; n < count; ++n)
+        names.push_back("Entry " + std::to_string(n));
+    return names;
+}
+
+// A station posting calls all the time while the server is stopped for 20 s
+// and later killed: every record reaches the server once, in its order.
+TEST_F(SqlServerDatabase, HistoryPostedThroughAHaltAndAKillIsOnTheServerOnceEachInOrder)
+{
+    const std::string number = FreshNumber();
+    std::atomic<bool> posting{true};
+    std::atomic<int> posted{0};
+    std::atomic<int> refused{0};
+    std::atomic<int> postedWhileHalted{0};
+    std::atomic<bool> halted{false};
+    std::thread station([&] {
+        for (int n = 0; posting; ++n) {
+            if (db->PostCallHistory(HistoryEntry(number, n))) {
+                ++posted;
+                if (halted)
+                    ++postedWhileHalted;
+            } else {
+                ++refused;
+            }
+            std::this_thread::sleep_for(25ms);
+        }
+    });
+    const auto after = [&](std::chrono::seconds pause, const char* action) {
+        std::this_thread::sleep_for(pause);
+        return servertest::ServerScript(action);
+    };
+    bool scripted = after(1s, "halt");
+    halted = true;
+    scripted = scripted && after(20s, "resume");
+    halted = false;
+    scripted = scripted && after(3s, "kill") && after(2s, "resume");
+    std::this_thread::sleep_for(2s);
+    posting = false;
+    station.join();
+    ASSERT_TRUE(scripted);
+
+    ServerTables tables;
+    const auto names = [&] {
+        return tables.Texts("SELECT name FROM qx4_history WHERE number_key = ? ORDER BY history_id", {number});
+    };
+    EXPECT_TRUE(WaitFor([&] { return db->GetWaitingWrites() == 0; }, 60)) << db->GetWaitingWrites();
+    EXPECT_EQ(refused, 0);
+    const std::vector<std::string> stored = names();
+    EXPECT_EQ(stored, EntryNames(posted));
+    std::printf("posted %d (%d while the server was halted for 20 s), refused %d, on the server %zu\n", posted.load(),
+                postedWhileHalted.load(), refused.load(), stored.size());
+    RecordProperty("posted", posted.load());
+    RecordProperty("posted_while_halted", postedWhileHalted.load());
+    RecordProperty("on_server", static_cast<int>(stored.size()));
+}
+
+// Records the program could not hand over before it ended are written by its
+// next run; one the server had already (the program ended before striking
+// it off) is not stored twice.
+TEST_F(SqlServerDatabase, RecordsWaitingWhenTheProgramEndsAreWrittenByItsNextRun)
+{
+    const std::string number = FreshNumber();
+    ASSERT_TRUE(servertest::ServerScript("halt"));
+    for (int n = 0; n < 5; ++n)
+        EXPECT_TRUE(db->PostCallHistory(HistoryEntry(number, n)));
+    EXPECT_EQ(db->GetWaitingWrites(), 5U);
+    const std::filesystem::path journal = db->GetJournalPath();
+    EXPECT_EQ(journal.parent_path(), platform::PerUserDataFolder());
+    db.reset();
+    ASSERT_TRUE(servertest::ServerScript("resume"));
+
+    // The sixth record reached the server; the program ended before it knew.
+    CallHistoryRecord known = HistoryEntry(number, 5);
+    const std::string key = MakeWriteKey();
+    {
+        sqlwrap::CallerServerStore store;
+        ASSERT_TRUE(store.Connect(servertest::ServerConfig().serverTexts[0] + ";Database=qx4;UID=qx4"))
+            << store.LastError();
+        sqlwrap::HistoryRow row;
+        row.number = known.number;
+        row.name = known.name;
+        row.key = key;
+        ASSERT_TRUE(store.WriteHistory(row)) << store.LastError();
+        WriteJournal list(journal);
+        std::string problem;
+        ASSERT_EQ(list.Load(problem).size(), 5U) << problem;
+        ASSERT_TRUE(list.Add({key, FormatCallHistoryText(known)}));
+    }
+
+    std::string why;
+    db = servertest::OpenDatabase(QX4_SQLWRAP_LIBRARY, why);
+    ASSERT_NE(db, nullptr) << why;
+    EXPECT_TRUE(WaitFor([&] { return db->GetWaitingWrites() == 0; }, 30));
+    ServerTables tables;
+    EXPECT_EQ(tables.Texts("SELECT name FROM qx4_history WHERE number_key = ? ORDER BY history_id", {number}),
+              (std::vector<std::string>{"Entry 5", "Entry 0", "Entry 1", "Entry 2", "Entry 3", "Entry 4"}));
+    EXPECT_FALSE(std::filesystem::exists(journal));
+}
+
+// After the server came back, the next request tries it at once, not after
+// the 15.5 s between attempts the worker keeps without requests.
+TEST_F(SqlServerDatabase, ARequestTriesTheServerAgainAtOnce)
+{
+    ASSERT_TRUE(servertest::ServerScript("halt"));
+    ASSERT_TRUE(WaitFor([&] { return db->IsConnectionLost(); }, 20));
+    // Just after an attempt failed: the next one would come 15.5 s later.
+    const std::int32_t attempts = db->GetStateValue();
+    CCallerInfo caller;
+    EXPECT_FALSE(db->FindCaller(db_lookup::kByCallerId, {}, 2, false, 1, caller));
+    ASSERT_TRUE(WaitFor([&] { return db->GetStateValue() > attempts; }, 20));
+    ASSERT_TRUE(servertest::ServerScript("resume"));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            db->FindCaller(db_lookup::kByCallerId, {}, 2, false, 1, caller);
+            return db->IsOpen();
+        },
+        10));
+}
+
+// A caller saved as the server stops answering: the save says "failed", and
+// the caller does not appear once the server answers again.
+TEST_F(SqlServerDatabase, ASaveReportedAsFailedIsNeverSavedLater)
+{
+    const std::string number = FreshNumber();
+    CCallerInfo caller;
+    caller.m_name = "Given up " + number;
+    caller.m_number = number;
+    {
+        Thaw thaw;
+        ASSERT_TRUE(servertest::ServerScript("freeze"));
+        EXPECT_FALSE(db->WriteCallerSync(caller));
+        EXPECT_EQ(caller.m_callerId, 0);
+    }
+    ASSERT_TRUE(WaitFor([&] { return db->IsOpen(); }, 40)) << db->GetLastError();
+    CCallerInfo found;
+    EXPECT_FALSE(db->FindCaller(db_lookup::kByNumber, number, 0, false, 1, found));
+    ServerTables tables;
+    EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_callers WHERE name = ?", {caller.m_name}), 0);
+    EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_numbers WHERE number_key = ?", {number}), 0);
+}
+
+// The server refuses one of a caller's numbers: nothing of the caller is
+// stored, and saving it again without that number makes one caller.
+TEST_F(SqlServerDatabase, AFailedSaveLeavesNoHalfCaller)
+{
+    const std::string number = FreshNumber();
+    ServerTables tables;
+    ASSERT_TRUE(
+        tables.Run("ALTER TABLE qx4_numbers ADD CONSTRAINT qx4_test_refused CHECK (number NOT LIKE '%-refused')", {}));
+    struct Drop {
+        ServerTables& tables;
+        ~Drop() { tables.Run("ALTER TABLE qx4_numbers DROP CONSTRAINT qx4_test_refused", {}); }
+    } drop{tables};
+    CCallerInfo caller;
+    caller.m_name = "Half " + number;
+    caller.m_number = number;
+    caller.m_numbers.AppendPart(number);
+    caller.m_numbers.AppendPart(number + "-refused");
+    EXPECT_FALSE(db->WriteCallerSync(caller));
+    EXPECT_EQ(caller.m_callerId, 0);
+    EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_callers WHERE name = ?", {caller.m_name}), 0);
+    EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_numbers WHERE number_key = ?", {number}), 0);
+
+    caller.m_numbers.Clear();
+    caller.m_numbers.AppendPart(number);
+    ASSERT_TRUE(db->WriteCallerSync(caller)) << db->GetLastError();
+    EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_callers WHERE name = ?", {caller.m_name}), 1);
+    EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_numbers WHERE number_key = ?", {number}), 1);
+}
+
+// A search asked as the server goes away, or while it is stopped without
+// closing its connections: the window is released within a look-up's bound,
+// the loss is said, and stopping the program does not wait for the server.
+TEST_F(SqlServerDatabase, ALostOrSilentServerReleasesTheWindowAndIsSaid)
+{
+    Recorder window;
+    db->SetNotifyTarget(window.Handle(), 40095, 0);
+    std::vector<TelBookListRow> rows;
+    const auto searchTime = [&] {
+        const auto asked = std::chrono::steady_clock::now();
+        EXPECT_FALSE(db->FillTelBookCombo("Smith", rows));
+        return std::chrono::steady_clock::now() - asked;
+    };
+    bool halted = false;
+    for (int attempt = 0; attempt < 5 && !halted; ++attempt)
+        halted = HaltUnnoticed(*db);
+    ASSERT_TRUE(halted);
+    // The window's search waits 30 s for a server that answers.
+    EXPECT_LT(searchTime(), 15s) << "a bound for a loaded machine";
+    ASSERT_TRUE(servertest::ServerScript("resume"));
+    ASSERT_TRUE(WaitFor([&] { return db->IsOpen(); }, 40)) << db->GetLastError();
+
+    Thaw thaw;
+    ASSERT_TRUE(servertest::ServerScript("freeze"));
+    EXPECT_LT(searchTime(), 15s) << "a bound for a loaded machine";
+    EXPECT_TRUE(WaitFor([&] { return db->IsConnectionLost(); }, 15));
+    bool said = false;
+    for (DbRequest notice; db->PopNotification(notice);)
+        said = said || (notice->m_type == static_cast<std::int32_t>(DbRequestType::ErrorNotification) &&
+                        notice->m_text.find("has not answered") != std::string::npos);
+    EXPECT_TRUE(said);
+    EXPECT_EQ(db->GetWaitingText(), "Caller server away") << "nothing waits to be written";
+    auto stopped = std::async(std::launch::async, [&] { return db->Stop(); });
+    EXPECT_EQ(stopped.wait_for(20s), std::future_status::ready) << "Stop waited for the silent server";
+    servertest::ServerScript("thaw");
+    EXPECT_TRUE(stopped.get());
+    ASSERT_TRUE(db->Start());
+    ASSERT_TRUE(WaitFor([&] { return db->IsOpen(); }, 40)) << db->GetLastError();
+    EXPECT_TRUE(db->FillTelBookCombo("Smith", rows));
 }
 
 TEST_F(SqlServerDatabase, StopJoinsTheWorker)

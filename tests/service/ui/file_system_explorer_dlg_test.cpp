@@ -4,9 +4,12 @@
 // Screenshots: screenshots/file_system_explorer.png, file_copy_progress.png.
 #include "service/ui/file_system_explorer_dlg.h"
 
+#include "app/ui/message_box_types.h"
 #include "modal_script.h"
+#include "support/message_box_hands.h"
 #include "support/temp_dir.h"
 #include "support/udp_unit_console.h"
+#include "unit/file_system_info.h"
 #include "unit/ftp_manager.h"
 #include "unit/unit_file_transfers.h"
 #include "unitsim/simulated_unit.h"
@@ -29,6 +32,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -125,18 +130,31 @@ protected:
             names << explorer->Files().topLevelItem(row)->text(0);
         return names;
     }
-    // Copies the chosen unit file to `pcPath` through the paths window.
-    void CopyChosenFileTo(const std::filesystem::path& pcPath)
+    // Copies the chosen unit file to `pcPath` through the paths window; a file
+    // there is replaced with a click on Yes of the window's question.
+    void CopyChosenFileTo(const std::filesystem::path& pcPath, bool replace = false)
     {
-        WhenModal<CFilePathsDlg>([pcPath](CFilePathsDlg& paths) {
+        WhenModal<CFilePathsDlg>([pcPath, replace](CFilePathsDlg& paths) {
             paths.PcPathEdit().setText(QString::fromStdString(pcPath.string()));
+            if (replace)
+                testsupport::AnswerNextMessageBox(IDYES, std::make_shared<bool>());
             QTest::keyClick(&paths, Qt::Key_Return);
         });
         QPushButton& copy = explorer->Button(CFileSystemExplorerDlg::kUnitToPcId);
         QTest::mouseClick(&copy, Qt::LeftButton, {}, copy.rect().center());
     }
 
+    // The home folder (HOME) with its documents folder, where copies are offered first.
+    void UseHomeWithDocuments()
+    {
+        std::filesystem::create_directories(documents);
+        homeVariable.emplace("HOME", home.string());
+    }
+
     windowtest::LanguageResources resources;
+    const std::filesystem::path home = folders.Root() / "home";
+    const std::filesystem::path documents = home / "Documents";
+    std::optional<testsupport::ScopedEnv> homeVariable;
     unitsim::SimulatedUnit sim{unitsim::UnitOptions{.tcp = false}};
     unitsim::UnitFileServer files{sim};
     unitsim::UnitSyncFiles syncFiles{files};
@@ -166,15 +184,13 @@ TEST_F(FileSystemExplorerTest, AUnitFileCopiedToThePcIsByteForByteTheSame)
 // A copy to the PC offers the file's name in a folder the engineer knows, in
 // full: the folder last used for a copy, else the documents folder, else the
 // home folder. The file lands there (a bare name typed lands in that folder
-// too), and the success box names the path written.
+// too, a name after "~/" in the home folder), and the success box names the
+// path written.
 TEST_F(FileSystemExplorerTest, ACopyToThePcOffersAFullPathInAKnownFolderAndNamesIt)
 {
-    const auto home = folders.Root() / "home";
-    const auto documents = home / "Documents";
+    UseHomeWithDocuments();
     const auto show = folders.Root() / "evening show";
     std::filesystem::create_directories(show);
-    std::filesystem::create_directories(documents);
-    testsupport::ScopedEnv homeVariable("HOME", home.string());
     // The name offered, then what the engineer types over it (nothing: OK as offered).
     struct Copy {
         bool foldersGone; // the folders used before are removed first
@@ -187,6 +203,7 @@ TEST_F(FileSystemExplorerTest, ACopyToThePcOffersAFullPathInAKnownFolderAndNames
         {false, (show / "notes.txt").string(), documents / "NOTES.TXT", show / "notes.txt"},
         {false, "kept.txt", show / "NOTES.TXT", show / "kept.txt"},
         {true, "", home / "NOTES.TXT", home / "NOTES.TXT"},
+        {false, "~/tilde.TXT", home / "NOTES.TXT", home / "tilde.TXT"}, // "~/" is the home folder
     };
     Explore([&] {
         ChooseDrive('A');
@@ -222,6 +239,128 @@ TEST_F(FileSystemExplorerTest, ACopyToThePcOffersAFullPathInAKnownFolderAndNames
     });
 }
 
+// Every file and folder under the folders and what each file holds.
+std::map<std::string, std::string> Snapshot(const std::vector<std::filesystem::path>& roots,
+                                            const std::filesystem::path& skipped)
+{
+    std::map<std::string, std::string> found;
+    for (const std::filesystem::path& root : roots) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            if (entry.path() == skipped || entry.path().string().starts_with(skipped.string() + "/"))
+                continue;
+            found[entry.path().string()] = entry.is_regular_file() ? testsupport::FileBytesNow(entry.path()) : "<dir>";
+        }
+    }
+    return found;
+}
+
+// A unit's file name is any bytes but NUL: one that holds a path ("../", a
+// folder, an absolute path, "..") is offered as one plain name in the folder
+// offered, OK writes it there, and nothing outside that folder changes; the
+// next offer is in the same folder.
+TEST_F(FileSystemExplorerTest, AUnitsNameThatHoldsAPathIsOfferedAndWrittenInTheOfferedFolder)
+{
+    UseHomeWithDocuments();
+    const auto outside = folders.Root() / "outside";
+    std::filesystem::create_directories(outside);
+    std::ofstream(home / ".bashrc") << "the engineer's shell";
+    std::string upToRoot;
+    for (int level = 0; level < 30; ++level)
+        upToRoot += "../";
+    const std::pair<std::string, std::string> names[] = {
+        {"../ESCAPE.TXT", "ESCAPE.TXT"},
+        {upToRoot + outside.relative_path().string() + "/QX4A7ESC.TXT", "QX4A7ESC.TXT"},
+        {"..", "UNITFILE"},
+        {"../.bashrc", ".bashrc"},
+        {"sub/../../x.txt", "x.txt"},
+        {(outside / "passwd.TXT").string(), "passwd.TXT"},
+    };
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        files.Store().Put("A:" + names[i].first, Bytes(100 + i, static_cast<std::uint8_t>(i)));
+    unit->ReadFileSystemInfo();
+    ASSERT_TRUE(platform::PumpFor(kBound, [&] {
+        const CDriveSection* drive = unit->GetFileSystemInfo().FindDrive(u'A');
+        return drive != nullptr &&
+               std::ranges::all_of(names, [&](const auto& name) { return drive->FindFile(name.first) != nullptr; });
+    }));
+    const auto before = Snapshot({folders.Root() / "home", outside}, documents);
+    Explore([&] {
+        ChooseDrive('A');
+        for (std::size_t i = 0; i < std::size(names); ++i) {
+            const auto& [unitName, pcName] = names[i];
+            SCOPED_TRACE(unitName);
+            messages.clear();
+            ASSERT_TRUE(ChooseFile(unitName.c_str())) << Listed().join(QLatin1Char(',')).toStdString();
+            QString offered;
+            WhenModal<CFilePathsDlg>([&](CFilePathsDlg& paths) {
+                offered = paths.PcPathEdit().text();
+                QTest::keyClick(&paths, Qt::Key_Return);
+            });
+            QPushButton& button = explorer->Button(CFileSystemExplorerDlg::kUnitToPcId);
+            QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+            EXPECT_EQ(offered.toStdString(), (documents / pcName).string());
+            EXPECT_EQ(ReadFile(documents / pcName), Bytes(100 + i, static_cast<std::uint8_t>(i)));
+            EXPECT_EQ(messages, std::vector<std::string>{"File transfer successful!\n\nSaved as " +
+                                                         (documents / pcName).string()});
+        }
+    });
+    EXPECT_EQ(Snapshot({folders.Root() / "home", outside}, documents), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(documents), std::filesystem::directory_iterator()),
+              static_cast<std::ptrdiff_t>(std::size(names)));
+}
+
+// A copy to the PC onto a file that is there asks first, as a save window
+// does, with No the default: Enter keeps the file and the window, Yes replaces
+// it. A link at the path is replaced by the copy, and the file it points to
+// stays as it was.
+TEST_F(FileSystemExplorerTest, ACopyOntoAnExistingPcFileAsksFirstAndNeverWritesThroughALink)
+{
+    const auto keep = folders.Root() / "keep-me.DAT";
+    std::ofstream(keep) << "precious";
+    const auto victim = folders.Root() / "victim.txt";
+    std::ofstream(victim) << "not the copy's";
+    const auto link = folders.Root() / "link.DAT";
+    std::filesystem::create_symlink(victim, link);
+    std::string question;
+    int defaultButton = 0;
+    bool pathsWindowStayed = false;
+    Explore([&] {
+        ChooseDrive('A');
+        ASSERT_TRUE(ChooseFile("NOTES.TXT"));
+        WhenModal<CFilePathsDlg>([&](CFilePathsDlg& paths) {
+            paths.PcPathEdit().setText(QString::fromStdString(keep.string()));
+            testsupport::ActOnNextModal<CVexTcxMsgBox>(
+                [&](CVexTcxMsgBox& box) {
+                    question = box.TextControl()->toPlainText().trimmed().toStdString();
+                    defaultButton = box.DefaultId();
+                    EXPECT_TRUE(box.grab().save(
+                        QString::fromStdString(windowtest::ScreenshotPath("replace_pc_file_question.png"))));
+                    QTest::keyClick(&box, Qt::Key_Return); // the default answer
+                },
+                std::make_shared<bool>());
+            QTest::keyClick(&paths, Qt::Key_Return);
+            pathsWindowStayed = paths.isVisible();
+            QTest::mouseClick(qobject_cast<QPushButton*>(paths.GetDlgItem(IDCANCEL)), Qt::LeftButton);
+        });
+        QPushButton& button = explorer->Button(CFileSystemExplorerDlg::kUnitToPcId);
+        QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+        EXPECT_EQ(testsupport::FileBytesNow(keep), "precious");
+        EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+
+        CopyChosenFileTo(keep, true);
+        CopyChosenFileTo(link, true);
+    });
+    EXPECT_EQ(question, keep.string() + " already exists.\n\nDo you want to replace it?");
+    EXPECT_EQ(defaultButton, IDNO);
+    EXPECT_TRUE(pathsWindowStayed);
+    EXPECT_EQ(ReadFile(keep), Bytes(3000, 1));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(link)));
+    EXPECT_EQ(ReadFile(link), Bytes(3000, 1));
+    EXPECT_EQ(testsupport::FileBytesNow(victim), "not the copy's");
+    EXPECT_EQ(messages, (std::vector<std::string>{"File transfer successful!\n\nSaved as " + keep.string(),
+                                                  "File transfer successful!\n\nSaved as " + link.string()}));
+}
+
 TEST_F(FileSystemExplorerTest, ACopyOfAFileTheProgramStillReadsWaitsForThatReadAndThenRuns)
 {
     const auto pcFile = folders.Root() / "notes.txt";
@@ -251,7 +390,7 @@ TEST_F(FileSystemExplorerTest, AFailedReadKeepsThePreviousPcFile)
     Explore([&] {
         ChooseDrive('A');
         ASSERT_TRUE(ChooseFile("NOTES.TXT"));
-        CopyChosenFileTo(pcFile);
+        CopyChosenFileTo(pcFile, true);
     });
     ASSERT_FALSE(messages.empty());
     EXPECT_TRUE(messages.back().starts_with("File transfer failed!")) << messages.back();
@@ -356,20 +495,61 @@ TEST_F(FileSystemExplorerTest, DeletingAFirmwareFileWarnsFirstAndTheListFollows)
     EXPECT_TRUE(messages.front().starts_with("The selected file is a firmware file!!!"));
 }
 
-TEST_F(FileSystemExplorerTest, NoCopyGoesToTheBoardDrives)
+// A copy that does not run, or cannot write the PC's file, says why: a path
+// left empty, a board drive (H and K hold the board identification: nothing
+// is copied to or from them), a PC folder that is missing, a folder in place
+// of the file. Nothing reaches the unit's board drive.
+TEST_F(FileSystemExplorerTest, ACopyThatDoesNotRunSaysWhyAndNamesThePath)
 {
+    const auto missing = folders.Root() / "missing" / "notes.txt";
+    const auto folder = folders.Root() / "a folder";
+    std::filesystem::create_directories(folder);
+    struct Case {
+        int button;
+        std::string pcPath;
+        const char* unitPath; // null: as the window offers it
+        std::string said;
+    };
+    const Case cases[] = {
+        {CFileSystemExplorerDlg::kPcToUnitId, "/etc/hostname", " k:BOARD.PCB",
+         "The unit path \"k:BOARD.PCB\" is on drive K, which holds the board identification; no copy goes to or "
+         "from it. Nothing was copied to the unit."},
+        {CFileSystemExplorerDlg::kPcToUnitId, "/etc/hostname", "",
+         "No unit path was given (a drive letter, a colon and the file name, as A:NAME.EXT). Nothing was copied to "
+         "the unit."},
+        {CFileSystemExplorerDlg::kUnitToPcId, "", nullptr,
+         "No PC path was given to copy the unit file to. Nothing was copied to the PC."},
+        {CFileSystemExplorerDlg::kUnitToPcId, missing.string(), nullptr,
+         "Can't create target file \"" + missing.string() + "\": No such file or directory."},
+        {CFileSystemExplorerDlg::kUnitToPcId, folder.string(), nullptr,
+         "File transfer failed!\n\nCan't write target file \"" + folder.string() + "\": Is a directory."},
+    };
     Explore([&] {
         ChooseDrive('A');
-        WhenModal<CFilePathsDlg>([](CFilePathsDlg& paths) {
-            paths.PcPathEdit().setText(QStringLiteral("/etc/hostname"));
-            paths.UnitPathEdit().setText(QStringLiteral(" k:BOARD.PCB"));
-            QTest::keyClick(&paths, Qt::Key_Return);
-        });
-        QPushButton& copy = explorer->Button(CFileSystemExplorerDlg::kPcToUnitId);
-        QTest::mouseClick(&copy, Qt::LeftButton, {}, copy.rect().center());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.said);
+            messages.clear();
+            ASSERT_TRUE(ChooseFile("NOTES.TXT"));
+            WhenModal<CFilePathsDlg>([&c](CFilePathsDlg& paths) {
+                for (auto [edit, text] :
+                     {std::pair{&paths.PcPathEdit(), c.pcPath.c_str()}, std::pair{&paths.UnitPathEdit(), c.unitPath}}) {
+                    if (text == nullptr)
+                        continue;
+                    edit->setFocus();
+                    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClick(edit, Qt::Key_Delete);
+                    QTest::keyClicks(edit, QString::fromStdString(text));
+                }
+                QTest::keyClick(&paths, Qt::Key_Return);
+            });
+            QPushButton& button = explorer->Button(c.button);
+            QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+            EXPECT_EQ(messages, std::vector<std::string>{c.said});
+        }
     });
-    EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(files.Store().Exists("K:BOARD.PCB"));
+    EXPECT_EQ(files.Store().Get("A:NOTES.TXT"), Bytes(3000, 1));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 // One copy ends once, with one box: the unit's answer to the end of a write

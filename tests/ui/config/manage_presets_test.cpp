@@ -1,8 +1,11 @@
 // The presets window: names by the naming rules, which buttons the selection
 // allows, New with the overwrite question, exports from the store, and the import
 // checks before anything changes.
+#include "app/ui/message_box_types.h"
 #include "config_sheet_fixture.h"
+#include "service/pc_file_name.h"
 #include "service/ui/file_paths_dlg.h"
+#include "support/message_box_hands.h"
 #include "support/temp_dir.h"
 #include "ui/config/config_pc_file.h"
 #include "ui/config/manage_presets_dlg.h"
@@ -136,7 +139,9 @@ TEST_F(ManagePresetsTest, TwoSelectedExportToAFolderAndDisableTheSingleActions)
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "NEWS.Q4P"));
     EXPECT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0], (std::pair<std::string, bool>{"MORNING successfully exported.", false}));
+    EXPECT_EQ(reports[0],
+              (std::pair<std::string, bool>{"MORNING successfully exported.\n\nSaved as " + dir / "MORNING.Q4P",
+                                            false}));
 }
 
 TEST_F(ManagePresetsTest, OneSelectedExportsThroughTheFilePathsWindow)
@@ -166,7 +171,97 @@ TEST_F(ManagePresetsTest, OneSelectedExportsThroughTheFilePathsWindow)
     CQx4ConfigBase loaded;
     EXPECT_TRUE(LoadConfigFromPcFile(loaded, path).ok);
     EXPECT_EQ(loaded.nightMode.GetValue()[0], 1);
-    EXPECT_EQ(reports, (std::vector<std::pair<std::string, bool>>{{"NEWS successfully exported.", false}}));
+    EXPECT_EQ(reports,
+              (std::vector<std::pair<std::string, bool>>{{"NEWS successfully exported.\n\nSaved as " + path, false}}));
+}
+
+// An export over a file that is there asks first, No the default: Enter on
+// the question keeps the file and the paths window, Yes replaces it; a link at
+// the path is replaced by the export, never written through.
+TEST_F(ManagePresetsTest, AnExportOverAFileAsksFirstAndNeverWritesThroughALink)
+{
+    const windowtest::LanguageResources resources; // the window's template
+    ASSERT_TRUE(resources.IsLoaded()) << resources.ErrorText();
+    const std::string notes = dir / "NEWS.Q4P";
+    std::ofstream(notes) << "my own notes";
+    const std::string victim = dir / "victim.txt";
+    std::ofstream(victim) << "not a preset";
+    const std::string link = dir / "link.Q4P";
+    std::filesystem::create_symlink(victim, link);
+    std::vector<std::string> asked;
+    bool stayedAfterNo = false;
+    bool keptAfterNo = false;
+    const auto exportTo = [&](const std::string& path) {
+        QListWidget* list = dialog.List();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        WhenOpens<CFilePathsDlg>([&, path](CFilePathsDlg& window) {
+            testsupport::Retype(&window.PcPathEdit(), QString::fromStdString(path));
+            auto* ok = qobject_cast<QPushButton*>(window.GetDlgItem(IDOK));
+            if (path == notes) {
+                testsupport::ActOnNextModal<CVexTcxMsgBox>(
+                    [&](CVexTcxMsgBox& box) {
+                        asked.push_back(box.TextControl()->toPlainText().trimmed().toStdString());
+                        QTest::keyClick(&box, Qt::Key_Return); // the default answer
+                    },
+                    std::make_shared<bool>());
+                QTest::mouseClick(ok, Qt::LeftButton);
+                stayedAfterNo = window.isVisible();
+                keptAfterNo = testsupport::FileBytesNow(notes) == "my own notes";
+            }
+            std::string text;
+            testsupport::AnswerNextMessageBox(IDYES, std::make_shared<bool>(), &text);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            asked.push_back(text);
+        });
+        Press(CManagePresetsDlg::kExportId);
+    };
+    Run([&] {
+        exportTo(notes);
+        exportTo(link);
+        Press(CManagePresetsDlg::kResultClose);
+    });
+    EXPECT_TRUE(stayedAfterNo);
+    EXPECT_TRUE(keptAfterNo);
+    EXPECT_EQ(asked, (std::vector<std::string>{ReplacePcFileQuestion(notes), ReplacePcFileQuestion(notes),
+                                               ReplacePcFileQuestion(link)}));
+    for (const std::string& path : {notes, link}) {
+        CQx4ConfigBase loaded;
+        EXPECT_TRUE(LoadConfigFromPcFile(loaded, path).ok) << path;
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(link)));
+    EXPECT_EQ(testsupport::FileBytesNow(victim), "not a preset");
+    EXPECT_EQ(reports,
+              (std::vector<std::pair<std::string, bool>>{{"NEWS successfully exported.\n\nSaved as " + notes, false},
+                                                         {"NEWS successfully exported.\n\nSaved as " + link, false}}));
+}
+
+// Export All writes each preset as one plain name in the folder chosen, also
+// one whose name from the unit is a path, and asks before a file there is
+// replaced.
+TEST_F(ManagePresetsTest, ExportAllKeepsEachPresetInTheFolderAndAsksBeforeReplacing)
+{
+    const std::filesystem::path folder = dir.Path() / "presets";
+    const std::filesystem::path outside = dir.Path() / "outside";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(outside);
+    CQx4ConfigBase config;
+    store.Store("A:" + (outside / "EVIL").string() + ".CFG", config, false);
+    std::ofstream(folder / "MORNING.Q4P") << "my own notes";
+    dialog.chooseFolder = [&] {
+        return std::optional(folder.string());
+    };
+    answerYes = false;
+    Run([&] {
+        Press(CManagePresetsDlg::kExportAllId);
+        Press(CManagePresetsDlg::kResultClose);
+    });
+    EXPECT_EQ(questions, std::vector<std::string>{ReplacePcFileQuestion((folder / "MORNING.Q4P").string())});
+    EXPECT_EQ(testsupport::FileBytesNow(folder / "MORNING.Q4P"), "my own notes");
+    for (const char* file : {"EVIL.Q4P", "NEWS.Q4P", "SPORT.Q4P"}) {
+        CQx4ConfigBase loaded;
+        EXPECT_TRUE(LoadConfigFromPcFile(loaded, (folder / file).string()).ok) << file;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
 }
 
 TEST_F(ManagePresetsTest, ImportChecksTheNameAndTheHeaderBeforeChoosing)

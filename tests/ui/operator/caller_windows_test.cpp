@@ -47,6 +47,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -77,6 +78,9 @@ public:
     std::vector<std::string> searches;
     std::atomic<bool> failWrites{false};
     std::atomic<bool> failDeletes{false};
+    std::string waitingText;
+
+    std::string GetWaitingText() const override { return waitingText; }
 
     bool FillTelBookCombo(std::string_view text, std::vector<TelBookListRow>& rows) override
     {
@@ -468,8 +472,8 @@ TEST_F(CallerWindows, EditorShowsTheNumbersTypesAndOffersNewTypesForEmptySlots)
 }
 
 // The topic takes as many characters as a caller's row and the unit's record
-// were made for: a paste adds what fits, typing stops at the bound, and the
-// caller is saved with the topic the edit shows.
+// were made for: a paste adds what fits and says what it left out, typing
+// stops at the bound, and the caller is saved with the topic the edit shows.
 TEST_F(CallerWindows, TopicEditStopsAtItsBound)
 {
     const std::int32_t id = AddCaller("Kramer", "Eva", {"0401"});
@@ -488,6 +492,10 @@ TEST_F(CallerWindows, TopicEditStopsAtItsBound)
         QApplication::clipboard()->setText(QString::fromStdString(pasted));
         QTest::keyClick(&editor.TopicEdit(), Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(editor.TopicEdit().Text(), kept);
+        // The cut is said beside the text.
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(),
+                  QStringLiteral("Only 512 characters fit here: the last 88 characters of the text were left out."));
         QTest::keyClicks(&editor.TopicEdit(), "more");
         QTest::keyClick(&editor.TopicEdit(), Qt::Key_Return);
         EXPECT_EQ(editor.TopicEdit().Text(), kept);
@@ -509,9 +517,10 @@ TEST_F(CallerWindows, TopicEditStopsAtItsBound)
     EXPECT_EQ(book.TopicEdit().Text().size(), static_cast<std::size_t>(caller_record::kTopicLimit));
 }
 
-// The caller record keeps no birthday: its field says so and takes neither
-// typing nor a paste, so nothing the operator enters there is lost on OK, and
-// the caller is stored as it was.
+// The caller record keeps no birthday: the field of the editor and of the
+// phone book's own form says so and takes neither typing nor a paste, so
+// nothing the operator enters there is lost on OK, and the caller is stored
+// as it was.
 TEST_F(CallerWindows, BirthdayFieldSaysItIsNotStoredAndTakesNothing)
 {
     const std::int32_t id = AddCaller("Kramer", "Eva", {"0401"});
@@ -520,11 +529,7 @@ TEST_F(CallerWindows, BirthdayFieldSaysItIsNotStoredAndTakesNothing)
     const std::unique_ptr<CTelBookDlg> pane = OpenBookOn(parent, "Kramer");
     ASSERT_TRUE(pane->IsDetailView());
     CTelBookDlg& book = *pane;
-    book.SetEditorRunner([&](CEditCallerDlg& editor) {
-        editor.setWindowFlags(Qt::Widget);
-        editor.Create(CEditCallerDlg::kTemplateId, nullptr);
-        editor.show();
-        CFocusEditExCtrl& birthday = editor.BirthdayEdit();
+    const auto triesTheField = [](QWidget& form, CFocusEditExCtrl& birthday) {
         EXPECT_EQ(birthday.GetCueText().trimmed(), QStringLiteral("Not stored"));
         EXPECT_TRUE(birthday.toolTip().startsWith(QStringLiteral("Birthday: not stored")));
         QTest::mouseClick(&birthday, Qt::LeftButton);
@@ -532,7 +537,15 @@ TEST_F(CallerWindows, BirthdayFieldSaysItIsNotStoredAndTakesNothing)
         QApplication::clipboard()->setText(QStringLiteral("15.03.1990"));
         QTest::keyClick(&birthday, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(birthday.text(), QString());
-        EXPECT_NE(editor.focusWidget(), &birthday);
+        EXPECT_NE(form.focusWidget(), &birthday);
+    };
+    triesTheField(book, book.Edit(CTelBookDlg::kBirthdayId));
+    Shoot(book, "tel_book_birthday");
+    book.SetEditorRunner([&](CEditCallerDlg& editor) {
+        editor.setWindowFlags(Qt::Widget);
+        editor.Create(CEditCallerDlg::kTemplateId, nullptr);
+        editor.show();
+        triesTheField(editor, editor.BirthdayEdit());
         Shoot(editor, "editor_birthday");
         QTest::mouseClick(&editor.OkButton(), Qt::LeftButton);
         return editor.result();
@@ -889,6 +902,28 @@ TEST_F(LastCallsPanel, ShowsTheCallsAndReloadsOnReports)
     EXPECT_EQ(store.GetInt("GUI", "LastCY", -1), at.y());
     EXPECT_EQ(store.GetInt("GUI", "LastCCX", -1), 320);
     EXPECT_EQ(store.GetInt("GUI", "LastCCY", -1), 420);
+}
+
+// While the server is away, the panel says so and how many calls wait, in
+// place of the filter's label; once all is written, the filter's label again.
+TEST_F(LastCallsPanel, SaysWhileTheServerIsAwayAndHowManyCallsWait)
+{
+    panel = std::make_unique<CLastCallsDlg>(nullptr, gui);
+    panel->SetDatabase(&db);
+    panel->SetTimerFactory(clock.TimerFactory());
+    ASSERT_TRUE(panel->Create(CLastCallsDlg::kTemplateId, nullptr));
+    panel->resize(320, 420);
+    panel->show();
+    EXPECT_EQ(panel->FilterLabel().text(), "");
+
+    db.waitingText = "Caller server away: 3 calls wait";
+    clock.Advance(CLastCallsDlg::kStateMs);
+    EXPECT_EQ(panel->FilterLabel().text().toStdString(), db.waitingText);
+    Shoot(*panel, "last_calls_server_away");
+
+    db.waitingText.clear();
+    clock.Advance(CLastCallsDlg::kStateMs);
+    EXPECT_EQ(panel->FilterLabel().text(), "");
 }
 
 TEST_F(LastCallsPanel, ABackwardsCustomRangeIsSwapped)

@@ -237,6 +237,13 @@ TEST_F(LocalSettingsCommandTest, OkStoresWhatThePagesShow)
                 Click(Item(*database, CppDatabase::kActiveId));
             EXPECT_TRUE(Item(*database, CppDatabase::kCallerDbId)->isEnabled());
             EXPECT_FALSE(kind->isEnabled());
+            // The "*" of "System Database*:" has its note, whole on the page.
+            QWidget* note = Item(*database, CppDatabase::kNoteId);
+            ASSERT_NE(note, nullptr);
+            EXPECT_TRUE(note->isVisible());
+            EXPECT_TRUE(platform::gui::ControlText(*note).starts_with("* ")) << platform::gui::ControlText(*note);
+            EXPECT_TRUE(database->rect().contains(note->geometry())) << note->geometry().bottom();
+            EXPECT_FALSE(note->geometry().intersects(Item(*database, CppDatabase::kHdNameId)->geometry()));
         }
         ClickTab(sheet, LocationTab(sheet));
         CppProfileStorage& location = sheet.profileStorage;

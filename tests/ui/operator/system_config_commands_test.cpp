@@ -4,6 +4,7 @@
 #include "unit_window_fixture.h"
 
 #include "platform/file_io.h"
+#include "support/temp_dir.h"
 #include "unit/system_config_transfer.h"
 
 #include <QApplication>
@@ -173,6 +174,31 @@ TEST_F(SystemConfigCommandsTest, ImportOfAFileWithoutATakenLineIsNoSuccessAndSen
         EXPECT_EQ(files->Stats().openNames.size(), opens) << "a file of the unit was read or written";
         EXPECT_EQ(window.GetUnit()->GetConnectionState(), CKplBase::kStateOnline) << "the unit is read again";
     }
+}
+
+// Export and Import open in the folder a copy between the PC and a unit
+// offers: the documents folder at first, then the folder of the file chosen.
+TEST_F(SystemConfigCommandsTest, ExportAndImportOpenInTheFolderLastUsedElseTheDocumentsFolder)
+{
+    const std::filesystem::path home = folders.Root() / "home";
+    const std::filesystem::path documents = home / "Documents";
+    const std::filesystem::path shows = folders.Root() / "shows";
+    std::filesystem::create_directories(documents);
+    std::filesystem::create_directories(shows);
+    testsupport::ScopedEnv homeVariable("HOME", home.string());
+    StartUnit();
+    TestUnitWindow& window = MakeOwningWindow();
+    ASSERT_TRUE(ConnectAndSync(window));
+    std::vector<std::string> opened;
+    const auto run = [&](std::uint32_t command, const std::string& path) {
+        unitwindowtest::RunWithFileDialog(window, command, path, [&](QFileDialog& dialog) {
+            opened.push_back(dialog.directory().absolutePath().toStdString());
+        });
+    };
+    run(CKplBaseDialog::kExportSystemConfigCommand, (shows / "studio.QX4").string());
+    run(CKplBaseDialog::kImportSystemConfigCommand, "");
+    EXPECT_EQ(opened, (std::vector<std::string>{documents.string(), shows.string()}));
+    EXPECT_TRUE(std::filesystem::is_regular_file(shows / "studio.QX4"));
 }
 
 } // namespace

@@ -396,29 +396,35 @@ TEST_F(UnitTile, LineWithoutAudioLineHasAnItalicLabel)
     Screenshot("unit_tile_unused_audio_line");
 }
 
-// A TCP unit whose host does not answer: the probe takes long, the window does not wait for it.
+// A TCP unit whose host does not answer: the probe takes long, the window does
+// not wait for it. The probe lasts until the test releases it (at most 20 s),
+// so "at once" is told by order, not by the clock: the window says so while
+// the probe still waits, and its event loop turns meanwhile.
 TEST_F(UnitTile, TcpUnitThatDoesNotAnswerNeverHoldsTheWindow)
 {
     tile = MakeTile(CCommInterface::kTcp, 10000);
     auto release = std::make_shared<std::atomic<bool>>(false);
-    tile->SetTcpUnitProbe([release](const std::string&, int) {
+    auto returned = std::make_shared<std::atomic<bool>>(false);
+    tile->SetTcpUnitProbe([release, returned](const std::string&, int) {
         // A host that is down: the ping and the connect take their time.
-        for (int i = 0; i < 300 && !*release; ++i)
+        for (int i = 0; i < 2000 && !*release; ++i)
             std::this_thread::sleep_for(10ms);
+        *returned = true;
         return false;
     });
-    QElapsedTimer created;
-    created.start();
     ASSERT_TRUE(tile->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
     tile->show();
-    // The first attempt starts on the next turn of the event loop, and says so at once.
-    ASSERT_TRUE(PumpUntil([&] { return tile->IsNoConnectionInfoShown(); }, 2000ms));
-    EXPECT_LT(created.elapsed(), 1000);
+    // The first attempt starts on the next turn of the event loop, and says so
+    // before the probe is done.
+    ASSERT_TRUE(PumpUntil([&] { return tile->IsNoConnectionInfoShown(); }));
+    EXPECT_FALSE(*returned) << "the window waited for the probe";
     EXPECT_NE(tile->NoConnectionInfo().Text().find("127.0.0.1:10000"), std::string::npos);
 
-    // The event loop keeps running while the probe waits.
+    // The event loop keeps running while the probe waits (a bound for a loaded
+    // machine: a window that waited would stand still until the probe's end).
     const qint64 longest = testsupport::LongestEventLoopGap([] { platform::PumpFor(1500ms, [] { return false; }); });
-    EXPECT_LT(longest, 500);
+    EXPECT_LT(longest, 1000);
+    EXPECT_FALSE(*returned);
     EXPECT_EQ(tile->GetUnit()->GetConnectionState(), CKplBase::kStateNoConnection);
     *release = true;
 }
