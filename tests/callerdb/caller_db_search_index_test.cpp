@@ -13,6 +13,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -294,7 +295,8 @@ TEST_F(CallerDbFixture, SearchesTriedInNameOrderFindWhatReadingEveryRowFinds)
     ASSERT_TRUE(Sql().Execute(
         "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 13001) "
         "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) SELECT i, '030' || i, "
-        "CASE WHEN i % 40 = 0 THEN 'Mayer' ELSE 'N' || printf('%05d', i) END, CASE WHEN i % 7 = 0 THEN 'Mia' "
+        "CASE WHEN i % 40 = 0 THEN 'Mayer' WHEN i % 40 = 3 THEN 'Özer' WHEN i % 40 = 4 THEN 'özal' ELSE 'N' || "
+        "printf('%05d', i) END, CASE WHEN i % 7 = 0 THEN 'Mia' "
         "ELSE 'Ole' END, CASE WHEN i = 13001 THEN 'nichts Q' WHEN i % 50 = 0 THEN 'Hecke am Zaun' ELSE 'nichts' END "
         "FROM n;"
         "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) SELECT Telefon, 'Private', AnruferID FROM "
@@ -305,10 +307,16 @@ TEST_F(CallerDbFixture, SearchesTriedInNameOrderFindWhatReadingEveryRowFinds)
     CallerDbStore plain;
     ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened);
     plain.IgnoreSearchIndex();
-    for (const char* search : {"M", "Ma", "Mayer", "Mi", "Hecke", "Q", "nichts", "0", "30", "301", "*er", "Z"})
+    // Names beyond ASCII in either case: each spelling of a word's cases is
+    // a range of the name index of its own.
+    for (const char* search :
+         {"M", "Ma", "Mayer", "Mi", "Hecke", "Q", "nichts", "0", "30", "301", "*er", "Z", "ö", "ÖZ", "özA", "Öze"})
         EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
     EXPECT_THAT(Found(store, "Q"), ElementsAre("N13001,Ole"));
     EXPECT_EQ(Found(store, "Mi").size(), static_cast<std::size_t>(CallerDbStore::kSearchLimit) + 1);
+    const std::vector<std::string> ozal = Found(store, "ÖZA");
+    EXPECT_EQ(ozal.size(), static_cast<std::size_t>(CallerDbStore::kSearchLimit) + 1);
+    EXPECT_TRUE(std::ranges::all_of(ozal, [](const std::string& row) { return row.starts_with("özal,"); }));
 }
 
 // A caller listed by a search carries the start of its topic, not the whole
