@@ -1,6 +1,7 @@
 #include "callerdb/caller_db_search_functions.h"
 
 #include "callerdb/caller_db_search_hash.h"
+#include "callerdb/case_fold.h"
 #include "callerdb/search_words.h"
 
 #include <sqlite3.h>
@@ -29,6 +30,19 @@ void TopicWordFunction(sqlite3_context* context, int count, sqlite3_value** valu
     const std::optional<std::string_view> topic = count == 2 ? TextOf(values[0]) : std::nullopt;
     const std::optional<std::string_view> word = topic ? TextOf(values[1]) : std::nullopt;
     sqlite3_result_int(context, word && TopicHasWord(*topic, *word));
+}
+
+// qx4_folded(text): the text's key of folded case (case_fold.h), which names
+// are compared by for a search word beyond ASCII.
+void FoldedFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    const std::optional<std::string_view> text = count == 1 ? TextOf(values[0]) : std::nullopt;
+    if (!text) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const std::string key = case_fold::SearchKey(*text);
+    sqlite3_result_text(context, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 
 // qx4_part_word(part, word, starts topic, ends topic): the word in a part of
@@ -141,6 +155,8 @@ void RegisterSearchFunctions(sqlite3* db)
 {
     sqlite3_create_function(db, "qx4_topic_word", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &TopicWordFunction,
                             nullptr, nullptr);
+    sqlite3_create_function(db, "qx4_folded", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &FoldedFunction, nullptr,
+                            nullptr);
     sqlite3_create_function(db, "qx4_part_word", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &PartWordFunction,
                             nullptr, nullptr);
     sqlite3_create_function(db, "qx4_index_checksum", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,

@@ -138,17 +138,19 @@ std::string Unite(const std::vector<std::string>& terms)
 
 // The first rows of the callers whose name matches each pattern, who have
 // number rows (numberTable) or have none, in name order.
-NamedCallers NamedOf(std::vector<std::string> patterns, bool numberTable, int rows)
+NamedCallers NamedOf(const std::vector<NameMatch>& matches, bool numberTable, int rows)
 {
     NamedCallers named;
     std::vector<std::string> terms;
-    for (std::string& pattern : patterns) {
-        terms.push_back(platform::Format(
-            "SELECT * FROM (SELECT a.Name, a.Vorname, a.AnruferID FROM QX4_Anrufer a WHERE a.Name LIKE ? ESCAPE "
-            "'\\' AND %sEXISTS (SELECT 1 FROM QX4_PhoneNumbers p WHERE p.AnruferID = a.AnruferID) ORDER BY a.Name, "
-            "a.Vorname, a.AnruferID LIMIT %d)",
-            numberTable ? "" : "NOT ", rows));
-        named.parameters.push_back(std::move(pattern));
+    for (const NameMatch& match : matches) {
+        for (const std::string& pattern : match.patterns) {
+            terms.push_back(platform::Format(
+                "SELECT * FROM (SELECT a.Name, a.Vorname, a.AnruferID FROM QX4_Anrufer a WHERE %s LIKE ? ESCAPE "
+                "'\\' AND %sEXISTS (SELECT 1 FROM QX4_PhoneNumbers p WHERE p.AnruferID = a.AnruferID) ORDER BY "
+                "a.Name, a.Vorname, a.AnruferID LIMIT %d)",
+                NameColumn("a.Name", match), numberTable ? "" : "NOT ", rows));
+            named.parameters.push_back(pattern);
+        }
     }
     named.sql = Unite(terms);
     return named;
@@ -217,12 +219,12 @@ std::string NumberEndKeyStart(std::string_view word)
 
 NamedCallers NamedInNameOrder(const std::vector<std::string>& words, bool numberTable, int rows)
 {
-    std::vector<std::string> patterns;
+    std::vector<NameMatch> matches;
     for (const std::string& word : words) {
         if (!word.empty() && !StartsWithWildcard(word))
-            patterns.push_back(SearchWordLikePattern(word, '\\') + "%");
+            matches.push_back(NameStarts(word));
     }
-    return NamedOf(std::move(patterns), numberTable, rows);
+    return NamedOf(matches, numberTable, rows);
 }
 
 Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable, bool wordIndex, int namedRows,
@@ -240,14 +242,21 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
     const auto add = [&](std::string term, std::string parameter) {
         addWith(std::move(term), {std::move(parameter)});
     };
-    // A name that starts with the word: a range of the name index, which
-    // holds the first name beside it, so the callers it finds are put in name
-    // order without their rows (NamedInNameOrder).
-    std::vector<std::string> namePatterns;
-    const auto addName = [&](const std::string& prefix) {
-        terms.push_back("SELECT AnruferID FROM QX4_Anrufer WHERE Name LIKE ? ESCAPE '\\'");
-        candidates.parameters.push_back(prefix);
-        namePatterns.push_back(prefix);
+    // A name that starts with the word: a range of the name index for each
+    // spelling of its letters' cases; the index holds the first name beside
+    // it, so the callers it finds are put in name order without their rows
+    // (NamedInNameOrder).
+    std::vector<NameMatch> nameMatches;
+    const auto addName = [&](const std::string& word) {
+        NameMatch match = NameStarts(word);
+        for (const std::string& prefix : match.patterns) {
+            terms.push_back("SELECT AnruferID FROM QX4_Anrufer WHERE " + NameColumn("Name", match) +
+                            " LIKE ? ESCAPE '\\'");
+            candidates.parameters.push_back(prefix);
+            add("SELECT AnruferID FROM QX4_Anrufer WHERE " + NameColumn("Vorname", match) + " LIKE ? ESCAPE '\\'",
+                prefix);
+        }
+        nameMatches.push_back(std::move(match));
     };
     const std::string* topicWord = nullptr;
     const std::string* partsWord = nullptr;
@@ -263,9 +272,7 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
             add("SELECT rowid AS AnruferID FROM QX4_SearchNames WHERE QX4_SearchNames MATCH ?", trigrams);
             candidates.namesByTrigrams = true;
         } else {
-            const std::string prefix = SearchWordLikePattern(word, '\\') + "%";
-            addName(prefix);
-            add("SELECT AnruferID FROM QX4_Anrufer WHERE Vorname LIKE ? ESCAPE '\\'", prefix);
+            addName(word);
         }
         // A number that ends with the word: a range of the numbers' end keys.
         if (IsValidDialString(word, true) && numberEnds && !NumberEndKeyStart(word).empty()) {
@@ -302,7 +309,7 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
         return {};
     }
     candidates.sql = Unite(terms);
-    NamedCallers named = NamedOf(std::move(namePatterns), numberTable, namedRows);
+    NamedCallers named = NamedOf(nameMatches, numberTable, namedRows);
     candidates.namedSql = std::move(named.sql);
     candidates.namedParameters = std::move(named.parameters);
     candidates.otherSql = Unite(others);

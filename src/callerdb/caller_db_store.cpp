@@ -880,9 +880,8 @@ bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, b
         return Fail("The caller database is not open.");
     const std::string search = StripSearchPrefix(TrimWhiteSpace(text));
     const std::vector<std::string> words = SplitSearchWords(search);
-    if (std::any_of(words.begin(), words.end(), [](const std::string& word) { return IsSearchWordTooLong(word); }))
-        return Fail(platform::Format("A search word may have at most %d characters.",
-                                     static_cast<int>(kMaxSearchWordCharacters)));
+    if (const std::string refusal = SearchWordsRefusal(words); !refusal.empty())
+        return Fail(refusal);
     const caller_db_search::SearchTables tables{m_callers, m_numbers};
     int rows = 0;
     if (m_oldTables) {

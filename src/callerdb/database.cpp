@@ -261,13 +261,17 @@ void CDatabase::RefuseWaitingRequests()
         std::move(split, m_queue.end(), std::back_inserter(waiting));
         m_queue.erase(split, m_queue.end());
     }
-    for (DbRequest& request : waiting) {
-        if (!request->Take())
-            continue;
-        request->m_refused = true;
-        if (request->Complete())
-            DeliverAnswer(std::move(request));
-    }
+    for (DbRequest& request : waiting)
+        Refuse(std::move(request));
+}
+
+void CDatabase::Refuse(DbRequest request)
+{
+    if (!request->Take())
+        return;
+    request->m_refused = true;
+    if (request->Complete())
+        DeliverAnswer(std::move(request));
 }
 
 void CDatabase::QueueFirst(DbRequest request)

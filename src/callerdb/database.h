@@ -241,6 +241,8 @@ public:
     // Answers every waiting request in the queue as failed at once (the back
     // end cannot serve them now); the other requests keep their places.
     void RefuseWaitingRequests();
+    // Answers a queued request as failed, unless its asker withdrew it.
+    void Refuse(DbRequest request);
     // Puts a request back at the head of the queue (it keeps its place before the ones that came later).
     void QueueFirst(DbRequest request);
     bool PopRequest(DbRequest& request);

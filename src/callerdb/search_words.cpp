@@ -1,6 +1,8 @@
 #include "callerdb/search_words.h"
 
+#include "callerdb/case_fold.h"
 #include "callerdb/like_pattern.h"
+#include "callerdb/utf8_characters.h"
 #include "unit/ascii_compare.h"
 #include "util/dial_string.h"
 
@@ -283,16 +285,63 @@ std::string JoinConditions(const std::vector<std::string>& conditions, std::stri
     return side(conditions.begin(), half) + std::string(joiner) + side(half, conditions.end());
 }
 
+bool FoldsBeyondAscii(std::string_view word)
+{
+    return std::ranges::any_of(word, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+NameMatch NameStarts(std::string_view word)
+{
+    NameMatch match;
+    if (!FoldsBeyondAscii(word)) {
+        match.patterns.push_back(SearchWordLikePattern(word, '\\') + "%");
+        return match;
+    }
+    // LIKE folds A-Z itself: only the letters beyond ASCII take each of
+    // their cases, each spelling a range of the name index.
+    std::vector<std::string> spellings{std::string()};
+    for (std::size_t at = 0; at < word.size();) {
+        const std::vector<char32_t> variants = case_fold::Variants(utf8::NextCharacter(word, at));
+        if (spellings.size() * variants.size() > kMostNameSpellings) {
+            match.folded = true;
+            match.patterns = {SearchWordLikePattern(case_fold::SearchKey(word), '\\') + "%"};
+            return match;
+        }
+        std::vector<std::string> longer;
+        for (const std::string& spelling : spellings) {
+            for (const char32_t variant : variants) {
+                std::string next = spelling;
+                utf8::Append(next, variant);
+                longer.push_back(std::move(next));
+            }
+        }
+        spellings = std::move(longer);
+    }
+    for (const std::string& spelling : spellings)
+        match.patterns.push_back(SearchWordLikePattern(spelling, '\\') + "%");
+    return match;
+}
+
+std::string NameColumn(std::string_view column, const NameMatch& match)
+{
+    return match.folded ? "qx4_folded(" + std::string(column) + ")" : std::string(column);
+}
+
 SearchClauses BuildSearchClauses(std::string_view text)
 {
     SearchClauses clauses;
     std::vector<std::string> names;
     std::vector<std::string> topics;
     for (const std::string& word : SplitSearchWords(text)) {
-        const std::string prefix = SearchWordLikePattern(word, '\\') + "%";
-        names.emplace_back("(a.Name LIKE ? ESCAPE '\\' OR a.Vorname LIKE ? ESCAPE '\\')");
-        clauses.nameParameters.push_back(prefix);
-        clauses.nameParameters.push_back(prefix);
+        const NameMatch match = NameStarts(word);
+        std::string starts;
+        for (const std::string& prefix : match.patterns) {
+            starts += (starts.empty() ? "(" : " OR ") + NameColumn("a.Name", match) + " LIKE ? ESCAPE '\\' OR " +
+                      NameColumn("a.Vorname", match) + " LIKE ? ESCAPE '\\'";
+            clauses.nameParameters.push_back(prefix);
+            clauses.nameParameters.push_back(prefix);
+        }
+        names.emplace_back(starts + ")");
         if (IsValidDialString(word, true))
             clauses.numberSuffixes.push_back("%" + SearchWordLikePattern(word, '\\'));
         topics.emplace_back("qx4_topic_word(a.Thema, ?)");
@@ -316,6 +365,11 @@ bool TopicHasWord(std::string_view topic, std::string_view word)
 {
     if (word.empty())
         return topic.empty();
+    // Letters beyond ASCII compare by their folded case: the word and the
+    // topic are compared as their keys (folding keeps every character, a
+    // separator among them, so the words stay where they were).
+    if (FoldsBeyondAscii(word))
+        return SpanHasWord({case_fold::SearchKey(topic), 0, true}, case_fold::SearchKey(word));
     return SpanHasWord({topic, 0, true}, word);
 }
 
@@ -345,7 +399,13 @@ bool TopicPartHasWord(std::string_view part, std::string_view word, bool startsT
         while (!StartsCharacter(part, *start))
             ++*start;
     }
-    return SpanHasWord({part, start, endsTopic || word.back() == '*'}, word);
+    if (!FoldsBeyondAscii(word))
+        return SpanHasWord({part, start, endsTopic || word.back() == '*'}, word);
+    // The bytes of the part before are kept as they are, so that the word
+    // starts where they end; the rest is compared as its key.
+    const std::size_t kept = start.value_or(0);
+    const std::string key = std::string(part.substr(0, kept)) + case_fold::SearchKey(part.substr(kept));
+    return SpanHasWord({key, start, endsTopic || word.back() == '*'}, case_fold::SearchKey(word));
 }
 
 std::vector<std::vector<std::string_view>> TrigramRuns(std::string_view word)
@@ -370,19 +430,4 @@ std::vector<std::vector<std::string_view>> TrigramRuns(std::string_view word)
     }
     std::erase_if(runs, [](const std::vector<std::string_view>& run) { return run.empty(); });
     return runs;
-}
-
-bool IsSearchWordTooLong(std::string_view word)
-{
-    if (word.size() > kMaxSearchWordBytes)
-        return true;
-    std::size_t characters = 0;
-    bool inCharacter = false;
-    for (const char c : word) {
-        if (inCharacter && IsUtf8Continuation(c))
-            continue;
-        ++characters;
-        inCharacter = static_cast<unsigned char>(c) >= 0xC0;
-    }
-    return characters > kMaxSearchWordCharacters;
 }

@@ -4,6 +4,10 @@
 // caller's topic. Words never become SQL text: they are bound. In a word "*"
 // stands for any run of characters and "?" for any one (like_pattern.h);
 // every other character, "%", "_" and "\" among them, matches only itself.
+// Letters compare without regard to their case: ASCII ones always, others
+// (case_fold.h) in words that hold them.
+#include "callerdb/search_limits.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,13 +21,6 @@ std::string StripSearchPrefix(std::string_view text);
 // The text with "\", "%" and "_" escaped by "\" for LIKE ... ESCAPE '\'.
 std::string EscapeLike(std::string_view text);
 
-// A byte inside a UTF-8 character, not its first: a word's characters are
-// the bytes that are not such.
-inline bool IsUtf8Continuation(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 // The word's runs of characters between its wildcards ("*", "?"), as the
 // engine's trigram tokenizer reads a text that holds them: a byte of 0xC0 or
 // above with every continuation byte after it is one character, any other
@@ -33,19 +30,6 @@ inline bool IsUtf8Continuation(char c)
 // tokenizer reads as part of that character, so no trigram of it is sure.
 std::vector<std::vector<std::string_view>> TrigramRuns(std::string_view word);
 
-// The longest search word: as long as a name may be, in characters, and so
-// at most four bytes a character. Each candidate row costs a search the length
-// of its topic times the length of a word, so the word is bounded, not the
-// topics already stored.
-inline constexpr std::size_t kMaxSearchWordCharacters = 255;
-inline constexpr std::size_t kMaxSearchWordBytes = 4 * kMaxSearchWordCharacters;
-
-// The word is longer than kMaxSearchWordCharacters or kMaxSearchWordBytes. Its
-// characters are counted as the engine counts them where it cuts a text, so
-// that a word within the bound is never longer there: a byte of 0x80..0xBF
-// that no lead byte starts counts as one.
-bool IsSearchWordTooLong(std::string_view word);
-
 // The words of a search text, split at blanks; an empty text is one empty word.
 std::vector<std::string> SplitSearchWords(std::string_view text);
 
@@ -53,6 +37,23 @@ std::vector<std::string> SplitSearchWords(std::string_view text);
 // of parentheses: however many words a search has, the expression nests only
 // as deep as the logarithm of their count, far below the engine's limit.
 std::string JoinConditions(const std::vector<std::string>& conditions, std::string_view joiner);
+
+// The word holds a character beyond ASCII: it finds names and topic words
+// by their folded case (case_fold.h), its names through qx4_folded(column).
+bool FoldsBeyondAscii(std::string_view word);
+// How names that start with a word are found: LIKE patterns, any of which
+// such a name matches. A word beyond ASCII has a pattern for each spelling of
+// its letters' cases (LIKE folds A-Z itself), each a range of the name index;
+// a word of more spellings than kMostNameSpellings has one pattern of its
+// key, matched by qx4_folded(column), which reads every name.
+inline constexpr std::size_t kMostNameSpellings = 16;
+struct NameMatch {
+    bool folded = false;
+    std::vector<std::string> patterns;
+};
+NameMatch NameStarts(std::string_view word);
+// The column as the patterns are matched with it.
+std::string NameColumn(std::string_view column, const NameMatch& match);
 
 // Conditions on the caller table "a", whose parameters are bound in the order
 // names, number suffixes, topic words.
@@ -74,8 +75,9 @@ SearchClauses BuildSearchClauses(std::string_view text);
 bool SearchListsEveryone(std::string_view text);
 
 // The word stands in the topic as a whole word: bounded by the topic's ends or
-// by a line feed, a carriage return, a blank, a comma or an apostrophe. ASCII
-// letters compare without regard to case; "*" and "?" are wildcards, "?" one
+// by a line feed, a carriage return, a blank, a comma or an apostrophe.
+// Letters compare without regard to case (those beyond ASCII by their keys
+// when the word holds any); "*" and "?" are wildcards, "?" one
 // character: a byte of 0xC0 or above with the continuation bytes after it (at
 // most three), or any other byte.
 bool TopicHasWord(std::string_view topic, std::string_view word);

@@ -24,12 +24,16 @@ constexpr auto kRetryWait = 15500ms;        // between failed connection attempt
 constexpr std::uint64_t kRetryGapMs = 1000; // attempts are at least this far apart
 constexpr auto kWatchStep = 200ms;          // the watchdog looks at the worker this often
 
-std::uint64_t TickMs()
+} // namespace
+
+std::uint64_t CSqlDatabase::TickMs()
 {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     const auto ms = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
     return ms == 0 ? 1 : ms;
 }
+
+namespace {
 
 // Sleeps for the time, or until the worker is asked to stop.
 void SleepUnlessStopped(std::chrono::milliseconds time, const std::stop_token& stop)
@@ -236,6 +240,7 @@ bool CSqlDatabase::StartWorker()
     m_silent = false;
     m_worker = platform::Thread("callerdb-sql", [this](const std::stop_token& stop) { WorkerThread(stop); });
     m_watch = platform::Thread("callerdb-watch", [this](const std::stop_token& stop) { WatchThread(stop); });
+    StartSearcher();
     return m_worker.IsRunning();
 }
 
@@ -245,10 +250,12 @@ bool CSqlDatabase::StopWorker()
         return false;
     m_running = false;
     QueueRequest(nullptr);
-    // Asks and joins: a library call in hand ends first (the watchdog, still
-    // running, cuts one short that a silent server holds).
+    // Asks both and joins them: a library call in hand ends first (the
+    // watchdog, still running, cuts one short that a silent server holds).
+    m_searcher.RequestStop();
     m_worker.Stop();
     m_worker = platform::Thread();
+    StopSearcher();
     m_watch.Stop();
     m_watch = platform::Thread();
     m_connected = false;
@@ -335,9 +342,17 @@ bool CSqlDatabase::Connect()
 void CSqlDatabase::ServeRequests()
 {
     DbRequest request;
-    while (m_connected && PopRequest(request))
-        if (request && !ServeOne(std::move(request)))
+    while (m_connected && PopRequest(request)) {
+        if (!request)
+            continue;
+        // A search goes to the search thread; the worker goes on with the queue.
+        if (request->m_type == static_cast<std::int32_t>(DbRequestType::FillTelBook)) {
+            PostSearch(std::move(request));
+            continue;
+        }
+        if (!ServeOne(std::move(request)))
             return;
+    }
 }
 
 bool CSqlDatabase::ServeOne(DbRequest request)
@@ -386,6 +401,22 @@ bool CSqlDatabase::ServeOne(DbRequest request)
     return true;
 }
 
+void CSqlDatabase::GiveUpInHand(platform::Mutex& lock, const DbRequest& held)
+{
+    DbRequest inHand;
+    {
+        platform::MutexLock hold(lock);
+        inHand = held;
+    }
+    // The asker is answered now; the answer of the thread that has the
+    // request will go to nobody. A request whose data block is the asker's
+    // own is left to that thread.
+    if (inHand && inHand->IsWaiting() && !inHand->BorrowsData() && inHand->GiveUp()) {
+        inHand->m_refused = true;
+        DeliverAnswer(inHand);
+    }
+}
+
 void CSqlDatabase::NoteSilentServer()
 {
     m_silent = true;
@@ -393,17 +424,7 @@ void CSqlDatabase::NoteSilentServer()
     ReportError(platform::Format("The caller database server has not answered for %.1f s: it counts as gone until "
                                  "it answers again.",
                                  kSilentMs / 1000.0));
-    DbRequest inHand;
-    {
-        platform::MutexLock lock(m_handLock);
-        inHand = m_inHand;
-    }
-    // The asker is answered now; the worker's answer will go to nobody. A
-    // request whose data block is the asker's own is left to the worker.
-    if (inHand && inHand->IsWaiting() && !inHand->BorrowsData() && inHand->GiveUp()) {
-        inHand->m_refused = true;
-        DeliverAnswer(inHand);
-    }
+    GiveUpInHand(m_handLock, m_inHand);
     if (wasOpen)
         NotifyState(false, GetStateValue());
     RefuseWaitingRequests();
@@ -417,6 +438,9 @@ void CSqlDatabase::WatchThread(const std::stop_token& stop)
         const std::uint64_t since = m_callSince;
         if (since != 0 && !m_silent && TickMs() - since >= kSilentMs)
             NoteSilentServer();
+        const std::uint64_t searchSince = m_searchSince;
+        if (searchSince != 0 && !m_searchSilent && TickMs() - searchSince >= kSilentMs)
+            NoteSilentSearch();
     }
 }
 

@@ -27,6 +27,14 @@
 // on the server (a caller with its numbers too), so a request cut short
 // leaves nothing behind. Stopping asks the worker to end and joins it; it is
 // never killed.
+//
+// Phone-book searches run on a second connection and thread of their own
+// (sql_caller_search.cpp): the worker hands each on and goes on with the
+// queue, so a search, however long the server takes for it, never holds a
+// ringing line's look-up behind it. The watchdog watches that thread too: a
+// search whose library call has run kSilentMs is answered "failed" and its
+// connection's sockets are shut down, so neither its asker nor Stop() waits
+// longer for a silent server.
 #include "callerdb/database.h"
 #include "callerdb/sql_wrapper_library.h"
 #include "callerdb/write_journal.h"
@@ -34,6 +42,7 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -122,11 +131,29 @@ private:
     // One request: true when the worker goes on with the next.
     bool ServeOne(DbRequest request);
     void NoteSilentServer();
+    // The watchdog: the waiting asker of the request in hand (read under the
+    // lock) is answered "failed" at once.
+    void GiveUpInHand(platform::Mutex& lock, const DbRequest& held);
     bool Connect();
     void ServeRequests();
     void SendParam(int number, const sqlwrap::Texts& values);
     bool LookupByNumber(CDbMessageData& request);
     static int OnLibraryMessage(void* owner, int kind, int code, const char* text);
+    // The search connection's side: its thread, the hand-over, the search
+    // itself on a library connection (index), and its messages.
+    void StartSearcher();
+    void StopSearcher();
+    void PostSearch(DbRequest request);
+    void SearchThread(const std::stop_token& stop);
+    bool SearchTelBook(CDbMessageData& request, int index);
+    static int OnSearchMessage(void* owner, int kind, int code, const char* text);
+    // The watchdog: the search in hand has waited kSilentMs for the server.
+    void NoteSilentSearch();
+    // A clock of milliseconds for the watchdog; never 0.
+    static std::uint64_t TickMs();
+    // The library connection of the searches: beyond every unit index.
+    int SearchIndex() const { return m_index + kSearchConnection; }
+    static constexpr int kSearchConnection = 0x10000;
     const SqlWrapperLibrary::Calls& Call() const { return m_library->Call(); }
     int Index() const { return m_index; }
 
@@ -141,6 +168,17 @@ private:
     std::atomic<bool> m_connecting{false};
     std::atomic<bool> m_lostInCall{false};
     platform::Thread m_worker;
+    platform::Mutex m_searchLock;
+    std::deque<DbRequest> m_searches; // handed on, not yet begun
+    DbRequest m_searchInHand;
+    platform::Event m_searchEvent{false};
+    std::atomic<bool> m_searchConnected{false};
+    std::atomic<bool> m_searchLost{false};
+    platform::Thread m_searcher;
+    // The watchdog's view of the search thread: when its library call began
+    // (0: none); set once it counted that call as a silent server's.
+    std::atomic<std::uint64_t> m_searchSince{0};
+    std::atomic<bool> m_searchSilent{false};
     // The watchdog's view of the worker: when its library call began (0: none)
     // and the waiting request in hand.
     std::atomic<std::uint64_t> m_callSince{0};

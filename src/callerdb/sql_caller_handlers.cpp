@@ -330,12 +330,17 @@ bool CSqlDatabase::HandleWriteCaller(CDbMessageData& request)
 
 bool CSqlDatabase::HandleFillTelBook(CDbMessageData& request)
 {
+    return SearchTelBook(request, Index());
+}
+
+bool CSqlDatabase::SearchTelBook(CDbMessageData& request, int index)
+{
     if (request.m_subtype != db_lookup::kByPrefixedText)
         return false;
     request.m_results.clear();
     Rows rows;
     const sqlwrap::RowSink sink = rows.Sink();
-    Call().FillTelBookCtrlBySearchString(Index(), StripSearchPrefix(request.m_text).c_str(), &sink);
+    Call().FillTelBookCtrlBySearchString(index, StripSearchPrefix(request.m_text).c_str(), &sink);
     for (const Texts& row : rows.rows) {
         if (row.size() < 3)
             continue;

@@ -13,6 +13,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -168,6 +169,8 @@ TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
                                                             numberTable);
                 if (candidates.sql.empty())
                     continue;
+                // Words beyond ASCII compare names by the store's qx4_folded.
+                RegisterSearchFunctions(Sql().Handle());
                 SqliteStatement query = Sql().Prepare(candidates.sql);
                 for (std::size_t i = 0; i < candidates.parameters.size(); ++i)
                     query.Bind(static_cast<int>(i + 1), candidates.parameters[i]);
@@ -194,13 +197,15 @@ TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
     EXPECT_THAT(Found(store, "*mann"), ElementsAre("Hausmann,Karl", "Kaufmann,Cab", "Quast,Olaf"));
     EXPECT_THAT(Found(store, "*a*b*c*"), ElementsAre("Back\\slash,x", "Kaufmann,Cab"));
     EXPECT_THAT(Found(store, "*show"), ElementsAre("Solo,Sam"));
-    // A topic word of multi-byte letters.
-    EXPECT_THAT(Found(store, "Mü*"), ElementsAre("Ernst,Eva", "Müller,Jörg"));
+    // A topic word of multi-byte letters; names of either case beyond ASCII.
+    EXPECT_THAT(Found(store, "Mü*"), ElementsAre("Ernst,Eva", "MÜLLER,Ute", "Müller,Jörg"));
+    EXPECT_THAT(Found(store, "JÖRG"), ElementsAre("Müller,Jörg"));
     EXPECT_THAT(Found(store, "€"), ElementsAre("Ernst,Eva"));
 }
 
-// A search of hundreds of words finds what reading every row finds: a caller
-// whose name starts with one of them, or whose topic holds them all.
+// A search of as many words as it may have finds what reading every row
+// finds: a caller whose name starts with one of them, or whose topic holds
+// them all.
 TEST_F(CallerDbFixture, SearchesOfManyWordsFindWhatReadingEveryRowFinds)
 {
     CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
@@ -212,7 +217,7 @@ TEST_F(CallerDbFixture, SearchesOfManyWordsFindWhatReadingEveryRowFinds)
     CallerDbStore plain;
     ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened);
     plain.IgnoreSearchIndex();
-    for (const int count : {200, 400}) {
+    for (const int count : {8, static_cast<int>(kMaxSearchWords) - 1}) {
         std::string search = "bach";
         for (int i = 1; i < count; ++i)
             search += " w" + std::to_string(i);
@@ -290,7 +295,8 @@ TEST_F(CallerDbFixture, SearchesTriedInNameOrderFindWhatReadingEveryRowFinds)
     ASSERT_TRUE(Sql().Execute(
         "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 13001) "
         "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) SELECT i, '030' || i, "
-        "CASE WHEN i % 40 = 0 THEN 'Mayer' ELSE 'N' || printf('%05d', i) END, CASE WHEN i % 7 = 0 THEN 'Mia' "
+        "CASE WHEN i % 40 = 0 THEN 'Mayer' WHEN i % 40 = 3 THEN 'Özer' WHEN i % 40 = 4 THEN 'özal' ELSE 'N' || "
+        "printf('%05d', i) END, CASE WHEN i % 7 = 0 THEN 'Mia' "
         "ELSE 'Ole' END, CASE WHEN i = 13001 THEN 'nichts Q' WHEN i % 50 = 0 THEN 'Hecke am Zaun' ELSE 'nichts' END "
         "FROM n;"
         "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) SELECT Telefon, 'Private', AnruferID FROM "
@@ -301,10 +307,16 @@ TEST_F(CallerDbFixture, SearchesTriedInNameOrderFindWhatReadingEveryRowFinds)
     CallerDbStore plain;
     ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened);
     plain.IgnoreSearchIndex();
-    for (const char* search : {"M", "Ma", "Mayer", "Mi", "Hecke", "Q", "nichts", "0", "30", "301", "*er", "Z"})
+    // Names beyond ASCII in either case: each spelling of a word's cases is
+    // a range of the name index of its own.
+    for (const char* search :
+         {"M", "Ma", "Mayer", "Mi", "Hecke", "Q", "nichts", "0", "30", "301", "*er", "Z", "ö", "ÖZ", "özA", "Öze"})
         EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
     EXPECT_THAT(Found(store, "Q"), ElementsAre("N13001,Ole"));
     EXPECT_EQ(Found(store, "Mi").size(), static_cast<std::size_t>(CallerDbStore::kSearchLimit) + 1);
+    const std::vector<std::string> ozal = Found(store, "ÖZA");
+    EXPECT_EQ(ozal.size(), static_cast<std::size_t>(CallerDbStore::kSearchLimit) + 1);
+    EXPECT_TRUE(std::ranges::all_of(ozal, [](const std::string& row) { return row.starts_with("özal,"); }));
 }
 
 // A caller listed by a search carries the start of its topic, not the whole

@@ -114,7 +114,7 @@ TEST_F(LongTopicParts, WordsThePartsDoNotHoldLeaveTheTopicUnread)
         {"edgeone", {"Long,Topic"}, false},
         {"*DGETW*", {"Long,Topic"}, false},
         {"edg?two", {"Long,Topic"}, false},
-        {"KÜRZEL", {}, false}, // the parts fold every case, the search ASCII only: the part is read
+        {"KÜRZEL", {"Long,Topic"}, false}, // letters beyond ASCII match in either case
         {"kürzel", {"Long,Topic"}, false},
         {"lastword", {"Long,Topic"}, false},
         {"edge*two", {"Long,Topic"}, true}, // a match may span parts

@@ -393,6 +393,32 @@ TEST_F(CallerDbFixture, OverlongSearchWordIsRefusedWithItsReason)
     EXPECT_FALSE(store.IsDamaged());
 }
 
+// A search has at most 16 words, as on the server: a text of thousands of
+// words is refused at once with the bound, not searched for a minute.
+TEST_F(CallerDbFixture, SearchOfTooManyWordsIsRefusedWithTheBound)
+{
+    CCallerInfo caller = MakeCaller("Wortmann", "Anna", {"0301234"});
+    ASSERT_TRUE(store.WriteCaller(caller));
+    const auto words = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += (i == 0 ? "Wortmann" : " 0" + std::to_string(1000000 + i));
+        return text;
+    };
+    TestNumberTypes types;
+    std::list<CCallerInfo> results;
+    ASSERT_TRUE(store.SearchPhoneBook(words(16), true, false, &types, results)) << store.GetLastError();
+    EXPECT_EQ(results.size(), 1u);
+    // Blanks between words, at the ends and in a row make no words.
+    EXPECT_TRUE(store.SearchPhoneBook("  " + words(16) + "   ", true, false, &types, results));
+    for (const int count : {17, 20000}) {
+        EXPECT_FALSE(store.SearchPhoneBook(words(count), true, false, &types, results)) << count;
+        EXPECT_EQ(store.GetLastError(), "A search may have at most 16 words.");
+        EXPECT_TRUE(results.empty());
+    }
+    EXPECT_FALSE(store.IsDamaged());
+}
+
 TEST_F(CallerDbFixture, SearchesNamesNumbersAndTopicWords)
 {
     CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});
@@ -480,12 +506,12 @@ TEST_F(CallerDbHistory, ARefusedTextIsQuotedByItsStartOnItsLine)
 {
     std::vector<std::string> rows;
     EXPECT_FALSE(store.ListCallHistory("week\n\u202Eyad" + std::string(100'000, 'x'), rows));
-    EXPECT_EQ(store.GetLastError(), "The call history filter \"week??yad" + std::string(11, 'x') +
-                                        "\u2026\" is not known.");
+    EXPECT_EQ(store.GetLastError(),
+              "The call history filter \"week??yad" + std::string(11, 'x') + "\u2026\" is not known.");
     std::int32_t entry = 0;
     EXPECT_FALSE(store.WriteCallBackStates("7|1\n2\x1b[2J" + std::string(100'000, '9'), entry));
-    EXPECT_EQ(store.GetLastError(), "The call-back states \"7|1?2?[2J" + std::string(11, '9') +
-                                        "\u2026\" are not nine numbers.");
+    EXPECT_EQ(store.GetLastError(),
+              "The call-back states \"7|1?2?[2J" + std::string(11, '9') + "\u2026\" are not nine numbers.");
 }
 
 // A "|" or NUL in a text of the record neither cuts it nor shifts the fields

@@ -3,6 +3,8 @@
 // whatever its length in bytes, and topics as long as a file may hold.
 #include "callerdb/search_words.h"
 
+#include "callerdb/case_fold.h"
+
 #include "platform/format.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +63,19 @@ TEST(SearchWords, TopicWordsMatchWholeWordsWithWildcards)
         {"x\xC3\xA5\xA5\xA5\xA5y", "x??y", true},
         {"x\xC3\xA5\xA5\xA5\xA5y", "x?y", false},
         {"a\xA5", "??", true},
+        // Letters beyond ASCII compare by their folded case, "?" still one
+        // character, whatever the bytes of its other case.
+        {"Grüße aus Köln", "GRÜßE", true},
+        {"Grüße aus Köln", "kÖln", true},
+        {"ÖZDEMIR ruft an", "öz*", true},
+        {"ÖZDEMIR ruft an", "öz", false},
+        {"Anruf von ZOË", "zoë", true},
+        {"Ωmega", "ωMEGA", true},
+        {"Ωmega", "?mega", true},
+        {"Über alles", "über", true},
+        {"Ärger", "ä?ger", true},
+        {"Kälte", "KÄLTE", true},
+        {"Strasse", "straße", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TopicHasWord(c.topic, c.word), c.found) << c.topic << " / " << c.word;
@@ -93,8 +108,20 @@ TEST(SearchWords, APartOfATopicHoldsAWordOnlyWhereTheTopicDoes)
 {
     constexpr std::size_t kPart = 24;
     constexpr std::size_t kOverlap = 16;
-    const std::string bytes[] = {"a", "b", "a", " ", ",", "\xC3\xA4", "\xA5", "\xA5\xA5\xA5", "\xE2\x82\xAC", "\xC3"};
-    const std::string letters[] = {"a", "b", "?", "\xC3\xA4", "\xA5"};
+    const std::string bytes[] = {"a",
+                                 "b",
+                                 "a",
+                                 " ",
+                                 ",",
+                                 "\xC3\xA4",
+                                 "\xC3\x84",
+                                 "\xA5",
+                                 "\xA5\xA5\xA5",
+                                 "\xE2\x82\xAC",
+                                 "\xE2\x84\xA6",
+                                 "\xCF\x89",
+                                 "\xC3"};
+    const std::string letters[] = {"a", "b", "?", "\xC3\xA4", "\xC3\x84", "\xCF\x89", "\xA5"};
     std::mt19937 random(11);
     const auto pick = [&random](const auto& from) {
         return from[random() % std::size(from)];
@@ -127,6 +154,35 @@ TEST(SearchWords, APartOfATopicHoldsAWordOnlyWhereTheTopicDoes)
     EXPECT_TRUE(TopicPartHasWord("xx abc", "**bc", false, true));
     EXPECT_TRUE(TopicPartHasWord("xx abc", "*b**", false, false));
     EXPECT_FALSE(TopicPartHasWord("xx abc", "a*c", true, true));
+}
+
+// A search key keeps its text's bytes in place (a word found in the key
+// stands there in the text) and folds the letters of both cases alike.
+TEST(CaseFold, KeysFoldLettersAndKeepTheirTextsBytesInPlace)
+{
+    const auto bytes = [](char32_t c) {
+        std::string text;
+        utf8::Append(text, c);
+        return text.size();
+    };
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const char32_t folded = case_fold::Fold(c);
+        ASSERT_EQ(bytes(folded), bytes(c)) << std::hex << static_cast<std::uint32_t>(c);
+        ASSERT_EQ(case_fold::Fold(folded), folded) << std::hex << static_cast<std::uint32_t>(c);
+    }
+    const std::pair<std::string, std::string> same[] = {
+        {"Özdemir", "özDEMIR"},   {"ÜBER", "über"}, {"Zoë", "ZOË"}, {"Ÿves", "ÿves"}, {"ΣΟΦΊΑ", "σοφία"}, {"ς", "σ"},
+        {"ЖУК", "жук"},           {"Ǆ", "ǅ"},       {"Ḁ", "ḁ"},     {"µ", "μ"},       {"Łódź", "ŁÓDŹ"},   {"Ĳ", "ĳ"},
+        {"\xFF\xC3", "\xFF\xC3"}, {"Ňa", "ňA"},     {"Ǎ", "ǎ"}};
+    for (const auto& [a, b] : same)
+        EXPECT_EQ(case_fold::SearchKey(a), case_fold::SearchKey(b)) << a << " / " << b;
+    const std::pair<std::string, std::string> other[] = {{"ß", "SS"}, {"ı", "I"}, {"ſ", "s"}, {"Ä", "A"}};
+    for (const auto& [a, b] : other)
+        EXPECT_NE(case_fold::SearchKey(a), case_fold::SearchKey(b)) << a << " / " << b;
+    EXPECT_EQ(case_fold::SearchKey("Özdemir"), "öZDEMIR");
+    EXPECT_EQ(case_fold::SearchKey(std::string("a\0b", 3)), std::string("A\0B", 3));
 }
 
 // However many words a search has, its conditions nest only a few levels.

@@ -1,11 +1,16 @@
 #include "callerdb/sqlwrap/caller_server_store.h"
 
+#include "callerdb/case_fold.h"
 #include "callerdb/like_pattern.h"
+#include "callerdb/search_limits.h"
+#include "util/dial_string.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace sqlwrap {
 
@@ -78,10 +83,54 @@ std::string UpperKey(std::string_view text)
     return key;
 }
 
+// What ends a word in a topic, besides the topic's ends (as in the file).
+constexpr std::string_view kTopicSeparators = "\n\r ,'";
+
+// A search word as a regular expression (PostgreSQL's) that finds it as a
+// whole word of a topic: bounded by the topic's ends or a separator; "*"
+// stands for any run of characters (separators too), "?" for any one; a
+// letter for itself in either case.
+std::string TopicWordExpression(std::string_view word)
+{
+    const std::string separators = "[" + std::string(kTopicSeparators) + "]";
+    std::string expression = "(^|" + separators + ")";
+    for (std::size_t at = 0; at < word.size();) {
+        const char32_t c = utf8::NextCharacter(word, at);
+        if (c == '*') {
+            expression += ".*";
+        } else if (c == '?') {
+            expression += ".";
+        } else if (const std::vector<char32_t> variants = case_fold::Variants(c); variants.size() > 1) {
+            expression += "[";
+            for (const char32_t variant : variants)
+                utf8::Append(expression, variant);
+            expression += "]";
+        } else {
+            const bool plain = c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            if (!plain)
+                expression += "\\";
+            utf8::Append(expression, c);
+        }
+    }
+    return expression + "($|" + separators + ")";
+}
+
 // A search word as a LIKE pattern ("!" escapes; "*" and "?" are wildcards).
 std::string LikePattern(std::string_view word)
 {
     return SearchWordLikePattern(word, '!', "[");
+}
+
+// A statement of the schema with unbounded text columns (PostgreSQL's TEXT).
+std::string UnboundedTexts(std::string_view statement)
+{
+    constexpr std::string_view kBounded = "NATIONAL CHARACTER VARYING(";
+    std::string text(statement);
+    for (std::size_t at = text.find(kBounded); at != std::string::npos; at = text.find(kBounded, at)) {
+        const std::size_t end = text.find(')', at);
+        text.replace(at, end + 1 - at, "TEXT");
+    }
+    return text;
 }
 
 double TodayPlusOne()
@@ -94,8 +143,8 @@ double TodayPlusOne()
 
 std::vector<SqlValue> CallerValues(const CallerRecord& record)
 {
-    return {record.name,      UpperKey(record.name),
-            record.firstName, UpperKey(record.firstName),
+    return {record.name,      case_fold::SearchKey(record.name),
+            record.firstName, case_fold::SearchKey(record.firstName),
             record.street,    record.zip,
             record.town,      record.topic,
             record.gender,    record.mood,
@@ -183,10 +232,94 @@ bool CallerServerStore::Connect(const std::string& connectionString)
         m_error = m_db.LastError();
         return false;
     }
-    if (CreateSchema())
+    m_postgres = IsPostgres(m_db);
+    if (CreateSchema() && (!m_postgres || (WidenTextColumns() && FoldNameKeys())))
         return true;
     m_db.Disconnect();
     return false;
+}
+
+bool CallerServerStore::IsPostgres(OdbcConnection& db)
+{
+    SQLWCHAR name[64] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(db.Handle(), SQL_DBMS_NAME, name, sizeof name, &length)))
+        return false;
+    std::string text;
+    for (const SQLWCHAR* c = name; *c != 0; ++c)
+        text.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
+    return UpperKey(text).starts_with("POSTGRES");
+}
+
+bool CallerServerStore::WidenTextColumns()
+{
+    // Tables of earlier versions bound their texts (a topic to 4,000
+    // characters, a name to 200): their columns become unbounded, as those
+    // of new tables are, so the server stores what the file stores.
+    std::vector<std::pair<std::string, std::string>> bounded;
+    {
+        OdbcStatement query(m_db, "SELECT table_name, column_name FROM information_schema.columns "
+                                  "WHERE table_schema = current_schema() AND table_name LIKE 'qx4!_%' ESCAPE '!' "
+                                  "AND character_maximum_length IS NOT NULL ORDER BY table_name, column_name");
+        if (!query.Execute())
+            return Fail();
+        while (query.Fetch())
+            bounded.emplace_back(query.Text(1), query.Text(2));
+        if (query.Failed())
+            return Fail();
+    }
+    bool ok = true;
+    for (const auto& [table, column] : bounded) {
+        // Names from the catalog, of the tables this library made.
+        if (table.find('"') != std::string::npos || column.find('"') != std::string::npos)
+            continue;
+        std::string alter = "ALTER TABLE \"" + table;
+        alter += "\" ALTER COLUMN \"" + column;
+        alter += "\" TYPE TEXT";
+        ok = ok && m_db.Run(alter);
+    }
+    if (Finish(ok))
+        return true;
+    m_error = "The caller database's tables on the server cannot take longer texts: " + m_error;
+    return false;
+}
+
+bool CallerServerStore::FoldNameKeys()
+{
+    // Keys written by earlier versions made capitals of A-Z only: the keys
+    // of names with other letters are made anew, once for the database.
+    OdbcStatement done(m_db, "SELECT next_id FROM qx4_counters WHERE name = 'folded_keys'");
+    if (!done.Execute())
+        return Fail();
+    const bool folded = done.Fetch();
+    if (done.Failed())
+        return Fail();
+    if (folded)
+        return Finish(true);
+    std::vector<std::pair<std::int32_t, std::array<std::string, 2>>> rows;
+    {
+        OdbcStatement query(m_db, "SELECT caller_id, name, first_name FROM qx4_callers "
+                                  "WHERE name ~ '[^\\x01-\\x7f]' OR first_name ~ '[^\\x01-\\x7f]'");
+        if (!query.Execute())
+            return Fail();
+        while (query.Fetch())
+            rows.push_back({query.Int(1), {query.Text(2), query.Text(3)}});
+        if (query.Failed())
+            return Fail();
+    }
+    bool ok = true;
+    for (const auto& [id, names] : rows) {
+        OdbcStatement update(m_db, "UPDATE qx4_callers SET name_key = ?, first_name_key = ? WHERE caller_id = ?");
+        ok = ok && update.Execute({case_fold::SearchKey(names[0]), case_fold::SearchKey(names[1]), id});
+    }
+    ok = ok && m_db.Run("INSERT INTO qx4_counters (name, next_id) VALUES ('folded_keys', 1)");
+    if (Finish(ok))
+        return true;
+    // Another station did it at the same moment: its keys are the same.
+    OdbcStatement again(m_db, "SELECT next_id FROM qx4_counters WHERE name = 'folded_keys'");
+    const bool found = again.Execute() && again.Fetch();
+    m_db.Commit();
+    return found || Fail();
 }
 
 bool CallerServerStore::CreateSchema()
@@ -209,7 +342,9 @@ bool CallerServerStore::CreateSchema()
             return Fail();
         bool created = true;
         for (const std::string_view statement : kSchema)
-            created = created && m_db.Run(statement);
+            created = created && m_db.Run(m_postgres ? UnboundedTexts(statement) : std::string(statement));
+        // A new database has no keys of earlier versions.
+        created = created && m_db.Run("INSERT INTO qx4_counters (name, next_id) VALUES ('folded_keys', 1)");
         created =
             created && m_db.Run("INSERT INTO qx4_schema (version) VALUES (" + std::to_string(kSchemaVersion) + ")");
         if (Finish(created))
@@ -232,7 +367,7 @@ bool CallerServerStore::MakeWriteKeys()
     if (m_db.LostConnection())
         return Fail();
     // Another program may make it at the same moment: then it is there all the same.
-    if (Finish(m_db.Run(kWriteKeysTable)))
+    if (Finish(m_db.Run(m_postgres ? UnboundedTexts(kWriteKeysTable) : std::string(kWriteKeysTable))))
         return true;
     OdbcStatement probe(m_db, "SELECT COUNT(*) FROM qx4_write_keys WHERE entry_key = ''");
     if (probe.Execute() && probe.Fetch())
@@ -572,22 +707,40 @@ bool CallerServerStore::LastCallOf(std::string_view number, double& date)
 
 void CallerServerStore::SearchPhoneBook(std::string_view text, const RowSink& list)
 {
+    m_error.clear();
     const Texts words = Split(text, ' ');
     if (words.empty())
         return;
+    if (std::string refusal = SearchWordsRefusal(words); !refusal.empty()) {
+        m_error = std::move(refusal);
+        return;
+    }
+    // As in the file: callers whose name or first name starts with a word,
+    // who have a number that ends with a word that may be dialled, or whose
+    // topic holds every word as a whole word.
     std::string where;
     std::vector<SqlValue> values;
+    std::string topics;
+    std::vector<SqlValue> topicValues;
     for (const std::string& word : words) {
-        const std::string prefix = LikePattern(UpperKey(word)) + "%";
+        const std::string prefix = LikePattern(case_fold::SearchKey(word)) + "%";
         where += where.empty() ? "(" : " OR ";
         where += "name_key LIKE ? ESCAPE '!' OR first_name_key LIKE ? ESCAPE '!'";
         values.emplace_back(prefix);
         values.emplace_back(prefix);
-        const std::string key = NumberKey(word);
-        if (!key.empty() && key.size() == word.size()) {
-            where += " OR caller_id IN (SELECT caller_id FROM qx4_numbers WHERE number_key LIKE ? ESCAPE '!')";
-            values.emplace_back("%" + LikePattern(key));
+        if (IsValidDialString(word, true)) {
+            where += " OR caller_id IN (SELECT caller_id FROM qx4_numbers WHERE UPPER(number) LIKE ? ESCAPE '!')";
+            values.emplace_back("%" + LikePattern(UpperKey(word)));
         }
+        if (m_postgres) {
+            topics += topics.empty() ? "" : " AND ";
+            topics += "topic ~ ?";
+            topicValues.emplace_back(TopicWordExpression(word));
+        }
+    }
+    if (!topics.empty()) {
+        where += " OR (" + topics + ")";
+        values.insert(values.end(), topicValues.begin(), topicValues.end());
     }
     OdbcStatement query(m_db, "SELECT caller_id, name, first_name FROM qx4_callers WHERE caller_id > 1 AND " + where +
                                   ") ORDER BY name_key, first_name_key, caller_id");

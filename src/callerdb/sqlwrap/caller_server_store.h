@@ -10,7 +10,8 @@
 // Tables:
 //   qx4_schema        version
 //   qx4_counters      name, next_id (the ids of callers, numbers and history rows)
-//   qx4_callers       caller_id, name, first_name (each with an upper-case key),
+//   qx4_callers       caller_id, name, first_name (each with a key of its
+//                     letters' case folded, case_fold.h),
 //                     street, zip, town, topic, gender, mood, value1, value2,
 //                     date1, blocked_until, date3, date4, flag1, flag2, current_number
 //   qx4_numbers       number_id, caller_id, number, number_key, type_id, type_text
@@ -19,7 +20,9 @@
 //   qx4_number_types  type_id, type_text ("name|kind|flags|extra")
 //   qx4_area_codes    prefix, town, country, mobile (filled by the site)
 //   qx4_write_keys    entry_key (the keys of history rows stored, made when missing)
-// Caller ids start at 2: id 1 is the placeholder that lists leave out.
+// Caller ids start at 2: id 1 is the placeholder that lists leave out. On
+// PostgreSQL every text column is TEXT (tables of earlier versions are
+// widened when connecting), so the server stores any text the file stores.
 #include "callerdb/sqlwrap/odbc_connection.h"
 #include "callerdb/sqlwrap/sql_wrapper_abi.h"
 
@@ -104,6 +107,9 @@ private:
     bool Fail();
     bool Finish(bool ok);
     bool CreateSchema();
+    static bool IsPostgres(OdbcConnection& db);
+    bool WidenTextColumns();
+    bool FoldNameKeys();
     bool MakeWriteKeys();
     // Parts of a transaction: nothing is committed or rolled back.
     bool PutCaller(std::int32_t& callerId, const CallerRecord& record);
@@ -113,6 +119,9 @@ private:
 
     OdbcConnection m_db;
     std::string m_error;
+    // The server is PostgreSQL: its texts are unbounded and topics are
+    // searched by word (regular expressions); elsewhere the common SQL only.
+    bool m_postgres = false;
 };
 
 } // namespace sqlwrap

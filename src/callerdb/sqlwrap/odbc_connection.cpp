@@ -1,5 +1,6 @@
 #include "callerdb/sqlwrap/odbc_connection.h"
 
+#include "callerdb/utf8_characters.h"
 #include "platform/utf.h"
 
 #include <sys/socket.h>
@@ -28,6 +29,66 @@ bool IsConnectionState(std::string_view state)
 const SQLWCHAR* Wide(const std::u16string& text)
 {
     return reinterpret_cast<const SQLWCHAR*>(text.c_str());
+}
+
+// Texts cross as UTF-16, where a zero byte and bytes that form no UTF-8
+// character have no place: each is sent as a character of the last
+// private-use plane, kByteBase + the byte, and read back as that byte, so
+// that a text comes back byte for byte. Such a character in a text itself
+// goes behind kEscape (kByteBase + 1 stands for no byte: 0x01 is a character).
+constexpr char32_t kByteBase = 0x10FF00;
+constexpr char32_t kEscape = kByteBase + 1;
+
+void AppendUtf16(std::u16string& out, char32_t c)
+{
+    if (c < 0x10000) {
+        out.push_back(static_cast<char16_t>(c));
+        return;
+    }
+    c -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+}
+
+std::u16string ToServerText(std::string_view bytes)
+{
+    std::u16string text;
+    text.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();) {
+        const char32_t c = utf8::NextCharacter(bytes, at);
+        if (c >= utf8::kLoneByte || c == 0) {
+            AppendUtf16(text, kByteBase + (c == 0 ? 0 : c - utf8::kLoneByte));
+            continue;
+        }
+        if (c >= kByteBase && c <= kByteBase + 0xFF)
+            AppendUtf16(text, kEscape);
+        AppendUtf16(text, c);
+    }
+    return text;
+}
+
+std::string FromServerText(std::u16string_view text)
+{
+    std::string bytes;
+    bytes.reserve(text.size());
+    bool escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xFFFD;
+        if (!escaped && c == kEscape) {
+            escaped = true;
+            continue;
+        }
+        if (!escaped && c >= kByteBase && c <= kByteBase + 0xFF)
+            bytes.push_back(static_cast<char>(c - kByteBase));
+        else
+            utf8::Append(bytes, c);
+        escaped = false;
+    }
+    return bytes;
 }
 
 // The sockets the process holds: descriptor and inode.
@@ -281,6 +342,12 @@ bool OdbcStatement::Execute(const std::vector<SqlValue>& values)
     SQLFreeStmt(m_statement, SQL_CLOSE);
     SQLFreeStmt(m_statement, SQL_RESET_PARAMS);
     m_failed = false;
+    if (values.size() > kMostParameters) {
+        m_failed = true;
+        m_connection.NoteError("A statement may have at most " + std::to_string(kMostParameters) + " values, not " +
+                               std::to_string(values.size()) + ".");
+        return false;
+    }
     // The buffers are sized first: binding keeps pointers into them.
     m_texts.assign(values.size(), {});
     m_ints.assign(values.size(), 0);
@@ -299,7 +366,7 @@ bool OdbcStatement::Execute(const std::vector<SqlValue>& values)
             result = SQLBindParameter(m_statement, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
                                       &m_numbers[i], 0, &m_lengths[i]);
         } else {
-            m_texts[i] = platform::Utf8ToUtf16(std::get<std::string>(values[i]));
+            m_texts[i] = ToServerText(std::get<std::string>(values[i]));
             m_lengths[i] = static_cast<SQLLEN>(m_texts[i].size() * sizeof(char16_t));
             const SQLULEN size = std::max<SQLULEN>(m_texts[i].size(), 1);
             result = SQLBindParameter(m_statement, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, size, 0,
@@ -342,7 +409,7 @@ std::string OdbcStatement::Text(int column)
         if (result != SQL_SUCCESS_WITH_INFO)
             break;
     }
-    return platform::Utf16ToUtf8(text);
+    return FromServerText(text);
 }
 
 std::int32_t OdbcStatement::Int(int column)

@@ -2,7 +2,8 @@
 // A connection to an SQL server through the ODBC driver manager, and its
 // prepared statements. Every value goes to the server as a bound parameter;
 // texts cross as UTF-16 (the drivers' wide interface), so any character of a
-// name survives whatever the server's own character set is. The connection
+// name survives whatever the server's own character set is, and so do zero
+// bytes and bytes that are no UTF-8 (as private-use characters). The connection
 // runs in manual-commit mode: each export of the library is one transaction.
 #include <sql.h>
 #include <sqlext.h>
@@ -30,7 +31,12 @@ public:
     OdbcStatement(const OdbcStatement&) = delete;
     OdbcStatement& operator=(const OdbcStatement&) = delete;
 
-    // Runs the statement with the values for its "?" in order; false on failure.
+    // The most values a statement takes: the servers' own limits lie above
+    // (2,100 and 65,535), and drivers fail long before the latter.
+    static constexpr std::size_t kMostParameters = 2000;
+
+    // Runs the statement with the values for its "?" in order; false on
+    // failure, also when there are more than kMostParameters values.
     bool Execute(const std::vector<SqlValue>& values = {});
     // The next row; false at the end or on failure (Failed() tells).
     bool Fetch();
@@ -80,6 +86,8 @@ public:
     void MarkLost() { m_lost = true; }
     void ClearError();
 
+    // Records a failure this library finds itself, before the driver is asked.
+    void NoteError(std::string text) { m_lastError = std::move(text); }
     // Records the diagnostics of a failed call on a handle.
     void NoteFailure(SQLSMALLINT handleType, SQLHANDLE handle);
     SQLHDBC Handle() const { return m_connection; }

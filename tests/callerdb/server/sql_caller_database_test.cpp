@@ -2,6 +2,7 @@
 // by the test fixture): its access library, look-ups, the call history, two
 // programs on one database, and a server that goes away and comes back.
 #include "callerdb/call_history_text.h"
+#include "callerdb/caller_db_store.h"
 #include "callerdb/last_calls_view.h"
 #include "callerdb/sqlwrap/caller_server_store.h"
 #include "callerdb/sqlwrap/odbc_connection.h"
@@ -20,8 +21,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <random>
+#include <set>
 #include <thread>
+
+#include <signal.h>
 
 namespace {
 
@@ -271,6 +276,310 @@ TEST_F(SqlServerDatabase, StarAndQuestionMarkAreTheSearchsWildcards)
     EXPECT_FALSE(finds("Wild%" + number));
 }
 
+// The store of the access library on the test server, as the library's exports use it.
+std::string StoreConnection()
+{
+    return servertest::ServerConfig().serverTexts[0] + ";Database=qx4;UID=qx4";
+}
+
+// Long and odd search texts through the server's store: each is searched or
+// refused with its reason, and the connection serves the next request.
+TEST(SqlServerStore, LongAndOddSearchTextsAreSearchedOrRefusedWithAReason)
+{
+    sqlwrap::CallerServerStore store;
+    ASSERT_TRUE(store.Connect(StoreConnection())) << store.LastError();
+    sqlwrap::CallerRecord record;
+    record.name = "Odd%_![x]'\\Name";
+    record.firstName = "Zoë";
+    ASSERT_TRUE(store.WriteCaller(0, record)) << store.LastError();
+    const std::string number = FreshNumber();
+    sqlwrap::IntVector typeIds;
+    sqlwrap::IntVector numberIds;
+    ASSERT_TRUE(store.WriteNumbers(record.callerId, {number}, typeIds, numberIds));
+
+    const auto words = [&](int count, const std::string& word) {
+        std::string text = record.name;
+        for (int i = 1; i < count; ++i)
+            text += " " + word;
+        return text;
+    };
+    struct Case {
+        std::string text;
+        std::string refusal; // empty: searched, and the caller found
+    };
+    const std::string tooMany = "A search may have at most 16 words.";
+    const std::string tooLong = "A search word may have at most 255 characters.";
+    const Case cases[] = {
+        {words(16, number), ""},
+        {words(17, number), tooMany},
+        {words(5000, number), tooMany},
+        {words(16000, number), tooMany},
+        {words(22000, "0301000005"), tooMany},
+        {words(48000, "a"), tooMany},
+        {"   " + words(16, "x") + "    ", ""},
+        {words(2, std::string(255, '7')), ""},
+        {words(2, std::string(256, '7')), tooLong},
+        {words(2, "%"), ""},
+        {words(2, "_"), ""},
+        {words(2, "!"), ""},
+        {words(2, "[a-z]"), ""},
+        {words(2, "'; DROP TABLE qx4_callers; --"), ""},
+        {words(2, "\\"), ""},
+        {words(2, "?*?*?*"), ""},
+        {words(2, "\xff\xfe\x80"), ""},
+        {words(2, "\t\r\n"), ""},
+        {words(2, "🎙️"), ""},
+        {"odd%_!*", ""},
+        {"*" + number.substr(3), ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> ids;
+        const sqlwrap::RowSink sink{&ids, [](void* context, const sqlwrap::Texts& row) {
+                                        static_cast<std::vector<std::string>*>(context)->push_back(row.at(0));
+                                    }};
+        store.SearchPhoneBook(c.text, sink);
+        const std::string what = c.text.substr(0, 40) + "... (" + std::to_string(c.text.size()) + " bytes)";
+        EXPECT_EQ(store.LastError(), c.refusal) << what;
+        if (c.refusal.empty())
+            EXPECT_TRUE(std::ranges::count(ids, std::to_string(record.callerId)) == 1) << what;
+        else
+            EXPECT_TRUE(ids.empty()) << what;
+        sqlwrap::IdList found;
+        ASSERT_EQ(store.FindCallerIds(number, found), 1) << what << ": " << store.LastError();
+        EXPECT_EQ(found.front(), record.callerId);
+    }
+    EXPECT_TRUE(store.DeleteCaller(record.callerId));
+}
+
+// A statement takes at most 2,000 values: more are refused before the driver
+// sees them (it numbers them in 16 bits and fails long before).
+TEST(SqlServerStore, StatementOfTooManyValuesIsRefused)
+{
+    sqlwrap::OdbcConnection db;
+    ASSERT_TRUE(db.Connect(StoreConnection(), 10)) << db.LastError();
+    const auto select = [&](std::size_t count) {
+        std::string sql = "SELECT 1 WHERE 1 IN (?";
+        std::vector<sqlwrap::SqlValue> values(count, std::int32_t{1});
+        for (std::size_t i = 1; i < count; ++i)
+            sql += ", ?";
+        sqlwrap::OdbcStatement query(db, sql + ")");
+        const bool ok = query.Execute(values) && query.Fetch();
+        db.Commit();
+        return ok;
+    };
+    EXPECT_TRUE(select(2000)) << db.LastError();
+    for (const std::size_t count : {2001u, 48000u, 65536u, 70000u}) {
+        EXPECT_FALSE(select(count)) << count;
+        EXPECT_EQ(db.LastError(), "A statement may have at most 2000 values, not " + std::to_string(count) + ".");
+        EXPECT_FALSE(db.LostConnection());
+    }
+    EXPECT_TRUE(select(1)) << db.LastError();
+}
+
+// Tables of earlier versions bounded their texts, and their name keys made
+// capitals of A-Z only: connecting widens the columns (a town of 1,000
+// characters is then stored) and makes the keys anew, once.
+TEST(SqlServerStore, TablesOfEarlierVersionsAreWidenedAndTheirKeysFolded)
+{
+    ServerTables tables;
+    sqlwrap::CallerRecord older;
+    older.name = "Öhlmann" + FreshNumber();
+    {
+        sqlwrap::CallerServerStore store;
+        ASSERT_TRUE(store.Connect(StoreConnection())) << store.LastError();
+        ASSERT_TRUE(store.WriteCaller(0, older)) << store.LastError();
+    }
+    ASSERT_TRUE(tables.Run("UPDATE qx4_callers SET name_key = UPPER(name) WHERE caller_id = ?", {older.callerId}));
+    ASSERT_TRUE(tables.Run("DELETE FROM qx4_counters WHERE name = 'folded_keys'", {}));
+    const std::string bounded = "SELECT COUNT(*) FROM information_schema.columns WHERE table_name LIKE 'qx4!_%' "
+                                "ESCAPE '!' AND character_maximum_length IS NOT NULL";
+    ASSERT_TRUE(tables.Run("ALTER TABLE qx4_callers ALTER COLUMN town TYPE VARCHAR(200)", {}));
+    ASSERT_TRUE(tables.Run("ALTER TABLE qx4_numbers ALTER COLUMN type_text TYPE VARCHAR(100)", {}));
+    ASSERT_EQ(tables.Count(bounded, {}), 2);
+    sqlwrap::CallerServerStore store;
+    ASSERT_TRUE(store.Connect(StoreConnection())) << store.LastError();
+    EXPECT_EQ(tables.Count(bounded, {}), 0);
+    sqlwrap::CallerRecord record;
+    record.name = "Widened";
+    record.town = std::string(1000, 'T');
+    ASSERT_TRUE(store.WriteCaller(0, record)) << store.LastError();
+    sqlwrap::CallerRecord read;
+    ASSERT_TRUE(store.ReadCaller(record.callerId, read));
+    EXPECT_EQ(read.town, record.town);
+    EXPECT_TRUE(store.DeleteCaller(record.callerId));
+
+    EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_callers WHERE caller_id = ? AND name_key = ?",
+                           {older.callerId, "öHLMANN" + older.name.substr(8)}),
+              1);
+    std::vector<std::string> ids;
+    const sqlwrap::RowSink sink{&ids, [](void* context, const sqlwrap::Texts& row) {
+                                    static_cast<std::vector<std::string>*>(context)->push_back(row.at(0));
+                                }};
+    store.SearchPhoneBook("öhlmann" + older.name.substr(8), sink);
+    EXPECT_EQ(ids, std::vector<std::string>{std::to_string(older.callerId)});
+    EXPECT_TRUE(store.DeleteCaller(older.callerId));
+}
+
+// Number types for the file's store: 1..3 ordinary, 4 HD.
+class FileNumberTypes : public CallerDbNumberTypes {
+public:
+    int GetNumberTypeKind(std::int32_t typeId) const override { return typeId == 4 ? 2 : 0; }
+    std::int32_t FindNumberTypeIdByName(std::string_view) const override { return 1; }
+};
+
+// The same callers and searches through the file and the server: each caller
+// reads back the same, byte for byte, and each search finds the same callers
+// (in the file with its search index and without).
+TEST_F(SqlServerDatabase, FileAndServerStoreAndFindTheSameCallers)
+{
+    const std::string tag = "Cmp" + FreshNumber(); // every caller's first name: this test's own
+    const std::string suffix = FreshNumber().substr(1, 4);
+    struct Caller {
+        std::string name;
+        std::string topic;
+        std::string number;
+    };
+    std::string longTopic;
+    while (longTopic.size() < 12000)
+        longTopic += "Verkehrsfunk mit Stau-Meldungen, Grüße ";
+    const std::vector<Caller> callers = {
+        {"Özdemir", "Stau auf der A9, Grüße an alle", "030100" + suffix},
+        {"Müller", "Verkehr\nStau", "+49 170 3" + suffix},
+        {"Über", "alb", "040100" + suffix + "70"},
+        {"Zoë", "a b", "040100" + suffix + "80"},
+        {"ZOË", "", "040100" + suffix + "90"},
+        {"ölmann", "Öl, ÖL", "040100" + suffix + "00"},
+        {std::string(300, 'L'), longTopic, std::string(150, '7') + suffix},
+        {"Bad\xff\xfe"
+         "Bytes",
+         "topic \xc3 cut", "040200" + suffix},
+        {std::string("Zero\0Byte", 9), std::string("a\0b", 3), "040300" + suffix},
+        {"Äöüßäöü", "", "040400" + suffix},
+    };
+    testsupport::TempDir dir;
+    CallerDbStore file;
+    ASSERT_EQ(file.Open(dir.Path() / "caller.mdb", false), CallerDbOpenStatus::Opened) << file.GetLastError();
+    std::map<std::int32_t, std::size_t> fileIds;
+    std::map<std::int32_t, std::size_t> serverIds;
+    for (std::size_t i = 0; i < callers.size(); ++i) {
+        CCallerInfo caller;
+        caller.m_name = callers[i].name;
+        caller.m_firstName = tag;
+        caller.m_topic = callers[i].topic;
+        caller.m_numbers.SetPart(0, callers[i].number);
+        caller.m_numberTypes.SetPart(0, "Private");
+        caller.m_number = callers[i].number;
+        CCallerInfo onServer = caller;
+        ASSERT_TRUE(file.WriteCaller(caller)) << i << ": " << file.GetLastError();
+        ASSERT_TRUE(db->WriteCallerSync(onServer)) << i << ": " << db->GetLastError();
+        fileIds[caller.m_callerId] = i;
+        serverIds[onServer.m_callerId] = i;
+    }
+    FileNumberTypes types;
+    for (const auto& [id, i] : serverIds) {
+        CCallerInfo read;
+        ASSERT_TRUE(db->FindCaller(db_lookup::kByCallerId, {}, id, false, 1, read)) << i;
+        EXPECT_EQ(read.m_name, callers[i].name) << i;
+        EXPECT_EQ(read.m_topic, callers[i].topic) << i;
+        ASSERT_EQ(read.m_numbers.GetPartCount(), 1) << i;
+        EXPECT_EQ(read.m_numbers.GetPart(0), callers[i].number) << i;
+    }
+    for (const auto& [id, i] : fileIds) {
+        CCallerInfo read;
+        ASSERT_TRUE(file.LookupCaller(db_lookup::kByCallerId, {}, id, read, &types)) << i;
+        EXPECT_EQ(read.m_name, callers[i].name) << i;
+        EXPECT_EQ(read.m_topic, callers[i].topic) << i;
+    }
+
+    const std::vector<std::string> searches = {"öz",
+                                               "Öz",
+                                               "ÖZDEMIR",
+                                               "über",
+                                               "Über",
+                                               "MÜLLER",
+                                               "müller",
+                                               "zoë",
+                                               "ZOË",
+                                               "Zo?",
+                                               "Öl",
+                                               "öl*",
+                                               "Stau",
+                                               "stau",
+                                               "Grüße",
+                                               "GRÜSSE",
+                                               "Verkehr",
+                                               "verk*",
+                                               "?tau",
+                                               "a*b",
+                                               "a",
+                                               "alb",
+                                               "*" + suffix + "?0",
+                                               "3" + suffix,
+                                               "+49 3" + suffix,
+                                               "*00" + suffix,
+                                               tag,
+                                               "Bad\xff",
+                                               "Zero",
+                                               "LLLL",
+                                               "777",
+                                               "Stau Grüße",
+                                               "Stau nix",
+                                               "Ä Ö Ü",
+                                               "öz " + tag,
+                                               "äÖÜß",
+                                               "ÄÖÜßÄÖÜ",
+                                               "äöüSSä"};
+    const auto found = [&](const std::vector<std::int32_t>& ids, const std::map<std::int32_t, std::size_t>& ours) {
+        std::set<std::size_t> which;
+        for (const std::int32_t id : ids)
+            if (const auto at = ours.find(id); at != ours.end())
+                which.insert(at->second);
+        return which;
+    };
+    const auto fileFinds = [&](const std::string& search) {
+        std::list<CCallerInfo> results;
+        EXPECT_TRUE(file.SearchPhoneBook(search, true, false, &types, results)) << search << file.GetLastError();
+        std::vector<std::int32_t> ids;
+        ids.reserve(results.size());
+        for (const CCallerInfo& caller : results)
+            ids.push_back(caller.m_callerId);
+        return found(ids, fileIds);
+    };
+    const auto serverFinds = [&](const std::string& search) {
+        std::vector<TelBookListRow> rows;
+        EXPECT_TRUE(db->FillTelBookCombo("TEL|" + search, rows)) << search;
+        std::vector<std::int32_t> ids;
+        ids.reserve(rows.size());
+        for (const TelBookListRow& row : rows)
+            ids.push_back(row.callerId);
+        return found(ids, serverIds);
+    };
+    std::map<std::string, std::set<std::size_t>> onServer;
+    for (const std::string& search : searches)
+        onServer[search] = serverFinds(search);
+    // Where it matters, the answer itself, not only the same one twice.
+    EXPECT_EQ(onServer["öz"], (std::set<std::size_t>{0}));
+    EXPECT_EQ(onServer["MÜLLER"], (std::set<std::size_t>{1}));
+    EXPECT_EQ(onServer["zoë"], (std::set<std::size_t>{3, 4}));
+    EXPECT_EQ(onServer["Öl"], (std::set<std::size_t>{5}));
+    EXPECT_EQ(onServer["stau"], (std::set<std::size_t>{0, 1}));
+    EXPECT_EQ(onServer["a*b"], (std::set<std::size_t>{2, 3, 8}));
+    EXPECT_EQ(onServer["*" + suffix + "?0"], (std::set<std::size_t>{2, 3, 4, 5}));
+    EXPECT_EQ(onServer["Zero"], (std::set<std::size_t>{8}));
+    EXPECT_EQ(onServer["äÖÜß"], (std::set<std::size_t>{9}));
+    EXPECT_EQ(onServer["ÄÖÜßÄÖÜ"], (std::set<std::size_t>{9}));
+    EXPECT_EQ(onServer[tag].size(), callers.size());
+    for (const bool indexed : {true, false}) {
+        if (indexed) {
+            while (file.MaintainSearchIndex()) {}
+        } else {
+            file.IgnoreSearchIndex();
+        }
+        for (const std::string& search : searches)
+            EXPECT_EQ(fileFinds(search), onServer[search]) << '"' << search << "\" " << (indexed ? "indexed" : "rows");
+    }
+}
+
 TEST_F(SqlServerDatabase, HistoryAsksForAHundredRowsOrTenThousandWithAFilter)
 {
     const std::string number = FreshNumber();
@@ -441,6 +750,79 @@ TEST_F(SqlServerDatabase, ServerGoneAndBackLosesAndDoublesNothing)
     EXPECT_EQ(historyRows(), 2);
     ServerTables tables;
     EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_callers WHERE name = ?", {std::string("Before")}), 1);
+}
+
+// The test server's processes that serve a connection to the database.
+std::set<int> ServerProcesses(ServerTables& tables)
+{
+    std::set<int> pids;
+    for (int above = 0;;) {
+        const int pid = tables.Count("SELECT MIN(pid) FROM pg_stat_activity WHERE datname = 'qx4' AND pid > ? AND "
+                                     "pid <> pg_backend_pid()",
+                                     {above});
+        if (pid <= 0)
+            return pids;
+        pids.insert(pid);
+        above = pid;
+    }
+}
+
+// A search runs on a connection of its own: a ringing line's look-up asked
+// while the server sits on a search is answered, not held behind it. The
+// server's process of the search connection is stopped to hold the search.
+TEST_F(SqlServerDatabase, LookupIsAnsweredWhileTheServerSitsOnASearch)
+{
+    const std::string number = FreshNumber();
+    Save("Sitting", number);
+    // The first search makes the connection the searches run on.
+    ServerTables tables;
+    const std::set<int> before = ServerProcesses(tables);
+    std::vector<TelBookListRow> rows;
+    ASSERT_TRUE(db->FillTelBookCombo("TEL|Sitting", rows));
+    std::vector<int> made;
+    std::ranges::set_difference(ServerProcesses(tables), before, std::back_inserter(made));
+    ASSERT_EQ(made.size(), 1u) << "the searches have no connection of their own";
+    const int pid = made.front();
+    // Declared before the guard: a test that fails still resumes the server
+    // before it waits for them.
+    std::future<bool> search;
+    std::future<bool> stopped;
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    struct Resumed {
+        int pid;
+        ~Resumed() { ::kill(pid, SIGCONT); }
+    } resumed{pid};
+
+    std::atomic<bool> asked{false};
+    search = std::async(std::launch::async, [&] {
+        std::vector<TelBookListRow> found;
+        asked = true;
+        return db->FillTelBookCombo("TEL|Sitting", found);
+    });
+    ASSERT_TRUE(WaitFor([&] { return asked && db->GetQueuedCount() == 0; }, 10));
+    CCallerInfo caller;
+    EXPECT_TRUE(db->FindCaller(db_lookup::kByNumber, number, 0, false, 1, caller));
+    EXPECT_EQ(caller.m_name, "Sitting");
+    // Neither the search's asker nor stopping waits for the silent server:
+    // both are done while its process is still stopped.
+    stopped = std::async(std::launch::async, [&] { return db->Stop(); });
+    ASSERT_EQ(stopped.wait_for(20s), std::future_status::ready) << "Stop waited for the held search";
+    EXPECT_TRUE(stopped.get());
+    ASSERT_EQ(search.wait_for(20s), std::future_status::ready) << "the search's asker waited for the server";
+    EXPECT_FALSE(search.get());
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(db->Start());
+    ASSERT_TRUE(WaitFor([&] { return db->IsOpen(); }, 40)) << db->GetLastError();
+    // A new search connection serves the next search.
+    EXPECT_TRUE(db->FillTelBookCombo("TEL|Sitting", rows));
+    EXPECT_FALSE(rows.empty());
+    // A search of more words than it may have is refused with the bound.
+    std::string many = "Sitting";
+    for (int i = 0; i < 16; ++i)
+        many += " w";
+    EXPECT_TRUE(db->FillTelBookCombo("TEL|" + many, rows));
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(db->GetLastError(), "A search may have at most 16 words.");
 }
 
 // A statement the server works on longer than its time limit is cancelled
