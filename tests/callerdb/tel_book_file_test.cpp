@@ -671,6 +671,36 @@ TEST_F(TelBookFile, APhoneBookGoneWhileItsImportRunsIsLeftAlone)
     }
 }
 
+// The import's reports after the read (the Black List flags dropped, the
+// lines cut, the wrong entries) are boxes that run the window's events, which
+// may close the unit and its phone book: no report follows the one that was
+// up then, and nothing touches the phone book again.
+TEST_F(TelBookFile, APhoneBookGoneWhileAReportIsUpShowsNoFurtherReport)
+{
+    const std::string path = Write("reports.csv", "Phonebook FileVersion:;1\r\nx\r\nAnna;2;0301\r\n" +
+                                                      std::string(130, 'N') + ";0;0402\r\nBad\r\n");
+    const std::vector<std::string> reports = {"The Black List flag of one or more entries was deleted!",
+                                              "Line 4 is longer than 127 characters: its end was cut.\n",
+                                              "2 wrong phone book entries found!"}; // the cut line lost its number
+    // 0: the phone book stays, and every report shows.
+    for (const std::size_t closedAt : {0u, 1u, 2u}) {
+        SCOPED_TRACE(closedAt);
+        std::unique_ptr<CLyTelBookBase> doomed;
+        std::vector<std::string> shown;
+        doomed = std::make_unique<CLyTelBookBase>([&](const UnitMessage& message) {
+            shown.push_back(message.text);
+            if (shown.size() == closedAt)
+                doomed.reset();
+            return 1;
+        });
+        CLyTelBookBase* const importing = doomed.get();
+        EXPECT_TRUE(importing->ImportTextFile(path, {}));
+        EXPECT_EQ(shown, closedAt == 0 ? reports
+                                       : std::vector<std::string>(reports.begin(),
+                                                                  reports.begin() + static_cast<long>(closedAt)));
+    }
+}
+
 // Everything after the file is chosen runs off the window's thread: a file
 // still being written when the import starts (its first half on disk, its
 // writer holding it open) is read while the window's events go on, so the
