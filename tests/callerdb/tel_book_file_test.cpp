@@ -732,6 +732,40 @@ TEST_F(TelBookFile, TheFileIsReadWhileTheWindowsEventsGoOn)
         ::close(writer);
 }
 
+// Cancel pressed while the import waits for the writer of its file (another
+// program holds it open for writing) ends the wait at once: the progress
+// window turns a few times more, not for the whole wait; nothing is imported
+// or reported. The next import of the file waits for its writer again.
+TEST_F(TelBookFile, CancelEndsTheWaitForTheFilesWriterAtOnce)
+{
+    const std::string path = Write("held.csv", "LY;1;2\r\nh\r\nNew;0;1;1\r\n");
+    const int writer = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ProgressWindow progress;
+    int showsAfterCancel = 0;
+    progress.onShow = [&] {
+        if (progress.cancelled)
+            ++showsAfterCancel;
+        progress.cancelled = true;
+    };
+    CLyTelBookBase held(answers.Ask(), kTelBookMaxImageBytes, progress.Make());
+    EXPECT_FALSE(held.Import(path));
+    // The wait for the writer is 3 s and the window turns every 50 ms: the
+    // bound is for a loaded machine.
+    EXPECT_LT(showsAfterCancel, 20);
+    EXPECT_EQ(held.GetEntryCount(), 0u);
+    EXPECT_TRUE(answers.shown.empty()) << answers.shown.front().text;
+
+    // The writer closes while the next import waits: it is read whole.
+    progress.cancelled = false;
+    progress.onShow = [&] {
+        ::close(writer);
+        progress.onShow = nullptr;
+    };
+    EXPECT_TRUE(held.Import(path));
+    EXPECT_EQ(held.GetEntryCount(), 1u);
+}
+
 TEST_F(TelBookFile, AMissingFileIsReported)
 {
     EXPECT_FALSE(book.Import(dir / "missing.csv"));
