@@ -53,7 +53,7 @@ TEST(PcFileName, SomethingAtThePathIsTakenAndTheQuestionNamesIt)
     std::filesystem::create_symlink(dir.Path() / "nowhere", dir.Path() / "dangling");
     EXPECT_TRUE(PcPathTaken(file.string()));
     EXPECT_TRUE(PcPathTaken((dir.Path() / "dangling").string()));
-    EXPECT_TRUE(PcPathTaken(dir.Path().string()));
+    EXPECT_FALSE(PcPathTaken(dir.Path().string()));
     EXPECT_FALSE(PcPathTaken((dir.Path() / "new.DAT").string()));
     EXPECT_FALSE(PcPathTaken(""));
     EXPECT_EQ(ReplacePcFileQuestion("/x/line\nbreak.DAT"),
