@@ -88,6 +88,8 @@ ImportReading ReadImport(const ImportJob& job, const std::stop_token& stop, std:
             return reading;
         }
         std::string bytes;
+        // Cancel ends a wait for the file's writer at once.
+        const platform::WriterWaitStop stopWaiting(stop);
         const platform::PcFileRead read = platform::ReadPcFile(job.path, platform::kPhoneBookFile, bytes);
         if (!read.Ok()) {
             reading.refusal = Refusal{ImportRefusalMessage(job.path, read), "", kMessageBoxIconStop};

@@ -341,12 +341,14 @@ bool WaitUntilSettled(int fd, const struct stat& opened, std::chrono::millisecon
     }
 }
 
-enum class Lease { Held, NoneToHave, WriterStayed };
+enum class Lease { Held, NoneToHave, WriterStayed, Stopped };
 
 // What is left of the wait a SharedWriterWait allows this thread (none: no
 // such scope), and how long this thread has waited for writers in all.
 thread_local std::optional<std::chrono::nanoseconds> t_writerWaitLeft;
 thread_local std::chrono::nanoseconds t_waitedForWriters{0};
+// What stops this thread's waits for writers (see WriterWaitStop); none by default.
+thread_local std::stop_token t_writerWaitStop;
 
 // Takes the read lease, waiting until the deadline for every process that
 // holds the file open for writing to close it (EAGAIN says that one does).
@@ -359,6 +361,8 @@ Lease WaitForReadLease(int fd, std::chrono::steady_clock::time_point deadline)
             return Lease::Held;
         if (errno != EAGAIN)
             return Lease::NoneToHave;
+        if (t_writerWaitStop.stop_requested())
+            return Lease::Stopped;
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
             return Lease::WriterStayed;
@@ -422,13 +426,14 @@ ReadStatus ReadOnce(const fs::path& path, std::string& out, std::uintmax_t maxBy
         return ReadStatus::Failed;
     const Lease lease =
         WaitForReadLease(fd.Get(), Outlasted().Holds(opened) ? std::chrono::steady_clock::now() : writerDeadline);
-    writerStayed = lease == Lease::WriterStayed;
+    writerStayed = lease == Lease::WriterStayed || lease == Lease::Stopped;
     // The state the read is checked against, taken once no writer can come
     // (with the lease), or before the first byte is read (without).
     if (::fstat(fd.Get(), &opened) != 0)
         return ReadStatus::Failed;
     if (writerStayed) {
-        Outlasted().Keep(opened);
+        if (lease == Lease::WriterStayed)
+            Outlasted().Keep(opened);
         return ReadStatus::Changed;
     }
     Outlasted().Forget(opened);
@@ -534,6 +539,13 @@ SharedWriterWait::~SharedWriterWait()
         t_writerWaitLeft = m_outerLeft + *t_writerWaitLeft;
     else
         t_writerWaitLeft.reset();
+}
+
+WriterWaitStop::WriterWaitStop(std::stop_token stop) : m_outer(std::exchange(t_writerWaitStop, std::move(stop))) {}
+
+WriterWaitStop::~WriterWaitStop()
+{
+    t_writerWaitStop = std::move(m_outer);
 }
 
 ReadStatus CheckReadableFile(const fs::path& path, std::uintmax_t maxBytes)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -91,6 +92,23 @@ public:
 private:
     std::chrono::nanoseconds m_outerLeft;
     bool m_hadOuter;
+};
+
+// While one lives, a whole-file read of this thread stops waiting for a
+// writer's close as soon as stop is requested (the operator cancelled the
+// work the read is for) and refuses the file as Changed, held open for
+// writing; the file is not counted as one whose writer outlasted a wait, so
+// the next read waits for it again. Scopes nest: the inner one stands for
+// its lifetime.
+class WriterWaitStop {
+public:
+    explicit WriterWaitStop(std::stop_token stop);
+    ~WriterWaitStop();
+    WriterWaitStop(const WriterWaitStop&) = delete;
+    WriterWaitStop& operator=(const WriterWaitStop&) = delete;
+
+private:
+    std::stop_token m_outer;
 };
 
 // What ReadWholeFile would say about the file, without reading its content.

@@ -1,8 +1,11 @@
 #include "service/pc_file_folder.h"
 
+#include "platform/file_io.h"
 #include "platform/folders.h"
+#include "platform/ini_file.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -19,9 +22,18 @@ bool IsFolder(const fs::path& path)
 
 } // namespace
 
-fs::path KnownPcFolder(const platform::Registry& registry)
+fs::path KnownPcFolder(const platform::Registry& registry, bool* refused)
 {
-    const fs::path last = registry.GetString(kSubKey, kLastFolder, "");
+    // A window opens on this folder: it never waits for another program's writer.
+    std::string bytes;
+    const platform::ReadStatus status =
+        platform::ReadWholeFile(registry.FilePath(), bytes, platform::kMaxReadFileSize, platform::kWriteSettleTime,
+                                std::chrono::milliseconds(0));
+    if (refused != nullptr)
+        *refused = status != platform::ReadStatus::Ok && status != platform::ReadStatus::Missing;
+    fs::path last;
+    if (status == platform::ReadStatus::Ok)
+        last = platform::IniDocument::Parse(bytes).Get(kSubKey, kLastFolder).value_or("");
     return IsFolder(last) ? last : platform::DocumentsFolder();
 }
 

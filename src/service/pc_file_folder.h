@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <string>
 
-// The folder a path without one goes to.
-std::filesystem::path KnownPcFolder(const platform::Registry& registry);
+// The folder a path without one goes to. The registry file is read without a
+// wait for a program that holds it open for writing: such a file (or one that
+// cannot be read) gives the documents folder, and sets refused when given.
+std::filesystem::path KnownPcFolder(const platform::Registry& registry, bool* refused = nullptr);
 // Keeps the folder of a PC path chosen for a copy as the one last used; a
 // path whose folder is none (it was mistyped, or is gone) is not kept. False
 // when the registry file could not take the folder (another program holds it

@@ -671,6 +671,36 @@ TEST_F(TelBookFile, APhoneBookGoneWhileItsImportRunsIsLeftAlone)
     }
 }
 
+// The import's reports after the read (the Black List flags dropped, the
+// lines cut, the wrong entries) are boxes that run the window's events, which
+// may close the unit and its phone book: no report follows the one that was
+// up then, and nothing touches the phone book again.
+TEST_F(TelBookFile, APhoneBookGoneWhileAReportIsUpShowsNoFurtherReport)
+{
+    const std::string path = Write("reports.csv", "Phonebook FileVersion:;1\r\nx\r\nAnna;2;0301\r\n" +
+                                                      std::string(130, 'N') + ";0;0402\r\nBad\r\n");
+    const std::vector<std::string> reports = {"The Black List flag of one or more entries was deleted!",
+                                              "Line 4 is longer than 127 characters: its end was cut.\n",
+                                              "2 wrong phone book entries found!"}; // the cut line lost its number
+    // 0: the phone book stays, and every report shows.
+    for (const std::size_t closedAt : {0u, 1u, 2u}) {
+        SCOPED_TRACE(closedAt);
+        std::unique_ptr<CLyTelBookBase> doomed;
+        std::vector<std::string> shown;
+        doomed = std::make_unique<CLyTelBookBase>([&](const UnitMessage& message) {
+            shown.push_back(message.text);
+            if (shown.size() == closedAt)
+                doomed.reset();
+            return 1;
+        });
+        CLyTelBookBase* const importing = doomed.get();
+        EXPECT_TRUE(importing->ImportTextFile(path, {}));
+        EXPECT_EQ(shown, closedAt == 0 ? reports
+                                       : std::vector<std::string>(reports.begin(),
+                                                                  reports.begin() + static_cast<long>(closedAt)));
+    }
+}
+
 // Everything after the file is chosen runs off the window's thread: a file
 // still being written when the import starts (its first half on disk, its
 // writer holding it open) is read while the window's events go on, so the
@@ -700,6 +730,40 @@ TEST_F(TelBookFile, TheFileIsReadWhileTheWindowsEventsGoOn)
     EXPECT_EQ(progress.total, 100u);
     if (writer >= 0)
         ::close(writer);
+}
+
+// Cancel pressed while the import waits for the writer of its file (another
+// program holds it open for writing) ends the wait at once: the progress
+// window turns a few times more, not for the whole wait; nothing is imported
+// or reported. The next import of the file waits for its writer again.
+TEST_F(TelBookFile, CancelEndsTheWaitForTheFilesWriterAtOnce)
+{
+    const std::string path = Write("held.csv", "LY;1;2\r\nh\r\nNew;0;1;1\r\n");
+    const int writer = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ProgressWindow progress;
+    int showsAfterCancel = 0;
+    progress.onShow = [&] {
+        if (progress.cancelled)
+            ++showsAfterCancel;
+        progress.cancelled = true;
+    };
+    CLyTelBookBase held(answers.Ask(), kTelBookMaxImageBytes, progress.Make());
+    EXPECT_FALSE(held.Import(path));
+    // The wait for the writer is 3 s and the window turns every 50 ms: the
+    // bound is for a loaded machine.
+    EXPECT_LT(showsAfterCancel, 20);
+    EXPECT_EQ(held.GetEntryCount(), 0u);
+    EXPECT_TRUE(answers.shown.empty()) << answers.shown.front().text;
+
+    // The writer closes while the next import waits: it is read whole.
+    progress.cancelled = false;
+    progress.onShow = [&] {
+        ::close(writer);
+        progress.onShow = nullptr;
+    };
+    EXPECT_TRUE(held.Import(path));
+    EXPECT_EQ(held.GetEntryCount(), 1u);
 }
 
 TEST_F(TelBookFile, AMissingFileIsReported)

@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -51,7 +52,19 @@ bool CFilePathsDlg::OnInitDialog()
     CBDialog::OnInitDialog();
     if (pcPath.empty())
         pcPath = m_defaultPcName;
-    pcPath = PcPathInFolder(pcPath, KnownPcFolder(m_registry));
+    bool refused = false;
+    m_folder = KnownPcFolder(m_registry, &refused);
+    pcPath = PcPathInFolder(pcPath, m_folder);
+    if (refused)
+        // Said once the window is up, over it.
+        QTimer::singleShot(0, this, [this] {
+            RtfMessageBox("The folder last used for a copy is not known: the file \"" +
+                              platform::QuotableText(m_registry.FilePath().string()) +
+                              "\" could not be read (another program may hold it open for writing). The "
+                              "window offers the folder \"" +
+                              platform::QuotableText(m_folder.string()) + "\".",
+                          std::string_view("File Paths"), 0x30, this);
+        });
     setWindowTitle(Utf8(FilePathsCaption(m_prefix, m_pcToUnit)));
     m_unitEdit->setReadOnly(!m_prefix.empty() || !m_pcToUnit);
     m_pcEdit->setText(Utf8(pcPath));
@@ -68,10 +81,15 @@ void CFilePathsDlg::OnCommand(std::uint32_t id, std::intptr_t param)
     CBDialog::OnCommand(id, param);
 }
 
+std::filesystem::path CFilePathsDlg::Folder() const
+{
+    return m_folder.empty() ? KnownPcFolder(m_registry) : m_folder;
+}
+
 std::optional<std::string> CFilePathsDlg::ChooseFile(bool save) const
 {
-    const std::filesystem::path folder = KnownPcFolder(m_registry);
-    const std::string initial = pcPath.empty() ? folder.string() : PcPathInFolder(pcPath, folder);
+    // The folder the window offered when it opened, not read again.
+    const std::string initial = pcPath.empty() ? Folder().string() : PcPathInFolder(pcPath, Folder());
     if (m_chooser)
         return m_chooser(save, initial, m_filter, m_defaultExtension);
     QFileDialog dialog(const_cast<CFilePathsDlg*>(this), QString(), Utf8(initial), DialogFilter(m_filter));
@@ -98,7 +116,7 @@ void CFilePathsDlg::Browse()
 
 void CFilePathsDlg::OnOK()
 {
-    pcPath = PcPathInFolder(m_pcEdit->text().toStdString(), KnownPcFolder(m_registry));
+    pcPath = PcPathInFolder(m_pcEdit->text().toStdString(), Folder());
     unitPath = m_unitEdit->text().toStdString();
     // As a save window does: No (the default) goes back to the path.
     if (!m_pcToUnit && !MayReplacePcFile(pcPath, this)) {

@@ -12,6 +12,7 @@
 #include "app/ui/b_dialog.h"
 #include "platform/registry.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -58,6 +59,9 @@ protected:
     void OnCommand(std::uint32_t id, std::intptr_t param) override;
 
 private:
+    // The folder offered when the window opened (read once, so that a later
+    // refused read of the registry file changes nothing the window shows).
+    std::filesystem::path Folder() const;
     void Browse();
     std::optional<std::string> ChooseFile(bool save) const;
 
@@ -69,5 +73,6 @@ private:
     std::string m_defaultPcName;
     std::string m_defaultExtension;
     FileChooser m_chooser;
-    platform::Registry m_registry; // where the folder last used is kept
+    platform::Registry m_registry;  // where the folder last used is kept
+    std::filesystem::path m_folder; // the folder the window offered when it opened
 };

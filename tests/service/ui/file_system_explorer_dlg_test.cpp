@@ -4,8 +4,10 @@
 // Screenshots: screenshots/file_system_explorer.png, file_copy_progress.png.
 #include "service/ui/file_system_explorer_dlg.h"
 
+#include "app/settings_paths.h"
 #include "app/ui/message_box_types.h"
 #include "modal_script.h"
+#include "platform/registry.h"
 #include "support/message_box_hands.h"
 #include "support/temp_dir.h"
 #include "support/udp_unit_console.h"
@@ -29,11 +31,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -235,6 +239,56 @@ TEST_F(FileSystemExplorerTest, ACopyToThePcOffersAFullPathInAKnownFolderAndNames
             EXPECT_EQ(ReadFile(copy.written), Bytes(3000, 1));
             EXPECT_EQ(messages,
                       std::vector<std::string>{"File transfer successful!\n\nSaved as " + copy.written.string()});
+        }
+    });
+}
+
+// Another program holds the registry file (where the folder last used is
+// kept) open for writing: the copy window opens at once in the documents
+// folder and says why it does not offer the folder last used; OK writes where
+// the window offered and says that the folder is not remembered.
+TEST_F(FileSystemExplorerTest, ACopyWindowBesideAHeldRegistryFileSaysItAndOffersTheDocumentsFolder)
+{
+    UseHomeWithDocuments();
+    const auto show = folders.Root() / "evening show";
+    std::filesystem::create_directories(show);
+    const std::filesystem::path registry = platform::Registry(kCompanyFolderName, kApplicationName).FilePath();
+    Explore([&] {
+        ChooseDrive('A');
+        std::vector<std::string> boxes;
+        for (const bool held : {false, true}) {
+            SCOPED_TRACE(held ? "held" : "first copy");
+            const std::filesystem::path written = held ? documents / "NOTES.TXT" : show / "notes.txt";
+            int holder = -1;
+            if (held) {
+                holder = ::open(registry.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+                ASSERT_GE(holder, 0);
+            }
+            testsupport::EveryMessageBoxAnswered answered(IDOK);
+            QString offered;
+            ASSERT_TRUE(ChooseFile("NOTES.TXT"));
+            WhenModal<CFilePathsDlg>([&](CFilePathsDlg& paths) {
+                offered = paths.PcPathEdit().text();
+                if (!held)
+                    paths.PcPathEdit().setText(QString::fromStdString(written.string()));
+                QTest::keyClick(&paths, Qt::Key_Return);
+            });
+            QPushButton& button = explorer->Button(CFileSystemExplorerDlg::kUnitToPcId);
+            QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+            if (held) {
+                ::close(holder);
+                EXPECT_EQ(offered.toStdString(), (documents / "NOTES.TXT").string());
+                ASSERT_EQ(answered.Texts().size(), 2u);
+                EXPECT_EQ(answered.Texts()[0], "The folder last used for a copy is not known: the file \"" +
+                                                   registry.string() +
+                                                   "\" could not be read (another program may hold it open for "
+                                                   "writing). The window offers the folder \"" +
+                                                   documents.string() + "\".");
+                EXPECT_NE(answered.Texts()[1].find("is not remembered for the next copy"), std::string::npos);
+            } else {
+                EXPECT_TRUE(answered.Texts().empty());
+            }
+            EXPECT_EQ(ReadFile(written), Bytes(3000, 1));
         }
     });
 }

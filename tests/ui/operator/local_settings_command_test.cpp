@@ -17,9 +17,15 @@
 #include "app/ui/local_settings_sheet.h"
 #include "app/ui/message_box_types.h"
 #include "app/unsaved_settings.h"
+#include "controls/lists/easy_combo_box.h"
+#include "controls/lists/easy_list_ctrl.h"
+#include "link/control_interface_list.h"
+#include "link/ui/ctrl_interface_settings_dlg.h"
+#include "link/ui/multi_control_port_config.h"
 #include "platform/gui/dialog_controls.h"
 #include "platform/gui/dpi_scaler.h"
 #include "platform/ini_file.h"
+#include "support/operator_hands.h"
 #include "ui/operator/main_window.h"
 #include "ui/operator/main_window_commands.h"
 #include "ui/operator/pp_database.h"
@@ -111,6 +117,12 @@ CppLocalQuickDials& QuickDialsPage(CpsLocalSettings& sheet)
     auto* page = dynamic_cast<CppLocalQuickDials*>(sheet.QuickDialsPage());
     EXPECT_NE(page, nullptr);
     return *page;
+}
+
+// Selects a row of the unit list with a click, as the operator does.
+void ClickRow(CMultiControlPortConfig& list, int row)
+{
+    QTest::mouseClick(list.ListCtrl()->viewport(), Qt::LeftButton, {}, list.ListCtrl()->GetCellRect(row, 3).center());
 }
 
 void Screenshot(QWidget& window, const std::string& name)
@@ -612,7 +624,7 @@ protected:
         platform::WriteProfileString(programIni, "Global", "Global", "2");
         platform::WriteProfileString(programIni, "Global", "IniFile", dataFile.string());
         platform::WriteProfileString(programIni, "Global", "Crypted", "0");
-        const SettingsValues values = {
+        values = {
             {"GUI\\ColumnCount", "2"},
             {"GUI\\LineCount", "2"},
             {"GUI\\HideUnusedUnits", "0"},
@@ -667,6 +679,7 @@ protected:
     }
 
     std::filesystem::path dataFile;
+    SettingsValues values;
     std::string body;
     std::vector<std::string> startMessages;
 };
@@ -716,6 +729,91 @@ TEST_F(HeldSettingsFileTest, OkAfterAStartThatCouldNotReadTheDataFilePutsOnlyThe
         expected.push_back("Settings\\QuickDials\\QdName1\tNews desk\r");
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(Lines(FileBytes()), expected);
+    }
+}
+
+// The same start, the holder letting go when the refusal is shown; then one
+// change in "Control Interface": slot 1 removed from the unit list, or its
+// link dialog set to the file's UDP link with another port (the list shows
+// the session's default, RS-232, for it). Only what the operator changed goes
+// over the file: the default slot and the fields the dialog showed and the
+// operator left are no change, and every other line stays byte for byte.
+TEST_F(HeldSettingsFileTest, ControlInterfaceOkAfterAStartThatCouldNotReadTheDataFilePutsOnlyTheOperatorsChangeOverIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CMultiControlPortConfig&)> change;
+        SettingsValues changed;
+    };
+    const std::vector<Case> cases = {
+        {"unit list: slot 1 removed",
+         [](CMultiControlPortConfig& list) {
+             ClickRow(list, 0);
+             auto asked = std::make_shared<bool>(false);
+             testsupport::AnswerNextMessageBox(IDYES, asked);
+             testsupport::Click(list.GetDlgItem(CMultiControlPortConfig::kRemoveId));
+             EXPECT_TRUE(*asked);
+         },
+         {{"Interfaces\\0\\Used", "0"}, {"Interfaces\\0\\InterfaceType", std::to_string(kListInterfaceUnused)}}},
+        {"link dialog: slot 1's port",
+         [](CMultiControlPortConfig& list) {
+             auto edited = std::make_shared<bool>(false);
+             testsupport::ActOnNextModal<CCtrlInterfaceSettingsDlg>(
+                 [](CCtrlInterfaceSettingsDlg& link) {
+                     EXPECT_EQ(link.InterfaceCombo()->currentText(), QStringLiteral("RS232"));
+                     Choose(link.InterfaceCombo(), QStringLiteral("UDP"));
+                     testsupport::Retype(link.TcpIpPage().AddressEdit(), QStringLiteral("127.0.0.1"));
+                     testsupport::Retype(link.TcpIpPage().PortEdit(), QStringLiteral("10"));
+                     testsupport::Click(link.GetDlgItem(IDOK));
+                 },
+                 edited);
+             ClickRow(list, 0);
+             QTest::mouseDClick(list.ListCtrl()->viewport(), Qt::LeftButton, {},
+                                list.ListCtrl()->GetCellRect(0, 3).center());
+             EXPECT_TRUE(*edited);
+         },
+         {{"Interfaces\\0\\UDP\\RemotePort", "10"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dataFile, std::ios::binary | std::ios::trunc) << body;
+        startMessages.clear();
+        int holder = ::open(dataFile.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        const auto app = Start([&](const std::string&) {
+            if (holder >= 0)
+                ::close(holder);
+            holder = -1;
+        });
+        ASSERT_EQ(startMessages.size(), 1u);
+        UnitServices units;
+        units.settings = services.settings;
+        COperatorMainWindow window(services, units, [this](const std::string& text) { notices.push_back(text); });
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QAction* command = FindAction(window.MenuBar()->actions(), "&Control Interface");
+        ASSERT_NE(command, nullptr);
+        auto ran = std::make_shared<bool>(false);
+        std::vector<std::string> asked;
+        testsupport::ActOnNextModal<CMultiControlPortConfig>(
+            [&](CMultiControlPortConfig& list) {
+                c.change(list);
+                testsupport::EveryMessageBoxAnswered boxes(IDNO);
+                testsupport::Click(list.GetDlgItem(IDOK));
+                asked = boxes.Texts();
+                if (list.isVisible())
+                    list.done(IDCANCEL);
+            },
+            ran);
+        command->trigger();
+        ASSERT_TRUE(*ran);
+        EXPECT_TRUE(asked.empty()) << asked.front();
+        SettingsValues expectedValues = values;
+        for (const auto& [key, text] : c.changed)
+            expectedValues[key] = text;
+        std::string expected;
+        ASSERT_TRUE(WriteSettingsDataFile(expectedValues, false, expected));
+        EXPECT_EQ(Lines(FileBytes()), Lines(expected));
     }
 }
 
