@@ -50,8 +50,8 @@ bool PcPathTaken(const std::string& path)
     // A folder is no file to replace: the copy into it is refused with the
     // system's reason, not asked about.
     std::error_code error;
-    const auto type = path.empty() ? std::filesystem::file_type::not_found
-                                   : std::filesystem::symlink_status(path, error).type();
+    const auto type =
+        path.empty() ? std::filesystem::file_type::not_found : std::filesystem::symlink_status(path, error).type();
     return !error && type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::directory;
 }
 
