@@ -301,7 +301,8 @@ NameMatch NameStarts(std::string_view word)
     // their cases, each spelling a range of the name index.
     std::vector<std::string> spellings{std::string()};
     for (std::size_t at = 0; at < word.size();) {
-        const std::vector<char32_t> variants = case_fold::Variants(utf8::NextCharacter(word, at));
+        const char32_t c = utf8::NextCharacter(word, at);
+        const std::vector<char32_t> variants = c < 0x80 ? std::vector<char32_t>{c} : case_fold::Variants(c);
         if (spellings.size() * variants.size() > kMostNameSpellings) {
             match.folded = true;
             match.patterns = {SearchWordLikePattern(case_fold::SearchKey(word), '\\') + "%"};
