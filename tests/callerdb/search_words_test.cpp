@@ -208,3 +208,16 @@ TEST(SearchWords, ManyWordsNestShallowly)
 }
 
 } // namespace
+
+// A name word is looked up through ranges of the name index: LIKE folds A-Z
+// itself, so only the letters beyond ASCII take their cases, and a common
+// name stays a few ranges instead of a read of every name.
+TEST(NameStarts, OnlyLettersBeyondAsciiTakeTheirCases)
+{
+    const NameMatch mueller = NameStarts("Müller");
+    EXPECT_FALSE(mueller.folded);
+    EXPECT_EQ(mueller.patterns.size(), 2U);
+    EXPECT_EQ(NameStarts("Schneider").patterns.size(), 1U);
+    // Five letters of two cases each: 32 spellings, past the limit.
+    EXPECT_TRUE(NameStarts("ÄÖÜÄÖ").folded);
+}
