@@ -10,7 +10,6 @@
 #include "callerdb/caller_db_store.h"
 #include "callerdb/sqlite_connection.h"
 #include "sample_callers.h"
-#include "station_store.h"
 
 #include <algorithm>
 #include <chrono>
@@ -45,8 +44,13 @@ double MegabytesOf(const std::string& path)
 int Compact(const std::filesystem::path& file, int seconds, int gapMs)
 {
     CallerDbStore store;
-    if (!OpenAsAStation(store, file))
+    if (store.Open(file, false) != CallerDbOpenStatus::Opened) {
+        std::fprintf(stderr, "%s\n", store.GetLastError().c_str());
         return 1;
+    }
+    caller_db_search_index::StepBudget fuller;
+    fuller.rows = 5 * caller_db_search_index::kStepRows;
+    store.SetSearchUpkeepBudget(fuller);
     // The upkeep first finishes what the open started (the check of the
     // index), as a station that has run a while has.
     const auto opened = Clock::now();

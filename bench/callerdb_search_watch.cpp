@@ -14,7 +14,6 @@
 #include "callerdb/caller_db_store.h"
 #include "callerdb/sqlite_connection.h"
 #include "sample_callers.h"
-#include "station_store.h"
 
 #include <algorithm>
 #include <chrono>
@@ -174,8 +173,14 @@ private:
 int Watch(const std::filesystem::path& file, int seconds, int warmUpSeconds)
 {
     CallerDbStore store;
-    if (!OpenAsAStation(store, file))
+    if (store.Open(file, false) != CallerDbOpenStatus::Opened) {
+        std::fprintf(stderr, "%s\n", store.GetLastError().c_str());
         return 1;
+    }
+    // The budget the database's worker gives its steps.
+    caller_db_search_index::StepBudget fuller;
+    fuller.rows = 5 * caller_db_search_index::kStepRows;
+    store.SetSearchUpkeepBudget(fuller);
     Worker worker(store);
     IndexWatch watch;
     if (!watch.Open(file)) {
