@@ -546,13 +546,26 @@ bool CallerDbStore::CompleteRecord(CCallerInfo& record, const CallerDbNumberType
     return true;
 }
 
+bool CallerDbStore::ReadHomeLocation(HomeLocation& home)
+{
+    // A read-only file of an earlier version may lack the place tables: it
+    // knows no home location, and its look-ups go on without one.
+    SqliteStatement present =
+        m_db.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'QX4_Parameters' "
+                     "COLLATE NOCASE");
+    if (!present.Step())
+        return false;
+    home = {};
+    return present.Int(0) == 0 || caller_db_places::ReadHomeLocation(m_db, home);
+}
+
 bool CallerDbStore::FindCallerIdByNumber(std::string_view number, std::int32_t& callerId)
 {
     // The first number row of any spelling of the number (its international
     // form with the home location of the place tables); else a caller whose
     // current number is the text itself.
     HomeLocation home;
-    if (!caller_db_places::ReadHomeLocation(m_db, home))
+    if (!ReadHomeLocation(home))
         return Fail(m_db.LastError());
     const std::vector<std::string> keys = SameNumberKeys(number, home);
     if (!keys.empty()) {
