@@ -567,13 +567,25 @@ bool CallerDbStore::FindCallerIdByNumber(std::string_view number, std::int32_t& 
     HomeLocation home;
     if (!ReadHomeLocation(home))
         return Fail(m_db.LastError());
-    const std::vector<std::string> keys = SameNumberKeys(number, home);
+    std::vector<std::string> keys = SameNumberKeys(number, home);
+    // A read-only file of an earlier version lacks the index of the keys:
+    // reading every number's key would hold a ringing line for seconds, so
+    // there the spellings are compared as stored, through the numbers' own
+    // index (one stored with separators is found only as asked).
+    SqliteStatement keyed = m_db.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
+    keyed.Bind(1, m_numbers + "_PhoneNumberKey");
+    if (!keyed.Step())
+        return Fail(m_db.LastError());
+    const bool indexed = keyed.Int(0) > 0;
+    if (!indexed && !keys.empty())
+        keys.emplace_back(number);
     if (!keys.empty()) {
         std::string marks;
         for (std::size_t i = 0; i < keys.size(); ++i)
             marks += i == 0 ? "?" : ", ?";
-        SqliteStatement rows = m_db.Prepare(platform::Format("SELECT ID, AnruferID FROM %s WHERE %s IN (%s)", m_numbers,
-                                                             NumberLookupKeySql("PhoneNumber"), marks));
+        SqliteStatement rows =
+            m_db.Prepare(platform::Format("SELECT ID, AnruferID FROM %s WHERE %s IN (%s)", m_numbers,
+                                          indexed ? NumberLookupKeySql("PhoneNumber") : "PhoneNumber", marks));
         for (std::size_t i = 0; i < keys.size(); ++i)
             rows.Bind(static_cast<int>(i) + 1, keys[i]);
         std::optional<std::int64_t> first;
