@@ -422,7 +422,12 @@ bool CallerServerStore::MakeHistoryKeys()
     const auto text = [this](std::string_view statement) {
         return m_postgres ? UnboundedTexts(statement) : std::string(statement);
     };
-    if (Finish(m_db.Run(text(kHistoryKeyColumn)) && m_db.Run(std::string(kHistoryKeyIndex))))
+    // Once for the database: the index reads the whole history, which may
+    // take longer than a request may; the other stations' history requests
+    // wait for it meanwhile.
+    OdbcStatement index(m_db, kHistoryKeyIndex);
+    index.LiftTimeLimit();
+    if (Finish(m_db.Run(text(kHistoryKeyColumn)) && index.Execute()))
         return true;
     // Another program may add it at the same moment: then it is there all the same.
     if (present())
