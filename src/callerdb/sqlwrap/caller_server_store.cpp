@@ -451,9 +451,10 @@ bool CallerServerStore::NextId(const char* counter, std::int32_t& id)
 int CallerServerStore::FindCallerIds(std::string_view number, IdList& ids)
 {
     ids.clear();
-    // Every spelling of the number, as the file finds them: each has the
-    // dial key of one of the keys (the key drops only what a spelling of a
-    // number with a form cannot hold), and the rows are checked by the key.
+    // Every spelling of the number that the file finds. A stored number whose
+    // look-up key is among the keys has the dial key (number_key) of that key:
+    // the rows of those dial keys are read through their index and kept when
+    // their look-up key is among the keys.
     const std::vector<std::string> keys = SameNumberKeys(number, m_home);
     if (keys.empty())
         return 0;
