@@ -236,7 +236,7 @@ bool CallerDbStore::MaintainSearchIndex(const std::function<bool()>& stop)
             return false;
         }
     }
-    return more || CompactLeftPages();
+    return more || m_numberEnds.Step() || CompactLeftPages();
 }
 
 bool CallerDbStore::CompactLeftPages()
@@ -375,6 +375,7 @@ void CallerDbStore::Close()
     // Its connection goes first: the last one of the process to close runs
     // the engine's own checkpoint of the file, which is the store's own.
     m_compaction.Forget();
+    m_numberEnds.Forget();
     m_walToTrim = false;
     m_checkpointer.Stop();
     m_db.Close();
@@ -395,9 +396,6 @@ bool CallerDbStore::CreateTables(std::string& why)
         "Typ TEXT, AnruferID INTEGER);"
         "CREATE INDEX IF NOT EXISTS {N}_PhoneNumber ON {N}(PhoneNumber);"
         "CREATE INDEX IF NOT EXISTS {N}_AnruferID ON {N}(AnruferID);"
-        "CREATE INDEX IF NOT EXISTS " +
-        caller_db_search_index::NumberEndIndexSql("{N}").substr(std::string_view("CREATE INDEX ").size()) +
-        ";"
         "CREATE TABLE IF NOT EXISTS {H} (ID INTEGER PRIMARY KEY AUTOINCREMENT, AnruferID INTEGER, Thema TEXT, "
         "Letzter_Anruf TEXT, Prize TEXT, Winner INTEGER NOT NULL DEFAULT 0, PhoneNumber TEXT DEFAULT '', "
         "Duration INTEGER NOT NULL DEFAULT 0, Name TEXT DEFAULT '', Flags INTEGER NOT NULL DEFAULT 0);"
@@ -420,10 +418,15 @@ bool CallerDbStore::CreateTables(std::string& why)
     text += caller_db_call_back_states::kCreateSql;
     // A file that has everything is only read: a second program instance opens
     // it while the first one writes.
-    std::vector<std::string> names = {
-        m_callers, m_callers + "_Telefon",      m_callers + "_Name",      m_callers + "_Vorname",
-        m_numbers, m_numbers + "_PhoneNumber",  m_numbers + "_AnruferID", m_numbers + "_PhoneNumberEnd",
-        m_history, m_history + "_Letzter_Anruf"};
+    std::vector<std::string> names = {m_callers,
+                                      m_callers + "_Telefon",
+                                      m_callers + "_Name",
+                                      m_callers + "_Vorname",
+                                      m_numbers,
+                                      m_numbers + "_PhoneNumber",
+                                      m_numbers + "_AnruferID",
+                                      m_history,
+                                      m_history + "_Letzter_Anruf"};
     names.insert(names.end(), caller_db_places::kObjects.begin(), caller_db_places::kObjects.end());
     names.insert(names.end(), caller_db_number_types::kObjects.begin(), caller_db_number_types::kObjects.end());
     names.insert(names.end(), caller_db_call_back_states::kObjects.begin(), caller_db_call_back_states::kObjects.end());
@@ -433,7 +436,24 @@ bool CallerDbStore::CreateTables(std::string& why)
     for (const std::string& name : names)
         list += (list.size() > 1 ? ",\"" : "\"") + name + "\"";
     present.Bind(1, list + "]");
-    if (present.Step() && present.Int(0) == static_cast<std::int64_t>(names.size()))
+    const bool complete = present.Step() && present.Int(0) == static_cast<std::int64_t>(names.size());
+    present = SqliteStatement();
+    // The index of the numbers' ends came later. It is made with the rest
+    // only while the numbers are few; else the upkeep makes it once the
+    // station is alone with the file (caller_db_number_end_index.h), and
+    // until then an open that finds only it missing writes nothing.
+    m_numberEnds.Forget();
+    bool numberEndsNow = false;
+    if (!caller_db_number_ends::HasIndex(m_db, m_numbers)) {
+        numberEndsNow = caller_db_number_ends::FewNumbers(m_db, m_numbers);
+        if (numberEndsNow)
+            text += "CREATE INDEX IF NOT EXISTS " +
+                    caller_db_search_index::NumberEndIndexSql(m_numbers).substr(std::string_view("CREATE INDEX ").size()) +
+                    ";";
+        else
+            m_numberEnds.Want(m_numbers);
+    }
+    if (complete && !numberEndsNow)
         return true;
     // The engine's reason is kept before the rollback replaces it.
     SqliteTransaction transaction(m_db);
