@@ -447,9 +447,10 @@ bool CallerDbStore::CreateTables(std::string& why)
     if (!caller_db_number_ends::HasIndex(m_db, m_numbers)) {
         numberEndsNow = caller_db_number_ends::FewNumbers(m_db, m_numbers);
         if (numberEndsNow)
-            text += "CREATE INDEX IF NOT EXISTS " +
-                    caller_db_search_index::NumberEndIndexSql(m_numbers).substr(std::string_view("CREATE INDEX ").size()) +
-                    ";";
+            text +=
+                "CREATE INDEX IF NOT EXISTS " +
+                caller_db_search_index::NumberEndIndexSql(m_numbers).substr(std::string_view("CREATE INDEX ").size()) +
+                ";";
         else
             m_numberEnds.Want(m_numbers);
     }

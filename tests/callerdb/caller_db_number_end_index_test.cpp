@@ -46,7 +46,8 @@ protected:
             "'Mobile', 2 + i %% %d FROM n",
             kNumbersMadeAtOnce + 1 - kCallers, kCallers)))
             << Sql().LastError();
-        ASSERT_THAT(Column("SELECT COUNT(*) FROM QX4_PhoneNumbers"), ElementsAre(std::to_string(kNumbersMadeAtOnce + 1)));
+        ASSERT_THAT(Column("SELECT COUNT(*) FROM QX4_PhoneNumbers"),
+                    ElementsAre(std::to_string(kNumbersMadeAtOnce + 1)));
         sql.Close();
     }
 
@@ -59,6 +60,18 @@ protected:
             return start + *ahead;
         };
         store.SetCompaction(std::move(settings));
+    }
+
+    // The search index filled beside another connection, which keeps the
+    // store from making the index of the numbers' ends meanwhile. The test's
+    // steps follow each other without the worker's pauses, in which another
+    // station's writes get in.
+    void FillSearchIndex()
+    {
+        ASSERT_TRUE(Sql().Prepare("SELECT 1 FROM QX4_Anrufer LIMIT 1").Step());
+        Reopen();
+        CatchUpSearchIndex(store);
+        ASSERT_FALSE(Indexed());
     }
 
     bool Indexed()
@@ -89,19 +102,22 @@ protected:
 // search finds what it found without it.
 TEST_F(NumberEndIndex, IsMadeOnceNoOtherStationHasTheFileOpen)
 {
+    FillSearchIndex();
+    store.Close();
     SqliteConnection station;
     ASSERT_TRUE(station.Open(File().string(), false));
     ASSERT_TRUE(station.Execute("PRAGMA busy_timeout = 2000; SELECT COUNT(*) FROM QX4_History"));
     std::atomic<bool> writing{true};
     std::atomic<int> written{0};
     std::atomic<int> failed{0};
+    std::string whyFailed;
     std::thread writer([&] {
         for (int n = 0; writing; ++n) {
             if (station.Execute(
                     platform::Format("INSERT INTO QX4_History (AnruferID, Thema) VALUES (2, 'write %d')", n)))
                 ++written;
-            else
-                ++failed;
+            else if (++failed == 1)
+                whyFailed = station.LastError();
             std::this_thread::sleep_for(5ms);
         }
     });
@@ -119,7 +135,7 @@ TEST_F(NumberEndIndex, IsMadeOnceNoOtherStationHasTheFileOpen)
     station.Close();
     EXPECT_FALSE(indexedAtOpen);
     EXPECT_FALSE(indexedBesideTheStation);
-    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(failed, 0) << whyFailed;
     EXPECT_GT(written, 0);
 
     CatchUpSearchIndex(store);
@@ -141,7 +157,8 @@ TEST_F(NumberEndIndex, AnOpenBesideAWriteWritesNothing)
     for (int open = 0; open < 2; ++open) {
         store.Close();
         ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
-        EXPECT_THAT(Found(store, "1777"), ElementsAre("Caller1777,Test", "Caller1779,Test", "Caller2779,Test", "Caller777,Test"));
+        EXPECT_THAT(Found(store, "1777"),
+                    ElementsAre("Caller1777,Test", "Caller1779,Test", "Caller2779,Test", "Caller777,Test"));
     }
     ASSERT_TRUE(Sql().Execute("COMMIT")) << Sql().LastError();
     EXPECT_THAT(Column(kIndexSql), IsEmpty());
@@ -155,7 +172,8 @@ TEST_F(NumberEndIndex, FewNumbersAreIndexedAtOnce)
         int numbers;
         bool atOnce;
     };
-    for (const Case& test : {Case{kNumbersMadeAtOnce + 1, false}, Case{kNumbersMadeAtOnce, true}, Case{kCallers, true}}) {
+    for (const Case& test :
+         {Case{kNumbersMadeAtOnce + 1, false}, Case{kNumbersMadeAtOnce, true}, Case{kCallers, true}}) {
         SCOPED_TRACE(test.numbers);
         store.Close();
         ASSERT_TRUE(Sql().Execute(platform::Format(
@@ -195,6 +213,7 @@ TEST_F(NumberEndIndex, ItsMakingGivesWay)
             std::this_thread::sleep_for(caller_db_number_ends::kLookEvery + 5ms);
             return false;
         };
+        FillSearchIndex();
         Reopen(settings);
         CatchUpSearchIndex(store);
         EXPECT_EQ(store.GetNumberEndIndex().Failures(), 1);
