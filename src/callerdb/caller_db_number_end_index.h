@@ -6,11 +6,11 @@
 // in vain: it gives up after 2 s. So an open makes it at once only while the
 // numbers' table is small (kNumbersMadeAtOnce rows); a larger one gets it
 // later, between the station's requests, once no other station has the file
-// open. The making gives way within a few milliseconds to a request of the
-// station and to a station that opens the file: what it made is rolled back,
-// and it is tried again after a pause (a second, doubling up to five minutes,
-// as the compaction's). Meanwhile the search reads the numbers as it does
-// without the index. The index is a plain one, made of the engine's own
+// open. The making gives way within a few hundredths of a second to a request
+// of the station and to a station that opens the file: what it made is rolled
+// back, and it is tried again after a pause (a second, doubling up to five
+// minutes, as the compaction's). Meanwhile the search reads the numbers as it
+// does without the index. The index is a plain one, made of the engine's own
 // functions, which earlier versions and other programs read and keep up.
 #include "callerdb/caller_db_compaction.h"
 #include "callerdb/sqlite_connection.h"

@@ -187,8 +187,8 @@ TEST_F(NumberEndIndex, FewNumbersAreIndexedAtOnce)
     }
 }
 
-// The making gives way, within a few milliseconds, to a request of the
-// station (a ringing line's look-up) and to another station that opens the
+// The making gives way, within a few hundredths of a second, to a request of
+// the station (a ringing line's look-up) and to another station that opens the
 // file, whose write then gets in at once. What it made is rolled back, and it
 // is tried again after its pause.
 TEST_F(NumberEndIndex, ItsMakingGivesWay)
