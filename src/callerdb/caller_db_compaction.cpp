@@ -66,6 +66,11 @@ bool PagesLeftUnused(SqliteConnection& db)
     return noted.Step();
 }
 
+std::chrono::milliseconds PauseAfter(std::chrono::milliseconds last)
+{
+    return std::min(kLongestPause, std::max(kFirstPause, last * 2));
+}
+
 std::filesystem::path CopyOf(const std::filesystem::path& file)
 {
     return file.string() + "-compact";
@@ -250,7 +255,7 @@ bool Compaction::Failed(const char* why)
 {
     ++m_failures;
     m_lastFailure = why;
-    m_pause = std::min(kLongestPause, std::max(kFirstPause, m_pause * 2));
+    m_pause = PauseAfter(m_pause);
     m_nextAttempt = m_settings.clock() + m_pause;
     return false;
 }

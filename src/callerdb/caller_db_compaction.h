@@ -69,6 +69,10 @@ struct Settings {
     std::function<bool()> giveWay;
 };
 
+// The pause after an attempt that failed, the last one's having been last
+// (zero before the first): from a second, doubling, up to five minutes.
+std::chrono::milliseconds PauseAfter(std::chrono::milliseconds last);
+
 // Free bytes beyond twice the file's size an attempt wants besides.
 inline constexpr std::uint64_t kSpareBytes = 64ull << 20;
 

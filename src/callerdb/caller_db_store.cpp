@@ -246,7 +246,7 @@ bool CallerDbStore::MaintainSearchIndex(const std::function<bool()>& stop)
             return false;
         }
     }
-    return more || CompactLeftPages();
+    return more || m_lateIndexes.Step() || CompactLeftPages();
 }
 
 bool CallerDbStore::CompactLeftPages()
@@ -385,6 +385,7 @@ void CallerDbStore::Close()
     // Its connection goes first: the last one of the process to close runs
     // the engine's own checkpoint of the file, which is the store's own.
     m_compaction.Forget();
+    m_lateIndexes.Forget();
     m_walToTrim = false;
     m_checkpointer.Stop();
     m_db.Close();
@@ -405,12 +406,6 @@ bool CallerDbStore::CreateTables(std::string& why)
         "Typ TEXT, AnruferID INTEGER);"
         "CREATE INDEX IF NOT EXISTS {N}_PhoneNumber ON {N}(PhoneNumber);"
         "CREATE INDEX IF NOT EXISTS {N}_AnruferID ON {N}(AnruferID);"
-        "CREATE INDEX IF NOT EXISTS " +
-        caller_db_search_index::NumberEndIndexSql("{N}").substr(std::string_view("CREATE INDEX ").size()) +
-        ";"
-        "CREATE INDEX IF NOT EXISTS {N}_PhoneNumberKey ON {N}(" +
-        NumberLookupKeySql("PhoneNumber") +
-        ");"
         "CREATE TABLE IF NOT EXISTS {H} (ID INTEGER PRIMARY KEY AUTOINCREMENT, AnruferID INTEGER, Thema TEXT, "
         "Letzter_Anruf TEXT, Prize TEXT, Winner INTEGER NOT NULL DEFAULT 0, PhoneNumber TEXT DEFAULT '', "
         "Duration INTEGER NOT NULL DEFAULT 0, Name TEXT DEFAULT '', Flags INTEGER NOT NULL DEFAULT 0);"
@@ -440,8 +435,6 @@ bool CallerDbStore::CreateTables(std::string& why)
                                       m_numbers,
                                       m_numbers + "_PhoneNumber",
                                       m_numbers + "_AnruferID",
-                                      m_numbers + "_PhoneNumberEnd",
-                                      m_numbers + "_PhoneNumberKey",
                                       m_history,
                                       m_history + "_Letzter_Anruf"};
     names.insert(names.end(), caller_db_places::kObjects.begin(), caller_db_places::kObjects.end());
@@ -453,7 +446,33 @@ bool CallerDbStore::CreateTables(std::string& why)
     for (const std::string& name : names)
         list += (list.size() > 1 ? ",\"" : "\"") + name + "\"";
     present.Bind(1, list + "]");
-    if (present.Step() && present.Int(0) == static_cast<std::int64_t>(names.size()))
+    const bool complete = present.Step() && present.Int(0) == static_cast<std::int64_t>(names.size());
+    present = SqliteStatement();
+    // The indexes of the numbers' ends and look-up keys came later. They are
+    // made with the rest only while the numbers are few; else the upkeep makes
+    // them once the station is alone with the file
+    // (caller_db_late_number_indexes.h), and until then an open that finds
+    // only them missing writes nothing.
+    m_lateIndexes.Forget();
+    bool lateIndexesNow = false;
+    const caller_db_late_indexes::LateIndex late[] = {
+        {m_numbers + "_PhoneNumberEnd", caller_db_search_index::NumberEndIndexSql(m_numbers)},
+        {m_numbers + "_PhoneNumberKey", platform::Format("CREATE INDEX %s_PhoneNumberKey ON %s(%s)", m_numbers,
+                                                         m_numbers, NumberLookupKeySql("PhoneNumber"))}};
+    const bool fewNumbers = caller_db_late_indexes::FewNumbers(m_db, m_numbers);
+    for (const caller_db_late_indexes::LateIndex& index : late) {
+        if (caller_db_late_indexes::HasIndex(m_db, index.name))
+            continue;
+        if (fewNumbers) {
+            // Another station may make it meanwhile.
+            text +=
+                "CREATE INDEX IF NOT EXISTS " + index.createSql.substr(std::string_view("CREATE INDEX ").size()) + ";";
+            lateIndexesNow = true;
+        } else {
+            m_lateIndexes.Want(index);
+        }
+    }
+    if (complete && !lateIndexesNow)
         return true;
     // The engine's reason is kept before the rollback replaces it.
     SqliteTransaction transaction(m_db);

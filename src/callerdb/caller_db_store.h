@@ -30,6 +30,7 @@
 // The file is opened in WAL journal mode, so a second program instance reads
 // while this one writes, and every write is one transaction synced to disk.
 #include "callerdb/caller_db_compaction.h"
+#include "callerdb/caller_db_late_number_indexes.h"
 #include "callerdb/caller_db_places.h"
 #include "callerdb/caller_db_search_upkeep.h"
 #include "callerdb/caller_info.h"
@@ -141,8 +142,10 @@ public:
     // the search index: what they find is the same, only slower.
     void IgnoreSearchIndex() { m_searchIndexed = false; }
     // One step of the search index's upkeep (caller_db_search_upkeep.h): its
-    // filling, and the changes other programs made; true while more remains,
-    // and while the last step's checkpoint runs (the step then waits).
+    // filling, and the changes other programs made; once it is caught up, the
+    // index of the numbers' ends a large file lacked, and the compaction;
+    // true while more remains, and while the last step's checkpoint runs (the
+    // step then waits).
     // The database's worker runs it between requests; stop (asked now and
     // then) ends it at once. Damage it meets in the caller tables makes the
     // file damaged, as a request's would (IsDamaged, GetLastError).
@@ -159,8 +162,17 @@ public:
     // How the file is compacted once a repair left pages unused
     // (caller_db_compaction.h): the probe of free space, the clock of its
     // pauses, the pages of a piece, and what has it give way to requests.
-    void SetCompaction(caller_db_compaction::Settings settings) { m_compaction.SetSettings(std::move(settings)); }
+    // The same pauses and test of waiting requests serve the making of the
+    // numbers' later indexes on a file that lacks them
+    // (caller_db_late_number_indexes.h), which the upkeep does once the search
+    // index is caught up.
+    void SetCompaction(caller_db_compaction::Settings settings)
+    {
+        m_lateIndexes.SetSettings(settings);
+        m_compaction.SetSettings(std::move(settings));
+    }
     const caller_db_compaction::Compaction& GetCompaction() const { return m_compaction; }
+    const caller_db_late_indexes::Builder& GetLateNumberIndexes() const { return m_lateIndexes; }
     // The compaction's copy is being made on its own thread.
     bool IsMakingCompactedCopy() const { return m_compaction.IsMakingCopy(); }
     // Call history row (request type 12) from the call-history record text
@@ -239,6 +251,9 @@ private:
     SqliteConnection m_db;
     SqliteCheckpointer m_checkpointer;
     caller_db_compaction::Compaction m_compaction{m_db, [this] {
+                                                      m_checkpointer.Stop();
+                                                  }};
+    caller_db_late_indexes::Builder m_lateIndexes{m_db, [this] {
                                                       m_checkpointer.Stop();
                                                   }};
     bool m_walToTrim = false;
