@@ -3,16 +3,25 @@
 #include "callerdb/utf8_characters.h"
 #include "platform/utf.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -91,10 +100,12 @@ std::string FromServerText(std::u16string_view text)
     return bytes;
 }
 
-// The sockets the process holds: descriptor and inode.
-std::set<std::pair<int, ino_t>> OpenSockets()
+using Socket = OdbcConnection::Socket;
+
+// The sockets the process holds.
+std::set<Socket> OpenSockets()
 {
-    std::set<std::pair<int, ino_t>> sockets;
+    std::set<Socket> sockets;
     std::error_code error;
     for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
          it.increment(error)) {
@@ -104,18 +115,172 @@ std::set<std::pair<int, ino_t>> OpenSockets()
             continue;
         struct stat info {};
         if (::fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode))
-            sockets.emplace(fd, info.st_ino);
+            sockets.insert({fd, info.st_ino});
     }
     return sockets;
 }
 
+// The connects of the process take turns from their first look at the open
+// sockets to their second, so that the socket one connection's driver opens
+// is never taken for another's.
+std::mutex& ConnectTurn()
+{
+    static std::mutex turn;
+    return turn;
+}
+
+// Calls use with a descriptor of the socket while the number still names it:
+// a duplicate, which names that socket whatever becomes of the number
+// meanwhile (the driver may close it, and another thread open a new one).
+template <typename Use>
+void WithSocket(const Socket& socket, Use use)
+{
+    const auto isIt = [&](int fd) {
+        struct stat info {};
+        return ::fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode) && info.st_ino == socket.inode;
+    };
+    const int held = ::fcntl(socket.fd, F_DUPFD_CLOEXEC, 0);
+    if (held >= 0) {
+        if (isIt(held))
+            use(held);
+        ::close(held);
+    } else if (errno == EMFILE && isIt(socket.fd)) {
+        // No descriptor left for a duplicate: the number checked right before its use.
+        use(socket.fd);
+    }
+}
+
+// Where a connected stream socket leads.
+struct Link {
+    bool local = false; // a socket of this machine's file system, else TCP
+    std::string path;   // a local socket's peer
+    std::uint16_t peerPort = 0;
+    std::uint16_t ownPort = 0;
+};
+
+std::uint16_t PortOf(const sockaddr_storage& address)
+{
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return 0;
+}
+
+std::optional<Link> LinkOf(int fd)
+{
+    int type = 0;
+    socklen_t typeSize = sizeof type;
+    sockaddr_storage peer{};
+    socklen_t peerSize = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeSize) != 0 || type != SOCK_STREAM ||
+        ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0)
+        return std::nullopt;
+    Link link;
+    if (peer.ss_family == AF_UNIX) {
+        const auto& address = reinterpret_cast<const sockaddr_un&>(peer);
+        std::string_view path(address.sun_path, std::min<std::size_t>(peerSize - offsetof(sockaddr_un, sun_path),
+                                                                      sizeof address.sun_path));
+        // An abstract name (led by a zero byte) has no terminating zero.
+        path = !path.empty() && path[0] == '\0' ? path.substr(1) : path.substr(0, path.find('\0'));
+        link.local = true;
+        link.path = path;
+        return link;
+    }
+    sockaddr_storage own{};
+    socklen_t ownSize = sizeof own;
+    if ((peer.ss_family != AF_INET && peer.ss_family != AF_INET6) ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &ownSize) != 0)
+        return std::nullopt;
+    link.peerPort = PortOf(peer);
+    link.ownPort = PortOf(own);
+    return link;
+}
+
+// The server's end of a connection, as far as it is known: a TCP port (and
+// the connection's own port as the server sees it), or a PostgreSQL server's
+// local socket.
+struct ServerEnd {
+    std::uint16_t port = 0;
+    std::uint16_t clientPort = 0;
+    bool postgresSocket = false;
+};
+
+bool LeadsTo(const Link& link, const ServerEnd& server)
+{
+    if (link.local) {
+        // A PostgreSQL server names its socket so; no other part of the
+        // program connects to one, and connects of this one take turns.
+        const std::size_t name = link.path.rfind('/');
+        return server.postgresSocket &&
+               std::string_view(link.path).substr(name == std::string::npos ? 0 : name + 1).starts_with(".s.PGSQL.");
+    }
+    return server.port != 0 && link.peerPort == server.port &&
+           (server.clientPort == 0 || link.ownPort == server.clientPort);
+}
+
+// A port number; 0 for none.
+std::uint16_t Port(long number)
+{
+    return number > 0 && number <= 0xFFFF ? static_cast<std::uint16_t>(number) : std::uint16_t{0};
+}
+
+std::uint16_t Port(std::string_view text)
+{
+    long number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size() ? Port(number) : std::uint16_t{0};
+}
+
+bool SameLetter(char a, char b)
+{
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
+
+bool SameLetters(std::string_view a, std::string_view b)
+{
+    return std::ranges::equal(a, b, SameLetter);
+}
+
+// The value of a key of a connection string; empty when it is not there.
+std::string KeyValue(std::string_view text, std::string_view key)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t equals = text.find('=', at);
+        if (equals == std::string_view::npos)
+            break;
+        std::string_view name = text.substr(at, equals - at);
+        while (!name.empty() && name.front() == ' ')
+            name.remove_prefix(1);
+        std::string value;
+        std::size_t next = equals + 1;
+        if (next < text.size() && text[next] == '{') {
+            // A braced value ends at a single "}"; "}}" stands for one.
+            for (++next; next < text.size(); ++next) {
+                if (text[next] == '}' && (next + 1 >= text.size() || text[next + 1] != '}'))
+                    break;
+                value.push_back(text[next]);
+                if (text[next] == '}')
+                    ++next;
+            }
+            next = text.find(';', next);
+        } else {
+            next = text.find(';', next);
+            value = text.substr(equals + 1, (next == std::string_view::npos ? text.size() : next) - equals - 1);
+        }
+        if (SameLetters(name, key))
+            return value;
+        if (next == std::string_view::npos)
+            break;
+        at = next + 1;
+    }
+    return {};
+}
+
 bool HasLetters(std::string_view text, std::string_view word)
 {
-    const auto lower = [](char c) {
-        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    };
-    return std::search(text.begin(), text.end(), word.begin(), word.end(),
-                       [&](char a, char b) { return lower(a) == lower(b); }) != text.end();
+    return std::search(text.begin(), text.end(), word.begin(), word.end(), SameLetter) != text.end();
 }
 
 // The PostgreSQL driver's TCP keepalives, early and often: a server behind a
@@ -219,16 +384,17 @@ bool OdbcConnection::Connect(const std::string& connectionString, int timeoutSec
     SQLSetConnectAttr(m_connection, SQL_ATTR_CONNECTION_TIMEOUT,
                       std::bit_cast<SQLPOINTER>(static_cast<std::uintptr_t>(seconds)), 0);
     const std::u16string text = platform::Utf8ToUtf16(WithKeepalives(connectionString));
-    const auto before = OpenSockets();
-    const SQLRETURN result =
-        SQLDriverConnectW(m_connection, nullptr, const_cast<SQLWCHAR*>(Wide(text)),
-                          static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
-    if (SQL_SUCCEEDED(result)) {
-        const std::lock_guard lock(m_socketLock);
-        m_sockets.clear();
-        for (const auto& socket : OpenSockets())
-            if (!before.contains(socket))
-                m_sockets.push_back(socket.first);
+    // The sockets the process opened during the connect: the driver's, and
+    // any that other threads opened meanwhile (see KeepServerSockets).
+    std::vector<Socket> opened;
+    SQLRETURN result = SQL_ERROR;
+    {
+        const std::lock_guard turn(ConnectTurn());
+        const auto before = OpenSockets();
+        result = SQLDriverConnectW(m_connection, nullptr, const_cast<SQLWCHAR*>(Wide(text)),
+                                   static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        if (SQL_SUCCEEDED(result))
+            std::ranges::set_difference(OpenSockets(), before, std::back_inserter(opened));
     }
     if (!SQL_SUCCEEDED(result)) {
         NoteFailure(SQL_HANDLE_DBC, m_connection);
@@ -237,6 +403,7 @@ bool OdbcConnection::Connect(const std::string& connectionString, int timeoutSec
         return false;
     }
     m_connected = true;
+    KeepServerSockets(opened, connectionString);
     SQLSetConnectAttr(m_connection, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
     return true;
 }
@@ -259,11 +426,49 @@ void OdbcConnection::Disconnect()
     m_connected = false;
 }
 
+void OdbcConnection::KeepServerSockets(const std::vector<Socket>& opened, const std::string& connectionString)
+{
+    ServerEnd server;
+    if (IsPostgres()) {
+        // The server names its end of the connection and the connection's
+        // own port as it sees them; both are NULL on its local socket.
+        OdbcStatement query(*this, "SELECT inet_server_port(), inet_client_port()");
+        if (query.Execute() && query.Fetch()) {
+            server.port = Port(query.Int(1));
+            server.clientPort = Port(query.Int(2));
+            server.postgresSocket = !query.Failed() && server.port == 0;
+        }
+        ClearError();
+    } else {
+        server.port = Port(KeyValue(connectionString, "Port"));
+    }
+    std::vector<Socket> kept;
+    for (const Socket& socket : opened)
+        WithSocket(socket, [&](int fd) {
+            if (const auto link = LinkOf(fd); link && LeadsTo(*link, server))
+                kept.push_back(socket);
+        });
+    const std::lock_guard lock(m_socketLock);
+    m_sockets = std::move(kept);
+}
+
 void OdbcConnection::Abandon()
 {
     const std::lock_guard lock(m_socketLock);
-    for (const int socket : m_sockets)
-        ::shutdown(socket, SHUT_RDWR);
+    for (const Socket& socket : m_sockets)
+        WithSocket(socket, [](int fd) { ::shutdown(fd, SHUT_RDWR); });
+}
+
+bool OdbcConnection::IsPostgres()
+{
+    SQLWCHAR name[64] = {};
+    SQLSMALLINT length = 0;
+    if (!IsConnected() || !SQL_SUCCEEDED(SQLGetInfoW(m_connection, SQL_DBMS_NAME, name, sizeof name, &length)))
+        return false;
+    std::string text;
+    for (const SQLWCHAR* c = name; *c != 0; ++c)
+        text.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
+    return SameLetters(std::string_view(text).substr(0, 8), "postgres");
 }
 
 void OdbcConnection::LimitStatementTime(SQLHSTMT statement) const
