@@ -23,6 +23,7 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace sqlwrap {
@@ -197,12 +198,13 @@ std::optional<Link> LinkOf(int fd)
     return link;
 }
 
-// The server's end of a connection, as far as it is known: a TCP port (and
-// the connection's own port as the server sees it), or a PostgreSQL server's
-// local socket.
+// The server's end of a connection, as far as it is known: its TCP port as
+// the server or the connection string names it (and the connection's own
+// port, when the server tells it), or a PostgreSQL server's local socket.
 struct ServerEnd {
     std::uint16_t port = 0;
     std::uint16_t clientPort = 0;
+    std::uint16_t dialledPort = 0;
     bool postgresSocket = false;
 };
 
@@ -215,8 +217,9 @@ bool LeadsTo(const Link& link, const ServerEnd& server)
         return server.postgresSocket &&
                std::string_view(link.path).substr(name == std::string::npos ? 0 : name + 1).starts_with(".s.PGSQL.");
     }
-    return server.port != 0 && link.peerPort == server.port &&
-           (server.clientPort == 0 || link.ownPort == server.clientPort);
+    if (server.clientPort != 0)
+        return link.peerPort == server.port && link.ownPort == server.clientPort;
+    return link.peerPort != 0 && (link.peerPort == server.port || link.peerPort == server.dialledPort);
 }
 
 // A port number; 0 for none.
@@ -429,18 +432,35 @@ void OdbcConnection::Disconnect()
 void OdbcConnection::KeepServerSockets(const std::vector<Socket>& opened, const std::string& connectionString)
 {
     ServerEnd server;
-    if (IsPostgres()) {
-        // The server names its end of the connection and the connection's
-        // own port as it sees them; both are NULL on its local socket.
-        OdbcStatement query(*this, "SELECT inet_server_port(), inet_client_port()");
+    const std::string dbms = ServerKind();
+    // The first two columns of the server's answer as ports; none when it cannot answer.
+    const auto ports = [&](const char* sql) {
+        OdbcStatement query(*this, sql);
+        std::optional<std::pair<std::uint16_t, std::uint16_t>> answer;
         if (query.Execute() && query.Fetch()) {
-            server.port = Port(query.Int(1));
-            server.clientPort = Port(query.Int(2));
-            server.postgresSocket = !query.Failed() && server.port == 0;
+            const std::uint16_t first = Port(query.Int(1));
+            const std::uint16_t second = Port(query.Int(2));
+            if (!query.Failed())
+                answer.emplace(first, second);
         }
         ClearError();
+        return answer;
+    };
+    const std::uint16_t dialledPort = Port(KeyValue(connectionString, "Port"));
+    if (SameLetters(dbms.substr(0, 8), "postgres")) {
+        // The server names its end of the connection and the connection's
+        // own port as it sees them; both are NULL on its local socket.
+        if (const auto answer = ports("SELECT inet_server_port(), inet_client_port()")) {
+            std::tie(server.port, server.clientPort) = *answer;
+            server.postgresSocket = server.port == 0;
+        } else {
+            server.dialledPort = dialledPort;
+        }
     } else {
-        server.port = Port(KeyValue(connectionString, "Port"));
+        server.dialledPort = dialledPort;
+        if (SameLetters(dbms.substr(0, 20), "Microsoft SQL Server"))
+            if (const auto answer = ports("SELECT CAST(CONNECTIONPROPERTY('local_tcp_port') AS INT), 0"))
+                server.port = answer->first;
     }
     std::vector<Socket> kept;
     for (const Socket& socket : opened)
@@ -459,16 +479,21 @@ void OdbcConnection::Abandon()
         WithSocket(socket, [](int fd) { ::shutdown(fd, SHUT_RDWR); });
 }
 
-bool OdbcConnection::IsPostgres()
+std::string OdbcConnection::ServerKind()
 {
     SQLWCHAR name[64] = {};
     SQLSMALLINT length = 0;
-    if (!IsConnected() || !SQL_SUCCEEDED(SQLGetInfoW(m_connection, SQL_DBMS_NAME, name, sizeof name, &length)))
-        return false;
     std::string text;
+    if (!IsConnected() || !SQL_SUCCEEDED(SQLGetInfoW(m_connection, SQL_DBMS_NAME, name, sizeof name, &length)))
+        return text;
     for (const SQLWCHAR* c = name; *c != 0; ++c)
         text.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
-    return SameLetters(std::string_view(text).substr(0, 8), "postgres");
+    return text;
+}
+
+bool OdbcConnection::IsPostgres()
+{
+    return SameLetters(ServerKind().substr(0, 8), "postgres");
 }
 
 void OdbcConnection::LimitStatementTime(SQLHSTMT statement) const

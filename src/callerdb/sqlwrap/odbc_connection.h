@@ -76,7 +76,10 @@ public:
     bool IsConnected() const { return m_connection != SQL_NULL_HDBC && m_connected; }
     // Asks the driver whether the server is still there (a cheap round trip).
     bool IsAlive();
-    // Whether the server is a PostgreSQL server (the driver knows without asking it).
+    // The kind of server ("PostgreSQL", "Microsoft SQL Server"), as the
+    // driver names it without asking the server; empty when not connected.
+    std::string ServerKind();
+    // Whether the server is a PostgreSQL server.
     bool IsPostgres();
 
     bool Commit();
