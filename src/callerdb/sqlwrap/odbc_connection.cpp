@@ -16,11 +16,13 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -123,11 +125,37 @@ std::set<Socket> OpenSockets()
 
 // The connects of the process take turns from their first look at the open
 // sockets to their second, so that the socket one connection's driver opens
-// is never taken for another's.
-std::mutex& ConnectTurn()
+// is not among another's. One that waited a second for its turn (the other
+// connect's server is slow) goes ahead: Abandon tells the sockets apart then.
+std::timed_mutex& ConnectTurn()
 {
-    static std::mutex turn;
+    static std::timed_mutex turn;
     return turn;
+}
+constexpr std::chrono::seconds kTurnWait{1};
+
+// Every connection of the process, under one lock with their sockets.
+struct Connections {
+    std::mutex lock;
+    std::set<const OdbcConnection*> all;
+};
+
+Connections& AllConnections()
+{
+    static Connections connections;
+    return connections;
+}
+
+// Those of the sockets that their numbers still name.
+std::vector<Socket> Living(const std::vector<Socket>& sockets)
+{
+    std::vector<Socket> living;
+    for (const Socket& socket : sockets) {
+        struct stat info {};
+        if (::fstat(socket.fd, &info) == 0 && S_ISSOCK(info.st_mode) && info.st_ino == socket.inode)
+            living.push_back(socket);
+    }
+    return living;
 }
 
 // Calls use with a descriptor of the socket while the number still names it:
@@ -320,6 +348,11 @@ std::string ConnectionValue(std::string_view value)
 
 OdbcConnection::OdbcConnection()
 {
+    {
+        Connections& connections = AllConnections();
+        const std::lock_guard lock(connections.lock);
+        connections.all.insert(this);
+    }
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment))) {
         m_environment = SQL_NULL_HENV;
         return;
@@ -330,6 +363,11 @@ OdbcConnection::OdbcConnection()
 OdbcConnection::~OdbcConnection()
 {
     Disconnect();
+    {
+        Connections& connections = AllConnections();
+        const std::lock_guard lock(connections.lock);
+        connections.all.erase(this);
+    }
     if (m_environment != SQL_NULL_HENV)
         SQLFreeHandle(SQL_HANDLE_ENV, m_environment);
 }
@@ -392,7 +430,8 @@ bool OdbcConnection::Connect(const std::string& connectionString, int timeoutSec
     std::vector<Socket> opened;
     SQLRETURN result = SQL_ERROR;
     {
-        const std::lock_guard turn(ConnectTurn());
+        std::unique_lock turn(ConnectTurn(), std::defer_lock);
+        (void)turn.try_lock_for(kTurnWait);
         const auto before = OpenSockets();
         result = SQLDriverConnectW(m_connection, nullptr, const_cast<SQLWCHAR*>(Wide(text)),
                                    static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
@@ -415,7 +454,7 @@ void OdbcConnection::Disconnect()
 {
     {
         // Closed below: their numbers may soon name other files.
-        const std::lock_guard lock(m_socketLock);
+        const std::lock_guard lock(AllConnections().lock);
         m_sockets.clear();
     }
     if (m_connection == SQL_NULL_HDBC)
@@ -468,15 +507,27 @@ void OdbcConnection::KeepServerSockets(const std::vector<Socket>& opened, const 
             if (const auto link = LinkOf(fd); link && LeadsTo(*link, server))
                 kept.push_back(socket);
         });
-    const std::lock_guard lock(m_socketLock);
+    const std::lock_guard lock(AllConnections().lock);
     m_sockets = std::move(kept);
 }
 
 void OdbcConnection::Abandon()
 {
-    const std::lock_guard lock(m_socketLock);
-    for (const Socket& socket : m_sockets)
-        WithSocket(socket, [](int fd) { ::shutdown(fd, SHUT_RDWR); });
+    Connections& connections = AllConnections();
+    const std::lock_guard lock(connections.lock);
+    // A connect that overlapped another may hold that one's socket too; the
+    // one socket that another connection has alone is that connection's.
+    std::set<Socket> others;
+    for (const OdbcConnection* other : connections.all)
+        if (const auto living = Living(other->m_sockets); other != this && living.size() == 1)
+            others.insert(living.front());
+    std::vector<Socket> mine;
+    for (const Socket& socket : Living(m_sockets))
+        if (!others.contains(socket))
+            mine.push_back(socket);
+    // The driver holds one socket: where more could be it, none is shut down.
+    if (mine.size() == 1)
+        WithSocket(mine.front(), [](int fd) { ::shutdown(fd, SHUT_RDWR); });
 }
 
 std::string OdbcConnection::ServerKind()

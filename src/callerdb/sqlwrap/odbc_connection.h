@@ -130,8 +130,8 @@ private:
     bool m_connected = false;
     std::string m_lastError;
     bool m_lost = false;
-    // The sockets the driver opened for this connection (see Abandon).
-    std::mutex m_socketLock;
+    // The sockets that lead to the server and that the process opened while
+    // this connection connected (see Abandon); under one lock of the process.
     std::vector<Socket> m_sockets;
 };
 

@@ -983,9 +983,9 @@ TEST(SqlServerLibrary, AbandonCutsNoSocketThatAnotherThreadOpenedDuringTheConnec
                 links.Open();
         }).join();
         otherConnected = std::async(std::launch::async, [&] { return other.Connect(ServerConnection(), 60); });
-        // The second connect opens its socket at once unless it waits its turn;
-        // the wait is the time it has for that on a loaded machine.
-        WaitFor([&] { return ServerSockets().size() > before.size() + 1; }, 2);
+        // The second connect does not wait for the first to end: its socket
+        // too is opened while the first connects.
+        ASSERT_TRUE(WaitFor([&] { return ServerSockets().size() > before.size() + 1; }, 30));
     }
     ASSERT_TRUE(connected.get()) << connection.LastError();
     ASSERT_TRUE(otherConnected.get()) << other.LastError();
