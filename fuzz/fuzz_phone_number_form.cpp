@@ -1,16 +1,19 @@
 // deps: qx4_callerdb
 // A caller's number as a unit reports it, and a call-back states text: the
 // international form holds only digits and keeps the number's own digits at
-// its end; the states text reads only as nine numbers that write back alike.
+// its end; every spelling a look-up tries has that form and leads back to the
+// number; the states text reads only as nine numbers that write back alike.
 #include "callerdb/caller_db_call_back_states.h"
 #include "callerdb/phone_number_form.h"
 #include "platform/format.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -39,6 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 own.push_back(c);
         }
         Require(digits->ends_with(own));
+        // Each spelling of the same number finds the number as it was asked
+        // (a number of separators only is no number to look up).
+        const std::vector<std::string> keys = SameNumberKeys(text, home);
+        Require(keys.empty() == NumberLookupKey(text).empty());
+        if (keys.empty())
+            continue;
+        Require(keys.front() == NumberLookupKey(text));
+        for (const std::string& key : keys) {
+            Require(InternationalDigits(key, home) == digits);
+            const std::vector<std::string> back = SameNumberKeys(key, home);
+            Require(std::ranges::find(back, keys.front()) != back.end());
+        }
     }
     caller_db_call_back_states::States states;
     if (caller_db_call_back_states::Parse(text, states)) {

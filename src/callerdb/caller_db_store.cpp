@@ -49,6 +49,16 @@ std::string WithName(std::string_view text, std::string_view name)
     return out;
 }
 
+// NumberLookupKey (phone_number_form.h) of a number column, in the engine's
+// terms: the key's index and the look-ups by a whole number use it.
+std::string NumberLookupKeySql(std::string_view column)
+{
+    std::string key(column);
+    for (const char separator : kNumberSeparators)
+        key = platform::Format("replace(%s, '%c', '')", key, separator);
+    return "upper(" + key + ")";
+}
+
 // The engine found the file damaged or not a database at all.
 bool IsDamageCode(int code)
 {
@@ -398,6 +408,9 @@ bool CallerDbStore::CreateTables(std::string& why)
         "CREATE INDEX IF NOT EXISTS " +
         caller_db_search_index::NumberEndIndexSql("{N}").substr(std::string_view("CREATE INDEX ").size()) +
         ";"
+        "CREATE INDEX IF NOT EXISTS {N}_PhoneNumberKey ON {N}(" +
+        NumberLookupKeySql("PhoneNumber") +
+        ");"
         "CREATE TABLE IF NOT EXISTS {H} (ID INTEGER PRIMARY KEY AUTOINCREMENT, AnruferID INTEGER, Thema TEXT, "
         "Letzter_Anruf TEXT, Prize TEXT, Winner INTEGER NOT NULL DEFAULT 0, PhoneNumber TEXT DEFAULT '', "
         "Duration INTEGER NOT NULL DEFAULT 0, Name TEXT DEFAULT '', Flags INTEGER NOT NULL DEFAULT 0);"
@@ -420,10 +433,17 @@ bool CallerDbStore::CreateTables(std::string& why)
     text += caller_db_call_back_states::kCreateSql;
     // A file that has everything is only read: a second program instance opens
     // it while the first one writes.
-    std::vector<std::string> names = {
-        m_callers, m_callers + "_Telefon",      m_callers + "_Name",      m_callers + "_Vorname",
-        m_numbers, m_numbers + "_PhoneNumber",  m_numbers + "_AnruferID", m_numbers + "_PhoneNumberEnd",
-        m_history, m_history + "_Letzter_Anruf"};
+    std::vector<std::string> names = {m_callers,
+                                      m_callers + "_Telefon",
+                                      m_callers + "_Name",
+                                      m_callers + "_Vorname",
+                                      m_numbers,
+                                      m_numbers + "_PhoneNumber",
+                                      m_numbers + "_AnruferID",
+                                      m_numbers + "_PhoneNumberEnd",
+                                      m_numbers + "_PhoneNumberKey",
+                                      m_history,
+                                      m_history + "_Letzter_Anruf"};
     names.insert(names.end(), caller_db_places::kObjects.begin(), caller_db_places::kObjects.end());
     names.insert(names.end(), caller_db_number_types::kObjects.begin(), caller_db_number_types::kObjects.end());
     names.insert(names.end(), caller_db_call_back_states::kObjects.begin(), caller_db_call_back_states::kObjects.end());
@@ -526,20 +546,69 @@ bool CallerDbStore::CompleteRecord(CCallerInfo& record, const CallerDbNumberType
     return true;
 }
 
+bool CallerDbStore::ReadHomeLocation(HomeLocation& home)
+{
+    // A read-only file of an earlier version may lack the place tables: it
+    // knows no home location, and its look-ups go on without one.
+    SqliteStatement present =
+        m_db.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'QX4_Parameters' "
+                     "COLLATE NOCASE");
+    if (!present.Step())
+        return false;
+    home = {};
+    return present.Int(0) == 0 || caller_db_places::ReadHomeLocation(m_db, home);
+}
+
 bool CallerDbStore::FindCallerIdByNumber(std::string_view number, std::int32_t& callerId)
 {
-    for (const std::string& sql :
-         {WithName("SELECT AnruferID FROM {0} WHERE PhoneNumber = ? ORDER BY ID LIMIT 1", m_numbers),
-          WithName("SELECT AnruferID FROM {0} WHERE Telefon = ? ORDER BY AnruferID LIMIT 1", m_callers)}) {
-        SqliteStatement find = m_db.Prepare(sql);
-        find.Bind(1, number);
-        if (find.Step()) {
-            callerId = static_cast<std::int32_t>(find.Int(0));
-            return true;
+    // The first number row of any spelling of the number (its international
+    // form with the home location of the place tables); else a caller whose
+    // current number is the text itself.
+    HomeLocation home;
+    if (!ReadHomeLocation(home))
+        return Fail(m_db.LastError());
+    std::vector<std::string> keys = SameNumberKeys(number, home);
+    // A read-only file of an earlier version lacks the index of the keys:
+    // reading every number's key would hold a ringing line for seconds, so
+    // there the spellings are compared as stored, through the numbers' own
+    // index (one stored with separators is found only as asked).
+    SqliteStatement keyed = m_db.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
+    keyed.Bind(1, m_numbers + "_PhoneNumberKey");
+    if (!keyed.Step())
+        return Fail(m_db.LastError());
+    const bool indexed = keyed.Int(0) > 0;
+    if (!indexed && !keys.empty())
+        keys.emplace_back(number);
+    if (!keys.empty()) {
+        std::string marks;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            marks += i == 0 ? "?" : ", ?";
+        SqliteStatement rows =
+            m_db.Prepare(platform::Format("SELECT ID, AnruferID FROM %s WHERE %s IN (%s)", m_numbers,
+                                          indexed ? NumberLookupKeySql("PhoneNumber") : "PhoneNumber", marks));
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            rows.Bind(static_cast<int>(i) + 1, keys[i]);
+        std::optional<std::int64_t> first;
+        while (rows.Step()) {
+            if (!first || rows.Int(0) < *first) {
+                first = rows.Int(0);
+                callerId = static_cast<std::int32_t>(rows.Int(1));
+            }
         }
-        if (find.Failed())
+        if (rows.Failed())
             return Fail(m_db.LastError());
+        if (first)
+            return true;
     }
+    SqliteStatement find =
+        m_db.Prepare(WithName("SELECT AnruferID FROM {0} WHERE Telefon = ? ORDER BY AnruferID LIMIT 1", m_callers));
+    find.Bind(1, number);
+    if (find.Step()) {
+        callerId = static_cast<std::int32_t>(find.Int(0));
+        return true;
+    }
+    if (find.Failed())
+        return Fail(m_db.LastError());
     return false;
 }
 

@@ -108,8 +108,11 @@ public:
     // failed.
     bool LookupCaller(int subtype, std::string_view text, std::int32_t value, CCallerInfo& record,
                       const CallerDbNumberTypes* types);
-    // The id of the caller who owns the number; false when nobody does.
+    // The id of the caller who owns the number, in any spelling of it
+    // (SameNumberKeys); false when nobody does.
     bool FindCallerIdByNumber(std::string_view number, std::int32_t& callerId);
+    // The home location of the place tables; none in a file without them.
+    bool ReadHomeLocation(HomeLocation& home);
     // Write (request type 3): updates the caller of the record's id, or adds a
     // new caller whose id the record takes; then stores the numbers (the
     // current number is added to the record's numbers when missing; a caller

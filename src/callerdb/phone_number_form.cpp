@@ -1,8 +1,8 @@
 #include "callerdb/phone_number_form.h"
 
-namespace {
+#include <algorithm>
 
-constexpr std::string_view kSeparators = " ()-/\\";
+namespace {
 
 bool IsDigits(std::string_view text)
 {
@@ -19,7 +19,7 @@ std::optional<std::string> InternationalDigits(std::string_view number, const Ho
 {
     std::string plain;
     for (const char c : number) {
-        if (kSeparators.find(c) == std::string_view::npos)
+        if (kNumberSeparators.find(c) == std::string_view::npos)
             plain.push_back(c);
     }
     std::string digits;
@@ -36,4 +36,42 @@ std::optional<std::string> InternationalDigits(std::string_view number, const Ho
     if (digits.empty() || !IsDigits(digits))
         return std::nullopt;
     return digits;
+}
+
+std::string NumberLookupKey(std::string_view number)
+{
+    std::string key;
+    for (const char c : number) {
+        if (kNumberSeparators.find(c) == std::string_view::npos)
+            key.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    }
+    return key;
+}
+
+std::vector<std::string> SameNumberKeys(std::string_view number, const HomeLocation& home)
+{
+    std::vector<std::string> keys;
+    std::string own = NumberLookupKey(number);
+    if (own.empty())
+        return keys;
+    keys.push_back(std::move(own));
+    const std::optional<std::string> digits = InternationalDigits(number, home);
+    if (!digits)
+        return keys;
+    // Each rule of the international form backwards; a spelling counts only
+    // when the form of it is the asked number's (a national number whose
+    // digits begin with "0" is no spelling with the trunk prefix).
+    std::vector<std::string> spellings{"+" + *digits, "00" + *digits};
+    const std::string& country = home.countryCode;
+    if (!country.empty() && digits->starts_with(country)) {
+        spellings.push_back("0" + digits->substr(country.size()));
+        const std::string area = country + home.areaCode;
+        if (!home.areaCode.empty() && digits->size() > area.size() && digits->starts_with(area))
+            spellings.push_back(digits->substr(area.size()));
+    }
+    for (std::string& spelling : spellings) {
+        if (InternationalDigits(spelling, home) == digits && std::ranges::find(keys, spelling) == keys.end())
+            keys.push_back(std::move(spelling));
+    }
+    return keys;
 }

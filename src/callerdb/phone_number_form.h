@@ -8,12 +8,27 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct HomeLocation {
     std::string countryCode; // digits without "+", e.g. "49"; empty when not set
     std::string areaCode;    // digits without the trunk prefix, e.g. "30"; empty when not set
 };
 
+// The characters people write into numbers that are no part of them.
+inline constexpr std::string_view kNumberSeparators = " ()-/\\";
+
 // The digits after the "+" of the international form; nothing when the number
 // has no such form, or when it needs a home location that is not set.
 std::optional<std::string> InternationalDigits(std::string_view number, const HomeLocation& home);
+
+// What a look-up by a whole number compares of a stored number: its text
+// without the separators, ASCII letters as capitals.
+std::string NumberLookupKey(std::string_view number);
+
+// The look-up keys of every spelling of the same number as the asked one: a
+// stored number is that number when its key is among them. They are the asked
+// number's own key and, when it has an international form, the key of each
+// spelling with that form ("+", "00", the trunk prefix, the local number).
+// Empty when the asked number has no key at all.
+std::vector<std::string> SameNumberKeys(std::string_view number, const HomeLocation& home);

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -411,7 +412,7 @@ OutlastedWaits& Outlasted()
 // (writerStayed then tells so).
 ReadStatus ReadOnce(const fs::path& path, std::string& out, std::uintmax_t maxBytes,
                     std::chrono::milliseconds settleTime, std::chrono::steady_clock::time_point writerDeadline,
-                    bool& writerStayed)
+                    const std::function<void()>& whileReading, bool& writerStayed)
 {
     out.clear();
     UniqueFd fd;
@@ -448,6 +449,8 @@ ReadStatus ReadOnce(const fs::path& path, std::string& out, std::uintmax_t maxBy
         out.clear();
         return ReadStatus::TooLarge;
     }
+    if (whileReading)
+        whileReading();
     // Under the lease nobody wrote: the size and times only confirm that the
     // lease held for the whole read (a holder that keeps it past the kernel's
     // break time loses it). Without one, a writer may be in the middle of a
@@ -492,7 +495,7 @@ std::ostream& operator<<(std::ostream& out, ReadStatus status)
 
 ReadStatus ReadWholeFile(const fs::path& path, std::string& out, std::uintmax_t maxBytes,
                          std::chrono::milliseconds settleTime, std::chrono::milliseconds writerWait,
-                         ChangedHow* changedHow)
+                         ChangedHow* changedHow, const std::function<void()>& whileReading)
 {
     // Every attempt waits for a writer's close until the same deadline: one
     // that keeps the file open costs the read that bound once.
@@ -506,7 +509,7 @@ ReadStatus ReadWholeFile(const fs::path& path, std::string& out, std::uintmax_t 
     auto wait = std::chrono::milliseconds(20);
     for (int attempt = 1;; ++attempt) {
         bool writerStayed = false;
-        const ReadStatus status = ReadOnce(path, out, maxBytes, settleTime, writerDeadline, writerStayed);
+        const ReadStatus status = ReadOnce(path, out, maxBytes, settleTime, writerDeadline, whileReading, writerStayed);
         if (status != ReadStatus::Changed || attempt == kReadAttempts || writerStayed) {
             if (t_writerWaitLeft)
                 t_writerWaitLeft =

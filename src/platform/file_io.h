@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <stop_token>
 #include <string>
@@ -67,11 +68,16 @@ enum class ChangedHow { KeptChanging, HeldOpenForWriting };
 // read waits until the read is done, and the kernel's notice of it to the
 // program is a signal that is ignored. A refusal as Changed tells how in
 // changedHow, when given. Inside a SharedWriterWait the wait for a writer's
-// close is at most what is left of that one wait.
+// close is at most what is left of that one wait. whileReading, when given,
+// is called on each read of the file, after the state it is checked against
+// is taken (under the read lease when one is had) and before that check: a
+// test changes the file or sends a writer there, where nothing from outside
+// can time it; the program passes none.
 ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& out,
                          std::uintmax_t maxBytes = kMaxReadFileSize,
                          std::chrono::milliseconds settleTime = kWriteSettleTime,
-                         std::chrono::milliseconds writerWait = kWriterCloseWait, ChangedHow* changedHow = nullptr);
+                         std::chrono::milliseconds writerWait = kWriterCloseWait, ChangedHow* changedHow = nullptr,
+                         const std::function<void()>& whileReading = {});
 
 // The words for a file refused as Changed: "kept changing while it was read
 // (another program is writing it)" or "is held open for writing by another

@@ -245,11 +245,13 @@ TEST(CallerDbFileKinds, ReadOnlyFileServesLookUpsAndUnreadableFileIsSaidSo)
     const std::filesystem::path readOnly = dir.Path() / "readonly.db";
     WriteCallerFile(readOnly, 5);
     {
-        // A file of an earlier version: the search has no index, and a
-        // read-only file never gets it.
+        // A file of an earlier version: the search has no index, nor have
+        // the numbers' look-up keys, and there are no place tables; a
+        // read-only file never gets them.
         SqliteConnection sql;
         ASSERT_TRUE(sql.Open(readOnly.string(), false));
         DropSearchIndex(sql);
+        ASSERT_TRUE(sql.Execute("DROP INDEX QX4_PhoneNumbers_PhoneNumberKey; DROP TABLE QX4_Parameters;"));
     }
     const std::filesystem::path unreadable = dir.Path() / "unreadable.db";
     WriteCallerFile(unreadable, 5);
@@ -275,8 +277,12 @@ TEST(CallerDbFileKinds, ReadOnlyFileServesLookUpsAndUnreadableFileIsSaidSo)
             check(store.OpenNotice().find("read-only") != std::string::npos, "notice: " + store.OpenNotice());
             TestNumberTypes types;
             CCallerInfo found;
-            check(store.LookupCaller(1, "03014", 0, found, &types) && found.m_name == "Caller4",
-                  "look-up finds Caller4, got " + found.m_name + " " + store.GetLastError());
+            for (const char* number : {"03014", "030 14", "(030) 14"}) {
+                found = {};
+                check(store.LookupCaller(1, number, 0, found, &types) && found.m_name == "Caller4",
+                      std::string("look-up of ") + number + " finds Caller4, got " + found.m_name + " " +
+                          store.GetLastError());
+            }
             std::list<CCallerInfo> searched;
             check(store.SearchPhoneBook("014", true, false, &types, searched) && searched.size() == 1 &&
                       searched.front().m_name == "Caller4",

@@ -197,12 +197,15 @@ bool Names(pid_t pid, std::uint64_t fd, const fs::path& path)
 
 // True when some process holds a lease on the file of that inode number, as
 // /proc/locks shows it: "1: LEASE  ACTIVE    READ 4711 fd:01:123456 0 EOF".
-bool LeaseHeldOn(ino_t inode)
+// With breaking, only a lease that an opener for writing is breaking, which
+// it shows as "BREAKING": that opener already counts as a writer of the file.
+bool LeaseHeldOn(ino_t inode, bool breaking = false)
 {
     std::ifstream locks("/proc/locks");
     const std::string device = ":" + std::to_string(inode) + " ";
     for (std::string line; std::getline(locks, line);)
-        if (line.find(" LEASE ") != std::string::npos && line.find(device) != std::string::npos)
+        if (line.find(" LEASE ") != std::string::npos && line.find(device) != std::string::npos &&
+            (!breaking || line.find(" BREAKING ") != std::string::npos))
             return true;
     return false;
 }
@@ -354,6 +357,71 @@ TEST(FileIo, AWriterSittingOnTheFileCostsOneWait)
     ASSERT_TRUE(testsupport::WaitUntil([&] { return afterTheWrite->done.load(); }, kBound)) << "the read never ended";
     EXPECT_EQ(afterTheWrite->status, ReadStatus::Ok);
     EXPECT_EQ(afterTheWrite->bytes, later);
+}
+
+// All reads of one whole-file read share one wait for writers. Each read,
+// holding its lease, meets a change of the file's times (so it is read again)
+// and a writer that opens the file for writing, blocked until the read lets
+// the file go, and keeps it open for a while, shorter than the wait but more
+// than half of it. Each read on its own would outwait its writer, and the
+// file would be read kReadAttempts times, each after a wait; the one wait is
+// over while the second writer still holds the file, so the third read
+// refuses the file as held open for writing.
+TEST(FileIo, AWriterThatKeepsComingBackCostsAReadOneWaitInAll)
+{
+    static constexpr auto kWait = std::chrono::milliseconds(2000);
+    static constexpr auto kHeld = std::chrono::milliseconds(1400); // twice that is well over kWait
+    testsupport::TempDir dir;
+    const fs::path path = dir.Path() / "settings.data";
+    std::ofstream(path, std::ios::binary) << FileState{'a', 1000}.Bytes();
+    struct stat file {};
+    ASSERT_EQ(::stat(path.c_str(), &file), 0);
+
+    // Shared with the threads, so that a read or a writer that never ends
+    // fails the test without taking it down.
+    struct Staging {
+        std::atomic<int> reads{0};
+        std::atomic<int> writersBlocked{0}; // seen waiting for a read to let the file go
+        std::atomic<int> writersDone{0};
+        std::atomic<bool> readDone{false};
+        ReadStatus status = ReadStatus::Failed;
+        platform::ChangedHow how = platform::ChangedHow::KeptChanging;
+    };
+    const auto staging = std::make_shared<Staging>();
+    const auto whileReading = [staging, path, inode = file.st_ino] {
+        const int read = ++staging->reads;
+        const timespec times[2] = {{0, UTIME_OMIT}, {1000000 + read, 0}};
+        if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+            return;
+        std::thread([staging, path] {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                std::this_thread::sleep_for(kHeld);
+                ::close(fd);
+            }
+            ++staging->writersDone;
+        }).detach();
+        // Only once the writer counts as one does the read let the file go.
+        if (testsupport::WaitUntil([&] { return LeaseHeldOn(inode, true); }, kBound))
+            ++staging->writersBlocked;
+    };
+    std::thread([staging, path, whileReading] {
+        std::string bytes;
+        staging->status = platform::ReadWholeFile(path, bytes, platform::kMaxReadFileSize, platform::kWriteSettleTime,
+                                                  kWait, &staging->how, whileReading);
+        staging->readDone = true;
+    }).detach();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return staging->readDone.load(); }, kBound)) << "the read never ended";
+    const int reads = staging->reads;
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return staging->writersDone == reads; }, kBound));
+
+    EXPECT_EQ(staging->writersBlocked.load(), reads) << "a writer never came while the file was read";
+    EXPECT_EQ(staging->status, ReadStatus::Changed);
+    EXPECT_EQ(platform::ChangedText(staging->how), platform::ChangedText(platform::ChangedHow::HeldOpenForWriting));
+    // The second writer outlasts the wait left; a machine loaded enough may
+    // end it already in the first writer's hold.
+    EXPECT_GE(reads, 1);
+    EXPECT_LE(reads, 2) << "each read waited on its own";
 }
 
 // Another process opens the file for writing, touches it and copies other

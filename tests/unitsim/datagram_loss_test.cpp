@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 using namespace unitsimtest;
@@ -63,8 +64,16 @@ TEST(DatagramLoss, TheUnitLosesPollsAndAnswers)
     const auto poll = MakeUnitFrame(kTelegramTypePoll, {});
     for (std::size_t i = 0; i < kPolls; ++i)
         ASSERT_TRUE(pc.Send(poll));
-    // Fewer answers than polls arrive, so this waits its whole time.
-    const auto answers = pc.Receive(kPolls, 2000ms);
+    // Each poll is lost on its way in, or answered and the answer lost on its
+    // way out, or received: the answers are taken until the datagrams the unit
+    // counts as lost make up the rest (never, when it misses some).
+    std::vector<UnitFrame> answers;
+    const bool accountedFor = Eventually([&] {
+        for (UnitFrame& answer : pc.Receive(kPolls, 10ms))
+            answers.push_back(std::move(answer));
+        return answers.size() + unit.Counters().datagramsLost == kPolls;
+    });
+    EXPECT_TRUE(accountedFor) << answers.size() << " answers, " << unit.Counters().datagramsLost << " lost";
     const unitsim::UnitCounters counters = unit.Counters();
     const std::uint64_t lostIn = kPolls - counters.polls;
     const std::uint64_t lostOut = counters.polls - answers.size();

@@ -20,6 +20,11 @@ namespace unitsimtest {
 using Bytes = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
 
+// How long a wait for the unit's answers lasts at most: a bound for a loaded
+// machine, never an expected time. The answers normally come at once, and a
+// wait ends as soon as they are all there.
+inline constexpr std::chrono::milliseconds kAnswerBound = 20000ms;
+
 // The bytes COBNStyleTelegram::Transmit writes for the telegram.
 Bytes FrameOf(COBNStyleTelegram& telegram);
 // The link send thread's poll.
@@ -49,10 +54,10 @@ public:
     bool Send(std::span<const std::uint8_t> bytes);
     // Frames from the datagrams that arrive, until `count` frames are there or
     // `wait` has passed. A surplus answer shows up in the next receive.
-    std::vector<UnitFrame> Receive(std::size_t count = 1, std::chrono::milliseconds wait = 1000ms);
+    std::vector<UnitFrame> Receive(std::size_t count = 1, std::chrono::milliseconds wait = kAnswerBound);
     // Sends and returns what comes back.
     std::vector<UnitFrame> Exchange(std::span<const std::uint8_t> bytes, std::size_t count = 1,
-                                    std::chrono::milliseconds wait = 1000ms);
+                                    std::chrono::milliseconds wait = kAnswerBound);
     // True when nothing arrives within `wait`.
     bool Quiet(std::chrono::milliseconds wait = 200ms);
     // One datagram, raw; empty on time-out. errorOut gets errno of a failed receive.
@@ -70,7 +75,7 @@ public:
     bool IsConnected() const { return m_fd.IsOpen(); }
     bool Send(std::span<const std::uint8_t> bytes);
     // Reads until `count` frames have arrived or `wait` has passed.
-    std::vector<UnitFrame> ReceiveFrames(std::size_t count, std::chrono::milliseconds wait = 1000ms);
+    std::vector<UnitFrame> ReceiveFrames(std::size_t count, std::chrono::milliseconds wait = kAnswerBound);
     // True when the unit closed the connection within `wait`.
     bool SeesClose(std::chrono::milliseconds wait);
     int Fd() const { return m_fd.Get(); }
@@ -81,7 +86,7 @@ private:
 };
 
 // Waits until `condition` holds; the bound is for a loaded machine.
-inline bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds wait = 20000ms)
+inline bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds wait = kAnswerBound)
 {
     return testsupport::WaitUntil(condition, wait);
 }

@@ -130,7 +130,7 @@ TEST_F(UdpProtocol, PasswordTelegramIsTakenWithoutAnswerOrNumber)
     password.SetPasswordCommand("secret");
     ASSERT_TRUE(pc->Send(FrameOf(password)));
     EXPECT_TRUE(pc->Quiet());
-    const auto taken = unit->WaitForTelegram(kTelegramTypePassword, 1000ms);
+    const auto taken = unit->WaitForTelegram(kTelegramTypePassword, kAnswerBound);
     ASSERT_TRUE(taken.has_value());
     EXPECT_EQ(taken->parameters.at(0), 's');
     // The window is untouched: the next data telegram is still number 0.
@@ -144,7 +144,7 @@ TEST_F(UdpProtocol, UnitTelegramsGoToThePcLastHeardFrom)
     ASSERT_EQ(pc->Exchange(PollFrame()), std::vector<UnitFrame>{Ack(0)});
 
     ASSERT_TRUE(unit->SendUnitTelegram({0x12, 0x34, 0x56}));
-    const Bytes datagram = pc->ReceiveDatagram(1000ms);
+    const Bytes datagram = pc->ReceiveDatagram(kAnswerBound);
     // The PC's own framer takes it as one complete frame of type 0x6C.
     COBNStyleTelegram receive(kFileTransferTelegramCapacity);
     FrameParseState state;
@@ -188,7 +188,7 @@ TEST_F(UdpProtocol, NoiseHoldsNoStartByte)
 {
     ASSERT_EQ(pc->Exchange(PollFrame()), std::vector<UnitFrame>{Ack(0)});
     ASSERT_TRUE(unit->SendNoise(3000, 7));
-    const Bytes noise = pc->ReceiveDatagram(1000ms);
+    const Bytes noise = pc->ReceiveDatagram(kAnswerBound);
     ASSERT_EQ(noise.size(), 3000u);
     EXPECT_EQ(std::count(noise.begin(), noise.end(), kFrameStartByte), 0);
 }

@@ -83,7 +83,7 @@ TEST(UnitControl, StopClosesTheSocketsAndResumeOpensThemOnTheSamePorts)
 
     unit.Stop();
     EXPECT_TRUE(unit.IsStopped());
-    EXPECT_TRUE(tcp.SeesClose(1000ms));
+    EXPECT_TRUE(tcp.SeesClose(kAnswerBound));
     EXPECT_FALSE(TcpPc(tcpPort).IsConnected());
     // A datagram to the closed port comes back as "connection refused", not as an answer.
     ASSERT_TRUE(udp.Send(PollFrame()));
@@ -159,7 +159,7 @@ TEST(UnitControl, UnitsSharingAnIoThreadAnswerStopAndGoEachOnTheirOwn)
 
     // One unit goes; the other is still served, and the group ends with the last.
     first.reset();
-    EXPECT_TRUE(tcp.SeesClose(1000ms));
+    EXPECT_TRUE(tcp.SeesClose(kAnswerBound));
     EXPECT_EQ(toSecond.Exchange(DataFrame(0, {3})), std::vector<UnitFrame>{Ack(1)});
     ASSERT_TRUE(second.WaitForTelegram(10s).has_value());
 }

@@ -207,7 +207,7 @@ TEST(UnitFileServerLink, DetachedServerLeavesTelegramsToTheTest)
         EXPECT_EQ(FileMessages(pc.Exchange(FileFrame(0, OpenRead("K:PCB.PCB")), 2)).size(), 1u);
     }
     EXPECT_TRUE(FileMessages(pc.Exchange(FileFrame(1, OpenRead("K:PCB.PCB")), 1)).empty());
-    const auto recorded = unit->WaitForTelegram(kFileTransferType, 1000ms);
+    const auto recorded = unit->WaitForTelegram(kFileTransferType, kAnswerBound);
     ASSERT_TRUE(recorded.has_value());
     EXPECT_EQ(recorded->parameters.at(0), ftp::kOpen);
 }

@@ -2,6 +2,8 @@
 
 #include "callerdb/case_fold.h"
 #include "callerdb/like_pattern.h"
+#include "callerdb/location_details.h"
+#include "callerdb/phone_number_form.h"
 #include "callerdb/search_limits.h"
 #include "util/dial_string.h"
 
@@ -34,14 +36,22 @@ constexpr std::string_view kHistoryTable =
     "number NATIONAL CHARACTER VARYING(100), number_key NATIONAL CHARACTER VARYING(100), "
     "name NATIONAL CHARACTER VARYING(400), call_start FLOAT, call_end FLOAT, duration INTEGER, flags INTEGER, "
     "value3 INTEGER, value4 INTEGER, value5 INTEGER, value6 INTEGER, value10 INTEGER, value11 INTEGER, "
-    "value12 INTEGER, field14 NATIONAL CHARACTER VARYING(400))";
+    "value12 INTEGER, field14 NATIONAL CHARACTER VARYING(400), entry_key NATIONAL CHARACTER VARYING(40))";
+// The key of the write that stored a history row lies on the row and goes
+// with it; tables of earlier versions get the column when connecting. Rows
+// of before have none (their keys lie in qx4_write_keys).
+constexpr std::string_view kHistoryKeyColumn = "ALTER TABLE qx4_history ADD entry_key NATIONAL CHARACTER VARYING(40)";
+constexpr std::string_view kHistoryKeyIndex =
+    "CREATE UNIQUE INDEX qx4_history_key ON qx4_history (entry_key) WHERE entry_key IS NOT NULL";
 constexpr std::string_view kNumberTypesTable = "CREATE TABLE qx4_number_types (type_id INTEGER NOT NULL PRIMARY KEY, "
                                                "type_text NATIONAL CHARACTER VARYING(200))";
 constexpr std::string_view kAreaCodesTable =
     "CREATE TABLE qx4_area_codes (prefix NATIONAL CHARACTER VARYING(20) NOT NULL PRIMARY KEY, "
     "town NATIONAL CHARACTER VARYING(200), country NATIONAL CHARACTER VARYING(200), mobile INTEGER)";
 
-// Kept beside the history of version 1: a database made before it gets it when missing.
+// The keys of history rows that earlier versions stored (they kept no key on
+// the row): a database made before it gets it when missing; this version only
+// reads it.
 constexpr std::string_view kWriteKeysTable =
     "CREATE TABLE qx4_write_keys (entry_key NATIONAL CHARACTER VARYING(40) NOT NULL PRIMARY KEY)";
 
@@ -56,6 +66,7 @@ constexpr std::string_view kSchema[] = {
     kHistoryTable,
     "CREATE INDEX qx4_history_start ON qx4_history (call_start)",
     "CREATE INDEX qx4_history_number ON qx4_history (number_key)",
+    kHistoryKeyIndex,
     kNumberTypesTable,
     kAreaCodesTable,
     kWriteKeysTable,
@@ -207,6 +218,27 @@ std::string CallerServerStore::NumberKey(std::string_view number)
     return key;
 }
 
+void CallerServerStore::SetHomeLocation(const Texts& locationTexts)
+{
+    // A code as the settings window keeps it, as HomeLocation holds it: its
+    // digits without separators, the country's without "+" or "00", the
+    // area's without the trunk "0"; a text of anything else sets none.
+    const auto code = [&](std::size_t index, std::string_view prefix) {
+        std::string digits;
+        if (index < locationTexts.size())
+            for (const char c : locationTexts[index])
+                if (kNumberSeparators.find(c) == std::string_view::npos)
+                    digits.push_back(c);
+        if (digits.starts_with('+'))
+            digits.erase(0, 1);
+        else if (!prefix.empty() && digits.starts_with(prefix))
+            digits.erase(0, prefix.size());
+        return std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }) ? digits : std::string();
+    };
+    m_home.countryCode = code(LocationDetails::kCountryCode, "00");
+    m_home.areaCode = code(LocationDetails::kAreaCode, "0");
+}
+
 bool CallerServerStore::Fail()
 {
     m_error = m_db.LastError();
@@ -323,7 +355,7 @@ bool CallerServerStore::CreateSchema()
                           ", newer than this program's " + std::to_string(kSchemaVersion) + ".";
                 return false;
             }
-            return MakeWriteKeys();
+            return MakeWriteKeys() && MakeHistoryKeys();
         }
         m_db.Rollback();
         if (m_db.LostConnection())
@@ -364,6 +396,34 @@ bool CallerServerStore::MakeWriteKeys()
     return Fail();
 }
 
+bool CallerServerStore::MakeHistoryKeys()
+{
+    const auto present = [this] {
+        OdbcStatement probe(m_db, "SELECT COUNT(*) FROM qx4_history WHERE entry_key = ''");
+        return probe.Execute() && probe.Fetch();
+    };
+    if (present())
+        return Finish(true);
+    m_db.Rollback();
+    if (m_db.LostConnection())
+        return Fail();
+    const auto text = [this](std::string_view statement) {
+        return m_postgres ? UnboundedTexts(statement) : std::string(statement);
+    };
+    // Once for the database: the index reads the whole history, which may
+    // take longer than a request may; the other stations' history requests
+    // wait for it meanwhile.
+    OdbcStatement index(m_db, kHistoryKeyIndex);
+    index.LiftTimeLimit();
+    if (Finish(m_db.Run(text(kHistoryKeyColumn)) && index.Execute()))
+        return true;
+    // Another program may add it at the same moment: then it is there all the same.
+    if (present())
+        return Finish(true);
+    m_error = "The caller database's history on the server cannot take the keys of its writes: " + m_error;
+    return Fail();
+}
+
 bool CallerServerStore::NextId(const char* counter, std::int32_t& id)
 {
     OdbcStatement bump(m_db, "UPDATE qx4_counters SET next_id = next_id + 1 WHERE name = ?");
@@ -379,18 +439,33 @@ bool CallerServerStore::NextId(const char* counter, std::int32_t& id)
 int CallerServerStore::FindCallerIds(std::string_view number, IdList& ids)
 {
     ids.clear();
-    const std::string key = NumberKey(number);
-    if (key.empty())
+    // Every spelling of the number that the file finds. A stored number whose
+    // look-up key is among the keys has the dial key (number_key) of that key:
+    // the rows of those dial keys are read through their index and kept when
+    // their look-up key is among the keys.
+    const std::vector<std::string> keys = SameNumberKeys(number, m_home);
+    if (keys.empty())
         return 0;
-    OdbcStatement query(m_db, "SELECT DISTINCT caller_id FROM qx4_numbers WHERE number_key = ? AND caller_id > 1 "
-                              "ORDER BY caller_id");
-    if (!query.Execute({key}))
+    std::string marks;
+    std::vector<SqlValue> dialKeys;
+    for (const std::string& key : keys) {
+        marks += marks.empty() ? "?" : ", ?";
+        dialKeys.emplace_back(NumberKey(key));
+    }
+    OdbcStatement query(m_db, "SELECT caller_id, number FROM qx4_numbers WHERE number_key IN (" + marks +
+                                  ") AND caller_id > 1");
+    if (!query.Execute(dialKeys))
         return Fail() ? 0 : -1;
-    while (query.Fetch())
-        ids.push_back(query.Int(1));
+    std::set<std::int32_t> found;
+    while (query.Fetch()) {
+        const std::int32_t id = query.Int(1);
+        if (std::ranges::find(keys, NumberLookupKey(query.Text(2))) != keys.end())
+            found.insert(id);
+    }
     if (query.Failed())
         return Fail() ? 0 : -1;
     m_db.Commit();
+    ids.assign(found.begin(), found.end());
     return static_cast<int>(ids.size());
 }
 
@@ -618,15 +693,15 @@ bool CallerServerStore::NumbersInUse(const Texts& numbers, std::int32_t callerId
 bool CallerServerStore::WriteHistory(const HistoryRow& row)
 {
     if (!row.key.empty()) {
-        // Sent again after its answer was lost: stored already, nothing to do.
-        OdbcStatement seen(m_db, "SELECT COUNT(*) FROM qx4_write_keys WHERE entry_key = ?");
-        if (!seen.Execute({row.key}) || !seen.Fetch())
+        // Sent again after its answer was lost: stored already (by this
+        // version, or by an earlier one), nothing to do. Two sendings at the
+        // same moment meet at the key's unique index.
+        OdbcStatement seen(m_db, "SELECT (SELECT COUNT(*) FROM qx4_history WHERE entry_key = ?) + "
+                                 "(SELECT COUNT(*) FROM qx4_write_keys WHERE entry_key = ?)");
+        if (!seen.Execute({row.key, row.key}) || !seen.Fetch())
             return Fail();
         if (seen.Int(1) > 0)
             return Finish(true);
-        OdbcStatement note(m_db, "INSERT INTO qx4_write_keys (entry_key) VALUES (?)");
-        if (!note.Execute({row.key}))
-            return Fail();
     }
     std::int32_t id = 0;
     const int duration = !std::isnan(row.start) && !std::isnan(row.end)
@@ -634,12 +709,13 @@ bool CallerServerStore::WriteHistory(const HistoryRow& row)
                              : 0;
     OdbcStatement insert(m_db, "INSERT INTO qx4_history (history_id, caller_id, number, number_key, name, call_start, "
                                "call_end, duration, flags, value3, value4, value5, value6, value10, value11, value12, "
-                               "field14) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                               "field14, entry_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                               "NULLIF(?, ''))");
     const bool ok = NextId("history", id) &&
                     insert.Execute({id, row.callerId, row.number, NumberKey(row.number), row.name, row.start, row.end,
                                     std::max(duration, 0), row.flag ? 128 : 0, row.values3to6[0], row.values3to6[1],
                                     row.values3to6[2], row.values3to6[3], row.values10to12[0], row.values10to12[1],
-                                    row.values10to12[2], row.field14});
+                                    row.values10to12[2], row.field14, row.key});
     return Finish(ok);
 }
 

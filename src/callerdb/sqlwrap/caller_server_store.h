@@ -16,13 +16,17 @@
 //                     date1, blocked_until, date3, date4, flag1, flag2, current_number
 //   qx4_numbers       number_id, caller_id, number, number_key, type_id, type_text
 //   qx4_history       history_id, caller_id, number, number_key, name, call_start,
-//                     call_end, duration, flags, the record's other fields
+//                     call_end, duration, flags, the record's other fields,
+//                     entry_key (the key of the write that stored the row,
+//                     unique; added when missing)
 //   qx4_number_types  type_id, type_text ("name|kind|flags|extra")
 //   qx4_area_codes    prefix, town, country, mobile (filled by the site)
-//   qx4_write_keys    entry_key (the keys of history rows stored, made when missing)
+//   qx4_write_keys    entry_key (the keys of history rows that earlier versions
+//                     stored; made when missing, only read)
 // Caller ids start at 2: id 1 is the placeholder that lists leave out. On
 // PostgreSQL every text column is TEXT (tables of earlier versions are
 // widened when connecting), so the server stores any text the file stores.
+#include "callerdb/phone_number_form.h"
 #include "callerdb/sqlwrap/odbc_connection.h"
 #include "callerdb/sqlwrap/sql_wrapper_abi.h"
 
@@ -44,7 +48,8 @@ struct HistoryRow {
     std::array<std::int32_t, 3> values10to12{};
     std::string name;
     std::string field14;
-    // Made by the writer; a row whose key the server has seen is not stored again.
+    // Made by the writer; a row whose key the server has seen is not stored
+    // again. It is kept on the stored row and goes with it.
     std::string key;
 };
 
@@ -74,6 +79,13 @@ public:
     const std::string& LastError() const { return m_error; }
     bool LostConnection() const { return m_db.LostConnection(); }
 
+    // The home location of the station's settings (the location texts of
+    // parameter set 0, location_details.h): the country and area codes that
+    // bring numbers into their international form for look-ups.
+    void SetHomeLocation(const Texts& locationTexts);
+    const HomeLocation& Home() const { return m_home; }
+    // The callers with a number that is the asked one in any spelling
+    // (SameNumberKeys with the home location), by id.
     int FindCallerIds(std::string_view number, IdList& ids);
     bool ReadCaller(std::int32_t callerId, CallerRecord& record);
     bool ReadCallerOfNumber(std::int32_t numberId, CallerRecord& record);
@@ -110,6 +122,7 @@ private:
     bool WidenTextColumns();
     bool FoldNameKeys();
     bool MakeWriteKeys();
+    bool MakeHistoryKeys();
     // Parts of a transaction: nothing is committed or rolled back.
     bool PutCaller(std::int32_t& callerId, const CallerRecord& record);
     bool PutNumbers(std::int32_t callerId, const Texts& numbers, IntVector& typeIds, IntVector& numberIds);
@@ -121,6 +134,7 @@ private:
     // The server is PostgreSQL: its texts are unbounded and topics are
     // searched by word (regular expressions); elsewhere the common SQL only.
     bool m_postgres = false;
+    HomeLocation m_home;
 };
 
 } // namespace sqlwrap

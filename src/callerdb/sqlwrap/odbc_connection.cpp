@@ -598,6 +598,12 @@ OdbcStatement::OdbcStatement(OdbcConnection& connection, std::string_view sql)
     connection.LimitStatementTime(m_statement);
 }
 
+void OdbcStatement::LiftTimeLimit()
+{
+    if (m_statement != SQL_NULL_HSTMT)
+        SQLSetStmtAttr(m_statement, SQL_ATTR_QUERY_TIMEOUT, nullptr, 0);
+}
+
 OdbcStatement::~OdbcStatement()
 {
     if (m_statement != SQL_NULL_HSTMT)

@@ -49,6 +49,9 @@ public:
     double Number(int column); // NaN for NULL
     // Rows the last statement changed.
     long RowsChanged();
+    // The statement may work as long as it takes (a change of the tables made
+    // once, whose time grows with the rows): before Execute.
+    void LiftTimeLimit();
 
 private:
     bool Check(SQLRETURN result);

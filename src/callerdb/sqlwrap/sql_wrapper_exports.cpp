@@ -173,7 +173,14 @@ bool IsDatabaseOpen(int db)
     return held.connection.store.IsConnected();
 }
 
-void SetParam(int, int, const Texts*) {}
+void SetParam(int db, int number, const Texts* values)
+{
+    // Set 0 is the station's location; the other sets change nothing here.
+    if (number != 0 || values == nullptr)
+        return;
+    const Held held = Hold(db);
+    held.connection.store.SetHomeLocation(*values);
+}
 
 bool TestSqlServerConnection(int db)
 {

@@ -4,8 +4,10 @@
 #include "callerdb/call_history_text.h"
 #include "callerdb/caller_db_store.h"
 #include "callerdb/last_calls_view.h"
+#include "callerdb/sqlite_connection.h"
 #include "callerdb/sqlwrap/caller_server_store.h"
 #include "callerdb/sqlwrap/odbc_connection.h"
+#include "callerdb/write_journal.h"
 #include "platform/folders.h"
 #include "platform/window.h"
 #include "support/child_process.h"
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <future>
 #include <iterator>
+#include <list>
 #include <map>
 #include <mutex>
 #include <random>
@@ -432,12 +435,97 @@ TEST(SqlServerStore, TablesOfEarlierVersionsAreWidenedAndTheirKeysFolded)
     EXPECT_TRUE(store.DeleteCaller(older.callerId));
 }
 
+// The key of a history write lies on the row it stored and goes with it: the
+// table of keys does not grow by a row per call. A write sent again is stored
+// once, also when an earlier version stored it (its key lies in
+// qx4_write_keys) or its history has no key column yet.
+TEST(SqlServerStore, AWriteKeyLiesOnItsHistoryRowAndASecondSendingIsNotStored)
+{
+    ServerTables tables;
+    const std::string number = FreshNumber();
+    const auto rows = [&] {
+        return tables.Count("SELECT COUNT(*) FROM qx4_history WHERE number = ?", {number});
+    };
+    const auto keys = [&] {
+        return tables.Count("SELECT COUNT(*) FROM qx4_write_keys", {});
+    };
+    const auto send = [&](sqlwrap::CallerServerStore& store, const std::string& key) {
+        sqlwrap::HistoryRow row;
+        row.number = number;
+        row.start = 45000.5;
+        row.end = 45000.51;
+        row.key = key;
+        return store.WriteHistory(row);
+    };
+    {
+        sqlwrap::CallerServerStore store;
+        ASSERT_TRUE(store.Connect(StoreConnection())) << store.LastError();
+        const int keysBefore = keys();
+        const std::string key = MakeWriteKey();
+        for (int sending = 0; sending < 3; ++sending)
+            ASSERT_TRUE(send(store, key)) << store.LastError();
+        EXPECT_EQ(rows(), 1);
+        EXPECT_EQ(keys(), keysBefore);
+        EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_history WHERE entry_key = ?", {key}), 1);
+        ASSERT_TRUE(send(store, "")) << store.LastError(); // a row without a key
+        ASSERT_TRUE(send(store, "")) << store.LastError();
+        EXPECT_EQ(rows(), 3);
+        ASSERT_TRUE(tables.Run("DELETE FROM qx4_history WHERE number = ?", {number}));
+        EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_history WHERE entry_key = ?", {key}), 0);
+    }
+
+    // A database of an earlier version: the history has no key column, and
+    // the keys of what it stored lie in their own table.
+    ASSERT_TRUE(tables.Run("DROP INDEX qx4_history_key", {}));
+    ASSERT_TRUE(tables.Run("ALTER TABLE qx4_history DROP COLUMN entry_key", {}));
+    const std::string stored = MakeWriteKey();
+    ASSERT_TRUE(tables.Run("INSERT INTO qx4_write_keys (entry_key) VALUES (?)", {stored}));
+    sqlwrap::CallerServerStore store;
+    ASSERT_TRUE(store.Connect(StoreConnection())) << store.LastError();
+    ASSERT_TRUE(send(store, stored)) << store.LastError();
+    EXPECT_EQ(rows(), 0);
+    const std::string fresh = MakeWriteKey();
+    ASSERT_TRUE(send(store, fresh)) << store.LastError();
+    ASSERT_TRUE(send(store, fresh)) << store.LastError();
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_history WHERE entry_key = ?", {fresh}), 1);
+    // The key's index holds with two programs: a row of the same key is refused.
+    EXPECT_FALSE(
+        tables.Run("INSERT INTO qx4_history (history_id, number, entry_key) VALUES (-7, ?, ?)", {number, fresh}));
+    ASSERT_TRUE(tables.Run("DELETE FROM qx4_history WHERE number = ?", {number}));
+}
+
 // Number types for the file's store: 1..3 ordinary, 4 HD.
 class FileNumberTypes : public CallerDbNumberTypes {
 public:
     int GetNumberTypeKind(std::int32_t typeId) const override { return typeId == 4 ? 2 : 0; }
     std::int32_t FindNumberTypeIdByName(std::string_view) const override { return 1; }
 };
+
+// A caller of one number, written to the file and to the server; the ids each
+// gave it are noted with the caller's index.
+struct BothCaller {
+    std::string name;
+    std::string firstName;
+    std::string topic;
+    std::string number;
+};
+void WriteToBoth(CallerDbStore& file, CSqlDatabase& server, const BothCaller& both, std::size_t index,
+                 std::map<std::int32_t, std::size_t>& fileIds, std::map<std::int32_t, std::size_t>& serverIds)
+{
+    CCallerInfo caller;
+    caller.m_name = both.name;
+    caller.m_firstName = both.firstName;
+    caller.m_topic = both.topic;
+    caller.m_numbers.SetPart(0, both.number);
+    caller.m_numberTypes.SetPart(0, "Private");
+    caller.m_number = both.number;
+    CCallerInfo onServer = caller;
+    ASSERT_TRUE(file.WriteCaller(caller)) << index << ": " << file.GetLastError();
+    ASSERT_TRUE(server.WriteCallerSync(onServer)) << index << ": " << server.GetLastError();
+    fileIds[caller.m_callerId] = index;
+    serverIds[onServer.m_callerId] = index;
+}
 
 // The same callers and searches through the file and the server: each caller
 // reads back the same, byte for byte, and each search finds the same callers
@@ -474,18 +562,8 @@ TEST_F(SqlServerDatabase, FileAndServerStoreAndFindTheSameCallers)
     std::map<std::int32_t, std::size_t> fileIds;
     std::map<std::int32_t, std::size_t> serverIds;
     for (std::size_t i = 0; i < callers.size(); ++i) {
-        CCallerInfo caller;
-        caller.m_name = callers[i].name;
-        caller.m_firstName = tag;
-        caller.m_topic = callers[i].topic;
-        caller.m_numbers.SetPart(0, callers[i].number);
-        caller.m_numberTypes.SetPart(0, "Private");
-        caller.m_number = callers[i].number;
-        CCallerInfo onServer = caller;
-        ASSERT_TRUE(file.WriteCaller(caller)) << i << ": " << file.GetLastError();
-        ASSERT_TRUE(db->WriteCallerSync(onServer)) << i << ": " << db->GetLastError();
-        fileIds[caller.m_callerId] = i;
-        serverIds[onServer.m_callerId] = i;
+        ASSERT_NO_FATAL_FAILURE(
+            WriteToBoth(file, *db, {callers[i].name, tag, callers[i].topic, callers[i].number}, i, fileIds, serverIds));
     }
     FileNumberTypes types;
     for (const auto& [id, i] : serverIds) {
@@ -589,6 +667,80 @@ TEST_F(SqlServerDatabase, FileAndServerStoreAndFindTheSameCallers)
         }
         for (const std::string& search : searches)
             EXPECT_EQ(fileFinds(search), onServer[search]) << '"' << search << "\" " << (indexed ? "indexed" : "rows");
+    }
+}
+
+// A caller rings with the number in another spelling than the one stored:
+// the file and the server find the same callers, with the same home location
+// (the file's place tables, the station's location settings on the server).
+TEST_F(SqlServerDatabase, FileAndServerFindACallerByEverySpellingOfTheNumber)
+{
+    const std::string x = FreshNumber().substr(4); // six digits of this test's own
+    const std::vector<std::string> stored = {
+        "0301" + x,        // 0: national, home area
+        "+49 170 3" + x,   // 1: international with blanks, a mobile network
+        "(040) 5" + x,     // 2: national, another area
+        "0049 30 7" + x,   // 3: international with "00"
+        "8" + x,           // 4: local
+        "+43 1 9" + x,     // 5: another country
+        "+49 (30) 6-" + x, // 6: separators of every kind
+    };
+    struct Case {
+        std::string asked;
+        std::set<std::size_t> callers;
+    };
+    const std::vector<Case> cases = {
+        {"0301" + x, {0}},      {"+49301" + x, {0}},    {"0049301" + x, {0}},
+        {"1" + x, {0}},         {"030/1" + x, {0}},     {"030 1" + x + " ", {0}},
+        {"01703" + x, {1}},     {"+491703" + x, {1}},   {"0170-3" + x, {1}},
+        {"+49 170 3" + x, {1}}, {"1703" + x, {}}, // a local number of the home area
+        {"0405" + x, {2}},      {"+49405" + x, {2}},    {"405" + x, {}},
+        {"0307" + x, {3}},      {"7" + x, {3}},         {"+49 30 7" + x, {3}},
+        {"+49308" + x, {4}},    {"0308" + x, {4}},      {"8" + x, {4}},
+        {"004319" + x, {5}},    {"+4319" + x, {5}},     {"0319" + x, {}}, // a national number of the home country
+        {"+49306" + x, {6}},    {"6" + x, {6}},         {"+49301" + x + "9", {}},
+        {"*31#0301" + x, {}},   {"0301" + x + "#", {}},
+    };
+    testsupport::TempDir dir;
+    CallerDbStore file;
+    ASSERT_EQ(file.Open(dir.Path() / "caller.mdb", false), CallerDbOpenStatus::Opened) << file.GetLastError();
+    {
+        SqliteConnection sql;
+        ASSERT_TRUE(sql.Open(dir.Path() / "caller.mdb", false));
+        ASSERT_TRUE(sql.Execute("INSERT INTO QX4_Parameters (Name, Value) VALUES ('HomeCountryCode', '49'), "
+                                "('HomeAreaCode', '30');"));
+    }
+    std::map<std::int32_t, std::size_t> fileIds;
+    std::map<std::int32_t, std::size_t> serverIds;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        ASSERT_NO_FATAL_FAILURE(
+            WriteToBoth(file, *db, {"Spelling " + std::to_string(i), "Test", "", stored[i]}, i, fileIds, serverIds));
+    }
+    FileNumberTypes types;
+    for (const Case& c : cases) {
+        std::set<std::size_t> inFile;
+        CCallerInfo read;
+        EXPECT_TRUE(file.LookupCaller(db_lookup::kByNumber, c.asked, 0, read, &types)) << c.asked;
+        if (read.m_state != caller_record::kNotFound)
+            inFile.insert(fileIds.contains(read.m_callerId) ? fileIds[read.m_callerId] : stored.size());
+        EXPECT_EQ(inFile, c.callers) << '"' << c.asked << "\" in the file";
+    }
+    // The codes as the settings window keeps them, or as a person may type them.
+    for (const auto& [area, country] : {std::pair{"30", "49"}, std::pair{"030", "+49"}}) {
+        CallerDbConfig config = servertest::ServerConfig();
+        config.unitParams = CallerDbUnitParams{};
+        config.unitParams->locationTexts = {"<in-house>", "Berlin", "Germany", "0", area, country, "0"};
+        db->ApplyNumberTypes(config, 0, 0);
+        for (const Case& c : cases) {
+            std::set<std::size_t> onServer;
+            CCallerInfo read;
+            std::list<CCallerInfo> found;
+            if (db->FindCallers(db_lookup::kByNumber, c.asked, 0, false, 1, read, found))
+                for (const CCallerInfo& caller : found)
+                    onServer.insert(serverIds.contains(caller.m_callerId) ? serverIds[caller.m_callerId]
+                                                                          : stored.size());
+            EXPECT_EQ(onServer, c.callers) << '"' << c.asked << "\" on the server, codes " << area << ", " << country;
+        }
     }
 }
 

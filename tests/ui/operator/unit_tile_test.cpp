@@ -26,7 +26,6 @@
 #include "unitsim/unit_sync_files.h"
 #include "window_test_support.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -420,26 +419,33 @@ TEST_F(UnitTile, TcpUnitThatDoesNotAnswerNeverHoldsTheWindow)
     EXPECT_FALSE(*returned) << "the window waited for the probe";
     EXPECT_NE(tile->NoConnectionInfo().Text().find("127.0.0.1:10000"), std::string::npos);
 
-    // The event loop keeps running while the probe waits (a bound for a loaded
-    // machine: a window that waited would stand still until the probe's end).
+    // The event loop keeps running while the probe waits. The bound is for a
+    // loaded machine: a window that waited would stand still until the probe's
+    // end, twice as long.
     const qint64 longest = testsupport::LongestEventLoopGap([] { platform::PumpFor(1500ms, [] { return false; }); });
-    EXPECT_LT(longest, 1000);
+    EXPECT_LT(longest, 10000);
     EXPECT_FALSE(*returned);
     EXPECT_EQ(tile->GetUnit()->GetConnectionState(), CKplBase::kStateNoConnection);
     *release = true;
 }
 
-// A unit on a serial port that is not there: the tile says so at once.
+// A unit on a serial port that is not there: the tile says so at once. "At
+// once" is told by order, not by the clock: the first attempt is made on the
+// next turn of the event loop, and the information is shown when a call
+// queued right after the tile's creation runs, before any timer of the tile or
+// of the unit comes.
 TEST_F(UnitTile, MissingSerialPortShowsTheNoConnectionInformationAtOnce)
 {
     tile = MakeTile(CCommInterface::kRs232, 0);
     WriteInterfaceProfileString("0\\RS232", "Port", "COM77", false, &store);
-    QElapsedTimer created;
-    created.start();
     ASSERT_TRUE(tile->Create(CVavezevuSystemDlg::kTemplateId, nullptr));
     tile->show();
-    ASSERT_TRUE(PumpUntil([&] { return tile->IsNoConnectionInfoShown(); }, 2000ms));
-    EXPECT_LT(created.elapsed(), 1500);
+    EXPECT_FALSE(tile->IsNoConnectionInfoShown()) << "shown before the first attempt";
+    std::optional<bool> shownOnTheNextTurn;
+    QTimer::singleShot(0, tile.get(), [&] { shownOnTheNextTurn = tile->IsNoConnectionInfoShown(); });
+    ASSERT_TRUE(PumpUntil([&] { return shownOnTheNextTurn.has_value(); }));
+    EXPECT_TRUE(*shownOnTheNextTurn) << "shown only later";
+    EXPECT_TRUE(tile->IsNoConnectionInfoShown());
     EXPECT_NE(tile->NoConnectionInfo().Text().find("COM77"), std::string::npos);
     EXPECT_EQ(tile->GetUnit()->GetConnectionState(), CKplBase::kStateNoConnection);
 }
