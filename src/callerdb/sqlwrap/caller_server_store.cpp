@@ -264,23 +264,11 @@ bool CallerServerStore::Connect(const std::string& connectionString)
         m_error = m_db.LastError();
         return false;
     }
-    m_postgres = IsPostgres(m_db);
+    m_postgres = m_db.IsPostgres();
     if (CreateSchema() && (!m_postgres || (WidenTextColumns() && FoldNameKeys())))
         return true;
     m_db.Disconnect();
     return false;
-}
-
-bool CallerServerStore::IsPostgres(OdbcConnection& db)
-{
-    SQLWCHAR name[64] = {};
-    SQLSMALLINT length = 0;
-    if (!SQL_SUCCEEDED(SQLGetInfoW(db.Handle(), SQL_DBMS_NAME, name, sizeof name, &length)))
-        return false;
-    std::string text;
-    for (const SQLWCHAR* c = name; *c != 0; ++c)
-        text.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
-    return UpperKey(text).starts_with("POSTGRES");
 }
 
 bool CallerServerStore::WidenTextColumns()

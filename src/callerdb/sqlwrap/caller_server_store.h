@@ -119,7 +119,6 @@ private:
     bool Fail();
     bool Finish(bool ok);
     bool CreateSchema();
-    static bool IsPostgres(OdbcConnection& db);
     bool WidenTextColumns();
     bool FoldNameKeys();
     bool MakeWriteKeys();

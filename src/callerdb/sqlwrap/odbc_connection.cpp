@@ -3,17 +3,29 @@
 #include "callerdb/utf8_characters.h"
 #include "platform/utf.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <limits>
+#include <mutex>
+#include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace sqlwrap {
@@ -91,10 +103,12 @@ std::string FromServerText(std::u16string_view text)
     return bytes;
 }
 
-// The sockets the process holds: descriptor and inode.
-std::set<std::pair<int, ino_t>> OpenSockets()
+using Socket = OdbcConnection::Socket;
+
+// The sockets the process holds.
+std::set<Socket> OpenSockets()
 {
-    std::set<std::pair<int, ino_t>> sockets;
+    std::set<Socket> sockets;
     std::error_code error;
     for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
          it.increment(error)) {
@@ -104,18 +118,200 @@ std::set<std::pair<int, ino_t>> OpenSockets()
             continue;
         struct stat info {};
         if (::fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode))
-            sockets.emplace(fd, info.st_ino);
+            sockets.insert({fd, info.st_ino});
     }
     return sockets;
 }
 
+// The connects of the process take turns from their first look at the open
+// sockets to their second, so that the socket one connection's driver opens
+// is not among another's. One that waited a second for its turn (the other
+// connect's server is slow) goes ahead: Abandon tells the sockets apart then.
+std::timed_mutex& ConnectTurn()
+{
+    static std::timed_mutex turn;
+    return turn;
+}
+constexpr std::chrono::seconds kTurnWait{1};
+
+// Every connection of the process, under one lock with their sockets.
+struct Connections {
+    std::mutex lock;
+    std::set<const OdbcConnection*> all;
+};
+
+Connections& AllConnections()
+{
+    static Connections connections;
+    return connections;
+}
+
+// Those of the sockets that their numbers still name.
+std::vector<Socket> Living(const std::vector<Socket>& sockets)
+{
+    std::vector<Socket> living;
+    for (const Socket& socket : sockets) {
+        struct stat info {};
+        if (::fstat(socket.fd, &info) == 0 && S_ISSOCK(info.st_mode) && info.st_ino == socket.inode)
+            living.push_back(socket);
+    }
+    return living;
+}
+
+// Calls use with a descriptor of the socket while the number still names it:
+// a duplicate, which names that socket whatever becomes of the number
+// meanwhile (the driver may close it, and another thread open a new one).
+template <typename Use>
+void WithSocket(const Socket& socket, Use use)
+{
+    const auto isIt = [&](int fd) {
+        struct stat info {};
+        return ::fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode) && info.st_ino == socket.inode;
+    };
+    const int held = ::fcntl(socket.fd, F_DUPFD_CLOEXEC, 0);
+    if (held >= 0) {
+        if (isIt(held))
+            use(held);
+        ::close(held);
+    } else if (errno == EMFILE && isIt(socket.fd)) {
+        // No descriptor left for a duplicate: the number checked right before its use.
+        use(socket.fd);
+    }
+}
+
+// Where a connected stream socket leads.
+struct Link {
+    bool local = false; // a socket of this machine's file system, else TCP
+    std::string path;   // a local socket's peer
+    std::uint16_t peerPort = 0;
+    std::uint16_t ownPort = 0;
+};
+
+std::uint16_t PortOf(const sockaddr_storage& address)
+{
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return 0;
+}
+
+std::optional<Link> LinkOf(int fd)
+{
+    int type = 0;
+    socklen_t typeSize = sizeof type;
+    sockaddr_storage peer{};
+    socklen_t peerSize = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeSize) != 0 || type != SOCK_STREAM ||
+        ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0)
+        return std::nullopt;
+    Link link;
+    if (peer.ss_family == AF_UNIX) {
+        const auto& address = reinterpret_cast<const sockaddr_un&>(peer);
+        std::string_view path(address.sun_path, std::min<std::size_t>(peerSize - offsetof(sockaddr_un, sun_path),
+                                                                      sizeof address.sun_path));
+        // An abstract name (led by a zero byte) has no terminating zero.
+        path = !path.empty() && path[0] == '\0' ? path.substr(1) : path.substr(0, path.find('\0'));
+        link.local = true;
+        link.path = path;
+        return link;
+    }
+    sockaddr_storage own{};
+    socklen_t ownSize = sizeof own;
+    if ((peer.ss_family != AF_INET && peer.ss_family != AF_INET6) ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &ownSize) != 0)
+        return std::nullopt;
+    link.peerPort = PortOf(peer);
+    link.ownPort = PortOf(own);
+    return link;
+}
+
+// The server's end of a connection, as far as it is known: its TCP port as
+// the server or the connection string names it (and the connection's own
+// port, when the server tells it), or a PostgreSQL server's local socket.
+struct ServerEnd {
+    std::uint16_t port = 0;
+    std::uint16_t clientPort = 0;
+    std::uint16_t dialledPort = 0;
+    bool postgresSocket = false;
+};
+
+bool LeadsTo(const Link& link, const ServerEnd& server)
+{
+    if (link.local) {
+        // A PostgreSQL server names its socket so; no other part of the
+        // program connects to one, and connects of this one take turns.
+        const std::size_t name = link.path.rfind('/');
+        return server.postgresSocket &&
+               std::string_view(link.path).substr(name == std::string::npos ? 0 : name + 1).starts_with(".s.PGSQL.");
+    }
+    if (server.clientPort != 0)
+        return link.peerPort == server.port && link.ownPort == server.clientPort;
+    return link.peerPort != 0 && (link.peerPort == server.port || link.peerPort == server.dialledPort);
+}
+
+// A port number; 0 for none.
+std::uint16_t Port(long number)
+{
+    return number > 0 && number <= 0xFFFF ? static_cast<std::uint16_t>(number) : std::uint16_t{0};
+}
+
+std::uint16_t Port(std::string_view text)
+{
+    long number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size() ? Port(number) : std::uint16_t{0};
+}
+
+bool SameLetter(char a, char b)
+{
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
+
+bool SameLetters(std::string_view a, std::string_view b)
+{
+    return std::ranges::equal(a, b, SameLetter);
+}
+
+// The value of a key of a connection string; empty when it is not there.
+std::string KeyValue(std::string_view text, std::string_view key)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t equals = text.find('=', at);
+        if (equals == std::string_view::npos)
+            break;
+        std::string_view name = text.substr(at, equals - at);
+        while (!name.empty() && name.front() == ' ')
+            name.remove_prefix(1);
+        std::string value;
+        std::size_t next = equals + 1;
+        if (next < text.size() && text[next] == '{') {
+            // A braced value ends at a single "}"; "}}" stands for one.
+            for (++next; next < text.size(); ++next) {
+                if (text[next] == '}' && (next + 1 >= text.size() || text[next + 1] != '}'))
+                    break;
+                value.push_back(text[next]);
+                if (text[next] == '}')
+                    ++next;
+            }
+            next = text.find(';', next);
+        } else {
+            next = text.find(';', next);
+            value = text.substr(equals + 1, (next == std::string_view::npos ? text.size() : next) - equals - 1);
+        }
+        if (SameLetters(name, key))
+            return value;
+        if (next == std::string_view::npos)
+            break;
+        at = next + 1;
+    }
+    return {};
+}
+
 bool HasLetters(std::string_view text, std::string_view word)
 {
-    const auto lower = [](char c) {
-        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    };
-    return std::search(text.begin(), text.end(), word.begin(), word.end(),
-                       [&](char a, char b) { return lower(a) == lower(b); }) != text.end();
+    return std::search(text.begin(), text.end(), word.begin(), word.end(), SameLetter) != text.end();
 }
 
 // The PostgreSQL driver's TCP keepalives, early and often: a server behind a
@@ -152,6 +348,11 @@ std::string ConnectionValue(std::string_view value)
 
 OdbcConnection::OdbcConnection()
 {
+    {
+        Connections& connections = AllConnections();
+        const std::lock_guard lock(connections.lock);
+        connections.all.insert(this);
+    }
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment))) {
         m_environment = SQL_NULL_HENV;
         return;
@@ -162,6 +363,11 @@ OdbcConnection::OdbcConnection()
 OdbcConnection::~OdbcConnection()
 {
     Disconnect();
+    {
+        Connections& connections = AllConnections();
+        const std::lock_guard lock(connections.lock);
+        connections.all.erase(this);
+    }
     if (m_environment != SQL_NULL_HENV)
         SQLFreeHandle(SQL_HANDLE_ENV, m_environment);
 }
@@ -219,16 +425,18 @@ bool OdbcConnection::Connect(const std::string& connectionString, int timeoutSec
     SQLSetConnectAttr(m_connection, SQL_ATTR_CONNECTION_TIMEOUT,
                       std::bit_cast<SQLPOINTER>(static_cast<std::uintptr_t>(seconds)), 0);
     const std::u16string text = platform::Utf8ToUtf16(WithKeepalives(connectionString));
-    const auto before = OpenSockets();
-    const SQLRETURN result =
-        SQLDriverConnectW(m_connection, nullptr, const_cast<SQLWCHAR*>(Wide(text)),
-                          static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
-    if (SQL_SUCCEEDED(result)) {
-        const std::lock_guard lock(m_socketLock);
-        m_sockets.clear();
-        for (const auto& socket : OpenSockets())
-            if (!before.contains(socket))
-                m_sockets.push_back(socket.first);
+    // The sockets the process opened during the connect: the driver's, and
+    // any that other threads opened meanwhile (see KeepServerSockets).
+    std::vector<Socket> opened;
+    SQLRETURN result = SQL_ERROR;
+    {
+        std::unique_lock turn(ConnectTurn(), std::defer_lock);
+        (void)turn.try_lock_for(kTurnWait);
+        const auto before = OpenSockets();
+        result = SQLDriverConnectW(m_connection, nullptr, const_cast<SQLWCHAR*>(Wide(text)),
+                                   static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        if (SQL_SUCCEEDED(result))
+            std::ranges::set_difference(OpenSockets(), before, std::back_inserter(opened));
     }
     if (!SQL_SUCCEEDED(result)) {
         NoteFailure(SQL_HANDLE_DBC, m_connection);
@@ -237,6 +445,7 @@ bool OdbcConnection::Connect(const std::string& connectionString, int timeoutSec
         return false;
     }
     m_connected = true;
+    KeepServerSockets(opened, connectionString);
     SQLSetConnectAttr(m_connection, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
     return true;
 }
@@ -245,7 +454,7 @@ void OdbcConnection::Disconnect()
 {
     {
         // Closed below: their numbers may soon name other files.
-        const std::lock_guard lock(m_socketLock);
+        const std::lock_guard lock(AllConnections().lock);
         m_sockets.clear();
     }
     if (m_connection == SQL_NULL_HDBC)
@@ -259,11 +468,83 @@ void OdbcConnection::Disconnect()
     m_connected = false;
 }
 
+void OdbcConnection::KeepServerSockets(const std::vector<Socket>& opened, const std::string& connectionString)
+{
+    ServerEnd server;
+    const std::string dbms = ServerKind();
+    // The first two columns of the server's answer as ports; none when it cannot answer.
+    const auto ports = [&](const char* sql) {
+        OdbcStatement query(*this, sql);
+        std::optional<std::pair<std::uint16_t, std::uint16_t>> answer;
+        if (query.Execute() && query.Fetch()) {
+            const std::uint16_t first = Port(query.Int(1));
+            const std::uint16_t second = Port(query.Int(2));
+            if (!query.Failed())
+                answer.emplace(first, second);
+        }
+        ClearError();
+        return answer;
+    };
+    const std::uint16_t dialledPort = Port(KeyValue(connectionString, "Port"));
+    if (SameLetters(dbms.substr(0, 8), "postgres")) {
+        // The server names its end of the connection and the connection's
+        // own port as it sees them; both are NULL on its local socket.
+        if (const auto answer = ports("SELECT inet_server_port(), inet_client_port()")) {
+            std::tie(server.port, server.clientPort) = *answer;
+            server.postgresSocket = server.port == 0;
+        } else {
+            server.dialledPort = dialledPort;
+        }
+    } else {
+        server.dialledPort = dialledPort;
+        if (SameLetters(dbms.substr(0, 20), "Microsoft SQL Server"))
+            if (const auto answer = ports("SELECT CAST(CONNECTIONPROPERTY('local_tcp_port') AS INT), 0"))
+                server.port = answer->first;
+    }
+    std::vector<Socket> kept;
+    for (const Socket& socket : opened)
+        WithSocket(socket, [&](int fd) {
+            if (const auto link = LinkOf(fd); link && LeadsTo(*link, server))
+                kept.push_back(socket);
+        });
+    const std::lock_guard lock(AllConnections().lock);
+    m_sockets = std::move(kept);
+}
+
 void OdbcConnection::Abandon()
 {
-    const std::lock_guard lock(m_socketLock);
-    for (const int socket : m_sockets)
-        ::shutdown(socket, SHUT_RDWR);
+    Connections& connections = AllConnections();
+    const std::lock_guard lock(connections.lock);
+    // A connect that overlapped another may hold that one's socket too; the
+    // one socket that another connection has alone is that connection's.
+    std::set<Socket> others;
+    for (const OdbcConnection* other : connections.all)
+        if (const auto living = Living(other->m_sockets); other != this && living.size() == 1)
+            others.insert(living.front());
+    std::vector<Socket> mine;
+    for (const Socket& socket : Living(m_sockets))
+        if (!others.contains(socket))
+            mine.push_back(socket);
+    // The driver holds one socket: where more could be it, none is shut down.
+    if (mine.size() == 1)
+        WithSocket(mine.front(), [](int fd) { ::shutdown(fd, SHUT_RDWR); });
+}
+
+std::string OdbcConnection::ServerKind()
+{
+    SQLWCHAR name[64] = {};
+    SQLSMALLINT length = 0;
+    std::string text;
+    if (!IsConnected() || !SQL_SUCCEEDED(SQLGetInfoW(m_connection, SQL_DBMS_NAME, name, sizeof name, &length)))
+        return text;
+    for (const SQLWCHAR* c = name; *c != 0; ++c)
+        text.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
+    return text;
+}
+
+bool OdbcConnection::IsPostgres()
+{
+    return SameLetters(ServerKind().substr(0, 8), "postgres");
 }
 
 void OdbcConnection::LimitStatementTime(SQLHSTMT statement) const

@@ -7,8 +7,10 @@
 // runs in manual-commit mode: each export of the library is one transaction.
 #include <sql.h>
 #include <sqlext.h>
+#include <sys/types.h>
 
 #include <cmath>
+#include <compare>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -77,6 +79,11 @@ public:
     bool IsConnected() const { return m_connection != SQL_NULL_HDBC && m_connected; }
     // Asks the driver whether the server is still there (a cheap round trip).
     bool IsAlive();
+    // The kind of server ("PostgreSQL", "Microsoft SQL Server"), as the
+    // driver names it without asking the server; empty when not connected.
+    std::string ServerKind();
+    // Whether the server is a PostgreSQL server.
+    bool IsPostgres();
 
     bool Commit();
     void Rollback();
@@ -98,14 +105,27 @@ public:
     // From any thread, without waiting for the thread that uses the
     // connection: shuts the connection's sockets down, so that a call blocked
     // on a server that stopped answering fails at once (the server rolls back
-    // what the call had not committed). The connection is then lost.
+    // what the call had not committed). The connection is then lost. Only a
+    // socket known to lead to this connection's server is shut down: one that
+    // another thread opened meanwhile, or one that took the number of a
+    // socket the driver closed, is left alone.
     void Abandon();
 
     // How long the server may work on one statement before it cancels it.
     static constexpr int kStatementSeconds = 4;
 
+    // A socket of the process: its descriptor and the inode that tells it
+    // from a later socket under the same number.
+    struct Socket {
+        int fd = -1;
+        ino_t inode = 0;
+        auto operator<=>(const Socket&) const = default;
+    };
+
 private:
     void LimitStatementTime(SQLHSTMT statement) const;
+    // Keeps those of the sockets opened during the connect that lead to the server.
+    void KeepServerSockets(const std::vector<Socket>& opened, const std::string& connectionString);
     friend class OdbcStatement;
 
     SQLHENV m_environment = SQL_NULL_HENV;
@@ -113,9 +133,9 @@ private:
     bool m_connected = false;
     std::string m_lastError;
     bool m_lost = false;
-    // The sockets the driver opened for this connection (see Abandon).
-    std::mutex m_socketLock;
-    std::vector<int> m_sockets;
+    // The sockets that lead to the server and that the process opened while
+    // this connection connected (see Abandon); under one lock of the process.
+    std::vector<Socket> m_sockets;
 };
 
 // A value of an ODBC connection string, braced when it holds a separator.

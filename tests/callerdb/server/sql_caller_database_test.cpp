@@ -23,13 +23,25 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <iterator>
 #include <list>
 #include <map>
+#include <mutex>
 #include <random>
 #include <set>
+#include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -996,6 +1008,165 @@ TEST(SqlServerLibrary, AStatementOverItsTimeLimitIsCancelledAndTheLinkStays)
 struct Thaw {
     ~Thaw() { servertest::ServerScript("thaw"); }
 };
+
+std::string ServerConnection()
+{
+    return servertest::ServerConfig().serverTexts[0] + ";Database=qx4;UID=qx4";
+}
+
+// The process's sockets connected to the test server's local socket: descriptor and inode.
+std::set<std::pair<int, ino_t>> ServerSockets()
+{
+    std::set<std::pair<int, ino_t>> sockets;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_un peer{};
+        socklen_t size = sizeof peer;
+        struct stat info {};
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0 && peer.sun_family == AF_UNIX &&
+            std::string_view(peer.sun_path).ends_with("/.s.PGSQL.5432") && ::fstat(fd, &info) == 0)
+            sockets.emplace(fd, info.st_ino);
+    }
+    return sockets;
+}
+
+// TCP links on loopback through a listener of the test, which holds both
+// ends of each, as a unit's link or another program part would.
+class LoopbackLinks {
+public:
+    LoopbackLinks()
+    {
+        m_address.sin_family = AF_INET;
+        m_address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof m_address;
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&m_address), size) != 0 || ::listen(m_listener, 16) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&m_address), &size) != 0)
+            ADD_FAILURE() << "no loopback listener";
+    }
+    ~LoopbackLinks()
+    {
+        for (const auto& [near, far] : m_links) {
+            ::close(near);
+            ::close(far);
+        }
+        ::close(m_listener);
+    }
+    LoopbackLinks(const LoopbackLinks&) = delete;
+    LoopbackLinks& operator=(const LoopbackLinks&) = delete;
+
+    // Opens a link; its near end's descriptor.
+    int Open()
+    {
+        const int near = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(near, reinterpret_cast<const sockaddr*>(&m_address), sizeof m_address) != 0)
+            ADD_FAILURE() << "no link to the listener";
+        const int far = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        const std::lock_guard lock(m_lock);
+        m_links.emplace_back(near, far);
+        return near;
+    }
+    // Whether each link carries a byte each way; near, when given, is used
+    // for the near end of the first link.
+    bool AllWork(int near = -1)
+    {
+        const std::lock_guard lock(m_lock);
+        bool all = !m_links.empty();
+        for (const auto& [ownNear, far] : m_links) {
+            const int end = near >= 0 && ownNear == m_links.front().first ? near : ownNear;
+            all = all && Carries(end, far) && Carries(far, end);
+        }
+        return all;
+    }
+
+private:
+    static bool Carries(int from, int to)
+    {
+        const char sent = 'q';
+        char received = 0;
+        pollfd ready{to, POLLIN, 0};
+        return ::send(from, &sent, 1, MSG_NOSIGNAL) == 1 && ::poll(&ready, 1, 10000) == 1 &&
+               ::recv(to, &received, 1, 0) == 1 && received == sent;
+    }
+
+    sockaddr_in m_address{};
+    int m_listener = -1;
+    std::mutex m_lock;
+    std::vector<std::pair<int, int>> m_links;
+};
+
+// A call on a connection to a server that stopped answering, ended by
+// Abandon from another thread while the server stays silent; true when the
+// call returned (as a failure) within a bound for a loaded machine.
+bool AbandonReleasesACall(sqlwrap::OdbcConnection& connection)
+{
+    Thaw thaw;
+    if (!servertest::ServerScript("freeze"))
+        return false;
+    auto call = std::async(std::launch::async, [&] {
+        sqlwrap::OdbcStatement query(connection, "SELECT 1");
+        return query.Execute() && query.Fetch();
+    });
+    connection.Abandon();
+    const bool returned = call.wait_for(15s) == std::future_status::ready;
+    servertest::ServerScript("thaw");
+    return returned && !call.get();
+}
+
+// Other threads open sockets while a connection connects: a unit's link, and
+// the other connection of the library connecting at the same time. Abandoning
+// the first connection releases its stuck call and cuts neither of them.
+TEST(SqlServerLibrary, AbandonCutsNoSocketThatAnotherThreadOpenedDuringTheConnect)
+{
+    LoopbackLinks links;
+    const auto before = ServerSockets();
+    sqlwrap::OdbcConnection connection;
+    sqlwrap::OdbcConnection other;
+    std::future<bool> connected;
+    std::future<bool> otherConnected;
+    {
+        Thaw thaw;
+        // The frozen server holds the connect between its looks at the open sockets.
+        ASSERT_TRUE(servertest::ServerScript("freeze"));
+        connected = std::async(std::launch::async, [&] { return connection.Connect(ServerConnection(), 60); });
+        ASSERT_TRUE(WaitFor([&] { return ServerSockets().size() > before.size(); }, 30)) << "the connect began";
+        std::thread([&] {
+            for (int i = 0; i < 3; ++i)
+                links.Open();
+        }).join();
+        otherConnected = std::async(std::launch::async, [&] { return other.Connect(ServerConnection(), 60); });
+        // The second connect does not wait for the first to end: its socket
+        // too is opened while the first connects.
+        ASSERT_TRUE(WaitFor([&] { return ServerSockets().size() > before.size() + 1; }, 30));
+    }
+    ASSERT_TRUE(connected.get()) << connection.LastError();
+    ASSERT_TRUE(otherConnected.get()) << other.LastError();
+    ASSERT_TRUE(links.AllWork());
+
+    EXPECT_TRUE(AbandonReleasesACall(connection));
+    EXPECT_TRUE(links.AllWork()) << "a link another thread opened was shut down";
+    EXPECT_TRUE(other.IsAlive()) << "the other connection was shut down: " << other.LastError();
+}
+
+// The driver's socket closes without the connection's knowledge and a socket
+// of another part of the program takes its number: Abandon leaves it alone.
+TEST(SqlServerLibrary, AbandonLeavesASocketThatTookTheNumberOfTheDriversOne)
+{
+    const auto before = ServerSockets();
+    sqlwrap::OdbcConnection connection;
+    ASSERT_TRUE(connection.Connect(ServerConnection(), 10)) << connection.LastError();
+    std::vector<std::pair<int, ino_t>> opened;
+    std::ranges::set_difference(ServerSockets(), before, std::back_inserter(opened));
+    ASSERT_EQ(opened.size(), 1U);
+    const int number = opened.front().first;
+
+    LoopbackLinks links;
+    // The number now names the near end of a link; the driver's socket is closed.
+    ASSERT_EQ(::dup2(links.Open(), number), number);
+    connection.Abandon();
+    EXPECT_TRUE(links.AllWork(number)) << "Abandon shut down the socket under the driver's old number";
+    ::close(number);
+}
 
 CallHistoryRecord HistoryEntry(const std::string& number, int n)
 {
