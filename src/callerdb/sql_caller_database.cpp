@@ -273,12 +273,13 @@ bool CSqlDatabase::StopWorker()
     return true;
 }
 
-bool CSqlDatabase::PostCallHistory(const CallHistoryRecord& record)
+bool CSqlDatabase::PostCallHistory(const CallHistoryRecord& record, std::function<void()> written)
 {
     if (!m_running || !m_journal)
         return false;
     DbRequest request = MakeDbRequest(DbRequestType::WriteCallHistory);
     request->m_text = FormatCallHistoryText(record);
+    AttachWhenWritten(*request, std::move(written));
     request->m_writeKey = MakeWriteKey();
     const bool kept = m_journal->Add({request->m_writeKey, request->m_text});
     if (!kept)

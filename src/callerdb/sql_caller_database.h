@@ -93,7 +93,8 @@ public:
 
     // Kept on disk until the server has it; false only when the worker does
     // not run, or when the server is away and the list could not be written.
-    bool PostCallHistory(const CallHistoryRecord& record) override;
+    // written runs once the server took the record (also a record that waited).
+    bool PostCallHistory(const CallHistoryRecord& record, std::function<void()> written = {}) override;
     // "Caller server away: 12 calls wait" while away ("Caller server: 12 calls
     // wait" while they are being written); empty when all is written.
     std::string GetWaitingText() const override;

@@ -995,6 +995,47 @@ TEST_F(SqlServerDatabase, TwoProgramsOnOneIndexLoseNoneOfTheirWaitingRecords)
     EXPECT_EQ(others, (std::vector<std::string>{"Other 0", "Other 1", "Other 2"}));
 }
 
+// A record posted while the server is away: what its poster asks to run once
+// it is written (the line tells the other stations) runs only after the
+// server took it, once.
+TEST_F(SqlServerDatabase, APostersWrittenNoticeRunsOnceTheServerTookTheRecord)
+{
+    Recorder window;
+    db->SetNotifyTarget(window.Handle(), 40095, 0);
+    const std::string number = FreshNumber();
+    const auto historyRows = [&] {
+        ServerTables tables;
+        return tables.Count("SELECT COUNT(*) FROM qx4_history WHERE number_key = ?", {number});
+    };
+    int runs = 0;
+    int rowsWhenRun = -1;
+    const auto takeNotices = [&] {
+        while (std::optional<CallerDbNotification> notice = db->PopNotification())
+            RunIfHistoryWritten(*notice);
+    };
+    ASSERT_TRUE(servertest::ServerScript("halt"));
+    ASSERT_TRUE(db->PostCallHistory(HistoryEntry(number, 0), [&] {
+        ++runs;
+        rowsWhenRun = historyRows();
+    }));
+    ASSERT_TRUE(WaitFor([&] { return db->IsConnectionLost(); }, 20));
+    takeNotices();
+    EXPECT_EQ(runs, 0) << "told while the server was away";
+    EXPECT_EQ(db->GetWaitingWrites(), 1U);
+
+    ASSERT_TRUE(servertest::ServerScript("resume"));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            takeNotices();
+            return runs != 0;
+        },
+        60));
+    EXPECT_EQ(rowsWhenRun, 1);
+    std::this_thread::sleep_for(200ms);
+    takeNotices();
+    EXPECT_EQ(runs, 1);
+}
+
 // After the server came back, the next request tries it at once, not after
 // the 15.5 s between attempts the worker keeps without requests.
 TEST_F(SqlServerDatabase, ARequestTriesTheServerAgainAtOnce)
