@@ -26,7 +26,8 @@ bool IsHexDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
 }
 
-enum class LockResult { Taken, Held, Failed };
+// Failed: this lock file cannot be opened; Unlockable: the file system takes no locks.
+enum class LockResult { Taken, Held, Failed, Unlockable };
 
 // Takes the lock of a list without waiting: an exclusive flock on the lock
 // file beside it, which goes with the descriptor (also when the process dies).
@@ -42,7 +43,7 @@ LockResult LockList(const std::filesystem::path& list, platform::UniqueFd& fd, s
             return LockResult::Held;
         why = "the lock file \"" + platform::QuotableText(lockPath.string()) + "\" cannot be " +
               (opened.IsOpen() ? "locked" : "opened") + " (" + std::strerror(error) + ")";
-        return LockResult::Failed;
+        return opened.IsOpen() ? LockResult::Unlockable : LockResult::Failed;
     }
     fd = std::move(opened);
     return LockResult::Taken;
@@ -73,28 +74,41 @@ std::unique_ptr<WriteJournal> WriteJournal::Claim(const std::filesystem::path& f
     auto journal = std::make_unique<WriteJournal>(std::filesystem::path());
     journal->m_folder = folder;
     journal->m_stem = stem;
+    const std::string kList = "The list of writes waiting for the caller database server \"";
+    bool held = false;
+    std::string firstWhy;
     for (int slot = 1; slot <= write_journal::kMaxSlots; ++slot) {
         const std::filesystem::path path = write_journal::SlotPath(folder, stem, slot);
         std::string why;
-        switch (LockList(path, journal->m_lockFd, why)) {
-        case LockResult::Taken:
+        const LockResult result = LockList(path, journal->m_lockFd, why);
+        if (result == LockResult::Taken) {
             journal->m_path = path;
             journal->m_slot = slot;
             return journal;
-        case LockResult::Held:
-            continue;
-        case LockResult::Failed:
-            // As a single program would: its list, but no other is taken over.
-            journal->m_path = write_journal::SlotPath(folder, stem, 1);
-            problem = "The list of writes waiting for the caller database server \"" +
-                      platform::QuotableText(journal->m_path.string()) + "\" is used without its lock: " + why +
-                      ". A second program of this user on the same database could overwrite its entries.";
-            return journal;
         }
+        held = held || result == LockResult::Held;
+        if (firstWhy.empty())
+            firstWhy = why;
+        // A slot whose lock file is broken is passed over, said (its list, if
+        // any, is left to a person); a file system without locks ends the search.
+        if (result == LockResult::Failed)
+            AddProblem(problem,
+                       platform::Format("%s%s\" is not used: %s.", kList, platform::QuotableText(path.string()), why));
+        if (!held && result == LockResult::Unlockable)
+            break;
     }
-    problem = platform::Format("The lists of writes waiting for the caller database server in \"%s\" are all held "
-                               "by %d running programs: call-history records wait in memory only.",
-                               platform::QuotableText(folder.string()), write_journal::kMaxSlots);
+    if (!held) {
+        // As a single program would: its list, but no other is taken over.
+        journal->m_path = write_journal::SlotPath(folder, stem, 1);
+        problem = kList + platform::QuotableText(journal->m_path.string()) +
+                  "\" is used without its lock: " + firstWhy +
+                  ". A second program of this user on the same database could overwrite its entries.";
+        return journal;
+    }
+    AddProblem(problem, platform::Format("No list of writes waiting for the caller database server in \"%s\" is "
+                                         "free (%d at most, each held by a running program): call-history records "
+                                         "wait in memory only.",
+                                         platform::QuotableText(folder.string()), write_journal::kMaxSlots));
     return journal;
 }
 

@@ -240,19 +240,19 @@ TEST(WriteJournal, AListAnotherProcessHoldsIsLeftAloneUntilItDies)
     EXPECT_EQ(TextsOnFile(later->Path()), (std::vector<std::string>{"other's", "tool's"}));
 }
 
-// A lock that cannot be taken at all (here a folder in the lock file's place)
-// leaves the list usable as a single program's, said; with every slot held by
-// running programs, records wait in memory only, said too.
+// A slot whose lock file cannot be opened (here a folder in its place) is
+// passed over, said; with every slot held by running programs, records wait
+// in memory only, said too.
 TEST(WriteJournal, ListsWithoutALockAreSaid)
 {
     testsupport::TempDir dir;
     std::filesystem::create_directory(dir.Path() / "db-0.waiting.lock");
     std::string problem;
-    auto unlocked = WriteJournal::Claim(dir.Path(), "db-0", problem);
-    EXPECT_FALSE(unlocked->IsLocked());
-    EXPECT_EQ(unlocked->Path(), dir.Path() / "db-0.waiting");
-    EXPECT_NE(problem.find("without its lock"), std::string::npos) << problem;
-    EXPECT_TRUE(unlocked->Add({MakeWriteKey(), "kept"}));
+    auto passedOver = WriteJournal::Claim(dir.Path(), "db-0", problem);
+    EXPECT_TRUE(passedOver->IsLocked());
+    EXPECT_EQ(passedOver->Path(), dir.Path() / "db-0-2.waiting");
+    EXPECT_NE(problem.find("db-0.waiting\" is not used"), std::string::npos) << problem;
+    EXPECT_TRUE(passedOver->Add({MakeWriteKey(), "kept"}));
 
     testsupport::TempDir full;
     std::vector<std::unique_ptr<WriteJournal>> running;
