@@ -193,11 +193,15 @@ public:
                        CCallerInfo::NumberList* inUse = nullptr);
     virtual bool ReloadNumberTypes();
     bool WriteNumberTypes(NumberTypeMapPayload& types);
-    // Queues one call-history record; the answer comes as a type 12 notification.
-    // True when the record is in the back end's hands (the server back end
-    // keeps it on disk until the server has it).
-    virtual bool PostCallHistory(const CallHistoryRecord& record);
-    bool WriteCallHistory(const CallHistoryRecord& record) override { return PostCallHistory(record); }
+    // Queues one call-history record; the answer comes as a type 12 notification,
+    // which carries written (run by RunIfHistoryWritten once the record was
+    // written). True when the record is in the back end's hands (the server
+    // back end keeps it on disk until the server has it).
+    virtual bool PostCallHistory(const CallHistoryRecord& record, std::function<void()> written = {});
+    bool WriteCallHistory(const CallHistoryRecord& record, std::function<void()> written) override
+    {
+        return PostCallHistory(record, std::move(written));
+    }
     // A line for the operator while the back end cannot serve (the server is
     // away and writes wait for it); empty when all is well.
     virtual std::string GetWaitingText() const { return {}; }

@@ -209,12 +209,13 @@ bool CDatabase::WriteNumberTypes(NumberTypeMapPayload& types)
     return written;
 }
 
-bool CDatabase::PostCallHistory(const CallHistoryRecord& record)
+bool CDatabase::PostCallHistory(const CallHistoryRecord& record, std::function<void()> written)
 {
     if (!Usable())
         return false;
     DbRequest request = MakeDbRequest(DbRequestType::WriteCallHistory);
     request->m_text = FormatCallHistoryText(record);
+    AttachWhenWritten(*request, std::move(written));
     QueueRequest(std::move(request));
     return true;
 }

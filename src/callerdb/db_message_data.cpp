@@ -61,6 +61,7 @@ CallerDbNotification CDbMessageData::ToNotification()
     notification.state = m_value;
     notification.subtype = m_subtype;
     notification.requestId = static_cast<std::uint32_t>(m_requestId);
+    notification.done = m_result != 0;
     notification.text = m_text;
     if (m_type == static_cast<std::int32_t>(DbRequestType::LookupCaller))
         notification.caller = std::make_unique<CCallerInfo>(m_record);
@@ -71,4 +72,13 @@ CallerDbNotification CDbMessageData::ToNotification()
 DbRequest MakeDbRequest(DbRequestType type, std::int32_t subtype)
 {
     return std::make_shared<CDbMessageData>(type, subtype);
+}
+
+void AttachWhenWritten(CDbMessageData& request, std::function<void()> written)
+{
+    if (!written)
+        return;
+    auto payload = std::make_unique<HistoryWrittenPayload>();
+    payload->written = std::move(written);
+    request.SetOwnedData(std::move(payload));
 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -122,3 +123,6 @@ private:
 
 using DbRequest = std::shared_ptr<CDbMessageData>;
 DbRequest MakeDbRequest(DbRequestType type, std::int32_t subtype = 0);
+// A call-history request carries what its poster asks to run once it is
+// written (HistoryWrittenPayload); nothing when written is empty.
+void AttachWhenWritten(CDbMessageData& request, std::function<void()> written);

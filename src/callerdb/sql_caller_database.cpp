@@ -211,16 +211,26 @@ bool CSqlDatabase::TestServerConnection(std::string& message) const
 
 std::filesystem::path CSqlDatabase::GetJournalPath() const
 {
-    return platform::PerUserDataFolder() / platform::Format("qx4-caller-server-%d.waiting", int{m_index});
+    return m_journal ? m_journal->Path() : write_journal::SlotPath(platform::PerUserDataFolder(), JournalStem(), 1);
+}
+
+std::string CSqlDatabase::JournalStem() const
+{
+    return platform::Format("qx4-caller-server-%d", int{m_index});
 }
 
 void CSqlDatabase::OpenJournal()
 {
     if (m_journal)
         return;
-    m_journal = std::make_unique<WriteJournal>(GetJournalPath());
+    // A list of its own, held while the program runs: another program of
+    // this user on the same index keeps another.
     std::string problem;
-    // Records an earlier run could not hand over go first, in their order.
+    m_journal = WriteJournal::Claim(platform::PerUserDataFolder(), JournalStem(), problem);
+    if (!problem.empty())
+        ReportError(problem);
+    // Records an earlier run could not hand over go first, in their order,
+    // then those of programs that ended without handing theirs over.
     for (JournalEntry& entry : m_journal->Load(problem)) {
         DbRequest request = MakeDbRequest(DbRequestType::WriteCallHistory);
         request->m_text = std::move(entry.text);
@@ -263,12 +273,13 @@ bool CSqlDatabase::StopWorker()
     return true;
 }
 
-bool CSqlDatabase::PostCallHistory(const CallHistoryRecord& record)
+bool CSqlDatabase::PostCallHistory(const CallHistoryRecord& record, std::function<void()> written)
 {
     if (!m_running || !m_journal)
         return false;
     DbRequest request = MakeDbRequest(DbRequestType::WriteCallHistory);
     request->m_text = FormatCallHistoryText(record);
+    AttachWhenWritten(*request, std::move(written));
     request->m_writeKey = MakeWriteKey();
     const bool kept = m_journal->Add({request->m_writeKey, request->m_text});
     if (!kept)

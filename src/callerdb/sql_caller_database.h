@@ -15,6 +15,8 @@
 // of the program, and are written in their order once it is back. Each goes
 // with its own key, so a record sent again after its answer was lost is
 // stored once. A record cut short by a lost link runs again in its place.
+// Each running program keeps a list of its own and takes over, when it
+// starts, the lists of programs of the user that ended with records waiting.
 //
 // A waiting asker is never held by a server that is gone: a request cut short
 // by the lost link is answered "failed" at once, and a watchdog counts a
@@ -91,13 +93,16 @@ public:
 
     // Kept on disk until the server has it; false only when the worker does
     // not run, or when the server is away and the list could not be written.
-    bool PostCallHistory(const CallHistoryRecord& record) override;
+    // written runs once the server took the record (also a record that waited).
+    bool PostCallHistory(const CallHistoryRecord& record, std::function<void()> written = {}) override;
     // "Caller server away: 12 calls wait" while away ("Caller server: 12 calls
     // wait" while they are being written); empty when all is written.
     std::string GetWaitingText() const override;
     // Call-history records not yet on the server.
     std::size_t GetWaitingWrites() const;
-    // The list of waiting writes: in the per-user data folder, one per database index.
+    // The list of waiting writes: in the per-user data folder, one per database
+    // index and running program ("qx4-caller-server-<index>.waiting", another
+    // program's "...-2.waiting" and on), held locked from the first start on.
     std::filesystem::path GetJournalPath() const;
 
     bool IsLibraryLoaded() const { return m_library && m_library->IsLoaded(); }
@@ -128,6 +133,7 @@ private:
     void WorkerThread(const std::stop_token& stop);
     void WatchThread(const std::stop_token& stop);
     void OpenJournal();
+    std::string JournalStem() const;
     // One request: true when the worker goes on with the next.
     bool ServeOne(DbRequest request);
     void NoteSilentServer();

@@ -1,10 +1,18 @@
 #include "callerdb/write_journal.h"
 
 #include "platform/file_io.h"
+#include "platform/format.h"
+#include "platform/quotable_text.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <random>
+#include <set>
+#include <sys/file.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -18,7 +26,91 @@ bool IsHexDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
 }
 
+// Failed: this lock file cannot be opened; Unlockable: the file system takes no locks.
+enum class LockResult { Taken, Held, Failed, Unlockable };
+
+// Takes the lock of a list without waiting: an exclusive flock on the lock
+// file beside it, which goes with the descriptor (also when the process dies).
+// Close-on-exec, so that no child process keeps it alive.
+LockResult LockList(const std::filesystem::path& list, platform::UniqueFd& fd, std::string& why)
+{
+    std::filesystem::path lockPath = list;
+    lockPath += ".lock";
+    platform::UniqueFd opened(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!opened.IsOpen() || ::flock(opened.Get(), LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (opened.IsOpen() && error == EWOULDBLOCK)
+            return LockResult::Held;
+        why = "the lock file \"" + platform::QuotableText(lockPath.string()) + "\" cannot be " +
+              (opened.IsOpen() ? "locked" : "opened") + " (" + std::strerror(error) + ")";
+        return opened.IsOpen() ? LockResult::Unlockable : LockResult::Failed;
+    }
+    fd = std::move(opened);
+    return LockResult::Taken;
+}
+
+void AddProblem(std::string& problems, const std::string& problem)
+{
+    if (problem.empty())
+        return;
+    if (!problems.empty())
+        problems += "\n";
+    problems += problem;
+}
+
 } // namespace
+
+std::filesystem::path write_journal::SlotPath(const std::filesystem::path& folder, const std::string& stem, int slot)
+{
+    return folder / (slot <= 1 ? stem + ".waiting" : stem + "-" + std::to_string(slot) + ".waiting");
+}
+
+std::unique_ptr<WriteJournal> WriteJournal::Claim(const std::filesystem::path& folder, const std::string& stem,
+                                                  std::string& problem)
+{
+    problem.clear();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    auto journal = std::make_unique<WriteJournal>(std::filesystem::path());
+    journal->m_folder = folder;
+    journal->m_stem = stem;
+    const std::string kList = "The list of writes waiting for the caller database server \"";
+    bool held = false;
+    std::string firstWhy;
+    for (int slot = 1; slot <= write_journal::kMaxSlots; ++slot) {
+        const std::filesystem::path path = write_journal::SlotPath(folder, stem, slot);
+        std::string why;
+        const LockResult result = LockList(path, journal->m_lockFd, why);
+        if (result == LockResult::Taken) {
+            journal->m_path = path;
+            journal->m_slot = slot;
+            return journal;
+        }
+        held = held || result == LockResult::Held;
+        if (firstWhy.empty())
+            firstWhy = why;
+        // A slot whose lock file is broken is passed over, said (its list, if
+        // any, is left to a person); a file system without locks ends the search.
+        if (result == LockResult::Failed)
+            AddProblem(problem,
+                       platform::Format("%s%s\" is not used: %s.", kList, platform::QuotableText(path.string()), why));
+        if (!held && result == LockResult::Unlockable)
+            break;
+    }
+    if (!held) {
+        // As a single program would: its list, but no other is taken over.
+        journal->m_path = write_journal::SlotPath(folder, stem, 1);
+        problem = kList + platform::QuotableText(journal->m_path.string()) +
+                  "\" is used without its lock: " + firstWhy +
+                  ". A second program of this user on the same database could overwrite its entries.";
+        return journal;
+    }
+    AddProblem(problem, platform::Format("No list of writes waiting for the caller database server in \"%s\" is "
+                                         "free (%d at most, each held by a running program): call-history records "
+                                         "wait in memory only.",
+                                         platform::QuotableText(folder.string()), write_journal::kMaxSlots));
+    return journal;
+}
 
 bool IsWriteKey(std::string_view key)
 {
@@ -28,14 +120,18 @@ bool IsWriteKey(std::string_view key)
 std::string MakeWriteKey()
 {
     static platform::Mutex lock;
-    static std::mt19937_64 random = [] {
-        std::random_device device;
-        std::seed_seq seed{device(), device(), device(), device(), device(), device()};
-        return std::mt19937_64(seed);
-    }();
+    static std::mt19937_64 random;
+    // Seeded in each process anew: a forked copy would make the keys of its parent.
+    static pid_t seededIn = 0;
     constexpr char kDigits[] = "0123456789abcdef";
     std::string key;
     platform::MutexLock held(lock);
+    if (seededIn != ::getpid()) {
+        std::random_device device;
+        std::seed_seq seed{device(), device(), device(), device(), device(), device()};
+        random.seed(seed);
+        seededIn = ::getpid();
+    }
     for (int half = 0; half < 2; ++half) {
         std::uint64_t bits = random();
         for (int i = 0; i < 16; ++i, bits >>= 4U)
@@ -90,6 +186,8 @@ JournalReading ParseWriteJournal(std::string_view bytes)
 std::vector<JournalEntry> WriteJournal::Load(std::string& problem)
 {
     problem.clear();
+    if (m_path.empty())
+        return {};
     std::string bytes;
     const platform::ReadStatus status = platform::ReadWholeFile(m_path, bytes, write_journal::kMaxFileBytes);
     JournalReading reading;
@@ -114,7 +212,54 @@ std::vector<JournalEntry> WriteJournal::Load(std::string& problem)
     m_entries.assign(reading.entries.begin(), reading.entries.end());
     if (!reading.problem.empty())
         WriteLocked();
-    return reading.entries;
+    if (IsLocked())
+        TakeOverLeftovers(problem);
+    return {m_entries.begin(), m_entries.end()};
+}
+
+void WriteJournal::TakeOverLeftovers(std::string& problem)
+{
+    std::set<std::string> keys;
+    for (const JournalEntry& entry : m_entries)
+        keys.insert(entry.key);
+    for (int slot = 1; slot <= write_journal::kMaxSlots; ++slot) {
+        const std::filesystem::path path = write_journal::SlotPath(m_folder, m_stem, slot);
+        std::error_code error;
+        if (slot == m_slot || !std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+            continue;
+        // A list another running program holds is never touched; the lock of
+        // one taken over is held until its file is gone.
+        platform::UniqueFd held;
+        std::string why;
+        if (LockList(path, held, why) != LockResult::Taken)
+            continue;
+        WriteJournal left(path);
+        std::string leftProblem;
+        const std::vector<JournalEntry> taken = left.Load(leftProblem);
+        AddProblem(problem, leftProblem);
+        const std::size_t before = m_entries.size();
+        bool full = false;
+        for (const JournalEntry& entry : taken) {
+            if (m_entries.size() >= write_journal::kMaxEntries) {
+                full = true;
+                break;
+            }
+            if (keys.insert(entry.key).second)
+                m_entries.push_back(entry);
+        }
+        const std::string leftName = "The list of writes waiting for the caller database server \"" +
+                                     platform::QuotableText(path.string()) + "\" left by a program that ended ";
+        // Its file goes only once its entries are safe on this list.
+        if (m_entries.size() != before && !WriteLocked()) {
+            m_entries.resize(before);
+            AddProblem(problem,
+                       leftName + "is kept: \"" + platform::QuotableText(m_path.string()) + "\" cannot be written.");
+        } else if (full) {
+            AddProblem(problem, leftName + "is kept: this list is full.");
+        } else {
+            std::filesystem::remove(path, error);
+        }
+    }
 }
 
 bool WriteJournal::Add(const JournalEntry& entry)
@@ -146,6 +291,8 @@ std::size_t WriteJournal::Count() const
 
 bool WriteJournal::WriteLocked()
 {
+    if (m_path.empty())
+        return false;
     std::error_code error;
     if (m_entries.empty()) {
         std::filesystem::remove(m_path, error);

@@ -11,11 +11,19 @@
 // list or the new one, never half of one. Its form:
 //   "QX4 waiting writes 1\n", then per entry "<key> <length>\n<bytes>\n",
 // the key 32 lower-case hex digits, the length in decimal.
+//
+// Several running programs of one user may serve the same database index:
+// each keeps a list of its own, which it holds locked while it runs (Claim).
+// The lock is on a lock file beside the list ("<list>.lock", never removed),
+// not on the list itself, whose every rewrite is a new file. A program that
+// starts takes over the lists of programs that no longer run.
 #include "platform/locks.h"
+#include "platform/unique_fd.h"
 
 #include <cstddef>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +46,10 @@ inline constexpr std::size_t kMaxEntries = 20000;
 inline constexpr std::size_t kMaxEntryBytes = 64 * 1024;
 inline constexpr std::size_t kMaxFileBytes = 64 * 1024 * 1024;
 inline constexpr std::string_view kHeader = "QX4 waiting writes 1\n";
+// Lists one database index can have: as many programs as may run at once.
+inline constexpr int kMaxSlots = 32;
+// The list of slot 1..kMaxSlots of a stem: "<stem>.waiting", "<stem>-2.waiting", ...
+std::filesystem::path SlotPath(const std::filesystem::path& folder, const std::string& stem, int slot);
 } // namespace write_journal
 
 JournalReading ParseWriteJournal(std::string_view bytes);
@@ -56,12 +68,28 @@ bool IsWriteKey(std::string_view key);
 
 class WriteJournal {
 public:
+    // A list nobody else is kept from: for a tool or a test that reads one.
     explicit WriteJournal(std::filesystem::path path) : m_path(std::move(path)) {}
 
+    // The list of a running program: the first slot of the stem in the folder
+    // whose lock no running program holds, locked while this object lives.
+    // When a lock cannot be taken for another reason than a holder (a file
+    // system without locks), the first slot is used unlocked and takes over no
+    // other list; problem says so. When every slot is held, the list has no
+    // file: entries wait in memory only (Add says false).
+    static std::unique_ptr<WriteJournal> Claim(const std::filesystem::path& folder, const std::string& stem,
+                                               std::string& problem);
+
     const std::filesystem::path& Path() const { return m_path; }
+    // True while this object holds its list's lock.
+    bool IsLocked() const { return m_lockFd.IsOpen(); }
     // Reads the entries an earlier run left; they are kept as waiting. A file
     // that cannot be read whole is kept beside as "<name>.unreadable" (never
-    // overwritten) and the reason goes to problem.
+    // overwritten) and the reason goes to problem. A claimed list then takes
+    // over, slot by slot, the lists of the stem no running program holds:
+    // their entries follow its own, each list in its order, and their files
+    // go once this list with their entries is written (a kill in between
+    // leaves an entry on two lists; the server stores a key once).
     std::vector<JournalEntry> Load(std::string& problem);
     // Adds the entry at the end and writes the file; false (the entry then
     // waits in memory only) when the file could not be written or the journal
@@ -73,8 +101,16 @@ public:
 
 private:
     bool WriteLocked();
+    // Appends the entries of the slots other than this list's whose locks are
+    // free (m_lock held); the reasons of lists not read whole go to problem.
+    void TakeOverLeftovers(std::string& problem);
 
     std::filesystem::path m_path;
+    // Claimed lists: where the other slots are, and this list's own.
+    std::filesystem::path m_folder;
+    std::string m_stem;
+    int m_slot = 0;
+    platform::UniqueFd m_lockFd;
     mutable platform::Mutex m_lock;
     std::deque<JournalEntry> m_entries;
 };

@@ -195,6 +195,9 @@ private:
     bool m_forwarding = false;
     // Counts updates, so that an update can tell whether another one ran while it waited.
     unsigned m_updateSerial = 0;
+    // Expires with the line: what the database runs once a record is written
+    // asks it whether the line is still there.
+    std::shared_ptr<void> m_alive = std::make_shared<int>(0);
 };
 
 class CLineCallStateSet {

@@ -291,9 +291,16 @@ void CLineCallState::WriteCallHistory(const std::string& name, std::int32_t reco
     record.holdSeconds = static_cast<int>(m_timeCounter.GetHoldTime() / 1000);
     record.onAirSeconds = static_cast<int>(m_timeCounter.GetOnAirTime() / 1000);
     record.name = name;
-    // A record the database did not take is not reported as written.
-    if (!m_database->WriteCallHistory(record))
+    // The other stations read their last calls from the database when told,
+    // so they are told once the record is there (a server that is away may
+    // take it much later), and only while this line is still there.
+    const std::weak_ptr<void> alive = m_alive;
+    const auto written = [alive, qx4 = m_qx4, line = m_line] {
+        if (!alive.expired() && qx4 != nullptr)
+            qx4->SendStationMessage(kStationEveryone, kStationMessageCallHistoryWritten, line, 0, 0, 0, {}, {});
+    };
+    // A record the database did not take is not marked as stored.
+    if (!m_database->WriteCallHistory(record, written))
         return;
     m_unit->GetUpdateObject().SetFlag(kFlagCallHistoryStored, true);
-    m_qx4->SendStationMessage(kStationEveryone, kStationMessageCallHistoryWritten, m_line, 0, 0, 0, {}, {});
 }

@@ -105,8 +105,11 @@ public:
     virtual void PostRequest(int kind, std::string_view number, std::int32_t callerId, int lineKind,
                              int& requestId) = 0;
     // Posts one call-history record; true when the database has taken it
-    // (written, or kept until it can be written).
-    virtual bool WriteCallHistory(const CallHistoryRecord& record) = 0;
+    // (written, or kept until it can be written). written runs later, on the
+    // thread that handles the database's notices (the main window's), once
+    // the record is in the database; never for a record that does not get
+    // there.
+    virtual bool WriteCallHistory(const CallHistoryRecord& record, std::function<void()> written) = 0;
 };
 
 // The factory's record, or a plain one when it has none.

@@ -7,8 +7,10 @@
 #include "unit/line_call_state.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FakeCallerDatabase : public LineCallerDatabase {
@@ -35,12 +37,22 @@ public:
         requests.push_back({kind, std::string(number), callerId, lineKind, requestId});
     }
 
-    bool WriteCallHistory(const CallHistoryRecord& record) override
+    // The write is held until the test lands it (LandWrites), as a worker or
+    // a server that is away holds it.
+    bool WriteCallHistory(const CallHistoryRecord& record, std::function<void()> written) override
     {
         history.push_back(record);
+        if (takesHistory)
+            m_held.push_back(std::move(written));
         return takesHistory;
     }
     bool takesHistory = true;
+    void LandWrites()
+    {
+        for (const std::function<void()>& written : std::exchange(m_held, {}))
+            if (written)
+                written();
+    }
 
     // Answers every look-up not answered yet: a known caller as found (state 4),
     // anyone else as not found (state 3, the number as asked).
@@ -64,6 +76,7 @@ public:
     }
 
 private:
+    std::vector<std::function<void()>> m_held;
     int m_lastId = 0;
     std::size_t m_answered = 0;
 };

@@ -235,10 +235,18 @@ TEST_F(LineCallStateTest, HistoryRecordHoldsTheTimePerTarget)
     EXPECT_TRUE(call.start == connected);
     EXPECT_TRUE(call.end == clock.Now());
 
-    // The other stations hear of it; the line forgets the caller everywhere.
+    // The record is marked stored once the database took it; the line forgets
+    // the caller everywhere. The other stations, which read their last calls
+    // from the database, hear of it only once the record is written there.
     EXPECT_TRUE(unit->GetUpdateObject().IsFlagSet(kFlagCallHistoryStored));
     const std::vector<Bytes> sent = Sent();
-    EXPECT_TRUE(HasCommand(sent, {24, unit->GetOwnStation(), 0, 6, kLine}));
+    EXPECT_FALSE(HasCommand(sent, {24, unit->GetOwnStation(), 0, 6, kLine}));
+    db.LandWrites();
+    const std::vector<Bytes> written = Sent();
+    EXPECT_EQ(written.size(), 1u);
+    EXPECT_TRUE(HasCommand(written, {24, unit->GetOwnStation(), 0, 6, kLine}));
+    db.LandWrites();
+    EXPECT_TRUE(Sent().empty());
     const std::vector<CallerStateStruct> blocks = BlocksIn(sent);
     ASSERT_EQ(blocks.size(), 1u);
     EXPECT_EQ(blocks[0].bytes, CallerStateStruct{}.bytes);
@@ -268,6 +276,7 @@ TEST_F(LineCallStateTest, HistoryTheDatabaseDidNotTakeIsNotReportedAsWritten)
 
     ASSERT_EQ(db.history.size(), 1u);
     EXPECT_FALSE(unit->GetUpdateObject().IsFlagSet(kFlagCallHistoryStored));
+    db.LandWrites();
     EXPECT_FALSE(HasCommand(Sent(), {24, unit->GetOwnStation(), 0, 6, kLine}));
 }
 

@@ -41,18 +41,22 @@ protected:
 
 class SqliteCallerDatabase : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { Prepare(db); }
+
+    void Prepare(CQx4SqliteDatabase& database)
     {
-        db.SetNotifyTarget(window.Handle(), 40095, 0);
-        db.SetPath(File(), 0);
-        db.ApplyNumberTypes(CallerDbConfig{}, 0, 0);
+        database.SetNotifyTarget(window.Handle(), 40095, 0);
+        database.SetPath(File(), 0);
+        database.ApplyNumberTypes(CallerDbConfig{}, 0, 0);
     }
 
-    void Open()
+    void Open() { Open(db); }
+    // Another back end on the test's file (prepared first).
+    static void Open(CQx4SqliteDatabase& database)
     {
-        ASSERT_TRUE(db.Start());
-        ASSERT_TRUE(WaitPlainly([&] { return db.IsOpen() || !db.IsEnabled(); }));
-        ASSERT_TRUE(db.IsOpen()) << db.GetLastError();
+        ASSERT_TRUE(database.Start());
+        ASSERT_TRUE(WaitPlainly([&] { return database.IsOpen() || !database.IsEnabled(); }));
+        ASSERT_TRUE(database.IsOpen()) << database.GetLastError();
     }
 
     std::string File() const { return dir / "caller.mdb"; }
@@ -391,12 +395,10 @@ TEST_F(SqliteCallerDatabase, AnotherStationWritesBetweenUpkeepSteps)
     CallerDbStore station;
     ASSERT_EQ(station.Open(File(), false), CallerDbOpenStatus::Opened) << station.GetLastError();
     LockHoldingDatabase busy;
-    busy.SetNotifyTarget(window.Handle(), 40095, 0);
-    busy.SetPath(File(), 0);
-    busy.ApplyNumberTypes(CallerDbConfig{}, 0, 0);
-    ASSERT_TRUE(busy.Start());
-    ASSERT_TRUE(WaitPlainly([&] { return busy.IsOpen() || !busy.IsEnabled(); }));
-    ASSERT_TRUE(busy.IsOpen()) << busy.GetLastError();
+    Prepare(busy);
+    Open(busy);
+    if (HasFatalFailure())
+        return;
     std::atomic<bool> done{false};
     std::thread lines([&] {
         while (!done) {
@@ -443,6 +445,75 @@ TEST_F(SqliteCallerDatabase, CallHistoryIsListedNewestFirst)
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows.front().substr(0, 19), "2024/05/17 10:02:00");
     EXPECT_NE(rows.front().find("|0301232|Call 2|30|0|"), std::string::npos) << rows.front();
+}
+
+// A worker whose call-history writes wait until the test lets them go on.
+class HeldHistoryDatabase : public CQx4SqliteDatabase {
+public:
+    ~HeldHistoryDatabase() override
+    {
+        release.Set();
+        Stop();
+    }
+    bool HandleWriteCallHistory(CDbMessageData& request) override
+    {
+        ++entered;
+        release.Wait(60s);
+        return !refuse && CQx4SqliteDatabase::HandleWriteCallHistory(request);
+    }
+    std::atomic<int> entered{0};
+    std::atomic<bool> refuse{false}; // as a file that refuses the write
+    platform::Event release{true};
+};
+
+// What the poster of a call-history record asks to run (the line tells the
+// other stations) runs on the thread that takes the notices, once the worker
+// has written the record, and once; never for a record not written.
+TEST_F(SqliteCallerDatabase, APostersWrittenNoticeRunsOnceTheRecordIsInTheFile)
+{
+    HeldHistoryDatabase held;
+    Prepare(held);
+    Open(held);
+    if (HasFatalFailure())
+        return;
+    const auto rows = [&] {
+        return Column("SELECT COUNT(*) FROM QX4_History").at(0);
+    };
+    int runs = 0;
+    std::string rowsWhenRun;
+    CallHistoryRecord record;
+    record.number = "0301234";
+    record.name = "Held";
+    ASSERT_TRUE(held.PostCallHistory(record, [&] {
+        ++runs;
+        rowsWhenRun = rows();
+    }));
+    int served = 0;
+    const auto takeNotices = [&] {
+        while (std::optional<CallerDbNotification> notice = held.PopNotification()) {
+            served += notice->type == static_cast<int>(CallerDbNotificationType::CallHistoryWritten) ? 1 : 0;
+            RunIfHistoryWritten(*notice);
+        }
+    };
+    ASSERT_TRUE(WaitPlainly([&] { return held.entered == 1; }));
+    takeNotices();
+    EXPECT_EQ(runs, 0) << "told before the write landed";
+    held.release.Set();
+    ASSERT_TRUE(WaitPlainly([&] {
+        takeNotices();
+        return runs != 0;
+    }));
+    EXPECT_EQ(rowsWhenRun, "1");
+    takeNotices();
+    EXPECT_EQ(runs, 1);
+
+    held.refuse = true;
+    ASSERT_TRUE(held.PostCallHistory(record, [&] { ++runs; }));
+    ASSERT_TRUE(WaitPlainly([&] {
+        takeNotices();
+        return served == 2;
+    }));
+    EXPECT_EQ(runs, 1) << "a record not written was said written";
 }
 
 TEST_F(SqliteCallerDatabase, PlaceRequestsAreAnsweredFromThePlaceTables)

@@ -1,15 +1,23 @@
 // The server back end's list of waiting writes on a real file: what it reads
 // back after a restart, damaged files (kept aside, their whole entries taken),
-// files in place of it a person could leave, and the keys it makes.
+// files in place of it a person could leave, the keys it makes, and the lists
+// of several running programs (each its own, locked; those of programs that
+// ended taken over).
 #include "callerdb/write_journal.h"
 
+#include "support/child_process.h"
 #include "support/hostile_files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <set>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -103,6 +111,160 @@ TEST(WriteJournal, FilesAPersonCouldLeaveInItsPlaceAreRefusedWithinABound)
         ASSERT_TRUE(problem.has_value()) << file.kind;
         EXPECT_NE(problem->find("cannot be read"), std::string::npos) << file.kind << ": " << *problem;
     }
+}
+
+std::vector<std::string> Texts(const std::vector<JournalEntry>& entries)
+{
+    std::vector<std::string> texts;
+    texts.reserve(entries.size());
+    for (const JournalEntry& entry : entries)
+        texts.push_back(entry.text);
+    return texts;
+}
+
+std::vector<std::string> TextsOnFile(const std::filesystem::path& path)
+{
+    std::string bytes;
+    std::ifstream file(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(file), {});
+    return Texts(ParseWriteJournal(bytes).entries);
+}
+
+// True once another process holds the lock file (within a bound for a loaded machine).
+bool WaitUntilHeld(const std::filesystem::path& lockFile)
+{
+    for (int attempt = 0; attempt < 600; ++attempt) {
+        const int fd = open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool held = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (fd >= 0)
+            close(fd);
+        if (held)
+            return true;
+        usleep(50000);
+    }
+    return false;
+}
+
+std::unique_ptr<WriteJournal> ClaimAndLoad(const std::filesystem::path& folder, std::vector<std::string>& loaded)
+{
+    std::string problem;
+    std::unique_ptr<WriteJournal> journal = WriteJournal::Claim(folder, "db-0", problem);
+    EXPECT_TRUE(problem.empty()) << problem;
+    loaded = Texts(journal->Load(problem));
+    EXPECT_TRUE(problem.empty()) << problem;
+    return journal;
+}
+
+// Two programs running at once keep a list each, neither writing over the
+// other's; a third, started once both ended, takes over both lists in order,
+// each entry once.
+TEST(WriteJournal, RunningProgramsKeepAListEachAndALaterOneTakesOverBoth)
+{
+    testsupport::TempDir dir;
+    std::vector<std::string> loaded;
+    {
+        auto first = ClaimAndLoad(dir.Path(), loaded);
+        auto second = ClaimAndLoad(dir.Path(), loaded);
+        EXPECT_TRUE(first->IsLocked());
+        EXPECT_TRUE(second->IsLocked());
+        EXPECT_EQ(first->Path(), dir.Path() / "db-0.waiting");
+        EXPECT_EQ(second->Path(), dir.Path() / "db-0-2.waiting");
+        const JournalEntry shared{MakeWriteKey(), "on both"};
+        for (const char* text : {"a1", "a2"})
+            ASSERT_TRUE(first->Add({MakeWriteKey(), text}));
+        ASSERT_TRUE(second->Add({MakeWriteKey(), "b1"}));
+        ASSERT_TRUE(first->Add(shared));
+        ASSERT_TRUE(second->Add(shared)); // as a kill during a take-over leaves it
+        ASSERT_TRUE(second->Add({MakeWriteKey(), "b2"}));
+        EXPECT_EQ(TextsOnFile(first->Path()), (std::vector<std::string>{"a1", "a2", "on both"}));
+        EXPECT_EQ(TextsOnFile(second->Path()), (std::vector<std::string>{"b1", "on both", "b2"}));
+    }
+    auto third = ClaimAndLoad(dir.Path(), loaded);
+    EXPECT_EQ(third->Path(), dir.Path() / "db-0.waiting");
+    EXPECT_EQ(loaded, (std::vector<std::string>{"a1", "a2", "on both", "b1", "b2"}));
+    EXPECT_EQ(TextsOnFile(third->Path()), loaded);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "db-0-2.waiting"));
+}
+
+// Another process holds a list's lock, then dies holding it: while it runs,
+// its list is neither used nor taken over; once it is dead, its entries are
+// taken over once.
+TEST(WriteJournal, AListAnotherProcessHoldsIsLeftAloneUntilItDies)
+{
+    testsupport::TempDir dir;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    testsupport::ChildProcess other([&]() -> int {
+        std::string problem;
+        auto journal = WriteJournal::Claim(dir.Path(), "db-0", problem);
+        journal->Load(problem);
+        if (!journal->IsLocked() || !journal->Add({MakeWriteKey(), "other's"}) ||
+            write(STDOUT_FILENO, "held\n", 5) != 5)
+            return 2;
+        char byte = 0;
+        return static_cast<int>(read(ready[0], &byte, 1)); // until it is killed
+    });
+    ASSERT_TRUE(other.Started());
+    ASSERT_TRUE(other.WaitForOutput("held", std::chrono::seconds(30))) << other.Stderr();
+    // A lock the system's flock tool takes counts as held as well (the shell
+    // becomes the process that holds it).
+    testsupport::ChildProcess tool("/bin/sh", {"-c", "exec 9>\"$0\" && flock 9 && exec sleep 600",
+                                               (dir.Path() / "db-0-2.waiting.lock").string()});
+    ASSERT_TRUE(tool.Started());
+    const std::filesystem::path toolList = dir.Path() / "db-0-2.waiting";
+    {
+        WriteJournal left(toolList);
+        ASSERT_TRUE(left.Add({MakeWriteKey(), "tool's"}));
+    }
+    ASSERT_TRUE(WaitUntilHeld(dir.Path() / "db-0-2.waiting.lock"));
+    std::vector<std::string> loaded;
+    std::unique_ptr<WriteJournal> mine = ClaimAndLoad(dir.Path(), loaded);
+    EXPECT_EQ(mine->Path(), dir.Path() / "db-0-3.waiting");
+    EXPECT_TRUE(loaded.empty());
+    EXPECT_EQ(TextsOnFile(dir.Path() / "db-0.waiting"), std::vector<std::string>{"other's"});
+    EXPECT_EQ(TextsOnFile(toolList), std::vector<std::string>{"tool's"});
+
+    ASSERT_TRUE(other.Stop(SIGKILL, std::chrono::seconds(10)).has_value());
+    ASSERT_TRUE(tool.Stop(SIGKILL, std::chrono::seconds(10)).has_value());
+    close(ready[0]);
+    close(ready[1]);
+    ASSERT_TRUE(mine->Add({MakeWriteKey(), "mine"}));
+    auto later = ClaimAndLoad(dir.Path(), loaded);
+    EXPECT_EQ(later->Path(), dir.Path() / "db-0.waiting");
+    EXPECT_EQ(loaded, (std::vector<std::string>{"other's", "tool's"}));
+    EXPECT_EQ(TextsOnFile(mine->Path()), std::vector<std::string>{"mine"}) << "a running program's list is its own";
+    mine.reset();
+    auto last = ClaimAndLoad(dir.Path(), loaded);
+    EXPECT_EQ(last->Path(), dir.Path() / "db-0-2.waiting");
+    EXPECT_EQ(loaded, std::vector<std::string>{"mine"});
+    EXPECT_EQ(TextsOnFile(later->Path()), (std::vector<std::string>{"other's", "tool's"}));
+}
+
+// A slot whose lock file cannot be opened (here a folder in its place) is
+// passed over, said; with every slot held by running programs, records wait
+// in memory only, said too.
+TEST(WriteJournal, ListsWithoutALockAreSaid)
+{
+    testsupport::TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "db-0.waiting.lock");
+    std::string problem;
+    auto passedOver = WriteJournal::Claim(dir.Path(), "db-0", problem);
+    EXPECT_TRUE(passedOver->IsLocked());
+    EXPECT_EQ(passedOver->Path(), dir.Path() / "db-0-2.waiting");
+    EXPECT_NE(problem.find("db-0.waiting\" is not used"), std::string::npos) << problem;
+    EXPECT_TRUE(passedOver->Add({MakeWriteKey(), "kept"}));
+
+    testsupport::TempDir full;
+    std::vector<std::unique_ptr<WriteJournal>> running;
+    for (int slot = 1; slot <= write_journal::kMaxSlots; ++slot) {
+        running.push_back(WriteJournal::Claim(full.Path(), "db-0", problem));
+        ASSERT_TRUE(running.back()->IsLocked()) << problem;
+    }
+    auto none = WriteJournal::Claim(full.Path(), "db-0", problem);
+    EXPECT_NE(problem.find("memory only"), std::string::npos) << problem;
+    EXPECT_TRUE(none->Load(problem).empty());
+    EXPECT_FALSE(none->Add({MakeWriteKey(), "in memory"}));
+    EXPECT_EQ(none->Count(), 1U);
 }
 
 TEST(WriteJournal, KeysAreFreshAndOfTheirForm)

@@ -21,18 +21,20 @@ using Bytes = std::vector<int>;
 constexpr int kLine = 1;
 constexpr int kFixedNumber = 3; // the lock's high half: which fixed number
 
-// A caller database that keeps the history records.
+// A caller database that keeps the history records; their writes land when
+// the test says so (held, as a busy worker or a server that is away holds them).
 class HistoryDatabase : public LineCallerDatabase {
 public:
     std::vector<CallHistoryRecord> history;
+    std::vector<std::function<void()>> held;
     bool IsOpen() const override { return true; }
     void PostRequest(int, std::string_view, std::int32_t, int, int& requestId) override { requestId = 1; }
-    bool WriteCallHistory(const CallHistoryRecord& record) override
+    bool WriteCallHistory(const CallHistoryRecord& record, std::function<void()> written) override
     {
         history.push_back(record);
-        return takesHistory;
+        held.push_back(std::move(written));
+        return true;
     }
-    bool takesHistory = true;
 };
 
 // Runs an action once, a while after it was armed, from the event loop.
@@ -83,6 +85,17 @@ protected:
         return count;
     }
     CLineCallState& Line() { return unit->GetLines().GetLine(kLine); }
+    // The station messages "call history written" of the line the unit got.
+    int HistoryWrittenMessages() const
+    {
+        int count = 0;
+        for (const unitsim::UnitCommand& received : lines->Commands())
+            count += received.bytes.size() >= 5 && received.bytes[0] == 24 && received.bytes[3] == 6 &&
+                             received.bytes[4] == kLine
+                         ? 1
+                         : 0;
+        return count;
+    }
 
     HistoryDatabase database;
 };
@@ -133,6 +146,42 @@ TEST_F(LineCallSimTest, CallThatEndsWhileTheForwardingWaitsIsWrittenOnce)
     PumpBriefly(300ms);
     ASSERT_EQ(database.history.size(), 1u);
     EXPECT_EQ(database.history[0].number, "0301999");
+}
+
+// The other stations refresh their last calls from the database when told
+// that a record was written: they are told once the write has landed (the
+// worker wrote it, or the server took it), once, not when the line handed
+// the record over. The line marks the record stored as soon as it is taken.
+TEST_F(LineCallSimTest, OtherStationsHearOfACallRecordOnceItIsWritten)
+{
+    ASSERT_TRUE(lines->IncomingCall(kLine, "0301999"));
+    ASSERT_TRUE(PcSeesState(kLine, 3));
+    ASSERT_TRUE(lines->RemoteHangsUp(kLine));
+    ASSERT_TRUE(PcSeesState(kLine, 0));
+    ASSERT_TRUE(PumpUntil([&] { return database.history.size() == 1; }, kAnswerTime));
+    EXPECT_TRUE(unit->GetUpdateObject().IsFlagSet(kFlagCallHistoryStored));
+    PumpBriefly(300ms);
+    EXPECT_EQ(HistoryWrittenMessages(), 0);
+
+    ASSERT_EQ(database.held.size(), 1u);
+    for (const std::function<void()>& written : std::exchange(database.held, {}))
+        written();
+    EXPECT_TRUE(PumpUntil([&] { return HistoryWrittenMessages() == 1; }, kAnswerTime));
+    PumpBriefly(300ms);
+    EXPECT_EQ(HistoryWrittenMessages(), 1);
+    EXPECT_EQ(database.history.size(), 1u);
+
+    // A write that lands after the unit object went says nothing to anyone.
+    ASSERT_TRUE(lines->IncomingCall(kLine, "0301998"));
+    ASSERT_TRUE(PcSeesState(kLine, 3));
+    ASSERT_TRUE(lines->RemoteHangsUp(kLine));
+    ASSERT_TRUE(PumpUntil([&] { return database.history.size() == 2; }, kAnswerTime));
+    tile.unit = nullptr;
+    unit.reset();
+    for (const std::function<void()>& written : std::exchange(database.held, {}))
+        written();
+    PumpBriefly(300ms);
+    EXPECT_EQ(HistoryWrittenMessages(), 1);
 }
 
 TEST_F(LineCallSimTest, UnitDestroyedWhileTheForwardingWaits)

@@ -59,6 +59,10 @@ int HandleCallerDbNotifications(ICallerDbNotificationSource& source, ICallerDbNo
             if (const auto* rows = dynamic_cast<const CallHistoryRows*>(record->payload.get()))
                 target.ShowCallHistory(rows->rows);
             break;
+        case CallerDbNotificationType::CallHistoryWritten:
+            // On this thread, which owns the lines: the poster tells the other stations.
+            RunIfHistoryWritten(*record);
+            break;
         case CallerDbNotificationType::Payload:
         default:
             break; // freed below with its payload

@@ -1281,6 +1281,84 @@ TEST_F(SqlServerDatabase, RecordsWaitingWhenTheProgramEndsAreWrittenByItsNextRun
     EXPECT_FALSE(std::filesystem::exists(journal));
 }
 
+// Two programs of one user on the same database, both posting while the
+// server is away: each keeps its records on a list of its own. This one ends
+// before the server is back; the other writes its own records once it is; a
+// third program, started while the other runs, writes those this one left.
+// Each record is on the server once.
+TEST_F(SqlServerDatabase, TwoProgramsOnOneIndexLoseNoneOfTheirWaitingRecords)
+{
+    const std::string number = FreshNumber();
+    testsupport::ChildProcess other(QX4_SERVER_PEER, {"post", number, "Other ", "3"},
+                                    {{"XDG_DATA_HOME", dataFolder.Path().string()}});
+    ASSERT_TRUE(other.WaitForOutput("open", 60s)) << other.Stdout() << other.Stderr();
+    ASSERT_TRUE(servertest::ServerScript("halt"));
+    for (int n = 0; n < 3; ++n) {
+        CallHistoryRecord record = HistoryEntry(number, n);
+        record.name = "Mine " + std::to_string(n);
+        EXPECT_TRUE(db->PostCallHistory(record));
+    }
+    ASSERT_TRUE(other.WaitForOutput("posted", 60s)) << other.Stdout() << other.Stderr();
+    EXPECT_EQ(db->GetWaitingWrites(), 3U);
+    db.reset();
+    ASSERT_TRUE(servertest::ServerScript("resume"));
+    std::string why;
+    db = servertest::OpenDatabase(QX4_SQLWRAP_LIBRARY, why);
+    ASSERT_NE(db, nullptr) << why;
+    EXPECT_TRUE(WaitFor([&] { return db->GetWaitingWrites() == 0; }, 60));
+    EXPECT_EQ(other.WaitForExit(120s), 0) << other.Stdout() << other.Stderr();
+
+    ServerTables tables;
+    std::vector<std::string> mine;
+    std::vector<std::string> others;
+    for (const std::string& name :
+         tables.Texts("SELECT name FROM qx4_history WHERE number_key = ? ORDER BY history_id", {number}))
+        (name.starts_with("Mine ") ? mine : others).push_back(name);
+    EXPECT_EQ(mine, (std::vector<std::string>{"Mine 0", "Mine 1", "Mine 2"}));
+    EXPECT_EQ(others, (std::vector<std::string>{"Other 0", "Other 1", "Other 2"}));
+}
+
+// A record posted while the server is away: what its poster asks to run once
+// it is written (the line tells the other stations) runs only after the
+// server took it, once.
+TEST_F(SqlServerDatabase, APostersWrittenNoticeRunsOnceTheServerTookTheRecord)
+{
+    Recorder window;
+    db->SetNotifyTarget(window.Handle(), 40095, 0);
+    const std::string number = FreshNumber();
+    const auto historyRows = [&] {
+        ServerTables tables;
+        return tables.Count("SELECT COUNT(*) FROM qx4_history WHERE number_key = ?", {number});
+    };
+    int runs = 0;
+    int rowsWhenRun = -1;
+    const auto takeNotices = [&] {
+        while (std::optional<CallerDbNotification> notice = db->PopNotification())
+            RunIfHistoryWritten(*notice);
+    };
+    ASSERT_TRUE(servertest::ServerScript("halt"));
+    ASSERT_TRUE(db->PostCallHistory(HistoryEntry(number, 0), [&] {
+        ++runs;
+        rowsWhenRun = historyRows();
+    }));
+    ASSERT_TRUE(WaitFor([&] { return db->IsConnectionLost(); }, 20));
+    takeNotices();
+    EXPECT_EQ(runs, 0) << "told while the server was away";
+    EXPECT_EQ(db->GetWaitingWrites(), 1U);
+
+    ASSERT_TRUE(servertest::ServerScript("resume"));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            takeNotices();
+            return runs != 0;
+        },
+        60));
+    EXPECT_EQ(rowsWhenRun, 1);
+    std::this_thread::sleep_for(200ms);
+    takeNotices();
+    EXPECT_EQ(runs, 1);
+}
+
 // After the server came back, the next request tries it at once, not after
 // the 15.5 s between attempts the worker keeps without requests.
 TEST_F(SqlServerDatabase, ARequestTriesTheServerAgainAtOnce)

@@ -105,6 +105,29 @@ TEST(CallerDbNotifications, DrainsEveryPendingRecordInOrder)
     EXPECT_EQ(HandleCallerDbNotifications(source, target), 0);
 }
 
+// A call-history record served: what its poster asked runs here, on the
+// window's thread, when the record was written, and not when it was not.
+TEST(CallerDbNotifications, AWrittenCallRecordRunsWhatItsPosterAsked)
+{
+    Source source;
+    int runs = 0;
+    for (const bool done : {true, false}) {
+        CallerDbNotification record;
+        record.type = static_cast<int>(CallerDbNotificationType::CallHistoryWritten);
+        record.done = done;
+        auto payload = std::make_unique<HistoryWrittenPayload>();
+        payload->written = [&runs] {
+            ++runs;
+        };
+        record.payload = std::move(payload);
+        source.records.push_back(std::move(record));
+    }
+    source.records.emplace_back().type = static_cast<int>(CallerDbNotificationType::CallHistoryWritten);
+    Target target;
+    EXPECT_EQ(HandleCallerDbNotifications(source, target), 3);
+    EXPECT_EQ(runs, 1);
+}
+
 // A window that restarts its database at a fatal failure leaves the notices
 // after it to the database that goes with the restart.
 TEST(CallerDbNotifications, ADisasterThatEndsTheRoundLeavesTheRestUnhandled)
