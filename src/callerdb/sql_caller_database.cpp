@@ -323,6 +323,8 @@ int CSqlDatabase::OnLibraryMessage(void* owner, int kind, int code, const char* 
         database->m_connected = false;
         database->m_lostInCall = true;
     }
+    if (code == sqlwrap::kCodeRefused)
+        database->m_refusedInCall = true;
     return 0;
 }
 
@@ -352,6 +354,7 @@ bool CSqlDatabase::Connect()
 
 void CSqlDatabase::ServeRequests()
 {
+    ReturnHeldWrites(false);
     DbRequest request;
     while (m_connected && PopRequest(request)) {
         if (!request)
@@ -372,8 +375,15 @@ bool CSqlDatabase::ServeOne(DbRequest request)
         return true; // its asker stopped waiting: withdrawn, never run
     const auto type = static_cast<DbRequestType>(request->m_type);
     const bool kept = type == DbRequestType::WriteCallHistory && !request->m_writeKey.empty();
+    if (kept && !m_heldWrites.empty()) {
+        // Behind the records that wait to be tried again, in its order.
+        request->PutBack();
+        m_heldWrites.push_back(std::move(request));
+        return true;
+    }
     Call().SetWriteKey(Index(), kept ? request->m_writeKey.c_str() : "");
     m_lostInCall = false;
+    m_refusedInCall = false;
     {
         platform::MutexLock lock(m_handLock);
         m_inHand = request;
@@ -399,17 +409,48 @@ bool CSqlDatabase::ServeOne(DbRequest request)
         }
         return false;
     }
-    if (handled)
-        request->m_result = 1;
     // A record the server refused for its content would be refused for ever:
-    // it was reported and goes off the list too.
-    if (kept)
-        m_journal->Done(request->m_writeKey);
+    // it goes to the refused file. After any other failure it stays on the
+    // list and waits to be tried again.
+    const bool retry = kept && !handled && !(m_refusedInCall && SetAsideRefused(request->m_writeKey));
     if (type != DbRequestType::SetParam && type != DbRequestType::FillCallHistory)
         Call().DisconnectServer(Index());
+    if (retry) {
+        request->PutBack();
+        m_heldWrites.push_back(std::move(request));
+        m_heldSince = TickMs();
+        return true;
+    }
+    if (handled)
+        request->m_result = 1;
+    if (kept && handled)
+        m_journal->Done(request->m_writeKey);
     if (request->Complete())
         DeliverAnswer(std::move(request));
     return true;
+}
+
+bool CSqlDatabase::SetAsideRefused(const std::string& key)
+{
+    const std::string refused = m_journal->RefusedPath().string();
+    if (!m_journal->SetAside(key)) {
+        ReportError(platform::Format("A call-history record the server refused could not be put into \"%s\": it "
+                                     "stays on the list of waiting records.",
+                                     refused));
+        return false;
+    }
+    ReportError(platform::Format("A call-history record the server refused for its content is kept in \"%s\".",
+                                 refused));
+    return true;
+}
+
+void CSqlDatabase::ReturnHeldWrites(bool now)
+{
+    if (m_heldWrites.empty() || (!now && TickMs() - m_heldSince < kHeldPauseMs))
+        return;
+    for (auto held = m_heldWrites.rbegin(); held != m_heldWrites.rend(); ++held)
+        QueueFirst(std::move(*held));
+    m_heldWrites.clear();
 }
 
 void CSqlDatabase::GiveUpInHand(platform::Mutex& lock, const DbRequest& held)
@@ -469,8 +510,12 @@ void CSqlDatabase::WorkerThread(const std::stop_token& stop)
                 m_callSince = TickMs();
                 const bool alive = Call().TestSqlServerConnection(Index());
                 m_callSince = 0;
-                if (!alive || m_silent)
+                if (!alive || m_silent) {
                     m_connected = false;
+                } else if (!m_heldWrites.empty()) {
+                    ReturnHeldWrites(true);
+                    ServeRequests();
+                }
             }
             if (!m_connected) {
                 // Lost, seen by the test, by a library message or by the watchdog:
@@ -496,6 +541,7 @@ void CSqlDatabase::WorkerThread(const std::stop_token& stop)
             m_connected = lastSucceeded;
             NotifyState(lastSucceeded, static_cast<std::int32_t>(attempts));
             if (lastSucceeded) {
+                ReturnHeldWrites(true);
                 ServeRequests(); // requests that waited for the server
             } else {
                 RefuseWaitingRequests();

@@ -15,6 +15,15 @@
 // of the program, and are written in their order once it is back. Each goes
 // with its own key, so a record sent again after its answer was lost is
 // stored once. A record cut short by a lost link runs again in its place.
+// A record the server refuses for its content (a data exception or an
+// integrity constraint: it would be refused again) goes off the list into
+// "<list>.refused" beside it, kept for a person, and the error names that
+// file. Any other failure (a statement cancelled at its time limit, a
+// deadlock, a server short of resources, a timeout, no reason given) keeps
+// the record at the head of the list: it waits aside, with the records
+// posted after it, while the worker serves other requests, and is tried again
+// after kHeldPauseMs, when the idle test finds the link well, or after a
+// reconnection.
 // Each running program keeps a list of its own and takes over, when it
 // starts, the lists of programs of the user that ended with records waiting.
 //
@@ -136,6 +145,13 @@ private:
     std::string JournalStem() const;
     // One request: true when the worker goes on with the next.
     bool ServeOne(DbRequest request);
+    // A record the server refused for its content goes to the refused file;
+    // false when it could not (it then waits as after a passing failure).
+    bool SetAsideRefused(const std::string& key);
+    // The held records go back to the head of the queue, in their order:
+    // once kHeldPauseMs has passed since the last failure, or now.
+    void ReturnHeldWrites(bool now);
+    static constexpr std::uint64_t kHeldPauseMs = 2000;
     void NoteSilentServer();
     // The watchdog: the waiting asker of the request in hand (read under the
     // lock) is answered "failed" at once.
@@ -173,6 +189,11 @@ private:
     std::atomic<bool> m_connected{false};
     std::atomic<bool> m_connecting{false};
     std::atomic<bool> m_lostInCall{false};
+    std::atomic<bool> m_refusedInCall{false}; // the server refused the values
+    // Call-history records that failed for a passing reason, with those
+    // posted after them, waiting to be tried again (the worker's own).
+    std::deque<DbRequest> m_heldWrites;
+    std::uint64_t m_heldSince = 0;
     platform::Thread m_worker;
     platform::Mutex m_searchLock;
     std::deque<DbRequest> m_searches; // handed on, not yet begun

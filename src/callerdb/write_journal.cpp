@@ -283,6 +283,34 @@ void WriteJournal::Done(const std::string& key)
         WriteLocked();
 }
 
+std::filesystem::path WriteJournal::RefusedPath() const
+{
+    return m_path.empty() ? std::filesystem::path() : std::filesystem::path(m_path.string() + ".refused");
+}
+
+bool WriteJournal::SetAside(const std::string& key)
+{
+    platform::MutexLock lock(m_lock);
+    const auto found =
+        std::find_if(m_entries.begin(), m_entries.end(), [&](const JournalEntry& entry) { return entry.key == key; });
+    const std::filesystem::path refused = RefusedPath();
+    if (found == m_entries.end() || refused.empty())
+        return false;
+    std::string bytes;
+    const platform::ReadStatus status = platform::ReadWholeFile(refused, bytes, write_journal::kMaxFileBytes);
+    if (status == platform::ReadStatus::Missing)
+        bytes.clear();
+    else if (status != platform::ReadStatus::Ok)
+        return false;
+    const std::string entry = FormatWriteJournal(std::vector<JournalEntry>{*found});
+    bytes += bytes.empty() ? entry : entry.substr(write_journal::kHeader.size());
+    if (!platform::WriteFileAtomically(refused, bytes))
+        return false;
+    m_entries.erase(found);
+    WriteLocked();
+    return true;
+}
+
 std::size_t WriteJournal::Count() const
 {
     platform::MutexLock lock(m_lock);

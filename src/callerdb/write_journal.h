@@ -10,7 +10,8 @@
 // temporary file, fsync, rename) on every change, so a kill leaves the old
 // list or the new one, never half of one. Its form:
 //   "QX4 waiting writes 1\n", then per entry "<key> <length>\n<bytes>\n",
-// the key 32 lower-case hex digits, the length in decimal.
+// the key 32 lower-case hex digits, the length in decimal. Entries the
+// server refuses for their content go to "<list>.refused", of the same form.
 //
 // Several running programs of one user may serve the same database index:
 // each keeps a list of its own, which it holds locked while it runs (Claim).
@@ -97,6 +98,14 @@ public:
     bool Add(const JournalEntry& entry);
     // Strikes the entry off (the server has it) and writes the file.
     void Done(const std::string& key);
+    // For an entry the server refuses for its content (it would refuse it
+    // again): appends it, in the list's form, to the file of refused entries
+    // beside the list, kept for a person, then strikes it off. False, the
+    // entry staying on the list, when that file could not be written (or
+    // read: it is never replaced by one that lacks what it held).
+    bool SetAside(const std::string& key);
+    // "<list>.refused"; empty for a list without a file.
+    std::filesystem::path RefusedPath() const;
     std::size_t Count() const;
 
 private:

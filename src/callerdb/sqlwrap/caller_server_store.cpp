@@ -692,15 +692,18 @@ bool CallerServerStore::NumbersInUse(const Texts& numbers, std::int32_t callerId
 
 bool CallerServerStore::WriteHistory(const HistoryRow& row)
 {
-    if (!row.key.empty()) {
-        // Sent again after its answer was lost: stored already (by this
-        // version, or by an earlier one), nothing to do. Two sendings at the
-        // same moment meet at the key's unique index.
+    // Sent again after its answer was lost: stored already (by this version,
+    // or by an earlier one), nothing to do.
+    const auto stored = [&] {
         OdbcStatement seen(m_db, "SELECT (SELECT COUNT(*) FROM qx4_history WHERE entry_key = ?) + "
                                  "(SELECT COUNT(*) FROM qx4_write_keys WHERE entry_key = ?)");
-        if (!seen.Execute({row.key, row.key}) || !seen.Fetch())
+        return seen.Execute({row.key, row.key}) && seen.Fetch() ? std::optional<bool>(seen.Int(1) > 0) : std::nullopt;
+    };
+    if (!row.key.empty()) {
+        const std::optional<bool> known = stored();
+        if (!known)
             return Fail();
-        if (seen.Int(1) > 0)
+        if (*known)
             return Finish(true);
     }
     std::int32_t id = 0;
@@ -716,7 +719,16 @@ bool CallerServerStore::WriteHistory(const HistoryRow& row)
                                     std::max(duration, 0), row.flag ? 128 : 0, row.values3to6[0], row.values3to6[1],
                                     row.values3to6[2], row.values3to6[3], row.values10to12[0], row.values10to12[1],
                                     row.values10to12[2], row.field14, row.key});
-    return Finish(ok);
+    if (Finish(ok))
+        return true;
+    // Two sendings at the same moment meet at the key's unique index: the one
+    // refused there finds the record stored.
+    if (!row.key.empty() && m_db.RefusedContent() && !m_db.LostConnection() && stored().value_or(false)) {
+        m_db.Commit();
+        m_error.clear();
+        return true;
+    }
+    return false;
 }
 
 int CallerServerStore::ListHistory(std::int32_t callerId, double since, int maxRows, std::string_view range,

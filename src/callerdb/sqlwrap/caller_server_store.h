@@ -78,6 +78,7 @@ public:
     void Abandon() { m_db.Abandon(); }
     const std::string& LastError() const { return m_error; }
     bool LostConnection() const { return m_db.LostConnection(); }
+    bool RefusedContent() const { return m_db.RefusedContent(); }
 
     // The home location of the station's settings (the location texts of
     // parameter set 0, location_details.h): the country and area codes that

@@ -375,12 +375,14 @@ OdbcConnection::~OdbcConnection()
 void OdbcConnection::ClearError()
 {
     m_lastError.clear();
+    m_lastState.clear();
     m_lost = false;
 }
 
 void OdbcConnection::NoteFailure(SQLSMALLINT handleType, SQLHANDLE handle)
 {
     m_lastError.clear();
+    m_lastState.clear();
     for (SQLSMALLINT record = 1; record <= 4; ++record) {
         SQLWCHAR state[6] = {};
         SQLINTEGER native = 0;
@@ -391,6 +393,8 @@ void OdbcConnection::NoteFailure(SQLSMALLINT handleType, SQLHANDLE handle)
         const std::string code = platform::Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(state), 5));
         if (IsConnectionState(code))
             m_lost = true;
+        if (record == 1)
+            m_lastState = code;
         if (!m_lastError.empty())
             m_lastError += "; ";
         m_lastError +=

@@ -93,11 +93,21 @@ public:
     // The last failure: its text, and whether it lost the connection.
     const std::string& LastError() const { return m_lastError; }
     bool LostConnection() const { return m_lost; }
+    // Whether the server refused the last failed statement for the values it
+    // was given (SQLSTATE class 22, data exception, or 23, integrity
+    // constraint): sent again as it is, it would be refused again. A
+    // cancelled statement, a deadlock, a timeout or a failure without a
+    // state is no such refusal.
+    bool RefusedContent() const { return m_lastState.starts_with("22") || m_lastState.starts_with("23"); }
     void MarkLost() { m_lost = true; }
     void ClearError();
 
     // Records a failure this library finds itself, before the driver is asked.
-    void NoteError(std::string text) { m_lastError = std::move(text); }
+    void NoteError(std::string text)
+    {
+        m_lastError = std::move(text);
+        m_lastState.clear();
+    }
     // Records the diagnostics of a failed call on a handle.
     void NoteFailure(SQLSMALLINT handleType, SQLHANDLE handle);
     SQLHDBC Handle() const { return m_connection; }
@@ -132,6 +142,7 @@ private:
     SQLHDBC m_connection = SQL_NULL_HDBC;
     bool m_connected = false;
     std::string m_lastError;
+    std::string m_lastState; // the SQLSTATE of the last failure's first record
     bool m_lost = false;
     // The sockets that lead to the server and that the process opened while
     // this connection connected (see Abandon); under one lock of the process.

@@ -62,6 +62,7 @@ using MessageHandler = int (*)(void* owner, int kind, int code, const char* text
 
 // Message codes.
 inline constexpr int kCodeStatement = 1;       // a statement failed; the connection is fine
+inline constexpr int kCodeRefused = 2;         // the server refused the values (SQLSTATE 22xxx, 23xxx)
 inline constexpr int kCodeSchema = 5;          // the database's tables cannot be used
 inline constexpr int kCodeConnectionLost = 20; // the server went away
 

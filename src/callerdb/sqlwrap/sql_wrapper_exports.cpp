@@ -65,10 +65,13 @@ std::string Text(const char* text)
 template <class Result>
 Result Reported(Connection& connection, Result result, bool failed)
 {
-    if (failed && connection.handler != nullptr && !connection.store.LastError().empty())
-        connection.handler(connection.owner, 0,
-                           connection.store.LostConnection() ? kCodeConnectionLost : kCodeStatement,
-                           connection.store.LastError().c_str());
+    if (failed && connection.handler != nullptr && !connection.store.LastError().empty()) {
+        const CallerServerStore& store = connection.store;
+        const int code = store.LostConnection()   ? kCodeConnectionLost
+                         : store.RefusedContent() ? kCodeRefused
+                                                  : kCodeStatement;
+        connection.handler(connection.owner, 0, code, store.LastError().c_str());
+    }
     return result;
 }
 

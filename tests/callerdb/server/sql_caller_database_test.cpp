@@ -8,6 +8,7 @@
 #include "callerdb/sqlwrap/caller_server_store.h"
 #include "callerdb/sqlwrap/odbc_connection.h"
 #include "callerdb/write_journal.h"
+#include "platform/file_io.h"
 #include "platform/folders.h"
 #include "platform/window.h"
 #include "support/child_process.h"
@@ -1357,6 +1358,103 @@ TEST_F(SqlServerDatabase, APostersWrittenNoticeRunsOnceTheServerTookTheRecord)
     std::this_thread::sleep_for(200ms);
     takeNotices();
     EXPECT_EQ(runs, 1);
+}
+
+// Makes the server fail the insert of a history row of a number and name
+// with a chosen SQLSTATE, while that row of qx4_test_faults is there.
+class StagedFaults {
+public:
+    StagedFaults()
+    {
+        ready = tables.Run("CREATE TABLE IF NOT EXISTS qx4_test_faults (number VARCHAR(64) NOT NULL, "
+                           "name VARCHAR(64) NOT NULL, state CHAR(5) NOT NULL)",
+                           {}) &&
+                tables.Run("CREATE OR REPLACE FUNCTION qx4_test_fault() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                           "DECLARE chosen CHAR(5); BEGIN "
+                           "SELECT state INTO chosen FROM qx4_test_faults WHERE number = NEW.number AND name = NEW.name; "
+                           "IF FOUND THEN RAISE EXCEPTION 'staged failure' USING ERRCODE = chosen; END IF; "
+                           "RETURN NEW; END $$",
+                           {}) &&
+                tables.Run("DROP TRIGGER IF EXISTS qx4_test_fault ON qx4_history", {}) &&
+                tables.Run("CREATE TRIGGER qx4_test_fault BEFORE INSERT ON qx4_history FOR EACH ROW "
+                           "EXECUTE FUNCTION qx4_test_fault()",
+                           {});
+    }
+    ~StagedFaults() { tables.Run("DELETE FROM qx4_test_faults", {}); }
+    bool Fail(const std::string& number, const std::string& name, const std::string& state)
+    {
+        return tables.Run("INSERT INTO qx4_test_faults (number, name, state) VALUES (?, ?, ?)", {number, name, state});
+    }
+    bool Heal() { return tables.Run("DELETE FROM qx4_test_faults", {}); }
+
+    ServerTables tables;
+    bool ready = false;
+};
+
+// A write that fails for a passing reason (a statement cancelled at its time
+// limit, here also behind a lock another session holds, a deadlock, a
+// serialization failure, a server short of resources) keeps its record on the
+// list, with those posted after it: each reaches the server once the cause is
+// gone, once and in order, and nothing goes to the refused file.
+TEST_F(SqlServerDatabase, AWriteThatFailsForAPassingReasonIsWrittenOnceTheCauseIsGone)
+{
+    StagedFaults faults;
+    ASSERT_TRUE(faults.ready);
+    // Empty: the insert waits behind a lock until the server cancels it. Each
+    // case's error differs from the one before, which the back end still shows.
+    for (const std::string state : {"", "40001", "40P01", "53200", "57014"}) {
+        SCOPED_TRACE(state.empty() ? "a lock held by another session" : state);
+        const std::string number = FreshNumber();
+        sqlwrap::OdbcConnection locker;
+        if (state.empty()) {
+            ASSERT_TRUE(locker.Connect(servertest::ServerConfig().serverTexts[0] + ";Database=qx4;UID=qx4", 10));
+            ASSERT_TRUE(locker.Run("LOCK TABLE qx4_history IN SHARE MODE")) << locker.LastError();
+        } else {
+            ASSERT_TRUE(faults.Fail(number, "Entry 1", state));
+        }
+        for (int n = 0; n < 3; ++n)
+            ASSERT_TRUE(db->PostCallHistory(HistoryEntry(number, n)));
+        const std::string seen = state.empty() ? "[57014]" : "[" + state + "]";
+        ASSERT_TRUE(WaitFor([&] { return db->GetLastError().find(seen) != std::string::npos; }, 60))
+            << db->GetLastError();
+        EXPECT_EQ(db->GetWaitingWrites(), state.empty() ? 3U : 2U);
+        if (state.empty())
+            locker.Rollback();
+        else
+            ASSERT_TRUE(faults.Heal());
+        EXPECT_TRUE(WaitFor([&] { return db->GetWaitingWrites() == 0; }, 60)) << db->GetWaitingWrites();
+        EXPECT_EQ(faults.tables.Texts("SELECT name FROM qx4_history WHERE number = ? ORDER BY history_id", {number}),
+                  EntryNames(3));
+        EXPECT_FALSE(std::filesystem::exists(db->GetJournalPath().string() + ".refused"));
+    }
+}
+
+// A record the server refuses for its content (a data exception, an integrity
+// constraint) goes off the list into the refused file beside it, in the list's
+// form, and the error names that file; the records after it reach the server.
+TEST_F(SqlServerDatabase, ARecordRefusedForItsContentIsKeptInTheRefusedFile)
+{
+    StagedFaults faults;
+    ASSERT_TRUE(faults.ready);
+    const std::string number = FreshNumber();
+    ASSERT_TRUE(faults.Fail(number, "Entry 1", "23514"));
+    ASSERT_TRUE(faults.Fail(number, "Entry 3", "22001"));
+    for (int n = 0; n < 5; ++n)
+        ASSERT_TRUE(db->PostCallHistory(HistoryEntry(number, n)));
+    EXPECT_TRUE(WaitFor([&] { return db->GetWaitingWrites() == 0; }, 60)) << db->GetWaitingWrites();
+    EXPECT_EQ(faults.tables.Texts("SELECT name FROM qx4_history WHERE number = ? ORDER BY history_id", {number}),
+              (std::vector<std::string>{"Entry 0", "Entry 2", "Entry 4"}));
+
+    const std::string refused = db->GetJournalPath().string() + ".refused";
+    EXPECT_NE(db->GetLastError().find(refused), std::string::npos) << db->GetLastError();
+    std::string bytes;
+    ASSERT_EQ(platform::ReadWholeFile(refused, bytes), platform::ReadStatus::Ok);
+    const JournalReading reading = ParseWriteJournal(bytes);
+    EXPECT_EQ(reading.problem, "");
+    ASSERT_EQ(reading.entries.size(), 2U);
+    EXPECT_EQ(reading.entries[0].text, FormatCallHistoryText(HistoryEntry(number, 1)));
+    EXPECT_EQ(reading.entries[1].text, FormatCallHistoryText(HistoryEntry(number, 3)));
+    EXPECT_TRUE(IsWriteKey(reading.entries[0].key));
 }
 
 // After the server came back, the next request tries it at once, not after
