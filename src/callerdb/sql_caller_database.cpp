@@ -439,8 +439,8 @@ bool CSqlDatabase::SetAsideRefused(const std::string& key)
                                      refused));
         return false;
     }
-    ReportError(platform::Format("A call-history record the server refused for its content is kept in \"%s\".",
-                                 refused));
+    ReportError(
+        platform::Format("A call-history record the server refused for its content is kept in \"%s\".", refused));
     return true;
 }
 

@@ -1366,19 +1366,20 @@ class StagedFaults {
 public:
     StagedFaults()
     {
-        ready = tables.Run("CREATE TABLE IF NOT EXISTS qx4_test_faults (number VARCHAR(64) NOT NULL, "
-                           "name VARCHAR(64) NOT NULL, state CHAR(5) NOT NULL)",
-                           {}) &&
-                tables.Run("CREATE OR REPLACE FUNCTION qx4_test_fault() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                           "DECLARE chosen CHAR(5); BEGIN "
-                           "SELECT state INTO chosen FROM qx4_test_faults WHERE number = NEW.number AND name = NEW.name; "
-                           "IF FOUND THEN RAISE EXCEPTION 'staged failure' USING ERRCODE = chosen; END IF; "
-                           "RETURN NEW; END $$",
-                           {}) &&
-                tables.Run("DROP TRIGGER IF EXISTS qx4_test_fault ON qx4_history", {}) &&
-                tables.Run("CREATE TRIGGER qx4_test_fault BEFORE INSERT ON qx4_history FOR EACH ROW "
-                           "EXECUTE FUNCTION qx4_test_fault()",
-                           {});
+        ready =
+            tables.Run("CREATE TABLE IF NOT EXISTS qx4_test_faults (number VARCHAR(64) NOT NULL, "
+                       "name VARCHAR(64) NOT NULL, state CHAR(5) NOT NULL)",
+                       {}) &&
+            tables.Run("CREATE OR REPLACE FUNCTION qx4_test_fault() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                       "DECLARE chosen CHAR(5); BEGIN "
+                       "SELECT state INTO chosen FROM qx4_test_faults WHERE number = NEW.number AND name = NEW.name; "
+                       "IF FOUND THEN RAISE EXCEPTION 'staged failure' USING ERRCODE = chosen; END IF; "
+                       "RETURN NEW; END $$",
+                       {}) &&
+            tables.Run("DROP TRIGGER IF EXISTS qx4_test_fault ON qx4_history", {}) &&
+            tables.Run("CREATE TRIGGER qx4_test_fault BEFORE INSERT ON qx4_history FOR EACH ROW "
+                       "EXECUTE FUNCTION qx4_test_fault()",
+                       {});
     }
     ~StagedFaults() { tables.Run("DELETE FROM qx4_test_faults", {}); }
     bool Fail(const std::string& number, const std::string& name, const std::string& state)
