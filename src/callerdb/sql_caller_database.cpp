@@ -412,7 +412,7 @@ bool CSqlDatabase::ServeOne(DbRequest request)
     // A record the server refused for its content would be refused for ever:
     // it goes to the refused file. After any other failure it stays on the
     // list and waits to be tried again.
-    const bool retry = kept && !handled && !(m_refusedInCall && SetAsideRefused(request->m_writeKey));
+    const bool retry = kept && !handled && !(m_refusedInCall && SetAsideRefused(*request));
     if (type != DbRequestType::SetParam && type != DbRequestType::FillCallHistory)
         Call().DisconnectServer(Index());
     if (retry) {
@@ -430,10 +430,10 @@ bool CSqlDatabase::ServeOne(DbRequest request)
     return true;
 }
 
-bool CSqlDatabase::SetAsideRefused(const std::string& key)
+bool CSqlDatabase::SetAsideRefused(const CDbMessageData& request)
 {
     const std::string refused = m_journal->RefusedPath().string();
-    if (!m_journal->SetAside(key)) {
+    if (!m_journal->SetAside({request.m_writeKey, request.m_text})) {
         ReportError(platform::Format("A call-history record the server refused could not be put into \"%s\": it "
                                      "stays on the list of waiting records.",
                                      refused));

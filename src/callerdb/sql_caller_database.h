@@ -147,7 +147,7 @@ private:
     bool ServeOne(DbRequest request);
     // A record the server refused for its content goes to the refused file;
     // false when it could not (it then waits as after a passing failure).
-    bool SetAsideRefused(const std::string& key);
+    bool SetAsideRefused(const CDbMessageData& request);
     // The held records go back to the head of the queue, in their order:
     // once kHeldPauseMs has passed since the last failure, or now.
     void ReturnHeldWrites(bool now);

@@ -288,13 +288,11 @@ std::filesystem::path WriteJournal::RefusedPath() const
     return m_path.empty() ? std::filesystem::path() : std::filesystem::path(m_path.string() + ".refused");
 }
 
-bool WriteJournal::SetAside(const std::string& key)
+bool WriteJournal::SetAside(const JournalEntry& entry)
 {
     platform::MutexLock lock(m_lock);
-    const auto found =
-        std::find_if(m_entries.begin(), m_entries.end(), [&](const JournalEntry& entry) { return entry.key == key; });
     const std::filesystem::path refused = RefusedPath();
-    if (found == m_entries.end() || refused.empty())
+    if (refused.empty())
         return false;
     std::string bytes;
     const platform::ReadStatus status = platform::ReadWholeFile(refused, bytes, write_journal::kMaxFileBytes);
@@ -302,12 +300,16 @@ bool WriteJournal::SetAside(const std::string& key)
         bytes.clear();
     else if (status != platform::ReadStatus::Ok)
         return false;
-    const std::string entry = FormatWriteJournal(std::vector<JournalEntry>{*found});
-    bytes += bytes.empty() ? entry : entry.substr(write_journal::kHeader.size());
+    const std::string added = FormatWriteJournal(std::vector<JournalEntry>{entry});
+    bytes += bytes.empty() ? added : added.substr(write_journal::kHeader.size());
     if (!platform::WriteFileAtomically(refused, bytes))
         return false;
-    m_entries.erase(found);
-    WriteLocked();
+    const auto found =
+        std::find_if(m_entries.begin(), m_entries.end(), [&](const JournalEntry& kept) { return kept.key == entry.key; });
+    if (found != m_entries.end()) {
+        m_entries.erase(found);
+        WriteLocked();
+    }
     return true;
 }
 

@@ -100,10 +100,11 @@ public:
     void Done(const std::string& key);
     // For an entry the server refuses for its content (it would refuse it
     // again): appends it, in the list's form, to the file of refused entries
-    // beside the list, kept for a person, then strikes it off. False, the
-    // entry staying on the list, when that file could not be written (or
-    // read: it is never replaced by one that lacks what it held).
-    bool SetAside(const std::string& key);
+    // beside the list, kept for a person, then strikes it off (also one that
+    // waited in memory only). False, the entry staying on the list, when that
+    // file could not be written (or read: it is never replaced by one that
+    // lacks what it held).
+    bool SetAside(const JournalEntry& entry);
     // "<list>.refused"; empty for a list without a file.
     std::filesystem::path RefusedPath() const;
     std::size_t Count() const;
