@@ -304,8 +304,8 @@ bool WriteJournal::SetAside(const JournalEntry& entry)
     bytes += bytes.empty() ? added : added.substr(write_journal::kHeader.size());
     if (!platform::WriteFileAtomically(refused, bytes))
         return false;
-    const auto found =
-        std::find_if(m_entries.begin(), m_entries.end(), [&](const JournalEntry& kept) { return kept.key == entry.key; });
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [&](const JournalEntry& kept) { return kept.key == entry.key; });
     if (found != m_entries.end()) {
         m_entries.erase(found);
         WriteLocked();
