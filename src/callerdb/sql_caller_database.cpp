@@ -419,12 +419,15 @@ bool CSqlDatabase::ServeOne(DbRequest request)
         request->PutBack();
         m_heldWrites.push_back(std::move(request));
         m_heldSince = TickMs();
+        m_heldPauseMs = m_heldPauseMs == 0 ? kHeldPauseMs : std::min(m_heldPauseMs * 2, kHeldPauseMostMs);
         return true;
     }
     if (handled)
         request->m_result = 1;
-    if (kept && handled)
+    if (kept && handled) {
         m_journal->Done(request->m_writeKey);
+        m_heldPauseMs = 0;
+    }
     if (request->Complete())
         DeliverAnswer(std::move(request));
     return true;
@@ -446,7 +449,7 @@ bool CSqlDatabase::SetAsideRefused(const CDbMessageData& request)
 
 void CSqlDatabase::ReturnHeldWrites(bool now)
 {
-    if (m_heldWrites.empty() || (!now && TickMs() - m_heldSince < kHeldPauseMs))
+    if (m_heldWrites.empty() || (!now && TickMs() - m_heldSince < m_heldPauseMs))
         return;
     for (auto held = m_heldWrites.rbegin(); held != m_heldWrites.rend(); ++held)
         QueueFirst(std::move(*held));
@@ -513,8 +516,7 @@ void CSqlDatabase::WorkerThread(const std::stop_token& stop)
                 if (!alive || m_silent) {
                     m_connected = false;
                 } else if (!m_heldWrites.empty()) {
-                    ReturnHeldWrites(true);
-                    ServeRequests();
+                    ServeRequests(); // the held records, once their pause is over
                 }
             }
             if (!m_connected) {

@@ -22,8 +22,9 @@
 // deadlock, a server short of resources, a timeout, no reason given) keeps
 // the record at the head of the list: it waits aside, with the records
 // posted after it, while the worker serves other requests, and is tried again
-// after kHeldPauseMs, when the idle test finds the link well, or after a
-// reconnection.
+// after a pause (kHeldPauseMs, doubling after each failed try up to
+// kHeldPauseMostMs, so that a failure that does not pass is not reported
+// every few seconds), or at once after a reconnection.
 // Each running program keeps a list of its own and takes over, when it
 // starts, the lists of programs of the user that ended with records waiting.
 //
@@ -149,9 +150,10 @@ private:
     // false when it could not (it then waits as after a passing failure).
     bool SetAsideRefused(const CDbMessageData& request);
     // The held records go back to the head of the queue, in their order:
-    // once kHeldPauseMs has passed since the last failure, or now.
+    // once their pause has passed since the last failure, or now.
     void ReturnHeldWrites(bool now);
     static constexpr std::uint64_t kHeldPauseMs = 2000;
+    static constexpr std::uint64_t kHeldPauseMostMs = 300000;
     void NoteSilentServer();
     // The watchdog: the waiting asker of the request in hand (read under the
     // lock) is answered "failed" at once.
@@ -194,6 +196,7 @@ private:
     // posted after them, waiting to be tried again (the worker's own).
     std::deque<DbRequest> m_heldWrites;
     std::uint64_t m_heldSince = 0;
+    std::uint64_t m_heldPauseMs = 0; // 0: the last held write succeeded
     platform::Thread m_worker;
     platform::Mutex m_searchLock;
     std::deque<DbRequest> m_searches; // handed on, not yet begun

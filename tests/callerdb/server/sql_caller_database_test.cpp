@@ -1370,10 +1370,13 @@ public:
             tables.Run("CREATE TABLE IF NOT EXISTS qx4_test_faults (number VARCHAR(64) NOT NULL, "
                        "name VARCHAR(64) NOT NULL, state CHAR(5) NOT NULL)",
                        {}) &&
+            // A sequence counts the failed tries: the failure does not roll it back.
+            tables.Run("CREATE SEQUENCE IF NOT EXISTS qx4_test_fault_tries", {}) &&
             tables.Run("CREATE OR REPLACE FUNCTION qx4_test_fault() RETURNS trigger LANGUAGE plpgsql AS $$ "
                        "DECLARE chosen CHAR(5); BEGIN "
                        "SELECT state INTO chosen FROM qx4_test_faults WHERE number = NEW.number AND name = NEW.name; "
-                       "IF FOUND THEN RAISE EXCEPTION 'staged failure' USING ERRCODE = chosen; END IF; "
+                       "IF FOUND THEN PERFORM nextval('qx4_test_fault_tries'); "
+                       "RAISE EXCEPTION 'staged failure' USING ERRCODE = chosen; END IF; "
                        "RETURN NEW; END $$",
                        {}) &&
             tables.Run("DROP TRIGGER IF EXISTS qx4_test_fault ON qx4_history", {}) &&
@@ -1387,6 +1390,13 @@ public:
         return tables.Run("INSERT INTO qx4_test_faults (number, name, state) VALUES (?, ?, ?)", {number, name, state});
     }
     bool Heal() { return tables.Run("DELETE FROM qx4_test_faults", {}); }
+    // Failed tries the trigger counted.
+    int Tries()
+    {
+        const std::vector<std::string> value =
+            tables.Texts("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM qx4_test_fault_tries", {});
+        return value.size() == 1 ? std::stoi(value[0]) : -1;
+    }
 
     ServerTables tables;
     bool ready = false;
@@ -1428,6 +1438,29 @@ TEST_F(SqlServerDatabase, AWriteThatFailsForAPassingReasonIsWrittenOnceTheCauseI
                   EntryNames(3));
         EXPECT_FALSE(std::filesystem::exists(db->GetJournalPath().string() + ".refused"));
     }
+}
+
+// A failure that does not pass is tried again after a pause that doubles
+// after each failed try (2 s, 4 s, 8 s, …), so the station does not report it
+// every few seconds; the record still reaches the server once it passes.
+TEST_F(SqlServerDatabase, AWriteThatKeepsFailingIsTriedAgainLessAndLessOften)
+{
+    StagedFaults faults;
+    ASSERT_TRUE(faults.ready);
+    const int before = faults.Tries();
+    const std::string number = FreshNumber();
+    ASSERT_TRUE(faults.Fail(number, "Entry 0", "40001"));
+    ASSERT_TRUE(db->PostCallHistory(HistoryEntry(number, 0)));
+    ASSERT_TRUE(WaitFor([&] { return faults.Tries() > before; }, 60));
+    // Tried again after 2 s and then 4 s more: at most two tries more in the
+    // next 9 s (a try every 2 s would make four).
+    std::this_thread::sleep_for(9s);
+    EXPECT_LE(faults.Tries() - before, 3);
+    EXPECT_EQ(db->GetWaitingWrites(), 1U);
+    ASSERT_TRUE(faults.Heal());
+    EXPECT_TRUE(WaitFor([&] { return db->GetWaitingWrites() == 0; }, 60)) << db->GetWaitingWrites();
+    EXPECT_EQ(faults.tables.Texts("SELECT name FROM qx4_history WHERE number = ? ORDER BY history_id", {number}),
+              EntryNames(1));
 }
 
 // A record the server refuses for its content (a data exception, an integrity
