@@ -31,6 +31,11 @@ CallerDbConfig ServerConfig()
     return config;
 }
 
+std::string ConnectionString()
+{
+    return ServerConfig().serverTexts[0] + ";Database=qx4;UID=qx4";
+}
+
 bool ServerScript(const std::string& action)
 {
     const std::string command = std::string("'") + QX4_PG_SCRIPT + "' " + action + " '" + QX4_PG_STATE_FILE + "'";

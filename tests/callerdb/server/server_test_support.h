@@ -12,6 +12,9 @@ namespace servertest {
 // The configuration of the fixture's server; the server text is empty when no
 // server was started.
 CallerDbConfig ServerConfig();
+// The ODBC connection string of the test server's database, for a
+// connection of the test's own.
+std::string ConnectionString();
 // Runs the fixture script with an action (halt, resume); true on success.
 bool ServerScript(const std::string& action);
 // Waits that sleep in small steps (the tests run no event loop for the database).

@@ -59,11 +59,7 @@ std::string FreshNumber()
 // The test's own view of the server's tables.
 class ServerTables {
 public:
-    ServerTables()
-    {
-        const CallerDbConfig config = servertest::ServerConfig();
-        m_db.Connect(config.serverTexts[0] + ";Database=qx4;UID=qx4", 10);
-    }
+    ServerTables() { m_db.Connect(servertest::ConnectionString(), 10); }
     int Count(const std::string& sql, const std::vector<sqlwrap::SqlValue>& values)
     {
         sqlwrap::OdbcStatement query(m_db, sql);
@@ -91,6 +87,32 @@ public:
 private:
     sqlwrap::OdbcConnection m_db;
 };
+
+// Each test begins on an empty database of a server that answers, whatever
+// an earlier test or an earlier run on the same server left there (rows,
+// changed tables, a server halted or frozen by a test that failed): a test
+// run alone, or once more after it failed, finds what the first run found.
+// The back end makes its tables anew when the test connects.
+class EmptyDatabaseForEachTest : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        if (servertest::ServerConfig().serverTexts[0].empty())
+            return; // no server: the tests that need one say so
+        sqlwrap::OdbcConnection connection;
+        const auto connect = [&] {
+            return connection.Connect(servertest::ConnectionString(), 10);
+        };
+        const bool connected = connect() || (servertest::ServerScript("thaw") && connect()) ||
+                               (servertest::ServerScript("resume") && connect());
+        if (!(connected && connection.Run("DROP SCHEMA public CASCADE") && connection.Run("CREATE SCHEMA public") &&
+              connection.Commit()))
+            ADD_FAILURE() << "the test database was not emptied: " << connection.LastError();
+    }
+};
+[[maybe_unused]] const bool kEmptyDatabaseForEachTest = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EmptyDatabaseForEachTest);
+    return true;
+}();
 
 class SqlServerDatabase : public ::testing::Test {
 protected:
@@ -292,18 +314,12 @@ TEST_F(SqlServerDatabase, StarAndQuestionMarkAreTheSearchsWildcards)
     EXPECT_FALSE(finds("Wild%" + number));
 }
 
-// The store of the access library on the test server, as the library's exports use it.
-std::string StoreConnection()
-{
-    return servertest::ServerConfig().serverTexts[0] + ";Database=qx4;UID=qx4";
-}
-
 // Long and odd search texts through the server's store: each is searched or
 // refused with its reason, and the connection serves the next request.
 TEST(SqlServerStore, LongAndOddSearchTextsAreSearchedOrRefusedWithAReason)
 {
     sqlwrap::CallerServerStore store;
-    ASSERT_TRUE(store.Connect(StoreConnection())) << store.LastError();
+    ASSERT_TRUE(store.Connect(servertest::ConnectionString())) << store.LastError();
     sqlwrap::CallerRecord record;
     record.name = "Odd%_![x]'\\Name";
     record.firstName = "Zoë";
@@ -372,7 +388,7 @@ TEST(SqlServerStore, LongAndOddSearchTextsAreSearchedOrRefusedWithAReason)
 TEST(SqlServerStore, StatementOfTooManyValuesIsRefused)
 {
     sqlwrap::OdbcConnection db;
-    ASSERT_TRUE(db.Connect(StoreConnection(), 10)) << db.LastError();
+    ASSERT_TRUE(db.Connect(servertest::ConnectionString(), 10)) << db.LastError();
     const auto select = [&](std::size_t count) {
         std::string sql = "SELECT 1 WHERE 1 IN (?";
         std::vector<sqlwrap::SqlValue> values(count, std::int32_t{1});
@@ -402,7 +418,7 @@ TEST(SqlServerStore, TablesOfEarlierVersionsAreWidenedAndTheirKeysFolded)
     older.name = "Öhlmann" + FreshNumber();
     {
         sqlwrap::CallerServerStore store;
-        ASSERT_TRUE(store.Connect(StoreConnection())) << store.LastError();
+        ASSERT_TRUE(store.Connect(servertest::ConnectionString())) << store.LastError();
         ASSERT_TRUE(store.WriteCaller(0, older)) << store.LastError();
     }
     ASSERT_TRUE(tables.Run("UPDATE qx4_callers SET name_key = UPPER(name) WHERE caller_id = ?", {older.callerId}));
@@ -413,7 +429,7 @@ TEST(SqlServerStore, TablesOfEarlierVersionsAreWidenedAndTheirKeysFolded)
     ASSERT_TRUE(tables.Run("ALTER TABLE qx4_numbers ALTER COLUMN type_text TYPE VARCHAR(100)", {}));
     ASSERT_EQ(tables.Count(bounded, {}), 2);
     sqlwrap::CallerServerStore store;
-    ASSERT_TRUE(store.Connect(StoreConnection())) << store.LastError();
+    ASSERT_TRUE(store.Connect(servertest::ConnectionString())) << store.LastError();
     EXPECT_EQ(tables.Count(bounded, {}), 0);
     sqlwrap::CallerRecord record;
     record.name = "Widened";
@@ -460,7 +476,7 @@ TEST(SqlServerStore, AWriteKeyLiesOnItsHistoryRowAndASecondSendingIsNotStored)
     };
     {
         sqlwrap::CallerServerStore store;
-        ASSERT_TRUE(store.Connect(StoreConnection())) << store.LastError();
+        ASSERT_TRUE(store.Connect(servertest::ConnectionString())) << store.LastError();
         const int keysBefore = keys();
         const std::string key = MakeWriteKey();
         for (int sending = 0; sending < 3; ++sending)
@@ -482,7 +498,7 @@ TEST(SqlServerStore, AWriteKeyLiesOnItsHistoryRowAndASecondSendingIsNotStored)
     const std::string stored = MakeWriteKey();
     ASSERT_TRUE(tables.Run("INSERT INTO qx4_write_keys (entry_key) VALUES (?)", {stored}));
     sqlwrap::CallerServerStore store;
-    ASSERT_TRUE(store.Connect(StoreConnection())) << store.LastError();
+    ASSERT_TRUE(store.Connect(servertest::ConnectionString())) << store.LastError();
     ASSERT_TRUE(send(store, stored)) << store.LastError();
     EXPECT_EQ(rows(), 0);
     const std::string fresh = MakeWriteKey();
@@ -995,8 +1011,7 @@ TEST_F(SqlServerDatabase, LookupIsAnsweredWhileTheServerSitsOnASearch)
 TEST(SqlServerLibrary, AStatementOverItsTimeLimitIsCancelledAndTheLinkStays)
 {
     sqlwrap::OdbcConnection connection;
-    ASSERT_TRUE(connection.Connect(servertest::ServerConfig().serverTexts[0] + ";Database=qx4;UID=qx4", 10))
-        << connection.LastError();
+    ASSERT_TRUE(connection.Connect(servertest::ConnectionString(), 10)) << connection.LastError();
     sqlwrap::OdbcStatement slow(connection, "SELECT pg_sleep(" +
                                                 std::to_string(sqlwrap::OdbcConnection::kStatementSeconds + 6) + ")");
     EXPECT_FALSE(slow.Execute());
@@ -1009,11 +1024,6 @@ TEST(SqlServerLibrary, AStatementOverItsTimeLimitIsCancelledAndTheLinkStays)
 struct Thaw {
     ~Thaw() { servertest::ServerScript("thaw"); }
 };
-
-std::string ServerConnection()
-{
-    return servertest::ServerConfig().serverTexts[0] + ";Database=qx4;UID=qx4";
-}
 
 // The process's sockets connected to the test server's local socket: descriptor and inode.
 std::set<std::pair<int, ino_t>> ServerSockets()
@@ -1129,13 +1139,15 @@ TEST(SqlServerLibrary, AbandonCutsNoSocketThatAnotherThreadOpenedDuringTheConnec
         Thaw thaw;
         // The frozen server holds the connect between its looks at the open sockets.
         ASSERT_TRUE(servertest::ServerScript("freeze"));
-        connected = std::async(std::launch::async, [&] { return connection.Connect(ServerConnection(), 60); });
+        connected =
+            std::async(std::launch::async, [&] { return connection.Connect(servertest::ConnectionString(), 60); });
         ASSERT_TRUE(WaitFor([&] { return ServerSockets().size() > before.size(); }, 30)) << "the connect began";
         std::thread([&] {
             for (int i = 0; i < 3; ++i)
                 links.Open();
         }).join();
-        otherConnected = std::async(std::launch::async, [&] { return other.Connect(ServerConnection(), 60); });
+        otherConnected =
+            std::async(std::launch::async, [&] { return other.Connect(servertest::ConnectionString(), 60); });
         // The second connect does not wait for the first to end: its socket
         // too is opened while the first connects.
         ASSERT_TRUE(WaitFor([&] { return ServerSockets().size() > before.size() + 1; }, 30));
@@ -1155,7 +1167,7 @@ TEST(SqlServerLibrary, AbandonLeavesASocketThatTookTheNumberOfTheDriversOne)
 {
     const auto before = ServerSockets();
     sqlwrap::OdbcConnection connection;
-    ASSERT_TRUE(connection.Connect(ServerConnection(), 10)) << connection.LastError();
+    ASSERT_TRUE(connection.Connect(servertest::ConnectionString(), 10)) << connection.LastError();
     std::vector<std::pair<int, ino_t>> opened;
     std::ranges::set_difference(ServerSockets(), before, std::back_inserter(opened));
     ASSERT_EQ(opened.size(), 1U);
@@ -1259,8 +1271,7 @@ TEST_F(SqlServerDatabase, RecordsWaitingWhenTheProgramEndsAreWrittenByItsNextRun
     const std::string key = MakeWriteKey();
     {
         sqlwrap::CallerServerStore store;
-        ASSERT_TRUE(store.Connect(servertest::ServerConfig().serverTexts[0] + ";Database=qx4;UID=qx4"))
-            << store.LastError();
+        ASSERT_TRUE(store.Connect(servertest::ConnectionString())) << store.LastError();
         sqlwrap::HistoryRow row;
         row.number = known.number;
         row.name = known.name;
