@@ -48,9 +48,7 @@ int Compact(const std::filesystem::path& file, int seconds, int gapMs)
         std::fprintf(stderr, "%s\n", store.GetLastError().c_str());
         return 1;
     }
-    caller_db_search_index::StepBudget fuller;
-    fuller.rows = 5 * caller_db_search_index::kStepRows;
-    store.SetSearchUpkeepBudget(fuller);
+    store.SetSearchUpkeepBudget(caller_db_search_index::StationStepBudget());
     // The upkeep first finishes what the open started (the check of the
     // index), as a station that has run a while has.
     const auto opened = Clock::now();

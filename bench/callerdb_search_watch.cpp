@@ -177,10 +177,7 @@ int Watch(const std::filesystem::path& file, int seconds, int warmUpSeconds)
         std::fprintf(stderr, "%s\n", store.GetLastError().c_str());
         return 1;
     }
-    // The budget the database's worker gives its steps.
-    caller_db_search_index::StepBudget fuller;
-    fuller.rows = 5 * caller_db_search_index::kStepRows;
-    store.SetSearchUpkeepBudget(fuller);
+    store.SetSearchUpkeepBudget(caller_db_search_index::StationStepBudget());
     Worker worker(store);
     IndexWatch watch;
     if (!watch.Open(file)) {

@@ -90,6 +90,17 @@ struct StepBudget {
     };
 };
 
+// The budget a station's worker gives each step: it leaves the file alone for
+// a while after each one, so a step of short rows goes on until its time is
+// up, as one of long rows does, rather than ending after a few milliseconds'
+// worth of rows.
+inline StepBudget StationStepBudget()
+{
+    StepBudget budget;
+    budget.rows = 5 * kStepRows;
+    return budget;
+}
+
 // Rows of a table the check of a set's contents compares with its full-text
 // tables in one piece at least. A step of the check takes pieces for half its
 // time, so a step whose time is up checks one piece of this many rows.

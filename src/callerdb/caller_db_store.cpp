@@ -591,11 +591,7 @@ bool CallerDbStore::FindCallerIdByNumber(std::string_view number, std::int32_t& 
     // reading every number's key would hold a ringing line for seconds, so
     // there the spellings are compared as stored, through the numbers' own
     // index (one stored with separators is found only as asked).
-    SqliteStatement keyed = m_db.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
-    keyed.Bind(1, m_numbers + "_PhoneNumberKey");
-    if (!keyed.Step())
-        return Fail(m_db.LastError());
-    const bool indexed = keyed.Int(0) > 0;
+    const bool indexed = caller_db_late_indexes::HasIndex(m_db, m_numbers + "_PhoneNumberKey");
     if (!indexed && !keys.empty())
         keys.emplace_back(number);
     if (!keys.empty()) {

@@ -27,12 +27,8 @@ private:
 CQx4SqliteDatabase::CQx4SqliteDatabase(CallerDbWaitServices waits)
     : CWorkerDatabase(std::move(waits)), m_store(std::make_unique<CallerDbStore>())
 {
-    // The file is left alone for a while after each step (UpkeepPause()), so
-    // a step of short rows goes on until its time is up, as one of long rows
-    // does, rather than ending after a few milliseconds' worth of rows.
-    caller_db_search_index::StepBudget fuller;
-    fuller.rows = 5 * caller_db_search_index::kStepRows;
-    m_store->SetSearchUpkeepBudget(fuller);
+    // The file is left alone for a while after each step (UpkeepPause()).
+    m_store->SetSearchUpkeepBudget(caller_db_search_index::StationStepBudget());
     // A compaction's copy back gives way to every request at once: a ringing
     // line's look-up waits for one piece of it at most.
     caller_db_compaction::Settings compaction;

@@ -49,6 +49,13 @@ LockResult LockList(const std::filesystem::path& list, platform::UniqueFd& fd, s
     return LockResult::Taken;
 }
 
+// How the messages name a list.
+std::string ListName(const std::filesystem::path& list)
+{
+    return "The list of writes waiting for the caller database server \"" + platform::QuotableText(list.string()) +
+           "\"";
+}
+
 void AddProblem(std::string& problems, const std::string& problem)
 {
     if (problem.empty())
@@ -74,7 +81,6 @@ std::unique_ptr<WriteJournal> WriteJournal::Claim(const std::filesystem::path& f
     auto journal = std::make_unique<WriteJournal>(std::filesystem::path());
     journal->m_folder = folder;
     journal->m_stem = stem;
-    const std::string kList = "The list of writes waiting for the caller database server \"";
     bool held = false;
     std::string firstWhy;
     for (int slot = 1; slot <= write_journal::kMaxSlots; ++slot) {
@@ -92,16 +98,14 @@ std::unique_ptr<WriteJournal> WriteJournal::Claim(const std::filesystem::path& f
         // A slot whose lock file is broken is passed over, said (its list, if
         // any, is left to a person); a file system without locks ends the search.
         if (result == LockResult::Failed)
-            AddProblem(problem,
-                       platform::Format("%s%s\" is not used: %s.", kList, platform::QuotableText(path.string()), why));
+            AddProblem(problem, platform::Format("%s is not used: %s.", ListName(path), why));
         if (!held && result == LockResult::Unlockable)
             break;
     }
     if (!held) {
         // As a single program would: its list, but no other is taken over.
         journal->m_path = write_journal::SlotPath(folder, stem, 1);
-        problem = kList + platform::QuotableText(journal->m_path.string()) +
-                  "\" is used without its lock: " + firstWhy +
+        problem = ListName(journal->m_path) + " is used without its lock: " + firstWhy +
                   ". A second program of this user on the same database could overwrite its entries.";
         return journal;
     }
@@ -205,8 +209,8 @@ std::vector<JournalEntry> WriteJournal::Load(std::string& problem)
             aside += ".unreadable-" + std::to_string(n);
         }
         std::filesystem::rename(m_path, aside, error);
-        problem = "The list of writes waiting for the caller database server \"" + m_path.string() +
-                  "\" was not read whole: " + reading.problem + "; it is kept as \"" + aside.string() + "\".";
+        problem = ListName(m_path) + " was not read whole: " + reading.problem + "; it is kept as \"" + aside.string() +
+                  "\".";
     }
     platform::MutexLock lock(m_lock);
     m_entries.assign(reading.entries.begin(), reading.entries.end());
@@ -247,8 +251,7 @@ void WriteJournal::TakeOverLeftovers(std::string& problem)
             if (keys.insert(entry.key).second)
                 m_entries.push_back(entry);
         }
-        const std::string leftName = "The list of writes waiting for the caller database server \"" +
-                                     platform::QuotableText(path.string()) + "\" left by a program that ended ";
+        const std::string leftName = ListName(path) + " left by a program that ended ";
         // Its file goes only once its entries are safe on this list.
         if (m_entries.size() != before && !WriteLocked()) {
             m_entries.resize(before);
