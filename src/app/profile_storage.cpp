@@ -4,6 +4,7 @@
 #include "app/settings_paths.h"
 #include "app/user_rights.h"
 #include "platform/file_io.h"
+#include "platform/folder_write_lock.h"
 #include "platform/quotable_text.h"
 #include "platform/registry.h"
 #include "platform/text_hash.h"
@@ -23,6 +24,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -91,6 +93,10 @@ int LastErrorOr(int fallback)
 
 // A save never holds the window for another program's close of the file.
 constexpr std::chrono::milliseconds kNoWriterWait{0};
+
+// How long a save waits for another program's save of the same file; one
+// takes milliseconds, so only a hung or stopped one outlasts it.
+constexpr std::chrono::seconds kSaveLockWait{2};
 
 // Whether the file's values can be taken now (read, or missing), without a wait for a writer.
 bool ReadableNow(const std::string& path)
@@ -204,7 +210,14 @@ void CProfileStorage::NoteChange(std::string mapKey)
 {
     ++m_changeCount;
     m_changedSinceLoad.insert(mapKey);
-    m_changedSinceSave.insert(std::move(mapKey));
+    // A key set back to what the file held when it was last read or written is
+    // no change: another program's newer value there stays.
+    const auto inFile = m_fileValues.find(mapKey);
+    const auto now = m_values.find(mapKey);
+    if (inFile != m_fileValues.end() && now != m_values.end() && inFile->second == now->second)
+        m_changedSinceSave.erase(mapKey);
+    else
+        m_changedSinceSave.insert(std::move(mapKey));
 }
 
 bool CProfileStorage::GetGuid(std::string_view section, std::string_view key, Guid& guid) const
@@ -299,6 +312,7 @@ void CProfileStorage::KeepUnreadSource(std::string path)
 bool CProfileStorage::Load(bool showErrors)
 {
     m_values.clear();
+    m_fileValues.clear();
     m_shownValues.clear();
     m_fileState = {};
     m_refusalShown = false;
@@ -320,6 +334,7 @@ bool CProfileStorage::Load(bool showErrors)
                                     platform::kWriterCloseWait, &changedHow);
         if (status == platform::ReadStatus::Ok) {
             ReadSettingsDataFile(body, m_values);
+            m_fileValues = m_values;
             m_dirty = false;
             NoteFileState(body, known ? &before : nullptr);
             return true;
@@ -438,6 +453,7 @@ void CProfileStorage::PutChangesOver(const std::string& body)
     // left as it was shown is no change (see SetInt), and the file's value stays.
     SettingsValues read;
     ReadSettingsDataFile(body, read);
+    m_fileValues = read;
     for (const std::string& key : m_changedSinceSave)
         if (const auto it = m_values.find(key); it != m_values.end())
             read[key] = it->second;
@@ -455,6 +471,8 @@ void CProfileStorage::NoteFileState(const std::string& body, const struct stat* 
         before = &now;
     }
     m_fileState.path = m_path;
+    m_fileState.device = static_cast<unsigned long long>(before->st_dev);
+    m_fileState.inode = static_cast<unsigned long long>(before->st_ino);
     m_fileState.size = static_cast<long long>(before->st_size);
     m_fileState.modified[0] = static_cast<long long>(before->st_mtim.tv_sec);
     m_fileState.modified[1] = static_cast<long long>(before->st_mtim.tv_nsec);
@@ -472,7 +490,9 @@ bool CProfileStorage::TakeFileChangedSinceRead(bool showErrors)
     struct stat now {};
     if (::stat(m_path.c_str(), &now) != 0 || !S_ISREG(now.st_mode))
         return true; // gone: written anew; a folder or a device is refused by the write
-    if (m_fileState.size == static_cast<long long>(now.st_size) &&
+    if (m_fileState.device == static_cast<unsigned long long>(now.st_dev) &&
+        m_fileState.inode == static_cast<unsigned long long>(now.st_ino) &&
+        m_fileState.size == static_cast<long long>(now.st_size) &&
         m_fileState.modified[0] == static_cast<long long>(now.st_mtim.tv_sec) &&
         m_fileState.modified[1] == static_cast<long long>(now.st_mtim.tv_nsec) &&
         m_fileState.changed[0] == static_cast<long long>(now.st_ctim.tv_sec) &&
@@ -582,6 +602,29 @@ bool CProfileStorage::WriteDataFile(bool showErrors)
         return false;
     }
 
+    // Another program's save of the file comes before or after this one, never
+    // between its look at the file and the replacement: both take the lock.
+    std::optional<platform::FolderWriteLock> lock;
+    lock.emplace(m_path, kSaveLockWait);
+    if (lock->GetState() == platform::FolderWriteLock::State::Unsupported && lock->Error() == ENOENT) {
+        lock.reset();
+        CreateDirectoryTree(FolderOf(m_path));
+        lock.emplace(m_path, kSaveLockWait);
+    }
+    if (lock->GetState() == platform::FolderWriteLock::State::Busy) {
+        // A save that hangs (or a program stopped in one): this one waits no
+        // longer, and its changes stay for the next save.
+        if (showErrors)
+            ReportError(NotWrittenText(m_path, "another program has been writing into its folder for " +
+                                                   std::to_string(kSaveLockWait.count()) +
+                                                   " seconds; the settings changed in this session are saved "
+                                                   "with the next save"));
+        return false;
+    }
+    // Where no lock can be had (a file system without locks, a folder this
+    // user may not open), the save goes on as before and looks afterwards
+    // whether another program's file took its place.
+
     if (!TakeFileChangedSinceRead(showErrors))
         return false;
 
@@ -612,20 +655,50 @@ bool CProfileStorage::WriteDataFile(bool showErrors)
         m_refusalShown = m_refusalShown || showErrors;
         return false;
     }
+    WillReplaceFile();
     errno = 0;
-    bool written = platform::WriteFileAtomically(m_path, body);
+    struct stat state {};
+    bool written = platform::WriteFileAtomically(m_path, body, &state);
     if (!written) {
         // The folder may be missing: create the chain and try once more.
         CreateDirectoryTree(FolderOf(m_path));
         errno = 0;
-        written = platform::WriteFileAtomically(m_path, body);
+        written = platform::WriteFileAtomically(m_path, body, &state);
     }
     if (written) {
-        NoteFileState(body, nullptr);
-        return true;
+        // The state of the file this save wrote, not of whatever is at the
+        // path now: a file another program put there is read by the next save.
+        NoteFileState(body, state.st_ino != 0 ? &state : nullptr);
+        m_fileValues = m_values;
+        return ChangesSurviveReplacement(showErrors);
     }
     if (showErrors)
         ReportAccessError(LastErrorOr(EIO));
+    return false;
+}
+
+bool CProfileStorage::ChangesSurviveReplacement(bool showErrors)
+{
+    struct stat now {};
+    if (::stat(m_path.c_str(), &now) != 0 || (static_cast<unsigned long long>(now.st_dev) == m_fileState.device &&
+                                              static_cast<unsigned long long>(now.st_ino) == m_fileState.inode))
+        return true;
+    std::string body;
+    const platform::ReadStatus status =
+        platform::ReadWholeFile(m_path, body, platform::kMaxReadFileSize, platform::kWriteSettleTime, kNoWriterWait);
+    if (status == platform::ReadStatus::Ok) {
+        SettingsValues there;
+        ReadSettingsDataFile(body, there);
+        if (std::all_of(m_changedSinceSave.begin(), m_changedSinceSave.end(), [&](const std::string& key) {
+                const auto mine = m_values.find(key);
+                const auto theirs = there.find(key);
+                return mine == m_values.end() || (theirs != there.end() && theirs->second == mine->second);
+            }))
+            return true;
+    }
+    if (showErrors)
+        ReportError(NotWrittenText(m_path, "another program replaced it while it was saved, without the settings "
+                                           "changed in this session; they are saved with the next save"));
     return false;
 }
 

@@ -173,6 +173,12 @@ public:
     // The shortest time between two messages about missing administrator rights.
     static constexpr std::uint32_t kRightsMessageInterval = 5000;
 
+protected:
+    // Called by a save that has merged another program's changes and is about
+    // to replace the file, while it holds the lock all saves of the file take:
+    // a test holds a save there, where nothing from outside can time it.
+    virtual void WillReplaceFile() {}
+
 private:
     std::string AccessErrorText(int error) const;
     void ReportAccessError(int error) const;
@@ -186,6 +192,10 @@ private:
     // Whether the value the store lacks is set to what a read last gave for it.
     bool SetsShownValue(const std::string& mapKey, std::string_view text) const;
     bool WriteDataFile(bool showErrors);
+    // After a write: when another program put its own file at the path since
+    // (one that saves without the lock), whether it holds this session's
+    // changes. False, and said, when it does not or cannot be read.
+    bool ChangesSurviveReplacement(bool showErrors);
     // Remembers the data file's state and bytes as read or written.
     void NoteFileState(const std::string& body, const struct stat* before);
     // Before a save: a data file that changed since it was read or written is
@@ -208,6 +218,8 @@ private:
     // The data file as it was last read or written.
     struct FileState {
         std::string path;
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
         long long size = -1;
         long long modified[2] = {0, 0};
         long long changed[2] = {0, 0};
@@ -215,6 +227,9 @@ private:
         std::size_t bytes = 0;
     };
     FileState m_fileState;
+    // The values the data file held when it was last read or written: a key
+    // set back to its value there is no change of the session.
+    SettingsValues m_fileValues;
     unsigned m_changeCount = 0;     // changes made in this session
     unsigned m_declinedChanges = 0; // m_changeCount when the operator last declined to save
     // The keys this session changed: since the last Load (put over a kept file

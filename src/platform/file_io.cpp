@@ -597,7 +597,7 @@ int RemoveInterruptedWritesOf(const fs::path& target);
 
 // With followLinks false, the path itself is written: a link there is looked
 // at (lstat), and the rename replaces the link, never its target.
-bool WriteFileBeside(const fs::path& path, std::string_view bytes, bool followLinks)
+bool WriteFileBeside(const fs::path& path, std::string_view bytes, bool followLinks, struct stat* written = nullptr)
 {
     const fs::path target = followLinks ? FollowLinks(path) : path;
     const auto look = [followLinks](const fs::path& file, struct stat& info) {
@@ -638,15 +638,18 @@ bool WriteFileBeside(const fs::path& path, std::string_view bytes, bool followLi
         ::unlink(tempPath.c_str());
         return false;
     }
+    // The file as written, whatever has taken its place at the path since.
+    if (written != nullptr && (!lockHolder.IsOpen() || ::fstat(lockHolder.Get(), written) != 0))
+        *written = {};
     SyncFolder(target);
     return true;
 }
 
 } // namespace
 
-bool WriteFileAtomically(const fs::path& path, std::string_view bytes)
+bool WriteFileAtomically(const fs::path& path, std::string_view bytes, struct stat* written)
 {
-    return WriteFileBeside(path, bytes, true);
+    return WriteFileBeside(path, bytes, true, written);
 }
 
 bool WriteChosenFile(const fs::path& path, std::string_view bytes)

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace platform {
 
 enum class ReadStatus {
@@ -139,8 +141,11 @@ bool IsDanglingSymbolicLink(const std::filesystem::path& path);
 // its mode. A symbolic link is followed, so the link stays a link. Every file
 // the program keeps on the PC is written through here (a file at a path the
 // operator chose through WriteChosenFile), and each write first sweeps the
-// folder as RemoveInterruptedWrites does.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// folder as RemoveInterruptedWrites does. written, when given, gets the state
+// of the file this call wrote, taken after the rename from the file itself (not
+// from the path, where another program may have put its own file since); all
+// zero when it could not be had.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, struct stat* written = nullptr);
 
 // A file at a path the operator chose (a copy from a unit, an export, a saved
 // log or recording): written as WriteFileAtomically writes, but a symbolic

@@ -1,20 +1,15 @@
 #include "platform/ini_file.h"
 
 #include "platform/file_io.h"
+#include "platform/folder_write_lock.h"
 #include "platform/hex_digit.h"
 #include "platform/trim.h"
-#include "platform/unique_fd.h"
 #include "platform/utf.h"
 
 #include <QString>
 
 #include <chrono>
 #include <cstdint>
-#include <fcntl.h>
-#include <mutex>
-#include <sys/file.h>
-#include <thread>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -119,41 +114,17 @@ bool IsWritableKeyName(std::string_view name)
            name.front() != '[';
 }
 
-// Serialises writers of INI files: threads through the mutex, processes through
-// a lock on the file's folder (the file itself is replaced on every write, so it
-// cannot carry the lock). The wait is bounded; without the lock the write still
-// happens, it just might race with another process's.
-class WriterLock {
-public:
-    explicit WriterLock(const std::filesystem::path& file) : m_guard(Mutex())
-    {
-        const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-        m_fd.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!m_fd.IsOpen())
-            return;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (::flock(m_fd.Get(), LOCK_EX | LOCK_NB) != 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    WriterLock(const WriterLock&) = delete;
-    WriterLock& operator=(const WriterLock&) = delete;
-
-private:
-    static std::mutex& Mutex()
-    {
-        static std::mutex mutex;
-        return mutex;
-    }
-    std::lock_guard<std::mutex> m_guard;
-    UniqueFd m_fd; // closing it releases the lock
-};
+// How long an INI write waits for another writer of the folder (see
+// FolderWriteLock). Without the lock the write still happens, it just might race
+// with another process's.
+constexpr std::chrono::seconds kWriterLockWait{2};
 
 // Reads, changes and rewrites one file. change returns false when the request
 // cannot be stored.
 template <class Change>
 bool RewriteFile(const std::filesystem::path& file, bool createWhenMissing, Change change)
 {
-    WriterLock lock(file);
+    const FolderWriteLock lock(file, kWriterLockWait);
     std::string old;
     // A write is a save the operator waits for: a file another program holds
     // open for writing is refused at once, never waited on.
