@@ -2,14 +2,20 @@
 #include "app/settings_line_codec.h"
 #include "platform/registry.h"
 #include "platform/tick.h"
+#include "platform/unique_fd.h"
+#include "support/child_process.h"
 #include "support/kept_settings_file.h"
 #include "support/temp_dir.h"
 #include "util/guid_text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <linux/capability.h>
@@ -24,6 +30,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+using namespace std::chrono_literals;
 
 std::string ReadFile(const fs::path& path)
 {
@@ -463,8 +471,6 @@ struct RefusedDataFile {
     const char* messagePart; // what the one message must say besides the path
 };
 
-} // namespace
-
 TEST_F(ProfileStorageTest, LoadRefusesPipesDevicesAndHugeFilesAndLeavesThemAlone)
 {
     const RefusedDataFile cases[] = {
@@ -665,3 +671,198 @@ TEST_F(ProfileStorageTest, UnsavedSectionsAreTheChangesSinceTheLastWrittenSaveAf
     EXPECT_TRUE(store.Save(true));
     EXPECT_TRUE(store.UnsavedSections().empty());
 }
+
+// A store of another program on the same data file (run in a process of its
+// own): each of its saves stops where it is about to replace the file, with
+// everything read and merged and the lock taken, says "held" and waits for a
+// byte on the pipe. A test lets it go on, kills it there, or never lets it go.
+class HeldStore : public CProfileStorage {
+public:
+    HeldStore(const fs::path& file, int resume) : m_resume(resume) { SetLocation(file.string(), 0); }
+
+protected:
+    void WillReplaceFile() override
+    {
+        if (::write(STDOUT_FILENO, "held\n", 5) != 5)
+            std::abort();
+        char byte = 0;
+        while (::read(m_resume, &byte, 1) < 0 && errno == EINTR) {}
+    }
+
+private:
+    int m_resume;
+};
+
+// The values a store of another program reads from the file.
+SettingsValues ValuesReadFrom(const fs::path& file)
+{
+    CProfileStorage reader;
+    reader.SetLocation(file.string(), 0);
+    EXPECT_TRUE(reader.Load(true));
+    return reader.Values();
+}
+
+// The pipe a HeldStore waits on.
+struct ResumePipe {
+    ResumePipe()
+    {
+        int ends[2] = {-1, -1};
+        EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        read.Reset(ends[0]);
+        write.Reset(ends[1]);
+    }
+    void LetGo() const { EXPECT_EQ(::write(write.Get(), "g", 1), 1); }
+    platform::UniqueFd read;
+    platform::UniqueFd write;
+};
+
+// Another program that loads the file, sets one key and saves, held in its
+// save; its exit code is 0 when its save said "saved", 1 when it did not.
+int SaveHeld(const fs::path& file, int resume, const std::string& section)
+{
+    HeldStore other(file, resume);
+    if (!other.Load(true))
+        return 2;
+    other.SetString(section, "Held", "by " + section);
+    return other.Save(true) ? 0 : 1;
+}
+
+// Two programs save the same data file, each its own keys. Staged: the other
+// program has read and merged the file and is about to replace it when this
+// one saves; then both save in step, many times. Every key of both is in the
+// file, and no save that said "saved" lost its keys.
+TEST_F(ProfileStorageTest, TwoProgramsSavingOneFileAtOnceKeepEveryKeyOfBoth)
+{
+    UseFile("shared.data", ";PV1\r\nGUI\\ColumnCount\t2\r\n");
+    const ResumePipe resume;
+    testsupport::ChildProcess other([&] { return SaveHeld(path, resume.read.Get(), "Other"); });
+    ASSERT_TRUE(other.WaitForOutput("held", 30s)) << other.Stderr();
+    store.SetString("Mine", "Held", "by Mine");
+    const bool savedBeside = store.Save(true);
+    resume.LetGo();
+    EXPECT_EQ(other.WaitForExit(30s), 0) << other.Stderr();
+    // This save could not go between the other's look at the file and its
+    // replacement: it waited, said so, and kept its change for the next save.
+    EXPECT_FALSE(savedBeside);
+    EXPECT_EQ(messages.size(), 1u);
+    for (const std::string& message : messages)
+        EXPECT_NE(message.find("another program"), std::string::npos) << message;
+    EXPECT_TRUE(store.HasUnsavedChanges());
+    EXPECT_TRUE(store.Save(true));
+
+    constexpr int kRounds = 40;
+    const ResumePipe start;
+    const auto inStep = [&](const std::string& section) {
+        return [&, section] {
+            char byte = 0;
+            if (::read(start.read.Get(), &byte, 1) != 1)
+                return 2;
+            CProfileStorage program;
+            program.SetLocation(path.string(), 0);
+            if (!program.Load(true))
+                return 2;
+            int refused = 0;
+            for (int round = 0; round < kRounds; ++round) {
+                program.SetInt(section, "Key" + std::to_string(round), round);
+                refused += program.Save(true) ? 0 : 1;
+            }
+            return refused == 0 ? 0 : 1;
+        };
+    };
+    testsupport::ChildProcess first(inStep("First"));
+    testsupport::ChildProcess second(inStep("Second"));
+    start.LetGo();
+    start.LetGo();
+    EXPECT_EQ(first.WaitForExit(120s), 0) << first.Stderr();
+    EXPECT_EQ(second.WaitForExit(120s), 0) << second.Stderr();
+
+    SettingsValues expected = {{"GUI\\ColumnCount", "2"}, {"Mine\\Held", "by Mine"}, {"Other\\Held", "by Other"}};
+    for (const char* section : {"First", "Second"})
+        for (int round = 0; round < kRounds; ++round)
+            expected[std::string(section) + "\\Key" + std::to_string(round)] = std::to_string(round);
+    const SettingsValues written = ValuesReadFrom(path);
+    const long lost = std::count_if(expected.begin(), expected.end(), [&](const auto& setting) {
+        const auto it = written.find(setting.first);
+        return it == written.end() || it->second != setting.second;
+    });
+    EXPECT_EQ(lost, 0) << "keys lost of " << expected.size();
+}
+
+// Another program's save that never ends costs a save its bounded wait, and
+// a refusal that says why; the file stays as it was and the change stays for
+// the next save. Once that program is killed in its save, the lock is free.
+TEST_F(ProfileStorageTest, ASaveOfAnotherProgramThatHangsOrIsKilledHoldsASaveOnlyForItsBound)
+{
+    const std::string before = ";PV1\r\nGUI\\ColumnCount\t2\r\n";
+    UseFile("shared.data", before);
+    const ResumePipe resume; // never written to
+    testsupport::ChildProcess other([&] { return SaveHeld(path, resume.read.Get(), "Other"); });
+    ASSERT_TRUE(other.WaitForOutput("held", 30s)) << other.Stderr();
+    store.SetInt("GUI", "LineCount", 4);
+    EXPECT_FALSE(store.Save(true));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Configuration file \"" + path.string() +
+                               "\" is not written: another program has been writing into its folder for 2 seconds; "
+                               "the settings changed in this session are saved with the next save.");
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(store.UnsavedSections(), std::vector<std::string>{"GUI"});
+
+    ASSERT_TRUE(other.Stop(SIGKILL, 30s).has_value());
+    EXPECT_TRUE(store.Save(true));
+    EXPECT_EQ(ValuesReadFrom(path), (SettingsValues{{"GUI\\ColumnCount", "2"}, {"GUI\\LineCount", "4"}}));
+}
+
+// A key changed and set back before a save is no change: another program's
+// newer value stays. A key that stays changed goes over it.
+TEST_F(ProfileStorageTest, AKeySetBackToTheValueReadLeavesAnotherProgramsNewerValue)
+{
+    UseFile("shared.data", ";PV1\r\nS\\Back\t1\r\nS\\Changed\t1\r\n");
+    store.SetInt("S", "Back", 2);
+    store.SetInt("S", "Back", 1);
+    store.SetInt("S", "Changed", 2);
+
+    CProfileStorage other;
+    other.SetLocation(path.string(), 0);
+    ASSERT_TRUE(other.Load(true));
+    other.SetInt("S", "Back", 3);
+    other.SetInt("S", "Changed", 3);
+    ASSERT_TRUE(other.Save(true));
+
+    ASSERT_TRUE(store.Save(true));
+    EXPECT_EQ(ValuesReadFrom(path), (SettingsValues{{"S\\Back", "3"}, {"S\\Changed", "2"}}));
+}
+
+// Another program rewrites the file in place at the same size and puts its
+// old modification time back: only the change time tells, and the save reads
+// the file again and keeps what that program wrote.
+TEST_F(ProfileStorageTest, ASaveReadsAFileRewrittenInPlaceAtTheSameSizeWithItsOldModificationTime)
+{
+    UseFile("shared.data", ";PV1\r\nOther\\Key\tAAAA\r\n");
+    struct stat loaded {};
+    ASSERT_EQ(::stat(path.c_str(), &loaded), 0);
+    store.SetString("Mine", "Key", "x");
+
+    const std::string rewritten = ";PV1\r\nOther\\Key\tBBBB\r\n";
+    struct stat now {};
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    do {
+        // Again until the clock of the change time has moved on since the load.
+        const platform::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+        ASSERT_TRUE(fd.IsOpen());
+        ASSERT_EQ(::pwrite(fd.Get(), rewritten.data(), rewritten.size(), 0), static_cast<ssize_t>(rewritten.size()));
+        const struct timespec times[2] = {loaded.st_atim, loaded.st_mtim};
+        ASSERT_EQ(::futimens(fd.Get(), times), 0);
+        ASSERT_EQ(::fstat(fd.Get(), &now), 0);
+    } while (now.st_ctim.tv_sec == loaded.st_ctim.tv_sec && now.st_ctim.tv_nsec == loaded.st_ctim.tv_nsec &&
+             std::chrono::steady_clock::now() < deadline);
+    ASSERT_NE(std::make_pair(now.st_ctim.tv_sec, now.st_ctim.tv_nsec),
+              std::make_pair(loaded.st_ctim.tv_sec, loaded.st_ctim.tv_nsec));
+    ASSERT_EQ(now.st_ino, loaded.st_ino);
+    ASSERT_EQ(now.st_size, loaded.st_size);
+    ASSERT_EQ(now.st_mtim.tv_nsec, loaded.st_mtim.tv_nsec);
+
+    ASSERT_TRUE(store.Save(true));
+    EXPECT_EQ(ValuesReadFrom(path), (SettingsValues{{"Mine\\Key", "x"}, {"Other\\Key", "BBBB"}}));
+}
+
+} // namespace
