@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -165,6 +167,49 @@ TEST_F(SettingsLocationTest, ALocationThatCannotBeWrittenKeepsTheOldOne)
     EXPECT_EQ(store.GetInt("GUI", "Resolution", 3), 5);
     EXPECT_EQ(Read(files.application, "Global"), "0");
     EXPECT_EQ(Read(files.program, "Global"), "<none>");
+}
+
+// A "settings.ini" that cannot record the new place (a folder stands at its
+// path): the store is saved at its new place, the other file still records
+// it, and the operator is told which file does not, so that a start that
+// finds the settings elsewhere is no surprise.
+TEST(SettingsLocationRecord, ASettingsIniThatCannotRecordThePlaceIsSaid)
+{
+    struct Case {
+        const char* name;
+        bool programFileBlocked; // else the application's
+    };
+    for (const Case& c : {Case{"program folder's", true}, Case{"application's", false}}) {
+        SCOPED_TRACE(c.name);
+        testsupport::IsolatedFolders own;
+        SettingsIniFiles files{(own.Root() / "shared" / "settings.ini").string(),
+                               (own.Root() / "program-settings.ini").string()};
+        std::filesystem::create_directories(own.Root() / "shared");
+        platform::WriteProfileString(files.application, "Global", "Global", "0");
+        CProfileStorage store;
+        std::vector<std::string> messages;
+        store.SetErrorReporter([&](const std::string& text) { messages.push_back(text); });
+        store.SetLocation(CProfileStorage::GetDefaultDataFilePath(false), 0);
+        store.SetInt("GUI", "Resolution", 5);
+        SettingsSaver saver{&store, {}};
+        const SettingsLocation current = ReadSettingsLocation(files.application);
+        const std::string blocked = c.programFileBlocked ? files.program : files.application;
+        const std::string other = c.programFileBlocked ? files.application : files.program;
+        std::filesystem::remove(blocked);
+        std::filesystem::create_directory(blocked);
+
+        const std::string custom = (own.Root() / "custom.data").string();
+        EXPECT_EQ(ApplySettingsLocation(store, files, current, {2, false, custom}, false, saver),
+                  LocationOutcome::IniNotWritten);
+        EXPECT_EQ(store.GetPath(), custom);
+        EXPECT_TRUE(std::filesystem::is_regular_file(custom));
+        EXPECT_EQ(platform::GetProfileString(other, "Global", "Global", "<none>"), "2");
+        ASSERT_EQ(messages.size(), 1u);
+        std::string expected = "The settings are saved in \"" + custom;
+        expected += "\", but where they live could not be written into\n\"" + blocked;
+        expected += "\"\n\nThe next start may read the settings from another place.";
+        EXPECT_EQ(messages[0], expected);
+    }
 }
 
 } // namespace
