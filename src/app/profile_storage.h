@@ -46,7 +46,9 @@ public:
     // it (the default or the registry's value: what a window showed) is stored
     // but is no change of the session; nor is it put over the data file's value
     // when the file was read only later (see KeepsUnreadFile): a window's OK
-    // writes back every field, also those the operator left alone.
+    // writes back every field, also those the operator left alone. A key set
+    // back to the text the data file held when it was last read or written is
+    // no change either: a save leaves another program's newer value there.
     void SetInt(std::string_view section, std::string_view key, int value);
     // Dirty when the key holds a different text, or is absent and the text is not
     // empty; the text is stored only while the store is dirty. A value the store
@@ -95,6 +97,13 @@ public:
     // the user is an administrator. Refused, too, while the file the last Load
     // could not read is kept (see KeepsUnreadFile); a kept file is reported once,
     // the windows ask their own question through a SettingsSaver.
+    // The look at the file, the merge of another program's changes and the
+    // replacement happen under the lock every save and INI write of the folder
+    // takes (FolderWriteLock); a save another one holds up for longer than
+    // two seconds (hung, or stopped) is refused and said. Where no lock can be
+    // had it writes without one, and is refused and said when another
+    // program's file without this session's changes took the place of the
+    // one it wrote. A refused save keeps its changes for the next one.
     // Does not clear the dirty state.
     virtual bool Save(bool showErrors);
     // A save the operator asked for in a window: its refusal is said even when

@@ -761,12 +761,17 @@ TEST_F(ProfileStorageTest, TwoProgramsSavingOneFileAtOnceKeepEveryKeyOfBoth)
             program.SetLocation(path.string(), 0);
             if (!program.Load(true))
                 return 2;
-            int refused = 0;
             for (int round = 0; round < kRounds; ++round) {
                 program.SetInt(section, "Key" + std::to_string(round), round);
-                refused += program.Save(true) ? 0 : 1;
+                // A save refused (and said: the other one held the lock for
+                // longer than a save waits, on a machine under heavy load) is
+                // saved again, as the operator would.
+                int tries = 1;
+                while (!program.Save(true))
+                    if (++tries > 5)
+                        return 1;
             }
-            return refused == 0 ? 0 : 1;
+            return 0;
         };
     };
     testsupport::ChildProcess first(inStep("First"));
@@ -863,6 +868,24 @@ TEST_F(ProfileStorageTest, ASaveReadsAFileRewrittenInPlaceAtTheSameSizeWithItsOl
 
     ASSERT_TRUE(store.Save(true));
     EXPECT_EQ(ValuesReadFrom(path), (SettingsValues{{"Mine\\Key", "x"}, {"Other\\Key", "BBBB"}}));
+}
+
+// Where the lock of the folder cannot be had (the user may write into the
+// folder but not open it; a file system without locks alike), a save writes
+// the file as it did before there was a lock, and says nothing of it.
+TEST_F(ProfileStorageUnprivilegedTest, ASaveWhereNoLockCanBeHadStillWritesTheFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root opens every folder";
+    const fs::path folder = folders.Root() / "unlisted";
+    fs::create_directory(folder);
+    UseFile("unlisted/settings.data", ";PV1\r\nS\\K\told\r\nS\\Other\tstays\r\n");
+    store.SetString("S", "K", "new");
+    fs::permissions(folder, fs::perms::owner_write | fs::perms::owner_exec);
+    EXPECT_TRUE(store.Save(true));
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(ValuesReadFrom(path), (SettingsValues{{"S\\K", "new"}, {"S\\Other", "stays"}}));
 }
 
 } // namespace
