@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr auto kIdleTest = 2000ms;          // without requests, the link is tes
 constexpr auto kRetryWait = 15500ms;        // between failed connection attempts without requests
 constexpr std::uint64_t kRetryGapMs = 1000; // attempts are at least this far apart
 constexpr auto kWatchStep = 200ms;          // the watchdog looks at the worker this often
+constexpr auto kStopStep = 10ms;            // a stop looks at a worker in a connect this often
 
 } // namespace
 
@@ -248,6 +250,7 @@ bool CSqlDatabase::StartWorker()
     m_running = true;
     m_connected = false;
     m_silent = false;
+    m_workerEnded = false;
     m_worker = platform::Thread("callerdb-sql", [this](const std::stop_token& stop) { WorkerThread(stop); });
     m_watch = platform::Thread("callerdb-watch", [this](const std::stop_token& stop) { WatchThread(stop); });
     StartSearcher();
@@ -262,7 +265,17 @@ bool CSqlDatabase::StopWorker()
     QueueRequest(nullptr);
     // Asks both and joins them: a library call in hand ends first (the
     // watchdog, still running, cuts one short that a silent server holds).
+    // A connect in hand would wait for the driver's login timeout: its
+    // socket is shut down, so that stopping is prompt.
     m_searcher.RequestStop();
+    m_worker.RequestStop();
+    while (!m_workerEnded || m_searchConnecting) {
+        if (m_connecting)
+            Call().AbandonConnection(Index());
+        if (m_searchConnecting)
+            Call().AbandonConnection(SearchIndex());
+        std::this_thread::sleep_for(kStopStep);
+    }
     m_worker.Stop();
     m_worker = platform::Thread();
     StopSearcher();
@@ -319,6 +332,7 @@ int CSqlDatabase::OnLibraryMessage(void* owner, int kind, int code, const char* 
         return 0;
     auto* database = static_cast<CSqlDatabase*>(owner);
     database->ReportError(text == nullptr ? std::string() : std::string(text));
+    database->m_callFailure = text == nullptr || *text == '\0' ? std::string("The server gave no reason.") : text;
     if (code > 10) {
         database->m_connected = false;
         database->m_lostInCall = true;
@@ -384,6 +398,7 @@ bool CSqlDatabase::ServeOne(DbRequest request)
     Call().SetWriteKey(Index(), kept ? request->m_writeKey.c_str() : "");
     m_lostInCall = false;
     m_refusedInCall = false;
+    m_callFailure.clear();
     {
         platform::MutexLock lock(m_handLock);
         m_inHand = request;
@@ -558,4 +573,5 @@ void CSqlDatabase::WorkerThread(const std::stop_token& stop)
     m_running = false;
     m_connecting = false;
     Call().DisconnectServer(Index());
+    m_workerEnded = true;
 }

@@ -190,8 +190,14 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_connected{false};
     std::atomic<bool> m_connecting{false};
+    std::atomic<bool> m_workerEnded{true};
+    std::atomic<bool> m_searchConnecting{false};
     std::atomic<bool> m_lostInCall{false};
     std::atomic<bool> m_refusedInCall{false}; // the server refused the values
+    // What the library said of the worker's call in hand, and of the search
+    // thread's (each thread's own): empty when it said nothing.
+    std::string m_callFailure;
+    std::string m_searchFailure;
     // Call-history records that failed for a passing reason, with those
     // posted after them, waiting to be tried again (the worker's own).
     std::deque<DbRequest> m_heldWrites;

@@ -338,9 +338,17 @@ bool CSqlDatabase::SearchTelBook(CDbMessageData& request, int index)
     if (request.m_subtype != db_lookup::kByPrefixedText)
         return false;
     request.m_results.clear();
+    // The library tells of a failure only by its message, on this thread.
+    std::string& failure = index == SearchIndex() ? m_searchFailure : m_callFailure;
+    failure.clear();
     Rows rows;
     const sqlwrap::RowSink sink = rows.Sink();
     Call().FillTelBookCtrlBySearchString(index, StripSearchPrefix(request.m_text).c_str(), &sink);
+    if (!failure.empty()) {
+        // No rows are the answer of a search that failed.
+        request.m_failure = "The caller database server could not search: " + failure;
+        return false;
+    }
     for (const Texts& row : rows.rows) {
         if (row.size() < 3)
             continue;
@@ -408,6 +416,11 @@ bool CSqlDatabase::HandleIsNumberInUse(CDbMessageData& request)
     Texts inUse;
     Call().IsPhoneNumberInUse(Index(), numbers.c_str(), request.m_value, &inUse);
     request.m_record.m_numbers = ListOf(inUse);
+    // A check the server failed is no "none in use" (the library says so only by its message).
+    if (!m_callFailure.empty()) {
+        request.m_failure = m_callFailure;
+        return false;
+    }
     return true;
 }
 
@@ -418,10 +431,11 @@ bool CSqlDatabase::HandleLoadNumberTypes(CDbMessageData& request)
         return false;
     types->map.clear();
     sqlwrap::TypeMap read;
-    if (Call().GetPhoneTypes(Index(), &read, request.m_value != 0) > 0)
+    const int count = Call().GetPhoneTypes(Index(), &read, request.m_value != 0);
+    if (count > 0)
         types->map.insert(read.begin(), read.end());
     Call().CleanupMap(&read);
-    return true;
+    return count >= 0;
 }
 
 bool CSqlDatabase::HandleWriteNumberTypes(CDbMessageData& request)

@@ -437,8 +437,18 @@ bool OdbcConnection::Connect(const std::string& connectionString, int timeoutSec
         std::unique_lock turn(ConnectTurn(), std::defer_lock);
         (void)turn.try_lock_for(kTurnWait);
         const auto before = OpenSockets();
+        {
+            const std::lock_guard lock(AllConnections().lock);
+            m_beforeConnect = before;
+            m_inConnect = true;
+        }
         result = SQLDriverConnectW(m_connection, nullptr, const_cast<SQLWCHAR*>(Wide(text)),
                                    static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        {
+            const std::lock_guard lock(AllConnections().lock);
+            m_inConnect = false;
+            m_beforeConnect.clear();
+        }
         if (SQL_SUCCEEDED(result))
             std::ranges::set_difference(OpenSockets(), before, std::back_inserter(opened));
     }
@@ -529,6 +539,15 @@ void OdbcConnection::Abandon()
     for (const Socket& socket : Living(m_sockets))
         if (!others.contains(socket))
             mine.push_back(socket);
+    if (m_inConnect) {
+        for (const OdbcConnection* other : connections.all)
+            if (other != this)
+                for (const Socket& socket : Living(other->m_sockets))
+                    others.insert(socket);
+        for (const Socket& socket : OpenSockets())
+            if (!m_beforeConnect.contains(socket) && !others.contains(socket))
+                mine.push_back(socket);
+    }
     // The driver holds one socket: where more could be it, none is shut down.
     if (mine.size() == 1)
         WithSocket(mine.front(), [](int fd) { ::shutdown(fd, SHUT_RDWR); });
