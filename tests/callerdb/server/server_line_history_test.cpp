@@ -98,4 +98,36 @@ TEST_F(ServerLineHistory, CallsEndingWhileTheServerIsAwayReachItOnceEachInOrder)
     EXPECT_EQ(db->GetWaitingText(), "");
 }
 
+// A search the server cancels (its statement limit, here behind a table
+// another connection holds locked) is answered as failed with the server's
+// reason, never as a list without callers; once the lock is gone the same
+// search finds the caller.
+TEST(ServerSearchFailure, ASearchTheServerCancelsIsAFailureWithItsReason)
+{
+    testsupport::TempDir dataFolder;
+    testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", dataFolder.Path().string()};
+    std::string why;
+    const std::unique_ptr<CSqlDatabase> db = servertest::OpenDatabase(QX4_SQLWRAP_LIBRARY, why);
+    ASSERT_NE(db, nullptr) << why;
+    CCallerInfo caller;
+    caller.m_name = "Müller";
+    caller.m_firstName = "Test";
+    caller.m_number = "0301234567";
+    ASSERT_TRUE(db->WriteCallerSync(caller)) << db->GetLastError();
+
+    sqlwrap::OdbcConnection holder;
+    ASSERT_TRUE(holder.Connect(servertest::ConnectionString(), 10)) << holder.LastError();
+    ASSERT_TRUE(holder.Run("LOCK TABLE qx4_callers IN ACCESS EXCLUSIVE MODE")) << holder.LastError();
+    std::vector<TelBookListRow> rows;
+    std::string reason;
+    EXPECT_FALSE(db->FillTelBookCombo("TEL|Müller", rows, reason));
+    EXPECT_TRUE(rows.empty());
+    EXPECT_NE(reason.find("could not search"), std::string::npos) << reason;
+    ASSERT_TRUE(holder.Commit());
+
+    EXPECT_TRUE(db->FillTelBookCombo("TEL|Müller", rows, reason)) << reason;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text, "Müller, Test");
+}
+
 } // namespace
