@@ -144,14 +144,14 @@ TEST_F(CallerDbSimTest, UnknownNumberIsWrittenToo)
 // until the file can be opened; then it is written there once.
 TEST_F(CallerDbSimTest, CallEndingWhileTheFileIsAwayIsWrittenOnceItIsBack)
 {
-    const testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", (dir / "data").string()};
-    const std::filesystem::path share = dir / "share";
-    const std::filesystem::path away = dir / "share-away";
+    const testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", dir / "data"};
+    const std::filesystem::path share = dir.Path() / "share";
+    const std::filesystem::path away = dir.Path() / "share-away";
     std::filesystem::create_directories(share);
     db.Stop();
-    std::filesystem::rename(dir / "caller.mdb", share / "caller.mdb");
+    std::filesystem::rename(dir.Path() / "caller.mdb", share / "caller.mdb");
     std::filesystem::rename(share, away);
-    db.SetPath(share / "caller.mdb", 0);
+    db.SetPath((share / "caller.mdb").string(), 0);
     ASSERT_TRUE(db.Start());
     ASSERT_TRUE(PumpUntil([&] { return db.IsConnectionLost(); }, kAnswerTime));
     PumpBriefly(200ms);

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <set>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -179,9 +180,14 @@ TEST(WriteJournal, EntriesAreAppendedInTheFormTheReaderReads)
     std::string problem;
     journal.Load(problem);
     ASSERT_TRUE(journal.Add({kKeyA, "one"}));
-    const auto size = std::filesystem::file_size(path);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
     ASSERT_TRUE(journal.Add({kKeyB, "two"}));
-    EXPECT_GT(std::filesystem::file_size(path), size);
+    // The same file, added to: not a new copy of the whole list.
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_GT(after.st_size, before.st_size);
     EXPECT_EQ(TextsOnFile(path), (std::vector<std::string>{"one", "two"}));
     // Cut in the last entry, as by a kill during its append.
     std::filesystem::resize_file(path, std::filesystem::file_size(path) - 2);
