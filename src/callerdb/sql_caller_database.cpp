@@ -501,15 +501,53 @@ void CSqlDatabase::NoteSilentServer()
     Call().AbandonConnection(Index());
 }
 
+namespace {
+
+// The watchdog's view of one thread's library calls: a call counts as
+// waiting on a silent server once no byte has moved on its connection for
+// the whole time, however long it has run.
+class QuietCall {
+public:
+    // True when the call that began at since (0: none) has been quiet for ms.
+    template <class Progress>
+    bool IsQuietFor(std::uint64_t since, std::uint64_t now, std::uint64_t ms, Progress progress)
+    {
+        if (since == 0)
+            return false;
+        const std::uint64_t moved = progress();
+        if (since != m_call) {
+            m_call = since;
+            m_moved = moved;
+            m_quietSince = since;
+        } else if (moved != m_moved) {
+            m_moved = moved;
+            m_quietSince = now;
+        }
+        return now - m_quietSince >= ms;
+    }
+
+private:
+    std::uint64_t m_call = 0;
+    std::uint64_t m_moved = 0;
+    std::uint64_t m_quietSince = 0;
+};
+
+} // namespace
+
 void CSqlDatabase::WatchThread(const std::stop_token& stop)
 {
+    // A server that is sending or receiving is not silent: the count starts
+    // again whenever bytes moved on the call's connection.
+    QuietCall worker;
+    QuietCall search;
     while (!stop.stop_requested()) {
         SleepUnlessStopped(kWatchStep, stop);
-        const std::uint64_t since = m_callSince;
-        if (since != 0 && !m_silent && TickMs() - since >= kSilentMs)
+        const std::uint64_t now = TickMs();
+        if (!m_silent &&
+            worker.IsQuietFor(m_callSince, now, kSilentMs, [this] { return Call().ConnectionProgress(Index()); }))
             NoteSilentServer();
-        const std::uint64_t searchSince = m_searchSince;
-        if (searchSince != 0 && !m_searchSilent && TickMs() - searchSince >= kSilentMs)
+        if (!m_searchSilent && search.IsQuietFor(m_searchSince, now, kSilentMs,
+                                                 [this] { return Call().ConnectionProgress(SearchIndex()); }))
             NoteSilentSearch();
     }
 }

@@ -310,6 +310,15 @@ bool CSqlDatabase::HandleWriteCaller(CDbMessageData& request)
     // The current number belongs to the numbers; the caller and its numbers go
     // in one transaction, so a failed save leaves nothing behind.
     CCallerInfo caller = request.m_record;
+    if (caller.m_topic.size() > kMaxTopicBytes) {
+        request.m_failure =
+            platform::Format("The caller's topic has %.1f MB; the caller database server takes a topic of at most "
+                             "%.0f MB. The caller was not saved.",
+                             static_cast<double>(caller.m_topic.size()) / (1 << 20U),
+                             static_cast<double>(kMaxTopicBytes) / (1 << 20U));
+        ReportError(request.m_failure);
+        return false;
+    }
     if (!caller.m_number.empty() && caller.m_numbers.FindPart(caller.m_number, true) < 0) {
         const int index = caller.m_numbers.AppendPart(caller.m_number);
         if (index >= 0 && static_cast<std::size_t>(index) < caller.m_typeIds.size())

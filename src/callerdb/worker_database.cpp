@@ -235,8 +235,9 @@ bool CWorkerDatabase::PostCallHistory(const CallHistoryRecord& record, std::func
         listPath = m_journal->Path();
     }
     if (!kept)
-        CDatabase::ReportError(platform::Format(
-            "A call-history record could not be kept in \"%s\": it waits in memory only.", listPath.string()));
+        CDatabase::ReportError(
+            platform::Format("A call-history record could not be kept in \"%s\": it waits in memory only.",
+                             listPath.string()));
     const bool taken = kept || m_run;
     QueueRequest(std::move(request));
     return taken;

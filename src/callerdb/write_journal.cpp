@@ -355,7 +355,7 @@ bool WriteJournal::AppendLocked(const JournalEntry& entry)
         return false;
     std::error_code error;
     std::filesystem::create_directories(m_path.parent_path(), error);
-    platform::UniqueFd fd(::open(m_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    platform::UniqueFd fd(::open(m_path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     struct stat info {};
     if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;

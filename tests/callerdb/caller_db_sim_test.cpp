@@ -53,9 +53,7 @@ protected:
     void SetUp() override
     {
         Qx4SimTest::SetUp();
-        unit->GetQx4InfoBase()->softwareApplication.GetValue() = static_cast<SoftwareApplicationType>(50);
-        unit->SetSyncPhaseDone(-1, true);
-        ASSERT_TRUE(unit->IsConnectedAndSynchronised());
+        MarkSynchronised();
 
         mainWindow.database = &db;
         mainWindow.lines = [this]() -> CLineCallStateSet* {

@@ -12,11 +12,13 @@
 
 #include "server_test_support.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 using namespace unittest;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -27,9 +29,7 @@ protected:
     void SetUp() override
     {
         Qx4SimTest::SetUp();
-        unit->GetQx4InfoBase()->softwareApplication.GetValue() = static_cast<SoftwareApplicationType>(50);
-        unit->SetSyncPhaseDone(-1, true);
-        ASSERT_TRUE(unit->IsConnectedAndSynchronised());
+        MarkSynchronised();
         std::string why;
         db = servertest::OpenDatabase(QX4_SQLWRAP_LIBRARY, why);
         ASSERT_NE(db, nullptr) << why;
@@ -98,21 +98,37 @@ TEST_F(ServerLineHistory, CallsEndingWhileTheServerIsAwayReachItOnceEachInOrder)
     EXPECT_EQ(db->GetWaitingText(), "");
 }
 
+// A back end on the test server, its list of waiting writes in the test's own data folder.
+class ServerBackEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        db = servertest::OpenDatabase(QX4_SQLWRAP_LIBRARY, why);
+        ASSERT_NE(db, nullptr) << why;
+    }
+
+    static CCallerInfo Caller(const std::string& name, const std::string& number)
+    {
+        CCallerInfo caller;
+        caller.m_name = name;
+        caller.m_firstName = "Test";
+        caller.m_number = number;
+        return caller;
+    }
+
+    testsupport::TempDir dataFolder;
+    testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", dataFolder.Path().string()};
+    std::unique_ptr<CSqlDatabase> db;
+};
+
 // A search the server cancels (its statement limit, here behind a table
 // another connection holds locked) is answered as failed with the server's
 // reason, never as a list without callers; once the lock is gone the same
 // search finds the caller.
-TEST(ServerSearchFailure, ASearchTheServerCancelsIsAFailureWithItsReason)
+TEST_F(ServerBackEnd, ASearchTheServerCancelsIsAFailureWithItsReason)
 {
-    testsupport::TempDir dataFolder;
-    testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", dataFolder.Path().string()};
-    std::string why;
-    const std::unique_ptr<CSqlDatabase> db = servertest::OpenDatabase(QX4_SQLWRAP_LIBRARY, why);
-    ASSERT_NE(db, nullptr) << why;
-    CCallerInfo caller;
-    caller.m_name = "Müller";
-    caller.m_firstName = "Test";
-    caller.m_number = "0301234567";
+    CCallerInfo caller = Caller("Müller", "0301234567");
     ASSERT_TRUE(db->WriteCallerSync(caller)) << db->GetLastError();
 
     sqlwrap::OdbcConnection holder;
@@ -128,6 +144,51 @@ TEST(ServerSearchFailure, ASearchTheServerCancelsIsAFailureWithItsReason)
     EXPECT_TRUE(db->FillTelBookCombo("TEL|Müller", rows, reason)) << reason;
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].text, "Müller, Test");
+}
+
+// A topic longer than the server back end takes is refused at once with its
+// reason, before anything is sent: the connection stays and the next request
+// is served. One of the longest size the back end takes is saved whole.
+TEST_F(ServerBackEnd, ATopicTooLongIsRefusedWithItsReasonAndTheLinkStays)
+{
+    CCallerInfo tooLong = Caller("Lang", "0307654321");
+    tooLong.m_topic.assign(std::size_t{10} << 20U, 'x');
+    EXPECT_FALSE(db->WriteCallerSync(tooLong));
+    EXPECT_NE(db->GetLastError().find("at most 1 MB"), std::string::npos) << db->GetLastError();
+    EXPECT_TRUE(db->IsOpen());
+
+    CCallerInfo longest = tooLong;
+    longest.m_topic.assign(CSqlDatabase::kMaxTopicBytes, 'y');
+    ASSERT_TRUE(db->WriteCallerSync(longest)) << db->GetLastError();
+    CCallerInfo found;
+    ASSERT_TRUE(db->FindCaller(db_lookup::kByCallerId, {}, longest.m_callerId, false, 0, found)) << db->GetLastError();
+    EXPECT_EQ(found.m_topic.size(), CSqlDatabase::kMaxTopicBytes);
+    EXPECT_TRUE(db->IsOpen());
+}
+
+// Stopping while the worker connects to a server that does not answer (its
+// processes stopped) does not wait for the driver's login timeout (5 s).
+TEST(ServerStop, StoppingWhileConnectingToAFrozenServerIsPrompt)
+{
+    testsupport::TempDir dataFolder;
+    testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", dataFolder.Path().string()};
+    const CallerDbConfig config = servertest::ServerConfig();
+    ASSERT_FALSE(config.serverTexts[0].empty()) << "no test server";
+    ASSERT_TRUE(servertest::ServerScript("freeze"));
+    struct Thaw {
+        ~Thaw() { servertest::ServerScript("thaw"); }
+    } thaw;
+    auto db = std::make_unique<CSqlDatabase>(servertest::PlainWaits(), QX4_SQLWRAP_LIBRARY);
+    db->ApplyConfig(config, 0);
+    db->ApplyNumberTypes(config, 0, 0);
+    ASSERT_TRUE(db->Start());
+    ASSERT_TRUE(servertest::WaitFor([&] { return db->IsConnecting(); }, 10));
+    const auto begun = std::chrono::steady_clock::now();
+    EXPECT_TRUE(db->Stop());
+    const auto took = std::chrono::steady_clock::now() - begun;
+    // A bound far below the login timeout, for a loaded machine.
+    EXPECT_LT(took, 3s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_FALSE(db->IsRunning());
 }
 
 } // namespace
