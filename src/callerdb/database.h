@@ -177,8 +177,15 @@ public:
     bool WriteCallerSync(CCallerInfo& record);
     bool DeleteCaller(std::int32_t callerId);
     bool GetNumberOfRecord(std::int32_t numberId, std::string& number);
-    // The phone-book search list: the rows are emptied first.
-    virtual bool FillTelBookCombo(std::string_view searchText, std::vector<TelBookListRow>& rows);
+    // The phone-book search list: the rows are emptied first. False when the
+    // search failed (the rows then stay empty: no list is the answer), with
+    // the reason in why.
+    virtual bool FillTelBookCombo(std::string_view searchText, std::vector<TelBookListRow>& rows, std::string& why);
+    bool FillTelBookCombo(std::string_view searchText, std::vector<TelBookListRow>& rows)
+    {
+        std::string why;
+        return FillTelBookCombo(searchText, rows, why);
+    }
     // The city, ZIP and country choices (rows as the back end gives them); the
     // rows are emptied first. Cities: byAreaCode searches the area codes
     // instead of the names, value narrows the search (a country); ZIP codes:

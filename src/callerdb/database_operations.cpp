@@ -114,15 +114,26 @@ bool CDatabase::GetNumberOfRecord(std::int32_t numberId, std::string& number)
     return true;
 }
 
-bool CDatabase::FillTelBookCombo(std::string_view searchText, std::vector<TelBookListRow>& rows)
+bool CDatabase::FillTelBookCombo(std::string_view searchText, std::vector<TelBookListRow>& rows, std::string& why)
 {
-    if (!Usable())
-        return false;
     rows.clear();
+    why.clear();
+    if (!Usable()) {
+        why = "The caller database is not open.";
+        return false;
+    }
     const DbRequest request = MakeDbRequest(DbRequestType::FillTelBook, db_lookup::kByPrefixedText);
     request->m_text = std::string(searchText);
-    if (!Ask(request, caller_db_wait::kTelBookMs))
+    if (!Ask(request, caller_db_wait::kTelBookMs)) {
+        // A request refused or given up is answered by another thread than
+        // the one that has it: its reason field is not read.
+        why = "The caller database did not answer the search (it is away or did not answer in time).";
         return false;
+    }
+    if (request->m_result == 0) {
+        why = request->m_failure.empty() ? std::string("The caller database could not search.") : request->m_failure;
+        return false;
+    }
     for (const CCallerInfo& caller : request->m_results)
         rows.push_back({platform::Format("%s, %s", caller.m_name, caller.m_firstName), caller.m_callerId});
     return true;

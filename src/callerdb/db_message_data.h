@@ -87,6 +87,8 @@ public:
     std::int32_t m_requestId = 0;
     std::unique_ptr<platform::Event> m_event; // only waiting requests have one
     std::uint8_t m_result = 0;                // 1 when the handler succeeded
+    // Why the handler failed, for the asker (set before the answer); empty: no reason given.
+    std::string m_failure;
     std::uint32_t m_tick;                     // creation tick; a waited request's purge deadline
     // The worker's own: when a request it set aside and took up again is given up.
     std::optional<std::uint32_t> m_workDeadline;

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr auto kIdleTest = 2000ms;          // without requests, the link is tes
 constexpr auto kRetryWait = 15500ms;        // between failed connection attempts without requests
 constexpr std::uint64_t kRetryGapMs = 1000; // attempts are at least this far apart
 constexpr auto kWatchStep = 200ms;          // the watchdog looks at the worker this often
+constexpr auto kStopStep = 10ms;            // a stop looks at a worker in a connect this often
 
 } // namespace
 
@@ -248,6 +250,7 @@ bool CSqlDatabase::StartWorker()
     m_running = true;
     m_connected = false;
     m_silent = false;
+    m_workerEnded = false;
     m_worker = platform::Thread("callerdb-sql", [this](const std::stop_token& stop) { WorkerThread(stop); });
     m_watch = platform::Thread("callerdb-watch", [this](const std::stop_token& stop) { WatchThread(stop); });
     StartSearcher();
@@ -262,7 +265,17 @@ bool CSqlDatabase::StopWorker()
     QueueRequest(nullptr);
     // Asks both and joins them: a library call in hand ends first (the
     // watchdog, still running, cuts one short that a silent server holds).
+    // A connect in hand would wait for the driver's login timeout: its
+    // socket is shut down, so that stopping is prompt.
     m_searcher.RequestStop();
+    m_worker.RequestStop();
+    while (!m_workerEnded || m_searchConnecting) {
+        if (m_connecting)
+            Call().AbandonConnection(Index());
+        if (m_searchConnecting)
+            Call().AbandonConnection(SearchIndex());
+        std::this_thread::sleep_for(kStopStep);
+    }
     m_worker.Stop();
     m_worker = platform::Thread();
     StopSearcher();
@@ -319,6 +332,7 @@ int CSqlDatabase::OnLibraryMessage(void* owner, int kind, int code, const char* 
         return 0;
     auto* database = static_cast<CSqlDatabase*>(owner);
     database->ReportError(text == nullptr ? std::string() : std::string(text));
+    database->m_callFailure = text == nullptr || *text == '\0' ? std::string("The server gave no reason.") : text;
     if (code > 10) {
         database->m_connected = false;
         database->m_lostInCall = true;
@@ -384,6 +398,7 @@ bool CSqlDatabase::ServeOne(DbRequest request)
     Call().SetWriteKey(Index(), kept ? request->m_writeKey.c_str() : "");
     m_lostInCall = false;
     m_refusedInCall = false;
+    m_callFailure.clear();
     {
         platform::MutexLock lock(m_handLock);
         m_inHand = request;
@@ -486,15 +501,53 @@ void CSqlDatabase::NoteSilentServer()
     Call().AbandonConnection(Index());
 }
 
+namespace {
+
+// The watchdog's view of one thread's library calls: a call counts as
+// waiting on a silent server once no byte has moved on its connection for
+// the whole time, however long it has run.
+class QuietCall {
+public:
+    // True when the call that began at since (0: none) has been quiet for ms.
+    template <class Progress>
+    bool IsQuietFor(std::uint64_t since, std::uint64_t now, std::uint64_t ms, Progress progress)
+    {
+        if (since == 0)
+            return false;
+        const std::uint64_t moved = progress();
+        if (since != m_call) {
+            m_call = since;
+            m_moved = moved;
+            m_quietSince = since;
+        } else if (moved != m_moved) {
+            m_moved = moved;
+            m_quietSince = now;
+        }
+        return now - m_quietSince >= ms;
+    }
+
+private:
+    std::uint64_t m_call = 0;
+    std::uint64_t m_moved = 0;
+    std::uint64_t m_quietSince = 0;
+};
+
+} // namespace
+
 void CSqlDatabase::WatchThread(const std::stop_token& stop)
 {
+    // A server that is sending or receiving is not silent: the count starts
+    // again whenever bytes moved on the call's connection.
+    QuietCall worker;
+    QuietCall search;
     while (!stop.stop_requested()) {
         SleepUnlessStopped(kWatchStep, stop);
-        const std::uint64_t since = m_callSince;
-        if (since != 0 && !m_silent && TickMs() - since >= kSilentMs)
+        const std::uint64_t now = TickMs();
+        if (!m_silent &&
+            worker.IsQuietFor(m_callSince, now, kSilentMs, [this] { return Call().ConnectionProgress(Index()); }))
             NoteSilentServer();
-        const std::uint64_t searchSince = m_searchSince;
-        if (searchSince != 0 && !m_searchSilent && TickMs() - searchSince >= kSilentMs)
+        if (!m_searchSilent && search.IsQuietFor(m_searchSince, now, kSilentMs,
+                                                 [this] { return Call().ConnectionProgress(SearchIndex()); }))
             NoteSilentSearch();
     }
 }
@@ -558,4 +611,5 @@ void CSqlDatabase::WorkerThread(const std::stop_token& stop)
     m_running = false;
     m_connecting = false;
     Call().DisconnectServer(Index());
+    m_workerEnded = true;
 }

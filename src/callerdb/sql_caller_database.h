@@ -30,7 +30,9 @@
 //
 // A waiting asker is never held by a server that is gone: a request cut short
 // by the lost link is answered "failed" at once, and a watchdog counts a
-// library call that has run kSilentMs as a silent server: it says so, answers
+// library call on whose connection no byte has moved for kSilentMs as a
+// silent server (a server that is sending or receiving, a long topic say,
+// is not silent): it says so, answers
 // the request in hand (the asker gets false), and shuts the connection's
 // sockets down so that the worker's call fails and the server rolls back what
 // it had not committed. Statements have a time limit of their own on the
@@ -44,7 +46,7 @@
 // (sql_caller_search.cpp): the worker hands each on and goes on with the
 // queue, so a search, however long the server takes for it, never holds a
 // ringing line's look-up behind it. The watchdog watches that thread too: a
-// search whose library call has run kSilentMs is answered "failed" and its
+// search whose library call has moved no byte for kSilentMs is answered "failed" and its
 // connection's sockets are shut down, so neither its asker nor Stop() waits
 // longer for a silent server.
 #include "callerdb/database.h"
@@ -54,6 +56,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -63,6 +66,10 @@ class CSqlDatabase : public CDatabase {
 public:
     // A library call that runs this long means a server that stopped answering.
     static constexpr std::uint32_t kSilentMs = 4500;
+    // The longest topic a caller saved on the server may have: one that the
+    // server takes well within a save's wait (caller_db_wait::kDefaultMs). A
+    // longer one is refused, with this reason, before anything is sent.
+    static constexpr std::size_t kMaxTopicBytes = std::size_t{1} << 20U;
 
     // The library file; empty: the one in the program's folder.
     explicit CSqlDatabase(CallerDbWaitServices waits = {}, std::string libraryPath = {});
@@ -119,6 +126,8 @@ public:
     std::string GetLibraryError() const { return m_library ? m_library->ErrorText() : std::string(); }
     // The worker runs (also while it is not connected).
     bool IsRunning() const { return m_running; }
+    // The worker is connecting to the server.
+    bool IsConnecting() const { return m_connecting; }
 
     // The connection texts: server, database, user, password, driver.
     void SetConnectionTexts(const std::array<std::string, 5>& texts);
@@ -190,8 +199,14 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_connected{false};
     std::atomic<bool> m_connecting{false};
+    std::atomic<bool> m_workerEnded{true};
+    std::atomic<bool> m_searchConnecting{false};
     std::atomic<bool> m_lostInCall{false};
     std::atomic<bool> m_refusedInCall{false}; // the server refused the values
+    // What the library said of the worker's call in hand, and of the search
+    // thread's (each thread's own): empty when it said nothing.
+    std::string m_callFailure;
+    std::string m_searchFailure;
     // Call-history records that failed for a passing reason, with those
     // posted after them, waiting to be tried again (the worker's own).
     std::deque<DbRequest> m_heldWrites;

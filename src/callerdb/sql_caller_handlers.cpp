@@ -310,6 +310,15 @@ bool CSqlDatabase::HandleWriteCaller(CDbMessageData& request)
     // The current number belongs to the numbers; the caller and its numbers go
     // in one transaction, so a failed save leaves nothing behind.
     CCallerInfo caller = request.m_record;
+    if (caller.m_topic.size() > kMaxTopicBytes) {
+        request.m_failure =
+            platform::Format("The caller's topic has %.1f MB; the caller database server takes a topic of at most "
+                             "%.0f MB. The caller was not saved.",
+                             static_cast<double>(caller.m_topic.size()) / (1 << 20U),
+                             static_cast<double>(kMaxTopicBytes) / (1 << 20U));
+        ReportError(request.m_failure);
+        return false;
+    }
     if (!caller.m_number.empty() && caller.m_numbers.FindPart(caller.m_number, true) < 0) {
         const int index = caller.m_numbers.AppendPart(caller.m_number);
         if (index >= 0 && static_cast<std::size_t>(index) < caller.m_typeIds.size())
@@ -338,9 +347,17 @@ bool CSqlDatabase::SearchTelBook(CDbMessageData& request, int index)
     if (request.m_subtype != db_lookup::kByPrefixedText)
         return false;
     request.m_results.clear();
+    // The library tells of a failure only by its message, on this thread.
+    std::string& failure = index == SearchIndex() ? m_searchFailure : m_callFailure;
+    failure.clear();
     Rows rows;
     const sqlwrap::RowSink sink = rows.Sink();
     Call().FillTelBookCtrlBySearchString(index, StripSearchPrefix(request.m_text).c_str(), &sink);
+    if (!failure.empty()) {
+        // No rows are the answer of a search that failed.
+        request.m_failure = "The caller database server could not search: " + failure;
+        return false;
+    }
     for (const Texts& row : rows.rows) {
         if (row.size() < 3)
             continue;
@@ -408,6 +425,11 @@ bool CSqlDatabase::HandleIsNumberInUse(CDbMessageData& request)
     Texts inUse;
     Call().IsPhoneNumberInUse(Index(), numbers.c_str(), request.m_value, &inUse);
     request.m_record.m_numbers = ListOf(inUse);
+    // A check the server failed is no "none in use" (the library says so only by its message).
+    if (!m_callFailure.empty()) {
+        request.m_failure = m_callFailure;
+        return false;
+    }
     return true;
 }
 
@@ -418,10 +440,11 @@ bool CSqlDatabase::HandleLoadNumberTypes(CDbMessageData& request)
         return false;
     types->map.clear();
     sqlwrap::TypeMap read;
-    if (Call().GetPhoneTypes(Index(), &read, request.m_value != 0) > 0)
+    const int count = Call().GetPhoneTypes(Index(), &read, request.m_value != 0);
+    if (count > 0)
         types->map.insert(read.begin(), read.end());
     Call().CleanupMap(&read);
-    return true;
+    return count >= 0;
 }
 
 bool CSqlDatabase::HandleWriteNumberTypes(CDbMessageData& request)

@@ -59,10 +59,13 @@ int CSqlDatabase::OnSearchMessage(void* owner, int kind, int code, const char* t
     // A refused search or a failed statement is said; a lost or refused
     // connection is the worker's to report (its own connection notices it
     // too), here it only means connecting again.
-    if (code == sqlwrap::kCodeStatement)
+    if (code == sqlwrap::kCodeStatement) {
         database->ReportError(text == nullptr ? std::string() : std::string(text));
-    else
+        database->m_searchFailure =
+            text == nullptr || *text == '\0' ? std::string("The server gave no reason.") : std::string(text);
+    } else {
         database->m_searchLost = true;
+    }
     return 0;
 }
 
@@ -77,8 +80,10 @@ void CSqlDatabase::SearchThread(const std::stop_token& stop)
         }
         m_searchLost = false;
         m_searchSilent = false;
+        m_searchConnecting = true;
         m_searchConnected = Call().ConnectSqlServer(SearchIndex(), texts[0].c_str(), texts[1].c_str(), texts[2].c_str(),
                                                     texts[3].c_str(), texts[4].c_str()) >= 0;
+        m_searchConnecting = false;
         return m_searchConnected.load();
     };
     while (!stop.stop_requested()) {
@@ -105,8 +110,11 @@ void CSqlDatabase::SearchThread(const std::stop_token& stop)
         // A connection lost since the last search, or during this one, is
         // made anew once; the search then runs again. One that a silent
         // server held is not tried again: its asker was answered.
+        // A search the server failed (cancelled at its time limit, say) is
+        // answered with the reason and not run again.
         bool handled = false;
-        for (int attempt = 0; attempt < 2 && !handled && !m_searchSilent && !stop.stop_requested() && IsOpen();
+        for (int attempt = 0; attempt < 2 && !handled && !m_searchSilent && !stop.stop_requested() && IsOpen() &&
+                              request->m_failure.empty();
              ++attempt) {
             if (!m_searchConnected || m_searchLost) {
                 m_searchSince = TickMs();
@@ -127,8 +135,8 @@ void CSqlDatabase::SearchThread(const std::stop_token& stop)
             m_searchInHand.reset();
         }
         // A search the server did not answer is refused, as the worker
-        // refuses a request cut short by a lost link; one the server refused
-        // is answered empty.
+        // refuses a request cut short by a lost link; one the server failed
+        // is answered as failed, with its reason.
         if (!handled && (m_searchLost || m_searchSilent || !m_searchConnected || !IsOpen()))
             request->m_refused = true;
         if (m_searchLost || m_searchSilent)

@@ -64,7 +64,10 @@ bool CQx4SqliteDatabase::OpenBackend(const std::string& path)
         return true;
     case CallerDbOpenStatus::NotSqlite:
     case CallerDbOpenStatus::Damaged:
+        m_openFailurePassing = false;
+        break;
     case CallerDbOpenStatus::Failed:
+        m_openFailurePassing = true;
         break;
     }
     m_usable = false;
@@ -192,8 +195,11 @@ bool CQx4SqliteDatabase::HandleFillTelBook(CDbMessageData& request)
                m_store->WasSearchStopped() || Failed();
     });
     m_store->SetSearchStop({});
-    if (!m_store->WasSearchStopped())
+    if (!m_store->WasSearchStopped()) {
+        if (!found)
+            request.m_failure = m_store->GetLastError();
         return found;
+    }
     // A search gives way to every other request, a ringing line's look-up
     // above all, and starts again behind them. A newer search, the end of the
     // worker or the end of the asker's wait ends it for good.
@@ -280,7 +286,10 @@ bool CQx4SqliteDatabase::HandleWriteCallHistory(CDbMessageData& request)
     // not say it again.
     if (m_store->IsReadOnly())
         return false;
-    return Guarded([&] { return m_store->WriteCallHistory(request.m_text) || Failed(); });
+    const bool written = Guarded([&] { return m_store->WriteCallHistory(request.m_text) || Failed(); });
+    if (written)
+        NoteHistoryWritten(request);
+    return written;
 }
 
 bool CQx4SqliteDatabase::HandleWriteCallBackStates(CDbMessageData& request)

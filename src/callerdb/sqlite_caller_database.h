@@ -47,6 +47,8 @@ protected:
     std::chrono::milliseconds UpkeepPause() const override;
     // The steps' checkpoint, kept out of them.
     void DoUpkeepPauseWork() override;
+    // The file or its folder could not be reached (not refused for its content).
+    bool IsOpenFailurePassing() const override { return m_openFailurePassing; }
 
 private:
     // A false answer of the store: its reason goes to the main window.
@@ -62,4 +64,5 @@ private:
     std::unique_ptr<CallerDbStore> m_store; // used on the worker thread only
     std::atomic<bool> m_usable{false};
     std::atomic<bool> m_damageReported{false};
+    bool m_openFailurePassing = false; // the worker's own
 };

@@ -1,14 +1,22 @@
 #include "callerdb/worker_database.h"
 
+#include "callerdb/call_history_text.h"
 #include "callerdb/caller_db_path.h"
+#include "platform/folders.h"
+#include "platform/format.h"
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 
 namespace {
 
 // The worker looks at its run flag at least this often while no request comes.
 constexpr auto kIdleWake = std::chrono::milliseconds(2000);
+
+// Set on the worker thread while it tries again to open a file it could not
+// reach: the reasons were said at the first attempt.
+thread_local bool tQuietReopen = false;
 
 } // namespace
 
@@ -85,6 +93,8 @@ bool CWorkerDatabase::IsPathDifferent(std::string_view path) const
 bool CWorkerDatabase::StartWorker()
 {
     StopWorker();
+    ClaimJournal(false);
+    m_started = true;
     m_run = true;
     m_worker = platform::Thread("callerdb",
                                 [this, path = GetPath()](const std::stop_token& stop) { WorkerThread(stop, path); });
@@ -93,6 +103,7 @@ bool CWorkerDatabase::StartWorker()
 
 bool CWorkerDatabase::StopWorker()
 {
+    m_started = false;
     if (!m_worker.IsRunning())
         return false;
     m_run = false;
@@ -104,7 +115,23 @@ bool CWorkerDatabase::StopWorker()
 
 void CWorkerDatabase::WorkerThread(const std::stop_token& stop, const std::string& path)
 {
-    if (!OpenBackend(path)) {
+    bool opened = OpenBackend(path);
+    if (!opened && IsOpenFailurePassing() && !path.empty()) {
+        CloseBackend();
+        NotifyState(false, 0);
+        // Tried again while the worker runs; the reasons were said once.
+        tQuietReopen = true;
+        while (!opened && m_run && !stop.stop_requested()) {
+            RequestEvent().Wait(kReopenWait, stop);
+            if (!m_run || stop.stop_requested())
+                break;
+            opened = OpenBackend(path);
+            if (!opened)
+                CloseBackend();
+        }
+        tQuietReopen = false;
+    }
+    if (!opened) {
         m_run = false;
         CloseBackend();
         NotifyState(false, 0);
@@ -136,6 +163,108 @@ void CWorkerDatabase::WorkerThread(const std::stop_token& stop, const std::strin
     m_opened = false;
     NotifyState(false, 0);
     CloseBackend();
+}
+
+void CWorkerDatabase::ReportError(const std::string& text)
+{
+    if (!tQuietReopen)
+        CDatabase::ReportError(text);
+}
+
+std::string CWorkerDatabase::JournalStem() const
+{
+    return platform::Format("qx4-caller-file-%d", GetUnitIndex());
+}
+
+std::filesystem::path CWorkerDatabase::GetJournalPath() const
+{
+    platform::MutexLock lock(m_journalLock);
+    return m_journal ? m_journal->Path() : write_journal::SlotPath(platform::PerUserDataFolder(), JournalStem(), 1);
+}
+
+bool CWorkerDatabase::ClaimJournal(bool wanted)
+{
+    std::vector<JournalEntry> left;
+    std::string problem;
+    {
+        platform::MutexLock lock(m_journalLock);
+        if (m_journal)
+            return true;
+        const std::filesystem::path folder = platform::PerUserDataFolder();
+        bool leftOver = false;
+        for (int slot = 1; slot <= write_journal::kMaxSlots && !leftOver; ++slot) {
+            std::error_code error;
+            leftOver = std::filesystem::exists(write_journal::SlotPath(folder, JournalStem(), slot), error);
+        }
+        if (!wanted && !leftOver)
+            return false;
+        m_journal = WriteJournal::Claim(folder, JournalStem(), problem);
+        if (!problem.empty())
+            CDatabase::ReportError(problem);
+        left = m_journal->Load(problem);
+    }
+    if (!problem.empty())
+        CDatabase::ReportError(problem);
+    // Records an earlier run could not write go first, in their order.
+    for (JournalEntry& entry : left) {
+        DbRequest request = MakeDbRequest(DbRequestType::WriteCallHistory);
+        request->m_text = std::move(entry.text);
+        request->m_writeKey = std::move(entry.key);
+        QueueRequest(std::move(request));
+    }
+    return true;
+}
+
+bool CWorkerDatabase::PostCallHistory(const CallHistoryRecord& record, std::function<void()> written)
+{
+    if (IsOpen())
+        return CDatabase::PostCallHistory(record, std::move(written));
+    // Not open: it waits on the list, for a file that is not reached yet or
+    // away, also across a restart of the program.
+    if (!m_started)
+        return false;
+    DbRequest request = MakeDbRequest(DbRequestType::WriteCallHistory);
+    request->m_text = FormatCallHistoryText(record);
+    AttachWhenWritten(*request, std::move(written));
+    request->m_writeKey = MakeWriteKey();
+    bool kept = false;
+    std::filesystem::path listPath;
+    if (ClaimJournal(true)) {
+        platform::MutexLock lock(m_journalLock);
+        kept = m_journal->Add({request->m_writeKey, request->m_text});
+        listPath = m_journal->Path();
+    }
+    if (!kept)
+        CDatabase::ReportError(
+            platform::Format("A call-history record could not be kept in \"%s\": it waits in memory only.",
+                             listPath.string()));
+    const bool taken = kept || m_run;
+    QueueRequest(std::move(request));
+    return taken;
+}
+
+void CWorkerDatabase::NoteHistoryWritten(const CDbMessageData& request)
+{
+    if (request.m_writeKey.empty())
+        return;
+    platform::MutexLock lock(m_journalLock);
+    if (m_journal)
+        m_journal->Done(request.m_writeKey, true);
+}
+
+std::size_t CWorkerDatabase::GetWaitingWrites() const
+{
+    platform::MutexLock lock(m_journalLock);
+    return m_journal ? m_journal->Count() : 0;
+}
+
+std::string CWorkerDatabase::GetWaitingText() const
+{
+    const std::size_t waiting = GetWaitingWrites();
+    if (waiting == 0)
+        return {};
+    const std::string calls = waiting == 1 ? std::string("1 call waits") : platform::Format("%d calls wait", waiting);
+    return (IsOpen() ? "Caller database file: " : "Caller database file away: ") + calls;
 }
 
 std::string ResolveCallerDbPath(std::string_view configured)

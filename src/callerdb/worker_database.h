@@ -8,11 +8,27 @@
 // The worker never waits on the user-interface thread: answers and state
 // changes are posted to the notify window. Stopping wakes the worker and joins
 // it; the worker finishes the request in hand first.
+//
+// A file that cannot be opened for a reason that may pass (its folder is
+// away, as a network folder may be) keeps the worker running: it tries the
+// file again every kReopenWait, and at once when a call record comes, without
+// saying the same failure again. A file that is no caller database, or is
+// damaged, ends the worker.
+//
+// Call records handed over while the file is not open (not yet opened, away,
+// without a usable history) are not lost: they wait on a list on disk, in
+// the per-user data folder ("qx4-caller-file-<index>.waiting", the server
+// back end's form, write_journal.h), and are written in their order once the
+// file opens; records left on it when the program ended are written by its
+// next run. The list is made only when a record has to wait.
 #include "callerdb/database.h"
+#include "callerdb/write_journal.h"
 #include "platform/thread.h"
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 class CWorkerDatabase : public CDatabase {
@@ -51,6 +67,20 @@ public:
     // False when no worker was started; else wakes it and waits for it to end.
     bool StopWorker();
 
+    // Queued while the file is open; else kept on the waiting list (see above).
+    // False only when the back end was never started, or the record could
+    // not be kept on disk and no worker runs to take it.
+    bool PostCallHistory(const CallHistoryRecord& record, std::function<void()> written = {}) override;
+    // "Caller database file away: 3 calls wait" while records wait for the file.
+    std::string GetWaitingText() const override;
+    std::size_t GetWaitingWrites() const;
+    // The waiting list's file (the first slot before one was claimed).
+    std::filesystem::path GetJournalPath() const;
+    // Reports of the worker's repeated attempts to open an unreachable file are not said again.
+    void ReportError(const std::string& text) override;
+    // How long a file that could not be opened waits for its next attempt.
+    static constexpr std::chrono::milliseconds kReopenWait{15000};
+
 protected:
     // On the worker thread. Opens the database file; a failure is reported
     // (ReportError) by the back end. The path is the one set when the worker started.
@@ -70,9 +100,23 @@ protected:
     // requests that came during the step are served: work the step left for
     // a time nobody waits on it and no write lock is held.
     virtual void DoUpkeepPauseWork() {}
+    // Whether the last failed OpenBackend may succeed later (the file or its
+    // folder could not be reached); false for a file refused for its content.
+    virtual bool IsOpenFailurePassing() const { return false; }
+    // On the worker thread, when a call record was written: a record that
+    // waited goes off the list.
+    void NoteHistoryWritten(const CDbMessageData& request);
 
 private:
     void WorkerThread(const std::stop_token& stop, const std::string& path);
+    // Claims the waiting list (made when wanted, or when an earlier run left
+    // one) and queues the records an earlier run left; false without a list.
+    bool ClaimJournal(bool wanted);
+    std::string JournalStem() const;
+
+    mutable platform::Mutex m_journalLock;
+    std::unique_ptr<WriteJournal> m_journal;
+    std::atomic<bool> m_started{false}; // started since the last Stop
 
     mutable platform::Mutex m_pathLock;
     std::string m_path;

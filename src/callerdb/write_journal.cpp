@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -187,6 +188,38 @@ JournalReading ParseWriteJournal(std::string_view bytes)
     return reading;
 }
 
+namespace {
+
+// A free name beside the list with the ending: "<list><ending>", else "<list><ending>-1" and on.
+std::filesystem::path FreeNameBeside(const std::filesystem::path& list, const std::string& ending)
+{
+    std::filesystem::path aside = list;
+    aside += ending;
+    std::error_code error;
+    for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(aside, error)) && n < 100; ++n) {
+        aside = list;
+        aside += ending + "-" + std::to_string(n);
+    }
+    return aside;
+}
+
+// The lists set aside because they could not be read at all (not for damage):
+// "<list>.unread" and "<list>.unread-1" on, those there are.
+std::vector<std::filesystem::path> UnreadBeside(const std::filesystem::path& list)
+{
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (int n = 0; n < 100; ++n) {
+        std::filesystem::path aside = list;
+        aside += n == 0 ? std::string(".unread") : ".unread-" + std::to_string(n);
+        if (std::filesystem::exists(std::filesystem::symlink_status(aside, error)))
+            found.push_back(std::move(aside));
+    }
+    return found;
+}
+
+} // namespace
+
 std::vector<JournalEntry> WriteJournal::Load(std::string& problem)
 {
     problem.clear();
@@ -199,26 +232,65 @@ std::vector<JournalEntry> WriteJournal::Load(std::string& problem)
         reading = ParseWriteJournal(bytes);
     else if (status != platform::ReadStatus::Missing)
         reading.problem = "it cannot be read (" + std::string(platform::ReadStatusName(status)) + ")";
+    // A file that could not be read at all (its permissions, an I/O error, a
+    // writer meanwhile) is not damaged: it is set aside as "<list>.unread"
+    // and read again at the next start. A damaged one is kept for a person.
+    const bool passing = status == platform::ReadStatus::Failed || status == platform::ReadStatus::Changed;
     if (!reading.problem.empty()) {
-        // Kept for a person to look at; a later damaged file keeps its own name.
-        std::filesystem::path aside = m_path;
-        aside += ".unreadable";
+        const std::filesystem::path aside = FreeNameBeside(m_path, passing ? ".unread" : ".unreadable");
         std::error_code error;
-        for (int n = 1; std::filesystem::exists(aside, error) && n < 100; ++n) {
-            aside = m_path;
-            aside += ".unreadable-" + std::to_string(n);
-        }
         std::filesystem::rename(m_path, aside, error);
         problem = ListName(m_path) + " was not read whole: " + reading.problem + "; it is kept as \"" + aside.string() +
-                  "\".";
+                  "\"" + (passing ? ", and read again at the next start." : ".");
     }
     platform::MutexLock lock(m_lock);
     m_entries.assign(reading.entries.begin(), reading.entries.end());
     if (!reading.problem.empty())
         WriteLocked();
+    if (reading.problem.empty() || !passing)
+        TakeOverUnread(m_path, problem);
     if (IsLocked())
         TakeOverLeftovers(problem);
     return {m_entries.begin(), m_entries.end()};
+}
+
+void WriteJournal::TakeOverUnread(const std::filesystem::path& list, std::string& problem)
+{
+    std::set<std::string> keys;
+    for (const JournalEntry& entry : m_entries)
+        keys.insert(entry.key);
+    for (const std::filesystem::path& unread : UnreadBeside(list)) {
+        std::string bytes;
+        const platform::ReadStatus status = platform::ReadWholeFile(unread, bytes, write_journal::kMaxFileBytes);
+        if (status != platform::ReadStatus::Ok) {
+            AddProblem(problem, ListName(unread) + " still cannot be read (" +
+                                    std::string(platform::ReadStatusName(status)) +
+                                    "); it is read again at the next start.");
+            continue;
+        }
+        JournalReading reading = ParseWriteJournal(bytes);
+        const std::size_t before = m_entries.size();
+        for (JournalEntry& entry : reading.entries)
+            if (m_entries.size() < write_journal::kMaxEntries && keys.insert(entry.key).second)
+                m_entries.push_back(std::move(entry));
+        if (m_entries.size() != before && !WriteLocked()) {
+            m_entries.resize(before);
+            AddProblem(problem, ListName(unread) + " is kept: \"" + platform::QuotableText(m_path.string()) +
+                                    "\" cannot be written.");
+            continue;
+        }
+        if (!reading.problem.empty()) {
+            // What could be read is on the list now; the rest is kept for a person.
+            std::error_code error;
+            const std::filesystem::path aside = FreeNameBeside(list, ".unreadable");
+            std::filesystem::rename(unread, aside, error);
+            AddProblem(problem, ListName(unread) + " was not read whole: " + reading.problem + "; it is kept as \"" +
+                                    aside.string() + "\".");
+            continue;
+        }
+        std::error_code error;
+        std::filesystem::remove(unread, error);
+    }
 }
 
 void WriteJournal::TakeOverLeftovers(std::string& problem)
@@ -229,7 +301,8 @@ void WriteJournal::TakeOverLeftovers(std::string& problem)
     for (int slot = 1; slot <= write_journal::kMaxSlots; ++slot) {
         const std::filesystem::path path = write_journal::SlotPath(m_folder, m_stem, slot);
         std::error_code error;
-        if (slot == m_slot || !std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+        if (slot == m_slot ||
+            (!std::filesystem::exists(std::filesystem::symlink_status(path, error)) && UnreadBeside(path).empty()))
             continue;
         // A list another running program holds is never touched; the lock of
         // one taken over is held until its file is gone.
@@ -271,10 +344,59 @@ bool WriteJournal::Add(const JournalEntry& entry)
     if (m_entries.size() >= write_journal::kMaxEntries || entry.text.size() > write_journal::kMaxEntryBytes)
         return false;
     m_entries.push_back(entry);
-    return WriteLocked();
+    // One entry's bytes at the end, whatever the list's length; the whole
+    // list is written anew only when that fails.
+    return AppendLocked(entry) || WriteLocked();
 }
 
-void WriteJournal::Done(const std::string& key)
+bool WriteJournal::AppendLocked(const JournalEntry& entry)
+{
+    if (m_path.empty())
+        return false;
+    std::error_code error;
+    std::filesystem::create_directories(m_path.parent_path(), error);
+    platform::UniqueFd fd(::open(m_path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    struct stat info {};
+    if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const auto size = static_cast<std::size_t>(info.st_size);
+    if (size > write_journal::kMaxFileBytes)
+        return false;
+    const std::string one = FormatWriteJournal(std::vector<JournalEntry>{entry});
+    // A new file gets the heading; an old one that does not end an entry
+    // (an append cut short) is not added to.
+    std::string bytes = size == 0 ? one : one.substr(write_journal::kHeader.size());
+    if (size != 0) {
+        char last = 0;
+        if (::pread(fd.Get(), &last, 1, static_cast<off_t>(size - 1)) != 1 || last != '\n')
+            return false;
+    }
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        const ssize_t wrote = ::write(fd.Get(), rest.data(), rest.size());
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            // Cut back to the entries before it: the list stays whole.
+            (void)::ftruncate(fd.Get(), static_cast<off_t>(size));
+            return false;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    if (::fdatasync(fd.Get()) != 0) {
+        (void)::ftruncate(fd.Get(), static_cast<off_t>(size));
+        return false;
+    }
+    if (size == 0) {
+        // A new file's name is on disk too.
+        platform::UniqueFd folder(::open(m_path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.IsOpen())
+            (void)::fsync(folder.Get());
+    }
+    return true;
+}
+
+void WriteJournal::Done(const std::string& key, bool writeNow)
 {
     platform::MutexLock lock(m_lock);
     const auto found =
@@ -282,7 +404,7 @@ void WriteJournal::Done(const std::string& key)
     if (found == m_entries.end())
         return;
     m_entries.erase(found);
-    if (m_entries.empty() || m_entries.size() % kDoneBatch == 0)
+    if (writeNow || m_entries.empty() || m_entries.size() % kDoneBatch == 0)
         WriteLocked();
 }
 

@@ -6,9 +6,12 @@
 // (its answer was lost, or the program ended before it struck the entry off)
 // is stored there once.
 //
-// The file is rewritten whole through platform::WriteFileAtomically (a
-// temporary file, fsync, rename) on every change, so a kill leaves the old
-// list or the new one, never half of one. Its form:
+// A new entry is appended to the file and synced (one entry's bytes, however
+// long the list); entries struck off are written by rewriting the file whole
+// through platform::WriteFileAtomically (a temporary file, fsync, rename), so
+// a kill leaves the old list or the new one. An append a kill cut short
+// leaves a last entry cut short: the reader keeps the entries before it (the
+// cut one was never reported as kept). Its form:
 //   "QX4 waiting writes 1\n", then per entry "<key> <length>\n<bytes>\n",
 // the key 32 lower-case hex digits, the length in decimal. Entries the
 // server refuses for their content go to "<list>.refused", of the same form.
@@ -85,19 +88,25 @@ public:
     // True while this object holds its list's lock.
     bool IsLocked() const { return m_lockFd.IsOpen(); }
     // Reads the entries an earlier run left; they are kept as waiting. A file
-    // that cannot be read whole is kept beside as "<name>.unreadable" (never
-    // overwritten) and the reason goes to problem. A claimed list then takes
+    // that is damaged is kept beside as "<name>.unreadable" (never
+    // overwritten) and the reason goes to problem. One that cannot be read at
+    // all (its permissions, an I/O error) is no damage: it is kept beside as
+    // "<name>.unread", said, and read again by the next Load, whose entries
+    // then follow the list's own. A claimed list then takes
     // over, slot by slot, the lists of the stem no running program holds:
     // their entries follow its own, each list in its order, and their files
     // go once this list with their entries is written (a kill in between
     // leaves an entry on two lists; the server stores a key once).
     std::vector<JournalEntry> Load(std::string& problem);
-    // Adds the entry at the end and writes the file; false (the entry then
+    // Adds the entry at the end and appends it to the file; false (the entry then
     // waits in memory only) when the file could not be written or the journal
     // is full.
     bool Add(const JournalEntry& entry);
-    // Strikes the entry off (the server has it) and writes the file.
-    void Done(const std::string& key);
+    // Strikes the entry off (its database has it). The file is written anew
+    // after a batch of them, or when none is left, or now when asked (a
+    // database that stores a key once bears an entry sent again after a
+    // kill; one that does not asks for now).
+    void Done(const std::string& key, bool writeNow = false);
     // For an entry the server refuses for its content (it would refuse it
     // again): appends it, in the list's form, to the file of refused entries
     // beside the list, kept for a person, then strikes it off (also one that
@@ -114,6 +123,13 @@ private:
     // Appends the entries of the slots other than this list's whose locks are
     // free (m_lock held); the reasons of lists not read whole go to problem.
     void TakeOverLeftovers(std::string& problem);
+    // Appends the entries of the lists set aside beside the list because they
+    // could not be read at all ("<list>.unread..."), once they can be, and
+    // removes those files (m_lock held).
+    void TakeOverUnread(const std::filesystem::path& list, std::string& problem);
+    // Appends the entry to the file (fdatasync); false when it could not, the
+    // file then being as before.
+    bool AppendLocked(const JournalEntry& entry);
 
     std::filesystem::path m_path;
     // Claimed lists: where the other slots are, and this list's own.

@@ -53,7 +53,8 @@ public:
     CKplBase* GetUnit() const { return m_unit; }
     bool IsAttached() const { return IsLine() && m_unit != nullptr; }
 
-    // The caller database (not owned; null for none). Usable while it is open.
+    // The caller database (not owned; null for none). Usable for look-ups
+    // while it is open; a finished call's record is handed to it in any case.
     void SetDatabase(LineCallerDatabase* database) { m_database = database; }
     LineCallerDatabase* GetDatabase() const { return m_database; }
     bool IsDatabaseUsable() const;

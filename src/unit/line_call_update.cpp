@@ -136,7 +136,9 @@ void CLineCallState::Update()
         m_requestId = 0;
         m_currentNumber.clear();
         SetStateCode(GetStateCode(), false);
-        if (master && usable && !m_stored)
+        // The record goes to the database the line was given, open or not: a
+        // back end that cannot write it now keeps it until it can.
+        if (master && m_database != nullptr && !m_stored)
             WriteCallHistory(name, recordId);
     }
 

@@ -53,9 +53,7 @@ protected:
     void SetUp() override
     {
         Qx4SimTest::SetUp();
-        unit->GetQx4InfoBase()->softwareApplication.GetValue() = static_cast<SoftwareApplicationType>(50);
-        unit->SetSyncPhaseDone(-1, true);
-        ASSERT_TRUE(unit->IsConnectedAndSynchronised());
+        MarkSynchronised();
 
         mainWindow.database = &db;
         mainWindow.lines = [this]() -> CLineCallStateSet* {
@@ -136,6 +134,44 @@ TEST_F(CallerDbSimTest, UnknownNumberIsWrittenToo)
     });
     ASSERT_TRUE(PumpUntil([&] { return HistoryRows().size() == 1; }, kAnswerTime));
     EXPECT_EQ(HistoryRows(), std::vector<std::string>{"0309999|0|30"});
+}
+
+// The file lies in a folder that is away when the program starts (a network
+// folder not mounted yet): the worker keeps trying it, and the call that ends
+// meanwhile waits on the list of waiting records, which the panel counts,
+// until the file can be opened; then it is written there once.
+TEST_F(CallerDbSimTest, CallEndingWhileTheFileIsAwayIsWrittenOnceItIsBack)
+{
+    const testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", dir / "data"};
+    const std::filesystem::path share = dir.Path() / "share";
+    const std::filesystem::path away = dir.Path() / "share-away";
+    std::filesystem::create_directories(share);
+    db.Stop();
+    std::filesystem::rename(dir.Path() / "caller.mdb", share / "caller.mdb");
+    std::filesystem::rename(share, away);
+    db.SetPath((share / "caller.mdb").string(), 0);
+    ASSERT_TRUE(db.Start());
+    ASSERT_TRUE(PumpUntil([&] { return db.IsConnectionLost(); }, kAnswerTime));
+    PumpBriefly(200ms);
+    EXPECT_TRUE(db.IsEnabled()); // it keeps trying
+    EXPECT_FALSE(db.IsOpen());
+
+    Call("0309999", 40, [] {});
+    EXPECT_EQ(db.GetWaitingWrites(), 1u);
+    EXPECT_EQ(db.GetWaitingText(), "Caller database file away: 1 call waits");
+    EXPECT_TRUE(std::filesystem::exists(db.GetJournalPath())) << db.GetJournalPath();
+
+    std::filesystem::rename(away, share);
+    const auto rows = [&] {
+        return caller_db_test::HistoryRows((share / "caller.mdb").string(), "PhoneNumber || '|' || Duration");
+    };
+    ASSERT_TRUE(PumpUntil([&] { return db.IsOpen() && db.GetWaitingWrites() == 0; },
+                          CWorkerDatabase::kReopenWait + kAnswerTime));
+    ASSERT_TRUE(PumpUntil([&] { return rows().size() == 1; }, kAnswerTime));
+    PumpBriefly(200ms);
+    EXPECT_EQ(rows(), std::vector<std::string>{"0309999|40"});
+    EXPECT_EQ(db.GetWaitingText(), "");
+    EXPECT_FALSE(std::filesystem::exists(db.GetJournalPath()));
 }
 
 } // namespace

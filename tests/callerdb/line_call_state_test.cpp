@@ -353,9 +353,12 @@ TEST_F(LineCallStateTest, NumbersThatCannotBeDialledAreNoNumbers)
     EXPECT_EQ(db.history[0].name, "Unknown");
 }
 
+// A database that is not open (a server away, a file in a folder away) looks
+// nobody up, but it is handed the record of every call that ends: it keeps it
+// until it can write it. Only a line without a database writes none.
 TEST_F(LineCallStateTest, WithoutDatabaseTheLineStillFollowsTheCall)
 {
-    db.open = false; // a closed database counts as none
+    db.open = false;
     SetLine(kRinging, kHold, kNumber);
     Update();
     EXPECT_TRUE(db.requests.empty());
@@ -366,7 +369,18 @@ TEST_F(LineCallStateTest, WithoutDatabaseTheLineStillFollowsTheCall)
     EXPECT_EQ(CCallerStateView(&blocks[0]).GetState(), 3);
     SetLine(kFree, kHold);
     Update();
-    EXPECT_TRUE(db.history.empty());
+    ASSERT_EQ(db.history.size(), 1u);
+    EXPECT_EQ(db.history[0].number, kNumber);
+    EXPECT_EQ(db.history[0].line, kLine);
+    Sent();
+
+    unit->GetLines().SetDatabase(nullptr);
+    SetLine(kRinging, kHold, kNumber);
+    Update();
+    SetLine(kFree, kHold);
+    Update();
+    EXPECT_EQ(db.history.size(), 1u);
+    unit->GetLines().SetDatabase(&db);
     Sent();
 
     // A preselected number is named so when the caller-name options ask for it.

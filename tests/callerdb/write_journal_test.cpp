@@ -17,6 +17,7 @@
 #include <fstream>
 #include <set>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -128,6 +129,70 @@ std::vector<std::string> TextsOnFile(const std::filesystem::path& path)
     std::ifstream file(path, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(file), {});
     return Texts(ParseWriteJournal(bytes).entries);
+}
+
+// A list that cannot be read at all (here a folder stands in its place, as
+// a file without read permission would for an ordinary user) is no damage:
+// it is set aside as "<list>.unread", and read again at the next start, its
+// entries then following those on the list.
+TEST(WriteJournal, AListThatCannotBeReadIsReadAgainAtTheNextStart)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path path = dir.Path() / "waiting";
+    std::filesystem::path unread = path;
+    unread += ".unread";
+    std::filesystem::create_directories(path / "inside");
+    {
+        WriteJournal journal(path);
+        std::string problem;
+        EXPECT_TRUE(journal.Load(problem).empty());
+        EXPECT_NE(problem.find("read again at the next start"), std::string::npos) << problem;
+        EXPECT_TRUE(std::filesystem::is_directory(unread));
+        ASSERT_TRUE(journal.Add({kKeyB, "new"}));
+    }
+    {
+        WriteJournal journal(path);
+        std::string problem;
+        EXPECT_EQ(journal.Load(problem).size(), 1U);
+        EXPECT_NE(problem.find("still cannot be read"), std::string::npos) << problem;
+    }
+    // The cause is gone: the set-aside list reads.
+    std::filesystem::remove_all(unread);
+    WriteBytes(unread, std::string(write_journal::kHeader) + kKeyA + " 3\nold\n");
+    WriteJournal journal(path);
+    std::string problem;
+    const std::vector<JournalEntry> entries = journal.Load(problem);
+    EXPECT_TRUE(problem.empty()) << problem;
+    ASSERT_EQ(entries.size(), 2U);
+    EXPECT_EQ(entries[0].text, "new");
+    EXPECT_EQ(entries[1].text, "old");
+    EXPECT_FALSE(std::filesystem::exists(unread));
+    EXPECT_EQ(TextsOnFile(path), (std::vector<std::string>{"new", "old"}));
+}
+
+// Each entry is appended to the file the reader reads; an append a kill cut
+// short leaves the entries before it, and the next one heals the file.
+TEST(WriteJournal, EntriesAreAppendedInTheFormTheReaderReads)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path path = dir.Path() / "waiting";
+    WriteJournal journal(path);
+    std::string problem;
+    journal.Load(problem);
+    ASSERT_TRUE(journal.Add({kKeyA, "one"}));
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    ASSERT_TRUE(journal.Add({kKeyB, "two"}));
+    // The same file, added to: not a new copy of the whole list.
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_GT(after.st_size, before.st_size);
+    EXPECT_EQ(TextsOnFile(path), (std::vector<std::string>{"one", "two"}));
+    // Cut in the last entry, as by a kill during its append.
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - 2);
+    ASSERT_TRUE(journal.Add({MakeWriteKey(), "three"}));
+    EXPECT_EQ(TextsOnFile(path), (std::vector<std::string>{"one", "two", "three"}));
 }
 
 // True once another process holds the lock file (within a bound for a loaded machine).

@@ -63,10 +63,7 @@ protected:
     void SetUp() override
     {
         Qx4SimTest::SetUp();
-        // The simulated unit serves no data sets: the unit counts as synchronised by hand.
-        unit->GetQx4InfoBase()->softwareApplication.GetValue() = static_cast<SoftwareApplicationType>(50);
-        unit->SetSyncPhaseDone(-1, true);
-        ASSERT_TRUE(unit->IsConnectedAndSynchronised());
+        MarkSynchronised();
         unit->GetQx4ConfigBase()->nightServiceNumbers.GetValue().SetPart(kFixedNumber, " 0891234");
         unit->GetLines().SetDatabase(&database);
     }

@@ -37,6 +37,15 @@ protected:
         lines.reset();
     }
 
+    // The simulated unit serves no data sets: the unit counts as synchronised
+    // by hand, with the hybrid's application, so that its lines follow their calls.
+    void MarkSynchronised()
+    {
+        unit->GetQx4InfoBase()->softwareApplication.GetValue() = static_cast<SoftwareApplicationType>(50);
+        unit->SetSyncPhaseDone(-1, true);
+        ASSERT_TRUE(unit->IsConnectedAndSynchronised());
+    }
+
     // The unit's next command of that number, as d8.. bytes.
     std::vector<int> Next(std::uint8_t command)
     {

@@ -5,7 +5,10 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
+#include <linux/tcp.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -437,8 +440,18 @@ bool OdbcConnection::Connect(const std::string& connectionString, int timeoutSec
         std::unique_lock turn(ConnectTurn(), std::defer_lock);
         (void)turn.try_lock_for(kTurnWait);
         const auto before = OpenSockets();
+        {
+            const std::lock_guard lock(AllConnections().lock);
+            m_beforeConnect = before;
+            m_inConnect = true;
+        }
         result = SQLDriverConnectW(m_connection, nullptr, const_cast<SQLWCHAR*>(Wide(text)),
                                    static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        {
+            const std::lock_guard lock(AllConnections().lock);
+            m_inConnect = false;
+            m_beforeConnect.clear();
+        }
         if (SQL_SUCCEEDED(result))
             std::ranges::set_difference(OpenSockets(), before, std::back_inserter(opened));
     }
@@ -529,9 +542,41 @@ void OdbcConnection::Abandon()
     for (const Socket& socket : Living(m_sockets))
         if (!others.contains(socket))
             mine.push_back(socket);
+    if (m_inConnect) {
+        for (const OdbcConnection* other : connections.all)
+            if (other != this)
+                for (const Socket& socket : Living(other->m_sockets))
+                    others.insert(socket);
+        for (const Socket& socket : OpenSockets())
+            if (!m_beforeConnect.contains(socket) && !others.contains(socket))
+                mine.push_back(socket);
+    }
     // The driver holds one socket: where more could be it, none is shut down.
     if (mine.size() == 1)
         WithSocket(mine.front(), [](int fd) { ::shutdown(fd, SHUT_RDWR); });
+}
+
+std::uint64_t OdbcConnection::Progress() const
+{
+    Connections& connections = AllConnections();
+    const std::lock_guard lock(connections.lock);
+    std::uint64_t moved = 0;
+    for (const Socket& socket : Living(m_sockets))
+        WithSocket(socket, [&](int fd) {
+            tcp_info info{};
+            socklen_t size = sizeof info;
+            if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
+                size >= offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received) {
+                moved += info.tcpi_bytes_acked + info.tcpi_bytes_received;
+                return;
+            }
+            int unsent = 0;
+            int unread = 0;
+            if (::ioctl(fd, SIOCOUTQ, &unsent) == 0 && ::ioctl(fd, SIOCINQ, &unread) == 0)
+                moved += (static_cast<std::uint64_t>(static_cast<std::uint32_t>(unsent)) << 32U) ^
+                         static_cast<std::uint32_t>(unread);
+        });
+    return moved;
 }
 
 std::string OdbcConnection::ServerKind()

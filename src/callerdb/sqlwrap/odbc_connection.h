@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -118,8 +119,17 @@ public:
     // what the call had not committed). The connection is then lost. Only a
     // socket known to lead to this connection's server is shut down: one that
     // another thread opened meanwhile, or one that took the number of a
-    // socket the driver closed, is left alone.
+    // socket the driver closed, is left alone. During a connect, whose driver
+    // waits for its login timeout on a server that does not answer, the one
+    // socket the process opened since the connect began, and no other
+    // connection holds, is shut down; with more than one, none is.
     void Abandon();
+    // From any thread, like Abandon: a value that changes while bytes move
+    // between the connection's socket and the server (on TCP the bytes the
+    // server acknowledged and those received; on a local socket the bytes
+    // waiting in either direction), so that a call whose server is sending or
+    // receiving is not taken for one on a silent server. 0 without a socket.
+    std::uint64_t Progress() const;
 
     // How long the server may work on one statement before it cancels it.
     static constexpr int kStatementSeconds = 4;
@@ -147,6 +157,9 @@ private:
     // The sockets that lead to the server and that the process opened while
     // this connection connected (see Abandon); under one lock of the process.
     std::vector<Socket> m_sockets;
+    // While a connect runs: the sockets the process held before it.
+    bool m_inConnect = false;
+    std::set<Socket> m_beforeConnect;
 };
 
 // A value of an ODBC connection string, braced when it holds a separator.

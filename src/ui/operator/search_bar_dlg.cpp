@@ -97,13 +97,19 @@ void CSearchBarDlg::Search()
     if (!HasHandle() || m_database == nullptr)
         return;
     m_filling = true;
+    bool failed = false;
     if (!m_searchText.empty()) {
         m_database->SetSearchFilter(m_ordinary, m_hd);
         std::vector<TelBookListRow> rows;
-        m_database->FillTelBookCombo(std::string(kSearchPrefix) + m_searchText, rows);
+        std::string why;
+        const bool searched = m_database->FillTelBookCombo(std::string(kSearchPrefix) + m_searchText, rows, why);
         m_list.clear();
         for (const TelBookListRow& row : rows)
             m_list.AddItem(row.text, row.callerId);
+        if (!searched) {
+            ShowSearchFailure(why);
+            failed = true;
+        }
     } else {
         m_list.clear();
     }
@@ -111,12 +117,24 @@ void CSearchBarDlg::Search()
     m_bar.SetRange(0, std::max(m_list.count(), 1));
     UpdateArrows(false);
     if (!m_keepSelection) {
-        if (m_list.count() == 1)
+        if (failed)
+            PostToParent(kFoundCount, 0); // no caller is the answer
+        else if (m_list.count() == 1)
             PostToParent(kFoundOne, m_list.GetItemData(0));
         else
             PostToParent(kFoundCount, m_list.count());
     }
     m_keepSelection = false;
+}
+
+void CSearchBarDlg::ShowSearchFailure(const std::string& why)
+{
+    m_list.clear();
+    const int row = m_list.AddItem("Search failed: " + why, 0);
+    if (QListWidgetItem* const item = m_list.item(row)) {
+        item->setFlags(Qt::NoItemFlags);
+        item->setToolTip(QString::fromStdString(why));
+    }
 }
 
 void CSearchBarDlg::Refresh()

@@ -82,10 +82,11 @@ public:
 
     std::string GetWaitingText() const override { return waitingText; }
 
-    bool FillTelBookCombo(std::string_view text, std::vector<TelBookListRow>& rows) override
+    using CQx4SqliteDatabase::FillTelBookCombo;
+    bool FillTelBookCombo(std::string_view text, std::vector<TelBookListRow>& rows, std::string& why) override
     {
         searches.emplace_back(text);
-        return CDatabase::FillTelBookCombo(text, rows);
+        return CDatabase::FillTelBookCombo(text, rows, why);
     }
     bool HandleWriteCaller(CDbMessageData& request) override
     {
