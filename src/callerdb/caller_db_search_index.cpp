@@ -77,9 +77,13 @@ std::string TrigramQuery(std::string_view word)
 std::string WordEndQuery(std::string_view word)
 {
     const std::size_t star = word.rfind('*');
-    const std::string_view piece = star == std::string_view::npos ? word : word.substr(star + 1);
+    std::string_view piece = star == std::string_view::npos ? word : word.substr(star + 1);
     if (piece.find('?') != std::string_view::npos)
         return {};
+    // Continuation bytes after the "*" may end a character of the text
+    // (TrigramRuns): the piece's sure characters follow them.
+    while (star != std::string_view::npos && !piece.empty() && IsUtf8Continuation(piece.front()))
+        piece.remove_prefix(1);
     // Where the last three characters start, or the last two.
     std::size_t lastTwo = piece.size();
     for (int characters = 0; characters < 3; ++characters) {
@@ -199,13 +203,12 @@ NumberEnds NumberEndsOf(std::string_view numbers, std::string_view word)
     NumberEnds ends;
     ends.sql = platform::Format("SELECT AnruferID FROM %s INDEXED BY %s_PhoneNumberEnd WHERE %s", std::string(numbers),
                                 std::string(numbers), NumberEndRange());
-    ends.parameters = {key, PastKeyStart(key)};
-    // A word of no more characters than a key holds, without wildcards, is
-    // its key's range exactly; a longer one is tested on the number rows too.
-    if (HasSearchWildcard(word) || word.size() > key.size()) {
-        ends.sql += " AND PhoneNumber LIKE ? ESCAPE '\\'";
-        ends.parameters.push_back("%" + SearchWordLikePattern(word, '\\'));
-    }
+    // The numbers of the range are tested on their rows as every number is:
+    // a word longer than a key is more than its range, and a number stored as
+    // a blob has a key while LIKE, as most builds of the engine make it, finds
+    // no blob.
+    ends.sql += " AND PhoneNumber LIKE ? ESCAPE '\\'";
+    ends.parameters = {key, PastKeyStart(key), "%" + SearchWordLikePattern(word, '\\')};
     return ends;
 }
 

@@ -76,8 +76,9 @@ std::string NumberEndIndexSql(std::string_view numbers);
 std::string NumberEndKeyStart(std::string_view word);
 
 // The ids of the callers with a number that ends with the word, through the
-// index of the numbers' ends ("SELECT AnruferID FROM ..."), and its
-// parameters; the word ends with no wildcard (NumberEndKeyStart not empty).
+// index of the numbers' ends ("SELECT AnruferID FROM ..."), each number of
+// the range tested as reading the rows tests it, and its parameters; the word
+// ends with no wildcard (NumberEndKeyStart not empty).
 struct NumberEnds {
     std::string sql;
     std::vector<std::string> parameters;
