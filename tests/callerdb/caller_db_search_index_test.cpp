@@ -297,8 +297,8 @@ TEST_F(CallerDbFixture, StrayBytesAfterAWildcardOfTheWordLeaveNoCallerUnfound)
         std::string topic;
     } callers[] = {
         {"Schäfer", "Garten"},
-        {"Kiefer", "Käfer im Garten"},
-        {"Lang", filler + " Schäferhund und Käfer"},
+        {"Kiefer", "Käfer im Garten, Schäfe"},
+        {"Lang", filler + " Schäferhund und Käfer, Schäfe"},
         {"Anders", "Elfer, Schafe, fer"},
     };
     int number = 301;
