@@ -197,18 +197,21 @@ std::string PastKeyStart(std::string key)
     return key;
 }
 
-NumberEnds NumberEndsOf(std::string_view numbers, std::string_view word)
+NumberEnds NumberEndsOf(std::string_view numbers, std::string_view word, bool candidates)
 {
     const std::string key = NumberEndKeyStart(word);
     NumberEnds ends;
     ends.sql = platform::Format("SELECT AnruferID FROM %s INDEXED BY %s_PhoneNumberEnd WHERE %s", std::string(numbers),
                                 std::string(numbers), NumberEndRange());
-    // The numbers of the range are tested on their rows as every number is:
-    // a word longer than a key is more than its range, and a number stored as
-    // a blob has a key while LIKE, as most builds of the engine make it, finds
-    // no blob.
-    ends.sql += " AND PhoneNumber LIKE ? ESCAPE '\\'";
-    ends.parameters = {key, PastKeyStart(key), "%" + SearchWordLikePattern(word, '\\')};
+    ends.parameters = {key, PastKeyStart(key)};
+    // A word longer than a key, or with wildcards, is more than its range: its
+    // numbers are tested on their rows. So are those of any word the range
+    // decides: a number stored as a blob has a key too, while LIKE, as most
+    // builds of the engine make it, finds no blob. Candidates need no test.
+    if (!candidates || HasSearchWildcard(word) || word.size() > key.size()) {
+        ends.sql += " AND PhoneNumber LIKE ? ESCAPE '\\'";
+        ends.parameters.push_back("%" + SearchWordLikePattern(word, '\\'));
+    }
     return ends;
 }
 
@@ -279,7 +282,7 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
         }
         // A number that ends with the word: a range of the numbers' end keys.
         if (IsValidDialString(word, true) && numberEnds && !NumberEndKeyStart(word).empty()) {
-            NumberEnds ends = NumberEndsOf("QX4_PhoneNumbers", word);
+            NumberEnds ends = NumberEndsOf("QX4_PhoneNumbers", word, true);
             addWith(std::move(ends.sql), ends.parameters);
         } else if (IsValidDialString(word, true)) {
             add(NumberEndTerm(numberTable, HasTrigram(literal)), "%" + LooseLikePattern(word));

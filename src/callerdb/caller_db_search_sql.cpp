@@ -160,7 +160,7 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
         for (std::size_t i = 0; i < clauses.numberSuffixes.size(); ++i) {
             if (!fewNumberEnds[i].empty()) {
                 caller_db_search_index::NumberEnds ends =
-                    caller_db_search_index::NumberEndsOf(numbers, fewNumberEnds[i]);
+                    caller_db_search_index::NumberEndsOf(numbers, fewNumberEnds[i], false);
                 numberClause += (numberClause.empty() ? "a.AnruferID IN (" : " OR a.AnruferID IN (") + ends.sql + ")";
                 numberParameters.insert(numberParameters.end(), ends.parameters.begin(), ends.parameters.end());
             } else {
