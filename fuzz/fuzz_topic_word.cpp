@@ -4,14 +4,20 @@
 // ways a search tries them: whole (TopicHasWord) and, for a word the parts of
 // a long topic can decide, cut into overlapping parts at any byte, as a run of
 // bytes that are no characters may force. Each test ends and reads inside its
-// input, and the parts hold the word exactly when the topic does.
+// input, and the parts hold the word exactly when the topic does. A topic
+// that holds the word holds every trigram of the word's runs (TrigramRuns) as
+// the full-text tables read the topic, so that the index finds it too.
+#include "callerdb/case_fold.h"
 #include "callerdb/search_words.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -27,6 +33,46 @@ void Require(bool condition)
 constexpr std::size_t kWordBytes = 12;
 constexpr std::size_t kOverlap = 4 * kWordBytes + 4;
 
+bool IsContinuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The text's characters as the trigram tokenizer reads them: a byte of 0xC0
+// or above with every continuation byte after it, any other byte alone; each
+// by its key of folded case, as the tables compare them.
+std::vector<std::string> TokenizerCharacters(std::string_view text)
+{
+    std::vector<std::string> characters;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t next = at + 1;
+        if (static_cast<unsigned char>(text[at]) >= 0xC0) {
+            while (next < text.size() && IsContinuation(text[next]))
+                ++next;
+        }
+        characters.push_back(case_fold::SearchKey(text.substr(at, next - at)));
+        at = next;
+    }
+    return characters;
+}
+
+// Every trigram the index would look the word up by is among the topic's.
+void RequireTrigramsIn(std::string_view topic, std::string_view word)
+{
+    const std::vector<std::string> characters = TokenizerCharacters(topic);
+    std::set<std::string> trigrams;
+    for (std::size_t i = 0; i + 3 <= characters.size(); ++i)
+        trigrams.insert(characters[i] + characters[i + 1] + characters[i + 2]);
+    for (const std::vector<std::string_view>& run : TrigramRuns(word)) {
+        for (std::size_t i = 0; i + 3 <= run.size(); ++i) {
+            std::string trigram;
+            for (std::size_t c = i; c < i + 3; ++c)
+                trigram += case_fold::SearchKey(run[c]);
+            Require(trigrams.contains(trigram));
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -39,6 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view word(reinterpret_cast<const char*>(data) + 1, wordBytes);
     const std::string_view topic(reinterpret_cast<const char*>(data) + 1 + wordBytes, size - 1 - wordBytes);
     const bool whole = TopicHasWord(topic, word);
+    // The index keeps a topic up to a zero byte.
+    if (whole && topic.find('\0') == std::string_view::npos && word.find('\0') == std::string_view::npos)
+        RequireTrigramsIn(topic, word);
     const std::size_t first = word.find_first_not_of('*');
     if (first == std::string_view::npos ||
         word.substr(first, word.find_last_not_of('*') + 1 - first).find('*') != std::string_view::npos)

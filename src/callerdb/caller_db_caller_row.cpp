@@ -54,7 +54,9 @@ std::string ListColumns(std::string_view alias)
             columns += ", ";
         columns.append(alias).append(".").append(column);
     }
-    return columns + ", NULL, NULL, NULL, 0";
+    // The row's own rowid, which is the caller id only where the table's key
+    // is its rowid: another program's table may key the callers otherwise.
+    return columns + ", NULL, NULL, NULL, 0, " + std::string(alias) + ".rowid";
 }
 
 TopicStarts::~TopicStarts()
@@ -62,19 +64,19 @@ TopicStarts::~TopicStarts()
     sqlite3_blob_close(m_blob);
 }
 
-bool TopicStarts::Read(std::int64_t id, std::string& start)
+bool TopicStarts::Read(std::int64_t rowid, std::string& start)
 {
     start.clear();
     // One handle moves from row to row: opening one prepares a statement.
-    const int opened = m_blob != nullptr ? sqlite3_blob_reopen(m_blob, id)
-                                         : sqlite3_blob_open(m_db, "main", m_table.c_str(), "Thema", id, 0, &m_blob);
+    const int opened = m_blob != nullptr ? sqlite3_blob_reopen(m_blob, rowid)
+                                         : sqlite3_blob_open(m_db, "main", m_table.c_str(), "Thema", rowid, 0, &m_blob);
     if (opened != SQLITE_OK) {
         // A topic that is no text or blob (NULL, a number) is short: it is
         // read as a value.
         sqlite3_blob_close(m_blob);
         m_blob = nullptr;
         SqliteStatement value(m_db, "SELECT Thema FROM \"" + m_table + "\" WHERE rowid = ?");
-        value.Bind(1, id);
+        value.Bind(1, rowid);
         if (value.Step())
             start = value.Text(0).substr(0, kListTopicBytes);
         return !value.Failed();

@@ -24,8 +24,10 @@ CCallerInfo ReadCallerRow(const SqliteStatement& row, int first, bool oldTables)
 // it (the topic, the ZIP code, the street and the blocked flag): a topic may
 // be megabytes long, and the columns after it lie behind it in the row. The
 // list shows the start of the topic (TopicStarts); the whole caller is read
-// when it is opened.
+// when it is opened. After them comes the row's rowid (kListRowidColumn), the
+// key TopicStarts reads the topic by.
 std::string ListColumns(std::string_view alias);
+inline constexpr int kListRowidColumn = 11;
 
 // The starts of callers' topics, each read without the rest of its topic: at
 // most kListTopicBytes bytes, cut at a character's start.
@@ -38,9 +40,9 @@ public:
     TopicStarts(const TopicStarts&) = delete;
     TopicStarts& operator=(const TopicStarts&) = delete;
 
-    // The start of the topic of the caller of the id ("" without one); false
-    // when the engine failed.
-    bool Read(std::int64_t id, std::string& start);
+    // The start of the topic of the caller row of the rowid ("" without
+    // one); false when the engine failed.
+    bool Read(std::int64_t rowid, std::string& start);
 
 private:
     sqlite3* m_db;

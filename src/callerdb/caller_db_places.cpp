@@ -126,12 +126,17 @@ bool ListCountries(SqliteConnection& db, std::string_view search, std::vector<st
 bool ReadHomeLocation(SqliteConnection& db, HomeLocation& home)
 {
     home = {};
+    // The codes as a person may have written them ("+49", "030"): read as a
+    // caller server reads the station's location settings.
+    std::string country;
+    std::string area;
     SqliteStatement query = db.Prepare("SELECT Name, Value FROM QX4_Parameters WHERE Name IN "
                                        "('HomeCountryCode', 'HomeAreaCode')");
     while (query.Step()) {
         const std::string name = query.Text(0);
-        (name == "HomeCountryCode" ? home.countryCode : home.areaCode) = query.Text(1);
+        (name == "HomeCountryCode" ? country : area) = query.Text(1);
     }
+    home = HomeLocationOf(country, area);
     return !query.Failed();
 }
 

@@ -77,9 +77,13 @@ std::string TrigramQuery(std::string_view word)
 std::string WordEndQuery(std::string_view word)
 {
     const std::size_t star = word.rfind('*');
-    const std::string_view piece = star == std::string_view::npos ? word : word.substr(star + 1);
+    std::string_view piece = star == std::string_view::npos ? word : word.substr(star + 1);
     if (piece.find('?') != std::string_view::npos)
         return {};
+    // Continuation bytes after the "*" may end a character of the text
+    // (TrigramRuns): the piece's sure characters follow them.
+    while (star != std::string_view::npos && !piece.empty() && IsUtf8Continuation(piece.front()))
+        piece.remove_prefix(1);
     // Where the last three characters start, or the last two.
     std::size_t lastTwo = piece.size();
     for (int characters = 0; characters < 3; ++characters) {
@@ -193,16 +197,18 @@ std::string PastKeyStart(std::string key)
     return key;
 }
 
-NumberEnds NumberEndsOf(std::string_view numbers, std::string_view word)
+NumberEnds NumberEndsOf(std::string_view numbers, std::string_view word, bool candidates)
 {
     const std::string key = NumberEndKeyStart(word);
     NumberEnds ends;
     ends.sql = platform::Format("SELECT AnruferID FROM %s INDEXED BY %s_PhoneNumberEnd WHERE %s", std::string(numbers),
                                 std::string(numbers), NumberEndRange());
     ends.parameters = {key, PastKeyStart(key)};
-    // A word of no more characters than a key holds, without wildcards, is
-    // its key's range exactly; a longer one is tested on the number rows too.
-    if (HasSearchWildcard(word) || word.size() > key.size()) {
+    // A word longer than a key, or with wildcards, is more than its range: its
+    // numbers are tested on their rows. So are those of any word the range
+    // decides: a number stored as a blob has a key too, while LIKE, as most
+    // builds of the engine make it, finds no blob. Candidates need no test.
+    if (!candidates || HasSearchWildcard(word) || word.size() > key.size()) {
         ends.sql += " AND PhoneNumber LIKE ? ESCAPE '\\'";
         ends.parameters.push_back("%" + SearchWordLikePattern(word, '\\'));
     }
@@ -276,7 +282,7 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
         }
         // A number that ends with the word: a range of the numbers' end keys.
         if (IsValidDialString(word, true) && numberEnds && !NumberEndKeyStart(word).empty()) {
-            NumberEnds ends = NumberEndsOf("QX4_PhoneNumbers", word);
+            NumberEnds ends = NumberEndsOf("QX4_PhoneNumbers", word, true);
             addWith(std::move(ends.sql), ends.parameters);
         } else if (IsValidDialString(word, true)) {
             add(NumberEndTerm(numberTable, HasTrigram(literal)), "%" + LooseLikePattern(word));

@@ -76,13 +76,16 @@ std::string NumberEndIndexSql(std::string_view numbers);
 std::string NumberEndKeyStart(std::string_view word);
 
 // The ids of the callers with a number that ends with the word, through the
-// index of the numbers' ends ("SELECT AnruferID FROM ..."), and its
-// parameters; the word ends with no wildcard (NumberEndKeyStart not empty).
+// index of the numbers' ends ("SELECT AnruferID FROM ..."), each number of
+// the range tested as reading the rows tests it, and its parameters; the word
+// ends with no wildcard (NumberEndKeyStart not empty). candidates: the ids may
+// be more (the search tests each caller found): a word the range decides is
+// that range alone, numbers stored as blobs among them.
 struct NumberEnds {
     std::string sql;
     std::vector<std::string> parameters;
 };
-NumberEnds NumberEndsOf(std::string_view numbers, std::string_view word);
+NumberEnds NumberEndsOf(std::string_view numbers, std::string_view word, bool candidates);
 // "<key> >= ? AND <key> < ?": the numbers whose key starts with the key
 // start (bound to both).
 std::string NumberEndRange();

@@ -156,8 +156,12 @@ std::string LongPartsPending(const SearchIndexForm& form)
 
 std::string LongPartsQuery(std::string_view word)
 {
-    const std::size_t first = word.find_first_not_of('*');
-    if (first == std::string_view::npos)
+    std::size_t first = word.find_first_not_of('*');
+    // Continuation bytes after the leading stars may end a character of the
+    // topic (TrigramRuns): the word's sure characters follow them.
+    while (first != 0 && first < word.size() && IsUtf8Continuation(word[first]))
+        ++first;
+    if (first >= word.size() || word.find_last_not_of('*') < first)
         return {};
     const std::string_view inner = word.substr(first, word.find_last_not_of('*') - first + 1);
     if (inner.find('*') != std::string_view::npos || inner.find('\0') != std::string_view::npos)

@@ -130,7 +130,7 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
     using caller_db_search_index::SearchIndex;
     const std::string callers(tables.callers);
     const std::string numbers(tables.numbers);
-    const bool numberEnds = numberTable && HasNumberEndIndex(db, numbers);
+    const bool numberEnds = numberTable && ready.numberEnds && HasNumberEndIndex(db, numbers);
     const caller_db_search_index::Candidates candidates =
         indexReady ? caller_db_search_index::BuildCandidates(words, numberTable, wordIndex, rowLimit, numberEnds)
                    : caller_db_search_index::Candidates();
@@ -160,7 +160,7 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
         for (std::size_t i = 0; i < clauses.numberSuffixes.size(); ++i) {
             if (!fewNumberEnds[i].empty()) {
                 caller_db_search_index::NumberEnds ends =
-                    caller_db_search_index::NumberEndsOf(numbers, fewNumberEnds[i]);
+                    caller_db_search_index::NumberEndsOf(numbers, fewNumberEnds[i], false);
                 numberClause += (numberClause.empty() ? "a.AnruferID IN (" : " OR a.AnruferID IN (") + ends.sql + ")";
                 numberParameters.insert(numberParameters.end(), ends.parameters.begin(), ends.parameters.end());
             } else {

@@ -49,6 +49,7 @@ struct ReadySets {
     bool numbersAndTopics = false; // may narrow the rows read
     bool namesAndLetters = false;  // may narrow them too
     bool topicParts = false;       // long topics are candidates, and read, only where their parts may hold a word
+    bool numberEnds = false;       // the index of the numbers' ends may find numbers, where the file has it
 };
 
 // The search of the words and their clauses (search_words.h), through the

@@ -580,9 +580,11 @@ bool CallerDbStore::ReadHomeLocation(HomeLocation& home)
 
 bool CallerDbStore::FindCallerIdByNumber(std::string_view number, std::int32_t& callerId)
 {
-    // The first number row of any spelling of the number (its international
-    // form with the home location of the place tables); else a caller whose
-    // current number is the text itself.
+    // The callers with a number row of any spelling of the number (its
+    // international form with the home location of the place tables), of
+    // several the one stored first, the lowest id, as on a caller server:
+    // which spelling was written when does not change who a call shows; else
+    // a caller whose current number is the text itself.
     HomeLocation home;
     if (!ReadHomeLocation(home))
         return Fail(m_db.LastError());
@@ -599,21 +601,21 @@ bool CallerDbStore::FindCallerIdByNumber(std::string_view number, std::int32_t& 
         for (std::size_t i = 0; i < keys.size(); ++i)
             marks += i == 0 ? "?" : ", ?";
         SqliteStatement rows =
-            m_db.Prepare(platform::Format("SELECT ID, AnruferID FROM %s WHERE %s IN (%s)", m_numbers,
+            m_db.Prepare(platform::Format("SELECT AnruferID FROM %s WHERE %s IN (%s)", m_numbers,
                                           indexed ? NumberLookupKeySql("PhoneNumber") : "PhoneNumber", marks));
         for (std::size_t i = 0; i < keys.size(); ++i)
             rows.Bind(static_cast<int>(i) + 1, keys[i]);
-        std::optional<std::int64_t> first;
+        std::optional<std::int64_t> lowest;
         while (rows.Step()) {
-            if (!first || rows.Int(0) < *first) {
-                first = rows.Int(0);
-                callerId = static_cast<std::int32_t>(rows.Int(1));
-            }
+            if (!lowest || rows.Int(0) < *lowest)
+                lowest = rows.Int(0);
         }
         if (rows.Failed())
             return Fail(m_db.LastError());
-        if (first)
+        if (lowest) {
+            callerId = static_cast<std::int32_t>(*lowest);
             return true;
+        }
     }
     SqliteStatement find =
         m_db.Prepare(WithName("SELECT AnruferID FROM {0} WHERE Telefon = ? ORDER BY AnruferID LIMIT 1", m_callers));
@@ -851,7 +853,7 @@ bool CallerDbStore::RunSearch(const std::string& sql, const std::vector<std::str
         CCallerInfo record = ReadCallerRow(query, 0, m_oldTables);
         if (record.m_callerId <= kPlaceholderId)
             continue;
-        if (!m_oldTables && !topics.Read(record.m_callerId, record.m_topic))
+        if (!m_oldTables && !topics.Read(query.Int(kListRowidColumn), record.m_topic))
             return Fail(m_db.LastError());
         if (!CompleteRecord(record, types))
             return false;
@@ -985,8 +987,9 @@ bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, b
     // when that finds no row at all, the callers' own "Telefon" column.
     for (const bool numberTable : {true, false}) {
         const caller_db_search::SearchStatement statement =
-            caller_db_search::WordSearch(m_db, words, clauses, numberTable, {indexReady, wordIndex, topicParts}, tables,
-                                         kSearchLimit + 1, m_searchIndexed);
+            caller_db_search::WordSearch(m_db, words, clauses, numberTable,
+                                         {indexReady, wordIndex, topicParts, m_searchIndexed}, tables, kSearchLimit + 1,
+                                         m_searchIndexed);
         if (!statement.walkSql.empty()) {
             bool decided = false;
             if (!SearchInNameOrder(statement, includeOrdinary, includeHd, types, results, rows, decided))

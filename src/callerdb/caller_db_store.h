@@ -110,7 +110,7 @@ public:
     bool LookupCaller(int subtype, std::string_view text, std::int32_t value, CCallerInfo& record,
                       const CallerDbNumberTypes* types);
     // The id of the caller who owns the number, in any spelling of it
-    // (SameNumberKeys); false when nobody does.
+    // (SameNumberKeys), of several the lowest; false when nobody does.
     bool FindCallerIdByNumber(std::string_view number, std::int32_t& callerId);
     // The home location of the place tables; none in a file without them.
     bool ReadHomeLocation(HomeLocation& home);
@@ -139,7 +139,8 @@ public:
     void SetSearchStop(std::function<bool()> stop) { m_searchStop = std::move(stop); }
     bool WasSearchStopped() const { return m_searchStopped; }
     // Searches read every row instead of the few their words lead to through
-    // the search index: what they find is the same, only slower.
+    // the search index and the index of the numbers' ends: what they find is
+    // the same, only slower.
     void IgnoreSearchIndex() { m_searchIndexed = false; }
     // One step of the search index's upkeep (caller_db_search_upkeep.h): its
     // filling, and the changes other programs made; once it is caught up, the

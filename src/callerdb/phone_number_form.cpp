@@ -15,6 +15,23 @@ bool IsDigits(std::string_view text)
 
 } // namespace
 
+HomeLocation HomeLocationOf(std::string_view countryCode, std::string_view areaCode)
+{
+    const auto code = [](std::string_view text, std::string_view prefix) {
+        std::string digits;
+        for (const char c : text) {
+            if (kNumberSeparators.find(c) == std::string_view::npos)
+                digits.push_back(c);
+        }
+        if (digits.starts_with('+'))
+            digits.erase(0, 1);
+        else if (digits.starts_with(prefix))
+            digits.erase(0, prefix.size());
+        return IsDigits(digits) ? digits : std::string();
+    };
+    return {code(countryCode, "00"), code(areaCode, "0")};
+}
+
 std::optional<std::string> InternationalDigits(std::string_view number, const HomeLocation& home)
 {
     std::string plain;

@@ -18,6 +18,11 @@ struct HomeLocation {
 // The characters people write into numbers that are no part of them.
 inline constexpr std::string_view kNumberSeparators = " ()-/\\";
 
+// The home location of the codes as a person writes them: the country's with
+// or without "+" or "00", the area's with or without the trunk "0", either
+// with separators. A code of anything but digits then sets none.
+HomeLocation HomeLocationOf(std::string_view countryCode, std::string_view areaCode);
+
 // The digits after the "+" of the international form; nothing when the number
 // has no such form, or when it needs a home location that is not set.
 std::optional<std::string> InternationalDigits(std::string_view number, const HomeLocation& home);

@@ -419,6 +419,11 @@ std::vector<std::vector<std::string_view>> TrigramRuns(std::string_view word)
                 run.pop_back();
             runs.emplace_back();
             ++at;
+            // Continuation bytes right after a wildcard may end a character
+            // whose first byte the wildcard matched in a text ("*\xA4fer" in
+            // "Schäfer"): the tokenizer reads them as part of it.
+            while (at < word.size() && IsUtf8Continuation(word[at]))
+                ++at;
             continue;
         }
         std::size_t next = at + 1;

@@ -27,7 +27,9 @@ std::string EscapeLike(std::string_view text);
 // byte one of its own. A character of more than one byte that a wildcard
 // follows ends its run before it: in a text a "*" or "?" may match stray
 // continuation bytes right after it ("Gruß" and a byte 0xBB), which the
-// tokenizer reads as part of that character, so no trigram of it is sure.
+// tokenizer reads as part of that character, so no trigram of it is sure;
+// so are continuation bytes right after a wildcard, which may end a character
+// whose first byte the wildcard matched.
 std::vector<std::vector<std::string_view>> TrigramRuns(std::string_view word);
 
 // The words of a search text, split at blanks; an empty text is one empty word.

@@ -40,6 +40,51 @@ TEST(PhoneNumberForm, InternationalDigitsFollowThePrefixAndTheHomeLocation)
         EXPECT_EQ(InternationalDigits(c.number, c.home), c.digits) << c.number;
 }
 
+// The home codes as a person may write them, in the file's parameters or the
+// station's location settings: both back ends read them alike.
+TEST(PhoneNumberForm, HomeCodesAreReadAsAPersonWritesThem)
+{
+    struct Case {
+        const char* country;
+        const char* area;
+        const char* countryCode;
+        const char* areaCode;
+    };
+    const Case cases[] = {
+        {"49", "30", "49", "30"},
+        {"+49", "030", "49", "30"},
+        {"0049", "0 30", "49", "30"},
+        {"+ 49", "(030)", "49", "30"},
+        {"", "", "", ""},
+        {"49", "0", "49", ""},
+        {"4x", "3o", "", ""},
+        {"+49+1", "030-", "", "30"},
+    };
+    for (const Case& c : cases) {
+        const HomeLocation home = HomeLocationOf(c.country, c.area);
+        EXPECT_EQ(home.countryCode, c.countryCode) << c.country;
+        EXPECT_EQ(home.areaCode, c.areaCode) << c.area;
+    }
+}
+
+// The spellings of a number keep its international form: "+490301234" (a
+// stray "0" after the country code) is never "00301234", a number in Greece.
+TEST(PhoneNumberForm, EverySpellingOfANumberHasItsInternationalForm)
+{
+    const HomeLocation berlin{"49", "30"};
+    struct Case {
+        const char* number;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"+490301234", {"+490301234", "00490301234"}}, {"0301234", {"0301234", "+49301234", "0049301234", "1234"}},
+        {"00301234", {"00301234", "+301234"}},         {"+49 30 1234", {"+49301234", "0049301234", "0301234", "1234"}},
+        {"0049 0 30", {"0049030", "+49030"}},          {"*31#", {"*31#"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SameNumberKeys(c.number, berlin), c.keys) << c.number;
+}
+
 class CallerDbPlaces : public CallerDbFixture {
 protected:
     void SetUp() override
@@ -104,7 +149,6 @@ TEST_F(CallerDbPlaces, ChoicesListWhatStartsWithTheSearchText)
 
 TEST_F(CallerDbPlaces, ANumberIsPlacedAndFormattedByTheLongestCodes)
 {
-    SetHome("49", "30");
     struct Case {
         const char* number;
         bool found;
@@ -123,18 +167,23 @@ TEST_F(CallerDbPlaces, ANumberIsPlacedAndFormattedByTheLongestCodes)
         {"+1 212 555 0100", false, "", "", false, "+12125550100", "+12125550100"},
         {"*31#", false, "", "", false, "*31#", "*31#"},
     };
-    for (const Case& c : cases) {
-        caller_db_places::NumberPlace place;
-        bool found = !c.found;
-        ASSERT_TRUE(store.LocateNumber(c.number, place, found)) << store.GetLastError();
-        EXPECT_EQ(found, c.found) << c.number;
-        EXPECT_EQ(place.city, c.city) << c.number;
-        EXPECT_EQ(place.country, c.country) << c.number;
-        EXPECT_EQ(place.mobile, c.mobile) << c.number;
-        caller_db_places::FormattedNumber form;
-        ASSERT_TRUE(store.FormatNumber(c.number, form)) << store.GetLastError();
-        EXPECT_EQ(form.normalised, c.normalised) << c.number;
-        EXPECT_EQ(form.formatted, c.formatted) << c.number;
+    // The home codes as written into the parameters: digits alone, or as a
+    // person may write them.
+    for (const auto& [country, area] : {std::pair{"49", "30"}, std::pair{"+49", "030"}, std::pair{"0049", "(0)30"}}) {
+        SetHome(country, area);
+        for (const Case& c : cases) {
+            caller_db_places::NumberPlace place;
+            bool found = !c.found;
+            ASSERT_TRUE(store.LocateNumber(c.number, place, found)) << store.GetLastError();
+            EXPECT_EQ(found, c.found) << c.number;
+            EXPECT_EQ(place.city, c.city) << c.number;
+            EXPECT_EQ(place.country, c.country) << c.number;
+            EXPECT_EQ(place.mobile, c.mobile) << c.number;
+            caller_db_places::FormattedNumber form;
+            ASSERT_TRUE(store.FormatNumber(c.number, form)) << store.GetLastError();
+            EXPECT_EQ(form.normalised, c.normalised) << c.number;
+            EXPECT_EQ(form.formatted, c.formatted) << c.number;
+        }
     }
 }
 

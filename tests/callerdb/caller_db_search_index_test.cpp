@@ -285,6 +285,60 @@ TEST_F(CallerDbFixture, StrayBytesAfterALetterLeaveNoWordUnfound)
     }
 }
 
+// A word with continuation bytes right after a wildcard ("*\xA4fer": text
+// from elsewhere than the search box), which may end a letter of the text
+// ("Schäfer"), finds through the index what reading every row finds, in names,
+// short topics and the parts of a long one.
+TEST_F(CallerDbFixture, StrayBytesAfterAWildcardOfTheWordLeaveNoCallerUnfound)
+{
+    const std::string filler(static_cast<std::size_t>(caller_db_search_index::kIndexedChars) + 5000, 'w');
+    const struct {
+        const char* name;
+        std::string topic;
+    } callers[] = {
+        {"Schäfer", "Garten"},
+        {"Kiefer", "Käfer im Garten, Schäfe"},
+        {"Lang", filler + " Schäferhund und Käfer, Schäfe"},
+        {"Anders", "Elfer, Schafe, fer"},
+    };
+    int number = 301;
+    for (const auto& c : callers) {
+        CCallerInfo caller = MakeCaller(c.name, "", {"0" + std::to_string(number++)});
+        caller.m_topic = c.topic;
+        ASSERT_TRUE(store.WriteCaller(caller)) << store.GetLastError();
+    }
+    CatchUpSearchIndex(store);
+    CallerDbStore plain;
+    ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened);
+    plain.IgnoreSearchIndex();
+    // LIKE on the names reads their characters, the topics' test their bytes.
+    EXPECT_THAT(Found(plain, "*\xA4"
+                             "fer"),
+                ElementsAre("Kiefer,", "Lang,"));
+    for (const char* word : {"*\xA4"
+                             "fer",
+                             "*\xA4"
+                             "fe",
+                             "*\xA4"
+                             "fer*",
+                             "*\xA4\xA4"
+                             "fer",
+                             "*\xA4"
+                             "f",
+                             "*\xA4",
+                             "?\xA4"
+                             "fer",
+                             "Sch*\xA4"
+                             "fer",
+                             "*\xA4"
+                             "fer Garten",
+                             "*\x80\xBF"
+                             "fer*",
+                             "*\xC3\xA4"
+                             "fer"})
+        EXPECT_EQ(Found(store, word), Found(plain, word)) << word;
+}
+
 // Words that no index narrows to a few callers are tried in name order: up
 // to the last listed of those whose name starts with the word, or until the
 // list is full, or, for a word that stands only in a caller far down the
@@ -360,9 +414,9 @@ TEST_F(CallerDbFixture, ASearchListsTheStartOfATopic)
 }
 
 // The ends of numbers are found through the index of their last characters,
-// which the store makes: also letters in another case, a number with a zero
-// byte (LIKE reads it up to that byte) and a blob, as reading every row finds
-// them.
+// which the store makes: also letters in another case and a number with a
+// zero byte (LIKE reads it up to that byte), as reading every row finds them,
+// and no number stored as a blob, which LIKE on the rows does not find.
 TEST_F(CallerDbFixture, NumberEndsAreFoundThroughTheirIndex)
 {
     EXPECT_THAT(Column("SELECT sql FROM sqlite_master WHERE name = 'QX4_PhoneNumbers_PhoneNumberEnd'"),
@@ -387,9 +441,26 @@ TEST_F(CallerDbFixture, NumberEndsAreFoundThroughTheirIndex)
     for (const char* search : {"1234", "234", "4", "0301234", "12345", "abc", "ABC", "0800abc", "bc", "4711", "711",
                                "999", "1*4", "?234", "*1", "01234", "x"})
         EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
-    EXPECT_THAT(Found(store, "1234"), ElementsAre("Name0,", "Name4,"));
-    EXPECT_THAT(Found(store, "4711"), ElementsAre("Name3,"));
-    EXPECT_THAT(Found(store, "abc"), ElementsAre("Name2,"));
+    // The answers themselves, through the index and reading the rows: a
+    // number word that ends with "*" stands anywhere in a number, one that
+    // does not ends it.
+    const std::pair<const char*, std::vector<std::string>> answers[] = {
+        {"1234", {"Name0,"}},
+        {"4711", {"Name3,"}},
+        {"abc", {"Name2,"}},
+        {"0301*", {"Name0,"}},
+        {"1234*", {"Name0,", "Name1,"}},
+        {"03*", {"Name0,", "Name3,"}},
+        {"12345*", {"Name1,"}},
+        {"0800a*", {"Name2,"}},
+        {"*711*", {"Name1,", "Name3,"}},
+        {"0?01*", {"Name0,"}},
+        {"2345", {"Name1,"}},
+    };
+    for (const auto& [search, found] : answers) {
+        EXPECT_EQ(Found(store, search), found) << search;
+        EXPECT_EQ(Found(plain, search), found) << search << ", reading every row";
+    }
 }
 
 TEST_F(CallerDbFixture, SearchIndexFollowsEveryWrite)

@@ -1,5 +1,6 @@
 // Random callers and random search words over a German alphabet (umlauts, "ß",
-// "?", "*", the separators of topic words): the search through the index finds
+// "?", "*", the separators of topic words, stray continuation bytes in the
+// words): the search through the index finds
 // exactly what reading every row finds, while the index is filled, while
 // another program's changes are only noted, and once they are caught up.
 // A few callers have texts longer than the index keeps (another program
@@ -135,7 +136,10 @@ public:
             const std::string& c = characters[static_cast<std::size_t>(i)];
             if (c == " " || c == "," || c == "'" || c == "\n" || c == "\r")
                 break;
-            word += Chance(12) ? "?" : c;
+            // Now and then only the continuation bytes of a letter (text from
+            // elsewhere than the search box): after a wildcard they may end a
+            // letter of the text.
+            word += Chance(12) ? "?" : c.size() > 1 && Chance(8) ? c.substr(1) : c;
             if (Chance(5))
                 word += "*";
         }

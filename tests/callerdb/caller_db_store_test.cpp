@@ -2,6 +2,7 @@
 #include "controlled_clock.h"
 
 #include "callerdb/call_history_text.h"
+#include "callerdb/caller_db_caller_row.h"
 #include "callerdb/caller_db_path.h"
 #include "callerdb/last_calls_view.h"
 #include "platform/file_io.h"
@@ -460,6 +461,69 @@ TEST_F(CallerDbFixture, SearchesNamesNumbersAndTopicWords)
         std::list<CCallerInfo> results;
         ASSERT_TRUE(store.SearchPhoneBook(c.search, c.ordinary, c.hdOnly, &types, results)) << store.GetLastError();
         EXPECT_EQ(Names(results), c.found) << '"' << c.search << '"';
+    }
+}
+
+// Another program's caller table keys its callers by a column of their own
+// (the rowids differ from the caller ids): every listed caller shows its own
+// topic, from the index and from the rows, a NULL topic and a long one too.
+TEST(CallerDbOpen, AListedCallerShowsItsOwnTopicWhateverTheTableIsKeyedBy)
+{
+    for (const char* key : {"AnruferID INTEGER UNIQUE", "AnruferID INT PRIMARY KEY"}) {
+        SCOPED_TRACE(key);
+        testsupport::TempDir dir;
+        const std::filesystem::path file = dir.Path() / "caller.db";
+        const std::map<std::int32_t, std::string> topics = {
+            {2, "Stammhörer, ruft jeden Morgen an"},
+            {3, "Gesperrt: beleidigt die Moderatoren, nicht durchstellen"},
+            {4, std::string(3000, 'x') + " Ende"},
+            {5, ""},
+        };
+        {
+            SqliteConnection other;
+            ASSERT_TRUE(other.Open(file.string(), true));
+            ASSERT_TRUE(other.Execute(std::string("CREATE TABLE QX4_Anrufer (Telefon TEXT, Name TEXT, Vorname TEXT, ") +
+                                      key +
+                                      ", Ort TEXT, Geschlecht INTEGER, Stimmung INTEGER, Thema TEXT, PLZ TEXT, "
+                                      "Strasse TEXT, Gesperrt INTEGER);"
+                                      "CREATE TABLE QX4_PhoneNumbers (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                      "PhoneNumber TEXT, Typ TEXT, AnruferID INTEGER);"))
+                << other.LastError();
+            // Stored last first: caller 5 is row 1, caller 2 row 4.
+            SqliteStatement insert = other.Prepare(
+                "INSERT INTO QX4_Anrufer (Telefon, Name, Vorname, AnruferID, Thema) VALUES (?1, ?2, 'Kai', ?3, "
+                "nullif(?4, ''))");
+            for (const auto& [id, topic] :
+                 std::map<std::int32_t, std::string, std::greater<>>(topics.begin(), topics.end())) {
+                insert.Reset();
+                ASSERT_TRUE(insert.Bind(1, "030" + std::to_string(id))
+                                .Bind(2, id == 2 ? "Claasen" : "Name" + std::to_string(id))
+                                .Bind(3, id)
+                                .Bind(4, topic)
+                                .Run())
+                    << other.LastError();
+            }
+            ASSERT_TRUE(other.Execute("INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) SELECT Telefon, "
+                                      "'Private', AnruferID FROM QX4_Anrufer"));
+        }
+        CallerDbStore store;
+        ASSERT_EQ(store.Open(file, false), CallerDbOpenStatus::Opened) << store.GetLastError();
+        TestNumberTypes types;
+        const auto expectOwnTopics = [&](const char* phase) {
+            for (const char* search : {"Claasen", "*", "Kai", "030*", "moderatoren"}) {
+                std::list<CCallerInfo> results;
+                ASSERT_TRUE(store.SearchPhoneBook(search, true, false, &types, results)) << store.GetLastError();
+                EXPECT_FALSE(results.empty()) << phase << ", " << search;
+                for (const CCallerInfo& caller : results) {
+                    const std::string& own = topics.at(caller.m_callerId);
+                    EXPECT_EQ(caller.m_topic, own.substr(0, TopicStarts::kListTopicBytes))
+                        << phase << ", " << search << ": caller " << caller.m_callerId;
+                }
+            }
+        };
+        expectOwnTopics("reading the rows");
+        CatchUpSearchIndex(store);
+        expectOwnTopics("through the index");
     }
 }
 

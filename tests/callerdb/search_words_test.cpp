@@ -185,6 +185,36 @@ TEST(CaseFold, KeysFoldLettersAndKeepTheirTextsBytesInPlace)
     EXPECT_EQ(case_fold::SearchKey(std::string("a\0b", 3)), std::string("A\0B", 3));
 }
 
+// Each range of letters that fold, at its first and its last pair: a range
+// left out or cut short lets its letters' cases miss each other.
+TEST(CaseFold, EveryRangeOfLettersFoldsToItsSmallLetters)
+{
+    const std::pair<char32_t, char32_t> pairs[] = {
+        {0xC0, 0xE0},     {0xDE, 0xFE},     {0xB5, 0x3BC},    {0x100, 0x101}, {0x12E, 0x12F}, {0x132, 0x133},
+        {0x136, 0x137},   {0x139, 0x13A},   {0x147, 0x148},   {0x14A, 0x14B}, {0x176, 0x177}, {0x178, 0xFF},
+        {0x179, 0x17A},   {0x17D, 0x17E},   {0x1C4, 0x1C6},   {0x1C5, 0x1C6}, {0x1C7, 0x1C9}, {0x1C8, 0x1C9},
+        {0x1CA, 0x1CC},   {0x1CB, 0x1CC},   {0x1CD, 0x1CE},   {0x1DB, 0x1DC}, {0x1DE, 0x1DF}, {0x1EE, 0x1EF},
+        {0x1F1, 0x1F3},   {0x1F2, 0x1F3},   {0x1F4, 0x1F5},   {0x1F8, 0x1F9}, {0x21E, 0x21F}, {0x222, 0x223},
+        {0x232, 0x233},   {0x386, 0x3AC},   {0x388, 0x3AD},   {0x38A, 0x3AF}, {0x38C, 0x3CC}, {0x38E, 0x3CD},
+        {0x38F, 0x3CE},   {0x391, 0x3B1},   {0x3AB, 0x3CB},   {0x3C2, 0x3C3}, {0x400, 0x450}, {0x40F, 0x45F},
+        {0x410, 0x430},   {0x42F, 0x44F},   {0x460, 0x461},   {0x480, 0x481}, {0x48A, 0x48B}, {0x4BE, 0x4BF},
+        {0x4C0, 0x4CF},   {0x4C1, 0x4C2},   {0x4CD, 0x4CE},   {0x4D0, 0x4D1}, {0x52E, 0x52F}, {0x1E00, 0x1E01},
+        {0x1E94, 0x1E95}, {0x1EA0, 0x1EA1}, {0x1EFE, 0x1EFF},
+    };
+    for (const auto& [capital, small] : pairs) {
+        std::string a;
+        std::string b;
+        utf8::Append(a, capital);
+        utf8::Append(b, small);
+        EXPECT_EQ(case_fold::Fold(capital), small) << std::hex << static_cast<std::uint32_t>(capital);
+        EXPECT_EQ(case_fold::Fold(small), small) << std::hex << static_cast<std::uint32_t>(small);
+        EXPECT_EQ(case_fold::SearchKey(a), case_fold::SearchKey(b)) << a << " / " << b;
+        const std::vector<char32_t> variants = case_fold::Variants(small);
+        EXPECT_NE(std::ranges::find(variants, capital), variants.end())
+            << std::hex << static_cast<std::uint32_t>(small);
+    }
+}
+
 // However many words a search has, its conditions nest only a few levels.
 TEST(SearchWords, ManyWordsNestShallowly)
 {

@@ -220,23 +220,11 @@ std::string CallerServerStore::NumberKey(std::string_view number)
 
 void CallerServerStore::SetHomeLocation(const Texts& locationTexts)
 {
-    // A code as the settings window keeps it, as HomeLocation holds it: its
-    // digits without separators, the country's without "+" or "00", the
-    // area's without the trunk "0"; a text of anything else sets none.
-    const auto code = [&](std::size_t index, std::string_view prefix) {
-        std::string digits;
-        if (index < locationTexts.size())
-            for (const char c : locationTexts[index])
-                if (kNumberSeparators.find(c) == std::string_view::npos)
-                    digits.push_back(c);
-        if (digits.starts_with('+'))
-            digits.erase(0, 1);
-        else if (!prefix.empty() && digits.starts_with(prefix))
-            digits.erase(0, prefix.size());
-        return std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }) ? digits : std::string();
+    // The codes as the settings window keeps them, or as a person typed them.
+    const auto text = [&](std::size_t index) {
+        return index < locationTexts.size() ? std::string_view(locationTexts[index]) : std::string_view();
     };
-    m_home.countryCode = code(LocationDetails::kCountryCode, "00");
-    m_home.areaCode = code(LocationDetails::kAreaCode, "0");
+    m_home = HomeLocationOf(text(LocationDetails::kCountryCode), text(LocationDetails::kAreaCode));
 }
 
 bool CallerServerStore::Fail()

@@ -687,6 +687,26 @@ TEST_F(SqlServerDatabase, FileAndServerStoreAndFindTheSameCallers)
     }
 }
 
+// The home codes of the caller file's parameters, as written there.
+void SetFileHome(const std::filesystem::path& file, const char* country, const char* area)
+{
+    SqliteConnection sql;
+    ASSERT_TRUE(sql.Open(file.string(), false));
+    SqliteStatement set = sql.Prepare("INSERT OR REPLACE INTO QX4_Parameters (Name, Value) VALUES (?1, ?2)");
+    ASSERT_TRUE(set.Bind(1, "HomeCountryCode").Bind(2, country).Run()) << sql.LastError();
+    set.Reset();
+    ASSERT_TRUE(set.Bind(1, "HomeAreaCode").Bind(2, area).Run()) << sql.LastError();
+}
+
+// The home codes of the station's location settings, which the server back end takes.
+void SetServerHome(CSqlDatabase& server, const char* country, const char* area)
+{
+    CallerDbConfig config = servertest::ServerConfig();
+    config.unitParams = CallerDbUnitParams{};
+    config.unitParams->locationTexts = {"<in-house>", "Berlin", "Germany", "0", area, country, "0"};
+    server.ApplyNumberTypes(config, 0, 0);
+}
+
 // A caller rings with the number in another spelling than the one stored:
 // the file and the server find the same callers, with the same home location
 // (the file's place tables, the station's location settings on the server).
@@ -701,32 +721,49 @@ TEST_F(SqlServerDatabase, FileAndServerFindACallerByEverySpellingOfTheNumber)
         "8" + x,           // 4: local
         "+43 1 9" + x,     // 5: another country
         "+49 (30) 6-" + x, // 6: separators of every kind
+        "0030 1" + x,      // 7: a number in Greece
     };
     struct Case {
         std::string asked;
         std::set<std::size_t> callers;
     };
     const std::vector<Case> cases = {
-        {"0301" + x, {0}},      {"+49301" + x, {0}},    {"0049301" + x, {0}},
-        {"1" + x, {0}},         {"030/1" + x, {0}},     {"030 1" + x + " ", {0}},
-        {"01703" + x, {1}},     {"+491703" + x, {1}},   {"0170-3" + x, {1}},
-        {"+49 170 3" + x, {1}}, {"1703" + x, {}}, // a local number of the home area
-        {"0405" + x, {2}},      {"+49405" + x, {2}},    {"405" + x, {}},
-        {"0307" + x, {3}},      {"7" + x, {3}},         {"+49 30 7" + x, {3}},
-        {"+49308" + x, {4}},    {"0308" + x, {4}},      {"8" + x, {4}},
-        {"004319" + x, {5}},    {"+4319" + x, {5}},     {"0319" + x, {}}, // a national number of the home country
-        {"+49306" + x, {6}},    {"6" + x, {6}},         {"+49301" + x + "9", {}},
-        {"*31#0301" + x, {}},   {"0301" + x + "#", {}},
+        {"0301" + x, {0}},
+        {"+49301" + x, {0}},
+        {"0049301" + x, {0}},
+        {"1" + x, {0}},
+        {"030/1" + x, {0}},
+        {"030 1" + x + " ", {0}},
+        {"01703" + x, {1}},
+        {"+491703" + x, {1}},
+        {"0170-3" + x, {1}},
+        {"+49 170 3" + x, {1}},
+        {"1703" + x, {}}, // a local number of the home area
+        {"0405" + x, {2}},
+        {"+49405" + x, {2}},
+        {"405" + x, {}},
+        {"0307" + x, {3}},
+        {"7" + x, {3}},
+        {"+49 30 7" + x, {3}},
+        {"+49308" + x, {4}},
+        {"0308" + x, {4}},
+        {"8" + x, {4}},
+        {"004319" + x, {5}},
+        {"+4319" + x, {5}},
+        {"0319" + x, {}}, // a national number of the home country
+        {"+49306" + x, {6}},
+        {"6" + x, {6}},
+        {"+49301" + x + "9", {}},
+        {"*31#0301" + x, {}},
+        {"0301" + x + "#", {}},
+        // A stray "0" after the country code: the same international form, not Greece's.
+        {"+490301" + x, {}},
+        {"00301" + x, {7}},
+        {"+301" + x, {7}},
     };
     testsupport::TempDir dir;
     CallerDbStore file;
     ASSERT_EQ(file.Open(dir.Path() / "caller.mdb", false), CallerDbOpenStatus::Opened) << file.GetLastError();
-    {
-        SqliteConnection sql;
-        ASSERT_TRUE(sql.Open(dir.Path() / "caller.mdb", false));
-        ASSERT_TRUE(sql.Execute("INSERT INTO QX4_Parameters (Name, Value) VALUES ('HomeCountryCode', '49'), "
-                                "('HomeAreaCode', '30');"));
-    }
     std::map<std::int32_t, std::size_t> fileIds;
     std::map<std::int32_t, std::size_t> serverIds;
     for (std::size_t i = 0; i < stored.size(); ++i) {
@@ -734,20 +771,21 @@ TEST_F(SqlServerDatabase, FileAndServerFindACallerByEverySpellingOfTheNumber)
             WriteToBoth(file, *db, {"Spelling " + std::to_string(i), "Test", "", stored[i]}, i, fileIds, serverIds));
     }
     FileNumberTypes types;
-    for (const Case& c : cases) {
-        std::set<std::size_t> inFile;
-        CCallerInfo read;
-        EXPECT_TRUE(file.LookupCaller(db_lookup::kByNumber, c.asked, 0, read, &types)) << c.asked;
-        if (read.m_state != caller_record::kNotFound)
-            inFile.insert(fileIds.contains(read.m_callerId) ? fileIds[read.m_callerId] : stored.size());
-        EXPECT_EQ(inFile, c.callers) << '"' << c.asked << "\" in the file";
+    // The codes as a person may have written them into the file's parameters.
+    for (const auto& [area, country] : {std::pair{"30", "49"}, std::pair{"030", "+49"}, std::pair{"0 30", "0049"}}) {
+        ASSERT_NO_FATAL_FAILURE(SetFileHome(dir.Path() / "caller.mdb", country, area));
+        for (const Case& c : cases) {
+            std::set<std::size_t> inFile;
+            CCallerInfo read;
+            EXPECT_TRUE(file.LookupCaller(db_lookup::kByNumber, c.asked, 0, read, &types)) << c.asked;
+            if (read.m_state != caller_record::kNotFound)
+                inFile.insert(fileIds.contains(read.m_callerId) ? fileIds[read.m_callerId] : stored.size());
+            EXPECT_EQ(inFile, c.callers) << '"' << c.asked << "\" in the file, codes " << area << ", " << country;
+        }
     }
     // The codes as the settings window keeps them, or as a person may type them.
     for (const auto& [area, country] : {std::pair{"30", "49"}, std::pair{"030", "+49"}}) {
-        CallerDbConfig config = servertest::ServerConfig();
-        config.unitParams = CallerDbUnitParams{};
-        config.unitParams->locationTexts = {"<in-house>", "Berlin", "Germany", "0", area, country, "0"};
-        db->ApplyNumberTypes(config, 0, 0);
+        SetServerHome(*db, country, area);
         for (const Case& c : cases) {
             std::set<std::size_t> onServer;
             CCallerInfo read;
@@ -758,6 +796,48 @@ TEST_F(SqlServerDatabase, FileAndServerFindACallerByEverySpellingOfTheNumber)
                                                                           : stored.size());
             EXPECT_EQ(onServer, c.callers) << '"' << c.asked << "\" on the server, codes " << area << ", " << country;
         }
+    }
+}
+
+// Two callers hold one number in two spellings, the second caller's spelling
+// written first: the file and the server show the same one, the caller stored
+// first (the lowest id), whichever number row is older.
+TEST_F(SqlServerDatabase, FileAndServerShowTheSameOfTwoCallersOfANumber)
+{
+    const std::string x = FreshNumber().substr(4);
+    testsupport::TempDir dir;
+    CallerDbStore file;
+    ASSERT_EQ(file.Open(dir.Path() / "caller.mdb", false), CallerDbOpenStatus::Opened) << file.GetLastError();
+    ASSERT_NO_FATAL_FAILURE(SetFileHome(dir.Path() / "caller.mdb", "49", "30"));
+    SetServerHome(*db, "49", "30");
+    std::map<std::int32_t, std::size_t> fileIds;
+    std::map<std::int32_t, std::size_t> serverIds;
+    ASSERT_NO_FATAL_FAILURE(WriteToBoth(file, *db, {"First", "Test", "", "0309" + x}, 0, fileIds, serverIds));
+    ASSERT_NO_FATAL_FAILURE(WriteToBoth(file, *db, {"Second", "Test", "", "+49 30 2" + x}, 1, fileIds, serverIds));
+    // The first caller gets the number later, in another spelling.
+    const auto idOf = [](const std::map<std::int32_t, std::size_t>& ids, std::size_t index) {
+        for (const auto& [id, i] : ids)
+            if (i == index)
+                return id;
+        return std::int32_t{0};
+    };
+    FileNumberTypes types;
+    CCallerInfo first;
+    ASSERT_TRUE(file.LookupCaller(db_lookup::kByCallerId, {}, idOf(fileIds, 0), first, &types));
+    first.m_numberTypes.SetPart(first.m_numbers.AppendPart("030 2" + x), "Private");
+    ASSERT_TRUE(file.WriteCaller(first)) << file.GetLastError();
+    ASSERT_TRUE(db->FindCaller(db_lookup::kByCallerId, {}, idOf(serverIds, 0), false, 1, first));
+    first.m_numberTypes.SetPart(first.m_numbers.AppendPart("030 2" + x), "Private");
+    ASSERT_TRUE(db->WriteCallerSync(first)) << db->GetLastError();
+    for (const std::string& asked : {"0302" + x, "+49302" + x, "2" + x}) {
+        CCallerInfo inFile;
+        ASSERT_TRUE(file.LookupCaller(db_lookup::kByNumber, asked, 0, inFile, &types)) << asked;
+        EXPECT_EQ(inFile.m_callerId, idOf(fileIds, 0)) << asked << " in the file";
+        CCallerInfo onServer;
+        std::list<CCallerInfo> found;
+        ASSERT_TRUE(db->FindCallers(db_lookup::kByNumber, asked, 0, false, 1, onServer, found)) << asked;
+        EXPECT_EQ(onServer.m_callerId, idOf(serverIds, 0)) << asked << " on the server";
+        EXPECT_EQ(found.size(), 2U) << asked << " on the server";
     }
 }
 
