@@ -204,9 +204,10 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
         m_db.Close();
         return CallerDbOpenStatus::Failed;
     }
-    // A compacted copy a station left when it was ended while making it.
+    // A compacted copy a station left when it was ended while making it; one
+    // that a running station makes or keeps stays.
     if (!m_readOnly)
-        caller_db_compaction::RemoveCopy(file);
+        caller_db_compaction::RemoveLeftoverCopy(file);
     bool historyUsable = false;
     UpgradeHistory(historyUsable);
     if (!historyUsable) {
