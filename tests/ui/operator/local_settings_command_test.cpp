@@ -882,7 +882,12 @@ TEST_F(HeldSettingsFileTest, OkAfterAStartThatCouldNotReadSettingsIniSavesOnlyWh
                   std::string::npos)
             << startMessages.front();
         startMessages.clear();
+        // The question is the only box; any other is counted and closed.
+        bool asked = false;
         testsupport::EveryMessageBoxAnswered boxes([&](const std::string&) {
+            if (asked)
+                return IDOK;
+            asked = true;
             if (c.letGo && holder >= 0) {
                 ::close(holder);
                 holder = -1;
@@ -892,11 +897,13 @@ TEST_F(HeldSettingsFileTest, OkAfterAStartThatCouldNotReadSettingsIniSavesOnlyWh
         NameQuickDialAndOk("News desk");
         if (holder >= 0)
             ::close(holder);
-        ASSERT_EQ(boxes.Texts().size(), 1u) << boxes.Texts().back();
-        EXPECT_NE(boxes.Texts().front().find("\"" + sharedIni.string() +
-                                             "\" could not be read when the program started"),
-                  std::string::npos)
-            << boxes.Texts().front();
+        EXPECT_EQ(boxes.Texts().size(), 1u) << ::testing::PrintToString(boxes.Texts());
+        EXPECT_TRUE(asked);
+        if (asked)
+            EXPECT_NE(boxes.Texts().front().find("\"" + sharedIni.string() +
+                                                 "\" could not be read when the program started"),
+                      std::string::npos)
+                << boxes.Texts().front();
         EXPECT_TRUE(testsupport::FileBytesNow(allUsers) == allUsersBody) << "the file of all users was written";
         EXPECT_EQ(testsupport::FileBytesNow(sharedIni), c.ini);
         EXPECT_FALSE(fs::exists(programIni));
