@@ -740,12 +740,18 @@ TEST_F(HeldSettingsFileTest, OkAfterAStartThatCouldNotReadTheDataFilePutsOnlyThe
 
 // The same start, the holder letting go when the refusal is shown; then one
 // change in "Control Interface": slot 1 removed from the unit list, or its
-// link dialog set to the file's UDP link with another port (the list shows
-// the session's default, RS-232, for it). Only what the operator changed goes
-// over the file: the default slot and the fields the dialog showed and the
-// operator left are no change, and every other line stays byte for byte.
+// link dialog set to UDP with another port (the list shows the session's
+// default, RS-232, for it), the address left as the dialog shows it: the
+// default, not the file's. Only what the operator changed goes over the
+// file: the default slot and the fields the dialog showed and the operator
+// left are no change, and every other line stays byte for byte.
 TEST_F(HeldSettingsFileTest, ControlInterfaceOkAfterAStartThatCouldNotReadTheDataFilePutsOnlyTheOperatorsChangeOverIt)
 {
+    // Not the address the dialog shows by default, so a shown field written
+    // over the file is seen.
+    values["Interfaces\\0\\UDP\\Address"] = "127.0.0.2";
+    body.clear();
+    ASSERT_TRUE(WriteSettingsDataFile(values, false, body));
     struct Case {
         const char* name;
         std::function<void(CMultiControlPortConfig&)> change;
@@ -768,7 +774,7 @@ TEST_F(HeldSettingsFileTest, ControlInterfaceOkAfterAStartThatCouldNotReadTheDat
                  [](CCtrlInterfaceSettingsDlg& link) {
                      EXPECT_EQ(link.InterfaceCombo()->currentText(), QStringLiteral("RS232"));
                      Choose(link.InterfaceCombo(), QStringLiteral("UDP"));
-                     testsupport::Retype(link.TcpIpPage().AddressEdit(), QStringLiteral("127.0.0.1"));
+                     EXPECT_EQ(link.TcpIpPage().AddressEdit()->text(), QStringLiteral("127.0.0.1"));
                      testsupport::Retype(link.TcpIpPage().PortEdit(), QStringLiteral("10"));
                      testsupport::Click(link.GetDlgItem(IDOK));
                  },
