@@ -14,9 +14,13 @@
 #include "platform/utf.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 bool g_bEnglishLocale = false;
 
@@ -60,6 +64,102 @@ std::string DataFileFromIniFile(std::string_view iniFile, const std::string& set
     if (path.is_absolute())
         return path.string();
     return (std::filesystem::path(settingsIniPath).parent_path() / path).string();
+}
+
+// Why the file is there but cannot be read (" is larger than ...", " cannot
+// be read (13: ...)"); nothing when it was read into bytes or is missing.
+std::optional<std::string> ReadRefusal(const std::string& path, std::string& bytes,
+                                       std::chrono::milliseconds writerWait)
+{
+    platform::ChangedHow changedHow = platform::ChangedHow::KeptChanging;
+    errno = 0;
+    const platform::ReadStatus status = platform::ReadWholeFile(path, bytes, platform::kMaxReadFileSize,
+                                                                platform::kWriteSettleTime, writerWait, &changedHow);
+    const int error = errno;
+    switch (status) {
+    case platform::ReadStatus::Ok:
+    case platform::ReadStatus::Missing:
+        return std::nullopt;
+    case platform::ReadStatus::NotRegular:
+        return " is not a regular file but a pipe, a device or a socket";
+    case platform::ReadStatus::TooLarge:
+        return " is larger than " + std::to_string(platform::kMaxReadFileSize / 1024 / 1024) + " MiB";
+    case platform::ReadStatus::Changed:
+        return " " + std::string(platform::ChangedText(changedHow));
+    default:
+        return " cannot be read (" + std::to_string(error) + ": " + std::strerror(error) + ")";
+    }
+}
+
+std::string RefusalText(const std::string& path, const std::string& why, std::string_view consequence)
+{
+    return "The file \"" + platform::QuotableText(path) + "\"" + why + "; it is not read: " + std::string(consequence);
+}
+
+// Where the settings live, as the "settings.ini" files say.
+struct FoundPlace {
+    std::string settingsIni; // the one the place was read from
+    CProfileStorage::Place place;
+    // The files that are there but could not be read, each with why: then the
+    // place is not known, and is what the files' defaults give.
+    std::vector<std::pair<std::string, std::string>> refused;
+};
+
+// Reads the program folder's "settings.ini" and, unless it says mode 2, the
+// shared one, which decides then. Mode 1 and enciphered lines are the defaults.
+FoundPlace FindSettingsPlace(std::chrono::milliseconds writerWait)
+{
+    FoundPlace found;
+    const auto read = [&](const std::string& path) {
+        std::string bytes;
+        if (std::optional<std::string> why = ReadRefusal(path, bytes, writerWait)) {
+            found.refused.emplace_back(path, std::move(*why));
+            bytes.clear();
+        }
+        return platform::IniDocument::Parse(bytes);
+    };
+    const auto number = [](const platform::IniDocument& ini, std::string_view key, int defaultValue) {
+        const std::optional<std::string> text = ini.Get("Global", key);
+        return text ? platform::ParseProfileInt(*text) : defaultValue;
+    };
+    const auto text = [](const platform::IniDocument& ini, std::string_view key, const std::string& defaultValue) {
+        std::string value = ini.Get("Global", key).value_or(defaultValue);
+        value.resize(platform::Utf8PrefixForUtf16Units(value, kIniStringCapacity));
+        return value;
+    };
+    const std::string programIni = (platform::ProgramFolder() / "settings.ini").string();
+    platform::IniDocument ini = read(programIni);
+    const int ownMode = number(ini, "Global", 1);
+    found.settingsIni = programIni;
+    std::string dataFile;
+    int mode = 0;
+    if (ownMode == 2) {
+        // The program's own file names the data file; the shared one is not read.
+        dataFile = text(ini, "IniFile", CProfileStorage::GetDefaultDataFilePath(false));
+        mode = 2;
+    } else {
+        found.settingsIni = GetSettingsIniPath(std::nullopt, true);
+        if (found.settingsIni != programIni)
+            ini = read(found.settingsIni);
+        mode = number(ini, "Global", ownMode);
+        if (mode == 1) {
+            dataFile = CProfileStorage::GetDefaultDataFilePath(true);
+        } else if (mode == 2) {
+            dataFile = text(ini, "IniFile", CProfileStorage::GetDefaultDataFilePath(false));
+        } else {
+            // Any value but 1 and 2 is the user's own file; the mode says so too,
+            // so that the settings pages show what is in use.
+            dataFile = CProfileStorage::GetDefaultDataFilePath(false);
+            mode = 0;
+        }
+    }
+    if (mode == 2)
+        dataFile = DataFileFromIniFile(dataFile, found.settingsIni);
+    // An empty "IniFile" names no file: the user's own file is used instead.
+    if (dataFile.empty())
+        dataFile = CProfileStorage::GetDefaultDataFilePath(false);
+    found.place = {dataFile, mode, number(ini, "Crypted", 1) != 0};
+    return found;
 }
 
 std::string LoadFailureMessage(const std::string& name)
@@ -121,57 +221,35 @@ void CWx2App::ChooseSettingsLocation(std::string_view commandLine)
 {
     // A "settings.ini" that cannot be read says nothing of where the settings
     // live: no place is chosen from its defaults, no data file read, and the
-    // session saves nothing until the operator chooses to.
+    // session saves nothing until "settings.ini" can be read again.
     constexpr std::string_view kPlaceUnknown = "where the settings live is not known, so no settings file is read, "
-                                               "defaults are used, and no setting is saved until you choose to "
-                                               "replace the settings when a change is saved.";
-    std::string unreadIniFile;
-    m_settingsIniPath = (platform::ProgramFolder() / "settings.ini").string();
-    if (ReportIfRefused(m_settingsIniPath, kPlaceUnknown))
-        unreadIniFile = m_settingsIniPath;
-    const int ownMode = platform::GetProfileInt(m_settingsIniPath, "Global", "Global", 1);
-
-    std::string dataFile;
-    int mode = 0;
-    if (ownMode == 2) {
-        // The program's own file names the data file; the shared one is not read.
-        dataFile = GetIniString("Global", "IniFile", CProfileStorage::GetDefaultDataFilePath(false));
-        mode = 2;
-    } else {
-        const std::string programIni = m_settingsIniPath;
-        m_settingsIniPath = GetSettingsIniPath(std::nullopt, true);
-        if (m_settingsIniPath != programIni && ReportIfRefused(m_settingsIniPath, kPlaceUnknown) &&
-            unreadIniFile.empty())
-            unreadIniFile = m_settingsIniPath;
-        mode = platform::GetProfileInt(m_settingsIniPath, "Global", "Global", ownMode);
-        if (mode == 1) {
-            dataFile = CProfileStorage::GetDefaultDataFilePath(true);
-        } else if (mode == 2) {
-            dataFile = GetIniString("Global", "IniFile", CProfileStorage::GetDefaultDataFilePath(false));
-        } else {
-            // Any value but 1 and 2 is the user's own file; the mode says so too,
-            // so that the settings pages show what is in use.
-            dataFile = CProfileStorage::GetDefaultDataFilePath(false);
-            mode = 0;
-        }
-    }
-    if (mode == 2)
-        dataFile = DataFileFromIniFile(dataFile, m_settingsIniPath);
-    // An empty "IniFile" names no file: the user's own file is used instead.
-    if (dataFile.empty())
-        dataFile = CProfileStorage::GetDefaultDataFilePath(false);
+                                               "defaults are used, and no setting is saved until it can be read "
+                                               "again when a change is saved.";
+    const FoundPlace found = FindSettingsPlace(platform::kWriterCloseWait);
+    for (const auto& [file, why] : found.refused)
+        m_profile.ReportError(RefusalText(file, why, kPlaceUnknown));
+    m_settingsIniPath = found.settingsIni;
 
     // What writes that a kill interrupted left beside the settings files is of no use.
     for (const std::filesystem::path& file :
          {platform::ProgramFolder() / "settings.ini", std::filesystem::path(m_settingsIniPath),
-          std::filesystem::path(dataFile), platform::Registry(kCompanyFolderName, kApplicationName).FilePath()})
+          std::filesystem::path(found.place.path), platform::Registry(kCompanyFolderName, kApplicationName).FilePath()})
         platform::RemoveInterruptedWrites(file);
 
     m_profile.ReadInstanceNumber(commandLine);
-    m_profile.SetLocation(dataFile, mode);
-    m_profile.enciphered = platform::GetProfileInt(m_settingsIniPath, "Global", "Crypted", 1) != 0;
-    if (!unreadIniFile.empty()) {
-        m_profile.KeepUnreadSource(unreadIniFile);
+    m_profile.SetLocation(found.place.path, found.place.mode);
+    m_profile.enciphered = found.place.enciphered;
+    if (!found.refused.empty()) {
+        // Asked again before each save, without a wait: a save never holds the
+        // window for another program's close of the file.
+        m_profile.KeepPlaceUnknown(found.refused.front().first, [this]() -> std::optional<CProfileStorage::Place> {
+            FoundPlace now = FindSettingsPlace(std::chrono::milliseconds(0));
+            if (!now.refused.empty())
+                return std::nullopt;
+            m_settingsIniPath = now.settingsIni;
+            platform::RemoveInterruptedWrites(now.place.path);
+            return now.place;
+        });
         return;
     }
     m_profile.Load(true);
@@ -182,32 +260,10 @@ bool CWx2App::ReportIfRefused(const std::string& path, std::string_view conseque
     // Such a file reads as absent (every value its default); the message says
     // why, and what follows from it.
     std::string bytes;
-    platform::ChangedHow changedHow = platform::ChangedHow::KeptChanging;
-    errno = 0;
-    const platform::ReadStatus status =
-        platform::ReadWholeFile(path, bytes, platform::kMaxReadFileSize, platform::kWriteSettleTime,
-                                platform::kWriterCloseWait, &changedHow);
-    const int error = errno;
-    if (status == platform::ReadStatus::Ok || status == platform::ReadStatus::Missing)
-        return false;
-    const std::string file = "The file \"" + platform::QuotableText(path) + "\"";
-    std::string why;
-    switch (status) {
-    case platform::ReadStatus::NotRegular:
-        why = " is not a regular file but a pipe, a device or a socket";
-        break;
-    case platform::ReadStatus::TooLarge:
-        why = " is larger than " + std::to_string(platform::kMaxReadFileSize / 1024 / 1024) + " MiB";
-        break;
-    case platform::ReadStatus::Changed:
-        why = " " + std::string(platform::ChangedText(changedHow));
-        break;
-    default:
-        why = " cannot be read (" + std::to_string(error) + ": " + std::strerror(error) + ")";
-        break;
-    }
-    m_profile.ReportError(file + why + "; it is not read: " + std::string(consequence));
-    return true;
+    const std::optional<std::string> why = ReadRefusal(path, bytes, platform::kWriterCloseWait);
+    if (why)
+        m_profile.ReportError(RefusalText(path, *why, consequence));
+    return why.has_value();
 }
 
 void CWx2App::SeedRightToLeftLayout()

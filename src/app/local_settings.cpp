@@ -20,6 +20,10 @@ constexpr std::string_view kGlobal = "Global";
 constexpr int kColumnWidth = 729;
 constexpr int kLineHeight = 230;
 
+constexpr std::string_view kPlaceNotChanged =
+    "Where the settings live is not changed: \"settings.ini\" could not be read, so the place the page shows is "
+    "only what its defaults say.";
+
 // n * dpi / 96, rounded, at least 1 so that a range is never divided by nothing.
 int Scaled(int n, int dpi)
 {
@@ -166,7 +170,20 @@ LocationOutcome ApplySettingsLocation(CProfileStorage& settings, const SettingsI
 {
     if (chosen.mode < 0 || chosen.mode > 2)
         chosen.mode = settings.mode; // no location chosen: the present one stays
-    if (SettingsLocationChanged(settings, fileValues, chosen) && settings.mode == 1 && !administrator) {
+    if (settings.PlaceUnknown() || fileValues.unread) {
+        // The page showed the session's guess of the place, or a
+        // "settings.ini" that could not be read: nothing on it is a place to
+        // write. The other local settings are saved where the settings live
+        // (once "settings.ini" can be read, when that is not known).
+        if (chosen.mode != fileValues.mode || chosen.crypted != fileValues.crypted ||
+            chosen.iniFile != fileValues.iniFile)
+            settings.ReportError(std::string(kPlaceNotChanged));
+        if (!saver.Save())
+            return LocationOutcome::SaveFailed;
+        return saver.Wrote() ? LocationOutcome::Saved : LocationOutcome::Unsaved;
+    }
+    const bool changed = SettingsLocationChanged(settings, fileValues, chosen);
+    if (changed && settings.mode == 1 && !administrator) {
         // The location stays; the other local settings are saved where they are.
         saver.Save();
         return LocationOutcome::Denied;
@@ -179,16 +196,21 @@ LocationOutcome ApplySettingsLocation(CProfileStorage& settings, const SettingsI
                                      : CProfileStorage::GetDefaultDataFilePath(chosen.mode == 1);
     settings.SetLocation(dataFile, chosen.mode);
     settings.enciphered = chosen.crypted;
-    if (!saver.Save()) {
-        // Nothing was written at the new place: the store stays where its file is,
-        // and keeps the values the operator set until it is saved again.
+    const bool saved = saver.Save();
+    if (!saved || !saver.Wrote()) {
+        // Nothing was written at the new place (a failure, or the operator
+        // chose to keep working without saving): the store stays where its
+        // file is, and keeps the values the operator set until it is saved again.
         const int instance = settings.instance;
         settings.instance = 0; // the old path has its instance suffix already
         settings.SetLocation(oldPath, oldMode);
         settings.instance = instance;
         settings.enciphered = oldEnciphered;
-        return LocationOutcome::SaveFailed;
+        return saved ? LocationOutcome::Unsaved : LocationOutcome::SaveFailed;
     }
+    // The place is recorded only when the operator changed it.
+    if (!changed)
+        return LocationOutcome::Saved;
     const std::string mode = std::to_string(chosen.mode);
     std::vector<std::string> unwritten;
     const auto write = [&](const std::string& file, std::string_view key, std::string_view value) {

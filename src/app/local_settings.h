@@ -60,7 +60,7 @@ struct SettingsLocation {
     int mode = 1;        // "Global": 0 per user, 1 all users, 2 the file "IniFile"
     bool crypted = true; // "Crypted"
     std::string iniFile; // "IniFile"
-    bool unread = false; // the file is there but could not be read: the values are the defaults
+    bool unread = false; // the file is there but could not be read (or the store does not know its place): no place
 };
 // The values of the application's "settings.ini" (defaults 1, 1 and empty).
 SettingsLocation ReadSettingsLocation(const std::string& settingsIniPath);
@@ -72,10 +72,11 @@ struct SettingsIniFiles {
 };
 
 enum class LocationOutcome {
-    Saved,        // the store was saved at its (new or old) place, "settings.ini" written
-    Denied,       // a change needs administrator rights: the current location was kept and saved
-    SaveFailed,   // the store could not be saved: it keeps its old place and flag
-    IniNotWritten // the store was saved, but "settings.ini" could not record the place (said)
+    Saved,         // the store was saved at its (new or old) place, "settings.ini" written
+    Denied,        // a change needs administrator rights: the current location was kept and saved
+    SaveFailed,    // the store could not be saved: it keeps its old place and flag
+    IniNotWritten, // the store was saved, but "settings.ini" could not record the place (said)
+    Unsaved        // nothing was written (the operator chose to keep working without saving): the store keeps its place
 };
 // Whether the chosen location differs from the store's current one (mode,
 // enciphering) or from the "IniFile" of the application's "settings.ini".
@@ -83,8 +84,11 @@ bool SettingsLocationChanged(const CProfileStorage& settings, const SettingsLoca
                              const SettingsLocation& chosen);
 // Moves the store to the chosen location and saves it there through the
 // window's saver (of the same store), then records the location in
-// "settings.ini". A change while the store is shared by all users and the user
-// is no administrator keeps the current location (Denied). The store is saved
+// "settings.ini" when it changed (only a location the operator chose is
+// written, and only after the store was written there). A change while the
+// store is shared by all users and the user is no administrator keeps the
+// current location (Denied), and so does one while the store does not know
+// where the settings live ("settings.ini" unread: said). The store is saved
 // in every case, so the other local settings are kept.
 LocationOutcome ApplySettingsLocation(CProfileStorage& settings, const SettingsIniFiles& files,
                                       const SettingsLocation& fileValues, SettingsLocation chosen, bool administrator,

@@ -309,6 +309,26 @@ void CProfileStorage::KeepUnreadSource(std::string path)
         m_unreadSources.push_back(std::move(path));
 }
 
+void CProfileStorage::KeepPlaceUnknown(std::string settingsIni, PlaceFinder finder)
+{
+    KeepUnreadSource(settingsIni);
+    m_unreadSettingsIni = std::move(settingsIni);
+    m_placeFinder = std::move(finder);
+}
+
+void CProfileStorage::TakeFoundPlace(const Place& place)
+{
+    std::erase(m_unreadSources, m_unreadSettingsIni);
+    m_unreadSettingsIni.clear();
+    m_placeFinder = nullptr;
+    SetLocation(place.path, place.mode);
+    enciphered = place.enciphered;
+    // The data file there was never read: it is read as one the start could
+    // not read, and only this session's changes go over what it holds.
+    m_fileState = {};
+    m_unreadFile = m_path;
+}
+
 bool CProfileStorage::Load(bool showErrors)
 {
     m_values.clear();
@@ -415,6 +435,10 @@ bool CProfileStorage::KeepsUnreadFile()
                     it != m_values.end() && it->second == text && m_changedSinceLoad.count(key) == 0)
                     m_values.erase(it);
         }
+        // "settings.ini" says at last where the settings live: the store goes there.
+        if (m_placeFinder)
+            if (const std::optional<Place> place = m_placeFinder())
+                TakeFoundPlace(*place);
         if (!m_unreadSources.empty())
             return true;
     }
@@ -530,8 +554,27 @@ bool CProfileStorage::TakeFileChangedSinceRead(bool showErrors)
     return false;
 }
 
+std::string CProfileStorage::KeptFileRefusal() const
+{
+    if (m_placeFinder)
+        return "The settings are not saved: settings file \"" + platform::QuotableText(m_unreadSettingsIni) +
+               "\" still cannot be read, so where they live is not known. The changes of this session last until "
+               "the program ends.";
+    return NotWrittenText(m_path, m_unreadSources.empty() ? std::string("it could not be read")
+                                                          : "\"" + platform::QuotableText(m_unreadSources.front()) +
+                                                                "\" could not be read when the program started") +
+           std::string(kUnreadFileKept);
+}
+
 std::string CProfileStorage::KeptFileQuestion() const
 {
+    if (m_placeFinder)
+        return "Settings file \"" + platform::QuotableText(m_unreadSettingsIni) +
+               "\" could not be read when the program started, so where the settings live is not known, this "
+               "session works on defaults and its settings are not saved.\n\nRead it again now and save the "
+               "changes of this session where it says? The settings kept there stay; only the changes of this "
+               "session go over them.\n\nYes: read it again and save; when it still cannot be read, nothing is "
+               "saved.\nNo: keep working without saving; the changes last until the program ends.";
     if (!m_unreadSources.empty())
         return "Settings file \"" + platform::QuotableText(m_unreadSources.front()) +
                "\" could not be read when the program started, so this session works on defaults and its "
@@ -548,7 +591,10 @@ std::string CProfileStorage::KeptFileQuestion() const
 
 void CProfileStorage::ReplaceKeptFile()
 {
+    // A place chosen from defaults is never written: only reading "settings.ini" tells it.
     m_unreadSources.clear();
+    if (m_placeFinder)
+        m_unreadSources.push_back(m_unreadSettingsIni);
     if (m_unreadFile == m_path)
         m_unreadFile.clear();
 }
@@ -582,11 +628,7 @@ bool CProfileStorage::WriteDataFile(bool showErrors)
 {
     if (KeepsUnreadFile()) {
         if (showErrors && !m_refusalShown)
-            ReportError(NotWrittenText(m_path, m_unreadSources.empty()
-                                                   ? std::string("it could not be read")
-                                                   : "\"" + platform::QuotableText(m_unreadSources.front()) +
-                                                         "\" could not be read when the program started") +
-                        std::string(kUnreadFileKept));
+            ReportError(KeptFileRefusal());
         m_refusalShown = m_refusalShown || showErrors;
         return false;
     }

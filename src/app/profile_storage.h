@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -85,6 +86,27 @@ public:
     // data file and the windows ask; the registry file stops counting once it
     // can be read. Load does not forget it.
     void KeepUnreadSource(std::string path);
+
+    // Where the settings live, as "settings.ini" says.
+    struct Place {
+        std::string path;
+        int mode = 1;
+        bool enciphered = true;
+    };
+    // Reads "settings.ini" again without waiting for a writer; nothing while
+    // it still cannot be read.
+    using PlaceFinder = std::function<std::optional<Place>()>;
+    // The start could not read "settings.ini" (settingsIni), so where the
+    // settings live is not known: it is kept as a source the start could not
+    // read (KeepUnreadSource), and the store's place is a guess that is never
+    // written. Before each save the finder is asked again; once it answers,
+    // the store moves to that place and takes the data file there as one the
+    // start could not read: its values, with only this session's changes over
+    // them. Choosing to replace the kept files (ReplaceKeptFile) does not
+    // make the place known.
+    void KeepPlaceUnknown(std::string settingsIni, PlaceFinder finder);
+    // Whether where the settings live is still not known (without asking again).
+    bool PlaceUnknown() const { return static_cast<bool>(m_placeFinder); }
 
     // Empties the map and reads the data file. A missing file is created empty
     // (with its folders); a file that exists but cannot be read (too large, no
@@ -193,6 +215,10 @@ private:
     void ReportAccessError(int error) const;
     // Remembers that the data file is there but was not read, and says so.
     void RefuseUnreadFile(bool showErrors, const std::string& message);
+    // Moves the store to the place "settings.ini" names at last (see KeepPlaceUnknown).
+    void TakeFoundPlace(const Place& place);
+    // Why a save is refused while a file the settings come from is kept.
+    std::string KeptFileRefusal() const;
     // Reads the kept file that became readable, with this session's changes over it.
     void ReadKeptFileAgain(const std::string& body);
     // Takes the file's values with this session's unsaved changes over them.
@@ -222,6 +248,8 @@ private:
     bool m_refusalShown = false;              // a file that is not written was reported
     std::string m_unreadFile;                 // the data file that is there but that the last Load could not read
     std::vector<std::string> m_unreadSources; // see KeepUnreadSource
+    std::string m_unreadSettingsIni;          // see KeepPlaceUnknown
+    PlaceFinder m_placeFinder;                // set while the place is not known
     // The text each read of a value the store lacked gave (default or registry value).
     mutable std::map<std::string, std::string> m_shownValues;
     // The data file as it was last read or written.

@@ -9,11 +9,14 @@ SettingsSaver::SettingsSaver(CProfileStorage* store, ReplaceQuestion ask) : m_st
 
 bool SettingsSaver::Save()
 {
+    m_wrote = false;
+    // A question turns the event loop, in which this saver may go.
+    const std::weak_ptr<void> alive = m_alive;
     CProfileStorage* const store = m_store;
     if (store == nullptr)
         return true;
     if (!m_ask)
-        return store->Save(true);
+        return m_wrote = store->Save(true);
     if (store->KeepsUnreadFile()) {
         // Nothing of this session to write, or only changes the operator chose
         // to keep unsaved already: the kept file stays, and nothing is asked.
@@ -24,7 +27,15 @@ bool SettingsSaver::Save()
             return true;
         }
     }
-    return store->SaveOnRequest();
+    // While where the settings live is still not known, one window says so
+    // once, not once for each of its pages' saves.
+    const bool placeRefusalSaid = !alive.expired() && m_placeRefusalSaid && store->PlaceUnknown();
+    const bool written = placeRefusalSaid ? store->Save(false) : store->SaveOnRequest();
+    if (!alive.expired()) {
+        m_wrote = written;
+        m_placeRefusalSaid = m_placeRefusalSaid || (!written && store->PlaceUnknown());
+    }
+    return written;
 }
 
 bool SettingsSaver::GoesOnOverKeptFile(CProfileStorage& store)

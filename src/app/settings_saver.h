@@ -28,6 +28,9 @@ public:
     // False when the save failed and the store reported why: with a question
     // (a window's save) every time, without one once.
     bool Save();
+    // Whether the last Save wrote the data file (false also when it stood
+    // without writing: kept unsaved, or nothing to write over a kept file).
+    bool Wrote() const { return m_wrote; }
     // Whether the operator chose to keep working without saving.
     bool KeepsWorkingWithoutSaving() const { return m_answered && !m_replace; }
 
@@ -41,4 +44,6 @@ private:
     std::shared_ptr<int> m_alive = std::make_shared<int>(0); // tells a running question that the saver went
     bool m_answered = false;
     bool m_replace = false;
+    bool m_wrote = false;
+    bool m_placeRefusalSaid = false; // a save was refused as the place of the settings is not known
 };

@@ -308,11 +308,6 @@ TEST_F(StartupTest, SettingsFilesHeldOpenForWritingCostTheStartOneWait)
     const fs::path shared = SharedFolder() / "settings.ini";
     const fs::path dataFile = PerUserFolder() / "ROVAN QX4 Riredovo.data";
     const fs::path registryFile = platform::Registry("OBN", "ROVAN QX4 Riredovo").FilePath();
-    WriteIni(own, {{{"Global", "Global"}, "0"}});
-    WriteIni(shared, {{{"Global", "Global"}, "0"}});
-    WriteIni(registryFile, {{{"Settings", "Marker"}, "1"}});
-    fs::create_directories(dataFile.parent_path());
-    std::ofstream(dataFile) << ";PV1\r\n";
     struct Case {
         const char* what;
         std::vector<fs::path> held;
@@ -323,6 +318,15 @@ TEST_F(StartupTest, SettingsFilesHeldOpenForWritingCostTheStartOneWait)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Files made anew: a file whose writer outlasted a wait of an earlier
+        // case, still as it was then, would be refused without one.
+        for (const fs::path& file : {own, shared, registryFile, dataFile})
+            fs::remove(file);
+        WriteIni(own, {{{"Global", "Global"}, "0"}});
+        WriteIni(shared, {{{"Global", "Global"}, "0"}});
+        WriteIni(registryFile, {{{"Settings", "Marker"}, "1"}});
+        fs::create_directories(dataFile.parent_path());
+        std::ofstream(dataFile) << ";PV1\r\n";
         std::vector<int> holders;
         for (const fs::path& file : c.held)
             holders.push_back(::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,15 +52,19 @@ inline void AnswerNextMessageBox(int id, std::shared_ptr<bool> answered, std::st
 // is counted rather than left waiting for a click.
 class EveryMessageBoxAnswered {
 public:
-    explicit EveryMessageBoxAnswered(int id)
+    explicit EveryMessageBoxAnswered(int id) : EveryMessageBoxAnswered([id](const std::string&) { return id; }) {}
+    // Each box is answered with the button `answer` gives for its message
+    // (which may first do what happens while the box is up).
+    explicit EveryMessageBoxAnswered(std::function<int(const std::string&)> answer)
     {
-        QObject::connect(&m_poll, &QTimer::timeout, [this, id] {
+        QObject::connect(&m_poll, &QTimer::timeout, [this, answer = std::move(answer)] {
             auto* box = dynamic_cast<CVexTcxMsgBox*>(QApplication::activeModalWidget());
             if (box == nullptr || !box->isVisible() || box == m_last)
                 return;
             m_last = box;
             m_texts.push_back(box->TextControl() != nullptr ? box->TextControl()->toPlainText().trimmed().toStdString()
                                                             : std::string());
+            const int id = answer(m_texts.back());
             if (!ClickBoxButton(*box, id)) {
                 ADD_FAILURE() << "no button " << id;
                 static_cast<QDialog*>(box)->reject();

@@ -4,6 +4,7 @@
 #include "app/ui/message_box_types.h"
 #include "app/ui/rtf_message_box.h"
 #include "controls/lists/easy_list_ctrl.h"
+#include "link/comm_interface.h"
 #include "link/control_interface_file.h"
 #include "link/link_dialog_values.h"
 #include "link/ui/ctrl_interface_settings_dlg.h"
@@ -141,7 +142,16 @@ void CMultiControlPortConfig::OnEdit()
     if (row < 0)
         return;
     const ControlInterfaceRow& current = m_list.Row(row);
-    const InterfaceLinkValues values = LinkValuesFromRow(current.type, current.parameter);
+    InterfaceLinkValues values = LinkValuesFromRow(current.type, current.parameter);
+    if (values.type != kListInterfaceTcp && values.type != kListInterfaceUdp && m_services.settings != nullptr) {
+        // The network page shows what the store gives for the slot's UDP
+        // link (its defaults when it holds none), read through the store:
+        // fields the operator leaves as shown are then no change of his.
+        const std::string link = platform::Format("%d\\UDP", row);
+        values.ip.address = GetInterfaceProfileString(link, "Address", values.ip.address, m_services.settings);
+        values.ip.port = GetInterfaceProfileInt(link, "RemotePort", values.ip.port, m_services.settings);
+        values.ip.adapter = GetInterfaceProfileString(link, "Adapter", values.ip.adapter, m_services.settings);
+    }
     CCtrlInterfaceSettingsDlg dialog(CCtrlInterfaceSettingsDlg::kSlotTemplateId, this, m_services.settings);
     dialog.readOnly = readOnly;
     // An unused slot starts as a UDP link, the kind most units are reached by.

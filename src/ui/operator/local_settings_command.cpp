@@ -59,9 +59,11 @@ SettingsLocationContext PrepareSettingsLocation(CpsLocalSettings& sheet, const C
                                     ? *services.settingsIniPath
                                     : context.files.program;
     context.location = ReadSettingsLocation(context.files.application);
+    // A start that could not read "settings.ini" does not know the place either.
+    context.location.unread = context.location.unread || settings.PlaceUnknown();
     if (context.location.unread) {
         // Its defaults are no place of the settings: the page shows what the
-        // session works with.
+        // session works with, and OK takes no place from it.
         context.location.mode = settings.mode;
         context.location.crypted = settings.enciphered;
     }

@@ -7,6 +7,7 @@
 #include "app/settings_paths.h"
 #include "app/ui/message_box_types.h"
 #include "modal_script.h"
+#include "platform/file_io.h"
 #include "platform/registry.h"
 #include "support/message_box_hands.h"
 #include "support/temp_dir.h"
@@ -267,7 +268,10 @@ TEST_F(FileSystemExplorerTest, ACopyWindowBesideAHeldRegistryFileSaysItAndOffers
             testsupport::EveryMessageBoxAnswered answered(IDOK);
             QString offered;
             ASSERT_TRUE(ChooseFile("NOTES.TXT"));
+            std::chrono::steady_clock::duration tookToOpen{};
+            const auto clicked = std::chrono::steady_clock::now();
             WhenModal<CFilePathsDlg>([&](CFilePathsDlg& paths) {
+                tookToOpen = std::chrono::steady_clock::now() - clicked;
                 offered = paths.PcPathEdit().text();
                 if (!held)
                     paths.PcPathEdit().setText(QString::fromStdString(written.string()));
@@ -277,6 +281,11 @@ TEST_F(FileSystemExplorerTest, ACopyWindowBesideAHeldRegistryFileSaysItAndOffers
             QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
             if (held) {
                 ::close(holder);
+                // It waits for no writer: a wait for the holder's close would
+                // last the whole writer wait, as the holder never closes while
+                // the window opens. The bound is that wait (a loaded machine
+                // opens the window in a fraction of it).
+                EXPECT_LT(tookToOpen, platform::kWriterCloseWait);
                 EXPECT_EQ(offered.toStdString(), (documents / "NOTES.TXT").string());
                 ASSERT_EQ(answered.Texts().size(), 2u);
                 EXPECT_EQ(answered.Texts()[0], "The folder last used for a copy is not known: the file \"" +
@@ -346,12 +355,19 @@ TEST_F(FileSystemExplorerTest, AUnitsNameThatHoldsAPathIsOfferedAndWrittenInTheO
             messages.clear();
             ASSERT_TRUE(ChooseFile(unitName.c_str())) << Listed().join(QLatin1Char(',')).toStdString();
             QString offered;
+            // No box may come (a question whether to replace a file outside
+            // the folder above all): each is counted and answered No at once,
+            // and a paths window left open by it is cancelled.
+            testsupport::EveryMessageBoxAnswered boxes(IDNO);
             WhenModal<CFilePathsDlg>([&](CFilePathsDlg& paths) {
                 offered = paths.PcPathEdit().text();
                 QTest::keyClick(&paths, Qt::Key_Return);
+                if (paths.isVisible())
+                    paths.done(IDCANCEL);
             });
             QPushButton& button = explorer->Button(CFileSystemExplorerDlg::kUnitToPcId);
             QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+            EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
             EXPECT_EQ(offered.toStdString(), (documents / pcName).string());
             EXPECT_EQ(ReadFile(documents / pcName), Bytes(100 + i, static_cast<std::uint8_t>(i)));
             EXPECT_EQ(messages, std::vector<std::string>{"File transfer successful!\n\nSaved as " +

@@ -662,6 +662,18 @@ protected:
         return started;
     }
 
+    // Local Settings: quick dial 2 named so, then OK.
+    void NameQuickDialAndOk(const char* name)
+    {
+        RunSheet([&](CpsLocalSettings& sheet) {
+            CppLocalQuickDials& quickDials = QuickDialsPage(sheet);
+            ClickTab(sheet, sheet.GetPageIndex(&quickDials));
+            TypeInto(quickDials.NameEdit(1), name);
+            Click(sheet.GetDlgItem(IDOK));
+            EXPECT_FALSE(sheet.isVisible());
+        });
+    }
+
     static std::vector<std::string> Lines(const std::string& text)
     {
         std::vector<std::string> lines;
@@ -717,13 +729,7 @@ TEST_F(HeldSettingsFileTest, OkAfterAStartThatCouldNotReadTheDataFilePutsOnlyThe
         ASSERT_EQ(startMessages.size(), 1u);
         EXPECT_NE(startMessages.front().find(c.said), std::string::npos) << startMessages.front();
         testsupport::EveryMessageBoxAnswered boxes(IDNO);
-        RunSheet([&](CpsLocalSettings& sheet) {
-            CppLocalQuickDials& quickDials = QuickDialsPage(sheet);
-            ClickTab(sheet, sheet.GetPageIndex(&quickDials));
-            TypeInto(quickDials.NameEdit(1), "News desk");
-            Click(sheet.GetDlgItem(IDOK));
-            EXPECT_FALSE(sheet.isVisible());
-        });
+        NameQuickDialAndOk("News desk");
         EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
         std::vector<std::string> expected = Lines(body);
         expected.push_back("Settings\\QuickDials\\QdName1\tNews desk\r");
@@ -734,12 +740,18 @@ TEST_F(HeldSettingsFileTest, OkAfterAStartThatCouldNotReadTheDataFilePutsOnlyThe
 
 // The same start, the holder letting go when the refusal is shown; then one
 // change in "Control Interface": slot 1 removed from the unit list, or its
-// link dialog set to the file's UDP link with another port (the list shows
-// the session's default, RS-232, for it). Only what the operator changed goes
-// over the file: the default slot and the fields the dialog showed and the
-// operator left are no change, and every other line stays byte for byte.
+// link dialog set to UDP with another port (the list shows the session's
+// default, RS-232, for it), the address left as the dialog shows it: the
+// default, not the file's. Only what the operator changed goes over the
+// file: the default slot and the fields the dialog showed and the operator
+// left are no change, and every other line stays byte for byte.
 TEST_F(HeldSettingsFileTest, ControlInterfaceOkAfterAStartThatCouldNotReadTheDataFilePutsOnlyTheOperatorsChangeOverIt)
 {
+    // Not the address the dialog shows by default, so a shown field written
+    // over the file is seen.
+    values["Interfaces\\0\\UDP\\Address"] = "127.0.0.2";
+    body.clear();
+    ASSERT_TRUE(WriteSettingsDataFile(values, false, body));
     struct Case {
         const char* name;
         std::function<void(CMultiControlPortConfig&)> change;
@@ -762,7 +774,7 @@ TEST_F(HeldSettingsFileTest, ControlInterfaceOkAfterAStartThatCouldNotReadTheDat
                  [](CCtrlInterfaceSettingsDlg& link) {
                      EXPECT_EQ(link.InterfaceCombo()->currentText(), QStringLiteral("RS232"));
                      Choose(link.InterfaceCombo(), QStringLiteral("UDP"));
-                     testsupport::Retype(link.TcpIpPage().AddressEdit(), QStringLiteral("127.0.0.1"));
+                     EXPECT_EQ(link.TcpIpPage().AddressEdit()->text(), QStringLiteral("127.0.0.1"));
                      testsupport::Retype(link.TcpIpPage().PortEdit(), QStringLiteral("10"));
                      testsupport::Click(link.GetDlgItem(IDOK));
                  },
@@ -814,6 +826,113 @@ TEST_F(HeldSettingsFileTest, ControlInterfaceOkAfterAStartThatCouldNotReadTheDat
         std::string expected;
         ASSERT_TRUE(WriteSettingsDataFile(expectedValues, false, expected));
         EXPECT_EQ(Lines(FileBytes()), Lines(expected));
+    }
+}
+
+// The shared "settings.ini", the only one, names where the settings live
+// (the user's own file, or a data file it names, both plain) and another
+// program holds it open for writing at the start: the place is not known,
+// and the place its defaults give, the file of all users, is no place of the
+// settings. OK on a changed quick dial asks. No writes nothing and says
+// nothing was saved. Yes reads "settings.ini" again: still held, nothing is
+// saved and that is said; let go while the question was up, only the change
+// goes over the data file "settings.ini" names, plain as it says, and the
+// session takes that file's values. The file of all users and both
+// "settings.ini" stay as they were, byte for byte, in every case.
+TEST_F(HeldSettingsFileTest, OkAfterAStartThatCouldNotReadSettingsIniSavesOnlyWhereItSaysOnceItCanBeRead)
+{
+    namespace fs = std::filesystem;
+    const fs::path programIni = program.Path() / "settings.ini";
+    fs::remove(programIni);
+    const fs::path sharedIni = folders.Root() / "common/OBN/ROVAN QX4/settings.ini";
+    const fs::path allUsers = CProfileStorage::GetDefaultDataFilePath(true);
+    const fs::path own = CProfileStorage::GetDefaultDataFilePath(false);
+    const SettingsValues allUsersValues = {
+        {"GUI\\ColumnCount", "1"},
+        {"Settings\\QuickDials\\QdName0", "All Users Dial"},
+        {"Marker\\AllUsers", "the file the defaults name"},
+    };
+    std::string allUsersBody;
+    ASSERT_TRUE(WriteSettingsDataFile(allUsersValues, true, allUsersBody));
+    const std::string ownIni = "[Global]\r\nGlobal=0\r\nCrypted=0\r\n";
+    const std::string namedIni = "[Global]\r\nGlobal=2\r\nIniFile=" + dataFile.string() + "\r\nCrypted=0\r\n";
+    struct Case {
+        const char* name;
+        const std::string& ini;
+        fs::path named; // the data file "settings.ini" names
+        int answer;
+        bool letGo; // the holder lets go while the question is up
+    };
+    const Case cases[] = {
+        {"Global=0, No", ownIni, own, IDNO, false},
+        {"Global=0, Yes, still held", ownIni, own, IDYES, false},
+        {"Global=0, Yes, let go", ownIni, own, IDYES, true},
+        {"Global=2 with IniFile, No", namedIni, dataFile, IDNO, false},
+        {"Global=2 with IniFile, Yes, let go", namedIni, dataFile, IDYES, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::path& file : {allUsers, own, dataFile, sharedIni}) {
+            fs::remove(file);
+            fs::create_directories(file.parent_path());
+        }
+        std::ofstream(c.named, std::ios::binary) << body;
+        std::ofstream(allUsers, std::ios::binary) << allUsersBody;
+        std::ofstream(sharedIni, std::ios::binary) << c.ini;
+        startMessages.clear();
+        int holder = ::open(sharedIni.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        const auto app = Start([](const std::string&) {});
+        ASSERT_EQ(startMessages.size(), 1u);
+        EXPECT_NE(startMessages.front().find("\"" + sharedIni.string() + "\" is held open for writing"),
+                  std::string::npos)
+            << startMessages.front();
+        startMessages.clear();
+        // The question is the only box; any other is counted and closed.
+        bool asked = false;
+        testsupport::EveryMessageBoxAnswered boxes([&](const std::string&) {
+            if (asked)
+                return IDOK;
+            asked = true;
+            if (c.letGo && holder >= 0) {
+                ::close(holder);
+                holder = -1;
+            }
+            return c.answer;
+        });
+        NameQuickDialAndOk("News desk");
+        if (holder >= 0)
+            ::close(holder);
+        EXPECT_EQ(boxes.Texts().size(), 1u) << ::testing::PrintToString(boxes.Texts());
+        EXPECT_TRUE(asked);
+        if (asked)
+            EXPECT_NE(boxes.Texts().front().find("\"" + sharedIni.string() +
+                                                 "\" could not be read when the program started"),
+                      std::string::npos)
+                << boxes.Texts().front();
+        EXPECT_TRUE(testsupport::FileBytesNow(allUsers) == allUsersBody) << "the file of all users was written";
+        EXPECT_EQ(testsupport::FileBytesNow(sharedIni), c.ini);
+        EXPECT_FALSE(fs::exists(programIni));
+        CProfileStorage& store = app->Profile();
+        EXPECT_EQ(store.GetString("Settings\\QuickDials", "QdName1", ""), "News desk");
+        if (c.answer == IDYES && c.letGo) {
+            EXPECT_TRUE(startMessages.empty()) << startMessages.front();
+            std::vector<std::string> expected = Lines(body);
+            expected.push_back("Settings\\QuickDials\\QdName1\tNews desk\r");
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(Lines(testsupport::FileBytesNow(c.named)), expected);
+            EXPECT_EQ(store.GetPath(), c.named.string());
+            EXPECT_FALSE(store.enciphered);
+            EXPECT_EQ(store.GetString("Marker", "Kept", ""), "a line no window shows");
+            continue;
+        }
+        EXPECT_TRUE(testsupport::FileBytesNow(c.named) == body) << "the data file was written";
+        if (c.answer == IDYES) {
+            ASSERT_EQ(startMessages.size(), 1u) << ::testing::PrintToString(startMessages);
+            EXPECT_NE(startMessages.front().find("still cannot be read"), std::string::npos) << startMessages.front();
+        } else {
+            EXPECT_TRUE(startMessages.empty()) << startMessages.front();
+        }
     }
 }
 
