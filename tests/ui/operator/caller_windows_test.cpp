@@ -290,11 +290,14 @@ TEST_F(CallerWindows, SearchBarSaysASearchFailedAndWhy)
     ASSERT_TRUE(PumpUntil([&] { return LastParam(parent, CSearchBarDlg::kFoundCount) != -1; }));
     EXPECT_EQ(LastParam(parent, CSearchBarDlg::kFoundCount), 0);
     EXPECT_EQ(LastParam(parent, CSearchBarDlg::kFoundOne), -1);
-    ASSERT_EQ(bar.List().count(), 1);
-    EXPECT_EQ(bar.List().item(0)->text().toStdString(), "Search failed: canceling statement due to statement timeout");
+    std::string shown;
+    for (int row = 0; row < bar.List().count(); ++row)
+        shown += (row == 0 ? "" : " ") + bar.List().item(row)->text().toStdString();
+    EXPECT_EQ(shown, "Search failed: canceling statement due to statement timeout");
     Shoot(bar, "search_bar_failed");
+    ASSERT_GE(bar.List().count(), 2);
     QTest::mouseClick(bar.List().viewport(), Qt::LeftButton, {},
-                      bar.List().visualItemRect(bar.List().item(0)).center());
+                      bar.List().visualItemRect(bar.List().item(1)).center());
     // Nothing is posted for it: the events of the click are run and nothing comes.
     platform::PumpFor(200ms, [] { return false; });
     EXPECT_EQ(LastParam(parent, CSearchBarDlg::kPicked), -1);
