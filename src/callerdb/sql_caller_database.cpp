@@ -12,9 +12,15 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -503,9 +509,27 @@ void CSqlDatabase::NoteSilentServer()
 
 namespace {
 
+// How often a thread of this process has waited and been woken again: a
+// driver waiting for its connection wakes each time bytes arrive or room to
+// send them comes, and not at all while the server is silent. 0 when the
+// system does not tell.
+std::uint64_t ThreadWakeUps(pid_t thread)
+{
+    if (thread <= 0)
+        return 0;
+    std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+    std::string line;
+    constexpr std::string_view kName = "voluntary_ctxt_switches:";
+    while (std::getline(status, line))
+        if (line.starts_with(kName))
+            return std::strtoull(line.c_str() + kName.size(), nullptr, 10);
+    return 0;
+}
+
 // The watchdog's view of one thread's library calls: a call counts as
-// waiting on a silent server once no byte has moved on its connection for
-// the whole time, however long it has run.
+// waiting on a silent server once its thread has not been woken (the driver
+// reads and writes its connection on the calling thread) for the whole
+// time, however long it has run.
 class QuietCall {
 public:
     // True when the call that began at since (0: none) has been quiet for ms.
@@ -537,23 +561,23 @@ private:
 void CSqlDatabase::WatchThread(const std::stop_token& stop)
 {
     // A server that is sending or receiving is not silent: the count starts
-    // again whenever bytes moved on the call's connection.
+    // again whenever the call's thread was woken meanwhile.
     QuietCall worker;
     QuietCall search;
     while (!stop.stop_requested()) {
         SleepUnlessStopped(kWatchStep, stop);
         const std::uint64_t now = TickMs();
-        if (!m_silent &&
-            worker.IsQuietFor(m_callSince, now, kSilentMs, [this] { return Call().ConnectionProgress(Index()); }))
+        if (!m_silent && worker.IsQuietFor(m_callSince, now, kSilentMs, [this] { return ThreadWakeUps(m_workerTid); }))
             NoteSilentServer();
-        if (!m_searchSilent && search.IsQuietFor(m_searchSince, now, kSilentMs,
-                                                 [this] { return Call().ConnectionProgress(SearchIndex()); }))
+        if (!m_searchSilent &&
+            search.IsQuietFor(m_searchSince, now, kSilentMs, [this] { return ThreadWakeUps(m_searchTid); }))
             NoteSilentSearch();
     }
 }
 
 void CSqlDatabase::WorkerThread(const std::stop_token& stop)
 {
+    m_workerTid = ::gettid();
     m_running = IsLibraryLoaded();
     std::uint32_t attempts = 0;
     std::uint64_t lastAttempt = 0;

@@ -30,9 +30,11 @@
 //
 // A waiting asker is never held by a server that is gone: a request cut short
 // by the lost link is answered "failed" at once, and a watchdog counts a
-// library call on whose connection no byte has moved for kSilentMs as a
-// silent server (a server that is sending or receiving, a long topic say,
-// is not silent): it says so, answers
+// library call during which its thread has not once been woken (the driver
+// waits for its connection on the calling thread, and wakes whenever bytes
+// come or may go) for kSilentMs as a silent server (a server that is
+// sending or receiving, a long answer on a slow link say, is not silent):
+// it says so, answers
 // the request in hand (the asker gets false), and shuts the connection's
 // sockets down so that the worker's call fails and the server rolls back what
 // it had not committed. Statements have a time limit of their own on the
@@ -61,6 +63,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include <sys/types.h>
 
 class CSqlDatabase : public CDatabase {
 public:
@@ -200,6 +204,10 @@ private:
     std::atomic<bool> m_connected{false};
     std::atomic<bool> m_connecting{false};
     std::atomic<bool> m_workerEnded{true};
+    // The worker's and the search thread's ids, for the watchdog's look at
+    // how often they were woken.
+    std::atomic<pid_t> m_workerTid{0};
+    std::atomic<pid_t> m_searchTid{0};
     std::atomic<bool> m_searchConnecting{false};
     std::atomic<bool> m_lostInCall{false};
     std::atomic<bool> m_refusedInCall{false}; // the server refused the values

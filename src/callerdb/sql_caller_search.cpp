@@ -10,6 +10,8 @@
 
 #include <chrono>
 
+#include <unistd.h>
+
 namespace {
 
 // The search thread looks at its stop token at least this often while idle.
@@ -71,6 +73,7 @@ int CSqlDatabase::OnSearchMessage(void* owner, int kind, int code, const char* t
 
 void CSqlDatabase::SearchThread(const std::stop_token& stop)
 {
+    m_searchTid = ::gettid();
     const auto connect = [this] {
         Call().InitMsgHandler(SearchIndex(), this, &CSqlDatabase::OnSearchMessage);
         std::array<std::string, 5> texts;

@@ -76,8 +76,6 @@ public:
     bool IsAlive() { return m_db.IsAlive(); }
     // From any thread: a call blocked on a silent server fails at once (OdbcConnection::Abandon).
     void Abandon() { m_db.Abandon(); }
-    // From any thread: a value that changes while bytes move on the connection (OdbcConnection::Progress).
-    std::uint64_t Progress() const { return m_db.Progress(); }
     const std::string& LastError() const { return m_error; }
     bool LostConnection() const { return m_db.LostConnection(); }
     bool RefusedContent() const { return m_db.RefusedContent(); }

@@ -5,10 +5,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <linux/sockios.h>
-#include <linux/tcp.h>
 #include <netinet/in.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -554,29 +551,6 @@ void OdbcConnection::Abandon()
     // The driver holds one socket: where more could be it, none is shut down.
     if (mine.size() == 1)
         WithSocket(mine.front(), [](int fd) { ::shutdown(fd, SHUT_RDWR); });
-}
-
-std::uint64_t OdbcConnection::Progress() const
-{
-    Connections& connections = AllConnections();
-    const std::lock_guard lock(connections.lock);
-    std::uint64_t moved = 0;
-    for (const Socket& socket : Living(m_sockets))
-        WithSocket(socket, [&](int fd) {
-            tcp_info info{};
-            socklen_t size = sizeof info;
-            if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
-                size >= offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received) {
-                moved += info.tcpi_bytes_acked + info.tcpi_bytes_received;
-                return;
-            }
-            int unsent = 0;
-            int unread = 0;
-            if (::ioctl(fd, SIOCOUTQ, &unsent) == 0 && ::ioctl(fd, SIOCINQ, &unread) == 0)
-                moved += (static_cast<std::uint64_t>(static_cast<std::uint32_t>(unsent)) << 32U) ^
-                         static_cast<std::uint32_t>(unread);
-        });
-    return moved;
 }
 
 std::string OdbcConnection::ServerKind()

@@ -124,12 +124,6 @@ public:
     // socket the process opened since the connect began, and no other
     // connection holds, is shut down; with more than one, none is.
     void Abandon();
-    // From any thread, like Abandon: a value that changes while bytes move
-    // between the connection's socket and the server (on TCP the bytes the
-    // server acknowledged and those received; on a local socket the bytes
-    // waiting in either direction), so that a call whose server is sending or
-    // receiving is not taken for one on a silent server. 0 without a socket.
-    std::uint64_t Progress() const;
 
     // How long the server may work on one statement before it cancels it.
     static constexpr int kStatementSeconds = 4;

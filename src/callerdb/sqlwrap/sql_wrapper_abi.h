@@ -83,7 +83,6 @@ inline constexpr int kCodeConnectionLost = 20; // the server went away
       (int db, const char* server, const char* database, const char* user, const char* password, const char* netlib))  \
     X(DisconnectServer, void, (int db))                                                                                \
     X(AbandonConnection, void, (int db))                                                                               \
-    X(ConnectionProgress, std::uint64_t, (int db))                                                                     \
     X(IsDatabaseOpen, bool, (int db))                                                                                  \
     X(SetParam, void, (int db, int number, const sqlwrap::Texts* values))                                              \
     X(TestSqlServerConnection, bool, (int db))                                                                         \

@@ -152,13 +152,6 @@ void AbandonConnection(int db)
     ConnectionOf(db).store.Abandon();
 }
 
-// From the back end's watchdog while another thread is in a call on this
-// connection: its lock is not taken.
-std::uint64_t ConnectionProgress(int db)
-{
-    return ConnectionOf(db).store.Progress();
-}
-
 int ConnectSqlServer(int db, const char* server, const char* database, const char* user, const char* password,
                      const char* netlib)
 {

@@ -129,11 +129,30 @@ void CSearchBarDlg::Search()
 
 void CSearchBarDlg::ShowSearchFailure(const std::string& why)
 {
+    // The reason in lines of a few words, as the list is narrow; the whole of
+    // it also as each line's tip.
+    constexpr std::size_t kLineChars = 30;
+    std::vector<std::string> lines{"Search failed:"};
+    std::string line;
+    std::size_t at = 0;
+    while (at < why.size()) {
+        const std::size_t end = std::min(why.find(' ', at), why.size());
+        const std::string word = why.substr(at, end - at);
+        if (!line.empty() && line.size() + 1 + word.size() > kLineChars) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        at = end + 1;
+    }
+    if (!line.empty())
+        lines.push_back(line);
     m_list.clear();
-    const int row = m_list.AddItem("Search failed: " + why, 0);
-    if (QListWidgetItem* const item = m_list.item(row)) {
-        item->setFlags(Qt::NoItemFlags);
-        item->setToolTip(QString::fromStdString(why));
+    for (const std::string& text : lines) {
+        if (QListWidgetItem* const item = m_list.item(m_list.AddItem(text, 0))) {
+            item->setFlags(Qt::NoItemFlags);
+            item->setToolTip(QString::fromStdString(why));
+        }
     }
 }
 

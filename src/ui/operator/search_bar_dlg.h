@@ -75,8 +75,8 @@ protected:
 
 private:
     void Search();
-    // A search that failed shows why in the list's place: one line that
-    // names no caller and cannot be picked.
+    // A search that failed shows why in the list's place: lines that name
+    // no caller and cannot be picked.
     void ShowSearchFailure(const std::string& why);
     void Refresh();
     void OnSearchTimer();

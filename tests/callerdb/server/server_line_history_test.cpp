@@ -15,7 +15,15 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace unittest;
 using namespace std::chrono_literals;
@@ -189,6 +197,132 @@ TEST(ServerStop, StoppingWhileConnectingToAFrozenServerIsPrompt)
     // A bound far below the login timeout, for a loaded machine.
     EXPECT_LT(took, 3s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
     EXPECT_FALSE(db->IsRunning());
+}
+
+// Forwards a local socket of its own to the test server's, the server's
+// answers at a trickle, as a slow link would carry them: the server is
+// sending all along, but a long answer takes seconds.
+class TricklingProxy {
+public:
+    TricklingProxy(const std::string& serverSocket, std::size_t bytesPerStep)
+        : m_server(serverSocket), m_step(bytesPerStep)
+    {
+        m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = Folder() + "/.s.PGSQL.5432";
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(m_listener, 8) != 0)
+            ADD_FAILURE() << "no proxy socket";
+        m_thread = std::jthread([this](const std::stop_token& stop) { Run(stop); });
+    }
+    ~TricklingProxy()
+    {
+        m_thread.request_stop();
+        m_thread.join();
+        for (const auto& [client, server] : m_links) {
+            ::close(client);
+            ::close(server);
+        }
+        ::close(m_listener);
+    }
+    TricklingProxy(const TricklingProxy&) = delete;
+    TricklingProxy& operator=(const TricklingProxy&) = delete;
+
+    // The folder a connection text names as its server.
+    std::string Folder() const { return m_folder.Path().string(); }
+
+private:
+    void Run(const std::stop_token& stop)
+    {
+        while (!stop.stop_requested()) {
+            std::vector<pollfd> ready{{m_listener, POLLIN, 0}};
+            for (const auto& [client, server] : m_links)
+                ready.push_back({client, POLLIN, 0});
+            ::poll(ready.data(), ready.size(), 100);
+            if ((ready[0].revents & POLLIN) != 0)
+                Accept();
+            // Towards the server at once; towards the client a step a tenth of a second.
+            for (const auto& [client, server] : m_links) {
+                Move(client, server, 1 << 16);
+                Move(server, client, m_step);
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    void Accept()
+    {
+        const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        m_server.copy(address.sun_path, sizeof address.sun_path - 1);
+        if (client < 0 || ::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(client);
+            ::close(server);
+            return;
+        }
+        ::fcntl(server, F_SETFL, O_NONBLOCK);
+        m_links.emplace_back(client, server);
+    }
+    static void Move(int from, int to, std::size_t most)
+    {
+        std::vector<char> bytes(most);
+        const ssize_t got = ::recv(from, bytes.data(), bytes.size(), MSG_DONTWAIT);
+        for (ssize_t sent = 0; got > 0 && sent < got;) {
+            const ssize_t wrote = ::send(to, bytes.data() + sent, static_cast<std::size_t>(got - sent), MSG_NOSIGNAL);
+            if (wrote <= 0) {
+                pollfd writable{to, POLLOUT, 0};
+                if (::poll(&writable, 1, 1000) <= 0)
+                    return;
+                continue;
+            }
+            sent += wrote;
+        }
+    }
+
+    testsupport::TempDir m_folder;
+    std::string m_server;
+    std::size_t m_step;
+    int m_listener = -1;
+    std::vector<std::pair<int, int>> m_links;
+    std::jthread m_thread;
+};
+
+// A server that is sending is not silent: a search whose long answer comes
+// over a slow link for longer than the watchdog's time is answered whole.
+TEST_F(ServerBackEnd, AnAnswerThatTricklesInIsNotCutAsSilent)
+{
+    for (int i = 0; i < 100; ++i) {
+        CCallerInfo caller = Caller("Slow" + std::string(380, static_cast<char>('a' + i % 26)) + std::to_string(i),
+                                    "030" + std::to_string(5550000 + i));
+        ASSERT_TRUE(db->WriteCallerSync(caller)) << db->GetLastError();
+    }
+    CallerDbConfig config = servertest::ServerConfig();
+    std::string& text = config.serverTexts[0];
+    const std::size_t at = text.find("Servername=");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::size_t end = text.find(';', at);
+    const std::string serverFolder = text.substr(at + 11, end - at - 11);
+    // About 40 KB of names at 600 bytes a tenth of a second: some seven seconds.
+    TricklingProxy proxy(serverFolder + "/.s.PGSQL.5432", 600);
+    text.replace(at + 11, end - at - 11, proxy.Folder());
+    CSqlDatabase slow(servertest::PlainWaits(), QX4_SQLWRAP_LIBRARY);
+    slow.ApplyConfig(config, 0);
+    slow.ApplyNumberTypes(config, 0, 0);
+    ASSERT_TRUE(slow.Start());
+    ASSERT_TRUE(servertest::WaitFor([&] { return slow.IsOpen(); }, 30)) << slow.GetLastError();
+
+    std::vector<TelBookListRow> rows;
+    std::string why;
+    const auto begun = std::chrono::steady_clock::now();
+    EXPECT_TRUE(slow.FillTelBookCombo("TEL|Slow", rows, why)) << why << " / " << slow.GetLastError();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
+    EXPECT_EQ(rows.size(), 100u) << took.count() << " ms";
+    EXPECT_GT(took.count(), CSqlDatabase::kSilentMs) << "the answer came faster than staged";
+    EXPECT_TRUE(slow.IsOpen());
+    slow.Stop();
 }
 
 } // namespace

@@ -1077,12 +1077,15 @@ TEST_F(SqlServerDatabase, LookupIsAnsweredWhileTheServerSitsOnASearch)
     // A new search connection serves the next search.
     EXPECT_TRUE(db->FillTelBookCombo("TEL|Sitting", rows));
     EXPECT_FALSE(rows.empty());
-    // A search of more words than it may have is refused with the bound.
+    // A search of more words than it may have is refused with the bound: a
+    // failure with its reason, not a list without callers.
     std::string many = "Sitting";
     for (int i = 0; i < 16; ++i)
         many += " w";
-    EXPECT_TRUE(db->FillTelBookCombo("TEL|" + many, rows));
+    std::string why;
+    EXPECT_FALSE(db->FillTelBookCombo("TEL|" + many, rows, why));
     EXPECT_TRUE(rows.empty());
+    EXPECT_NE(why.find("A search may have at most 16 words."), std::string::npos) << why;
     EXPECT_EQ(db->GetLastError(), "A search may have at most 16 words.");
 }
 

@@ -92,6 +92,15 @@ public:
     {
         return !failWrites && CQx4SqliteDatabase::HandleWriteCaller(request);
     }
+    // A search the database fails, with the reason a server gives.
+    std::atomic<bool> failSearches{false};
+    bool HandleFillTelBook(CDbMessageData& request) override
+    {
+        if (!failSearches)
+            return CQx4SqliteDatabase::HandleFillTelBook(request);
+        request.m_failure = "canceling statement due to statement timeout";
+        return false;
+    }
     bool HandleDeleteCaller(CDbMessageData& request) override
     {
         {
@@ -258,6 +267,48 @@ TEST_F(CallerWindows, SearchBarSearchesOneSecondAfterTheLastKey)
     clock.Advance(1000);
     EXPECT_EQ(db.searches.size(), asked);
     EXPECT_EQ(bar.List().count(), 0);
+}
+
+// A search the database fails shows that it failed and why in the list's
+// place: no caller is the answer, and the line cannot be picked.
+TEST_F(CallerWindows, SearchBarSaysASearchFailedAndWhy)
+{
+    AddCaller("Meyer", "Anna", {"0301"});
+    CommandSink parent;
+    parent.resize(400, 500);
+    parent.show();
+    CSearchBarDlg bar(&parent, gui);
+    bar.SetDatabase(&db);
+    bar.SetTimerFactory(clock.TimerFactory());
+    bar.setWindowFlags(Qt::Widget);
+    ASSERT_TRUE(bar.Create(CSearchBarDlg::kTemplateId, &parent));
+    bar.show();
+
+    db.failSearches = true;
+    Type(bar.SearchEdit(), "Mey");
+    clock.Advance(1000);
+    ASSERT_TRUE(PumpUntil([&] { return LastParam(parent, CSearchBarDlg::kFoundCount) != -1; }));
+    EXPECT_EQ(LastParam(parent, CSearchBarDlg::kFoundCount), 0);
+    EXPECT_EQ(LastParam(parent, CSearchBarDlg::kFoundOne), -1);
+    std::string shown;
+    for (int row = 0; row < bar.List().count(); ++row)
+        shown += (row == 0 ? "" : " ") + bar.List().item(row)->text().toStdString();
+    EXPECT_EQ(shown, "Search failed: canceling statement due to statement timeout");
+    Shoot(bar, "search_bar_failed");
+    ASSERT_GE(bar.List().count(), 2);
+    QTest::mouseClick(bar.List().viewport(), Qt::LeftButton, {},
+                      bar.List().visualItemRect(bar.List().item(1)).center());
+    // Nothing is posted for it: the events of the click are run and nothing comes.
+    platform::PumpFor(200ms, [] { return false; });
+    EXPECT_EQ(LastParam(parent, CSearchBarDlg::kPicked), -1);
+    EXPECT_EQ(bar.GetSelectedCallerId(), -1);
+
+    // The cause gone, the same search finds the caller.
+    db.failSearches = false;
+    Type(bar.SearchEdit(), "e");
+    clock.Advance(1000);
+    ASSERT_TRUE(PumpUntil([&] { return bar.List().count() == 1 && bar.List().GetItemData(0) > 0; }));
+    EXPECT_EQ(bar.List().item(0)->text().toStdString(), "Meyer, Anna");
 }
 
 // ---- the telephone-book pane of the dial dialog ----
