@@ -46,7 +46,7 @@ CCallerInfo ReadCallerRow(const SqliteStatement& row, int first, bool oldTables)
     return record;
 }
 
-std::string ListColumns(std::string_view alias)
+std::string ListColumns(std::string_view alias, bool rowids)
 {
     std::string columns;
     for (const char* column : {"Telefon", "Name", "Vorname", "AnruferID", "Ort", "Geschlecht", "Stimmung"}) {
@@ -56,12 +56,45 @@ std::string ListColumns(std::string_view alias)
     }
     // The row's own rowid, which is the caller id only where the table's key
     // is its rowid: another program's table may key the callers otherwise.
-    return columns + ", NULL, NULL, NULL, 0, " + std::string(alias) + ".rowid";
+    return columns + ", NULL, NULL, NULL, 0, " + (rowids ? std::string(alias) + ".rowid" : std::string("NULL"));
 }
 
 TopicStarts::~TopicStarts()
 {
     sqlite3_blob_close(m_blob);
+}
+
+namespace {
+
+// A character cut at the end of the start of a topic is left out.
+void EndAtACharacter(std::string& start)
+{
+    std::size_t lead = start.size();
+    while (lead > 0 && start.size() - lead < 4 && IsUtf8Continuation(start[lead - 1]))
+        --lead;
+    if (lead > 0) {
+        const auto first = static_cast<unsigned char>(start[lead - 1]);
+        const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+        if (start.size() - (lead - 1) < length)
+            start.resize(lead - 1);
+    }
+}
+
+} // namespace
+
+bool TopicStarts::ReadOfCaller(std::int64_t callerId, std::string& start)
+{
+    // A table without rowids has no blobs to open: the value is read whole.
+    start.clear();
+    SqliteStatement value(m_db, "SELECT Thema FROM \"" + m_table + "\" WHERE AnruferID = ?");
+    value.Bind(1, callerId);
+    if (value.Step() && value.Text(0).size() >= static_cast<std::size_t>(kListTopicBytes)) {
+        start = value.Text(0).substr(0, kListTopicBytes);
+        EndAtACharacter(start);
+    } else if (!value.Failed()) {
+        start = value.Text(0);
+    }
+    return !value.Failed();
 }
 
 bool TopicStarts::Read(std::int64_t rowid, std::string& start)
@@ -87,17 +120,7 @@ bool TopicStarts::Read(std::int64_t rowid, std::string& start)
         start.clear();
         return false;
     }
-    // A character cut at the end is left out.
-    if (size == kListTopicBytes) {
-        std::size_t lead = start.size();
-        while (lead > 0 && start.size() - lead < 4 && IsUtf8Continuation(start[lead - 1]))
-            --lead;
-        if (lead > 0) {
-            const auto first = static_cast<unsigned char>(start[lead - 1]);
-            const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
-            if (start.size() - (lead - 1) < length)
-                start.resize(lead - 1);
-        }
-    }
+    if (size == kListTopicBytes)
+        EndAtACharacter(start);
     return true;
 }

@@ -25,8 +25,9 @@ CCallerInfo ReadCallerRow(const SqliteStatement& row, int first, bool oldTables)
 // be megabytes long, and the columns after it lie behind it in the row. The
 // list shows the start of the topic (TopicStarts); the whole caller is read
 // when it is opened. After them comes the row's rowid (kListRowidColumn), the
-// key TopicStarts reads the topic by.
-std::string ListColumns(std::string_view alias);
+// key TopicStarts reads the topic by; NULL without rowids (another program's
+// WITHOUT ROWID table).
+std::string ListColumns(std::string_view alias, bool rowids);
 inline constexpr int kListRowidColumn = 11;
 
 // The starts of callers' topics, each read without the rest of its topic: at
@@ -43,6 +44,8 @@ public:
     // The start of the topic of the caller row of the rowid ("" without
     // one); false when the engine failed.
     bool Read(std::int64_t rowid, std::string& start);
+    // The same of a table without rowids, by the caller id.
+    bool ReadOfCaller(std::int64_t callerId, std::string& start);
 
 private:
     sqlite3* m_db;

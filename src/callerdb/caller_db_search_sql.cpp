@@ -113,7 +113,7 @@ SearchStatement EveryoneSearch(bool numberTable, const SearchTables& tables, int
     const std::string sql = platform::Format(
         "SELECT %s FROM %s a WHERE (a.Name IS NOT NULL OR a.Vorname IS NOT NULL OR %s OR a.Thema IS NOT NULL)%s "
         "ORDER BY a.Name, a.Vorname, a.AnruferID",
-        ListColumns("a"), std::string(tables.callers), number, owner);
+        ListColumns("a", tables.callerRowids), std::string(tables.callers), number, owner);
     return {sql + Limit(rowLimit), {}, {}, {}, {}, {}, {}};
 }
 
@@ -242,7 +242,7 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
     // their ORDER BY. Many are read in the file's order, as without them.
     std::string sql =
         platform::Format("SELECT %s FROM %s a NOT INDEXED WHERE %s ORDER BY a.Name, a.Vorname, a.AnruferID",
-                         ListColumns("a"), callers, where);
+                         ListColumns("a", tables.callerRowids), callers, where);
     if (few) {
         // The first callers whose name starts with a word come with their
         // names from the name index; only the others' rows are read to sort
@@ -252,7 +252,7 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
                                "(SELECT value AS AnruferID FROM json_each(?)) c CROSS JOIN %s n ON n.AnruferID = "
                                "c.AnruferID) ORDER BY Name, Vorname, AnruferID LIMIT -1) o CROSS JOIN %s a ON "
                                "a.AnruferID = o.AnruferID WHERE %s",
-                               ListColumns("a"), named, callers, callers, where);
+                               ListColumns("a", tables.callerRowids), named, callers, callers, where);
         std::vector<std::string> sorted = candidates.namedParameters;
         sorted.push_back(*few);
         parameters.insert(parameters.begin(), sorted.begin(), sorted.end());
@@ -261,7 +261,7 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
     if (indexed) {
         sql = platform::Format("SELECT %s FROM (%s) c CROSS JOIN %s a ON a.AnruferID = c.AnruferID WHERE %s "
                                "ORDER BY a.Name, a.Vorname, a.AnruferID",
-                               ListColumns("a"), candidateSql, callers, where);
+                               ListColumns("a", tables.callerRowids), candidateSql, callers, where);
         parameters.insert(parameters.begin(), candidates.parameters.begin(), candidates.parameters.end());
     }
     SearchStatement statement{sql + Limit(rowLimit), std::move(parameters), {}, {}, {}, {}, {}};
@@ -287,7 +287,7 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
     statement.listSql =
         platform::Format("SELECT %s FROM %s a WHERE a.AnruferID IN (SELECT value FROM json_each(?)) ORDER BY a.Name, "
                          "a.Vorname, a.AnruferID",
-                         ListColumns("a"), callers) +
+                         ListColumns("a", tables.callerRowids), callers) +
         Limit(rowLimit);
     return statement;
 }

@@ -17,6 +17,7 @@ namespace caller_db_search {
 struct SearchTables {
     std::string_view callers;
     std::string_view numbers;
+    bool callerRowids = true; // the callers' table has rowids (no WITHOUT ROWID table of another program)
 };
 
 struct SearchStatement {

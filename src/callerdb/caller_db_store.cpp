@@ -219,6 +219,7 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
     // between requests, and until then the search reads rows. Without it (an
     // engine without full-text search) the search works on, only slower.
     m_searchIndexed = !m_oldTables;
+    m_callerRowids = CallerTableHasRowids();
     if (m_searchIndexed && !m_readOnly) {
         m_searchUpkeep.Prepare();
         m_wordUpkeep.Prepare();
@@ -854,7 +855,9 @@ bool CallerDbStore::RunSearch(const std::string& sql, const std::vector<std::str
         CCallerInfo record = ReadCallerRow(query, 0, m_oldTables);
         if (record.m_callerId <= kPlaceholderId)
             continue;
-        if (!m_oldTables && !topics.Read(query.Int(kListRowidColumn), record.m_topic))
+        if (!m_oldTables &&
+            !(query.IsNull(kListRowidColumn) ? topics.ReadOfCaller(record.m_callerId, record.m_topic)
+                                             : topics.Read(query.Int(kListRowidColumn), record.m_topic)))
             return Fail(m_db.LastError());
         if (!CompleteRecord(record, types))
             return false;
@@ -864,6 +867,15 @@ bool CallerDbStore::RunSearch(const std::string& sql, const std::vector<std::str
     if (query.Failed())
         return Fail(m_db.LastError());
     return true;
+}
+
+bool CallerDbStore::CallerTableHasRowids()
+{
+    // Another program may have made the table WITHOUT ROWID; an engine that
+    // cannot tell has no such tables.
+    SqliteStatement table = m_db.Prepare("SELECT wr FROM pragma_table_list WHERE schema = 'main' AND name = ?");
+    table.Bind(1, m_callers);
+    return !table.Step() || table.Int(0) == 0;
 }
 
 bool CallerDbStore::SearchInNameOrder(const caller_db_search::SearchStatement& statement, bool includeOrdinary,
@@ -969,7 +981,7 @@ bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, b
     const std::vector<std::string> words = SplitSearchWords(search);
     if (const std::string refusal = SearchWordsRefusal(words); !refusal.empty())
         return Fail(refusal);
-    const caller_db_search::SearchTables tables{m_callers, m_numbers};
+    const caller_db_search::SearchTables tables{m_callers, m_numbers, m_callerRowids};
     int rows = 0;
     if (m_oldTables) {
         const caller_db_search::SearchStatement statement =
@@ -1015,7 +1027,7 @@ bool CallerDbStore::ListEveryone(bool includeOrdinary, bool includeHd, const Cal
     int rows = 0;
     for (const bool numberTable : {true, false}) {
         const caller_db_search::SearchStatement statement =
-            caller_db_search::EveryoneSearch(numberTable, {m_callers, m_numbers}, kSearchLimit + 1);
+            caller_db_search::EveryoneSearch(numberTable, {m_callers, m_numbers, m_callerRowids}, kSearchLimit + 1);
         if (!RunSearch(statement.sql, statement.parameters, includeOrdinary, includeHd, types, results, rows))
             return false;
         if (rows > 0)

@@ -248,6 +248,8 @@ private:
     // engine failed.
     bool SearchInNameOrder(const caller_db_search::SearchStatement& statement, bool includeOrdinary, bool includeHd,
                            const CallerDbNumberTypes* types, std::list<CCallerInfo>& results, int& rows, bool& decided);
+    // The callers' table has rowids (caller_db_search::SearchTables).
+    bool CallerTableHasRowids();
 
     SqliteConnection m_db;
     SqliteCheckpointer m_checkpointer;
@@ -270,6 +272,7 @@ private:
     bool m_created = false;
     bool m_damaged = false;
     bool m_searchIndexed = false;
+    bool m_callerRowids = true; // CallerTableHasRowids, as the open found it
     std::function<bool()> m_searchStop;
     bool m_searchStopped = false;
     std::string m_callers;

@@ -465,11 +465,17 @@ TEST_F(CallerDbFixture, SearchesNamesNumbersAndTopicWords)
 }
 
 // Another program's caller table keys its callers by a column of their own
-// (the rowids differ from the caller ids): every listed caller shows its own
-// topic, from the index and from the rows, a NULL topic and a long one too.
+// (the rowids differ from the caller ids, or there are none): every listed
+// caller shows its own topic, from the index and from the rows, a NULL topic
+// and a long one too.
 TEST(CallerDbOpen, AListedCallerShowsItsOwnTopicWhateverTheTableIsKeyedBy)
 {
-    for (const char* key : {"AnruferID INTEGER UNIQUE", "AnruferID INT PRIMARY KEY"}) {
+    const std::pair<const char*, const char*> keys[] = {
+        {"AnruferID INTEGER UNIQUE", ""},
+        {"AnruferID INT PRIMARY KEY", ""},
+        {"AnruferID INTEGER PRIMARY KEY", " WITHOUT ROWID"},
+    };
+    for (const auto& [key, rowids] : keys) {
         SCOPED_TRACE(key);
         testsupport::TempDir dir;
         const std::filesystem::path file = dir.Path() / "caller.db";
@@ -485,8 +491,9 @@ TEST(CallerDbOpen, AListedCallerShowsItsOwnTopicWhateverTheTableIsKeyedBy)
             ASSERT_TRUE(other.Execute(std::string("CREATE TABLE QX4_Anrufer (Telefon TEXT, Name TEXT, Vorname TEXT, ") +
                                       key +
                                       ", Ort TEXT, Geschlecht INTEGER, Stimmung INTEGER, Thema TEXT, PLZ TEXT, "
-                                      "Strasse TEXT, Gesperrt INTEGER);"
-                                      "CREATE TABLE QX4_PhoneNumbers (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                      "Strasse TEXT, Gesperrt INTEGER)" +
+                                      rowids +
+                                      ";CREATE TABLE QX4_PhoneNumbers (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
                                       "PhoneNumber TEXT, Typ TEXT, AnruferID INTEGER);"))
                 << other.LastError();
             // Stored last first: caller 5 is row 1, caller 2 row 4.
