@@ -425,6 +425,8 @@ TEST_F(LocalSettingsCommandTest, OkOnADataFileKeptUnreadAsksOnceToReplaceItOrToK
             EXPECT_NE(warning.find("Database"), std::string::npos) << warning;
             EXPECT_NE(warning.find("Settings\\QuickDials"), std::string::npos) << warning;
         }
+        // The place of the settings was not changed: it is not written.
+        EXPECT_FALSE(std::filesystem::exists(program.Path() / "settings.ini"));
         EXPECT_TRUE(notices.empty());
     }
 }
