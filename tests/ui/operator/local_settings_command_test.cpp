@@ -425,6 +425,8 @@ TEST_F(LocalSettingsCommandTest, OkOnADataFileKeptUnreadAsksOnceToReplaceItOrToK
             EXPECT_NE(warning.find("Database"), std::string::npos) << warning;
             EXPECT_NE(warning.find("Settings\\QuickDials"), std::string::npos) << warning;
         }
+        // The place of the settings was not changed: it is not written.
+        EXPECT_FALSE(std::filesystem::exists(program.Path() / "settings.ini"));
         EXPECT_TRUE(notices.empty());
     }
 }
@@ -837,7 +839,8 @@ TEST_F(HeldSettingsFileTest, ControlInterfaceOkAfterAStartThatCouldNotReadTheDat
 // nothing was saved. Yes reads "settings.ini" again: still held, nothing is
 // saved and that is said; let go while the question was up, only the change
 // goes over the data file "settings.ini" names, plain as it says, and the
-// session takes that file's values. The file of all users and both
+// session takes that file's values. Let go before OK, nothing is asked and
+// the change goes there the same way. The file of all users and both
 // "settings.ini" stay as they were, byte for byte, in every case.
 TEST_F(HeldSettingsFileTest, OkAfterAStartThatCouldNotReadSettingsIniSavesOnlyWhereItSaysOnceItCanBeRead)
 {
@@ -856,19 +859,23 @@ TEST_F(HeldSettingsFileTest, OkAfterAStartThatCouldNotReadSettingsIniSavesOnlyWh
     ASSERT_TRUE(WriteSettingsDataFile(allUsersValues, true, allUsersBody));
     const std::string ownIni = "[Global]\r\nGlobal=0\r\nCrypted=0\r\n";
     const std::string namedIni = "[Global]\r\nGlobal=2\r\nIniFile=" + dataFile.string() + "\r\nCrypted=0\r\n";
+    // When the holder of "settings.ini" lets go: never, while the question
+    // is up, or before OK (nothing is asked then).
+    enum class LetGo { Never, AtTheQuestion, BeforeOk };
     struct Case {
         const char* name;
         const std::string& ini;
         fs::path named; // the data file "settings.ini" names
         int answer;
-        bool letGo; // the holder lets go while the question is up
+        LetGo letGo;
     };
     const Case cases[] = {
-        {"Global=0, No", ownIni, own, IDNO, false},
-        {"Global=0, Yes, still held", ownIni, own, IDYES, false},
-        {"Global=0, Yes, let go", ownIni, own, IDYES, true},
-        {"Global=2 with IniFile, No", namedIni, dataFile, IDNO, false},
-        {"Global=2 with IniFile, Yes, let go", namedIni, dataFile, IDYES, true},
+        {"Global=0, No", ownIni, own, IDNO, LetGo::Never},
+        {"Global=0, Yes, still held", ownIni, own, IDYES, LetGo::Never},
+        {"Global=0, Yes, let go", ownIni, own, IDYES, LetGo::AtTheQuestion},
+        {"Global=0, let go before OK", ownIni, own, IDNO, LetGo::BeforeOk},
+        {"Global=2 with IniFile, No", namedIni, dataFile, IDNO, LetGo::Never},
+        {"Global=2 with IniFile, Yes, let go", namedIni, dataFile, IDYES, LetGo::AtTheQuestion},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -888,13 +895,17 @@ TEST_F(HeldSettingsFileTest, OkAfterAStartThatCouldNotReadSettingsIniSavesOnlyWh
                   std::string::npos)
             << startMessages.front();
         startMessages.clear();
+        if (c.letGo == LetGo::BeforeOk) {
+            ::close(holder);
+            holder = -1;
+        }
         // The question is the only box; any other is counted and closed.
         bool asked = false;
         testsupport::EveryMessageBoxAnswered boxes([&](const std::string&) {
             if (asked)
                 return IDOK;
             asked = true;
-            if (c.letGo && holder >= 0) {
+            if (c.letGo == LetGo::AtTheQuestion && holder >= 0) {
                 ::close(holder);
                 holder = -1;
             }
@@ -903,8 +914,9 @@ TEST_F(HeldSettingsFileTest, OkAfterAStartThatCouldNotReadSettingsIniSavesOnlyWh
         NameQuickDialAndOk("News desk");
         if (holder >= 0)
             ::close(holder);
-        EXPECT_EQ(boxes.Texts().size(), 1u) << ::testing::PrintToString(boxes.Texts());
-        EXPECT_TRUE(asked);
+        const bool asks = c.letGo != LetGo::BeforeOk;
+        EXPECT_EQ(boxes.Texts().size(), asks ? 1u : 0u) << ::testing::PrintToString(boxes.Texts());
+        EXPECT_EQ(asked, asks);
         if (asked)
             EXPECT_NE(boxes.Texts().front().find("\"" + sharedIni.string() +
                                                  "\" could not be read when the program started"),
@@ -915,7 +927,7 @@ TEST_F(HeldSettingsFileTest, OkAfterAStartThatCouldNotReadSettingsIniSavesOnlyWh
         EXPECT_FALSE(fs::exists(programIni));
         CProfileStorage& store = app->Profile();
         EXPECT_EQ(store.GetString("Settings\\QuickDials", "QdName1", ""), "News desk");
-        if (c.answer == IDYES && c.letGo) {
+        if (c.letGo == LetGo::BeforeOk || (c.answer == IDYES && c.letGo == LetGo::AtTheQuestion)) {
             EXPECT_TRUE(startMessages.empty()) << startMessages.front();
             std::vector<std::string> expected = Lines(body);
             expected.push_back("Settings\\QuickDials\\QdName1\tNews desk\r");
