@@ -77,6 +77,9 @@ public:
     // From any thread: a call blocked on a silent server fails at once (OdbcConnection::Abandon).
     void Abandon() { m_db.Abandon(); }
     const std::string& LastError() const { return m_error; }
+    // What the server lacks that makes searches slow (its trigram index),
+    // and what that costs; empty when it lacks nothing. Set by Connect.
+    const std::string& SearchNote() const { return m_searchNote; }
     bool LostConnection() const { return m_db.LostConnection(); }
     bool RefusedContent() const { return m_db.RefusedContent(); }
 
@@ -121,7 +124,9 @@ private:
     bool Finish(bool ok);
     bool CreateSchema();
     bool WidenTextColumns();
-    bool FoldNameKeys();
+    bool RestoreEarlierKeys();
+    bool MakeSearchIndexes();
+    void SearchOnPostgres(const Texts& words, const RowSink& list);
     bool MakeWriteKeys();
     bool MakeHistoryKeys();
     // Parts of a transaction: nothing is committed or rolled back.
@@ -136,6 +141,9 @@ private:
     // searched by word (regular expressions); elsewhere the common SQL only.
     bool m_postgres = false;
     HomeLocation m_home;
+    // The topics' trigram index is there (PostgreSQL with pg_trgm).
+    bool m_topicIndex = false;
+    std::string m_searchNote;
 };
 
 } // namespace sqlwrap
