@@ -183,6 +183,20 @@ std::string Folded(std::string_view column)
            " COLLATE \"C\") ELSE translate(" + value + ", " + kTable + ") END) COLLATE \"C\"";
 }
 
+// The words of a topic, folded: what the topics' word index holds. A search
+// word without wildcards or separators is a whole word of the topic exactly
+// when its key (case_fold::SearchKey) is among them.
+std::string TopicWords()
+{
+    return "regexp_split_to_array(" + Folded("topic") + ", '[\\n\\r ,'']+')";
+}
+
+bool IsPlainTopicWord(std::string_view word)
+{
+    return word.find_first_of("*?") == std::string_view::npos &&
+           word.find_first_of(kTopicSeparators) == std::string_view::npos;
+}
+
 // A topic with every character beyond ASCII replaced by "x": what the
 // trigram index of topics holds. Its trigrams do not hang on the server's
 // locale (which may count no such letter as one), and a topic word beyond
@@ -476,10 +490,12 @@ bool CallerServerStore::MakeSearchIndexes()
         {"qx4_callers_folded_first_name", "ON qx4_callers (" + Folded("first_name") + ")"},
         {"qx4_numbers_reversed", "ON qx4_numbers ((" + std::string(kReversedNumber) + "))"},
     };
+    indexes.push_back({"qx4_callers_topic_words", "ON qx4_callers USING gin ((" + TopicWords() + "))"});
     if (!trigrams.empty())
         indexes.push_back({"qx4_callers_topic_trigrams", "ON qx4_callers USING gin (" + std::string(kAsciiTopic) +
                                                              " \"" + trigrams + "\".gin_trgm_ops)"});
     bool all = true;
+    bool madeAny = false;
     for (const Index& index : indexes) {
         // 1: made; 0: being made by another station, or left unfinished by one
         // that was cut off (pg_stat_progress_create_index tells them apart).
@@ -506,17 +522,23 @@ bool CallerServerStore::MakeSearchIndexes()
                                         index.definition);
         m_db.RunAlone("RESET lock_timeout");
         all = all && made;
+        madeAny = madeAny || made;
         if (m_db.LostConnection())
             return Fail();
     }
+    // The planner learns the new indexes' values at once, not when the
+    // server next analyses the table by itself.
+    if (madeAny)
+        m_db.RunAlone("ANALYZE qx4_callers, qx4_numbers");
     m_topicIndex = !trigrams.empty() && count("SELECT COUNT(*) FROM pg_index i JOIN pg_class c ON c.oid = "
                                               "i.indexrelid WHERE c.relname = 'qx4_callers_topic_trigrams' AND "
                                               "i.indisvalid",
                                               {}) > 0;
     if (trigrams.empty())
-        m_searchNote = "The server has no trigram index (PostgreSQL's pg_trgm): a search reads every caller's "
-                       "topic, about 2 s for 100,000 callers; at several 100,000 callers searches fail at the "
-                       "server's 4 s limit. The database's owner can add it with CREATE EXTENSION pg_trgm.";
+        m_searchNote = "The server has no trigram index (PostgreSQL's pg_trgm): a search word with \"*\" or "
+                       "\"?\" reads every caller's topic, about 1 s per 1,000,000 callers and more with long "
+                       "topics, up to the server's 4 s limit. The database's owner can add it with CREATE "
+                       "EXTENSION pg_trgm.";
     else if (!all || !m_topicIndex)
         m_searchNote = "The server's search indexes are not all made yet: searches are slower until they are "
                        "(they are made at the next connection).";
@@ -1027,8 +1049,9 @@ void CallerServerStore::SearchOnPostgres(const Texts& words, const RowSink& list
     // search a query that an index answers in the order of the list: the
     // first 101 callers by name of each part, then the first 101 of those.
     // Names are compared folded by the server (Folded) whatever key
-    // a station stored; numbers backwards (kReversedNumber); topics through
-    // their trigram index where the server has one.
+    // a station stored; numbers backwards (kReversedNumber); topics by
+    // their folded words (TopicWords), and a word with wildcards or
+    // separators through their trigram index where the server has one.
     const std::string select = "(SELECT caller_id, name, first_name, " + Folded("name") + " AS k1, " +
                                Folded("first_name") + " AS k2 FROM qx4_callers WHERE caller_id > 1 AND ";
     const std::string order = " ORDER BY k1, k2, caller_id LIMIT " + std::to_string(kSearchRows) + ")";
@@ -1040,6 +1063,8 @@ void CallerServerStore::SearchOnPostgres(const Texts& words, const RowSink& list
     };
     std::string topics;
     std::vector<SqlValue> topicValues;
+    std::string plainWords;
+    std::vector<SqlValue> plainValues;
     for (const std::string& word : words) {
         const std::string prefix = SearchWordLikePattern(case_fold::SearchKey(word), '\\') + "%";
         part(Folded("name") + " LIKE ?");
@@ -1051,6 +1076,11 @@ void CallerServerStore::SearchOnPostgres(const Texts& words, const RowSink& list
                  " LIKE ?)");
             values.emplace_back(SearchWordLikePattern(Reversed(UpperKey(word)), '\\') + "%");
         }
+        if (IsPlainTopicWord(word)) {
+            plainWords += plainWords.empty() ? "CAST(? AS TEXT) COLLATE \"C\"" : ", CAST(? AS TEXT) COLLATE \"C\"";
+            plainValues.emplace_back(case_fold::SearchKey(word));
+            continue;
+        }
         topics += topics.empty() ? "" : " AND ";
         topics += "topic ~ ?";
         topicValues.emplace_back(TopicWordExpression(word));
@@ -1059,6 +1089,10 @@ void CallerServerStore::SearchOnPostgres(const Texts& words, const RowSink& list
             topics += " AND " + std::string(kAsciiTopic) + " ~ ?";
             topicValues.emplace_back(TopicWordExpression(AsciiTopicWord(word)));
         }
+    }
+    if (!plainWords.empty()) {
+        topics = TopicWords() + " @> ARRAY[" + plainWords + "]" + (topics.empty() ? "" : " AND " + topics);
+        topicValues.insert(topicValues.begin(), plainValues.begin(), plainValues.end());
     }
     part(topics);
     values.insert(values.end(), topicValues.begin(), topicValues.end());
