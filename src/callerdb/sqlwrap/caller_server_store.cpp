@@ -197,6 +197,19 @@ bool IsPlainTopicWord(std::string_view word)
            word.find_first_of(kTopicSeparators) == std::string_view::npos;
 }
 
+// The word's key with every character beyond ASCII made "?": what the
+// capitals of A-Z of a topic show where the word's key stands in the topic's.
+std::string AsciiCapitalsOnly(std::string_view word)
+{
+    const std::string key = case_fold::SearchKey(word);
+    std::string ascii;
+    for (std::size_t at = 0; at < key.size();) {
+        const char32_t c = utf8::NextCharacter(key, at);
+        ascii.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    }
+    return ascii;
+}
+
 // A topic with every character beyond ASCII replaced by "x": what the
 // trigram index of topics holds. Its trigrams do not hang on the server's
 // locale (which may count no such letter as one), and a topic word beyond
@@ -521,10 +534,15 @@ bool CallerServerStore::MakeSearchIndexes()
                           m_db.RunAlone("CREATE INDEX CONCURRENTLY IF NOT EXISTS " + std::string(index.name) + " " +
                                         index.definition);
         m_db.RunAlone("RESET lock_timeout");
-        all = all && made;
-        madeAny = madeAny || made;
         if (m_db.LostConnection())
             return Fail();
+        madeAny = madeAny || made;
+        // Refused, or another station makes the indexes meanwhile: the
+        // rest wait for the next connection.
+        if (!made) {
+            all = false;
+            break;
+        }
     }
     // The planner learns the new indexes' values at once, not when the
     // server next analyses the table by itself.
@@ -1079,6 +1097,15 @@ void CallerServerStore::SearchOnPostgres(const Texts& words, const RowSink& list
         if (IsPlainTopicWord(word)) {
             plainWords += plainWords.empty() ? "CAST(? AS TEXT) COLLATE \"C\"" : ", CAST(? AS TEXT) COLLATE \"C\"";
             plainValues.emplace_back(case_fold::SearchKey(word));
+            // A condition the topic of such a word meets, cheap beside its
+            // words: the server tries it first where it reads callers in
+            // their order, and makes the words of those few topics only. As
+            // a CASE, the planner takes it for one that half the callers
+            // meet (it has no figures of its own for it) and keeps its
+            // estimate of the word from the words' index.
+            topics += topics.empty() ? "" : " AND ";
+            topics += "CASE WHEN upper(topic COLLATE \"C\") LIKE ? THEN TRUE ELSE FALSE END";
+            topicValues.emplace_back("%" + SearchWordLikePattern(AsciiCapitalsOnly(word), '\\') + "%");
             continue;
         }
         topics += topics.empty() ? "" : " AND ";

@@ -106,27 +106,55 @@ struct Caller {
     std::vector<std::string> numbers;
 };
 
+// A caller as reading every row compares it.
+struct ReadCaller {
+    std::int32_t id = 0;
+    std::string nameKey;
+    std::string firstNameKey;
+    Characters name;
+    Characters firstName;
+    Characters topic;
+    std::vector<Characters> numbers;
+};
+
+std::vector<ReadCaller> ReadEveryRow(const std::vector<Caller>& callers)
+{
+    std::vector<ReadCaller> read;
+    for (const Caller& caller : callers) {
+        ReadCaller row{caller.id,
+                       case_fold::SearchKey(caller.name),
+                       case_fold::SearchKey(caller.firstName),
+                       Decode(case_fold::SearchKey(caller.name)),
+                       Decode(case_fold::SearchKey(caller.firstName)),
+                       Decode(caller.topic),
+                       {}};
+        for (const std::string& number : caller.numbers)
+            row.numbers.push_back(Decode(Capitals(number)));
+        read.push_back(std::move(row));
+    }
+    return read;
+}
+
 // The callers a search finds, by reading every caller: a name or first name
 // that starts with a word, a number that ends with a word that may be dialled,
 // or a topic that holds every word; the first 101 by their folded names.
-std::vector<std::int32_t> FoundByReadingEveryRow(const std::vector<Caller>& callers, const std::string& text)
+std::vector<std::int32_t> FoundByReadingEveryRow(const std::vector<ReadCaller>& callers, const std::string& text)
 {
     const sqlwrap::Texts words = sqlwrap::CallerServerStore::Split(text, ' ');
     std::vector<std::tuple<std::string, std::string, std::int32_t>> found;
-    for (const Caller& caller : callers) {
+    for (const ReadCaller& caller : callers) {
         bool matches = true;
         for (const std::string& word : words)
-            matches = matches && HoldsWord(Decode(caller.topic), Decode(word));
+            matches = matches && HoldsWord(caller.topic, Decode(word));
         for (const std::string& word : words) {
             const Characters prefix = Decode(case_fold::SearchKey(word) + "*");
-            matches = matches || Matches(prefix, Decode(case_fold::SearchKey(caller.name))) ||
-                      Matches(prefix, Decode(case_fold::SearchKey(caller.firstName)));
+            matches = matches || Matches(prefix, caller.name) || Matches(prefix, caller.firstName);
             if (IsValidDialString(word, true))
-                for (const std::string& number : caller.numbers)
-                    matches = matches || Matches(Decode("*" + Capitals(word)), Decode(Capitals(number)));
+                for (const Characters& number : caller.numbers)
+                    matches = matches || Matches(Decode("*" + Capitals(word)), number);
         }
         if (matches)
-            found.emplace_back(case_fold::SearchKey(caller.name), case_fold::SearchKey(caller.firstName), caller.id);
+            found.emplace_back(caller.nameKey, caller.firstNameKey, caller.id);
     }
     std::ranges::sort(found);
     std::vector<std::int32_t> ids;
@@ -324,19 +352,21 @@ TEST(SqlServerSearch, FindsTheCallersThatReadingEveryRowFinds)
     sqlwrap::CallerServerStore store;
     ASSERT_TRUE(store.Connect(servertest::ConnectionString())) << store.LastError();
     EXPECT_EQ(store.SearchNote(), "");
-    const std::vector<Caller> callers = WriteCallers(tables, 3000);
+    const std::vector<ReadCaller> callers = ReadEveryRow(WriteCallers(tables, 3000));
     EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid WHERE "
                            "c.relname LIKE 'qx4!_%' ESCAPE '!' AND i.indisvalid AND (c.relname LIKE '%folded%' OR "
                            "c.relname LIKE '%reversed' OR c.relname LIKE '%trigrams' OR c.relname LIKE '%words')"),
               5);
+    std::map<std::string, std::vector<std::int32_t>> expected;
     std::size_t listed = 0;
-    for (const char* text : kSearches)
-        listed += FoundByReadingEveryRow(callers, text).size();
+    for (const char* text : kSearches) {
+        expected[text] = FoundByReadingEveryRow(callers, text);
+        listed += expected[text].size();
+    }
     EXPECT_GT(listed, std::size(kSearches) * 20);
     const auto compare = [&](sqlwrap::CallerServerStore& on, const char* where) {
         for (const char* text : kSearches) {
-            const std::vector<std::int32_t> expected = FoundByReadingEveryRow(callers, text);
-            EXPECT_EQ(Search(on, text), expected) << where << ": \"" << text << "\"";
+            EXPECT_EQ(Search(on, text), expected[text]) << where << ": \"" << text << "\"";
             EXPECT_EQ(on.LastError(), "") << text;
         }
     };
