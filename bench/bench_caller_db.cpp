@@ -1014,9 +1014,8 @@ void BM_ServerOperatorSearch(benchmark::State& state, const char* search, std::s
             store->SearchPhoneBook(search, sink);
             taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (!store->LastError().empty() || rows < least || rows > most) {
-                state.SkipWithError(("the search listed " + std::to_string(rows) + " callers: " +
-                                     store->LastError())
-                                        .c_str());
+                state.SkipWithError(
+                    ("the search listed " + std::to_string(rows) + " callers: " + store->LastError()).c_str());
                 return;
             }
         }

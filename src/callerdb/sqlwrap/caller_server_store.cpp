@@ -267,16 +267,10 @@ std::vector<SqlValue> CallerValues(const CallerRecord& record, bool earlierKeys)
     const auto key = [&](const std::string& text) {
         return earlierKeys ? UpperKey(text) : case_fold::SearchKey(text);
     };
-    return {record.name,      key(record.name),
-            record.firstName, key(record.firstName),
-            record.street,    record.zip,
-            record.town,      record.topic,
-            record.gender,    record.mood,
-            record.value1,    record.value2,
-            record.date1,     record.blockedUntil,
-            record.date3,     record.date4,
-            record.flag1,     record.flag2,
-            record.number};
+    return {record.name,   key(record.name), record.firstName, key(record.firstName), record.street,
+            record.zip,    record.town,      record.topic,     record.gender,         record.mood,
+            record.value1, record.value2,    record.date1,     record.blockedUntil,   record.date3,
+            record.date4,  record.flag1,     record.flag2,     record.number};
 }
 
 } // namespace
@@ -437,8 +431,7 @@ bool CallerServerStore::RestoreEarlierKeys()
         return Fail();
     if (*done)
         return Finish(true);
-    constexpr std::string_view kCapitals =
-        "translate(%, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')";
+    constexpr std::string_view kCapitals = "translate(%, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')";
     const auto capitals = [&](std::string_view column) {
         std::string text(kCapitals);
         return text.replace(text.find('%'), 1, column);
@@ -449,8 +442,8 @@ bool CallerServerStore::RestoreEarlierKeys()
                                    ", first_name_key = " + capitals("first_name") +
                                    " WHERE (name ~ '[^\\x01-\\x7f]' OR first_name ~ '[^\\x01-\\x7f]') AND "
                                    "(name_key IS DISTINCT FROM " +
-                                   capitals("name") + " OR first_name_key IS DISTINCT FROM " +
-                                   capitals("first_name") + ")");
+                                   capitals("name") + " OR first_name_key IS DISTINCT FROM " + capitals("first_name") +
+                                   ")");
     update.LiftTimeLimit();
     bool ok = update.Execute();
     ok = ok && m_db.Run("INSERT INTO qx4_counters (name, next_id) VALUES ('earlier_keys', 1)");
@@ -498,8 +491,7 @@ bool CallerServerStore::MakeSearchIndexes()
         std::string definition;
     };
     std::vector<Index> indexes{
-        {"qx4_callers_folded_name",
-         "ON qx4_callers (" + Folded("name") + ", " + Folded("first_name") + ", caller_id)"},
+        {"qx4_callers_folded_name", "ON qx4_callers (" + Folded("name") + ", " + Folded("first_name") + ", caller_id)"},
         {"qx4_callers_folded_first_name", "ON qx4_callers (" + Folded("first_name") + ")"},
         {"qx4_numbers_reversed", "ON qx4_numbers ((" + std::string(kReversedNumber) + "))"},
     };
@@ -530,9 +522,9 @@ bool CallerServerStore::MakeSearchIndexes()
         // connection then.
         if (found == 2)
             m_db.RunAlone("DROP INDEX CONCURRENTLY IF EXISTS " + std::string(index.name));
-        const bool made = m_db.RunAlone("SET lock_timeout = 5000") &&
-                          m_db.RunAlone("CREATE INDEX CONCURRENTLY IF NOT EXISTS " + std::string(index.name) + " " +
-                                        index.definition);
+        const bool made =
+            m_db.RunAlone("SET lock_timeout = 5000") && m_db.RunAlone("CREATE INDEX CONCURRENTLY IF NOT EXISTS " +
+                                                                      std::string(index.name) + " " + index.definition);
         m_db.RunAlone("RESET lock_timeout");
         if (m_db.LostConnection())
             return Fail();
@@ -1015,39 +1007,9 @@ void CallerServerStore::SearchPhoneBook(std::string_view text, const RowSink& li
         m_error = std::move(refusal);
         return;
     }
-    if (m_postgres) {
-        SearchOnPostgres(words, list);
-        return;
-    }
-    // As in the file: callers whose name or first name starts with a word,
-    // who have a number that ends with a word that may be dialled, or whose
-    // topic holds every word as a whole word.
-    std::string where;
     std::vector<SqlValue> values;
-    std::string topics;
-    std::vector<SqlValue> topicValues;
-    for (const std::string& word : words) {
-        const std::string prefix = LikePattern(case_fold::SearchKey(word)) + "%";
-        where += where.empty() ? "(" : " OR ";
-        where += "name_key LIKE ? ESCAPE '!' OR first_name_key LIKE ? ESCAPE '!'";
-        values.emplace_back(prefix);
-        values.emplace_back(prefix);
-        if (IsValidDialString(word, true)) {
-            where += " OR caller_id IN (SELECT caller_id FROM qx4_numbers WHERE UPPER(number) LIKE ? ESCAPE '!')";
-            values.emplace_back("%" + LikePattern(UpperKey(word)));
-        }
-        if (m_postgres) {
-            topics += topics.empty() ? "" : " AND ";
-            topics += "topic ~ ?";
-            topicValues.emplace_back(TopicWordExpression(word));
-        }
-    }
-    if (!topics.empty()) {
-        where += " OR (" + topics + ")";
-        values.insert(values.end(), topicValues.begin(), topicValues.end());
-    }
-    OdbcStatement query(m_db, "SELECT caller_id, name, first_name FROM qx4_callers WHERE caller_id > 1 AND " + where +
-                                  ") ORDER BY name_key, first_name_key, caller_id");
+    const std::string sql = m_postgres ? PostgresSearch(words, values) : CommonSearch(words, values);
+    OdbcStatement query(m_db, sql);
     if (!query.Execute(values)) {
         Fail();
         return;
@@ -1061,7 +1023,28 @@ void CallerServerStore::SearchPhoneBook(std::string_view text, const RowSink& li
         m_db.Commit();
 }
 
-void CallerServerStore::SearchOnPostgres(const Texts& words, const RowSink& list)
+std::string CallerServerStore::CommonSearch(const Texts& words, std::vector<SqlValue>& values) const
+{
+    // Callers whose name or first name starts with a word, or who have a
+    // number that ends with a word that may be dialled (topics are not
+    // searched here).
+    std::string where;
+    for (const std::string& word : words) {
+        const std::string prefix = LikePattern(case_fold::SearchKey(word)) + "%";
+        where += where.empty() ? "(" : " OR ";
+        where += "name_key LIKE ? ESCAPE '!' OR first_name_key LIKE ? ESCAPE '!'";
+        values.emplace_back(prefix);
+        values.emplace_back(prefix);
+        if (IsValidDialString(word, true)) {
+            where += " OR caller_id IN (SELECT caller_id FROM qx4_numbers WHERE UPPER(number) LIKE ? ESCAPE '!')";
+            values.emplace_back("%" + LikePattern(UpperKey(word)));
+        }
+    }
+    return "SELECT caller_id, name, first_name FROM qx4_callers WHERE caller_id > 1 AND " + where +
+           ") ORDER BY name_key, first_name_key, caller_id";
+}
+
+std::string CallerServerStore::PostgresSearch(const Texts& words, std::vector<SqlValue>& values) const
 {
     // The same callers as SearchPhoneBook finds elsewhere, each part of the
     // search a query that an index answers in the order of the list: the
@@ -1074,7 +1057,6 @@ void CallerServerStore::SearchOnPostgres(const Texts& words, const RowSink& list
                                Folded("first_name") + " AS k2 FROM qx4_callers WHERE caller_id > 1 AND ";
     const std::string order = " ORDER BY k1, k2, caller_id LIMIT " + std::to_string(kSearchRows) + ")";
     std::string parts;
-    std::vector<SqlValue> values;
     const auto part = [&](const std::string& condition) {
         parts += parts.empty() ? "" : " UNION ";
         parts += select + condition + order;
@@ -1090,8 +1072,11 @@ void CallerServerStore::SearchOnPostgres(const Texts& words, const RowSink& list
         part(Folded("first_name") + " LIKE ?");
         values.emplace_back(prefix);
         if (IsValidDialString(word, true)) {
-            part("caller_id IN (SELECT caller_id FROM qx4_numbers WHERE " + std::string(kReversedNumber) +
-                 " LIKE ?)");
+            // The callers of the numbers first, then their names: read in
+            // the order of names, the callers of a rare number end would be
+            // sought among all (the planner cannot tell where they stand).
+            part("caller_id = ANY (ARRAY(SELECT caller_id FROM qx4_numbers WHERE " + std::string(kReversedNumber) +
+                 " LIKE ?))");
             values.emplace_back(SearchWordLikePattern(Reversed(UpperKey(word)), '\\') + "%");
         }
         if (IsPlainTopicWord(word)) {
@@ -1123,19 +1108,8 @@ void CallerServerStore::SearchOnPostgres(const Texts& words, const RowSink& list
     }
     part(topics);
     values.insert(values.end(), topicValues.begin(), topicValues.end());
-    OdbcStatement query(m_db, "SELECT caller_id, name, first_name FROM (" + parts +
-                                  ") AS found ORDER BY k1, k2, caller_id LIMIT " + std::to_string(kSearchRows));
-    if (!query.Execute(values)) {
-        Fail();
-        return;
-    }
-    while (query.Fetch())
-        if (list.add != nullptr)
-            list.add(list.context, {std::to_string(query.Int(1)), query.Text(2), query.Text(3)});
-    if (query.Failed())
-        Fail();
-    else
-        m_db.Commit();
+    return "SELECT caller_id, name, first_name FROM (" + parts + ") AS found ORDER BY k1, k2, caller_id LIMIT " +
+           std::to_string(kSearchRows);
 }
 
 int CallerServerStore::ReadNumberTypes(TypeMap& types)

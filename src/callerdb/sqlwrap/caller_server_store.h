@@ -126,7 +126,10 @@ private:
     bool WidenTextColumns();
     bool RestoreEarlierKeys();
     bool MakeSearchIndexes();
-    void SearchOnPostgres(const Texts& words, const RowSink& list);
+    // The statement of a phone-book search and its values: on PostgreSQL,
+    // and in the SQL every server takes.
+    std::string PostgresSearch(const Texts& words, std::vector<SqlValue>& values) const;
+    std::string CommonSearch(const Texts& words, std::vector<SqlValue>& values) const;
     bool MakeWriteKeys();
     bool MakeHistoryKeys();
     // Parts of a transaction: nothing is committed or rolled back.
