@@ -1024,36 +1024,24 @@ void BM_ServerOperatorSearch(benchmark::State& state, const char* search, std::s
     }
     state.counters["bound_us"] = 100000;
 }
-constexpr std::size_t kServerListed = 101;
-BENCHMARK_CAPTURE(BM_ServerOperatorSearch, 0171, "0171", 90, kServerListed)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ServerOperatorSearch, 030, "030", kServerListed, kServerListed)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ServerOperatorSearch, M, "M", kServerListed, kServerListed)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ServerOperatorSearch, Sch, "Sch", kServerListed, kServerListed)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ServerOperatorSearch, Schneider, "Schneider", kServerListed, kServerListed)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ServerOperatorSearch, Müller, "Müller", kServerListed, kServerListed)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ServerOperatorSearch, Hecke, "Hecke", kServerListed, kServerListed)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ServerOperatorSearch, Ö, "Ö", 0, 0)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const bool kServerSearchesRegistered = [] {
+    constexpr std::size_t kListed = 101;
+    struct Search {
+        const char* text;
+        std::size_t least;
+        std::size_t most;
+    };
+    for (const Search search :
+         {Search{"0171", 90, kListed}, Search{"030", kListed, kListed}, Search{"M", kListed, kListed},
+          Search{"Sch", kListed, kListed}, Search{"Schneider", kListed, kListed}, Search{"Müller", kListed, kListed},
+          Search{"Hecke", kListed, kListed}, Search{"Ö", 0, 0}})
+        benchmark::RegisterBenchmark((std::string("BM_ServerOperatorSearch/") + search.text).c_str(),
+                                     BM_ServerOperatorSearch, search.text, search.least, search.most)
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 void BM_ServerHistoryWrites(benchmark::State& state)
 {
