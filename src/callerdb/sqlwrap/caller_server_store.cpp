@@ -502,18 +502,22 @@ bool CallerServerStore::MakeSearchIndexes()
     bool all = true;
     bool madeAny = false;
     for (const Index& index : indexes) {
-        // 1: made; 0: being made by another station, or left unfinished by one
-        // that was cut off (pg_stat_progress_create_index tells them apart).
-        const std::string state = "SELECT CASE WHEN i.indisvalid THEN 1 WHEN EXISTS (SELECT 1 FROM "
+        // 1: made; 0: being made by another station; 2: left unfinished by
+        // one that was cut off (pg_stat_progress_create_index tells them
+        // apart); 3: not there. A catalog the query does not fit (a server
+        // before PostgreSQL 12) leaves the indexes as they are.
+        const std::string state = "SELECT COALESCE((SELECT CASE WHEN i.indisvalid THEN 1 WHEN EXISTS (SELECT 1 FROM "
                                   "pg_stat_progress_create_index p WHERE p.index_relid = i.indexrelid) THEN 0 "
                                   "ELSE 2 END FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid JOIN "
                                   "pg_namespace n ON n.oid = c.relnamespace WHERE c.relname = ? AND "
-                                  "n.nspname = current_schema()";
+                                  "n.nspname = current_schema()), 3)";
         const int found = count(state, {std::string(index.name)});
         if (found == 1)
             continue;
-        if (found == 0) {
+        if (found != 2 && found != 3) {
             all = false;
+            if (m_db.LostConnection())
+                return Fail();
             continue;
         }
         // Made beside the other stations' work (CONCURRENTLY takes no lock
