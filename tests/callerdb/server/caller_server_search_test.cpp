@@ -564,6 +564,16 @@ TEST(SqlServerSearch, SearchIndexesAreMadeWhileOtherStationsWriteAndSearch)
                            "i.indisvalid"),
               5);
     EXPECT_EQ(Search(next, "öz"), (std::vector<std::int32_t>{record.callerId}));
+
+    // An index that a station cut off while making it left unfinished is made anew.
+    ASSERT_TRUE(tables.Run("UPDATE pg_index SET indisvalid = false WHERE indexrelid = "
+                           "'qx4_callers_folded_name'::regclass"));
+    sqlwrap::CallerServerStore later;
+    ASSERT_TRUE(later.Connect(servertest::ConnectionString())) << later.LastError();
+    EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM pg_index WHERE indexrelid = 'qx4_callers_folded_name'::regclass "
+                           "AND indisvalid"),
+              1);
+    EXPECT_EQ(Search(later, "beside"), std::vector<std::int32_t>{record.callerId});
 }
 
 } // namespace
