@@ -10,8 +10,10 @@
 // Tables:
 //   qx4_schema        version
 //   qx4_counters      name, next_id (the ids of callers, numbers and history rows)
-//   qx4_callers       caller_id, name, first_name (each with a key of its
-//                     letters' case folded, case_fold.h),
+//   qx4_callers       caller_id, name, first_name (each with a key: on
+//                     PostgreSQL its capitals of A-Z, the form every version
+//                     writes and earlier ones search; elsewhere its letters'
+//                     case folded, case_fold.h),
 //                     street, zip, town, topic, gender, mood, value1, value2,
 //                     date1, blocked_until, date3, date4, flag1, flag2, current_number
 //   qx4_numbers       number_id, caller_id, number, number_key, type_id, type_text
@@ -23,6 +25,9 @@
 //   qx4_area_codes    prefix, town, country, mobile (filled by the site)
 //   qx4_write_keys    entry_key (the keys of history rows that earlier versions
 //                     stored; made when missing, only read)
+// On PostgreSQL the first connection adds the searches' indexes beside the
+// other stations' work (MakeSearchIndexes): folded names, numbers backwards,
+// each topic's folded words and, with pg_trgm, the topics' trigrams.
 // Caller ids start at 2: id 1 is the placeholder that lists leave out. On
 // PostgreSQL every text column is TEXT (tables of earlier versions are
 // widened when connecting), so the server stores any text the file stores.
@@ -111,8 +116,9 @@ public:
     bool LastCallOf(std::string_view number, double& date);
     // Rows [caller id, name, first name]: callers whose name or first name
     // starts with a word, or who have a number ending with a word that is a
-    // dial string; "*" and "?" in a word are wildcards ("*" alone lists
-    // everyone); at most 101 rows.
+    // dial string, or (on PostgreSQL) whose topic holds every word as a
+    // whole word; "*" and "?" in a word are wildcards ("*" alone lists
+    // everyone); at most 101 rows, in the order of their folded names.
     void SearchPhoneBook(std::string_view text, const RowSink& list);
     int ReadNumberTypes(TypeMap& types);
     bool WriteNumberTypes(const TypeMap& types);
