@@ -18,10 +18,14 @@
 // QX4_BENCH_CALLERDB_CACHE=<folder> keeps the file of 1,000,000 callers there
 // once made, and later runs copy it.
 //
-// Beside them the same look-up and history writes on an SQL server through the
-// server back end's store, on 100,000 callers: the server QX4_BENCH_SERVER
-// names (an ODBC connection string with database and user, of a PostgreSQL
-// server), else a PostgreSQL server the bench starts in /tmp and stops at exit.
+// Beside them the same look-up (bound 5 ms), the searches an operator types
+// (bound 100 ms each, the median of a batch) and history writes on an SQL
+// server through the server back end's store, on 1,000,000 callers of the
+// same names, numbers and topics: the server QX4_BENCH_SERVER names (an ODBC
+// connection string with database and user, of a PostgreSQL server), else a
+// PostgreSQL server the bench starts in /tmp and stops at exit. The callers
+// are added without the search indexes, which the store's next connection
+// makes (its time is the counter index_setup_s).
 #include "callerdb/caller_db_search_upkeep.h"
 #include "callerdb/caller_db_store.h"
 #include "callerdb/sqlite_caller_database.h"
@@ -900,7 +904,17 @@ BENCHMARK(BM_SearchesOfTheCallerWithA50MBTopic)->UseManualTime()->Iterations(9)-
 
 // ---- the same on an SQL server ----
 
-constexpr int kServerCallers = 100000;
+constexpr int kServerCallers = kCallers;
+
+// A list of texts as one parameter, "|" between them (none of them holds one).
+template <std::size_t N>
+std::string BarList(const char* const (&texts)[N])
+{
+    std::string list;
+    for (const char* text : texts)
+        list += std::string(list.empty() ? "" : "|") + text;
+    return list;
+}
 
 class BenchServer {
 public:
@@ -930,28 +944,66 @@ public:
             std::fprintf(stderr, "no SQL server: %s\n", m_store.LastError().c_str());
             return;
         }
+        m_store.Disconnect();
         const auto started = std::chrono::steady_clock::now();
         sqlwrap::OdbcConnection sql;
-        // generate_series: the server is PostgreSQL.
-        if (!sql.Connect(connection, 10) || !sql.Run("DELETE FROM qx4_callers") ||
-            !sql.Run("DELETE FROM qx4_numbers") ||
-            !sql.Run("INSERT INTO qx4_callers (caller_id, name, name_key, first_name, first_name_key, town, topic) "
-                     "SELECT i, 'Name' || (i % 1000), 'NAME' || (i % 1000), 'First' || i, 'FIRST' || i, 'Berlin', "
-                     "'listener' FROM generate_series(2, " +
-                     std::to_string(kServerCallers + 1) + ") AS i") ||
-            !sql.Run("INSERT INTO qx4_numbers (number_id, caller_id, number, number_key, type_id, type_text) "
-                     "SELECT caller_id * 3 + k, caller_id, p || caller_id, p || caller_id, k + 1, '' FROM qx4_callers "
-                     "CROSS JOIN (VALUES (0, '030'), (1, '0171'), (2, '089')) AS t(k, p)") ||
-            !sql.Run("UPDATE qx4_counters SET next_id = " + std::to_string(kServerCallers * 3 + 10) +
-                     " WHERE name IN ('caller', 'number')") ||
-            !sql.Run("ANALYZE") || !sql.Commit()) {
+        // The callers of the file's benchmarks (sample_callers.h), made by the
+        // server (generate_series: it is PostgreSQL), with their name keys as
+        // the store writes them there.
+        const std::string capitals = "translate(%, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')";
+        const auto upper = [&](const char* column) {
+            std::string text = capitals;
+            return text.replace(text.find('%'), 1, column);
+        };
+        const std::string callers = std::to_string(kServerCallers + 1);
+        const auto pick = [](const char* list, const char* index) {
+            return std::string(list) + "[1 + (" + index + ") % array_length(" + list + ", 1)]";
+        };
+        const std::string fill =
+            "INSERT INTO qx4_callers (caller_id, name, name_key, first_name, first_name_key, town, topic) "
+            "SELECT i, s, " +
+            upper("s") + ", f, " + upper("f") +
+            ", 'Berlin', CASE WHEN i % 1000 = 0 THEN substr(repeat(array_to_string(t, ' ') || ' ', 20), 1, 20000) "
+            "WHEN i % 3 = 0 THEN " +
+            pick("t", "i / 11") + " || ' ' || " + pick("t", "i / 13") + " ELSE " + pick("t", "i / 11") +
+            " END FROM (SELECT i, " + pick("s", "i") + " AS s, " + pick("f", "i / 7") +
+            " AS f, t FROM generate_series(2, " + callers +
+            ") AS i, (SELECT string_to_array(?, '|') AS s, string_to_array(?, '|') AS f, "
+            "string_to_array(?, '|') AS t) AS lists) AS rows";
+        bool made = sql.Connect(connection, 10);
+        // The rows go in without the search indexes, as an import of an
+        // earlier version's database would leave them.
+        for (const char* index : {"qx4_callers_folded_name", "qx4_callers_folded_first_name", "qx4_numbers_reversed",
+                                  "qx4_callers_topic_words", "qx4_callers_topic_trigrams"})
+            made = made && sql.Run(std::string("DROP INDEX IF EXISTS ") + index);
+        sqlwrap::OdbcStatement insert(sql, fill);
+        insert.LiftTimeLimit();
+        sqlwrap::OdbcStatement numbers(
+            sql, "INSERT INTO qx4_numbers (number_id, caller_id, number, number_key, type_id, type_text) "
+                 "SELECT caller_id * 3 + k, caller_id, p || caller_id, p || caller_id, k + 1, '' FROM qx4_callers "
+                 "CROSS JOIN (VALUES (0, '030'), (1, '0171'), (2, '089')) AS t(k, p)");
+        numbers.LiftTimeLimit();
+        made = made && sql.Run("DELETE FROM qx4_callers") && sql.Run("DELETE FROM qx4_numbers") &&
+               insert.Execute({BarList(kSurnames), BarList(kFirstNames), BarList(kTopicSentences)}) &&
+               numbers.Execute() &&
+               sql.Run("UPDATE qx4_counters SET next_id = " + std::to_string(kServerCallers * 3 + 10) +
+                       " WHERE name IN ('caller', 'number')") &&
+               sql.Commit() && sql.RunAlone("VACUUM ANALYZE");
+        if (!made) {
             std::fprintf(stderr, "the server's callers could not be made: %s\n", sql.LastError().c_str());
             sql.Rollback();
-            m_store.Disconnect();
             return;
         }
         m_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        std::fprintf(stderr, "server caller database of %d callers made in %.1f s\n", kServerCallers, m_seconds);
+        const auto connecting = std::chrono::steady_clock::now();
+        if (!m_store.Connect(connection)) {
+            std::fprintf(stderr, "the store did not connect again: %s\n", m_store.LastError().c_str());
+            return;
+        }
+        m_indexSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - connecting).count();
+        std::fprintf(stderr, "server caller database of %d callers made in %.1f s, its search indexes in %.1f s%s%s\n",
+                     kServerCallers, m_seconds, m_indexSeconds, m_store.SearchNote().empty() ? "" : ": ",
+                     m_store.SearchNote().c_str());
     }
     ~BenchServer()
     {
@@ -961,6 +1013,7 @@ public:
     }
     sqlwrap::CallerServerStore* Store() { return m_store.IsConnected() ? &m_store : nullptr; }
     double Seconds() const { return m_seconds; }
+    double IndexSeconds() const { return m_indexSeconds; }
 
 private:
     bool Script(const char* action) const
@@ -972,6 +1025,7 @@ private:
     std::string m_state;
     sqlwrap::CallerServerStore m_store;
     double m_seconds = 0;
+    double m_indexSeconds = 0;
 };
 
 BenchServer& Server()
@@ -992,10 +1046,66 @@ void BM_ServerLookupByNumber(benchmark::State& state)
         sqlwrap::CallerRecord record;
         return store->FindCallerIds(number, ids) == 1 && store->ReadCaller(ids[0], record) && record.state != 0;
     });
-    if (timed)
-        state.counters["setup_s"] = Server().Seconds();
+    if (!timed)
+        return;
+    state.counters["bound_us"] = 5000;
+    state.counters["setup_s"] = Server().Seconds();
+    state.counters["index_setup_s"] = Server().IndexSeconds();
 }
 BENCHMARK(BM_ServerLookupByNumber)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+
+// The searches an operator types, on the server (bound 100 ms each): the
+// file's (see BM_OperatorSearch) and "Müller" (a surname beyond ASCII) and
+// "Ö" (a letter beyond ASCII that no name starts with and no topic holds as a
+// word: every part of the search finds nothing). Each iteration times a
+// batch of nine and takes its median.
+void BM_ServerOperatorSearch(benchmark::State& state, const char* search, std::size_t least, std::size_t most)
+{
+    sqlwrap::CallerServerStore* store = Server().Store();
+    if (store == nullptr) {
+        state.SkipWithError("no SQL server could be reached or started");
+        return;
+    }
+    constexpr int kBatch = 9;
+    std::vector<double> seconds(kBatch);
+    for (auto _ : state) {
+        for (double& taken : seconds) {
+            std::size_t rows = 0;
+            const sqlwrap::RowSink sink{&rows, [](void* context, const sqlwrap::Texts&) {
+                                            ++*static_cast<std::size_t*>(context);
+                                        }};
+            const auto start = std::chrono::steady_clock::now();
+            store->SearchPhoneBook(search, sink);
+            taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (!store->LastError().empty() || rows < least || rows > most) {
+                state.SkipWithError(
+                    ("the search listed " + std::to_string(rows) + " callers: " + store->LastError()).c_str());
+                return;
+            }
+        }
+        std::nth_element(seconds.begin(), seconds.begin() + kBatch / 2, seconds.end());
+        state.SetIterationTime(seconds[kBatch / 2]);
+    }
+    state.counters["bound_us"] = 100000;
+}
+[[maybe_unused]] const bool kServerSearchesRegistered = [] {
+    constexpr std::size_t kListed = 101;
+    struct Search {
+        const char* text;
+        std::size_t least;
+        std::size_t most;
+    };
+    for (const Search search :
+         {Search{"0171", 90, kListed}, Search{"030", kListed, kListed}, Search{"M", kListed, kListed},
+          Search{"Sch", kListed, kListed}, Search{"Schneider", kListed, kListed}, Search{"Müller", kListed, kListed},
+          Search{"Hecke", kListed, kListed}, Search{"Ö", 0, 0}})
+        benchmark::RegisterBenchmark((std::string("BM_ServerOperatorSearch/") + search.text).c_str(),
+                                     BM_ServerOperatorSearch, search.text, search.least, search.most)
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 void BM_ServerHistoryWrites(benchmark::State& state)
 {

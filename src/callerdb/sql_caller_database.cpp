@@ -199,7 +199,7 @@ sqlwrap::Texts CSqlDatabase::GetParamSet(int number) const
     return m_params.at(static_cast<std::size_t>(number));
 }
 
-bool CSqlDatabase::TestServerConnection(std::string& message) const
+bool CSqlDatabase::TestServerConnection(std::string& message, std::string* searchNote) const
 {
     if (!IsLibraryLoaded()) {
         message = "SQL Interface Dll not loaded!";
@@ -214,6 +214,8 @@ bool CSqlDatabase::TestServerConnection(std::string& message) const
     const bool ok = Call().SqlServerConnectionTest(texts[0].c_str(), texts[1].c_str(), texts[2].c_str(),
                                                    texts[3].c_str(), texts[4].c_str(), &out);
     message = out.empty() ? std::string() : out.front();
+    if (searchNote != nullptr)
+        *searchNote = ok && out.size() > 1 ? out[1] : std::string();
     return ok;
 }
 

@@ -145,7 +145,9 @@ public:
     sqlwrap::Texts GetParamSet(int number) const;
     // The settings page's connection test: the library's verdict and message
     // ("SQL Interface Dll not loaded!" without a library).
-    bool TestServerConnection(std::string& message) const;
+    // searchNote (when given): what the server lacks that makes searches
+    // slow, and what it costs; empty when it lacks nothing.
+    bool TestServerConnection(std::string& message, std::string* searchNote = nullptr) const;
 
 protected:
     void OnRefusedWhileClosed() override;

@@ -144,6 +144,112 @@ std::string UnboundedTexts(std::string_view statement)
     return text;
 }
 
+// The server's own fold of a text into its search key (case_fold::SearchKey,
+// character for character), so that a search compares the names themselves
+// whatever key a station of any version stored beside them. A text of ASCII
+// only is made capitals at once; any other goes through a table of every
+// character the key changes, led by those of names (A-Z, a-z, Latin-1) for
+// speed, since the server looks each character up in the table in turn. An
+// expression, not a function: a station may search where it may not create
+// one, and an index on it serves the searches of every station that has it.
+// Ordered byte for byte, as the file orders its keys.
+std::string Folded(std::string_view column)
+{
+    static const std::string kTable = [] {
+        std::string from;
+        std::string to;
+        const auto add = [&](char32_t c) {
+            std::string text;
+            utf8::Append(text, c);
+            from += text;
+            to += case_fold::SearchKey(text);
+        };
+        for (char32_t c = 'A'; c <= 'Z'; ++c)
+            add(c);
+        for (char32_t c = 'a'; c <= 'z'; ++c)
+            add(c);
+        for (char32_t c = 0xC0; c <= 0xFF; ++c)
+            add(c);
+        for (char32_t c = 0x80; c < 0x1F00; ++c) {
+            std::string text;
+            utf8::Append(text, c);
+            if ((c < 0xC0 || c > 0xFF) && case_fold::SearchKey(text) != text)
+                add(c);
+        }
+        return "'" + from + "', '" + to + "'";
+    }();
+    const std::string value(column);
+    return "(CASE WHEN octet_length(" + value + ") = char_length(" + value + ") THEN upper(" + value +
+           " COLLATE \"C\") ELSE translate(" + value + ", " + kTable + ") END) COLLATE \"C\"";
+}
+
+// The words of a topic, folded: what the topics' word index holds. A search
+// word without wildcards or separators is a whole word of the topic exactly
+// when its key (case_fold::SearchKey) is among them.
+std::string TopicWords()
+{
+    return "regexp_split_to_array(" + Folded("topic") + ", '[\\n\\r ,'']+')";
+}
+
+bool IsPlainTopicWord(std::string_view word)
+{
+    return word.find_first_of("*?") == std::string_view::npos &&
+           word.find_first_of(kTopicSeparators) == std::string_view::npos;
+}
+
+// The word's key with every character beyond ASCII made "?": what the
+// capitals of A-Z of a topic show where the word's key stands in the topic's.
+std::string AsciiCapitalsOnly(std::string_view word)
+{
+    const std::string key = case_fold::SearchKey(word);
+    std::string ascii;
+    for (std::size_t at = 0; at < key.size();) {
+        const char32_t c = utf8::NextCharacter(key, at);
+        ascii.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    }
+    return ascii;
+}
+
+// A topic with every character beyond ASCII replaced by "x": what the
+// trigram index of topics holds. Its trigrams do not hang on the server's
+// locale (which may count no such letter as one), and a topic word beyond
+// ASCII in any case still has its own trigrams, as "x".
+constexpr std::string_view kAsciiTopic = "(CASE WHEN octet_length(topic) = char_length(topic) THEN topic ELSE "
+                                         "regexp_replace(topic, '[^\\x01-\\x7f]', 'x', 'g') END)";
+
+// A number as its searches read it, backwards: a number that ends with a
+// word starts with the word backwards, which an index finds.
+constexpr std::string_view kReversedNumber = "reverse(upper(number COLLATE \"C\"))";
+
+// The word backwards, character by character.
+std::string Reversed(std::string_view word)
+{
+    std::vector<std::string> characters;
+    for (std::size_t at = 0; at < word.size();) {
+        std::string character;
+        utf8::Append(character, utf8::NextCharacter(word, at));
+        characters.push_back(std::move(character));
+    }
+    std::string reversed;
+    for (auto c = characters.rbegin(); c != characters.rend(); ++c)
+        reversed += *c;
+    return reversed;
+}
+
+// The word as the topic index holds it (kAsciiTopic).
+std::string AsciiTopicWord(std::string_view word)
+{
+    std::string ascii;
+    for (std::size_t at = 0; at < word.size();) {
+        const char32_t c = utf8::NextCharacter(word, at);
+        if (c < 0x80)
+            ascii.push_back(static_cast<char>(c));
+        else
+            ascii.push_back('x');
+    }
+    return ascii;
+}
+
 double TodayPlusOne()
 {
     using namespace std::chrono;
@@ -152,18 +258,19 @@ double TodayPlusOne()
     return duration<double, days::period>(now - epoch).count() + 1.0;
 }
 
-std::vector<SqlValue> CallerValues(const CallerRecord& record)
+// The name keys a caller's row keeps: on PostgreSQL in the form earlier
+// versions wrote and still search (capitals of A-Z only), since this version
+// searches the names themselves (SearchPhoneBook); elsewhere folded, as the
+// search there compares them.
+std::vector<SqlValue> CallerValues(const CallerRecord& record, bool earlierKeys)
 {
-    return {record.name,      case_fold::SearchKey(record.name),
-            record.firstName, case_fold::SearchKey(record.firstName),
-            record.street,    record.zip,
-            record.town,      record.topic,
-            record.gender,    record.mood,
-            record.value1,    record.value2,
-            record.date1,     record.blockedUntil,
-            record.date3,     record.date4,
-            record.flag1,     record.flag2,
-            record.number};
+    const auto key = [&](const std::string& text) {
+        return earlierKeys ? UpperKey(text) : case_fold::SearchKey(text);
+    };
+    return {record.name,   key(record.name), record.firstName, key(record.firstName), record.street,
+            record.zip,    record.town,      record.topic,     record.gender,         record.mood,
+            record.value1, record.value2,    record.date1,     record.blockedUntil,   record.date3,
+            record.date4,  record.flag1,     record.flag2,     record.number};
 }
 
 } // namespace
@@ -253,7 +360,8 @@ bool CallerServerStore::Connect(const std::string& connectionString)
         return false;
     }
     m_postgres = m_db.IsPostgres();
-    if (CreateSchema() && (!m_postgres || (WidenTextColumns() && FoldNameKeys())))
+    m_topicIndex = false;
+    if (CreateSchema() && (!m_postgres || (WidenTextColumns() && RestoreEarlierKeys() && MakeSearchIndexes())))
         return true;
     m_db.Disconnect();
     return false;
@@ -292,42 +400,153 @@ bool CallerServerStore::WidenTextColumns()
     return false;
 }
 
-bool CallerServerStore::FoldNameKeys()
+bool CallerServerStore::RestoreEarlierKeys()
 {
-    // Keys written by earlier versions made capitals of A-Z only: the keys
-    // of names with other letters are made anew, once for the database.
-    OdbcStatement done(m_db, "SELECT next_id FROM qx4_counters WHERE name = 'folded_keys'");
-    if (!done.Execute())
+    // Earlier versions search the name keys they wrote (capitals of A-Z
+    // only); one version before this folded the keys of the whole table
+    // anew, and its stations wrote them so. This version searches the names
+    // themselves and keeps the keys in the earlier form, which it restores
+    // once for the database, so that a station of an earlier version beside
+    // it finds every caller it used to.
+    const auto restored = [this] {
+        OdbcStatement done(m_db, "SELECT next_id FROM qx4_counters WHERE name = 'earlier_keys'");
+        return done.Execute() && done.Fetch() ? std::optional<bool>(true)
+               : done.Failed()                ? std::nullopt
+                                              : std::optional<bool>(false);
+    };
+    const std::optional<bool> done = restored();
+    if (!done)
         return Fail();
-    const bool folded = done.Fetch();
-    if (done.Failed())
-        return Fail();
-    if (folded)
+    if (*done)
         return Finish(true);
-    std::vector<std::pair<std::int32_t, std::array<std::string, 2>>> rows;
-    {
-        OdbcStatement query(m_db, "SELECT caller_id, name, first_name FROM qx4_callers "
-                                  "WHERE name ~ '[^\\x01-\\x7f]' OR first_name ~ '[^\\x01-\\x7f]'");
-        if (!query.Execute())
-            return Fail();
-        while (query.Fetch())
-            rows.push_back({query.Int(1), {query.Text(2), query.Text(3)}});
-        if (query.Failed())
-            return Fail();
-    }
-    bool ok = true;
-    for (const auto& [id, names] : rows) {
-        OdbcStatement update(m_db, "UPDATE qx4_callers SET name_key = ?, first_name_key = ? WHERE caller_id = ?");
-        ok = ok && update.Execute({case_fold::SearchKey(names[0]), case_fold::SearchKey(names[1]), id});
-    }
-    ok = ok && m_db.Run("INSERT INTO qx4_counters (name, next_id) VALUES ('folded_keys', 1)");
+    constexpr std::string_view kCapitals = "translate(%, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')";
+    const auto capitals = [&](std::string_view column) {
+        std::string text(kCapitals);
+        return text.replace(text.find('%'), 1, column);
+    };
+    // Rows of names beyond ASCII only: other keys never differed. Once for the
+    // database, without the time limit of a request: it reads the whole table.
+    OdbcStatement update(m_db, "UPDATE qx4_callers SET name_key = " + capitals("name") +
+                                   ", first_name_key = " + capitals("first_name") +
+                                   " WHERE (name ~ '[^\\x01-\\x7f]' OR first_name ~ '[^\\x01-\\x7f]') AND "
+                                   "(name_key IS DISTINCT FROM " +
+                                   capitals("name") + " OR first_name_key IS DISTINCT FROM " + capitals("first_name") +
+                                   ")");
+    update.LiftTimeLimit();
+    bool ok = update.Execute();
+    ok = ok && m_db.Run("INSERT INTO qx4_counters (name, next_id) VALUES ('earlier_keys', 1)");
     if (Finish(ok))
         return true;
     // Another station did it at the same moment: its keys are the same.
-    OdbcStatement again(m_db, "SELECT next_id FROM qx4_counters WHERE name = 'folded_keys'");
-    const bool found = again.Execute() && again.Fetch();
-    m_db.Commit();
-    return found || Fail();
+    if (restored().value_or(false))
+        return Finish(true);
+    m_error = "The caller database's name keys on the server cannot be written: " + m_error;
+    return Fail();
+}
+
+bool CallerServerStore::MakeSearchIndexes()
+{
+    // Each piece at most once for the database, checked in the catalog first
+    // so that a station connecting beside another that makes one does not
+    // wait for it; a piece that cannot be made leaves the searches slower,
+    // not wrong, and the connection usable.
+    const auto count = [this](const std::string& sql, const std::vector<SqlValue>& values) {
+        OdbcStatement query(m_db, sql);
+        const int found = query.Execute(values) && query.Fetch() ? query.Int(1) : -1;
+        m_db.Commit();
+        return found;
+    };
+    // The trigram operator classes, where the server has them and the
+    // database's owner may add them (a trusted extension since PostgreSQL 13).
+    const std::string trigramSchema = "SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON "
+                                      "n.oid = e.extnamespace WHERE e.extname = 'pg_trgm'";
+    const auto schemaOfTrigrams = [&] {
+        OdbcStatement query(m_db, trigramSchema);
+        std::string schema = query.Execute() && query.Fetch() ? query.Text(1) : std::string();
+        m_db.Commit();
+        return schema;
+    };
+    std::string trigrams = schemaOfTrigrams();
+    if (trigrams.empty() && !m_db.LostConnection()) {
+        m_db.RunAlone("CREATE EXTENSION IF NOT EXISTS pg_trgm");
+        trigrams = schemaOfTrigrams();
+    }
+    m_searchNote.clear();
+    if (trigrams.find('"') != std::string::npos)
+        trigrams.clear();
+    struct Index {
+        std::string_view name;
+        std::string definition;
+    };
+    std::vector<Index> indexes{
+        {"qx4_callers_folded_name", "ON qx4_callers (" + Folded("name") + ", " + Folded("first_name") + ", caller_id)"},
+        {"qx4_callers_folded_first_name", "ON qx4_callers (" + Folded("first_name") + ")"},
+        {"qx4_numbers_reversed", "ON qx4_numbers ((" + std::string(kReversedNumber) + "))"},
+    };
+    indexes.push_back({"qx4_callers_topic_words", "ON qx4_callers USING gin ((" + TopicWords() + "))"});
+    if (!trigrams.empty())
+        indexes.push_back({"qx4_callers_topic_trigrams", "ON qx4_callers USING gin (" + std::string(kAsciiTopic) +
+                                                             " \"" + trigrams + "\".gin_trgm_ops)"});
+    bool all = true;
+    bool madeAny = false;
+    for (const Index& index : indexes) {
+        // 1: made; 0: being made by another station; 2: left unfinished by
+        // one that was cut off (pg_stat_progress_create_index tells them
+        // apart); 3: not there. A catalog the query does not fit (a server
+        // before PostgreSQL 12) leaves the indexes as they are.
+        const std::string state = "SELECT COALESCE((SELECT CASE WHEN i.indisvalid THEN 1 WHEN EXISTS (SELECT 1 FROM "
+                                  "pg_stat_progress_create_index p WHERE p.index_relid = i.indexrelid) THEN 0 "
+                                  "ELSE 2 END FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid JOIN "
+                                  "pg_namespace n ON n.oid = c.relnamespace WHERE c.relname = ? AND "
+                                  "n.nspname = current_schema()), 3)";
+        const int found = count(state, {std::string(index.name)});
+        if (found == 1)
+            continue;
+        if (found != 2 && found != 3) {
+            all = false;
+            if (m_db.LostConnection())
+                return Fail();
+            continue;
+        }
+        // Made beside the other stations' work (CONCURRENTLY takes no lock
+        // that stops their reads and writes); waits at most 5 s for another
+        // station's index of the same table, and is tried again at the next
+        // connection then.
+        if (found == 2)
+            m_db.RunAlone("DROP INDEX CONCURRENTLY IF EXISTS " + std::string(index.name));
+        const bool made =
+            m_db.RunAlone("SET lock_timeout = 5000") && m_db.RunAlone("CREATE INDEX CONCURRENTLY IF NOT EXISTS " +
+                                                                      std::string(index.name) + " " + index.definition);
+        m_db.RunAlone("RESET lock_timeout");
+        if (m_db.LostConnection())
+            return Fail();
+        madeAny = madeAny || made;
+        // Refused, or another station makes the indexes meanwhile: the
+        // rest wait for the next connection.
+        if (!made) {
+            all = false;
+            break;
+        }
+    }
+    // The planner learns the new indexes' values at once, not when the
+    // server next analyses the table by itself.
+    if (madeAny)
+        m_db.RunAlone("ANALYZE qx4_callers, qx4_numbers");
+    m_topicIndex = !trigrams.empty() && count("SELECT COUNT(*) FROM pg_index i JOIN pg_class c ON c.oid = "
+                                              "i.indexrelid WHERE c.relname = 'qx4_callers_topic_trigrams' AND "
+                                              "i.indisvalid",
+                                              {}) > 0;
+    if (trigrams.empty())
+        m_searchNote = "The server has no trigram index (PostgreSQL's pg_trgm): a search word with \"*\" or "
+                       "\"?\" reads every caller's topic, about 1 s per 1,000,000 callers and more with long "
+                       "topics, up to the server's 4 s limit. The database's owner can add it with CREATE "
+                       "EXTENSION pg_trgm.";
+    else if (!all || !m_topicIndex)
+        m_searchNote = "The server's search indexes are not all made yet: searches are slower until they are "
+                       "(they are made at the next connection).";
+    m_error.clear();
+    m_db.ClearError();
+    return true;
 }
 
 bool CallerServerStore::CreateSchema()
@@ -352,7 +571,8 @@ bool CallerServerStore::CreateSchema()
         for (const std::string_view statement : kSchema)
             created = created && m_db.Run(m_postgres ? UnboundedTexts(statement) : std::string(statement));
         // A new database has no keys of earlier versions.
-        created = created && m_db.Run("INSERT INTO qx4_counters (name, next_id) VALUES ('folded_keys', 1)");
+        created = created && m_db.Run("INSERT INTO qx4_counters (name, next_id) VALUES ('folded_keys', 1)") &&
+                  m_db.Run("INSERT INTO qx4_counters (name, next_id) VALUES ('earlier_keys', 1)");
         created =
             created && m_db.Run("INSERT INTO qx4_schema (version) VALUES (" + std::to_string(kSchemaVersion) + ")");
         if (Finish(created))
@@ -545,7 +765,7 @@ bool CallerServerStore::WriteCallerWithNumbers(std::int32_t callerId, CallerReco
 
 bool CallerServerStore::PutCaller(std::int32_t& callerId, const CallerRecord& record)
 {
-    std::vector<SqlValue> values = CallerValues(record);
+    std::vector<SqlValue> values = CallerValues(record, m_postgres);
     bool ok = true;
     long changed = 0;
     if (callerId > 1) {
@@ -779,35 +999,9 @@ void CallerServerStore::SearchPhoneBook(std::string_view text, const RowSink& li
         m_error = std::move(refusal);
         return;
     }
-    // As in the file: callers whose name or first name starts with a word,
-    // who have a number that ends with a word that may be dialled, or whose
-    // topic holds every word as a whole word.
-    std::string where;
     std::vector<SqlValue> values;
-    std::string topics;
-    std::vector<SqlValue> topicValues;
-    for (const std::string& word : words) {
-        const std::string prefix = LikePattern(case_fold::SearchKey(word)) + "%";
-        where += where.empty() ? "(" : " OR ";
-        where += "name_key LIKE ? ESCAPE '!' OR first_name_key LIKE ? ESCAPE '!'";
-        values.emplace_back(prefix);
-        values.emplace_back(prefix);
-        if (IsValidDialString(word, true)) {
-            where += " OR caller_id IN (SELECT caller_id FROM qx4_numbers WHERE UPPER(number) LIKE ? ESCAPE '!')";
-            values.emplace_back("%" + LikePattern(UpperKey(word)));
-        }
-        if (m_postgres) {
-            topics += topics.empty() ? "" : " AND ";
-            topics += "topic ~ ?";
-            topicValues.emplace_back(TopicWordExpression(word));
-        }
-    }
-    if (!topics.empty()) {
-        where += " OR (" + topics + ")";
-        values.insert(values.end(), topicValues.begin(), topicValues.end());
-    }
-    OdbcStatement query(m_db, "SELECT caller_id, name, first_name FROM qx4_callers WHERE caller_id > 1 AND " + where +
-                                  ") ORDER BY name_key, first_name_key, caller_id");
+    const std::string sql = m_postgres ? PostgresSearch(words, values) : CommonSearch(words, values);
+    OdbcStatement query(m_db, sql);
     if (!query.Execute(values)) {
         Fail();
         return;
@@ -819,6 +1013,95 @@ void CallerServerStore::SearchPhoneBook(std::string_view text, const RowSink& li
         Fail();
     else
         m_db.Commit();
+}
+
+std::string CallerServerStore::CommonSearch(const Texts& words, std::vector<SqlValue>& values) const
+{
+    // Callers whose name or first name starts with a word, or who have a
+    // number that ends with a word that may be dialled (topics are not
+    // searched here).
+    std::string where;
+    for (const std::string& word : words) {
+        const std::string prefix = LikePattern(case_fold::SearchKey(word)) + "%";
+        where += where.empty() ? "(" : " OR ";
+        where += "name_key LIKE ? ESCAPE '!' OR first_name_key LIKE ? ESCAPE '!'";
+        values.emplace_back(prefix);
+        values.emplace_back(prefix);
+        if (IsValidDialString(word, true)) {
+            where += " OR caller_id IN (SELECT caller_id FROM qx4_numbers WHERE UPPER(number) LIKE ? ESCAPE '!')";
+            values.emplace_back("%" + LikePattern(UpperKey(word)));
+        }
+    }
+    return "SELECT caller_id, name, first_name FROM qx4_callers WHERE caller_id > 1 AND " + where +
+           ") ORDER BY name_key, first_name_key, caller_id";
+}
+
+std::string CallerServerStore::PostgresSearch(const Texts& words, std::vector<SqlValue>& values) const
+{
+    // The same callers as SearchPhoneBook finds elsewhere, each part of the
+    // search a query that an index answers in the order of the list: the
+    // first 101 callers by name of each part, then the first 101 of those.
+    // Names are compared folded by the server (Folded) whatever key
+    // a station stored; numbers backwards (kReversedNumber); topics by
+    // their folded words (TopicWords), and a word with wildcards or
+    // separators through their trigram index where the server has one.
+    const std::string select = "(SELECT caller_id, name, first_name, " + Folded("name") + " AS k1, " +
+                               Folded("first_name") + " AS k2 FROM qx4_callers WHERE caller_id > 1 AND ";
+    const std::string order = " ORDER BY k1, k2, caller_id LIMIT " + std::to_string(kSearchRows) + ")";
+    std::string parts;
+    const auto part = [&](const std::string& condition) {
+        parts += parts.empty() ? "" : " UNION ";
+        parts += select + condition + order;
+    };
+    std::string topics;
+    std::vector<SqlValue> topicValues;
+    std::string plainWords;
+    std::vector<SqlValue> plainValues;
+    for (const std::string& word : words) {
+        const std::string prefix = SearchWordLikePattern(case_fold::SearchKey(word), '\\') + "%";
+        part(Folded("name") + " LIKE ?");
+        values.emplace_back(prefix);
+        part(Folded("first_name") + " LIKE ?");
+        values.emplace_back(prefix);
+        if (IsValidDialString(word, true)) {
+            // The callers of the numbers first, then their names: read in
+            // the order of names, the callers of a rare number end would be
+            // sought among all (the planner cannot tell where they stand).
+            part("caller_id = ANY (ARRAY(SELECT caller_id FROM qx4_numbers WHERE " + std::string(kReversedNumber) +
+                 " LIKE ?))");
+            values.emplace_back(SearchWordLikePattern(Reversed(UpperKey(word)), '\\') + "%");
+        }
+        if (IsPlainTopicWord(word)) {
+            plainWords += plainWords.empty() ? "CAST(? AS TEXT) COLLATE \"C\"" : ", CAST(? AS TEXT) COLLATE \"C\"";
+            plainValues.emplace_back(case_fold::SearchKey(word));
+            // A condition the topic of such a word meets, cheap beside its
+            // words: the server tries it first where it reads callers in
+            // their order, and makes the words of those few topics only. As
+            // a CASE, the planner takes it for one that half the callers
+            // meet (it has no figures of its own for it) and keeps its
+            // estimate of the word from the words' index.
+            topics += topics.empty() ? "" : " AND ";
+            topics += "CASE WHEN upper(topic COLLATE \"C\") LIKE ? THEN TRUE ELSE FALSE END";
+            topicValues.emplace_back("%" + SearchWordLikePattern(AsciiCapitalsOnly(word), '\\') + "%");
+            continue;
+        }
+        topics += topics.empty() ? "" : " AND ";
+        topics += "topic ~ ?";
+        topicValues.emplace_back(TopicWordExpression(word));
+        if (m_topicIndex) {
+            // What the index holds first (it finds a superset), then the topic itself.
+            topics += " AND " + std::string(kAsciiTopic) + " ~ ?";
+            topicValues.emplace_back(TopicWordExpression(AsciiTopicWord(word)));
+        }
+    }
+    if (!plainWords.empty()) {
+        topics = TopicWords() + " @> ARRAY[" + plainWords + "]" + (topics.empty() ? "" : " AND " + topics);
+        topicValues.insert(topicValues.begin(), plainValues.begin(), plainValues.end());
+    }
+    part(topics);
+    values.insert(values.end(), topicValues.begin(), topicValues.end());
+    return "SELECT caller_id, name, first_name FROM (" + parts + ") AS found ORDER BY k1, k2, caller_id LIMIT " +
+           std::to_string(kSearchRows);
 }
 
 int CallerServerStore::ReadNumberTypes(TypeMap& types)

@@ -10,8 +10,10 @@
 // Tables:
 //   qx4_schema        version
 //   qx4_counters      name, next_id (the ids of callers, numbers and history rows)
-//   qx4_callers       caller_id, name, first_name (each with a key of its
-//                     letters' case folded, case_fold.h),
+//   qx4_callers       caller_id, name, first_name (each with a key: on
+//                     PostgreSQL its capitals of A-Z, the form every version
+//                     writes and earlier ones search; elsewhere its letters'
+//                     case folded, case_fold.h),
 //                     street, zip, town, topic, gender, mood, value1, value2,
 //                     date1, blocked_until, date3, date4, flag1, flag2, current_number
 //   qx4_numbers       number_id, caller_id, number, number_key, type_id, type_text
@@ -23,6 +25,9 @@
 //   qx4_area_codes    prefix, town, country, mobile (filled by the site)
 //   qx4_write_keys    entry_key (the keys of history rows that earlier versions
 //                     stored; made when missing, only read)
+// On PostgreSQL the first connection adds the searches' indexes beside the
+// other stations' work (MakeSearchIndexes): folded names, numbers backwards,
+// each topic's folded words and, with pg_trgm, the topics' trigrams.
 // Caller ids start at 2: id 1 is the placeholder that lists leave out. On
 // PostgreSQL every text column is TEXT (tables of earlier versions are
 // widened when connecting), so the server stores any text the file stores.
@@ -77,6 +82,9 @@ public:
     // From any thread: a call blocked on a silent server fails at once (OdbcConnection::Abandon).
     void Abandon() { m_db.Abandon(); }
     const std::string& LastError() const { return m_error; }
+    // What the server lacks that makes searches slow (its trigram index),
+    // and what that costs; empty when it lacks nothing. Set by Connect.
+    const std::string& SearchNote() const { return m_searchNote; }
     bool LostConnection() const { return m_db.LostConnection(); }
     bool RefusedContent() const { return m_db.RefusedContent(); }
 
@@ -108,8 +116,9 @@ public:
     bool LastCallOf(std::string_view number, double& date);
     // Rows [caller id, name, first name]: callers whose name or first name
     // starts with a word, or who have a number ending with a word that is a
-    // dial string; "*" and "?" in a word are wildcards ("*" alone lists
-    // everyone); at most 101 rows.
+    // dial string, or (on PostgreSQL) whose topic holds every word as a
+    // whole word; "*" and "?" in a word are wildcards ("*" alone lists
+    // everyone); at most 101 rows, in the order of their folded names.
     void SearchPhoneBook(std::string_view text, const RowSink& list);
     int ReadNumberTypes(TypeMap& types);
     bool WriteNumberTypes(const TypeMap& types);
@@ -121,7 +130,12 @@ private:
     bool Finish(bool ok);
     bool CreateSchema();
     bool WidenTextColumns();
-    bool FoldNameKeys();
+    bool RestoreEarlierKeys();
+    bool MakeSearchIndexes();
+    // The statement of a phone-book search and its values: on PostgreSQL,
+    // and in the SQL every server takes.
+    std::string PostgresSearch(const Texts& words, std::vector<SqlValue>& values) const;
+    std::string CommonSearch(const Texts& words, std::vector<SqlValue>& values) const;
     bool MakeWriteKeys();
     bool MakeHistoryKeys();
     // Parts of a transaction: nothing is committed or rolled back.
@@ -136,6 +150,9 @@ private:
     // searched by word (regular expressions); elsewhere the common SQL only.
     bool m_postgres = false;
     HomeLocation m_home;
+    // The topics' trigram index is there (PostgreSQL with pg_trgm).
+    bool m_topicIndex = false;
+    std::string m_searchNote;
 };
 
 } // namespace sqlwrap

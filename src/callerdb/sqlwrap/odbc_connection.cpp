@@ -609,6 +609,23 @@ bool OdbcConnection::Run(std::string_view sql)
     return statement.Execute();
 }
 
+bool OdbcConnection::RunAlone(std::string_view sql)
+{
+    if (!IsConnected())
+        return false;
+    Rollback();
+    SQLSetConnectAttr(m_connection, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    bool ok = false;
+    {
+        OdbcStatement statement(*this, sql);
+        statement.LiftTimeLimit();
+        ok = statement.Execute();
+    }
+    if (IsConnected())
+        SQLSetConnectAttr(m_connection, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+    return ok;
+}
+
 OdbcStatement::OdbcStatement(OdbcConnection& connection, std::string_view sql)
     : m_connection(connection), m_sql(platform::Utf8ToUtf16(sql))
 {

@@ -90,6 +90,11 @@ public:
     void Rollback();
     // Runs one statement without parameters (schema changes).
     bool Run(std::string_view sql);
+    // Runs one statement without parameters as a transaction of its own and
+    // without a time limit, for a statement the server refuses inside a
+    // transaction (an index made while the other stations go on working).
+    // Whatever the connection had begun is rolled back first.
+    bool RunAlone(std::string_view sql);
 
     // The last failure: its text, and whether it lost the connection.
     const std::string& LastError() const { return m_lastError; }

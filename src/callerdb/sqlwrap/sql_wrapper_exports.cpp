@@ -140,8 +140,11 @@ bool SqlServerConnectionTest(const char* server, const char* database, const cha
     CallerServerStore probe;
     const bool ok = probe.Connect(
         CallerServerStore::ConnectionString(Text(server), Text(database), Text(user), Text(password), Text(netlib)));
+    // What makes the server's searches slow follows as a second text.
     if (message != nullptr)
         *message = {ok ? std::string("The connection to the caller database works.") : probe.LastError()};
+    if (message != nullptr && ok && !probe.SearchNote().empty())
+        message->push_back(probe.SearchNote());
     return ok;
 }
 

@@ -360,6 +360,7 @@ void CSubdlgDatabaseSql::TestConnection()
     m_holder.OpenForSettings(&m_unit, &m_dbConfig, {});
     auto* const server = dynamic_cast<CSqlDatabase*>(m_holder.GetFirstDatabase());
     std::string message = "The server back end could not be made.";
+    std::string searchNote;
     bool connected = false;
     {
         // Shown while the test waits for the server.
@@ -369,9 +370,11 @@ void CSubdlgDatabaseSql::TestConnection()
         connecting.show();
         QApplication::processEvents();
         if (server != nullptr)
-            connected = server->TestServerConnection(message);
+            connected = server->TestServerConnection(message, &searchNote);
     }
-    const std::string result = connected ? "Connection successful" : "Connection failed!\n\n" + message;
+    std::string result = connected ? "Connection successful" : "Connection failed!\n\n" + message;
+    if (connected && !searchNote.empty())
+        result += "\n\n" + searchNote;
     if (m_say)
         m_say(result, kCaption);
     else

@@ -408,10 +408,12 @@ TEST(SqlServerStore, StatementOfTooManyValuesIsRefused)
     EXPECT_TRUE(select(1)) << db.LastError();
 }
 
-// Tables of earlier versions bounded their texts, and their name keys made
-// capitals of A-Z only: connecting widens the columns (a town of 1,000
-// characters is then stored) and makes the keys anew, once.
-TEST(SqlServerStore, TablesOfEarlierVersionsAreWidenedAndTheirKeysFolded)
+// Tables of earlier versions bounded their texts: connecting widens the
+// columns (a town of 1,000 characters is then stored). Their name keys made
+// capitals of A-Z only, as stations of those versions still search them; a
+// key that one version folded further is made so again, once, and the
+// caller is found either way.
+TEST(SqlServerStore, TablesOfEarlierVersionsAreWidenedAndTheirKeysKeptInTheirForm)
 {
     ServerTables tables;
     sqlwrap::CallerRecord older;
@@ -421,8 +423,9 @@ TEST(SqlServerStore, TablesOfEarlierVersionsAreWidenedAndTheirKeysFolded)
         ASSERT_TRUE(store.Connect(servertest::ConnectionString())) << store.LastError();
         ASSERT_TRUE(store.WriteCaller(0, older)) << store.LastError();
     }
-    ASSERT_TRUE(tables.Run("UPDATE qx4_callers SET name_key = UPPER(name) WHERE caller_id = ?", {older.callerId}));
-    ASSERT_TRUE(tables.Run("DELETE FROM qx4_counters WHERE name = 'folded_keys'", {}));
+    ASSERT_TRUE(tables.Run("UPDATE qx4_callers SET name_key = ? WHERE caller_id = ?",
+                           {"öHLMANN" + older.name.substr(8), older.callerId}));
+    ASSERT_TRUE(tables.Run("DELETE FROM qx4_counters WHERE name = 'earlier_keys'", {}));
     const std::string bounded = "SELECT COUNT(*) FROM information_schema.columns WHERE table_name LIKE 'qx4!_%' "
                                 "ESCAPE '!' AND character_maximum_length IS NOT NULL";
     ASSERT_TRUE(tables.Run("ALTER TABLE qx4_callers ALTER COLUMN town TYPE VARCHAR(200)", {}));
@@ -441,7 +444,7 @@ TEST(SqlServerStore, TablesOfEarlierVersionsAreWidenedAndTheirKeysFolded)
     EXPECT_TRUE(store.DeleteCaller(record.callerId));
 
     EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_callers WHERE caller_id = ? AND name_key = ?",
-                           {older.callerId, "öHLMANN" + older.name.substr(8)}),
+                           {older.callerId, "ÖHLMANN" + older.name.substr(8)}),
               1);
     std::vector<std::string> ids;
     const sqlwrap::RowSink sink{&ids, [](void* context, const sqlwrap::Texts& row) {

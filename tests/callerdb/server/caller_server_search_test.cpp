@@ -1,0 +1,579 @@
+// Phone-book searches of the server back end on a real PostgreSQL server (the
+// test fixture's): the same callers as reading every row finds, with the
+// trigram index and on a server that lacks it; stations of the earlier
+// version beside this one; the search indexes made while other stations work.
+#include "callerdb/case_fold.h"
+#include "callerdb/sqlwrap/caller_server_store.h"
+#include "callerdb/sqlwrap/odbc_connection.h"
+#include "util/dial_string.h"
+
+#include "server_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <future>
+#include <map>
+#include <random>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Characters = std::vector<char32_t>;
+
+Characters Decode(std::string_view text)
+{
+    Characters characters;
+    for (std::size_t at = 0; at < text.size();)
+        characters.push_back(utf8::NextCharacter(text, at));
+    return characters;
+}
+
+// Capitals of A-Z only: the name keys of the earlier version, and how
+// searches compare numbers.
+std::string Capitals(std::string_view text)
+{
+    std::string key(text);
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    return key;
+}
+
+// The whole text matches the pattern: "*" any run of characters, "?" any one.
+bool Matches(const Characters& pattern, const Characters& text)
+{
+    std::vector<char> row(text.size() + 1, 0);
+    row[0] = 1;
+    for (const char32_t p : pattern) {
+        std::vector<char> next(text.size() + 1, 0);
+        if (p == '*') {
+            next[0] = row[0];
+            for (std::size_t j = 1; j <= text.size(); ++j)
+                next[j] = static_cast<char>(next[j - 1] || row[j]);
+        } else {
+            for (std::size_t j = 1; j <= text.size(); ++j)
+                next[j] = static_cast<char>(row[j - 1] && (p == '?' || p == text[j - 1]));
+        }
+        row.swap(next);
+    }
+    return row[text.size()] != 0;
+}
+
+bool IsTopicSeparator(char32_t c)
+{
+    return c == '\n' || c == '\r' || c == ' ' || c == ',' || c == '\'';
+}
+
+// The topic holds the word as a whole word, letters in any case.
+bool HoldsWord(const Characters& topic, const Characters& word)
+{
+    const std::size_t m = word.size();
+    std::vector<char> active(m + 1, 0);
+    for (std::size_t j = 0;; ++j) {
+        if (j == 0 || IsTopicSeparator(topic[j - 1]))
+            active[0] = 1;
+        for (std::size_t k = 0; k < m; ++k)
+            if (active[k] && word[k] == '*')
+                active[k + 1] = 1;
+        if (active[m] && (j == topic.size() || IsTopicSeparator(topic[j])))
+            return true;
+        if (j == topic.size())
+            return false;
+        std::vector<char> next(m + 1, 0);
+        for (std::size_t k = 0; k < m; ++k) {
+            if (!active[k])
+                continue;
+            if (word[k] == '*')
+                next[k] = 1;
+            else if (word[k] == '?' || case_fold::Fold(word[k]) == case_fold::Fold(topic[j]))
+                next[k + 1] = 1;
+        }
+        active.swap(next);
+    }
+}
+
+struct Caller {
+    std::int32_t id = 0;
+    std::string name;
+    std::string firstName;
+    std::string topic;
+    std::vector<std::string> numbers;
+};
+
+// A caller as reading every row compares it.
+struct ReadCaller {
+    std::int32_t id = 0;
+    std::string nameKey;
+    std::string firstNameKey;
+    Characters name;
+    Characters firstName;
+    Characters topic;
+    std::vector<Characters> numbers;
+};
+
+std::vector<ReadCaller> ReadEveryRow(const std::vector<Caller>& callers)
+{
+    std::vector<ReadCaller> read;
+    for (const Caller& caller : callers) {
+        ReadCaller row{caller.id,
+                       case_fold::SearchKey(caller.name),
+                       case_fold::SearchKey(caller.firstName),
+                       Decode(case_fold::SearchKey(caller.name)),
+                       Decode(case_fold::SearchKey(caller.firstName)),
+                       Decode(caller.topic),
+                       {}};
+        for (const std::string& number : caller.numbers)
+            row.numbers.push_back(Decode(Capitals(number)));
+        read.push_back(std::move(row));
+    }
+    return read;
+}
+
+// The callers a search finds, by reading every caller: a name or first name
+// that starts with a word, a number that ends with a word that may be dialled,
+// or a topic that holds every word; the first 101 by their folded names.
+std::vector<std::int32_t> FoundByReadingEveryRow(const std::vector<ReadCaller>& callers, const std::string& text)
+{
+    const sqlwrap::Texts words = sqlwrap::CallerServerStore::Split(text, ' ');
+    std::vector<std::tuple<std::string, std::string, std::int32_t>> found;
+    for (const ReadCaller& caller : callers) {
+        bool matches = true;
+        for (const std::string& word : words)
+            matches = matches && HoldsWord(caller.topic, Decode(word));
+        for (const std::string& word : words) {
+            const Characters prefix = Decode(case_fold::SearchKey(word) + "*");
+            matches = matches || Matches(prefix, caller.name) || Matches(prefix, caller.firstName);
+            if (IsValidDialString(word, true))
+                for (const Characters& number : caller.numbers)
+                    matches = matches || Matches(Decode("*" + Capitals(word)), number);
+        }
+        if (matches)
+            found.emplace_back(caller.nameKey, caller.firstNameKey, caller.id);
+    }
+    std::ranges::sort(found);
+    std::vector<std::int32_t> ids;
+    for (std::size_t i = 0; i < found.size() && i < 101; ++i)
+        ids.push_back(std::get<2>(found[i]));
+    return ids;
+}
+
+std::vector<std::int32_t> Search(sqlwrap::CallerServerStore& store, const std::string& text)
+{
+    std::vector<std::int32_t> ids;
+    const sqlwrap::RowSink sink{&ids, [](void* context, const sqlwrap::Texts& row) {
+                                    static_cast<std::vector<std::int32_t>*>(context)->push_back(std::stoi(row.at(0)));
+                                }};
+    store.SearchPhoneBook(text, sink);
+    return ids;
+}
+
+// A connection of the test's own to the fixture's database.
+class Tables {
+public:
+    Tables() { m_db.Connect(servertest::ConnectionString(), 10); }
+    bool Run(const std::string& sql, const std::vector<sqlwrap::SqlValue>& values = {})
+    {
+        sqlwrap::OdbcStatement statement(m_db, sql);
+        const bool ok = statement.Execute(values) && m_db.Commit();
+        if (!ok)
+            m_db.Rollback();
+        return ok;
+    }
+    int Count(const std::string& sql, const std::vector<sqlwrap::SqlValue>& values = {})
+    {
+        sqlwrap::OdbcStatement query(m_db, sql);
+        const int count = query.Execute(values) && query.Fetch() ? query.Int(1) : -1;
+        m_db.Commit();
+        return count;
+    }
+    // Stays open until Commit: the transaction of another station.
+    bool Begin(const std::string& sql) { return sqlwrap::OdbcStatement(m_db, sql).Execute(); }
+    bool Commit() { return m_db.Commit(); }
+    const std::string& LastError() const { return m_db.LastError(); }
+
+private:
+    sqlwrap::OdbcConnection m_db;
+};
+
+// Rows as a station of the earlier version wrote them: the name keys made
+// capitals of A-Z only ("ÖZ" for "Öz").
+bool WriteAsEarlierVersion(Tables& tables, std::int32_t id, const std::string& name, const std::string& firstName)
+{
+    return tables.Run("INSERT INTO qx4_callers (caller_id, name, name_key, first_name, first_name_key) "
+                      "VALUES (?, ?, ?, ?, ?)",
+                      {id, name, Capitals(name), firstName, Capitals(firstName)});
+}
+
+// The earlier version's search of names, as it ran it.
+std::vector<std::int32_t> SearchAsEarlierVersion(Tables&, const std::string& word)
+{
+    sqlwrap::OdbcConnection db;
+    std::vector<std::int32_t> ids;
+    if (!db.Connect(servertest::ConnectionString(), 10))
+        return ids;
+    sqlwrap::OdbcStatement query(db, "SELECT caller_id FROM qx4_callers WHERE caller_id > 1 AND (name_key LIKE ? "
+                                     "ESCAPE '!' OR first_name_key LIKE ? ESCAPE '!') ORDER BY name_key, "
+                                     "first_name_key, caller_id");
+    const std::string prefix = Capitals(word) + "%";
+    if (query.Execute({prefix, prefix}))
+        while (query.Fetch())
+            ids.push_back(query.Int(1));
+    db.Commit();
+    return ids;
+}
+
+// A role that may read and write the tables but not add to the database (no
+// extension), as a station's login often is.
+std::string StationConnection(Tables& tables)
+{
+    EXPECT_TRUE(tables.Run("DO $$BEGIN CREATE ROLE qx4_station LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; "
+                           "END$$"))
+        << tables.LastError();
+    EXPECT_TRUE(tables.Run("GRANT USAGE ON SCHEMA public TO qx4_station"));
+    EXPECT_TRUE(tables.Run("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO qx4_station"));
+    return servertest::ServerConfig().serverTexts[0] + ";Database=qx4;UID=qx4_station";
+}
+
+const char* const kSearchIndexes[] = {"qx4_callers_folded_name", "qx4_callers_folded_first_name",
+                                      "qx4_numbers_reversed", "qx4_callers_topic_words", "qx4_callers_topic_trigrams"};
+
+const char* const kNames[] = {
+    "Müller",   "MÜLLER", "müller", "Mueller",   "Özdemir",     "ÖZTÜRK",      "öz",         "Öz",
+    "ÖZ",       "Ö",      "ö",      "Schneider", "SCHNEIDER",   "Straße",      "STRASSE",    "Ωmega",
+    "ωμέγα",    "Ärger",  "Zoë",    "Łukasz",    "ǅemal",       "Ǆ",           "İpek",       "Kelvin\u212A",
+    "Maier",    "Meier",  "mayer",  "Schmidt",   "O'Neil",      "Smith-Jones", "X",          "x",
+    "Æsir",     "æ",      "Ñandú",  "Şahin",     "Ελένη",       "ЖУКОВ",       "жуков",      "Ёлкин",
+    "ſchön",    "",       "100%",   "a_b",       "back\\slash", "Hecke",       "Gartenzaun", "Mann",
+    "Hoffmann", "µ",
+};
+const char* const kTopicWords[] = {
+    "Hecke",
+    "hecke",
+    "HECKE",
+    "Gartenzaun",
+    "ö",
+    "Ö",
+    "x",
+    "X",
+    "Müller",
+    "MÜLLER",
+    "Straße",
+    "Konzert",
+    "traffic",
+    "ωμέγα",
+    "Ω",
+    "ΩΜΈΓΑ",
+    "Hecke-Gartenzaun",
+    "a",
+    "line",
+    "mann",
+    "Öz",
+    "ÖZ",
+    "жуков",
+    "µ",
+    "Μ",
+    "100%",
+};
+const char* const kTopicSeparators[] = {" ", ", ", "\n", "'", "\r\n", " - ", ".", ",", "  "};
+const char* const kSearches[] = {
+    "M",
+    "m",
+    "Ö",
+    "ö",
+    "öz",
+    "ÖZ",
+    "Öz",
+    "Sch",
+    "schneider",
+    "Müller",
+    "MÜLLER",
+    "mül",
+    "0171",
+    "030",
+    "1234",
+    "*mann",
+    "m?ller",
+    "M*R",
+    "Hecke",
+    "hecke gartenzaun",
+    "x",
+    "X",
+    "ω",
+    "Ω",
+    "ωμέγα",
+    "ж",
+    "Ё",
+    "ſ",
+    "Straße",
+    "strasse",
+    "*",
+    "?",
+    "%",
+    "_",
+    "\\",
+    "O'",
+    "smith-jones",
+    "Æ",
+    "æsir",
+    "ǆ",
+    "ǅ",
+    "İ",
+    "i",
+    "k",
+    "Ł",
+    "ł",
+    "*31#",
+    "FLOWERS",
+    "0800-flowers",
+    "line",
+    "Müller Schneider",
+    "Hecke Ö",
+    "ö x",
+    "Hecke-Gartenzaun",
+    "µ",
+    "μ",
+    "100%",
+    "a_b",
+    "*ller",
+    "?",
+};
+
+// Callers of names, first names, topics and numbers in every case and
+// script the searches meet, their name keys in any form (the searches must
+// not hang on them), written straight into the tables.
+std::vector<Caller> WriteCallers(Tables& tables, int count)
+{
+    std::mt19937 random(91);
+    const auto pick = [&](const auto& list) {
+        return std::string(list[std::uniform_int_distribution<std::size_t>(0, std::size(list) - 1)(random)]);
+    };
+    const auto below = [&](int n) {
+        return std::uniform_int_distribution<int>(0, n - 1)(random);
+    };
+    std::vector<Caller> callers;
+    for (int i = 0; i < count; ++i) {
+        Caller caller;
+        caller.id = 2 + i;
+        caller.name = pick(kNames) + (below(3) == 0 ? std::to_string(i) : std::string());
+        caller.firstName = pick(kNames);
+        for (int words = below(6), w = 0; w < words; ++w)
+            caller.topic += (w == 0 ? std::string() : pick(kTopicSeparators)) + pick(kTopicWords);
+        for (int numbers = below(4), n = 0; n < numbers; ++n) {
+            static const char* const kNumberForms[] = {"030 ",          "0171-", "+49 (30) ", "ABC 0171",
+                                                       "0800-FLOWERS ", "*31#",  ""};
+            caller.numbers.push_back(pick(kNumberForms) + std::to_string(below(100000)));
+        }
+        callers.push_back(caller);
+    }
+    const auto key = [&](const std::string& text) {
+        switch (below(4)) {
+        case 0:
+            return Capitals(text);
+        case 1:
+            return case_fold::SearchKey(text);
+        case 2:
+            return std::string();
+        default:
+            return std::string("unrelated");
+        }
+    };
+    constexpr std::size_t kRows = 300;
+    for (std::size_t first = 0; first < callers.size(); first += kRows) {
+        std::string sql = "INSERT INTO qx4_callers (caller_id, name, name_key, first_name, first_name_key, topic) "
+                          "VALUES ";
+        std::vector<sqlwrap::SqlValue> values;
+        for (std::size_t i = first; i < std::min(callers.size(), first + kRows); ++i) {
+            const Caller& c = callers[i];
+            sql += i == first ? "(?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?)";
+            values.insert(values.end(), {c.id, c.name, key(c.name), c.firstName, key(c.firstName), c.topic});
+        }
+        EXPECT_TRUE(tables.Run(sql, values)) << tables.LastError();
+    }
+    std::int32_t numberId = 1;
+    std::string sql;
+    std::vector<sqlwrap::SqlValue> values;
+    const auto flush = [&] {
+        if (!values.empty())
+            EXPECT_TRUE(tables.Run("INSERT INTO qx4_numbers (number_id, caller_id, number, number_key, type_id, "
+                                   "type_text) VALUES " +
+                                       sql,
+                                   values))
+                << tables.LastError();
+        sql.clear();
+        values.clear();
+    };
+    for (const Caller& c : callers) {
+        for (const std::string& number : c.numbers) {
+            sql += values.empty() ? "(?, ?, ?, ?, 1, '')" : ", (?, ?, ?, ?, 1, '')";
+            values.insert(values.end(), {numberId++, c.id, number, sqlwrap::CallerServerStore::NumberKey(number)});
+        }
+        if (values.size() > 1600)
+            flush();
+    }
+    flush();
+    EXPECT_TRUE(tables.Run("UPDATE qx4_counters SET next_id = 100000 WHERE name IN ('caller', 'number')"));
+    EXPECT_TRUE(tables.Run("ANALYZE"));
+    return callers;
+}
+
+// Every search finds the callers, in the order, that reading every row finds:
+// through the indexes (the topics' trigram index among them), and on a server
+// without pg_trgm, whose lack the connection test names with its cost.
+TEST(SqlServerSearch, FindsTheCallersThatReadingEveryRowFinds)
+{
+    Tables tables;
+    sqlwrap::CallerServerStore store;
+    ASSERT_TRUE(store.Connect(servertest::ConnectionString())) << store.LastError();
+    EXPECT_EQ(store.SearchNote(), "");
+    const std::vector<ReadCaller> callers = ReadEveryRow(WriteCallers(tables, 3000));
+    EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid WHERE "
+                           "c.relname LIKE 'qx4!_%' ESCAPE '!' AND i.indisvalid AND (c.relname LIKE '%folded%' OR "
+                           "c.relname LIKE '%reversed' OR c.relname LIKE '%trigrams' OR c.relname LIKE '%words')"),
+              5);
+    std::map<std::string, std::vector<std::int32_t>> expected;
+    std::size_t listed = 0;
+    for (const char* text : kSearches) {
+        expected[text] = FoundByReadingEveryRow(callers, text);
+        listed += expected[text].size();
+    }
+    EXPECT_GT(listed, std::size(kSearches) * 20);
+    const auto compare = [&](sqlwrap::CallerServerStore& on, const char* where) {
+        for (const char* text : kSearches) {
+            EXPECT_EQ(Search(on, text), expected[text]) << where << ": \"" << text << "\"";
+            EXPECT_EQ(on.LastError(), "") << text;
+        }
+    };
+    compare(store, "with the trigram index");
+    store.Disconnect();
+
+    ASSERT_TRUE(tables.Run("DROP EXTENSION pg_trgm CASCADE")) << tables.LastError();
+    sqlwrap::CallerServerStore station;
+    ASSERT_TRUE(station.Connect(StationConnection(tables))) << station.LastError();
+    EXPECT_NE(station.SearchNote().find("pg_trgm"), std::string::npos) << station.SearchNote();
+    compare(station, "without pg_trgm");
+
+    // The window's connection test says what the server lacks.
+    CSqlDatabase database(servertest::PlainWaits(), QX4_SQLWRAP_LIBRARY);
+    CallerDbConfig config = servertest::ServerConfig();
+    config.serverTexts[2] = "qx4_station";
+    database.ApplyConfig(config, 0);
+    std::string message;
+    std::string note;
+    EXPECT_TRUE(database.TestServerConnection(message, &note)) << message;
+    EXPECT_EQ(note, station.SearchNote());
+}
+
+// A site that upgrades its stations one at a time: a station of the earlier
+// version writes name keys of capitals A-Z only ("ÖZ" for "Öz") and searches
+// them; the version before this one folded them ("öZ"). This version finds
+// the callers of every station however they are typed, and the earlier
+// station finds those of this version and, after its first connection, of
+// the one before, as it finds its own.
+TEST(SqlServerSearch, StationsOfTheEarlierVersionBesideThisOneFindEachOthersCallers)
+{
+    Tables tables;
+    sqlwrap::CallerServerStore store;
+    ASSERT_TRUE(store.Connect(servertest::ConnectionString())) << store.LastError();
+    std::vector<std::int32_t> all;
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(WriteAsEarlierVersion(tables, 1000 + i, "Earlier" + std::to_string(i), "Öz"));
+        all.push_back(1000 + i);
+    }
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "Folded" + std::to_string(i);
+        ASSERT_TRUE(tables.Run("INSERT INTO qx4_callers (caller_id, name, name_key, first_name, first_name_key) "
+                               "VALUES (?, ?, ?, 'Öz', ?)",
+                               {2000 + i, name, case_fold::SearchKey(name), case_fold::SearchKey("Öz")}));
+        all.push_back(2000 + i);
+    }
+    // This version's first connection to the database the one before used.
+    ASSERT_TRUE(tables.Run("DELETE FROM qx4_counters WHERE name = 'earlier_keys'"));
+    store.Disconnect();
+    ASSERT_TRUE(store.Connect(servertest::ConnectionString())) << store.LastError();
+    for (int i = 0; i < 10; ++i) {
+        sqlwrap::CallerRecord record;
+        record.name = "Current" + std::to_string(i);
+        record.firstName = "Öz";
+        ASSERT_TRUE(store.WriteCaller(0, record)) << store.LastError();
+        all.push_back(record.callerId);
+    }
+    // The earlier station goes on writing beside it.
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(WriteAsEarlierVersion(tables, 3000 + i, "Later" + std::to_string(i), "Öz"));
+        all.push_back(3000 + i);
+    }
+    std::ranges::sort(all);
+    for (const char* typed : {"Öz", "öz", "ÖZ", "öZ"}) {
+        std::vector<std::int32_t> found = Search(store, typed);
+        std::ranges::sort(found);
+        EXPECT_EQ(found, all) << "this version, \"" << typed << "\"";
+    }
+    for (const char* typed : {"Öz", "ÖZ"}) {
+        std::vector<std::int32_t> found = SearchAsEarlierVersion(tables, typed);
+        std::ranges::sort(found);
+        EXPECT_EQ(found, all) << "the earlier version, \"" << typed << "\"";
+    }
+}
+
+// The search indexes are made at the first connection beside the other
+// stations' work: while the connecting station waits for another station's
+// open transaction, a third writes and searches at once (an index made as
+// usual would hold its write until the statement limit cut it off).
+TEST(SqlServerSearch, SearchIndexesAreMadeWhileOtherStationsWriteAndSearch)
+{
+    Tables tables;
+    sqlwrap::CallerServerStore other;
+    ASSERT_TRUE(other.Connect(servertest::ConnectionString())) << other.LastError();
+    for (const char* index : kSearchIndexes)
+        ASSERT_TRUE(tables.Run(std::string("DROP INDEX ") + index)) << tables.LastError();
+    Tables holder;
+    ASSERT_TRUE(holder.Begin("INSERT INTO qx4_callers (caller_id, name, first_name) VALUES (500, 'Open', 'Write')"));
+
+    std::future<bool> connected = std::async(std::launch::async, [] {
+        sqlwrap::CallerServerStore connecting;
+        return connecting.Connect(servertest::ConnectionString());
+    });
+    ASSERT_TRUE(servertest::WaitFor(
+        [&] {
+            return tables.Count("SELECT COUNT(*) FROM pg_stat_activity WHERE query LIKE 'CREATE INDEX CONCURRENTLY%' "
+                                "AND wait_event_type = 'Lock'") == 1;
+        },
+        20));
+    sqlwrap::CallerRecord record;
+    record.name = "Beside";
+    record.firstName = "Öz";
+    EXPECT_TRUE(other.WriteCaller(0, record)) << other.LastError();
+    EXPECT_EQ(Search(other, "beside"), std::vector<std::int32_t>{record.callerId}) << other.LastError();
+    EXPECT_EQ(connected.wait_for(0s), std::future_status::timeout) << "the index was made without waiting";
+    ASSERT_TRUE(holder.Commit());
+    EXPECT_TRUE(connected.get());
+
+    // Made then, or (cut off by its wait on a slow machine) at the next connection.
+    sqlwrap::CallerServerStore next;
+    ASSERT_TRUE(next.Connect(servertest::ConnectionString())) << next.LastError();
+    EXPECT_EQ(next.SearchNote(), "");
+    EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid WHERE "
+                           "c.relname IN ('qx4_callers_folded_name', 'qx4_callers_folded_first_name', "
+                           "'qx4_numbers_reversed', 'qx4_callers_topic_words', 'qx4_callers_topic_trigrams') AND "
+                           "i.indisvalid"),
+              5);
+    EXPECT_EQ(Search(next, "öz"), (std::vector<std::int32_t>{record.callerId}));
+
+    // An index that a station cut off while making it left unfinished is made anew.
+    ASSERT_TRUE(tables.Run("UPDATE pg_index SET indisvalid = false WHERE indexrelid = "
+                           "'qx4_callers_folded_name'::regclass"));
+    sqlwrap::CallerServerStore later;
+    ASSERT_TRUE(later.Connect(servertest::ConnectionString())) << later.LastError();
+    EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM pg_index WHERE indexrelid = 'qx4_callers_folded_name'::regclass "
+                           "AND indisvalid"),
+              1);
+    EXPECT_EQ(Search(later, "beside"), std::vector<std::int32_t>{record.callerId});
+}
+
+} // namespace
