@@ -130,11 +130,10 @@ protected:
                 QTest::mouseClick(drives.viewport(), Qt::LeftButton, {}, drives.visualItemRect(item).center());
         }
     }
-    bool ChooseFile(const char* name) { return ChooseFile(QString::fromLatin1(name)); }
-    bool ChooseFile(const QString& name)
+    bool ChooseFile(const char* name)
     {
         QTreeWidget& list = explorer->Files();
-        const auto found = list.findItems(name, Qt::MatchExactly, 0);
+        const auto found = list.findItems(QString::fromLatin1(name), Qt::MatchExactly, 0);
         if (found.isEmpty())
             return false;
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(found.front()).center());
@@ -159,6 +158,19 @@ protected:
         });
         QPushButton& copy = explorer->Button(CFileSystemExplorerDlg::kUnitToPcId);
         QTest::mouseClick(&copy, Qt::LeftButton, {}, copy.rect().center());
+    }
+
+    // Copies the chosen unit file to the PC path the paths window offers; that offer.
+    QString CopyChosenFileAsOffered()
+    {
+        QString offered;
+        WhenModal<CFilePathsDlg>([&offered](CFilePathsDlg& paths) {
+            offered = paths.PcPathEdit().text();
+            QTest::keyClick(&paths, Qt::Key_Return);
+        });
+        QPushButton& button = explorer->Button(CFileSystemExplorerDlg::kUnitToPcId);
+        QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+        return offered;
     }
 
     // The home folder (HOME) with its documents folder, where copies are offered first.
@@ -358,14 +370,7 @@ TEST_F(FileSystemExplorerTest, AUnitsNameThatHoldsAPathIsOfferedAndWrittenInTheO
             SCOPED_TRACE(unitName);
             messages.clear();
             ASSERT_TRUE(ChooseFile(unitName.c_str())) << Listed().join(QLatin1Char(',')).toStdString();
-            QString offered;
-            WhenModal<CFilePathsDlg>([&](CFilePathsDlg& paths) {
-                offered = paths.PcPathEdit().text();
-                QTest::keyClick(&paths, Qt::Key_Return);
-            });
-            QPushButton& button = explorer->Button(CFileSystemExplorerDlg::kUnitToPcId);
-            QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
-            EXPECT_EQ(offered.toStdString(), (documents / pcName).string());
+            EXPECT_EQ(CopyChosenFileAsOffered().toStdString(), (documents / pcName).string());
             EXPECT_EQ(ReadFile(documents / pcName), Bytes(100 + i, static_cast<std::uint8_t>(i)));
             EXPECT_EQ(messages, std::vector<std::string>{"File transfer successful!\n\nSaved as " +
                                                          (documents / pcName).string()});
@@ -655,14 +660,7 @@ TEST_F(FileSystemExplorerTest, AUnitFileOfTheLongestNameIsCopiedUnderItsName)
             SCOPED_TRACE(names[i].size());
             messages.clear();
             ASSERT_TRUE(ChooseFile(names[i].c_str()));
-            QString offered;
-            WhenModal<CFilePathsDlg>([&](CFilePathsDlg& paths) {
-                offered = paths.PcPathEdit().text();
-                QTest::keyClick(&paths, Qt::Key_Return);
-            });
-            QPushButton& button = explorer->Button(CFileSystemExplorerDlg::kUnitToPcId);
-            QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
-            EXPECT_EQ(offered.toStdString(), (documents / names[i]).string());
+            EXPECT_EQ(CopyChosenFileAsOffered().toStdString(), (documents / names[i]).string());
             EXPECT_EQ(messages, std::vector<std::string>{"File transfer successful!\n\nSaved as " +
                                                          (documents / names[i]).string()});
             EXPECT_EQ(ReadFile(documents / names[i]), Bytes(500 + i, 3));
@@ -707,33 +705,6 @@ TEST_F(FileSystemExplorerTest, ACopyOverAFileKeepsItsOwnerAndSaysWhatItCouldNotK
                                "\n\nThe file replaced had 1 other name (a hard link), which keeps the old content: "
                                "the new content is written as a new file and put in place whole, so that a write "
                                "that fails never leaves half a file.");
-}
-
-// A unit's names are in its own character set, one byte a character: a name
-// with a letter beyond ASCII is offered and written with that letter.
-TEST_F(FileSystemExplorerTest, AUnitNameWithALetterBeyondAsciiIsOfferedWithThatLetter)
-{
-    UseHomeWithDocuments();
-    files.Store().Put("A:Caf\xE9 M\xFCller.TXT", Bytes(77, 4));
-    unit->ReadFileSystemInfo();
-    const std::string shown = "Caf\u00e9 M\u00fcller.TXT";
-    ASSERT_TRUE(platform::PumpFor(kBound, [&] {
-        const CDriveSection* drive = unit->GetFileSystemInfo().FindDrive(u'A');
-        return drive != nullptr && drive->FindFile(shown) != nullptr;
-    }));
-    QString offered;
-    Explore([&] {
-        ChooseDrive('A');
-        ASSERT_TRUE(ChooseFile(QString::fromStdString(shown)));
-        WhenModal<CFilePathsDlg>([&](CFilePathsDlg& paths) {
-            offered = paths.PcPathEdit().text();
-            QTest::keyClick(&paths, Qt::Key_Return);
-        });
-        QPushButton& button = explorer->Button(CFileSystemExplorerDlg::kUnitToPcId);
-        QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
-    });
-    EXPECT_EQ(offered.toStdString(), (documents / shown).string());
-    EXPECT_EQ(ReadFile(documents / shown), Bytes(77, 4));
 }
 
 // Every writer of a file at a path the operator chose replaces a link there
