@@ -611,6 +611,9 @@ TEST_F(FileSystemExplorerTest, ACopyThatDoesNotRunSaysWhyAndNamesThePath)
         {CFileSystemExplorerDlg::kUnitToPcId, "~", nullptr,
          "Can't create target file \"" + (home / "").string() + "\": Is a directory."}, // "~" is the home folder
     };
+    // Nothing there is a file to replace: a question whether to replace it
+    // would be answered Yes, and counted.
+    testsupport::EveryMessageBoxAnswered questions(IDYES);
     Explore([&] {
         ChooseDrive('A');
         for (const Case& c : cases) {
@@ -636,6 +639,7 @@ TEST_F(FileSystemExplorerTest, ACopyThatDoesNotRunSaysWhyAndNamesThePath)
     });
     EXPECT_FALSE(files.Store().Exists("K:BOARD.PCB"));
     EXPECT_FALSE(files.Store().Exists("hello.txt"));
+    EXPECT_TRUE(questions.Texts().empty()) << ::testing::PrintToString(questions.Texts());
     EXPECT_EQ(files.Store().Get("A:NOTES.TXT"), Bytes(3000, 1));
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(std::ranges::count(files.Stats().openNames, std::string("A:NOTES.TXT")), 0); // nothing was read
