@@ -13,12 +13,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <ostream>
+#include <pwd.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -85,6 +87,21 @@ bool IsTemporaryName(std::string_view name, std::string_view prefix)
     };
     return dash != std::string_view::npos && digits(name.substr(0, dash)) && digits(name.substr(dash + 1));
 }
+
+// True when the name is one a write of any file of this folder by a process
+// of this host gives its temporary file: "." + a name + ".tmp-<host>-<pid>-<n>".
+bool IsAnyTemporaryName(std::string_view name)
+{
+    const std::string mark = ".tmp-" + HostMark() + "-";
+    const std::size_t at = name.rfind(mark);
+    return name.starts_with('.') && at != std::string_view::npos && at >= 2 &&
+           IsTemporaryName(name, name.substr(0, at + mark.size()));
+}
+
+// The most of a file's name its temporary name holds: with the rest
+// (".", "~" and a hash, ".tmp-", the host, the process id and a count) it
+// stays within the 255 bytes a file name may have.
+constexpr std::size_t kMaxNameInTemporaryName = 200;
 
 // The sweep's work is bounded, so that a folder of countless names cannot make
 // every save slow: it looks at this many names, and opens at most this many of
@@ -594,11 +611,63 @@ namespace {
 
 // RemoveInterruptedWrites for the target itself, a link there not followed.
 int RemoveInterruptedWritesOf(const fs::path& target);
+// Every leftover of a killed write of any file in the folder.
+int RemoveInterruptedWritesInFolder(const fs::path& folder);
+
+std::string UserName(uid_t uid)
+{
+    const passwd* entry = ::getpwuid(uid);
+    return entry != nullptr && entry->pw_name != nullptr ? entry->pw_name : std::to_string(uid);
+}
+
+std::string GroupName(gid_t gid)
+{
+    const group* entry = ::getgrgid(gid);
+    return entry != nullptr && entry->gr_name != nullptr ? entry->gr_name : std::to_string(gid);
+}
+
+// Gives the new file the owner, group and mode of the file it replaces, as far
+// as this process may: the owner only an administrator may give, a group only
+// one the user belongs to. The mode is set last, as a change of owner clears
+// the set-user and set-group bits.
+bool KeepOwnerAndMode(int fd, const struct stat& old)
+{
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        ::fchown(fd, static_cast<uid_t>(-1), old.st_gid); // the group alone, where it is the user's
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// What the operator is told of a replaced file: what of it the new one could
+// not keep, and the names (hard links) of the old one that keep its content.
+std::string NotKeptText(const fs::path& path, const struct stat& old, const struct stat& written)
+{
+    std::string text;
+    const std::string file = "\"" + QuotableText(path.string()) + "\"";
+    if (written.st_uid != old.st_uid || written.st_gid != old.st_gid)
+        text = "The file " + file + " now belongs to " + UserName(written.st_uid) + ":" + GroupName(written.st_gid) +
+               ", no longer to " + UserName(old.st_uid) + ":" + GroupName(old.st_gid) +
+               ": only an administrator may give a file to another user, and a user only to a group of their own.";
+    if (old.st_nlink > 1) {
+        const auto others = static_cast<unsigned long>(old.st_nlink - 1);
+        if (!text.empty())
+            text += "\n";
+        text += "The file replaced had " + std::to_string(others) +
+                (others == 1 ? " other name (a hard link), which keeps" : " other names (hard links), which keep") +
+                " the old content: the new content is written as a new file and put in place whole, so that a "
+                "write that fails never leaves half a file.";
+    }
+    return text;
+}
 
 // With followLinks false, the path itself is written: a link there is looked
-// at (lstat), and the rename replaces the link, never its target.
-bool WriteFileBeside(const fs::path& path, std::string_view bytes, bool followLinks, struct stat* written = nullptr)
+// at (lstat), and the rename replaces the link, never its target. written,
+// when given, is set to the state of the file this call wrote; notKept to what
+// the new file could not keep of the one it replaced (empty: everything).
+bool WriteFileBeside(const fs::path& path, std::string_view bytes, bool followLinks, struct stat* written = nullptr,
+                     std::string* notKept = nullptr)
 {
+    if (notKept != nullptr)
+        notKept->clear();
     const fs::path target = followLinks ? FollowLinks(path) : path;
     const auto look = [followLinks](const fs::path& file, struct stat& info) {
         return (followLinks ? ::stat(file.c_str(), &info) : ::lstat(file.c_str(), &info)) == 0;
@@ -610,8 +679,12 @@ bool WriteFileBeside(const fs::path& path, std::string_view bytes, bool followLi
         errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
         return false;
     }
-    // What killed writes left in this folder goes before this write adds its own.
-    RemoveInterruptedWritesOf(target);
+    // What killed writes left in this folder goes before this write adds its
+    // own: of this file, or, for a file the operator chose, of any file there.
+    if (followLinks)
+        RemoveInterruptedWritesOf(target);
+    else
+        RemoveInterruptedWritesInFolder(target.has_parent_path() ? target.parent_path() : fs::path("."));
     fs::path tempPath;
     UniqueFd fd = CreateTemporaryBeside(target, tempPath);
     if (!fd.IsOpen())
@@ -619,14 +692,18 @@ bool WriteFileBeside(const fs::path& path, std::string_view bytes, bool followLi
 
     bool ok = true;
     struct stat old {};
+    bool replaces = false;
     // A link (looked at only when not followed) is replaced by a new file of
     // the usual permissions.
     if (look(target, old) && !S_ISLNK(old.st_mode)) {
         if (!S_ISREG(old.st_mode))
             ok = false; // never replace a folder or a device with a file
         else
-            ok = ::fchmod(fd.Get(), old.st_mode & 07777) == 0;
+            ok = replaces = KeepOwnerAndMode(fd.Get(), old);
     }
+    struct stat made {};
+    if (replaces && notKept != nullptr && ::fstat(fd.Get(), &made) == 0)
+        *notKept = NotKeptText(path, old, made);
     ok = ok && WriteAll(fd.Get(), bytes);
     ok = ok && ::fsync(fd.Get()) == 0;
     // The duplicate keeps the lock until the rename is done; the close of the
@@ -636,6 +713,8 @@ bool WriteFileBeside(const fs::path& path, std::string_view bytes, bool followLi
     ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(tempPath.c_str());
+        if (notKept != nullptr)
+            notKept->clear();
         return false;
     }
     // The file as written, whatever has taken its place at the path since.
@@ -652,9 +731,9 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, struct st
     return WriteFileBeside(path, bytes, true, written);
 }
 
-bool WriteChosenFile(const fs::path& path, std::string_view bytes)
+bool WriteChosenFile(const fs::path& path, std::string_view bytes, std::string* notKept)
 {
-    return WriteFileBeside(path, bytes, false);
+    return WriteFileBeside(path, bytes, false, nullptr, notKept);
 }
 
 bool CanWriteBeside(const fs::path& path, bool followLinks)
@@ -667,9 +746,30 @@ bool CanWriteBeside(const fs::path& path, bool followLinks)
     return true;
 }
 
+ChosenPathState CheckChosenPath(const fs::path& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return ChosenPathState::Folder;
+        if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode))
+            return ChosenPathState::NotAFile;
+    }
+    return CanWriteBeside(path, false) ? ChosenPathState::Writable : ChosenPathState::CannotCreate;
+}
+
 std::string TemporaryPrefix(const fs::path& target)
 {
-    return "." + target.filename().string() + ".tmp-" + HostMark() + "-";
+    // A long name is cut, and a hash of it put in its place, so that the
+    // temporary name fits where the name itself fits (255 bytes).
+    std::string name = target.filename().string();
+    if (name.size() > kMaxNameInTemporaryName) {
+        std::size_t cut = kMaxNameInTemporaryName;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut; // no half character
+        name = name.substr(0, cut) + "~" + Hex(Fnv1a(name), 8);
+    }
+    return "." + name + ".tmp-" + HostMark() + "-";
 }
 
 int RemoveInterruptedWrites(const fs::path& path)
@@ -679,10 +779,11 @@ int RemoveInterruptedWrites(const fs::path& path)
 
 namespace {
 
-int RemoveInterruptedWritesOf(const fs::path& target)
+// Removes, in the folder, the leftovers of killed writes whose names the
+// matcher takes. sweptName keys where the last sweep of the same kind stopped.
+int SweepFolder(const fs::path& folder, const std::string& sweptName,
+                const std::function<bool(std::string_view)>& isLeftoverName)
 {
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string prefix = TemporaryPrefix(target);
     const int savedErrno = errno; // a sweep is no part of what a caller reports
     int removed = 0;
     const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
@@ -690,7 +791,6 @@ int RemoveInterruptedWritesOf(const fs::path& target)
         // Each sweep goes on where the last one of this file stopped, so that
         // names it cannot take (held by live writes, of another user) or a
         // crowd of other names never keep it from the names behind them.
-        const std::string sweptName = (folder / prefix).string();
         const long start = SweptPlaces().Take(sweptName);
         if (start != 0)
             ::seekdir(listing.get(), start);
@@ -714,7 +814,7 @@ int RemoveInterruptedWritesOf(const fs::path& target)
                 continue;
             }
             ++looked;
-            if ((entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) || !IsTemporaryName(entry->d_name, prefix))
+            if ((entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) || !isLeftoverName(entry->d_name))
                 continue;
             ++opened;
             if (RemoveIfAbandoned(::dirfd(listing.get()), entry->d_name))
@@ -724,6 +824,20 @@ int RemoveInterruptedWritesOf(const fs::path& target)
     }
     errno = savedErrno;
     return removed;
+}
+
+int RemoveInterruptedWritesOf(const fs::path& target)
+{
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string prefix = TemporaryPrefix(target);
+    return SweepFolder(folder, (folder / prefix).string(),
+                       [&prefix](std::string_view name) { return IsTemporaryName(name, prefix); });
+}
+
+int RemoveInterruptedWritesInFolder(const fs::path& folder)
+{
+    // A key no file's own sweep has: its names all begin with ".".
+    return SweepFolder(folder, (folder / "*").string(), IsAnyTemporaryName);
 }
 
 } // namespace

@@ -153,8 +153,26 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 // whatever the link pointed to stays as it was; the temporary file is created
 // exclusively and renamed over the path, and a rename replaces a link itself.
 // Whether an existing file may be replaced is asked before (the operator's
-// save window does), not here.
-bool WriteChosenFile(const std::filesystem::path& path, std::string_view bytes);
+// save window does), not here. A replaced file's owner and group are kept
+// where this process may give them (an administrator always), its mode
+// always. Its other names (hard links) keep the old content: the write stays
+// a whole new file renamed into place, so that no failure leaves half a file.
+// notKept, when given, says what of that the new file could not keep, for
+// the operator (empty when it kept everything). Before the write, the
+// leftovers of killed writes of any file in the folder are removed (see
+// RemoveInterruptedWrites), so a copy killed half-way leaves its temporary
+// file only until the next write into that folder.
+bool WriteChosenFile(const std::filesystem::path& path, std::string_view bytes, std::string* notKept = nullptr);
+
+// What is at a path the operator chose to write, looked at before any work
+// is done for it (a unit file transferred, an export built).
+enum class ChosenPathState {
+    Writable,     // nothing, a regular file or a link there, and its folder takes a new file
+    Folder,       // a folder is there (also "~" alone, the home folder)
+    NotAFile,     // a pipe, a device or a socket is there
+    CannotCreate, // no file can be created beside it: errno tells why
+};
+ChosenPathState CheckChosenPath(const std::filesystem::path& path);
 
 // True when a file can be created beside the path (the folder exists and
 // takes files), tried with a temporary file of WriteFileAtomically's kind, so
@@ -164,7 +182,9 @@ bool CanWriteBeside(const std::filesystem::path& path, bool followLinks = true);
 
 // The start of the names of the file's temporary files, which end in
 // "<pid>-<n>": ".<name>.tmp-<host>-", <host> eight hex digits that stand for
-// the host name.
+// the host name. A name longer than 200 bytes is cut there and followed by
+// "~" and eight hex digits of its hash, so that the temporary name fits
+// wherever the name does.
 std::string TemporaryPrefix(const std::filesystem::path& path);
 
 // Removes the temporary files that writes of this file left when a kill

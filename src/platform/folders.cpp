@@ -39,7 +39,10 @@ fs::path ExecutablePath()
 
 fs::path HomeFolder()
 {
-    if (const char* home = EnvValue("HOME"))
+    // A relative HOME would make every folder below it, and "~/..." typed
+    // for a file, depend on the folder the program was started in: it is
+    // ignored as a relative XDG variable is, and the user's entry counts.
+    if (const char* home = EnvValue("HOME"); home != nullptr && home[0] == '/')
         return home;
     if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_dir)
         return entry->pw_dir;
@@ -50,7 +53,8 @@ fs::path DocumentsFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     std::error_code error;
-    if (!documents.isEmpty() && fs::is_directory(documents.toStdString(), error))
+    if (!documents.isEmpty() && documents.startsWith(QLatin1Char('/')) &&
+        fs::is_directory(documents.toStdString(), error))
         return documents.toStdString();
     return HomeFolder();
 }

@@ -9,7 +9,7 @@
 //   RuntimeFolder      $XDG_RUNTIME_DIR or qx4-<uid> in the temp folder (lock files;
 //                      per user, so another user's files never count)
 //   DumpFolder         $QX4_DUMP_DIR or the per-user data folder (telegram dumps, logs)
-//   HomeFolder         $HOME or the user's entry in the password database
+//   HomeFolder         $HOME (only an absolute path) or the user's entry in the password database
 //   DocumentsFolder    the user's documents folder (XDG_DOCUMENTS_DIR of
 //                      $XDG_CONFIG_HOME/user-dirs.dirs, else ~/Documents) while
 //                      it is a folder, else the home folder

@@ -1,5 +1,6 @@
 #include "registers/text_codecs.h"
 
+#include "platform/cp1252.h"
 #include "platform/utf.h"
 
 #include <algorithm>
@@ -11,7 +12,10 @@ std::string WellFormed(std::string_view utf8)
 {
     if (platform::IsValidUtf8(utf8))
         return std::string(utf8);
-    return platform::Utf16ToUtf8(platform::Utf8ToUtf16(utf8));
+    // Not UTF-8: a unit that keeps its texts in its 8-bit character set
+    // (Windows-1252, whose upper half is Latin-1, as its file listing is
+    // read), so "K\xF6ln" is "Köln", not a replacement character.
+    return platform::Cp1252ToUtf8(utf8);
 }
 
 bool ReadZeroTerminated(RegisterBytes in, std::string_view& text, std::uint32_t& consumed)

@@ -1,6 +1,7 @@
 #pragma once
 // Codecs of texts. Register texts are UTF-8 in every form; what the unit sends is
-// made well-formed (ill-formed sequences become U+FFFD) before it becomes a value.
+// made well-formed before it becomes a value: a text that is not UTF-8 is read
+// in the unit's 8-bit character set (Windows-1252), as its file listing is.
 //   policy_X_ByteStringEntry: configuration texts, text lists and records with a
 //       text form. b value bytes: a text's bytes and its zero, a multi-string's used
 //       bytes (every part with its zero, plus one final zero), or a record's raw
@@ -50,7 +51,8 @@ concept Record = std::default_initializable<T> && std::copyable<T> &&
 template <typename T>
 concept Text = std::same_as<T, std::string> || WideMultiString<T> || Record<T>;
 
-// The text as well-formed UTF-8.
+// The text as well-formed UTF-8: as it is when it is UTF-8, else read as
+// Windows-1252.
 std::string WellFormed(std::string_view utf8);
 
 // The zero-terminated text at the start of the bytes. consumed = its length + 1;

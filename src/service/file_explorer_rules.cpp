@@ -92,7 +92,7 @@ ExplorerColumnWidths ExplorerColumns(int width)
 
 bool IsProtectedUnitPath(std::string_view unitPath)
 {
-    if (unitPath.empty())
+    if (unitPath.size() < 2 || unitPath[1] != ':')
         return false;
     const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(unitPath.front())));
     return first == 'H' || first == 'K';
@@ -106,6 +106,11 @@ std::optional<std::string> CopyPathsRefusal(bool pcToUnit, std::string_view pcPa
                nothing;
     if (unitPath.empty())
         return "No unit path was given (a drive letter, a colon and the file name, as A:NAME.EXT). " + nothing;
+    // "hello.txt" names no drive: it is said as such, whatever its first letter.
+    if (unitPath.size() < 2 || unitPath[1] != ':')
+        return platform::Format("The unit path \"%s\" names no drive (a drive letter, a colon and the file name, "
+                                "as A:NAME.EXT). %s",
+                                platform::QuotableText(unitPath), nothing);
     if (IsProtectedUnitPath(unitPath))
         return platform::Format("The unit path \"%s\" is on drive %c, which holds the board identification; no "
                                 "copy goes to or from it. %s",
@@ -116,9 +121,11 @@ std::optional<std::string> CopyPathsRefusal(bool pcToUnit, std::string_view pcPa
 
 std::string PcTargetRefusal(bool create, std::string_view pcPath, int error)
 {
+    const char* const reason = error == kPcTargetNotAFile ? "it is a pipe, a device or a socket, not a file"
+                               : error < 0                ? "the unit's data did not arrive"
+                                                          : std::strerror(error != 0 ? error : EIO);
     return platform::Format("Can't %s target file \"%s\": %s.", create ? "create" : "write",
-                            platform::QuotableText(pcPath),
-                            error < 0 ? "the unit's data did not arrive" : std::strerror(error != 0 ? error : EIO));
+                            platform::QuotableText(pcPath), reason);
 }
 
 std::string DroppedFileTarget(char drive, std::string_view pcPath)
@@ -155,12 +162,13 @@ std::string CopyDisplayName(std::string_view name)
                             std::string(name.substr(name.size() - kShortTailLength)));
 }
 
-std::string CopySucceededText(bool pcToUnit, std::string_view target)
+std::string CopySucceededText(bool pcToUnit, std::string_view target, std::string_view notKept)
 {
     constexpr const char* kSucceeded = "File transfer successful!";
     if (pcToUnit)
         return kSucceeded;
-    return platform::Format("%s\n\nSaved as %s", kSucceeded, platform::QuotableText(target));
+    return platform::Format("%s\n\nSaved as %s%s%s", kSucceeded, platform::QuotableText(target),
+                            notKept.empty() ? "" : "\n\n", std::string(notKept));
 }
 
 std::string FilePathsCaption(std::string_view prefix, bool pcToUnit)

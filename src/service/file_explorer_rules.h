@@ -42,7 +42,7 @@ std::string ExplorerDriveStatistics(const CDriveSection& drive);
 ExplorerColumnWidths ExplorerColumns(int width);
 
 // The drives H and K hold the board identification: no copy goes to or from
-// them (the letter compares without regard to case).
+// them (the letter before the colon compares without regard to case).
 bool IsProtectedUnitPath(std::string_view unitPath);
 // Why a copy with the paths from the file paths window is not run (a path left
 // empty, a unit path on a board drive), as the engineer is told; none when it runs.
@@ -63,11 +63,14 @@ CopyFilter UnitToPcCopyFilter(std::string_view unitFile);
 // A file name as the copy window shows it: longer than 32 characters, its
 // first 5, " .. " and its last 23.
 std::string CopyDisplayName(std::string_view name);
-// The box after a copy ended well; a copy to the PC names the file it wrote.
-std::string CopySucceededText(bool pcToUnit, std::string_view target);
+// The box after a copy ended well; a copy to the PC names the file it wrote
+// and what that file could not keep of the one it replaced (notKept).
+std::string CopySucceededText(bool pcToUnit, std::string_view target, std::string_view notKept = {});
+// The error PcTargetRefusal takes for a pipe, a device or a socket at the path.
+inline constexpr int kPcTargetNotAFile = -2;
 // Why the PC file of a copy to the PC cannot be created (create) or written,
-// with its path and the system's text for the error number (below 0: the
-// unit's data never came).
+// with its path and the system's text for the error number (-1: the unit's
+// data never came; kPcTargetNotAFile).
 std::string PcTargetRefusal(bool create, std::string_view pcPath, int error);
 // The caption of the file paths window.
 std::string FilePathsCaption(std::string_view prefix, bool pcToUnit);

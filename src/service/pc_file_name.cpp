@@ -47,12 +47,12 @@ std::string PcFileNameOfUnitFile(std::string_view unitName, std::string_view fal
 
 bool PcPathTaken(const std::string& path)
 {
-    // A folder is no file to replace: the copy into it is refused with the
-    // system's reason, not asked about.
+    // A folder, a pipe or a device is no file to replace: the copy there is
+    // refused with the reason, not asked about.
     std::error_code error;
     const auto type =
         path.empty() ? std::filesystem::file_type::not_found : std::filesystem::symlink_status(path, error).type();
-    return !error && type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::directory;
+    return !error && (type == std::filesystem::file_type::regular || type == std::filesystem::file_type::symlink);
 }
 
 std::string ReplacePcFileQuestion(const std::string& path)

@@ -19,7 +19,7 @@ inline constexpr std::size_t kMaxPcFileNameBytes = 255;
 std::string PcFileNameOfUnitFile(std::string_view unitName, std::string_view fallback = kUnitFileFallbackName);
 
 // True when a file or a link (also one whose target is gone) is at the path
-// already: what a write there would replace. A folder is not.
+// already: what a write there would replace. A folder, a pipe or a device is not.
 bool PcPathTaken(const std::string& path);
 
 // The question asked before a file the operator chose is replaced, naming it.

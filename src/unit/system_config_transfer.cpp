@@ -193,8 +193,9 @@ private:
                 if (WriteImage(*stored, kPresetGroups, storedImage) && WriteImage(*config, kPresetGroups, newImage) &&
                     storedImage == newImage)
                     return;
-                const std::string question = platform::Format(
-                    "There is already a %spreset with the name\n\n%s.\n\nDo you want to replace it?", "", name);
+                const std::string question =
+                    platform::Format("There is already a %spreset with the name\n\n%s.\n\nDo you want to replace it?",
+                                     "", name);
                 if (!m_ask || !m_ask(question))
                     return;
             }
@@ -249,11 +250,14 @@ bool ExportSystemConfig(CKplBase& unit, const std::filesystem::path& path, std::
     std::string bytes;
     if (!BuildSystemConfigFile(unit, bytes, message))
         return false;
-    if (!platform::WriteChosenFile(path, bytes)) {
+    std::string notKept;
+    if (!platform::WriteChosenFile(path, bytes, &notKept)) {
         message = platform::Format("The file %s could not be written.", QuotableText(path.string()));
         return false;
     }
-    message = std::string(kSystemConfigExported);
+    // The box names the file written, as the preset export's does.
+    message = platform::Format("%s\n\nSaved as %s%s%s", std::string(kSystemConfigExported), QuotableText(path.string()),
+                               notKept.empty() ? "" : "\n\n", notKept);
     return true;
 }
 

@@ -221,6 +221,97 @@ TEST_F(FileIoTest, AChosenFileReplacesALinkAndNeverWritesThroughIt)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 5); // no temporary file left
 }
 
+// A file the operator chose that replaces another keeps its owner, group and
+// mode where this process may give them, and says what it could not keep: an
+// owner only an administrator may give, other names (hard links) of the old
+// file, which keep the old content as the write stays a whole new file.
+TEST_F(FileIoTest, AReplacedChosenFileKeepsItsOwnerAndSaysWhatItCouldNotKeep)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs an administrator";
+    constexpr uid_t kNobody = 65534;
+    constexpr gid_t kNogroup = 65534;
+    const fs::path owned = dir.Path() / "owned.Q4P";
+    WriteFile(owned, "old");
+    ASSERT_EQ(::chown(owned.c_str(), kNobody, kNogroup), 0);
+    ASSERT_EQ(::chmod(owned.c_str(), 0640), 0);
+    std::string notKept = "stale";
+    ASSERT_TRUE(platform::WriteChosenFile(owned, "new", &notKept));
+    struct stat info {};
+    ASSERT_EQ(::stat(owned.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kNobody);
+    EXPECT_EQ(info.st_gid, kNogroup);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(notKept, "");
+    EXPECT_EQ(ReadWhole(owned), "new");
+
+    // A hard link of the file keeps the old content, and that is said.
+    const fs::path other = dir.Path() / "other name.Q4P";
+    fs::create_hard_link(owned, other);
+    ASSERT_TRUE(platform::WriteChosenFile(owned, "newer", &notKept));
+    EXPECT_EQ(ReadWhole(owned), "newer");
+    EXPECT_EQ(ReadWhole(other), "new");
+    EXPECT_NE(notKept.find("had 1 other name (a hard link), which keeps the old content"), std::string::npos)
+        << notKept;
+
+    // A user who may not give the file back to its owner says so.
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+    const fs::path rootsFile = dir.Path() / "root's.Q4P";
+    WriteFile(rootsFile, "root's");
+    ASSERT_EQ(::chmod(rootsFile.c_str(), 0644), 0);
+    testsupport::ChildProcess writer([&] {
+        if (::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0)
+            return 2;
+        std::string said;
+        if (!platform::WriteChosenFile(rootsFile, "nobody's", &said))
+            return 3;
+        return ::write(STDOUT_FILENO, said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 4;
+    });
+    ASSERT_EQ(writer.WaitForExit(kBound), 0) << writer.Stderr();
+    EXPECT_EQ(ReadWhole(rootsFile), "nobody's");
+    EXPECT_EQ(writer.Stdout(), "The file \"" + rootsFile.string() +
+                                   "\" now belongs to nobody:nogroup, no longer to root:root: only an administrator "
+                                   "may give a file to another user, and a user only to a group of their own.");
+}
+
+// A name as long as a file name may be (255 bytes) is written, its
+// temporary name being shorter; its leftovers are swept as any.
+TEST_F(FileIoTest, AFileOfTheLongestNameIsWrittenAndItsLeftoversSwept)
+{
+    for (const std::size_t length : {233u, 255u}) {
+        const fs::path target = dir.Path() / (std::string(length - 4, 'n') + ".TXT");
+        SCOPED_TRACE(length);
+        EXPECT_LE(platform::TemporaryPrefix(target).size() + 22, 255u);
+        EXPECT_EQ(platform::CheckChosenPath(target), platform::ChosenPathState::Writable);
+        const fs::path leftover = testsupport::PlaceKilledWriteLeftover(target, 1);
+        ASSERT_TRUE(platform::WriteChosenFile(target, "long")) << std::strerror(errno);
+        EXPECT_EQ(ReadWhole(target), "long");
+        EXPECT_FALSE(fs::exists(leftover));
+        ASSERT_TRUE(platform::WriteFileAtomically(target, "longer")) << std::strerror(errno);
+        EXPECT_EQ(ReadWhole(target), "longer");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
+}
+
+// What is at a chosen path is looked at before any work is done for it: a
+// folder, a pipe or a device there is refused at once.
+TEST_F(FileIoTest, AChosenPathIsLookedAtBeforeTheWork)
+{
+    const fs::path link = dir.Path() / "link";
+    fs::create_symlink("/dev/null", link);
+    const std::pair<fs::path, platform::ChosenPathState> cases[] = {
+        {Make("regular"), platform::ChosenPathState::Writable},
+        {dir.Path() / "new.txt", platform::ChosenPathState::Writable},
+        {link, platform::ChosenPathState::Writable}, // the link is replaced, the device never opened
+        {Make("folder"), platform::ChosenPathState::Folder},
+        {Make("fifo"), platform::ChosenPathState::NotAFile},
+        {"/dev/null", platform::ChosenPathState::NotAFile},
+        {dir.Path() / "missing" / "new.txt", platform::ChosenPathState::CannotCreate},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(platform::CheckChosenPath(path), expected) << path;
+}
+
 } // namespace
 
 // A program killed while it replaces a file leaves the old content or the new,
@@ -250,7 +341,8 @@ TEST(FileIo, KilledWhileWritingLeavesAWholeFile)
 
 // Each write sweeps away what killed writes of its own file left, and nothing
 // else: not the temporary files of other files, of other hosts, of a writer
-// that still holds its file, nor a link or a folder under such a name.
+// that still holds its file, nor a link or a folder under such a name. A
+// file the operator chose sweeps those of other files too.
 TEST(FileIo, AWriteSweepsOnlyWhatKilledWritesOfItsOwnFileLeft)
 {
     testsupport::TempDir dir;
@@ -297,6 +389,18 @@ TEST(FileIo, AWriteSweepsOnlyWhatKilledWritesOfItsOwnFileLeft)
     for (const fs::path& file : kept)
         EXPECT_TRUE(fs::exists(fs::symlink_status(file))) << file;
     EXPECT_EQ(ReadWhole(dir.Path() / "user.txt"), "not a leftover");
+    EXPECT_TRUE(fs::exists(held));
+
+    // A file the operator chose sweeps what killed writes of every file in its
+    // folder left (a copy killed half-way leaves its temporary file only until
+    // the next write there), and nothing else.
+    const std::vector<fs::path> others = {kept[0], kept[1]};
+    kept.erase(kept.begin(), kept.begin() + 2);
+    ASSERT_TRUE(platform::WriteChosenFile(dir.Path() / "notes.txt", "notes"));
+    for (const fs::path& file : others)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << file;
+    for (const fs::path& file : kept)
+        EXPECT_TRUE(fs::exists(fs::symlink_status(file))) << file;
     EXPECT_TRUE(fs::exists(held));
 
     // Once its writer is gone, the next write takes it away.

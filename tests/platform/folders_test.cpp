@@ -75,3 +75,22 @@ TEST(Folders, DocumentsFolderIsTheUsersWhileItIsAFolder)
     fs::create_directories(home / "Papers");
     EXPECT_EQ(DocumentsFolder(), home / "Papers");
 }
+
+// A relative HOME would put the home folder, every folder below it and a
+// typed "~/..." where the program happened to start: the user's entry in the
+// password database is taken instead, and the documents folder is absolute.
+TEST(Folders, ARelativeHomeIsNotTaken)
+{
+    testsupport::IsolatedFolders folders;
+    const fs::path start = folders.Root() / "start";
+    fs::create_directories(start / "relative" / "home" / "Documents");
+    const fs::path before = fs::current_path();
+    fs::current_path(start);
+    testsupport::ScopedEnv homeVar("HOME", "relative/home");
+    const fs::path home = HomeFolder();
+    const fs::path documents = DocumentsFolder();
+    fs::current_path(before);
+    EXPECT_TRUE(home.is_absolute()) << home;
+    EXPECT_NE(home, fs::path("relative/home"));
+    EXPECT_TRUE(documents.is_absolute()) << documents;
+}

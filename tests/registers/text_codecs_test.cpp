@@ -73,14 +73,15 @@ TEST(XByteTexts, TextsAreUtf8InEveryForm)
     ASSERT_TRUE(policy_X_ByteStringEntry::Encode(text, RegisterBuffer(fixed), written, false));
     EXPECT_EQ(fixed, Element(text, std::string(1, '\0')));
 
-    // Ill-formed bytes from a unit become U+FFFD; a zero ends the text.
+    // A text from a unit that is not UTF-8 is in the unit's 8-bit character
+    // set (0xFF is "ÿ"); a zero ends the text.
     std::string value;
     std::uint32_t consumed = 0;
     const Bytes received = Element(std::string("\x00\x40\x05", 3), std::string("a\xFF"
                                                                                "b\0c",
                                                                                5));
     ASSERT_TRUE(policy_X_ByteStringEntry::DecodeElement(value, RegisterBytes(received), consumed));
-    EXPECT_EQ(value, "a\xEF\xBF\xBD"
+    EXPECT_EQ(value, "a\xC3\xBF"
                      "b");
     EXPECT_EQ(consumed, 8u);
 }

@@ -72,7 +72,7 @@ TEST(FileExplorerRules, NamesQuestionsAndTheDrivesNoCopyTouches)
 
     for (const char* path : {"H:BOARD.PCB", "h:board.pcb", "K:SLOT.PCB", "k:x"})
         EXPECT_TRUE(IsProtectedUnitPath(path)) << path;
-    for (const char* path : {"A:H.CFG", "R:K", ""})
+    for (const char* path : {"A:H.CFG", "R:K", "", "hello.txt", "k"}) // no drive: said as such, not as drive H
         EXPECT_FALSE(IsProtectedUnitPath(path)) << path;
 
     EXPECT_EQ(UnitToPcCopyFilter("A:MORNING.CFG").filter, "CFG Files (*.CFG)|*.CFG|All Files (*.*)|*.*||");

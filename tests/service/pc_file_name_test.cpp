@@ -54,6 +54,7 @@ TEST(PcFileName, SomethingAtThePathIsTakenAndTheQuestionNamesIt)
     EXPECT_TRUE(PcPathTaken(file.string()));
     EXPECT_TRUE(PcPathTaken((dir.Path() / "dangling").string()));
     EXPECT_FALSE(PcPathTaken(dir.Path().string()));
+    EXPECT_FALSE(PcPathTaken("/dev/null")); // refused with its reason, not asked about
     EXPECT_FALSE(PcPathTaken((dir.Path() / "new.DAT").string()));
     EXPECT_FALSE(PcPathTaken(""));
     EXPECT_EQ(ReplacePcFileQuestion("/x/line\nbreak.DAT"),

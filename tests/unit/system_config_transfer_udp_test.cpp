@@ -156,7 +156,7 @@ TEST(SystemConfigTransferUdpTest, AnExportedSystemImportsIntoAnotherUnit)
     EXPECT_EQ(SystemConfigFileExtension(*source.console.unit), "QX4");
     std::string message;
     ASSERT_TRUE(ExportSystemConfig(*source.console.unit, path, message)) << message;
-    EXPECT_EQ(message, kSystemConfigExported);
+    EXPECT_EQ(message, std::string(kSystemConfigExported) + "\n\nSaved as " + path.string());
 
     int questions = 0;
     const SystemConfigImportResult result = ImportSystemConfigFile(*target.console.unit, path, [&](const std::string&) {

@@ -9,6 +9,7 @@
 #include "link/link_dialog_values.h"
 #include "link/ui/ctrl_interface_settings_dlg.h"
 #include "platform/file_io.h"
+#include "platform/folders.h"
 #include "platform/format.h"
 #include "platform/pc_file.h"
 #include "platform/quotable_text.h"
@@ -62,6 +63,10 @@ std::string CMultiControlPortConfig::ChooseFile(bool save)
     // The extension is added by the window itself, before it asks whether an
     // existing file may be replaced, so the question is about the file written.
     dialog.setDefaultSuffix(QString::fromStdString(std::string(kFileExtension)));
+    if (m_services.runFileDialog)
+        return m_services.runFileDialog(dialog).value_or(std::string());
+    dialog.setDirectory(QString::fromStdString(platform::DocumentsFolder().string()));
+    dialog.selectFile(name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().front().toStdString();

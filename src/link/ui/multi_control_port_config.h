@@ -10,11 +10,13 @@
 #include "link/control_interface_list.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class CEasyListCtrl;
+class QFileDialog;
 class CProfileStorage;
 
 struct ControlInterfaceDialogServices {
@@ -25,8 +27,12 @@ struct ControlInterfaceDialogServices {
     // answer (IDOK, IDYES ...); null: the program's message box.
     std::function<int(std::string_view text, unsigned type)> message;
     // The file to load (save false) or to save to; empty when the operator
-    // cancelled. Null: the system's file dialog.
+    // cancelled. Null: the system's file dialog, run by runFileDialog.
     std::function<std::string(bool save)> chooseFile;
+    // Runs that file dialog from the folder the program's other file windows
+    // open in, and keeps the folder chosen; the file chosen, nothing when
+    // cancelled. Null: the dialog opens in the user's documents folder.
+    std::function<std::optional<std::string>(QFileDialog& dialog)> runFileDialog;
 };
 
 class CMultiControlPortConfig : public CBDialog {

@@ -205,10 +205,16 @@ bool CFileCopyProgressDlg::StartRead()
     }
     if (!m_options.loadingText) {
         // The PC file itself is written only when the whole file arrived; here
-        // only whether the folder takes a file is tried, the old file stays.
+        // only what is at the path and whether the folder takes a file are
+        // looked at, the old file stays. A folder, a pipe or a device there is
+        // refused before the unit's file is transferred for nothing.
         errno = 0;
-        if (!platform::CanWriteBeside(m_target, false)) {
-            ShowStartError(PcTargetRefusal(true, m_target, errno));
+        const platform::ChosenPathState state = platform::CheckChosenPath(m_target);
+        if (state != platform::ChosenPathState::Writable) {
+            const int error = state == platform::ChosenPathState::Folder     ? EISDIR
+                              : state == platform::ChosenPathState::NotAFile ? kPcTargetNotAFile
+                                                                             : errno;
+            ShowStartError(PcTargetRefusal(true, m_target, error));
             return false;
         }
     }
@@ -298,7 +304,9 @@ void CFileCopyProgressDlg::OnEnded(int wParam, long result)
             m_messages ? m_messages(question, kYesNo) : RtfMessageBox(question, std::string_view(title), kYesNo, this);
         if (answer == kAnswerYes && !alive.expired())
             m_unit.SendStringCommand("res");
-    } else if (const std::string text = CopySucceededText(m_options.pcToUnit, m_target); m_messages) {
+    } else if (const std::string text =
+                   CopySucceededText(m_options.pcToUnit, m_target, m_receivedFileNote ? m_receivedFileNote() : "");
+               m_messages) {
         m_messages(text, 0x40);
     } else {
         RtfMessageBox(text, std::string_view(title), 0x40, this, 0xFFFFFF, kSuccessBack);

@@ -53,6 +53,9 @@ public:
     // tells how that write ended, 0 when it succeeded, else the system's error
     // number (nothing while it has not happened yet).
     void SetReceivedFileCheck(std::function<std::optional<int>()> check) { m_receivedFileSaved = std::move(check); }
+    // What that write could not keep of the file it replaced (platform::WriteChosenFile),
+    // said after the success; empty when it kept everything.
+    void SetReceivedFileNote(std::function<std::string()> note) { m_receivedFileNote = std::move(note); }
     // Where its boxes go: (text, type) -> the answer; the program's message boxes when unset.
     using MessageBoxRunner = std::function<int(const std::string& text, unsigned type)>;
     void SetMessageBoxRunner(MessageBoxRunner runner) { m_messages = std::move(runner); }
@@ -93,6 +96,7 @@ private:
     std::string m_source;
     std::string m_target;
     std::function<std::optional<int>()> m_receivedFileSaved;
+    std::function<std::string()> m_receivedFileNote;
     std::function<std::uint32_t()> m_tick;
     MessageBoxRunner m_messages;
     QLabel* m_text;

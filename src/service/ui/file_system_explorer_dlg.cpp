@@ -287,13 +287,16 @@ int CFileSystemExplorerDlg::RunCopy(const CFileCopyProgressDlg::Options& options
     CFileCopyProgressDlg copy(*unit, this);
     copy.SetOptions(options);
     copy.SetFiles(source, target);
-    if (!options.pcToUnit)
+    if (!options.pcToUnit) {
         copy.SetReceivedFileCheck([this] { return m_saved; });
+        copy.SetReceivedFileNote([this] { return m_savedNote; });
+    }
     if (m_messages)
         copy.SetMessageBoxRunner(m_messages);
     if (m_copySetup)
         m_copySetup(copy);
     m_saved.reset();
+    m_savedNote.clear();
     return copy.Run();
 }
 
@@ -416,6 +419,7 @@ void CFileSystemExplorerDlg::SaveReceivedFile(const std::string& unitFile, std::
     errno = 0;
     const bool written =
         platform::WriteChosenFile(m_pcTargetPath,
-                                  std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+                                  std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
+                                  &m_savedNote);
     m_saved = written ? 0 : (errno != 0 ? errno : EIO);
 }

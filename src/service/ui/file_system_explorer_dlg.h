@@ -102,6 +102,7 @@ private:
     std::string m_requestedUnitFile;
     std::string m_pcTargetPath;
     std::optional<int> m_saved; // the requested file's write once the unit's read completed: 0 or its errno
+    std::string m_savedNote;    // what that write could not keep of the file it replaced
     char m_currentDrive = 0;
     bool m_filling = false;
     CFilePathsDlg::FileChooser m_chooser;

@@ -9,4 +9,5 @@
 class QFileDialog;
 
 // Runs the dialog from that folder; the file chosen, nothing when cancelled.
-std::optional<std::string> RunPcFileDialog(QFileDialog& dialog);
+// With chosenIsFolder (a folder window), the folder chosen is the one kept.
+std::optional<std::string> RunPcFileDialog(QFileDialog& dialog, bool chosenIsFolder = false);

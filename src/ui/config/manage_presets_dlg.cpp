@@ -9,6 +9,7 @@
 #include "platform/gui/colour.h"
 #include "service/pc_file_name.h"
 #include "service/ui/file_paths_dlg.h"
+#include "service/ui/pc_file_dialog.h"
 #include "ui/config/config_pc_file.h"
 #include "ui/config/preset_names.h"
 #include "util/field_excerpt.h"
@@ -103,8 +104,14 @@ void CManagePresetsDlg::InstallDefaultQuestions()
         return window.pcPath;
     };
     chooseFolder = [this]() -> std::optional<std::string> {
-        const QString folder = QFileDialog::getExistingDirectory(this);
-        return folder.isEmpty() ? std::nullopt : std::optional(folder.toStdString());
+        // Opens where the other file windows of exports open, never in the
+        // folder the program was started in.
+        QFileDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("PresetExportFolderDialog"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        return RunPcFileDialog(dialog, true);
     };
     report = [this](const std::string& text, bool error) {
         if (error)
@@ -254,13 +261,27 @@ bool CManagePresetsDlg::ExportOne(const std::string& name, const std::string& pa
     return true;
 }
 
-void CManagePresetsDlg::ExportToFolder(const std::string& name, const std::string& folder)
+void CManagePresetsDlg::ExportToFolder(const std::string& name, const std::string& folder,
+                                       std::set<std::string>& written)
 {
     // The preset's name comes from the unit's file: one plain name in the folder.
-    const std::string path = (std::filesystem::path(folder) / PcFileNameOfUnitFile(name + "." + Extension())).string();
+    const std::filesystem::path plain = PcFileNameOfUnitFile(name + "." + Extension());
+    std::string path = (std::filesystem::path(folder) / plain).string();
+    for (int n = 2; written.contains(path) || (n > 2 && PcPathTaken(path)); ++n)
+        path = (std::filesystem::path(folder) /
+                (plain.stem().string() + platform::Format(" (%d)", n) + plain.extension().string()))
+                   .string();
     if (PcPathTaken(path) && !askYesNo(ReplacePcFileQuestion(path)))
         return;
-    ExportOne(name, path);
+    if (ExportOne(name, path))
+        written.insert(path);
+}
+
+void CManagePresetsDlg::ExportAllToFolder(const std::vector<std::string>& names, const std::string& folder)
+{
+    std::set<std::string> written;
+    for (const std::string& name : names)
+        ExportToFolder(name, folder, written);
 }
 
 void CManagePresetsDlg::OnExport()
@@ -277,8 +298,7 @@ void CManagePresetsDlg::OnExport()
     const std::optional<std::string> folder = chooseFolder();
     if (!folder)
         return;
-    for (const std::string& name : names)
-        ExportToFolder(name, *folder);
+    ExportAllToFolder(names, *folder);
 }
 
 void CManagePresetsDlg::OnExportAll()
@@ -292,6 +312,5 @@ void CManagePresetsDlg::OnExportAll()
         return;
     CSortedStringList names;
     m_store->ListNames(names, false);
-    for (const std::string& name : names)
-        ExportToFolder(name, *folder);
+    ExportAllToFolder({names.begin(), names.end()}, *folder);
 }

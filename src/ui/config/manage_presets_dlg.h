@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,13 @@ private:
     std::string Extension() const { return m_isdn ? "Q4I" : "Q4P"; }
     std::string Filter() const;
     bool ExportOne(const std::string& name, const std::string& path);
-    // Into the folder under the preset's name, asked first when a file is there.
-    void ExportToFolder(const std::string& name, const std::string& folder);
+    // Into the folder under the preset's name, asked first when a file is
+    // there. Two presets whose names give one PC name ("NEWS?" and "NEWS|"
+    // both give "NEWS_") never write one file: the second takes the first
+    // free name "NEWS_ (2)", ... written lists the files of this export.
+    void ExportToFolder(const std::string& name, const std::string& folder, std::set<std::string>& written);
+    // Every preset named into the folder, one export.
+    void ExportAllToFolder(const std::vector<std::string>& names, const std::string& folder);
     void OnNew();
     void OnEditDeleteSelect(int result);
     void OnImport();

@@ -18,6 +18,7 @@
 #include "registers/basic_information_base.h"
 #include "registers/qx4_config_base.h"
 #include "registers/qx4_config_values.h"
+#include "service/ui/pc_file_dialog.h"
 #include "service/ui/system_monitor_dlg.h"
 #include "service/ui/system_panel_dlg.h"
 #include "service/ui/system_sub_monitors.h"
@@ -50,6 +51,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -472,6 +474,9 @@ void COperatorMainWindow::RunControlInterface()
     services.settings = GetGuiServices().settings;
     services.linkOpen = [this](int slot) {
         return IsSlotLinkOpen(slot);
+    };
+    services.runFileDialog = [](QFileDialog& fileDialog) {
+        return RunPcFileDialog(fileDialog);
     };
     CMultiControlPortConfig dialog(std::move(services), this);
     // Settings shared by all users are changed by an administrator only.

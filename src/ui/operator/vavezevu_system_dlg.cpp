@@ -337,9 +337,15 @@ void CVavezevuSystemDlg::LayoutGrid()
             CColumnDescriber(kTextCell, -100, "", fBold, 0, kCellActive, kColoursBoth, bg, kColour6, 0, 15));
         const auto button = [&](const char* format, const char* text, std::uint32_t command) {
             const std::string caption = ButtonCaption(text, face, -12, -10, 700, kColour5, dpiY);
-            const CColumnDescriber cell(kImageButtonCell, -96, caption.c_str(), 1, buttons, -1, 0, 1, 5, 10,
-                                        kAlignFullWidthCentre, command + static_cast<std::uint32_t>(line), 0,
-                                        kCellActive, kColoursText, bg, kColour5, 0, 15, nullptr);
+            // The captions are drawn scaled to the button: a button of its full
+            // width draws them in their own size, a narrower one (the narrow
+            // tiles of two or more columns) smaller, so "CONNECT" is never cut.
+            // The reference is the room a caption has on a full-width button.
+            const QSize full = m_buttonImages->CellSize();
+            const CColumnDescriber cell(kImageButtonCell, -96, full.width() - 6, full.height() - 1, caption.c_str(), 1,
+                                        buttons, -1, 0, 1, 5, 10, kAlignFullWidthCentre,
+                                        command + static_cast<std::uint32_t>(line), 0, kCellActive, kColoursText, bg,
+                                        kColour5, 0, 15);
             const int index = m_grid.AddLineForCell(anchor, bh * 96 / dpiY, {&thin, &gap, &cell, &gap, &thin});
             m_grid.SetCellName(Name(format, line), index, 2);
             m_grid.SetCellAttributes(Name(format, line), {kTagMaxWidthCode, m_buttonImages->CellSize().width()});

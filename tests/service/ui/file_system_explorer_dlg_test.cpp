@@ -6,14 +6,21 @@
 
 #include "app/settings_paths.h"
 #include "app/ui/message_box_types.h"
+#include "callerdb/ly_tel_book_base.h"
+#include "link/control_interface_file.h"
 #include "modal_script.h"
 #include "platform/file_io.h"
 #include "platform/registry.h"
+#include "service/sip_log_recording.h"
+#include "service/ui/unit_file_dialogs.h"
+#include "support/killed_writes.h"
 #include "support/message_box_hands.h"
 #include "support/temp_dir.h"
 #include "support/udp_unit_console.h"
 #include "unit/file_system_info.h"
 #include "unit/ftp_manager.h"
+#include "unit/recorded_hold_signal.h"
+#include "unit/system_config_transfer.h"
 #include "unit/unit_file_transfers.h"
 #include "unitsim/simulated_unit.h"
 #include "unitsim/unit_file_server.h"
@@ -38,6 +45,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -83,6 +91,10 @@ protected:
         ASSERT_TRUE(resources.IsLoaded()) << resources.ErrorText();
         files.Store().Put("A:NOTES.TXT", Bytes(3000, 1));
         files.Store().Put("C:QX4.SSW", Bytes(100, 9));
+        // The program's own copies of a unit file (the SIP log's) run the explorer.
+        configureServices = [](UnitServices& services) {
+            AddUnitFileDialogs(services.dialogs, nullptr);
+        };
         ASSERT_TRUE(sim.Start());
         ASSERT_TRUE(ConnectUnit(sim.UdpPort()));
         ASSERT_TRUE(platform::PumpFor(kBound, [&] { return unit->GetConnectionState() == CKplBase::kStateOnline; }));
@@ -147,6 +159,19 @@ protected:
         });
         QPushButton& copy = explorer->Button(CFileSystemExplorerDlg::kUnitToPcId);
         QTest::mouseClick(&copy, Qt::LeftButton, {}, copy.rect().center());
+    }
+
+    // Copies the chosen unit file to the PC path the paths window offers; that offer.
+    QString CopyChosenFileAsOffered()
+    {
+        QString offered;
+        WhenModal<CFilePathsDlg>([&offered](CFilePathsDlg& paths) {
+            offered = paths.PcPathEdit().text();
+            QTest::keyClick(&paths, Qt::Key_Return);
+        });
+        QPushButton& button = explorer->Button(CFileSystemExplorerDlg::kUnitToPcId);
+        QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+        return offered;
     }
 
     // The home folder (HOME) with its documents folder, where copies are offered first.
@@ -574,6 +599,9 @@ TEST_F(FileSystemExplorerTest, ACopyThatDoesNotRunSaysWhyAndNamesThePath)
     const auto missing = folders.Root() / "missing" / "notes.txt";
     const auto folder = folders.Root() / "a folder";
     std::filesystem::create_directories(folder);
+    const auto fifo = folders.Root() / "a pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    UseHomeWithDocuments();
     struct Case {
         int button;
         std::string pcPath;
@@ -591,9 +619,24 @@ TEST_F(FileSystemExplorerTest, ACopyThatDoesNotRunSaysWhyAndNamesThePath)
          "No PC path was given to copy the unit file to. Nothing was copied to the PC."},
         {CFileSystemExplorerDlg::kUnitToPcId, missing.string(), nullptr,
          "Can't create target file \"" + missing.string() + "\": No such file or directory."},
+        {CFileSystemExplorerDlg::kPcToUnitId, "/etc/hostname", "hello.txt",
+         "The unit path \"hello.txt\" names no drive (a drive letter, a colon and the file name, as A:NAME.EXT). "
+         "Nothing was copied to the unit."},
+        {CFileSystemExplorerDlg::kUnitToPcId, missing.string(), nullptr,
+         "Can't create target file \"" + missing.string() + "\": No such file or directory."},
+        // Refused before the unit's file is transferred for nothing.
         {CFileSystemExplorerDlg::kUnitToPcId, folder.string(), nullptr,
-         "File transfer failed!\n\nCan't write target file \"" + folder.string() + "\": Is a directory."},
+         "Can't create target file \"" + folder.string() + "\": Is a directory."},
+        {CFileSystemExplorerDlg::kUnitToPcId, fifo.string(), nullptr,
+         "Can't create target file \"" + fifo.string() + "\": it is a pipe, a device or a socket, not a file."},
+        {CFileSystemExplorerDlg::kUnitToPcId, "/dev/null", nullptr,
+         "Can't create target file \"/dev/null\": it is a pipe, a device or a socket, not a file."},
+        {CFileSystemExplorerDlg::kUnitToPcId, "~", nullptr,
+         "Can't create target file \"" + (home / "").string() + "\": Is a directory."}, // "~" is the home folder
     };
+    // Nothing there is a file to replace: a question whether to replace it
+    // would be answered Yes, and counted.
+    testsupport::EveryMessageBoxAnswered questions(IDYES);
     Explore([&] {
         ChooseDrive('A');
         for (const Case& c : cases) {
@@ -618,8 +661,122 @@ TEST_F(FileSystemExplorerTest, ACopyThatDoesNotRunSaysWhyAndNamesThePath)
         }
     });
     EXPECT_FALSE(files.Store().Exists("K:BOARD.PCB"));
+    EXPECT_FALSE(files.Store().Exists("hello.txt"));
+    EXPECT_TRUE(questions.Texts().empty()) << ::testing::PrintToString(questions.Texts());
     EXPECT_EQ(files.Store().Get("A:NOTES.TXT"), Bytes(3000, 1));
     EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(std::ranges::count(files.Stats().openNames, std::string("A:NOTES.TXT")), 0); // nothing was read
+}
+
+// A unit file whose name is as long as a PC file name may be (up to 255
+// bytes) is offered under that name and written there.
+TEST_F(FileSystemExplorerTest, AUnitFileOfTheLongestNameIsCopiedUnderItsName)
+{
+    UseHomeWithDocuments();
+    const std::vector<std::string> names = {std::string(229, 'L') + ".TXT", std::string(251, 'M') + ".TXT"};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        files.Store().Put("A:" + names[i], Bytes(500 + i, 3));
+    unit->ReadFileSystemInfo();
+    ASSERT_TRUE(platform::PumpFor(kBound, [&] {
+        const CDriveSection* drive = unit->GetFileSystemInfo().FindDrive(u'A');
+        return drive != nullptr && drive->FindFile(names.back()) != nullptr;
+    }));
+    Explore([&] {
+        ChooseDrive('A');
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i].size());
+            messages.clear();
+            ASSERT_TRUE(ChooseFile(names[i].c_str()));
+            EXPECT_EQ(CopyChosenFileAsOffered().toStdString(), (documents / names[i]).string());
+            EXPECT_EQ(messages, std::vector<std::string>{"File transfer successful!\n\nSaved as " +
+                                                         (documents / names[i]).string()});
+            EXPECT_EQ(ReadFile(documents / names[i]), Bytes(500 + i, 3));
+        }
+    });
+}
+
+// A copy over a file keeps its owner, group and mode, and says what it could
+// not keep: a hard link of the old file keeps the old content. What a copy
+// killed half-way left in the folder goes with the next copy into it.
+TEST_F(FileSystemExplorerTest, ACopyOverAFileKeepsItsOwnerAndSaysWhatItCouldNotKeep)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs an administrator";
+    const auto owned = folders.Root() / "owned.TXT";
+    std::ofstream(owned) << "old";
+    ASSERT_EQ(::chown(owned.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(owned.c_str(), 0640), 0);
+    const auto linked = folders.Root() / "linked.TXT";
+    const auto otherName = folders.Root() / "other name.TXT";
+    std::ofstream(linked) << "linked";
+    std::filesystem::create_hard_link(linked, otherName);
+    const std::filesystem::path leftover = testsupport::PlaceKilledWriteLeftover(folders.Root() / "RECORDING.WAV", 0);
+    Explore([&] {
+        ChooseDrive('A');
+        ASSERT_TRUE(ChooseFile("NOTES.TXT"));
+        CopyChosenFileTo(owned, true);
+        CopyChosenFileTo(linked, true);
+    });
+    struct stat info {};
+    ASSERT_EQ(::stat(owned.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadFile(owned), Bytes(3000, 1));
+    EXPECT_EQ(ReadFile(linked), Bytes(3000, 1));
+    EXPECT_EQ(testsupport::FileBytesNow(otherName), "linked");
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "File transfer successful!\n\nSaved as " + owned.string());
+    EXPECT_EQ(messages[1], "File transfer successful!\n\nSaved as " + linked.string() +
+                               "\n\nThe file replaced had 1 other name (a hard link), which keeps the old content: "
+                               "the new content is written as a new file and put in place whole, so that a write "
+                               "that fails never leaves half a file.");
+}
+
+// Every writer of a file at a path the operator chose replaces a link there
+// by the file and leaves what the link points to as it was.
+TEST_F(FileSystemExplorerTest, EveryWriterOfAChosenFileReplacesALinkAndNeverWritesThroughIt)
+{
+    files.Store().Put(siplog::kUnitLogFile, Bytes(900, 6));
+    unit->ReadFileSystemInfo();
+    ASSERT_TRUE(platform::PumpFor(kBound, [&] { return unit->GetFileSystemInfo().FileExists(siplog::kUnitLogFile); }));
+    CRecordedHoldSignalBase holdSignal;
+    ASSERT_TRUE(holdSignal.Resize(800));
+    const std::pair<const char*, std::function<bool(const std::filesystem::path&)>> writers[] = {
+        {"System Settings export",
+         [&](const std::filesystem::path& path) {
+             std::string message;
+             return ExportSystemConfig(*unit, path, message);
+         }},
+        {"phone-book export",
+         [](const std::filesystem::path& path) {
+             return CLyTelBookBase().Export(path);
+         }},
+        {"hold-signal export",
+         [&](const std::filesystem::path& path) {
+             return holdSignal.ExportWav(path).ok;
+         }},
+        {"control-interface list",
+         [](const std::filesystem::path& path) {
+             return SaveControlInterfaceFile(path, ControlInterfaceList());
+         }},
+        {"SIP log copy",
+         [&](const std::filesystem::path& path) {
+             return siplog::SipLogRecording(*unit).CopyLogFileTo(path);
+         }},
+    };
+    for (const auto& [writer, write] : writers) {
+        SCOPED_TRACE(writer);
+        const std::filesystem::path victim = folders.Root() / (std::string(writer) + " victim");
+        std::ofstream(victim) << "not yours";
+        const std::filesystem::path link = folders.Root() / (std::string(writer) + " file");
+        std::filesystem::create_symlink(victim, link);
+        EXPECT_TRUE(write(link));
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(link)));
+        EXPECT_GT(std::filesystem::file_size(link), 0u);
+        EXPECT_EQ(testsupport::FileBytesNow(victim), "not yours");
+    }
 }
 
 // One copy ends once, with one box: the unit's answer to the end of a write

@@ -238,6 +238,19 @@ TEST_F(RecordLogfileDlgTest, ALogIsRecordedFetchedAndSavedOnThePc)
     EXPECT_EQ(viewed.extension(), ".txt");
     EXPECT_EQ(ReadFile(viewed), *unitLog);
 
+    // A unit that keeps its name in its 8-bit character set: the name is offered with its letters.
+    syncFiles.EditConfiguration([](CQx4ConfigBase& config) { config.unitName.GetValue() = "K\xF6ln Studio"; });
+    unit->ReadConfigBase();
+    ASSERT_TRUE(platform::PumpFor(kBound, [&] {
+        return std::string(unit->GetConfigBase()->unitName.GetValue()) == "K\u00f6ln Studio";
+    })) << unit->GetConfigBase()->unitName.GetValue();
+    {
+        const NextMessageBox box("");
+        Click(CRecordLogfileDlg::kSaveLogfileId);
+        ASSERT_TRUE(platform::PumpFor(kBound, [&] { return box.Seen(); }));
+    }
+    EXPECT_EQ(offeredName.rfind("SIPLOG - K\u00f6ln Studio - ", 0), 0u) << offeredName;
+
     // Close stops the log whether or not it runs, and the unit lets the window go.
     Click(IDCANCEL);
     ASSERT_TRUE(WaitReceived({"ngij ulwwz", "sip d0"}));

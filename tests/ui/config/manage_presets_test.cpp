@@ -11,10 +11,12 @@
 #include "ui/config/manage_presets_dlg.h"
 #include "ui/config/preset_names.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 #include <fstream>
 
@@ -360,3 +362,71 @@ TEST_F(ManagePresetsTest, ImportTakesATypedNameAsThePresetFile)
 }
 
 } // namespace
+
+// Two presets whose names give one PC name: Export All writes the second
+// under a free name beside the first, and never asks about a file it has
+// just written itself.
+TEST_F(ManagePresetsTest, ExportAllGivesTheSecondOfTwoEqualPcNamesAFreeName)
+{
+    CQx4ConfigBase config;
+    config.nightMode.GetValue()[0] = 1;
+    store.Store("A:NEWS?.CFG", config, false);
+    store.Store("A:NEWS|.CFG", config, false);
+    answerYes = false;
+    Run([&] {
+        Press(CManagePresetsDlg::kExportAllId);
+        Press(CManagePresetsDlg::kResultClose);
+    });
+    EXPECT_TRUE(questions.empty()) << ::testing::PrintToString(questions);
+    for (const char* file : {"NEWS_.Q4P", "NEWS_ (2).Q4P", "MORNING.Q4P", "NEWS.Q4P", "SPORT.Q4P"}) {
+        CQx4ConfigBase loaded;
+        EXPECT_TRUE(LoadConfigFromPcFile(loaded, (dir.Path() / file).string()).ok) << file;
+    }
+    EXPECT_EQ(reports.size(), 5u);
+    EXPECT_EQ(std::ranges::count_if(reports,
+                                    [&](const auto& report) {
+                                        return report.first.ends_with("Saved as " +
+                                                                      (dir.Path() / "NEWS_ (2).Q4P").string());
+                                    }),
+              1);
+}
+
+// Export All's folder window opens where the program's other file windows
+// open (the documents folder, at first), not in the folder the program was
+// started in; the folder chosen is where the presets go.
+TEST_F(ManagePresetsTest, ExportAllsFolderWindowOpensInTheDocumentsFolder)
+{
+    const std::filesystem::path home = folders.Root() / "home";
+    const std::filesystem::path chosen = home / "Documents" / "shows";
+    std::filesystem::create_directories(chosen);
+    testsupport::ScopedEnv homeVariable("HOME", home.string());
+    CManagePresetsDlg window; // its own folder window
+    window.SetStore(&store);
+    window.report = [this](const std::string& text, bool error) {
+        reports.push_back({text, error});
+    };
+    QString opened;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+        auto* files = dynamic_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (files == nullptr || !files->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        opened = files->directory().absolutePath();
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(chosen.string()));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    poll->start(20);
+    windowtest::RunModalScript(
+        window, [&] { return window.exec(); },
+        [&] {
+            QTest::mouseClick(window.Button(CManagePresetsDlg::kExportAllId), Qt::LeftButton);
+            QTest::mouseClick(window.Button(CManagePresetsDlg::kResultClose), Qt::LeftButton);
+        });
+    EXPECT_EQ(opened.toStdString(), (home / "Documents").string());
+    for (const char* file : {"MORNING.Q4P", "NEWS.Q4P", "SPORT.Q4P"})
+        EXPECT_TRUE(std::filesystem::exists(chosen / file)) << file;
+}

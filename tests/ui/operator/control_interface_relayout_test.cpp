@@ -12,8 +12,11 @@
 #include "link/ui/multi_control_port_config.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
+
+#include <filesystem>
 
 namespace {
 
@@ -140,6 +143,38 @@ TEST_F(ControlInterfaceRelayout, RemovingASlotKeepsTheOthersOnlineAndSelected)
     platform::PumpFor(500ms, [] { return false; });
     EXPECT_EQ(second.files->Stats().opens + third.files->Stats().opens, opens);
     Screenshot(*window, "operator_console_slot_removed");
+}
+
+// Save and Load of the list open their file windows where the program's other
+// file windows open (the documents folder, at first), never in the folder the
+// program was started in; Save offers the list's default name there.
+TEST_F(ControlInterfaceRelayout, SaveAndLoadOpenInTheDocumentsFolder)
+{
+    const std::filesystem::path home = folders.Root() / "home";
+    std::filesystem::create_directories(home / "Documents");
+    testsupport::ScopedEnv homeVariable("HOME", home.string());
+    OpenWindow();
+    for (const int button : {CMultiControlPortConfig::kSaveId, CMultiControlPortConfig::kLoadId}) {
+        SCOPED_TRACE(button);
+        QString folder;
+        QStringList offered;
+        RunList([&](CMultiControlPortConfig& dialog) {
+            auto seen = std::make_shared<bool>(false);
+            testsupport::ActOnNextModal<QFileDialog>(
+                [&](QFileDialog& files) {
+                    folder = files.directory().absolutePath();
+                    offered = files.selectedFiles();
+                    QTest::keyClick(&files, Qt::Key_Escape);
+                },
+                seen);
+            Click(dialog.GetDlgItem(button));
+            EXPECT_TRUE(*seen);
+            Click(dialog.GetDlgItem(IDCANCEL));
+        });
+        EXPECT_EQ(folder.toStdString(), (home / "Documents").string());
+        if (button == CMultiControlPortConfig::kSaveId)
+            EXPECT_EQ(offered, QStringList{QString::fromStdString((home / "Documents" / "Riredovo.ifl").string())});
+    }
 }
 
 } // namespace

@@ -64,7 +64,7 @@ TEST_F(SystemConfigCommandsTest, ExportWritesTheFileAndSaysSoOnlyWhenWritten)
     const std::string path = Path("studio.QX4");
     RunWithFileDialog(window, CKplBaseDialog::kExportSystemConfigCommand, path, "system_config_export_dialog.png");
     ASSERT_EQ(popUps.size(), 1u);
-    EXPECT_EQ(popUps[0].text, "Settings successfully exported");
+    EXPECT_EQ(popUps[0].text, "Settings successfully exported\n\nSaved as " + path); // the file written is named
     EXPECT_EQ(popUps[0].backgroundColour, kDarkGreen);
     EXPECT_EQ(popUps[0].boxType, 0u);
     const std::string text = FileText(path);

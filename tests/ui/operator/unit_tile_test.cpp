@@ -132,6 +132,23 @@ TEST_F(UnitTile, ReachesOnlineRingsAcceptsGoesOnAirAndDrops)
     ASSERT_TRUE(PumpUntil([&] { return Text("BtnConn1") == "CALL"; }));
 }
 
+// In the narrow tile of the two-column layout the call buttons' captions are
+// drawn smaller, never cut: "CONNECT" stays whole.
+TEST_F(UnitTile, ANarrowTileDrawsTheWholeCaptionOfItsCallButton)
+{
+    StartOnlineTile();
+    ASSERT_NO_FATAL_FAILURE(AcceptIncomingCall(1, "0301234567"));
+    tile->resize(420, 300); // one of two tiles side by side in the console
+    tile->grab();           // the captions as they are drawn
+    Screenshot("unit_tile_narrow_connect");
+    const CColumnDescriber* cell = tile->Grid().FindCell("BtnConn1");
+    ASSERT_FALSE(cell->captions.empty());
+    for (const CCaptionDescriber& caption : cell->captions)
+        EXPECT_EQ(caption.mainText, "CONNECT");
+    EXPECT_LT(cell->WholeRect().width(), TileButtonWidth(96)); // narrower than the button's own image
+    EXPECT_EQ(Text("BtnConn1"), "CONNECT");
+}
+
 // CALL on a free line dials the mode selector's number; without a number nothing goes out.
 TEST_F(UnitTile, CallDialsTheSelectedNumberOnAFreeLine)
 {
