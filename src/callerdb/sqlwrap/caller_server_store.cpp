@@ -186,15 +186,28 @@ std::string Folded(std::string_view column)
 // The words of a topic, folded: what the topics' word index holds. A search
 // word without wildcards or separators is a whole word of the topic exactly
 // when its key (case_fold::SearchKey) is among them.
+// Words longer than kLongestIndexedTopicWord characters are left out: an
+// index entry has a bound of a few kilobytes, and a topic holding a longer
+// word (a pasted address, say) must still be saved; such a word is sought
+// in the topic itself (IsPlainTopicWord).
+constexpr int kLongestIndexedTopicWord = 200;
+
 std::string TopicWords()
 {
-    return "regexp_split_to_array(" + Folded("topic") + ", '[\\n\\r ,'']+')";
+    return "regexp_split_to_array(regexp_replace(" + Folded("topic") + ", '[^\\n\\r ,'']{" +
+           std::to_string(kLongestIndexedTopicWord + 1) + ",}', '', 'g'), '[\\n\\r ,'']+')";
 }
 
 bool IsPlainTopicWord(std::string_view word)
 {
-    return word.find_first_of("*?") == std::string_view::npos &&
-           word.find_first_of(kTopicSeparators) == std::string_view::npos;
+    if (word.find_first_of("*?") != std::string_view::npos ||
+        word.find_first_of(kTopicSeparators) != std::string_view::npos)
+        return false;
+    const std::string key = case_fold::SearchKey(word);
+    int characters = 0;
+    for (std::size_t at = 0; at < key.size() && characters <= kLongestIndexedTopicWord; ++characters)
+        utf8::NextCharacter(key, at);
+    return characters <= kLongestIndexedTopicWord;
 }
 
 // The word's key with every character beyond ASCII made "?": what the

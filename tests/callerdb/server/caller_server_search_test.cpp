@@ -281,7 +281,19 @@ const char* const kTopicWords[] = {
     "100%",
 };
 const char* const kTopicSeparators[] = {" ", ", ", "\n", "'", "\r\n", " - ", ".", ",", "  "};
+// A word longer than an index entry may be (a pasted address): its topic is
+// saved and found as any other. A word longer than the words' index holds,
+// but one a search may have, is found in the topics themselves.
+const std::string kLongTopicWord = [] {
+    std::mt19937 random(3000);
+    std::string word = "https://";
+    while (word.size() < 3000) // letters that do not compress
+        word.push_back(static_cast<char>('a' + std::uniform_int_distribution<int>(0, 25)(random)));
+    return word + "/Ärger";
+}();
+const std::string kUnindexedTopicWord = std::string(230, 'q') + "Ärger";
 const char* const kSearches[] = {
+    kUnindexedTopicWord.c_str(),
     "M",
     "m",
     "Ö",
@@ -364,6 +376,8 @@ std::vector<Caller> WriteCallers(Tables& tables, int count)
         caller.firstName = pick(kNames);
         for (int words = below(6), w = 0; w < words; ++w)
             caller.topic += (w == 0 ? std::string() : pick(kTopicSeparators)) + pick(kTopicWords);
+        if (i % 97 == 0)
+            caller.topic += " " + kLongTopicWord + " Hecke " + kUnindexedTopicWord;
         for (int numbers = below(4), n = 0; n < numbers; ++n) {
             static const char* const kNumberForms[] = {"030 ",          "0171-", "+49 (30) ", "ABC 0171",
                                                        "0800-FLOWERS ", "*31#",  ""};
