@@ -166,11 +166,11 @@ function(qx4_library name)
   qx4_apply_flags(${name})
 endfunction()
 
-# How long CTest lets one test executable (or shard) run: each takes at most
-# a few minutes on two loaded cores (a cold scripts/test beside other builds),
-# so this is only reached by a test that hangs. Executables that take longer
-# give their own TIMEOUT.
-set(QX4_TEST_TIMEOUT 900)
+# How long CTest lets one test executable (or shard) run: the longest took
+# about eight minutes on two loaded cores (a cold scripts/test beside other
+# builds), so this is only reached by a test that hangs. Executables that take
+# longer give their own TIMEOUT.
+set(QX4_TEST_TIMEOUT 1200)
 
 # CTest runs a test executable whole, in one process (scripts/run-test-binary),
 # so a test that passes only alone or in a fresh process is found; one test

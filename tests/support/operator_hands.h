@@ -64,7 +64,8 @@ void ActOnNextModal(std::function<void(Dialog&)> act, std::shared_ptr<bool> done
     auto* timer = new QTimer;
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout,
-                     [timer, act = std::move(act), done, wanted = std::move(wanted), up = UpForClicks()]() mutable {
+                     [timer, act = std::move(act), done = std::move(done), wanted = std::move(wanted),
+                      up = UpForClicks()]() mutable {
                          auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
                          if (dialog == nullptr || (wanted && !wanted(*dialog)) || !up(*dialog))
                              return;
