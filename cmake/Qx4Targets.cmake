@@ -108,8 +108,38 @@ endfunction()
 # window and test code took most of the build's time and buys the tests little.
 set(QX4_WINDOW_AND_TEST_FLAGS "" CACHE STRING "Compile options for window and test targets")
 
+# QX4_UNITY_SOURCES: the program's, its libraries' and the simulated unit's
+# sources are compiled sixteen at a time (scripts/test's Release build, which
+# only has to build them with GCC's warnings as errors): each source alone spent
+# most of its compile time on the same standard and Qt headers. A source whose
+# file-local names clash with another's of its library is compiled on its own:
+# cmake/unity_alone.cmake lists them.
+option(QX4_UNITY_SOURCES "Compile the program's and the simulated unit's sources sixteen at a time" OFF)
+include(unity_alone)
+
+function(qx4_unity_sources target)
+  get_target_property(type ${target} TYPE)
+  if(NOT QX4_UNITY_SOURCES OR type STREQUAL "INTERFACE_LIBRARY")
+    return()
+  endif()
+  qx4_links_to(${target} GTest::gtest tests)
+  if(tests)
+    return() # the tests have QX4_UNITY_TESTS
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" OUTPUT_VARIABLE absolute)
+    cmake_path(RELATIVE_PATH absolute BASE_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE relative)
+    if(relative IN_LIST QX4_UNITY_ALONE)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 function(qx4_apply_flags target)
   target_compile_options(${target} PRIVATE ${QX4_WARNINGS})
+  qx4_unity_sources(${target})
   qx4_links_to(${target} Qt6::Widgets widgets)
   if(QX4_WINDOW_AND_TEST_FLAGS)
     qx4_links_to(${target} GTest::gtest tests)
@@ -136,6 +166,12 @@ function(qx4_library name)
   qx4_apply_flags(${name})
 endfunction()
 
+# How long CTest lets one test executable (or shard) run: the longest took
+# about eight minutes on two loaded cores (a cold scripts/test beside other
+# builds), so this is only reached by a test that hangs. Executables that take
+# longer give their own TIMEOUT.
+set(QX4_TEST_TIMEOUT 1200)
+
 # CTest runs a test executable whole, in one process (scripts/run-test-binary),
 # so a test that passes only alone or in a fresh process is found; one test
 # runs as <executable> --gtest_filter=Suite.Test.
@@ -158,8 +194,15 @@ endfunction()
 # <name>.n, each running every n-th of its tests (GoogleTest's sharding), so a
 # machine with several cores runs them side by side; each entry is still one
 # process over a fixed share of the tests.
+#
+# TIMEOUT <seconds>: CTest stops the executable (each shard) after this long,
+# so that a test that hangs fails the run instead of holding it;
+# QX4_TEST_TIMEOUT unless given.
 function(qx4_test_folder name)
-  cmake_parse_arguments(ARG "GUI" "SHARDS" "DEPS;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "SHARDS;TIMEOUT" "DEPS;ALONE" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${QX4_TEST_TIMEOUT})
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
@@ -192,17 +235,25 @@ function(qx4_test_folder name)
   else()
     set(cost 10)
   endif()
-  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
-    qx4_add_test_executable(${name} TIMEOUT 2400 COST ${cost})
+  qx4_add_test_shards(${name} "${ARG_SHARDS}" ${ARG_TIMEOUT} ${cost})
+endfunction()
+
+# The CTest entries of a test executable: one, or with <shards> of 2 or more
+# <name>.1 .. <name>.<shards>, each running every n-th of its tests
+# (GoogleTest's sharding) in one process. <cost> orders them: CTest starts the
+# costliest first, a sharded executable's entries before the others.
+function(qx4_add_test_shards name shards timeout cost)
+  if(NOT shards OR shards LESS 2)
+    qx4_add_test_executable(${name} TIMEOUT ${timeout} COST ${cost})
     return()
   endif()
-  math(EXPR cost "${cost} * ${ARG_SHARDS}")
-  math(EXPR last "${ARG_SHARDS} - 1")
+  math(EXPR cost "${cost} * ${shards}")
+  math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
     add_test(NAME ${name}.${number} COMMAND "${PROJECT_SOURCE_DIR}/scripts/run-test-binary" $<TARGET_FILE:${name}>)
-    set_tests_properties(${name}.${number} PROPERTIES TIMEOUT 2400 COST ${cost}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+    set_tests_properties(${name}.${number} PROPERTIES TIMEOUT ${timeout} COST ${cost}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
   endforeach()
 endfunction()
 

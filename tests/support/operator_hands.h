@@ -55,21 +55,25 @@ inline void Retype(QLineEdit* edit, const QString& text)
 }
 
 // Runs act on the next modal dialog of type Dialog once it is up for clicks;
-// *done tells whether it ran.
+// *done tells whether it ran. A dialog that `wanted` (when given) turns down
+// is left to whoever answers it.
 template <class Dialog>
-void ActOnNextModal(std::function<void(Dialog&)> act, std::shared_ptr<bool> done)
+void ActOnNextModal(std::function<void(Dialog&)> act, std::shared_ptr<bool> done,
+                    std::function<bool(const Dialog&)> wanted = {})
 {
     auto* timer = new QTimer;
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act), done, up = UpForClicks()]() mutable {
-        auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !up(*dialog))
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(*dialog);
-        *done = true;
-    });
+    QObject::connect(timer, &QTimer::timeout,
+                     [timer, act = std::move(act), done = std::move(done), wanted = std::move(wanted),
+                      up = UpForClicks()]() mutable {
+                         auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+                         if (dialog == nullptr || (wanted && !wanted(*dialog)) || !up(*dialog))
+                             return;
+                         timer->stop();
+                         timer->deleteLater();
+                         act(*dialog);
+                         *done = true;
+                     });
     timer->start();
 }
 

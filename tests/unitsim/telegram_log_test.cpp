@@ -161,10 +161,17 @@ TEST(LevelStream, ReportsWhileALineIsInACall)
     EXPECT_TRUE(step(600ms)) << "the meters fall back";
     EXPECT_FALSE(step(800ms));
 
+    // The three level sets, among whatever else the call sent, each awaited
+    // with the bound of a loaded machine (the steps above said which sent).
     std::vector<Bytes> levels;
-    for (const UnitFrame& frame : pc.Receive(20, 500ms)) {
-        if (frame.type == 0x6C && frame.parameters.at(0) == 14)
-            levels.push_back(frame.parameters);
+    while (levels.size() < 3) {
+        const std::vector<UnitFrame> frames = pc.Receive(1);
+        if (frames.empty())
+            break;
+        for (const UnitFrame& frame : frames) {
+            if (frame.type == 0x6C && frame.parameters.at(0) == 14)
+                levels.push_back(frame.parameters);
+        }
     }
     ASSERT_EQ(levels.size(), 3u);
     for (const Bytes& p : levels) {

@@ -146,10 +146,11 @@ TEST_F(SystemPanelDlgTest, WithBothSourcesDeselectedOnlyTheAnswersShow)
     EXPECT_EQ(unit->GetLog().GetMask(), 0);
     Type("ver");
     EXPECT_TRUE(platform::PumpFor(kBound, [&] { return textConsole.Received().size() == 1; }));
-    Type("showprofilepath"); // answered after the unit's text would have come
-    platform::PumpFor(500ms, [] { return false; });
+    Type("showprofilepath"); // the panel answers it at once
     EXPECT_TRUE(Shows("/tmp/settings.dat"));
-    EXPECT_FALSE(Shows("QX4 firmware")) << "the unit's text is not chosen";
+    // The unit's answer is on its way: a shown one ends the wait (and fails);
+    // correct code passes however slowly the machine delivers it.
+    EXPECT_FALSE(platform::PumpFor(2000ms, [&] { return Shows("QX4 firmware"); })) << "the unit's text is not chosen";
 
     ClickSource(0); // "KPL" again
     EXPECT_EQ(unit->GetLog().GetMask(), 1);

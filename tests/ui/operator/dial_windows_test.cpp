@@ -110,6 +110,17 @@ class CommandSink : public QWidget, public platform::Window {
 public:
     std::vector<std::uint32_t> commands;
     long Count(std::uint32_t id) const { return std::count(commands.begin(), commands.end(), id); }
+    // Pumps until every command posted here so far has arrived: posted commands
+    // keep their order, so a marker posted now comes after them. What a check
+    // counts then no longer depends on how fast a loaded machine pumps.
+    bool AllPostedArrived()
+    {
+        const long before = Count(kArrivedMarker);
+        if (!Handle().PostCommand(kArrivedMarker))
+            return false;
+        return platform::PumpFor(kBound, [&] { return Count(kArrivedMarker) > before; });
+    }
+    static constexpr std::uint32_t kArrivedMarker = 49999;
 
 protected:
     void OnCommand(std::uint32_t id, std::intptr_t) override { commands.push_back(id); }
@@ -446,7 +457,7 @@ TEST_F(DialWindows, DialPanelHdToggleAndRecentNumbers)
     QTest::mouseClick(&panel.HdToggle(), Qt::LeftButton);
     EXPECT_TRUE(panel.IsHdOn());
     EXPECT_EQ(panel.HdToggle().NormalImageIndex(), 5);
-    platform::PumpFor(50ms, [] { return false; });
+    ASSERT_TRUE(mainWindow.AllPostedArrived());
     EXPECT_EQ(mainWindow.Count(CModeSelectorDlg::kHdChangedCommand), 1);
     panel.RecentNumbers().Add("0409");
     panel.RecentNumbers().Add("H0301");
@@ -464,7 +475,7 @@ TEST_F(DialWindows, DialPanelHdToggleAndRecentNumbers)
     ASSERT_TRUE(hdMenu.Ran());
     EXPECT_EQ(panel.GetNumber(), "0301");
     EXPECT_TRUE(panel.IsHdOn());
-    platform::PumpFor(50ms, [] { return false; });
+    ASSERT_TRUE(mainWindow.AllPostedArrived());
     EXPECT_EQ(mainWindow.Count(CModeSelectorDlg::kHdChangedCommand), 1); // HD did not change
 
     // The last HD unit goes: the toggle goes, HD switches off, the main window hears once.
@@ -474,7 +485,7 @@ TEST_F(DialWindows, DialPanelHdToggleAndRecentNumbers)
     EXPECT_FALSE(panel.HdToggle().isVisible());
     EXPECT_FALSE(panel.IsHdOn());
     EXPECT_EQ(panel.NumberEdit().geometry().right(), panel.HdToggle().geometry().right());
-    platform::PumpFor(50ms, [] { return false; });
+    ASSERT_TRUE(mainWindow.AllPostedArrived());
     EXPECT_EQ(mainWindow.Count(CModeSelectorDlg::kHdChangedCommand), 2);
 
     // Without HD the entry shows as the number alone and sets HD off.
@@ -485,7 +496,7 @@ TEST_F(DialWindows, DialPanelHdToggleAndRecentNumbers)
     QTest::mouseClick(&panel.RecentButton(), Qt::LeftButton);
     ASSERT_TRUE(plainMenu.Ran());
     EXPECT_FALSE(panel.IsHdOn());
-    platform::PumpFor(50ms, [] { return false; });
+    ASSERT_TRUE(mainWindow.AllPostedArrived());
     EXPECT_EQ(mainWindow.Count(CModeSelectorDlg::kHdChangedCommand), 2);
     Save(panel.grab().toImage(), "dial_panel");
 }

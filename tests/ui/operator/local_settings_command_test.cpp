@@ -696,6 +696,10 @@ protected:
     SettingsValues values;
     std::string body;
     std::vector<std::string> startMessages;
+    // A start that could not read the data file runs on the defaults, whose
+    // unit slot 1 is on the serial port COM1: whenever its unit window tries
+    // it, the refusal comes up. It is answered, and no question about the file.
+    testsupport::AllowedMessageBox comPortRefused{"COM Port COM1 could not be opend!", IDOK};
 };
 
 // The start could not read the operator's data file (another program held it

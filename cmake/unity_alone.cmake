@@ -1,0 +1,68 @@
+# Sources compiled on their own where QX4_UNITY_SOURCES compiles the others
+# sixteen at a time (cmake/Qx4Targets.cmake): each defines a file-local name
+# that another source of its library defines too, or that a header it shares
+# with them declares. Paths from the project's root.
+set(QX4_UNITY_ALONE
+  src/app/command_line_options.cpp
+  src/app/ui/tcx_msg_box_layout.cpp
+  src/app/ui/vex_tcx_msg_box.cpp
+  src/callerdb/tel_book_file.cpp
+  src/controls/buttons/caption_layout.cpp
+  src/controls/lists/easy_list_ctrl.cpp
+  src/controls/lists/easy_list_ctrl_columns.cpp
+  src/controls/lists/grid_cell_state.cpp
+  src/controls/lists/list_box_xp.cpp
+  src/link/control_interface_line_check.cpp
+  src/link/telegram_receiver.cpp
+  src/platform/window.cpp
+  src/service/console_answers.cpp
+  src/service/system_monitor_values.cpp
+  src/service/ui/file_system_explorer_dlg.cpp
+  src/service/ui/firmware_download_flow.cpp
+  src/service/ui/sip_state_monitor_dlg.cpp
+  src/service/ui/system_monitor_dlg.cpp
+  src/service/ui/system_monitor_layout.cpp
+  src/ui/config/pp_audio_line.cpp
+  src/ui/config/pp_line_interface.cpp
+  src/ui/config/pp_line_lan.cpp
+  src/ui/config/pp_msn.cpp
+  src/ui/config/pp_night_mode.cpp
+  src/ui/config/pp_signal_processing.cpp
+  src/ui/config/pp_sip.cpp
+  src/ui/config/pp_snmp_parameter.cpp
+  src/ui/config/pp_vlan.cpp
+  src/ui/config/remote_ctrl_connect_dlg.cpp
+  src/ui/config/snmp_page_values.cpp
+  src/ui/operator/dtmf_pad.cpp
+  src/ui/operator/edit_caller_dlg.cpp
+  src/ui/operator/global_commands_dlg.cpp
+  src/ui/operator/kpl_base_dialog.cpp
+  src/ui/operator/kpl_base_dialog_system_config.cpp
+  src/ui/operator/last_calls_dlg.cpp
+  src/ui/operator/line_dlg.cpp
+  src/ui/operator/line_dlg_commands.cpp
+  src/ui/operator/line_dlg_display.cpp
+  src/ui/operator/line_dlg_screening.cpp
+  src/ui/operator/lqd_selector_dlg.cpp
+  src/ui/operator/main_window.cpp
+  src/ui/operator/modify_level_dlg.cpp
+  src/ui/operator/num_pad_dlg.cpp
+  src/ui/operator/number_bar.cpp
+  src/ui/operator/pp_local_quick_dials.cpp
+  src/ui/operator/qx4_main_dlg.cpp
+  src/ui/operator/recordings_dlg.cpp
+  src/ui/operator/unit_status_info.cpp
+  src/unit/gpio_function_names.cpp
+  src/unit/kpl_base_windows.cpp
+  src/unit/line_call_state.cpp
+  src/unit/line_call_update.cpp
+  src/unit/qx4_station.cpp
+  src/unit/unit_synchronisation_files.cpp
+  tools/unitsim/capi_endpoint.cpp
+  tools/unitsim/line_model.cpp
+  tools/unitsim/pty_adapter.cpp
+  tools/unitsim/stream_occupation.cpp
+  tools/unitsim/system_health.cpp
+  tools/unitsim/text_console.cpp
+  tools/unitsim/unit_file_server.cpp
+)
