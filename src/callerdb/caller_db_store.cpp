@@ -467,9 +467,11 @@ bool CallerDbStore::CreateTables(std::string& why)
          fewNumbers},
         {{m_callers + "_ThemaStart", caller_db_search_index::TopicStartIndexSql(m_callers)}, fewCallers},
         {{m_callers + "_TelefonEnd", caller_db_search_index::TelefonEndIndexSql(m_callers)}, fewCallers}};
-    // A caller table of another program's making may lack the topic.
-    SqliteStatement topics = m_db.Prepare("SELECT 1 FROM pragma_table_info(?) WHERE name = 'Thema' COLLATE NOCASE");
-    const bool hasTopics = topics.Bind(1, m_callers).Step();
+    // A caller table of another program's making may lack the topic; one
+    // made now has it.
+    SqliteStatement topics =
+        m_db.Prepare("SELECT COUNT(*) = 0 OR SUM(name = 'Thema' COLLATE NOCASE) > 0 FROM pragma_table_info(?)");
+    const bool hasTopics = topics.Bind(1, m_callers).Step() && topics.Int(0) != 0;
     topics = SqliteStatement();
     for (const auto& [index, few] : late) {
         // The old tables' searches read every row: the callers' indexes serve none.
