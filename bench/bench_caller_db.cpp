@@ -8,7 +8,9 @@
 // (bound 200 ms), searches beside such a topic, also of prose on the caller who
 // sorts first among the 1,000,000 and of that caller by its own name (bound
 // 50 ms), the searches an operator types ("0171", "030", "M", "Sch", a topic
-// word, a surname; bound 50 ms each), the writes of
+// word, a surname; bound 50 ms each) and those few callers match ("Q", "Ö",
+// "Ü?", "030 123", "Zoe" ...; bound 50 ms each, and the callers reading every
+// row lists), the writes of
 // another station while the index is made anew, the longest step of the check
 // of the index against the tables (bound 100 ms), and call-history rows written per
 // second (each one its own transaction, synced to disk). SQLite's own point
@@ -39,6 +41,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -351,6 +354,67 @@ BENCHMARK_CAPTURE(BM_OperatorSearch, Schneider, "Schneider", kListed, kListed + 
     ->Iterations(7)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// Searches an operator may type that few callers match or none: a letter few
+// names start with (also beyond ASCII, and with a wildcard after it), two
+// words, a rare first name, two letters. Each must list the same callers as
+// reading every row (checked once per word, untimed) and take under 50 ms,
+// far less than that reading (600 ms to 3 s on this file).
+void BM_RareWordSearch(benchmark::State& state, const char* search)
+{
+    CallerDbStore* store = Database().Store();
+    if (store == nullptr) {
+        state.SkipWithError("the database could not be made");
+        return;
+    }
+    NoNumberTypes types;
+    const auto ids = [](const std::list<CCallerInfo>& results) {
+        std::vector<std::int32_t> found;
+        for (const CCallerInfo& caller : results)
+            found.push_back(caller.m_callerId);
+        return found;
+    };
+    static std::map<std::string, std::pair<std::vector<std::int32_t>, double>> everyRow;
+    if (!everyRow.contains(search)) {
+        CallerDbStore plain;
+        std::list<CCallerInfo> results;
+        if (plain.Open(Database().File(), false) != CallerDbOpenStatus::Opened) {
+            state.SkipWithError("the file could not be opened a second time");
+            return;
+        }
+        plain.IgnoreSearchIndex();
+        const auto start = std::chrono::steady_clock::now();
+        if (!plain.SearchPhoneBook(search, true, false, &types, results)) {
+            state.SkipWithError("reading every row failed");
+            return;
+        }
+        everyRow[search] = {ids(results), SecondsSince(start) * 1000};
+    }
+    const auto& [expected, everyRowMs] = everyRow[search];
+    for (auto _ : state) {
+        std::list<CCallerInfo> results;
+        if (!store->SearchPhoneBook(search, true, false, &types, results) || ids(results) != expected) {
+            state.SkipWithError("the search did not list the callers reading every row lists");
+            return;
+        }
+    }
+    state.counters["bound_us"] = 50000;
+    state.counters["every_row_ms"] = everyRowMs;
+    state.counters["found"] = static_cast<double>(expected.size());
+}
+BENCHMARK_CAPTURE(BM_RareWordSearch, Q, "Q")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RareWordSearch, X, "X")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RareWordSearch, Ü, "Ü")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RareWordSearch, Ä, "Ä")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RareWordSearch, Ö, "Ö")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RareWordSearch, É, "É")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RareWordSearch, Ö*, "Ö*")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RareWordSearch, Ü?, "Ü?")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RareWordSearch, 030 123, "030 123")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RareWordSearch, Zoe, "Zoe")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RareWordSearch, Wolfgang, "Wolfgang")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RareWordSearch, Qu, "Qu")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RareWordSearch, Yvonne, "Yvonne")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // A caller file in a scratch folder of its own, removed with it (after the
 // store and connections on it, made after it, are gone).

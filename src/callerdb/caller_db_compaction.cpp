@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -76,11 +78,62 @@ std::filesystem::path CopyOf(const std::filesystem::path& file)
     return file.string() + "-compact";
 }
 
+std::filesystem::path CopyLockOf(const std::filesystem::path& file)
+{
+    return CopyOf(file).string() + "-lock";
+}
+
 void RemoveCopy(const std::filesystem::path& file)
 {
     std::error_code ignored;
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         std::filesystem::remove(CopyOf(file).string() + suffix, ignored);
+}
+
+void RemoveLeftoverCopy(const std::filesystem::path& file)
+{
+    CopyLock lock;
+    if (lock.TryTake(CopyLockOf(file)))
+        RemoveCopy(file);
+}
+
+bool CopyLock::TryTake(const std::filesystem::path& file)
+{
+    Release();
+    // The file may be released and removed by its holder between its open
+    // here and the lock: the lock taken is the file's only while the name
+    // still leads to the file locked. A few tries, as each such loss means
+    // another station took the lock meanwhile.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        // Not a link, and no waiting for a FIFO put in its place.
+        const int descriptor = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+        if (descriptor < 0)
+            return false;
+        struct stat held {};
+        struct stat named {};
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0 || ::fstat(descriptor, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(descriptor);
+            return false;
+        }
+        if (::stat(file.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+            m_descriptor = descriptor;
+            m_path = file;
+            return true;
+        }
+        ::close(descriptor);
+    }
+    return false;
+}
+
+void CopyLock::Release()
+{
+    if (m_descriptor < 0)
+        return;
+    // Removed while still held: a station that opened it meanwhile finds,
+    // once it has the lock, that the name leads elsewhere.
+    ::unlink(m_path.c_str());
+    ::close(m_descriptor);
+    m_descriptor = -1;
 }
 
 std::optional<std::uint64_t> FreeSpaceOf(const std::filesystem::path& folder)
@@ -103,9 +156,12 @@ bool Compaction::Step()
     if (m_maker.IsRunning()) {
         m_maker.Stop();
         m_maker = platform::Thread();
-        if (!m_made)
+        if (!m_made) {
+            // A copy that failed (the disk became full, say) is removed at
+            // once, not left to take room until the next attempt.
+            DropCopy();
             Failed("the copy failed");
-        else if (const char* why = CopyBack(); why != nullptr)
+        } else if (const char* why = CopyBack(); why != nullptr)
             Failed(why);
         return false;
     }
@@ -126,9 +182,26 @@ bool Compaction::Step()
     m_releaseFile();
     if (m_file.empty() || !m_db.IsAlone())
         return false;
-    if (!HasRoom())
+    // The copy's lock first: a copy no station makes or keeps (a station's,
+    // ended while it made it) is removed then, before the room is measured.
+    if (!m_copyLock.TryTake(CopyLockOf(m_file)))
+        return Failed("another station holds the copy's lock");
+    RemoveCopy(m_file);
+    if (!HasRoom()) {
+        DropCopy();
         return Failed("no room");
-    return Start() || Failed("the copy could not be started");
+    }
+    if (Start())
+        return true;
+    DropCopy();
+    return Failed("the copy could not be started");
+}
+
+void Compaction::DropCopy()
+{
+    if (!m_file.empty())
+        RemoveCopy(m_file);
+    m_copyLock.Release();
 }
 
 bool Compaction::HasRoom()
@@ -153,7 +226,6 @@ bool Compaction::Start()
     m_schemaVersion = Single(m_db, "PRAGMA schema_version");
     if (!m_versionCopied || m_schemaVersion < 0)
         return false;
-    RemoveCopy(m_file);
     m_made = false;
     m_making = true;
     try {
@@ -196,7 +268,7 @@ const char* Compaction::CopyBack()
                                        static_cast<long long>(m_schemaVersion + 1),
                                        static_cast<long long>(m_schemaVersion)))) {
         copy.Close();
-        RemoveCopy(m_file);
+        DropCopy();
         return "the copy could not be read";
     }
     m_releaseFile();
@@ -242,7 +314,7 @@ const char* Compaction::CopyBack()
     copy.Close();
     m_copyKept = keep && !done;
     if (!m_copyKept)
-        RemoveCopy(m_file);
+        DropCopy();
     if (!done)
         return why;
     ++m_compactions;
@@ -268,8 +340,9 @@ void Compaction::Stop()
         m_making = false;
         m_copyKept = true;
     }
-    if (std::exchange(m_copyKept, false) && !m_file.empty())
-        RemoveCopy(m_file);
+    if (std::exchange(m_copyKept, false))
+        DropCopy();
+    m_copyLock.Release();
 }
 
 void Compaction::Forget()

@@ -15,7 +15,9 @@
 //     name ends in "-compact"), made on a thread and a connection of its own
 //     while every station, this one too, reads and writes on; only when no
 //     other station has the file open, when the file system holds twice the
-//     file's size besides, and never twice at once;
+//     file's size besides, and never twice at once. The station holds the
+//     copy's lock (CopyLock) from before it makes the copy until the copy is
+//     gone, so another station's open leaves it alone;
 //   - the copy back into the file, in pieces of pages under the write lock,
 //     on the thread that serves the station's requests. Before the first
 //     piece it makes sure nothing was written since the copy was made (else
@@ -26,7 +28,8 @@
 //     it back unless the file changed since. Each piece starts the system's writing of the WAL,
 //     so that the last commit does not sync the whole file at once.
 // An attempt that does not end in a compacted file (no room, a failed or
-// outdated copy, the station gave way) is tried again after a pause growing
+// outdated copy, the station gave way) removes its copy unless it keeps it
+// for the next attempt, and is tried again after a pause growing
 // from a second to five minutes. A copy back that wrote leaves a WAL as large
 // as the file: the store then has it trimmed (SqliteCheckpointer).
 #include "callerdb/sqlite_connection.h"
@@ -50,8 +53,36 @@ bool NotePagesLeftUnused(SqliteConnection& db);
 bool PagesLeftUnused(SqliteConnection& db);
 // The compacted copy of the caller file, and the files the engine keeps beside it.
 std::filesystem::path CopyOf(const std::filesystem::path& file);
-// Removes a copy a station left behind when it was ended while making it.
+// The lock file beside the copy: the station that makes a copy, and keeps it
+// for its copy back, holds a lock on it (flock) all the while; the system
+// ends the lock with the station's process, whatever ends that.
+std::filesystem::path CopyLockOf(const std::filesystem::path& file);
+// Removes the copy, and the engine's files beside it.
 void RemoveCopy(const std::filesystem::path& file);
+// Removes a copy no running station makes or keeps (one a station left when
+// it was ended while making it, say); a copy whose lock is held, or whose
+// lock cannot be taken, stays.
+void RemoveLeftoverCopy(const std::filesystem::path& file);
+
+// The lock of a copy (CopyLockOf), taken without waiting. Its file is
+// removed when it is released: whoever takes it next makes it anew, and a
+// taker that finds the file it locked replaced takes the new one.
+class CopyLock {
+public:
+    CopyLock() = default;
+    ~CopyLock() { Release(); }
+    CopyLock(const CopyLock&) = delete;
+    CopyLock& operator=(const CopyLock&) = delete;
+
+    // False when another station holds it, or its file cannot be made.
+    bool TryTake(const std::filesystem::path& file);
+    bool IsHeld() const { return m_descriptor >= 0; }
+    void Release();
+
+private:
+    int m_descriptor = -1;
+    std::filesystem::path m_path;
+};
 
 // Free bytes for an unprivileged writer on the file system of the folder;
 // nullopt when it cannot be told.
@@ -111,6 +142,8 @@ public:
 
 private:
     bool Start();
+    // Removes the copy and releases its lock.
+    void DropCopy();
     void Make(const std::stop_token& stop, const std::string& file, const std::string& copy);
     // Null once the file is compacted, else why not.
     const char* CopyBack();
@@ -120,6 +153,7 @@ private:
     SqliteConnection& m_db;
     std::function<void()> m_releaseFile;
     Settings m_settings;
+    CopyLock m_copyLock;
     platform::Thread m_maker;
     std::atomic<bool> m_making{false};
     std::atomic<bool> m_made{false};

@@ -1,8 +1,10 @@
 #include "callerdb/caller_db_search_index.h"
 
 #include "callerdb/caller_db_search_long_parts.h"
+#include "callerdb/case_fold.h"
 #include "callerdb/like_pattern.h"
 #include "callerdb/sqlite_connection.h"
+#include "callerdb/utf8_characters.h"
 #include "platform/format.h"
 #include "util/dial_string.h"
 
@@ -109,6 +111,55 @@ std::string WordEndQuery(std::string_view word)
     return query;
 }
 
+// The expression of the index of the topics' starts.
+constexpr const char* kTopicStart = "substr(CAST(Thema AS TEXT), 1, 2)";
+
+// The spellings of a word of one well-formed character without wildcards,
+// each case of its letter; empty for any other word.
+std::vector<std::string> OneCharacterSpellings(std::string_view word)
+{
+    std::size_t at = 0;
+    const char32_t c = word.empty() || HasSearchWildcard(word) ? utf8::kLoneByte : utf8::NextCharacter(word, at);
+    if (c >= utf8::kLoneByte || at != word.size())
+        return {};
+    std::vector<std::string> spellings;
+    for (const char32_t variant : case_fold::Variants(c)) {
+        spellings.emplace_back();
+        utf8::Append(spellings.back(), variant);
+    }
+    return spellings;
+}
+
+// The topics that hold a word of one character, of the spellings given:
+// those that start with it (alone or before a separator), through the index
+// of the topics' starts, and those that hold it between two separators (the
+// line feed after each topic among them), through the full-text table.
+struct OneCharacterTopics {
+    std::string startsSql;
+    std::vector<std::string> starts;
+    std::string phrases;
+};
+OneCharacterTopics OneCharacterTopicsOf(const std::vector<std::string>& spellings)
+{
+    OneCharacterTopics topics;
+    for (const std::string& spelling : spellings) {
+        topics.starts.push_back(spelling);
+        for (const char after : kTopicSeparators)
+            topics.starts.push_back(spelling + after);
+        const std::string quoted = spelling == "\"" ? std::string("\"\"") : spelling;
+        for (const char before : kTopicSeparators) {
+            for (const char after : kTopicSeparators)
+                topics.phrases += (topics.phrases.empty() ? "\"" : " OR \"") + std::string(1, before) + quoted +
+                                  std::string(1, after) + "\"";
+        }
+    }
+    std::string marks;
+    for (std::size_t i = 0; i < topics.starts.size(); ++i)
+        marks += i == 0 ? "?" : ", ?";
+    topics.startsSql = platform::Format("SELECT AnruferID FROM QX4_Anrufer WHERE %s IN (%s)", kTopicStart, marks);
+    return topics;
+}
+
 bool StartsWithWildcard(std::string_view word)
 {
     return !word.empty() && HasSearchWildcard(word.substr(0, 1));
@@ -165,25 +216,56 @@ NamedCallers NamedOf(const std::vector<NameMatch>& matches, bool numberTable, in
 namespace {
 
 // A number as LIKE reads it: its bytes up to a zero byte.
-constexpr const char* kNumberAsLikeReadsIt =
-    "(CASE WHEN instr(CAST(PhoneNumber AS BLOB), x'00') > 0 THEN substr(CAST(PhoneNumber AS BLOB), 1, "
-    "instr(CAST(PhoneNumber AS BLOB), x'00') - 1) ELSE CAST(PhoneNumber AS BLOB) END)";
+std::string NumberAsLikeReadsIt(std::string_view column)
+{
+    const std::string blob = platform::Format("CAST(%s AS BLOB)", std::string(column));
+    return platform::Format("(CASE WHEN instr(%s, x'00') > 0 THEN substr(%s, 1, instr(%s, x'00') - 1) ELSE %s END)",
+                            blob, blob, blob, blob);
+}
 
-std::string NumberEndKey()
+// The end key of the numbers of the column (kNumberEndChars).
+std::string NumberEndKey(std::string_view column = "PhoneNumber")
 {
     std::string key;
     for (std::size_t i = 1; i <= kNumberEndChars; ++i)
-        key += platform::Format("%ssubstr(%s, -%d, 1)", key.empty() ? "" : " || ", kNumberAsLikeReadsIt,
+        key += platform::Format("%ssubstr(%s, -%d, 1)", key.empty() ? "" : " || ", NumberAsLikeReadsIt(column),
                                 static_cast<int>(i));
     return "upper(" + key + ")";
 }
 
 } // namespace
 
+std::string TopicStartIndexSql(std::string_view callers)
+{
+    return platform::Format("CREATE INDEX %s_ThemaStart ON %s(%s)", std::string(callers), std::string(callers),
+                            kTopicStart);
+}
+
 std::string NumberEndIndexSql(std::string_view numbers)
 {
     return platform::Format("CREATE INDEX %s_PhoneNumberEnd ON %s(%s, AnruferID)", std::string(numbers),
                             std::string(numbers), NumberEndKey());
+}
+
+std::string TelefonEndIndexSql(std::string_view callers)
+{
+    return platform::Format("CREATE INDEX %s_TelefonEnd ON %s(%s)", std::string(callers), std::string(callers),
+                            NumberEndKey("Telefon"));
+}
+
+NumberEnds TelefonEndsOf(std::string_view word)
+{
+    const std::string key = NumberEndKeyStart(word);
+    NumberEnds ends;
+    ends.sql = platform::Format("SELECT AnruferID FROM QX4_Anrufer INDEXED BY QX4_Anrufer_TelefonEnd WHERE %s >= ? "
+                                "AND %s < ?",
+                                NumberEndKey("Telefon"), NumberEndKey("Telefon"));
+    ends.parameters = {key, PastKeyStart(key)};
+    if (HasSearchWildcard(word) || word.size() > key.size()) {
+        ends.sql += " AND Telefon LIKE ? ESCAPE '\\'";
+        ends.parameters.push_back("%" + SearchWordLikePattern(word, '\\'));
+    }
+    return ends;
 }
 
 std::string NumberEndRange()
@@ -234,7 +316,7 @@ NamedCallers NamedInNameOrder(const std::vector<std::string>& words, bool number
 }
 
 Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable, bool wordIndex, int namedRows,
-                           bool numberEnds)
+                           bool numberEnds, bool topicStarts, bool telefonEnds)
 {
     Candidates candidates;
     std::vector<std::string> terms;
@@ -284,6 +366,12 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
         if (IsValidDialString(word, true) && numberEnds && !NumberEndKeyStart(word).empty()) {
             NumberEnds ends = NumberEndsOf("QX4_PhoneNumbers", word, true);
             addWith(std::move(ends.sql), ends.parameters);
+        } else if (IsValidDialString(word, true) && !numberTable && !HasTrigram(literal) && telefonEnds &&
+                   !NumberEndKeyStart(word).empty()) {
+            // Too few characters for the trigrams: a range of the end keys of
+            // the callers' own numbers.
+            NumberEnds ends = TelefonEndsOf(word);
+            addWith(std::move(ends.sql), ends.parameters);
         } else if (IsValidDialString(word, true)) {
             add(NumberEndTerm(numberTable, HasTrigram(literal)), "%" + LooseLikePattern(word));
         }
@@ -309,6 +397,11 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
     } else if (HasTrigram(LongestLiteralRun(*topicWord))) {
         add("SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Thema LIKE ?",
             "%" + LooseLikePattern(*topicWord) + "%");
+    } else if (const std::vector<std::string> spellings = OneCharacterSpellings(*topicWord);
+               topicStarts && !spellings.empty()) {
+        OneCharacterTopics topics = OneCharacterTopicsOf(spellings);
+        addWith(std::move(topics.startsSql), topics.starts);
+        add("SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Thema MATCH ?", std::move(topics.phrases));
     } else {
         // No index finds the topics ("*a*b*c*"): they would be read whole
         // for the candidates and again for the search, so every row is read once.

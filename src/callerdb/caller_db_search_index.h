@@ -45,8 +45,27 @@ struct Candidates {
 // each such word (NamedInNameOrder). numberEnds: the numbers' table has the
 // index of their ends (NumberEndIndexSql; numberTable only), through which the
 // numbers that end with a word are found.
+// topicStarts: the callers' table has the index of their topics' starts
+// (TopicStartIndexSql), through which, with the full-text table of the topics,
+// the topics that hold a word of one character are found.
+// telefonEnds: the callers' table has the index of the end keys of their own
+// numbers (TelefonEndIndexSql), through which the callers whose "Telefon"
+// ends with a word too short for the trigrams are found.
 Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable, bool wordIndex, int namedRows,
-                           bool numberEnds);
+                           bool numberEnds, bool topicStarts = false, bool telefonEnds = false);
+
+// The index of the callers' own numbers' end keys, <callers>_TelefonEnd, as
+// NumberEndIndexSql keys the number rows; the statement that makes it.
+std::string TelefonEndIndexSql(std::string_view callers);
+
+// The index of the callers' topics' starts, <callers>_ThemaStart: each
+// topic's first two characters, as the engine counts them in the topic read
+// as text. A topic that holds a word of one character holds it there (the
+// character alone or before a separator) or between two separators, which the
+// full-text table of the topics finds (its three characters). Made of the
+// engine's own functions only: every writer of the table keeps it. The
+// statement that makes it, as the file keeps it.
+std::string TopicStartIndexSql(std::string_view callers);
 
 // The callers whose name starts with a word (a word that does not start with
 // a wildcard), who have number rows (numberTable) or have none, the first
@@ -86,6 +105,9 @@ struct NumberEnds {
     std::vector<std::string> parameters;
 };
 NumberEnds NumberEndsOf(std::string_view numbers, std::string_view word, bool candidates);
+// The candidates of the same for the callers' own numbers (column "Telefon"
+// of QX4_Anrufer), through their index (TelefonEndIndexSql).
+NumberEnds TelefonEndsOf(std::string_view word);
 // "<key> >= ? AND <key> < ?": the numbers whose key starts with the key
 // start (bound to both).
 std::string NumberEndRange();

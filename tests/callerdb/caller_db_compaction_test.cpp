@@ -3,8 +3,11 @@
 // back after it, an attempt without room or with a failed copy waits its
 // pause, its copy back gives way within a piece to the station's own requests
 // and to a station that opens the file, and no other station's write is lost
-// to it or fails.
+// to it or fails; a copy being made or kept survives another station's open,
+// a copy no running station holds does not, and a failed copy goes at once.
 #include "caller_db_test_support.h"
+#include "held_checkpoint_vfs.h"
+#include "support/child_process.h"
 
 #include "callerdb/caller_db_compaction.h"
 #include "callerdb/caller_db_search_upkeep.h"
@@ -13,8 +16,13 @@
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -90,6 +98,17 @@ protected:
     }
 
     bool Noted() { return caller_db_compaction::PagesLeftUnused(Sql()); }
+
+    // The store opened anew and stepped until its compacted copy is being
+    // made, held at its first write until the test releases it.
+    void ReopenAndHoldTheCopy(HeldCheckpointVfs& vfs)
+    {
+        vfs.HoldNextWriteTo("-compact");
+        Reopen();
+        for (int step = 0; step < 1000 && !vfs.IsHolding(); ++step)
+            store.MaintainSearchIndex();
+        ASSERT_TRUE(vfs.WaitUntilHeld());
+    }
 
     std::uintmax_t Size(const std::string& suffix) const
     {
@@ -228,10 +247,12 @@ TEST_F(Compaction, AWriteBetweenTheCopyAndItsCopyBackIsKept)
     sql.Close();
     for (const bool otherStation : {true, false}) {
         SCOPED_TRACE(otherStation ? "another station" : "this station");
-        Reopen();
-        for (int step = 0; step < 1000 && !store.IsMakingCompactedCopy(); ++step)
-            store.MaintainSearchIndex();
+        // The copy is held at its first write until the steps have seen it
+        // being made: it cannot be made and copied back in one go.
+        HeldCheckpointVfs vfs;
+        ASSERT_NO_FATAL_FAILURE(ReopenAndHoldTheCopy(vfs));
         ASSERT_TRUE(store.IsMakingCompactedCopy());
+        vfs.Release();
         while (store.IsMakingCompactedCopy())
             std::this_thread::sleep_for(1ms);
         const std::string name = otherStation ? "Elsewhere" : "Here";
@@ -245,7 +266,9 @@ TEST_F(Compaction, AWriteBetweenTheCopyAndItsCopyBackIsKept)
             CCallerInfo caller = MakeCaller(name, "Test", {"0308888"});
             ASSERT_TRUE(store.WriteCaller(caller)) << store.GetLastError();
         }
-        store.MaintainSearchIndex();
+        // The index takes the new caller in first, in as many steps as its
+        // time allows; then the copy back finds the copy outdated.
+        CatchUpSearchIndex(store);
         EXPECT_EQ(store.GetCompaction().Failures(), 1);
         EXPECT_EQ(store.GetCompaction().Compactions(), 0);
         compactionClock.Move(1s);
@@ -258,12 +281,92 @@ TEST_F(Compaction, AWriteBetweenTheCopyAndItsCopyBackIsKept)
     }
 }
 
+// Another station opens the file (and closes it again) while the copy is
+// being made: the copy stays, and the compaction ends once it is made. A
+// station's open removes only a copy no running station holds.
+TEST_F(Compaction, AnotherStationsOpenLeavesTheCopyBeingMade)
+{
+    ASSERT_TRUE(caller_db_compaction::NotePagesLeftUnused(Sql()));
+    sql.Close();
+    HeldCheckpointVfs vfs;
+    ASSERT_NO_FATAL_FAILURE(ReopenAndHoldTheCopy(vfs));
+    {
+        CallerDbStore other;
+        ASSERT_EQ(other.Open(File(), false), CallerDbOpenStatus::Opened) << other.GetLastError();
+        EXPECT_THAT(Found(other, "0301777"), ElementsAre("Caller777,Test"));
+    }
+    EXPECT_TRUE(std::filesystem::exists(caller_db_compaction::CopyOf(File())));
+    vfs.Release();
+    CatchUpSearchIndex(store);
+    EXPECT_EQ(store.GetCompaction().Failures(), 0) << store.GetCompaction().LastFailure();
+    EXPECT_EQ(store.GetCompaction().Compactions(), 1);
+    EXPECT_FALSE(Noted());
+    EXPECT_FALSE(std::filesystem::exists(caller_db_compaction::CopyOf(File())));
+    EXPECT_FALSE(std::filesystem::exists(caller_db_compaction::CopyLockOf(File())));
+}
+
+// The copy's lock, held by another process as a station making a copy holds
+// it: an open leaves the copy and does not wait; once that process is killed,
+// the lock file it left holds nobody up, and the next open removes the copy.
+TEST_F(Compaction, ACopyGoesOnlyOnceNoRunningProcessHoldsItsLock)
+{
+    store.Close();
+    const std::filesystem::path copy = caller_db_compaction::CopyOf(File());
+    const std::filesystem::path lockFile = caller_db_compaction::CopyLockOf(File());
+    std::ofstream(copy) << "half a copy";
+    testsupport::ChildProcess station([&lockFile] {
+        const int descriptor = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0644);
+        if (descriptor < 0 || ::flock(descriptor, LOCK_EX) != 0)
+            return 2;
+        if (::write(STDOUT_FILENO, "held\n", 5) != 5)
+            return 3;
+        for (;;)
+            ::pause();
+    });
+    ASSERT_TRUE(station.Started());
+    ASSERT_TRUE(station.WaitForOutput("held\n", 20s)) << station.Stderr();
+    ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
+    EXPECT_TRUE(std::filesystem::exists(copy)) << "removed while a running process held its lock";
+    store.Close();
+    ASSERT_TRUE(station.Stop(SIGKILL, 20s).has_value());
+    ASSERT_TRUE(std::filesystem::exists(lockFile));
+    ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_FALSE(std::filesystem::exists(lockFile));
+}
+
+// The copy fails on a full disk after it wrote some of its pages: the attempt
+// removes what it wrote at once, rather than leaving it to take the room
+// until another station opens the file.
+TEST_F(Compaction, ACopyThatFailsIsRemoved)
+{
+    ASSERT_TRUE(caller_db_compaction::NotePagesLeftUnused(Sql()));
+    sql.Close();
+    HeldCheckpointVfs vfs;
+    vfs.FailWritesTo("-compact", 8);
+    Reopen();
+    CatchUpSearchIndex(store);
+    EXPECT_EQ(store.GetCompaction().Failures(), 1);
+    EXPECT_STREQ(store.GetCompaction().LastFailure(), "the copy failed");
+    EXPECT_FALSE(std::filesystem::exists(caller_db_compaction::CopyOf(File())));
+    EXPECT_FALSE(std::filesystem::exists(caller_db_compaction::CopyLockOf(File())));
+    vfs.Release();
+    compactionClock.Move(1s);
+    CatchUpSearchIndex(store);
+    EXPECT_EQ(store.GetCompaction().Compactions(), 1);
+}
+
 // Another station writes all the time, opening the file for each write: none
-// of its writes fails, and none is lost to a copy made before it.
+// of its writes fails, and none is lost to a copy made before it. The disk is
+// slow for a writer meanwhile (20 ms a page read), so that a compaction
+// holding the write lock for the whole file (a plain VACUUM: seconds) keeps
+// the station waiting past its 2 s, while a piece of the copy back, after
+// which it gives way, takes a fraction of that.
 TEST_F(Compaction, NoWriteOfAnotherStationIsLost)
 {
     RepairDamagedIndex();
     sql.Close();
+    HeldCheckpointVfs vfs;
     Reopen([] {
         caller_db_compaction::Settings settings;
         settings.piecePages = 16;
@@ -272,6 +375,7 @@ TEST_F(Compaction, NoWriteOfAnotherStationIsLost)
     std::atomic<bool> writing{true};
     std::atomic<int> written{0};
     std::atomic<int> failed{0};
+    vfs.SlowWritersReads(20ms);
     std::thread station([&] {
         for (int n = 0; writing; ++n) {
             SqliteConnection db;
@@ -284,6 +388,11 @@ TEST_F(Compaction, NoWriteOfAnotherStationIsLost)
             std::this_thread::sleep_for(10ms);
         }
     });
+    // The station's first write empties the store's cache of pages: the
+    // compaction reads the file from the disk.
+    for (const auto bound = std::chrono::steady_clock::now() + 60s;
+         written + failed == 0 && std::chrono::steady_clock::now() < bound;)
+        std::this_thread::sleep_for(1ms);
     const auto until = std::chrono::steady_clock::now() + 3s;
     while (std::chrono::steady_clock::now() < until && store.GetCompaction().Compactions() == 0) {
         CatchUpSearchIndex(store);
@@ -291,6 +400,7 @@ TEST_F(Compaction, NoWriteOfAnotherStationIsLost)
     }
     writing = false;
     station.join();
+    vfs.SlowWritersReads(0ms);
     // A copy kept from before the last write is found outdated first.
     for (int round = 0; round < 3 && store.GetCompaction().Compactions() == 0; ++round) {
         compactionClock.Move(300s);

@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string_view>
+#include <thread>
 
 namespace held_checkpoint_vfs {
 
@@ -16,12 +19,38 @@ struct Holds {
     bool holdNext = false;
     bool holding = false;
     int ended = 0;
+    std::string heldWriteSuffix;   // empty: no write is held
+    std::string failedWriteSuffix; // empty: no write fails
+    int writesBeforeFailing = 0;
+    std::chrono::milliseconds slowReads{0};
 };
+
+// The write locks of files the thread holds (WAL_WRITE_LOCK, slot 0 of the
+// shared memory, taken exclusively).
+thread_local int t_writeLocks = 0;
+
+bool EndsWith(const char* name, std::string_view suffix)
+{
+    if (name == nullptr)
+        return false;
+    const std::string_view text(name);
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
 
 Holds& State()
 {
     static Holds holds;
     return holds;
+}
+
+// Until the test lets the holder go on (or two minutes passed).
+void HoldHere(std::unique_lock<std::mutex>& lock)
+{
+    Holds& state = State();
+    state.holding = true;
+    state.changed.notify_all();
+    state.changed.wait_for(lock, std::chrono::minutes(2), [&] { return !state.holding; });
+    state.holding = false;
 }
 
 void OnCheckpointStart()
@@ -31,10 +60,37 @@ void OnCheckpointStart()
     if (!state.holdNext)
         return;
     state.holdNext = false;
-    state.holding = true;
-    state.changed.notify_all();
-    state.changed.wait_for(lock, std::chrono::minutes(2), [&] { return !state.holding; });
-    state.holding = false;
+    HoldHere(lock);
+}
+
+// False when the write is to fail.
+bool OnWrite(const char* name)
+{
+    Holds& state = State();
+    std::unique_lock lock(state.mutex);
+    if (!state.failedWriteSuffix.empty() && EndsWith(name, state.failedWriteSuffix) && state.writesBeforeFailing-- <= 0)
+        return false;
+    if (state.heldWriteSuffix.empty() || !EndsWith(name, state.heldWriteSuffix))
+        return true;
+    state.heldWriteSuffix.clear();
+    HoldHere(lock);
+    return true;
+}
+
+// A read of a database or its WAL by a thread that holds a write lock, while
+// the disk is slow for writers. Copies ("-compact") and temporary files read
+// at full speed.
+void OnRead(const char* name, int flags)
+{
+    if (t_writeLocks == 0 || (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL)) == 0 || EndsWith(name, "-compact"))
+        return;
+    std::chrono::milliseconds wait{0};
+    {
+        std::lock_guard lock(State().mutex);
+        wait = State().slowReads;
+    }
+    if (wait.count() > 0)
+        std::this_thread::sleep_for(wait);
 }
 
 void OnCheckpointEnd()
@@ -53,7 +109,14 @@ sqlite3_vfs* Below(sqlite3_vfs* layer)
 struct LayerFile {
     sqlite3_file base;
     sqlite3_file* below; // in the same allocation, after this record
+    const char* name;    // the engine keeps it until the file is closed
+    int flags;
 };
+
+LayerFile* Record(sqlite3_file* file)
+{
+    return reinterpret_cast<LayerFile*>(file);
+}
 
 sqlite3_file* BelowFile(sqlite3_file* file)
 {
@@ -67,11 +130,14 @@ int Close(sqlite3_file* file)
 
 int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
 {
+    OnRead(Record(file)->name, Record(file)->flags);
     return BelowFile(file)->pMethods->xRead(BelowFile(file), buffer, amount, offset);
 }
 
 int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset)
 {
+    if (!OnWrite(Record(file)->name))
+        return SQLITE_FULL;
     return BelowFile(file)->pMethods->xWrite(BelowFile(file), buffer, amount, offset);
 }
 
@@ -131,7 +197,11 @@ int ShmMap(sqlite3_file* file, int region, int size, int extend, void volatile**
 
 int ShmLock(sqlite3_file* file, int offset, int count, int flags)
 {
-    return BelowFile(file)->pMethods->xShmLock(BelowFile(file), offset, count, flags);
+    const int result = BelowFile(file)->pMethods->xShmLock(BelowFile(file), offset, count, flags);
+    // Slot 0 is the write lock.
+    if (result == SQLITE_OK && offset == 0 && (flags & SQLITE_SHM_EXCLUSIVE) != 0)
+        t_writeLocks = (flags & SQLITE_SHM_LOCK) != 0 ? t_writeLocks + 1 : std::max(0, t_writeLocks - 1);
+    return result;
 }
 
 void ShmBarrier(sqlite3_file* file)
@@ -146,6 +216,15 @@ int ShmUnmap(sqlite3_file* file, int deleteFlag)
 
 int Fetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** page)
 {
+    // A page read through the memory map would pass the slow reads by: none
+    // is handed out while a writer's reads are slow (the engine reads it then).
+    if (t_writeLocks > 0) {
+        std::lock_guard lock(State().mutex);
+        if (State().slowReads.count() > 0) {
+            *page = nullptr;
+            return SQLITE_OK;
+        }
+    }
     return BelowFile(file)->pMethods->xFetch(BelowFile(file), offset, amount, page);
 }
 
@@ -181,6 +260,8 @@ int Open(sqlite3_vfs* layer, const char* name, sqlite3_file* file, int flags, in
     auto* record = reinterpret_cast<LayerFile*>(file);
     record->below = reinterpret_cast<sqlite3_file*>(record + 1);
     record->below->pMethods = nullptr;
+    record->name = name;
+    record->flags = flags;
     const int result = Below(layer)->xOpen(Below(layer), name, record->below, flags, outFlags);
     // The engine closes a file whose methods are set, also after a failed open.
     file->pMethods = record->below->pMethods != nullptr ? &kFileMethods : nullptr;
@@ -314,6 +395,25 @@ HeldCheckpointVfs::~HeldCheckpointVfs()
     sqlite3_vfs_register(held_checkpoint_vfs::Below(&held_checkpoint_vfs::Layer()), 1);
 }
 
+void HeldCheckpointVfs::HoldNextWriteTo(std::string suffix)
+{
+    std::lock_guard lock(State().mutex);
+    State().heldWriteSuffix = std::move(suffix);
+}
+
+void HeldCheckpointVfs::FailWritesTo(std::string suffix, int written)
+{
+    std::lock_guard lock(State().mutex);
+    State().failedWriteSuffix = std::move(suffix);
+    State().writesBeforeFailing = written;
+}
+
+void HeldCheckpointVfs::SlowWritersReads(std::chrono::milliseconds each)
+{
+    std::lock_guard lock(State().mutex);
+    State().slowReads = each;
+}
+
 void HeldCheckpointVfs::HoldNext()
 {
     std::lock_guard lock(State().mutex);
@@ -337,6 +437,9 @@ void HeldCheckpointVfs::Release()
     std::lock_guard lock(State().mutex);
     State().holdNext = false;
     State().holding = false;
+    State().heldWriteSuffix.clear();
+    State().failedWriteSuffix.clear();
+    State().slowReads = std::chrono::milliseconds(0);
     State().changed.notify_all();
 }
 
