@@ -9,8 +9,11 @@
 // engine without full-text search) is searched row by row.
 #include "callerdb/search_words.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class SqliteConnection;
@@ -51,8 +54,28 @@ struct Candidates {
 // telefonEnds: the callers' table has the index of the end keys of their own
 // numbers (TelefonEndIndexSql), through which the callers whose "Telefon"
 // ends with a word too short for the trigrams are found.
+// The topics that may hold a word whose first character is no wildcard and
+// that has too few characters for the trigrams ("Ö*", "Ü?"): those that
+// start with a spelling of that character (through the index of the topics'
+// starts), and those whose trigrams a separator and that character start
+// (ranges [from, to) of the terms of the full-text table of the topics, as
+// its tokenizer reads the character, with stray continuation bytes after it
+// too).
+struct WordStartTopics {
+    std::vector<std::string> spellings;
+    std::vector<std::pair<std::string, std::string>> termRanges;
+};
+// Nothing for a word of any other kind, for one whose terms stand more than
+// mostInstances times in the topics (reading every row costs about as much),
+// and where the engine cannot list the terms.
+std::optional<WordStartTopics> WordStartTopicsOf(SqliteConnection& db, std::string_view word, int mostInstances);
+
+// wordStarts: the topics that may hold a word no other look-up finds
+// (WordStartTopicsOf), with topicStarts; none: every row is read.
+using WordStartLookup = std::function<std::optional<WordStartTopics>(const std::string& word)>;
 Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable, bool wordIndex, int namedRows,
-                           bool numberEnds, bool topicStarts = false, bool telefonEnds = false);
+                           bool numberEnds, bool topicStarts = false, bool telefonEnds = false,
+                           const WordStartLookup& wordStarts = {});
 
 // The index of the callers' own numbers' end keys, <callers>_TelefonEnd, as
 // NumberEndIndexSql keys the number rows; the statement that makes it.

@@ -53,6 +53,12 @@ std::optional<std::string> FewCandidates(SqliteConnection& db, const std::string
     return json + "]";
 }
 
+// A word that starts with a letter and is too short for the trigrams ("Ö*")
+// is looked up among the trigrams that start with a separator and that
+// letter where they stand at most so often; reading their places costs a
+// few milliseconds, reading every row a second or two.
+constexpr int kMostWordStartInstances = 20000;
+
 // So many numbers of a word are collected at most, once, through the index
 // of their ends; beyond that each caller's numbers are tested.
 constexpr int kFewNumbers = 5000;
@@ -144,7 +150,10 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
             ? caller_db_search_index::BuildCandidates(
                   words, numberTable, wordIndex, rowLimit, numberEnds,
                   HasIndexMadeSo(db, callers + "_ThemaStart", caller_db_search_index::TopicStartIndexSql(callers)),
-                  HasIndexMadeSo(db, callers + "_TelefonEnd", caller_db_search_index::TelefonEndIndexSql(callers)))
+                  HasIndexMadeSo(db, callers + "_TelefonEnd", caller_db_search_index::TelefonEndIndexSql(callers)),
+                  [&db](const std::string& word) {
+                      return caller_db_search_index::WordStartTopicsOf(db, word, kMostWordStartInstances);
+                  })
             : caller_db_search_index::Candidates();
     const bool indexed = !candidates.sql.empty();
     // Each number word that few numbers end with (kFewNumbers: what the
