@@ -6,14 +6,19 @@
 // bytes that are no characters may force. Each test ends and reads inside its
 // input, and the parts hold the word exactly when the topic does. A topic
 // that holds the word holds every trigram of the word's runs (TrigramRuns) as
-// the full-text tables read the topic, so that the index finds it too.
+// the full-text tables read the topic, so that the index finds it too; so
+// does a word it looks up by its first character (a letter and wildcards),
+// through the engine's own tokenizer.
+#include "callerdb/caller_db_search_index.h"
 #include "callerdb/case_fold.h"
 #include "callerdb/search_words.h"
+#include "callerdb/sqlite_connection.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -73,6 +78,44 @@ void RequireTrigramsIn(std::string_view topic, std::string_view word)
     }
 }
 
+// A full-text table of topics as the index makes it, in memory.
+SqliteConnection& TopicTable()
+{
+    static SqliteConnection* db = [] {
+        auto* made = new SqliteConnection;
+        Require(made->Open(":memory:", true) &&
+                made->Execute("CREATE VIRTUAL TABLE QX4_SearchCallers USING fts5(Telefon, Thema, "
+                              "tokenize='trigram', columnsize=0)"));
+        return made;
+    }();
+    return *db;
+}
+
+// A topic that holds a word the index looks up by its first character starts
+// with a spelling of it or holds a term of its ranges, with the line feed the
+// index puts after each topic.
+void RequireWordStartIn(std::string_view topic, std::string_view word)
+{
+    SqliteConnection& db = TopicTable();
+    Require(db.Execute("DELETE FROM QX4_SearchCallers"));
+    SqliteStatement insert = db.Prepare("INSERT INTO QX4_SearchCallers (rowid, Telefon, Thema) VALUES (1, '', ?)");
+    Require(insert.Bind(1, std::string(topic) + "\n").Run());
+    const std::optional<caller_db_search_index::WordStartTopics> starts =
+        caller_db_search_index::WordStartTopicsOf(db, word, 1 << 30);
+    if (!starts)
+        return;
+    if (std::ranges::any_of(starts->spellings,
+                            [&](const std::string& spelling) { return topic.starts_with(spelling); }))
+        return;
+    bool found = false;
+    for (const auto& [from, to] : starts->termRanges) {
+        SqliteStatement term =
+            db.Prepare("SELECT 1 FROM temp.QX4_SearchCallersTerms WHERE term >= ? AND term < ? AND col = 'Thema'");
+        found = term.Bind(1, from).Bind(2, to).Step() || found;
+    }
+    Require(found);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -86,8 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view topic(reinterpret_cast<const char*>(data) + 1 + wordBytes, size - 1 - wordBytes);
     const bool whole = TopicHasWord(topic, word);
     // The index keeps a topic up to a zero byte.
-    if (whole && topic.find('\0') == std::string_view::npos && word.find('\0') == std::string_view::npos)
+    if (whole && topic.find('\0') == std::string_view::npos && word.find('\0') == std::string_view::npos) {
         RequireTrigramsIn(topic, word);
+        RequireWordStartIn(topic, word);
+    }
     const std::size_t first = word.find_first_not_of('*');
     if (first == std::string_view::npos ||
         word.substr(first, word.find_last_not_of('*') + 1 - first).find('*') != std::string_view::npos)

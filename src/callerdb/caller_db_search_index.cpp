@@ -1,8 +1,10 @@
 #include "callerdb/caller_db_search_index.h"
 
 #include "callerdb/caller_db_search_long_parts.h"
+#include "callerdb/case_fold.h"
 #include "callerdb/like_pattern.h"
 #include "callerdb/sqlite_connection.h"
+#include "callerdb/utf8_characters.h"
 #include "platform/format.h"
 #include "util/dial_string.h"
 
@@ -109,6 +111,55 @@ std::string WordEndQuery(std::string_view word)
     return query;
 }
 
+// The expression of the index of the topics' starts.
+constexpr const char* kTopicStart = "substr(CAST(Thema AS TEXT), 1, 2)";
+
+// The spellings of a word of one well-formed character without wildcards,
+// each case of its letter; empty for any other word.
+std::vector<std::string> OneCharacterSpellings(std::string_view word)
+{
+    std::size_t at = 0;
+    const char32_t c = word.empty() || HasSearchWildcard(word) ? utf8::kLoneByte : utf8::NextCharacter(word, at);
+    if (c >= utf8::kLoneByte || at != word.size())
+        return {};
+    std::vector<std::string> spellings;
+    for (const char32_t variant : case_fold::Variants(c)) {
+        spellings.emplace_back();
+        utf8::Append(spellings.back(), variant);
+    }
+    return spellings;
+}
+
+// The topics that hold a word of one character, of the spellings given:
+// those that start with it (alone or before a separator), through the index
+// of the topics' starts, and those that hold it between two separators (the
+// line feed after each topic among them), through the full-text table.
+struct OneCharacterTopics {
+    std::string startsSql;
+    std::vector<std::string> starts;
+    std::string phrases;
+};
+OneCharacterTopics OneCharacterTopicsOf(const std::vector<std::string>& spellings)
+{
+    OneCharacterTopics topics;
+    for (const std::string& spelling : spellings) {
+        topics.starts.push_back(spelling);
+        for (const char after : kTopicSeparators)
+            topics.starts.push_back(spelling + after);
+        const std::string quoted = spelling == "\"" ? std::string("\"\"") : spelling;
+        for (const char before : kTopicSeparators) {
+            for (const char after : kTopicSeparators)
+                topics.phrases += (topics.phrases.empty() ? "\"" : " OR \"") + std::string(1, before) + quoted +
+                                  std::string(1, after) + "\"";
+        }
+    }
+    std::string marks;
+    for (std::size_t i = 0; i < topics.starts.size(); ++i)
+        marks += i == 0 ? "?" : ", ?";
+    topics.startsSql = platform::Format("SELECT AnruferID FROM QX4_Anrufer WHERE %s IN (%s)", kTopicStart, marks);
+    return topics;
+}
+
 bool StartsWithWildcard(std::string_view word)
 {
     return !word.empty() && HasSearchWildcard(word.substr(0, 1));
@@ -165,25 +216,56 @@ NamedCallers NamedOf(const std::vector<NameMatch>& matches, bool numberTable, in
 namespace {
 
 // A number as LIKE reads it: its bytes up to a zero byte.
-constexpr const char* kNumberAsLikeReadsIt =
-    "(CASE WHEN instr(CAST(PhoneNumber AS BLOB), x'00') > 0 THEN substr(CAST(PhoneNumber AS BLOB), 1, "
-    "instr(CAST(PhoneNumber AS BLOB), x'00') - 1) ELSE CAST(PhoneNumber AS BLOB) END)";
+std::string NumberAsLikeReadsIt(std::string_view column)
+{
+    const std::string blob = platform::Format("CAST(%s AS BLOB)", std::string(column));
+    return platform::Format("(CASE WHEN instr(%s, x'00') > 0 THEN substr(%s, 1, instr(%s, x'00') - 1) ELSE %s END)",
+                            blob, blob, blob, blob);
+}
 
-std::string NumberEndKey()
+// The end key of the numbers of the column (kNumberEndChars).
+std::string NumberEndKey(std::string_view column = "PhoneNumber")
 {
     std::string key;
     for (std::size_t i = 1; i <= kNumberEndChars; ++i)
-        key += platform::Format("%ssubstr(%s, -%d, 1)", key.empty() ? "" : " || ", kNumberAsLikeReadsIt,
+        key += platform::Format("%ssubstr(%s, -%d, 1)", key.empty() ? "" : " || ", NumberAsLikeReadsIt(column),
                                 static_cast<int>(i));
     return "upper(" + key + ")";
 }
 
 } // namespace
 
+std::string TopicStartIndexSql(std::string_view callers)
+{
+    return platform::Format("CREATE INDEX %s_ThemaStart ON %s(%s)", std::string(callers), std::string(callers),
+                            kTopicStart);
+}
+
 std::string NumberEndIndexSql(std::string_view numbers)
 {
     return platform::Format("CREATE INDEX %s_PhoneNumberEnd ON %s(%s, AnruferID)", std::string(numbers),
                             std::string(numbers), NumberEndKey());
+}
+
+std::string TelefonEndIndexSql(std::string_view callers)
+{
+    return platform::Format("CREATE INDEX %s_TelefonEnd ON %s(%s)", std::string(callers), std::string(callers),
+                            NumberEndKey("Telefon"));
+}
+
+NumberEnds TelefonEndsOf(std::string_view word)
+{
+    const std::string key = NumberEndKeyStart(word);
+    NumberEnds ends;
+    ends.sql = platform::Format("SELECT AnruferID FROM QX4_Anrufer INDEXED BY QX4_Anrufer_TelefonEnd WHERE %s >= ? "
+                                "AND %s < ?",
+                                NumberEndKey("Telefon"), NumberEndKey("Telefon"));
+    ends.parameters = {key, PastKeyStart(key)};
+    if (HasSearchWildcard(word) || word.size() > key.size()) {
+        ends.sql += " AND Telefon LIKE ? ESCAPE '\\'";
+        ends.parameters.push_back("%" + SearchWordLikePattern(word, '\\'));
+    }
+    return ends;
 }
 
 std::string NumberEndRange()
@@ -201,8 +283,11 @@ NumberEnds NumberEndsOf(std::string_view numbers, std::string_view word, bool ca
 {
     const std::string key = NumberEndKeyStart(word);
     NumberEnds ends;
-    ends.sql = platform::Format("SELECT AnruferID FROM %s INDEXED BY %s_PhoneNumberEnd WHERE %s", std::string(numbers),
-                                std::string(numbers), NumberEndRange());
+    // A caller's numbers often share their ends (a private, a work and a
+    // mobile number of one exchange): each caller is counted once among the
+    // candidates (FewCandidates), whose count decides how they are read.
+    ends.sql = platform::Format("SELECT DISTINCT AnruferID FROM %s INDEXED BY %s_PhoneNumberEnd WHERE %s",
+                                std::string(numbers), std::string(numbers), NumberEndRange());
     ends.parameters = {key, PastKeyStart(key)};
     // A word longer than a key, or with wildcards, is more than its range: its
     // numbers are tested on their rows. So are those of any word the range
@@ -233,8 +318,87 @@ NamedCallers NamedInNameOrder(const std::vector<std::string>& words, bool number
     return NamedOf(matches, numberTable, rows);
 }
 
+namespace {
+
+// The full-text table of the topics' terms, each where it stands (a table of
+// this connection's own, made on the first look-up).
+constexpr const char* kTopicTerms = "temp.QX4_SearchCallersTerms";
+
+// The UTF-8 bytes of a character of three bytes, whatever it is (the
+// tokenizer's replacement of surrogates comes after).
+std::string ThreeBytes(char32_t c)
+{
+    return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+} // namespace
+
+std::optional<WordStartTopics> WordStartTopicsOf(SqliteConnection& db, std::string_view word, int mostInstances)
+{
+    std::size_t at = 0;
+    const char32_t first = word.empty() || StartsWithWildcard(word) ? utf8::kLoneByte : utf8::NextCharacter(word, at);
+    if (first >= utf8::kLoneByte)
+        return std::nullopt;
+    WordStartTopics topics;
+    // The ranges of the character after the separator, as the tokenizer
+    // writes it: each spelling as it is, and, for one of more than a byte,
+    // with continuation bytes after it, which the tokenizer reads as part of
+    // it: one more makes a character of six more bits (three bytes, or four),
+    // two or more one of four bytes (the tokenizer keeps the low 21 bits).
+    std::vector<std::pair<std::string, std::string>> seconds;
+    bool longer = false;
+    bool replaced = false;
+    for (const char32_t variant : case_fold::Variants(first)) {
+        std::string spelling;
+        utf8::Append(spelling, variant);
+        seconds.emplace_back(spelling, PastKeyStart(spelling));
+        topics.spellings.push_back(std::move(spelling));
+        if (variant < 0x80)
+            continue;
+        longer = true;
+        const char32_t low = variant << 6;
+        const char32_t high = low | 0x3F;
+        if (high >= 0x10000)
+            continue;
+        // Such a character the tokenizer folds is looked up in no range.
+        for (char32_t c = low; c <= high; ++c) {
+            if ((c >= 0xD800 && c <= 0xDFFF) || c >= 0xFFFE)
+                replaced = true;
+            else if (case_fold::Variants(c).size() > 1)
+                return std::nullopt;
+        }
+        seconds.emplace_back(ThreeBytes(low), PastKeyStart(ThreeBytes(high)));
+    }
+    if (replaced)
+        seconds.emplace_back("\xEF\xBF\xBD", "\xEF\xBF\xBE");
+    if (longer)
+        seconds.emplace_back("\xF0", "\xF8");
+    for (const char separator : kTopicSeparators) {
+        for (const auto& [from, to] : seconds)
+            topics.termRanges.emplace_back(std::string(1, separator) + from, std::string(1, separator) + to);
+    }
+    // A word whose terms stand in many topics ("S*") is left to the rows.
+    if (!db.Execute(platform::Format(
+            "CREATE VIRTUAL TABLE IF NOT EXISTS %s USING fts5vocab(main, 'QX4_SearchCallers', 'instance')",
+            kTopicTerms)))
+        return std::nullopt;
+    std::string all;
+    for (std::size_t i = 0; i < topics.termRanges.size(); ++i)
+        all += platform::Format("%sSELECT 1 FROM %s WHERE term >= ? AND term < ?", i == 0 ? "" : " UNION ALL ",
+                                kTopicTerms);
+    SqliteStatement count = db.Prepare(platform::Format("SELECT COUNT(*) FROM (%s LIMIT %d)", all, mostInstances + 1));
+    for (std::size_t i = 0; i < topics.termRanges.size(); ++i) {
+        const int parameter = static_cast<int>(2 * i + 1);
+        count.Bind(parameter, topics.termRanges[i].first).Bind(parameter + 1, topics.termRanges[i].second);
+    }
+    if (!count.Step() || count.Int(0) > mostInstances)
+        return std::nullopt;
+    return topics;
+}
+
 Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable, bool wordIndex, int namedRows,
-                           bool numberEnds)
+                           bool numberEnds, bool topicStarts, bool telefonEnds, const WordStartLookup& wordStarts)
 {
     Candidates candidates;
     std::vector<std::string> terms;
@@ -266,9 +430,14 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
     };
     const std::string* topicWord = nullptr;
     const std::string* partsWord = nullptr;
+    // A word's numbers are looked up by reading every number ("Q*").
+    bool everyNumber = false;
     for (const std::string& word : words) {
+        // A word with no sure character for the trigrams ("Ö*") is looked up
+        // only by its names and by its first character (WordStartTopicsOf);
+        // one that starts with a wildcard as well ("*", "?Ö*") by nothing.
         const std::size_t literal = LongestLiteralRun(word);
-        if (literal == 0)
+        if (literal == 0 && (word.empty() || StartsWithWildcard(word)))
             return {};
         // A name that starts with the word: a range of the name index; a word
         // that starts with a wildcard is looked up among the names' trigrams,
@@ -284,8 +453,15 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
         if (IsValidDialString(word, true) && numberEnds && !NumberEndKeyStart(word).empty()) {
             NumberEnds ends = NumberEndsOf("QX4_PhoneNumbers", word, true);
             addWith(std::move(ends.sql), ends.parameters);
+        } else if (IsValidDialString(word, true) && !numberTable && !HasTrigram(literal) && telefonEnds &&
+                   !NumberEndKeyStart(word).empty()) {
+            // Too few characters for the trigrams: a range of the end keys of
+            // the callers' own numbers.
+            NumberEnds ends = TelefonEndsOf(word);
+            addWith(std::move(ends.sql), ends.parameters);
         } else if (IsValidDialString(word, true)) {
             add(NumberEndTerm(numberTable, HasTrigram(literal)), "%" + LooseLikePattern(word));
+            everyNumber = everyNumber || !HasTrigram(literal);
         }
         // Every word stands in a found topic: one of them is enough to look up.
         if (topicWord == nullptr || literal > LongestLiteralRun(*topicWord))
@@ -309,6 +485,25 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
     } else if (HasTrigram(LongestLiteralRun(*topicWord))) {
         add("SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Thema LIKE ?",
             "%" + LooseLikePattern(*topicWord) + "%");
+    } else if (const std::vector<std::string> spellings = OneCharacterSpellings(*topicWord);
+               topicStarts && !spellings.empty()) {
+        OneCharacterTopics topics = OneCharacterTopicsOf(spellings);
+        addWith(std::move(topics.startsSql), topics.starts);
+        add("SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Thema MATCH ?", std::move(topics.phrases));
+    } else if (const std::optional<WordStartTopics> starts =
+                   topicStarts && wordStarts && !everyNumber ? wordStarts(*topicWord) : std::nullopt) {
+        // Unless every number is read anyway: then reading every row once
+        // costs less than that and the look-ups besides.
+        for (const std::string& spelling : starts->spellings)
+            addWith(
+                platform::Format("SELECT AnruferID FROM QX4_Anrufer INDEXED BY QX4_Anrufer_ThemaStart WHERE %s >= ? "
+                                 "AND %s < ?",
+                                 kTopicStart, kTopicStart),
+                {spelling, PastKeyStart(spelling)});
+        for (const auto& [from, to] : starts->termRanges)
+            addWith(platform::Format("SELECT doc AS AnruferID FROM %s WHERE term >= ? AND term < ? AND col = 'Thema'",
+                                     kTopicTerms),
+                    {from, to});
     } else {
         // No index finds the topics ("*a*b*c*"): they would be read whole
         // for the candidates and again for the search, so every row is read once.

@@ -9,8 +9,11 @@
 // engine without full-text search) is searched row by row.
 #include "callerdb/search_words.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class SqliteConnection;
@@ -45,8 +48,47 @@ struct Candidates {
 // each such word (NamedInNameOrder). numberEnds: the numbers' table has the
 // index of their ends (NumberEndIndexSql; numberTable only), through which the
 // numbers that end with a word are found.
+// topicStarts: the callers' table has the index of their topics' starts
+// (TopicStartIndexSql), through which, with the full-text table of the topics,
+// the topics that hold a word of one character are found.
+// telefonEnds: the callers' table has the index of the end keys of their own
+// numbers (TelefonEndIndexSql), through which the callers whose "Telefon"
+// ends with a word too short for the trigrams are found.
+// The topics that may hold a word whose first character is no wildcard and
+// that has too few characters for the trigrams ("Ö*", "Ü?"): those that
+// start with a spelling of that character (through the index of the topics'
+// starts), and those whose trigrams a separator and that character start
+// (ranges [from, to) of the terms of the full-text table of the topics, as
+// its tokenizer reads the character, with stray continuation bytes after it
+// too).
+struct WordStartTopics {
+    std::vector<std::string> spellings;
+    std::vector<std::pair<std::string, std::string>> termRanges;
+};
+// Nothing for a word of any other kind, for one whose terms stand more than
+// mostInstances times in the topics (reading every row costs about as much),
+// and where the engine cannot list the terms.
+std::optional<WordStartTopics> WordStartTopicsOf(SqliteConnection& db, std::string_view word, int mostInstances);
+
+// wordStarts: the topics that may hold a word no other look-up finds
+// (WordStartTopicsOf), with topicStarts; none: every row is read.
+using WordStartLookup = std::function<std::optional<WordStartTopics>(const std::string& word)>;
 Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable, bool wordIndex, int namedRows,
-                           bool numberEnds);
+                           bool numberEnds, bool topicStarts = false, bool telefonEnds = false,
+                           const WordStartLookup& wordStarts = {});
+
+// The index of the callers' own numbers' end keys, <callers>_TelefonEnd, as
+// NumberEndIndexSql keys the number rows; the statement that makes it.
+std::string TelefonEndIndexSql(std::string_view callers);
+
+// The index of the callers' topics' starts, <callers>_ThemaStart: each
+// topic's first two characters, as the engine counts them in the topic read
+// as text. A topic that holds a word of one character holds it there (the
+// character alone or before a separator) or between two separators, which the
+// full-text table of the topics finds (its three characters). Made of the
+// engine's own functions only: every writer of the table keeps it. The
+// statement that makes it, as the file keeps it.
+std::string TopicStartIndexSql(std::string_view callers);
 
 // The callers whose name starts with a word (a word that does not start with
 // a wildcard), who have number rows (numberTable) or have none, the first
@@ -86,6 +128,9 @@ struct NumberEnds {
     std::vector<std::string> parameters;
 };
 NumberEnds NumberEndsOf(std::string_view numbers, std::string_view word, bool candidates);
+// The candidates of the same for the callers' own numbers (column "Telefon"
+// of QX4_Anrufer), through their index (TelefonEndIndexSql).
+NumberEnds TelefonEndsOf(std::string_view word);
 // "<key> >= ? AND <key> < ?": the numbers whose key starts with the key
 // start (bound to both).
 std::string NumberEndRange();

@@ -53,6 +53,12 @@ std::optional<std::string> FewCandidates(SqliteConnection& db, const std::string
     return json + "]";
 }
 
+// A word that starts with a letter and is too short for the trigrams ("Ö*")
+// is looked up among the trigrams that start with a separator and that
+// letter where they stand at most so often; reading their places costs a
+// few milliseconds, reading every row a second or two.
+constexpr int kMostWordStartInstances = 20000;
+
 // So many numbers of a word are collected at most, once, through the index
 // of their ends; beyond that each caller's numbers are tested.
 constexpr int kFewNumbers = 5000;
@@ -62,6 +68,14 @@ bool HasNumberEndIndex(SqliteConnection& db, const std::string& numbers)
 {
     SqliteStatement index = db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? AND sql = ?");
     index.Bind(1, numbers + "_PhoneNumberEnd").Bind(2, caller_db_search_index::NumberEndIndexSql(numbers));
+    return index.Step();
+}
+
+// The file has the index of that name as this version makes it.
+bool HasIndexMadeSo(SqliteConnection& db, const std::string& name, const std::string& sql)
+{
+    SqliteStatement index = db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? AND sql = ?");
+    index.Bind(1, name).Bind(2, sql);
     return index.Step();
 }
 
@@ -132,8 +146,15 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
     const std::string numbers(tables.numbers);
     const bool numberEnds = numberTable && ready.numberEnds && HasNumberEndIndex(db, numbers);
     const caller_db_search_index::Candidates candidates =
-        indexReady ? caller_db_search_index::BuildCandidates(words, numberTable, wordIndex, rowLimit, numberEnds)
-                   : caller_db_search_index::Candidates();
+        indexReady
+            ? caller_db_search_index::BuildCandidates(
+                  words, numberTable, wordIndex, rowLimit, numberEnds,
+                  HasIndexMadeSo(db, callers + "_ThemaStart", caller_db_search_index::TopicStartIndexSql(callers)),
+                  HasIndexMadeSo(db, callers + "_TelefonEnd", caller_db_search_index::TelefonEndIndexSql(callers)),
+                  [&db](const std::string& word) {
+                      return caller_db_search_index::WordStartTopicsOf(db, word, kMostWordStartInstances);
+                  })
+            : caller_db_search_index::Candidates();
     const bool indexed = !candidates.sql.empty();
     // Each number word that few numbers end with (kFewNumbers: what the
     // index of the numbers' ends says of it), else empty.
@@ -148,17 +169,15 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
     // caller's numbers are looked at (among a few callers), else the callers
     // of the matching numbers are collected in one pass over the numbers
     // (when every row is read).
-    const auto condition = [&](bool perCaller, std::vector<std::string>& parameters) {
-        const auto add = [&parameters](const std::vector<std::string>& more) {
-            parameters.insert(parameters.end(), more.begin(), more.end());
-        };
+    // The condition on the numbers, of the number rows (onNumberTable) or of
+    // the callers' "Telefon"; empty when no word is a dial string.
+    const auto numberCondition = [&](bool onNumberTable, bool perCaller, std::vector<std::string>& numberParameters) {
         // The numbers that end with a word of few such numbers are collected
         // once, through their end keys; the others are tested as said.
         std::string numberClause;
-        std::vector<std::string> numberParameters;
         std::vector<std::string> tested;
         for (std::size_t i = 0; i < clauses.numberSuffixes.size(); ++i) {
-            if (!fewNumberEnds[i].empty()) {
+            if (onNumberTable && !fewNumberEnds[i].empty()) {
                 caller_db_search_index::NumberEnds ends =
                     caller_db_search_index::NumberEndsOf(numbers, fewNumberEnds[i], false);
                 numberClause += (numberClause.empty() ? "a.AnruferID IN (" : " OR a.AnruferID IN (") + ends.sql + ")";
@@ -169,18 +188,27 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
         }
         if (!tested.empty()) {
             std::string testedClause =
-                JoinConditions(std::vector<std::string>(tested.size(), numberTable ? "p.PhoneNumber LIKE ? ESCAPE '\\'"
-                                                                                   : "a.Telefon LIKE ? ESCAPE '\\'"),
+                JoinConditions(std::vector<std::string>(tested.size(), onNumberTable
+                                                                           ? "p.PhoneNumber LIKE ? ESCAPE '\\'"
+                                                                           : "a.Telefon LIKE ? ESCAPE '\\'"),
                                " OR ");
-            if (numberTable && perCaller)
+            if (onNumberTable && perCaller)
                 testedClause = platform::Format("EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID AND (%s))",
                                                 numbers, testedClause);
-            else if (numberTable)
+            else if (onNumberTable)
                 testedClause = platform::Format("a.AnruferID IN (SELECT p.AnruferID FROM %s p NOT INDEXED WHERE %s)",
                                                 numbers, testedClause);
             numberClause += (numberClause.empty() ? "" : " OR ") + testedClause;
             numberParameters.insert(numberParameters.end(), tested.begin(), tested.end());
         }
+        return numberClause;
+    };
+    const auto condition = [&](bool perCaller, std::vector<std::string>& parameters) {
+        const auto add = [&parameters](const std::vector<std::string>& more) {
+            parameters.insert(parameters.end(), more.begin(), more.end());
+        };
+        std::vector<std::string> numberParameters;
+        const std::string numberClause = numberCondition(numberTable, perCaller, numberParameters);
         std::string where;
         if (numberTable) {
             where = clauses.names;
@@ -265,6 +293,28 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
         parameters.insert(parameters.begin(), candidates.parameters.begin(), candidates.parameters.end());
     }
     SearchStatement statement{sql + Limit(rowLimit), std::move(parameters), {}, {}, {}, {}, {}};
+    if (numberTable && !indexed) {
+        // Every row is read: once for both passes. A caller with number rows
+        // whose names, numbers or topic match is the first pass's; one
+        // without number rows whose names or topic match, or whose "Telefon"
+        // matches, the second's. The names and the topic are tested once.
+        std::vector<std::string> passParameters = clauses.nameParameters;
+        passParameters.insert(passParameters.end(), clauses.topicWords.begin(), clauses.topicWords.end());
+        const std::string hasNumbers =
+            platform::Format("EXISTS (SELECT 1 FROM %s p WHERE p.AnruferID = a.AnruferID)", numbers);
+        std::string pass = platform::Format("CASE WHEN %s OR (%s) THEN (CASE WHEN %s THEN 1 ELSE 2 END)", clauses.names,
+                                            clauses.topics, hasNumbers);
+        if (const std::string numbersMatch = numberCondition(true, false, passParameters); !numbersMatch.empty())
+            pass += platform::Format(" WHEN %s AND (%s) THEN 1", hasNumbers, numbersMatch);
+        if (const std::string telefonMatches = numberCondition(false, false, passParameters); !telefonMatches.empty())
+            pass += platform::Format(" WHEN %s THEN 2", telefonMatches);
+        statement.sql = platform::Format("SELECT %s END AS qx4_pass, %s FROM %s a NOT INDEXED WHERE qx4_pass IS NOT "
+                                         "NULL ORDER BY qx4_pass, a.Name, a.Vorname, a.AnruferID",
+                                         pass, ListColumns("a", tables.callerRowids), callers) +
+                        Limit(rowLimit);
+        statement.parameters = std::move(passParameters);
+        statement.bothPasses = true;
+    }
     // An index the engine cannot read fails the search, whose rows are then
     // read as they lie while the index is made anew.
     if (!inNameOrder || unreadable)

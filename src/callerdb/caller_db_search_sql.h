@@ -35,6 +35,12 @@ struct SearchStatement {
     std::string walkSql;
     std::vector<std::string> walkParameters;
     std::string listSql;
+    // sql answers both passes of the search (the callers with number rows,
+    // then those without and the callers' own "Telefon"): its first column is
+    // each row's pass (1 or 2), the rows of the first come first, and the
+    // second's count only when the first has none. Taken when every row is
+    // read: so each is read once, not once for each pass.
+    bool bothPasses = false;
 };
 
 // The search of the old set of tables: the whole text one pattern, the start

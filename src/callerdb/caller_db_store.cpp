@@ -457,15 +457,30 @@ bool CallerDbStore::CreateTables(std::string& why)
     // only them missing writes nothing.
     m_lateIndexes.Forget();
     bool lateIndexesNow = false;
-    const caller_db_late_indexes::LateIndex late[] = {
-        {m_numbers + "_PhoneNumberEnd", caller_db_search_index::NumberEndIndexSql(m_numbers)},
-        {m_numbers + "_PhoneNumberKey", platform::Format("CREATE INDEX %s_PhoneNumberKey ON %s(%s)", m_numbers,
-                                                         m_numbers, NumberLookupKeySql("PhoneNumber"))}};
+    // So are the indexes of the topics' starts and the callers' own numbers'
+    // ends, by the number of callers.
     const bool fewNumbers = caller_db_late_indexes::FewNumbers(m_db, m_numbers);
-    for (const caller_db_late_indexes::LateIndex& index : late) {
-        if (caller_db_late_indexes::HasIndex(m_db, index.name))
+    const bool fewCallers = caller_db_late_indexes::FewNumbers(m_db, m_callers);
+    const std::pair<caller_db_late_indexes::LateIndex, bool> late[] = {
+        {{m_numbers + "_PhoneNumberEnd", caller_db_search_index::NumberEndIndexSql(m_numbers)}, fewNumbers},
+        {{m_numbers + "_PhoneNumberKey", platform::Format("CREATE INDEX %s_PhoneNumberKey ON %s(%s)", m_numbers,
+                                                          m_numbers, NumberLookupKeySql("PhoneNumber"))},
+         fewNumbers},
+        {{m_callers + "_ThemaStart", caller_db_search_index::TopicStartIndexSql(m_callers)}, fewCallers},
+        {{m_callers + "_TelefonEnd", caller_db_search_index::TelefonEndIndexSql(m_callers)}, fewCallers}};
+    // A caller table of another program's making may lack the topic; one
+    // made now has it.
+    SqliteStatement topics =
+        m_db.Prepare("SELECT COUNT(*) = 0 OR SUM(name = 'Thema' COLLATE NOCASE) > 0 FROM pragma_table_info(?)");
+    const bool hasTopics = topics.Bind(1, m_callers).Step() && topics.Int(0) != 0;
+    topics = SqliteStatement();
+    for (const auto& [index, few] : late) {
+        // The old tables' searches read every row: the callers' indexes serve none.
+        if (caller_db_late_indexes::HasIndex(m_db, index.name) ||
+            (m_oldTables && index.name.starts_with(m_callers + "_")) ||
+            (!hasTopics && index.name == m_callers + "_ThemaStart"))
             continue;
-        if (fewNumbers) {
+        if (few) {
             // Another station may make it meanwhile.
             text +=
                 "CREATE INDEX IF NOT EXISTS " + index.createSql.substr(std::string_view("CREATE INDEX ").size()) + ";";
@@ -840,7 +855,7 @@ bool CallerDbStore::FindNumbersInUse(const CCallerInfo::NumberList& numbers, std
 
 bool CallerDbStore::RunSearch(const std::string& sql, const std::vector<std::string>& parameters, bool includeOrdinary,
                               bool includeHd, const CallerDbNumberTypes* types, std::list<CCallerInfo>& results,
-                              int& rows)
+                              int& rows, bool byPass)
 {
     SqliteStatement query = m_db.Prepare(sql);
     if (!query.IsValid())
@@ -850,14 +865,24 @@ bool CallerDbStore::RunSearch(const std::string& sql, const std::vector<std::str
     rows = 0;
     // A list shows the start of each caller's topic (ListColumns).
     TopicStarts topics(m_db.Handle(), m_callers);
+    std::int64_t firstPass = 0;
     while (rows <= kSearchLimit && query.Step()) {
+        if (byPass) {
+            if (rows == 0)
+                firstPass = query.Int(0);
+            else if (query.Int(0) != firstPass)
+                break;
+        }
         ++rows;
-        CCallerInfo record = ReadCallerRow(query, 0, m_oldTables);
+        // The pass, when the statement selects one, comes before the caller's
+        // columns and their rowid.
+        const int first = byPass ? 1 : 0;
+        CCallerInfo record = ReadCallerRow(query, first, m_oldTables);
         if (record.m_callerId <= kPlaceholderId)
             continue;
-        if (!m_oldTables &&
-            !(query.IsNull(kListRowidColumn) ? topics.ReadOfCaller(record.m_callerId, record.m_topic)
-                                             : topics.Read(query.Int(kListRowidColumn), record.m_topic)))
+        const int rowid = first + kListRowidColumn;
+        if (!m_oldTables && !(query.IsNull(rowid) ? topics.ReadOfCaller(record.m_callerId, record.m_topic)
+                                                  : topics.Read(query.Int(rowid), record.m_topic)))
             return Fail(m_db.LastError());
         if (!CompleteRecord(record, types))
             return false;
@@ -1013,9 +1038,10 @@ bool CallerDbStore::SearchCallers(std::string_view text, bool includeOrdinary, b
             if (decided)
                 continue;
         }
-        if (!RunSearch(statement.sql, statement.parameters, includeOrdinary, includeHd, types, results, rows))
+        if (!RunSearch(statement.sql, statement.parameters, includeOrdinary, includeHd, types, results, rows,
+                       statement.bothPasses))
             return false;
-        if (rows > 0)
+        if (rows > 0 || statement.bothPasses)
             break;
     }
     return true;
@@ -1028,9 +1054,10 @@ bool CallerDbStore::ListEveryone(bool includeOrdinary, bool includeHd, const Cal
     for (const bool numberTable : {true, false}) {
         const caller_db_search::SearchStatement statement =
             caller_db_search::EveryoneSearch(numberTable, {m_callers, m_numbers, m_callerRowids}, kSearchLimit + 1);
-        if (!RunSearch(statement.sql, statement.parameters, includeOrdinary, includeHd, types, results, rows))
+        if (!RunSearch(statement.sql, statement.parameters, includeOrdinary, includeHd, types, results, rows,
+                       statement.bothPasses))
             return false;
-        if (rows > 0)
+        if (rows > 0 || statement.bothPasses)
             break;
     }
     return true;

@@ -240,8 +240,12 @@ private:
     // no other station has the file open; trims the WAL after it. True while
     // either is under way.
     bool CompactLeftPages();
+    // byPass: the statement's first column is each row's pass
+    // (caller_db_search::SearchStatement::bothPasses); the rows of the first
+    // row's pass are read.
     bool RunSearch(const std::string& sql, const std::vector<std::string>& parameters, bool includeOrdinary,
-                   bool includeHd, const CallerDbNumberTypes* types, std::list<CCallerInfo>& results, int& rows);
+                   bool includeHd, const CallerDbNumberTypes* types, std::list<CCallerInfo>& results, int& rows,
+                   bool byPass = false);
     // The search tried in name order (caller_db_search::SearchStatement's
     // walk): decided when it found the list (results, rows), else it gave up
     // after a while and the search reads its rows as they lie. False when the

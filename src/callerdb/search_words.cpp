@@ -235,6 +235,44 @@ bool SpanHasWord(const Span& span, std::string_view word)
     });
 }
 
+// The cases of the word's first letter beyond ASCII, as UTF-8: a topic that
+// holds none of them cannot hold the word, whatever its key (a key has the
+// bytes of its text in the same places, and only those cases fold to the
+// letter's). Empty when the word has no such letter. The last word's are
+// kept: a search asks for them once for every topic it reads.
+const std::vector<std::string>& CasesOfFirstLetterBeyondAscii(std::string_view word)
+{
+    thread_local std::string lastWord;
+    thread_local std::vector<std::string> cases;
+    thread_local bool known = false;
+    if (known && word == lastWord)
+        return cases;
+    lastWord = word;
+    known = true;
+    cases.clear();
+    for (std::size_t at = 0; at < word.size();) {
+        const char32_t c = utf8::NextCharacter(word, at);
+        if (c < 0x80 || c >= utf8::kLoneByte)
+            continue;
+        for (const char32_t variant : case_fold::Variants(c)) {
+            cases.emplace_back();
+            utf8::Append(cases.back(), variant);
+        }
+        break;
+    }
+    return cases;
+}
+
+// The topic holds one of the cases of the word's first letter beyond ASCII,
+// or the word has none.
+bool MayHoldWordBeyondAscii(std::string_view topic, std::string_view word)
+{
+    const std::vector<std::string>& cases = CasesOfFirstLetterBeyondAscii(word);
+    return cases.empty() || std::ranges::any_of(cases, [topic](const std::string& letter) {
+               return topic.find(letter) != std::string_view::npos;
+           });
+}
+
 } // namespace
 
 std::string StripSearchPrefix(std::string_view text)
@@ -369,8 +407,11 @@ bool TopicHasWord(std::string_view topic, std::string_view word)
     // Letters beyond ASCII compare by their folded case: the word and the
     // topic are compared as their keys (folding keeps every character, a
     // separator among them, so the words stay where they were).
+    // Most topics hold none of the word's letter's cases: they are passed by
+    // without a key.
     if (FoldsBeyondAscii(word))
-        return SpanHasWord({case_fold::SearchKey(topic), 0, true}, case_fold::SearchKey(word));
+        return MayHoldWordBeyondAscii(topic, word) &&
+               SpanHasWord({case_fold::SearchKey(topic), 0, true}, case_fold::SearchKey(word));
     return SpanHasWord({topic, 0, true}, word);
 }
 
@@ -402,6 +443,8 @@ bool TopicPartHasWord(std::string_view part, std::string_view word, bool startsT
     }
     if (!FoldsBeyondAscii(word))
         return SpanHasWord({part, start, endsTopic || word.back() == '*'}, word);
+    if (!MayHoldWordBeyondAscii(part, word))
+        return false;
     // The bytes of the part before are kept as they are, so that the word
     // starts where they end; the rest is compared as its key.
     const std::size_t kept = start.value_or(0);

@@ -203,9 +203,96 @@ TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
     EXPECT_THAT(Found(store, "€"), ElementsAre("Ernst,Eva"));
 }
 
+// A word of a letter and wildcards ("Ö*", "Ü?"), which has no three sure
+// characters to look up: the topics that hold it (at the start, after each
+// separator, with stray continuation bytes after the letter, and beyond what
+// the index keeps of a long topic) are found through the index of the topics'
+// starts and the trigrams that a separator and the letter start, not by
+// reading every caller. The same callers as reading every row, in a small
+// part of the engine's steps.
+TEST_F(CallerDbFixture, AWordOfALetterAndAWildcardIsFoundWithoutReadingEveryCaller)
+{
+    store.Close();
+    WriteCallerFile(File(), 20000);
+    const std::string filler(static_cast<std::size_t>(caller_db_search_index::kIndexedChars) + 100, 'w');
+    ASSERT_TRUE(Sql().Execute(
+        "UPDATE QX4_Anrufer SET Thema = CASE AnruferID WHEN 2 THEN 'Öl ist teuer' WHEN 3 THEN 'Hallo Ölkanne' WHEN 4 "
+        "THEN 'a,öd' WHEN 5 THEN 'x''Ö' WHEN 6 THEN 'eins' || char(13, 10) || 'Ö' WHEN 7 THEN 'xÖl' WHEN 8 THEN 'da ' "
+        "|| CAST(x'C396BB78' AS TEXT) WHEN 9 THEN '" +
+        filler +
+        " Öl' WHEN 10 THEN 'Üb' WHEN 11 THEN 'ein üx, gut' WHEN 12 THEN 'über' WHEN 13 THEN 'ja ' || CAST(x'C39CBBBB' "
+        "AS TEXT) WHEN 14 THEN 'Qual' ELSE Thema END"));
+    ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
+    CatchUpSearchIndex(store);
+    CallerDbStore plain;
+    ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened) << plain.GetLastError();
+    plain.IgnoreSearchIndex();
+    EXPECT_THAT(Found(plain, "Ö*"), ElementsAre("Caller2,Test", "Caller3,Test", "Caller4,Test", "Caller5,Test",
+                                                "Caller6,Test", "Caller8,Test", "Caller9,Test"));
+    EXPECT_THAT(Found(plain, "Ü?"), ElementsAre("Caller10,Test", "Caller11,Test"));
+    int asked = 0;
+    int askedReadingEveryRow = 0;
+    for (const char* search : {"Ö*", "ö*", "Ü?", "Ö?", "Öl*", "Ö*l", "ü??", "Ö* Ü?"}) {
+        SCOPED_TRACE(search);
+        asked = 0;
+        askedReadingEveryRow = 0;
+        store.SetSearchStop([&asked] { return ++asked < 0; });
+        plain.SetSearchStop([&askedReadingEveryRow] { return ++askedReadingEveryRow < 0; });
+        EXPECT_EQ(Found(store, search), Found(plain, search));
+        EXPECT_LT(asked * 10, askedReadingEveryRow);
+    }
+    // A letter a number may hold: its numbers are read whole either way.
+    for (const char* search : {"Q*", "q?", "Q* Ö*"})
+        EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
+}
+
 // A search of as many words as it may have finds what reading every row
 // finds: a caller whose name starts with one of them, or whose topic holds
 // them all.
+// A word of one character, which has no three characters to look up: the
+// topics that hold it (alone, at the start, between separators, before the
+// end) are found through the index of the topics' starts and the full-text
+// table, the callers' own numbers that end with it through the index of their
+// ends, not by reading every caller. The same callers as reading every row,
+// in a small part of the engine's steps.
+TEST_F(CallerDbFixture, AWordOfOneCharacterIsFoundWithoutReadingEveryCaller)
+{
+    store.Close();
+    WriteCallerFile(File(), 20000);
+    ASSERT_TRUE(Sql().Execute("UPDATE QX4_Anrufer SET Thema = CASE AnruferID WHEN 2 THEN 'Q' WHEN 3 THEN 'q ist da' "
+                              "WHEN 4 THEN 'Hallo Q' WHEN 5 THEN 'a,Q''b' WHEN 6 THEN 'xQ y' WHEN 7 THEN 'Quark' "
+                              "WHEN 8 THEN 'eins' || char(13, 10) || 'q' WHEN 9 THEN 'Ö' WHEN 10 THEN 'ölig' WHEN 11 "
+                              "THEN 'da ö, dort' WHEN 12 THEN 'É' WHEN 13 THEN 'xé' ELSE Thema END;"
+                              // Its own number alone, without number rows.
+                              "INSERT INTO QX4_Anrufer (Telefon, Name, Vorname) VALUES ('0301x', 'Solo', 'Sam')"));
+    ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
+    CatchUpSearchIndex(store);
+    CallerDbStore plain;
+    ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened) << plain.GetLastError();
+    plain.IgnoreSearchIndex();
+    struct Case {
+        const char* search;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        {"Q", {"Caller2,Test", "Caller3,Test", "Caller4,Test", "Caller5,Test", "Caller8,Test"}},
+        {"ö", {"Caller11,Test", "Caller9,Test"}},
+        {"É", {"Caller12,Test"}},
+        {"X", {"Solo,Sam"}},
+        {"Z", {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.search);
+        int asked = 0;
+        int askedReadingEveryRow = 0;
+        store.SetSearchStop([&asked] { return ++asked < 0; });
+        plain.SetSearchStop([&askedReadingEveryRow] { return ++askedReadingEveryRow < 0; });
+        EXPECT_EQ(Found(store, test.search), test.found);
+        EXPECT_EQ(Found(plain, test.search), test.found);
+        EXPECT_LT(asked * 10, askedReadingEveryRow);
+    }
+}
+
 TEST_F(CallerDbFixture, SearchesOfManyWordsFindWhatReadingEveryRowFinds)
 {
     CCallerInfo anna = MakeCaller("Berg", "Anna", {"0301234"});

@@ -515,8 +515,13 @@ TEST(CallerDbOpen, AListedCallerShowsItsOwnTopicWhateverTheTableIsKeyedBy)
         }
         CallerDbStore store;
         ASSERT_EQ(store.Open(file, false), CallerDbOpenStatus::Opened) << store.GetLastError();
+        // A search that ignores the index reads every row once for both of
+        // its passes: each row's pass comes before its columns.
+        CallerDbStore everyRow;
+        ASSERT_EQ(everyRow.Open(file, false), CallerDbOpenStatus::Opened) << everyRow.GetLastError();
+        everyRow.IgnoreSearchIndex();
         TestNumberTypes types;
-        const auto expectOwnTopics = [&](const char* phase) {
+        const auto expectOwnTopics = [&](const char* phase, CallerDbStore& store) {
             for (const char* search : {"Claasen", "*", "Kai", "030*", "moderatoren"}) {
                 std::list<CCallerInfo> results;
                 ASSERT_TRUE(store.SearchPhoneBook(search, true, false, &types, results)) << store.GetLastError();
@@ -528,9 +533,10 @@ TEST(CallerDbOpen, AListedCallerShowsItsOwnTopicWhateverTheTableIsKeyedBy)
                 }
             }
         };
-        expectOwnTopics("reading the rows");
+        expectOwnTopics("reading the rows", store);
+        expectOwnTopics("reading every row for both passes", everyRow);
         CatchUpSearchIndex(store);
-        expectOwnTopics("through the index");
+        expectOwnTopics("through the index", store);
     }
 }
 
