@@ -150,6 +150,19 @@ protected:
     }
     void TearDown() override { db.Stop(); }
 
+    // The search bar on the database, as its parent window shows it, its
+    // one-second wait on the test's clock.
+    void ShowSearchBar(CommandSink& parent, CSearchBarDlg& bar)
+    {
+        parent.resize(400, 500);
+        parent.show();
+        bar.SetDatabase(&db);
+        bar.SetTimerFactory(clock.TimerFactory());
+        bar.setWindowFlags(Qt::Widget);
+        ASSERT_TRUE(bar.Create(CSearchBarDlg::kTemplateId, &parent));
+        bar.show();
+    }
+
     std::int32_t AddCaller(const std::string& name, const std::string& firstName,
                            const std::vector<std::string>& numbers)
     {
@@ -225,14 +238,8 @@ TEST_F(CallerWindows, SearchBarSearchesOneSecondAfterTheLastKey)
     AddCaller("Meyer", "Bernd", {"0302"});
     const std::int32_t schulz = AddCaller("Schulz", "Carla", {"0303"});
     CommandSink parent;
-    parent.resize(400, 500);
-    parent.show();
     CSearchBarDlg bar(&parent, gui);
-    bar.SetDatabase(&db);
-    bar.SetTimerFactory(clock.TimerFactory());
-    bar.setWindowFlags(Qt::Widget);
-    ASSERT_TRUE(bar.Create(CSearchBarDlg::kTemplateId, &parent));
-    bar.show();
+    ASSERT_NO_FATAL_FAILURE(ShowSearchBar(parent, bar));
 
     Type(bar.SearchEdit(), "Sch");
     clock.Advance(999 - 300);
@@ -275,14 +282,8 @@ TEST_F(CallerWindows, SearchBarSaysASearchFailedAndWhy)
 {
     AddCaller("Meyer", "Anna", {"0301"});
     CommandSink parent;
-    parent.resize(400, 500);
-    parent.show();
     CSearchBarDlg bar(&parent, gui);
-    bar.SetDatabase(&db);
-    bar.SetTimerFactory(clock.TimerFactory());
-    bar.setWindowFlags(Qt::Widget);
-    ASSERT_TRUE(bar.Create(CSearchBarDlg::kTemplateId, &parent));
-    bar.show();
+    ASSERT_NO_FATAL_FAILURE(ShowSearchBar(parent, bar));
 
     db.failSearches = true;
     Type(bar.SearchEdit(), "Mey");
