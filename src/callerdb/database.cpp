@@ -3,6 +3,8 @@
 #include "callerdb/database.h"
 
 #include "app/message_pump_wait.h"
+#include "callerdb/call_history_text.h"
+#include "platform/format.h"
 #include "platform/tick.h"
 #include "unit/ascii_compare.h"
 #include "util/tick_math.h"
@@ -35,6 +37,34 @@ void CDatabase::SetNotifyTarget(platform::WindowHandle window, std::uint32_t com
     m_notifyWindow = std::move(window);
     m_notifyCommand = commandId;
     m_unitIndex = unitIndex;
+}
+
+void CDatabase::QueueWaitingRecords(std::vector<JournalEntry> entries)
+{
+    for (JournalEntry& entry : entries) {
+        DbRequest request = MakeDbRequest(DbRequestType::WriteCallHistory);
+        request->m_text = std::move(entry.text);
+        request->m_writeKey = std::move(entry.key);
+        QueueRequest(std::move(request));
+    }
+}
+
+DbRequest CDatabase::MakeHistoryRequest(const CallHistoryRecord& record, std::function<void()> written)
+{
+    DbRequest request = MakeDbRequest(DbRequestType::WriteCallHistory);
+    request->m_text = FormatCallHistoryText(record);
+    AttachWhenWritten(*request, std::move(written));
+    request->m_writeKey = MakeWriteKey();
+    return request;
+}
+
+bool CDatabase::KeepOnWaitingList(WriteJournal& journal, const CDbMessageData& request)
+{
+    if (journal.Add({request.m_writeKey, request.m_text}))
+        return true;
+    ReportError(platform::Format("A call-history record could not be kept in \"%s\": it waits in memory only.",
+                                 journal.Path().string()));
+    return false;
 }
 
 void CDatabase::QueueRequest(DbRequest request)

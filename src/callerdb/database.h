@@ -17,6 +17,7 @@
 #include "callerdb/db_message_data.h"
 #include "callerdb/number_type_kinds.h"
 #include "callerdb/number_type_text.h"
+#include "callerdb/write_journal.h"
 #include "platform/event.h"
 #include "platform/locks.h"
 #include "platform/window.h"
@@ -249,6 +250,15 @@ public:
     // worker is woken only when the queue was empty (it always drains it), and
     // always for a null request.
     void QueueRequest(DbRequest request);
+    // Call records a waiting list kept (an earlier run's among them): queued
+    // in their order, to be written and struck off the list.
+    void QueueWaitingRecords(std::vector<JournalEntry> entries);
+    // A call record as the worker writes it, with a fresh write key: what the
+    // waiting list keeps until it is written.
+    DbRequest MakeHistoryRequest(const CallHistoryRecord& record, std::function<void()> written);
+    // Keeps the record on the list; false (and said) when it could not be
+    // kept there and waits in memory only.
+    bool KeepOnWaitingList(WriteJournal& journal, const CDbMessageData& request);
     // Answers every waiting request in the queue as failed at once (the back
     // end cannot serve them now); the other requests keep their places.
     void RefuseWaitingRequests();

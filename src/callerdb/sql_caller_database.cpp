@@ -3,7 +3,6 @@
 // sql_caller_handlers.cpp.
 #include "callerdb/sql_caller_database.h"
 
-#include "callerdb/call_history_text.h"
 #include "platform/folders.h"
 #include "platform/format.h"
 #include "platform/trim.h"
@@ -241,12 +240,7 @@ void CSqlDatabase::OpenJournal()
         ReportError(problem);
     // Records an earlier run could not hand over go first, in their order,
     // then those of programs that ended without handing theirs over.
-    for (JournalEntry& entry : m_journal->Load(problem)) {
-        DbRequest request = MakeDbRequest(DbRequestType::WriteCallHistory);
-        request->m_text = std::move(entry.text);
-        request->m_writeKey = std::move(entry.key);
-        QueueRequest(std::move(request));
-    }
+    QueueWaitingRecords(m_journal->Load(problem));
     if (!problem.empty())
         ReportError(problem);
 }
@@ -298,15 +292,8 @@ bool CSqlDatabase::PostCallHistory(const CallHistoryRecord& record, std::functio
 {
     if (!m_running || !m_journal)
         return false;
-    DbRequest request = MakeDbRequest(DbRequestType::WriteCallHistory);
-    request->m_text = FormatCallHistoryText(record);
-    AttachWhenWritten(*request, std::move(written));
-    request->m_writeKey = MakeWriteKey();
-    const bool kept = m_journal->Add({request->m_writeKey, request->m_text});
-    if (!kept)
-        ReportError(platform::Format("A call-history record could not be kept in \"%s\": it waits in memory only.",
-                                     m_journal->Path().string()));
-    const bool taken = kept || IsOpen();
+    DbRequest request = MakeHistoryRequest(record, std::move(written));
+    const bool taken = KeepOnWaitingList(*m_journal, *request) || IsOpen();
     QueueRequest(std::move(request));
     return taken;
 }
@@ -321,7 +308,7 @@ std::string CSqlDatabase::GetWaitingText() const
     if (!m_running)
         return {};
     const std::size_t waiting = GetWaitingWrites();
-    const std::string calls = waiting == 1 ? std::string("1 call waits") : platform::Format("%d calls wait", waiting);
+    const std::string calls = WaitingCallsText(waiting);
     if (!IsOpen())
         return waiting == 0 ? std::string("Caller server away") : "Caller server away: " + calls;
     return waiting == 0 ? std::string() : "Caller server: " + calls;

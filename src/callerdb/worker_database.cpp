@@ -1,6 +1,5 @@
 #include "callerdb/worker_database.h"
 
-#include "callerdb/call_history_text.h"
 #include "callerdb/caller_db_path.h"
 #include "platform/folders.h"
 #include "platform/format.h"
@@ -206,12 +205,7 @@ bool CWorkerDatabase::ClaimJournal(bool wanted)
     if (!problem.empty())
         CDatabase::ReportError(problem);
     // Records an earlier run could not write go first, in their order.
-    for (JournalEntry& entry : left) {
-        DbRequest request = MakeDbRequest(DbRequestType::WriteCallHistory);
-        request->m_text = std::move(entry.text);
-        request->m_writeKey = std::move(entry.key);
-        QueueRequest(std::move(request));
-    }
+    QueueWaitingRecords(std::move(left));
     return true;
 }
 
@@ -223,21 +217,12 @@ bool CWorkerDatabase::PostCallHistory(const CallHistoryRecord& record, std::func
     // away, also across a restart of the program.
     if (!m_started)
         return false;
-    DbRequest request = MakeDbRequest(DbRequestType::WriteCallHistory);
-    request->m_text = FormatCallHistoryText(record);
-    AttachWhenWritten(*request, std::move(written));
-    request->m_writeKey = MakeWriteKey();
+    DbRequest request = MakeHistoryRequest(record, std::move(written));
     bool kept = false;
-    std::filesystem::path listPath;
     if (ClaimJournal(true)) {
         platform::MutexLock lock(m_journalLock);
-        kept = m_journal->Add({request->m_writeKey, request->m_text});
-        listPath = m_journal->Path();
+        kept = KeepOnWaitingList(*m_journal, *request);
     }
-    if (!kept)
-        CDatabase::ReportError(
-            platform::Format("A call-history record could not be kept in \"%s\": it waits in memory only.",
-                             listPath.string()));
     const bool taken = kept || m_run;
     QueueRequest(std::move(request));
     return taken;
@@ -263,7 +248,7 @@ std::string CWorkerDatabase::GetWaitingText() const
     const std::size_t waiting = GetWaitingWrites();
     if (waiting == 0)
         return {};
-    const std::string calls = waiting == 1 ? std::string("1 call waits") : platform::Format("%d calls wait", waiting);
+    const std::string calls = WaitingCallsText(waiting);
     return (IsOpen() ? "Caller database file: " : "Caller database file away: ") + calls;
 }
 

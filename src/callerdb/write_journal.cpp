@@ -122,6 +122,11 @@ bool IsWriteKey(std::string_view key)
     return key.size() == 32 && std::all_of(key.begin(), key.end(), IsHexDigit);
 }
 
+std::string WaitingCallsText(std::size_t waiting)
+{
+    return waiting == 1 ? std::string("1 call waits") : platform::Format("%d calls wait", waiting);
+}
+
 std::string MakeWriteKey()
 {
     static platform::Mutex lock;

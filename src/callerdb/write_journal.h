@@ -65,6 +65,8 @@ std::string FormatWriteJournal(const Entries& entries)
         text += entry.key + " " + std::to_string(entry.text.size()) + "\n" + entry.text + "\n";
     return text;
 }
+// "1 call waits", "3 calls wait": the panel's count of a waiting list.
+std::string WaitingCallsText(std::size_t waiting);
 // A fresh key: 32 hex digits from the system's random source.
 std::string MakeWriteKey();
 // The key's form: 32 lower-case hex digits.
