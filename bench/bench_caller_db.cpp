@@ -414,6 +414,8 @@ BENCHMARK_CAPTURE(BM_RareWordSearch, Ö, "Ö")->Iterations(5)->UseRealTime()->Un
 BENCHMARK_CAPTURE(BM_RareWordSearch, É, "É")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RareWordSearch, Ö*, "Ö*")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RareWordSearch, Ü?, "Ü?")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RareWordSearch, Ö?, "Ö?")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RareWordSearch, ü??, "ü??")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RareWordSearch, 030 123, "030 123")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RareWordSearch, Zoe, "Zoe")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RareWordSearch, Wolfgang, "Wolfgang")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -8,7 +8,8 @@
 // that holds the word holds every trigram of the word's runs (TrigramRuns) as
 // the full-text tables read the topic, so that the index finds it too; so
 // does a word it looks up by its first character (a letter and wildcards),
-// through the engine's own tokenizer.
+// or by the phrases of its characters (letters and "?"), through the
+// engine's own tokenizer.
 #include "callerdb/caller_db_search_index.h"
 #include "callerdb/case_fold.h"
 #include "callerdb/search_words.h"
@@ -91,6 +92,8 @@ SqliteConnection& TopicTable()
     return *db;
 }
 
+void RequireWordStartFoundIn(SqliteConnection& db, std::string_view topic, std::string_view word, int mostInstances);
+
 // A topic that holds a word the index looks up by its first character starts
 // with a spelling of it or holds a term of its ranges, with the line feed the
 // index puts after each topic.
@@ -100,14 +103,26 @@ void RequireWordStartIn(std::string_view topic, std::string_view word)
     Require(db.Execute("DELETE FROM QX4_SearchCallers"));
     SqliteStatement insert = db.Prepare("INSERT INTO QX4_SearchCallers (rowid, Telefon, Thema) VALUES (1, '', ?)");
     Require(insert.Bind(1, std::string(topic) + "\n").Run());
+    // By the ranges, and, where any term of them stands in the topic, by the
+    // phrases of the word's characters.
+    for (const int mostInstances : {1 << 30, 0})
+        RequireWordStartFoundIn(db, topic, word, mostInstances);
+}
+
+void RequireWordStartFoundIn(SqliteConnection& db, std::string_view topic, std::string_view word, int mostInstances)
+{
     const std::optional<caller_db_search_index::WordStartTopics> starts =
-        caller_db_search_index::WordStartTopicsOf(db, word, 1 << 30);
+        caller_db_search_index::WordStartTopicsOf(db, word, mostInstances);
     if (!starts)
         return;
     if (std::ranges::any_of(starts->spellings,
                             [&](const std::string& spelling) { return topic.starts_with(spelling); }))
         return;
     bool found = false;
+    if (starts->byPhrases && !starts->phrases.empty()) {
+        SqliteStatement phrase = db.Prepare("SELECT 1 FROM QX4_SearchCallers WHERE Thema MATCH ?");
+        found = phrase.Bind(1, starts->phrases).Step();
+    }
     for (const auto& [from, to] : starts->termRanges) {
         SqliteStatement term =
             db.Prepare("SELECT 1 FROM temp.QX4_SearchCallersTerms WHERE term >= ? AND term < ? AND col = 'Thema'");

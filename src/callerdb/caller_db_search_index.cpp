@@ -1,6 +1,7 @@
 #include "callerdb/caller_db_search_index.h"
 
 #include "callerdb/caller_db_search_long_parts.h"
+#include "callerdb/caller_db_search_word_phrases.h"
 #include "callerdb/case_fold.h"
 #include "callerdb/like_pattern.h"
 #include "callerdb/sqlite_connection.h"
@@ -191,20 +192,31 @@ std::string Unite(const std::vector<std::string>& terms)
     return sql;
 }
 
-// The first rows of the callers whose name matches each pattern, who have
-// number rows (numberTable) or have none, in name order.
-NamedCallers NamedOf(const std::vector<NameMatch>& matches, bool numberTable, int rows)
+// The first rows of the callers whose name (and first name, where few
+// start so: firstNames) matches each pattern, who have number rows
+// (numberTable) or have none, in name order. The name index gives the names
+// in that order; the first names' matches are sorted.
+struct NamedMatch {
+    NameMatch match;
+    bool firstNames = false;
+};
+NamedCallers NamedOf(const std::vector<NamedMatch>& matches, bool numberTable, int rows)
 {
     NamedCallers named;
     std::vector<std::string> terms;
-    for (const NameMatch& match : matches) {
+    for (const auto& [match, firstNames] : matches) {
         for (const std::string& pattern : match.patterns) {
-            terms.push_back(platform::Format(
-                "SELECT * FROM (SELECT a.Name, a.Vorname, a.AnruferID FROM QX4_Anrufer a WHERE %s LIKE ? ESCAPE "
-                "'\\' AND %sEXISTS (SELECT 1 FROM QX4_PhoneNumbers p WHERE p.AnruferID = a.AnruferID) ORDER BY "
-                "a.Name, a.Vorname, a.AnruferID LIMIT %d)",
-                NameColumn("a.Name", match), numberTable ? "" : "NOT ", rows));
-            named.parameters.push_back(pattern);
+            for (const bool firstName : {false, true}) {
+                if (firstName && !firstNames)
+                    continue;
+                terms.push_back(platform::Format(
+                    "SELECT * FROM (SELECT a.Name, a.Vorname, a.AnruferID FROM QX4_Anrufer a%s WHERE %s LIKE ? "
+                    "ESCAPE '\\' AND %sEXISTS (SELECT 1 FROM QX4_PhoneNumbers p WHERE p.AnruferID = a.AnruferID) "
+                    "ORDER BY a.Name, a.Vorname, a.AnruferID LIMIT %d)",
+                    firstName ? " INDEXED BY QX4_Anrufer_Vorname" : "",
+                    NameColumn(firstName ? "a.Vorname" : "a.Name", match), numberTable ? "" : "NOT ", rows));
+                named.parameters.push_back(pattern);
+            }
         }
     }
     named.sql = Unite(terms);
@@ -308,12 +320,29 @@ std::string NumberEndKeyStart(std::string_view word)
     return key;
 }
 
+std::optional<int> FirstNamesMatching(SqliteConnection& db, const NameMatch& match, int atMost)
+{
+    if (match.folded || match.patterns.empty())
+        return std::nullopt;
+    std::string all;
+    for (std::size_t i = 0; i < match.patterns.size(); ++i)
+        all += platform::Format("%sSELECT 1 FROM QX4_Anrufer INDEXED BY QX4_Anrufer_Vorname WHERE Vorname LIKE ? "
+                                "ESCAPE '\\'",
+                                i == 0 ? "" : " UNION ALL ");
+    SqliteStatement count = db.Prepare(platform::Format("SELECT COUNT(*) FROM (%s LIMIT %d)", all, atMost + 1));
+    for (std::size_t i = 0; i < match.patterns.size(); ++i)
+        count.Bind(static_cast<int>(i + 1), match.patterns[i]);
+    if (!count.Step())
+        return std::nullopt;
+    return static_cast<int>(count.Int(0));
+}
+
 NamedCallers NamedInNameOrder(const std::vector<std::string>& words, bool numberTable, int rows)
 {
-    std::vector<NameMatch> matches;
+    std::vector<NamedMatch> matches;
     for (const std::string& word : words) {
         if (!word.empty() && !StartsWithWildcard(word))
-            matches.push_back(NameStarts(word));
+            matches.push_back({NameStarts(word), false});
     }
     return NamedOf(matches, numberTable, rows);
 }
@@ -324,12 +353,52 @@ namespace {
 // this connection's own, made on the first look-up).
 constexpr const char* kTopicTerms = "temp.QX4_SearchCallersTerms";
 
-// The UTF-8 bytes of a character of three bytes, whatever it is (the
-// tokenizer's replacement of surrogates comes after).
-std::string ThreeBytes(char32_t c)
+// A walk of the phrases of a word (WordPhrasesOf) costs at most so many
+// look-ups of terms, each a fraction of a millisecond, and makes at most so
+// many phrases; beyond, the word is looked up by its first character.
+constexpr int kMostPhraseSeeks = 96;
+// Up to so many places of the terms of a word's first character are read
+// rather than walking its phrases (each look-up of a term costs about as
+// much as reading a few dozen places).
+constexpr int kFewWordStartInstances = 500;
+constexpr std::size_t kMostPhrases = 200;
+
+} // namespace
+
+namespace {
+
+// How the full-text tables' tokenizer writes the characters: each between
+// two bytes 0x01 in a table of this connection's own, read back from the
+// terms it made of them.
+std::optional<std::vector<std::string>> WrittenByTokenizer(SqliteConnection& db,
+                                                           const std::vector<char32_t>& characters)
 {
-    return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-            static_cast<char>(0x80 | (c & 0x3F))};
+    if (!db.Execute("CREATE VIRTUAL TABLE IF NOT EXISTS temp.QX4_TokenizerProbe USING fts5(t, tokenize='trigram');"
+                    "CREATE VIRTUAL TABLE IF NOT EXISTS temp.QX4_TokenizerProbeTerms USING fts5vocab(temp, "
+                    "'QX4_TokenizerProbe', 'instance');"
+                    "DELETE FROM temp.QX4_TokenizerProbe;"))
+        return std::nullopt;
+    std::string text = "\x01";
+    for (const char32_t c : characters) {
+        utf8::Append(text, c);
+        text += '\x01';
+    }
+    SqliteStatement insert = db.Prepare("INSERT INTO temp.QX4_TokenizerProbe (t) VALUES (?)");
+    if (!insert.Bind(1, text).Run())
+        return std::nullopt;
+    // The term at each even place is a character between two bytes 0x01.
+    SqliteStatement terms =
+        db.Prepare("SELECT term FROM temp.QX4_TokenizerProbeTerms WHERE offset % 2 = 0 ORDER BY offset");
+    std::vector<std::string> written;
+    while (terms.Step()) {
+        const std::string term = terms.Text(0);
+        if (term.size() < 3)
+            return std::nullopt;
+        written.push_back(term.substr(1, term.size() - 2));
+    }
+    if (terms.Failed() || written.size() != characters.size())
+        return std::nullopt;
+    return written;
 }
 
 } // namespace
@@ -340,65 +409,83 @@ std::optional<WordStartTopics> WordStartTopicsOf(SqliteConnection& db, std::stri
     const char32_t first = word.empty() || StartsWithWildcard(word) ? utf8::kLoneByte : utf8::NextCharacter(word, at);
     if (first >= utf8::kLoneByte)
         return std::nullopt;
+    const TokenizerWriting written = [&db](const std::vector<char32_t>& characters) {
+        return WrittenByTokenizer(db, characters);
+    };
+    const std::optional<TokenizerLetter> letter = TokenizerLetterOf(first, written);
+    if (!letter)
+        return std::nullopt;
     WordStartTopics topics;
+    topics.spellings = letter->spellings;
+    if (!db.Execute(platform::Format(
+            "CREATE VIRTUAL TABLE IF NOT EXISTS %s USING fts5vocab(main, 'QX4_SearchCallers', 'instance')",
+            kTopicTerms)))
+        return std::nullopt;
     // The ranges of the character after the separator, as the tokenizer
-    // writes it: each spelling as it is, and, for one of more than a byte,
-    // with continuation bytes after it, which the tokenizer reads as part of
-    // it: one more makes a character of six more bits (three bytes, or four),
-    // two or more one of four bytes (the tokenizer keeps the low 21 bits).
+    // writes it: each spelling as it is, and with continuation bytes after
+    // it, which the tokenizer reads as part of it.
     std::vector<std::pair<std::string, std::string>> seconds;
-    bool longer = false;
-    bool replaced = false;
-    for (const char32_t variant : case_fold::Variants(first)) {
-        std::string spelling;
-        utf8::Append(spelling, variant);
+    for (const std::string& spelling : letter->spellings)
         seconds.emplace_back(spelling, PastKeyStart(spelling));
-        topics.spellings.push_back(std::move(spelling));
-        if (variant < 0x80)
-            continue;
-        longer = true;
-        const char32_t low = variant << 6;
-        const char32_t high = low | 0x3F;
-        if (high >= 0x10000)
-            continue;
-        // Such a character the tokenizer folds is looked up in no range.
-        for (char32_t c = low; c <= high; ++c) {
-            if ((c >= 0xD800 && c <= 0xDFFF) || c >= 0xFFFE)
-                replaced = true;
-            else if (case_fold::Variants(c).size() > 1)
-                return std::nullopt;
-        }
-        seconds.emplace_back(ThreeBytes(low), PastKeyStart(ThreeBytes(high)));
-    }
-    if (replaced)
-        seconds.emplace_back("\xEF\xBF\xBD", "\xEF\xBF\xBE");
-    if (longer)
+    seconds.insert(seconds.end(), letter->withOneStrayByte.begin(), letter->withOneStrayByte.end());
+    if (letter->longer)
         seconds.emplace_back("\xF0", "\xF8");
     for (const char separator : kTopicSeparators) {
         for (const auto& [from, to] : seconds)
             topics.termRanges.emplace_back(std::string(1, separator) + from, std::string(1, separator) + to);
     }
-    // A word whose terms stand in many topics ("S*") is left to the rows.
-    if (!db.Execute(platform::Format(
-            "CREATE VIRTUAL TABLE IF NOT EXISTS %s USING fts5vocab(main, 'QX4_SearchCallers', 'instance')",
-            kTopicTerms)))
-        return std::nullopt;
+    // Whether the ranges' terms stand at most so many times in the topics;
+    // nothing where the engine cannot tell.
     std::string all;
     for (std::size_t i = 0; i < topics.termRanges.size(); ++i)
         all += platform::Format("%sSELECT 1 FROM %s WHERE term >= ? AND term < ?", i == 0 ? "" : " UNION ALL ",
                                 kTopicTerms);
-    SqliteStatement count = db.Prepare(platform::Format("SELECT COUNT(*) FROM (%s LIMIT %d)", all, mostInstances + 1));
-    for (std::size_t i = 0; i < topics.termRanges.size(); ++i) {
-        const int parameter = static_cast<int>(2 * i + 1);
-        count.Bind(parameter, topics.termRanges[i].first).Bind(parameter + 1, topics.termRanges[i].second);
+    const auto atMost = [&](int most) -> std::optional<bool> {
+        SqliteStatement count = db.Prepare(platform::Format("SELECT COUNT(*) FROM (%s LIMIT %d)", all, most + 1));
+        for (std::size_t i = 0; i < topics.termRanges.size(); ++i) {
+            const int parameter = static_cast<int>(2 * i + 1);
+            count.Bind(parameter, topics.termRanges[i].first).Bind(parameter + 1, topics.termRanges[i].second);
+        }
+        if (!count.Step())
+            return std::nullopt;
+        return count.Int(0) <= most;
+    };
+    const std::optional<bool> few = atMost(std::min(mostInstances, kFewWordStartInstances));
+    if (!few)
+        return std::nullopt;
+    if (*few)
+        return topics;
+    // A word of letters and "?" ("Ü?", where " über" stands in every other
+    // topic) is looked up by the phrases of its characters the topics hold,
+    // a few dozen look-ups of terms.
+    if (word.find('*') == std::string_view::npos) {
+        SqliteStatement next =
+            db.Prepare(platform::Format("SELECT term FROM %s WHERE term >= ? ORDER BY term LIMIT 1", kTopicTerms));
+        const TermSeek seek = [&next](const std::string& key) -> std::optional<std::string> {
+            next.Reset();
+            if (!next.Bind(1, key).Step())
+                return std::nullopt;
+            return next.Text(0);
+        };
+        if (const std::optional<std::vector<std::string>> phrases =
+                WordPhrasesOf(word, seek, written, kMostPhraseSeeks, kMostPhrases);
+            phrases && !next.Failed()) {
+            WordStartTopics byPhrases;
+            byPhrases.spellings = std::move(topics.spellings);
+            byPhrases.phrases = AnyPhraseQuery(*phrases);
+            byPhrases.byPhrases = true;
+            return byPhrases;
+        }
     }
-    if (!count.Step() || count.Int(0) > mostInstances)
+    // A word whose terms stand in many topics ("S*") is left to the rows.
+    if (mostInstances <= kFewWordStartInstances || atMost(mostInstances) != true)
         return std::nullopt;
     return topics;
 }
 
 Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable, bool wordIndex, int namedRows,
-                           bool numberEnds, bool topicStarts, bool telefonEnds, const WordStartLookup& wordStarts)
+                           bool numberEnds, bool topicStarts, bool telefonEnds, const WordStartLookup& wordStarts,
+                           const FirstNamesCheck& fewFirstNames)
 {
     Candidates candidates;
     std::vector<std::string> terms;
@@ -416,17 +503,28 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
     // spelling of its letters' cases; the index holds the first name beside
     // it, so the callers it finds are put in name order without their rows
     // (NamedInNameOrder).
-    std::vector<NameMatch> nameMatches;
+    // The first names that start with the word, where few do ("Zoe"), are
+    // put in name order too; where many do ("M") the callers are read in
+    // name order instead, and soon fill the list.
+    std::vector<NamedMatch> nameMatches;
     const auto addName = [&](const std::string& word) {
         NameMatch match = NameStarts(word);
+        const bool firstNames = fewFirstNames && fewFirstNames(match);
         for (const std::string& prefix : match.patterns) {
             terms.push_back("SELECT AnruferID FROM QX4_Anrufer WHERE " + NameColumn("Name", match) +
                             " LIKE ? ESCAPE '\\'");
             candidates.parameters.push_back(prefix);
-            add("SELECT AnruferID FROM QX4_Anrufer WHERE " + NameColumn("Vorname", match) + " LIKE ? ESCAPE '\\'",
-                prefix);
+            std::string firstName =
+                "SELECT AnruferID FROM QX4_Anrufer WHERE " + NameColumn("Vorname", match) + " LIKE ? ESCAPE '\\'";
+            if (firstNames) {
+                terms.push_back(std::move(firstName));
+                candidates.parameters.push_back(prefix);
+            } else {
+                add(std::move(firstName), prefix);
+            }
         }
-        nameMatches.push_back(std::move(match));
+        candidates.firstNamesNamed = candidates.firstNamesNamed || firstNames;
+        nameMatches.push_back({std::move(match), firstNames});
     };
     const std::string* topicWord = nullptr;
     const std::string* partsWord = nullptr;
@@ -500,6 +598,8 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
                                  "AND %s < ?",
                                  kTopicStart, kTopicStart),
                 {spelling, PastKeyStart(spelling)});
+        if (!starts->phrases.empty())
+            add("SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Thema MATCH ?", starts->phrases);
         for (const auto& [from, to] : starts->termRanges)
             addWith(platform::Format("SELECT doc AS AnruferID FROM %s WHERE term >= ? AND term < ? AND col = 'Thema'",
                                      kTopicTerms),

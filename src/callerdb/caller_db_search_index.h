@@ -43,6 +43,8 @@ struct Candidates {
     // The trigram query of a topic word the parts of long topics can decide;
     // empty: every long topic stays a candidate.
     std::string partsQuery;
+    // The first names that start with a word are among the named callers.
+    bool firstNamesNamed = false;
 };
 // namedRows: how many callers whose name starts with a word are listed of
 // each such word (NamedInNameOrder). numberEnds: the numbers' table has the
@@ -61,21 +63,37 @@ struct Candidates {
 // (ranges [from, to) of the terms of the full-text table of the topics, as
 // its tokenizer reads the character, with stray continuation bytes after it
 // too).
+// A word of letters and "?" whose ranges' terms stand more than
+// mostInstances times is looked up, instead of by the ranges, by the phrases
+// of its characters the topics hold (WordPhrasesOf): phrases is their
+// full-text query, empty when no topic holds any (byPhrases).
 struct WordStartTopics {
     std::vector<std::string> spellings;
     std::vector<std::pair<std::string, std::string>> termRanges;
+    bool byPhrases = false;
+    std::string phrases;
 };
 // Nothing for a word of any other kind, for one whose terms stand more than
-// mostInstances times in the topics (reading every row costs about as much),
-// and where the engine cannot list the terms.
+// mostInstances times in the topics (reading every row costs about as much)
+// and whose phrases are too many to walk, and where the engine cannot list
+// the terms.
 std::optional<WordStartTopics> WordStartTopicsOf(SqliteConnection& db, std::string_view word, int mostInstances);
 
 // wordStarts: the topics that may hold a word no other look-up finds
 // (WordStartTopicsOf), with topicStarts; none: every row is read.
 using WordStartLookup = std::function<std::optional<WordStartTopics>(const std::string& word)>;
+// fewFirstNames: few first names start with the word (FirstNamesMatching):
+// they are among the named callers, put in name order through the first
+// names' index, not read to sort them.
+using FirstNamesCheck = std::function<bool(const NameMatch& match)>;
 Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTable, bool wordIndex, int namedRows,
                            bool numberEnds, bool topicStarts = false, bool telefonEnds = false,
-                           const WordStartLookup& wordStarts = {});
+                           const WordStartLookup& wordStarts = {}, const FirstNamesCheck& fewFirstNames = {});
+
+// How many callers' first names match the patterns, counted through the
+// first names' index up to one more than atMost; nothing for a folded match
+// (it reads every name) or where the file cannot tell.
+std::optional<int> FirstNamesMatching(SqliteConnection& db, const NameMatch& match, int atMost);
 
 // The index of the callers' own numbers' end keys, <callers>_TelefonEnd, as
 // NumberEndIndexSql keys the number rows; the statement that makes it.

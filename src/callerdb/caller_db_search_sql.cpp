@@ -59,6 +59,14 @@ std::optional<std::string> FewCandidates(SqliteConnection& db, const std::string
 // few milliseconds, reading every row a second or two.
 constexpr int kMostWordStartInstances = 20000;
 
+// Up to so many callers whose first name starts with a word (and more than
+// kCandidatesInNameOrder) are put in name order by sorting them (a few
+// milliseconds for each thousand); more are found by reading the callers in
+// name order, which they soon fill.
+constexpr int kFewFirstNames = 20000;
+// So many callers are tried in name order before such first names are sorted.
+constexpr int kTriedBeforeSortingFirstNames = 2000;
+
 // So many numbers of a word are collected at most, once, through the index
 // of their ends; beyond that each caller's numbers are tested.
 constexpr int kFewNumbers = 5000;
@@ -92,6 +100,34 @@ bool FewNumbersEndWith(SqliteConnection& db, const std::string& numbers, const s
 std::string Limit(int rowLimit)
 {
     return platform::Format(" LIMIT %d", rowLimit);
+}
+
+// The statement with the callers tried in name order first, each through the
+// name index's columns first, until the list is full, up to the last caller
+// listed of the first whose names start with a word (the others before it
+// are all there are), or for a while. condition(perCaller, parameters): the
+// words' condition on caller "a".
+template <typename Condition>
+SearchStatement WithNameOrderWalk(SearchStatement statement, const std::vector<std::string>& words, bool numberTable,
+                                  int rowLimit, const std::string& callers, const SearchTables& tables,
+                                  const Condition& condition)
+{
+    caller_db_search_index::NamedCallers named = caller_db_search_index::NamedInNameOrder(words, numberTable, rowLimit);
+    if (!named.sql.empty()) {
+        statement.namedSql = platform::Format("SELECT AnruferID FROM (%s) ORDER BY Name, Vorname, AnruferID LIMIT %d",
+                                              named.sql, rowLimit);
+        statement.namedParameters = std::move(named.parameters);
+    }
+    const std::string walkWhere = condition(true, statement.walkParameters);
+    statement.walkSql = platform::Format("SELECT a.AnruferID, CASE WHEN %s THEN 1 ELSE 0 END FROM %s a INDEXED BY "
+                                         "%s_Name ORDER BY a.Name, a.Vorname, a.AnruferID",
+                                         walkWhere, callers, callers);
+    statement.listSql =
+        platform::Format("SELECT %s FROM %s a WHERE a.AnruferID IN (SELECT value FROM json_each(?)) ORDER BY a.Name, "
+                         "a.Vorname, a.AnruferID",
+                         ListColumns("a", tables.callerRowids), callers) +
+        Limit(rowLimit);
+    return statement;
 }
 
 } // namespace
@@ -153,6 +189,12 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
                   HasIndexMadeSo(db, callers + "_TelefonEnd", caller_db_search_index::TelefonEndIndexSql(callers)),
                   [&db](const std::string& word) {
                       return caller_db_search_index::WordStartTopicsOf(db, word, kMostWordStartInstances);
+                  },
+                  [&db](const NameMatch& match) {
+                      // Fewer are read among the other candidates.
+                      const std::optional<int> count =
+                          caller_db_search_index::FirstNamesMatching(db, match, kFewFirstNames);
+                      return count && *count > kCandidatesInNameOrder && *count <= kFewFirstNames;
                   })
             : caller_db_search_index::Candidates();
     const bool indexed = !candidates.sql.empty();
@@ -284,7 +326,15 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
         std::vector<std::string> sorted = candidates.namedParameters;
         sorted.push_back(*few);
         parameters.insert(parameters.begin(), sorted.begin(), sorted.end());
-        return {sql + Limit(rowLimit), std::move(parameters), {}, {}, {}, {}, {}};
+        SearchStatement sortedStatement{sql + Limit(rowLimit), std::move(parameters), {}, {}, {}, {}, {}};
+        // A first name thousands share is sorted through its index in tens
+        // of milliseconds; where its callers come early in name order
+        // ("Anna"), a short try in that order fills the list sooner.
+        if (!candidates.firstNamesNamed || !inNameOrder || unreadable)
+            return sortedStatement;
+        sortedStatement.mostTriedInNameOrder = kTriedBeforeSortingFirstNames;
+        return WithNameOrderWalk(std::move(sortedStatement), words, numberTable, rowLimit, callers, tables,
+                                 condition);
     }
     if (indexed) {
         sql = platform::Format("SELECT %s FROM (%s) c CROSS JOIN %s a ON a.AnruferID = c.AnruferID WHERE %s "
@@ -320,26 +370,8 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
     if (!inNameOrder || unreadable)
         return statement;
     // Words that no index narrows to a few callers ("M", "Hecke", "*mann")
-    // mostly stand in many: the callers are tried in name order, each through
-    // the name index's columns first, until the list is full, up to the last
-    // caller listed of the first whose names start with a word (the others
-    // before it are all there are), or for a while.
-    caller_db_search_index::NamedCallers named = caller_db_search_index::NamedInNameOrder(words, numberTable, rowLimit);
-    if (!named.sql.empty()) {
-        statement.namedSql = platform::Format("SELECT AnruferID FROM (%s) ORDER BY Name, Vorname, AnruferID LIMIT %d",
-                                              named.sql, rowLimit);
-        statement.namedParameters = std::move(named.parameters);
-    }
-    const std::string walkWhere = condition(true, statement.walkParameters);
-    statement.walkSql = platform::Format("SELECT a.AnruferID, CASE WHEN %s THEN 1 ELSE 0 END FROM %s a INDEXED BY "
-                                         "%s_Name ORDER BY a.Name, a.Vorname, a.AnruferID",
-                                         walkWhere, callers, callers);
-    statement.listSql =
-        platform::Format("SELECT %s FROM %s a WHERE a.AnruferID IN (SELECT value FROM json_each(?)) ORDER BY a.Name, "
-                         "a.Vorname, a.AnruferID",
-                         ListColumns("a", tables.callerRowids), callers) +
-        Limit(rowLimit);
-    return statement;
+    // mostly stand in many: the callers are tried in name order.
+    return WithNameOrderWalk(std::move(statement), words, numberTable, rowLimit, callers, tables, condition);
 }
 
 } // namespace caller_db_search

@@ -35,6 +35,8 @@ struct SearchStatement {
     std::string walkSql;
     std::vector<std::string> walkParameters;
     std::string listSql;
+    // Up to how many callers are tried in name order before sql is run.
+    int mostTriedInNameOrder = 12000;
     // sql answers both passes of the search (the callers with number rows,
     // then those without and the callers' own "Telefon"): its first column is
     // each row's pass (1 or 2), the rows of the first come first, and the

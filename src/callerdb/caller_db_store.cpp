@@ -910,7 +910,7 @@ bool CallerDbStore::SearchInNameOrder(const caller_db_search::SearchStatement& s
     // So many callers are tried at most, a few milliseconds' reading: a word
     // that matches fewer of them than fill the list is left to its rows read
     // as they lie, whose order costs less.
-    constexpr int kMostTried = 12000;
+    const int mostTried = statement.mostTriedInNameOrder;
     decided = false;
     std::vector<std::int64_t> found;
     const auto bindAll = [](SqliteStatement& query, const std::vector<std::string>& parameters) {
@@ -937,7 +937,7 @@ bool CallerDbStore::SearchInNameOrder(const caller_db_search::SearchStatement& s
     bindAll(walk, statement.walkParameters);
     int hits = 0;
     for (int tried = 0;; ++tried) {
-        if (tried == kMostTried)
+        if (tried == mostTried)
             return true;
         if (!walk.Step()) {
             if (walk.Failed())

@@ -207,9 +207,10 @@ TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
 // characters to look up: the topics that hold it (at the start, after each
 // separator, with stray continuation bytes after the letter, and beyond what
 // the index keeps of a long topic) are found through the index of the topics'
-// starts and the trigrams that a separator and the letter start, not by
-// reading every caller. The same callers as reading every row, in a small
-// part of the engine's steps.
+// starts and the trigrams that a separator and the letter start, or the
+// phrases of its characters where those trigrams stand in every topic
+// (" über"), not by reading every caller. The same callers as reading every
+// row, in a small part of the engine's steps.
 TEST_F(CallerDbFixture, AWordOfALetterAndAWildcardIsFoundWithoutReadingEveryCaller)
 {
     store.Close();
@@ -221,7 +222,7 @@ TEST_F(CallerDbFixture, AWordOfALetterAndAWildcardIsFoundWithoutReadingEveryCall
         "|| CAST(x'C396BB78' AS TEXT) WHEN 9 THEN '" +
         filler +
         " Öl' WHEN 10 THEN 'Üb' WHEN 11 THEN 'ein üx, gut' WHEN 12 THEN 'über' WHEN 13 THEN 'ja ' || CAST(x'C39CBBBB' "
-        "AS TEXT) WHEN 14 THEN 'Qual' ELSE Thema END"));
+        "AS TEXT) WHEN 14 THEN 'Qual' ELSE coalesce(Thema, '') || ' über üben' END"));
     ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
     CatchUpSearchIndex(store);
     CallerDbStore plain;
@@ -458,6 +459,38 @@ TEST_F(CallerDbFixture, SearchesTriedInNameOrderFindWhatReadingEveryRowFinds)
     const std::vector<std::string> ozal = Found(store, "ÖZA");
     EXPECT_EQ(ozal.size(), static_cast<std::size_t>(CallerDbStore::kSearchLimit) + 1);
     EXPECT_TRUE(std::ranges::all_of(ozal, [](const std::string& row) { return row.starts_with("özal,"); }));
+}
+
+// A first name thousands of callers share, whose callers all sort after the
+// others ("Zoe" of "Zz"): they are put in name order through the first
+// names' index, neither tried in name order among the others until the
+// search gives that up nor read whole to sort them. The same callers as
+// reading every row, in a small part of the engine's steps.
+TEST_F(CallerDbFixture, AFirstNameOfThousandsSortingLastIsListedThroughItsIndex)
+{
+    ASSERT_TRUE(Sql().Execute(
+        "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 19001) "
+        "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) SELECT i, '030' || i, CASE WHEN i <= "
+        "13001 THEN 'N' || printf('%05d', i) ELSE 'Zz' || (i % 7) END, CASE WHEN i <= 13001 THEN 'Anna' WHEN i % 5 "
+        "= 0 THEN 'Zoey' ELSE 'Zoe' END, printf('%.300c', 'x') FROM n;"
+        "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) SELECT Telefon, 'Private', AnruferID FROM "
+        "QX4_Anrufer WHERE AnruferID % 3 > 0;"))
+        << Sql().LastError();
+    CatchUpSearchIndex(store);
+    CallerDbStore plain;
+    ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened);
+    plain.IgnoreSearchIndex();
+    for (const char* search : {"Zoe", "zoey", "Zo", "Zoe Anna"}) {
+        SCOPED_TRACE(search);
+        int asked = 0;
+        int askedReadingEveryRow = 0;
+        store.SetSearchStop([&asked] { return ++asked < 0; });
+        plain.SetSearchStop([&askedReadingEveryRow] { return ++askedReadingEveryRow < 0; });
+        const std::vector<std::string> found = Found(store, search);
+        EXPECT_EQ(found, Found(plain, search));
+        EXPECT_EQ(found.size(), static_cast<std::size_t>(CallerDbStore::kSearchLimit) + 1);
+        EXPECT_LT(asked * 2, askedReadingEveryRow);
+    }
 }
 
 // A caller listed by a search carries the start of its topic, not the whole
