@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,14 +26,39 @@ using namespace unittest;
 
 inline constexpr auto kSyncTime = 30000ms; // bound of every wait on the unit; never reached when all is well
 
-class EndingsUnit : public CQx4 {
+// A product unit that keeps how transfers ended and the connection states it
+// passed through.
+class EndingsUnit : public StateTrailUnit<CQx4> {
 public:
-    using CQx4::CQx4;
+    using StateTrailUnit::StateTrailUnit;
     std::vector<std::pair<std::string, int>> ended;
+    // While set, the handler of each file-transfer telegram waits, as long as
+    // transfers run, until the next telegram has come in; the drain goes on
+    // with it, so one drain takes a whole read of the unit, as when the window
+    // thread falls behind the link on a loaded machine.
+    bool oneDrainPerRead = false;
+
     void OnFileTransferEnded(int id, const CFileTransfer& transfer, int result) override
     {
         ended.emplace_back(transfer.GetName(), result);
-        CQx4::OnFileTransferEnded(id, transfer, result);
+        StateTrailUnit::OnFileTransferEnded(id, transfer, result);
+    }
+    bool OnFileTransferTelegram(const CBasicTelegram& telegram) override
+    {
+        const std::weak_ptr<const bool> alive = GetLifeToken();
+        const bool result = StateTrailUnit::OnFileTransferTelegram(telegram);
+        if (oneDrainPerRead && !alive.expired())
+            WaitForTheNextTelegram();
+        return result;
+    }
+
+private:
+    void WaitForTheNextTelegram()
+    {
+        const auto end = std::chrono::steady_clock::now() + kSyncTime;
+        while (GetLink() != nullptr && GetLink()->GetReceivedCount() == 0 &&
+               GetFileTransfers().Manager().GetTransferCount() > 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(1ms);
     }
 };
 
@@ -57,13 +85,14 @@ protected:
         sync = std::make_unique<unitsim::UnitSyncFiles>(*files, std::move(settings));
         return true;
     }
-    void Connect()
+    // Connects the unit; `prepare` sets it up first.
+    void Connect(const std::function<void(EndingsUnit&)>& prepare = {})
     {
         tile.afterDrain = [this] {
-            if (unit && (states.empty() || states.back() != unit->GetConnectionState()))
-                states.push_back(unit->GetConnectionState());
+            if (unit && (statesAtDrainEnds.empty() || statesAtDrainEnds.back() != unit->GetConnectionState()))
+                statesAtDrainEnds.push_back(unit->GetConnectionState());
         };
-        ASSERT_TRUE(ConnectUnit(sim->UdpPort()));
+        ASSERT_TRUE(ConnectUnit(sim->UdpPort(), prepare));
     }
     // Waits until the unit is read and no transfer runs.
     bool WaitSettled(int state)
@@ -77,7 +106,9 @@ protected:
     }
     std::vector<std::string> Opens() const { return files->Stats().openNames; }
 
-    std::vector<int> states;
+    // What a window that looks after each drain sees; the unit's own trail
+    // (unit->states) has every state.
+    std::vector<int> statesAtDrainEnds;
     std::unique_ptr<unitsim::SimulatedUnit> sim;
     std::unique_ptr<unitsim::UnitFileServer> files;
     std::unique_ptr<unitsim::UnitSyncFiles> sync;

@@ -22,21 +22,22 @@ namespace unittest {
 
 using FileBytes = std::vector<std::uint8_t>;
 
-// A product unit that keeps how each transfer ended.
-class SyncRecordingUnit : public ScriptedUnit {
+// A product unit that keeps how each transfer ended and the connection states
+// it passed through.
+class SyncRecordingUnit : public StateTrailUnit<ScriptedUnit> {
 public:
-    using ScriptedUnit::ScriptedUnit;
+    using StateTrailUnit::StateTrailUnit;
     std::vector<std::pair<std::string, int>> ended; // name, result
     std::vector<std::string> completed;             // names, in the order they completed
     void OnFileTransferComplete(int id, const CFileTransfer& transfer) override
     {
         completed.push_back(transfer.GetName());
-        ScriptedUnit::OnFileTransferComplete(id, transfer);
+        StateTrailUnit::OnFileTransferComplete(id, transfer);
     }
     void OnFileTransferEnded(int id, const CFileTransfer& transfer, int result) override
     {
         ended.emplace_back(transfer.GetName(), result);
-        ScriptedUnit::OnFileTransferEnded(id, transfer, result);
+        StateTrailUnit::OnFileTransferEnded(id, transfer, result);
     }
 };
 
@@ -78,17 +79,10 @@ public:
         unit.SetMessageHistory(std::make_unique<KeptMessages>(messages));
         unit.AddObserver(stateTimer);
         tile.unit = &unit;
-        tile.afterDrain = [this] {
-            states.push_back(unit.GetConnectionState());
-        };
         unit.SetNotifyTarget(tile.Handle(), CKplBase::kReceivedCommand, CKplBase::kChangedCommand);
         unit.Connect(4, tile.Handle(), "1\\");
     }
-    ~ControlledSync()
-    {
-        tile.afterDrain = nullptr;
-        tile.unit = nullptr;
-    }
+    ~ControlledSync() { tile.unit = nullptr; }
 
     // The unit's files, generated from `settings`.
     void MakeFiles(unitsim::UnitSyncSettings settings = {})
@@ -177,7 +171,6 @@ public:
     const std::vector<std::pair<std::uint32_t, std::uint32_t>>& timerArms = stateTimer.requests; // id, ms
     SyncRecordingUnit unit;
     std::vector<std::string> opens; // "mode name" of every FTP_OPEN
-    std::vector<int> states;        // after every drain
     bool exchangeRanOut = false;
 };
 

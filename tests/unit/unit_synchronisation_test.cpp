@@ -75,10 +75,9 @@ TEST(ControlledSyncTest, LinkUpReadsTheDataSetsInOrderAndGoesOnline)
     EXPECT_TRUE(s.unit.IsConnectedAndSynchronised());
     for (int phase = 0; phase <= 5; ++phase)
         EXPECT_TRUE(s.unit.IsSyncPhaseDone(phase)) << phase;
-    // It went through "PC Offline" and "PC Synchronising" on the way.
-    ASSERT_FALSE(s.states.empty());
-    EXPECT_NE(std::find(s.states.begin(), s.states.end(), CKplBase::kStateSynchronising), s.states.end());
-    EXPECT_EQ(s.states.front(), CKplBase::kStateOffline);
+    // From "PC Offline" through "PC Synchronising" to "PC Online".
+    EXPECT_EQ(s.unit.states,
+              (std::vector<int>{CKplBase::kStateOffline, CKplBase::kStateSynchronising, CKplBase::kStateOnline}));
 
     // The registers are the unit's.
     s.sync->InspectConfiguration([&](CQx4ConfigBase& unitConfig) {

@@ -26,6 +26,7 @@
 #include <ostream>
 
 using namespace unittest;
+using synctest::EndingsUnit;
 using synctest::kSyncTime;
 using synctest::SyncUdpTest;
 
@@ -40,14 +41,27 @@ std::vector<std::uint8_t> ConfigImage(const CConfigBaseType& config)
     return image;
 }
 
-TEST_F(SyncUdpTest, LinkUpReadsTheUnitAndGoesOnline)
+// How the window thread keeps up with the link while the unit is read.
+struct DrainPace {
+    const char* name;
+    bool oneDrainPerRead;
+};
+
+void PrintTo(const DrainPace& pace, std::ostream* out)
+{
+    *out << pace.name;
+}
+
+class LinkUpTest : public SyncUdpTest, public ::testing::WithParamInterface<DrainPace> {};
+
+TEST_P(LinkUpTest, ReadsTheUnitAndGoesOnline)
 {
     unitsim::UnitSyncSettings settings;
     settings.presets = {"A:LATE.CFG", "A:EARLY.CFG"};
     settings.slotBoard = unitsim::BoardIdentification{0, {"731000", "B", "", "", ""}};
     settings.unitName = "STUDIO 9";
     ASSERT_TRUE(StartUnit(settings));
-    Connect();
+    Connect([pace = GetParam()](EndingsUnit& u) { u.oneDrainPerRead = pace.oneDrainPerRead; });
     ASSERT_TRUE(WaitSettled(CKplBase::kStateOnline)) << unit->GetConnectionState();
     EXPECT_EQ(GetConnectionStateName(unit->GetConnectionState()), "PC Online");
 
@@ -64,10 +78,13 @@ TEST_F(SyncUdpTest, LinkUpReadsTheUnitAndGoesOnline)
     const std::vector<std::string> opens = Opens();
     ASSERT_GE(opens.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(opens.begin(), opens.begin() + static_cast<long>(expected.size())), expected);
-    // "PC Offline", then "PC Synchronising" on the way.
+    // From "PC Offline" through "PC Synchronising" to "PC Online".
+    const std::vector<int>& states = unit->states;
     const auto offline = std::find(states.begin(), states.end(), CKplBase::kStateOffline);
-    ASSERT_NE(offline, states.end());
-    EXPECT_NE(std::find(offline, states.end(), CKplBase::kStateSynchronising), states.end());
+    EXPECT_EQ(std::vector<int>(offline, states.end()),
+              (std::vector<int>{CKplBase::kStateOffline, CKplBase::kStateSynchronising, CKplBase::kStateOnline}));
+    if (GetParam().oneDrainPerRead) // the pace held: no drain ended while the unit was read
+        EXPECT_EQ(std::count(statesAtDrainEnds.begin(), statesAtDrainEnds.end(), CKplBase::kStateSynchronising), 0);
 
     sync->InspectConfiguration([&](CQx4ConfigBase& unitConfig) {
         EXPECT_EQ(ConfigImage(*unit->GetQx4ConfigBase()), ConfigImage(unitConfig));
@@ -94,6 +111,10 @@ TEST_F(SyncUdpTest, LinkUpReadsTheUnitAndGoesOnline)
     std::sort(wanted.begin(), wanted.end());
     EXPECT_EQ(after, wanted);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paces, LinkUpTest,
+                         ::testing::Values(DrainPace{"AtTheLinksPace", false}, DrainPace{"OneDrainPerRead", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A unit of hardware type 54 has a main board of code 54: whatever arrived
 // first, the board is read against that code and the unit goes online.

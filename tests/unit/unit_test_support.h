@@ -67,6 +67,56 @@ private:
     MemoryTransport* m_transport = nullptr;
 };
 
+// A product unit that keeps every connection state it passes through, noted as
+// it handles each link notice and unit telegram and as each of its file
+// transfers ends. A window that looks after each drain misses a state that
+// lasts only while one drain runs: on a loaded machine a drain may take a
+// whole read of the unit.
+template <class Unit>
+class StateTrailUnit : public Unit {
+public:
+    using Unit::Unit;
+    std::vector<int> states; // each state once, in the order taken
+
+    bool OnConnectionEvent(const CBasicTelegram& telegram) override
+    {
+        return Noted([&] { return Unit::OnConnectionEvent(telegram); });
+    }
+    bool OnDataTelegram(const CBasicTelegram& telegram) override
+    {
+        return Noted([&] { return Unit::OnDataTelegram(telegram); });
+    }
+    void OnFileTransferComplete(int id, const CFileTransfer& transfer) override
+    {
+        Noted([&] {
+            Unit::OnFileTransferComplete(id, transfer);
+            return true;
+        });
+    }
+    void OnFileTransferEnded(int id, const CFileTransfer& transfer, int result) override
+    {
+        Noted([&] {
+            Unit::OnFileTransferEnded(id, transfer, result);
+            return true;
+        });
+    }
+
+private:
+    // Runs the handler, then notes the state it left unless it destroyed the unit.
+    template <class Handler>
+    bool Noted(const Handler& handler)
+    {
+        const std::weak_ptr<const bool> alive = this->GetLifeToken();
+        const bool result = handler();
+        if (alive.expired())
+            return result;
+        const int state = this->GetConnectionState();
+        if (states.empty() || states.back() != state)
+            states.push_back(state);
+        return result;
+    }
+};
+
 // A received link notice: type 0x80, the code, then the bytes.
 inline TelegramPtr Notice(std::initializer_list<int> codeAndBytes)
 {
