@@ -105,7 +105,7 @@ protected:
     virtual bool IsOpenFailurePassing() const { return false; }
     // On the worker thread, when a call record was written: a record that
     // waited goes off the list.
-    void NoteHistoryWritten(const CDbMessageData& request);
+    virtual void NoteHistoryWritten(const CDbMessageData& request);
 
 private:
     void WorkerThread(const std::stop_token& stop, const std::string& path);
