@@ -1063,23 +1063,46 @@ bool CallerDbStore::ListEveryone(bool includeOrdinary, bool includeHd, const Cal
     return true;
 }
 
-bool CallerDbStore::WriteCallHistory(std::string_view recordText)
+bool CallerDbStore::WriteCallHistory(std::string_view recordText, std::int32_t leftOverRank)
 {
     m_lastError.clear();
     if (!m_open)
         return Fail("The caller database is not open.");
     const CallHistoryFields fields = ParseCallHistoryText(recordText);
+    const std::string start = fields.start.IsValid() ? FormatStoredDate(fields.start) : std::string();
+    const std::int32_t flags = fields.flag ? kHistoryFlagSet : 0;
+    // The look for alike rows and the insert are one transaction: they see
+    // the table in one state, whatever other programs write meanwhile.
+    SqliteTransaction transaction(m_db);
+    if (!transaction.Started())
+        return FailWrite(m_history, "call history entry");
+    if (leftOverRank > 0) {
+        SqliteStatement alike = m_db.Prepare(
+            WithName("SELECT COUNT(*) FROM (SELECT 1 FROM {0} WHERE Letzter_Anruf IS ?1 AND AnruferID IS ?2 AND "
+                     "PhoneNumber IS ?3 AND Name IS ?4 AND Duration IS ?5 AND Flags IS ?6 LIMIT ?7)",
+                     m_history));
+        if (fields.start.IsValid())
+            alike.Bind(1, start);
+        else
+            alike.BindNull(1);
+        alike.Bind(2, fields.callerId).Bind(3, fields.number).Bind(4, fields.name);
+        alike.Bind(5, fields.DurationSeconds()).Bind(6, flags).Bind(7, leftOverRank);
+        if (!alike.Step())
+            return Fail(m_db.LastError());
+        if (alike.Int(0) >= leftOverRank)
+            return true;
+    }
     SqliteStatement insert = m_db.Prepare(
         WithName("INSERT INTO {0} (AnruferID, PhoneNumber, Name, Letzter_Anruf, Duration, Flags, Thema, Prize, "
                  "Winner) VALUES (?, ?, ?, ?, ?, ?, '', '', 0)",
                  m_history));
     insert.Bind(1, fields.callerId).Bind(2, fields.number).Bind(3, fields.name);
     if (fields.start.IsValid())
-        insert.Bind(4, FormatStoredDate(fields.start));
+        insert.Bind(4, start);
     else
         insert.BindNull(4);
-    insert.Bind(5, fields.DurationSeconds()).Bind(6, fields.flag ? kHistoryFlagSet : 0);
-    if (!insert.Run())
+    insert.Bind(5, fields.DurationSeconds()).Bind(6, flags);
+    if (!insert.Run() || !transaction.Commit())
         return FailWrite(m_history, "call history entry");
     return true;
 }

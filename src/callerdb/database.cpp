@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iterator>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -41,8 +42,13 @@ void CDatabase::SetNotifyTarget(platform::WindowHandle window, std::uint32_t com
 
 void CDatabase::QueueWaitingRecords(std::vector<JournalEntry> entries)
 {
+    // A record is on the lists read once (a list taken over leaves out the
+    // keys of the list that takes it): records alike in their row are calls
+    // of their own, ranked in their order.
+    std::unordered_map<std::string, std::int32_t> alike;
     for (JournalEntry& entry : entries) {
         DbRequest request = MakeDbRequest(DbRequestType::WriteCallHistory);
+        request->m_leftOverRank = ++alike[ParseCallHistoryText(entry.text).RowText()];
         request->m_text = std::move(entry.text);
         request->m_writeKey = std::move(entry.key);
         QueueRequest(std::move(request));

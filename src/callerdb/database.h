@@ -251,7 +251,8 @@ public:
     // always for a null request.
     void QueueRequest(DbRequest request);
     // Call records a waiting list kept (an earlier run's among them): queued
-    // in their order, to be written and struck off the list.
+    // in their order, to be written and struck off the list, each with its
+    // rank among the alike records (CDbMessageData::m_leftOverRank).
     void QueueWaitingRecords(std::vector<JournalEntry> entries);
     // A call record as the worker writes it, with a fresh write key: what the
     // waiting list keeps until it is written.

@@ -286,7 +286,8 @@ bool CQx4SqliteDatabase::HandleWriteCallHistory(CDbMessageData& request)
     // not say it again.
     if (m_store->IsReadOnly())
         return false;
-    const bool written = Guarded([&] { return m_store->WriteCallHistory(request.m_text) || Failed(); });
+    const bool written =
+        Guarded([&] { return m_store->WriteCallHistory(request.m_text, request.m_leftOverRank) || Failed(); });
     if (written)
         NoteHistoryWritten(request);
     return written;

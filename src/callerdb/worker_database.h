@@ -20,7 +20,9 @@
 // the per-user data folder ("qx4-caller-file-<index>.waiting", the server
 // back end's form, write_journal.h), and are written in their order once the
 // file opens; records left on it when the program ended are written by its
-// next run. The list is made only when a record has to wait.
+// next run, once: it may have been killed after writing one and before
+// striking it off (CallerDbStore::WriteCallHistory's rank). The list is made
+// only when a record has to wait.
 #include "callerdb/database.h"
 #include "callerdb/write_journal.h"
 #include "platform/thread.h"
@@ -105,7 +107,7 @@ protected:
     virtual bool IsOpenFailurePassing() const { return false; }
     // On the worker thread, when a call record was written: a record that
     // waited goes off the list.
-    void NoteHistoryWritten(const CDbMessageData& request);
+    virtual void NoteHistoryWritten(const CDbMessageData& request);
 
 private:
     void WorkerThread(const std::stop_token& stop, const std::string& path);

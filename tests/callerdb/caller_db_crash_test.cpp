@@ -1,11 +1,20 @@
 // A program killed while it writes the call history loses nothing it was told
 // had been written, and leaves a file that opens.
+#include "callerdb/call_history_text.h"
 #include "callerdb/caller_db_store.h"
+#include "callerdb/sqlite_caller_database.h"
+#include "callerdb/write_journal.h"
+#include "platform/folders.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
+#include "caller_db_test_support.h"
+#include "held_checkpoint_vfs.h"
+#include "wait_plainly.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -65,6 +74,118 @@ TEST(CallerDbCrash, KilledDuringHistoryWritesKeepsEveryCommittedRow)
     std::vector<std::string> listed;
     ASSERT_TRUE(store.ListCallHistory("", listed));
     EXPECT_EQ(listed.size(), 101u);
+}
+
+// Where a program that writes the records a waiting list kept is killed.
+enum class KillPoint {
+    InsideTheCommit, // the first record's transaction is being written to the WAL
+    BeforeStrikeOff, // the first record is committed, not yet struck off the list
+};
+
+// The back end of a program that stops at the kill point of the first
+// record it writes, until it is killed.
+class StoppingDatabase : public CQx4SqliteDatabase {
+public:
+    StoppingDatabase(KillPoint point, HeldCheckpointVfs& files) : m_point(point), m_files(files) {}
+    ~StoppingDatabase() override { Stop(); }
+    bool HandleWriteCallHistory(CDbMessageData& request) override
+    {
+        if (m_point == KillPoint::InsideTheCommit)
+            m_files.HoldNextWriteTo("-wal");
+        return CQx4SqliteDatabase::HandleWriteCallHistory(request);
+    }
+    void NoteHistoryWritten(const CDbMessageData& request) override
+    {
+        if (m_point != KillPoint::BeforeStrikeOff)
+            return CQx4SqliteDatabase::NoteHistoryWritten(request);
+        stopped = true;
+        for (;;)
+            pause();
+    }
+    std::atomic<bool> stopped{false};
+
+private:
+    KillPoint m_point;
+    HeldCheckpointVfs& m_files;
+};
+
+CallHistoryRecord AnsweredCall(std::string number, std::string name, int line)
+{
+    CallHistoryRecord record;
+    record.number = std::move(number);
+    record.name = std::move(name);
+    record.line = line;
+    record.start = platform::DateTime::FromParts(2024, 5, 15, 10, 0, 0);
+    record.end = platform::DateTime::FromParts(2024, 5, 15, 10, 1, 35);
+    return record;
+}
+
+// A program writing the records an earlier run left on the waiting list
+// (the file had been away) is killed while it writes the first one; its next
+// run writes each record once: none is lost, none is written twice. Two of
+// the records make alike rows (calls without a number that rang on two lines
+// at the same second): both are kept.
+TEST(CallerDbCrash, KilledWhileWritingWaitingRecordsTheNextRunWritesEachOnce)
+{
+    struct Case {
+        const char* what;
+        KillPoint point;
+        const char* rowsAtTheKill; // the history rows in the file when it came
+    };
+    const Case cases[] = {
+        {"inside the first record's commit", KillPoint::InsideTheCommit, "0"},
+        {"after the first record's commit, before it is struck off", KillPoint::BeforeStrikeOff, "1"},
+    };
+    const std::vector<CallHistoryRecord> records = {AnsweredCall("", "", 1), AnsweredCall("", "", 2),
+                                                    AnsweredCall("0301234", "Meier", 3)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        const testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", dir / "data"};
+        const std::filesystem::path file = dir.Path() / "caller.db";
+        const std::filesystem::path list =
+            write_journal::SlotPath(platform::PerUserDataFolder(), "qx4-caller-file-0", 1);
+        {
+            CallerDbStore create;
+            ASSERT_EQ(create.Open(file, false), CallerDbOpenStatus::Opened) << create.GetLastError();
+            std::filesystem::create_directories(list.parent_path());
+            WriteJournal earlier(list);
+            for (const CallHistoryRecord& record : records)
+                ASSERT_TRUE(earlier.Add({MakeWriteKey(), FormatCallHistoryText(record)}));
+        }
+        testsupport::ChildProcess program([&] {
+            HeldCheckpointVfs files;
+            StoppingDatabase db(c.point, files);
+            db.SetPath(file.string(), 0);
+            db.ApplyNumberTypes(CallerDbConfig{}, 0, 0);
+            if (!db.Start())
+                return 2;
+            const bool stopped = c.point == KillPoint::InsideTheCommit ? files.WaitUntilHeld()
+                                                                       : WaitPlainly([&] { return db.stopped.load(); });
+            if (!stopped)
+                return 3;
+            if (write(STDOUT_FILENO, "stopped\n", 8) != 8)
+                return 4;
+            for (;;)
+                pause();
+        });
+        ASSERT_TRUE(program.WaitForOutput("stopped\n", 60s)) << program.Stderr();
+        EXPECT_EQ(caller_db_test::HistoryRows(file.string(), "COUNT(*)"), std::vector<std::string>{c.rowsAtTheKill});
+        EXPECT_EQ(ParseWriteJournal(testsupport::FileBytesNow(list)).entries.size(), records.size())
+            << "struck off before the commit";
+        ASSERT_TRUE(program.Stop(SIGKILL, 10s).has_value());
+
+        CQx4SqliteDatabase next;
+        next.SetPath(file.string(), 0);
+        next.ApplyNumberTypes(CallerDbConfig{}, 0, 0);
+        ASSERT_TRUE(next.Start());
+        EXPECT_TRUE(WaitPlainly([&] { return next.IsOpen() && next.GetWaitingWrites() == 0; }))
+            << next.GetWaitingWrites() << " " << next.GetLastError();
+        next.Stop();
+        EXPECT_EQ(caller_db_test::HistoryRows(file.string(), "PhoneNumber || '|' || Name || '|' || Duration"),
+                  (std::vector<std::string>{"||95", "||95", "0301234|Meier|95"}));
+        EXPECT_FALSE(std::filesystem::exists(list));
+    }
 }
 
 } // namespace
