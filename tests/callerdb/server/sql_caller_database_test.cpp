@@ -1363,7 +1363,7 @@ TEST_F(SqlServerDatabase, RecordsWaitingWhenTheProgramEndsAreWrittenByItsNextRun
         row.name = known.name;
         row.key = key;
         ASSERT_TRUE(store.WriteHistory(row)) << store.LastError();
-        WriteJournal list(journal);
+        WriteJournal list(journal, "the caller database server");
         std::string problem;
         ASSERT_EQ(list.Load(problem).size(), 5U) << problem;
         ASSERT_TRUE(list.Add({key, FormatCallHistoryText(known)}));
