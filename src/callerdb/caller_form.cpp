@@ -76,6 +76,16 @@ void RemoveCallerNumbers(CCallerInfo& record, const CCallerInfo::NumberList& num
         record.m_number = entries.empty() ? std::string() : entries.front().number;
 }
 
+bool SameCallerNumbers(const CCallerInfo::NumberList& a, const CCallerInfo::NumberList& b)
+{
+    if (a.GetPartCount() != b.GetPartCount())
+        return false;
+    for (int i = 0; i < a.GetPartCount(); ++i)
+        if (a.GetPart(i) != b.GetPart(i))
+            return false;
+    return true;
+}
+
 std::int32_t EditedCallerState(const CCallerInfo& record, const CCallerInfo& before)
 {
     if (record.m_number.empty() || (record.m_name.empty() && record.m_firstName.empty()))

@@ -41,6 +41,9 @@ void ReadCallerFormNumbers(CCallerInfo& record, const std::array<CallerFormNumbe
 // Removes the numbers (exact text) from the record, with their ids.
 void RemoveCallerNumbers(CCallerInfo& record, const CCallerInfo::NumberList& numbers);
 
+// The same numbers in the same places (exact text).
+bool SameCallerNumbers(const CCallerInfo::NumberList& a, const CCallerInfo::NumberList& b);
+
 // The state after the form was read: 0 without a current number or without
 // both names; else 6 when the record differs from before, 6 again when it was
 // 6, 4 otherwise.

@@ -197,8 +197,14 @@ public:
     virtual bool FillCountryCombo(std::string_view searchText, std::int32_t value, int flag,
                                   std::vector<std::string>& rows);
     // True when some of the numbers belongs to another caller; those go to inUse.
+    // A check that failed says false too: a window that stores by the answer
+    // asks FindNumbersInUse, which tells the two apart.
     bool IsNumberInUse(const CCallerInfo::NumberList& numbers, std::int32_t callerId,
                        CCallerInfo::NumberList* inUse = nullptr);
+    // The numbers that belong to callers other than callerId (empty: none),
+    // or nothing when the check failed (why: GetLastError).
+    std::optional<CCallerInfo::NumberList> FindNumbersInUse(const CCallerInfo::NumberList& numbers,
+                                                            std::int32_t callerId);
     virtual bool ReloadNumberTypes();
     bool WriteNumberTypes(NumberTypeMapPayload& types);
     // Queues one call-history record; the answer comes as a type 12 notification,

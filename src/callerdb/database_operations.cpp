@@ -181,15 +181,25 @@ bool CDatabase::AskForRows(const DbRequest& request, std::string_view searchText
 bool CDatabase::IsNumberInUse(const CCallerInfo::NumberList& numbers, std::int32_t callerId,
                               CCallerInfo::NumberList* inUse)
 {
-    if (!Usable())
-        return false;
-    const DbRequest request = MakeLookup(DbRequestType::IsNumberInUse, db_lookup::kByCallerId, {}, callerId, false, 0);
-    request->m_record.m_numbers = numbers;
-    if (!Ask(request, caller_db_wait::kDefaultMs))
+    const std::optional<CCallerInfo::NumberList> found = FindNumbersInUse(numbers, callerId);
+    if (!found)
         return false;
     if (inUse != nullptr)
-        *inUse = request->m_record.m_numbers;
-    return request->m_record.m_numbers.GetPartCount() > 0;
+        *inUse = *found;
+    return found->GetPartCount() > 0;
+}
+
+std::optional<CCallerInfo::NumberList> CDatabase::FindNumbersInUse(const CCallerInfo::NumberList& numbers,
+                                                                   std::int32_t callerId)
+{
+    if (!Usable())
+        return std::nullopt;
+    const DbRequest request = MakeLookup(DbRequestType::IsNumberInUse, db_lookup::kByCallerId, {}, callerId, false, 0);
+    request->m_record.m_numbers = numbers;
+    // A failed check leaves the numbers asked about, or none: neither is its answer.
+    if (!Ask(request, caller_db_wait::kDefaultMs) || request->m_result == 0)
+        return std::nullopt;
+    return request->m_record.m_numbers;
 }
 
 bool CDatabase::ReloadNumberTypes()

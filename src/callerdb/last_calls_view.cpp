@@ -84,6 +84,13 @@ std::string_view LastCallArrow(const LastCallRow& row)
     return (row.flags & 0x80) != 0 ? "4" : "3";
 }
 
+std::string LastCallsLabelText(const std::string& waitingText, bool listFailed, const LastCallsFilter& filter)
+{
+    if (!waitingText.empty())
+        return waitingText;
+    return listFailed ? std::string(kCallHistoryNotListed) : filter.Label();
+}
+
 std::string LastCallsFilter::Label() const
 {
     using namespace last_calls_filter;

@@ -58,6 +58,12 @@ struct LastCallsFilter {
     std::string QueryText(bool sqlServer) const;
 };
 
+// The label beside the filter button: the text of the calls that wait to be
+// written while there is one, else that the last list failed, else the
+// filter's label.
+inline constexpr std::string_view kCallHistoryNotListed = "The call history could not be listed.";
+std::string LastCallsLabelText(const std::string& waitingText, bool listFailed, const LastCallsFilter& filter);
+
 // The range the custom-range pop-up gives back: a start day after the end day
 // swaps the days, and the times too unless they are the full-day defaults.
 struct PickedRange {

@@ -235,7 +235,8 @@ void CSqlDatabase::OpenJournal()
     // A list of its own, held while the program runs: another program of
     // this user on the same index keeps another.
     std::string problem;
-    m_journal = WriteJournal::Claim(platform::PerUserDataFolder(), JournalStem(), problem);
+    m_journal =
+        WriteJournal::Claim(platform::PerUserDataFolder(), JournalStem(), "the caller database server", problem);
     if (!problem.empty())
         ReportError(problem);
     // Records an earlier run could not hand over go first, in their order,

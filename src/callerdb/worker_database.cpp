@@ -197,7 +197,7 @@ bool CWorkerDatabase::ClaimJournal(bool wanted)
         }
         if (!wanted && !leftOver)
             return false;
-        m_journal = WriteJournal::Claim(folder, JournalStem(), problem);
+        m_journal = WriteJournal::Claim(folder, JournalStem(), "the caller database file", problem);
         if (!problem.empty())
             CDatabase::ReportError(problem);
         left = m_journal->Load(problem);

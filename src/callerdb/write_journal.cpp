@@ -50,13 +50,6 @@ LockResult LockList(const std::filesystem::path& list, platform::UniqueFd& fd, s
     return LockResult::Taken;
 }
 
-// How the messages name a list.
-std::string ListName(const std::filesystem::path& list)
-{
-    return "The list of writes waiting for the caller database server \"" + platform::QuotableText(list.string()) +
-           "\"";
-}
-
 void AddProblem(std::string& problems, const std::string& problem)
 {
     if (problem.empty())
@@ -73,13 +66,18 @@ std::filesystem::path write_journal::SlotPath(const std::filesystem::path& folde
     return folder / (slot <= 1 ? stem + ".waiting" : stem + "-" + std::to_string(slot) + ".waiting");
 }
 
+std::string WriteJournal::ListName(const std::filesystem::path& list) const
+{
+    return "The list of writes waiting for " + m_target + " \"" + platform::QuotableText(list.string()) + "\"";
+}
+
 std::unique_ptr<WriteJournal> WriteJournal::Claim(const std::filesystem::path& folder, const std::string& stem,
-                                                  std::string& problem)
+                                                  const std::string& target, std::string& problem)
 {
     problem.clear();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    auto journal = std::make_unique<WriteJournal>(std::filesystem::path());
+    auto journal = std::make_unique<WriteJournal>(std::filesystem::path(), target);
     journal->m_folder = folder;
     journal->m_stem = stem;
     bool held = false;
@@ -99,21 +97,20 @@ std::unique_ptr<WriteJournal> WriteJournal::Claim(const std::filesystem::path& f
         // A slot whose lock file is broken is passed over, said (its list, if
         // any, is left to a person); a file system without locks ends the search.
         if (result == LockResult::Failed)
-            AddProblem(problem, platform::Format("%s is not used: %s.", ListName(path), why));
+            AddProblem(problem, platform::Format("%s is not used: %s.", journal->ListName(path), why));
         if (!held && result == LockResult::Unlockable)
             break;
     }
     if (!held) {
         // As a single program would: its list, but no other is taken over.
         journal->m_path = write_journal::SlotPath(folder, stem, 1);
-        problem = ListName(journal->m_path) + " is used without its lock: " + firstWhy +
+        problem = journal->ListName(journal->m_path) + " is used without its lock: " + firstWhy +
                   ". A second program of this user on the same database could overwrite its entries.";
         return journal;
     }
-    AddProblem(problem, platform::Format("No list of writes waiting for the caller database server in \"%s\" is "
-                                         "free (%d at most, each held by a running program): call-history records "
-                                         "wait in memory only.",
-                                         platform::QuotableText(folder.string()), write_journal::kMaxSlots));
+    AddProblem(problem, platform::Format("No list of writes waiting for %s in \"%s\" is free (%d at most, each "
+                                         "held by a running program): call-history records wait in memory only.",
+                                         target, platform::QuotableText(folder.string()), write_journal::kMaxSlots));
     return journal;
 }
 
@@ -315,7 +312,7 @@ void WriteJournal::TakeOverLeftovers(std::string& problem)
         std::string why;
         if (LockList(path, held, why) != LockResult::Taken)
             continue;
-        WriteJournal left(path);
+        WriteJournal left(path, m_target);
         std::string leftProblem;
         const std::vector<JournalEntry> taken = left.Load(leftProblem);
         AddProblem(problem, leftProblem);

@@ -1,10 +1,11 @@
 #pragma once
-// The writes the server back end keeps on disk until the server has taken
-// them: call-history records handed over while the server is away (or before
-// it answered), in the order they came. Each entry carries a key made on this
-// PC, which goes to the server with the write, so that an entry sent again
-// (its answer was lost, or the program ended before it struck the entry off)
-// is stored there once.
+// The writes a back end keeps on disk until its database has taken them:
+// call-history records handed over while the server or the file is away (or
+// before it answered), in the order they came. Each entry carries a key made
+// on this PC, which the server back end sends with the write, so that an
+// entry sent again (its answer was lost, or the program ended before it
+// struck the entry off) is stored there once; the file back end strikes an
+// entry off as soon as the file has it.
 //
 // A new entry is appended to the file and synced (one entry's bytes, however
 // long the list); entries struck off are written by rewriting the file whole
@@ -14,7 +15,7 @@
 // cut one was never reported as kept). Its form:
 //   "QX4 waiting writes 1\n", then per entry "<key> <length>\n<bytes>\n",
 // the key 32 lower-case hex digits, the length in decimal. Entries the
-// server refuses for their content go to "<list>.refused", of the same form.
+// database refuses for their content go to "<list>.refused", of the same form.
 //
 // Several running programs of one user may serve the same database index:
 // each keeps a list of its own, which it holds locked while it runs (Claim).
@@ -75,7 +76,11 @@ bool IsWriteKey(std::string_view key);
 class WriteJournal {
 public:
     // A list nobody else is kept from: for a tool or a test that reads one.
-    explicit WriteJournal(std::filesystem::path path) : m_path(std::move(path)) {}
+    // target is what its writes wait for, as the messages name it: "the
+    // caller database server", "the caller database file".
+    WriteJournal(std::filesystem::path path, std::string target) : m_path(std::move(path)), m_target(std::move(target))
+    {
+    }
 
     // The list of a running program: the first slot of the stem in the folder
     // whose lock no running program holds, locked while this object lives.
@@ -84,7 +89,7 @@ public:
     // other list; problem says so. When every slot is held, the list has no
     // file: entries wait in memory only (Add says false).
     static std::unique_ptr<WriteJournal> Claim(const std::filesystem::path& folder, const std::string& stem,
-                                               std::string& problem);
+                                               const std::string& target, std::string& problem);
 
     const std::filesystem::path& Path() const { return m_path; }
     // True while this object holds its list's lock.
@@ -132,8 +137,11 @@ private:
     // Appends the entry to the file (fdatasync); false when it could not, the
     // file then being as before.
     bool AppendLocked(const JournalEntry& entry);
+    // How the messages name a list of this target: "The list of writes waiting for <target> "<list>"".
+    std::string ListName(const std::filesystem::path& list) const;
 
     std::filesystem::path m_path;
+    std::string m_target;
     // Claimed lists: where the other slots are, and this list's own.
     std::filesystem::path m_folder;
     std::string m_stem;

@@ -1,9 +1,11 @@
 // The SQLite back end through the caller database's front end, on a real file
 // in a scratch folder: requests, answers and notifications as the program's
 // windows and lines see them.
+#include "callerdb/call_history_text.h"
 #include "callerdb/caller_db_store.h"
 #include "callerdb/sqlite_caller_database.h"
 #include "callerdb/sqlite_connection.h"
+#include "callerdb/write_journal.h"
 #include "platform/window.h"
 #include "support/temp_dir.h"
 
@@ -676,6 +678,33 @@ TEST_F(SqliteCallerDatabase, DamageFoundInUseIsSaidOnceAndEndsTheLookUps)
     EXPECT_FALSE(db.IsOpen());
     EXPECT_EQ(std::count(types.begin(), types.end(), 17), 1) << ::testing::PrintToString(types);
     EXPECT_NE(db.GetLastError().find("is damaged"), std::string::npos) << db.GetLastError();
+}
+
+// A waiting list an earlier run left damaged is said as the file's list, not
+// the server's; the records it still held are written to the file.
+TEST_F(SqliteCallerDatabase, ADamagedWaitingListIsSaidAsTheFilesList)
+{
+    const testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", dir / "data"};
+    const std::filesystem::path list = db.GetJournalPath();
+    ASSERT_EQ(list.filename(), "qx4-caller-file-0.waiting");
+    CallHistoryRecord record;
+    record.number = "0309999";
+    std::filesystem::create_directories(list.parent_path());
+    {
+        std::ofstream out(list, std::ios::binary);
+        out << FormatWriteJournal(std::vector<JournalEntry>{{MakeWriteKey(), FormatCallHistoryText(record)}})
+            << "damaged";
+    }
+    Open();
+    std::vector<std::string> errors;
+    while (std::optional<CallerDbNotification> n = db.PopNotification())
+        if (n->type == static_cast<int>(CallerDbNotificationType::Error))
+            errors.push_back(n->text);
+    ASSERT_EQ(errors.size(), 1U) << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors[0].rfind("The list of writes waiting for the caller database file \"" + list.string() + "\"", 0),
+              0U)
+        << errors[0];
+    EXPECT_TRUE(WaitPlainly([&] { return Column("SELECT PhoneNumber FROM QX4_History").size() == 1; }));
 }
 
 TEST_F(SqliteCallerDatabase, StopClosesTheFileAndTellsTheMainWindow)

@@ -1,4 +1,4 @@
-// The server back end's list of waiting writes on a real file: what it reads
+// A back end's list of waiting writes on a real file: what it reads
 // back after a restart, damaged files (kept aside, their whole entries taken),
 // files in place of it a person could leave, the keys it makes, and the lists
 // of several running programs (each its own, locked; those of programs that
@@ -24,6 +24,7 @@ namespace {
 
 const std::string kKeyA = "0123456789abcdef0123456789abcdef";
 const std::string kKeyB = "fedcba9876543210fedcba9876543210";
+const std::string kTarget = "the caller database server";
 
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
 {
@@ -35,7 +36,7 @@ TEST(WriteJournal, EntriesOutliveTheProgramInTheirOrderUntilStruckOff)
     testsupport::TempDir dir;
     const std::filesystem::path path = dir.Path() / "sub" / "waiting";
     {
-        WriteJournal journal(path);
+        WriteJournal journal(path, kTarget);
         std::string problem;
         EXPECT_TRUE(journal.Load(problem).empty());
         EXPECT_TRUE(problem.empty());
@@ -46,7 +47,7 @@ TEST(WriteJournal, EntriesOutliveTheProgramInTheirOrderUntilStruckOff)
         journal.Done(kKeyA);
         EXPECT_EQ(journal.Count(), 2U);
     }
-    WriteJournal again(path);
+    WriteJournal again(path, kTarget);
     std::string problem;
     std::vector<JournalEntry> entries = again.Load(problem);
     EXPECT_TRUE(problem.empty()) << problem;
@@ -83,7 +84,7 @@ TEST(WriteJournal, DamagedFileIsKeptAsideAndItsWholeEntriesAreTaken)
         testsupport::TempDir dir;
         const std::filesystem::path path = dir.Path() / "waiting";
         WriteBytes(path, c.bytes);
-        WriteJournal journal(path);
+        WriteJournal journal(path, kTarget);
         std::string problem;
         const std::vector<JournalEntry> entries = journal.Load(problem);
         EXPECT_EQ(entries.size(), c.taken) << c.what;
@@ -93,7 +94,7 @@ TEST(WriteJournal, DamagedFileIsKeptAsideAndItsWholeEntriesAreTaken)
         std::ifstream kept(aside, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), c.bytes) << c.what;
         // The entries taken are on the list again, in a sound file.
-        WriteJournal reread(path);
+        WriteJournal reread(path, kTarget);
         EXPECT_EQ(reread.Load(problem).size(), c.taken) << c.what;
         EXPECT_TRUE(problem.empty()) << c.what << ": " << problem;
     }
@@ -104,7 +105,7 @@ TEST(WriteJournal, FilesAPersonCouldLeaveInItsPlaceAreRefusedWithinABound)
     testsupport::TempDir dir;
     for (const testsupport::HostileFile& file : testsupport::MakeHostileFiles(dir.Path(), ".waiting", 80u << 20)) {
         const auto problem = testsupport::ReturnsWithinBound([&] {
-            WriteJournal journal(file.path);
+            WriteJournal journal(file.path, kTarget);
             std::string text;
             journal.Load(text);
             return text;
@@ -143,7 +144,7 @@ TEST(WriteJournal, AListThatCannotBeReadIsReadAgainAtTheNextStart)
     unread += ".unread";
     std::filesystem::create_directories(path / "inside");
     {
-        WriteJournal journal(path);
+        WriteJournal journal(path, kTarget);
         std::string problem;
         EXPECT_TRUE(journal.Load(problem).empty());
         EXPECT_NE(problem.find("read again at the next start"), std::string::npos) << problem;
@@ -151,7 +152,7 @@ TEST(WriteJournal, AListThatCannotBeReadIsReadAgainAtTheNextStart)
         ASSERT_TRUE(journal.Add({kKeyB, "new"}));
     }
     {
-        WriteJournal journal(path);
+        WriteJournal journal(path, kTarget);
         std::string problem;
         EXPECT_EQ(journal.Load(problem).size(), 1U);
         EXPECT_NE(problem.find("still cannot be read"), std::string::npos) << problem;
@@ -159,7 +160,7 @@ TEST(WriteJournal, AListThatCannotBeReadIsReadAgainAtTheNextStart)
     // The cause is gone: the set-aside list reads.
     std::filesystem::remove_all(unread);
     WriteBytes(unread, std::string(write_journal::kHeader) + kKeyA + " 3\nold\n");
-    WriteJournal journal(path);
+    WriteJournal journal(path, kTarget);
     std::string problem;
     const std::vector<JournalEntry> entries = journal.Load(problem);
     EXPECT_TRUE(problem.empty()) << problem;
@@ -176,7 +177,7 @@ TEST(WriteJournal, EntriesAreAppendedInTheFormTheReaderReads)
 {
     testsupport::TempDir dir;
     const std::filesystem::path path = dir.Path() / "waiting";
-    WriteJournal journal(path);
+    WriteJournal journal(path, kTarget);
     std::string problem;
     journal.Load(problem);
     ASSERT_TRUE(journal.Add({kKeyA, "one"}));
@@ -213,7 +214,7 @@ bool WaitUntilHeld(const std::filesystem::path& lockFile)
 std::unique_ptr<WriteJournal> ClaimAndLoad(const std::filesystem::path& folder, std::vector<std::string>& loaded)
 {
     std::string problem;
-    std::unique_ptr<WriteJournal> journal = WriteJournal::Claim(folder, "db-0", problem);
+    std::unique_ptr<WriteJournal> journal = WriteJournal::Claim(folder, "db-0", kTarget, problem);
     EXPECT_TRUE(problem.empty()) << problem;
     loaded = Texts(journal->Load(problem));
     EXPECT_TRUE(problem.empty()) << problem;
@@ -261,7 +262,7 @@ TEST(WriteJournal, AListAnotherProcessHoldsIsLeftAloneUntilItDies)
     ASSERT_EQ(pipe(ready), 0);
     testsupport::ChildProcess other([&]() -> int {
         std::string problem;
-        auto journal = WriteJournal::Claim(dir.Path(), "db-0", problem);
+        auto journal = WriteJournal::Claim(dir.Path(), "db-0", kTarget, problem);
         journal->Load(problem);
         if (!journal->IsLocked() || !journal->Add({MakeWriteKey(), "other's"}) ||
             write(STDOUT_FILENO, "held\n", 5) != 5)
@@ -278,7 +279,7 @@ TEST(WriteJournal, AListAnotherProcessHoldsIsLeftAloneUntilItDies)
     ASSERT_TRUE(tool.Started());
     const std::filesystem::path toolList = dir.Path() / "db-0-2.waiting";
     {
-        WriteJournal left(toolList);
+        WriteJournal left(toolList, kTarget);
         ASSERT_TRUE(left.Add({MakeWriteKey(), "tool's"}));
     }
     ASSERT_TRUE(WaitUntilHeld(dir.Path() / "db-0-2.waiting.lock"));
@@ -313,7 +314,7 @@ TEST(WriteJournal, ListsWithoutALockAreSaid)
     testsupport::TempDir dir;
     std::filesystem::create_directory(dir.Path() / "db-0.waiting.lock");
     std::string problem;
-    auto passedOver = WriteJournal::Claim(dir.Path(), "db-0", problem);
+    auto passedOver = WriteJournal::Claim(dir.Path(), "db-0", kTarget, problem);
     EXPECT_TRUE(passedOver->IsLocked());
     EXPECT_EQ(passedOver->Path(), dir.Path() / "db-0-2.waiting");
     EXPECT_NE(problem.find("db-0.waiting\" is not used"), std::string::npos) << problem;
@@ -322,10 +323,10 @@ TEST(WriteJournal, ListsWithoutALockAreSaid)
     testsupport::TempDir full;
     std::vector<std::unique_ptr<WriteJournal>> running;
     for (int slot = 1; slot <= write_journal::kMaxSlots; ++slot) {
-        running.push_back(WriteJournal::Claim(full.Path(), "db-0", problem));
+        running.push_back(WriteJournal::Claim(full.Path(), "db-0", kTarget, problem));
         ASSERT_TRUE(running.back()->IsLocked()) << problem;
     }
-    auto none = WriteJournal::Claim(full.Path(), "db-0", problem);
+    auto none = WriteJournal::Claim(full.Path(), "db-0", kTarget, problem);
     EXPECT_NE(problem.find("memory only"), std::string::npos) << problem;
     EXPECT_TRUE(none->Load(problem).empty());
     EXPECT_FALSE(none->Add({MakeWriteKey(), "in memory"}));

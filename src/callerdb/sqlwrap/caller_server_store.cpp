@@ -673,8 +673,9 @@ int CallerServerStore::FindCallerIds(std::string_view number, IdList& ids)
         marks += marks.empty() ? "?" : ", ?";
         dialKeys.emplace_back(NumberKey(key));
     }
-    OdbcStatement query(m_db, "SELECT caller_id, number FROM qx4_numbers WHERE number_key IN (" + marks +
-                                  ") AND caller_id > 1");
+    // Every caller of the number, as in the file: only the lists leave out
+    // the placeholder id 1.
+    OdbcStatement query(m_db, "SELECT caller_id, number FROM qx4_numbers WHERE number_key IN (" + marks + ")");
     if (!query.Execute(dialKeys))
         return Fail() ? 0 : -1;
     std::set<std::int32_t> found;
@@ -781,7 +782,9 @@ bool CallerServerStore::PutCaller(std::int32_t& callerId, const CallerRecord& re
     std::vector<SqlValue> values = CallerValues(record, m_postgres);
     bool ok = true;
     long changed = 0;
-    if (callerId > 1) {
+    // A caller of any id the file would update (a look-up by number finds
+    // the placeholder too) is updated, not stored again under a new id.
+    if (callerId > 0) {
         OdbcStatement update(m_db, "UPDATE qx4_callers SET name = ?, name_key = ?, first_name = ?, first_name_key = ?, "
                                    "street = ?, zip = ?, town = ?, topic = ?, gender = ?, mood = ?, value1 = ?, "
                                    "value2 = ?, date1 = ?, blocked_until = ?, date3 = ?, date4 = ?, flag1 = ?, "

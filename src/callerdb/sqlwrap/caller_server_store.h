@@ -28,7 +28,8 @@
 // On PostgreSQL the first connection adds the searches' indexes beside the
 // other stations' work (MakeSearchIndexes): folded names, numbers backwards,
 // each topic's folded words and, with pg_trgm, the topics' trigrams.
-// Caller ids start at 2: id 1 is the placeholder that lists leave out. On
+// Caller ids start at 2: id 1 is the placeholder that lists leave out (a
+// look-up finds it, and a save updates it, as in the file). On
 // PostgreSQL every text column is TEXT (tables of earlier versions are
 // widened when connecting), so the server stores any text the file stores.
 #include "callerdb/phone_number_form.h"

@@ -55,10 +55,16 @@ int HandleCallerDbNotifications(ICallerDbNotificationSource& source, ICallerDbNo
                 return handled;
             break;
         }
-        case CallerDbNotificationType::CallHistory:
-            if (const auto* rows = dynamic_cast<const CallHistoryRows*>(record->payload.get()))
-                target.ShowCallHistory(rows->rows);
+        case CallerDbNotificationType::CallHistory: {
+            // A list that failed (its rows are gone with it, or partial) is
+            // said as failed: the panel shows no rows of an earlier list.
+            const auto* rows = dynamic_cast<const CallHistoryRows*>(record->payload.get());
+            if (record->done && rows != nullptr)
+                target.ShowCallHistory(rows->rows, true);
+            else
+                target.ShowCallHistory({}, false);
             break;
+        }
         case CallerDbNotificationType::CallHistoryWritten:
             // On this thread, which owns the lines: the poster tells the other stations.
             RunIfHistoryWritten(*record);

@@ -26,8 +26,9 @@ public:
     // Type 20 before the restart: the failure shown; true when the notices
     // after it are left to the database that goes with the restart.
     virtual bool DatabaseDisaster(const std::string& recordText);
-    // Type 16: the rows of the call history the last-calls panel asked for.
-    virtual void ShowCallHistory(const std::vector<std::string>& /*rows*/) {}
+    // Type 16: the rows of the call history the last-calls panel asked for;
+    // listed false (no rows) when the back end could not list them.
+    virtual void ShowCallHistory(const std::vector<std::string>& /*rows*/, bool /*listed*/) {}
     // Type 1, whatever its state: the database opened (true) or closed.
     virtual void DatabaseStateChanged(bool /*open*/, int /*code*/) {}
 };

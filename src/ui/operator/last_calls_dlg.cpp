@@ -211,13 +211,17 @@ void CLastCallsDlg::LoadHistory(bool followUp)
     m_busy = false;
 }
 
-void CLastCallsDlg::ShowRows(const std::vector<std::string>& rows)
+void CLastCallsDlg::ShowRows(const std::vector<std::string>& rows, bool listed)
 {
     if (!HasHandle())
         return;
     m_list.clear();
     for (const std::string& row : rows)
         m_list.addItem(QString::fromStdString(row));
+    if (m_listFailed != !listed) {
+        m_listFailed = !listed;
+        UpdateFilterLook();
+    }
 }
 
 std::string CLastCallsDlg::RowTitle(int row) const
@@ -253,8 +257,8 @@ void CLastCallsDlg::UpdateFilterLook()
     if (!HasHandle())
         return;
     m_waitingText = m_database != nullptr ? m_database->GetWaitingText() : std::string();
-    m_label.SetTextColor(m_waitingText.empty() ? kTextColour : kWaitingColour);
-    m_label.setText(QString::fromStdString(m_waitingText.empty() ? m_filter.Label() : m_waitingText));
+    m_label.SetTextColor(m_waitingText.empty() && !m_listFailed ? kTextColour : kWaitingColour);
+    m_label.setText(QString::fromStdString(LastCallsLabelText(m_waitingText, m_listFailed, m_filter)));
     m_label.setCursorPosition(0); // a long text shows its start
     if (m_filter.IsActive())
         m_filterButton.SetImageIndices(5, 9, 1, 2, 5, 5);

@@ -12,7 +12,8 @@
 //
 // While the caller database cannot serve (its server is away), the filter
 // label says so instead, with the number of calls that wait to be written;
-// it looks every second.
+// it looks every second. A list the database failed empties the panel (no
+// earlier caller's calls stay as if current), and the label says it failed.
 #include "app/ui/b_dialog.h"
 #include "app/ui/gui_services.h"
 #include "callerdb/last_calls_view.h"
@@ -53,8 +54,10 @@ public:
     // The side bar (followUp false) or a unit's report of a written call
     // record (true: from another station).
     void Reload(bool followUp);
-    // The rows of the history as the database lists them.
-    void ShowRows(const std::vector<std::string>& rows);
+    // The rows of the history as the database lists them; listed false: the
+    // list failed, the panel is emptied and its label says so until a list
+    // comes.
+    void ShowRows(const std::vector<std::string>& rows, bool listed);
     // The filter the operator chose in the pop-up.
     void SetFilter(const LastCallsFilter& filter);
 
@@ -99,6 +102,7 @@ private:
     LastCallsFilter m_filter;
     LastCallsSchedule m_schedule;
     bool m_busy = false;
+    bool m_listFailed = false; // the last answer was a failed list
     int m_requests = 0;
     int m_margin = 4;
 };

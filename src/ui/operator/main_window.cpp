@@ -93,10 +93,10 @@ public:
         }
     }
     void ShowDatabaseMessage(const std::string& text) override { m_window.Notify(text); }
-    void ShowCallHistory(const std::vector<std::string>& rows) override
+    void ShowCallHistory(const std::vector<std::string>& rows, bool listed) override
     {
         if (m_window.m_lastCalls)
-            m_window.m_lastCalls->ShowRows(rows);
+            m_window.m_lastCalls->ShowRows(rows, listed);
     }
     void RestartDatabase() override
     {

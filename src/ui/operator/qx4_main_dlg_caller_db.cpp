@@ -51,10 +51,10 @@ public:
         m_unit.GetLines().SetDatabase(database);
         m_reloadLastCalls();
     }
-    void ShowCallHistory(const std::vector<std::string>& rows) override
+    void ShowCallHistory(const std::vector<std::string>& rows, bool listed) override
     {
         if (m_lastCalls != nullptr)
-            m_lastCalls->ShowRows(rows);
+            m_lastCalls->ShowRows(rows, listed);
     }
     void RequestCallerLookupOnAllLines() override
     {

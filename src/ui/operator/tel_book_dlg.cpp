@@ -362,29 +362,40 @@ int CTelBookDlg::RunEditor(bool isNew)
     ReadForm();
     CCallerInfo edited = isNew ? CCallerInfo() : m_record;
     const std::int32_t editedId = isNew ? -1 : m_record.m_callerId;
-    while (true) {
-        CEditCallerDlg editor(this, m_gui);
-        editor.database = m_database != nullptr && m_database->IsOpen() ? m_database : nullptr;
-        editor.unitIndex = m_unitIndex;
-        editor.hdAllowed = m_hdAllowed;
-        editor.record = edited;
-        const int result = m_runEditor ? m_runEditor(editor) : editor.DoModal();
-        if (result != IDOK) {
-            RefreshForm(true);
-            return 2;
+    return CheckAndStore(std::move(edited), editedId, true);
+}
+
+int CTelBookDlg::CheckAndStore(CCallerInfo edited, std::int32_t editedId, bool editFirst)
+{
+    bool checked = false;
+    for (bool edit = editFirst;; edit = true) {
+        if (edit) {
+            CEditCallerDlg editor(this, m_gui);
+            editor.database = m_database != nullptr && m_database->IsOpen() ? m_database : nullptr;
+            editor.unitIndex = m_unitIndex;
+            editor.hdAllowed = m_hdAllowed;
+            editor.record = edited;
+            const int result = m_runEditor ? m_runEditor(editor) : editor.DoModal();
+            if (result != IDOK) {
+                RefreshForm(true);
+                return 2;
+            }
+            edited = editor.record;
         }
-        edited = editor.record;
         if (m_database == nullptr)
             break;
-        CCallerInfo::NumberList inUse;
-        if (!m_database->IsNumberInUse(edited.m_numbers, editedId, &inUse) || inUse.GetPartCount() == 0)
+        // A check that failed is no "none in use": nothing is stored then.
+        const std::optional<CCallerInfo::NumberList> inUse = m_database->FindNumbersInUse(edited.m_numbers, editedId);
+        checked = inUse.has_value();
+        if (!checked || inUse->GetPartCount() == 0)
             break;
-        if (ResolveConflicts(inUse, editedId) == kDeleteEntries)
+        if (ResolveConflicts(*inUse, editedId) == kDeleteEntries)
             break;
-        RemoveCallerNumbers(edited, inUse);
+        RemoveCallerNumbers(edited, *inUse);
     }
-    if (m_database == nullptr || !m_database->WriteCallerSync(edited)) {
-        // The edited caller stays on the form, unsaved, for another try.
+    if (!checked || !m_database->WriteCallerSync(edited)) {
+        // The edited caller stays on the form, unsaved, for another try (Save
+        // checks its numbers again, as they differ from the stored ones).
         m_record = edited;
         m_record.m_state = caller_record::kEdited;
         ShowFailure("The telephone book entry could not be saved.");
@@ -403,6 +414,12 @@ void CTelBookDlg::Save()
     ReadForm();
     if (m_record.m_number.empty() || m_database == nullptr)
         return;
+    // Numbers that are not those stored (an edit whose check or write failed)
+    // are checked against the other callers first, as the editor does.
+    if (!SameCallerNumbers(m_record.m_numbers, m_undo.m_numbers)) {
+        CheckAndStore(m_record, m_record.m_callerId > 0 ? m_record.m_callerId : -1, false);
+        return;
+    }
     CCallerInfo record = m_record;
     if (!m_database->WriteCallerSync(record)) {
         ShowFailure("The telephone book entry could not be saved.");

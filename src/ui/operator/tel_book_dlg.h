@@ -110,6 +110,10 @@ private:
     void LoadCaller(std::int32_t callerId, bool fromSingleHit);
     void OnSearchCount(std::intptr_t count);
     int ResolveConflicts(const CCallerInfo::NumberList& inUse, std::int32_t editedCallerId);
+    // Runs the editor (when editFirst) until the caller's numbers are no other
+    // caller's, then stores it: 1 when it was stored, else 2. A check or
+    // write that failed is said and leaves the caller on the form, unsaved.
+    int CheckAndStore(CCallerInfo edited, std::int32_t editedId, bool editFirst);
     void Save();
     void Delete();
     void Call();

@@ -13,7 +13,9 @@
 #include "server_test_support.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -152,6 +154,80 @@ TEST_F(ServerBackEnd, ASearchTheServerCancelsIsAFailureWithItsReason)
     EXPECT_TRUE(db->FillTelBookCombo("TEL|Müller", rows, reason)) << reason;
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].text, "Müller, Test");
+}
+
+class NoticeWindow : public platform::Window {
+protected:
+    void OnCommand(std::uint32_t, std::intptr_t) override {}
+};
+
+// A check of numbers in use and a list of the call history that the server
+// cancels behind a table another connection holds locked are answered as
+// failed (the telephone book then stores nothing; the last-calls panel shows
+// no rows of an earlier list), never as "none in use" or as an empty history;
+// once the lock is gone the same requests answer.
+TEST_F(ServerBackEnd, ANumberCheckOrHistoryListTheServerCancelsIsAFailure)
+{
+    const std::string number = "0301234567";
+    CCallerInfo caller = Caller("Müller", number);
+    ASSERT_TRUE(db->WriteCallerSync(caller)) << db->GetLastError();
+    CallHistoryRecord call;
+    call.number = number;
+    call.name = "Müller";
+    ASSERT_TRUE(db->PostCallHistory(call));
+    ASSERT_TRUE(servertest::WaitFor([&] { return db->GetWaitingWrites() == 0; }, 30));
+    NoticeWindow window;
+    db->SetNotifyTarget(window.Handle(), 40095, 0);
+    CCallerInfo::NumberList numbers;
+    numbers.AppendPart(number);
+
+    // Whether the list came as listed, and its rows.
+    const auto listHistory = [&]() -> std::optional<std::pair<bool, std::size_t>> {
+        if (!db->RequestCallHistory(""))
+            return std::nullopt;
+        std::optional<CallerDbNotification> answer;
+        servertest::WaitFor(
+            [&] {
+                while (std::optional<CallerDbNotification> n = db->PopNotification())
+                    if (n->type == static_cast<int>(CallerDbNotificationType::CallHistory))
+                        answer = std::move(n);
+                return answer.has_value();
+            },
+            30);
+        if (!answer)
+            return std::nullopt;
+        const auto* rows = dynamic_cast<const CallHistoryRows*>(answer->payload.get());
+        return std::make_pair(answer->done, rows != nullptr ? rows->rows.size() : 0U);
+    };
+    const struct {
+        const char* table;
+        std::function<void(bool locked)> check;
+    } cases[] = {
+        {"qx4_numbers",
+         [&](bool locked) {
+             const std::optional<CCallerInfo::NumberList> inUse = db->FindNumbersInUse(numbers, -1);
+             ASSERT_EQ(inUse.has_value(), !locked) << db->GetLastError();
+             if (inUse)
+                 EXPECT_EQ(inUse->GetPart(0), number);
+         }},
+        {"qx4_history",
+         [&](bool locked) {
+             const std::optional<std::pair<bool, std::size_t>> answer = listHistory();
+             ASSERT_TRUE(answer.has_value());
+             EXPECT_EQ(answer->first, !locked);
+             EXPECT_EQ(answer->second, locked ? 0U : 1U);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        sqlwrap::OdbcConnection holder;
+        ASSERT_TRUE(holder.Connect(servertest::ConnectionString(), 10)) << holder.LastError();
+        ASSERT_TRUE(holder.Run(std::string("LOCK TABLE ") + c.table + " IN ACCESS EXCLUSIVE MODE"))
+            << holder.LastError();
+        c.check(true);
+        ASSERT_TRUE(holder.Commit());
+        c.check(false);
+    }
 }
 
 // A topic longer than the server back end takes is refused at once with its

@@ -844,6 +844,53 @@ TEST_F(SqlServerDatabase, FileAndServerShowTheSameOfTwoCallersOfANumber)
     }
 }
 
+// The caller of id 1 (the placeholder a database of an older program holds,
+// which the lists leave out) is found by its number in the file and on the
+// server alike, and a save updates it there instead of storing a second
+// caller with the number.
+TEST_F(SqlServerDatabase, FileAndServerFindAndUpdateTheCallerOfIdOne)
+{
+    const std::string number = FreshNumber();
+    testsupport::TempDir dir;
+    const std::string path = (dir.Path() / "caller.mdb").string();
+    CallerDbStore file;
+    ASSERT_EQ(file.Open(path, false), CallerDbOpenStatus::Opened) << file.GetLastError();
+    std::map<std::int32_t, std::size_t> fileIds;
+    std::map<std::int32_t, std::size_t> serverIds;
+    ASSERT_NO_FATAL_FAILURE(WriteToBoth(file, *db, {"Lehmann", "Test", "", number}, 0, fileIds, serverIds));
+    SqliteConnection sql;
+    ASSERT_TRUE(sql.Open(path, false));
+    ServerTables tables;
+    for (const char* table : {"QX4_Anrufer", "QX4_PhoneNumbers"})
+        ASSERT_TRUE(sql.Execute(std::string("UPDATE ") + table +
+                                " SET AnruferID = 1 WHERE AnruferID = " + std::to_string(fileIds.begin()->first)))
+            << sql.LastError();
+    for (const char* table : {"qx4_callers", "qx4_numbers"})
+        ASSERT_TRUE(tables.Run(std::string("UPDATE ") + table + " SET caller_id = 1 WHERE caller_id = ?",
+                               {serverIds.begin()->first}));
+
+    FileNumberTypes types;
+    CCallerInfo inFile;
+    ASSERT_TRUE(file.LookupCaller(db_lookup::kByNumber, number, 0, inFile, &types)) << file.GetLastError();
+    CCallerInfo onServer;
+    std::list<CCallerInfo> found;
+    ASSERT_TRUE(db->FindCallers(db_lookup::kByNumber, number, 0, false, 1, onServer, found)) << db->GetLastError();
+    for (CCallerInfo* caller : {&inFile, &onServer}) {
+        EXPECT_EQ(caller->m_callerId, 1);
+        EXPECT_EQ(caller->m_name, "Lehmann");
+        caller->m_town = "Bonn";
+    }
+    ASSERT_TRUE(file.WriteCaller(inFile)) << file.GetLastError();
+    ASSERT_TRUE(db->WriteCallerSync(onServer)) << db->GetLastError();
+    EXPECT_EQ(inFile.m_callerId, 1);
+    EXPECT_EQ(onServer.m_callerId, 1);
+    std::vector<std::string> inFileRows;
+    for (SqliteStatement rows = sql.Prepare("SELECT AnruferID || '|' || Ort FROM QX4_Anrufer"); rows.Step();)
+        inFileRows.push_back(rows.Text(0));
+    EXPECT_EQ(inFileRows, std::vector<std::string>{"1|Bonn"});
+    EXPECT_EQ(tables.Texts("SELECT caller_id || '|' || town FROM qx4_callers", {}), std::vector<std::string>{"1|Bonn"});
+}
+
 TEST_F(SqlServerDatabase, HistoryAsksForAHundredRowsOrTenThousandWithAFilter)
 {
     const std::string number = FreshNumber();
@@ -1363,7 +1410,7 @@ TEST_F(SqlServerDatabase, RecordsWaitingWhenTheProgramEndsAreWrittenByItsNextRun
         row.name = known.name;
         row.key = key;
         ASSERT_TRUE(store.WriteHistory(row)) << store.LastError();
-        WriteJournal list(journal);
+        WriteJournal list(journal, "the caller database server");
         std::string problem;
         ASSERT_EQ(list.Load(problem).size(), 5U) << problem;
         ASSERT_TRUE(list.Add({key, FormatCallHistoryText(known)}));

@@ -101,6 +101,16 @@ public:
         request.m_failure = "canceling statement due to statement timeout";
         return false;
     }
+    // A list of the call history that fails as the server back end's does:
+    // its rows go with it.
+    std::atomic<bool> failHistoryLists{false};
+    bool HandleFillCallHistory(CDbMessageData& request) override
+    {
+        if (!failHistoryLists)
+            return CQx4SqliteDatabase::HandleFillCallHistory(request);
+        request.TakeOwnedData().reset();
+        return false;
+    }
     bool HandleDeleteCaller(CDbMessageData& request) override
     {
         {
@@ -843,6 +853,66 @@ TEST_F(CallerWindows, AFailedSaveOrDeleteIsShownAndTheFormStays)
     EXPECT_EQ(Stored(id).m_callerId, id);
 }
 
+// The check for numbers in use fails (here the numbers' table is away while
+// another program rebuilds it): nothing is stored, the operator is told why,
+// and the edited caller stays on the form. Saving it again checks its
+// numbers, so the number another caller holds brings the conflict question.
+TEST_F(CallerWindows, AFailedNumberCheckStoresNothingAndTheEditedCallerStays)
+{
+    const std::int32_t kramer = AddCaller("Kramer", "Eva", {"0401"});
+    AddCaller("Lang", "Udo", {"0309"});
+    CommandSink parent;
+    const std::unique_ptr<CTelBookDlg> pane = OpenBookOn(parent, "Kramer");
+    ASSERT_TRUE(pane->IsDetailView());
+    CTelBookDlg& book = *pane;
+    int runs = 0;
+    book.SetEditorRunner([&](CEditCallerDlg& editor) {
+        if (runs++ > 0)
+            return IDCANCEL; // back in the editor after "Change Number"
+        editor.setWindowFlags(Qt::Widget);
+        editor.Create(CEditCallerDlg::kTemplateId, nullptr);
+        editor.show();
+        QTest::keyClicks(&editor.NumberEdit(1), "0309");
+        QTest::mouseClick(&editor.OkButton(), Qt::LeftButton);
+        return editor.result();
+    });
+    std::vector<std::string> shown;
+    book.SetMessageRunner([&](CVexTcxMsgBox& box) {
+        QTextDocument document;
+        SetDocumentFromRtf(document, box.Message());
+        shown.push_back(document.toPlainText().toStdString());
+        return CTelBookDlg::kChangeNumbers;
+    });
+    const auto renameNumbers = [&](const char* from, const char* to) {
+        SqliteConnection other;
+        ASSERT_TRUE(other.Open((folders.Root() / "caller.mdb").string(), false));
+        ASSERT_TRUE(other.Execute(std::string("ALTER TABLE ") + from + " RENAME TO " + to));
+    };
+    const auto storedNumbers = [&] {
+        std::vector<std::string> numbers;
+        for (const CallerNumberEntry& entry : CallerNumbers(Stored(kramer)))
+            numbers.push_back(entry.number);
+        return numbers;
+    };
+
+    renameNumbers("QX4_PhoneNumbers", "QX4_PhoneNumbersRebuilt");
+    QTest::mouseClick(&book.Button(CTelBookDlg::kEditId), Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 1U) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown[0].rfind("The telephone book entry could not be saved.", 0), 0U) << shown[0];
+    EXPECT_NE(shown[0].find("no such table: QX4_PhoneNumbers"), std::string::npos) << shown[0];
+    EXPECT_EQ(book.Record().m_state, caller_record::kEdited);
+    EXPECT_EQ(book.Record().m_numbers.GetPart(1), "0309");
+    EXPECT_TRUE(book.Button(CTelBookDlg::kSaveId).isEnabled());
+    renameNumbers("QX4_PhoneNumbersRebuilt", "QX4_PhoneNumbers");
+    EXPECT_EQ(storedNumbers(), std::vector<std::string>{"0401"});
+
+    QTest::mouseClick(&book.Button(CTelBookDlg::kSaveId), Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 2U) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown[1].rfind("The number 0309 is already in use", 0), 0U) << shown[1];
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(storedNumbers(), std::vector<std::string>{"0401"});
+}
+
 // ---- the last-calls panel ----
 
 class LastCallsPanel : public CallerWindows, public ICallerDbNotificationTarget {
@@ -858,12 +928,17 @@ protected:
     }
     void RequestCallerLookupOnAllLines() override {}
     void MergeCallerRecord(std::uint32_t, int, const CCallerInfo&) override {}
-    void ShowDatabaseMessage(const std::string& text) override { ADD_FAILURE() << text; }
+    void ShowDatabaseMessage(const std::string& text) override
+    {
+        if (!messagesExpected)
+            ADD_FAILURE() << text;
+        messages.push_back(text);
+    }
     void RestartDatabase() override {}
-    void ShowCallHistory(const std::vector<std::string>& rows) override
+    void ShowCallHistory(const std::vector<std::string>& rows, bool listed) override
     {
         if (panel)
-            panel->ShowRows(rows);
+            panel->ShowRows(rows, listed);
     }
 
     void AddCall(const std::string& number, const std::string& name, int seconds, int minutesAgo)
@@ -878,6 +953,8 @@ protected:
 
     CommandSink sink;
     std::unique_ptr<CLastCallsDlg> panel;
+    bool messagesExpected = false;
+    std::vector<std::string> messages; // the database's messages the operator saw
 };
 
 TEST_F(LastCallsPanel, ShowsTheCallsAndReloadsOnReports)
@@ -976,6 +1053,65 @@ TEST_F(LastCallsPanel, SaysWhileTheServerIsAwayAndHowManyCallsWait)
 
     db.waitingText.clear();
     clock.Advance(CLastCallsDlg::kStateMs);
+    EXPECT_EQ(panel->FilterLabel().text(), "");
+}
+
+// A list the database fails (the file's history table away while another
+// program rebuilds it, or the server's answer without rows) empties the panel:
+// the calls of the list before are not shown as if current. The label says
+// the list failed until the next list comes.
+TEST_F(LastCallsPanel, AFailedListEmptiesThePanelAndSaysSo)
+{
+    AddCall("0301234", "Berger", 75, 30);
+    std::vector<std::string> rows;
+    ASSERT_TRUE(PumpUntil([&] { return db.FillCallHistory("", rows) && rows.size() == 1; }));
+    panel = std::make_unique<CLastCallsDlg>(nullptr, gui);
+    panel->SetDatabase(&db);
+    panel->SetTimerFactory(clock.TimerFactory());
+    ASSERT_TRUE(panel->Create(CLastCallsDlg::kTemplateId, nullptr));
+    panel->show();
+    messagesExpected = true;
+    const auto renameHistory = [&](const char* from, const char* to) {
+        SqliteConnection other;
+        ASSERT_TRUE(other.Open((folders.Root() / "caller.mdb").string(), false));
+        ASSERT_TRUE(other.Execute(std::string("ALTER TABLE ") + from + " RENAME TO " + to));
+    };
+    const struct {
+        const char* what;
+        std::function<void(bool)> fail;
+        std::string reason; // the database's message beside it
+    } cases[] = {
+        {"the file's table away",
+         [&](bool on) {
+             if (on)
+                 renameHistory("QX4_History", "QX4_HistoryRebuilt");
+             else
+                 renameHistory("QX4_HistoryRebuilt", "QX4_History");
+         },
+         "no such table: QX4_History"},
+        {"the server's answer", [&](bool on) { db.failHistoryLists = on; }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        panel->Reload(false);
+        ASSERT_TRUE(PumpUntil([&] { return panel->List().count() == 1; }));
+        EXPECT_EQ(panel->FilterLabel().text(), "");
+
+        c.fail(true);
+        panel->Reload(false);
+        EXPECT_TRUE(PumpUntil([&] { return panel->List().count() == 0; }));
+        EXPECT_TRUE(PumpUntil([&] { return panel->FilterLabel().text() == "The call history could not be listed."; }))
+            << panel->FilterLabel().text().toStdString();
+        if (!c.reason.empty())
+            EXPECT_TRUE(PumpUntil([&] {
+                return std::ranges::any_of(messages, [&](const std::string& m) { return m.find(c.reason) != m.npos; });
+            })) << ::testing::PrintToString(messages);
+        Shoot(*panel, "last_calls_not_listed");
+        c.fail(false);
+        messages.clear();
+    }
+    panel->Reload(false);
+    ASSERT_TRUE(PumpUntil([&] { return panel->List().count() == 1; }));
     EXPECT_EQ(panel->FilterLabel().text(), "");
 }
 
