@@ -149,7 +149,7 @@ TEST(CallerDbCrash, KilledWhileWritingWaitingRecordsTheNextRunWritesEachOnce)
             CallerDbStore create;
             ASSERT_EQ(create.Open(file, false), CallerDbOpenStatus::Opened) << create.GetLastError();
             std::filesystem::create_directories(list.parent_path());
-            WriteJournal earlier(list);
+            WriteJournal earlier(list, "the caller database file");
             for (const CallHistoryRecord& record : records)
                 ASSERT_TRUE(earlier.Add({MakeWriteKey(), FormatCallHistoryText(record)}));
         }
