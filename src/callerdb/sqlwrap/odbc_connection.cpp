@@ -15,6 +15,7 @@
 #include <bit>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <charconv>
 #include <chrono>
 #include <cstddef>
@@ -346,8 +347,23 @@ std::string ConnectionValue(std::string_view value)
     return braced;
 }
 
+namespace {
+
+// The driver takes the encoding of the texts this program hands it (UTF-8)
+// from PGCLIENTENCODING; without it, each connect sets the process's LC_CTYPE
+// from the environment and reads the name it returns, which a connect of
+// another thread frees meanwhile. Set once, before the first connect.
+void NameTheClientEncoding()
+{
+    static std::once_flag named;
+    std::call_once(named, [] { ::setenv("PGCLIENTENCODING", "UTF8", 1); });
+}
+
+} // namespace
+
 OdbcConnection::OdbcConnection()
 {
+    NameTheClientEncoding();
     {
         Connections& connections = AllConnections();
         const std::lock_guard lock(connections.lock);

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -1141,6 +1142,34 @@ TEST_F(SqlServerDatabase, LookupIsAnsweredWhileTheServerSitsOnASearch)
 
 // A statement the server works on longer than its time limit is cancelled
 // by the server; the connection stays usable.
+// A connect leaves the process's locale alone: a driver that set LC_CTYPE
+// from the environment at each connect handed out a name another thread's
+// connect freed while it was read.
+TEST(SqlServerLibrary, AConnectLeavesTheProcessLocaleAlone)
+{
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    const char* environment = std::getenv("LC_ALL");
+    const std::optional<std::string> lcAll = environment != nullptr ? std::optional<std::string>(environment)
+                                                                     : std::nullopt;
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+    bool connected = false;
+    std::string lastError;
+    {
+        sqlwrap::OdbcConnection connection;
+        connected = connection.Connect(servertest::ConnectionString(), 10);
+        lastError = connection.LastError();
+    }
+    const std::string during = std::setlocale(LC_CTYPE, nullptr);
+    if (lcAll)
+        ::setenv("LC_ALL", lcAll->c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    std::setlocale(LC_CTYPE, before.c_str());
+    ASSERT_TRUE(connected) << lastError;
+    EXPECT_EQ(during, "C");
+}
+
 TEST(SqlServerLibrary, AStatementOverItsTimeLimitIsCancelledAndTheLinkStays)
 {
     sqlwrap::OdbcConnection connection;
