@@ -333,8 +333,7 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
         if (!candidates.firstNamesNamed || !inNameOrder || unreadable)
             return sortedStatement;
         sortedStatement.mostTriedInNameOrder = kTriedBeforeSortingFirstNames;
-        return WithNameOrderWalk(std::move(sortedStatement), words, numberTable, rowLimit, callers, tables,
-                                 condition);
+        return WithNameOrderWalk(std::move(sortedStatement), words, numberTable, rowLimit, callers, tables, condition);
     }
     if (indexed) {
         sql = platform::Format("SELECT %s FROM (%s) c CROSS JOIN %s a ON a.AnruferID = c.AnruferID WHERE %s "

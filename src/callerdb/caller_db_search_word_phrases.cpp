@@ -133,7 +133,8 @@ public:
             if (!next)
                 return false;
             for (const std::string& character : *next) {
-                if (option.separators && (character.size() != 1 || kTopicSeparators.find(character[0]) == std::string_view::npos))
+                if (option.separators &&
+                    (character.size() != 1 || kTopicSeparators.find(character[0]) == std::string_view::npos))
                     continue;
                 for (std::size_t taken = option.fewestPlaces;
                      taken <= option.mostPlaces && place + taken <= places.size(); ++taken) {
@@ -150,10 +151,7 @@ public:
         return true;
     }
 
-    std::vector<std::string> Phrases() const
-    {
-        return {m_phrases.begin(), m_phrases.end()};
-    }
+    std::vector<std::string> Phrases() const { return {m_phrases.begin(), m_phrases.end()}; }
 
 private:
     // The characters in the option's range that follow the characters
@@ -171,8 +169,8 @@ private:
             if (!term || term->compare(0, before.size(), before) != 0 || term->size() == before.size() ||
                 term->compare(before.size(), std::string::npos, option.to) >= 0)
                 break;
-            const std::string character = term->substr(
-                before.size(), CharacterBytes(static_cast<unsigned char>((*term)[before.size()])));
+            const std::string character =
+                term->substr(before.size(), CharacterBytes(static_cast<unsigned char>((*term)[before.size()])));
             characters.push_back(character);
             if (PastKeyStart(character) >= option.to)
                 break;

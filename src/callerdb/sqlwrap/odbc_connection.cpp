@@ -15,11 +15,11 @@
 #include <bit>
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <charconv>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <limits>

@@ -19,9 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <clocale>
 #include <atomic>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <future>
@@ -1149,8 +1149,8 @@ TEST(SqlServerLibrary, AConnectLeavesTheProcessLocaleAlone)
 {
     const std::string before = std::setlocale(LC_CTYPE, nullptr);
     const char* environment = std::getenv("LC_ALL");
-    const std::optional<std::string> lcAll = environment != nullptr ? std::optional<std::string>(environment)
-                                                                     : std::nullopt;
+    const std::optional<std::string> lcAll =
+        environment != nullptr ? std::optional<std::string>(environment) : std::nullopt;
     ::setenv("LC_ALL", "C.UTF-8", 1);
     ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
     bool connected = false;
