@@ -61,10 +61,10 @@ std::string TrigramQuery(std::string_view word)
     for (const std::vector<std::string_view>& run : TrigramRuns(word)) {
         if (!HasTrigram(run.size()))
             continue;
-        query += query.empty() ? "\"" : " \"";
+        std::string phrase;
         for (const std::string_view character : run)
-            query += character == "\"" ? std::string("\"\"") : std::string(character);
-        query += "\"";
+            phrase += character;
+        query += (query.empty() ? "" : " ") + QuotedPhrase(phrase);
     }
     return query;
 }
@@ -99,17 +99,10 @@ std::string WordEndQuery(std::string_view word)
         while (lastTwo > 0 && IsUtf8Continuation(piece[lastTwo]))
             --lastTwo;
     }
-    std::string query;
-    for (const char separator : kTopicSeparators) {
-        query += query.empty() ? "\"" : " OR \"";
-        for (const char c : piece.substr(lastTwo)) {
-            if (c == '"')
-                query.push_back('"');
-            query.push_back(c);
-        }
-        query += std::string(1, separator) + "\"";
-    }
-    return query;
+    std::vector<std::string> phrases;
+    for (const char separator : kTopicSeparators)
+        phrases.push_back(std::string(piece.substr(lastTwo)) + separator);
+    return AnyPhraseQuery(phrases);
 }
 
 // The expression of the index of the topics' starts.
@@ -143,17 +136,17 @@ struct OneCharacterTopics {
 OneCharacterTopics OneCharacterTopicsOf(const std::vector<std::string>& spellings)
 {
     OneCharacterTopics topics;
+    std::vector<std::string> phrases;
     for (const std::string& spelling : spellings) {
         topics.starts.push_back(spelling);
         for (const char after : kTopicSeparators)
             topics.starts.push_back(spelling + after);
-        const std::string quoted = spelling == "\"" ? std::string("\"\"") : spelling;
         for (const char before : kTopicSeparators) {
             for (const char after : kTopicSeparators)
-                topics.phrases += (topics.phrases.empty() ? "\"" : " OR \"") + std::string(1, before) + quoted +
-                                  std::string(1, after) + "\"";
+                phrases.push_back(before + spelling + after);
         }
     }
+    topics.phrases = AnyPhraseQuery(phrases);
     std::string marks;
     for (std::size_t i = 0; i < topics.starts.size(); ++i)
         marks += i == 0 ? "?" : ", ?";
@@ -363,10 +356,6 @@ constexpr int kMostPhraseSeeks = 96;
 constexpr int kFewWordStartInstances = 500;
 constexpr std::size_t kMostPhrases = 200;
 
-} // namespace
-
-namespace {
-
 // How the full-text tables' tokenizer writes the characters: each between
 // two bytes 0x01 in a table of this connection's own, read back from the
 // terms it made of them.
@@ -470,11 +459,10 @@ std::optional<WordStartTopics> WordStartTopicsOf(SqliteConnection& db, std::stri
         if (const std::optional<std::vector<std::string>> phrases =
                 WordPhrasesOf(word, seek, written, kMostPhraseSeeks, kMostPhrases);
             phrases && !next.Failed()) {
-            WordStartTopics byPhrases;
-            byPhrases.spellings = std::move(topics.spellings);
-            byPhrases.phrases = AnyPhraseQuery(*phrases);
-            byPhrases.byPhrases = true;
-            return byPhrases;
+            topics.termRanges.clear();
+            topics.phrases = AnyPhraseQuery(*phrases);
+            topics.byPhrases = true;
+            return topics;
         }
     }
     // A word whose terms stand in many topics ("S*") is left to the rows.

@@ -232,14 +232,14 @@ std::optional<TokenizerLetter> TokenizerLetterOf(char32_t letter, const Tokenize
                 kept.push_back(c);
         }
         const std::optional<std::vector<std::string>> keptWritten = tokenizer(kept);
-        for (std::size_t i = 0; keptWritten && i < kept.size(); ++i) {
+        if (!keptWritten)
+            return std::nullopt;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
             std::string asItIs;
             utf8::Append(asItIs, kept[i]);
             if ((*keptWritten)[i] != asItIs)
                 return std::nullopt;
         }
-        if (!keptWritten)
-            return std::nullopt;
         written.withOneStrayByte.emplace_back(ThreeBytes(low), PastKeyStart(ThreeBytes(high)));
     }
     if (replaced)
@@ -269,18 +269,22 @@ std::optional<std::vector<std::string>> WordPhrasesOf(std::string_view word, con
     return walk.Phrases();
 }
 
+std::string QuotedPhrase(std::string_view text)
+{
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            quoted.push_back('"');
+        quoted.push_back(c);
+    }
+    return quoted + "\"";
+}
+
 std::string AnyPhraseQuery(const std::vector<std::string>& phrases)
 {
     std::string query;
-    for (const std::string& phrase : phrases) {
-        query += query.empty() ? "\"" : " OR \"";
-        for (const char c : phrase) {
-            if (c == '"')
-                query.push_back('"');
-            query.push_back(c);
-        }
-        query.push_back('"');
-    }
+    for (const std::string& phrase : phrases)
+        query += (query.empty() ? "" : " OR ") + QuotedPhrase(phrase);
     return query;
 }
 

@@ -53,6 +53,9 @@ std::optional<std::vector<std::string>> WordPhrasesOf(std::string_view word, con
                                                       const TokenizerWriting& written, int mostSeeks,
                                                       std::size_t mostPhrases);
 
+// The text as a phrase of a full-text query: in double quotes, each of its
+// own doubled.
+std::string QuotedPhrase(std::string_view text);
 // The full-text query of any of the phrases ("\"...\" OR \"...\""); empty for none.
 std::string AnyPhraseQuery(const std::vector<std::string>& phrases);
 
