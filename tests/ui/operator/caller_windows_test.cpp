@@ -903,6 +903,7 @@ TEST_F(CallerWindows, AFailedNumberCheckStoresNothingAndTheEditedCallerStays)
     EXPECT_EQ(book.Record().m_state, caller_record::kEdited);
     EXPECT_EQ(book.Record().m_numbers.GetPart(1), "0309");
     EXPECT_TRUE(book.Button(CTelBookDlg::kSaveId).isEnabled());
+    Shoot(book, "tel_book_number_check_failed");
     renameNumbers("QX4_PhoneNumbersRebuilt", "QX4_PhoneNumbers");
     EXPECT_EQ(storedNumbers(), std::vector<std::string>{"0401"});
 
