@@ -92,6 +92,8 @@ public:
     std::uint32_t m_tick;                     // creation tick; a waited request's purge deadline
     // The worker's own: when a request it set aside and took up again is given up.
     std::optional<std::uint32_t> m_workDeadline;
+    // The worker's own: how often it set this request aside for others.
+    int m_timesSetAside = 0;
     // A call-history record's key in the back end's list of waiting writes; empty: none.
     std::string m_writeKey;
     // A call-history record read back from a waiting list an earlier run (or

@@ -22,6 +22,11 @@ private:
     const CDatabase& m_database;
 };
 
+// A search gives way to other requests this often at most, then reads on to
+// its end: each turn starts from the beginning (the file may have changed
+// meanwhile), so with lines ringing again and again it would never end.
+constexpr int kSearchGiveWays = 3;
+
 } // namespace
 
 CQx4SqliteDatabase::CQx4SqliteDatabase(CallerDbWaitServices waits)
@@ -187,7 +192,11 @@ bool CQx4SqliteDatabase::HandleFillTelBook(CDbMessageData& request)
     const auto pastDeadline = [deadline] {
         return TickDistance(platform::GetTickCount(), deadline) < 0;
     };
-    m_store->SetSearchStop([&] { return !IsEnabled() || pastDeadline() || IsRequestQueued(); });
+    const bool mayGiveWay = request.m_timesSetAside < kSearchGiveWays;
+    m_store->SetSearchStop([&] {
+        return !IsEnabled() || pastDeadline() ||
+               (mayGiveWay ? IsRequestQueued() : IsRequestQueued(DbRequestType::FillTelBook));
+    });
     const bool found = Guarded([&] {
         const NumberTypesOf types(*this);
         request.m_results.clear();
@@ -204,8 +213,10 @@ bool CQx4SqliteDatabase::HandleFillTelBook(CDbMessageData& request)
     // above all, and starts again behind them. A newer search, the end of the
     // worker or the end of the asker's wait ends it for good.
     request.m_results.clear();
-    if (IsEnabled() && !pastDeadline() && !IsRequestQueued(DbRequestType::FillTelBook))
+    if (IsEnabled() && !pastDeadline() && !IsRequestQueued(DbRequestType::FillTelBook)) {
+        ++request.m_timesSetAside;
         SetAsideRequestInHand();
+    }
     return false;
 }
 

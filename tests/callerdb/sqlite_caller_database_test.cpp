@@ -327,6 +327,71 @@ TEST_F(SqliteCallerDatabase, LongSearchGivesWayToLookUpsAndToStop)
     EXPECT_EQ(search->m_result, 0);
 }
 
+// Lines that ring again and again: while they ring, each look-up the worker
+// serves queues the next one, so a look-up always waits behind whatever the
+// worker does, however the threads are scheduled.
+class RingingLinesDatabase : public CQx4SqliteDatabase {
+public:
+    static constexpr int kMostLookUps = 1000;
+
+    // The worker uses the handler below: it ends first.
+    ~RingingLinesDatabase() override { Stop(); }
+
+    std::atomic<bool> ringing{false};
+    std::atomic<int> lookUps{0};
+
+    bool HandleLookupCaller(CDbMessageData& request) override
+    {
+        if (ringing && ++lookUps < kMostLookUps) {
+            DbRequest next = MakeDbRequest(DbRequestType::LookupCaller, db_lookup::kByNumber);
+            next->m_text = request.m_text;
+            QueueRequest(std::move(next));
+        }
+        return CQx4SqliteDatabase::HandleLookupCaller(request);
+    }
+};
+
+// A search that gives way to the look-ups of ringing lines goes on and is
+// answered while they still ring, with what it finds on a quiet worker.
+TEST_F(SqliteCallerDatabase, SearchIsAnsweredWhileLinesKeepRinging)
+{
+    caller_db_test::WriteCallerFile(File(), 20000);
+    RingingLinesDatabase lines;
+    Prepare(lines);
+    Open(lines);
+    if (HasFatalFailure())
+        return;
+    const auto search = [&] {
+        DbRequest request = MakeDbRequest(DbRequestType::FillTelBook, db_lookup::kByPrefixedText);
+        request->m_text = "TEL|Caller1?";
+        request->SetWaiting(true);
+        lines.QueueRequest(request);
+        EXPECT_TRUE(WaitPlainly([&] { return request->m_event->IsSet(); }));
+        return request;
+    };
+    const auto callers = [](const DbRequest& request) {
+        std::vector<std::string> found;
+        for (const CCallerInfo& caller : request->m_results)
+            found.push_back(std::to_string(caller.m_callerId) + " " + caller.m_name);
+        return found;
+    };
+    const DbRequest quiet = search();
+    ASSERT_EQ(quiet->m_result, 1) << quiet->m_failure;
+    ASSERT_FALSE(callers(quiet).empty());
+
+    lines.ringing = true;
+    DbRequest firstRing = MakeDbRequest(DbRequestType::LookupCaller, db_lookup::kByNumber);
+    firstRing->m_text = "030112";
+    lines.QueueRequest(std::move(firstRing));
+    const DbRequest ringing = search();
+    const int lookUpsBefore = lines.lookUps;
+    lines.ringing = false;
+    EXPECT_EQ(ringing->m_result, 1) << ringing->m_failure;
+    EXPECT_EQ(callers(ringing), callers(quiet));
+    EXPECT_GT(lookUpsBefore, 0);
+    EXPECT_LT(lookUpsBefore, RingingLinesDatabase::kMostLookUps) << "answered only once the lines stopped ringing";
+}
+
 // Another program stored long topics of many different trigrams: the
 // search index's upkeep steps stay short while it fills the index, so
 // ringing lines' look-ups are answered and stopping the database ends the
