@@ -258,20 +258,10 @@ TEST(WriteJournal, RunningProgramsKeepAListEachAndALaterOneTakesOverBoth)
 TEST(WriteJournal, AListAnotherProcessHoldsIsLeftAloneUntilItDies)
 {
     testsupport::TempDir dir;
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    testsupport::ChildProcess other([&]() -> int {
-        std::string problem;
-        auto journal = WriteJournal::Claim(dir.Path(), "db-0", kTarget, problem);
-        journal->Load(problem);
-        if (!journal->IsLocked() || !journal->Add({MakeWriteKey(), "other's"}) ||
-            write(STDOUT_FILENO, "held\n", 5) != 5)
-            return 2;
-        char byte = 0;
-        return static_cast<int>(read(ready[0], &byte, 1)); // until it is killed
-    });
+    testsupport::ChildProcess other(QX4_WRITE_JOURNAL_HOLDER, {dir.Path().string(), "db-0", "other's"});
     ASSERT_TRUE(other.Started());
-    ASSERT_TRUE(other.WaitForOutput("held", std::chrono::seconds(30))) << other.Stderr();
+    // A bound for a loaded machine, whose disk may take long to sync the list.
+    ASSERT_TRUE(other.WaitForOutput("held", std::chrono::seconds(120))) << other.Stderr();
     // A lock the system's flock tool takes counts as held as well (the shell
     // becomes the process that holds it).
     testsupport::ChildProcess tool("/bin/sh", {"-c", "exec 9>\"$0\" && flock 9 && exec sleep 600",
@@ -292,8 +282,6 @@ TEST(WriteJournal, AListAnotherProcessHoldsIsLeftAloneUntilItDies)
 
     ASSERT_TRUE(other.Stop(SIGKILL, std::chrono::seconds(10)).has_value());
     ASSERT_TRUE(tool.Stop(SIGKILL, std::chrono::seconds(10)).has_value());
-    close(ready[0]);
-    close(ready[1]);
     ASSERT_TRUE(mine->Add({MakeWriteKey(), "mine"}));
     auto later = ClaimAndLoad(dir.Path(), loaded);
     EXPECT_EQ(later->Path(), dir.Path() / "db-0.waiting");

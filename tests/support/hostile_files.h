@@ -32,15 +32,21 @@ bool MakeSparseFile(const std::filesystem::path& path, std::uintmax_t bytes);
 inline constexpr auto kHostileReadBound = std::chrono::seconds(20);
 
 // Runs call on a thread of its own; nothing when it did not come back within
-// the bound (the thread is left behind: the test has failed anyway).
+// the bound (the thread is left behind: the test has failed anyway). A call
+// that came back has its thread ended before the answer is given: no thread
+// of the test runs on into later tests (whose forked children would inherit
+// the locks it holds).
 template <class Call>
 auto ReturnsWithinBound(Call call) -> std::optional<decltype(call())>
 {
     auto task = std::make_shared<std::packaged_task<decltype(call())()>>(std::move(call));
     auto result = task->get_future();
-    std::thread([task] { (*task)(); }).detach();
-    if (result.wait_for(kHostileReadBound) != std::future_status::ready)
+    std::thread thread([task] { (*task)(); });
+    if (result.wait_for(kHostileReadBound) != std::future_status::ready) {
+        thread.detach();
         return std::nullopt;
+    }
+    thread.join();
     return result.get();
 }
 
