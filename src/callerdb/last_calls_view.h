@@ -63,6 +63,11 @@ struct LastCallsFilter {
 // filter's label.
 inline constexpr std::string_view kCallHistoryNotListed = "The call history could not be listed.";
 std::string LastCallsLabelText(const std::string& waitingText, bool listFailed, const LastCallsFilter& filter);
+// What the empty list says while the caller database is away (the database
+// refuses to list its history then).
+inline constexpr std::string_view kCallHistoryAway =
+    "The calls are listed again once the caller database is back. Calls taken meanwhile wait and are written to it "
+    "then.";
 
 // The range the custom-range pop-up gives back: a start day after the end day
 // swaps the days, and the times too unless they are the full-day defaults.

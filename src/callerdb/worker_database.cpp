@@ -246,10 +246,12 @@ std::size_t CWorkerDatabase::GetWaitingWrites() const
 std::string CWorkerDatabase::GetWaitingText() const
 {
     const std::size_t waiting = GetWaitingWrites();
+    const bool away = !IsOpen();
+    // A started database that is away says so also while no call waits: it is
+    // why the history is not listed.
     if (waiting == 0)
-        return {};
-    const std::string calls = WaitingCallsText(waiting);
-    return (IsOpen() ? "Caller database file: " : "Caller database file away: ") + calls;
+        return away && m_started ? std::string("Caller database file away") : std::string();
+    return (away ? "Caller database file away: " : "Caller database file: ") + WaitingCallsText(waiting);
 }
 
 std::string ResolveCallerDbPath(std::string_view configured)

@@ -73,7 +73,9 @@ public:
     // False only when the back end was never started, or the record could
     // not be kept on disk and no worker runs to take it.
     bool PostCallHistory(const CallHistoryRecord& record, std::function<void()> written = {}) override;
-    // "Caller database file away: 3 calls wait" while records wait for the file.
+    // "Caller database file away: 3 calls wait" while records wait for the
+    // file ("Caller database file away" while none does), "Caller database
+    // file: 3 calls wait" while they wait for the open file.
     std::string GetWaitingText() const override;
     std::size_t GetWaitingWrites() const;
     // The waiting list's file (the first slot before one was claimed).

@@ -155,6 +155,7 @@ TEST_F(CallerDbSimTest, CallEndingWhileTheFileIsAwayIsWrittenOnceItIsBack)
     PumpBriefly(200ms);
     EXPECT_TRUE(db.IsEnabled()); // it keeps trying
     EXPECT_FALSE(db.IsOpen());
+    EXPECT_EQ(db.GetWaitingText(), "Caller database file away");
 
     Call("0309999", 40, [] {});
     EXPECT_EQ(db.GetWaitingWrites(), 1u);

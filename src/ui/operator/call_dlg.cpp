@@ -4,9 +4,11 @@
 #include "app/ui/button_menu_dlg.h"
 #include "app/user_locale.h"
 #include "platform/gui/dialog_builder.h"
+#include "ui/operator/caller_window_look.h"
 #include "ui/operator/operator_look.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 
 namespace {
 
@@ -74,6 +76,10 @@ void CCallDlg::SetSearchMode(bool byName, bool byNumber)
 void CCallDlg::CreatePhoneBook()
 {
     const QWidget* place = GetDlgItem(kPhoneBookPlaceId);
+    if (place != nullptr && !m_phoneBook.HasDatabase() && !m_phoneBookAwayText.empty()) {
+        ShowPhoneBookAway(*place);
+        return;
+    }
     if (place == nullptr || !m_phoneBook.HasDatabase()) {
         // Without the phone book the dialog ends at the keypad (the mirrored
         // template, whose pane lies left of the keypad, keeps its width).
@@ -88,6 +94,26 @@ void CCallDlg::CreatePhoneBook()
     m_phoneBook.raise(); // over its placeholder, which takes no clicks
     m_phoneBook.show();
     NumberEdit().SetCueText("Search / Phone Number", 0x646464);
+}
+
+void CCallDlg::ShowPhoneBookAway(const QWidget& place)
+{
+    // The pane's place: beside the keypad, on the side the place lies.
+    const QRect keypad = NumberEdit().geometry().united(m_close.geometry());
+    const int margin = keypad.left();
+    const bool right = place.x() >= keypad.right();
+    const int left = right ? place.x() : margin;
+    const int width = (right ? this->width() : keypad.left()) - left - margin;
+    m_phoneBookAway = new QLabel(QString::fromStdString(m_phoneBookAwayText), this);
+    m_phoneBookAway->setObjectName(QStringLiteral("PhoneBookAway"));
+    m_phoneBookAway->setWordWrap(true);
+    m_phoneBookAway->setAlignment(Qt::AlignCenter);
+    const OperatorLook look(Gui());
+    CDpiScaler dpi = ScreenDpi();
+    m_phoneBookAway->setFont(callerlook::Font(look.Face(), -16, 700, dpi));
+    m_phoneBookAway->setStyleSheet(QStringLiteral("QLabel { color: #FFA040; background: transparent; }"));
+    m_phoneBookAway->setGeometry(left, keypad.top(), std::max(width, 1), keypad.height());
+    m_phoneBookAway->show();
 }
 
 void CCallDlg::ShowNumber(const std::string& number)

@@ -7,14 +7,19 @@
 // 3 after CLEAR.
 //
 // With the caller database open the opener uses the template with the phone
-// book (908): the telephone-book pane sits beside the keypad; without it the
-// dialog is narrowed to the keypad (339). With the store's "RtlLayout" set the
+// book (908): the telephone-book pane sits beside the keypad; while the
+// database is configured but away, a line in the pane's place says that the
+// phone book is away; without a database the dialog is narrowed to the
+// keypad (339). With the store's "RtlLayout" set the
 // template with the phone book is the mirrored one (929).
 #include "ui/operator/num_pad_dlg.h"
 #include "ui/operator/tel_book_dlg.h"
 #include "util/history_list.h"
 
 #include <cstdint>
+#include <string>
+
+class QLabel;
 
 class CCallDlg : public CNumPadDlg {
 public:
@@ -61,6 +66,11 @@ public:
     // before the run.
     CTelBookDlg& PhoneBook() { return m_phoneBook; }
     bool HasPhoneBook() const { return m_phoneBookShown; }
+    // Set before the run instead of the database: the phone book is away, and
+    // the text says so in its place.
+    void SetPhoneBookAway(std::string text) { m_phoneBookAwayText = std::move(text); }
+    // The line shown in the phone book's place; null while none is.
+    const QLabel* PhoneBookAwayLine() const { return m_phoneBookAway; }
 
     CVexButton& SelectButton() { return m_select; }
     CVexButton& HdCallButton() { return m_hdCall; }
@@ -77,8 +87,10 @@ protected:
 private:
     void StyleActionButtons();
     void ChooseRecentNumber();
-    // Creates the pane beside the keypad, or narrows the dialog without it.
+    // Creates the pane beside the keypad, or the line that says it is away,
+    // or narrows the dialog without either.
     void CreatePhoneBook();
+    void ShowPhoneBookAway(const QWidget& place);
     // The number shown, and with the phone book its search text.
     void ShowNumber(const std::string& number);
 
@@ -95,4 +107,6 @@ private:
     numpad::CallKindChoice m_callKind;
     CTelBookDlg m_phoneBook;
     bool m_phoneBookShown = false;
+    std::string m_phoneBookAwayText;
+    QLabel* m_phoneBookAway = nullptr; // a child of the dialog
 };

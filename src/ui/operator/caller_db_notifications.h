@@ -34,12 +34,14 @@ public:
 };
 
 // What the main window needs of the caller database: its notices, whether it
-// is open (the "Last Calls" command), and a restart after a fatal failure. The
+// is open, whether one is configured (the "Last Calls" command), and a restart
+// after a fatal failure. The
 // database the main window keeps (CMainWindowCallerDatabase) implements it;
 // the window knows nothing more of it.
 class IMainWindowCallerDatabase : public ICallerDbNotificationSource {
 public:
     virtual bool IsOpen() const = 0;
+    virtual bool IsConfigured() const = 0;
     virtual void Restart() = 0;
 };
 

@@ -1,18 +1,31 @@
 #include "ui/operator/dial_dialog_setup.h"
 
 #include "callerdb/database.h"
+#include "callerdb/phone_book_away.h"
 #include "registers/qx4_config_base.h"
 #include "ui/operator/call_dlg.h"
 #include "unit/qx4.h"
 
 bool ShowPhoneBook(CCallDlg& dialog, CDatabase* database, const CCallerInfo* caller)
 {
-    if (database == nullptr || !database->IsOpen())
+    switch (PhoneBookStateOf(database)) {
+    case PhoneBookState::None:
         return false;
+    case PhoneBookState::Away:
+        dialog.SetPhoneBookAway(PhoneBookAwayText(*database));
+        return false;
+    case PhoneBookState::Open:
+        break;
+    }
     dialog.PhoneBook().SetDatabase(database);
     if (caller != nullptr)
         dialog.PhoneBook().SetCallerInfo(*caller);
     return true;
+}
+
+unsigned DialTemplateFor(const CDatabase* database, unsigned withPhoneBook, unsigned withoutPhoneBook)
+{
+    return PhoneBookStateOf(database) == PhoneBookState::None ? withoutPhoneBook : withPhoneBook;
 }
 
 bool IsdnHdCallsEnabled(const CQx4& unit)

@@ -11,8 +11,13 @@ class CDatabase;
 class CQx4;
 
 // The phone book of an open database beside the keypad (of a template that
-// has its place), showing the caller; false without one.
+// has its place), showing the caller; false without one. A database that is
+// configured but away leaves a line in the phone book's place that says so.
 bool ShowPhoneBook(CCallDlg& dialog, CDatabase* database, const CCallerInfo* caller);
+
+// The dial template for a database in this state: with the phone book's
+// place while it is open or away.
+unsigned DialTemplateFor(const CDatabase* database, unsigned withPhoneBook, unsigned withoutPhoneBook);
 
 // The unit's "Enable ISDN HD calls" switch (register 65 bit 6).
 bool IsdnHdCallsEnabled(const CQx4& unit);

@@ -458,7 +458,7 @@ void CGlobalCommandsDlg::DialNewCall()
         return;
     CDatabase* const database = m_database != nullptr ? m_database->GetFirstDatabase() : nullptr;
     const unsigned templateId =
-        database != nullptr && database->IsOpen() ? kDialTemplateWithPhoneBook : CCallDlg::kTemplateWithoutPhoneBook;
+        DialTemplateFor(database, kDialTemplateWithPhoneBook, CCallDlg::kTemplateWithoutPhoneBook);
     QPointer<CCallDlg> dialog = new CCallDlg(templateId, this, m_gui);
     const CQx4ConfigBase* const config = m_unit->GetQx4ConfigBase();
     // 6 while the unit marks VoIP lines, else its line interface.

@@ -164,6 +164,14 @@ bool CLastCallsDlg::OnInitDialog()
     m_label.SetCueFont(-11, 400, 0, look.Face(), platform::gui::DEFAULT_QUALITY, &dpi);
     m_label.setReadOnly(true);
     m_label.SetCueText("No filter active", kCueColour);
+    m_awayNote.setParent(m_list.viewport());
+    m_awayNote.setText(QString::fromUtf8(kCallHistoryAway.data(), static_cast<qsizetype>(kCallHistoryAway.size())));
+    m_awayNote.setWordWrap(true);
+    m_awayNote.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_awayNote.setFont(small);
+    m_awayNote.setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: transparent; }").arg(Colour(kCueColour).name()));
+    m_awayNote.hide();
     m_list.setItemDelegate(new LastCallDelegate(&m_list, bold, small, symbol));
     m_list.setStyleSheet(
         QStringLiteral("QListWidget { background: %1; border: none; }").arg(Colour(kPanelColour).name()));
@@ -218,10 +226,8 @@ void CLastCallsDlg::ShowRows(const std::vector<std::string>& rows, bool listed)
     m_list.clear();
     for (const std::string& row : rows)
         m_list.addItem(QString::fromStdString(row));
-    if (m_listFailed != !listed) {
-        m_listFailed = !listed;
-        UpdateFilterLook();
-    }
+    m_listFailed = !listed;
+    UpdateFilterLook();
 }
 
 std::string CLastCallsDlg::RowTitle(int row) const
@@ -260,6 +266,8 @@ void CLastCallsDlg::UpdateFilterLook()
     m_label.SetTextColor(m_waitingText.empty() && !m_listFailed ? kTextColour : kWaitingColour);
     m_label.setText(QString::fromStdString(LastCallsLabelText(m_waitingText, m_listFailed, m_filter)));
     m_label.setCursorPosition(0); // a long text shows its start
+    m_awayNote.setVisible(m_database != nullptr && !m_database->IsOpen() && !m_waitingText.empty() &&
+                          m_list.count() == 0);
     if (m_filter.IsActive())
         m_filterButton.SetImageIndices(5, 9, 1, 2, 5, 5);
     else
@@ -297,6 +305,8 @@ void CLastCallsDlg::LayOut()
                         std::max(m_filterButton.x() - gap - m_margin, 10), labelHeight);
     const int top = m_filterButton.geometry().bottom() + 1 + gap;
     m_list.setGeometry(m_margin, top, std::max(width() - 2 * m_margin, 10), std::max(height() - top, 10));
+    const int noteWidth = std::max(m_list.width() - 2 * m_margin, 10);
+    m_awayNote.setGeometry(m_margin, m_margin, noteWidth, m_awayNote.heightForWidth(noteWidth));
 }
 
 void CLastCallsDlg::resizeEvent(QResizeEvent* event)

@@ -10,9 +10,10 @@
 // reloads when the side bar shows it, when a unit reports a written call
 // record, and on a 5 s timer after a report from another station.
 //
-// While the caller database cannot serve (its server is away), the filter
-// label says so instead, with the number of calls that wait to be written;
-// it looks every second. A list the database failed empties the panel (no
+// While the caller database cannot serve (its file or server is away), the
+// filter label says so instead, with the number of calls that wait to be
+// written, and an empty list says when it is listed again; it looks every
+// second. A list the database failed empties the panel (no
 // earlier caller's calls stay as if current), and the label says it failed.
 #include "app/ui/b_dialog.h"
 #include "app/ui/gui_services.h"
@@ -21,6 +22,7 @@
 #include "controls/buttons/vex_button.h"
 #include "controls/lists/vex_edit.h"
 
+#include <QLabel>
 #include <QListWidget>
 
 #include <functional>
@@ -68,6 +70,8 @@ public:
     QListWidget& List() { return m_list; }
     CVexButton& FilterButton() { return m_filterButton; }
     CVexEdit& FilterLabel() { return m_label; }
+    // The note an empty list shows while the database is away.
+    const QLabel& AwayNote() const { return m_awayNote; }
     // The texts drawn for row i: the name line and the detail line.
     std::string RowTitle(int row) const;
     std::string RowDetail(int row) const;
@@ -92,6 +96,7 @@ private:
     QListWidget m_list;
     CVexButton m_filterButton;
     CVexEdit m_label;
+    QLabel m_awayNote;
     CDatabase* m_database = nullptr;
     std::function<void(const std::string&)> m_dial;
     std::function<int(CFilterRangeSel&)> m_runFilter;

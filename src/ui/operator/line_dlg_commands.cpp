@@ -153,9 +153,10 @@ void CLineDlg::RouteLine(int target)
         m_unit->Dial(m_line, preselection->IsHd() ? 2 : 0, target, preselected, station, flag);
         break;
     case PanelRouteAction::AskNumber: {
-        const unsigned templateId = m_mode == kModeDialDialog  ? kDialTemplateForMode10
-                                    : line->IsDatabaseUsable() ? kDialTemplateWithPhoneBook
-                                                               : CCallDlg::kTemplateWithoutPhoneBook;
+        const unsigned templateId =
+            m_mode == kModeDialDialog
+                ? kDialTemplateForMode10
+                : DialTemplateFor(LineDatabase(), kDialTemplateWithPhoneBook, CCallDlg::kTemplateWithoutPhoneBook);
         std::string number;
         int kind = 0;
         if (AskNumber(templateId, number, kind) && Line() != nullptr)
@@ -211,9 +212,9 @@ void CLineDlg::Recall()
         m_unit->SendLineDial(kRecallFlashCode, m_line, "", line->GetAudioTarget());
         return;
     }
-    const unsigned templateId = m_mode == kModeDialDialog  ? kDialTemplateForMode10
-                                : line->IsDatabaseUsable() ? kDialTemplateWithPhoneBook
-                                                           : CCallDlg::kTemplateWithoutPhoneBook;
+    const unsigned templateId = m_mode == kModeDialDialog ? kDialTemplateForMode10
+                                                          : DialTemplateFor(LineDatabase(), kDialTemplateWithPhoneBook,
+                                                                            CCallDlg::kTemplateWithoutPhoneBook);
     std::string number;
     int kind = 0;
     if (!AskNumber(templateId, number, kind) || Line() == nullptr)
@@ -269,9 +270,9 @@ void CLineDlg::SelectNumber()
     if (info == nullptr || !line->IsLineFree())
         return;
     CPreselectionInfo& preselection = info->GetPreselectionEntry(static_cast<std::size_t>(m_line));
-    CDatabase* const database = line->IsDatabaseUsable() ? LineDatabase() : nullptr;
-    QPointer<CCallDlg> dialog = new CCallDlg(database != nullptr ? CCallDlg::kSelectTemplateWithPhoneBook
-                                                                 : CCallDlg::kSelectTemplateWithoutPhoneBook,
+    CDatabase* const database = LineDatabase();
+    QPointer<CCallDlg> dialog = new CCallDlg(DialTemplateFor(database, CCallDlg::kSelectTemplateWithPhoneBook,
+                                                             CCallDlg::kSelectTemplateWithoutPhoneBook),
                                              this, m_gui);
     ShowPhoneBook(*dialog, database, GetLineCallerInfo(line->GetCallerRecord()));
     dialog->SetSelectMode(true);

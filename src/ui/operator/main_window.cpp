@@ -343,7 +343,7 @@ void COperatorMainWindow::UpdateMenu()
 MenuFacts COperatorMainWindow::CurrentMenuFacts()
 {
     MenuFacts facts = MenuFactsOfUnit(GetQx4());
-    facts.callerDatabaseOpen = m_database != nullptr && m_database->IsOpen();
+    facts.callerDatabaseConfigured = m_database != nullptr && m_database->IsConfigured();
     // A preset item selects the name it showed, whatever the unit's list is by the time it is chosen.
     PresetsMenu(facts, &m_presetNames);
     return facts;

@@ -13,6 +13,7 @@ void CMainWindowCallerDatabase::Apply(const CProfileStorage& settings, const pla
 {
     // The lines are handed the result by the window, whether or not it changed.
     AttachCallerDatabase(m_database, settings, mainWindow, {});
+    m_configured = ReadCallerDbConfig(settings).IsActive();
 }
 
 LineCallerDatabase* CMainWindowCallerDatabase::ForLines()

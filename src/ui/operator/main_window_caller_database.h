@@ -27,8 +27,11 @@ public:
     CDatabase& Database() { return m_database; }
     std::optional<CallerDbNotification> PopNotification() override { return m_database.PopNotification(); }
     bool IsOpen() const override { return m_database.IsOpen(); }
+    // The settings ask for a caller database, whether or not its file can be had.
+    bool IsConfigured() const override { return m_configured; }
     void Restart() override;
 
 private:
     CQx4SqliteDatabase m_database;
+    bool m_configured = false;
 };

@@ -157,7 +157,7 @@ MenuItem PresetsMenu(const MenuFacts& facts, std::vector<std::string>* names)
 std::vector<MenuItem> MainMenuBar(const MenuFacts& facts)
 {
     MenuItem lastCalls = Item(maincmd::kLastCalls, "Last &Calls");
-    lastCalls.enabled = lastCalls.enabled && facts.callerDatabaseOpen;
+    lastCalls.enabled = lastCalls.enabled && facts.callerDatabaseConfigured;
     return {
         Submenu("File", {SystemSettingsMenu(true), Separator(), Item(maincmd::kExit, "&Exit")}),
         Submenu("Configuration", {Item(maincmd::kControlInterface, "&Control Interface"),

@@ -71,7 +71,9 @@ struct MenuFacts {
     int configLockHolder = 0;      // station holding the unit's configuration lock, 0 none
     int ownStation = 0;            // this PC's station
     std::string holderStationName; // the holder's station name
-    bool callerDatabaseOpen = false;
+    // A caller database is configured (open or not: while it is away the
+    // last-calls panel says so and counts the calls that wait).
+    bool callerDatabaseConfigured = false;
     std::vector<std::string> presets; // the names in the unit's preset storage
     std::string activeConfigFile;     // the information base's active configuration file
 };

@@ -3,8 +3,10 @@
 
 #include "app/ui/button_menu_dlg.h"
 #include "callerdb/database.h"
+#include "callerdb/phone_book_away.h"
 #include "platform/gui/dialog_builder.h"
 #include "ui/operator/call_dlg.h"
+#include "ui/operator/dial_dialog_setup.h"
 #include "ui/operator/operator_look.h"
 
 namespace {
@@ -151,15 +153,15 @@ bool CModeSelectorDlg::OnInitDialog()
 
 bool CModeSelectorDlg::HasPhoneBook() const
 {
-    return m_callerDatabase != nullptr && m_callerDatabase->IsOpen();
+    return PhoneBookStateOf(m_callerDatabase) == PhoneBookState::Open;
 }
 
 void CModeSelectorDlg::RunDialDialog()
 {
-    const bool phoneBook = HasPhoneBook();
-    CCallDlg dialog(phoneBook ? CCallDlg::kTemplateWithPhoneBook : CCallDlg::kTemplateWithoutPhoneBook, this, m_gui);
-    if (phoneBook)
-        dialog.PhoneBook().SetDatabase(m_callerDatabase);
+    CCallDlg dialog(DialTemplateFor(m_callerDatabase, CCallDlg::kTemplateWithPhoneBook,
+                                    CCallDlg::kTemplateWithoutPhoneBook),
+                    this, m_gui);
+    ShowPhoneBook(dialog, m_callerDatabase, nullptr);
     // Oldest first, so the newest ends up on top; the dialog shows numbers without the HD mark.
     for (int i = m_recent.GetCount() - 1; i >= 0; --i)
         dialog.RecentNumbers().Add(dialpanel::NumberOfEntry(m_recent.GetAt(i)));

@@ -25,7 +25,8 @@ class CModeSelectorDlg : public CBDialog {
 public:
     // The caller database whose phone book the dial dialog shows (null: none).
     void SetCallerDatabase(CDatabase* database) { m_callerDatabase = database; }
-    // The dial dialog shows the phone book beside its keypad once the database is open.
+    // The dial dialog shows the phone book beside its keypad once the database
+    // is open (while it is away, a line in its place says so).
     bool HasPhoneBook() const;
 
     static constexpr unsigned kTemplateId = 906;

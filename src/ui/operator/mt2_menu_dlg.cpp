@@ -158,7 +158,9 @@ void CMt2MenuDlg::BuildGrid(int rowHeight)
         const int line = m_grid.AddLine(rowHeight, {&face});
         m_grid.SetCellName(button.cell, line, 0);
     }
-    m_grid.SetCellActive("BtnLastCalls", m_database != nullptr && m_database->IsOpen());
+    // Also while the database is away: the panel then says so and counts the calls that wait.
+    m_grid.SetCellActive("BtnLastCalls",
+                         m_database != nullptr && (m_database->IsOpen() || m_database->IsConnectionLost()));
     ShowControlInterfaceButton();
     m_grid.RecalcLayout(0, 0, 0, 0, 1);
     m_grid.update();

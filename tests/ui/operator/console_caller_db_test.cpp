@@ -18,8 +18,10 @@
 #include "unit/line_call_state.h"
 #include "unitsim/line_information.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -93,6 +95,7 @@ TEST_F(ConsoleCallerDb, RingingCallerIsNamedOnTheTileAndTheCallWrittenToTheHisto
     ASSERT_NE(sideBar, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return sideBar->isVisible() && lastCalls->isVisible(); }));
     EXPECT_EQ(lastCalls->parentWidget(), sideBar);
+    EXPECT_FALSE(lastCalls->AwayNote().isVisible());
     Screenshot(*sideBar, "operator_console_last_calls");
     EXPECT_TRUE(notices.empty());
 }
@@ -129,6 +132,66 @@ TEST_F(ConsoleCallerDb, DoubleClickedLastCallLandsInTheDialPanel)
     EXPECT_EQ(dialPanel->GetNumber(), kKnownNumber) << list.item(0)->text().toStdString();
     EXPECT_FALSE(dialPanel->IsHdOn());
     EXPECT_TRUE(notices.empty());
+}
+
+// The caller database's folder is away (a share not mounted): Extras > Last
+// Calls still opens, and its panel says that the file is away and that the
+// call taken meanwhile waits; the Dial window says in its phone book's place
+// that the phone book is away, and its keypad dials as ever.
+TEST_F(ConsoleCallerDb, WhileTheFileIsAwayLastCallsAndTheDialWindowSaySo)
+{
+    const std::filesystem::path away = dbDir.Path() / "share" / "callers.db";
+    store.SetString(std::string(kCallerDbSection), std::string(kCallerDbKey), away.string());
+    SimUnit& unit = StartUnitFor(0, "STUDIO 1");
+    OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] { return Online(0); }));
+    CLineCallState& line = Overview().GetUnit(0)->GetLines().GetLine(kLine);
+    ASSERT_TRUE(PumpUntil([&] { return line.GetDatabase() != nullptr; }));
+    EXPECT_FALSE(line.IsDatabaseUsable());
+    ASSERT_TRUE(unit.lines->IncomingCall(kLine, kKnownNumber));
+    ASSERT_TRUE(unit.lines->SetLineState(kLine, 4));
+    ASSERT_TRUE(PumpUntil([&] { return line.GetConnectionState() == 4; }));
+    ASSERT_TRUE(unit.lines->RemoteHangsUp(kLine));
+    ASSERT_TRUE(PumpUntil([&] { return line.GetConnectionState() != 4; }));
+
+    QAction* const lastCallsItem = MenuAction("Extras", "Last &Calls");
+    ASSERT_NE(lastCallsItem, nullptr);
+    ASSERT_TRUE(lastCallsItem->isEnabled());
+    lastCallsItem->trigger();
+    CLastCallsDlg* const lastCalls = window->LastCalls();
+    ASSERT_TRUE(PumpUntil([&] { return lastCalls->isVisible(); }));
+    const auto label = [&] {
+        return lastCalls->FilterLabel().text().toStdString();
+    };
+    ASSERT_TRUE(PumpUntil([&] { return label() == "Caller database file away: 1 call waits"; })) << label();
+    EXPECT_EQ(lastCalls->List().count(), 0);
+    EXPECT_TRUE(lastCalls->AwayNote().isVisible());
+    EXPECT_EQ(lastCalls->AwayNote().text().toStdString(), kCallHistoryAway);
+    Screenshot(*window->Panels().SideBar(), "operator_console_last_calls_file_away");
+
+    CModeSelectorDlg* const dialPanel = window->Panels().DialPanel();
+    ASSERT_NE(dialPanel, nullptr);
+    std::string awayText;
+    std::string dialled;
+    auto done = std::make_shared<bool>(false);
+    testsupport::ActOnNextModal<CCallDlg>(
+        [&](CCallDlg& dialog) {
+            const QLabel* const awayLine = dialog.PhoneBookAwayLine();
+            if (awayLine != nullptr && awayLine->isVisible())
+                awayText = awayLine->text().toStdString();
+            EXPECT_FALSE(dialog.HasPhoneBook());
+            Screenshot(dialog, "dial_dialog_phone_book_away");
+            QTest::keyClicks(nullptr, "0301");
+            QTest::mouseClick(&dialog.SelectButton(), Qt::LeftButton);
+            dialled = dialog.GetNumber();
+        },
+        done);
+    QTest::mouseClick(&dialPanel->DialButton(), Qt::LeftButton);
+    ASSERT_TRUE(*done);
+    EXPECT_EQ(awayText, "Phone book away: the caller database \"" + away.string() +
+                            "\" cannot be opened. Numbers can still be dialled on the keypad.");
+    EXPECT_EQ(dialled, "0301");
+    EXPECT_EQ(dialPanel->GetNumber(), "0301");
 }
 
 // DIAL with the phone book beside the keypad: the operator types at once, and

@@ -20,7 +20,7 @@ TEST(MainWindowCommands, EveryMenuCommandIsEnabledOnlyWhenItsWindowExists)
 {
     // Every command of the bar is enabled for a unit whose lock nobody else holds.
     MenuFacts facts = UnitFacts();
-    facts.callerDatabaseOpen = true;
+    facts.callerDatabaseConfigured = true;
     const std::vector<MenuItem> bar = MainMenuBar(facts);
     struct Case {
         int id;
@@ -176,10 +176,10 @@ TEST(MainWindowCommands, PresetsMenuListsTheFirstTwentySortedWithTheActiveMarked
     EXPECT_EQ(PresetsMenu(facts).items.size(), 3u);
 }
 
-TEST(MainWindowCommands, LastCallsWaitsForTheCallerDatabase)
+TEST(MainWindowCommands, LastCallsWantsAConfiguredCallerDatabase)
 {
     MenuFacts facts = UnitFacts();
-    facts.callerDatabaseOpen = false;
+    facts.callerDatabaseConfigured = false;
     EXPECT_FALSE(FindMenuItem(MainMenuBar(facts), maincmd::kLastCalls)->enabled);
 }
 

@@ -247,6 +247,7 @@ class FakeCallerDatabase : public testsupport::NotificationList<IMainWindowCalle
 public:
     int restarts = 0;
     bool IsOpen() const override { return restarts > 0; }
+    bool IsConfigured() const override { return true; }
     void Restart() override { ++restarts; }
 };
 

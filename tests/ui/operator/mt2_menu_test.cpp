@@ -5,6 +5,7 @@
 // alone. The hardware / software selector at the end. Screenshot:
 // screenshots/menu_bar.png.
 #include "app/ui/button_menu_dlg.h"
+#include "callerdb/sqlite_caller_database.h"
 #include "modal_script.h"
 #include "owner_window.h"
 #include "support/operator_hands.h"
@@ -197,6 +198,27 @@ TEST_F(MenuBar, SystemMonitorGoesToTheOwnerAndClosesTheBar)
     EXPECT_EQ(result, 1);
     ASSERT_TRUE(OwnerReceives(maincmd::kSystemMonitor));
     EXPECT_EQ(owner.commands.size(), 1u);
+}
+
+// The caller database's folder is away: Last Calls can still be had (its
+// panel says what waits), and goes to the owner.
+TEST_F(MenuBar, LastCallsCanBeHadWhileTheCallerDatabaseIsAway)
+{
+    const testsupport::TempDir dir;
+    CQx4SqliteDatabase database;
+    database.SetPath((dir.Path() / "share" / "caller.mdb").string(), 0);
+    ASSERT_TRUE(database.Start());
+    ASSERT_TRUE(platform::PumpFor(kBound, [&] { return database.IsConnectionLost(); }));
+    bar.SetCallerDatabase(&database);
+    const int result = windowtest::RunModalScript(
+        bar, [&] { return bar.DoModal(); },
+        [&] {
+            EXPECT_EQ(bar.Grid().FindCell("BtnLastCalls")->state, kCellActive);
+            ClickCell("BtnLastCalls");
+        });
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(OwnerReceives(maincmd::kLastCalls));
+    database.Stop();
 }
 
 TEST_F(MenuBar, ConfigurationChoiceGoesToTheOwner)
