@@ -49,10 +49,14 @@
 #include <QTextDocument>
 #include <QToolTip>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -128,6 +132,46 @@ public:
 private:
     std::mutex m_lock;
     std::vector<std::int32_t> m_deleted;
+};
+
+// While it lives and is armed, each run of a statement whose text starts with
+// the given one fails as an interrupted statement does, on every connection
+// opened after it was made; all other statements run as they are.
+class StatementFault {
+public:
+    explicit StatementFault(std::string textStart)
+    {
+        Start() = std::move(textStart);
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Install));
+    }
+    ~StatementFault()
+    {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Install));
+        armed = false;
+    }
+    StatementFault(const StatementFault&) = delete;
+    StatementFault& operator=(const StatementFault&) = delete;
+
+    static inline std::atomic<bool> armed{false};
+
+private:
+    static std::string& Start()
+    {
+        static std::string start;
+        return start;
+    }
+    static int Install(sqlite3* db, char** /*error*/, const sqlite3_api_routines* /*api*/)
+    {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &OnStatement, nullptr);
+        return SQLITE_OK;
+    }
+    // The engine looks for an interrupt right after the statement's start.
+    static int OnStatement(unsigned /*kind*/, void* /*context*/, void* statement, void* text)
+    {
+        if (armed && std::string_view(static_cast<const char*>(text)).starts_with(Start()))
+            sqlite3_interrupt(sqlite3_db_handle(static_cast<sqlite3_stmt*>(statement)));
+        return 0;
+    }
 };
 
 // Keeps the commands (with their parameters) posted to it.
@@ -853,12 +897,17 @@ TEST_F(CallerWindows, AFailedSaveOrDeleteIsShownAndTheFormStays)
     EXPECT_EQ(Stored(id).m_callerId, id);
 }
 
-// The check for numbers in use fails (here the numbers' table is away while
-// another program rebuilds it): nothing is stored, the operator is told why,
-// and the edited caller stays on the form. Saving it again checks its
+// The check for numbers in use fails, and only the check (its statement is
+// stopped; a save would go through): nothing is stored, the operator is told
+// why, and the edited caller stays on the form. Saving it again checks its
 // numbers, so the number another caller holds brings the conflict question.
 TEST_F(CallerWindows, AFailedNumberCheckStoresNothingAndTheEditedCallerStays)
 {
+    // The worker's connection is opened anew, with the fault in place.
+    db.Stop();
+    const StatementFault fault("SELECT 1 FROM QX4_PhoneNumbers WHERE PhoneNumber = ?");
+    ASSERT_TRUE(db.Start());
+    ASSERT_TRUE(PumpUntil([&] { return db.IsOpen(); }));
     const std::int32_t kramer = AddCaller("Kramer", "Eva", {"0401"});
     AddCaller("Lang", "Udo", {"0309"});
     CommandSink parent;
@@ -883,11 +932,6 @@ TEST_F(CallerWindows, AFailedNumberCheckStoresNothingAndTheEditedCallerStays)
         shown.push_back(document.toPlainText().toStdString());
         return CTelBookDlg::kChangeNumbers;
     });
-    const auto renameNumbers = [&](const char* from, const char* to) {
-        SqliteConnection other;
-        ASSERT_TRUE(other.Open((folders.Root() / "caller.mdb").string(), false));
-        ASSERT_TRUE(other.Execute(std::string("ALTER TABLE ") + from + " RENAME TO " + to));
-    };
     const auto storedNumbers = [&] {
         std::vector<std::string> numbers;
         for (const CallerNumberEntry& entry : CallerNumbers(Stored(kramer)))
@@ -895,16 +939,16 @@ TEST_F(CallerWindows, AFailedNumberCheckStoresNothingAndTheEditedCallerStays)
         return numbers;
     };
 
-    renameNumbers("QX4_PhoneNumbers", "QX4_PhoneNumbersRebuilt");
+    StatementFault::armed = true;
     QTest::mouseClick(&book.Button(CTelBookDlg::kEditId), Qt::LeftButton);
+    StatementFault::armed = false;
     ASSERT_EQ(shown.size(), 1U) << ::testing::PrintToString(shown);
     EXPECT_EQ(shown[0].rfind("The telephone book entry could not be saved.", 0), 0U) << shown[0];
-    EXPECT_NE(shown[0].find("no such table: QX4_PhoneNumbers"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("interrupted"), std::string::npos) << shown[0];
     EXPECT_EQ(book.Record().m_state, caller_record::kEdited);
     EXPECT_EQ(book.Record().m_numbers.GetPart(1), "0309");
     EXPECT_TRUE(book.Button(CTelBookDlg::kSaveId).isEnabled());
     Shoot(book, "tel_book_number_check_failed");
-    renameNumbers("QX4_PhoneNumbersRebuilt", "QX4_PhoneNumbers");
     EXPECT_EQ(storedNumbers(), std::vector<std::string>{"0401"});
 
     QTest::mouseClick(&book.Button(CTelBookDlg::kSaveId), Qt::LeftButton);
