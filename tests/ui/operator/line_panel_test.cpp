@@ -26,6 +26,7 @@
 #include "unit/qx4.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -497,6 +498,40 @@ TEST_F(LinePanel, AFreeLinesDialDialogShowsThePhoneBookOfTheLinesDatabase)
         [&] { ClickCell(0, "BtnPreTalk"); });
     EXPECT_TRUE(phoneBook);
     EXPECT_EQ(opened, "*");
+    ASSERT_TRUE(PumpUntil([&] { return IndexOf(164) >= 0; }));
+    EXPECT_EQ(lines->Commands().at(static_cast<std::size_t>(IndexOf(164))).TextFrom(4), "0301");
+    unit->GetLines().SetDatabase(nullptr);
+    db.Stop();
+}
+
+// While the lines' caller database is away (its folder is not there), the dial
+// dialog of a free line says in its phone book's place that the phone book is
+// away, and the keyed number is dialled as ever.
+TEST_F(LinePanel, AFreeLinesDialDialogSaysWhileThePhoneBookIsAway)
+{
+    StartPanels();
+    CQx4SqliteDatabase db;
+    db.SetPath((folders.Root() / "share" / "callers.db").string(), 0);
+    ASSERT_TRUE(db.Start());
+    ASSERT_TRUE(PumpUntil([&] { return db.IsConnectionLost(); }));
+    unit->GetLines().SetDatabase(&db);
+    unsigned templateId = 0;
+    std::string awayText;
+    WithModal<CCallDlg>(
+        [&](CCallDlg& dialog) {
+            templateId = dialog.GetTemplateId();
+            EXPECT_FALSE(dialog.HasPhoneBook());
+            if (const QLabel* const away = dialog.PhoneBookAwayLine(); away != nullptr && away->isVisible())
+                awayText = away->text().toStdString();
+            for (const char digit : std::string("0301"))
+                QTest::mouseClick(&dialog.Key(numpad::kKeyDigit0 + (digit - '0')), Qt::LeftButton);
+            QTest::mouseClick(&dialog.SelectButton(), Qt::LeftButton);
+            if (dialog.isVisible())
+                dialog.done(CCallDlg::kResultClosed);
+        },
+        [&] { ClickCell(0, "BtnPreTalk"); });
+    EXPECT_NE(templateId, CCallDlg::kTemplateWithoutPhoneBook);
+    EXPECT_EQ(awayText.rfind("Phone book away: the caller database \"", 0), 0U) << awayText;
     ASSERT_TRUE(PumpUntil([&] { return IndexOf(164) >= 0; }));
     EXPECT_EQ(lines->Commands().at(static_cast<std::size_t>(IndexOf(164))).TextFrom(4), "0301");
     unit->GetLines().SetDatabase(nullptr);
