@@ -303,6 +303,22 @@ protected:
         ASSERT_TRUE(db.Start());
         ASSERT_TRUE(PumpUntil([&] { return db.IsOpen(); }));
     }
+    // Keys the number on the dial dialog's keypad and confirms it with SELECT.
+    static void KeyAndSelect(CCallDlg& dialog, const std::string& number)
+    {
+        for (const char digit : number)
+            QTest::mouseClick(&dialog.Key(numpad::kKeyDigit0 + (digit - '0')), Qt::LeftButton);
+        QTest::mouseClick(&dialog.SelectButton(), Qt::LeftButton);
+        if (dialog.isVisible())
+            dialog.done(CCallDlg::kResultClosed);
+    }
+    // The number of the unit's first dial command (164); empty when none came.
+    std::string Dialled()
+    {
+        if (!PumpUntil([&] { return IndexOf(164) >= 0; }))
+            return {};
+        return lines->Commands().at(static_cast<std::size_t>(IndexOf(164))).TextFrom(4);
+    }
     // Refreshes the panels (the window's job on a change) until done holds.
     bool Until(const std::function<bool()>& done)
     {
@@ -489,17 +505,12 @@ TEST_F(LinePanel, AFreeLinesDialDialogShowsThePhoneBookOfTheLinesDatabase)
         [&](CCallDlg& dialog) {
             phoneBook = dialog.HasPhoneBook();
             opened = dialog.GetNumber();
-            for (const char digit : std::string("0301"))
-                QTest::mouseClick(&dialog.Key(numpad::kKeyDigit0 + (digit - '0')), Qt::LeftButton);
-            QTest::mouseClick(&dialog.SelectButton(), Qt::LeftButton);
-            if (dialog.isVisible())
-                dialog.done(CCallDlg::kResultClosed);
+            KeyAndSelect(dialog, "0301");
         },
         [&] { ClickCell(0, "BtnPreTalk"); });
     EXPECT_TRUE(phoneBook);
     EXPECT_EQ(opened, "*");
-    ASSERT_TRUE(PumpUntil([&] { return IndexOf(164) >= 0; }));
-    EXPECT_EQ(lines->Commands().at(static_cast<std::size_t>(IndexOf(164))).TextFrom(4), "0301");
+    EXPECT_EQ(Dialled(), "0301");
     unit->GetLines().SetDatabase(nullptr);
     db.Stop();
 }
@@ -523,17 +534,12 @@ TEST_F(LinePanel, AFreeLinesDialDialogSaysWhileThePhoneBookIsAway)
             EXPECT_FALSE(dialog.HasPhoneBook());
             if (const QLabel* const away = dialog.PhoneBookAwayLine(); away != nullptr && away->isVisible())
                 awayText = away->text().toStdString();
-            for (const char digit : std::string("0301"))
-                QTest::mouseClick(&dialog.Key(numpad::kKeyDigit0 + (digit - '0')), Qt::LeftButton);
-            QTest::mouseClick(&dialog.SelectButton(), Qt::LeftButton);
-            if (dialog.isVisible())
-                dialog.done(CCallDlg::kResultClosed);
+            KeyAndSelect(dialog, "0301");
         },
         [&] { ClickCell(0, "BtnPreTalk"); });
     EXPECT_NE(templateId, CCallDlg::kTemplateWithoutPhoneBook);
     EXPECT_EQ(awayText.rfind("Phone book away: the caller database \"", 0), 0U) << awayText;
-    ASSERT_TRUE(PumpUntil([&] { return IndexOf(164) >= 0; }));
-    EXPECT_EQ(lines->Commands().at(static_cast<std::size_t>(IndexOf(164))).TextFrom(4), "0301");
+    EXPECT_EQ(Dialled(), "0301");
     unit->GetLines().SetDatabase(nullptr);
     db.Stop();
 }
