@@ -185,8 +185,13 @@ bool CLastCallsDlg::OnInitDialog()
     });
     m_timer = controls::MakeControlTimer(m_timerFactory, [this] { OnRefreshTimer(); });
     m_stateTimer = controls::MakeControlTimer(m_timerFactory, [this] {
-        if (m_database != nullptr && m_database->GetWaitingText() != m_waitingText)
-            UpdateFilterLook();
+        if (m_database == nullptr || m_database->GetWaitingText() == m_waitingText)
+            return;
+        UpdateFilterLook();
+        // The database is back, or wrote calls that waited: the history is
+        // listed anew (while away, the database refused to list it).
+        if (m_database->IsOpen())
+            LoadHistory(false);
     });
     m_stateTimer->Start(kStateMs);
     UpdateFilterLook();

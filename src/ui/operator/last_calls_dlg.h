@@ -13,7 +13,7 @@
 // While the caller database cannot serve (its file or server is away), the
 // filter label says so instead, with the number of calls that wait to be
 // written, and an empty list says when it is listed again; it looks every
-// second. A list the database failed empties the panel (no
+// second, and lists the history once the database is back. A list the database failed empties the panel (no
 // earlier caller's calls stay as if current), and the label says it failed.
 #include "app/ui/b_dialog.h"
 #include "app/ui/gui_services.h"

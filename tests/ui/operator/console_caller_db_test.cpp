@@ -7,6 +7,7 @@
 #include "console_fixture.h"
 
 #include "callerdb/caller_db_path.h"
+#include "callerdb/caller_db_store.h"
 #include "callerdb/sqlite_caller_database.h"
 #include "support/operator_hands.h"
 #include "ui/operator/call_dlg.h"
@@ -192,6 +193,36 @@ TEST_F(ConsoleCallerDb, WhileTheFileIsAwayLastCallsAndTheDialWindowSaySo)
                             "\" cannot be opened. Numbers can still be dialled on the keypad.");
     EXPECT_EQ(dialled, "0301");
     EXPECT_EQ(dialPanel->GetNumber(), "0301");
+}
+
+// Last Calls opened while the file's folder is away lists the file's calls
+// once the folder is back, though no call waited to be written meanwhile.
+TEST_F(ConsoleCallerDb, LastCallsOpenedWhileTheFileIsAwayListsItOnceItIsBack)
+{
+    {
+        CallerDbStore file;
+        ASSERT_EQ(file.Open(File(), false), CallerDbOpenStatus::Opened) << file.GetLastError();
+        ASSERT_TRUE(file.WriteCallHistory(std::string(kKnownNumber) +
+                                          "|0|0|0|1|0|2024/05/15 10:00:00|2024/05/15 10:03:20|0|0|0|0|Meier|"));
+    }
+    const std::filesystem::path share = dbDir.Path() / "share";
+    store.SetString(std::string(kCallerDbSection), std::string(kCallerDbKey), (share / "callers.db").string());
+    OpenWindow();
+    QAction* const lastCallsItem = MenuAction("Extras", "Last &Calls");
+    ASSERT_NE(lastCallsItem, nullptr);
+    ASSERT_TRUE(lastCallsItem->isEnabled());
+    lastCallsItem->trigger();
+    CLastCallsDlg* const lastCalls = window->LastCalls();
+    ASSERT_TRUE(PumpUntil([&] { return lastCalls->AwayNote().isVisible(); }));
+    EXPECT_EQ(lastCalls->FilterLabel().text().toStdString(), "Caller database file away");
+    EXPECT_EQ(lastCalls->List().count(), 0);
+
+    std::filesystem::create_directories(share);
+    std::filesystem::rename(File(), share / "callers.db");
+    ASSERT_TRUE(PumpUntil([&] { return lastCalls->List().count() == 1; }, CWorkerDatabase::kReopenWait + kBound));
+    EXPECT_NE(lastCalls->RowTitle(0).find("Meier"), std::string::npos) << lastCalls->RowTitle(0);
+    EXPECT_FALSE(lastCalls->AwayNote().isVisible());
+    EXPECT_EQ(lastCalls->FilterLabel().text().toStdString(), "");
 }
 
 // DIAL with the phone book beside the keypad: the operator types at once, and
