@@ -61,7 +61,7 @@ TEST(LocalSettingsValues, WindowParametersReadWithDefaultsAndStoreBack)
     EXPECT_EQ(defaults.resolution, 3);
     EXPECT_EQ(defaults.customWidth, 1024);
     EXPECT_EQ(defaults.customHeight, 768);
-    EXPECT_EQ(defaults.columnCount, 3);
+    EXPECT_EQ(defaults.columnCount, 1); // as the main window lays the tiles out
     EXPECT_EQ(defaults.lineCount, 3);
     EXPECT_TRUE(defaults.hideUnusedUnits);
     EXPECT_FALSE(defaults.rtlLayout);
