@@ -170,10 +170,9 @@ SettingsLocation SessionSettingsLocation(const CProfileStorage& settings, Settin
     return session;
 }
 
-bool SettingsLocationChanged(const CProfileStorage& settings, const SettingsLocation& shown,
-                             const SettingsLocation& chosen)
+bool SettingsLocationChanged(const SettingsLocation& shown, const SettingsLocation& chosen)
 {
-    return settings.mode != chosen.mode || settings.enciphered != chosen.crypted || chosen.iniFile != shown.iniFile;
+    return shown.mode != chosen.mode || shown.crypted != chosen.crypted || shown.iniFile != chosen.iniFile;
 }
 
 LocationOutcome ApplySettingsLocation(CProfileStorage& settings, const SettingsIniFiles& files,
@@ -181,8 +180,10 @@ LocationOutcome ApplySettingsLocation(CProfileStorage& settings, const SettingsI
                                       SettingsSaver& saver)
 {
     if (chosen.mode < 0 || chosen.mode > 2)
-        chosen.mode = settings.mode; // no location chosen: the present one stays
-    const bool changed = SettingsLocationChanged(settings, shown, chosen);
+        chosen.mode = shown.mode; // no location chosen: the present one stays
+    // Against what the page showed: the store may have found its place
+    // meanwhile (a page's save read "settings.ini" at last).
+    const bool changed = SettingsLocationChanged(shown, chosen);
     if (settings.PlaceUnknown() || shown.unread || !changed) {
         // A place the operator left as shown is where the session's settings
         // stay, whatever "settings.ini" says by now. While the page showed the

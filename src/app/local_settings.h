@@ -88,10 +88,9 @@ enum class LocationOutcome {
 // unread and, outside mode 2, the "IniFile" text come from fileValues.
 SettingsLocation SessionSettingsLocation(const CProfileStorage& settings, SettingsLocation fileValues,
                                          const std::string& settingsIniPath);
-// Whether the chosen location differs from the store's current one (mode,
-// enciphering) or from the "IniFile" the page showed.
-bool SettingsLocationChanged(const CProfileStorage& settings, const SettingsLocation& shown,
-                             const SettingsLocation& chosen);
+// Whether the chosen location differs from the one the page showed (mode,
+// enciphering, "IniFile").
+bool SettingsLocationChanged(const SettingsLocation& shown, const SettingsLocation& chosen);
 // Moves the store to the chosen location and saves it there through the
 // window's saver (of the same store), then records the location in
 // "settings.ini" (only a location the operator chose is written, and only

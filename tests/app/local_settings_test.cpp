@@ -115,7 +115,7 @@ TEST_F(SettingsLocationTest, ACustomPathIsSavedToAndRecordedInTheFiles)
     EXPECT_EQ(current.iniFile, "");
     const std::string custom = (folders.Root() / "custom.data").string();
     SettingsLocation chosen{2, false, custom};
-    EXPECT_TRUE(SettingsLocationChanged(store, current, chosen));
+    EXPECT_TRUE(SettingsLocationChanged(current, chosen));
     EXPECT_EQ(ApplySettingsLocation(store, files, current, chosen, false, saver), LocationOutcome::Saved);
     EXPECT_EQ(store.GetPath(), custom);
     EXPECT_EQ(store.mode, 2);
@@ -131,7 +131,7 @@ TEST_F(SettingsLocationTest, ACustomPathIsSavedToAndRecordedInTheFiles)
 
     // Nothing changed: saved in place, nothing to deny.
     const SettingsLocation now = ReadSettingsLocation(files.application);
-    EXPECT_FALSE(SettingsLocationChanged(store, now, now));
+    EXPECT_FALSE(SettingsLocationChanged(now, now));
 }
 
 TEST_F(SettingsLocationTest, SharedSettingsNeedAnAdministrator)
