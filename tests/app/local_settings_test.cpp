@@ -169,6 +169,35 @@ TEST_F(SettingsLocationTest, ALocationThatCannotBeWrittenKeepsTheOldOne)
     EXPECT_EQ(Read(files.program, "Global"), "<none>");
 }
 
+// A move to a file that holds settings reads them before writing; when the
+// write fails after all, the store goes back to its place with its own
+// values, not with those it read there, and the file stays as it was.
+TEST_F(SettingsLocationTest, AFailedMoveToAnExistingFileKeepsTheSessionsValues)
+{
+    store.SetString("Station", "Own", "kept here");
+    ASSERT_TRUE(store.Save(true));
+    const std::string other = (folders.Root() / "other.data").string();
+    {
+        CProfileStorage another;
+        another.SetLocation(other, 2);
+        for (int i = 0; i < 10; ++i)
+            another.SetString("Other", "Value" + std::to_string(i), "other " + std::to_string(i));
+        ASSERT_TRUE(another.Save(true));
+    }
+    const std::string otherBytes = testsupport::FileBytesNow(other);
+    // A value the data file cannot carry (a line end with the codec's own key character).
+    store.SetString("Station", "Note", "x\xEE\x96\xA7\n");
+    const std::string path = store.GetPath();
+    const SettingsLocation shown = ReadSettingsLocation(files.application);
+    EXPECT_EQ(ApplySettingsLocation(store, files, shown, {2, true, other}, true, saver), LocationOutcome::SaveFailed);
+    EXPECT_EQ(store.GetPath(), path);
+    EXPECT_EQ(store.mode, 0);
+    EXPECT_EQ(store.GetString("Station", "Own", ""), "kept here");
+    EXPECT_EQ(store.GetString("Other", "Value0", "<none>"), "<none>");
+    EXPECT_EQ(testsupport::FileBytesNow(other), otherBytes);
+    EXPECT_EQ(Read(files.application, "Global"), "0");
+}
+
 // A "settings.ini" that cannot record the new place (a folder stands at its
 // path): the store is saved at its new place, the other file still records
 // it, and the operator is told which file does not, so that a start that
