@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,7 +56,7 @@ WindowParameters ReadWindowParameters(const CProfileStorage& settings)
     values.resolution = settings.GetInt(kGui, "Resolution", 3);
     values.customWidth = settings.GetInt(kGui, "CustomWidth", 1024);
     values.customHeight = settings.GetInt(kGui, "CustomHeight", 768);
-    values.columnCount = settings.GetInt(kGui, "ColumnCount", 3);
+    values.columnCount = settings.GetInt(kGui, "ColumnCount", kTileColumnsDefault);
     values.lineCount = settings.GetInt(kGui, "LineCount", 3);
     values.hideUnusedUnits = settings.GetInt(kGui, "HideUnusedUnits", 1) != 0;
     for (int i = 0; i < kPageLabelCount; ++i)
@@ -76,16 +77,13 @@ void StoreWindowParameters(CProfileStorage& settings, const WindowParameters& va
         settings.SetString(kGui, LabelKey(i), values.pageLabels[static_cast<std::size_t>(i)]);
 }
 
-WindowParameters WindowParametersAsShown(WindowParameters values, int dpiX, int dpiY)
+WindowParameters WindowParametersAsShown(WindowParameters values)
 {
+    // The main window lays the tiles out with the stored counts whatever the
+    // size allows: the page shows those, not the nearest it would offer.
     values.resolution = ResolutionOfChoice(values.resolution);
-    const int width = std::clamp(std::max(values.customWidth, 0), kCustomWidthMin, kCustomWidthMax);
-    const int height = std::clamp(std::max(values.customHeight, 0), kCustomHeightMin, kCustomHeightMax);
-    const auto shown = [](int count, NumberRange range) {
-        return count >= range.min && count <= range.max ? count : range.min;
-    };
-    values.columnCount = shown(values.columnCount, ColumnRange(values.resolution, width, dpiX));
-    values.lineCount = shown(values.lineCount, LineRange(values.resolution, height, dpiY));
+    values.columnCount = std::max(values.columnCount, 1);
+    values.lineCount = std::max(values.lineCount, 1);
     return values;
 }
 
@@ -157,60 +155,65 @@ SettingsLocation ReadSettingsLocation(const std::string& settingsIniPath)
     return location;
 }
 
-bool SettingsLocationChanged(const CProfileStorage& settings, const SettingsLocation& fileValues,
-                             const SettingsLocation& chosen)
+SettingsLocation SessionSettingsLocation(const CProfileStorage& settings, SettingsLocation fileValues,
+                                         const std::string& settingsIniPath)
 {
-    return settings.mode != chosen.mode || settings.enciphered != chosen.crypted ||
-           chosen.iniFile != fileValues.iniFile;
+    SettingsLocation session = std::move(fileValues);
+    session.mode = settings.mode;
+    session.crypted = settings.enciphered;
+    // Another program may have named another file since this session's start:
+    // the session's own file is shown, in the words "settings.ini" has for it
+    // when they still name it.
+    if (settings.mode == 2 &&
+        (session.iniFile.empty() || DataFileOf(session.iniFile, settingsIniPath) != settings.GetPath()))
+        session.iniFile = settings.GetPath();
+    return session;
+}
+
+bool SettingsLocationChanged(const SettingsLocation& shown, const SettingsLocation& chosen)
+{
+    return shown.mode != chosen.mode || shown.crypted != chosen.crypted || shown.iniFile != chosen.iniFile;
 }
 
 LocationOutcome ApplySettingsLocation(CProfileStorage& settings, const SettingsIniFiles& files,
-                                      const SettingsLocation& fileValues, SettingsLocation chosen, bool administrator,
+                                      const SettingsLocation& shown, SettingsLocation chosen, bool administrator,
                                       SettingsSaver& saver)
 {
     if (chosen.mode < 0 || chosen.mode > 2)
-        chosen.mode = settings.mode; // no location chosen: the present one stays
-    if (settings.PlaceUnknown() || fileValues.unread) {
-        // The page showed the session's guess of the place, or a
-        // "settings.ini" that could not be read: nothing on it is a place to
-        // write. The other local settings are saved where the settings live
-        // (once "settings.ini" can be read, when that is not known).
-        if (chosen.mode != fileValues.mode || chosen.crypted != fileValues.crypted ||
-            chosen.iniFile != fileValues.iniFile)
+        chosen.mode = shown.mode; // no location chosen: the present one stays
+    // Against what the page showed: the store may have found its place
+    // meanwhile (a page's save read "settings.ini" at last).
+    const bool changed = SettingsLocationChanged(shown, chosen);
+    if (settings.PlaceUnknown() || shown.unread || !changed) {
+        // A place the operator left as shown is where the session's settings
+        // stay, whatever "settings.ini" says by now. While the page showed the
+        // session's guess of the place, or a "settings.ini" that could not be
+        // read, nothing on it is a place to write: the other local settings
+        // are saved where the settings live (once "settings.ini" can be read,
+        // when that is not known).
+        if (changed)
             settings.ReportError(std::string(kPlaceNotChanged));
         if (!saver.Save())
             return LocationOutcome::SaveFailed;
         return saver.Wrote() ? LocationOutcome::Saved : LocationOutcome::Unsaved;
     }
-    const bool changed = SettingsLocationChanged(settings, fileValues, chosen);
-    if (changed && settings.mode == 1 && !administrator) {
+    if (settings.mode == 1 && !administrator) {
         // The location stays; the other local settings are saved where they are.
         saver.Save();
         return LocationOutcome::Denied;
     }
-    const std::string oldPath = settings.GetPath();
-    const int oldMode = settings.mode;
-    const bool oldEnciphered = settings.enciphered;
     const std::string dataFile = chosen.mode == 2 && !chosen.iniFile.empty()
                                      ? DataFileOf(chosen.iniFile, files.application)
                                      : CProfileStorage::GetDefaultDataFilePath(chosen.mode == 1);
-    settings.SetLocation(dataFile, chosen.mode);
-    settings.enciphered = chosen.crypted;
+    const CProfileStorage::PlaceBefore before = settings.MoveToPlace({dataFile, chosen.mode, chosen.crypted});
     const bool saved = saver.Save();
     if (!saved || !saver.Wrote()) {
         // Nothing was written at the new place (a failure, or the operator
         // chose to keep working without saving): the store stays where its
         // file is, and keeps the values the operator set until it is saved again.
-        const int instance = settings.instance;
-        settings.instance = 0; // the old path has its instance suffix already
-        settings.SetLocation(oldPath, oldMode);
-        settings.instance = instance;
-        settings.enciphered = oldEnciphered;
+        settings.ReturnToPlace(before);
         return saved ? LocationOutcome::Unsaved : LocationOutcome::SaveFailed;
     }
-    // The place is recorded only when the operator changed it.
-    if (!changed)
-        return LocationOutcome::Saved;
     const std::string mode = std::to_string(chosen.mode);
     std::vector<std::string> unwritten;
     const auto write = [&](const std::string& file, std::string_view key, std::string_view value) {

@@ -10,6 +10,8 @@ class CProfileStorage;
 class SettingsSaver;
 
 inline constexpr int kPageLabelCount = 10;
+// The tile columns the main window lays out with while "ColumnCount" is not stored.
+inline constexpr int kTileColumnsDefault = 1;
 
 // Section "GUI" as the sheet shows it (defaults as the main window reads them).
 struct WindowParameters {
@@ -17,7 +19,7 @@ struct WindowParameters {
     int resolution = 3; // -1 automatic, 0 custom, 3..9 the fixed sizes
     int customWidth = 1024;
     int customHeight = 768;
-    int columnCount = 3;
+    int columnCount = kTileColumnsDefault;
     int lineCount = 3;
     bool hideUnusedUnits = true;
     std::array<std::string, kPageLabelCount> pageLabels; // "LabelPage1".."LabelPage10"
@@ -25,10 +27,11 @@ struct WindowParameters {
 WindowParameters ReadWindowParameters(const CProfileStorage& settings);
 // Stores every value (in memory; the store is saved with the settings location).
 void StoreWindowParameters(CProfileStorage& settings, const WindowParameters& values);
-// The values as the window page shows them when it opens: a column or line
-// count the resolution does not allow shows as the smallest it allows, an
-// unknown resolution as 3.
-WindowParameters WindowParametersAsShown(WindowParameters values, int dpiX, int dpiY);
+// The values as the window page shows them when it opens: the column and
+// line counts the main window lays out with (at least 1), also where the
+// resolution does not allow them (the page offers them besides its range),
+// an unknown resolution as 3.
+WindowParameters WindowParametersAsShown(WindowParameters values);
 // Stores only the values the operator changed from those the page showed (in
 // memory, as StoreWindowParameters): a field left alone is no change.
 void StoreChangedWindowParameters(CProfileStorage& settings, const WindowParameters& chosen,
@@ -78,18 +81,28 @@ enum class LocationOutcome {
     IniNotWritten, // the store was saved, but "settings.ini" could not record the place (said)
     Unsaved        // nothing was written (the operator chose to keep working without saving): the store keeps its place
 };
-// Whether the chosen location differs from the store's current one (mode,
-// enciphering) or from the "IniFile" of the application's "settings.ini".
-bool SettingsLocationChanged(const CProfileStorage& settings, const SettingsLocation& fileValues,
-                             const SettingsLocation& chosen);
+// The place the session's settings live, as the Settings Location page shows
+// it: the store's mode and enciphering, and in mode 2 the store's data file
+// (in the words of "settings.ini", fileValues, while they still name it),
+// whatever another program has written into "settings.ini" since the start.
+// unread and, outside mode 2, the "IniFile" text come from fileValues.
+SettingsLocation SessionSettingsLocation(const CProfileStorage& settings, SettingsLocation fileValues,
+                                         const std::string& settingsIniPath);
+// Whether the chosen location differs from the one the page showed (mode,
+// enciphering, "IniFile").
+bool SettingsLocationChanged(const SettingsLocation& shown, const SettingsLocation& chosen);
 // Moves the store to the chosen location and saves it there through the
 // window's saver (of the same store), then records the location in
-// "settings.ini" when it changed (only a location the operator chose is
-// written, and only after the store was written there). A change while the
-// store is shared by all users and the user is no administrator keeps the
-// current location (Denied), and so does one while the store does not know
-// where the settings live ("settings.ini" unread: said). The store is saved
-// in every case, so the other local settings are kept.
+// "settings.ini" (only a location the operator chose is written, and only
+// after the store was written there). A location left as the page showed it
+// (shown, see SessionSettingsLocation) is no move: the store is saved where it
+// is and "settings.ini" is left as it is. A data file already at the new
+// place keeps its settings: only this session's unsaved changes go over them
+// (see CProfileStorage::MoveToPlace). A change while the store is shared by
+// all users and the user is no administrator keeps the current location
+// (Denied), and so does one while the store does not know where the settings
+// live ("settings.ini" unread: said). The store is saved in every case, so
+// the other local settings are kept.
 LocationOutcome ApplySettingsLocation(CProfileStorage& settings, const SettingsIniFiles& files,
-                                      const SettingsLocation& fileValues, SettingsLocation chosen, bool administrator,
+                                      const SettingsLocation& shown, SettingsLocation chosen, bool administrator,
                                       SettingsSaver& saver);

@@ -329,6 +329,42 @@ void CProfileStorage::TakeFoundPlace(const Place& place)
     m_unreadFile = m_path;
 }
 
+CProfileStorage::PlaceBefore CProfileStorage::MoveToPlace(const Place& place)
+{
+    PlaceBefore before;
+    before.path = m_path;
+    before.mode = mode;
+    before.enciphered = enciphered;
+    before.values = m_values;
+    before.fileValues = m_fileValues;
+    before.unreadFile = m_unreadFile;
+    before.fileState = m_fileState;
+    SetLocation(place.path, place.mode);
+    enciphered = place.enciphered;
+    if (m_path != before.path) {
+        // A file there holds another session's settings: the next save reads
+        // it as one the start could not read, and puts only this session's
+        // changes over it. Where nothing is (or nothing can be looked at, which
+        // the write then says) the store is written whole.
+        m_fileState = {};
+        struct stat there {};
+        if (::lstat(m_path.c_str(), &there) == 0)
+            m_unreadFile = m_path;
+    }
+    return before;
+}
+
+void CProfileStorage::ReturnToPlace(const PlaceBefore& before)
+{
+    m_path = before.path; // with its instance suffix already
+    mode = before.mode;
+    enciphered = before.enciphered;
+    m_values = before.values;
+    m_fileValues = before.fileValues;
+    m_unreadFile = before.unreadFile;
+    m_fileState = before.fileState;
+}
+
 bool CProfileStorage::Load(bool showErrors)
 {
     m_values.clear();
@@ -508,7 +544,7 @@ void CProfileStorage::NoteFileState(const std::string& body, const struct stat* 
 
 bool CProfileStorage::TakeFileChangedSinceRead(bool showErrors)
 {
-    // A file at a new place is written whole, as the operator chose.
+    // A file neither read nor written by this store (none was there) is written whole.
     if (m_fileState.path.empty() || m_fileState.path != m_path)
         return true;
     struct stat now {};

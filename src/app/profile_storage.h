@@ -108,6 +108,18 @@ public:
     // Whether where the settings live is still not known (without asking again).
     bool PlaceUnknown() const { return static_cast<bool>(m_placeFinder); }
 
+    // The store's place and what a move changes of it, to go back to when
+    // nothing could be written at the new place.
+    class PlaceBefore;
+    // Moves the store to a place the operator chose. A data file already
+    // there holds settings of its own: it is read by the next save, and only
+    // this session's unsaved changes go over what it holds, as over a file the
+    // start could not read (a file that cannot be read is kept, and a window's
+    // save asks). Returns the place left, for ReturnToPlace.
+    PlaceBefore MoveToPlace(const Place& place);
+    // Back to the place left (values, and the data file as last read there).
+    void ReturnToPlace(const PlaceBefore& before);
+
     // Empties the map and reads the data file. A missing file is created empty
     // (with its folders); a file that exists but cannot be read (too large, no
     // permission, written by another program all the while it was read again)
@@ -264,6 +276,20 @@ private:
         std::size_t bytes = 0;
     };
     FileState m_fileState;
+
+public:
+    class PlaceBefore {
+        friend class CProfileStorage;
+        std::string path;
+        int mode = 0;
+        bool enciphered = true;
+        SettingsValues values;
+        SettingsValues fileValues;
+        std::string unreadFile;
+        FileState fileState;
+    };
+
+private:
     // The values the data file held when it was last read or written: a key
     // set back to its value there is no change of the session.
     SettingsValues m_fileValues;

@@ -111,6 +111,12 @@ std::optional<std::string> CopyPathsRefusal(bool pcToUnit, std::string_view pcPa
         return platform::Format("The unit path \"%s\" names no drive (a drive letter, a colon and the file name, "
                                 "as A:NAME.EXT). %s",
                                 platform::QuotableText(unitPath), nothing);
+    // "A:" is a drive, not a file on it: the unit could only answer that it
+    // cannot open it.
+    if (unitPath.find_first_not_of(" \\/", 2) == std::string_view::npos)
+        return platform::Format("The unit path \"%s\" names no file (a drive letter, a colon and the file name, "
+                                "as A:NAME.EXT). %s",
+                                platform::QuotableText(unitPath), nothing);
     if (IsProtectedUnitPath(unitPath))
         return platform::Format("The unit path \"%s\" is on drive %c, which holds the board identification; no "
                                 "copy goes to or from it. %s",

@@ -61,7 +61,7 @@ TEST(LocalSettingsValues, WindowParametersReadWithDefaultsAndStoreBack)
     EXPECT_EQ(defaults.resolution, 3);
     EXPECT_EQ(defaults.customWidth, 1024);
     EXPECT_EQ(defaults.customHeight, 768);
-    EXPECT_EQ(defaults.columnCount, 3);
+    EXPECT_EQ(defaults.columnCount, 1); // as the main window lays the tiles out
     EXPECT_EQ(defaults.lineCount, 3);
     EXPECT_TRUE(defaults.hideUnusedUnits);
     EXPECT_FALSE(defaults.rtlLayout);
@@ -115,7 +115,7 @@ TEST_F(SettingsLocationTest, ACustomPathIsSavedToAndRecordedInTheFiles)
     EXPECT_EQ(current.iniFile, "");
     const std::string custom = (folders.Root() / "custom.data").string();
     SettingsLocation chosen{2, false, custom};
-    EXPECT_TRUE(SettingsLocationChanged(store, current, chosen));
+    EXPECT_TRUE(SettingsLocationChanged(current, chosen));
     EXPECT_EQ(ApplySettingsLocation(store, files, current, chosen, false, saver), LocationOutcome::Saved);
     EXPECT_EQ(store.GetPath(), custom);
     EXPECT_EQ(store.mode, 2);
@@ -131,7 +131,7 @@ TEST_F(SettingsLocationTest, ACustomPathIsSavedToAndRecordedInTheFiles)
 
     // Nothing changed: saved in place, nothing to deny.
     const SettingsLocation now = ReadSettingsLocation(files.application);
-    EXPECT_FALSE(SettingsLocationChanged(store, now, now));
+    EXPECT_FALSE(SettingsLocationChanged(now, now));
 }
 
 TEST_F(SettingsLocationTest, SharedSettingsNeedAnAdministrator)
@@ -167,6 +167,35 @@ TEST_F(SettingsLocationTest, ALocationThatCannotBeWrittenKeepsTheOldOne)
     EXPECT_EQ(store.GetInt("GUI", "Resolution", 3), 5);
     EXPECT_EQ(Read(files.application, "Global"), "0");
     EXPECT_EQ(Read(files.program, "Global"), "<none>");
+}
+
+// A move to a file that holds settings reads them before writing; when the
+// write fails after all, the store goes back to its place with its own
+// values, not with those it read there, and the file stays as it was.
+TEST_F(SettingsLocationTest, AFailedMoveToAnExistingFileKeepsTheSessionsValues)
+{
+    store.SetString("Station", "Own", "kept here");
+    ASSERT_TRUE(store.Save(true));
+    const std::string other = (folders.Root() / "other.data").string();
+    {
+        CProfileStorage another;
+        another.SetLocation(other, 2);
+        for (int i = 0; i < 10; ++i)
+            another.SetString("Other", "Value" + std::to_string(i), "other " + std::to_string(i));
+        ASSERT_TRUE(another.Save(true));
+    }
+    const std::string otherBytes = testsupport::FileBytesNow(other);
+    // A value the data file cannot carry (a line end with the codec's own key character).
+    store.SetString("Station", "Note", "x\xEE\x96\xA7\n");
+    const std::string path = store.GetPath();
+    const SettingsLocation shown = ReadSettingsLocation(files.application);
+    EXPECT_EQ(ApplySettingsLocation(store, files, shown, {2, true, other}, true, saver), LocationOutcome::SaveFailed);
+    EXPECT_EQ(store.GetPath(), path);
+    EXPECT_EQ(store.mode, 0);
+    EXPECT_EQ(store.GetString("Station", "Own", ""), "kept here");
+    EXPECT_EQ(store.GetString("Other", "Value0", "<none>"), "<none>");
+    EXPECT_EQ(testsupport::FileBytesNow(other), otherBytes);
+    EXPECT_EQ(Read(files.application, "Global"), "0");
 }
 
 // A "settings.ini" that cannot record the new place (a folder stands at its

@@ -49,6 +49,7 @@ QComboBox* CppWindowSize::Combo(int id) const
 void CppWindowSize::OnInitDialog()
 {
     LoadValues();
+    m_opened = {resolution, customWidth, customHeight, columnCount, lineCount};
     QSize area;
     if (m_workArea) {
         area = m_workArea();
@@ -85,15 +86,23 @@ void CppWindowSize::OnInitDialog()
         setEnabled(false);
 }
 
-void CppWindowSize::FillNumberCombo(int id, NumberRange range, int wanted)
+void CppWindowSize::FillNumberCombo(int id, NumberRange range, int wanted, int inUse)
 {
     QComboBox* combo = Combo(id);
     if (combo == nullptr)
         return;
     const QSignalBlocker block(combo);
     combo->clear();
-    for (int n = range.min; n <= range.max; ++n)
+    const bool besides = inUse >= 1 && (inUse < range.min || inUse > range.max);
+    const auto add = [combo](int n) {
         combo->addItem(QString::number(n), QVariant::fromValue<qlonglong>(n));
+    };
+    if (besides && inUse < range.min)
+        add(inUse);
+    for (int n = range.min; n <= range.max; ++n)
+        add(n);
+    if (besides && inUse > range.max)
+        add(inUse);
     const int found = CEasyComboBox::FindItemByData(*combo, wanted);
     combo->setCurrentIndex(found >= 0 ? found : 0);
 }
@@ -122,12 +131,15 @@ void CppWindowSize::UpdateControls()
         return static_cast<int>(std::clamp(size, static_cast<unsigned>(min), static_cast<unsigned>(max)));
     };
     const CDpiScaler dpi = ScreenDpiScaler();
+    const bool sizeAsOpened =
+        resolution == m_opened.resolution &&
+        (resolution != 0 || (customWidth == m_opened.customWidth && customHeight == m_opened.customHeight));
     FillNumberCombo(kColumns,
                     ColumnRange(resolution, inRange(customWidth, kCustomWidthMin, kCustomWidthMax), dpi.DpiX()),
-                    columnCount);
+                    columnCount, sizeAsOpened ? m_opened.columnCount : 0);
     FillNumberCombo(kLines,
                     LineRange(resolution, inRange(customHeight, kCustomHeightMin, kCustomHeightMax), dpi.DpiY()),
-                    lineCount);
+                    lineCount, sizeAsOpened ? m_opened.lineCount : 0);
     const bool custom = resolution == 0;
     for (const int id : {kCustomSizeLabel, kCustomWidth, kCustomSizeTimes, kCustomHeight})
         ShowItem(id, custom);

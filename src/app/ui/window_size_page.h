@@ -64,7 +64,10 @@ protected:
 
 private:
     QComboBox* Combo(int id) const;
-    void FillNumberCombo(int id, NumberRange range, int wanted);
+    // The numbers of the range, and `inUse` (what the main window lays out
+    // with) beside them when the range lacks it; `wanted` selected, else the
+    // first item.
+    void FillNumberCombo(int id, NumberRange range, int wanted, int inUse);
     // Takes the choices of the three combo boxes into the members.
     void ReadSelections();
     // Selects the resolution, refills the columns and lines, shows the custom size.
@@ -78,4 +81,15 @@ private:
     const bool* m_locked;
     WorkAreaSource m_workArea;
     bool m_checkingSize = false;
+    // The window size and tile grid the page opened with: while the size is
+    // still that one, the lists offer the grid in use also where it lies
+    // outside what the size allows, so the page shows what the window does.
+    struct Opened {
+        int resolution = 0;
+        unsigned customWidth = 0;
+        unsigned customHeight = 0;
+        int columnCount = 0;
+        int lineCount = 0;
+    };
+    Opened m_opened;
 };

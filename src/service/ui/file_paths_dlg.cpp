@@ -118,6 +118,19 @@ void CFilePathsDlg::OnOK()
 {
     pcPath = PcPathInFolder(m_pcEdit->text().toStdString(), Folder());
     unitPath = m_unitEdit->text().toStdString();
+    if (m_check) {
+        if (const std::optional<Refusal> refusal = m_check(pcPath, unitPath)) {
+            // The window stays with both paths as typed, for the operator to mend one.
+            if (m_messages)
+                m_messages(refusal->text, 0x30);
+            else
+                RtfMessageBox(refusal->text, std::string_view("File Paths"), 0x30, this);
+            QLineEdit* const field = refusal->unitPath ? m_unitEdit : m_pcEdit;
+            field->setFocus();
+            field->selectAll();
+            return;
+        }
+    }
     // As a save window does: No (the default) goes back to the path.
     if (!m_pcToUnit && !MayReplacePcFile(pcPath, this)) {
         m_pcEdit->setFocus();

@@ -8,7 +8,10 @@
 // The default PC name is a unit's name made one plain file name
 // (pc_file_name.h), so the offer never lies outside that folder; what the
 // operator types is taken as typed. For a copy to the PC, OK asks before an
-// existing file is replaced, No (the default) staying in the window.
+// existing file is replaced, No (the default) staying in the window. A copy
+// the opener's check refuses is said over the window, which stays open with
+// both paths and the field to mend in focus; only a copy that passed its
+// checks changes the folder last used.
 #include "app/ui/b_dialog.h"
 #include "platform/registry.h"
 
@@ -47,6 +50,18 @@ public:
                      const std::string& defaultPcName, const std::string& defaultExtension);
     void SetFileChooser(FileChooser chooser) { m_chooser = std::move(chooser); }
 
+    // Why the copy of the paths (the PC path in its folder, the unit path as
+    // typed) cannot run, and which of the two is to mend.
+    struct Refusal {
+        std::string text;
+        bool unitPath = false;
+    };
+    using PathsCheck = std::function<std::optional<Refusal>(const std::string& pcPath, const std::string& unitPath)>;
+    void SetPathsCheck(PathsCheck check) { m_check = std::move(check); }
+    // Shows a refusal (text, message box type); by default a styled box over the window.
+    using MessageBoxRunner = std::function<int(const std::string& text, unsigned type)>;
+    void SetMessageBoxRunner(MessageBoxRunner runner) { m_messages = std::move(runner); }
+
     std::string unitPath;
     std::string pcPath;
 
@@ -73,6 +88,8 @@ private:
     std::string m_defaultPcName;
     std::string m_defaultExtension;
     FileChooser m_chooser;
+    PathsCheck m_check;
+    MessageBoxRunner m_messages;
     platform::Registry m_registry;  // where the folder last used is kept
     std::filesystem::path m_folder; // the folder the window offered when it opened
 };

@@ -27,6 +27,13 @@ using platform::gui::Utf8;
 
 namespace {
 
+// A unit path as typed, without the blanks before it.
+std::string WithoutLeadingBlanks(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
 constexpr unsigned kYesNo = 4;
 constexpr int kAnswerYes = 6;
 constexpr int kPresetsPhase = 0;
@@ -300,24 +307,44 @@ int CFileSystemExplorerDlg::RunCopy(const CFileCopyProgressDlg::Options& options
     return copy.Run();
 }
 
+void CFileSystemExplorerDlg::CheckCopyPaths(CFilePathsDlg& paths, bool pcToUnit)
+{
+    paths.SetMessageBoxRunner([this, &paths](const std::string& text, unsigned type) {
+        return m_messages ? m_messages(text, type)
+                          : RtfMessageBox(text, std::string_view(CKplBase::GetApplicationTitle()), type, &paths);
+    });
+    paths.SetPathsCheck(
+        [pcToUnit](const std::string& pcPath, const std::string& unitPath) -> std::optional<CFilePathsDlg::Refusal> {
+            if (std::optional<std::string> refusal = CopyPathsRefusal(pcToUnit, pcPath, WithoutLeadingBlanks(unitPath)))
+                return CFilePathsDlg::Refusal{std::move(*refusal), !pcPath.empty()};
+            if (pcToUnit)
+                return std::nullopt;
+            // A folder, a pipe or a device as the target, or a folder that is
+            // not there, is refused before the unit's file is read for nothing.
+            errno = 0;
+            const platform::ChosenPathState state = platform::CheckChosenPath(pcPath);
+            if (state == platform::ChosenPathState::Writable)
+                return std::nullopt;
+            const int error = state == platform::ChosenPathState::Folder     ? EISDIR
+                              : state == platform::ChosenPathState::NotAFile ? kPcTargetNotAFile
+                                                                             : errno;
+            return CFilePathsDlg::Refusal{PcTargetRefusal(true, pcPath, error), false};
+        });
+}
+
 void CFileSystemExplorerDlg::CopyPcToUnit()
 {
     CFilePathsDlg paths(this);
     paths.SetTransfer({}, true, "All Files (*.*)|*.*||", {}, {});
     if (m_chooser)
         paths.SetFileChooser(m_chooser);
+    CheckCopyPaths(paths, true);
     const std::string file = SelectedFile();
     if (!file.empty() && m_currentDrive != 0)
         paths.unitPath = platform::Format("%c:%s", m_currentDrive, file);
     if (paths.DoModal() != IDOK)
         return;
-    const std::size_t first = paths.unitPath.find_first_not_of(' ');
-    const std::string unitPath = first == std::string::npos ? std::string() : paths.unitPath.substr(first);
-    if (const std::optional<std::string> refusal = CopyPathsRefusal(true, paths.pcPath, unitPath)) {
-        Message(*refusal, 0x30);
-        return;
-    }
-    RunCopy({}, paths.pcPath, unitPath);
+    RunCopy({}, paths.pcPath, WithoutLeadingBlanks(paths.unitPath));
     ReselectItems();
 }
 
@@ -332,13 +359,10 @@ void CFileSystemExplorerDlg::CopyUnitToPc()
     paths.SetTransfer({}, false, filter.filter, file, filter.defaultExtension);
     if (m_chooser)
         paths.SetFileChooser(m_chooser);
+    CheckCopyPaths(paths, false);
     paths.unitPath = unitPath;
     if (paths.DoModal() != IDOK)
         return;
-    if (const std::optional<std::string> refusal = CopyPathsRefusal(false, paths.pcPath, paths.unitPath)) {
-        Message(*refusal, 0x30);
-        return;
-    }
     m_requestedUnitFile = paths.unitPath;
     m_pcTargetPath = paths.pcPath;
     RunCopy({.pcToUnit = false}, paths.unitPath, paths.pcPath);

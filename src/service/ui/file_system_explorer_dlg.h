@@ -82,6 +82,8 @@ private:
     std::string SelectedFile() const;
     void UpdateButtons();
     void DeleteFile();
+    // Makes the paths window refuse, while it stays open, a copy that cannot run.
+    void CheckCopyPaths(CFilePathsDlg& paths, bool pcToUnit);
     void CopyPcToUnit();
     void CopyUnitToPc();
     void CopyDroppedFile();

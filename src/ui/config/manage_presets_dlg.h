@@ -10,6 +10,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -74,12 +75,14 @@ private:
     std::string Extension() const { return m_isdn ? "Q4I" : "Q4P"; }
     std::string Filter() const;
     bool ExportOne(const std::string& name, const std::string& path);
-    // Into the folder under the preset's name, asked first when a file is
-    // there. Two presets whose names give one PC name ("NEWS?" and "NEWS|"
-    // both give "NEWS_") never write one file: the second takes the first
-    // free name "NEWS_ (2)", ... written lists the files of this export.
-    void ExportToFolder(const std::string& name, const std::string& folder, std::set<std::string>& written);
-    // Every preset named into the folder, one export.
+    // Into the file, asked first when a file is there.
+    void ExportToFolder(const std::string& name, const std::string& path);
+    // The PC file name of each preset of the store: its name made one plain
+    // file name. Presets whose names give one PC name ("NEWS?" and "NEWS|"
+    // both give "NEWS_") take it in the store's order as "NEWS_", "NEWS_ (2)",
+    // ..., so that every export gives a preset the file it had before.
+    std::map<std::string, std::string> PresetFileNames() const;
+    // The presets named into the folder, one export.
     void ExportAllToFolder(const std::vector<std::string>& names, const std::string& folder);
     void OnNew();
     void OnEditDeleteSelect(int result);

@@ -12,7 +12,7 @@
 
 CppDhd::CppDhd()
     : CNetworkControlPage("System Settings::DHD Audio Matrix", kGroupBoxId, kActivationId,
-                          "Activate DHD Audio Marix Control")
+                          "Activate DHD Audio Matrix Control")
 {
     m_address = WithControlId(new CFocusEditExCtrl(Group()), kAddressId);
     m_address->setMaxLength(kDhdAddressLimit);

@@ -5,7 +5,6 @@
 #include "app/ui/kept_file_question.h"
 #include "app/ui/message_box.h"
 #include "platform/folders.h"
-#include "platform/gui/dpi_scaler.h"
 #include "ui/operator/relayout_plan.h"
 
 namespace {
@@ -58,15 +57,13 @@ SettingsLocationContext PrepareSettingsLocation(CpsLocalSettings& sheet, const C
     context.files.application = services.settingsIniPath != nullptr && !services.settingsIniPath->empty()
                                     ? *services.settingsIniPath
                                     : context.files.program;
-    context.location = ReadSettingsLocation(context.files.application);
-    // A start that could not read "settings.ini" does not know the place either.
+    // The page shows where this session's settings live, not what another
+    // program may have written into "settings.ini" since.
+    context.location =
+        SessionSettingsLocation(settings, ReadSettingsLocation(context.files.application), context.files.application);
+    // A start that could not read "settings.ini" does not know the place
+    // either: OK takes no place from the page.
     context.location.unread = context.location.unread || settings.PlaceUnknown();
-    if (context.location.unread) {
-        // Its defaults are no place of the settings: the page shows what the
-        // session works with, and OK takes no place from it.
-        context.location.mode = settings.mode;
-        context.location.crypted = settings.enciphered;
-    }
     sheet.profileStorage.mode = context.location.mode;
     sheet.profileStorage.crypted = context.location.crypted;
     sheet.profileStorage.iniFile = context.location.iniFile;
@@ -95,23 +92,23 @@ LocalSettingsResult RunLocalSettingsCommand(QWidget* parent, const GuiServices& 
     CProfileStorage* settings = services.settings;
     if (settings == nullptr)
         return result;
-    const WindowParameters stored = ReadWindowParameters(*settings);
+    // What the main window uses, also where the page's ranges would not offer it.
+    const WindowParameters shown = WindowParametersAsShown(ReadWindowParameters(*settings));
     CpsLocalSettings sheet("Local Settings", parent, 0, pages);
     // The pages' saver when they share one, so the operator is asked once per sheet.
     SettingsSaver ownSaver(settings, KeptFileQuestionBox(&sheet));
     SettingsSaver& saver = pages.saver ? *pages.saver : ownSaver;
-    FillWindowPage(sheet.windowSize, stored);
+    FillWindowPage(sheet.windowSize, shown);
     const SettingsLocationContext context = PrepareSettingsLocation(sheet, *settings, services);
     if (sheet.DoModal() != IDOK)
         return result;
 
     result.accepted = true;
     const WindowParameters chosen = ValuesOf(sheet.windowSize);
-    result.layoutChanged = LayoutChanged(LayoutOf(stored), LayoutOf(chosen));
+    result.layoutChanged = LayoutChanged(LayoutOf(shown), LayoutOf(chosen));
     // Only what the operator changed: a field left as the page showed it is
     // no change, also where the page showed a stored value out of range.
-    const CDpiScaler dpi = ScreenDpiScaler();
-    StoreChangedWindowParameters(*settings, chosen, WindowParametersAsShown(stored, dpi.DpiX(), dpi.DpiY()));
+    StoreChangedWindowParameters(*settings, chosen, shown);
     ApplySheetSettingsLocation(sheet, *settings, context, saver);
     return result;
 }

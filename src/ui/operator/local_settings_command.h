@@ -22,7 +22,7 @@ struct LocalSettingsResult {
 LocalSettingsResult RunLocalSettingsCommand(QWidget* parent, const GuiServices& services,
                                             const LocalSettingsForeignPages& pages = {});
 
-// Where the settings store lives, as "settings.ini" says, and the files a new
+// Where the settings store lives (the session's place), and the files a new
 // location is written to. Filled into the sheet's "Settings Location" page with
 // its lock (shared settings are changed by administrators only).
 struct SettingsLocationContext {

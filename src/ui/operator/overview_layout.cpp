@@ -50,7 +50,7 @@ OverviewSettings ReadOverviewSettings(CProfileStorage& settings)
         result.used[0] = true;
     }
     result.hideUnusedUnits = settings.GetInt("GUI", "HideUnusedUnits", 1) != 0;
-    result.columnCount = settings.GetInt("GUI", "ColumnCount", 1);
+    result.columnCount = settings.GetInt("GUI", "ColumnCount", kTileColumnsDefault);
     result.lineCount = settings.GetInt("GUI", "LineCount", 3);
     for (int page = 0; page < kSlotCount; ++page)
         result.pageLabels[static_cast<std::size_t>(page)] =

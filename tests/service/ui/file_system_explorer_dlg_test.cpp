@@ -11,6 +11,7 @@
 #include "modal_script.h"
 #include "platform/file_io.h"
 #include "platform/registry.h"
+#include "service/pc_file_folder.h"
 #include "service/sip_log_recording.h"
 #include "service/ui/unit_file_dialogs.h"
 #include "support/killed_writes.h"
@@ -591,9 +592,11 @@ TEST_F(FileSystemExplorerTest, DeletingAFirmwareFileWarnsFirstAndTheListFollows)
 }
 
 // A copy that does not run, or cannot write the PC's file, says why: a path
-// left empty, a board drive (H and K hold the board identification: nothing
-// is copied to or from them), a PC folder that is missing, a folder in place
-// of the file. Nothing reaches the unit's board drive.
+// left empty, a drive without a file, a board drive (H and K hold the board
+// identification: nothing is copied to or from them), a PC folder that is
+// missing, a folder in place of the file. It is said over the paths window,
+// which stays open with both paths as typed and the one to mend in focus; the
+// folder last used stays. Nothing reaches the unit's board drive.
 TEST_F(FileSystemExplorerTest, ACopyThatDoesNotRunSaysWhyAndNamesThePath)
 {
     const auto missing = folders.Root() / "missing" / "notes.txt";
@@ -602,37 +605,46 @@ TEST_F(FileSystemExplorerTest, ACopyThatDoesNotRunSaysWhyAndNamesThePath)
     const auto fifo = folders.Root() / "a pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     UseHomeWithDocuments();
+    const platform::Registry registry(kCompanyFolderName, kApplicationName);
+    const std::filesystem::path lastUsed = KnownPcFolder(registry);
+    const int opensBefore = files.Stats().opens;
     struct Case {
         int button;
         std::string pcPath;
         const char* unitPath; // null: as the window offers it
         std::string said;
+        bool unitPathToMend;
     };
     const Case cases[] = {
         {CFileSystemExplorerDlg::kPcToUnitId, "/etc/hostname", " k:BOARD.PCB",
          "The unit path \"k:BOARD.PCB\" is on drive K, which holds the board identification; no copy goes to or "
-         "from it. Nothing was copied to the unit."},
+         "from it. Nothing was copied to the unit.",
+         true},
         {CFileSystemExplorerDlg::kPcToUnitId, "/etc/hostname", "",
          "No unit path was given (a drive letter, a colon and the file name, as A:NAME.EXT). Nothing was copied to "
-         "the unit."},
+         "the unit.",
+         true},
+        {CFileSystemExplorerDlg::kPcToUnitId, "/etc/hostname", "A:",
+         "The unit path \"A:\" names no file (a drive letter, a colon and the file name, as A:NAME.EXT). Nothing "
+         "was copied to the unit.",
+         true},
         {CFileSystemExplorerDlg::kUnitToPcId, "", nullptr,
-         "No PC path was given to copy the unit file to. Nothing was copied to the PC."},
+         "No PC path was given to copy the unit file to. Nothing was copied to the PC.", false},
         {CFileSystemExplorerDlg::kUnitToPcId, missing.string(), nullptr,
-         "Can't create target file \"" + missing.string() + "\": No such file or directory."},
+         "Can't create target file \"" + missing.string() + "\": No such file or directory.", false},
         {CFileSystemExplorerDlg::kPcToUnitId, "/etc/hostname", "hello.txt",
          "The unit path \"hello.txt\" names no drive (a drive letter, a colon and the file name, as A:NAME.EXT). "
-         "Nothing was copied to the unit."},
-        {CFileSystemExplorerDlg::kUnitToPcId, missing.string(), nullptr,
-         "Can't create target file \"" + missing.string() + "\": No such file or directory."},
+         "Nothing was copied to the unit.",
+         true},
         // Refused before the unit's file is transferred for nothing.
         {CFileSystemExplorerDlg::kUnitToPcId, folder.string(), nullptr,
-         "Can't create target file \"" + folder.string() + "\": Is a directory."},
+         "Can't create target file \"" + folder.string() + "\": Is a directory.", false},
         {CFileSystemExplorerDlg::kUnitToPcId, fifo.string(), nullptr,
-         "Can't create target file \"" + fifo.string() + "\": it is a pipe, a device or a socket, not a file."},
+         "Can't create target file \"" + fifo.string() + "\": it is a pipe, a device or a socket, not a file.", false},
         {CFileSystemExplorerDlg::kUnitToPcId, "/dev/null", nullptr,
-         "Can't create target file \"/dev/null\": it is a pipe, a device or a socket, not a file."},
+         "Can't create target file \"/dev/null\": it is a pipe, a device or a socket, not a file.", false},
         {CFileSystemExplorerDlg::kUnitToPcId, "~", nullptr,
-         "Can't create target file \"" + (home / "").string() + "\": Is a directory."}, // "~" is the home folder
+         "Can't create target file \"" + (home / "").string() + "\": Is a directory.", false}, // "~" is home
     };
     // Nothing there is a file to replace: a question whether to replace it
     // would be answered Yes, and counted.
@@ -643,7 +655,8 @@ TEST_F(FileSystemExplorerTest, ACopyThatDoesNotRunSaysWhyAndNamesThePath)
             SCOPED_TRACE(c.said);
             messages.clear();
             ASSERT_TRUE(ChooseFile("NOTES.TXT"));
-            WhenModal<CFilePathsDlg>([&c](CFilePathsDlg& paths) {
+            bool keptOpen = false;
+            WhenModal<CFilePathsDlg>([&](CFilePathsDlg& paths) {
                 for (auto [edit, text] :
                      {std::pair{&paths.PcPathEdit(), c.pcPath.c_str()}, std::pair{&paths.UnitPathEdit(), c.unitPath}}) {
                     if (text == nullptr)
@@ -653,19 +666,33 @@ TEST_F(FileSystemExplorerTest, ACopyThatDoesNotRunSaysWhyAndNamesThePath)
                     QTest::keyClick(edit, Qt::Key_Delete);
                     QTest::keyClicks(edit, QString::fromStdString(text));
                 }
+                const QString pcTyped = paths.PcPathEdit().text();
+                const QString unitTyped = paths.UnitPathEdit().text();
                 QTest::keyClick(&paths, Qt::Key_Return);
+                keptOpen = paths.isVisible();
+                if (c.unitPath != nullptr && std::string_view(c.unitPath) == "A:")
+                    EXPECT_TRUE(paths.grab().save(
+                        QString::fromStdString(windowtest::ScreenshotPath("file_paths_kept_after_refusal.png"))));
+                EXPECT_EQ(paths.PcPathEdit().text(), pcTyped);
+                EXPECT_EQ(paths.UnitPathEdit().text(), unitTyped);
+                EXPECT_EQ(QApplication::focusWidget(), c.unitPathToMend ? &paths.UnitPathEdit() : &paths.PcPathEdit());
+                if (paths.isVisible())
+                    QTest::keyClick(&paths, Qt::Key_Escape);
             });
             QPushButton& button = explorer->Button(c.button);
             QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+            EXPECT_TRUE(keptOpen);
             EXPECT_EQ(messages, std::vector<std::string>{c.said});
         }
     });
+    EXPECT_EQ(KnownPcFolder(registry), lastUsed);
     EXPECT_FALSE(files.Store().Exists("K:BOARD.PCB"));
     EXPECT_FALSE(files.Store().Exists("hello.txt"));
     EXPECT_TRUE(questions.Texts().empty()) << ::testing::PrintToString(questions.Texts());
     EXPECT_EQ(files.Store().Get("A:NOTES.TXT"), Bytes(3000, 1));
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(std::ranges::count(files.Stats().openNames, std::string("A:NOTES.TXT")), 0); // nothing was read
+    EXPECT_EQ(files.Stats().opens, opensBefore); // nothing was sent, "A:" neither
 }
 
 // A unit file whose name is as long as a PC file name may be (up to 255

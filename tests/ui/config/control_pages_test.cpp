@@ -226,6 +226,7 @@ TEST_F(ControlPagesTest, DhdSettingsReachTheUnit)
         auto& page = PageOf<CppDhd>(sheet, ConfigPageRow::kDhd);
         report = page.Report()->toPlainText().toStdString();
         greyedWhileOff = !page.PortEdit()->isEnabled() && !page.LanCombo()->isEnabled();
+        EXPECT_EQ(page.ActivationCheck()->text(), "Activate DHD Audio Matrix Control");
         QTest::mouseClick(page.ActivationCheck(), Qt::LeftButton);
         lanItems = page.LanCombo()->count();
         page.LanCombo()->setFocus();

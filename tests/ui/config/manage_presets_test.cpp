@@ -18,7 +18,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
+#include <vector>
 
 using namespace configtest;
 
@@ -363,32 +366,49 @@ TEST_F(ManagePresetsTest, ImportTakesATypedNameAsThePresetFile)
 
 } // namespace
 
-// Two presets whose names give one PC name: Export All writes the second
-// under a free name beside the first, and never asks about a file it has
-// just written itself.
-TEST_F(ManagePresetsTest, ExportAllGivesTheSecondOfTwoEqualPcNamesAFreeName)
+// Presets whose names give one PC name: Export All writes the second and
+// third under numbered names beside the first, passing over a number another
+// preset's own name holds, and never asks about a file it has just written
+// itself. Exporting again gives each preset the same file, asking before it
+// is replaced, and adds no file.
+TEST_F(ManagePresetsTest, ExportAllGivesPresetsOfOnePcNameNumberedNamesThatStay)
 {
     CQx4ConfigBase config;
     config.nightMode.GetValue()[0] = 1;
-    store.Store("A:NEWS?.CFG", config, false);
-    store.Store("A:NEWS|.CFG", config, false);
+    for (const char* name : {"A:NEWS?.CFG", "A:NEWS|.CFG", "A:NEWS*.CFG", "A:NEWS_ (2).CFG"})
+        store.Store(name, config, false);
+    const auto listing = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    const std::set<std::string> expected = {"NEWS_.Q4P",   "NEWS_ (2).Q4P", "NEWS_ (3).Q4P", "NEWS_ (4).Q4P",
+                                            "MORNING.Q4P", "NEWS.Q4P",      "SPORT.Q4P"};
     answerYes = false;
     Run([&] {
         Press(CManagePresetsDlg::kExportAllId);
+        EXPECT_TRUE(questions.empty()) << ::testing::PrintToString(questions);
+        EXPECT_EQ(listing(), expected);
+        const std::vector<std::pair<std::string, bool>> firstReports = reports;
+        answerYes = true;
+        Press(CManagePresetsDlg::kExportAllId);
+        EXPECT_EQ(listing(), expected);
+        std::set<std::string> asked;
+        for (const std::string& file : expected)
+            asked.insert(ReplacePcFileQuestion((dir.Path() / file).string()));
+        EXPECT_EQ(std::set<std::string>(questions.begin(), questions.end()), asked);
+        EXPECT_EQ(questions.size(), expected.size());
+        // Each preset went to the file it had before.
+        EXPECT_EQ(std::vector(reports.begin() + static_cast<std::ptrdiff_t>(firstReports.size()), reports.end()),
+                  firstReports);
         Press(CManagePresetsDlg::kResultClose);
     });
-    EXPECT_TRUE(questions.empty()) << ::testing::PrintToString(questions);
-    for (const char* file : {"NEWS_.Q4P", "NEWS_ (2).Q4P", "MORNING.Q4P", "NEWS.Q4P", "SPORT.Q4P"}) {
+    for (const std::string& file : expected) {
         CQx4ConfigBase loaded;
         EXPECT_TRUE(LoadConfigFromPcFile(loaded, (dir.Path() / file).string()).ok) << file;
     }
-    EXPECT_EQ(reports.size(), 5u);
-    EXPECT_EQ(std::ranges::count_if(reports,
-                                    [&](const auto& report) {
-                                        return report.first.ends_with("Saved as " +
-                                                                      (dir.Path() / "NEWS_ (2).Q4P").string());
-                                    }),
-              1);
+    EXPECT_EQ(reports.size(), 2 * expected.size());
 }
 
 // Export All's folder window opens where the program's other file windows

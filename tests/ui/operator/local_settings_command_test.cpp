@@ -3,6 +3,7 @@
 // the keyboard, and OK stores what the pages show while Cancel stores nothing.
 #include "menu_actions.h"
 #include "modal_script.h"
+#include "support/child_process.h"
 #include "support/kept_settings_file.h"
 #include "support/message_box_hands.h"
 #include "support/temp_dir.h"
@@ -319,6 +320,46 @@ TEST_F(LocalSettingsCommandTest, OkStoresWhatThePagesShow)
     EXPECT_TRUE(notices.empty());
 }
 
+// A tile grid the window size would not offer (stored by another version or
+// by hand) is what the main window lays out with: the page shows it beside
+// the size's range, and OK with it left alone stores nothing and lays
+// nothing out again. Once another size is chosen the lists follow its range.
+TEST_F(LocalSettingsCommandTest, TheWindowPageShowsTheTileGridTheWindowUses)
+{
+    store.SetInt("GUI", "Resolution", 3); // 1024*768: one column, two or three lines
+    store.SetInt("GUI", "ColumnCount", 2);
+    store.SetInt("GUI", "LineCount", 1);
+    ASSERT_TRUE(store.Save(true));
+    RunSheet([&](CpsLocalSettings& sheet) {
+        CppWindowSize& page = sheet.windowSize;
+        auto* columns = dynamic_cast<QComboBox*>(Item(page, CppWindowSize::kColumns));
+        auto* lines = dynamic_cast<QComboBox*>(Item(page, CppWindowSize::kLines));
+        ASSERT_TRUE(columns != nullptr && lines != nullptr);
+        EXPECT_EQ(columns->currentText(), "2");
+        EXPECT_EQ(Items(columns), (QStringList{"1", "2"}));
+        EXPECT_EQ(lines->currentText(), "1");
+        EXPECT_EQ(Items(lines), (QStringList{"1", "2", "3"}));
+        Screenshot(sheet, "local_settings_tile_grid_in_use.png");
+        TypeInto(Item(page, CppWindowSize::kFirstPageLabel), "News");
+        Click(sheet.GetDlgItem(IDOK));
+        EXPECT_FALSE(sheet.isVisible());
+    });
+    EXPECT_EQ(store.GetInt("GUI", "ColumnCount", 0), 2);
+    EXPECT_EQ(store.GetInt("GUI", "LineCount", 0), 1);
+    EXPECT_EQ(store.GetString("GUI", "LabelPage1", ""), "News");
+
+    RunSheet([&](CpsLocalSettings& sheet) {
+        CppWindowSize& page = sheet.windowSize;
+        Choose(Item(page, CppWindowSize::kResolution), "1280*768");
+        EXPECT_EQ(Items(Item(page, CppWindowSize::kColumns)), QStringList{"1"});
+        EXPECT_EQ(Items(Item(page, CppWindowSize::kLines)), (QStringList{"2", "3"}));
+        Click(sheet.GetDlgItem(IDOK));
+    });
+    EXPECT_EQ(store.GetInt("GUI", "Resolution", 0), 4);
+    EXPECT_EQ(store.GetInt("GUI", "ColumnCount", 0), 1);
+    EXPECT_EQ(store.GetInt("GUI", "LineCount", 0), 2);
+}
+
 TEST_F(LocalSettingsCommandTest, CancelStoresNothing)
 {
     store.SetString("GUI", "LabelPage1", "Studio A");
@@ -429,6 +470,108 @@ TEST_F(LocalSettingsCommandTest, OkOnADataFileKeptUnreadAsksOnceToReplaceItOrToK
         EXPECT_FALSE(std::filesystem::exists(program.Path() / "settings.ini"));
         EXPECT_TRUE(notices.empty());
     }
+}
+
+// Two stations' data files: the session works on station.data, which
+// "settings.ini" named at the start; other.data holds another station's ten
+// values.
+class SettingsPlaceTest : public LocalSettingsCommandTest {
+protected:
+    SettingsPlaceTest()
+    {
+        platform::WriteProfileString(iniPath, "Global", "Global", "2");
+        platform::WriteProfileString(iniPath, "Global", "IniFile", station.string());
+        store.SetLocation(station.string(), 2);
+        store.SetString("Station", "Own", "kept here");
+        CProfileStorage another;
+        another.SetLocation(other.string(), 2);
+        for (int i = 0; i < 10; ++i)
+            another.SetString("Other", "Value" + std::to_string(i), "other " + std::to_string(i));
+        EXPECT_TRUE(another.Save(true));
+    }
+    void SetUp() override
+    {
+        LocalSettingsCommandTest::SetUp();
+        ASSERT_TRUE(store.Save(true));
+    }
+
+    static SettingsValues ValuesOf(const std::filesystem::path& file)
+    {
+        CProfileStorage read;
+        read.SetLocation(file.string(), 2);
+        EXPECT_TRUE(read.Load(true));
+        return read.Values();
+    }
+    // The ten values of other.data are all there.
+    static void ExpectOthersValues(const SettingsValues& values)
+    {
+        for (int i = 0; i < 10; ++i) {
+            const auto it = values.find("Other\\Value" + std::to_string(i));
+            ASSERT_NE(it, values.end()) << i;
+            EXPECT_EQ(it->second, "other " + std::to_string(i));
+        }
+    }
+    // Renames the first page on the window page and presses OK.
+    void RelabelAndOk(CpsLocalSettings& sheet, const QString& label)
+    {
+        ClickTab(sheet, sheet.GetPageIndex(&sheet.windowSize));
+        TypeInto(Item(sheet.windowSize, CppWindowSize::kFirstPageLabel), label);
+        Click(sheet.GetDlgItem(IDOK));
+        EXPECT_FALSE(sheet.isVisible());
+    }
+
+    std::filesystem::path station = folders.Root() / "station.data";
+    std::filesystem::path other = folders.Root() / "other.data";
+};
+
+// Another program names other.data in "settings.ini" while the session runs:
+// the page shows the session's own file, and OK with the place left as shown
+// saves there, leaving other.data and "settings.ini" as the other program
+// wrote them.
+TEST_F(SettingsPlaceTest, OkLeavesAFileAnotherProgramNamedMeanwhileAlone)
+{
+    testsupport::ChildProcess writer("/bin/sh",
+                                     {"-c", "printf '[Global]\\nGlobal=2\\nIniFile=%s\\nCrypted=1\\n' \"$1\" > \"$2\"",
+                                      "sh", other.string(), iniPath});
+    ASSERT_EQ(writer.WaitForExit(std::chrono::seconds(60)), 0) << writer.Stderr();
+    ASSERT_EQ(platform::GetProfileString(iniPath, "Global", "IniFile", ""), other.string());
+    RunSheet([&](CpsLocalSettings& sheet) {
+        ClickTab(sheet, LocationTab(sheet));
+        CppProfileStorage& location = sheet.profileStorage;
+        EXPECT_TRUE(dynamic_cast<QAbstractButton*>(Item(location, CppProfileStorage::kCustomPath))->isChecked());
+        EXPECT_EQ(platform::gui::ControlText(*Item(location, CppProfileStorage::kIniFile)), station.string());
+        Screenshot(sheet, "local_settings_location_of_the_session.png");
+        RelabelAndOk(sheet, "NEWS");
+    });
+    EXPECT_EQ(store.GetPath(), station.string());
+    const SettingsValues others = ValuesOf(other);
+    EXPECT_EQ(others.size(), 10u);
+    ExpectOthersValues(others);
+    const SettingsValues own = ValuesOf(station);
+    EXPECT_EQ(own.at("GUI\\LabelPage1"), "NEWS");
+    EXPECT_EQ(own.at("Station\\Own"), "kept here");
+    EXPECT_EQ(platform::GetProfileString(iniPath, "Global", "IniFile", ""), other.string());
+    EXPECT_FALSE(std::filesystem::exists(program.Path() / "settings.ini"));
+    EXPECT_TRUE(notices.empty());
+}
+
+// The operator names a file that exists: its settings stay, and only the
+// session's unsaved change goes over them; "settings.ini" then names it.
+TEST_F(SettingsPlaceTest, AMoveToAnExistingFilePutsOnlyTheSessionsChangesOverIt)
+{
+    RunSheet([&](CpsLocalSettings& sheet) {
+        ClickTab(sheet, LocationTab(sheet));
+        TypeInto(Item(sheet.profileStorage, CppProfileStorage::kIniFile), QString::fromStdString(other.string()));
+        RelabelAndOk(sheet, "SPORT");
+    });
+    EXPECT_EQ(store.GetPath(), other.string());
+    const SettingsValues moved = ValuesOf(other);
+    ExpectOthersValues(moved);
+    EXPECT_EQ(moved.at("GUI\\LabelPage1"), "SPORT");
+    EXPECT_EQ(moved.count("Station\\Own"), 0u);
+    EXPECT_EQ(ValuesOf(station).at("Station\\Own"), "kept here");
+    EXPECT_EQ(platform::GetProfileString(iniPath, "Global", "IniFile", ""), other.string());
+    EXPECT_TRUE(notices.empty());
 }
 
 TEST_F(LocalSettingsCommandTest, ASizeOutOfRangeKeepsTheSheetOpen)

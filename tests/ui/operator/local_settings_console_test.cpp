@@ -60,11 +60,16 @@ TEST_F(LocalSettingsConsole, QuickDialsShowHdWhileAUnitOnlineOffersHdCalls)
     EXPECT_EQ(store.GetInt("Settings\\QuickDials", "QdHd0", 0), 1);
 }
 
-TEST_F(LocalSettingsConsole, APageLabelAloneRelabelsTheTabsAndReconnectsNothing)
+// Pages of two tiles, as a grid the window size offers (one column of two
+// lines) or as one it would not (two columns of one line, stored by hand):
+// three units take two tabs, and a new page label alone re-labels them.
+class LocalSettingsConsoleGrid : public LocalSettingsConsole,
+                                 public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(LocalSettingsConsoleGrid, APageLabelAloneRelabelsTheTabsAndReconnectsNothing)
 {
-    // Pages of two tiles: three units take two tabs.
-    store.SetInt("GUI", "ColumnCount", 1);
-    store.SetInt("GUI", "LineCount", 2);
+    store.SetInt("GUI", "ColumnCount", GetParam().first);
+    store.SetInt("GUI", "LineCount", GetParam().second);
     for (const int slot : {0, 1, 2})
         StartUnitFor(slot, "STUDIO " + std::to_string(slot + 1));
     OpenWindow();
@@ -84,6 +89,8 @@ TEST_F(LocalSettingsConsole, APageLabelAloneRelabelsTheTabsAndReconnectsNothing)
         Click(sheet.GetDlgItem(IDOK));
     });
     EXPECT_EQ(store.GetString("GUI", "LabelPage2", ""), "SPORT");
+    EXPECT_EQ(store.GetInt("GUI", "ColumnCount", 0), GetParam().first);
+    EXPECT_EQ(store.GetInt("GUI", "LineCount", 0), GetParam().second);
     EXPECT_EQ(Overview().Tabs().GetItemText(1), "SPORT");
     EXPECT_EQ(Overview().Tabs().GetItemText(0), "Page 1");
     EXPECT_EQ(Overview().Tiles(), tiles);
@@ -94,5 +101,7 @@ TEST_F(LocalSettingsConsole, APageLabelAloneRelabelsTheTabsAndReconnectsNothing)
     EXPECT_EQ(opensAfter, opens);
     EXPECT_TRUE(Online(0) && Online(1) && Online(2));
 }
+
+INSTANTIATE_TEST_SUITE_P(Grids, LocalSettingsConsoleGrid, ::testing::Values(std::pair{1, 2}, std::pair{2, 1}));
 
 } // namespace
