@@ -323,8 +323,10 @@ TEST_F(ProfileStorageTest, FailedSaveLeavesThePreviousFileByteIdentical)
     store.enciphered = false;
     store.SetString("S", "K", std::string(4096, 'n'));
 
+    // The lock file the save makes beside the file stays; it is no leftover.
     const auto entries = [this] {
-        return std::distance(fs::directory_iterator(folders.Root()), fs::directory_iterator());
+        return std::count_if(fs::directory_iterator(folders.Root()), fs::directory_iterator(),
+                             [](const fs::directory_entry& entry) { return entry.path().extension() != ".lock"; });
     };
     const auto entriesBefore = entries();
 
@@ -807,8 +809,9 @@ TEST_F(ProfileStorageTest, ASaveOfAnotherProgramThatHangsOrIsKilledHoldsASaveOnl
     EXPECT_FALSE(store.Save(true));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Configuration file \"" + path.string() +
-                               "\" is not written: another program has been writing into its folder for 2 seconds; "
-                               "the settings changed in this session are saved with the next save.");
+                               "\" is not written: another program has held it for 2 seconds without being seen to get "
+                               "on (it may be stopped or hung, or run on another computer); the settings changed in "
+                               "this session are saved with the next save.");
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_EQ(store.UnsavedSections(), std::vector<std::string>{"GUI"});
 
