@@ -102,6 +102,8 @@ constexpr std::chrono::seconds kSaveLockWait{2};
 // How long a save without the lock waits before it looks at the path again.
 constexpr std::chrono::milliseconds kLocklessSettleLeast{250};
 constexpr std::chrono::milliseconds kLocklessSettleMost{2000};
+// How long a save without the lock waits for another program's write to close.
+constexpr std::chrono::milliseconds kLocklessWriterWait{1000};
 
 // Whether the file's values can be taken now (read, or missing), without a wait for a writer.
 bool ReadableNow(const std::string& path)
@@ -538,7 +540,7 @@ bool CProfileStorage::TakeFileChangedSinceRead(bool showErrors)
     platform::ChangedHow changedHow = platform::ChangedHow::KeptChanging;
     errno = 0;
     const platform::ReadStatus status = platform::ReadWholeFile(m_path, body, platform::kMaxReadFileSize,
-                                                                platform::kWriteSettleTime, kNoWriterWait, &changedHow);
+                                                                platform::kWriteSettleTime, m_writerWait, &changedHow);
     if (status == platform::ReadStatus::Missing)
         return true;
     if (status == platform::ReadStatus::Ok) {
@@ -695,6 +697,9 @@ bool CProfileStorage::LockAndWrite(bool showErrors)
     // lock file), the save goes on, says once that saves may cross, and looks
     // afterwards, twice, whether another program's file took its place.
     const bool lockless = lock->GetState() == platform::FileWriteLock::State::Unsupported;
+    // Nor does the lock keep out another program's write while this save
+    // reads: a file just written by one is waited for a little.
+    m_writerWait = lockless ? kLocklessWriterWait : kNoWriterWait;
     if (lockless && showErrors && !m_locklessSaid) {
         m_locklessSaid = true;
         ReportError("Configuration file \"" + platform::QuotableText(m_path) + "\" is saved without a lock (" +
@@ -744,6 +749,7 @@ bool CProfileStorage::LockAndWrite(bool showErrors)
         written = platform::WriteFileAtomically(m_path, body, &state);
     }
     if (written) {
+        WillCheckReplacement();
         // The state of the file this save wrote, not of whatever is at the
         // path now: a file another program put there is read by the next save.
         NoteFileState(body, state.st_ino != 0 ? &state : nullptr);
@@ -771,7 +777,7 @@ std::vector<std::string> CProfileStorage::ChangesMissingAtPath() const
         return {};
     std::string body;
     const platform::ReadStatus status =
-        platform::ReadWholeFile(m_path, body, platform::kMaxReadFileSize, platform::kWriteSettleTime, kNoWriterWait);
+        platform::ReadWholeFile(m_path, body, platform::kMaxReadFileSize, platform::kWriteSettleTime, m_writerWait);
     SettingsValues there;
     if (status == platform::ReadStatus::Ok)
         ReadSettingsDataFile(body, there);
@@ -787,7 +793,6 @@ std::vector<std::string> CProfileStorage::ChangesMissingAtPath() const
 
 bool CProfileStorage::ChangesSurviveReplacement(bool showErrors, std::chrono::milliseconds settle)
 {
-    WillCheckReplacement();
     std::vector<std::string> missing = ChangesMissingAtPath();
     if (missing.empty() && settle.count() > 0) {
         std::this_thread::sleep_for(settle);

@@ -217,9 +217,9 @@ protected:
     // to replace the file, while it holds the lock all saves of the file take:
     // a test holds a save there, where nothing from outside can time it.
     virtual void WillReplaceFile() {}
-    // Called by a save that has replaced the file, before each look at the
-    // path for another program's file in its place (a save without the lock
-    // looks twice).
+    // Called by a save right after it replaced the file, and by one without
+    // the lock again before it looks at the path a little later: a test puts
+    // another program's file in its place there.
     virtual void WillCheckReplacement() {}
 
 private:
@@ -261,6 +261,8 @@ private:
     std::vector<std::string>* m_heldMessages = nullptr;
     platform::FileLockCalls m_lockCalls = platform::SystemFileLockCalls();
     bool m_locklessSaid = false; // a save without a lock was said
+    // How long a save's reads wait for another program's write to close.
+    std::chrono::milliseconds m_writerWait{0};
     AdministratorCheck m_isAdministrator;
     std::string m_path;
     SettingsValues m_values;
