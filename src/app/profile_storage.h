@@ -109,6 +109,8 @@ public:
     void KeepPlaceUnknown(std::string settingsIni, PlaceFinder finder);
     // Whether where the settings live is still not known (without asking again).
     bool PlaceUnknown() const { return static_cast<bool>(m_placeFinder); }
+    // The "settings.ini" the start could not read (while the place is not known).
+    const std::string& UnreadSettingsIni() const { return m_unreadSettingsIni; }
 
     // Empties the map and reads the data file. A missing file is created empty
     // (with its folders); a file that exists but cannot be read (too large, no
