@@ -23,6 +23,8 @@
 #include <functional>
 #include <iostream>
 #include <linux/capability.h>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -754,6 +756,22 @@ int SaveInStep(const fs::path& file, const ResumePipe& start, const std::string&
     return 0;
 }
 
+// The keys of the programs "First" and "Second" that SaveInStep saved and
+// the file lacks.
+std::vector<std::string> KeysLostInStep(const fs::path& file, int rounds)
+{
+    const SettingsValues written = ValuesReadFrom(file);
+    std::vector<std::string> lost;
+    for (const char* section : {"First", "Second"})
+        for (int round = 0; round < rounds; ++round) {
+            const std::string key = std::string(section) + "\\Key" + std::to_string(round);
+            const auto it = written.find(key);
+            if (it == written.end() || it->second != std::to_string(round))
+                lost.push_back(key);
+        }
+    return lost;
+}
+
 // Two programs save the same data file, each its own keys. Staged: the other
 // program has read and merged the file and is about to replace it when this
 // one saves; then both save in step, many times. Every key of both is in the
@@ -840,15 +858,33 @@ TEST_F(ProfileStorageTest, TwoProgramsSavingInStepWithoutALockLoseNoKeyTheySaidS
     EXPECT_EQ(first.WaitForExit(300s), 0) << first.Stderr();
     EXPECT_EQ(second.WaitForExit(300s), 0) << second.Stderr();
 
-    const SettingsValues written = ValuesReadFrom(path);
-    std::vector<std::string> lost;
-    for (const char* section : {"First", "Second"})
-        for (int round = 0; round < kRounds; ++round) {
-            const std::string key = std::string(section) + "\\Key" + std::to_string(round);
-            const auto it = written.find(key);
-            if (it == written.end() || it->second != std::to_string(round))
-                lost.push_back(key);
-        }
+    const std::vector<std::string> lost = KeysLostInStep(path, kRounds);
+    EXPECT_TRUE(lost.empty()) << lost.size() << " keys lost, the first " << lost.front();
+}
+
+// The same with two programs (as SaveInStep) whose every lock call the file system refuses
+// (a library preloaded into them stands for it): no save they said done lost
+// its key, and each said once that it saves without a lock.
+TEST_F(ProfileStorageTest, TwoProgramsOnAFileSystemThatRefusesEveryLockLoseNoKeyTheySaidSaved)
+{
+    UseFile("shared.data", ";PV1\r\nGUI\\ColumnCount\t2\r\n");
+    constexpr int kRounds = 20;
+    const std::map<std::string, std::string> preloaded{{"LD_PRELOAD", QX4_TEST_NO_LOCK_SHIM}};
+    const auto program = [&](const char* section) {
+        return std::make_unique<testsupport::ChildProcess>(
+            QX4_TEST_SAVE_LOOP, std::vector<std::string>{path.string(), section, std::to_string(kRounds)}, preloaded);
+    };
+    const auto first = program("First");
+    const auto second = program("Second");
+    for (testsupport::ChildProcess* saver : {first.get(), second.get()}) {
+        EXPECT_EQ(saver->WaitForExit(300s), 0) << saver->Stdout() << saver->Stderr();
+        std::istringstream said(saver->Stdout());
+        int noLock = 0;
+        for (std::string line; std::getline(said, line);)
+            noLock += SaysNoLock(line) ? 1 : 0;
+        EXPECT_EQ(noLock, 1) << saver->Stdout();
+    }
+    const std::vector<std::string> lost = KeysLostInStep(path, kRounds);
     EXPECT_TRUE(lost.empty()) << lost.size() << " keys lost, the first " << lost.front();
 }
 
