@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -116,15 +117,10 @@ std::string HolderText()
 pid_t HolderOf(int fd)
 {
     char text[300] = {};
-    const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
+    const ssize_t got = ::pread(fd, text, sizeof text, 0);
     if (got <= 0)
         return 0;
-    std::istringstream in(std::string(text, static_cast<std::size_t>(got)));
-    long pid = 0;
-    std::string host;
-    if (!(in >> pid >> host) || pid <= 0 || host != HostName())
-        return 0;
-    return static_cast<pid_t>(pid);
+    return static_cast<pid_t>(ParseLockHolder(std::string_view(text, static_cast<std::size_t>(got)), HostName()));
 }
 
 // A process's state letter and the processor time it has had so far; false
@@ -164,6 +160,22 @@ std::string KeyOf(const std::filesystem::path& path)
 }
 
 } // namespace
+
+long ParseLockHolder(std::string_view text, std::string_view host)
+{
+    const std::size_t space = text.find(' ');
+    if (space == std::string_view::npos || space == 0 || space > 9 || text.front() == '0')
+        return 0;
+    long pid = 0;
+    for (const char digit : text.substr(0, space)) {
+        if (digit < '0' || digit > '9')
+            return 0;
+        pid = pid * 10 + (digit - '0');
+    }
+    const std::string_view rest = text.substr(space + 1);
+    const std::size_t end = rest.find('\n');
+    return end != std::string_view::npos && rest.substr(0, end) == host ? pid : 0;
+}
 
 const FileLockCalls& SystemFileLockCalls()
 {

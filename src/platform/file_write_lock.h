@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -28,6 +29,10 @@ struct FileLockCalls {
 };
 // The system's calls: an open file description's record lock, and flock.
 const FileLockCalls& SystemFileLockCalls();
+
+// The holder a lock file names ("<pid> <host>", written by whoever takes the
+// lock), when it is a process of `host`; 0 otherwise.
+long ParseLockHolder(std::string_view text, std::string_view host);
 
 class FileWriteLock {
 public:

@@ -190,4 +190,21 @@ TEST_F(FileWriteLockTest, AHolderThatGetsOnIsWaitedForAndOneThatStandsStillIsNot
     }
 }
 
+// A lock file names its holder as "<pid> <host>"; anything else, or a
+// holder of another machine, names none.
+TEST(LockHolder, IsNamedOnlyByItsExactLineOfThisHost)
+{
+    struct Case {
+        std::string_view text;
+        long pid;
+    };
+    for (const Case& c :
+         {Case{"1234 host\n", 1234}, Case{"1234 host\nmore", 1234}, Case{"1234 other\n", 0}, Case{"1234 host", 0},
+          Case{"12a4 host\n", 0}, Case{" host\n", 0}, Case{"", 0}, Case{"-5 host\n", 0}, Case{"1234567890 host\n", 0},
+          Case{"1234  host\n", 0}, Case{"01234 host\n", 0}}) {
+        SCOPED_TRACE(std::string(c.text));
+        EXPECT_EQ(platform::ParseLockHolder(c.text, "host"), c.pid);
+    }
+}
+
 } // namespace
