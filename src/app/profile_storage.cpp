@@ -95,8 +95,10 @@ int LastErrorOr(int fallback)
 // A save never holds the window for another program's close of the file.
 constexpr std::chrono::milliseconds kNoWriterWait{0};
 
-// How long a save waits for another program's save of the same file; one
-// takes milliseconds, so only a hung or stopped one outlasts it.
+// How long a save waits for another program's save of the same file that is
+// not seen to get on: one takes milliseconds, so only a hung or stopped one
+// (or one the lock file cannot show) outlasts it. One that gets on is waited
+// for longer (FileWriteLock::kLongestWait).
 constexpr std::chrono::seconds kSaveLockWait{2};
 
 // How long a save without the lock waits before it looks at the path again.
@@ -670,7 +672,6 @@ bool CProfileStorage::LockAndWrite(bool showErrors)
 {
     // Another program's save of the file comes before or after this one, never
     // between its look at the file and the replacement: both take the lock.
-    const auto began = std::chrono::steady_clock::now();
     std::optional<platform::FileWriteLock> lock;
     lock.emplace(m_path, kSaveLockWait, m_lockCalls);
     if (lock->GetState() == platform::FileWriteLock::State::Unsupported && lock->Error() == ENOENT) {
@@ -708,6 +709,7 @@ bool CProfileStorage::LockAndWrite(bool showErrors)
                     "lost that way is said when it is found, and saved again with the next save.");
     }
 
+    const auto began = std::chrono::steady_clock::now();
     if (!TakeFileChangedSinceRead(showErrors))
         return false;
 
