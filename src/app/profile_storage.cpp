@@ -756,14 +756,16 @@ bool CProfileStorage::LockAndWrite(bool showErrors)
         // path now: a file another program put there is read by the next save.
         NoteFileState(body, state.st_ino != 0 ? &state : nullptr);
         m_fileValues = m_values;
-        // Without the lock, a program that read the file before this save
+        // Without the lock (or where a program of the previous version saves
+        // without one), a program that read the file before this save
         // replaced it may put its own file there a little later: the path is
         // looked at again after about twice as long as this save took from
         // its look at the file to the replacement.
         const auto took =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
-        const auto settle =
-            lockless ? std::clamp(2 * took, kLocklessSettleLeast, kLocklessSettleMost) : std::chrono::milliseconds(0);
+        const auto settle = lockless || !lock->ExcludesPreviousVersion()
+                                ? std::clamp(2 * took, kLocklessSettleLeast, kLocklessSettleMost)
+                                : std::chrono::milliseconds(0);
         return ChangesSurviveReplacement(showErrors, settle);
     }
     if (showErrors)

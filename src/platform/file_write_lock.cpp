@@ -199,7 +199,8 @@ FileWriteLock::FileWriteLock(const std::filesystem::path& file, std::chrono::mil
     case OwnHolders::Take::Nested:
         m_fileKeyTaken = true;
         m_state = fileHeld ? State::Held : State::Unsupported;
-        return; // the outer lock of this thread took the folder's as well
+        m_folderHeld = fileHeld; // the outer lock of this thread looks after the rest
+        return;
     case OwnHolders::Take::Taken:
         m_fileKeyTaken = true;
         fileHeld = TakeFileLock(calls);
@@ -233,6 +234,7 @@ FileWriteLock::FileWriteLock(const std::filesystem::path& file, std::chrono::mil
         break;
     }
     Holders().NoteHeld(m_fileKey, fileHeld || folderHeld);
+    m_folderHeld = folderHeld;
     if (fileHeld || folderHeld) {
         m_state = State::Held;
         m_error = 0;

@@ -61,6 +61,11 @@ public:
     std::chrono::milliseconds Waited() const { return m_waited; }
     bool HolderGotOn() const { return m_holderGotOn; }
 
+    // Held: whether a program of the previous version is kept out as well.
+    // Not where the folder takes no flock (NFS): that version saves there
+    // without any lock, and a writer must look for its file afterwards.
+    bool ExcludesPreviousVersion() const { return m_folderHeld; }
+
     static constexpr std::chrono::seconds kLongestWait{30};
 
 private:
@@ -87,6 +92,7 @@ private:
     int m_error = 0;
     std::chrono::milliseconds m_waited{0};
     bool m_holderGotOn = false;
+    bool m_folderHeld = false;
 };
 
 } // namespace platform

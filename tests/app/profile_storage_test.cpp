@@ -908,13 +908,16 @@ private:
 // save is refused and names the setting lost; the next save puts it back.
 TEST_F(ProfileStorageTest, AFileAnotherProgramPutsInPlaceAfterTheReplacementIsFoundAndItsSettingsKept)
 {
+    // A share whose folders take no flock, where the previous version saves without a lock.
+    const platform::FileLockCalls noFolderLock{platform::SystemFileLockCalls().lockFile, kNoLock.lockFolder};
     struct Case {
         const char* name;
-        bool withLock;
+        const platform::FileLockCalls& calls;
         int look; // the look of this save before which the other one replaces the file
     };
-    for (const Case& c :
-         {Case{"right after, with the lock", true, 1}, Case{"a little later, without a lock", false, 2}}) {
+    for (const Case& c : {Case{"right after, with the lock", platform::SystemFileLockCalls(), 1},
+                          Case{"a little later, without a lock", kNoLock, 2},
+                          Case{"a little later, with a lock that keeps out no earlier version", noFolderLock, 2}}) {
         SCOPED_TRACE(c.name);
         messages.clear();
         UseFile("shared.data", ";PV1\r\nGUI\\ColumnCount\t2\r\n");
@@ -925,8 +928,7 @@ TEST_F(ProfileStorageTest, AFileAnotherProgramPutsInPlaceAfterTheReplacementIsFo
         LookingStore mine;
         std::vector<std::string> said;
         mine.SetErrorReporter([&](const std::string& text) { said.push_back(text); });
-        if (!c.withLock)
-            mine.SetFileLockCalls(kNoLock);
+        mine.SetFileLockCalls(c.calls);
         mine.SetLocation(path.string(), 0);
         ASSERT_TRUE(mine.Load(true));
         mine.SetString("Mine", "Key", "mine");
@@ -940,7 +942,7 @@ TEST_F(ProfileStorageTest, AFileAnotherProgramPutsInPlaceAfterTheReplacementIsFo
         ASSERT_FALSE(said.empty());
         EXPECT_NE(said.back().find("without settings changed in this session (Mine\\Key)"), std::string::npos)
             << said.back();
-        EXPECT_EQ(std::count_if(said.begin(), said.end(), SaysNoLock), c.withLock ? 0 : 1);
+        EXPECT_EQ(std::count_if(said.begin(), said.end(), SaysNoLock), &c.calls == &kNoLock ? 1 : 0);
 
         said.clear();
         EXPECT_TRUE(mine.Save(true));

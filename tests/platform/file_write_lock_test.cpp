@@ -74,6 +74,8 @@ TEST_F(FileWriteLockTest, OnAShareWhoseFoldersTakeNoFlockTwoProgramsStillExclude
     EXPECT_EQ(other.WaitForExit(30s), 0);
     const FileWriteLock lock(file, 10s, kNoFolderLock);
     EXPECT_EQ(lock.GetState(), FileWriteLock::State::Held);
+    // A program of the previous version saves there without any lock.
+    EXPECT_FALSE(lock.ExcludesPreviousVersion());
 }
 
 TEST_F(FileWriteLockTest, WhereNoLockCanBeHadItSaysWhy)
@@ -110,6 +112,7 @@ TEST_F(FileWriteLockTest, AProgramOfThePreviousVersionAndThisOneExcludeEachOther
         gate.LetGo();
         EXPECT_EQ(previous.WaitForExit(30s), 0);
     }
+    EXPECT_TRUE(FileWriteLock(file, 10s).ExcludesPreviousVersion());
     const Gate gate;
     testsupport::ChildProcess current(
         [&] { return HoldLock(file, platform::SystemFileLockCalls(), [&] { gate.Wait(); }); });
