@@ -682,13 +682,15 @@ bool CProfileStorage::LockAndWrite(bool showErrors)
     if (lock->GetState() == platform::FileWriteLock::State::Busy) {
         // A save that hangs (or a program stopped in one): this one waits no
         // longer, and its changes stay for the next save.
-        const std::string seconds = std::to_string((lock->Waited().count() + 500) / 1000);
+        // The bound it gave up at: the time waited also holds the machine's delays.
+        const std::string longest = std::to_string(platform::FileWriteLock::kLongestWait.count());
+        const std::string still = std::to_string(kSaveLockWait.count());
         if (showErrors)
             ReportError(NotWrittenText(
                 m_path,
                 (lock->HolderGotOn()
-                     ? "another program has been saving it for " + seconds + " seconds, longer than a save waits"
-                     : "another program has held it for " + seconds +
+                     ? "another program has been saving it for " + longest + " seconds, longer than a save waits"
+                     : "another program has held it for " + still +
                            " seconds without being seen to get on (it may be stopped or hung, or run on "
                            "another computer)") +
                     "; the settings changed in this session are saved with the next save"));
