@@ -4,7 +4,7 @@
 #include "app/settings_paths.h"
 #include "app/user_rights.h"
 #include "platform/file_io.h"
-#include "platform/folder_write_lock.h"
+#include "platform/file_write_lock.h"
 #include "platform/quotable_text.h"
 #include "platform/registry.h"
 #include "platform/text_hash.h"
@@ -26,6 +26,7 @@
 #include <limits>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -94,9 +95,17 @@ int LastErrorOr(int fallback)
 // A save never holds the window for another program's close of the file.
 constexpr std::chrono::milliseconds kNoWriterWait{0};
 
-// How long a save waits for another program's save of the same file; one
-// takes milliseconds, so only a hung or stopped one outlasts it.
+// How long a save waits for another program's save of the same file that is
+// not seen to get on: one takes milliseconds, so only a hung or stopped one
+// (or one the lock file cannot show) outlasts it. One that gets on is waited
+// for longer (FileWriteLock::kLongestWait).
 constexpr std::chrono::seconds kSaveLockWait{2};
+
+// How long a save without the lock waits before it looks at the path again.
+constexpr std::chrono::milliseconds kLocklessSettleLeast{250};
+constexpr std::chrono::milliseconds kLocklessSettleMost{2000};
+// How long a save without the lock waits for another program's write to close.
+constexpr std::chrono::milliseconds kLocklessWriterWait{1000};
 
 // Whether the file's values can be taken now (read, or missing), without a wait for a writer.
 bool ReadableNow(const std::string& path)
@@ -281,6 +290,10 @@ void CProfileStorage::SetErrorReporter(SettingsErrorReporter reporter)
 
 void CProfileStorage::ReportError(const std::string& message) const
 {
+    if (m_heldMessages != nullptr) {
+        m_heldMessages->push_back(message);
+        return;
+    }
     if (m_reporter)
         m_reporter(message);
     else
@@ -565,7 +578,7 @@ bool CProfileStorage::TakeFileChangedSinceRead(bool showErrors)
     platform::ChangedHow changedHow = platform::ChangedHow::KeptChanging;
     errno = 0;
     const platform::ReadStatus status = platform::ReadWholeFile(m_path, body, platform::kMaxReadFileSize,
-                                                                platform::kWriteSettleTime, kNoWriterWait, &changedHow);
+                                                                platform::kWriteSettleTime, m_writerWait, &changedHow);
     if (status == platform::ReadStatus::Missing)
         return true;
     if (status == platform::ReadStatus::Ok) {
@@ -680,29 +693,61 @@ bool CProfileStorage::WriteDataFile(bool showErrors)
         return false;
     }
 
+    // A message of a save that holds the lock waits until it lets go: a box
+    // the operator leaves up would hold every other writer of the file.
+    std::vector<std::string> heldMessages;
+    m_heldMessages = &heldMessages;
+    const bool written = LockAndWrite(showErrors);
+    m_heldMessages = nullptr;
+    for (const std::string& message : heldMessages)
+        ReportError(message);
+    return written;
+}
+
+bool CProfileStorage::LockAndWrite(bool showErrors)
+{
     // Another program's save of the file comes before or after this one, never
     // between its look at the file and the replacement: both take the lock.
-    std::optional<platform::FolderWriteLock> lock;
-    lock.emplace(m_path, kSaveLockWait);
-    if (lock->GetState() == platform::FolderWriteLock::State::Unsupported && lock->Error() == ENOENT) {
+    std::optional<platform::FileWriteLock> lock;
+    lock.emplace(m_path, kSaveLockWait, m_lockCalls);
+    if (lock->GetState() == platform::FileWriteLock::State::Unsupported && lock->Error() == ENOENT) {
         lock.reset();
         CreateDirectoryTree(FolderOf(m_path));
-        lock.emplace(m_path, kSaveLockWait);
+        lock.emplace(m_path, kSaveLockWait, m_lockCalls);
     }
-    if (lock->GetState() == platform::FolderWriteLock::State::Busy) {
+    if (lock->GetState() == platform::FileWriteLock::State::Busy) {
         // A save that hangs (or a program stopped in one): this one waits no
         // longer, and its changes stay for the next save.
+        // The bound it gave up at: the time waited also holds the machine's delays.
+        const std::string longest = std::to_string(platform::FileWriteLock::kLongestWait.count());
+        const std::string still = std::to_string(kSaveLockWait.count());
         if (showErrors)
-            ReportError(NotWrittenText(m_path, "another program has been writing into its folder for " +
-                                                   std::to_string(kSaveLockWait.count()) +
-                                                   " seconds; the settings changed in this session are saved "
-                                                   "with the next save"));
+            ReportError(NotWrittenText(
+                m_path,
+                (lock->HolderGotOn()
+                     ? "another program has been saving it for " + longest + " seconds, longer than a save waits"
+                     : "another program has held it for " + still +
+                           " seconds without being seen to get on (it may be stopped or hung, or run on "
+                           "another computer)") +
+                    "; the settings changed in this session are saved with the next save"));
         return false;
     }
-    // Where no lock can be had (a file system without locks, a folder this
-    // user may not open), the save goes on as before and looks afterwards
-    // whether another program's file took its place.
+    // Where no lock can be had (a file system without locks, no right to the
+    // lock file), the save goes on, says once that saves may cross, and looks
+    // afterwards, twice, whether another program's file took its place.
+    const bool lockless = lock->GetState() == platform::FileWriteLock::State::Unsupported;
+    // Nor does the lock keep out another program's write while this save
+    // reads: a file just written by one is waited for a little.
+    m_writerWait = lockless ? kLocklessWriterWait : kNoWriterWait;
+    if (lockless && showErrors && !m_locklessSaid) {
+        m_locklessSaid = true;
+        ReportError("Configuration file \"" + platform::QuotableText(m_path) + "\" is saved without a lock (" +
+                    std::to_string(lock->Error()) + ": " + ErrorText(lock->Error()) +
+                    "), so a save of another program at the same moment may cross this program's saves. A setting "
+                    "lost that way is said when it is found, and saved again with the next save.");
+    }
 
+    const auto began = std::chrono::steady_clock::now();
     if (!TakeFileChangedSinceRead(showErrors))
         return false;
 
@@ -744,39 +789,71 @@ bool CProfileStorage::WriteDataFile(bool showErrors)
         written = platform::WriteFileAtomically(m_path, body, &state);
     }
     if (written) {
+        WillCheckReplacement();
         // The state of the file this save wrote, not of whatever is at the
         // path now: a file another program put there is read by the next save.
         NoteFileState(body, state.st_ino != 0 ? &state : nullptr);
         m_fileValues = m_values;
-        return ChangesSurviveReplacement(showErrors);
+        // Without the lock (or where a program of the previous version saves
+        // without one), a program that read the file before this save
+        // replaced it may put its own file there a little later: the path is
+        // looked at again after about twice as long as this save took from
+        // its look at the file to the replacement.
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+        const auto settle = lockless || !lock->ExcludesPreviousVersion()
+                                ? std::clamp(2 * took, kLocklessSettleLeast, kLocklessSettleMost)
+                                : std::chrono::milliseconds(0);
+        return ChangesSurviveReplacement(showErrors, settle);
     }
     if (showErrors)
         ReportAccessError(LastErrorOr(EIO));
     return false;
 }
 
-bool CProfileStorage::ChangesSurviveReplacement(bool showErrors)
+std::vector<std::string> CProfileStorage::ChangesMissingAtPath() const
 {
     struct stat now {};
     if (::stat(m_path.c_str(), &now) != 0 || (static_cast<unsigned long long>(now.st_dev) == m_fileState.device &&
                                               static_cast<unsigned long long>(now.st_ino) == m_fileState.inode))
-        return true;
+        return {};
     std::string body;
     const platform::ReadStatus status =
-        platform::ReadWholeFile(m_path, body, platform::kMaxReadFileSize, platform::kWriteSettleTime, kNoWriterWait);
-    if (status == platform::ReadStatus::Ok) {
-        SettingsValues there;
+        platform::ReadWholeFile(m_path, body, platform::kMaxReadFileSize, platform::kWriteSettleTime, m_writerWait);
+    SettingsValues there;
+    if (status == platform::ReadStatus::Ok)
         ReadSettingsDataFile(body, there);
-        if (std::all_of(m_changedSinceSave.begin(), m_changedSinceSave.end(), [&](const std::string& key) {
-                const auto mine = m_values.find(key);
-                const auto theirs = there.find(key);
-                return mine == m_values.end() || (theirs != there.end() && theirs->second == mine->second);
-            }))
-            return true;
+    std::vector<std::string> missing;
+    for (const std::string& key : m_changedSinceSave) {
+        const auto mine = m_values.find(key);
+        const auto theirs = there.find(key);
+        if (mine != m_values.end() && (theirs == there.end() || theirs->second != mine->second))
+            missing.push_back(key);
     }
-    if (showErrors)
-        ReportError(NotWrittenText(m_path, "another program replaced it while it was saved, without the settings "
-                                           "changed in this session; they are saved with the next save"));
+    return missing;
+}
+
+bool CProfileStorage::ChangesSurviveReplacement(bool showErrors, std::chrono::milliseconds settle)
+{
+    std::vector<std::string> missing = ChangesMissingAtPath();
+    if (missing.empty() && settle.count() > 0) {
+        std::this_thread::sleep_for(settle);
+        WillCheckReplacement();
+        missing = ChangesMissingAtPath();
+    }
+    if (missing.empty())
+        return true;
+    if (showErrors) {
+        constexpr std::size_t kNamed = 5;
+        std::string keys;
+        for (std::size_t i = 0; i < missing.size() && i < kNamed; ++i)
+            keys += (i == 0 ? "" : ", ") + platform::QuotableText(missing[i]);
+        if (missing.size() > kNamed)
+            keys += " and " + std::to_string(missing.size() - kNamed) + " more";
+        ReportError(NotWrittenText(m_path, "another program replaced it while it was saved, without settings "
+                                           "changed in this session (" +
+                                               keys + "); they are saved with the next save"));
+    }
     return false;
 }
 

@@ -6,8 +6,10 @@
 #include "app/command_line_options.h"
 #include "app/error_report.h"
 #include "app/settings_data_file.h"
+#include "platform/file_write_lock.h"
 #include "util/profile_strings.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -107,6 +109,8 @@ public:
     void KeepPlaceUnknown(std::string settingsIni, PlaceFinder finder);
     // Whether where the settings live is still not known (without asking again).
     bool PlaceUnknown() const { return static_cast<bool>(m_placeFinder); }
+    // The "settings.ini" the start could not read (while the place is not known).
+    const std::string& UnreadSettingsIni() const { return m_unreadSettingsIni; }
 
     // The store's place and what a move changes of it, to go back to when
     // nothing could be written at the new place.
@@ -132,12 +136,14 @@ public:
     // could not read is kept (see KeepsUnreadFile); a kept file is reported once,
     // the windows ask their own question through a SettingsSaver.
     // The look at the file, the merge of another program's changes and the
-    // replacement happen under the lock every save and INI write of the folder
-    // takes (FolderWriteLock); a save another one holds up for longer than
-    // two seconds (hung, or stopped) is refused and said. Where no lock can be
-    // had it writes without one, and is refused and said when another
-    // program's file without this session's changes took the place of the
-    // one it wrote. A refused save keeps its changes for the next one.
+    // replacement happen under the lock every save and INI write of the file
+    // takes (FileWriteLock); a save another one holds up (stopped or hung, or
+    // getting on for longer than the lock's longest wait) is refused and said.
+    // No message is shown while the lock is held. Where no lock can be had it
+    // writes without one, says so once, and is refused and said (naming the
+    // settings) when another program's file without this session's changes
+    // took the place of the one it wrote, right after the write or a little
+    // later. A refused save keeps its changes for the next one.
     // Does not clear the dirty state.
     virtual bool Save(bool showErrors);
     // A save the operator asked for in a window: its refusal is said even when
@@ -210,6 +216,10 @@ public:
     // function restores IsUserAdministrator.
     using AdministratorCheck = std::function<bool()>;
     void SetAdministratorCheck(AdministratorCheck check);
+
+    // The lock calls of the saves (the system's unless a test stands for a
+    // file system that refuses them).
+    void SetFileLockCalls(const platform::FileLockCalls& calls) { m_lockCalls = calls; }
     // That check's answer now.
     bool IsAdministrator() const;
 
@@ -221,6 +231,10 @@ protected:
     // to replace the file, while it holds the lock all saves of the file take:
     // a test holds a save there, where nothing from outside can time it.
     virtual void WillReplaceFile() {}
+    // Called by a save right after it replaced the file, and by one without
+    // the lock again before it looks at the path a little later: a test puts
+    // another program's file in its place there.
+    virtual void WillCheckReplacement() {}
 
 private:
     std::string AccessErrorText(int error) const;
@@ -239,10 +253,16 @@ private:
     // Whether the value the store lacks is set to what a read last gave for it.
     bool SetsShownValue(const std::string& mapKey, std::string_view text) const;
     bool WriteDataFile(bool showErrors);
+    // The part of a save under the lock; its messages wait for the lock to go.
+    bool LockAndWrite(bool showErrors);
     // After a write: when another program put its own file at the path since
     // (one that saves without the lock), whether it holds this session's
-    // changes. False, and said, when it does not or cannot be read.
-    bool ChangesSurviveReplacement(bool showErrors);
+    // changes; looked at again after `settle` when that is not zero. False,
+    // and said with the settings it lacks, when it does not or cannot be read.
+    bool ChangesSurviveReplacement(bool showErrors, std::chrono::milliseconds settle);
+    // This session's changed settings the file at the path lacks; none while
+    // it is the file this store last wrote.
+    std::vector<std::string> ChangesMissingAtPath() const;
     // Remembers the data file's state and bytes as read or written.
     void NoteFileState(const std::string& body, const struct stat* before);
     // Before a save: a data file that changed since it was read or written is
@@ -251,6 +271,12 @@ private:
     bool TakeFileChangedSinceRead(bool showErrors);
 
     SettingsErrorReporter m_reporter;
+    // Set while a save holds the lock: messages wait there.
+    std::vector<std::string>* m_heldMessages = nullptr;
+    platform::FileLockCalls m_lockCalls = platform::SystemFileLockCalls();
+    bool m_locklessSaid = false; // a save without a lock was said
+    // How long a save's reads wait for another program's write to close.
+    std::chrono::milliseconds m_writerWait{0};
     AdministratorCheck m_isAdministrator;
     std::string m_path;
     SettingsValues m_values;

@@ -11,7 +11,12 @@ std::string UnsavedSettingsWarning(const CProfileStorage& settings)
     std::string names;
     for (const std::string& section : sections)
         names += (names.empty() ? "" : ", ") + platform::QuotableText(section);
-    return "Settings of this session were not saved: " + names +
-           ".\n\nThey are lost when the program ends. The configuration file is \"" +
-           platform::QuotableText(settings.GetPath()) + "\".";
+    const std::string lost =
+        "Settings of this session were not saved: " + names + ".\n\nThey are lost when the program ends. ";
+    // Where the place is not known, the store's path is a guess that no save
+    // writes: the file that could not be read is named instead.
+    if (settings.PlaceUnknown())
+        return lost + "Where they live is not known: settings file \"" +
+               platform::QuotableText(settings.UnreadSettingsIni()) + "\" could not be read.";
+    return lost + "The configuration file is \"" + platform::QuotableText(settings.GetPath()) + "\".";
 }

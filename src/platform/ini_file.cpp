@@ -1,7 +1,7 @@
 #include "platform/ini_file.h"
 
 #include "platform/file_io.h"
-#include "platform/folder_write_lock.h"
+#include "platform/file_write_lock.h"
 #include "platform/hex_digit.h"
 #include "platform/trim.h"
 #include "platform/utf.h"
@@ -115,7 +115,7 @@ bool IsWritableKeyName(std::string_view name)
 }
 
 // How long an INI write waits for another writer of the folder (see
-// FolderWriteLock). Without the lock the write still happens, it just might race
+// FileWriteLock). Without the lock the write still happens, it just might race
 // with another process's.
 constexpr std::chrono::seconds kWriterLockWait{2};
 
@@ -124,7 +124,7 @@ constexpr std::chrono::seconds kWriterLockWait{2};
 template <class Change>
 bool RewriteFile(const std::filesystem::path& file, bool createWhenMissing, Change change)
 {
-    const FolderWriteLock lock(file, kWriterLockWait);
+    const FileWriteLock lock(file, kWriterLockWait);
     std::string old;
     // A write is a save the operator waits for: a file another program holds
     // open for writing is refused at once, never waited on.

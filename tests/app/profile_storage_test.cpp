@@ -1,9 +1,11 @@
 #include "app/profile_storage.h"
 #include "app/settings_line_codec.h"
+#include "platform/file_write_lock.h"
 #include "platform/registry.h"
 #include "platform/tick.h"
 #include "platform/unique_fd.h"
 #include "support/child_process.h"
+#include "support/gate_pipe.h"
 #include "support/kept_settings_file.h"
 #include "support/temp_dir.h"
 #include "util/guid_text.h"
@@ -18,7 +20,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <linux/capability.h>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -323,8 +329,10 @@ TEST_F(ProfileStorageTest, FailedSaveLeavesThePreviousFileByteIdentical)
     store.enciphered = false;
     store.SetString("S", "K", std::string(4096, 'n'));
 
+    // The lock file the save makes beside the file stays; it is no leftover.
     const auto entries = [this] {
-        return std::distance(fs::directory_iterator(folders.Root()), fs::directory_iterator());
+        return std::count_if(fs::directory_iterator(folders.Root()), fs::directory_iterator(),
+                             [](const fs::directory_entry& entry) { return entry.path().extension() != ".lock"; });
     };
     const auto entriesBefore = entries();
 
@@ -703,28 +711,65 @@ SettingsValues ValuesReadFrom(const fs::path& file)
 }
 
 // The pipe a HeldStore waits on.
-struct ResumePipe {
-    ResumePipe()
-    {
-        int ends[2] = {-1, -1};
-        EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
-        read.Reset(ends[0]);
-        write.Reset(ends[1]);
-    }
-    void LetGo() const { EXPECT_EQ(::write(write.Get(), "g", 1), 1); }
-    platform::UniqueFd read;
-    platform::UniqueFd write;
-};
+using ResumePipe = testsupport::GatePipe;
 
 // Another program that loads the file, sets one key and saves, held in its
 // save; its exit code is 0 when its save said "saved", 1 when it did not.
-int SaveHeld(const fs::path& file, int resume, const std::string& section)
+int SaveHeld(const fs::path& file, int resume, const std::string& section,
+             const platform::FileLockCalls& calls = platform::SystemFileLockCalls())
 {
     HeldStore other(file, resume);
+    other.SetFileLockCalls(calls);
     if (!other.Load(true))
         return 2;
     other.SetString(section, "Held", "by " + section);
     return other.Save(true) ? 0 : 1;
+}
+
+// Another program saving the file in step with others once the test lets it
+// go on: a key of its section each round, each saved. A save refused (and
+// said: the other one held the lock for longer than a save waits, on a
+// machine under heavy load, or crossed it where there is no lock) is saved
+// again, as the operator would. 0 when every save went through in the end,
+// 1 when one did not (its messages on standard error), 2 when it could not start.
+int SaveInStep(const fs::path& file, const ResumePipe& start, const std::string& section, int rounds,
+               const platform::FileLockCalls& calls, std::vector<std::string>& said)
+{
+    if (!start.Wait())
+        return 2;
+    CProfileStorage program;
+    program.SetErrorReporter([&](const std::string& text) { said.push_back(text); });
+    program.SetFileLockCalls(calls);
+    program.SetLocation(file.string(), 0);
+    if (!program.Load(true))
+        return 2;
+    for (int round = 0; round < rounds; ++round) {
+        program.SetInt(section, "Key" + std::to_string(round), round);
+        int tries = 1;
+        while (!program.Save(true))
+            if (++tries > 10) {
+                for (const std::string& text : said)
+                    std::cerr << text << "\n";
+                return 1;
+            }
+    }
+    return 0;
+}
+
+// The keys of the programs "First" and "Second" that SaveInStep saved and
+// the file lacks.
+std::vector<std::string> KeysLostInStep(const fs::path& file, int rounds)
+{
+    const SettingsValues written = ValuesReadFrom(file);
+    std::vector<std::string> lost;
+    for (const char* section : {"First", "Second"})
+        for (int round = 0; round < rounds; ++round) {
+            const std::string key = std::string(section) + "\\Key" + std::to_string(round);
+            const auto it = written.find(key);
+            if (it == written.end() || it->second != std::to_string(round))
+                lost.push_back(key);
+        }
+    return lost;
 }
 
 // Two programs save the same data file, each its own keys. Staged: the other
@@ -754,24 +799,8 @@ TEST_F(ProfileStorageTest, TwoProgramsSavingOneFileAtOnceKeepEveryKeyOfBoth)
     const ResumePipe start;
     const auto inStep = [&](const std::string& section) {
         return [&, section] {
-            char byte = 0;
-            if (::read(start.read.Get(), &byte, 1) != 1)
-                return 2;
-            CProfileStorage program;
-            program.SetLocation(path.string(), 0);
-            if (!program.Load(true))
-                return 2;
-            for (int round = 0; round < kRounds; ++round) {
-                program.SetInt(section, "Key" + std::to_string(round), round);
-                // A save refused (and said: the other one held the lock for
-                // longer than a save waits, on a machine under heavy load) is
-                // saved again, as the operator would.
-                int tries = 1;
-                while (!program.Save(true))
-                    if (++tries > 5)
-                        return 1;
-            }
-            return 0;
+            std::vector<std::string> said;
+            return SaveInStep(path, start, section, kRounds, platform::SystemFileLockCalls(), said);
         };
     };
     testsupport::ChildProcess first(inStep("First"));
@@ -793,6 +822,199 @@ TEST_F(ProfileStorageTest, TwoProgramsSavingOneFileAtOnceKeepEveryKeyOfBoth)
     EXPECT_EQ(lost, 0) << "keys lost of " << expected.size();
 }
 
+// A file system that takes no lock at all.
+const platform::FileLockCalls kNoLock{[](int) {
+                                          errno = ENOLCK;
+                                          return -1;
+                                      },
+                                      [](int) {
+                                          errno = ENOLCK;
+                                          return -1;
+                                      }};
+
+bool SaysNoLock(const std::string& message)
+{
+    return message.find("is saved without a lock (") != std::string::npos;
+}
+
+// Two programs save one data file in step where no lock can be had: each is
+// told once, and every key a save said saved is in the file at the end.
+TEST_F(ProfileStorageTest, TwoProgramsSavingInStepWithoutALockLoseNoKeyTheySaidSaved)
+{
+    UseFile("shared.data", ";PV1\r\nGUI\\ColumnCount\t2\r\n");
+    constexpr int kRounds = 20;
+    const ResumePipe start;
+    const auto inStep = [&](const std::string& section) {
+        return [&, section] {
+            std::vector<std::string> said;
+            const int result = SaveInStep(path, start, section, kRounds, kNoLock, said);
+            return result == 0 && std::count_if(said.begin(), said.end(), SaysNoLock) != 1 ? 3 : result;
+        };
+    };
+    testsupport::ChildProcess first(inStep("First"));
+    testsupport::ChildProcess second(inStep("Second"));
+    start.LetGo();
+    start.LetGo();
+    EXPECT_EQ(first.WaitForExit(300s), 0) << first.Stderr();
+    EXPECT_EQ(second.WaitForExit(300s), 0) << second.Stderr();
+
+    const std::vector<std::string> lost = KeysLostInStep(path, kRounds);
+    EXPECT_TRUE(lost.empty()) << lost.size() << " keys lost, the first " << lost.front();
+}
+
+// The same with two programs (as SaveInStep) whose every lock call the file system refuses
+// (a library preloaded into them stands for it): no save they said done lost
+// its key, and each said once that it saves without a lock.
+TEST_F(ProfileStorageTest, TwoProgramsOnAFileSystemThatRefusesEveryLockLoseNoKeyTheySaidSaved)
+{
+    UseFile("shared.data", ";PV1\r\nGUI\\ColumnCount\t2\r\n");
+    constexpr int kRounds = 20;
+    const std::map<std::string, std::string> preloaded{{"LD_PRELOAD", QX4_TEST_NO_LOCK_SHIM}};
+    const auto program = [&](const char* section) {
+        return std::make_unique<testsupport::ChildProcess>(
+            QX4_TEST_SAVE_LOOP, std::vector<std::string>{path.string(), section, std::to_string(kRounds)}, preloaded);
+    };
+    const auto first = program("First");
+    const auto second = program("Second");
+    for (testsupport::ChildProcess* saver : {first.get(), second.get()}) {
+        EXPECT_EQ(saver->WaitForExit(300s), 0) << saver->Stdout() << saver->Stderr();
+        std::istringstream said(saver->Stdout());
+        int noLock = 0;
+        for (std::string line; std::getline(said, line);)
+            noLock += SaysNoLock(line) ? 1 : 0;
+        EXPECT_EQ(noLock, 1) << saver->Stdout();
+    }
+    const std::vector<std::string> lost = KeysLostInStep(path, kRounds);
+    EXPECT_TRUE(lost.empty()) << lost.size() << " keys lost, the first " << lost.front();
+}
+
+// A store whose save lets another program go on at one of its looks at the
+// path after the replacement, and waits until that program is done.
+class LookingStore : public CProfileStorage {
+public:
+    std::function<void(int look)> atLook;
+
+protected:
+    void WillCheckReplacement() override { atLook(++m_looks); }
+
+private:
+    int m_looks = 0;
+};
+
+// Another program that read the file before this save replaced it (one
+// without the lock: the previous version on a share, or any program where no
+// lock can be had) puts its own file at the path right after the
+// replacement, or, where this save has no lock either, a little later. The
+// save is refused and names the setting lost; the next save puts it back.
+TEST_F(ProfileStorageTest, AFileAnotherProgramPutsInPlaceAfterTheReplacementIsFoundAndItsSettingsKept)
+{
+    // A share whose folders take no flock, where the previous version saves without a lock.
+    const platform::FileLockCalls noFolderLock{platform::SystemFileLockCalls().lockFile, kNoLock.lockFolder};
+    struct Case {
+        const char* name;
+        const platform::FileLockCalls& calls;
+        int look; // the look of this save before which the other one replaces the file
+    };
+    for (const Case& c : {Case{"right after, with the lock", platform::SystemFileLockCalls(), 1},
+                          Case{"a little later, without a lock", kNoLock, 2},
+                          Case{"a little later, with a lock that keeps out no earlier version", noFolderLock, 2}}) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        UseFile("shared.data", ";PV1\r\nGUI\\ColumnCount\t2\r\n");
+        const ResumePipe resume;
+        testsupport::ChildProcess other([&] { return SaveHeld(path, resume.read.Get(), "Other", kNoLock); });
+        ASSERT_TRUE(other.WaitForOutput("held", 30s)) << other.Stderr();
+
+        LookingStore mine;
+        std::vector<std::string> said;
+        mine.SetErrorReporter([&](const std::string& text) { said.push_back(text); });
+        mine.SetFileLockCalls(c.calls);
+        mine.SetLocation(path.string(), 0);
+        ASSERT_TRUE(mine.Load(true));
+        mine.SetString("Mine", "Key", "mine");
+        mine.atLook = [&](int look) {
+            if (look == c.look) {
+                resume.LetGo();
+                EXPECT_EQ(other.WaitForExit(30s), 0) << other.Stderr();
+            }
+        };
+        EXPECT_FALSE(mine.Save(true));
+        ASSERT_FALSE(said.empty());
+        EXPECT_NE(said.back().find("without settings changed in this session (Mine\\Key)"), std::string::npos)
+            << said.back();
+        EXPECT_EQ(std::count_if(said.begin(), said.end(), SaysNoLock), &c.calls == &kNoLock ? 1 : 0);
+
+        said.clear();
+        EXPECT_TRUE(mine.Save(true));
+        EXPECT_TRUE(said.empty()) << said.front();
+        EXPECT_EQ(ValuesReadFrom(path),
+                  (SettingsValues{{"GUI\\ColumnCount", "2"}, {"Mine\\Key", "mine"}, {"Other\\Held", "by Other"}}));
+        EXPECT_EQ(other.WaitForExit(30s), 0);
+    }
+}
+
+// Another program's save that is slow, but gets on, is waited for beyond the
+// bound for a stopped or hung one.
+TEST_F(ProfileStorageTest, ASaveWaitsForAnotherProgramsSlowSaveThatGetsOn)
+{
+    UseFile("shared.data", ";PV1\r\nGUI\\ColumnCount\t2\r\n");
+    class SlowStore : public CProfileStorage {
+    protected:
+        void WillReplaceFile() override
+        {
+            std::cout << "held" << std::endl;
+            const auto end = std::chrono::steady_clock::now() + 5s;
+            while (std::chrono::steady_clock::now() < end) {}
+        }
+    };
+    testsupport::ChildProcess other([&] {
+        SlowStore slow;
+        slow.SetLocation(path.string(), 0);
+        if (!slow.Load(true))
+            return 2;
+        slow.SetString("Other", "Key", "slow");
+        return slow.Save(true) ? 0 : 1;
+    });
+    ASSERT_TRUE(other.WaitForOutput("held", 30s)) << other.Stderr();
+    store.SetString("Mine", "Key", "mine");
+    EXPECT_TRUE(store.Save(true));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(other.WaitForExit(30s), 0) << other.Stderr();
+    EXPECT_EQ(ValuesReadFrom(path),
+              (SettingsValues{{"GUI\\ColumnCount", "2"}, {"Mine\\Key", "mine"}, {"Other\\Key", "slow"}}));
+}
+
+// A refused save's message is shown after the save let go of the lock: while
+// it is up, another thread takes the lock of the file at once, and a save of
+// this thread into another folder goes through without a false message.
+TEST_F(ProfileStorageTest, ARefusedSavesMessageIsShownWithoutTheLock)
+{
+    const std::string before = ";PV1\r\nS\\K\told\r\n";
+    UseFile("refused.data", before);
+    const fs::path elsewhere = folders.Root() / "elsewhere" / "other.data";
+    CProfileStorage other;
+    std::vector<std::string> otherSaid;
+    other.SetErrorReporter([&](const std::string& text) { otherSaid.push_back(text); });
+    other.SetLocation(elsewhere.string(), 0);
+    ASSERT_TRUE(other.Load(true));
+    other.SetString("S", "K", "other");
+
+    platform::FileWriteLock::State takenBeside = platform::FileWriteLock::State::Busy;
+    bool otherSaved = false;
+    store.SetErrorReporter([&](const std::string& text) {
+        messages.push_back(text);
+        std::thread([&] { takenBeside = platform::FileWriteLock(path, 100ms).GetState(); }).join();
+        otherSaved = other.Save(true);
+    });
+    store.SetString("S", "K", "line\nbreak with \xEE\x96\xA7"); // cannot be stored
+    EXPECT_FALSE(store.Save(true));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(takenBeside, platform::FileWriteLock::State::Held);
+    EXPECT_TRUE(otherSaved);
+    EXPECT_TRUE(otherSaid.empty()) << otherSaid.front();
+    EXPECT_EQ(ReadFile(path), before);
+}
+
 // Another program's save that never ends costs a save its bounded wait, and
 // a refusal that says why; the file stays as it was and the change stays for
 // the next save. Once that program is killed in its save, the lock is free.
@@ -807,8 +1029,9 @@ TEST_F(ProfileStorageTest, ASaveOfAnotherProgramThatHangsOrIsKilledHoldsASaveOnl
     EXPECT_FALSE(store.Save(true));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Configuration file \"" + path.string() +
-                               "\" is not written: another program has been writing into its folder for 2 seconds; "
-                               "the settings changed in this session are saved with the next save.");
+                               "\" is not written: another program has held it for 2 seconds without being seen to get "
+                               "on (it may be stopped or hung, or run on another computer); the settings changed in "
+                               "this session are saved with the next save.");
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_EQ(store.UnsavedSections(), std::vector<std::string>{"GUI"});
 
@@ -870,9 +1093,9 @@ TEST_F(ProfileStorageTest, ASaveReadsAFileRewrittenInPlaceAtTheSameSizeWithItsOl
     EXPECT_EQ(ValuesReadFrom(path), (SettingsValues{{"Mine\\Key", "x"}, {"Other\\Key", "BBBB"}}));
 }
 
-// Where the lock of the folder cannot be had (the user may write into the
-// folder but not open it; a file system without locks alike), a save writes
-// the file as it did before there was a lock, and says nothing of it.
+// Where no lock can be had (a lock file this user may not write, beside it a
+// folder the user may write into but not open; a file system without locks
+// alike), a save still writes the file, and says once that saves may cross.
 TEST_F(ProfileStorageUnprivilegedTest, ASaveWhereNoLockCanBeHadStillWritesTheFile)
 {
     if (geteuid() == 0)
@@ -880,12 +1103,17 @@ TEST_F(ProfileStorageUnprivilegedTest, ASaveWhereNoLockCanBeHadStillWritesTheFil
     const fs::path folder = folders.Root() / "unlisted";
     fs::create_directory(folder);
     UseFile("unlisted/settings.data", ";PV1\r\nS\\K\told\r\nS\\Other\tstays\r\n");
+    WriteFile(folder / ".settings.data.lock", "");
+    fs::permissions(folder / ".settings.data.lock", fs::perms::owner_read);
     store.SetString("S", "K", "new");
     fs::permissions(folder, fs::perms::owner_write | fs::perms::owner_exec);
     EXPECT_TRUE(store.Save(true));
+    store.SetString("S", "K", "newer");
+    EXPECT_TRUE(store.Save(true));
     fs::permissions(folder, fs::perms::owner_all);
-    EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(ValuesReadFrom(path), (SettingsValues{{"S\\K", "new"}, {"S\\Other", "stays"}}));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(SaysNoLock(messages[0])) << messages[0];
+    EXPECT_EQ(ValuesReadFrom(path), (SettingsValues{{"S\\K", "newer"}, {"S\\Other", "stays"}}));
 }
 
 } // namespace

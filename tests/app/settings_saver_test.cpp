@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,24 @@ TEST_F(SettingsSaverTest, KeepingWorkingAsksOnceLeavesTheFileAndTheExitNamesWhat
     SettingsSaver third = Saver(false);
     EXPECT_TRUE(third.Save());
     EXPECT_EQ(questions.size(), 2u);
+}
+
+// Where the start could not read "settings.ini", the place is not known: the
+// exit names that file, not the guessed data file no save writes.
+TEST_F(SettingsSaverTest, TheExitNamesTheSettingsFileThatCouldNotBeReadWhereThePlaceIsNotKnown)
+{
+    const std::string settingsIni = (folders.Root() / "common" / "settings.ini").string();
+    CProfileStorage unplaced;
+    unplaced.SetErrorReporter([this](const std::string& text) { reports.push_back(text); });
+    unplaced.SetLocation(CProfileStorage::GetDefaultDataFilePath(true), 1);
+    unplaced.KeepPlaceUnknown(settingsIni, [] { return std::optional<CProfileStorage::Place>(); });
+    unplaced.SetInt("DTMF", "Mode", 2);
+    SettingsSaver saver(&unplaced, [](const std::string&) { return false; });
+    EXPECT_TRUE(saver.Save());
+    EXPECT_EQ(UnsavedSettingsWarning(unplaced),
+              "Settings of this session were not saved: DTMF.\n\nThey are lost when the program ends. Where they "
+              "live is not known: settings file \"" +
+                  settingsIni + "\" could not be read.");
 }
 
 TEST_F(SettingsSaverTest, ReplacingWritesTheSessionsSettingsAndLaterSavesDoNotAsk)

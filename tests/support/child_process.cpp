@@ -157,7 +157,12 @@ std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds bound)
     const auto deadline = Clock::now() + bound;
     for (;;) {
         Reap(WNOHANG);
-        if (m_exitCode || m_pid <= 0 || Clock::now() >= deadline)
+        if (m_exitCode) {
+            // What it wrote before it ended is still in the pipes.
+            while (ReadSome(std::min(deadline, Clock::now() + kLook))) {}
+            return m_exitCode;
+        }
+        if (m_pid <= 0 || Clock::now() >= deadline)
             return m_exitCode;
         if (!m_out.IsOpen() && !m_err.IsOpen())
             poll(nullptr, 0, static_cast<int>(kLook.count())); // both pipes closed: just wait
