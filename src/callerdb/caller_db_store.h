@@ -177,12 +177,7 @@ public:
     // The compaction's copy is being made on its own thread.
     bool IsMakingCompactedCopy() const { return m_compaction.IsMakingCopy(); }
     // Call history row (request type 12) from the call-history record text
-    // (call_history_text.h). leftOverRank: for a record read back from a
-    // waiting list, the how-manieth it is of the records read with it that
-    // make alike rows (CDbMessageData::m_leftOverRank); it is written only
-    // while the table holds fewer alike rows than that, as the run that left
-    // the list may have written it and ended before striking it off. 0: the
-    // record is written as it comes.
+    // (call_history_text.h); leftOverRank as caller_db_history::Write takes it.
     bool WriteCallHistory(std::string_view recordText, std::int32_t leftOverRank = 0);
     // History list (request type 16, subtype 5): rows "%s|%s|%s|%s|%d|%d|%d",
     // newest first, at most kHistoryLimit + 1 (kFilteredHistoryLimit + 1 with

@@ -1,0 +1,111 @@
+#include "callerdb/caller_db_history_store.h"
+
+#include "callerdb/call_history_text.h"
+#include "callerdb/sqlite_connection.h"
+#include "platform/format.h"
+
+namespace {
+
+// The Flags value of a record whose flag is set.
+constexpr std::int32_t kHistoryFlagSet = 128;
+
+// The stored date text of a history row as a moment; Null when it is none.
+platform::DateTime StoredDate(const SqliteStatement& row, int column)
+{
+    if (row.IsNull(column))
+        return platform::DateTime::Null();
+    return ParseRecordDate(row.Text(column));
+}
+
+// One row of a history list from the columns Letzter_Anruf, PhoneNumber,
+// Name, Duration, Flags, AnruferID: "%s|%s|%s|%s|%d|%d|%d".
+std::string HistoryRowText(const SqliteStatement& query)
+{
+    return FormatHistoryListRow(StoredDate(query, 0), query.Text(1), query.Text(2), query.Int(3), query.Int(4),
+                                static_cast<std::int32_t>(query.Int(5)));
+}
+
+bool ReadRows(SqliteStatement& query, int limit, std::vector<std::string>& rows)
+{
+    while (static_cast<int>(rows.size()) < limit && query.Step())
+        rows.push_back(HistoryRowText(query));
+    return !query.Failed();
+}
+
+} // namespace
+
+namespace caller_db_history {
+
+bool Write(SqliteConnection& db, const std::string& table, std::string_view recordText, std::int32_t leftOverRank)
+{
+    const CallHistoryFields fields = ParseCallHistoryText(recordText);
+    const std::string start = fields.start.IsValid() ? FormatStoredDate(fields.start) : std::string();
+    const std::int32_t flags = fields.flag ? kHistoryFlagSet : 0;
+    // The look for alike rows and the insert are one transaction: they see
+    // the table in one state, whatever other programs write meanwhile.
+    SqliteTransaction transaction(db);
+    if (!transaction.Started())
+        return false;
+    if (leftOverRank > 0) {
+        SqliteStatement alike = db.Prepare(
+            platform::Format("SELECT COUNT(*) FROM (SELECT 1 FROM %s WHERE Letzter_Anruf IS ?1 AND AnruferID IS ?2 AND "
+                             "PhoneNumber IS ?3 AND Name IS ?4 AND Duration IS ?5 AND Flags IS ?6 LIMIT ?7)",
+                             table));
+        if (fields.start.IsValid())
+            alike.Bind(1, start);
+        else
+            alike.BindNull(1);
+        alike.Bind(2, fields.callerId).Bind(3, fields.number).Bind(4, fields.name);
+        alike.Bind(5, fields.DurationSeconds()).Bind(6, flags).Bind(7, leftOverRank);
+        if (!alike.Step())
+            return false;
+        if (alike.Int(0) >= leftOverRank)
+            return true;
+    }
+    SqliteStatement insert = db.Prepare(
+        platform::Format("INSERT INTO %s (AnruferID, PhoneNumber, Name, Letzter_Anruf, Duration, Flags, Thema, Prize, "
+                         "Winner) VALUES (?, ?, ?, ?, ?, ?, '', '', 0)",
+                         table));
+    insert.Bind(1, fields.callerId).Bind(2, fields.number).Bind(3, fields.name);
+    if (fields.start.IsValid())
+        insert.Bind(4, start);
+    else
+        insert.BindNull(4);
+    insert.Bind(5, fields.DurationSeconds()).Bind(6, flags);
+    return insert.Run() && transaction.Commit();
+}
+
+bool List(SqliteConnection& db, const std::string& table, const platform::DateTime& from,
+          const platform::DateTime& until, const platform::DateTime& now, int limit, std::vector<std::string>& rows)
+{
+    SqliteStatement query =
+        db.Prepare(platform::Format("SELECT Letzter_Anruf, PhoneNumber, Name, Duration, Flags, AnruferID FROM %s "
+                                    "WHERE NOT (AnruferID = 1 AND ID = 1) AND (Letzter_Anruf IS NULL OR Letzter_Anruf "
+                                    "<= ?) AND (? IS NULL OR Letzter_Anruf >= ?) AND (? IS NULL OR Letzter_Anruf <= ?) "
+                                    "ORDER BY Letzter_Anruf DESC, ID DESC",
+                                    table));
+    query.Bind(1, FormatStoredDate(now.PlusDays(1.0)));
+    if (from.IsValid())
+        query.Bind(2, FormatStoredDate(from)).Bind(3, FormatStoredDate(from));
+    if (until.IsValid())
+        query.Bind(4, FormatStoredDate(until)).Bind(5, FormatStoredDate(until));
+    return ReadRows(query, limit + 1, rows);
+}
+
+bool ListOfCaller(SqliteConnection& db, const std::string& table, std::int32_t callerId, const platform::DateTime& from,
+                  int limit, std::vector<std::string>& rows)
+{
+    SqliteStatement query = db.Prepare(
+        platform::Format("SELECT Letzter_Anruf, PhoneNumber, Name, Duration, Flags, AnruferID FROM %s "
+                         "WHERE NOT (AnruferID = 1 AND ID = 1) AND (?1 < 0 OR AnruferID = ?1) "
+                         "AND (?2 IS NULL OR Letzter_Anruf >= ?2) AND (Letzter_Anruf IS NULL OR Letzter_Anruf <= ?4) "
+                         "ORDER BY Letzter_Anruf DESC, ID DESC LIMIT ?3",
+                         table));
+    // As in the history list, calls that start more than a day from now are left out.
+    query.Bind(1, callerId).Bind(3, limit).Bind(4, FormatStoredDate(platform::DateTime::Now().PlusDays(1.0)));
+    if (from.IsValid())
+        query.Bind(2, FormatStoredDate(from));
+    return ReadRows(query, limit, rows);
+}
+
+} // namespace caller_db_history
