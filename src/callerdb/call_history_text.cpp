@@ -215,12 +215,6 @@ std::int32_t CallHistoryFields::DurationSeconds() const
     return static_cast<std::int32_t>(std::lround(seconds));
 }
 
-std::string CallHistoryFields::RowText() const
-{
-    return FormatStoredDate(start) + "|" + EscapeCallHistoryField(number) + "|" + EscapeCallHistoryField(name) + "|" +
-           std::to_string(DurationSeconds()) + "|" + (flag ? "1" : "0") + "|" + std::to_string(callerId);
-}
-
 CallHistoryFields ParseCallHistoryText(std::string_view text)
 {
     const std::vector<std::string> parts = SplitCallHistoryText(text);

@@ -56,10 +56,6 @@ struct CallHistoryFields {
     std::string name;
     // Whole seconds from start to end, rounded; 0 unless both are valid.
     std::int32_t DurationSeconds() const;
-    // What the history row of the record holds, as one text: records of the
-    // same text make alike rows (two unanswered calls without a number that
-    // rang at the same second, say).
-    std::string RowText() const;
 };
 CallHistoryFields ParseCallHistoryText(std::string_view text);
 

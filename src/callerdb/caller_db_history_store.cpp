@@ -36,31 +36,28 @@ bool ReadRows(SqliteStatement& query, int limit, std::vector<std::string>& rows)
 
 namespace caller_db_history {
 
-bool Write(SqliteConnection& db, const std::string& table, std::string_view recordText, std::int32_t leftOverRank)
+const char* const kCreateKeysSql =
+    "CREATE TABLE IF NOT EXISTS QX4_HistoryKeys (WriteKey TEXT PRIMARY KEY NOT NULL, HistoryID INTEGER NOT NULL);";
+
+bool Write(SqliteConnection& db, const std::string& table, std::string_view recordText, std::string_view key)
 {
     const CallHistoryFields fields = ParseCallHistoryText(recordText);
     const std::string start = fields.start.IsValid() ? FormatStoredDate(fields.start) : std::string();
     const std::int32_t flags = fields.flag ? kHistoryFlagSet : 0;
-    // The look for alike rows and the insert are one transaction: they see
-    // the table in one state, whatever other programs write meanwhile.
+    // The look for the key, the row and the key are one transaction: a
+    // record is written once, whatever other programs write meanwhile.
     SqliteTransaction transaction(db);
     if (!transaction.Started())
         return false;
-    if (leftOverRank > 0) {
-        SqliteStatement alike = db.Prepare(
-            platform::Format("SELECT COUNT(*) FROM (SELECT 1 FROM %s WHERE Letzter_Anruf IS ?1 AND AnruferID IS ?2 AND "
-                             "PhoneNumber IS ?3 AND Name IS ?4 AND Duration IS ?5 AND Flags IS ?6 LIMIT ?7)",
-                             table));
-        if (fields.start.IsValid())
-            alike.Bind(1, start);
-        else
-            alike.BindNull(1);
-        alike.Bind(2, fields.callerId).Bind(3, fields.number).Bind(4, fields.name);
-        alike.Bind(5, fields.DurationSeconds()).Bind(6, flags).Bind(7, leftOverRank);
-        if (!alike.Step())
+    if (!key.empty()) {
+        // A file made before the keys were kept gets the table now.
+        if (!db.Execute(kCreateKeysSql))
             return false;
-        if (alike.Int(0) >= leftOverRank)
-            return true;
+        SqliteStatement known = db.Prepare("SELECT 1 FROM QX4_HistoryKeys WHERE WriteKey = ?");
+        if (known.Bind(1, key).Step())
+            return transaction.Commit();
+        if (known.Failed())
+            return false;
     }
     SqliteStatement insert = db.Prepare(
         platform::Format("INSERT INTO %s (AnruferID, PhoneNumber, Name, Letzter_Anruf, Duration, Flags, Thema, Prize, "
@@ -72,7 +69,16 @@ bool Write(SqliteConnection& db, const std::string& table, std::string_view reco
     else
         insert.BindNull(4);
     insert.Bind(5, fields.DurationSeconds()).Bind(6, flags);
-    return insert.Run() && transaction.Commit();
+    if (!insert.Run())
+        return false;
+    if (!key.empty()) {
+        SqliteStatement kept = db.Prepare("INSERT INTO QX4_HistoryKeys (WriteKey, HistoryID) VALUES (?, ?)");
+        SqliteStatement oldest =
+            db.Prepare("DELETE FROM QX4_HistoryKeys WHERE rowid <= (SELECT max(rowid) FROM QX4_HistoryKeys) - ?");
+        if (!kept.Bind(1, key).Bind(2, db.LastInsertId()).Run() || !oldest.Bind(1, kKeptKeys).Run())
+            return false;
+    }
+    return transaction.Commit();
 }
 
 bool List(SqliteConnection& db, const std::string& table, const platform::DateTime& from,

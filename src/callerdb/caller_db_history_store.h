@@ -6,6 +6,14 @@
 //   Duration, Name, Flags
 // Every function answers false when the engine failed; its reason is then
 // the connection's.
+//
+// A record that waited on a list of waiting writes (write_journal.h) carries
+// the list's key for it. The key is written in the same transaction as the
+// record's row, into a table of the program's own, so that a list read again
+// after the program ended (perhaps killed between the write and the strike-off)
+// tells a record already written from one that is not:
+//   QX4_HistoryKeys  WriteKey (key), HistoryID (the row's ID)
+// The newest kKeptKeys keys are kept: a list does not wait that many calls.
 #include "platform/date_time.h"
 
 #include <cstdint>
@@ -17,13 +25,15 @@ class SqliteConnection;
 
 namespace caller_db_history {
 
-// Writes the row of the call-history record text (call_history_text.h).
-// leftOverRank: for a record read back from a waiting list, the how-manieth
-// it is of the records read with it that make alike rows
-// (CDbMessageData::m_leftOverRank); it is written only while the table holds
-// fewer alike rows than that, as the run that left the list may have written
-// it and ended before striking it off. 0: the record is written as it comes.
-bool Write(SqliteConnection& db, const std::string& table, std::string_view recordText, std::int32_t leftOverRank);
+inline constexpr std::string_view kKeysTable = "QX4_HistoryKeys";
+inline constexpr std::int64_t kKeptKeys = 100000;
+// Creates the key table when it is missing.
+extern const char* const kCreateKeysSql;
+
+// Writes the row of the call-history record text (call_history_text.h) and,
+// when key is not empty, the key with it; a record whose key the table holds
+// was written before and is not written again (true).
+bool Write(SqliteConnection& db, const std::string& table, std::string_view recordText, std::string_view key);
 
 // The history list's rows "%s|%s|%s|%s|%d|%d|%d" within the date range, newest
 // first, at most limit + 1; calls that start more than a day after now are

@@ -20,6 +20,7 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,6 +63,24 @@ std::string NumberLookupKeySql(std::string_view column)
 bool IsDamageCode(int code)
 {
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+// The engine makes the WAL and its index beside the file with the file's
+// permissions, also for a connection that only reads, and leaves them. Once
+// the file may be written again, those of this user are made as writable as
+// it: else every write would be refused as to a read-only file.
+void MakeCompanionsWritable(const std::filesystem::path& file)
+{
+    struct stat fileInfo {};
+    if (::stat(file.c_str(), &fileInfo) != 0)
+        return;
+    for (const char* ending : {"-wal", "-shm"}) {
+        const std::string companion = file.string() + ending;
+        struct stat info {};
+        if (::lstat(companion.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            ::access(companion.c_str(), W_OK) != 0)
+            (void)::chmod(companion.c_str(), (info.st_mode | (fileInfo.st_mode & 0666)) & 07777);
+    }
 }
 
 } // namespace
@@ -154,6 +173,8 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
     // A file that went away since the check is not taken for a read-only one:
     // the engine opens a read-only file for reading alone.
     m_readOnly = !m_created && ::access(file.c_str(), W_OK) != 0 && errno != ENOENT;
+    if (!m_readOnly)
+        MakeCompanionsWritable(file);
     if (!(m_readOnly ? m_db.OpenReadOnly(file.string()) : m_db.Open(file.string(), m_created))) {
         Fail(platform::Format("The caller database \"%s\" cannot be opened: %s", platform::QuotableText(file.string()),
                               m_db.LastError()));
@@ -411,6 +432,7 @@ bool CallerDbStore::CreateTables(std::string& why)
     text += caller_db_places::kCreateSql;
     text += caller_db_number_types::kCreateSql;
     text += caller_db_call_back_states::kCreateSql;
+    text += caller_db_history::kCreateKeysSql;
     // A file that has everything is only read: a second program instance opens
     // it while the first one writes.
     std::vector<std::string> names = {m_callers,
@@ -425,6 +447,7 @@ bool CallerDbStore::CreateTables(std::string& why)
     names.insert(names.end(), caller_db_places::kObjects.begin(), caller_db_places::kObjects.end());
     names.insert(names.end(), caller_db_number_types::kObjects.begin(), caller_db_number_types::kObjects.end());
     names.insert(names.end(), caller_db_call_back_states::kObjects.begin(), caller_db_call_back_states::kObjects.end());
+    names.emplace_back(caller_db_history::kKeysTable);
     SqliteStatement present =
         m_db.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE name IN (SELECT value FROM json_each(?))");
     std::string list = "[";
@@ -1046,12 +1069,12 @@ bool CallerDbStore::ListEveryone(bool includeOrdinary, bool includeHd, const Cal
     return true;
 }
 
-bool CallerDbStore::WriteCallHistory(std::string_view recordText, std::int32_t leftOverRank)
+bool CallerDbStore::WriteCallHistory(std::string_view recordText, std::string_view key)
 {
     m_lastError.clear();
     if (!m_open)
         return Fail("The caller database is not open.");
-    if (!caller_db_history::Write(m_db, m_history, recordText, leftOverRank))
+    if (!caller_db_history::Write(m_db, m_history, recordText, key))
         return FailWrite(m_history, "call history entry");
     return true;
 }

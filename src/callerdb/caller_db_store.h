@@ -99,6 +99,8 @@ public:
     const std::filesystem::path& GetPath() const { return m_path; }
     // The text of the last failure; every false answer of a request sets it.
     const std::string& GetLastError() const { return m_lastError; }
+    // The engine's result code behind the last failure (SQLITE_BUSY ...); 0 when it was none of the engine's.
+    int GetFailureCode() const { return m_failureCode; }
 
     // ---- requests ----
     // Look-up (request type 2): subtype 1 by the number in text (the number
@@ -177,8 +179,10 @@ public:
     // The compaction's copy is being made on its own thread.
     bool IsMakingCompactedCopy() const { return m_compaction.IsMakingCopy(); }
     // Call history row (request type 12) from the call-history record text
-    // (call_history_text.h); leftOverRank as caller_db_history::Write takes it.
-    bool WriteCallHistory(std::string_view recordText, std::int32_t leftOverRank = 0);
+    // (call_history_text.h); key: its key on a list of waiting writes, kept
+    // with the row (caller_db_history::Write); a record of a known key is not
+    // written again.
+    bool WriteCallHistory(std::string_view recordText, std::string_view key = {});
     // History list (request type 16, subtype 5): rows "%s|%s|%s|%s|%d|%d|%d",
     // newest first, at most kHistoryLimit + 1 (kFilteredHistoryLimit + 1 with
     // a filter). The filter is one of the last-calls panel's filter texts

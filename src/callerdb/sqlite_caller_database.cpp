@@ -6,6 +6,10 @@
 #include "platform/tick.h"
 #include "util/tick_math.h"
 
+#include <sqlite3.h>
+
+#include <unistd.h>
+
 namespace {
 
 // The store reads the database's number-type map through this.
@@ -21,6 +25,31 @@ public:
 private:
     const CDatabase& m_database;
 };
+
+// The engine refused the record itself: it would refuse it again.
+bool IsContentRefusal(int code)
+{
+    return code == SQLITE_CONSTRAINT || code == SQLITE_TOOBIG || code == SQLITE_MISMATCH || code == SQLITE_RANGE;
+}
+
+// Why records wait while the file is open, for the panel's count.
+std::string WhyRecordsWait(int code)
+{
+    switch (code) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "locked by another program";
+    case SQLITE_READONLY:
+        return "read-only";
+    case SQLITE_FULL:
+        return "full";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return "damaged";
+    default:
+        return "cannot be written";
+    }
+}
 
 } // namespace
 
@@ -282,15 +311,47 @@ bool CQx4SqliteDatabase::HandleWriteNumberTypes(CDbMessageData& request)
 
 bool CQx4SqliteDatabase::HandleWriteCallHistory(CDbMessageData& request)
 {
-    // A read-only file was announced at the open: the end of every call does
-    // not say it again.
-    if (m_store->IsReadOnly())
+    const bool kept = !request.m_writeKey.empty();
+    if (kept && HasHeldWrites()) {
+        // Behind the records that wait to be tried again, in its order.
+        HoldRequestInHand();
         return false;
-    const bool written =
-        Guarded([&] { return m_store->WriteCallHistory(request.m_text, request.m_leftOverRank) || Failed(); });
-    if (written)
+    }
+    // A file opened read-only is opened anew once it may be written.
+    if (m_usable && m_store->IsReadOnly() && ::access(m_store->GetPath().c_str(), W_OK) == 0)
+        ReopenForWriting();
+    const bool written = m_usable && !m_store->IsReadOnly() &&
+                         Guarded([&] { return m_store->WriteCallHistory(request.m_text, request.m_writeKey); });
+    if (written) {
         NoteHistoryWritten(request);
-    return written;
+        return true;
+    }
+    if (!kept)
+        return m_usable && !m_store->IsReadOnly() && Failed();
+    const int code = m_store->IsReadOnly() ? SQLITE_READONLY : !m_usable ? SQLITE_CANTOPEN : m_store->GetFailureCode();
+    if (IsContentRefusal(code)) {
+        ReportError(m_store->GetLastError());
+        RefuseHistoryWrite(request);
+        return false;
+    }
+    // A read-only file was announced at the open, a damaged one by Failed():
+    // the first record held for another reason says why.
+    const bool said = !m_usable || m_store->IsReadOnly() || (m_store->IsDamaged() && !Failed());
+    const std::string why = m_store->GetLastError();
+    if (HoldHistoryWrite(WhyRecordsWait(code)) && !said)
+        ReportError(platform::Format("A call-history record could not be written to the caller database \"%s\": %s\n"
+                                     "It waits with the calls after it and is tried again.",
+                                     platform::QuotableText(m_store->GetPath().string()), why));
+    return false;
+}
+
+void CQx4SqliteDatabase::ReopenForWriting()
+{
+    const std::filesystem::path path = m_store->GetPath();
+    // Quietly: the file was announced at the first open.
+    m_usable = m_store->Open(path, UsesOldTables()) == CallerDbOpenStatus::Opened;
+    if (!m_usable)
+        ReportError(m_store->GetLastError());
 }
 
 bool CQx4SqliteDatabase::HandleWriteCallBackStates(CDbMessageData& request)

@@ -53,6 +53,8 @@ protected:
 private:
     // A false answer of the store: its reason goes to the main window.
     bool Failed();
+    // The file, opened read-only, is opened again now that it may be written.
+    void ReopenForWriting();
     // The request's data block as the payload the request type carries; null
     // when it has another or none (the request is then answered false).
     template <class Payload>

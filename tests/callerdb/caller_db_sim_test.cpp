@@ -11,10 +11,14 @@
 #include "callerdb/sqlite_connection.h"
 #include "platform/tick.h"
 #include "registers/qx4_info_base.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "unit/line_call_state.h"
 
 #include <atomic>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace unittest;
 
@@ -108,6 +112,8 @@ protected:
     }};
     ControlledClock clock;
     testsupport::TempDir dir;
+    // Call records wait on a list in the user's data folder until written.
+    const testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", dir / "data"};
     MainWindowStub mainWindow;
     CQx4SqliteDatabase db;
     std::int32_t callerId = 0;
@@ -172,6 +178,73 @@ TEST_F(CallerDbSimTest, CallEndingWhileTheFileIsAwayIsWrittenOnceItIsBack)
     EXPECT_EQ(rows(), std::vector<std::string>{"0309999|40"});
     EXPECT_EQ(db.GetWaitingText(), "");
     EXPECT_FALSE(std::filesystem::exists(db.GetJournalPath()));
+}
+
+// Another program holds the file's write lock for 8 s, longer than a write
+// waits for it, while call B ends: B waits on the list, the panel says why,
+// and it is written after the lock is gone, before call C and once.
+TEST_F(CallerDbSimTest, ACallEndingWhileAnotherProgramHoldsTheFileIsWrittenInItsOrder)
+{
+    const std::string file = dir / "caller.mdb";
+    Call("0301111", 10, [] {});
+    ASSERT_TRUE(PumpUntil([&] { return HistoryRows().size() == 1; }, kAnswerTime));
+
+    testsupport::ChildProcess holder([&file] {
+        SqliteConnection other;
+        if (!other.Open(file, false) || !other.Execute("BEGIN EXCLUSIVE"))
+            return 2;
+        if (write(STDOUT_FILENO, "held\n", 5) != 5)
+            return 3;
+        std::this_thread::sleep_for(8s);
+        return other.Execute("COMMIT") ? 0 : 4;
+    });
+    ASSERT_TRUE(holder.WaitForOutput("held\n", 30s)) << holder.Stderr();
+    Call("0302222", 20, [] {});
+    ASSERT_TRUE(
+        PumpUntil([&] { return db.GetWaitingText() == "Caller database file locked by another program: 1 call waits"; },
+                  kAnswerTime))
+        << db.GetWaitingText();
+    EXPECT_TRUE(std::filesystem::exists(db.GetJournalPath()));
+    ASSERT_EQ(holder.WaitForExit(60s), std::optional<int>(0)) << holder.Stderr();
+
+    Call("0303333", 30, [] {});
+    ASSERT_TRUE(PumpUntil([&] { return HistoryRows().size() == 3 && db.GetWaitingWrites() == 0; }, kAnswerTime));
+    PumpBriefly(200ms);
+    EXPECT_EQ(HistoryRows(), (std::vector<std::string>{"0301111|0|10", "0302222|0|20", "0303333|0|30"}));
+    EXPECT_EQ(db.GetWaitingText(), "");
+}
+
+// Root writes a file whatever its permissions: run as an ordinary user.
+class CallerDbSimUnprivileged : public CallerDbSimTest {};
+
+// A file the program found read-only keeps the calls that end on the list,
+// which the panel counts; once it may be written again they are written, in
+// their order, before the next call.
+TEST_F(CallerDbSimUnprivileged, CallsEndingWhileTheFileIsReadOnlyAreWrittenOnceItIsWritable)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes a read-only file";
+    const std::string file = dir / "caller.mdb";
+    Call("0301111", 10, [] {});
+    ASSERT_TRUE(PumpUntil([&] { return HistoryRows().size() == 1; }, kAnswerTime));
+    db.Stop();
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    ASSERT_TRUE(db.Start());
+    ASSERT_TRUE(PumpUntil([&] { return db.IsOpen(); }, kAnswerTime));
+
+    Call("0302222", 20, [] {});
+    Call("0303333", 30, [] {});
+    ASSERT_TRUE(
+        PumpUntil([&] { return db.GetWaitingText() == "Caller database file read-only: 2 calls wait"; }, kAnswerTime))
+        << db.GetWaitingText();
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    // Tried again after its pause at the latest, and at once when a call ends.
+    ASSERT_TRUE(PumpUntil([&] { return HistoryRows().size() == 3; }, CWorkerDatabase::kHeldPauseMost + kAnswerTime));
+    Call("0304444", 40, [] {});
+    ASSERT_TRUE(PumpUntil([&] { return HistoryRows().size() == 4 && db.GetWaitingWrites() == 0; }, kAnswerTime));
+    EXPECT_EQ(HistoryRows(),
+              (std::vector<std::string>{"0301111|0|10", "0302222|0|20", "0303333|0|30", "0304444|0|40"}));
+    EXPECT_EQ(db.GetWaitingText(), "");
 }
 
 } // namespace

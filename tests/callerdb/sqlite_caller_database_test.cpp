@@ -96,6 +96,8 @@ protected:
     }
 
     testsupport::TempDir dir;
+    // Call records wait on a list in the user's data folder until written.
+    const testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", dir / "data"};
     Recorder window;
     CQx4SqliteDatabase db;
 };
