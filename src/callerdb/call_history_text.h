@@ -41,6 +41,11 @@ platform::DateTime ParseRecordDate(std::string_view text);
 std::string FormatCallHistoryText(const CallHistoryRecord& record);
 // The record's fields, each read back whole (the escapes undone).
 std::vector<std::string> SplitCallHistoryText(std::string_view text);
+// The record with another caller: its caller id (field 2) and name (field 13).
+std::string WithCallHistoryCaller(std::string_view text, std::int32_t callerId, std::string_view name);
+// The name a line's record of a found caller gives its call: the name alone,
+// as the lines show it, else the first name.
+std::string CallHistoryName(std::string_view name, std::string_view firstName, std::string_view number);
 
 inline constexpr char kHistoryEscape = '\x1b';
 std::string EscapeCallHistoryField(std::string_view text);

@@ -39,7 +39,8 @@ namespace caller_db_history {
 const char* const kCreateKeysSql =
     "CREATE TABLE IF NOT EXISTS QX4_HistoryKeys (WriteKey TEXT PRIMARY KEY NOT NULL, HistoryID INTEGER NOT NULL);";
 
-bool Write(SqliteConnection& db, const std::string& table, std::string_view recordText, std::string_view key)
+bool Write(SqliteConnection& db, const std::string& table, std::string_view recordText, std::string_view key,
+           const std::function<bool()>& failed)
 {
     const CallHistoryFields fields = ParseCallHistoryText(recordText);
     const std::string start = fields.start.IsValid() ? FormatStoredDate(fields.start) : std::string();
@@ -48,16 +49,16 @@ bool Write(SqliteConnection& db, const std::string& table, std::string_view reco
     // record is written once, whatever other programs write meanwhile.
     SqliteTransaction transaction(db);
     if (!transaction.Started())
-        return false;
+        return failed();
     if (!key.empty()) {
         // A file made before the keys were kept gets the table now.
         if (!db.Execute(kCreateKeysSql))
-            return false;
+            return failed();
         SqliteStatement known = db.Prepare("SELECT 1 FROM QX4_HistoryKeys WHERE WriteKey = ?");
         if (known.Bind(1, key).Step())
-            return transaction.Commit();
+            return transaction.Commit() || failed();
         if (known.Failed())
-            return false;
+            return failed();
     }
     SqliteStatement insert = db.Prepare(
         platform::Format("INSERT INTO %s (AnruferID, PhoneNumber, Name, Letzter_Anruf, Duration, Flags, Thema, Prize, "
@@ -70,15 +71,15 @@ bool Write(SqliteConnection& db, const std::string& table, std::string_view reco
         insert.BindNull(4);
     insert.Bind(5, fields.DurationSeconds()).Bind(6, flags);
     if (!insert.Run())
-        return false;
+        return failed();
     if (!key.empty()) {
         SqliteStatement kept = db.Prepare("INSERT INTO QX4_HistoryKeys (WriteKey, HistoryID) VALUES (?, ?)");
         SqliteStatement oldest =
             db.Prepare("DELETE FROM QX4_HistoryKeys WHERE rowid <= (SELECT max(rowid) FROM QX4_HistoryKeys) - ?");
         if (!kept.Bind(1, key).Bind(2, db.LastInsertId()).Run() || !oldest.Bind(1, kKeptKeys).Run())
-            return false;
+            return failed();
     }
-    return transaction.Commit();
+    return transaction.Commit() || failed();
 }
 
 bool List(SqliteConnection& db, const std::string& table, const platform::DateTime& from,

@@ -17,6 +17,7 @@
 #include "platform/date_time.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +33,11 @@ extern const char* const kCreateKeysSql;
 
 // Writes the row of the call-history record text (call_history_text.h) and,
 // when key is not empty, the key with it; a record whose key the table holds
-// was written before and is not written again (true).
-bool Write(SqliteConnection& db, const std::string& table, std::string_view recordText, std::string_view key);
+// was written before and is not written again (true). A failure answers
+// failed(), called while the transaction is still open (its rollback would
+// replace the engine's reason).
+bool Write(SqliteConnection& db, const std::string& table, std::string_view recordText, std::string_view key,
+           const std::function<bool()>& failed);
 
 // The history list's rows "%s|%s|%s|%s|%d|%d|%d" within the date range, newest
 // first, at most limit + 1; calls that start more than a day after now are

@@ -1074,9 +1074,8 @@ bool CallerDbStore::WriteCallHistory(std::string_view recordText, std::string_vi
     m_lastError.clear();
     if (!m_open)
         return Fail("The caller database is not open.");
-    if (!caller_db_history::Write(m_db, m_history, recordText, key))
-        return FailWrite(m_history, "call history entry");
-    return true;
+    return caller_db_history::Write(m_db, m_history, recordText, key,
+                                    [this] { return FailWrite(m_history, "call history entry"); });
 }
 
 bool CallerDbStore::ListCallHistory(std::string_view filter, std::vector<std::string>& rows)

@@ -1,5 +1,6 @@
 #include "callerdb/sqlite_caller_database.h"
 
+#include "callerdb/call_history_text.h"
 #include "callerdb/caller_db_store.h"
 #include "platform/format.h"
 #include "platform/quotable_text.h"
@@ -320,8 +321,9 @@ bool CQx4SqliteDatabase::HandleWriteCallHistory(CDbMessageData& request)
     // A file opened read-only is opened anew once it may be written.
     if (m_usable && m_store->IsReadOnly() && ::access(m_store->GetPath().c_str(), W_OK) == 0)
         ReopenForWriting();
-    const bool written = m_usable && !m_store->IsReadOnly() &&
-                         Guarded([&] { return m_store->WriteCallHistory(request.m_text, request.m_writeKey); });
+    const bool written = m_usable && !m_store->IsReadOnly() && Guarded([&] {
+                             return m_store->WriteCallHistory(WithCallerLookedUp(request.m_text), request.m_writeKey);
+                         });
     if (written) {
         NoteHistoryWritten(request);
         return true;
@@ -343,6 +345,23 @@ bool CQx4SqliteDatabase::HandleWriteCallHistory(CDbMessageData& request)
                                      "It waits with the calls after it and is tried again.",
                                      platform::QuotableText(m_store->GetPath().string()), why));
     return false;
+}
+
+std::string CQx4SqliteDatabase::WithCallerLookedUp(const std::string& text)
+{
+    const CallHistoryFields fields = ParseCallHistoryText(text);
+    if (fields.callerId != 0 || fields.number.empty())
+        return text;
+    // A call whose look-up the database did not answer (it was away) is
+    // written as a ring with the database open would have been: with the
+    // one caller of its number.
+    const NumberTypesOf types(*this);
+    CCallerInfo caller;
+    if (!m_store->LookupCaller(db_lookup::kByNumber, fields.number, 0, caller, &types) ||
+        caller.m_state != caller_record::kFound || caller.m_callerId == 0)
+        return text;
+    return WithCallHistoryCaller(text, caller.m_callerId,
+                                 CallHistoryName(caller.m_name, caller.m_firstName, fields.number));
 }
 
 void CQx4SqliteDatabase::ReopenForWriting()

@@ -709,6 +709,71 @@ TEST_F(SqliteCallerDatabase, ADamagedWaitingListIsSaidAsTheFilesList)
     EXPECT_TRUE(WaitPlainly([&] { return Column("SELECT PhoneNumber FROM QX4_History").size() == 1; }));
 }
 
+// Two calls without a number rang on lines 1 and 2 in the same second and
+// lasted 12 s: the first is written; then the file's folder goes away, the
+// second and a third call wait on the list, and the program ends. Its next
+// run, the folder back, writes both waiting records: identical rows in the
+// file (the first call's, another station's call) do not make a record
+// count as written.
+TEST_F(SqliteCallerDatabase, WaitingRecordsAreWrittenWhateverIdenticalRowsTheFileHolds)
+{
+    const auto call = [](int line, int second, std::string number) {
+        CallHistoryRecord record;
+        record.number = std::move(number);
+        record.line = line;
+        record.start = platform::DateTime::FromParts(2024, 5, 17, 10, 0, second);
+        record.end = platform::DateTime::FromParts(2024, 5, 17, 10, 0, second + 12);
+        return record;
+    };
+    struct Case {
+        const char* what;
+        bool otherStation;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"alone", false, {"|12", "|12", "0301|12"}},
+        {"another station wrote the same call meanwhile", true, {"|12", "|12", "|12", "0301|12"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path share = dir.Path() / "share";
+        const std::filesystem::path away = dir.Path() / "share-away";
+        std::filesystem::remove_all(share);
+        std::filesystem::create_directories(share);
+        const std::string file = (share / "caller.mdb").string();
+        {
+            CQx4SqliteDatabase first;
+            Prepare(first);
+            first.SetPath(file, 0);
+            Open(first);
+            ASSERT_TRUE(first.PostCallHistory(call(1, 0, "")));
+            ASSERT_TRUE(WaitPlainly([&] { return first.GetWaitingWrites() == 0; }));
+            first.Stop();
+            std::filesystem::rename(share, away);
+            ASSERT_TRUE(first.Start());
+            ASSERT_TRUE(WaitPlainly([&] { return first.IsConnectionLost(); }));
+            ASSERT_TRUE(first.PostCallHistory(call(2, 0, "")));
+            ASSERT_TRUE(first.PostCallHistory(call(3, 5, "0301")));
+            EXPECT_EQ(first.GetWaitingWrites(), 2u);
+        }
+        if (c.otherStation) {
+            SqliteConnection station;
+            ASSERT_TRUE(station.Open((away / "caller.mdb").string(), false));
+            ASSERT_TRUE(station.Execute("INSERT INTO QX4_History (ID, AnruferID, PhoneNumber, Name, Letzter_Anruf, "
+                                        "Duration, Flags, Thema, Prize, Winner) SELECT 9, AnruferID, PhoneNumber, "
+                                        "Name, Letzter_Anruf, Duration, Flags, Thema, Prize, Winner FROM QX4_History"));
+        }
+        std::filesystem::rename(away, share);
+        CQx4SqliteDatabase next;
+        Prepare(next);
+        next.SetPath(file, 0);
+        Open(next);
+        EXPECT_TRUE(WaitPlainly([&] { return next.GetWaitingWrites() == 0; })) << next.GetWaitingWrites();
+        next.Stop();
+        EXPECT_EQ(caller_db_test::HistoryRows(file, "PhoneNumber || '|' || Duration"), c.rows);
+    }
+}
+
 TEST_F(SqliteCallerDatabase, StopClosesTheFileAndTellsTheMainWindow)
 {
     Open();
