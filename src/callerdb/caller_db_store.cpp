@@ -379,8 +379,8 @@ std::string CallerDbStore::OpenNotice() const
                                 "the path is mistyped, correct it in the database settings.",
                                 platform::QuotableText(m_path.string()));
     if (m_readOnly)
-        return platform::Format("The caller database \"%s\" is read-only: callers are looked up, but nothing is "
-                                "saved in it (no callers, no call history).",
+        return platform::Format("The caller database \"%s\" is read-only: callers are looked up, but none is saved "
+                                "in it, and the calls wait to be written until it may be written again.",
                                 platform::QuotableText(m_path.string()));
     return {};
 }
@@ -739,7 +739,7 @@ bool CallerDbStore::WriteCaller(CCallerInfo& record)
     if (!m_open)
         return Fail("The caller database is not open.");
     if (record.m_name.empty() && record.m_firstName.empty())
-        return Fail("A caller without name and first name cannot be stored.");
+        return Fail(caller_record::kNamelessRefused);
     std::int32_t gender = record.m_gender;
     std::int32_t mood = record.m_mood;
     if (m_oldTables) {

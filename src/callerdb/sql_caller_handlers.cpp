@@ -310,6 +310,11 @@ bool CSqlDatabase::HandleWriteCaller(CDbMessageData& request)
     // The current number belongs to the numbers; the caller and its numbers go
     // in one transaction, so a failed save leaves nothing behind.
     CCallerInfo caller = request.m_record;
+    if (caller.m_name.empty() && caller.m_firstName.empty()) {
+        request.m_failure = caller_record::kNamelessRefused;
+        ReportError(request.m_failure);
+        return false;
+    }
     if (caller.m_topic.size() > kMaxTopicBytes) {
         request.m_failure =
             platform::Format("The caller's topic has %.1f MB; the caller database server takes a topic of at most "

@@ -83,14 +83,16 @@ bool CQx4SqliteDatabase::OpenBackend(const std::string& path)
         m_usable = true;
         // The default file is created on the first start without a word; a
         // file the settings name and that was missing is perhaps mistyped.
+        // Said also when the file was opened on a quiet try again (its folder
+        // came back): it is news, not the failure said before.
         if (const std::string notice = m_store->OpenNotice();
             !notice.empty() && !(m_store->WasCreated() && !IsPathNamed()))
-            ReportError(notice);
+            CDatabase::ReportError(notice);
         return true;
     case CallerDbOpenStatus::NoHistory:
         // The worker runs on without a usable database: requests are refused.
         m_usable = false;
-        ReportError(m_store->GetLastError());
+        CDatabase::ReportError(m_store->GetLastError());
         return true;
     case CallerDbOpenStatus::NotSqlite:
     case CallerDbOpenStatus::Damaged:
@@ -197,12 +199,12 @@ bool CQx4SqliteDatabase::HandleLookupCaller(CDbMessageData& request)
 
 bool CQx4SqliteDatabase::HandleWriteCaller(CDbMessageData& request)
 {
-    return Guarded([&] {
-        // A caller without any name is not written, and the asker learns so.
-        if (request.m_record.m_name.empty() && request.m_record.m_firstName.empty())
-            return false;
-        return m_store->WriteCaller(request.m_record) || Failed();
-    });
+    // A caller the store refuses (one without any name, say) is not written,
+    // and the asker learns why.
+    const bool written = Guarded([&] { return m_store->WriteCaller(request.m_record) || Failed(); });
+    if (!written)
+        request.m_failure = m_store->GetLastError();
+    return written;
 }
 
 bool CQx4SqliteDatabase::HandleFillTelBook(CDbMessageData& request)

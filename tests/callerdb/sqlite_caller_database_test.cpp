@@ -258,6 +258,7 @@ TEST_F(SqliteCallerDatabase, FailedWritesAnswerFalse)
     CCallerInfo nameless = Caller("", "0301234");
     EXPECT_FALSE(db.WriteCallerSync(nameless));
     EXPECT_EQ(nameless.m_state, caller_record::kEmpty);
+    EXPECT_EQ(db.GetLastError(), caller_record::kNamelessRefused); // as the server says it
     EXPECT_FALSE(db.SaveCaller(nameless));
     EXPECT_EQ(nameless.m_state, caller_record::kEmpty);
     EXPECT_TRUE(Column("SELECT Name FROM QX4_Anrufer").empty());
@@ -772,6 +773,33 @@ TEST_F(SqliteCallerDatabase, WaitingRecordsAreWrittenWhateverIdenticalRowsTheFil
         next.Stop();
         EXPECT_EQ(caller_db_test::HistoryRows(file, "PhoneNumber || '|' || Duration"), c.rows);
     }
+}
+
+// The file the settings name lies in a folder that is away; the folder comes
+// back without it: the worker's quiet try again makes a new, empty file and
+// says so, as a first open would.
+TEST_F(SqliteCallerDatabase, AFileMadeAnewWhenItsFolderComesBackIsSaid)
+{
+    const std::filesystem::path folder = dir.Path() / "share";
+    db.SetPath((folder / "caller.mdb").string(), 0);
+    db.SetPathNamed(true);
+    ASSERT_TRUE(db.Start());
+    std::vector<std::string> said;
+    const auto errors = [&] {
+        while (std::optional<CallerDbNotification> n = db.PopNotification())
+            if (n->type == static_cast<int>(CallerDbNotificationType::Error))
+                said.push_back(n->text);
+        return said.size();
+    };
+    ASSERT_TRUE(WaitPlainly([&] { return errors() == 1; })); // the folder away, said once
+    said.clear();
+    std::filesystem::create_directories(folder);
+    CallHistoryRecord record;
+    record.number = "0309999";
+    ASSERT_TRUE(db.PostCallHistory(record)); // a call's end has the file tried again at once
+    ASSERT_TRUE(WaitPlainly([&] { return db.IsOpen() && db.GetWaitingWrites() == 0; }));
+    ASSERT_EQ(errors(), 1u) << ::testing::PrintToString(said);
+    EXPECT_NE(said[0].find("a new, empty one was created"), std::string::npos) << said[0];
 }
 
 TEST_F(SqliteCallerDatabase, StopClosesTheFileAndTellsTheMainWindow)

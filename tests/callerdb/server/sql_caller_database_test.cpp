@@ -294,6 +294,18 @@ TEST_F(SqlServerDatabase, SavedCallerReadsBackWithItsNumbersAndIsDeleted)
     EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_numbers WHERE number_key = ?", {number}), 0);
 }
 
+// A caller without name and first name is refused with its reason, as the
+// local database refuses it, and nothing reaches the server.
+TEST_F(SqlServerDatabase, ANamelessCallerIsRefusedWithItsReason)
+{
+    CCallerInfo nameless;
+    nameless.m_number = FreshNumber();
+    EXPECT_FALSE(db->WriteCallerSync(nameless));
+    EXPECT_EQ(db->GetLastError(), caller_record::kNamelessRefused);
+    ServerTables tables;
+    EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_numbers WHERE number_key = ?", {nameless.m_number}), 0);
+}
+
 // "*" and "?" in a search word are wildcards, as in the local database; "%"
 // matches only itself.
 TEST_F(SqlServerDatabase, StarAndQuestionMarkAreTheSearchsWildcards)
