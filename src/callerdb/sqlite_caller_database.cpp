@@ -83,16 +83,14 @@ bool CQx4SqliteDatabase::OpenBackend(const std::string& path)
         m_usable = true;
         // The default file is created on the first start without a word; a
         // file the settings name and that was missing is perhaps mistyped.
-        // Said also when the file was opened on a quiet try again (its folder
-        // came back): it is news, not the failure said before.
         if (const std::string notice = m_store->OpenNotice();
             !notice.empty() && !(m_store->WasCreated() && !IsPathNamed()))
-            CDatabase::ReportError(notice);
+            ReportNews(notice);
         return true;
     case CallerDbOpenStatus::NoHistory:
         // The worker runs on without a usable database: requests are refused.
         m_usable = false;
-        CDatabase::ReportError(m_store->GetLastError());
+        ReportNews(m_store->GetLastError());
         return true;
     case CallerDbOpenStatus::NotSqlite:
     case CallerDbOpenStatus::Damaged:

@@ -87,6 +87,9 @@ public:
     std::filesystem::path GetJournalPath() const;
     // Reports of the worker's repeated attempts to open an unreachable file are not said again.
     void ReportError(const std::string& text) override;
+    // Said also while the worker tries the file again quietly: news of the
+    // file opened at last (made anew, read-only), not the failure said before.
+    void ReportNews(const std::string& text) { CDatabase::ReportError(text); }
     // How long a file that could not be opened waits for its next attempt.
     static constexpr std::chrono::milliseconds kReopenWait{15000};
     // The first and the longest pause before a refused record is tried again.
