@@ -12,8 +12,9 @@
 //   QX4_History       ID (key), AnruferID, Thema, Letzter_Anruf, Prize, Winner,
 //                     PhoneNumber, Duration, Name, Flags
 // Further tables: the places (caller_db_places.h), the number types
-// (caller_db_number_types_table.h) and the call-back states
-// (caller_db_call_back_states.h).
+// (caller_db_number_types_table.h), the call-back states
+// (caller_db_call_back_states.h) and the keys of the call records written
+// from a waiting list (caller_db_history_store.h).
 // Missing tables are created in a file of ours (one without tables, or with a
 // caller table and its key columns); a file of another application and a
 // damaged file are refused unwritten, as is one that cannot take the missing
