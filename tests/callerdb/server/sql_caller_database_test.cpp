@@ -1676,6 +1676,23 @@ TEST_F(SqlServerDatabase, ARecordRefusedForItsContentIsKeptInTheRefusedFile)
     EXPECT_TRUE(IsWriteKey(reading.entries[0].key));
 }
 
+// A look-up that finds nobody after a refused record says nothing: the
+// refusal's reason is not said again as if the look-up had failed.
+TEST_F(SqlServerDatabase, ALookUpAfterARefusedRecordSaysNoOldReasonAgain)
+{
+    StagedFaults faults;
+    ASSERT_TRUE(faults.ready);
+    const std::string number = FreshNumber();
+    ASSERT_TRUE(faults.Fail(number, "Entry 0", "23514"));
+    ASSERT_TRUE(db->PostCallHistory(HistoryEntry(number, 0)));
+    ASSERT_TRUE(WaitFor([&] { return db->GetWaitingWrites() == 0; }, 60)) << db->GetWaitingWrites();
+    const std::string said = db->GetLastError();
+    ASSERT_NE(said.find(".refused"), std::string::npos) << said;
+    CCallerInfo nobody;
+    EXPECT_FALSE(db->FindCaller(db_lookup::kByNumber, FreshNumber(), 0, false, 1, nobody));
+    EXPECT_EQ(db->GetLastError(), said);
+}
+
 // After the server came back, the next request tries it at once, not after
 // the 15.5 s between attempts the worker keeps without requests.
 TEST_F(SqlServerDatabase, ARequestTriesTheServerAgainAtOnce)
