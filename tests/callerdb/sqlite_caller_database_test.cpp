@@ -802,6 +802,30 @@ TEST_F(SqliteCallerDatabase, AFileMadeAnewWhenItsFolderComesBackIsSaid)
     EXPECT_NE(said[0].find("a new, empty one was created"), std::string::npos) << said[0];
 }
 
+// A record the file refuses for its content (here a rule another program put
+// on the table) would be refused again: it goes to the list's refused file,
+// said, and the records after it are written.
+TEST_F(SqliteCallerDatabase, ARecordTheFileRefusesForItsContentIsSetAside)
+{
+    Open();
+    SqliteConnection other;
+    ASSERT_TRUE(other.Open(File(), false));
+    ASSERT_TRUE(other.Execute("CREATE TRIGGER refuse BEFORE INSERT ON QX4_History WHEN NEW.PhoneNumber = '0302' "
+                              "BEGIN SELECT RAISE(ABORT, 'not this number'); END"));
+    std::vector<CallHistoryRecord> records(3);
+    for (std::size_t n = 0; n < records.size(); ++n) {
+        records[n].number = "030" + std::to_string(n + 1);
+        ASSERT_TRUE(db.PostCallHistory(records[n]));
+    }
+    ASSERT_TRUE(WaitPlainly([&] { return db.GetWaitingWrites() == 0; })) << db.GetWaitingWrites();
+    EXPECT_EQ(Column("SELECT PhoneNumber FROM QX4_History ORDER BY ID"), (std::vector<std::string>{"0301", "0303"}));
+    const std::filesystem::path refused = db.GetJournalPath().string() + ".refused";
+    EXPECT_NE(db.GetLastError().find(refused.string()), std::string::npos) << db.GetLastError();
+    const JournalReading reading = ParseWriteJournal(testsupport::FileBytesNow(refused));
+    ASSERT_EQ(reading.entries.size(), 1u) << reading.problem;
+    EXPECT_EQ(reading.entries[0].text, FormatCallHistoryText(records[1]));
+}
+
 TEST_F(SqliteCallerDatabase, StopClosesTheFileAndTellsTheMainWindow)
 {
     Open();
