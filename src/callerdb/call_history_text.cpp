@@ -1,6 +1,7 @@
 #include "callerdb/call_history_text.h"
 
 #include "platform/format.h"
+#include "registers/caller_state_view.h"
 #include "util/scan_int.h"
 
 #include <cmath>
@@ -207,18 +208,32 @@ std::string FormatCallHistoryText(const CallHistoryRecord& record)
            EscapeCallHistoryField(record.name) + "|" + EscapeCallHistoryField(record.text);
 }
 
+std::string WithCallHistoryCaller(std::string_view text, std::int32_t callerId, std::string_view name)
+{
+    constexpr std::size_t kFields = 14;
+    std::vector<std::string> fields = SplitCallHistoryText(text);
+    if (fields.size() < kFields)
+        fields.resize(kFields);
+    fields[1] = std::to_string(callerId);
+    fields[12] = std::string(name);
+    std::string joined;
+    for (std::size_t n = 0; n < fields.size(); ++n)
+        joined += (n == 0 ? "" : "|") + EscapeCallHistoryField(fields[n]);
+    return joined;
+}
+
+std::string CallHistoryName(std::string_view name, std::string_view firstName, std::string_view number)
+{
+    std::string shown = CallerDisplayName(name, firstName, true, number, number);
+    return shown.empty() ? CallerDisplayName(name, firstName, false, number, number) : shown;
+}
+
 std::int32_t CallHistoryFields::DurationSeconds() const
 {
     if (!start.IsValid() || !end.IsValid())
         return 0;
     const double seconds = (LinearDays(end.GetDays()) - LinearDays(start.GetDays())) * kSecondsPerDay;
     return static_cast<std::int32_t>(std::lround(seconds));
-}
-
-std::string CallHistoryFields::RowText() const
-{
-    return FormatStoredDate(start) + "|" + EscapeCallHistoryField(number) + "|" + EscapeCallHistoryField(name) + "|" +
-           std::to_string(DurationSeconds()) + "|" + (flag ? "1" : "0") + "|" + std::to_string(callerId);
 }
 
 CallHistoryFields ParseCallHistoryText(std::string_view text)

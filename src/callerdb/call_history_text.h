@@ -41,6 +41,11 @@ platform::DateTime ParseRecordDate(std::string_view text);
 std::string FormatCallHistoryText(const CallHistoryRecord& record);
 // The record's fields, each read back whole (the escapes undone).
 std::vector<std::string> SplitCallHistoryText(std::string_view text);
+// The record with another caller: its caller id (field 2) and name (field 13).
+std::string WithCallHistoryCaller(std::string_view text, std::int32_t callerId, std::string_view name);
+// The name a line's record of a found caller gives its call: the name alone,
+// as the lines show it, else the first name.
+std::string CallHistoryName(std::string_view name, std::string_view firstName, std::string_view number);
 
 inline constexpr char kHistoryEscape = '\x1b';
 std::string EscapeCallHistoryField(std::string_view text);
@@ -56,10 +61,6 @@ struct CallHistoryFields {
     std::string name;
     // Whole seconds from start to end, rounded; 0 unless both are valid.
     std::int32_t DurationSeconds() const;
-    // What the history row of the record holds, as one text: records of the
-    // same text make alike rows (two unanswered calls without a number that
-    // rang at the same second, say).
-    std::string RowText() const;
 };
 CallHistoryFields ParseCallHistoryText(std::string_view text);
 

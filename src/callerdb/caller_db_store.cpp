@@ -3,6 +3,7 @@
 #include "callerdb/call_history_text.h"
 #include "callerdb/caller_db_call_back_states.h"
 #include "callerdb/caller_db_caller_row.h"
+#include "callerdb/caller_db_history_store.h"
 #include "callerdb/caller_db_number_types_table.h"
 #include "callerdb/caller_db_places.h"
 #include "callerdb/caller_db_search_functions.h"
@@ -19,6 +20,7 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,8 +32,6 @@
 namespace {
 
 constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
-// Values a listed history row shows as unknown.
-constexpr std::int32_t kHistoryFlagSet = 128;
 constexpr std::int32_t kPlaceholderId = 1;
 
 // Replaces every "{0}" with the name.
@@ -65,20 +65,22 @@ bool IsDamageCode(int code)
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
 
-// The stored date text of a history row as a moment; Null when it is none.
-platform::DateTime StoredDate(const SqliteStatement& row, int column)
+// The engine makes the WAL and its index beside the file with the file's
+// permissions, also for a connection that only reads, and leaves them. Once
+// the file may be written again, those of this user are made as writable as
+// it: else every write would be refused as to a read-only file.
+void MakeCompanionsWritable(const std::filesystem::path& file)
 {
-    if (row.IsNull(column))
-        return platform::DateTime::Null();
-    return ParseRecordDate(row.Text(column));
-}
-
-// One row of a history list from the columns Letzter_Anruf, PhoneNumber,
-// Name, Duration, Flags, AnruferID: "%s|%s|%s|%s|%d|%d|%d".
-std::string HistoryRowText(const SqliteStatement& query)
-{
-    return FormatHistoryListRow(StoredDate(query, 0), query.Text(1), query.Text(2), query.Int(3), query.Int(4),
-                                static_cast<std::int32_t>(query.Int(5)));
+    struct stat fileInfo {};
+    if (::stat(file.c_str(), &fileInfo) != 0)
+        return;
+    for (const char* ending : {"-wal", "-shm"}) {
+        const std::string companion = file.string() + ending;
+        struct stat info {};
+        if (::lstat(companion.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            ::access(companion.c_str(), W_OK) != 0)
+            (void)::chmod(companion.c_str(), (info.st_mode | (fileInfo.st_mode & 0666)) & 07777);
+    }
 }
 
 } // namespace
@@ -171,6 +173,8 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
     // A file that went away since the check is not taken for a read-only one:
     // the engine opens a read-only file for reading alone.
     m_readOnly = !m_created && ::access(file.c_str(), W_OK) != 0 && errno != ENOENT;
+    if (!m_readOnly)
+        MakeCompanionsWritable(file);
     if (!(m_readOnly ? m_db.OpenReadOnly(file.string()) : m_db.Open(file.string(), m_created))) {
         Fail(platform::Format("The caller database \"%s\" cannot be opened: %s", platform::QuotableText(file.string()),
                               m_db.LastError()));
@@ -375,8 +379,8 @@ std::string CallerDbStore::OpenNotice() const
                                 "the path is mistyped, correct it in the database settings.",
                                 platform::QuotableText(m_path.string()));
     if (m_readOnly)
-        return platform::Format("The caller database \"%s\" is read-only: callers are looked up, but nothing is "
-                                "saved in it (no callers, no call history).",
+        return platform::Format("The caller database \"%s\" is read-only: callers are looked up, but none is saved "
+                                "in it, and the calls wait to be written until it may be written again.",
                                 platform::QuotableText(m_path.string()));
     return {};
 }
@@ -428,6 +432,7 @@ bool CallerDbStore::CreateTables(std::string& why)
     text += caller_db_places::kCreateSql;
     text += caller_db_number_types::kCreateSql;
     text += caller_db_call_back_states::kCreateSql;
+    text += caller_db_history::kCreateKeysSql;
     // A file that has everything is only read: a second program instance opens
     // it while the first one writes.
     std::vector<std::string> names = {m_callers,
@@ -442,6 +447,7 @@ bool CallerDbStore::CreateTables(std::string& why)
     names.insert(names.end(), caller_db_places::kObjects.begin(), caller_db_places::kObjects.end());
     names.insert(names.end(), caller_db_number_types::kObjects.begin(), caller_db_number_types::kObjects.end());
     names.insert(names.end(), caller_db_call_back_states::kObjects.begin(), caller_db_call_back_states::kObjects.end());
+    names.emplace_back(caller_db_history::kKeysTable);
     SqliteStatement present =
         m_db.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE name IN (SELECT value FROM json_each(?))");
     std::string list = "[";
@@ -733,7 +739,7 @@ bool CallerDbStore::WriteCaller(CCallerInfo& record)
     if (!m_open)
         return Fail("The caller database is not open.");
     if (record.m_name.empty() && record.m_firstName.empty())
-        return Fail("A caller without name and first name cannot be stored.");
+        return Fail(caller_record::kNamelessRefused);
     std::int32_t gender = record.m_gender;
     std::int32_t mood = record.m_mood;
     if (m_oldTables) {
@@ -1063,48 +1069,13 @@ bool CallerDbStore::ListEveryone(bool includeOrdinary, bool includeHd, const Cal
     return true;
 }
 
-bool CallerDbStore::WriteCallHistory(std::string_view recordText, std::int32_t leftOverRank)
+bool CallerDbStore::WriteCallHistory(std::string_view recordText, std::string_view key)
 {
     m_lastError.clear();
     if (!m_open)
         return Fail("The caller database is not open.");
-    const CallHistoryFields fields = ParseCallHistoryText(recordText);
-    const std::string start = fields.start.IsValid() ? FormatStoredDate(fields.start) : std::string();
-    const std::int32_t flags = fields.flag ? kHistoryFlagSet : 0;
-    // The look for alike rows and the insert are one transaction: they see
-    // the table in one state, whatever other programs write meanwhile.
-    SqliteTransaction transaction(m_db);
-    if (!transaction.Started())
-        return FailWrite(m_history, "call history entry");
-    if (leftOverRank > 0) {
-        SqliteStatement alike = m_db.Prepare(
-            WithName("SELECT COUNT(*) FROM (SELECT 1 FROM {0} WHERE Letzter_Anruf IS ?1 AND AnruferID IS ?2 AND "
-                     "PhoneNumber IS ?3 AND Name IS ?4 AND Duration IS ?5 AND Flags IS ?6 LIMIT ?7)",
-                     m_history));
-        if (fields.start.IsValid())
-            alike.Bind(1, start);
-        else
-            alike.BindNull(1);
-        alike.Bind(2, fields.callerId).Bind(3, fields.number).Bind(4, fields.name);
-        alike.Bind(5, fields.DurationSeconds()).Bind(6, flags).Bind(7, leftOverRank);
-        if (!alike.Step())
-            return Fail(m_db.LastError());
-        if (alike.Int(0) >= leftOverRank)
-            return true;
-    }
-    SqliteStatement insert = m_db.Prepare(
-        WithName("INSERT INTO {0} (AnruferID, PhoneNumber, Name, Letzter_Anruf, Duration, Flags, Thema, Prize, "
-                 "Winner) VALUES (?, ?, ?, ?, ?, ?, '', '', 0)",
-                 m_history));
-    insert.Bind(1, fields.callerId).Bind(2, fields.number).Bind(3, fields.name);
-    if (fields.start.IsValid())
-        insert.Bind(4, start);
-    else
-        insert.BindNull(4);
-    insert.Bind(5, fields.DurationSeconds()).Bind(6, flags);
-    if (!insert.Run() || !transaction.Commit())
-        return FailWrite(m_history, "call history entry");
-    return true;
+    return caller_db_history::Write(m_db, m_history, recordText, key,
+                                    [this] { return FailWrite(m_history, "call history entry"); });
 }
 
 bool CallerDbStore::ListCallHistory(std::string_view filter, std::vector<std::string>& rows)
@@ -1118,23 +1089,8 @@ bool CallerDbStore::ListCallHistory(std::string_view filter, std::vector<std::st
     if (!range)
         return Fail(platform::Format("The call history filter \"%s\" is not known.", FieldExcerpt(filter)));
     const bool filtered = !TrimWhiteSpace(filter).empty();
-    const int limit = filtered ? kFilteredHistoryLimit : kHistoryLimit;
-    // Calls that start more than a day from now are left out (a clock set wrong).
-    const std::string cutOff = FormatStoredDate(now.PlusDays(1.0));
-    SqliteStatement query =
-        m_db.Prepare(WithName("SELECT Letzter_Anruf, PhoneNumber, Name, Duration, Flags, AnruferID FROM {0} "
-                              "WHERE NOT (AnruferID = 1 AND ID = 1) AND (Letzter_Anruf IS NULL OR Letzter_Anruf <= ?) "
-                              "AND (? IS NULL OR Letzter_Anruf >= ?) AND (? IS NULL OR Letzter_Anruf <= ?) "
-                              "ORDER BY Letzter_Anruf DESC, ID DESC",
-                              m_history));
-    query.Bind(1, cutOff);
-    if (range->from.IsValid())
-        query.Bind(2, FormatStoredDate(range->from)).Bind(3, FormatStoredDate(range->from));
-    if (range->until.IsValid())
-        query.Bind(4, FormatStoredDate(range->until)).Bind(5, FormatStoredDate(range->until));
-    while (static_cast<int>(rows.size()) <= limit && query.Step())
-        rows.push_back(HistoryRowText(query));
-    if (query.Failed())
+    if (!caller_db_history::List(m_db, m_history, range->from, range->until, now,
+                                 filtered ? kFilteredHistoryLimit : kHistoryLimit, rows))
         return Fail(m_db.LastError());
     return true;
 }
@@ -1147,19 +1103,7 @@ bool CallerDbStore::ListCallerHistory(std::int32_t callerId, const platform::Dat
     if (!m_open)
         return Fail("The caller database is not open.");
     const int limit = maxRows <= 0 ? kHistoryLimit : std::min(maxRows, kFilteredHistoryLimit);
-    SqliteStatement query = m_db.Prepare(
-        WithName("SELECT Letzter_Anruf, PhoneNumber, Name, Duration, Flags, AnruferID FROM {0} "
-                 "WHERE NOT (AnruferID = 1 AND ID = 1) AND (?1 < 0 OR AnruferID = ?1) "
-                 "AND (?2 IS NULL OR Letzter_Anruf >= ?2) AND (Letzter_Anruf IS NULL OR Letzter_Anruf <= ?4) "
-                 "ORDER BY Letzter_Anruf DESC, ID DESC LIMIT ?3",
-                 m_history));
-    // As in the history list, calls that start more than a day from now are left out.
-    query.Bind(1, callerId).Bind(3, limit).Bind(4, FormatStoredDate(platform::DateTime::Now().PlusDays(1.0)));
-    if (from.IsValid())
-        query.Bind(2, FormatStoredDate(from));
-    while (query.Step())
-        rows.push_back(HistoryRowText(query));
-    if (query.Failed())
+    if (!caller_db_history::ListOfCaller(m_db, m_history, callerId, from, limit, rows))
         return Fail(m_db.LastError());
     return true;
 }

@@ -12,8 +12,9 @@
 //   QX4_History       ID (key), AnruferID, Thema, Letzter_Anruf, Prize, Winner,
 //                     PhoneNumber, Duration, Name, Flags
 // Further tables: the places (caller_db_places.h), the number types
-// (caller_db_number_types_table.h) and the call-back states
-// (caller_db_call_back_states.h).
+// (caller_db_number_types_table.h), the call-back states
+// (caller_db_call_back_states.h) and the keys of the call records written
+// from a waiting list (caller_db_history_store.h).
 // Missing tables are created in a file of ours (one without tables, or with a
 // caller table and its key columns); a file of another application and a
 // damaged file are refused unwritten, as is one that cannot take the missing
@@ -99,6 +100,8 @@ public:
     const std::filesystem::path& GetPath() const { return m_path; }
     // The text of the last failure; every false answer of a request sets it.
     const std::string& GetLastError() const { return m_lastError; }
+    // The engine's result code behind the last failure (SQLITE_BUSY ...); 0 when it was none of the engine's.
+    int GetFailureCode() const { return m_failureCode; }
 
     // ---- requests ----
     // Look-up (request type 2): subtype 1 by the number in text (the number
@@ -177,13 +180,10 @@ public:
     // The compaction's copy is being made on its own thread.
     bool IsMakingCompactedCopy() const { return m_compaction.IsMakingCopy(); }
     // Call history row (request type 12) from the call-history record text
-    // (call_history_text.h). leftOverRank: for a record read back from a
-    // waiting list, the how-manieth it is of the records read with it that
-    // make alike rows (CDbMessageData::m_leftOverRank); it is written only
-    // while the table holds fewer alike rows than that, as the run that left
-    // the list may have written it and ended before striking it off. 0: the
-    // record is written as it comes.
-    bool WriteCallHistory(std::string_view recordText, std::int32_t leftOverRank = 0);
+    // (call_history_text.h); key: its key on a list of waiting writes, kept
+    // with the row (caller_db_history::Write); a record of a known key is not
+    // written again.
+    bool WriteCallHistory(std::string_view recordText, std::string_view key = {});
     // History list (request type 16, subtype 5): rows "%s|%s|%s|%s|%d|%d|%d",
     // newest first, at most kHistoryLimit + 1 (kFilteredHistoryLimit + 1 with
     // a filter). The filter is one of the last-calls panel's filter texts

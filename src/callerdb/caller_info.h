@@ -37,6 +37,10 @@ inline constexpr std::int32_t kEdited = 6;    // edited on this PC: never overwr
 // kept and found as they are.
 inline constexpr int kTopicLimit = 512;
 
+// A caller is stored only with a name or a first name (the phone book lists
+// and finds callers by them); every back end refuses one without, saying so.
+inline constexpr const char* kNamelessRefused = "A caller without name and first name cannot be stored.";
+
 // Gender and mood marks; 0 is unset and shown as "?".
 inline constexpr std::int32_t kGenderUnset = 0;
 inline constexpr std::int32_t kGenderExtendedNumber = 3; // no symbol

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <iterator>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -43,12 +42,10 @@ void CDatabase::SetNotifyTarget(platform::WindowHandle window, std::uint32_t com
 void CDatabase::QueueWaitingRecords(std::vector<JournalEntry> entries)
 {
     // A record is on the lists read once (a list taken over leaves out the
-    // keys of the list that takes it): records alike in their row are calls
-    // of their own, ranked in their order.
-    std::unordered_map<std::string, std::int32_t> alike;
+    // keys of the list that takes it); the database knows by its key whether
+    // it was written before.
     for (JournalEntry& entry : entries) {
         DbRequest request = MakeDbRequest(DbRequestType::WriteCallHistory);
-        request->m_leftOverRank = ++alike[ParseCallHistoryText(entry.text).RowText()];
         request->m_text = std::move(entry.text);
         request->m_writeKey = std::move(entry.key);
         QueueRequest(std::move(request));
@@ -71,6 +68,26 @@ bool CDatabase::KeepOnWaitingList(WriteJournal& journal, const CDbMessageData& r
     ReportError(platform::Format("A call-history record could not be kept in \"%s\": it waits in memory only.",
                                  journal.Path().string()));
     return false;
+}
+
+bool CDatabase::SetAsideRefused(WriteJournal& journal, const CDbMessageData& request, std::string_view refuser)
+{
+    const std::string refused = journal.RefusedPath().string();
+    if (!journal.SetAside({request.m_writeKey, request.m_text})) {
+        ReportError(platform::Format("A call-history record %s refused could not be put into \"%s\": it stays on the "
+                                     "list of waiting records.",
+                                     refuser, refused));
+        return false;
+    }
+    ReportError(
+        platform::Format("A call-history record %s refused for its content is kept in \"%s\".", refuser, refused));
+    return true;
+}
+
+void CDatabase::HoldRequest(DbRequest request)
+{
+    platform::MutexLock lock(m_queueLock);
+    m_queue.push_back(std::move(request));
 }
 
 void CDatabase::QueueRequest(DbRequest request)
@@ -208,7 +225,13 @@ void CDatabase::ServeQueue()
         if (!request || !request->Take())
             continue; // its asker stopped waiting: withdrawn, never run
         m_setAside = false;
+        m_hold = false;
         const bool done = Dispatch(*request);
+        if (m_hold) {
+            request->PutBack();
+            HoldRequest(std::move(request));
+            continue;
+        }
         if (m_setAside) {
             request->PutBack();
             platform::MutexLock lock(m_queueLock);

@@ -257,8 +257,7 @@ public:
     // always for a null request.
     void QueueRequest(DbRequest request);
     // Call records a waiting list kept (an earlier run's among them): queued
-    // in their order, to be written and struck off the list, each with its
-    // rank among the alike records (CDbMessageData::m_leftOverRank).
+    // in their order, to be written and struck off the list, each with its key.
     void QueueWaitingRecords(std::vector<JournalEntry> entries);
     // A call record as the worker writes it, with a fresh write key: what the
     // waiting list keeps until it is written.
@@ -266,6 +265,11 @@ public:
     // Keeps the record on the list; false (and said) when it could not be
     // kept there and waits in memory only.
     bool KeepOnWaitingList(WriteJournal& journal, const CDbMessageData& request);
+    // A record the database refused for its content (it would refuse it
+    // again): put aside into the list's file of refused records, said; false
+    // (and said) when that file could not take it, the record then staying
+    // on the list. refuser names the database: "the server", "the file".
+    bool SetAsideRefused(WriteJournal& journal, const CDbMessageData& request, std::string_view refuser);
     // Answers every waiting request in the queue as failed at once (the back
     // end cannot serve them now); the other requests keep their places.
     void RefuseWaitingRequests();
@@ -296,6 +300,9 @@ public:
     // but goes back to the tail of the queue, behind every request that waits
     // (a long search gives way to a ringing line's look-up).
     void SetAsideRequestInHand() { m_setAside = true; }
+    // On the worker, from a handler: the request in hand is not answered now
+    // but handed to HoldRequest (a record to be tried again later).
+    void HoldRequestInHand() { m_hold = true; }
     // Requests queued for the worker, and answers kept in the reply list.
     std::size_t GetQueuedCount() const;
     std::size_t GetReplyCount() const;
@@ -330,6 +337,9 @@ protected:
     // try the server again at once).
     bool Usable();
     virtual void OnRefusedWhileClosed() {}
+    // Takes a request a handler held (HoldRequestInHand); by default it goes
+    // back to the tail of the queue.
+    virtual void HoldRequest(DbRequest request);
     // A choice list: the request with the search text, answered with rows.
     bool AskForRows(const DbRequest& request, std::string_view searchText, std::vector<std::string>& rows);
     // Queues a generic list request (type 19) of the subtype.
@@ -348,6 +358,7 @@ private:
     mutable platform::Mutex m_queueLock;
     std::deque<DbRequest> m_queue;
     bool m_setAside = false; // worker only
+    bool m_hold = false;     // worker only
     mutable platform::Mutex m_listLock;
     std::list<DbRequest> m_replies;
     std::deque<DbRequest> m_notifications;

@@ -96,12 +96,6 @@ public:
     int m_timesSetAside = 0;
     // A call-history record's key in the back end's list of waiting writes; empty: none.
     std::string m_writeKey;
-    // A call-history record read back from a waiting list an earlier run (or
-    // another program) left: the how-manieth it is of the records read with
-    // it that make alike history rows (1, 2, ...; call_history_text.h
-    // CallHistoryFields::RowText), since that run may have written it and
-    // ended before striking it off. 0: a record handed over in this run.
-    std::int32_t m_leftOverRank = 0;
     // Answered without its work done (the link to the server was lost, or the
     // server fell silent): the asker gets false, whatever the fields hold.
     std::atomic<bool> m_refused{false};

@@ -423,7 +423,7 @@ bool CSqlDatabase::ServeOne(DbRequest request)
     // A record the server refused for its content would be refused for ever:
     // it goes to the refused file. After any other failure it stays on the
     // list and waits to be tried again.
-    const bool retry = kept && !handled && !(m_refusedInCall && SetAsideRefused(*request));
+    const bool retry = kept && !handled && !(m_refusedInCall && SetAsideRefused(*m_journal, *request, "the server"));
     if (type != DbRequestType::SetParam && type != DbRequestType::FillCallHistory)
         Call().DisconnectServer(Index());
     if (retry) {
@@ -441,20 +441,6 @@ bool CSqlDatabase::ServeOne(DbRequest request)
     }
     if (request->Complete())
         DeliverAnswer(std::move(request));
-    return true;
-}
-
-bool CSqlDatabase::SetAsideRefused(const CDbMessageData& request)
-{
-    const std::string refused = m_journal->RefusedPath().string();
-    if (!m_journal->SetAside({request.m_writeKey, request.m_text})) {
-        ReportError(platform::Format("A call-history record the server refused could not be put into \"%s\": it "
-                                     "stays on the list of waiting records.",
-                                     refused));
-        return false;
-    }
-    ReportError(
-        platform::Format("A call-history record the server refused for its content is kept in \"%s\".", refused));
     return true;
 }
 

@@ -161,9 +161,6 @@ private:
     std::string JournalStem() const;
     // One request: true when the worker goes on with the next.
     bool ServeOne(DbRequest request);
-    // A record the server refused for its content goes to the refused file;
-    // false when it could not (it then waits as after a passing failure).
-    bool SetAsideRefused(const CDbMessageData& request);
     // The held records go back to the head of the queue, in their order:
     // once their pause has passed since the last failure, or now.
     void ReturnHeldWrites(bool now);

@@ -310,6 +310,11 @@ bool CSqlDatabase::HandleWriteCaller(CDbMessageData& request)
     // The current number belongs to the numbers; the caller and its numbers go
     // in one transaction, so a failed save leaves nothing behind.
     CCallerInfo caller = request.m_record;
+    if (caller.m_name.empty() && caller.m_firstName.empty()) {
+        request.m_failure = caller_record::kNamelessRefused;
+        ReportError(request.m_failure);
+        return false;
+    }
     if (caller.m_topic.size() > kMaxTopicBytes) {
         request.m_failure =
             platform::Format("The caller's topic has %.1f MB; the caller database server takes a topic of at most "
@@ -462,14 +467,33 @@ bool CSqlDatabase::HandleWriteCallHistory(CDbMessageData& request)
     const auto text = [&](std::size_t n) {
         return n <= fields.size() ? fields[n - 1] : std::string();
     };
+    std::int32_t callerId = ReadField(fields, 2);
+    std::string name = text(13);
+    if (callerId == 0 && !text(1).empty()) {
+        // A call whose look-up the server did not answer (it was away) is
+        // written as a ring with the server there would have been: with the
+        // one caller of its number.
+        const DbRequest lookup = MakeDbRequest(DbRequestType::LookupCaller, db_lookup::kByNumber);
+        lookup->m_text = text(1);
+        lookup->m_context = ReadField(fields, 5);
+        const bool found = LookupByNumber(*lookup);
+        if (m_lostInCall)
+            return false; // the record waits for the server
+        // What the look-up met is no answer to the write.
+        m_refusedInCall = false;
+        m_callFailure.clear();
+        if (found && lookup->m_record.m_state == caller_record::kFound && lookup->m_record.m_callerId != 0) {
+            callerId = lookup->m_record.m_callerId;
+            name = CallHistoryName(lookup->m_record.m_name, lookup->m_record.m_firstName, text(1));
+        }
+    }
     // The dates go over in one fixed form, whatever form the record had.
     const std::string start = FormatStoredDate(ParseRecordDate(text(7)));
     const std::string end = FormatStoredDate(ParseRecordDate(text(8)));
-    return Call().WriteCallHistoryForId(Index(), text(1).c_str(), ReadField(fields, 2), ReadField(fields, 3),
-                                        ReadField(fields, 4), ReadField(fields, 5), ReadField(fields, 6), start.c_str(),
-                                        end.c_str(), ReadField(fields, 9) != 0, ReadField(fields, 10),
-                                        ReadField(fields, 11), ReadField(fields, 12), text(13).c_str(),
-                                        text(14).c_str());
+    return Call().WriteCallHistoryForId(Index(), text(1).c_str(), callerId, ReadField(fields, 3), ReadField(fields, 4),
+                                        ReadField(fields, 5), ReadField(fields, 6), start.c_str(), end.c_str(),
+                                        ReadField(fields, 9) != 0, ReadField(fields, 10), ReadField(fields, 11),
+                                        ReadField(fields, 12), name.c_str(), text(14).c_str());
 }
 
 bool CSqlDatabase::HandleWriteCallBackStates(CDbMessageData& request)

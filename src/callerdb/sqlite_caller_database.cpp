@@ -1,10 +1,15 @@
 #include "callerdb/sqlite_caller_database.h"
 
+#include "callerdb/call_history_text.h"
 #include "callerdb/caller_db_store.h"
 #include "platform/format.h"
 #include "platform/quotable_text.h"
 #include "platform/tick.h"
 #include "util/tick_math.h"
+
+#include <sqlite3.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +31,31 @@ private:
 // its end: each turn starts from the beginning (the file may have changed
 // meanwhile), so with lines ringing again and again it would never end.
 constexpr int kSearchGiveWays = 3;
+
+// The engine refused the record itself: it would refuse it again.
+bool IsContentRefusal(int code)
+{
+    return code == SQLITE_CONSTRAINT || code == SQLITE_TOOBIG || code == SQLITE_MISMATCH || code == SQLITE_RANGE;
+}
+
+// Why records wait while the file is open, for the panel's count.
+std::string WhyRecordsWait(int code)
+{
+    switch (code) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "locked by another program";
+    case SQLITE_READONLY:
+        return "read-only";
+    case SQLITE_FULL:
+        return "full";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return "damaged";
+    default:
+        return "cannot be written";
+    }
+}
 
 } // namespace
 
@@ -60,12 +90,12 @@ bool CQx4SqliteDatabase::OpenBackend(const std::string& path)
         // file the settings name and that was missing is perhaps mistyped.
         if (const std::string notice = m_store->OpenNotice();
             !notice.empty() && !(m_store->WasCreated() && !IsPathNamed()))
-            ReportError(notice);
+            ReportNews(notice);
         return true;
     case CallerDbOpenStatus::NoHistory:
         // The worker runs on without a usable database: requests are refused.
         m_usable = false;
-        ReportError(m_store->GetLastError());
+        ReportNews(m_store->GetLastError());
         return true;
     case CallerDbOpenStatus::NotSqlite:
     case CallerDbOpenStatus::Damaged:
@@ -172,12 +202,12 @@ bool CQx4SqliteDatabase::HandleLookupCaller(CDbMessageData& request)
 
 bool CQx4SqliteDatabase::HandleWriteCaller(CDbMessageData& request)
 {
-    return Guarded([&] {
-        // A caller without any name is not written, and the asker learns so.
-        if (request.m_record.m_name.empty() && request.m_record.m_firstName.empty())
-            return false;
-        return m_store->WriteCaller(request.m_record) || Failed();
-    });
+    // A caller the store refuses (one without any name, say) is not written,
+    // and the asker learns why.
+    const bool written = Guarded([&] { return m_store->WriteCaller(request.m_record) || Failed(); });
+    if (!written)
+        request.m_failure = m_store->GetLastError();
+    return written;
 }
 
 bool CQx4SqliteDatabase::HandleFillTelBook(CDbMessageData& request)
@@ -293,15 +323,65 @@ bool CQx4SqliteDatabase::HandleWriteNumberTypes(CDbMessageData& request)
 
 bool CQx4SqliteDatabase::HandleWriteCallHistory(CDbMessageData& request)
 {
-    // A read-only file was announced at the open: the end of every call does
-    // not say it again.
-    if (m_store->IsReadOnly())
+    const bool kept = !request.m_writeKey.empty();
+    if (kept && HasHeldWrites()) {
+        // Behind the records that wait to be tried again, in its order.
+        HoldRequestInHand();
         return false;
-    const bool written =
-        Guarded([&] { return m_store->WriteCallHistory(request.m_text, request.m_leftOverRank) || Failed(); });
-    if (written)
+    }
+    // A file opened read-only is opened anew once it may be written.
+    if (m_usable && m_store->IsReadOnly() && ::access(m_store->GetPath().c_str(), W_OK) == 0)
+        ReopenForWriting();
+    const bool written = m_usable && !m_store->IsReadOnly() && Guarded([&] {
+                             return m_store->WriteCallHistory(WithCallerLookedUp(request.m_text), request.m_writeKey);
+                         });
+    if (written) {
         NoteHistoryWritten(request);
-    return written;
+        return true;
+    }
+    if (!kept)
+        return m_usable && !m_store->IsReadOnly() && Failed();
+    const int code = m_store->IsReadOnly() ? SQLITE_READONLY : !m_usable ? SQLITE_CANTOPEN : m_store->GetFailureCode();
+    if (IsContentRefusal(code)) {
+        ReportError(m_store->GetLastError());
+        RefuseHistoryWrite(request);
+        return false;
+    }
+    // A read-only file was announced at the open, a damaged one by Failed():
+    // the first record held for another reason says why.
+    const bool said = !m_usable || m_store->IsReadOnly() || (m_store->IsDamaged() && !Failed());
+    const std::string why = m_store->GetLastError();
+    if (HoldHistoryWrite(WhyRecordsWait(code)) && !said)
+        ReportError(platform::Format("A call-history record could not be written to the caller database \"%s\": %s\n"
+                                     "It waits with the calls after it and is tried again.",
+                                     platform::QuotableText(m_store->GetPath().string()), why));
+    return false;
+}
+
+std::string CQx4SqliteDatabase::WithCallerLookedUp(const std::string& text)
+{
+    const CallHistoryFields fields = ParseCallHistoryText(text);
+    if (fields.callerId != 0 || fields.number.empty())
+        return text;
+    // A call whose look-up the database did not answer (it was away) is
+    // written as a ring with the database open would have been: with the
+    // one caller of its number.
+    const NumberTypesOf types(*this);
+    CCallerInfo caller;
+    if (!m_store->LookupCaller(db_lookup::kByNumber, fields.number, 0, caller, &types) ||
+        caller.m_state != caller_record::kFound || caller.m_callerId == 0)
+        return text;
+    return WithCallHistoryCaller(text, caller.m_callerId,
+                                 CallHistoryName(caller.m_name, caller.m_firstName, fields.number));
+}
+
+void CQx4SqliteDatabase::ReopenForWriting()
+{
+    const std::filesystem::path path = m_store->GetPath();
+    // Quietly: the file was announced at the first open.
+    m_usable = m_store->Open(path, UsesOldTables()) == CallerDbOpenStatus::Opened;
+    if (!m_usable)
+        ReportError(m_store->GetLastError());
 }
 
 bool CQx4SqliteDatabase::HandleWriteCallBackStates(CDbMessageData& request)

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 class CallerDbStore;
 
@@ -53,6 +54,11 @@ protected:
 private:
     // A false answer of the store: its reason goes to the main window.
     bool Failed();
+    // A call record without a caller, with the caller of its number when the
+    // file knows exactly one.
+    std::string WithCallerLookedUp(const std::string& text);
+    // The file, opened read-only, is opened again now that it may be written.
+    void ReopenForWriting();
     // The request's data block as the payload the request type carries; null
     // when it has another or none (the request is then answered false).
     template <class Payload>

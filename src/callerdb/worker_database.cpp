@@ -138,6 +138,9 @@ void CWorkerDatabase::WorkerThread(const std::stop_token& stop, const std::strin
     }
     m_opened = true;
     NotifyState(true, 0);
+    // Records the last worker held wait first, in their order.
+    m_heldWrites.clear();
+    m_heldPause = std::chrono::milliseconds(0);
     // Upkeep with work left goes on step by step, the queue served between
     // two steps, so that a ringing line's look-up waits one step at most.
     // Between two steps the storage is left to others for the back end's
@@ -147,7 +150,10 @@ void CWorkerDatabase::WorkerThread(const std::stop_token& stop, const std::strin
     while (m_run && !stop.stop_requested()) {
         const auto untilStep =
             std::chrono::ceil<std::chrono::milliseconds>(nextStep - std::chrono::steady_clock::now());
-        RequestEvent().Wait(upkeepLeft ? std::max(untilStep, std::chrono::milliseconds(0)) : kIdleWake, stop);
+        RequestEvent().Wait(UntilHeldWritesDue(upkeepLeft ? std::max(untilStep, std::chrono::milliseconds(0))
+                                                          : kIdleWake),
+                            stop);
+        ReturnHeldWrites(m_retryNow.exchange(false));
         ServeQueue();
         if (upkeepLeft && std::chrono::steady_clock::now() < nextStep)
             continue;
@@ -159,9 +165,55 @@ void CWorkerDatabase::WorkerThread(const std::stop_token& stop, const std::strin
             DoUpkeepPauseWork();
         }
     }
+    // Held records wait in the queue for the next worker (they stay on the list).
+    ReturnHeldWrites(true);
     m_opened = false;
     NotifyState(false, 0);
     CloseBackend();
+}
+
+bool CWorkerDatabase::HoldHistoryWrite(std::string why)
+{
+    HoldRequestInHand();
+    const bool first = m_heldPause.count() == 0;
+    m_heldPause = first ? kHeldPause : std::min(m_heldPause * 2, kHeldPauseMost);
+    m_heldDue = std::chrono::steady_clock::now() + m_heldPause;
+    platform::MutexLock lock(m_reasonLock);
+    m_heldReason = std::move(why);
+    return first;
+}
+
+void CWorkerDatabase::RefuseHistoryWrite(const CDbMessageData& request)
+{
+    bool setAside = false;
+    {
+        platform::MutexLock lock(m_journalLock);
+        setAside = m_journal && SetAsideRefused(*m_journal, request, "the caller database file");
+    }
+    if (!setAside)
+        HoldHistoryWrite("cannot write a record");
+}
+
+void CWorkerDatabase::HoldRequest(DbRequest request)
+{
+    m_heldWrites.push_back(std::move(request));
+}
+
+void CWorkerDatabase::ReturnHeldWrites(bool now)
+{
+    if (m_heldWrites.empty() || (!now && std::chrono::steady_clock::now() < m_heldDue))
+        return;
+    for (auto held = m_heldWrites.rbegin(); held != m_heldWrites.rend(); ++held)
+        QueueFirst(std::move(*held));
+    m_heldWrites.clear();
+}
+
+std::chrono::milliseconds CWorkerDatabase::UntilHeldWritesDue(std::chrono::milliseconds most) const
+{
+    if (m_heldWrites.empty())
+        return most;
+    const auto until = std::chrono::ceil<std::chrono::milliseconds>(m_heldDue - std::chrono::steady_clock::now());
+    return std::clamp(until, std::chrono::milliseconds(0), most);
 }
 
 void CWorkerDatabase::ReportError(const std::string& text)
@@ -211,10 +263,8 @@ bool CWorkerDatabase::ClaimJournal(bool wanted)
 
 bool CWorkerDatabase::PostCallHistory(const CallHistoryRecord& record, std::function<void()> written)
 {
-    if (IsOpen())
-        return CDatabase::PostCallHistory(record, std::move(written));
-    // Not open: it waits on the list, for a file that is not reached yet or
-    // away, also across a restart of the program.
+    // Kept on the list until the file has it: it may be away, or refuse the
+    // write for a while, also across a restart of the program.
     if (!m_started)
         return false;
     DbRequest request = MakeHistoryRequest(record, std::move(written));
@@ -224,17 +274,27 @@ bool CWorkerDatabase::PostCallHistory(const CallHistoryRecord& record, std::func
         kept = KeepOnWaitingList(*m_journal, *request);
     }
     const bool taken = kept || m_run;
+    // Records held after a refused write are tried again at once.
+    m_retryNow = true;
     QueueRequest(std::move(request));
+    RequestEvent().Set();
     return taken;
 }
 
 void CWorkerDatabase::NoteHistoryWritten(const CDbMessageData& request)
 {
+    {
+        platform::MutexLock lock(m_reasonLock);
+        m_heldReason.clear();
+    }
+    m_heldPause = std::chrono::milliseconds(0);
     if (request.m_writeKey.empty())
         return;
+    // The file keeps the key with the row: a record struck off later than
+    // written (the program killed in between) is not written twice.
     platform::MutexLock lock(m_journalLock);
     if (m_journal)
-        m_journal->Done(request.m_writeKey, true);
+        m_journal->Done(request.m_writeKey);
 }
 
 std::size_t CWorkerDatabase::GetWaitingWrites() const
@@ -251,7 +311,11 @@ std::string CWorkerDatabase::GetWaitingText() const
     // why the history is not listed.
     if (waiting == 0)
         return away && m_started ? std::string("Caller database file away") : std::string();
-    return (away ? "Caller database file away: " : "Caller database file: ") + WaitingCallsText(waiting);
+    const std::string calls = WaitingCallsText(waiting);
+    if (away)
+        return "Caller database file away: " + calls;
+    platform::MutexLock lock(m_reasonLock);
+    return (m_heldReason.empty() ? "Caller database file: " : "Caller database file " + m_heldReason + ": ") + calls;
 }
 
 std::string ResolveCallerDbPath(std::string_view configured)

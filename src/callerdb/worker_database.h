@@ -15,20 +15,25 @@
 // saying the same failure again. A file that is no caller database, or is
 // damaged, ends the worker.
 //
-// Call records handed over while the file is not open (not yet opened, away,
-// without a usable history) are not lost: they wait on a list on disk, in
-// the per-user data folder ("qx4-caller-file-<index>.waiting", the server
-// back end's form, write_journal.h), and are written in their order once the
-// file opens; records left on it when the program ended are written by its
-// next run, once: it may have been killed after writing one and before
-// striking it off (CallerDbStore::WriteCallHistory's rank). The list is made
-// only when a record has to wait.
+// Every call record handed over is kept on a list on disk until the file has
+// it, in the per-user data folder ("qx4-caller-file-<index>.waiting", the
+// server back end's form, write_journal.h): while the file is not open (not
+// yet opened, away, without a usable history), and while a write is refused
+// for a reason that may pass (the file locked by another program, read-only,
+// full, an I/O error). Records wait in their order; a refused write is tried
+// again after a growing pause (kHeldPause doubling up to kHeldPauseMost) and
+// at once when the next call ends. A record the file refuses for its content
+// goes to the list's refused file. Records left on the list when the program
+// ended are written by its next run; the file keeps each record's key with
+// its row (caller_db_history_store.h), so one written before the program
+// ended (perhaps killed before striking it off) is not written again.
 #include "callerdb/database.h"
 #include "callerdb/write_journal.h"
 #include "platform/thread.h"
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -69,21 +74,28 @@ public:
     // False when no worker was started; else wakes it and waits for it to end.
     bool StopWorker();
 
-    // Queued while the file is open; else kept on the waiting list (see above).
-    // False only when the back end was never started, or the record could
-    // not be kept on disk and no worker runs to take it.
+    // Kept on the waiting list (see above) and queued. False only when the
+    // back end was never started, or the record could not be kept on disk
+    // and no worker runs to take it.
     bool PostCallHistory(const CallHistoryRecord& record, std::function<void()> written = {}) override;
     // "Caller database file away: 3 calls wait" while records wait for the
-    // file ("Caller database file away" while none does), "Caller database
-    // file: 3 calls wait" while they wait for the open file.
+    // file ("Caller database file away" while none does); with the file open,
+    // why they wait ("Caller database file locked by another program: 3 calls
+    // wait").
     std::string GetWaitingText() const override;
     std::size_t GetWaitingWrites() const;
     // The waiting list's file (the first slot before one was claimed).
     std::filesystem::path GetJournalPath() const;
     // Reports of the worker's repeated attempts to open an unreachable file are not said again.
     void ReportError(const std::string& text) override;
+    // Said also while the worker tries the file again quietly: news of the
+    // file opened at last (made anew, read-only), not the failure said before.
+    void ReportNews(const std::string& text) { CDatabase::ReportError(text); }
     // How long a file that could not be opened waits for its next attempt.
     static constexpr std::chrono::milliseconds kReopenWait{15000};
+    // The first and the longest pause before a refused record is tried again.
+    static constexpr std::chrono::milliseconds kHeldPause{1000};
+    static constexpr std::chrono::milliseconds kHeldPauseMost{30000};
 
 protected:
     // On the worker thread. Opens the database file; a failure is reported
@@ -110,6 +122,19 @@ protected:
     // On the worker thread, when a call record was written: a record that
     // waited goes off the list.
     virtual void NoteHistoryWritten(const CDbMessageData& request);
+    // On the worker, from the write handler. True while records wait to be
+    // tried again: a record that comes now goes behind them
+    // (HoldRequestInHand), in its order.
+    bool HasHeldWrites() const { return !m_heldWrites.empty(); }
+    // The record in hand could not be written for a reason that may pass;
+    // why says it for the panel ("locked by another program"). It is held
+    // (HoldRequestInHand) and tried again after the pause; true for the first
+    // record held since the last one written (its reason is then said).
+    bool HoldHistoryWrite(std::string why);
+    // The record in hand was refused for its content: it goes to the refused
+    // file; when that fails it is held as after a passing failure.
+    void RefuseHistoryWrite(const CDbMessageData& request);
+    void HoldRequest(DbRequest request) override;
 
 private:
     void WorkerThread(const std::stop_token& stop, const std::string& path);
@@ -117,6 +142,11 @@ private:
     // one) and queues the records an earlier run left; false without a list.
     bool ClaimJournal(bool wanted);
     std::string JournalStem() const;
+    // The held records go back to the head of the queue, in their order,
+    // once their pause has passed, or now.
+    void ReturnHeldWrites(bool now);
+    // How long the worker may wait for requests before held records are due.
+    std::chrono::milliseconds UntilHeldWritesDue(std::chrono::milliseconds most) const;
 
     mutable platform::Mutex m_journalLock;
     std::unique_ptr<WriteJournal> m_journal;
@@ -129,6 +159,14 @@ private:
     std::atomic<bool> m_run{false};
     std::atomic<bool> m_opened{false};
     platform::Thread m_worker;
+
+    // The worker's own: records to be tried again, and when.
+    std::deque<DbRequest> m_heldWrites;
+    std::chrono::steady_clock::time_point m_heldDue;
+    std::chrono::milliseconds m_heldPause{0};
+    std::atomic<bool> m_retryNow{false};
+    mutable platform::Mutex m_reasonLock;
+    std::string m_heldReason; // why records wait with the file open
 };
 
 // The database file of a configured path: trimmed; the bare name "caller.mdb"

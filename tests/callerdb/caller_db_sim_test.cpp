@@ -11,10 +11,16 @@
 #include "callerdb/sqlite_connection.h"
 #include "platform/tick.h"
 #include "registers/qx4_info_base.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "unit/line_call_state.h"
 
+#include <gmock/gmock.h>
+
 #include <atomic>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace unittest;
 
@@ -94,6 +100,37 @@ protected:
         ASSERT_TRUE(PcSeesState(kLine, 0));
     }
 
+    // The file lies in a folder that is away when the program starts (a
+    // network folder not mounted yet): the worker keeps trying it.
+    void StartWithTheFileAway()
+    {
+        std::filesystem::create_directories(share);
+        db.Stop();
+        std::filesystem::rename(dir.Path() / "caller.mdb", share / "caller.mdb");
+        std::filesystem::rename(share, away);
+        db.SetPath((share / "caller.mdb").string(), 0);
+        ASSERT_TRUE(db.Start());
+        ASSERT_TRUE(PumpUntil([&] { return db.IsConnectionLost(); }, kAnswerTime));
+        PumpBriefly(200ms);
+        EXPECT_TRUE(db.IsEnabled()); // it keeps trying
+        EXPECT_FALSE(db.IsOpen());
+    }
+
+    // The folder comes back: the file's rows (of the expression) once it holds
+    // the count and nothing waits.
+    std::vector<std::string> BringTheFileBack(const std::string& expression, std::size_t count)
+    {
+        std::filesystem::rename(away, share);
+        const auto rows = [&] {
+            return caller_db_test::HistoryRows((share / "caller.mdb").string(), expression);
+        };
+        EXPECT_TRUE(PumpUntil([&] { return db.IsOpen() && db.GetWaitingWrites() == 0; },
+                              CWorkerDatabase::kReopenWait + kAnswerTime));
+        EXPECT_TRUE(PumpUntil([&] { return rows().size() == count; }, kAnswerTime));
+        PumpBriefly(200ms);
+        return rows();
+    }
+
     std::vector<std::string> HistoryRows()
     {
         return caller_db_test::HistoryRows(dir / "caller.mdb", "PhoneNumber || '|' || AnruferID || '|' || Duration");
@@ -108,6 +145,10 @@ protected:
     }};
     ControlledClock clock;
     testsupport::TempDir dir;
+    // Call records wait on a list in the user's data folder until written.
+    const testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", dir / "data"};
+    const std::filesystem::path share = dir.Path() / "share";
+    const std::filesystem::path away = dir.Path() / "share-away";
     MainWindowStub mainWindow;
     CQx4SqliteDatabase db;
     std::int32_t callerId = 0;
@@ -142,19 +183,7 @@ TEST_F(CallerDbSimTest, UnknownNumberIsWrittenToo)
 // until the file can be opened; then it is written there once.
 TEST_F(CallerDbSimTest, CallEndingWhileTheFileIsAwayIsWrittenOnceItIsBack)
 {
-    const testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", dir / "data"};
-    const std::filesystem::path share = dir.Path() / "share";
-    const std::filesystem::path away = dir.Path() / "share-away";
-    std::filesystem::create_directories(share);
-    db.Stop();
-    std::filesystem::rename(dir.Path() / "caller.mdb", share / "caller.mdb");
-    std::filesystem::rename(share, away);
-    db.SetPath((share / "caller.mdb").string(), 0);
-    ASSERT_TRUE(db.Start());
-    ASSERT_TRUE(PumpUntil([&] { return db.IsConnectionLost(); }, kAnswerTime));
-    PumpBriefly(200ms);
-    EXPECT_TRUE(db.IsEnabled()); // it keeps trying
-    EXPECT_FALSE(db.IsOpen());
+    ASSERT_NO_FATAL_FAILURE(StartWithTheFileAway());
     EXPECT_EQ(db.GetWaitingText(), "Caller database file away");
 
     Call("0309999", 40, [] {});
@@ -162,17 +191,97 @@ TEST_F(CallerDbSimTest, CallEndingWhileTheFileIsAwayIsWrittenOnceItIsBack)
     EXPECT_EQ(db.GetWaitingText(), "Caller database file away: 1 call waits");
     EXPECT_TRUE(std::filesystem::exists(db.GetJournalPath())) << db.GetJournalPath();
 
-    std::filesystem::rename(away, share);
-    const auto rows = [&] {
-        return caller_db_test::HistoryRows((share / "caller.mdb").string(), "PhoneNumber || '|' || Duration");
-    };
-    ASSERT_TRUE(PumpUntil([&] { return db.IsOpen() && db.GetWaitingWrites() == 0; },
-                          CWorkerDatabase::kReopenWait + kAnswerTime));
-    ASSERT_TRUE(PumpUntil([&] { return rows().size() == 1; }, kAnswerTime));
-    PumpBriefly(200ms);
-    EXPECT_EQ(rows(), std::vector<std::string>{"0309999|40"});
+    const auto rows = BringTheFileBack("PhoneNumber || '|' || Duration", 1);
+    EXPECT_EQ(rows, std::vector<std::string>{"0309999|40"});
     EXPECT_EQ(db.GetWaitingText(), "");
     EXPECT_FALSE(std::filesystem::exists(db.GetJournalPath()));
+}
+
+// A known caller's call that ended while the file was away is written with
+// the caller the file names for the number, as her call with the file there.
+TEST_F(CallerDbSimTest, AKnownCallersCallThatWaitedIsWrittenWithTheCaller)
+{
+    Call(kKnownNumber, 30, [&] {
+        ASSERT_TRUE(PumpUntil([&] { return Line().GetCallerRecord().GetCallerId() == callerId; }, kAnswerTime));
+    });
+    ASSERT_TRUE(PumpUntil([&] { return HistoryRows().size() == 1; }, kAnswerTime));
+    ASSERT_NO_FATAL_FAILURE(StartWithTheFileAway());
+    Call(kKnownNumber, 40, [&] {
+        PumpBriefly(200ms);
+        EXPECT_EQ(Line().GetCallerRecord().GetCallerId(), 0); // nobody answered the look-up
+    });
+    const auto rows = BringTheFileBack("PhoneNumber || '|' || AnruferID || '|' || Name || '|' || Duration", 2);
+    ASSERT_EQ(rows.size(), 2u);
+    const std::string caller = std::string(kKnownNumber) + "|" + std::to_string(callerId) + "|";
+    EXPECT_THAT(rows[0], ::testing::StartsWith(caller));
+    EXPECT_EQ(rows[1], rows[0].substr(0, rows[0].rfind('|')) + "|40");
+}
+
+// Another program holds the file's write lock for 8 s, longer than a write
+// waits for it, while call B ends: B waits on the list, the panel says why,
+// and it is written after the lock is gone, before call C and once.
+TEST_F(CallerDbSimTest, ACallEndingWhileAnotherProgramHoldsTheFileIsWrittenInItsOrder)
+{
+    const std::string file = dir / "caller.mdb";
+    Call("0301111", 10, [] {});
+    ASSERT_TRUE(PumpUntil([&] { return HistoryRows().size() == 1; }, kAnswerTime));
+
+    testsupport::ChildProcess holder([&file] {
+        SqliteConnection other;
+        if (!other.Open(file, false) || !other.Execute("BEGIN EXCLUSIVE"))
+            return 2;
+        if (write(STDOUT_FILENO, "held\n", 5) != 5)
+            return 3;
+        std::this_thread::sleep_for(8s);
+        return other.Execute("COMMIT") ? 0 : 4;
+    });
+    ASSERT_TRUE(holder.WaitForOutput("held\n", 30s)) << holder.Stderr();
+    Call("0302222", 20, [] {});
+    ASSERT_TRUE(
+        PumpUntil([&] { return db.GetWaitingText() == "Caller database file locked by another program: 1 call waits"; },
+                  kAnswerTime))
+        << db.GetWaitingText();
+    EXPECT_TRUE(std::filesystem::exists(db.GetJournalPath()));
+    ASSERT_EQ(holder.WaitForExit(60s), std::optional<int>(0)) << holder.Stderr();
+
+    Call("0303333", 30, [] {});
+    ASSERT_TRUE(PumpUntil([&] { return HistoryRows().size() == 3 && db.GetWaitingWrites() == 0; }, kAnswerTime));
+    PumpBriefly(200ms);
+    EXPECT_EQ(HistoryRows(), (std::vector<std::string>{"0301111|0|10", "0302222|0|20", "0303333|0|30"}));
+    EXPECT_EQ(db.GetWaitingText(), "");
+}
+
+// Root writes a file whatever its permissions: run as an ordinary user.
+class CallerDbSimUnprivileged : public CallerDbSimTest {};
+
+// A file the program found read-only keeps the calls that end on the list,
+// which the panel counts; once it may be written again they are written, in
+// their order, before the next call.
+TEST_F(CallerDbSimUnprivileged, CallsEndingWhileTheFileIsReadOnlyAreWrittenOnceItIsWritable)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes a read-only file";
+    const std::string file = dir / "caller.mdb";
+    Call("0301111", 10, [] {});
+    ASSERT_TRUE(PumpUntil([&] { return HistoryRows().size() == 1; }, kAnswerTime));
+    db.Stop();
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    ASSERT_TRUE(db.Start());
+    ASSERT_TRUE(PumpUntil([&] { return db.IsOpen(); }, kAnswerTime));
+
+    Call("0302222", 20, [] {});
+    Call("0303333", 30, [] {});
+    ASSERT_TRUE(
+        PumpUntil([&] { return db.GetWaitingText() == "Caller database file read-only: 2 calls wait"; }, kAnswerTime))
+        << db.GetWaitingText();
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    // Tried again after its pause at the latest, and at once when a call ends.
+    ASSERT_TRUE(PumpUntil([&] { return HistoryRows().size() == 3; }, CWorkerDatabase::kHeldPauseMost + kAnswerTime));
+    Call("0304444", 40, [] {});
+    ASSERT_TRUE(PumpUntil([&] { return HistoryRows().size() == 4 && db.GetWaitingWrites() == 0; }, kAnswerTime));
+    EXPECT_EQ(HistoryRows(),
+              (std::vector<std::string>{"0301111|0|10", "0302222|0|20", "0303333|0|30", "0304444|0|40"}));
+    EXPECT_EQ(db.GetWaitingText(), "");
 }
 
 } // namespace

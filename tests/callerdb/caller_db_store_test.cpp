@@ -5,6 +5,7 @@
 #include "callerdb/caller_db_caller_row.h"
 #include "callerdb/caller_db_path.h"
 #include "callerdb/last_calls_view.h"
+#include "callerdb/write_journal.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
 
@@ -630,47 +631,36 @@ TEST_F(CallerDbHistory, WritesOneRowPerCallWithItsDurationAndFlags)
     EXPECT_THAT(rows[1], ::testing::EndsWith("|0301|Caller|125|128|5"));
 }
 
-// A record read back from a waiting list is written only while the table
-// holds fewer rows alike than its rank among the list's alike records: the run
-// that left the list may have written it. Rows differ in any field they keep.
-TEST_F(CallerDbHistory, ALeftOverRecordIsWrittenWhileFewerAlikeRowsAreThere)
+// A record read back from a waiting list is written unless the file holds its
+// key: the run that left the list may have written it. Identical rows of other
+// records (two calls without a number that rang at the same second, another
+// station's call) do not keep it out.
+TEST_F(CallerDbHistory, ARecordIsWrittenOnceByItsKeyWhateverRowsAreAlike)
 {
-    const auto text = [](const std::string& number, const std::string& id, const std::string& start,
-                         const std::string& end, const std::string& flag, const std::string& name,
-                         const std::string& line = "1") {
-        return number + "|" + id + "|" + line + "|0|1|0|" + start + "|" + end + "|" + flag + "|0|0|0|" + name + "|";
-    };
-    const std::string start = "2024/05/15 10:00:00";
-    const std::string end = "2024/05/15 10:01:30";
-    const std::string kept = text("0301", "5", start, end, "0", "Caller");
+    const std::string record = "|0|1|0|1|0|2024/05/15 10:00:00|2024/05/15 10:00:12|0|0|0|0||";
+    const std::string first = MakeWriteKey();
     struct Case {
         const char* what;
-        std::string kept;
-        std::string replayed;
-        int rank;
-        bool written;
+        std::string key;
+        const char* rows;
     };
     const Case cases[] = {
-        {"the same record", kept, kept, 1, false},
-        {"the second alike record on the list", kept, kept, 2, true},
-        {"another line, the same row", kept, text("0301", "5", start, end, "0", "Caller", "4"), 1, false},
-        {"another number", kept, text("0302", "5", start, end, "0", "Caller"), 1, true},
-        {"another caller", kept, text("0301", "6", start, end, "0", "Caller"), 1, true},
-        {"another start", kept, text("0301", "5", "2024/05/15 10:00:01", end, "0", "Caller"), 1, true},
-        {"another duration", kept, text("0301", "5", start, "2024/05/15 10:01:31", "0", "Caller"), 1, true},
-        {"another flag", kept, text("0301", "5", start, end, "1", "Caller"), 1, true},
-        {"another name", kept, text("0301", "5", start, end, "0", "Callers"), 1, true},
-        {"without a start", kept, text("0301", "5", "no date", end, "0", "Caller"), 1, true},
-        {"both without a start", text("0301", "5", "no date", end, "0", "Caller"),
-         text("0301", "5", "no date", end, "0", "Caller"), 1, false},
+        {"its key again", first, "1"},
+        {"another key", MakeWriteKey(), "2"},
+        {"no key", "", "2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(Sql().Execute("DELETE FROM QX4_History"));
-        ASSERT_TRUE(store.WriteCallHistory(c.kept)) << store.GetLastError();
-        ASSERT_TRUE(store.WriteCallHistory(c.replayed, c.rank)) << store.GetLastError();
-        EXPECT_EQ(Column("SELECT COUNT(*) FROM QX4_History"), std::vector<std::string>{c.written ? "2" : "1"});
+        ASSERT_TRUE(Sql().Execute("DELETE FROM QX4_History; DELETE FROM QX4_HistoryKeys"));
+        ASSERT_TRUE(store.WriteCallHistory(record, first)) << store.GetLastError();
+        ASSERT_TRUE(store.WriteCallHistory(record, c.key)) << store.GetLastError();
+        EXPECT_EQ(Column("SELECT COUNT(*) FROM QX4_History"), std::vector<std::string>{c.rows});
     }
+    // A file the keys' table was taken from (another program's copy) gets it back.
+    ASSERT_TRUE(Sql().Execute("DROP TABLE QX4_HistoryKeys"));
+    ASSERT_TRUE(store.WriteCallHistory(record, first)) << store.GetLastError();
+    ASSERT_TRUE(store.WriteCallHistory(record, first)) << store.GetLastError();
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM QX4_History"), std::vector<std::string>{"3"});
 }
 
 TEST_F(CallerDbHistory, WithoutFilterTheListStopsAt101Rows)

@@ -96,6 +96,8 @@ protected:
     }
 
     testsupport::TempDir dir;
+    // Call records wait on a list in the user's data folder until written.
+    const testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", dir / "data"};
     Recorder window;
     CQx4SqliteDatabase db;
 };
@@ -256,6 +258,7 @@ TEST_F(SqliteCallerDatabase, FailedWritesAnswerFalse)
     CCallerInfo nameless = Caller("", "0301234");
     EXPECT_FALSE(db.WriteCallerSync(nameless));
     EXPECT_EQ(nameless.m_state, caller_record::kEmpty);
+    EXPECT_EQ(db.GetLastError(), caller_record::kNamelessRefused); // as the server says it
     EXPECT_FALSE(db.SaveCaller(nameless));
     EXPECT_EQ(nameless.m_state, caller_record::kEmpty);
     EXPECT_TRUE(Column("SELECT Name FROM QX4_Anrufer").empty());
@@ -770,6 +773,122 @@ TEST_F(SqliteCallerDatabase, ADamagedWaitingListIsSaidAsTheFilesList)
               0U)
         << errors[0];
     EXPECT_TRUE(WaitPlainly([&] { return Column("SELECT PhoneNumber FROM QX4_History").size() == 1; }));
+}
+
+// Two calls without a number rang on lines 1 and 2 in the same second and
+// lasted 12 s: the first is written; then the file's folder goes away, the
+// second and a third call wait on the list, and the program ends. Its next
+// run, the folder back, writes both waiting records: identical rows in the
+// file (the first call's, another station's call) do not make a record
+// count as written.
+TEST_F(SqliteCallerDatabase, WaitingRecordsAreWrittenWhateverIdenticalRowsTheFileHolds)
+{
+    const auto call = [](int line, int second, std::string number) {
+        CallHistoryRecord record;
+        record.number = std::move(number);
+        record.line = line;
+        record.start = platform::DateTime::FromParts(2024, 5, 17, 10, 0, second);
+        record.end = platform::DateTime::FromParts(2024, 5, 17, 10, 0, second + 12);
+        return record;
+    };
+    struct Case {
+        const char* what;
+        bool otherStation;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"alone", false, {"|12", "|12", "0301|12"}},
+        {"another station wrote the same call meanwhile", true, {"|12", "|12", "|12", "0301|12"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path share = dir.Path() / "share";
+        const std::filesystem::path away = dir.Path() / "share-away";
+        std::filesystem::remove_all(share);
+        std::filesystem::create_directories(share);
+        const std::string file = (share / "caller.mdb").string();
+        {
+            CQx4SqliteDatabase first;
+            Prepare(first);
+            first.SetPath(file, 0);
+            Open(first);
+            ASSERT_TRUE(first.PostCallHistory(call(1, 0, "")));
+            ASSERT_TRUE(WaitPlainly([&] { return first.GetWaitingWrites() == 0; }));
+            first.Stop();
+            std::filesystem::rename(share, away);
+            ASSERT_TRUE(first.Start());
+            ASSERT_TRUE(WaitPlainly([&] { return first.IsConnectionLost(); }));
+            ASSERT_TRUE(first.PostCallHistory(call(2, 0, "")));
+            ASSERT_TRUE(first.PostCallHistory(call(3, 5, "0301")));
+            EXPECT_EQ(first.GetWaitingWrites(), 2u);
+        }
+        if (c.otherStation) {
+            SqliteConnection station;
+            ASSERT_TRUE(station.Open((away / "caller.mdb").string(), false));
+            ASSERT_TRUE(station.Execute("INSERT INTO QX4_History (ID, AnruferID, PhoneNumber, Name, Letzter_Anruf, "
+                                        "Duration, Flags, Thema, Prize, Winner) SELECT 9, AnruferID, PhoneNumber, "
+                                        "Name, Letzter_Anruf, Duration, Flags, Thema, Prize, Winner FROM QX4_History"));
+        }
+        std::filesystem::rename(away, share);
+        CQx4SqliteDatabase next;
+        Prepare(next);
+        next.SetPath(file, 0);
+        Open(next);
+        EXPECT_TRUE(WaitPlainly([&] { return next.GetWaitingWrites() == 0; })) << next.GetWaitingWrites();
+        next.Stop();
+        EXPECT_EQ(caller_db_test::HistoryRows(file, "PhoneNumber || '|' || Duration"), c.rows);
+    }
+}
+
+// The file the settings name lies in a folder that is away; the folder comes
+// back without it: the worker's quiet try again makes a new, empty file and
+// says so, as a first open would.
+TEST_F(SqliteCallerDatabase, AFileMadeAnewWhenItsFolderComesBackIsSaid)
+{
+    const std::filesystem::path folder = dir.Path() / "share";
+    db.SetPath((folder / "caller.mdb").string(), 0);
+    db.SetPathNamed(true);
+    ASSERT_TRUE(db.Start());
+    std::vector<std::string> said;
+    const auto errors = [&] {
+        while (std::optional<CallerDbNotification> n = db.PopNotification())
+            if (n->type == static_cast<int>(CallerDbNotificationType::Error))
+                said.push_back(n->text);
+        return said.size();
+    };
+    ASSERT_TRUE(WaitPlainly([&] { return errors() == 1; })); // the folder away, said once
+    said.clear();
+    std::filesystem::create_directories(folder);
+    CallHistoryRecord record;
+    record.number = "0309999";
+    ASSERT_TRUE(db.PostCallHistory(record)); // a call's end has the file tried again at once
+    ASSERT_TRUE(WaitPlainly([&] { return db.IsOpen() && db.GetWaitingWrites() == 0; }));
+    ASSERT_EQ(errors(), 1u) << ::testing::PrintToString(said);
+    EXPECT_NE(said[0].find("a new, empty one was created"), std::string::npos) << said[0];
+}
+
+// A record the file refuses for its content (here a rule another program put
+// on the table) would be refused again: it goes to the list's refused file,
+// said, and the records after it are written.
+TEST_F(SqliteCallerDatabase, ARecordTheFileRefusesForItsContentIsSetAside)
+{
+    Open();
+    SqliteConnection other;
+    ASSERT_TRUE(other.Open(File(), false));
+    ASSERT_TRUE(other.Execute("CREATE TRIGGER refuse BEFORE INSERT ON QX4_History WHEN NEW.PhoneNumber = '0302' "
+                              "BEGIN SELECT RAISE(ABORT, 'not this number'); END"));
+    std::vector<CallHistoryRecord> records(3);
+    for (std::size_t n = 0; n < records.size(); ++n) {
+        records[n].number = "030" + std::to_string(n + 1);
+        ASSERT_TRUE(db.PostCallHistory(records[n]));
+    }
+    ASSERT_TRUE(WaitPlainly([&] { return db.GetWaitingWrites() == 0; })) << db.GetWaitingWrites();
+    EXPECT_EQ(Column("SELECT PhoneNumber FROM QX4_History ORDER BY ID"), (std::vector<std::string>{"0301", "0303"}));
+    const std::filesystem::path refused = db.GetJournalPath().string() + ".refused";
+    EXPECT_NE(db.GetLastError().find(refused.string()), std::string::npos) << db.GetLastError();
+    const JournalReading reading = ParseWriteJournal(testsupport::FileBytesNow(refused));
+    ASSERT_EQ(reading.entries.size(), 1u) << reading.problem;
+    EXPECT_EQ(reading.entries[0].text, FormatCallHistoryText(records[1]));
 }
 
 TEST_F(SqliteCallerDatabase, StopClosesTheFileAndTellsTheMainWindow)

@@ -994,6 +994,8 @@ int CallerServerStore::ListHistory(std::int32_t callerId, double since, int maxR
 
 bool CallerServerStore::LastCallOf(std::string_view number, double& date)
 {
+    // None found is no failure: the reason of an earlier request is not said again.
+    m_error.clear();
     OdbcStatement query(m_db, "SELECT MAX(call_start) FROM qx4_history WHERE number_key = ?");
     if (!query.Execute({NumberKey(number)}))
         return Fail();
@@ -1146,6 +1148,8 @@ bool CallerServerStore::WriteNumberTypes(const TypeMap& types)
 
 bool CallerServerStore::AreaOf(std::string_view number, Texts& out, bool& mobile)
 {
+    // None found is no failure: the reason of an earlier request is not said again.
+    m_error.clear();
     const std::string key = NumberKey(number);
     if (key.empty())
         return false;

@@ -66,13 +66,14 @@ protected:
         ASSERT_TRUE(PcSeesState(kLine, 0));
     }
 
-    static std::vector<std::string> ServerNumbers()
+    // The history rows' values of the expression, in the order written.
+    static std::vector<std::string> ServerNumbers(const std::string& expression = "number")
     {
         sqlwrap::OdbcConnection connection;
         std::vector<std::string> numbers;
         if (!connection.Connect(servertest::ConnectionString(), 10))
             return {"(no connection)"};
-        sqlwrap::OdbcStatement query(connection, "SELECT number FROM qx4_history ORDER BY history_id");
+        sqlwrap::OdbcStatement query(connection, "SELECT " + expression + " FROM qx4_history ORDER BY history_id");
         if (query.Execute())
             while (query.Fetch())
                 numbers.push_back(query.Text(1));
@@ -106,6 +107,26 @@ TEST_F(ServerLineHistory, CallsEndingWhileTheServerIsAwayReachItOnceEachInOrder)
     PumpBriefly(300ms);
     EXPECT_EQ(ServerNumbers(), (std::vector<std::string>{"0301111", "0302222", "0303333", "0304444"}));
     EXPECT_EQ(db->GetWaitingText(), "");
+}
+
+// Anna Weber's call that ended while the server was away is written with her
+// as its caller, as a call whose look-up the server answered.
+TEST_F(ServerLineHistory, AKnownCallersCallThatWaitedIsWrittenWithTheCaller)
+{
+    const std::string number = "0301234567";
+    CCallerInfo anna;
+    anna.m_name = "Weber";
+    anna.m_firstName = "Anna";
+    anna.m_number = number;
+    ASSERT_TRUE(db->WriteCallerSync(anna)) << db->GetLastError();
+    ASSERT_TRUE(servertest::ServerScript("halt"));
+    ASSERT_TRUE(PumpUntil([&] { return db->IsConnectionLost(); }, 20000ms));
+    Call(number);
+    EXPECT_EQ(db->GetWaitingWrites(), 1u);
+    ASSERT_TRUE(servertest::ServerScript("resume"));
+    EXPECT_TRUE(PumpUntil([&] { return db->GetWaitingWrites() == 0; }, 60000ms)) << db->GetWaitingWrites();
+    EXPECT_EQ(ServerNumbers("number || '|' || CAST(caller_id AS VARCHAR(20)) || '|' || name"),
+              std::vector<std::string>{number + "|" + std::to_string(anna.m_callerId) + "|Weber"});
 }
 
 // A back end on the test server, its list of waiting writes in the test's own data folder.

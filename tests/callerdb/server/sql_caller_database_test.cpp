@@ -294,6 +294,18 @@ TEST_F(SqlServerDatabase, SavedCallerReadsBackWithItsNumbersAndIsDeleted)
     EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_numbers WHERE number_key = ?", {number}), 0);
 }
 
+// A caller without name and first name is refused with its reason, as the
+// local database refuses it, and nothing reaches the server.
+TEST_F(SqlServerDatabase, ANamelessCallerIsRefusedWithItsReason)
+{
+    CCallerInfo nameless;
+    nameless.m_number = FreshNumber();
+    EXPECT_FALSE(db->WriteCallerSync(nameless));
+    EXPECT_EQ(db->GetLastError(), caller_record::kNamelessRefused);
+    ServerTables tables;
+    EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_numbers WHERE number_key = ?", {nameless.m_number}), 0);
+}
+
 // "*" and "?" in a search word are wildcards, as in the local database; "%"
 // matches only itself.
 TEST_F(SqlServerDatabase, StarAndQuestionMarkAreTheSearchsWildcards)
@@ -1662,6 +1674,23 @@ TEST_F(SqlServerDatabase, ARecordRefusedForItsContentIsKeptInTheRefusedFile)
     EXPECT_EQ(reading.entries[0].text, FormatCallHistoryText(HistoryEntry(number, 1)));
     EXPECT_EQ(reading.entries[1].text, FormatCallHistoryText(HistoryEntry(number, 3)));
     EXPECT_TRUE(IsWriteKey(reading.entries[0].key));
+}
+
+// A look-up that finds nobody after a refused record says nothing: the
+// refusal's reason is not said again as if the look-up had failed.
+TEST_F(SqlServerDatabase, ALookUpAfterARefusedRecordSaysNoOldReasonAgain)
+{
+    StagedFaults faults;
+    ASSERT_TRUE(faults.ready);
+    const std::string number = FreshNumber();
+    ASSERT_TRUE(faults.Fail(number, "Entry 0", "23514"));
+    ASSERT_TRUE(db->PostCallHistory(HistoryEntry(number, 0)));
+    ASSERT_TRUE(WaitFor([&] { return db->GetWaitingWrites() == 0; }, 60)) << db->GetWaitingWrites();
+    const std::string said = db->GetLastError();
+    ASSERT_NE(said.find(".refused"), std::string::npos) << said;
+    CCallerInfo nobody;
+    EXPECT_FALSE(db->FindCaller(db_lookup::kByNumber, FreshNumber(), 0, false, 1, nobody));
+    EXPECT_EQ(db->GetLastError(), said);
 }
 
 // After the server came back, the next request tries it at once, not after
