@@ -10,12 +10,15 @@
 // 50 ms), the searches an operator types ("0171", "030", "M", "Sch", a topic
 // word, a surname; bound 50 ms each) and those few callers match ("Q", "Ö",
 // "Ü?", "030 123", "Zoe" ...; bound 50 ms each, and the callers reading every
-// row lists), the writes of
+// row lists; the same words and a few more also on the station's sample, with
+// every 10,000th topic 100,000 characters long, and on that sample with every
+// tenth topic starting "Über ", each under 50 ms of processor time), the
+// writes of
 // another station while the index is made anew, the longest step of the check
 // of the index against the tables (bound 100 ms), and call-history rows written per
 // second (each one its own transaction, synced to disk). SQLite's own point
 // query of the same rows, on its own connection, is measured beside them.
-// QX4_BENCH_CALLERDB_CACHE=<folder> keeps the file of 1,000,000 callers there
+// QX4_BENCH_CALLERDB_CACHE=<folder> keeps each file of 1,000,000 callers there
 // once made, and later runs copy it.
 //
 // Beside them the same look-up (bound 5 ms), the searches an operator types
