@@ -10,12 +10,15 @@
 // 50 ms), the searches an operator types ("0171", "030", "M", "Sch", a topic
 // word, a surname; bound 50 ms each) and those few callers match ("Q", "Ö",
 // "Ü?", "030 123", "Zoe" ...; bound 50 ms each, and the callers reading every
-// row lists), the writes of
+// row lists; the same words and a few more also on the station's sample, with
+// every 10,000th topic 100,000 characters long, and on that sample with every
+// tenth topic starting "Über ", each under 50 ms of processor time), the
+// writes of
 // another station while the index is made anew, the longest step of the check
 // of the index against the tables (bound 100 ms), and call-history rows written per
 // second (each one its own transaction, synced to disk). SQLite's own point
 // query of the same rows, on its own connection, is measured beside them.
-// QX4_BENCH_CALLERDB_CACHE=<folder> keeps the file of 1,000,000 callers there
+// QX4_BENCH_CALLERDB_CACHE=<folder> keeps each file of 1,000,000 callers there
 // once made, and later runs copy it.
 //
 // Beside them the same look-up (bound 5 ms), the searches an operator types
@@ -70,26 +73,27 @@ double SecondsSince(std::chrono::steady_clock::time_point since)
 
 // The file made once in the folder QX4_BENCH_CALLERDB_CACHE names, when it
 // names one: later runs copy it instead of making it anew (minutes).
-std::filesystem::path CachedFile()
+std::filesystem::path CachedFile(const std::string& sample)
 {
     const char* folder = std::getenv("QX4_BENCH_CALLERDB_CACHE");
     if (folder == nullptr || *folder == '\0')
         return {};
-    return std::filesystem::path(folder) / ("callers-" + std::to_string(kCallers) + ".db");
+    return std::filesystem::path(folder) / (sample + "-" + std::to_string(kCallers) + ".db");
 }
 
 // The database, made once per run in a scratch folder and removed at exit
-// (or copied from the cache, CachedFile()).
+// (or copied from the cache, CachedFile()): the sample callers, changed by
+// the statements of changes (none: as LoadSampleCallers makes them).
 class BenchDatabase {
 public:
-    BenchDatabase()
+    explicit BenchDatabase(const std::string& sample = "callers", const std::vector<std::string>& changes = {})
     {
         char pattern[] = "/tmp/qx4-bench-callerdb-XXXXXX";
         if (mkdtemp(pattern) == nullptr)
             return;
         m_folder = pattern;
         m_file = m_folder / "caller.db";
-        const std::filesystem::path cached = CachedFile();
+        const std::filesystem::path cached = CachedFile(sample);
         std::error_code error;
         if (!cached.empty() && std::filesystem::exists(cached, error)) {
             const auto copying = std::chrono::steady_clock::now();
@@ -116,6 +120,10 @@ public:
         // index anew and fills it.
         if (!sql.Open(m_file.string(), false) || !LoadSampleCallers(sql, kCallers))
             return;
+        for (const std::string& change : changes) {
+            if (!sql.Execute(change))
+                return;
+        }
         sql.Close();
         // The load wrote without syncing: on disk now, as a file in use is, so
         // that the first sync of an upkeep step does not write it all.
@@ -359,14 +367,13 @@ BENCHMARK_CAPTURE(BM_OperatorSearch, Schneider, "Schneider", kListed, kListed + 
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// Searches an operator may type that few callers match or none: a letter few
-// names start with (also beyond ASCII, and with a wildcard after it), two
-// words, a rare first name, two letters. Each must list the same callers as
-// reading every row (checked once per word, untimed) and take under 50 ms,
-// far less than that reading (600 ms to 3 s on this file).
-void BM_RareWordSearch(benchmark::State& state, const char* search)
+// A search that few callers match, one an iteration: it must list the same
+// callers as reading every row of the database (checked once per word and
+// database, untimed) and take under 50 ms of processor time, far less than
+// that reading (600 ms to 3 s on such a file).
+void TimeRareWordSearch(benchmark::State& state, BenchDatabase& database, const char* search)
 {
-    CallerDbStore* store = Database().Store();
+    CallerDbStore* store = database.Store();
     if (store == nullptr) {
         state.SkipWithError("the database could not be made");
         return;
@@ -378,11 +385,12 @@ void BM_RareWordSearch(benchmark::State& state, const char* search)
             found.push_back(caller.m_callerId);
         return found;
     };
-    static std::map<std::string, std::pair<std::vector<std::int32_t>, double>> everyRow;
-    if (!everyRow.contains(search)) {
+    static std::map<std::pair<std::string, std::string>, std::pair<std::vector<std::int32_t>, double>> everyRow;
+    const auto key = std::make_pair(database.File().string(), std::string(search));
+    if (!everyRow.contains(key)) {
         CallerDbStore plain;
         std::list<CCallerInfo> results;
-        if (plain.Open(Database().File(), false) != CallerDbOpenStatus::Opened) {
+        if (plain.Open(database.File(), false) != CallerDbOpenStatus::Opened) {
             state.SkipWithError("the file could not be opened a second time");
             return;
         }
@@ -392,9 +400,9 @@ void BM_RareWordSearch(benchmark::State& state, const char* search)
             state.SkipWithError("reading every row failed");
             return;
         }
-        everyRow[search] = {ids(results), SecondsSince(start) * 1000};
+        everyRow[key] = {ids(results), SecondsSince(start) * 1000};
     }
-    const auto& [expected, everyRowMs] = everyRow[search];
+    const auto& [expected, everyRowMs] = everyRow[key];
     for (auto _ : state) {
         std::list<CCallerInfo> results;
         if (!store->SearchPhoneBook(search, true, false, &types, results) || ids(results) != expected) {
@@ -405,6 +413,14 @@ void BM_RareWordSearch(benchmark::State& state, const char* search)
     state.counters["bound_us"] = 50000;
     state.counters["every_row_ms"] = everyRowMs;
     state.counters["found"] = static_cast<double>(expected.size());
+}
+
+// Searches an operator may type that few callers match or none: a letter few
+// names start with (also beyond ASCII, and with a wildcard after it), two
+// words, a rare first name, two letters.
+void BM_RareWordSearch(benchmark::State& state, const char* search)
+{
+    TimeRareWordSearch(state, Database(), search);
 }
 BENCHMARK_CAPTURE(BM_RareWordSearch, Q, "Q")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RareWordSearch, X, "X")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -421,6 +437,44 @@ BENCHMARK_CAPTURE(BM_RareWordSearch, Zoe, "Zoe")->Iterations(5)->UseRealTime()->
 BENCHMARK_CAPTURE(BM_RareWordSearch, Wolfgang, "Wolfgang")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RareWordSearch, Qu, "Qu")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RareWordSearch, Yvonne, "Yvonne")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The sample a station's measuring tools make (callerdb_station make): the
+// same callers, and every 10,000th of them a topic of 100,000 characters of
+// prose that holds every letter's cases; and that sample with every tenth
+// topic starting "Über ", so that a range of the topics' starts of one letter
+// holds 100,000 of them. The words few callers match, each under 50 ms of
+// processor time on both.
+BenchDatabase& StationSample()
+{
+    static BenchDatabase database("station", {kLongTopicsSql});
+    return database;
+}
+
+BenchDatabase& UeberSample()
+{
+    static BenchDatabase database("station-ueber", {kLongTopicsSql, kUeberTopicsSql});
+    return database;
+}
+
+// Registered as <family>/<word>.
+const bool kSampleSearchesRegistered = [] {
+    const std::pair<const char*, BenchDatabase& (*)()> samples[] = {{"BM_StationSampleSearch/", &StationSample},
+                                                                    {"BM_UeberSampleSearch/", &UeberSample}};
+    for (const auto& sample : samples) {
+        for (const char* word :
+             {"Ü", "Ä", "Ö", "Ö*", "Ü?", "Ö?", "ü??", "Q", "Zoe", "Yvonne", "Wolfgang", "Sch", "Hecke", "*a*b*c*"}) {
+            BenchDatabase& (*database)() = sample.second;
+            benchmark::RegisterBenchmark((std::string(sample.first) + word).c_str(),
+                                         [database, word](benchmark::State& state) {
+                                             TimeRareWordSearch(state, database(), word);
+                                         })
+                ->Iterations(5)
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    return true;
+}();
 
 // A caller file in a scratch folder of its own, removed with it (after the
 // store and connections on it, made after it, are gone).

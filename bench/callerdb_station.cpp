@@ -54,8 +54,7 @@ int MakeFile(const std::filesystem::path& file, int callers)
     SqliteConnection sql;
     // Notes pasted in from elsewhere: topics longer than the index keeps whole.
     if (!sql.Open(file.string(), false) || !sample_callers::LoadSampleCallers(sql, callers) ||
-        !sql.Execute("UPDATE QX4_Anrufer SET Thema = substr(replace(hex(zeroblob(60)), '00', (SELECT group_concat(v, "
-                     "' ') FROM Sentences)), 1, 100000) WHERE AnruferID % 10000 = 0")) {
+        !sql.Execute(sample_callers::kLongTopicsSql)) {
         std::fprintf(stderr, "the callers could not be loaded: %s\n", sql.LastError().c_str());
         return 1;
     }

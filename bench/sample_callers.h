@@ -162,4 +162,16 @@ inline bool LoadSampleCallers(SqliteConnection& sql, int callers)
            sql.Execute(makeIndexes);
 }
 
+// Notes pasted in from elsewhere, as a station's file has them: every
+// 10,000th caller's topic 100,000 characters of the prose, longer than the
+// search index keeps whole.
+inline constexpr const char* kLongTopicsSql =
+    "UPDATE QX4_Anrufer SET Thema = substr(replace(hex(zeroblob(60)), '00', (SELECT group_concat(v, ' ') FROM "
+    "Sentences)), 1, 100000) WHERE AnruferID % 10000 = 0";
+
+// A station whose topics often start with the same word: every tenth topic
+// starts "Über ", so that many topics start with a letter beyond ASCII.
+inline constexpr const char* kUeberTopicsSql =
+    "UPDATE QX4_Anrufer SET Thema = 'Über ' || Thema WHERE AnruferID % 10 = 0";
+
 } // namespace sample_callers

@@ -86,7 +86,9 @@ SqliteConnection& TopicTable()
         auto* made = new SqliteConnection;
         Require(made->Open(":memory:", true) &&
                 made->Execute("CREATE VIRTUAL TABLE QX4_SearchCallers USING fts5(Telefon, Thema, "
-                              "tokenize='trigram', columnsize=0)"));
+                              "tokenize='trigram', columnsize=0);"
+                              "CREATE TABLE QX4_Anrufer (AnruferID INTEGER PRIMARY KEY, Thema TEXT);" +
+                              caller_db_search_index::TopicStartIndexSql("QX4_Anrufer")));
         return made;
     }();
     return *db;
@@ -100,11 +102,14 @@ void RequireWordStartFoundIn(SqliteConnection& db, std::string_view topic, std::
 void RequireWordStartIn(std::string_view topic, std::string_view word)
 {
     SqliteConnection& db = TopicTable();
-    Require(db.Execute("DELETE FROM QX4_SearchCallers"));
+    Require(db.Execute("DELETE FROM QX4_SearchCallers; DELETE FROM QX4_Anrufer"));
     SqliteStatement insert = db.Prepare("INSERT INTO QX4_SearchCallers (rowid, Telefon, Thema) VALUES (1, '', ?)");
     Require(insert.Bind(1, std::string(topic) + "\n").Run());
+    SqliteStatement caller = db.Prepare("INSERT INTO QX4_Anrufer (AnruferID, Thema) VALUES (1, ?)");
+    Require(caller.Bind(1, topic).Run());
     // By the ranges, and, where any term of them stands in the topic, by the
-    // phrases of the word's characters.
+    // phrases of the word's characters; where the topic starts with the
+    // letter, by the phrases from the letter on.
     for (const int mostInstances : {1 << 30, 0})
         RequireWordStartFoundIn(db, topic, word, mostInstances);
 }
@@ -116,7 +121,10 @@ void RequireWordStartFoundIn(SqliteConnection& db, std::string_view topic, std::
     if (!starts)
         return;
     if (std::ranges::any_of(starts->spellings,
-                            [&](const std::string& spelling) { return topic.starts_with(spelling); }))
+                            [&](const std::string& spelling) { return topic.starts_with(spelling); }) ||
+        std::ranges::any_of(starts->startRanges, [&](const auto& range) {
+            return topic >= std::string_view(range.first) && topic < std::string_view(range.second);
+        }))
         return;
     bool found = false;
     if (starts->byPhrases && !starts->phrases.empty()) {

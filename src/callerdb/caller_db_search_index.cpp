@@ -349,7 +349,7 @@ constexpr const char* kTopicTerms = "temp.QX4_SearchCallersTerms";
 // A walk of the phrases of a word (WordPhrasesOf) costs at most so many
 // look-ups of terms, each a fraction of a millisecond, and makes at most so
 // many phrases; beyond, the word is looked up by its first character.
-constexpr int kMostPhraseSeeks = 96;
+constexpr int kMostPhraseSeeks = 160;
 // Up to so many places of the terms of a word's first character are read
 // rather than walking its phrases (each look-up of a term costs about as
 // much as reading a few dozen places).
@@ -390,6 +390,25 @@ std::optional<std::vector<std::string>> WrittenByTokenizer(SqliteConnection& db,
     return written;
 }
 
+// Whether more than most topics start with a spelling of a letter, counted
+// through the index of the topics' starts; nothing where the file cannot tell.
+std::optional<bool> ManyTopicsStartWith(SqliteConnection& db, const std::vector<std::string>& spellings, int most)
+{
+    std::string all;
+    for (std::size_t i = 0; i < spellings.size(); ++i)
+        all +=
+            platform::Format("%sSELECT 1 FROM QX4_Anrufer INDEXED BY QX4_Anrufer_ThemaStart WHERE %s >= ? AND %s < ?",
+                             i == 0 ? "" : " UNION ALL ", kTopicStart, kTopicStart);
+    SqliteStatement count = db.Prepare(platform::Format("SELECT COUNT(*) FROM (%s LIMIT %d)", all, most + 1));
+    for (std::size_t i = 0; i < spellings.size(); ++i) {
+        const int parameter = static_cast<int>(2 * i + 1);
+        count.Bind(parameter, spellings[i]).Bind(parameter + 1, PastKeyStart(spellings[i]));
+    }
+    if (!count.Step())
+        return std::nullopt;
+    return count.Int(0) > most;
+}
+
 } // namespace
 
 std::optional<WordStartTopics> WordStartTopicsOf(SqliteConnection& db, std::string_view word, int mostInstances)
@@ -410,15 +429,71 @@ std::optional<WordStartTopics> WordStartTopicsOf(SqliteConnection& db, std::stri
             "CREATE VIRTUAL TABLE IF NOT EXISTS %s USING fts5vocab(main, 'QX4_SearchCallers', 'instance')",
             kTopicTerms)))
         return std::nullopt;
+    // A word of letters and "?" is looked up by the phrases of its characters
+    // the topics hold, a few dozen look-ups of terms.
+    SqliteStatement next =
+        db.Prepare(platform::Format("SELECT term FROM %s WHERE term >= ? ORDER BY term LIMIT 1", kTopicTerms));
+    const TermSeek seek = [&next](const std::string& key) -> std::optional<std::string> {
+        next.Reset();
+        if (!next.Bind(1, key).Step())
+            return std::nullopt;
+        return next.Text(0);
+    };
+    const auto byPhrases = [&](bool fromTopicStart) {
+        if (word.find('*') != std::string_view::npos)
+            return false;
+        std::optional<std::vector<std::string>> phrases =
+            WordPhrasesOf(word, seek, written, kMostPhraseSeeks, kMostPhrases, fromTopicStart);
+        if (!phrases || next.Failed())
+            return false;
+        // A phrase of two characters (the letter read with stray bytes, and
+        // a separator) is no trigram: after a separator the topic holds it
+        // with that separator, at its start the index of the topics' starts
+        // has the letter and a continuation byte.
+        std::vector<std::string> longer;
+        for (const std::string& phrase : *phrases) {
+            if (CharactersOfPhrase(phrase) >= 3) {
+                longer.push_back(phrase);
+                continue;
+            }
+            for (const char separator : kTopicSeparators)
+                longer.push_back(separator + phrase);
+            if (topics.startRanges.empty()) {
+                for (const std::string& spelling : letter->spellings)
+                    topics.startRanges.emplace_back(spelling + "\x80", spelling + "\xC0");
+            }
+        }
+        *phrases = std::move(longer);
+        topics.termRanges.clear();
+        topics.phrases = AnyPhraseQuery(*phrases);
+        topics.byPhrases = true;
+        return true;
+    };
+    // Where many topics start with the letter ("Über ..."), reading them
+    // costs as much as reading every row: the phrases from the word's first
+    // letter on find those that start with the word too.
+    // The ranges of the letter with continuation bytes after it, which the
+    // tokenizer reads as part of it.
+    std::vector<std::pair<std::string, std::string>> withStrays = letter->withOneStrayByte;
+    if (letter->longer)
+        withStrays.emplace_back("\xF0", "\xF8");
+    if (ManyTopicsStartWith(db, letter->spellings, std::min(mostInstances, kFewWordStartInstances)) == true &&
+        byPhrases(true)) {
+        topics.spellings.clear();
+        // Such a letter at a topic's end, after a separator, starts no term:
+        // the terms of the separator and it.
+        for (const char separator : kTopicSeparators) {
+            for (const auto& [from, to] : withStrays)
+                topics.termRanges.emplace_back(std::string(1, separator) + from, std::string(1, separator) + to);
+        }
+        return topics;
+    }
     // The ranges of the character after the separator, as the tokenizer
-    // writes it: each spelling as it is, and with continuation bytes after
-    // it, which the tokenizer reads as part of it.
+    // writes it: each spelling as it is, and with stray bytes.
     std::vector<std::pair<std::string, std::string>> seconds;
     for (const std::string& spelling : letter->spellings)
         seconds.emplace_back(spelling, PastKeyStart(spelling));
-    seconds.insert(seconds.end(), letter->withOneStrayByte.begin(), letter->withOneStrayByte.end());
-    if (letter->longer)
-        seconds.emplace_back("\xF0", "\xF8");
+    seconds.insert(seconds.end(), withStrays.begin(), withStrays.end());
     for (const char separator : kTopicSeparators) {
         for (const auto& [from, to] : seconds)
             topics.termRanges.emplace_back(std::string(1, separator) + from, std::string(1, separator) + to);
@@ -444,27 +519,10 @@ std::optional<WordStartTopics> WordStartTopicsOf(SqliteConnection& db, std::stri
         return std::nullopt;
     if (*few)
         return topics;
-    // A word of letters and "?" ("Ü?", where " über" stands in every other
-    // topic) is looked up by the phrases of its characters the topics hold,
-    // a few dozen look-ups of terms.
-    if (word.find('*') == std::string_view::npos) {
-        SqliteStatement next =
-            db.Prepare(platform::Format("SELECT term FROM %s WHERE term >= ? ORDER BY term LIMIT 1", kTopicTerms));
-        const TermSeek seek = [&next](const std::string& key) -> std::optional<std::string> {
-            next.Reset();
-            if (!next.Bind(1, key).Step())
-                return std::nullopt;
-            return next.Text(0);
-        };
-        if (const std::optional<std::vector<std::string>> phrases =
-                WordPhrasesOf(word, seek, written, kMostPhraseSeeks, kMostPhrases);
-            phrases && !next.Failed()) {
-            topics.termRanges.clear();
-            topics.phrases = AnyPhraseQuery(*phrases);
-            topics.byPhrases = true;
-            return topics;
-        }
-    }
+    // "Ü?", where " über" stands in every other topic: by the phrases
+    // between separators.
+    if (byPhrases(false))
+        return topics;
     // A word whose terms stand in many topics ("S*") is left to the rows.
     if (mostInstances <= kFewWordStartInstances || atMost(mostInstances) != true)
         return std::nullopt;
@@ -580,12 +638,15 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
                    topicStarts && wordStarts && !everyNumber ? wordStarts(*topicWord) : std::nullopt) {
         // Unless every number is read anyway: then reading every row once
         // costs less than that and the look-ups besides.
+        std::vector<std::pair<std::string, std::string>> startRanges = starts->startRanges;
         for (const std::string& spelling : starts->spellings)
+            startRanges.emplace_back(spelling, PastKeyStart(spelling));
+        for (const auto& [from, to] : startRanges)
             addWith(
                 platform::Format("SELECT AnruferID FROM QX4_Anrufer INDEXED BY QX4_Anrufer_ThemaStart WHERE %s >= ? "
                                  "AND %s < ?",
                                  kTopicStart, kTopicStart),
-                {spelling, PastKeyStart(spelling)});
+                {from, to});
         if (!starts->phrases.empty())
             add("SELECT rowid AS AnruferID FROM QX4_SearchCallers WHERE Thema MATCH ?", starts->phrases);
         for (const auto& [from, to] : starts->termRanges)

@@ -67,8 +67,11 @@ struct Candidates {
 // mostInstances times is looked up, instead of by the ranges, by the phrases
 // of its characters the topics hold (WordPhrasesOf): phrases is their
 // full-text query, empty when no topic holds any (byPhrases).
+// startRanges: more topics' starts, ranges [from, to) of the index of the
+// topics' starts.
 struct WordStartTopics {
     std::vector<std::string> spellings;
+    std::vector<std::pair<std::string, std::string>> startRanges;
     std::vector<std::pair<std::string, std::string>> termRanges;
     bool byPhrases = false;
     std::string phrases;

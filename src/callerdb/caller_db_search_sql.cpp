@@ -107,10 +107,17 @@ std::string Limit(int rowLimit)
 // listed of the first whose names start with a word (the others before it
 // are all there are), or for a while. condition(perCaller, parameters): the
 // words' condition on caller "a".
+// candidates: a condition on the name index's columns (and the id) that
+// every caller the words match meets, with its parameters: a caller that
+// fails it is passed by without its row read.
+struct WalkCandidates {
+    std::string sql;
+    std::vector<std::string> parameters;
+};
 template <typename Condition>
 SearchStatement WithNameOrderWalk(SearchStatement statement, const std::vector<std::string>& words, bool numberTable,
                                   int rowLimit, const std::string& callers, const SearchTables& tables,
-                                  const Condition& condition)
+                                  const Condition& condition, const WalkCandidates& candidates = {})
 {
     caller_db_search_index::NamedCallers named = caller_db_search_index::NamedInNameOrder(words, numberTable, rowLimit);
     if (!named.sql.empty()) {
@@ -118,7 +125,10 @@ SearchStatement WithNameOrderWalk(SearchStatement statement, const std::vector<s
                                               named.sql, rowLimit);
         statement.namedParameters = std::move(named.parameters);
     }
-    const std::string walkWhere = condition(true, statement.walkParameters);
+    statement.walkParameters = candidates.parameters;
+    std::string walkWhere = condition(true, statement.walkParameters);
+    if (!candidates.sql.empty())
+        walkWhere = platform::Format("CASE WHEN %s THEN %s ELSE 0 END", candidates.sql, walkWhere);
     statement.walkSql = platform::Format("SELECT a.AnruferID, CASE WHEN %s THEN 1 ELSE 0 END FROM %s a INDEXED BY "
                                          "%s_Name ORDER BY a.Name, a.Vorname, a.AnruferID",
                                          walkWhere, callers, callers);
@@ -332,8 +342,15 @@ SearchStatement WordSearch(SqliteConnection& db, const std::vector<std::string>&
         // ("Anna"), a short try in that order fills the list sooner.
         if (!candidates.firstNamesNamed || !inNameOrder || unreadable)
             return sortedStatement;
+        // Every caller the words match has a name that starts with one or is
+        // among the few: the others are passed by on the name index alone.
+        WalkCandidates namedOrFew{platform::Format("(%s OR a.AnruferID IN (SELECT value FROM json_each(?)))",
+                                                   clauses.names),
+                                  clauses.nameParameters};
+        namedOrFew.parameters.push_back(*few);
         sortedStatement.mostTriedInNameOrder = kTriedBeforeSortingFirstNames;
-        return WithNameOrderWalk(std::move(sortedStatement), words, numberTable, rowLimit, callers, tables, condition);
+        return WithNameOrderWalk(std::move(sortedStatement), words, numberTable, rowLimit, callers, tables, condition,
+                                 namedOrFew);
     }
     if (indexed) {
         sql = platform::Format("SELECT %s FROM (%s) c CROSS JOIN %s a ON a.AnruferID = c.AnruferID WHERE %s "

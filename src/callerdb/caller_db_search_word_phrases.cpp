@@ -98,7 +98,7 @@ std::optional<std::vector<Option>> OptionsOf(const Place& place, const Tokenizer
     const std::optional<TokenizerLetter> letter = TokenizerLetterOf(place.letter, written);
     if (!letter || place.anyAfter > letter->mostStrayBytes)
         return std::nullopt;
-    for (const std::string& spelling : letter->spellings)
+    for (const std::string& spelling : letter->written)
         options.push_back({spelling, PastKeyStart(spelling), 1, 1, false});
     if (place.anyAfter == 0 || !letter->longer)
         return options;
@@ -204,6 +204,8 @@ std::optional<TokenizerLetter> TokenizerLetterOf(char32_t letter, const Tokenize
     for (const std::string& spelling : *folded) {
         if (std::ranges::find(written.spellings, spelling) == written.spellings.end())
             written.spellings.push_back(spelling);
+        if (std::ranges::find(written.written, spelling) == written.written.end())
+            written.written.push_back(spelling);
     }
     bool replaced = false;
     for (const char32_t variant : variants) {
@@ -249,10 +251,11 @@ std::optional<TokenizerLetter> TokenizerLetterOf(char32_t letter, const Tokenize
 
 std::optional<std::vector<std::string>> WordPhrasesOf(std::string_view word, const TermSeek& seek,
                                                       const TokenizerWriting& written, int mostSeeks,
-                                                      std::size_t mostPhrases)
+                                                      std::size_t mostPhrases, bool fromTopicStart)
 {
     const std::optional<std::vector<Place>> places = PlacesOf(word);
-    if (!places)
+    // A phrase of fewer than three characters is no trigram.
+    if (!places || (fromTopicStart && places->size() < 4))
         return std::nullopt;
     std::vector<std::vector<Option>> options;
     for (const Place& place : *places) {
@@ -262,11 +265,24 @@ std::optional<std::vector<std::string>> WordPhrasesOf(std::string_view word, con
         options.push_back(std::move(*of));
     }
     Walk walk(seek, mostSeeks, mostPhrases);
+    if (fromTopicStart) {
+        if (!walk.From(*places, options, 1, std::string(), std::string(), 0))
+            return std::nullopt;
+        return walk.Phrases();
+    }
     for (const char separator : kTopicSeparators) {
         if (!walk.From(*places, options, 1, std::string(1, separator), std::string(1, separator), 1))
             return std::nullopt;
     }
     return walk.Phrases();
+}
+
+std::size_t CharactersOfPhrase(std::string_view phrase)
+{
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < phrase.size(); at += CharacterBytes(static_cast<unsigned char>(phrase[at])))
+        ++characters;
+    return characters;
 }
 
 std::string QuotedPhrase(std::string_view text)

@@ -21,8 +21,11 @@ namespace caller_db_search_index {
 // the same letter with stray continuation bytes after it, which it reads as
 // part of the letter: ranges [from, to) of the characters it writes.
 struct TokenizerLetter {
-    // Each case of the letter alone.
+    // Each case of the letter alone, as topics hold it and as the tokenizer
+    // writes it.
     std::vector<std::string> spellings;
+    // As the tokenizer writes them only, the terms' characters.
+    std::vector<std::string> written;
     // With one stray byte: a character of three bytes, or U+FFFD.
     std::vector<std::pair<std::string, std::string>> withOneStrayByte;
     // With one or more stray bytes, a character of four bytes (0xF0-0xF7).
@@ -49,9 +52,18 @@ using TermSeek = std::function<std::optional<std::string>(const std::string& key
 // take more than mostSeeks look-ups or make more than mostPhrases phrases.
 // Each character of the word may also have been read by the tokenizer with
 // the stray continuation bytes the "?" after it matched, as one character.
+// fromTopicStart: the phrases start at the word's first letter, without the
+// separator before it, so that a topic that starts with the word holds one
+// too (besides those that hold it between two separators); for a word of two
+// characters or more. Such a phrase may be of two characters only (the
+// letter read with stray bytes after it as one, and the separator), which no
+// trigram holds: a topic that starts with the letter and a stray byte.
 std::optional<std::vector<std::string>> WordPhrasesOf(std::string_view word, const TermSeek& seek,
                                                       const TokenizerWriting& written, int mostSeeks,
-                                                      std::size_t mostPhrases);
+                                                      std::size_t mostPhrases, bool fromTopicStart = false);
+
+// The characters of a phrase as the tokenizer wrote them.
+std::size_t CharactersOfPhrase(std::string_view phrase);
 
 // The text as a phrase of a full-text query: in double quotes, each of its
 // own doubled.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <map>
 #include <optional>
 
 #if defined(__SSE2__)
@@ -273,6 +274,91 @@ bool MayHoldWordBeyondAscii(std::string_view topic, std::string_view word)
            });
 }
 
+// The same as SpanHasWord on the keys of the whole topic and the word, for
+// a word beyond ASCII that stands only at a word start that holds a case of
+// its first character and spans a few bytes from there (no "*" but at its
+// end): only those few bytes of the topic are folded, not a topic of
+// megabytes for every search. A key keeps the text's bytes in place and an
+// ASCII byte is a character of its own, so the key of a window that starts at
+// a word start and ends after an ASCII byte (or at the topic's end) is the
+// whole key's there. Nothing for any other word.
+// What TopicHasWordNearItsStarts looks for of a word: the cases of its first
+// character, how many bytes a match spans at most, and the word's key; none
+// for a word it does not take. The words of the last searches are kept: a
+// search asks for them once for every topic it reads, for each of its words.
+struct NearWord {
+    std::vector<std::string> starts;
+    std::size_t mostBytes = 0;
+    bool starEnds = false;
+    std::string key;
+};
+constexpr std::size_t kNearWordsKept = 64;
+const std::optional<NearWord>& NearWordOf(std::string_view word)
+{
+    thread_local std::map<std::string, std::optional<NearWord>, std::less<>> kept;
+    if (const auto known = kept.find(word); known != kept.end())
+        return known->second;
+    if (kept.size() >= kNearWordsKept)
+        kept.clear();
+    std::optional<NearWord>& near = kept[std::string(word)];
+    const std::size_t last = word.find_last_not_of('*');
+    if (last == std::string_view::npos || word.front() == '?' || word.front() == '*')
+        return near;
+    const std::string_view body = word.substr(0, last + 1);
+    if (body.find('*') != std::string_view::npos)
+        return near;
+    std::size_t at = 0;
+    const char32_t first = utf8::NextCharacter(body, at);
+    if (first >= utf8::kLoneByte)
+        return near;
+    NearWord made;
+    for (const char32_t variant : case_fold::Variants(first)) {
+        made.starts.emplace_back();
+        utf8::Append(made.starts.back(), variant);
+    }
+    // A literal byte matches one byte of the topic (a letter's cases take as
+    // many bytes as it does), a "?" one character.
+    for (const char c : body)
+        made.mostBytes += c == '?' ? 1 + kMostContinuations : 1;
+    made.starEnds = body.size() < word.size();
+    made.key = case_fold::SearchKey(word);
+    near = std::move(made);
+    return near;
+}
+
+// The same as SpanHasWord on the keys of the whole topic and the word, for
+// a word beyond ASCII that stands only at a word start that holds a case of
+// its first character and spans a few bytes from there (no "*" but at its
+// end): only those few bytes of the topic are folded, not a topic of
+// megabytes for every search. A key keeps the text's bytes in place and an
+// ASCII byte is a character of its own, so the key of a window that starts at
+// a word start and ends after an ASCII byte (or at the topic's end) is the
+// whole key's there. Nothing for any other word.
+std::optional<bool> TopicHasWordNearItsStarts(std::string_view topic, std::string_view word)
+{
+    const std::optional<NearWord>& near = NearWordOf(word);
+    if (!near)
+        return std::nullopt;
+    const auto& [starts, mostBytes, starEnds, wordKey] = *near;
+    // Each place of a case of the first character that starts a word.
+    for (const std::string& first : starts) {
+        for (std::size_t start = topic.find(first); start != std::string_view::npos;
+             start = topic.find(first, start + 1)) {
+            if (start > 0 && !IsTopicSeparator(topic[start - 1]))
+                continue;
+            // The byte after the longest match tells whether it ends a word.
+            std::size_t end = std::min(topic.size(), start + mostBytes + 1);
+            while (end < topic.size() && static_cast<unsigned char>(topic[end - 1]) >= 0x80)
+                ++end;
+            if (SpanHasWord({case_fold::SearchKey(topic.substr(start, end - start)), 0,
+                             starEnds || end == topic.size()},
+                            wordKey))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::string StripSearchPrefix(std::string_view text)
@@ -409,9 +495,12 @@ bool TopicHasWord(std::string_view topic, std::string_view word)
     // separator among them, so the words stay where they were).
     // Most topics hold none of the word's letter's cases: they are passed by
     // without a key.
-    if (FoldsBeyondAscii(word))
+    if (FoldsBeyondAscii(word)) {
+        if (const std::optional<bool> near = TopicHasWordNearItsStarts(topic, word))
+            return *near;
         return MayHoldWordBeyondAscii(topic, word) &&
                SpanHasWord({case_fold::SearchKey(topic), 0, true}, case_fold::SearchKey(word));
+    }
     return SpanHasWord({topic, 0, true}, word);
 }
 

@@ -222,7 +222,9 @@ TEST_F(CallerDbFixture, AWordOfALetterAndAWildcardIsFoundWithoutReadingEveryCall
         "|| CAST(x'C396BB78' AS TEXT) WHEN 9 THEN '" +
         filler +
         " Öl' WHEN 10 THEN 'Üb' WHEN 11 THEN 'ein üx, gut' WHEN 12 THEN 'über' WHEN 13 THEN 'ja ' || CAST(x'C39CBBBB' "
-        "AS TEXT) WHEN 14 THEN 'Qual' ELSE coalesce(Thema, '') || ' über üben' END"));
+        "AS TEXT) WHEN 14 THEN 'Qual' WHEN 15 THEN 'ein''üb' WHEN 16 THEN 'ein,üb' WHEN 17 THEN 'ein' || char(10) || "
+        "'üb' WHEN 18 THEN 'ein' || char(13) || 'üb' WHEN 19 THEN 'a,Ƕxa' ELSE coalesce(Thema, '') || ' über üben' "
+        "END"));
     ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
     CatchUpSearchIndex(store);
     CallerDbStore plain;
@@ -230,10 +232,15 @@ TEST_F(CallerDbFixture, AWordOfALetterAndAWildcardIsFoundWithoutReadingEveryCall
     plain.IgnoreSearchIndex();
     EXPECT_THAT(Found(plain, "Ö*"), ElementsAre("Caller2,Test", "Caller3,Test", "Caller4,Test", "Caller5,Test",
                                                 "Caller6,Test", "Caller8,Test", "Caller9,Test"));
-    EXPECT_THAT(Found(plain, "Ü?"), ElementsAre("Caller10,Test", "Caller11,Test"));
+    // After every separator.
+    EXPECT_THAT(Found(plain, "Ü?"), ElementsAre("Caller10,Test", "Caller11,Test", "Caller15,Test", "Caller16,Test",
+                                                "Caller17,Test", "Caller18,Test"));
+    // A letter the index's tokenizer folds by tables of its own: it writes
+    // "ƕ" for "Ƕ", which the search's keys do not pair.
+    EXPECT_THAT(Found(plain, "Ƕ*"), ElementsAre("Caller19,Test"));
     int asked = 0;
     int askedReadingEveryRow = 0;
-    for (const char* search : {"Ö*", "ö*", "Ü?", "Ö?", "Öl*", "Ö*l", "ü??", "Ö* Ü?"}) {
+    for (const char* search : {"Ö*", "ö*", "Ü?", "Ö?", "Öl*", "Ö*l", "ü??", "Ö* Ü?", "Ƕ*", "Ƕ??"}) {
         SCOPED_TRACE(search);
         asked = 0;
         askedReadingEveryRow = 0;
@@ -244,6 +251,41 @@ TEST_F(CallerDbFixture, AWordOfALetterAndAWildcardIsFoundWithoutReadingEveryCall
     }
     // A letter a number may hold: its numbers are read whole either way.
     for (const char* search : {"Q*", "q?", "Q* Ö*"})
+        EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
+}
+
+// Half the topics start with the same word ("Über alles"): a word of that
+// letter and "?" is found through the phrases of its characters from the
+// letter on, which also find the topics that start with it, not by reading
+// the topics that start with the letter (as many as every row).
+TEST_F(CallerDbFixture, AWordOfALetterManyTopicsStartWithIsFoundWithoutReadingThem)
+{
+    store.Close();
+    WriteCallerFile(File(), 20000);
+    ASSERT_TRUE(Sql().Execute("UPDATE QX4_Anrufer SET Thema = CASE AnruferID WHEN 3 THEN 'Üb' WHEN 5 THEN 'üx, gut' "
+                              "WHEN 7 THEN 'ein''üx' WHEN 9 THEN 'Über' || char(13, 10) || 'ÜX' WHEN 11 THEN 'ja ' || "
+                              "CAST(x'C39CBBBB' AS TEXT) WHEN 13 THEN 'Übel' ELSE CASE WHEN AnruferID % 2 = 0 THEN "
+                              "'Über alles' ELSE Thema END END"));
+    ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
+    CatchUpSearchIndex(store);
+    CallerDbStore plain;
+    ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened) << plain.GetLastError();
+    plain.IgnoreSearchIndex();
+    EXPECT_THAT(Found(plain, "Ü?"), ElementsAre("Caller3,Test", "Caller5,Test", "Caller7,Test", "Caller9,Test"));
+    int asked = 0;
+    int askedReadingEveryRow = 0;
+    store.SetSearchStop([&asked] { return ++asked < 0; });
+    plain.SetSearchStop([&askedReadingEveryRow] { return ++askedReadingEveryRow < 0; });
+    for (const char* search : {"Ü?", "ü??", "Üb?l"}) {
+        SCOPED_TRACE(search);
+        asked = 0;
+        askedReadingEveryRow = 0;
+        EXPECT_EQ(Found(store, search), Found(plain, search));
+        EXPECT_LT(asked * 10, askedReadingEveryRow);
+    }
+    // The word itself in half the topics, and a word with "*", which has no
+    // phrases: as many as reading every row finds.
+    for (const char* search : {"Ü???", "Ü?*"})
         EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
 }
 
