@@ -109,12 +109,13 @@ endfunction()
 set(QX4_WINDOW_AND_TEST_FLAGS "" CACHE STRING "Compile options for window and test targets")
 
 # QX4_UNITY_SOURCES: the program's, its libraries' and the simulated unit's
-# sources are compiled sixteen at a time (scripts/test's Release build, which
-# only has to build them with GCC's warnings as errors): each source alone spent
-# most of its compile time on the same standard and Qt headers. A source whose
-# file-local names clash with another's of its library is compiled on its own:
-# cmake/unity_alone.cmake lists them.
-option(QX4_UNITY_SOURCES "Compile the program's and the simulated unit's sources sixteen at a time" OFF)
+# sources are compiled QX4_UNITY_SOURCES_BATCH_SIZE at a time (both builds of
+# scripts/test): each source alone spent most of its compile time on the same
+# standard and Qt headers and on instantiating the same templates. A source
+# whose file-local names clash with another's of its library is compiled on its
+# own: cmake/unity_alone.cmake lists them.
+option(QX4_UNITY_SOURCES "Compile the program's and the simulated unit's sources several at a time" OFF)
+set(QX4_UNITY_SOURCES_BATCH_SIZE 16 CACHE STRING "How many sources QX4_UNITY_SOURCES compiles as one")
 include(unity_alone)
 
 function(qx4_unity_sources target)
@@ -126,7 +127,7 @@ function(qx4_unity_sources target)
   if(tests)
     return() # the tests have QX4_UNITY_TESTS
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QX4_UNITY_SOURCES_BATCH_SIZE})
   get_target_property(sources ${target} SOURCES)
   foreach(source IN LISTS sources)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" OUTPUT_VARIABLE absolute)

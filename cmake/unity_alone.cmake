@@ -1,7 +1,9 @@
 # Sources compiled on their own where QX4_UNITY_SOURCES compiles the others
-# sixteen at a time (cmake/Qx4Targets.cmake): each defines a file-local name
+# several at a time (cmake/Qx4Targets.cmake): each defines a file-local name
 # that another source of its library defines too, or that a header it shares
-# with them declares. Paths from the project's root.
+# with them declares. A clash shows only when both sources fall into one batch,
+# so a new source or another batch size can bring one out. Paths from the
+# project's root.
 set(QX4_UNITY_ALONE
   src/app/command_line_options.cpp
   src/app/ui/tcx_msg_box_layout.cpp
