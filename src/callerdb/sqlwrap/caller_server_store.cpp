@@ -238,10 +238,39 @@ bool CallerServerStore::Connect(const std::string& connectionString)
     }
     m_postgres = m_db.IsPostgres();
     m_topicIndex = false;
-    if (CreateSchema() && (!m_postgres || (WidenTextColumns() && RestoreEarlierKeys() && MakeSearchIndexes())))
+    m_searchNote.clear();
+    m_indexesWanted = false;
+    // A build for another server or database ends.
+    if (m_indexBuilder.ConnectionString() != connectionString)
+        m_indexBuilder.Stop();
+    m_connectionString = connectionString;
+    if (CreateSchema() && (!m_postgres || (WidenTextColumns() && RestoreEarlierKeys()))) {
+        if (m_postgres)
+            ReadSearchIndexes();
         return true;
+    }
     m_db.Disconnect();
     return false;
+}
+
+void CallerServerStore::ReadSearchIndexes()
+{
+    // A catalog that cannot be read leaves the searches as they are without
+    // the indexes they would use: slower, not wrong.
+    const std::optional<SearchIndexState> state = ReadSearchIndexState(m_db);
+    m_db.Rollback();
+    m_db.ClearError();
+    if (!state)
+        return;
+    m_topicIndex = state->topicIndex;
+    m_searchNote = SearchIndexNote(*state);
+    m_indexesWanted = SearchIndexesWanted(*state);
+}
+
+void CallerServerStore::BuildSearchIndexesBeside()
+{
+    if (m_postgres && m_indexesWanted && IsConnected())
+        m_indexBuilder.Start(m_connectionString);
 }
 
 bool CallerServerStore::NextId(const char* counter, std::int32_t& id)

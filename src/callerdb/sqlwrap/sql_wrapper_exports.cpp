@@ -164,6 +164,9 @@ int ConnectSqlServer(int db, const char* server, const char* database, const cha
         CallerServerStore::ConnectionString(Text(server), Text(database), Text(user), Text(password), Text(netlib)));
     if (!ok && connection.handler != nullptr)
         connection.handler(connection.owner, 0, kCodeSchema, connection.store.LastError().c_str());
+    // A station's connection; the connection test's (SqlServerConnectionTest) builds nothing.
+    if (ok)
+        connection.store.BuildSearchIndexesBeside();
     return ok ? 0 : -1;
 }
 

@@ -5,6 +5,7 @@
 #include "callerdb/case_fold.h"
 #include "callerdb/sqlwrap/caller_server_store.h"
 #include "callerdb/sqlwrap/odbc_connection.h"
+#include "support/temp_dir.h"
 #include "util/dial_string.h"
 
 #include "server_test_support.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 #include <map>
 #include <random>
@@ -171,6 +173,16 @@ std::vector<std::int32_t> Search(sqlwrap::CallerServerStore& store, const std::s
                                 }};
     store.SearchPhoneBook(text, sink);
     return ids;
+}
+
+// A station's store once the searches' indexes it builds beside are made,
+// connected anew so that its note tells what the server holds then.
+bool ConnectWithIndexes(sqlwrap::CallerServerStore& store, const std::string& connection)
+{
+    if (!store.Connect(connection))
+        return false;
+    store.BuildSearchIndexesBeside();
+    return servertest::WaitFor([&] { return !store.BuildingSearchIndexes(); }, 300) && store.Connect(connection);
 }
 
 // A connection of the test's own to the fixture's database.
@@ -443,7 +455,7 @@ TEST(SqlServerSearch, FindsTheCallersThatReadingEveryRowFinds)
 {
     Tables tables;
     sqlwrap::CallerServerStore store;
-    ASSERT_TRUE(store.Connect(servertest::ConnectionString())) << store.LastError();
+    ASSERT_TRUE(ConnectWithIndexes(store, servertest::ConnectionString())) << store.LastError();
     EXPECT_EQ(store.SearchNote(), "");
     const std::vector<ReadCaller> callers = ReadEveryRow(WriteCallers(tables, 3000));
     EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid WHERE "
@@ -535,59 +547,95 @@ TEST(SqlServerSearch, StationsOfTheEarlierVersionBesideThisOneFindEachOthersCall
     }
 }
 
-// The search indexes are made at the first connection beside the other
-// stations' work: while the connecting station waits for another station's
-// open transaction, a third writes and searches at once (an index made as
-// usual would hold its write until the statement limit cut it off).
+// A station opens at once while the searches' indexes are built beside its
+// work (here held by another station's open transaction, as a build over a
+// million callers is held by its own work): it looks callers up, writes and
+// searches meanwhile, and the connection test says the indexes are being
+// built. A station that stops cuts its build short at once; the next one
+// makes the index its build left unfinished, and the statistics after it,
+// also where a build ended before its statistics were made.
 TEST(SqlServerSearch, SearchIndexesAreMadeWhileOtherStationsWriteAndSearch)
 {
     Tables tables;
     sqlwrap::CallerServerStore other;
     ASSERT_TRUE(other.Connect(servertest::ConnectionString())) << other.LastError();
     for (const char* index : kSearchIndexes)
-        ASSERT_TRUE(tables.Run(std::string("DROP INDEX ") + index)) << tables.LastError();
+        ASSERT_TRUE(tables.Run(std::string("DROP INDEX IF EXISTS ") + index)) << tables.LastError();
+    const std::string building = "SELECT COUNT(*) FROM pg_stat_activity WHERE query LIKE 'CREATE INDEX "
+                                 "CONCURRENTLY%' AND wait_event_type = 'Lock'";
+    const std::string valid = "SELECT COUNT(*) FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid WHERE "
+                              "c.relname IN ('qx4_callers_folded_name', 'qx4_callers_folded_first_name', "
+                              "'qx4_numbers_reversed', 'qx4_callers_topic_words', 'qx4_callers_topic_trigrams') "
+                              "AND i.indisvalid";
+    // As a database of before: no statistics made after a build either.
+    const std::string analysed = "SELECT COUNT(*) FROM qx4_counters WHERE name = 'search_statistics'";
+    ASSERT_TRUE(tables.Run("DELETE FROM qx4_counters WHERE name = 'search_statistics'"));
     Tables holder;
     ASSERT_TRUE(holder.Begin("INSERT INTO qx4_callers (caller_id, name, first_name) VALUES (500, 'Open', 'Write')"));
 
-    std::future<bool> connected = std::async(std::launch::async, [] {
-        sqlwrap::CallerServerStore connecting;
-        return connecting.Connect(servertest::ConnectionString());
-    });
-    ASSERT_TRUE(servertest::WaitFor(
-        [&] {
-            return tables.Count("SELECT COUNT(*) FROM pg_stat_activity WHERE query LIKE 'CREATE INDEX CONCURRENTLY%' "
-                                "AND wait_event_type = 'Lock'") == 1;
-        },
-        20));
-    sqlwrap::CallerRecord record;
-    record.name = "Beside";
-    record.firstName = "Öz";
-    EXPECT_TRUE(other.WriteCaller(0, record)) << other.LastError();
-    EXPECT_EQ(Search(other, "beside"), std::vector<std::int32_t>{record.callerId}) << other.LastError();
-    EXPECT_EQ(connected.wait_for(0s), std::future_status::timeout) << "the index was made without waiting";
+    testsupport::TempDir dataFolder;
+    testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", dataFolder.Path().string()};
+    std::string why;
+    std::unique_ptr<CSqlDatabase> station = servertest::OpenDatabase(QX4_SQLWRAP_LIBRARY, why);
+    ASSERT_NE(station, nullptr) << why;
+    // Open, and its build waiting, at one moment.
+    EXPECT_TRUE(servertest::WaitFor([&] { return station->IsOpen() && tables.Count(building) >= 1; }, 60))
+        << station->GetLastError();
+    CCallerInfo caller;
+    caller.m_name = "Beside";
+    caller.m_firstName = "Öz";
+    caller.m_number = "0309876543";
+    ASSERT_TRUE(station->WriteCallerSync(caller)) << station->GetLastError();
+    CCallerInfo found;
+    EXPECT_TRUE(station->FindCaller(db_lookup::kByNumber, "0309876543", 0, false, 0, found)) << station->GetLastError();
+    EXPECT_EQ(found.m_callerId, caller.m_callerId);
+    std::vector<TelBookListRow> rows;
+    std::string reason;
+    EXPECT_TRUE(station->FillTelBookCombo("TEL|beside", rows, reason)) << reason;
+    EXPECT_EQ(rows.size(), 1U);
+    std::string message;
+    std::string note;
+    EXPECT_TRUE(station->TestServerConnection(message, &note)) << message;
+    EXPECT_NE(note.find("being built"), std::string::npos) << note;
+    EXPECT_EQ(Search(other, "beside"), std::vector<std::int32_t>{caller.m_callerId}) << other.LastError();
+
+    // Stopped mid-build: at once, and the server gives the build up.
+    const auto begun = std::chrono::steady_clock::now();
+    station.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, 3s);
+    EXPECT_TRUE(servertest::WaitFor(
+        [&] { return tables.Count("SELECT COUNT(*) FROM pg_stat_activity WHERE query LIKE 'CREATE INDEX%'") == 0; },
+        30));
+    EXPECT_LT(tables.Count(valid), 5);
     ASSERT_TRUE(holder.Commit());
-    EXPECT_TRUE(connected.get());
 
-    // Made then, or (cut off by its wait on a slow machine) at the next connection.
     sqlwrap::CallerServerStore next;
-    ASSERT_TRUE(next.Connect(servertest::ConnectionString())) << next.LastError();
+    ASSERT_TRUE(ConnectWithIndexes(next, servertest::ConnectionString())) << next.LastError();
     EXPECT_EQ(next.SearchNote(), "");
-    EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid WHERE "
-                           "c.relname IN ('qx4_callers_folded_name', 'qx4_callers_folded_first_name', "
-                           "'qx4_numbers_reversed', 'qx4_callers_topic_words', 'qx4_callers_topic_trigrams') AND "
-                           "i.indisvalid"),
-              5);
-    EXPECT_EQ(Search(next, "öz"), (std::vector<std::int32_t>{record.callerId}));
+    EXPECT_EQ(tables.Count(valid), 5);
+    EXPECT_EQ(tables.Count(analysed), 1);
+    EXPECT_EQ(Search(next, "öz"), (std::vector<std::int32_t>{caller.m_callerId}));
 
-    // An index that a station cut off while making it left unfinished is made anew.
+    // An index left unfinished by a station cut off is made anew.
     ASSERT_TRUE(tables.Run("UPDATE pg_index SET indisvalid = false WHERE indexrelid = "
                            "'qx4_callers_folded_name'::regclass"));
     sqlwrap::CallerServerStore later;
-    ASSERT_TRUE(later.Connect(servertest::ConnectionString())) << later.LastError();
+    ASSERT_TRUE(ConnectWithIndexes(later, servertest::ConnectionString())) << later.LastError();
     EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM pg_index WHERE indexrelid = 'qx4_callers_folded_name'::regclass "
                            "AND indisvalid"),
               1);
-    EXPECT_EQ(Search(later, "beside"), std::vector<std::int32_t>{record.callerId});
+    EXPECT_EQ(Search(later, "beside"), std::vector<std::int32_t>{caller.m_callerId});
+
+    // A build that ended before its statistics (its station killed after
+    // the server finished the last index): the next station makes them.
+    ASSERT_TRUE(tables.Run("DELETE FROM qx4_counters WHERE name = 'search_statistics'"));
+    const std::string analyses = "SELECT analyze_count::integer FROM pg_stat_user_tables WHERE relname = "
+                                 "'qx4_callers'";
+    const int before = tables.Count(analyses);
+    sqlwrap::CallerServerStore last;
+    ASSERT_TRUE(ConnectWithIndexes(last, servertest::ConnectionString())) << last.LastError();
+    EXPECT_EQ(tables.Count(analysed), 1);
+    EXPECT_TRUE(servertest::WaitFor([&] { return tables.Count(analyses) > before; }, 30));
 }
 
 } // namespace
