@@ -201,48 +201,4 @@ bool CallerServerStore::WidenTextColumns()
     return false;
 }
 
-bool CallerServerStore::RestoreEarlierKeys()
-{
-    // Earlier versions search the name keys they wrote (capitals of A-Z
-    // only); one version before this folded the keys of the whole table
-    // anew, and its stations wrote them so. This version searches the names
-    // themselves and keeps the keys in the earlier form, which it restores
-    // once for the database, so that a station of an earlier version beside
-    // it finds every caller it used to.
-    const auto restored = [this] {
-        OdbcStatement done(m_db, "SELECT next_id FROM qx4_counters WHERE name = 'earlier_keys'");
-        return done.Execute() && done.Fetch() ? std::optional<bool>(true)
-               : done.Failed()                ? std::nullopt
-                                              : std::optional<bool>(false);
-    };
-    const std::optional<bool> done = restored();
-    if (!done)
-        return Fail();
-    if (*done)
-        return Finish(true);
-    constexpr std::string_view kCapitals = "translate(%, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')";
-    const auto capitals = [&](std::string_view column) {
-        std::string text(kCapitals);
-        return text.replace(text.find('%'), 1, column);
-    };
-    // Rows of names beyond ASCII only: other keys never differed. Once for the
-    // database, without the time limit of a request: it reads the whole table.
-    OdbcStatement update(m_db, "UPDATE qx4_callers SET name_key = " + capitals("name") +
-                                   ", first_name_key = " + capitals("first_name") +
-                                   " WHERE (name ~ '[^\\x01-\\x7f]' OR first_name ~ '[^\\x01-\\x7f]') AND "
-                                   "(name_key IS DISTINCT FROM " +
-                                   capitals("name") + " OR first_name_key IS DISTINCT FROM " + capitals("first_name") +
-                                   ")");
-    update.LiftTimeLimit();
-    bool ok = update.Execute();
-    ok = ok && m_db.Run("INSERT INTO qx4_counters (name, next_id) VALUES ('earlier_keys', 1)");
-    if (Finish(ok))
-        return true;
-    // Another station did it at the same moment: its keys are the same.
-    if (restored().value_or(false))
-        return Finish(true);
-    m_error = "The caller database's name keys on the server cannot be written: " + m_error;
-    return Fail();
-}
-
 } // namespace sqlwrap

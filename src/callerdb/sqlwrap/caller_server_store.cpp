@@ -135,10 +135,24 @@ double TodayPlusOne()
     return duration<double, days::period>(now - epoch).count() + 1.0;
 }
 
-// The name keys a caller's row keeps: on PostgreSQL in the form earlier
-// versions wrote and still search (capitals of A-Z only), since this version
-// searches the names themselves (SearchPhoneBook); elsewhere folded, as the
-// search there compares them.
+// The name keys a caller's row keeps: on PostgreSQL those of a new caller in
+// the form earlier versions wrote and still search (capitals of A-Z only),
+// since this version searches the names themselves (SearchPhoneBook);
+// elsewhere folded, as the search there compares them.
+// Whether a caller's row holds its name keys folded (case_fold::SearchKey,
+// by the server's Folded): the form the version before this one wrote and
+// searches; a caller of that version's saved again keeps it, so that its
+// stations go on finding it. A key that is also its name in capitals of A-Z
+// tells nothing. Read from the row before the update.
+std::string KeysFolded()
+{
+    const auto folded = [](const std::string& key, const std::string& name) {
+        return "(" + key + " <> translate(" + name +
+               ", 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ') AND " + key + " = " + Folded(name) + ")";
+    };
+    return "(" + folded("name_key", "name") + " OR " + folded("first_name_key", "first_name") + ")";
+}
+
 std::vector<SqlValue> CallerValues(const CallerRecord& record, bool earlierKeys)
 {
     const auto key = [&](const std::string& text) {
@@ -244,7 +258,7 @@ bool CallerServerStore::Connect(const std::string& connectionString)
     if (m_indexBuilder.ConnectionString() != connectionString)
         m_indexBuilder.Stop();
     m_connectionString = connectionString;
-    if (CreateSchema() && (!m_postgres || (WidenTextColumns() && RestoreEarlierKeys()))) {
+    if (CreateSchema() && (!m_postgres || WidenTextColumns())) {
         if (m_postgres)
             ReadSearchIndexes();
         return true;
@@ -413,14 +427,23 @@ bool CallerServerStore::PutCaller(std::int32_t& callerId, const CallerRecord& re
     // A caller of any id the file would update (a look-up by number finds
     // the placeholder too) is updated, not stored again under a new id.
     if (callerId > 0) {
-        OdbcStatement update(m_db, "UPDATE qx4_callers SET name = ?, name_key = ?, first_name = ?, first_name_key = ?, "
-                                   "street = ?, zip = ?, town = ?, topic = ?, gender = ?, mood = ?, value1 = ?, "
-                                   "value2 = ?, date1 = ?, blocked_until = ?, date3 = ?, date4 = ?, flag1 = ?, "
-                                   "flag2 = ?, current_number = ? WHERE caller_id = ?");
-        values.emplace_back(callerId);
-        ok = update.Execute(values);
+        std::vector<SqlValue> updated = values;
+        std::string keys = "name_key = ?, first_name = ?, first_name_key = ?";
+        if (m_postgres) {
+            // Each key folded (SearchKey), then in capitals of A-Z (UpperKey).
+            updated.insert(updated.begin() + 1, case_fold::SearchKey(record.name));
+            updated.insert(updated.begin() + 4, case_fold::SearchKey(record.firstName));
+            const std::string folded = KeysFolded();
+            keys = "name_key = CASE WHEN " + folded +
+                   " THEN ? ELSE ? END, first_name = ?, first_name_key = CASE WHEN " + folded + " THEN ? ELSE ? END";
+        }
+        OdbcStatement update(m_db, "UPDATE qx4_callers SET name = ?, " + keys +
+                                       ", street = ?, zip = ?, town = ?, topic = ?, gender = ?, mood = ?, value1 = ?, "
+                                       "value2 = ?, date1 = ?, blocked_until = ?, date3 = ?, date4 = ?, flag1 = ?, "
+                                       "flag2 = ?, current_number = ? WHERE caller_id = ?");
+        updated.emplace_back(callerId);
+        ok = update.Execute(updated);
         changed = update.RowsChanged();
-        values.pop_back();
     }
     if (ok && changed == 0) {
         // A new caller, or one another program deleted meanwhile: a fresh id.

@@ -10,10 +10,12 @@
 // Tables:
 //   qx4_schema        version
 //   qx4_counters      name, next_id (the ids of callers, numbers and history rows)
-//   qx4_callers       caller_id, name, first_name (each with a key: on
-//                     PostgreSQL its capitals of A-Z, the form every version
-//                     writes and earlier ones search; elsewhere its letters'
-//                     case folded, case_fold.h),
+//   qx4_callers       caller_id, name, first_name (each with a key that
+//                     only stations of earlier versions search: on
+//                     PostgreSQL, capitals of A-Z for a new caller, and a
+//                     caller saved again keeps the form its row has, the
+//                     one the version that wrote it searches; elsewhere
+//                     its letters' case folded, case_fold.h),
 //                     street, zip, town, topic, gender, mood, value1, value2,
 //                     date1, blocked_until, date3, date4, flag1, flag2, current_number
 //   qx4_numbers       number_id, caller_id, number, number_key, type_id, type_text
@@ -140,7 +142,6 @@ private:
     bool Finish(bool ok);
     bool CreateSchema();
     bool WidenTextColumns();
-    bool RestoreEarlierKeys();
     void ReadSearchIndexes();
     // The statement of a phone-book search and its values: on PostgreSQL,
     // and in the SQL every server takes.

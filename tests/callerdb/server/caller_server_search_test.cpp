@@ -222,8 +222,19 @@ bool WriteAsEarlierVersion(Tables& tables, std::int32_t id, const std::string& n
                       {id, name, Capitals(name), firstName, Capitals(firstName)});
 }
 
-// The earlier version's search of names, as it ran it.
-std::vector<std::int32_t> SearchAsEarlierVersion(Tables&, const std::string& word)
+// Rows as a station of the version before this one wrote them: the name
+// keys folded (case_fold::SearchKey, "öZ" for "Öz").
+bool WriteAsPreviousVersion(Tables& tables, std::int32_t id, const std::string& name, const std::string& firstName)
+{
+    return tables.Run("INSERT INTO qx4_callers (caller_id, name, name_key, first_name, first_name_key) "
+                      "VALUES (?, ?, ?, ?, ?)",
+                      {id, name, case_fold::SearchKey(name), firstName, case_fold::SearchKey(firstName)});
+}
+
+// The search of names as a station of an earlier version sends it: the
+// version before this one folds the word as it folded its keys, older ones
+// make it capitals of A-Z.
+std::vector<std::int32_t> SearchAsEarlierVersion(Tables&, const std::string& word, bool folded = false)
 {
     sqlwrap::OdbcConnection db;
     std::vector<std::int32_t> ids;
@@ -232,7 +243,7 @@ std::vector<std::int32_t> SearchAsEarlierVersion(Tables&, const std::string& wor
     sqlwrap::OdbcStatement query(db, "SELECT caller_id FROM qx4_callers WHERE caller_id > 1 AND (name_key LIKE ? "
                                      "ESCAPE '!' OR first_name_key LIKE ? ESCAPE '!') ORDER BY name_key, "
                                      "first_name_key, caller_id");
-    const std::string prefix = Capitals(word) + "%";
+    const std::string prefix = (folded ? case_fold::SearchKey(word) : Capitals(word)) + "%";
     if (query.Execute({prefix, prefix}))
         while (query.Fetch())
             ids.push_back(query.Int(1));
@@ -495,44 +506,69 @@ TEST(SqlServerSearch, FindsTheCallersThatReadingEveryRowFinds)
     EXPECT_EQ(note, station.SearchNote());
 }
 
-// A site that upgrades its stations one at a time: a station of the earlier
-// version writes name keys of capitals A-Z only ("ÖZ" for "Öz") and searches
-// them; the version before this one folded them ("öZ"). This version finds
-// the callers of every station however they are typed, and the earlier
-// station finds those of this version and, after its first connection, of
-// the one before, as it finds its own.
+// A site that upgrades its stations one at a time: stations of the oldest
+// version write name keys of capitals A-Z only ("ÖZ" for "Öz") and search
+// them; those of the version before this one fold them ("öZ"). Once this
+// version has connected, and has saved callers of both again, a station of
+// either earlier version finds every caller it found before, and those it
+// writes; the oldest also finds this version's new callers. This version
+// finds them all however they are typed.
 TEST(SqlServerSearch, StationsOfTheEarlierVersionBesideThisOneFindEachOthersCallers)
 {
     Tables tables;
     sqlwrap::CallerServerStore store;
     ASSERT_TRUE(store.Connect(servertest::ConnectionString())) << store.LastError();
+    ASSERT_TRUE(tables.Run("DELETE FROM qx4_callers")) << tables.LastError();
     std::vector<std::int32_t> all;
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(WriteAsEarlierVersion(tables, 1000 + i, "Earlier" + std::to_string(i), "Öz"));
         all.push_back(1000 + i);
     }
-    for (int i = 0; i < 30; ++i) {
-        const std::string name = "Folded" + std::to_string(i);
-        ASSERT_TRUE(tables.Run("INSERT INTO qx4_callers (caller_id, name, name_key, first_name, first_name_key) "
-                               "VALUES (?, ?, ?, 'Öz', ?)",
-                               {2000 + i, name, case_fold::SearchKey(name), case_fold::SearchKey("Öz")}));
+    const char* const previousNames[] = {"Özdemir", "özil", "ÖZTÜRK", "Özkan"};
+    for (int i = 0; i < 36; ++i) {
+        ASSERT_TRUE(WriteAsPreviousVersion(tables, 2000 + i, previousNames[i % 4] + std::to_string(i),
+                                           i % 2 == 0 ? "Öz" : "Ömer"));
         all.push_back(2000 + i);
     }
-    // This version's first connection to the database the one before used.
+    const struct {
+        const char* version;
+        bool folded;
+        std::vector<std::string> typed;
+        std::int32_t laterIds;
+    } stations[] = {{"oldest", false, {"Öz", "ÖZ"}, 3000}, {"previous", true, {"Öz", "öz", "ÖZ"}, 3100}};
+    std::map<std::string, std::vector<std::int32_t>> before;
+    for (const auto& station : stations)
+        for (const std::string& typed : station.typed)
+            before[station.version + typed] = SearchAsEarlierVersion(tables, typed, station.folded);
+    EXPECT_EQ(before["previousÖz"].size(), 36U);
+
+    // This version's first connection to the database they used; it saves
+    // callers of both again and writes its own.
     ASSERT_TRUE(tables.Run("DELETE FROM qx4_counters WHERE name = 'earlier_keys'"));
     store.Disconnect();
     ASSERT_TRUE(store.Connect(servertest::ConnectionString())) << store.LastError();
+    for (const std::int32_t id : {1000, 1001, 2000, 2001, 2002, 2003}) {
+        sqlwrap::CallerRecord record;
+        ASSERT_TRUE(store.ReadCaller(id, record)) << store.LastError();
+        record.street = "Neuer Weg";
+        std::int32_t same = id;
+        ASSERT_TRUE(store.WriteCaller(same, record)) << store.LastError();
+    }
+    std::vector<std::int32_t> current;
     for (int i = 0; i < 10; ++i) {
         sqlwrap::CallerRecord record;
         record.name = "Current" + std::to_string(i);
         record.firstName = "Öz";
         ASSERT_TRUE(store.WriteCaller(0, record)) << store.LastError();
-        all.push_back(record.callerId);
+        current.push_back(record.callerId);
     }
-    // The earlier station goes on writing beside it.
-    for (int i = 0; i < 20; ++i) {
+    all.insert(all.end(), current.begin(), current.end());
+    // The earlier stations go on writing beside it.
+    for (int i = 0; i < 10; ++i) {
         ASSERT_TRUE(WriteAsEarlierVersion(tables, 3000 + i, "Later" + std::to_string(i), "Öz"));
+        ASSERT_TRUE(WriteAsPreviousVersion(tables, 3100 + i, "Özer" + std::to_string(i), "Ömer"));
         all.push_back(3000 + i);
+        all.push_back(3100 + i);
     }
     std::ranges::sort(all);
     for (const char* typed : {"Öz", "öz", "ÖZ", "öZ"}) {
@@ -540,11 +576,19 @@ TEST(SqlServerSearch, StationsOfTheEarlierVersionBesideThisOneFindEachOthersCall
         std::ranges::sort(found);
         EXPECT_EQ(found, all) << "this version, \"" << typed << "\"";
     }
-    for (const char* typed : {"Öz", "ÖZ"}) {
-        std::vector<std::int32_t> found = SearchAsEarlierVersion(tables, typed);
-        std::ranges::sort(found);
-        EXPECT_EQ(found, all) << "the earlier version, \"" << typed << "\"";
-    }
+    for (const auto& station : stations)
+        for (const std::string& typed : station.typed) {
+            SCOPED_TRACE(std::string(station.version) + " version, \"" + typed + "\"");
+            std::vector<std::int32_t> found = SearchAsEarlierVersion(tables, typed, station.folded);
+            std::ranges::sort(found);
+            std::vector<std::int32_t> expected = before[station.version + typed];
+            for (std::int32_t id = station.laterIds; id < station.laterIds + 10; ++id)
+                expected.push_back(id);
+            if (!station.folded)
+                expected.insert(expected.end(), current.begin(), current.end());
+            std::ranges::sort(expected);
+            EXPECT_TRUE(std::ranges::includes(found, expected)) << found.size() << " found of " << expected.size();
+        }
 }
 
 // A station opens at once while the searches' indexes are built beside its
