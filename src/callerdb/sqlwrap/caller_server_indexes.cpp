@@ -17,6 +17,11 @@ using namespace std::chrono_literals;
 // (a builder cut off after its last index) makes the statistics.
 constexpr std::string_view kStatisticsMarker = "search_statistics";
 
+// The topics' words on an earlier fold, dearer for the server to keep over
+// a long topic than the one that replaces it (qx4_callers_topic_folded_words):
+// dropped once that one is made, since every write of a topic paid for it.
+const std::string kRetiredIndex = "qx4_callers_topic_words";
+
 struct Index {
     std::string name;
     std::string definition;
@@ -28,7 +33,7 @@ std::vector<Index> Indexes(const std::string& trigramSchema)
         {"qx4_callers_folded_name", "ON qx4_callers (" + Folded("name") + ", " + Folded("first_name") + ", caller_id)"},
         {"qx4_callers_folded_first_name", "ON qx4_callers (" + Folded("first_name") + ")"},
         {"qx4_numbers_reversed", "ON qx4_numbers ((" + std::string(kReversedNumber) + "))"},
-        {"qx4_callers_topic_words", "ON qx4_callers USING gin ((" + TopicWords() + "))"},
+        {"qx4_callers_topic_folded_words", "ON qx4_callers USING gin ((" + TopicWords() + "))"},
     };
     if (!trigramSchema.empty())
         indexes.push_back({"qx4_callers_topic_trigrams", "ON qx4_callers USING gin (" + std::string(kAsciiTopic) +
@@ -91,9 +96,11 @@ std::optional<SearchIndexState> ReadSearchIndexState(OdbcConnection& db)
         if (index.name == "qx4_callers_topic_trigrams")
             state.topicIndex = found == IndexState::Made;
     }
+    const IndexState retired = StateOf(db, kRetiredIndex);
     const std::optional<bool> marker = HasStatisticsMarker(db);
-    if (!marker)
+    if (!marker || retired == IndexState::Unknown)
         return std::nullopt;
+    state.retired = retired != IndexState::Missing;
     state.analysed = *marker;
     return state;
 }
@@ -115,7 +122,7 @@ std::string SearchIndexNote(const SearchIndexState& state)
 
 bool SearchIndexesWanted(const SearchIndexState& state)
 {
-    return !state.trigrams || !state.complete || !state.analysed;
+    return !state.trigrams || !state.complete || !state.analysed || state.retired;
 }
 
 void SearchIndexBuilder::Start(const std::string& connectionString)
@@ -208,6 +215,9 @@ SearchIndexBuilder::Outcome SearchIndexBuilder::BuildOnce()
         if (!made)
             return Outcome::Later;
     }
+    if (StateOf(m_db, kRetiredIndex) != IndexState::Missing &&
+        !m_db.RunAlone("DROP INDEX CONCURRENTLY IF EXISTS " + kRetiredIndex))
+        return Outcome::Later;
     // The planner learns the indexes' values at once, not when the server
     // next analyses the tables by itself.
     const std::optional<bool> analysed = HasStatisticsMarker(m_db);

@@ -23,6 +23,7 @@ struct SearchIndexState {
     bool building = false;   // a connection makes one now
     bool analysed = false;   // the statistics were made after the last index was
     bool topicIndex = false; // the topics' trigram index is usable
+    bool retired = false;    // an index that an earlier build made and this one replaced is there
 };
 
 // Read from the catalog (a few cheap queries); nothing when it cannot be read.

@@ -3,6 +3,7 @@
 // trigram index and on a server that lacks it; stations of the earlier
 // version beside this one; the search indexes made while other stations work.
 #include "callerdb/case_fold.h"
+#include "callerdb/sqlwrap/caller_server_expressions.h"
 #include "callerdb/sqlwrap/caller_server_store.h"
 #include "callerdb/sqlwrap/odbc_connection.h"
 #include "support/temp_dir.h"
@@ -264,7 +265,8 @@ std::string StationConnection(Tables& tables)
 }
 
 const char* const kSearchIndexes[] = {"qx4_callers_folded_name", "qx4_callers_folded_first_name",
-                                      "qx4_numbers_reversed", "qx4_callers_topic_words", "qx4_callers_topic_trigrams"};
+                                      "qx4_numbers_reversed", "qx4_callers_topic_folded_words",
+                                      "qx4_callers_topic_trigrams"};
 
 const char* const kNames[] = {
     "Müller",   "MÜLLER", "müller", "Mueller",   "Özdemir",     "ÖZTÜRK",      "öz",         "Öz",
@@ -506,6 +508,35 @@ TEST(SqlServerSearch, FindsTheCallersThatReadingEveryRowFinds)
     EXPECT_EQ(note, station.SearchNote());
 }
 
+// The words the server makes of a topic for its index are the search keys
+// of the topic's words (case_fold::SearchKey), character for character: of
+// every character the key changes, block by block, and of a topic of ASCII.
+TEST(SqlServerSearch, TheServersTopicWordsAreTheWordsSearchKeys)
+{
+    Tables tables;
+    std::string every;
+    for (char32_t c = 0x80; c < 0x1F00; ++c) {
+        utf8::Append(every, c);
+        every += c % 7 == 0 ? " " : "x ";
+    }
+    every.pop_back(); // a separator at the end leaves an empty word
+    const std::string cases[] = {every, "Größe ÖL, Łódź\nЖУКОВ\r\rωμέγα'İpek", "abc Def, x'y\n1"};
+    for (const std::string& topic : cases) {
+        std::string expected;
+        for (const std::string& word : sqlwrap::CallerServerStore::Split(topic, ' '))
+            for (const std::string& part : sqlwrap::CallerServerStore::Split(word, ','))
+                for (const std::string& line : sqlwrap::CallerServerStore::Split(part, '\n'))
+                    for (const std::string& piece : sqlwrap::CallerServerStore::Split(line, '\r'))
+                        for (const std::string& name : sqlwrap::CallerServerStore::Split(piece, '\''))
+                            expected += (expected.empty() ? "" : "|") + case_fold::SearchKey(name);
+        EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM (SELECT CAST(? AS TEXT) AS topic) AS t WHERE array_to_string(" +
+                                   sqlwrap::TopicWords() + ", '|') = ?",
+                               {topic, expected}),
+                  1)
+            << topic.substr(0, 40) << " " << tables.LastError();
+    }
+}
+
 // A site that upgrades its stations one at a time: stations of the oldest
 // version write name keys of capitals A-Z only ("ÖZ" for "Öz") and search
 // them; those of the version before this one fold them ("öZ"). Once this
@@ -609,7 +640,7 @@ TEST(SqlServerSearch, SearchIndexesAreMadeWhileOtherStationsWriteAndSearch)
                                  "CONCURRENTLY%' AND wait_event_type = 'Lock'";
     const std::string valid = "SELECT COUNT(*) FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid WHERE "
                               "c.relname IN ('qx4_callers_folded_name', 'qx4_callers_folded_first_name', "
-                              "'qx4_numbers_reversed', 'qx4_callers_topic_words', 'qx4_callers_topic_trigrams') "
+                              "'qx4_numbers_reversed', 'qx4_callers_topic_folded_words', 'qx4_callers_topic_trigrams') "
                               "AND i.indisvalid";
     // As a database of before: no statistics made after a build either.
     const std::string analysed = "SELECT COUNT(*) FROM qx4_counters WHERE name = 'search_statistics'";
