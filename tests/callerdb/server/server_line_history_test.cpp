@@ -241,13 +241,37 @@ TEST_F(ServerBackEnd, ATopicTooLongIsRefusedWithItsReasonAndTheLinkStays)
     EXPECT_NE(db->GetLastError().find("at most 1 MB"), std::string::npos) << db->GetLastError();
     EXPECT_TRUE(db->IsOpen());
 
-    CCallerInfo longest = tooLong;
-    longest.m_topic.assign(CSqlDatabase::kMaxTopicBytes, 'y');
-    ASSERT_TRUE(db->WriteCallerSync(longest)) << db->GetLastError();
-    CCallerInfo found;
-    ASSERT_TRUE(db->FindCaller(db_lookup::kByCallerId, {}, longest.m_callerId, false, 0, found)) << db->GetLastError();
-    EXPECT_EQ(found.m_topic.size(), CSqlDatabase::kMaxTopicBytes);
-    EXPECT_TRUE(db->IsOpen());
+    // Of the bound's size, of ASCII and of words beyond it.
+    std::string words;
+    while (words.size() + 16 <= CSqlDatabase::kMaxTopicBytes)
+        words += "Größe" + std::to_string(words.size() % 50) + "öl, ";
+    for (const std::string& topic : {std::string(CSqlDatabase::kMaxTopicBytes, 'y'), words}) {
+        CCallerInfo longest = tooLong;
+        longest.m_callerId = 0;
+        longest.m_topic = topic;
+        ASSERT_TRUE(db->WriteCallerSync(longest)) << db->GetLastError();
+        CCallerInfo found;
+        ASSERT_TRUE(db->FindCaller(db_lookup::kByCallerId, {}, longest.m_callerId, false, 0, found))
+            << db->GetLastError();
+        EXPECT_EQ(found.m_topic, topic);
+        EXPECT_TRUE(db->IsOpen());
+    }
+
+    // A save the server does not answer in time (the worker held up behind
+    // another request, the tables locked) says so, not the reason before.
+    EXPECT_FALSE(db->WriteCallerSync(tooLong));
+    ASSERT_NE(db->GetLastError().find("at most 1 MB"), std::string::npos) << db->GetLastError();
+    sqlwrap::OdbcConnection holder;
+    ASSERT_TRUE(holder.Connect(servertest::ConnectionString(), 10)) << holder.LastError();
+    ASSERT_TRUE(holder.Run("LOCK TABLE qx4_history, qx4_callers IN ACCESS EXCLUSIVE MODE")) << holder.LastError();
+    CallHistoryRecord call;
+    call.number = "0307654321";
+    call.name = "Lang";
+    ASSERT_TRUE(db->PostCallHistory(call));
+    CCallerInfo held = Caller("Gehalten", "0307654322");
+    EXPECT_FALSE(db->WriteCallerSync(held));
+    EXPECT_NE(db->GetLastError().find("did not answer"), std::string::npos) << db->GetLastError();
+    ASSERT_TRUE(holder.Commit());
 }
 
 // Stopping while the worker connects to a server that does not answer (its
