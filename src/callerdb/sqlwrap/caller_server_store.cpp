@@ -271,6 +271,7 @@ void CallerServerStore::ReadSearchIndexes()
 {
     // A catalog that cannot be read leaves the searches as they are without
     // the indexes they would use: slower, not wrong.
+    m_indexesRead = std::chrono::steady_clock::now();
     const std::optional<SearchIndexState> state = ReadSearchIndexState(m_db);
     m_db.Rollback();
     m_db.ClearError();
@@ -279,6 +280,15 @@ void CallerServerStore::ReadSearchIndexes()
     m_topicIndex = state->topicIndex;
     m_searchNote = SearchIndexNote(*state);
     m_indexesWanted = SearchIndexesWanted(*state);
+}
+
+void CallerServerStore::RefreshSearchIndexes()
+{
+    constexpr auto kEvery = std::chrono::seconds(5);
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_postgres || !m_indexesWanted || m_indexBuilder.Building() || !IsConnected() || now - m_indexesRead < kEvery)
+        return;
+    ReadSearchIndexes();
 }
 
 void CallerServerStore::BuildSearchIndexesBeside()

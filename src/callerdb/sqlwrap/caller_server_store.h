@@ -41,6 +41,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -87,6 +88,10 @@ public:
     // use the indexes once they are made. The build ends with the store.
     void BuildSearchIndexesBeside();
     bool BuildingSearchIndexes() const { return m_indexBuilder.Building(); }
+    // Before a search on a connection that builds nothing (another of the
+    // process does): reads anew, now and then, which indexes the server
+    // holds, so that the searches use those made since.
+    void RefreshSearchIndexes();
     void Disconnect() { m_db.Disconnect(); }
     bool IsConnected() const { return m_db.IsConnected(); }
     bool IsAlive() { return m_db.IsAlive(); }
@@ -167,6 +172,7 @@ private:
     std::string m_searchNote;
     std::string m_connectionString;
     bool m_indexesWanted = false;
+    std::chrono::steady_clock::time_point m_indexesRead;
     // Last: its thread, which sets m_topicIndex, ends first.
     SearchIndexBuilder m_indexBuilder{m_topicIndex};
 };
