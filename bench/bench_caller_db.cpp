@@ -1030,7 +1030,7 @@ public:
         // The rows go in without the search indexes, as an import of an
         // earlier version's database would leave them.
         for (const char* index : {"qx4_callers_folded_name", "qx4_callers_folded_first_name", "qx4_numbers_reversed",
-                                  "qx4_callers_topic_words", "qx4_callers_topic_trigrams"})
+                                  "qx4_callers_topic_folded_words", "qx4_callers_topic_trigrams"})
             made = made && sql.Run(std::string("DROP INDEX IF EXISTS ") + index);
         sqlwrap::OdbcStatement insert(sql, fill);
         insert.LiftTimeLimit();
@@ -1052,7 +1052,12 @@ public:
         }
         m_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         const auto connecting = std::chrono::steady_clock::now();
-        if (!m_store.Connect(connection)) {
+        // The indexes are made beside the station's work; then its note tells what the server holds.
+        bool connected = m_store.Connect(connection);
+        m_store.BuildSearchIndexesBeside();
+        while (connected && m_store.BuildingSearchIndexes())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!connected || !m_store.Connect(connection)) {
             std::fprintf(stderr, "the store did not connect again: %s\n", m_store.LastError().c_str());
             return;
         }

@@ -305,6 +305,12 @@ bool CDatabase::Ask(const DbRequest& request, std::uint32_t ms)
         if (request->m_event)
             request->m_event->Reset();
     }
+    if (!answered && !IsQuitRequested()) {
+        // The failure's own reason, not the one of an earlier failure; the
+        // back end may still report what became of the request later.
+        platform::MutexLock lock(m_errorLock);
+        m_lastError = platform::Format("The caller database did not answer within %.1f s.", ms / 1000.0);
+    }
     PurgeExpiredReplies();
     return answered && !request->m_refused;
 }

@@ -1,5 +1,7 @@
 #include "callerdb/sqlwrap/caller_server_store.h"
 
+#include "callerdb/sqlwrap/caller_server_expressions.h"
+
 #include "callerdb/case_fold.h"
 #include "callerdb/like_pattern.h"
 #include "callerdb/location_details.h"
@@ -17,67 +19,6 @@
 namespace sqlwrap {
 
 namespace {
-
-// Unicode text columns in the spelling both servers accept.
-constexpr std::string_view kCallersTable =
-    "CREATE TABLE qx4_callers (caller_id INTEGER NOT NULL PRIMARY KEY, name NATIONAL CHARACTER VARYING(200), "
-    "name_key NATIONAL CHARACTER VARYING(200), first_name NATIONAL CHARACTER VARYING(200), "
-    "first_name_key NATIONAL CHARACTER VARYING(200), street NATIONAL CHARACTER VARYING(200), "
-    "zip NATIONAL CHARACTER VARYING(40), town NATIONAL CHARACTER VARYING(200), "
-    "topic NATIONAL CHARACTER VARYING(4000), gender INTEGER, mood INTEGER, value1 INTEGER, value2 INTEGER, "
-    "date1 FLOAT, blocked_until FLOAT, date3 FLOAT, date4 FLOAT, flag1 INTEGER, flag2 INTEGER, "
-    "current_number NATIONAL CHARACTER VARYING(100))";
-constexpr std::string_view kNumbersTable =
-    "CREATE TABLE qx4_numbers (number_id INTEGER NOT NULL PRIMARY KEY, caller_id INTEGER NOT NULL, "
-    "number NATIONAL CHARACTER VARYING(100), number_key NATIONAL CHARACTER VARYING(100), type_id INTEGER, "
-    "type_text NATIONAL CHARACTER VARYING(100))";
-constexpr std::string_view kHistoryTable =
-    "CREATE TABLE qx4_history (history_id INTEGER NOT NULL PRIMARY KEY, caller_id INTEGER, "
-    "number NATIONAL CHARACTER VARYING(100), number_key NATIONAL CHARACTER VARYING(100), "
-    "name NATIONAL CHARACTER VARYING(400), call_start FLOAT, call_end FLOAT, duration INTEGER, flags INTEGER, "
-    "value3 INTEGER, value4 INTEGER, value5 INTEGER, value6 INTEGER, value10 INTEGER, value11 INTEGER, "
-    "value12 INTEGER, field14 NATIONAL CHARACTER VARYING(400), entry_key NATIONAL CHARACTER VARYING(40))";
-// The key of the write that stored a history row lies on the row and goes
-// with it; tables of earlier versions get the column when connecting. Rows
-// of before have none (their keys lie in qx4_write_keys).
-constexpr std::string_view kHistoryKeyColumn = "ALTER TABLE qx4_history ADD entry_key NATIONAL CHARACTER VARYING(40)";
-constexpr std::string_view kHistoryKeyIndex =
-    "CREATE UNIQUE INDEX qx4_history_key ON qx4_history (entry_key) WHERE entry_key IS NOT NULL";
-constexpr std::string_view kNumberTypesTable = "CREATE TABLE qx4_number_types (type_id INTEGER NOT NULL PRIMARY KEY, "
-                                               "type_text NATIONAL CHARACTER VARYING(200))";
-constexpr std::string_view kAreaCodesTable =
-    "CREATE TABLE qx4_area_codes (prefix NATIONAL CHARACTER VARYING(20) NOT NULL PRIMARY KEY, "
-    "town NATIONAL CHARACTER VARYING(200), country NATIONAL CHARACTER VARYING(200), mobile INTEGER)";
-
-// The keys of history rows that earlier versions stored (they kept no key on
-// the row): a database made before it gets it when missing; this version only
-// reads it.
-constexpr std::string_view kWriteKeysTable =
-    "CREATE TABLE qx4_write_keys (entry_key NATIONAL CHARACTER VARYING(40) NOT NULL PRIMARY KEY)";
-
-constexpr std::string_view kSchema[] = {
-    "CREATE TABLE qx4_schema (version INTEGER NOT NULL)",
-    "CREATE TABLE qx4_counters (name NATIONAL CHARACTER VARYING(20) NOT NULL PRIMARY KEY, next_id INTEGER NOT NULL)",
-    kCallersTable,
-    "CREATE INDEX qx4_callers_name ON qx4_callers (name_key, first_name_key)",
-    kNumbersTable,
-    "CREATE INDEX qx4_numbers_key ON qx4_numbers (number_key)",
-    "CREATE INDEX qx4_numbers_caller ON qx4_numbers (caller_id)",
-    kHistoryTable,
-    "CREATE INDEX qx4_history_start ON qx4_history (call_start)",
-    "CREATE INDEX qx4_history_number ON qx4_history (number_key)",
-    kHistoryKeyIndex,
-    kNumberTypesTable,
-    kAreaCodesTable,
-    kWriteKeysTable,
-    "INSERT INTO qx4_counters (name, next_id) VALUES ('caller', 2)",
-    "INSERT INTO qx4_counters (name, next_id) VALUES ('number', 1)",
-    "INSERT INTO qx4_counters (name, next_id) VALUES ('history', 1)",
-    "INSERT INTO qx4_number_types (type_id, type_text) VALUES (1, 'Private|0|0|0')",
-    "INSERT INTO qx4_number_types (type_id, type_text) VALUES (2, 'Mobile|0|0|0')",
-    "INSERT INTO qx4_number_types (type_id, type_text) VALUES (3, 'Office|0|0|0')",
-    "INSERT INTO qx4_number_types (type_id, type_text) VALUES (4, 'HD|2|0|0')",
-};
 
 constexpr std::string_view kCallerColumns =
     "caller_id, name, first_name, street, zip, town, topic, gender, mood, value1, value2, date1, blocked_until, "
@@ -132,72 +73,6 @@ std::string LikePattern(std::string_view word)
     return SearchWordLikePattern(word, '!', "[");
 }
 
-// A statement of the schema with unbounded text columns (PostgreSQL's TEXT).
-std::string UnboundedTexts(std::string_view statement)
-{
-    constexpr std::string_view kBounded = "NATIONAL CHARACTER VARYING(";
-    std::string text(statement);
-    for (std::size_t at = text.find(kBounded); at != std::string::npos; at = text.find(kBounded, at)) {
-        const std::size_t end = text.find(')', at);
-        text.replace(at, end + 1 - at, "TEXT");
-    }
-    return text;
-}
-
-// The server's own fold of a text into its search key (case_fold::SearchKey,
-// character for character), so that a search compares the names themselves
-// whatever key a station of any version stored beside them. A text of ASCII
-// only is made capitals at once; any other goes through a table of every
-// character the key changes, led by those of names (A-Z, a-z, Latin-1) for
-// speed, since the server looks each character up in the table in turn. An
-// expression, not a function: a station may search where it may not create
-// one, and an index on it serves the searches of every station that has it.
-// Ordered byte for byte, as the file orders its keys.
-std::string Folded(std::string_view column)
-{
-    static const std::string kTable = [] {
-        std::string from;
-        std::string to;
-        const auto add = [&](char32_t c) {
-            std::string text;
-            utf8::Append(text, c);
-            from += text;
-            to += case_fold::SearchKey(text);
-        };
-        for (char32_t c = 'A'; c <= 'Z'; ++c)
-            add(c);
-        for (char32_t c = 'a'; c <= 'z'; ++c)
-            add(c);
-        for (char32_t c = 0xC0; c <= 0xFF; ++c)
-            add(c);
-        for (char32_t c = 0x80; c < 0x1F00; ++c) {
-            std::string text;
-            utf8::Append(text, c);
-            if ((c < 0xC0 || c > 0xFF) && case_fold::SearchKey(text) != text)
-                add(c);
-        }
-        return "'" + from + "', '" + to + "'";
-    }();
-    const std::string value(column);
-    return "(CASE WHEN octet_length(" + value + ") = char_length(" + value + ") THEN upper(" + value +
-           " COLLATE \"C\") ELSE translate(" + value + ", " + kTable + ") END) COLLATE \"C\"";
-}
-
-// The words of a topic, folded: what the topics' word index holds. A search
-// word without wildcards or separators is a whole word of the topic exactly
-// when its key (case_fold::SearchKey) is among them.
-// Words longer than kLongestIndexedTopicWord characters are left out: an
-// index entry has a bound of a few kilobytes, and a topic holding a longer
-// word (a pasted address, say) must still be saved; such a word is sought
-// in the topic itself (IsPlainTopicWord).
-constexpr int kLongestIndexedTopicWord = 200;
-
-std::string TopicWords()
-{
-    return "regexp_split_to_array(regexp_replace(" + Folded("topic") + ", '[^\\n\\r ,'']{" +
-           std::to_string(kLongestIndexedTopicWord + 1) + ",}', '', 'g'), '[\\n\\r ,'']+')";
-}
-
 bool IsPlainTopicWord(std::string_view word)
 {
     if (word.find_first_of("*?") != std::string_view::npos ||
@@ -222,17 +97,6 @@ std::string AsciiCapitalsOnly(std::string_view word)
     }
     return ascii;
 }
-
-// A topic with every character beyond ASCII replaced by "x": what the
-// trigram index of topics holds. Its trigrams do not hang on the server's
-// locale (which may count no such letter as one), and a topic word beyond
-// ASCII in any case still has its own trigrams, as "x".
-constexpr std::string_view kAsciiTopic = "(CASE WHEN octet_length(topic) = char_length(topic) THEN topic ELSE "
-                                         "regexp_replace(topic, '[^\\x01-\\x7f]', 'x', 'g') END)";
-
-// A number as its searches read it, backwards: a number that ends with a
-// word starts with the word backwards, which an index finds.
-constexpr std::string_view kReversedNumber = "reverse(upper(number COLLATE \"C\"))";
 
 // The word backwards, character by character.
 std::string Reversed(std::string_view word)
@@ -271,10 +135,24 @@ double TodayPlusOne()
     return duration<double, days::period>(now - epoch).count() + 1.0;
 }
 
-// The name keys a caller's row keeps: on PostgreSQL in the form earlier
-// versions wrote and still search (capitals of A-Z only), since this version
-// searches the names themselves (SearchPhoneBook); elsewhere folded, as the
-// search there compares them.
+// The name keys a caller's row keeps: on PostgreSQL those of a new caller in
+// the form earlier versions wrote and still search (capitals of A-Z only),
+// since this version searches the names themselves (SearchPhoneBook);
+// elsewhere folded, as the search there compares them.
+// Whether a caller's row holds its name keys folded (case_fold::SearchKey,
+// by the server's Folded): the form the version before this one wrote and
+// searches; a caller of that version's saved again keeps it, so that its
+// stations go on finding it. A key that is also its name in capitals of A-Z
+// tells nothing. Read from the row before the update.
+std::string KeysFolded()
+{
+    const auto folded = [](const std::string& key, const std::string& name) {
+        return "(" + key + " <> translate(" + name +
+               ", 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ') AND " + key + " = " + Folded(name) + ")";
+    };
+    return "(" + folded("name_key", "name") + " OR " + folded("first_name_key", "first_name") + ")";
+}
+
 std::vector<SqlValue> CallerValues(const CallerRecord& record, bool earlierKeys)
 {
     const auto key = [&](const std::string& text) {
@@ -374,275 +252,49 @@ bool CallerServerStore::Connect(const std::string& connectionString)
     }
     m_postgres = m_db.IsPostgres();
     m_topicIndex = false;
-    if (CreateSchema() && (!m_postgres || (WidenTextColumns() && RestoreEarlierKeys() && MakeSearchIndexes())))
+    m_searchNote.clear();
+    m_indexesWanted = false;
+    // A build for another server or database ends.
+    if (m_indexBuilder.ConnectionString() != connectionString)
+        m_indexBuilder.Stop();
+    m_connectionString = connectionString;
+    if (CreateSchema() && (!m_postgres || WidenTextColumns())) {
+        if (m_postgres)
+            ReadSearchIndexes();
         return true;
+    }
     m_db.Disconnect();
     return false;
 }
 
-bool CallerServerStore::WidenTextColumns()
+void CallerServerStore::ReadSearchIndexes()
 {
-    // Tables of earlier versions bound their texts (a topic to 4,000
-    // characters, a name to 200): their columns become unbounded, as those
-    // of new tables are, so the server stores what the file stores.
-    std::vector<std::pair<std::string, std::string>> bounded;
-    {
-        OdbcStatement query(m_db, "SELECT table_name, column_name FROM information_schema.columns "
-                                  "WHERE table_schema = current_schema() AND table_name LIKE 'qx4!_%' ESCAPE '!' "
-                                  "AND character_maximum_length IS NOT NULL ORDER BY table_name, column_name");
-        if (!query.Execute())
-            return Fail();
-        while (query.Fetch())
-            bounded.emplace_back(query.Text(1), query.Text(2));
-        if (query.Failed())
-            return Fail();
-    }
-    bool ok = true;
-    for (const auto& [table, column] : bounded) {
-        // Names from the catalog, of the tables this library made.
-        if (table.find('"') != std::string::npos || column.find('"') != std::string::npos)
-            continue;
-        std::string alter = "ALTER TABLE \"" + table;
-        alter += "\" ALTER COLUMN \"" + column;
-        alter += "\" TYPE TEXT";
-        ok = ok && m_db.Run(alter);
-    }
-    if (Finish(ok))
-        return true;
-    m_error = "The caller database's tables on the server cannot take longer texts: " + m_error;
-    return false;
-}
-
-bool CallerServerStore::RestoreEarlierKeys()
-{
-    // Earlier versions search the name keys they wrote (capitals of A-Z
-    // only); one version before this folded the keys of the whole table
-    // anew, and its stations wrote them so. This version searches the names
-    // themselves and keeps the keys in the earlier form, which it restores
-    // once for the database, so that a station of an earlier version beside
-    // it finds every caller it used to.
-    const auto restored = [this] {
-        OdbcStatement done(m_db, "SELECT next_id FROM qx4_counters WHERE name = 'earlier_keys'");
-        return done.Execute() && done.Fetch() ? std::optional<bool>(true)
-               : done.Failed()                ? std::nullopt
-                                              : std::optional<bool>(false);
-    };
-    const std::optional<bool> done = restored();
-    if (!done)
-        return Fail();
-    if (*done)
-        return Finish(true);
-    constexpr std::string_view kCapitals = "translate(%, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')";
-    const auto capitals = [&](std::string_view column) {
-        std::string text(kCapitals);
-        return text.replace(text.find('%'), 1, column);
-    };
-    // Rows of names beyond ASCII only: other keys never differed. Once for the
-    // database, without the time limit of a request: it reads the whole table.
-    OdbcStatement update(m_db, "UPDATE qx4_callers SET name_key = " + capitals("name") +
-                                   ", first_name_key = " + capitals("first_name") +
-                                   " WHERE (name ~ '[^\\x01-\\x7f]' OR first_name ~ '[^\\x01-\\x7f]') AND "
-                                   "(name_key IS DISTINCT FROM " +
-                                   capitals("name") + " OR first_name_key IS DISTINCT FROM " + capitals("first_name") +
-                                   ")");
-    update.LiftTimeLimit();
-    bool ok = update.Execute();
-    ok = ok && m_db.Run("INSERT INTO qx4_counters (name, next_id) VALUES ('earlier_keys', 1)");
-    if (Finish(ok))
-        return true;
-    // Another station did it at the same moment: its keys are the same.
-    if (restored().value_or(false))
-        return Finish(true);
-    m_error = "The caller database's name keys on the server cannot be written: " + m_error;
-    return Fail();
-}
-
-bool CallerServerStore::MakeSearchIndexes()
-{
-    // Each piece at most once for the database, checked in the catalog first
-    // so that a station connecting beside another that makes one does not
-    // wait for it; a piece that cannot be made leaves the searches slower,
-    // not wrong, and the connection usable.
-    const auto count = [this](const std::string& sql, const std::vector<SqlValue>& values) {
-        OdbcStatement query(m_db, sql);
-        const int found = query.Execute(values) && query.Fetch() ? query.Int(1) : -1;
-        m_db.Commit();
-        return found;
-    };
-    // The trigram operator classes, where the server has them and the
-    // database's owner may add them (a trusted extension since PostgreSQL 13).
-    const std::string trigramSchema = "SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON "
-                                      "n.oid = e.extnamespace WHERE e.extname = 'pg_trgm'";
-    const auto schemaOfTrigrams = [&] {
-        OdbcStatement query(m_db, trigramSchema);
-        std::string schema = query.Execute() && query.Fetch() ? query.Text(1) : std::string();
-        m_db.Commit();
-        return schema;
-    };
-    std::string trigrams = schemaOfTrigrams();
-    if (trigrams.empty() && !m_db.LostConnection()) {
-        m_db.RunAlone("CREATE EXTENSION IF NOT EXISTS pg_trgm");
-        trigrams = schemaOfTrigrams();
-    }
-    m_searchNote.clear();
-    if (trigrams.find('"') != std::string::npos)
-        trigrams.clear();
-    struct Index {
-        std::string_view name;
-        std::string definition;
-    };
-    std::vector<Index> indexes{
-        {"qx4_callers_folded_name", "ON qx4_callers (" + Folded("name") + ", " + Folded("first_name") + ", caller_id)"},
-        {"qx4_callers_folded_first_name", "ON qx4_callers (" + Folded("first_name") + ")"},
-        {"qx4_numbers_reversed", "ON qx4_numbers ((" + std::string(kReversedNumber) + "))"},
-    };
-    indexes.push_back({"qx4_callers_topic_words", "ON qx4_callers USING gin ((" + TopicWords() + "))"});
-    if (!trigrams.empty())
-        indexes.push_back({"qx4_callers_topic_trigrams", "ON qx4_callers USING gin (" + std::string(kAsciiTopic) +
-                                                             " \"" + trigrams + "\".gin_trgm_ops)"});
-    bool all = true;
-    bool madeAny = false;
-    for (const Index& index : indexes) {
-        // 1: made; 0: being made by another station; 2: left unfinished by
-        // one that was cut off (pg_stat_progress_create_index tells them
-        // apart); 3: not there. A catalog the query does not fit (a server
-        // before PostgreSQL 12) leaves the indexes as they are.
-        const std::string state = "SELECT COALESCE((SELECT CASE WHEN i.indisvalid THEN 1 WHEN EXISTS (SELECT 1 FROM "
-                                  "pg_stat_progress_create_index p WHERE p.index_relid = i.indexrelid) THEN 0 "
-                                  "ELSE 2 END FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid JOIN "
-                                  "pg_namespace n ON n.oid = c.relnamespace WHERE c.relname = ? AND "
-                                  "n.nspname = current_schema()), 3)";
-        const int found = count(state, {std::string(index.name)});
-        if (found == 1)
-            continue;
-        if (found != 2 && found != 3) {
-            all = false;
-            if (m_db.LostConnection())
-                return Fail();
-            continue;
-        }
-        // Made beside the other stations' work (CONCURRENTLY takes no lock
-        // that stops their reads and writes); waits at most 5 s for another
-        // station's index of the same table, and is tried again at the next
-        // connection then.
-        if (found == 2)
-            m_db.RunAlone("DROP INDEX CONCURRENTLY IF EXISTS " + std::string(index.name));
-        const bool made =
-            m_db.RunAlone("SET lock_timeout = 5000") && m_db.RunAlone("CREATE INDEX CONCURRENTLY IF NOT EXISTS " +
-                                                                      std::string(index.name) + " " + index.definition);
-        m_db.RunAlone("RESET lock_timeout");
-        if (m_db.LostConnection())
-            return Fail();
-        madeAny = madeAny || made;
-        // Refused, or another station makes the indexes meanwhile: the
-        // rest wait for the next connection.
-        if (!made) {
-            all = false;
-            break;
-        }
-    }
-    // The planner learns the new indexes' values at once, not when the
-    // server next analyses the table by itself.
-    if (madeAny)
-        m_db.RunAlone("ANALYZE qx4_callers, qx4_numbers");
-    m_topicIndex = !trigrams.empty() && count("SELECT COUNT(*) FROM pg_index i JOIN pg_class c ON c.oid = "
-                                              "i.indexrelid WHERE c.relname = 'qx4_callers_topic_trigrams' AND "
-                                              "i.indisvalid",
-                                              {}) > 0;
-    if (trigrams.empty())
-        m_searchNote = "The server has no trigram index (PostgreSQL's pg_trgm): a search word with \"*\" or "
-                       "\"?\" reads every caller's topic, about 1 s per 1,000,000 callers and more with long "
-                       "topics, up to the server's 4 s limit. The database's owner can add it with CREATE "
-                       "EXTENSION pg_trgm.";
-    else if (!all || !m_topicIndex)
-        m_searchNote = "The server's search indexes are not all made yet: searches are slower until they are "
-                       "(they are made at the next connection).";
-    m_error.clear();
+    // A catalog that cannot be read leaves the searches as they are without
+    // the indexes they would use: slower, not wrong.
+    m_indexesRead = std::chrono::steady_clock::now();
+    const std::optional<SearchIndexState> state = ReadSearchIndexState(m_db);
+    m_db.Rollback();
     m_db.ClearError();
-    return true;
+    if (!state)
+        return;
+    m_topicIndex = state->topicIndex;
+    m_searchNote = SearchIndexNote(*state);
+    m_indexesWanted = SearchIndexesWanted(*state);
 }
 
-bool CallerServerStore::CreateSchema()
+void CallerServerStore::RefreshSearchIndexes()
 {
-    // Twice: another program may create the tables at the same moment.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        OdbcStatement version(m_db, "SELECT version FROM qx4_schema");
-        if (version.Execute() && version.Fetch()) {
-            const int found = version.Int(1);
-            m_db.Commit();
-            if (found > kSchemaVersion) {
-                m_error = "The caller database on the server has table version " + std::to_string(found) +
-                          ", newer than this program's " + std::to_string(kSchemaVersion) + ".";
-                return false;
-            }
-            return MakeWriteKeys() && MakeHistoryKeys();
-        }
-        m_db.Rollback();
-        if (m_db.LostConnection())
-            return Fail();
-        bool created = true;
-        for (const std::string_view statement : kSchema)
-            created = created && m_db.Run(m_postgres ? UnboundedTexts(statement) : std::string(statement));
-        // A new database has no keys of earlier versions.
-        created = created && m_db.Run("INSERT INTO qx4_counters (name, next_id) VALUES ('folded_keys', 1)") &&
-                  m_db.Run("INSERT INTO qx4_counters (name, next_id) VALUES ('earlier_keys', 1)");
-        created =
-            created && m_db.Run("INSERT INTO qx4_schema (version) VALUES (" + std::to_string(kSchemaVersion) + ")");
-        if (Finish(created))
-            return true;
-    }
-    m_error = "The caller database's tables cannot be made on the server: " + m_error;
-    return false;
+    constexpr auto kEvery = std::chrono::seconds(5);
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_postgres || !m_indexesWanted || m_indexBuilder.Building() || !IsConnected() || now - m_indexesRead < kEvery)
+        return;
+    ReadSearchIndexes();
 }
 
-bool CallerServerStore::MakeWriteKeys()
+void CallerServerStore::BuildSearchIndexesBeside()
 {
-    {
-        OdbcStatement probe(m_db, "SELECT COUNT(*) FROM qx4_write_keys WHERE entry_key = ''");
-        if (probe.Execute() && probe.Fetch()) {
-            m_db.Commit();
-            return true;
-        }
-    }
-    m_db.Rollback();
-    if (m_db.LostConnection())
-        return Fail();
-    // Another program may make it at the same moment: then it is there all the same.
-    if (Finish(m_db.Run(m_postgres ? UnboundedTexts(kWriteKeysTable) : std::string(kWriteKeysTable))))
-        return true;
-    OdbcStatement probe(m_db, "SELECT COUNT(*) FROM qx4_write_keys WHERE entry_key = ''");
-    if (probe.Execute() && probe.Fetch())
-        return Finish(true);
-    m_error = "The caller database's table of written keys cannot be made on the server: " + m_error;
-    return Fail();
-}
-
-bool CallerServerStore::MakeHistoryKeys()
-{
-    const auto present = [this] {
-        OdbcStatement probe(m_db, "SELECT COUNT(*) FROM qx4_history WHERE entry_key = ''");
-        return probe.Execute() && probe.Fetch();
-    };
-    if (present())
-        return Finish(true);
-    m_db.Rollback();
-    if (m_db.LostConnection())
-        return Fail();
-    const auto text = [this](std::string_view statement) {
-        return m_postgres ? UnboundedTexts(statement) : std::string(statement);
-    };
-    // Once for the database: the index reads the whole history, which may
-    // take longer than a request may; the other stations' history requests
-    // wait for it meanwhile.
-    OdbcStatement index(m_db, kHistoryKeyIndex);
-    index.LiftTimeLimit();
-    if (Finish(m_db.Run(text(kHistoryKeyColumn)) && index.Execute()))
-        return true;
-    // Another program may add it at the same moment: then it is there all the same.
-    if (present())
-        return Finish(true);
-    m_error = "The caller database's history on the server cannot take the keys of its writes: " + m_error;
-    return Fail();
+    if (m_postgres && m_indexesWanted && IsConnected())
+        m_indexBuilder.Start(m_connectionString);
 }
 
 bool CallerServerStore::NextId(const char* counter, std::int32_t& id)
@@ -785,14 +437,23 @@ bool CallerServerStore::PutCaller(std::int32_t& callerId, const CallerRecord& re
     // A caller of any id the file would update (a look-up by number finds
     // the placeholder too) is updated, not stored again under a new id.
     if (callerId > 0) {
-        OdbcStatement update(m_db, "UPDATE qx4_callers SET name = ?, name_key = ?, first_name = ?, first_name_key = ?, "
-                                   "street = ?, zip = ?, town = ?, topic = ?, gender = ?, mood = ?, value1 = ?, "
-                                   "value2 = ?, date1 = ?, blocked_until = ?, date3 = ?, date4 = ?, flag1 = ?, "
-                                   "flag2 = ?, current_number = ? WHERE caller_id = ?");
-        values.emplace_back(callerId);
-        ok = update.Execute(values);
+        std::vector<SqlValue> updated = values;
+        std::string keys = "name_key = ?, first_name = ?, first_name_key = ?";
+        if (m_postgres) {
+            // Each key folded (SearchKey), then in capitals of A-Z (UpperKey).
+            updated.insert(updated.begin() + 1, case_fold::SearchKey(record.name));
+            updated.insert(updated.begin() + 4, case_fold::SearchKey(record.firstName));
+            const std::string folded = KeysFolded();
+            keys = "name_key = CASE WHEN " + folded +
+                   " THEN ? ELSE ? END, first_name = ?, first_name_key = CASE WHEN " + folded + " THEN ? ELSE ? END";
+        }
+        OdbcStatement update(m_db, "UPDATE qx4_callers SET name = ?, " + keys +
+                                       ", street = ?, zip = ?, town = ?, topic = ?, gender = ?, mood = ?, value1 = ?, "
+                                       "value2 = ?, date1 = ?, blocked_until = ?, date3 = ?, date4 = ?, flag1 = ?, "
+                                       "flag2 = ?, current_number = ? WHERE caller_id = ?");
+        updated.emplace_back(callerId);
+        ok = update.Execute(updated);
         changed = update.RowsChanged();
-        values.pop_back();
     }
     if (ok && changed == 0) {
         // A new caller, or one another program deleted meanwhile: a fresh id.

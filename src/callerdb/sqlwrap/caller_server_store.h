@@ -10,10 +10,12 @@
 // Tables:
 //   qx4_schema        version
 //   qx4_counters      name, next_id (the ids of callers, numbers and history rows)
-//   qx4_callers       caller_id, name, first_name (each with a key: on
-//                     PostgreSQL its capitals of A-Z, the form every version
-//                     writes and earlier ones search; elsewhere its letters'
-//                     case folded, case_fold.h),
+//   qx4_callers       caller_id, name, first_name (each with a key that
+//                     only stations of earlier versions search: on
+//                     PostgreSQL, capitals of A-Z for a new caller, and a
+//                     caller saved again keeps the form its row has, the
+//                     one the version that wrote it searches; elsewhere
+//                     its letters' case folded, case_fold.h),
 //                     street, zip, town, topic, gender, mood, value1, value2,
 //                     date1, blocked_until, date3, date4, flag1, flag2, current_number
 //   qx4_numbers       number_id, caller_id, number, number_key, type_id, type_text
@@ -25,18 +27,21 @@
 //   qx4_area_codes    prefix, town, country, mobile (filled by the site)
 //   qx4_write_keys    entry_key (the keys of history rows that earlier versions
 //                     stored; made when missing, only read)
-// On PostgreSQL the first connection adds the searches' indexes beside the
-// other stations' work (MakeSearchIndexes): folded names, numbers backwards,
+// On PostgreSQL a station adds the searches' indexes beside its own and the
+// other stations' work (SearchIndexBuilder): folded names, numbers backwards,
 // each topic's folded words and, with pg_trgm, the topics' trigrams.
 // Caller ids start at 2: id 1 is the placeholder that lists leave out (a
 // look-up finds it, and a save updates it, as in the file). On
 // PostgreSQL every text column is TEXT (tables of earlier versions are
 // widened when connecting), so the server stores any text the file stores.
 #include "callerdb/phone_number_form.h"
+#include "callerdb/sqlwrap/caller_server_indexes.h"
 #include "callerdb/sqlwrap/odbc_connection.h"
 #include "callerdb/sqlwrap/sql_wrapper_abi.h"
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -76,15 +81,26 @@ public:
     static Texts Split(std::string_view text, char separator);
 
     // Connects and makes the tables usable; false with LastError() otherwise.
+    // The searches' indexes are not made here (see BuildSearchIndexesBeside).
     bool Connect(const std::string& connectionString);
+    // After Connect: makes what the searches' indexes lack on a connection and
+    // thread of their own while this connection serves requests; searches
+    // use the indexes once they are made. The build ends with the store.
+    void BuildSearchIndexesBeside();
+    bool BuildingSearchIndexes() const { return m_indexBuilder.Building(); }
+    // Before a search on a connection that builds nothing (another of the
+    // process does): reads anew, now and then, which indexes the server
+    // holds, so that the searches use those made since.
+    void RefreshSearchIndexes();
     void Disconnect() { m_db.Disconnect(); }
     bool IsConnected() const { return m_db.IsConnected(); }
     bool IsAlive() { return m_db.IsAlive(); }
     // From any thread: a call blocked on a silent server fails at once (OdbcConnection::Abandon).
     void Abandon() { m_db.Abandon(); }
     const std::string& LastError() const { return m_error; }
-    // What the server lacks that makes searches slow (its trigram index),
-    // and what that costs; empty when it lacks nothing. Set by Connect.
+    // What the server lacks that makes searches slow (its trigram index, or
+    // indexes not made yet), and what that costs; empty when it lacks
+    // nothing. Set by Connect.
     const std::string& SearchNote() const { return m_searchNote; }
     bool LostConnection() const { return m_db.LostConnection(); }
     bool RefusedContent() const { return m_db.RefusedContent(); }
@@ -131,8 +147,7 @@ private:
     bool Finish(bool ok);
     bool CreateSchema();
     bool WidenTextColumns();
-    bool RestoreEarlierKeys();
-    bool MakeSearchIndexes();
+    void ReadSearchIndexes();
     // The statement of a phone-book search and its values: on PostgreSQL,
     // and in the SQL every server takes.
     std::string PostgresSearch(const Texts& words, std::vector<SqlValue>& values) const;
@@ -151,9 +166,15 @@ private:
     // searched by word (regular expressions); elsewhere the common SQL only.
     bool m_postgres = false;
     HomeLocation m_home;
-    // The topics' trigram index is there (PostgreSQL with pg_trgm).
-    bool m_topicIndex = false;
+    // The topics' trigram index is there (PostgreSQL with pg_trgm); set by
+    // the index builder's thread too.
+    std::atomic<bool> m_topicIndex = false;
     std::string m_searchNote;
+    std::string m_connectionString;
+    bool m_indexesWanted = false;
+    std::chrono::steady_clock::time_point m_indexesRead;
+    // Last: its thread, which sets m_topicIndex, ends first.
+    SearchIndexBuilder m_indexBuilder{m_topicIndex};
 };
 
 } // namespace sqlwrap

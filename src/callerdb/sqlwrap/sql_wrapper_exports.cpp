@@ -4,6 +4,7 @@
 // above 10, so that the back end reconnects).
 #include "callerdb/sqlwrap/caller_server_store.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -73,6 +74,16 @@ Result Reported(Connection& connection, Result result, bool failed)
         connection.handler(connection.owner, 0, code, store.LastError().c_str());
     }
     return result;
+}
+
+// Whether a connection other than this one builds the searches' indexes
+// (its store's flag is read without its lock).
+bool AnotherBuilds(const Connection& self)
+{
+    std::lock_guard lock(g_lock);
+    return g_connections != nullptr && std::ranges::any_of(*g_connections, [&](const auto& entry) {
+               return entry.second.get() != &self && entry.second->store.BuildingSearchIndexes();
+           });
 }
 
 bool Ready(Connection& connection)
@@ -164,6 +175,11 @@ int ConnectSqlServer(int db, const char* server, const char* database, const cha
         CallerServerStore::ConnectionString(Text(server), Text(database), Text(user), Text(password), Text(netlib)));
     if (!ok && connection.handler != nullptr)
         connection.handler(connection.owner, 0, kCodeSchema, connection.store.LastError().c_str());
+    // A station's connection; the connection test's (SqlServerConnectionTest)
+    // builds nothing, nor one beside another of the process that builds (the
+    // searches' connection beside the requests').
+    if (ok && !AnotherBuilds(connection))
+        connection.store.BuildSearchIndexesBeside();
     return ok ? 0 : -1;
 }
 
@@ -357,6 +373,7 @@ void FillTelBookCtrlBySearchString(int db, const char* text, const RowSink* list
     Connection& connection = held.connection;
     if (list == nullptr || !Ready(connection))
         return;
+    connection.store.RefreshSearchIndexes();
     connection.store.SearchPhoneBook(Text(text), *list);
     Reported(connection, 0, !connection.store.LastError().empty());
 }

@@ -3,8 +3,10 @@
 // trigram index and on a server that lacks it; stations of the earlier
 // version beside this one; the search indexes made while other stations work.
 #include "callerdb/case_fold.h"
+#include "callerdb/sqlwrap/caller_server_expressions.h"
 #include "callerdb/sqlwrap/caller_server_store.h"
 #include "callerdb/sqlwrap/odbc_connection.h"
+#include "support/temp_dir.h"
 #include "util/dial_string.h"
 
 #include "server_test_support.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 #include <map>
 #include <random>
@@ -173,6 +176,16 @@ std::vector<std::int32_t> Search(sqlwrap::CallerServerStore& store, const std::s
     return ids;
 }
 
+// A station's store once the searches' indexes it builds beside are made,
+// connected anew so that its note tells what the server holds then.
+bool ConnectWithIndexes(sqlwrap::CallerServerStore& store, const std::string& connection)
+{
+    if (!store.Connect(connection))
+        return false;
+    store.BuildSearchIndexesBeside();
+    return servertest::WaitFor([&] { return !store.BuildingSearchIndexes(); }, 300) && store.Connect(connection);
+}
+
 // A connection of the test's own to the fixture's database.
 class Tables {
 public:
@@ -210,8 +223,19 @@ bool WriteAsEarlierVersion(Tables& tables, std::int32_t id, const std::string& n
                       {id, name, Capitals(name), firstName, Capitals(firstName)});
 }
 
-// The earlier version's search of names, as it ran it.
-std::vector<std::int32_t> SearchAsEarlierVersion(Tables&, const std::string& word)
+// Rows as a station of the version before this one wrote them: the name
+// keys folded (case_fold::SearchKey, "öZ" for "Öz").
+bool WriteAsPreviousVersion(Tables& tables, std::int32_t id, const std::string& name, const std::string& firstName)
+{
+    return tables.Run("INSERT INTO qx4_callers (caller_id, name, name_key, first_name, first_name_key) "
+                      "VALUES (?, ?, ?, ?, ?)",
+                      {id, name, case_fold::SearchKey(name), firstName, case_fold::SearchKey(firstName)});
+}
+
+// The search of names as a station of an earlier version sends it: the
+// version before this one folds the word as it folded its keys, older ones
+// make it capitals of A-Z.
+std::vector<std::int32_t> SearchAsEarlierVersion(Tables&, const std::string& word, bool folded = false)
 {
     sqlwrap::OdbcConnection db;
     std::vector<std::int32_t> ids;
@@ -220,7 +244,7 @@ std::vector<std::int32_t> SearchAsEarlierVersion(Tables&, const std::string& wor
     sqlwrap::OdbcStatement query(db, "SELECT caller_id FROM qx4_callers WHERE caller_id > 1 AND (name_key LIKE ? "
                                      "ESCAPE '!' OR first_name_key LIKE ? ESCAPE '!') ORDER BY name_key, "
                                      "first_name_key, caller_id");
-    const std::string prefix = Capitals(word) + "%";
+    const std::string prefix = (folded ? case_fold::SearchKey(word) : Capitals(word)) + "%";
     if (query.Execute({prefix, prefix}))
         while (query.Fetch())
             ids.push_back(query.Int(1));
@@ -241,7 +265,8 @@ std::string StationConnection(Tables& tables)
 }
 
 const char* const kSearchIndexes[] = {"qx4_callers_folded_name", "qx4_callers_folded_first_name",
-                                      "qx4_numbers_reversed", "qx4_callers_topic_words", "qx4_callers_topic_trigrams"};
+                                      "qx4_numbers_reversed", "qx4_callers_topic_folded_words",
+                                      "qx4_callers_topic_trigrams"};
 
 const char* const kNames[] = {
     "Müller",   "MÜLLER", "müller", "Mueller",   "Özdemir",     "ÖZTÜRK",      "öz",         "Öz",
@@ -443,7 +468,7 @@ TEST(SqlServerSearch, FindsTheCallersThatReadingEveryRowFinds)
 {
     Tables tables;
     sqlwrap::CallerServerStore store;
-    ASSERT_TRUE(store.Connect(servertest::ConnectionString())) << store.LastError();
+    ASSERT_TRUE(ConnectWithIndexes(store, servertest::ConnectionString())) << store.LastError();
     EXPECT_EQ(store.SearchNote(), "");
     const std::vector<ReadCaller> callers = ReadEveryRow(WriteCallers(tables, 3000));
     EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid WHERE "
@@ -483,44 +508,98 @@ TEST(SqlServerSearch, FindsTheCallersThatReadingEveryRowFinds)
     EXPECT_EQ(note, station.SearchNote());
 }
 
-// A site that upgrades its stations one at a time: a station of the earlier
-// version writes name keys of capitals A-Z only ("ÖZ" for "Öz") and searches
-// them; the version before this one folded them ("öZ"). This version finds
-// the callers of every station however they are typed, and the earlier
-// station finds those of this version and, after its first connection, of
-// the one before, as it finds its own.
+// The words the server makes of a topic for its index are the search keys
+// of the topic's words (case_fold::SearchKey), character for character: of
+// every character the key changes, block by block, and of a topic of ASCII.
+TEST(SqlServerSearch, TheServersTopicWordsAreTheWordsSearchKeys)
+{
+    Tables tables;
+    std::string every;
+    for (char32_t c = 0x80; c < 0x1F00; ++c) {
+        utf8::Append(every, c);
+        every += c % 7 == 0 ? " " : "x ";
+    }
+    every.pop_back(); // a separator at the end leaves an empty word
+    const std::string cases[] = {every, "Größe ÖL, Łódź\nЖУКОВ\r\rωμέγα'İpek", "abc Def, x'y\n1"};
+    for (const std::string& topic : cases) {
+        std::string expected;
+        for (const std::string& word : sqlwrap::CallerServerStore::Split(topic, ' '))
+            for (const std::string& part : sqlwrap::CallerServerStore::Split(word, ','))
+                for (const std::string& line : sqlwrap::CallerServerStore::Split(part, '\n'))
+                    for (const std::string& piece : sqlwrap::CallerServerStore::Split(line, '\r'))
+                        for (const std::string& name : sqlwrap::CallerServerStore::Split(piece, '\''))
+                            expected += (expected.empty() ? "" : "|") + case_fold::SearchKey(name);
+        EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM (SELECT CAST(? AS TEXT) AS topic) AS t WHERE array_to_string(" +
+                                   sqlwrap::TopicWords() + ", '|') = ?",
+                               {topic, expected}),
+                  1)
+            << topic.substr(0, 40) << " " << tables.LastError();
+    }
+}
+
+// A site that upgrades its stations one at a time: stations of the oldest
+// version write name keys of capitals A-Z only ("ÖZ" for "Öz") and search
+// them; those of the version before this one fold them ("öZ"). Once this
+// version has connected, and has saved callers of both again, a station of
+// either earlier version finds every caller it found before, and those it
+// writes; the oldest also finds this version's new callers. This version
+// finds them all however they are typed.
 TEST(SqlServerSearch, StationsOfTheEarlierVersionBesideThisOneFindEachOthersCallers)
 {
     Tables tables;
     sqlwrap::CallerServerStore store;
     ASSERT_TRUE(store.Connect(servertest::ConnectionString())) << store.LastError();
+    ASSERT_TRUE(tables.Run("DELETE FROM qx4_callers")) << tables.LastError();
     std::vector<std::int32_t> all;
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(WriteAsEarlierVersion(tables, 1000 + i, "Earlier" + std::to_string(i), "Öz"));
         all.push_back(1000 + i);
     }
-    for (int i = 0; i < 30; ++i) {
-        const std::string name = "Folded" + std::to_string(i);
-        ASSERT_TRUE(tables.Run("INSERT INTO qx4_callers (caller_id, name, name_key, first_name, first_name_key) "
-                               "VALUES (?, ?, ?, 'Öz', ?)",
-                               {2000 + i, name, case_fold::SearchKey(name), case_fold::SearchKey("Öz")}));
+    const char* const previousNames[] = {"Özdemir", "özil", "ÖZTÜRK", "Özkan"};
+    for (int i = 0; i < 36; ++i) {
+        ASSERT_TRUE(WriteAsPreviousVersion(tables, 2000 + i, previousNames[i % 4] + std::to_string(i),
+                                           i % 2 == 0 ? "Öz" : "Ömer"));
         all.push_back(2000 + i);
     }
-    // This version's first connection to the database the one before used.
+    const struct {
+        const char* version;
+        bool folded;
+        std::vector<std::string> typed;
+        std::int32_t laterIds;
+    } stations[] = {{"oldest", false, {"Öz", "ÖZ"}, 3000}, {"previous", true, {"Öz", "öz", "ÖZ"}, 3100}};
+    std::map<std::string, std::vector<std::int32_t>> before;
+    for (const auto& station : stations)
+        for (const std::string& typed : station.typed)
+            before[station.version + typed] = SearchAsEarlierVersion(tables, typed, station.folded);
+    EXPECT_EQ(before["previousÖz"].size(), 36U);
+
+    // This version's first connection to the database they used; it saves
+    // callers of both again and writes its own.
     ASSERT_TRUE(tables.Run("DELETE FROM qx4_counters WHERE name = 'earlier_keys'"));
     store.Disconnect();
     ASSERT_TRUE(store.Connect(servertest::ConnectionString())) << store.LastError();
+    for (const std::int32_t id : {1000, 1001, 2000, 2001, 2002, 2003}) {
+        sqlwrap::CallerRecord record;
+        ASSERT_TRUE(store.ReadCaller(id, record)) << store.LastError();
+        record.street = "Neuer Weg";
+        std::int32_t same = id;
+        ASSERT_TRUE(store.WriteCaller(same, record)) << store.LastError();
+    }
+    std::vector<std::int32_t> current;
     for (int i = 0; i < 10; ++i) {
         sqlwrap::CallerRecord record;
         record.name = "Current" + std::to_string(i);
         record.firstName = "Öz";
         ASSERT_TRUE(store.WriteCaller(0, record)) << store.LastError();
-        all.push_back(record.callerId);
+        current.push_back(record.callerId);
     }
-    // The earlier station goes on writing beside it.
-    for (int i = 0; i < 20; ++i) {
+    all.insert(all.end(), current.begin(), current.end());
+    // The earlier stations go on writing beside it.
+    for (int i = 0; i < 10; ++i) {
         ASSERT_TRUE(WriteAsEarlierVersion(tables, 3000 + i, "Later" + std::to_string(i), "Öz"));
+        ASSERT_TRUE(WriteAsPreviousVersion(tables, 3100 + i, "Özer" + std::to_string(i), "Ömer"));
         all.push_back(3000 + i);
+        all.push_back(3100 + i);
     }
     std::ranges::sort(all);
     for (const char* typed : {"Öz", "öz", "ÖZ", "öZ"}) {
@@ -528,66 +607,110 @@ TEST(SqlServerSearch, StationsOfTheEarlierVersionBesideThisOneFindEachOthersCall
         std::ranges::sort(found);
         EXPECT_EQ(found, all) << "this version, \"" << typed << "\"";
     }
-    for (const char* typed : {"Öz", "ÖZ"}) {
-        std::vector<std::int32_t> found = SearchAsEarlierVersion(tables, typed);
-        std::ranges::sort(found);
-        EXPECT_EQ(found, all) << "the earlier version, \"" << typed << "\"";
-    }
+    for (const auto& station : stations)
+        for (const std::string& typed : station.typed) {
+            SCOPED_TRACE(std::string(station.version) + " version, \"" + typed + "\"");
+            std::vector<std::int32_t> found = SearchAsEarlierVersion(tables, typed, station.folded);
+            std::ranges::sort(found);
+            std::vector<std::int32_t> expected = before[station.version + typed];
+            for (std::int32_t id = station.laterIds; id < station.laterIds + 10; ++id)
+                expected.push_back(id);
+            if (!station.folded)
+                expected.insert(expected.end(), current.begin(), current.end());
+            std::ranges::sort(expected);
+            EXPECT_TRUE(std::ranges::includes(found, expected)) << found.size() << " found of " << expected.size();
+        }
 }
 
-// The search indexes are made at the first connection beside the other
-// stations' work: while the connecting station waits for another station's
-// open transaction, a third writes and searches at once (an index made as
-// usual would hold its write until the statement limit cut it off).
+// A station opens at once while the searches' indexes are built beside its
+// work (here held by another station's open transaction, as a build over a
+// million callers is held by its own work): it looks callers up, writes and
+// searches meanwhile, and the connection test says the indexes are being
+// built. A station that stops cuts its build short at once; the next one
+// makes the index its build left unfinished, and the statistics after it,
+// also where a build ended before its statistics were made.
 TEST(SqlServerSearch, SearchIndexesAreMadeWhileOtherStationsWriteAndSearch)
 {
     Tables tables;
     sqlwrap::CallerServerStore other;
     ASSERT_TRUE(other.Connect(servertest::ConnectionString())) << other.LastError();
     for (const char* index : kSearchIndexes)
-        ASSERT_TRUE(tables.Run(std::string("DROP INDEX ") + index)) << tables.LastError();
+        ASSERT_TRUE(tables.Run(std::string("DROP INDEX IF EXISTS ") + index)) << tables.LastError();
+    const std::string building = "SELECT COUNT(*) FROM pg_stat_activity WHERE query LIKE 'CREATE INDEX "
+                                 "CONCURRENTLY%' AND wait_event_type = 'Lock'";
+    const std::string valid = "SELECT COUNT(*) FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid WHERE "
+                              "c.relname IN ('qx4_callers_folded_name', 'qx4_callers_folded_first_name', "
+                              "'qx4_numbers_reversed', 'qx4_callers_topic_folded_words', 'qx4_callers_topic_trigrams') "
+                              "AND i.indisvalid";
+    // As a database of before: no statistics made after a build either.
+    const std::string analysed = "SELECT COUNT(*) FROM qx4_counters WHERE name = 'search_statistics'";
+    ASSERT_TRUE(tables.Run("DELETE FROM qx4_counters WHERE name = 'search_statistics'"));
     Tables holder;
     ASSERT_TRUE(holder.Begin("INSERT INTO qx4_callers (caller_id, name, first_name) VALUES (500, 'Open', 'Write')"));
 
-    std::future<bool> connected = std::async(std::launch::async, [] {
-        sqlwrap::CallerServerStore connecting;
-        return connecting.Connect(servertest::ConnectionString());
-    });
-    ASSERT_TRUE(servertest::WaitFor(
-        [&] {
-            return tables.Count("SELECT COUNT(*) FROM pg_stat_activity WHERE query LIKE 'CREATE INDEX CONCURRENTLY%' "
-                                "AND wait_event_type = 'Lock'") == 1;
-        },
-        20));
-    sqlwrap::CallerRecord record;
-    record.name = "Beside";
-    record.firstName = "Öz";
-    EXPECT_TRUE(other.WriteCaller(0, record)) << other.LastError();
-    EXPECT_EQ(Search(other, "beside"), std::vector<std::int32_t>{record.callerId}) << other.LastError();
-    EXPECT_EQ(connected.wait_for(0s), std::future_status::timeout) << "the index was made without waiting";
+    testsupport::TempDir dataFolder;
+    testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", dataFolder.Path().string()};
+    std::string why;
+    std::unique_ptr<CSqlDatabase> station = servertest::OpenDatabase(QX4_SQLWRAP_LIBRARY, why);
+    ASSERT_NE(station, nullptr) << why;
+    // Open, and its build waiting, at one moment.
+    EXPECT_TRUE(servertest::WaitFor([&] { return station->IsOpen() && tables.Count(building) >= 1; }, 60))
+        << station->GetLastError();
+    CCallerInfo caller;
+    caller.m_name = "Beside";
+    caller.m_firstName = "Öz";
+    caller.m_number = "0309876543";
+    ASSERT_TRUE(station->WriteCallerSync(caller)) << station->GetLastError();
+    CCallerInfo found;
+    EXPECT_TRUE(station->FindCaller(db_lookup::kByNumber, "0309876543", 0, false, 0, found)) << station->GetLastError();
+    EXPECT_EQ(found.m_callerId, caller.m_callerId);
+    std::vector<TelBookListRow> rows;
+    std::string reason;
+    EXPECT_TRUE(station->FillTelBookCombo("TEL|beside", rows, reason)) << reason;
+    EXPECT_EQ(rows.size(), 1U);
+    std::string message;
+    std::string note;
+    EXPECT_TRUE(station->TestServerConnection(message, &note)) << message;
+    EXPECT_NE(note.find("being built"), std::string::npos) << note;
+    EXPECT_EQ(Search(other, "beside"), std::vector<std::int32_t>{caller.m_callerId}) << other.LastError();
+
+    // Stopped mid-build: at once, and the server gives the build up.
+    const auto begun = std::chrono::steady_clock::now();
+    station.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, 3s);
+    EXPECT_TRUE(servertest::WaitFor(
+        [&] { return tables.Count("SELECT COUNT(*) FROM pg_stat_activity WHERE query LIKE 'CREATE INDEX%'") == 0; },
+        30));
+    EXPECT_LT(tables.Count(valid), 5);
     ASSERT_TRUE(holder.Commit());
-    EXPECT_TRUE(connected.get());
 
-    // Made then, or (cut off by its wait on a slow machine) at the next connection.
     sqlwrap::CallerServerStore next;
-    ASSERT_TRUE(next.Connect(servertest::ConnectionString())) << next.LastError();
+    ASSERT_TRUE(ConnectWithIndexes(next, servertest::ConnectionString())) << next.LastError();
     EXPECT_EQ(next.SearchNote(), "");
-    EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid WHERE "
-                           "c.relname IN ('qx4_callers_folded_name', 'qx4_callers_folded_first_name', "
-                           "'qx4_numbers_reversed', 'qx4_callers_topic_words', 'qx4_callers_topic_trigrams') AND "
-                           "i.indisvalid"),
-              5);
-    EXPECT_EQ(Search(next, "öz"), (std::vector<std::int32_t>{record.callerId}));
+    EXPECT_EQ(tables.Count(valid), 5);
+    EXPECT_EQ(tables.Count(analysed), 1);
+    EXPECT_EQ(Search(next, "öz"), (std::vector<std::int32_t>{caller.m_callerId}));
 
-    // An index that a station cut off while making it left unfinished is made anew.
+    // An index left unfinished by a station cut off is made anew.
     ASSERT_TRUE(tables.Run("UPDATE pg_index SET indisvalid = false WHERE indexrelid = "
                            "'qx4_callers_folded_name'::regclass"));
     sqlwrap::CallerServerStore later;
-    ASSERT_TRUE(later.Connect(servertest::ConnectionString())) << later.LastError();
+    ASSERT_TRUE(ConnectWithIndexes(later, servertest::ConnectionString())) << later.LastError();
     EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM pg_index WHERE indexrelid = 'qx4_callers_folded_name'::regclass "
                            "AND indisvalid"),
               1);
-    EXPECT_EQ(Search(later, "beside"), std::vector<std::int32_t>{record.callerId});
+    EXPECT_EQ(Search(later, "beside"), std::vector<std::int32_t>{caller.m_callerId});
+
+    // A build that ended before its statistics (its station killed after
+    // the server finished the last index): the next station makes them.
+    ASSERT_TRUE(tables.Run("DELETE FROM qx4_counters WHERE name = 'search_statistics'"));
+    const std::string analyses = "SELECT analyze_count::integer FROM pg_stat_user_tables WHERE relname = "
+                                 "'qx4_callers'";
+    const int before = tables.Count(analyses);
+    sqlwrap::CallerServerStore last;
+    ASSERT_TRUE(ConnectWithIndexes(last, servertest::ConnectionString())) << last.LastError();
+    EXPECT_EQ(tables.Count(analysed), 1);
+    EXPECT_TRUE(servertest::WaitFor([&] { return tables.Count(analyses) > before; }, 30));
 }
 
 } // namespace

@@ -12,8 +12,10 @@
 
 #include "server_test_support.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -137,6 +139,20 @@ protected:
         std::string why;
         db = servertest::OpenDatabase(QX4_SQLWRAP_LIBRARY, why);
         ASSERT_NE(db, nullptr) << why;
+        // The station builds the searches' indexes beside its work: a test
+        // that locks tables waits until the build and its statistics are
+        // done (a build waits for the transactions begun before it).
+        sqlwrap::OdbcConnection catalog;
+        ASSERT_TRUE(catalog.Connect(servertest::ConnectionString(), 10)) << catalog.LastError();
+        ASSERT_TRUE(servertest::WaitFor(
+            [&] {
+                sqlwrap::OdbcStatement done(catalog, "SELECT COUNT(*) FROM qx4_counters WHERE name = "
+                                                     "'search_statistics'");
+                const bool built = done.Execute() && done.Fetch() && done.Int(1) == 1;
+                catalog.Commit();
+                return built;
+            },
+            120));
     }
 
     static CCallerInfo Caller(const std::string& name, const std::string& number)
@@ -262,13 +278,42 @@ TEST_F(ServerBackEnd, ATopicTooLongIsRefusedWithItsReasonAndTheLinkStays)
     EXPECT_NE(db->GetLastError().find("at most 1 MB"), std::string::npos) << db->GetLastError();
     EXPECT_TRUE(db->IsOpen());
 
-    CCallerInfo longest = tooLong;
-    longest.m_topic.assign(CSqlDatabase::kMaxTopicBytes, 'y');
-    ASSERT_TRUE(db->WriteCallerSync(longest)) << db->GetLastError();
-    CCallerInfo found;
-    ASSERT_TRUE(db->FindCaller(db_lookup::kByCallerId, {}, longest.m_callerId, false, 0, found)) << db->GetLastError();
-    EXPECT_EQ(found.m_topic.size(), CSqlDatabase::kMaxTopicBytes);
-    EXPECT_TRUE(db->IsOpen());
+    // Of the bound's size, of ASCII and of words beyond it.
+    std::string words;
+    while (words.size() + 16 <= CSqlDatabase::kMaxTopicBytes)
+        words += "Größe" + std::to_string(words.size() % 50) + "öl, ";
+    for (const std::string& topic : {std::string(CSqlDatabase::kMaxTopicBytes, 'y'), words}) {
+        CCallerInfo longest = tooLong;
+        longest.m_callerId = 0;
+        longest.m_topic = topic;
+        ASSERT_TRUE(db->WriteCallerSync(longest)) << db->GetLastError();
+        CCallerInfo found;
+        ASSERT_TRUE(db->FindCaller(db_lookup::kByCallerId, {}, longest.m_callerId, false, 0, found))
+            << db->GetLastError();
+        EXPECT_EQ(found.m_topic, topic);
+        EXPECT_TRUE(db->IsOpen());
+    }
+
+    // A save the server does not answer in time (the worker held up behind
+    // another request, the tables locked) says so, not the reason before.
+    EXPECT_FALSE(db->WriteCallerSync(tooLong));
+    ASSERT_NE(db->GetLastError().find("at most 1 MB"), std::string::npos) << db->GetLastError();
+    sqlwrap::OdbcConnection holder;
+    ASSERT_TRUE(holder.Connect(servertest::ConnectionString(), 10)) << holder.LastError();
+    ASSERT_TRUE(holder.Run("LOCK TABLE qx4_numbers, qx4_callers IN ACCESS EXCLUSIVE MODE")) << holder.LastError();
+    CCallerInfo::NumberList numbers;
+    numbers.AppendPart("0307654321");
+    std::atomic<bool> asked{false};
+    std::future<bool> before = std::async(std::launch::async, [&] {
+        asked = true;
+        return db->FindNumbersInUse(numbers, -1).has_value();
+    });
+    ASSERT_TRUE(servertest::WaitFor([&] { return asked && db->GetQueuedCount() == 0; }, 10));
+    CCallerInfo held = Caller("Gehalten", "0307654322");
+    EXPECT_FALSE(db->WriteCallerSync(held));
+    EXPECT_NE(db->GetLastError().find("did not answer"), std::string::npos) << db->GetLastError();
+    EXPECT_FALSE(before.get());
+    ASSERT_TRUE(holder.Commit());
 }
 
 // Stopping while the worker connects to a server that does not answer (its

@@ -422,10 +422,9 @@ TEST(SqlServerStore, StatementOfTooManyValuesIsRefused)
 }
 
 // Tables of earlier versions bounded their texts: connecting widens the
-// columns (a town of 1,000 characters is then stored). Their name keys made
-// capitals of A-Z only, as stations of those versions still search them; a
-// key that one version folded further is made so again, once, and the
-// caller is found either way.
+// columns (a town of 1,000 characters is then stored). Their name keys stay
+// in the form each version wrote and searches (capitals of A-Z, or folded by
+// the version before this one), and the caller is found either way.
 TEST(SqlServerStore, TablesOfEarlierVersionsAreWidenedAndTheirKeysKeptInTheirForm)
 {
     ServerTables tables;
@@ -457,7 +456,7 @@ TEST(SqlServerStore, TablesOfEarlierVersionsAreWidenedAndTheirKeysKeptInTheirFor
     EXPECT_TRUE(store.DeleteCaller(record.callerId));
 
     EXPECT_EQ(tables.Count("SELECT COUNT(*) FROM qx4_callers WHERE caller_id = ? AND name_key = ?",
-                           {older.callerId, "ÖHLMANN" + older.name.substr(8)}),
+                           {older.callerId, "öHLMANN" + older.name.substr(8)}),
               1);
     std::vector<std::string> ids;
     const sqlwrap::RowSink sink{&ids, [](void* context, const sqlwrap::Texts& row) {
