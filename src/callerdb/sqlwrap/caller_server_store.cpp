@@ -1,11 +1,9 @@
 #include "callerdb/sqlwrap/caller_server_store.h"
 
 #include "callerdb/case_fold.h"
-#include "callerdb/like_pattern.h"
 #include "callerdb/location_details.h"
 #include "callerdb/phone_number_form.h"
-#include "callerdb/search_limits.h"
-#include "util/dial_string.h"
+#include "callerdb/sqlwrap/caller_server_expressions.h"
 
 #include <algorithm>
 #include <chrono>
@@ -83,54 +81,7 @@ constexpr std::string_view kCallerColumns =
     "caller_id, name, first_name, street, zip, town, topic, gender, mood, value1, value2, date1, blocked_until, "
     "date3, date4, flag1, flag2, current_number";
 
-constexpr int kSearchRows = 101;
 constexpr int kLongestPrefix = 12;
-
-std::string UpperKey(std::string_view text)
-{
-    std::string key(text);
-    std::ranges::transform(key, key.begin(),
-                           [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
-    return key;
-}
-
-// What ends a word in a topic, besides the topic's ends (as in the file).
-constexpr std::string_view kTopicSeparators = "\n\r ,'";
-
-// A search word as a regular expression (PostgreSQL's) that finds it as a
-// whole word of a topic: bounded by the topic's ends or a separator; "*"
-// stands for any run of characters (separators too), "?" for any one; a
-// letter for itself in either case.
-std::string TopicWordExpression(std::string_view word)
-{
-    const std::string separators = "[" + std::string(kTopicSeparators) + "]";
-    std::string expression = "(^|" + separators + ")";
-    for (std::size_t at = 0; at < word.size();) {
-        const char32_t c = utf8::NextCharacter(word, at);
-        if (c == '*') {
-            expression += ".*";
-        } else if (c == '?') {
-            expression += ".";
-        } else if (const std::vector<char32_t> variants = case_fold::Variants(c); variants.size() > 1) {
-            expression += "[";
-            for (const char32_t variant : variants)
-                utf8::Append(expression, variant);
-            expression += "]";
-        } else {
-            const bool plain = c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-            if (!plain)
-                expression += "\\";
-            utf8::Append(expression, c);
-        }
-    }
-    return expression + "($|" + separators + ")";
-}
-
-// A search word as a LIKE pattern ("!" escapes; "*" and "?" are wildcards).
-std::string LikePattern(std::string_view word)
-{
-    return SearchWordLikePattern(word, '!', "[");
-}
 
 // A statement of the schema with unbounded text columns (PostgreSQL's TEXT).
 std::string UnboundedTexts(std::string_view statement)
@@ -142,125 +93,6 @@ std::string UnboundedTexts(std::string_view statement)
         text.replace(at, end + 1 - at, "TEXT");
     }
     return text;
-}
-
-// The server's own fold of a text into its search key (case_fold::SearchKey,
-// character for character), so that a search compares the names themselves
-// whatever key a station of any version stored beside them. A text of ASCII
-// only is made capitals at once; any other goes through a table of every
-// character the key changes, led by those of names (A-Z, a-z, Latin-1) for
-// speed, since the server looks each character up in the table in turn. An
-// expression, not a function: a station may search where it may not create
-// one, and an index on it serves the searches of every station that has it.
-// Ordered byte for byte, as the file orders its keys.
-std::string Folded(std::string_view column)
-{
-    static const std::string kTable = [] {
-        std::string from;
-        std::string to;
-        const auto add = [&](char32_t c) {
-            std::string text;
-            utf8::Append(text, c);
-            from += text;
-            to += case_fold::SearchKey(text);
-        };
-        for (char32_t c = 'A'; c <= 'Z'; ++c)
-            add(c);
-        for (char32_t c = 'a'; c <= 'z'; ++c)
-            add(c);
-        for (char32_t c = 0xC0; c <= 0xFF; ++c)
-            add(c);
-        for (char32_t c = 0x80; c < 0x1F00; ++c) {
-            std::string text;
-            utf8::Append(text, c);
-            if ((c < 0xC0 || c > 0xFF) && case_fold::SearchKey(text) != text)
-                add(c);
-        }
-        return "'" + from + "', '" + to + "'";
-    }();
-    const std::string value(column);
-    return "(CASE WHEN octet_length(" + value + ") = char_length(" + value + ") THEN upper(" + value +
-           " COLLATE \"C\") ELSE translate(" + value + ", " + kTable + ") END) COLLATE \"C\"";
-}
-
-// The words of a topic, folded: what the topics' word index holds. A search
-// word without wildcards or separators is a whole word of the topic exactly
-// when its key (case_fold::SearchKey) is among them.
-// Words longer than kLongestIndexedTopicWord characters are left out: an
-// index entry has a bound of a few kilobytes, and a topic holding a longer
-// word (a pasted address, say) must still be saved; such a word is sought
-// in the topic itself (IsPlainTopicWord).
-constexpr int kLongestIndexedTopicWord = 200;
-
-std::string TopicWords()
-{
-    return "regexp_split_to_array(regexp_replace(" + Folded("topic") + ", '[^\\n\\r ,'']{" +
-           std::to_string(kLongestIndexedTopicWord + 1) + ",}', '', 'g'), '[\\n\\r ,'']+')";
-}
-
-bool IsPlainTopicWord(std::string_view word)
-{
-    if (word.find_first_of("*?") != std::string_view::npos ||
-        word.find_first_of(kTopicSeparators) != std::string_view::npos)
-        return false;
-    const std::string key = case_fold::SearchKey(word);
-    int characters = 0;
-    for (std::size_t at = 0; at < key.size() && characters <= kLongestIndexedTopicWord; ++characters)
-        utf8::NextCharacter(key, at);
-    return characters <= kLongestIndexedTopicWord;
-}
-
-// The word's key with every character beyond ASCII made "?": what the
-// capitals of A-Z of a topic show where the word's key stands in the topic's.
-std::string AsciiCapitalsOnly(std::string_view word)
-{
-    const std::string key = case_fold::SearchKey(word);
-    std::string ascii;
-    for (std::size_t at = 0; at < key.size();) {
-        const char32_t c = utf8::NextCharacter(key, at);
-        ascii.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    }
-    return ascii;
-}
-
-// A topic with every character beyond ASCII replaced by "x": what the
-// trigram index of topics holds. Its trigrams do not hang on the server's
-// locale (which may count no such letter as one), and a topic word beyond
-// ASCII in any case still has its own trigrams, as "x".
-constexpr std::string_view kAsciiTopic = "(CASE WHEN octet_length(topic) = char_length(topic) THEN topic ELSE "
-                                         "regexp_replace(topic, '[^\\x01-\\x7f]', 'x', 'g') END)";
-
-// A number as its searches read it, backwards: a number that ends with a
-// word starts with the word backwards, which an index finds.
-constexpr std::string_view kReversedNumber = "reverse(upper(number COLLATE \"C\"))";
-
-// The word backwards, character by character.
-std::string Reversed(std::string_view word)
-{
-    std::vector<std::string> characters;
-    for (std::size_t at = 0; at < word.size();) {
-        std::string character;
-        utf8::Append(character, utf8::NextCharacter(word, at));
-        characters.push_back(std::move(character));
-    }
-    std::string reversed;
-    for (auto c = characters.rbegin(); c != characters.rend(); ++c)
-        reversed += *c;
-    return reversed;
-}
-
-// The word as the topic index holds it (kAsciiTopic).
-std::string AsciiTopicWord(std::string_view word)
-{
-    std::string ascii;
-    for (std::size_t at = 0; at < word.size();) {
-        const char32_t c = utf8::NextCharacter(word, at);
-        if (c < 0x80)
-            ascii.push_back(static_cast<char>(c));
-        else
-            ascii.push_back('x');
-    }
-    return ascii;
 }
 
 double TodayPlusOne()
@@ -1003,121 +835,6 @@ bool CallerServerStore::LastCallOf(std::string_view number, double& date)
         return Fail();
     m_db.Commit();
     return !std::isnan(date);
-}
-
-void CallerServerStore::SearchPhoneBook(std::string_view text, const RowSink& list)
-{
-    m_error.clear();
-    const Texts words = Split(text, ' ');
-    if (words.empty())
-        return;
-    if (std::string refusal = SearchWordsRefusal(words); !refusal.empty()) {
-        m_error = std::move(refusal);
-        return;
-    }
-    std::vector<SqlValue> values;
-    const std::string sql = m_postgres ? PostgresSearch(words, values) : CommonSearch(words, values);
-    OdbcStatement query(m_db, sql);
-    if (!query.Execute(values)) {
-        Fail();
-        return;
-    }
-    for (int rows = 0; rows < kSearchRows && query.Fetch(); ++rows)
-        if (list.add != nullptr)
-            list.add(list.context, {std::to_string(query.Int(1)), query.Text(2), query.Text(3)});
-    if (query.Failed())
-        Fail();
-    else
-        m_db.Commit();
-}
-
-std::string CallerServerStore::CommonSearch(const Texts& words, std::vector<SqlValue>& values) const
-{
-    // Callers whose name or first name starts with a word, or who have a
-    // number that ends with a word that may be dialled (topics are not
-    // searched here).
-    std::string where;
-    for (const std::string& word : words) {
-        const std::string prefix = LikePattern(case_fold::SearchKey(word)) + "%";
-        where += where.empty() ? "(" : " OR ";
-        where += "name_key LIKE ? ESCAPE '!' OR first_name_key LIKE ? ESCAPE '!'";
-        values.emplace_back(prefix);
-        values.emplace_back(prefix);
-        if (IsValidDialString(word, true)) {
-            where += " OR caller_id IN (SELECT caller_id FROM qx4_numbers WHERE UPPER(number) LIKE ? ESCAPE '!')";
-            values.emplace_back("%" + LikePattern(UpperKey(word)));
-        }
-    }
-    return "SELECT caller_id, name, first_name FROM qx4_callers WHERE caller_id > 1 AND " + where +
-           ") ORDER BY name_key, first_name_key, caller_id";
-}
-
-std::string CallerServerStore::PostgresSearch(const Texts& words, std::vector<SqlValue>& values) const
-{
-    // The same callers as SearchPhoneBook finds elsewhere, each part of the
-    // search a query that an index answers in the order of the list: the
-    // first 101 callers by name of each part, then the first 101 of those.
-    // Names are compared folded by the server (Folded) whatever key
-    // a station stored; numbers backwards (kReversedNumber); topics by
-    // their folded words (TopicWords), and a word with wildcards or
-    // separators through their trigram index where the server has one.
-    const std::string select = "(SELECT caller_id, name, first_name, " + Folded("name") + " AS k1, " +
-                               Folded("first_name") + " AS k2 FROM qx4_callers WHERE caller_id > 1 AND ";
-    const std::string order = " ORDER BY k1, k2, caller_id LIMIT " + std::to_string(kSearchRows) + ")";
-    std::string parts;
-    const auto part = [&](const std::string& condition) {
-        parts += parts.empty() ? "" : " UNION ";
-        parts += select + condition + order;
-    };
-    std::string topics;
-    std::vector<SqlValue> topicValues;
-    std::string plainWords;
-    std::vector<SqlValue> plainValues;
-    for (const std::string& word : words) {
-        const std::string prefix = SearchWordLikePattern(case_fold::SearchKey(word), '\\') + "%";
-        part(Folded("name") + " LIKE ?");
-        values.emplace_back(prefix);
-        part(Folded("first_name") + " LIKE ?");
-        values.emplace_back(prefix);
-        if (IsValidDialString(word, true)) {
-            // The callers of the numbers first, then their names: read in
-            // the order of names, the callers of a rare number end would be
-            // sought among all (the planner cannot tell where they stand).
-            part("caller_id = ANY (ARRAY(SELECT caller_id FROM qx4_numbers WHERE " + std::string(kReversedNumber) +
-                 " LIKE ?))");
-            values.emplace_back(SearchWordLikePattern(Reversed(UpperKey(word)), '\\') + "%");
-        }
-        if (IsPlainTopicWord(word)) {
-            plainWords += plainWords.empty() ? "CAST(? AS TEXT) COLLATE \"C\"" : ", CAST(? AS TEXT) COLLATE \"C\"";
-            plainValues.emplace_back(case_fold::SearchKey(word));
-            // A condition the topic of such a word meets, cheap beside its
-            // words: the server tries it first where it reads callers in
-            // their order, and makes the words of those few topics only. As
-            // a CASE, the planner takes it for one that half the callers
-            // meet (it has no figures of its own for it) and keeps its
-            // estimate of the word from the words' index.
-            topics += topics.empty() ? "" : " AND ";
-            topics += "CASE WHEN upper(topic COLLATE \"C\") LIKE ? THEN TRUE ELSE FALSE END";
-            topicValues.emplace_back("%" + SearchWordLikePattern(AsciiCapitalsOnly(word), '\\') + "%");
-            continue;
-        }
-        topics += topics.empty() ? "" : " AND ";
-        topics += "topic ~ ?";
-        topicValues.emplace_back(TopicWordExpression(word));
-        if (m_topicIndex) {
-            // What the index holds first (it finds a superset), then the topic itself.
-            topics += " AND " + std::string(kAsciiTopic) + " ~ ?";
-            topicValues.emplace_back(TopicWordExpression(AsciiTopicWord(word)));
-        }
-    }
-    if (!plainWords.empty()) {
-        topics = TopicWords() + " @> ARRAY[" + plainWords + "]" + (topics.empty() ? "" : " AND " + topics);
-        topicValues.insert(topicValues.begin(), plainValues.begin(), plainValues.end());
-    }
-    part(topics);
-    values.insert(values.end(), topicValues.begin(), topicValues.end());
-    return "SELECT caller_id, name, first_name FROM (" + parts + ") AS found ORDER BY k1, k2, caller_id LIMIT " +
-           std::to_string(kSearchRows);
 }
 
 int CallerServerStore::ReadNumberTypes(TypeMap& types)

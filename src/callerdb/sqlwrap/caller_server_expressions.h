@@ -1,0 +1,40 @@
+#pragma once
+// The SQL expressions the server's search indexes are made on and the
+// searches compare by (PostgreSQL): an index serves a search only where both
+// spell the expression alike, so both take it from here.
+#include <string>
+#include <string_view>
+
+namespace sqlwrap {
+
+// The text with the letters a-z made capitals, the rest as it is.
+std::string UpperKey(std::string_view text);
+
+// What ends a word in a topic, besides the topic's ends (as in the file).
+constexpr std::string_view kTopicSeparators = "\n\r ,'";
+
+// The server's own fold of a text column into its search key
+// (case_fold::SearchKey, character for character), ordered byte for byte.
+std::string Folded(std::string_view column);
+
+// Words of a topic longer than this many characters are left out of the
+// topics' word index: an index entry has a bound of a few kilobytes, and a
+// topic holding a longer word (a pasted address, say) must still be saved;
+// such a word is sought in the topic itself.
+constexpr int kLongestIndexedTopicWord = 200;
+
+// The words of a topic, folded: what the topics' word index holds.
+std::string TopicWords();
+
+// A topic with every character beyond ASCII replaced by "x": what the
+// trigram index of topics holds. Its trigrams do not hang on the server's
+// locale (which may count no such letter as one), and a topic word beyond
+// ASCII in any case still has its own trigrams, as "x".
+constexpr std::string_view kAsciiTopic = "(CASE WHEN octet_length(topic) = char_length(topic) THEN topic ELSE "
+                                         "regexp_replace(topic, '[^\\x01-\\x7f]', 'x', 'g') END)";
+
+// A number as its searches read it, backwards: a number that ends with a
+// word starts with the word backwards, which an index finds.
+constexpr std::string_view kReversedNumber = "reverse(upper(number COLLATE \"C\"))";
+
+} // namespace sqlwrap
