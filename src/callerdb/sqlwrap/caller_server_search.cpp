@@ -10,6 +10,7 @@
 #include "callerdb/utf8_characters.h"
 #include "util/dial_string.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -121,7 +122,13 @@ void CallerServerStore::SearchPhoneBook(std::string_view text, const RowSink& li
         return;
     }
     std::vector<SqlValue> values;
-    const std::string sql = m_postgres ? PostgresSearch(words, values) : CommonSearch(words, values);
+    std::string sql;
+    if (!m_postgres) {
+        sql = CommonSearch(words, values);
+    } else if (!PostgresSearch(words, sql, values)) {
+        Fail();
+        return;
+    }
     OdbcStatement query(m_db, sql);
     if (!query.Execute(values)) {
         Fail();
@@ -157,7 +164,36 @@ std::string CallerServerStore::CommonSearch(const Texts& words, std::vector<SqlV
            ") ORDER BY name_key, first_name_key, caller_id";
 }
 
-std::string CallerServerStore::PostgresSearch(const Texts& words, std::vector<SqlValue>& values) const
+std::optional<std::string> CallerServerStore::FewCandidates(const std::string& sql, const std::vector<SqlValue>& values,
+                                                            bool& failed)
+{
+    OdbcStatement query(m_db, sql + " LIMIT " + std::to_string(m_mostCandidates + 1));
+    failed = !query.Execute(values);
+    std::string ids;
+    for (int count = 0; !failed && query.Fetch(); ++count) {
+        if (count == m_mostCandidates)
+            return std::nullopt;
+        ids += (ids.empty() ? "" : ",") + std::to_string(query.Int(1));
+    }
+    failed = failed || query.Failed();
+    return "{" + ids + "}";
+}
+
+bool CallerServerStore::ValidTopicIndexes(bool& words, bool& trigrams)
+{
+    OdbcStatement query(m_db, "SELECT COUNT(*) FILTER (WHERE c.relname = 'qx4_callers_topic_words'), COUNT(*) "
+                              "FILTER (WHERE c.relname = 'qx4_callers_topic_trigrams') FROM pg_index i JOIN "
+                              "pg_class c ON c.oid = i.indexrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                              "WHERE i.indisvalid AND n.nspname = current_schema() AND c.relname IN "
+                              "('qx4_callers_topic_words', 'qx4_callers_topic_trigrams')");
+    if (!query.Execute() || !query.Fetch())
+        return false;
+    words = query.Int(1) > 0;
+    trigrams = query.Int(2) > 0 && m_topicIndex;
+    return !query.Failed();
+}
+
+bool CallerServerStore::PostgresSearch(const Texts& words, std::string& sql, std::vector<SqlValue>& values)
 {
     // The same callers as SearchPhoneBook finds elsewhere, each part of the
     // search a query that an index answers in the order of the list: the
@@ -166,6 +202,10 @@ std::string CallerServerStore::PostgresSearch(const Texts& words, std::vector<Sq
     // a station stored; numbers backwards (kReversedNumber); topics by
     // their folded words (TopicWords), and a word with wildcards or
     // separators through their trigram index where the server has one.
+    // The callers of a number end and of the topic words are taken from
+    // their index first (FewCandidates): the plan of the search then never
+    // hangs on the server's estimates of how many there are (of a word every
+    // topic holds, or none, with few distinct words among millions).
     const std::string select = "(SELECT caller_id, name, first_name, " + Folded("name") + " AS k1, " +
                                Folded("first_name") + " AS k2 FROM qx4_callers WHERE caller_id > 1 AND ";
     const std::string order = " ORDER BY k1, k2, caller_id LIMIT " + std::to_string(kSearchRows) + ")";
@@ -174,10 +214,24 @@ std::string CallerServerStore::PostgresSearch(const Texts& words, std::vector<Sq
         parts += parts.empty() ? "" : " UNION ";
         parts += select + condition + order;
     };
+    // The callers of the candidates found, or those met reading the callers
+    // in name order where there are many.
+    const auto candidatesOr = [&](const std::optional<std::string>& ids, const std::string& condition,
+                                  const std::vector<SqlValue>& conditionValues) {
+        if (!ids) {
+            part(condition);
+            values.insert(values.end(), conditionValues.begin(), conditionValues.end());
+        } else if (*ids != "{}") {
+            part("caller_id = ANY (CAST(? AS INTEGER[]))");
+            values.emplace_back(*ids);
+        }
+    };
     std::string topics;
     std::vector<SqlValue> topicValues;
     std::string plainWords;
     std::vector<SqlValue> plainValues;
+    bool wildcardWords = false;
+    bool failed = false;
     for (const std::string& word : words) {
         const std::string prefix = SearchWordLikePattern(case_fold::SearchKey(word), '\\') + "%";
         part(Folded("name") + " LIKE ?");
@@ -185,12 +239,16 @@ std::string CallerServerStore::PostgresSearch(const Texts& words, std::vector<Sq
         part(Folded("first_name") + " LIKE ?");
         values.emplace_back(prefix);
         if (IsValidDialString(word, true)) {
-            // The callers of the numbers first, then their names: read in
-            // the order of names, the callers of a rare number end would be
-            // sought among all (the planner cannot tell where they stand).
-            part("caller_id = ANY (ARRAY(SELECT caller_id FROM qx4_numbers WHERE " + std::string(kReversedNumber) +
-                 " LIKE ?))");
-            values.emplace_back(SearchWordLikePattern(Reversed(UpperKey(word)), '\\') + "%");
+            const std::vector<SqlValue> end{SearchWordLikePattern(Reversed(UpperKey(word)), '\\') + "%"};
+            const std::string ends = std::string(kReversedNumber) + " LIKE ?";
+            const std::optional<std::string> ids =
+                FewCandidates("SELECT caller_id FROM qx4_numbers WHERE " + ends, end, failed);
+            if (failed)
+                return false;
+            candidatesOr(ids,
+                         "EXISTS (SELECT 1 FROM qx4_numbers WHERE qx4_numbers.caller_id = qx4_callers.caller_id AND " +
+                             ends + ")",
+                         end);
         }
         if (IsPlainTopicWord(word)) {
             plainWords += plainWords.empty() ? "CAST(? AS TEXT) COLLATE \"C\"" : ", CAST(? AS TEXT) COLLATE \"C\"";
@@ -206,6 +264,7 @@ std::string CallerServerStore::PostgresSearch(const Texts& words, std::vector<Sq
             topicValues.emplace_back("%" + SearchWordLikePattern(AsciiCapitalsOnly(word), '\\') + "%");
             continue;
         }
+        wildcardWords = true;
         topics += topics.empty() ? "" : " AND ";
         topics += "topic ~ ?";
         topicValues.emplace_back(TopicWordExpression(word));
@@ -219,10 +278,25 @@ std::string CallerServerStore::PostgresSearch(const Texts& words, std::vector<Sq
         topics = TopicWords() + " @> ARRAY[" + plainWords + "]" + (topics.empty() ? "" : " AND " + topics);
         topicValues.insert(topicValues.begin(), plainValues.begin(), plainValues.end());
     }
-    part(topics);
-    values.insert(values.end(), topicValues.begin(), topicValues.end());
-    return "SELECT caller_id, name, first_name FROM (" + parts + ") AS found ORDER BY k1, k2, caller_id LIMIT " +
-           std::to_string(kSearchRows);
+    bool wordIndex = false;
+    bool trigramIndex = false;
+    if (!ValidTopicIndexes(wordIndex, trigramIndex))
+        return false;
+    std::optional<std::string> topicIds;
+    if ((!plainWords.empty() && wordIndex) || (wildcardWords && trigramIndex)) {
+        // Read through the topics' indexes only (a bitmap of their
+        // entries), whatever the server estimates; where none serves, every
+        // topic would be read.
+        const bool read = m_db.Run("SET LOCAL enable_seqscan = off") && m_db.Run("SET LOCAL enable_indexscan = off");
+        topicIds =
+            FewCandidates("SELECT caller_id FROM qx4_callers WHERE caller_id > 1 AND " + topics, topicValues, failed);
+        if (!read || failed || !m_db.Run("RESET enable_seqscan") || !m_db.Run("RESET enable_indexscan"))
+            return false;
+    }
+    candidatesOr(topicIds, topics, topicValues);
+    sql = "SELECT caller_id, name, first_name FROM (" + parts + ") AS found ORDER BY k1, k2, caller_id LIMIT " +
+          std::to_string(kSearchRows);
+    return true;
 }
 
 } // namespace sqlwrap

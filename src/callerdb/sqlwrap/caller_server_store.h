@@ -37,6 +37,7 @@
 #include "callerdb/sqlwrap/sql_wrapper_abi.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -121,6 +122,12 @@ public:
     // whole word; "*" and "?" in a word are wildcards ("*" alone lists
     // everyone); at most 101 rows, in the order of their folded names.
     void SearchPhoneBook(std::string_view text, const RowSink& list);
+    // Up to so many callers of a number end or of the topic words a search
+    // takes from their index and sorts by name (a few milliseconds for each
+    // thousand); more stand so thick among all callers that reading them in
+    // name order soon fills the list.
+    static constexpr int kMostCandidates = 5000;
+    void SetMostCandidates(int most) { m_mostCandidates = most; }
     int ReadNumberTypes(TypeMap& types);
     bool WriteNumberTypes(const TypeMap& types);
     // The town and country of the longest known prefix of the number: [town, country].
@@ -133,10 +140,16 @@ private:
     bool WidenTextColumns();
     bool RestoreEarlierKeys();
     bool MakeSearchIndexes();
-    // The statement of a phone-book search and its values: on PostgreSQL,
-    // and in the SQL every server takes.
-    std::string PostgresSearch(const Texts& words, std::vector<SqlValue>& values) const;
+    // The statement of a phone-book search and its values: on PostgreSQL
+    // (false when looking up the candidates of a part failed), and in the
+    // SQL every server takes.
+    bool PostgresSearch(const Texts& words, std::string& sql, std::vector<SqlValue>& values);
     std::string CommonSearch(const Texts& words, std::vector<SqlValue>& values) const;
+    // The ids of the callers the query (of caller_id) finds, as an array
+    // literal, or nothing when there are more than a search sorts.
+    std::optional<std::string> FewCandidates(const std::string& sql, const std::vector<SqlValue>& values, bool& failed);
+    // Which of the topics' indexes are there and valid (made by some station).
+    bool ValidTopicIndexes(bool& words, bool& trigrams);
     bool MakeWriteKeys();
     bool MakeHistoryKeys();
     // Parts of a transaction: nothing is committed or rolled back.
@@ -154,6 +167,7 @@ private:
     // The topics' trigram index is there (PostgreSQL with pg_trgm).
     bool m_topicIndex = false;
     std::string m_searchNote;
+    int m_mostCandidates = kMostCandidates;
 };
 
 } // namespace sqlwrap

@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <future>
 #include <map>
 #include <random>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -464,6 +466,10 @@ TEST(SqlServerSearch, FindsTheCallersThatReadingEveryRowFinds)
         }
     };
     compare(store, "with the trigram index");
+    // Every number end and topic word then has more candidates than the
+    // search sorts: the callers are read in name order.
+    store.SetMostCandidates(3);
+    compare(store, "reading the callers in name order");
     store.Disconnect();
 
     ASSERT_TRUE(tables.Run("DROP EXTENSION pg_trgm CASCADE")) << tables.LastError();
@@ -471,6 +477,8 @@ TEST(SqlServerSearch, FindsTheCallersThatReadingEveryRowFinds)
     ASSERT_TRUE(station.Connect(StationConnection(tables))) << station.LastError();
     EXPECT_NE(station.SearchNote().find("pg_trgm"), std::string::npos) << station.SearchNote();
     compare(station, "without pg_trgm");
+    station.SetMostCandidates(3);
+    compare(station, "without pg_trgm, reading the callers in name order");
 
     // The window's connection test says what the server lacks.
     CSqlDatabase database(servertest::PlainWaits(), QX4_SQLWRAP_LIBRARY);
@@ -533,6 +541,88 @@ TEST(SqlServerSearch, StationsOfTheEarlierVersionBesideThisOneFindEachOthersCall
         std::ranges::sort(found);
         EXPECT_EQ(found, all) << "the earlier version, \"" << typed << "\"";
     }
+}
+
+// The rows the server removed by the conditions of the plans it logged
+// (auto_explain) since `from`: what a statement read beyond what it listed,
+// whatever the machine's speed.
+long long RowsRemovedSince(std::streamoff from)
+{
+    std::ifstream state(QX4_PG_STATE_FILE);
+    std::string folder;
+    std::getline(state, folder);
+    std::ifstream log(folder + "/log");
+    log.seekg(from);
+    static const std::regex kRemoved("Rows Removed by (Filter|Index Recheck): ([0-9]+)");
+    long long removed = 0;
+    for (std::string line; std::getline(log, line);)
+        if (std::smatch match; std::regex_search(line, match, kRemoved))
+            removed += std::stoll(match[2]);
+    return removed;
+}
+
+std::streamoff LogSize()
+{
+    std::ifstream state(QX4_PG_STATE_FILE);
+    std::string folder;
+    std::getline(state, folder);
+    std::ifstream log(folder + "/log", std::ios::ate);
+    return log.tellg();
+}
+
+// Topics that repeat a few words, as a call-in show's do, at a site of a
+// million callers: the server's figures of the words' index then hold those
+// words only, and a word outside them looks held by thousands of callers;
+// the rows lie in name order (an import), so reading the callers in that
+// order looks cheap. Each part of a search still reads
+// only the callers its index finds: a word no topic holds, a name, a number
+// end and a word of every topic remove next to no rows from what they read.
+TEST(SqlServerSearch, FewDistinctTopicWordsLeaveEveryPartOfASearchToItsIndex)
+{
+    Tables tables;
+    sqlwrap::CallerServerStore store;
+    ASSERT_TRUE(store.Connect(servertest::ConnectionString())) << store.LastError();
+    constexpr int kCallers = 30000;
+    // In pieces that each keep within the statement limit.
+    constexpr int kPiece = 20000;
+    for (int first = 2; first < kCallers + 2; first += kPiece) {
+        const std::vector<sqlwrap::SqlValue> range{first, std::min(first + kPiece, kCallers + 2) - 1, kCallers + 2};
+        ASSERT_TRUE(tables.Run(
+            "INSERT INTO qx4_callers (caller_id, name, name_key, first_name, first_name_key, topic) SELECT i, n, "
+            "upper(n), f, upper(f), t FROM (SELECT i, (ARRAY['Becker', 'Müller', 'Schneider', 'Weber', "
+            "'Özdemir'])[1 + i * 5 / c] AS n, (ARRAY['Anna', 'Jörg', 'Zoe'])[1 + i * 15 / c % 3] AS f, "
+            "(ARRAY['Gewinnspiel Verkehr Stau', 'Stau, Verkehr Gewinnspiel', 'Verkehr Stau Gewinnspiel "
+            "Wetter'])[1 + i % 3] AS t FROM generate_series(CAST(? AS INTEGER), CAST(? AS INTEGER)) AS i, "
+            "CAST(? AS INTEGER) AS c) AS rows",
+            range))
+            << tables.LastError();
+        ASSERT_TRUE(tables.Run("INSERT INTO qx4_numbers (number_id, caller_id, number, number_key, type_id, "
+                               "type_text) SELECT i, i, '030' || i, '030' || i, 1, '' FROM "
+                               "generate_series(CAST(? AS INTEGER), CAST(? AS INTEGER)) AS i",
+                               {range[0], range[1]}))
+            << tables.LastError();
+    }
+    // The server's figures as at a site forty times that size: the planner
+    // reckons by callers per page.
+    ASSERT_TRUE(tables.Run("ANALYZE"));
+    ASSERT_TRUE(tables.Run("UPDATE pg_class SET reltuples = reltuples * 40 WHERE relname = 'qx4_callers'"));
+    const std::string station = StationConnection(tables);
+    for (const char* setting : {"session_preload_libraries = 'auto_explain'", "auto_explain.log_min_duration = 0",
+                                "auto_explain.log_analyze = on", "auto_explain.log_nested_statements = on"})
+        ASSERT_TRUE(tables.Run(std::string("ALTER ROLE qx4_station SET ") + setting)) << tables.LastError();
+    sqlwrap::CallerServerStore logged;
+    ASSERT_TRUE(logged.Connect(station)) << logged.LastError();
+    struct Case {
+        const char* search;
+        std::size_t listed;
+    };
+    for (const auto& [search, listed] : {Case{"Hecke", 0}, Case{"Schneider", 101}, Case{"Zoe", 101}, Case{"030", 30},
+                                         Case{"Stau", 101}, Case{"Stau Wetter", 101}}) {
+        const std::streamoff from = LogSize();
+        EXPECT_EQ(Search(logged, search).size(), listed) << search << ": " << logged.LastError();
+        EXPECT_LT(RowsRemovedSince(from), kCallers / 10) << search;
+    }
+    EXPECT_TRUE(tables.Run("ALTER ROLE qx4_station RESET ALL"));
 }
 
 // The search indexes are made at the first connection beside the other
