@@ -52,6 +52,13 @@ std::string Folded(std::string_view column)
            " COLLATE \"C\") ELSE translate(" + value + ", " + kTable + ") END) COLLATE \"C\"";
 }
 
+// lower() of the "C" collation changes the letters A-Z only, whatever the
+// server's locale.
+std::string FileOrder(std::string_view column)
+{
+    return "lower(" + std::string(column) + " COLLATE \"C\")";
+}
+
 // A search word without wildcards or separators is a whole word of the topic
 // exactly when its key (case_fold::SearchKey) is among these.
 std::string TopicWords()

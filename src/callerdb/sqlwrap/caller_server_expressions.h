@@ -17,6 +17,14 @@ constexpr std::string_view kTopicSeparators = "\n\r ,'";
 // (case_fold::SearchKey, character for character), ordered byte for byte.
 std::string Folded(std::string_view column);
 
+// A text column as the caller file orders its names (its columns' NOCASE
+// collation): the letters A-Z made small, byte for byte otherwise. Other
+// programs share the file's tables, so its order is the one both back ends
+// list in. kFileOrderIndex is the index of the names in that order:
+//   ON qx4_callers (FileOrder("name"), FileOrder("first_name"), caller_id)
+std::string FileOrder(std::string_view column);
+constexpr std::string_view kFileOrderIndex = "qx4_callers_file_order";
+
 // Words of a topic longer than this many characters are left out of the
 // topics' word index: an index entry has a bound of a few kilobytes, and a
 // topic holding a longer word (a pasted address, say) must still be saved;

@@ -80,6 +80,19 @@ std::string AsciiCapitalsOnly(std::string_view word)
     return ascii;
 }
 
+// The characters of ASCII a word starts with, up to its first wildcard, in
+// the file's order (FileOrder): what the names it finds start with there.
+std::string AsciiLead(std::string_view word)
+{
+    std::string lead;
+    for (const char c : word) {
+        if (c == '*' || c == '?' || (static_cast<unsigned char>(c) & 0x80) != 0)
+            break;
+        lead.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+    }
+    return lead;
+}
+
 // The word backwards, character by character.
 std::string Reversed(std::string_view word)
 {
@@ -179,17 +192,20 @@ std::optional<std::string> CallerServerStore::FewCandidates(const std::string& s
     return "{" + ids + "}";
 }
 
-bool CallerServerStore::ValidTopicIndexes(bool& words, bool& trigrams)
+bool CallerServerStore::ValidSearchIndexes(SearchIndexes& valid)
 {
     OdbcStatement query(m_db, "SELECT COUNT(*) FILTER (WHERE c.relname = 'qx4_callers_topic_words'), COUNT(*) "
-                              "FILTER (WHERE c.relname = 'qx4_callers_topic_trigrams') FROM pg_index i JOIN "
-                              "pg_class c ON c.oid = i.indexrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
-                              "WHERE i.indisvalid AND n.nspname = current_schema() AND c.relname IN "
-                              "('qx4_callers_topic_words', 'qx4_callers_topic_trigrams')");
-    if (!query.Execute() || !query.Fetch())
+                              "FILTER (WHERE c.relname = 'qx4_callers_topic_trigrams'), COUNT(*) FILTER (WHERE "
+                              "c.relname = ?) FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid JOIN "
+                              "pg_namespace n ON n.oid = c.relnamespace WHERE i.indisvalid AND n.nspname = "
+                              "current_schema() AND c.relname IN ('qx4_callers_topic_words', "
+                              "'qx4_callers_topic_trigrams', ?)");
+    const std::string fileOrder(kFileOrderIndex);
+    if (!query.Execute({fileOrder, fileOrder}) || !query.Fetch())
         return false;
-    words = query.Int(1) > 0;
-    trigrams = query.Int(2) > 0 && m_topicIndex;
+    valid.topicWords = query.Int(1) > 0;
+    valid.topicTrigrams = query.Int(2) > 0 && m_topicIndex;
+    valid.fileOrder = query.Int(3) > 0;
     return !query.Failed();
 }
 
@@ -206,8 +222,16 @@ bool CallerServerStore::PostgresSearch(const Texts& words, std::string& sql, std
     // their index first (FewCandidates): the plan of the search then never
     // hangs on the server's estimates of how many there are (of a word every
     // topic holds, or none, with few distinct words among millions).
-    const std::string select = "(SELECT caller_id, name, first_name, " + Folded("name") + " AS k1, " +
-                               Folded("first_name") + " AS k2 FROM qx4_callers WHERE caller_id > 1 AND ";
+    // The list in the file's order (FileOrder) where the server has its
+    // index; else by the folded names, in the order of their index.
+    SearchIndexes indexes;
+    if (!ValidSearchIndexes(indexes))
+        return false;
+    const auto key = [&](const char* column) {
+        return indexes.fileOrder ? FileOrder(column) : Folded(column);
+    };
+    const std::string select = "(SELECT caller_id, name, first_name, " + key("name") + " AS k1, " + key("first_name") +
+                               " AS k2 FROM qx4_callers WHERE caller_id > 1 AND ";
     const std::string order = " ORDER BY k1, k2, caller_id LIMIT " + std::to_string(kSearchRows) + ")";
     std::string parts;
     const auto part = [&](const std::string& condition) {
@@ -234,8 +258,16 @@ bool CallerServerStore::PostgresSearch(const Texts& words, std::string& sql, std
     bool failed = false;
     for (const std::string& word : words) {
         const std::string prefix = SearchWordLikePattern(case_fold::SearchKey(word), '\\') + "%";
-        part(Folded("name") + " LIKE ?");
-        values.emplace_back(prefix);
+        if (const std::string lead = AsciiLead(word); indexes.fileOrder && !lead.empty()) {
+            // The same callers, through the index of the file's order: the
+            // names a word of ASCII starts start so in that order too.
+            part(Folded("name") + " LIKE ? AND " + FileOrder("name") + " LIKE ?");
+            values.emplace_back(prefix);
+            values.emplace_back(SearchWordLikePattern(lead, '\\') + "%");
+        } else {
+            part(Folded("name") + " LIKE ?");
+            values.emplace_back(prefix);
+        }
         part(Folded("first_name") + " LIKE ?");
         values.emplace_back(prefix);
         if (IsValidDialString(word, true)) {
@@ -278,12 +310,8 @@ bool CallerServerStore::PostgresSearch(const Texts& words, std::string& sql, std
         topics = TopicWords() + " @> ARRAY[" + plainWords + "]" + (topics.empty() ? "" : " AND " + topics);
         topicValues.insert(topicValues.begin(), plainValues.begin(), plainValues.end());
     }
-    bool wordIndex = false;
-    bool trigramIndex = false;
-    if (!ValidTopicIndexes(wordIndex, trigramIndex))
-        return false;
     std::optional<std::string> topicIds;
-    if ((!plainWords.empty() && wordIndex) || (wildcardWords && trigramIndex)) {
+    if ((!plainWords.empty() && indexes.topicWords) || (wildcardWords && indexes.topicTrigrams)) {
         // Read through the topics' indexes only (a bitmap of their
         // entries), whatever the server estimates; where none serves, every
         // topic would be read.

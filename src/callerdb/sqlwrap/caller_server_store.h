@@ -148,8 +148,13 @@ private:
     // The ids of the callers the query (of caller_id) finds, as an array
     // literal, or nothing when there are more than a search sorts.
     std::optional<std::string> FewCandidates(const std::string& sql, const std::vector<SqlValue>& values, bool& failed);
-    // Which of the topics' indexes are there and valid (made by some station).
-    bool ValidTopicIndexes(bool& words, bool& trigrams);
+    // Which of the searches' indexes are there and valid (made by some station).
+    struct SearchIndexes {
+        bool topicWords = false;
+        bool topicTrigrams = false;
+        bool fileOrder = false;
+    };
+    bool ValidSearchIndexes(SearchIndexes& valid);
     bool MakeWriteKeys();
     bool MakeHistoryKeys();
     // Parts of a transaction: nothing is committed or rolled back.

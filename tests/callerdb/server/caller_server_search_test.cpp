@@ -3,6 +3,7 @@
 // trigram index and on a server that lacks it; stations of the earlier
 // version beside this one; the search indexes made while other stations work.
 #include "callerdb/case_fold.h"
+#include "callerdb/sqlwrap/caller_server_expressions.h"
 #include "callerdb/sqlwrap/caller_server_store.h"
 #include "callerdb/sqlwrap/odbc_connection.h"
 #include "util/dial_string.h"
@@ -113,6 +114,9 @@ struct ReadCaller {
     std::int32_t id = 0;
     std::string nameKey;
     std::string firstNameKey;
+    // As the caller file orders them: A-Z made small.
+    std::string fileNameKey;
+    std::string fileFirstNameKey;
     Characters name;
     Characters firstName;
     Characters topic;
@@ -123,9 +127,16 @@ std::vector<ReadCaller> ReadEveryRow(const std::vector<Caller>& callers)
 {
     std::vector<ReadCaller> read;
     for (const Caller& caller : callers) {
+        const auto small = [](std::string text) {
+            std::ranges::transform(text, text.begin(),
+                                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+            return text;
+        };
         ReadCaller row{caller.id,
                        case_fold::SearchKey(caller.name),
                        case_fold::SearchKey(caller.firstName),
+                       small(caller.name),
+                       small(caller.firstName),
                        Decode(case_fold::SearchKey(caller.name)),
                        Decode(case_fold::SearchKey(caller.firstName)),
                        Decode(caller.topic),
@@ -139,8 +150,10 @@ std::vector<ReadCaller> ReadEveryRow(const std::vector<Caller>& callers)
 
 // The callers a search finds, by reading every caller: a name or first name
 // that starts with a word, a number that ends with a word that may be dialled,
-// or a topic that holds every word; the first 101 by their folded names.
-std::vector<std::int32_t> FoundByReadingEveryRow(const std::vector<ReadCaller>& callers, const std::string& text)
+// or a topic that holds every word; the first 101 by their folded names, or
+// in the caller file's order.
+std::vector<std::int32_t> FoundByReadingEveryRow(const std::vector<ReadCaller>& callers, const std::string& text,
+                                                 bool fileOrder)
 {
     const sqlwrap::Texts words = sqlwrap::CallerServerStore::Split(text, ' ');
     std::vector<std::tuple<std::string, std::string, std::int32_t>> found;
@@ -155,7 +168,9 @@ std::vector<std::int32_t> FoundByReadingEveryRow(const std::vector<ReadCaller>& 
                 for (const Characters& number : caller.numbers)
                     matches = matches || Matches(Decode("*" + Capitals(word)), number);
         }
-        if (matches)
+        if (matches && fileOrder)
+            found.emplace_back(caller.fileNameKey, caller.fileFirstNameKey, caller.id);
+        else if (matches)
             found.emplace_back(caller.nameKey, caller.firstNameKey, caller.id);
     }
     std::ranges::sort(found);
@@ -452,13 +467,22 @@ TEST(SqlServerSearch, FindsTheCallersThatReadingEveryRowFinds)
                            "c.relname LIKE 'qx4!_%' ESCAPE '!' AND i.indisvalid AND (c.relname LIKE '%folded%' OR "
                            "c.relname LIKE '%reversed' OR c.relname LIKE '%trigrams' OR c.relname LIKE '%words')"),
               5);
+    const std::string fileOrderIndex(sqlwrap::kFileOrderIndex);
+    const auto hasFileOrderIndex = [&] {
+        return tables.Count("SELECT COUNT(*) FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid WHERE "
+                            "c.relname = ? AND i.indisvalid",
+                            {fileOrderIndex}) == 1;
+    };
     std::map<std::string, std::vector<std::int32_t>> expected;
-    std::size_t listed = 0;
-    for (const char* text : kSearches) {
-        expected[text] = FoundByReadingEveryRow(callers, text);
-        listed += expected[text].size();
-    }
-    EXPECT_GT(listed, std::size(kSearches) * 20);
+    const auto expect = [&](bool fileOrder) {
+        std::size_t listed = 0;
+        for (const char* text : kSearches) {
+            expected[text] = FoundByReadingEveryRow(callers, text, fileOrder);
+            listed += expected[text].size();
+        }
+        EXPECT_GT(listed, std::size(kSearches) * 20);
+    };
+    expect(hasFileOrderIndex());
     const auto compare = [&](sqlwrap::CallerServerStore& on, const char* where) {
         for (const char* text : kSearches) {
             EXPECT_EQ(Search(on, text), expected[text]) << where << ": \"" << text << "\"";
@@ -470,6 +494,15 @@ TEST(SqlServerSearch, FindsTheCallersThatReadingEveryRowFinds)
     // search sorts: the callers are read in name order.
     store.SetMostCandidates(3);
     compare(store, "reading the callers in name order");
+    // Listed in the caller file's order once the server has its index.
+    if (!hasFileOrderIndex())
+        ASSERT_TRUE(tables.Run("CREATE INDEX " + fileOrderIndex + " ON qx4_callers (" + sqlwrap::FileOrder("name") +
+                               ", " + sqlwrap::FileOrder("first_name") + ", caller_id)"))
+            << tables.LastError();
+    expect(true);
+    compare(store, "in the file's order, reading the callers in name order");
+    store.SetMostCandidates(sqlwrap::CallerServerStore::kMostCandidates);
+    compare(store, "in the file's order");
     store.Disconnect();
 
     ASSERT_TRUE(tables.Run("DROP EXTENSION pg_trgm CASCADE")) << tables.LastError();
