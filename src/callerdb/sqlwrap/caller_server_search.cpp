@@ -80,17 +80,34 @@ std::string AsciiCapitalsOnly(std::string_view word)
     return ascii;
 }
 
-// The characters of ASCII a word starts with, up to its first wildcard, in
-// the file's order (FileOrder): what the names it finds start with there.
-std::string AsciiLead(std::string_view word)
+// How the names a word finds start in the file's order (FileOrder): the
+// word's characters up to its first wildcard, each in every spelling of
+// either case that the file tells apart (none for A-Z, which it makes
+// small), at most kMostLeads of them; none when the first character has
+// more or is no whole character.
+constexpr std::size_t kMostLeads = 8;
+std::vector<std::string> FileOrderLeads(std::string_view word)
 {
-    std::string lead;
-    for (const char c : word) {
-        if (c == '*' || c == '?' || (static_cast<unsigned char>(c) & 0x80) != 0)
+    std::vector<std::string> leads{""};
+    for (std::size_t at = 0; at < word.size();) {
+        const std::size_t start = at;
+        const char32_t c = utf8::NextCharacter(word, at);
+        std::string spelled;
+        utf8::Append(spelled, c);
+        if (c == '*' || c == '?' || spelled != word.substr(start, at - start))
             break;
-        lead.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+        std::vector<char32_t> variants{c >= 'A' && c <= 'Z' ? c + 32 : c};
+        if (c >= 0x80)
+            variants = case_fold::Variants(c);
+        if (leads.size() * variants.size() > kMostLeads)
+            break;
+        std::vector<std::string> longer;
+        for (const std::string& lead : leads)
+            for (const char32_t variant : variants)
+                utf8::Append(longer.emplace_back(lead), variant);
+        leads = std::move(longer);
     }
-    return lead;
+    return leads.front().empty() ? std::vector<std::string>{} : leads;
 }
 
 // The word backwards, character by character.
@@ -258,13 +275,15 @@ bool CallerServerStore::PostgresSearch(const Texts& words, std::string& sql, std
     bool failed = false;
     for (const std::string& word : words) {
         const std::string prefix = SearchWordLikePattern(case_fold::SearchKey(word), '\\') + "%";
-        if (const std::string lead = AsciiLead(word); indexes.fileOrder && !lead.empty()) {
-            // The same callers, through the index of the file's order: the
-            // names a word of ASCII starts start so in that order too.
+        const std::vector<std::string> leads = indexes.fileOrder ? FileOrderLeads(word) : std::vector<std::string>{};
+        for (const std::string& lead : leads) {
+            // The same callers, through the index of the file's order, by
+            // each way their names start there.
             part(Folded("name") + " LIKE ? AND " + FileOrder("name") + " LIKE ?");
             values.emplace_back(prefix);
             values.emplace_back(SearchWordLikePattern(lead, '\\') + "%");
-        } else {
+        }
+        if (leads.empty()) {
             part(Folded("name") + " LIKE ?");
             values.emplace_back(prefix);
         }
