@@ -1126,9 +1126,10 @@ BenchServer& Server()
 // The trial's callers, with topics of 50 or of 5,000 distinct words.
 BenchServer& TrialServer(int distinctWords)
 {
-    static BenchServer few([](sqlwrap::OdbcConnection& sql) { return FillTrialCallers(sql, 50); });
-    if (distinctWords == 50)
+    if (distinctWords == 50) {
+        static BenchServer few([](sqlwrap::OdbcConnection& sql) { return FillTrialCallers(sql, 50); });
         return few;
+    }
     static BenchServer many([](sqlwrap::OdbcConnection& sql) { return FillTrialCallers(sql, 5000); });
     return many;
 }
