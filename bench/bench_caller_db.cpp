@@ -193,7 +193,9 @@ BenchDatabase& Database()
 
 // Sets each iteration's time to the median look-up of a batch of random
 // numbers; false (the state marked) when a number was not found.
-bool TimeLookups(benchmark::State& state, int callers, const std::function<bool(const std::string&)>& lookUp)
+// numberOf: a number of the caller of that id (else one of the sample's).
+bool TimeLookups(benchmark::State& state, int callers, const std::function<bool(const std::string&)>& lookUp,
+                 const std::function<std::string(int)>& numberOf = nullptr)
 {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> caller(2, callers + 1);
@@ -202,7 +204,8 @@ bool TimeLookups(benchmark::State& state, int callers, const std::function<bool(
     std::vector<double> seconds(kBatch);
     for (auto _ : state) {
         for (double& taken : seconds) {
-            const std::string number = kPrefixes[caller(random) % 3] + std::to_string(caller(random));
+            const std::string number =
+                numberOf ? numberOf(caller(random)) : kPrefixes[caller(random) % 3] + std::to_string(caller(random));
             const auto start = std::chrono::steady_clock::now();
             const bool found = lookUp(number);
             taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -972,9 +975,119 @@ std::string BarList(const char* const (&texts)[N])
     return list;
 }
 
+// The callers of the file's benchmarks (sample_callers.h), made by the
+// server (generate_series: it is PostgreSQL), with their name keys as the
+// store writes them there.
+bool FillSampleCallers(sqlwrap::OdbcConnection& sql)
+{
+    const std::string capitals = "translate(%, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')";
+    const auto upper = [&](const char* column) {
+        std::string text = capitals;
+        return text.replace(text.find('%'), 1, column);
+    };
+    const std::string callers = std::to_string(kServerCallers + 1);
+    const auto pick = [](const char* list, const char* index) {
+        return std::string(list) + "[1 + (" + index + ") % array_length(" + list + ", 1)]";
+    };
+    const std::string fill =
+        "INSERT INTO qx4_callers (caller_id, name, name_key, first_name, first_name_key, town, topic) "
+        "SELECT i, s, " +
+        upper("s") + ", f, " + upper("f") +
+        ", 'Berlin', CASE WHEN i % 1000 = 0 THEN substr(repeat(array_to_string(t, ' ') || ' ', 20), 1, 20000) "
+        "WHEN i % 3 = 0 THEN " +
+        pick("t", "i / 11") + " || ' ' || " + pick("t", "i / 13") + " ELSE " + pick("t", "i / 11") +
+        " END FROM (SELECT i, " + pick("s", "i") + " AS s, " + pick("f", "i / 7") +
+        " AS f, t FROM generate_series(2, " + callers +
+        ") AS i, (SELECT string_to_array(?, '|') AS s, string_to_array(?, '|') AS f, "
+        "string_to_array(?, '|') AS t) AS lists) AS rows";
+    sqlwrap::OdbcStatement insert(sql, fill);
+    insert.LiftTimeLimit();
+    sqlwrap::OdbcStatement numbers(sql,
+                                   "INSERT INTO qx4_numbers (number_id, caller_id, number, number_key, type_id, "
+                                   "type_text) SELECT caller_id * 3 + k, caller_id, p || caller_id, p || caller_id, "
+                                   "k + 1, '' FROM qx4_callers CROSS JOIN (VALUES (0, '030'), (1, '0171'), (2, "
+                                   "'089')) AS t(k, p)");
+    numbers.LiftTimeLimit();
+    return insert.Execute({BarList(kSurnames), BarList(kFirstNames), BarList(kTopicSentences)}) && numbers.Execute();
+}
+
+// Callers as a call-in show's database has them after years: 60 surnames
+// (some beyond ASCII), 30 first names, a number of one of eight area codes
+// each, and topics of 30 to 70 words drawn from a few the show's topics
+// repeat (every 50th caller's of 2 to 8 KB): the words' index then holds few
+// words, each of very many callers.
+constexpr const char* kTrialSurnames[] = {
+    "Müller",   "Schmidt", "Schneider", "Fischer",  "Weber",   "Meyer",      "Wagner", "Becker",   "Schulz",
+    "Hoffmann", "Schäfer", "Koch",      "Bauer",    "Richter", "Klein",      "Wolf",   "Schröder", "Neumann",
+    "Schwarz",  "Braun",   "Krüger",    "Hartmann", "Lange",   "Werner",     "Krause", "Lehmann",  "Köhler",
+    "König",    "Walter",  "Huber",     "Kaiser",   "Fuchs",   "Peters",     "Scholz", "Möller",   "Weiß",
+    "Jung",     "Hahn",    "Vogel",     "Keller",   "Günther", "Berger",     "Roth",   "Beck",     "Lorenz",
+    "Baumann",  "Böhm",    "Jäger",     "Groß",     "Özdemir", "Öztürk",     "Ünal",   "Çelik",    "Åberg",
+    "Ævarsson", "Ǆurić",   "Łukasik",   "Smith",    "Brown",   "Zimmermann",
+};
+constexpr const char* kTrialFirstNames[] = {
+    "Anna",  "Andreas", "Barbara", "Bernd",  "Christian", "Claudia", "Daniel", "Doris",  "Erik",   "Frank",
+    "Georg", "Hans",    "Heike",   "Ingrid", "Jörg",      "Julia",   "Jürgen", "Karin",  "Klaus",  "Lena",
+    "Maria", "Markus",  "Monika",  "Petra",  "Ralf",      "Sabine",  "Stefan", "Ursula", "Yvonne", "Zoe",
+};
+constexpr const char* kTrialTopicWords[] = {
+    "Gewinnspiel", "Verkehr",    "Stau",    "Wetter",     "Konzert",   "Karten",   "Musik",        "Schlager",
+    "Beschwerde",  "Lob",        "Gruß",    "Geburtstag", "Hochzeit",  "Urlaub",   "Reise",        "Fußball",
+    "Bundesliga",  "Politik",    "Rathaus", "Baustelle",  "Umleitung", "Blitzer",  "Unfall",       "Polizei",
+    "Feuerwehr",   "Rezept",     "Kuchen",  "Garten",     "Nachbar",   "Schule",   "Kindergarten", "Arbeit",
+    "Rente",       "Gesundheit", "Arzt",    "Apotheke",   "Markt",     "Preise",   "Benzin",       "Bahn",
+    "Verspätung",  "Flughafen",  "Sommer",  "Winter",     "Schnee",    "Glatteis", "Gewitter",     "Hitze",
+    "Moderator",   "Sendung",
+};
+
+constexpr const char* kTrialAreaCodes[] = {"030", "040", "089", "0171", "0151", "0160", "0221", "069"};
+
+// The number of a trial caller.
+std::string TrialNumber(int callerId)
+{
+    return kTrialAreaCodes[callerId % std::size(kTrialAreaCodes)] + std::to_string(callerId);
+}
+
+// The trial's callers with topics of words drawn from `distinctWords` words:
+// the 50 above, or as many made of two of them.
+bool FillTrialCallers(sqlwrap::OdbcConnection& sql, int distinctWords)
+{
+    const std::string callers = std::to_string(kServerCallers + 1);
+    const std::string words = std::to_string(distinctWords);
+    const std::string codes = "string_to_array('" + BarList(kTrialAreaCodes) + "', '|')";
+    // A word's place in the vocabulary, from the caller and the word's place
+    // in the topic, spread by the server's hash.
+    const std::string fill =
+        "INSERT INTO qx4_callers (caller_id, name, name_key, first_name, first_name_key, town, topic) "
+        "SELECT i, s, upper(s COLLATE \"C\"), f, upper(f COLLATE \"C\"), 'Berlin', (SELECT string_agg(v[1 + "
+        "abs(hashint8(i::bigint * 10007 + j)) % " +
+        words +
+        "], ' ') FROM generate_series(1, CASE WHEN i % 50 = 0 THEN 250 + i % 750 ELSE 30 + i % 41 END) AS j) "
+        "FROM (SELECT i, s[1 + abs(hashint4(i)) % array_length(s, 1)] AS s, f[1 + abs(hashint4(i + 7)) % "
+        "array_length(f, 1)] AS f, v FROM generate_series(2, " +
+        callers +
+        ") AS i, (SELECT string_to_array(?, '|') AS s, string_to_array(?, '|') AS f, ARRAY(SELECT b[1 + k % 50] "
+        "|| CASE WHEN k < 50 THEN '' ELSE lower(b[1 + k / 50 % 50]) || repeat('e', k / 2500) END FROM "
+        "generate_series(0, " +
+        std::to_string(distinctWords - 1) +
+        ") AS k) AS v FROM (SELECT string_to_array(?, '|') AS b) AS base) AS lists) AS rows";
+    sqlwrap::OdbcStatement insert(sql, fill);
+    insert.LiftTimeLimit();
+    sqlwrap::OdbcStatement numbers(sql, "INSERT INTO qx4_numbers (number_id, caller_id, number, number_key, "
+                                        "type_id, type_text) SELECT caller_id, caller_id, n, n, 1, '' FROM (SELECT "
+                                        "caller_id, (" +
+                                            codes +
+                                            ")[1 + caller_id % 8] || caller_id AS n FROM qx4_callers) AS "
+                                            "numbered");
+    numbers.LiftTimeLimit();
+    return insert.Execute({BarList(kTrialSurnames), BarList(kTrialFirstNames), BarList(kTrialTopicWords)}) &&
+           numbers.Execute();
+}
+
 class BenchServer {
 public:
-    BenchServer()
+    using Fill = std::function<bool(sqlwrap::OdbcConnection&)>;
+    explicit BenchServer(const Fill& fillCallers)
     {
         std::string connection;
         if (const char* named = std::getenv("QX4_BENCH_SERVER"); named != nullptr && *named != '\0') {
@@ -1000,48 +1113,22 @@ public:
             std::fprintf(stderr, "no SQL server: %s\n", m_store.LastError().c_str());
             return;
         }
-        m_store.Disconnect();
+        // The callers an earlier run made on the named server, kept: the
+        // searches measured again without making them anew.
+        if (const char* keep = std::getenv("QX4_BENCH_SERVER_KEEP");
+            !m_state.empty() || keep == nullptr || *keep == '\0')
+            m_store.Disconnect();
+        if (m_store.IsConnected())
+            return;
         const auto started = std::chrono::steady_clock::now();
         sqlwrap::OdbcConnection sql;
-        // The callers of the file's benchmarks (sample_callers.h), made by the
-        // server (generate_series: it is PostgreSQL), with their name keys as
-        // the store writes them there.
-        const std::string capitals = "translate(%, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')";
-        const auto upper = [&](const char* column) {
-            std::string text = capitals;
-            return text.replace(text.find('%'), 1, column);
-        };
-        const std::string callers = std::to_string(kServerCallers + 1);
-        const auto pick = [](const char* list, const char* index) {
-            return std::string(list) + "[1 + (" + index + ") % array_length(" + list + ", 1)]";
-        };
-        const std::string fill =
-            "INSERT INTO qx4_callers (caller_id, name, name_key, first_name, first_name_key, town, topic) "
-            "SELECT i, s, " +
-            upper("s") + ", f, " + upper("f") +
-            ", 'Berlin', CASE WHEN i % 1000 = 0 THEN substr(repeat(array_to_string(t, ' ') || ' ', 20), 1, 20000) "
-            "WHEN i % 3 = 0 THEN " +
-            pick("t", "i / 11") + " || ' ' || " + pick("t", "i / 13") + " ELSE " + pick("t", "i / 11") +
-            " END FROM (SELECT i, " + pick("s", "i") + " AS s, " + pick("f", "i / 7") +
-            " AS f, t FROM generate_series(2, " + callers +
-            ") AS i, (SELECT string_to_array(?, '|') AS s, string_to_array(?, '|') AS f, "
-            "string_to_array(?, '|') AS t) AS lists) AS rows";
         bool made = sql.Connect(connection, 10);
         // The rows go in without the search indexes, as an import of an
         // earlier version's database would leave them.
         for (const char* index : {"qx4_callers_folded_name", "qx4_callers_folded_first_name", "qx4_numbers_reversed",
                                   "qx4_callers_topic_folded_words", "qx4_callers_topic_trigrams"})
             made = made && sql.Run(std::string("DROP INDEX IF EXISTS ") + index);
-        sqlwrap::OdbcStatement insert(sql, fill);
-        insert.LiftTimeLimit();
-        sqlwrap::OdbcStatement numbers(
-            sql, "INSERT INTO qx4_numbers (number_id, caller_id, number, number_key, type_id, type_text) "
-                 "SELECT caller_id * 3 + k, caller_id, p || caller_id, p || caller_id, k + 1, '' FROM qx4_callers "
-                 "CROSS JOIN (VALUES (0, '030'), (1, '0171'), (2, '089')) AS t(k, p)");
-        numbers.LiftTimeLimit();
-        made = made && sql.Run("DELETE FROM qx4_callers") && sql.Run("DELETE FROM qx4_numbers") &&
-               insert.Execute({BarList(kSurnames), BarList(kFirstNames), BarList(kTopicSentences)}) &&
-               numbers.Execute() &&
+        made = made && sql.Run("DELETE FROM qx4_callers") && sql.Run("DELETE FROM qx4_numbers") && fillCallers(sql) &&
                sql.Run("UPDATE qx4_counters SET next_id = " + std::to_string(kServerCallers * 3 + 10) +
                        " WHERE name IN ('caller', 'number')") &&
                sql.Commit() && sql.RunAlone("VACUUM ANALYZE");
@@ -1091,8 +1178,19 @@ private:
 
 BenchServer& Server()
 {
-    static BenchServer server;
+    static BenchServer server(FillSampleCallers);
     return server;
+}
+
+// The trial's callers, with topics of 50 or of 5,000 distinct words.
+BenchServer& TrialServer(int distinctWords)
+{
+    if (distinctWords == 50) {
+        static BenchServer few([](sqlwrap::OdbcConnection& sql) { return FillTrialCallers(sql, 50); });
+        return few;
+    }
+    static BenchServer many([](sqlwrap::OdbcConnection& sql) { return FillTrialCallers(sql, 5000); });
+    return many;
 }
 
 void BM_ServerLookupByNumber(benchmark::State& state)
@@ -1120,9 +1218,12 @@ BENCHMARK(BM_ServerLookupByNumber)->UseManualTime()->Iterations(5)->Unit(benchma
 // "Ö" (a letter beyond ASCII that no name starts with and no topic holds as a
 // word: every part of the search finds nothing). Each iteration times a
 // batch of nine and takes its median.
-void BM_ServerOperatorSearch(benchmark::State& state, const char* search, std::size_t least, std::size_t most)
+// The median of batches of nine of a search on the server, with the bound
+// of its counter; a search that fails, or lists fewer or more callers than
+// expected, ends the benchmark.
+void TimeServerSearch(benchmark::State& state, sqlwrap::CallerServerStore* store, const char* search, std::size_t least,
+                      std::size_t most, int boundUs)
 {
-    sqlwrap::CallerServerStore* store = Server().Store();
     if (store == nullptr) {
         state.SkipWithError("no SQL server could be reached or started");
         return;
@@ -1147,7 +1248,16 @@ void BM_ServerOperatorSearch(benchmark::State& state, const char* search, std::s
         std::nth_element(seconds.begin(), seconds.begin() + kBatch / 2, seconds.end());
         state.SetIterationTime(seconds[kBatch / 2]);
     }
-    state.counters["bound_us"] = 100000;
+    state.counters["bound_us"] = boundUs;
+}
+
+// The searches an operator types, on the server (bound 100 ms each): the
+// file's (see BM_OperatorSearch) and "Müller" (a surname beyond ASCII) and
+// "Ö" (a letter beyond ASCII that no name starts with and no topic holds as a
+// word: every part of the search finds nothing).
+void BM_ServerOperatorSearch(benchmark::State& state, const char* search, std::size_t least, std::size_t most)
+{
+    TimeServerSearch(state, Server().Store(), search, least, most, 100000);
 }
 [[maybe_unused]] const bool kServerSearchesRegistered = [] {
     constexpr std::size_t kListed = 101;
@@ -1165,6 +1275,55 @@ void BM_ServerOperatorSearch(benchmark::State& state, const char* search, std::s
             ->UseManualTime()
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+// The same on the trial's callers, whose topics use 50 or 5,000 distinct
+// words: a look-up (bound 5 ms), the typed words (100 ms), and words with
+// wildcards and number ends of one or two digits (1 s).
+void BM_TrialServerLookup(benchmark::State& state)
+{
+    sqlwrap::CallerServerStore* store = TrialServer(static_cast<int>(state.range(0))).Store();
+    if (store == nullptr) {
+        state.SkipWithError("no SQL server could be reached or started");
+        return;
+    }
+    const bool timed = TimeLookups(
+        state, kServerCallers,
+        [&](const std::string& number) {
+            sqlwrap::IdList ids;
+            sqlwrap::CallerRecord record;
+            return store->FindCallerIds(number, ids) == 1 && store->ReadCaller(ids[0], record) && record.state != 0;
+        },
+        TrialNumber);
+    if (timed)
+        state.counters["bound_us"] = 5000;
+}
+BENCHMARK(BM_TrialServerLookup)->Arg(50)->Arg(5000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+
+void BM_TrialServerSearch(benchmark::State& state, int distinctWords, const char* search, std::size_t least,
+                          int boundUs)
+{
+    TimeServerSearch(state, TrialServer(distinctWords).Store(), search, least, 101, boundUs);
+}
+[[maybe_unused]] const bool kTrialSearchesRegistered = [] {
+    struct Search {
+        const char* text;
+        std::size_t least;
+        int boundUs;
+    };
+    for (const int words : {50, 5000})
+        for (const Search search :
+             {Search{"Schneider", 101, 100000}, Search{"Zoe", 101, 100000}, Search{"Müller", 101, 100000},
+              Search{"M", 101, 100000}, Search{"Sch", 101, 100000}, Search{"Ö", 101, 100000},
+              Search{"0171", 90, 100000}, Search{"030", 101, 100000}, Search{"Hecke", 0, 100000},
+              Search{"Stau", 101, 100000}, Search{"*mann", 101, 1000000}, Search{"M*ller", 101, 1000000},
+              Search{"5", 101, 1000000}, Search{"17", 101, 1000000}})
+            benchmark::RegisterBenchmark(("BM_TrialServerSearch/" + std::to_string(words) + "/" + search.text).c_str(),
+                                         BM_TrialServerSearch, words, search.text, search.least, search.boundUs)
+                ->UseManualTime()
+                ->Iterations(3)
+                ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

@@ -3,21 +3,28 @@
 #include "callerdb/case_fold.h"
 #include "callerdb/utf8_characters.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <utility>
 
 namespace sqlwrap {
 
-// The server's own fold of a text into its search key (case_fold::SearchKey,
-// character for character), so that a search compares the names themselves
-// whatever key a station of any version stored beside them. A text of ASCII
-// only is made capitals at once; any other goes through a table of every
-// character the key changes, led by those of names (A-Z, a-z, Latin-1) for
-// speed, since the server looks each character up in the table in turn. An
-// expression, not a function: a station may search where it may not create
-// one, and an index on it serves the searches of every station that has it.
-// Ordered byte for byte, as the file orders its keys.
+std::string UpperKey(std::string_view text)
+{
+    std::string key(text);
+    std::ranges::transform(key, key.begin(),
+                           [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+    return key;
+}
+
+// The search key is compared to the names themselves, whatever key a station
+// of any version stored beside them. A text of ASCII only is made capitals at
+// once; any other goes through a table of every character the key changes,
+// led by those of names (A-Z, a-z, Latin-1) for speed, since the server looks
+// each character up in the table in turn. An expression, not a function: a
+// station may search where it may not create one, and an index on it serves
+// the searches of every station that has it.
 std::string Folded(std::string_view column)
 {
     static const std::string kTable = [] {
@@ -86,6 +93,15 @@ std::string FoldedTopic()
            " END) COLLATE \"C\"";
 }
 
+// lower() of the "C" collation changes the letters A-Z only, whatever the
+// server's locale.
+std::string FileOrder(std::string_view column)
+{
+    return "lower(" + std::string(column) + " COLLATE \"C\")";
+}
+
+// A search word without wildcards or separators is a whole word of the topic
+// exactly when its key (case_fold::SearchKey) is among these.
 std::string TopicWords()
 {
     return "regexp_split_to_array(regexp_replace(" + FoldedTopic() + ", '[^\\n\\r ,'']{" +

@@ -33,11 +33,13 @@ std::vector<Index> Indexes(const std::string& trigramSchema)
         {"qx4_callers_folded_name", "ON qx4_callers (" + Folded("name") + ", " + Folded("first_name") + ", caller_id)"},
         {"qx4_callers_folded_first_name", "ON qx4_callers (" + Folded("first_name") + ")"},
         {"qx4_numbers_reversed", "ON qx4_numbers ((" + std::string(kReversedNumber) + "))"},
-        {"qx4_callers_topic_folded_words", "ON qx4_callers USING gin ((" + TopicWords() + "))"},
+        {std::string(kTopicWordsIndex), "ON qx4_callers USING gin ((" + TopicWords() + "))"},
+        {std::string(kFileOrderIndex),
+         "ON qx4_callers (" + FileOrder("name") + ", " + FileOrder("first_name") + ", caller_id)"},
     };
     if (!trigramSchema.empty())
-        indexes.push_back({"qx4_callers_topic_trigrams", "ON qx4_callers USING gin (" + std::string(kAsciiTopic) +
-                                                             " \"" + trigramSchema + "\".gin_trgm_ops)"});
+        indexes.push_back({std::string(kTopicTrigramsIndex), "ON qx4_callers USING gin (" + std::string(kAsciiTopic) +
+                                                                 " \"" + trigramSchema + "\".gin_trgm_ops)"});
     return indexes;
 }
 
@@ -93,7 +95,7 @@ std::optional<SearchIndexState> ReadSearchIndexState(OdbcConnection& db)
             return std::nullopt;
         state.complete = state.complete && found == IndexState::Made;
         state.building = state.building || found == IndexState::Building;
-        if (index.name == "qx4_callers_topic_trigrams")
+        if (index.name == kTopicTrigramsIndex)
             state.topicIndex = found == IndexState::Made;
     }
     const IndexState retired = StateOf(db, kRetiredIndex);
@@ -232,7 +234,7 @@ SearchIndexBuilder::Outcome SearchIndexBuilder::BuildOnce()
             !m_db.Commit())
             m_db.Rollback();
     }
-    m_topicIndex = !trigrams.empty() && StateOf(m_db, "qx4_callers_topic_trigrams") == IndexState::Made;
+    m_topicIndex = !trigrams.empty() && StateOf(m_db, std::string(kTopicTrigramsIndex)) == IndexState::Made;
     return Outcome::Done;
 }
 

@@ -42,6 +42,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -137,6 +138,12 @@ public:
     // whole word; "*" and "?" in a word are wildcards ("*" alone lists
     // everyone); at most 101 rows, in the order of their folded names.
     void SearchPhoneBook(std::string_view text, const RowSink& list);
+    // Up to so many callers of a number end or of the topic words a search
+    // takes from their index and sorts by name (a few milliseconds for each
+    // thousand); more stand so thick among all callers that reading them in
+    // name order soon fills the list.
+    static constexpr int kMostCandidates = 5000;
+    void SetMostCandidates(int most) { m_mostCandidates = most; }
     int ReadNumberTypes(TypeMap& types);
     bool WriteNumberTypes(const TypeMap& types);
     // The town and country of the longest known prefix of the number: [town, country].
@@ -148,10 +155,21 @@ private:
     bool CreateSchema();
     bool WidenTextColumns();
     void ReadSearchIndexes();
-    // The statement of a phone-book search and its values: on PostgreSQL,
-    // and in the SQL every server takes.
-    std::string PostgresSearch(const Texts& words, std::vector<SqlValue>& values) const;
+    // The statement of a phone-book search and its values: on PostgreSQL
+    // (false when looking up the candidates of a part failed), and in the
+    // SQL every server takes.
+    bool PostgresSearch(const Texts& words, std::string& sql, std::vector<SqlValue>& values);
     std::string CommonSearch(const Texts& words, std::vector<SqlValue>& values) const;
+    // The ids of the callers the query (of caller_id) finds, as an array
+    // literal, or nothing when there are more than a search sorts.
+    std::optional<std::string> FewCandidates(const std::string& sql, const std::vector<SqlValue>& values, bool& failed);
+    // Which of the searches' indexes are there and valid (made by some station).
+    struct SearchIndexes {
+        bool topicWords = false;
+        bool topicTrigrams = false;
+        bool fileOrder = false;
+    };
+    bool ValidSearchIndexes(SearchIndexes& valid);
     bool MakeWriteKeys();
     bool MakeHistoryKeys();
     // Parts of a transaction: nothing is committed or rolled back.
@@ -170,6 +188,7 @@ private:
     // the index builder's thread too.
     std::atomic<bool> m_topicIndex = false;
     std::string m_searchNote;
+    int m_mostCandidates = kMostCandidates;
     std::string m_connectionString;
     bool m_indexesWanted = false;
     std::chrono::steady_clock::time_point m_indexesRead;

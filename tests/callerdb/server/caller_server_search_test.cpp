@@ -15,9 +15,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <map>
 #include <random>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -114,6 +116,9 @@ struct ReadCaller {
     std::int32_t id = 0;
     std::string nameKey;
     std::string firstNameKey;
+    // As the caller file orders them: A-Z made small.
+    std::string fileNameKey;
+    std::string fileFirstNameKey;
     Characters name;
     Characters firstName;
     Characters topic;
@@ -124,9 +129,16 @@ std::vector<ReadCaller> ReadEveryRow(const std::vector<Caller>& callers)
 {
     std::vector<ReadCaller> read;
     for (const Caller& caller : callers) {
+        const auto small = [](std::string text) {
+            std::ranges::transform(text, text.begin(),
+                                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+            return text;
+        };
         ReadCaller row{caller.id,
                        case_fold::SearchKey(caller.name),
                        case_fold::SearchKey(caller.firstName),
+                       small(caller.name),
+                       small(caller.firstName),
                        Decode(case_fold::SearchKey(caller.name)),
                        Decode(case_fold::SearchKey(caller.firstName)),
                        Decode(caller.topic),
@@ -140,8 +152,10 @@ std::vector<ReadCaller> ReadEveryRow(const std::vector<Caller>& callers)
 
 // The callers a search finds, by reading every caller: a name or first name
 // that starts with a word, a number that ends with a word that may be dialled,
-// or a topic that holds every word; the first 101 by their folded names.
-std::vector<std::int32_t> FoundByReadingEveryRow(const std::vector<ReadCaller>& callers, const std::string& text)
+// or a topic that holds every word; the first 101 by their folded names, or
+// in the caller file's order.
+std::vector<std::int32_t> FoundByReadingEveryRow(const std::vector<ReadCaller>& callers, const std::string& text,
+                                                 bool fileOrder)
 {
     const sqlwrap::Texts words = sqlwrap::CallerServerStore::Split(text, ' ');
     std::vector<std::tuple<std::string, std::string, std::int32_t>> found;
@@ -156,7 +170,9 @@ std::vector<std::int32_t> FoundByReadingEveryRow(const std::vector<ReadCaller>& 
                 for (const Characters& number : caller.numbers)
                     matches = matches || Matches(Decode("*" + Capitals(word)), number);
         }
-        if (matches)
+        if (matches && fileOrder)
+            found.emplace_back(caller.fileNameKey, caller.fileFirstNameKey, caller.id);
+        else if (matches)
             found.emplace_back(caller.nameKey, caller.firstNameKey, caller.id);
     }
     std::ranges::sort(found);
@@ -475,13 +491,22 @@ TEST(SqlServerSearch, FindsTheCallersThatReadingEveryRowFinds)
                            "c.relname LIKE 'qx4!_%' ESCAPE '!' AND i.indisvalid AND (c.relname LIKE '%folded%' OR "
                            "c.relname LIKE '%reversed' OR c.relname LIKE '%trigrams' OR c.relname LIKE '%words')"),
               5);
+    const std::string fileOrderIndex(sqlwrap::kFileOrderIndex);
+    const auto hasFileOrderIndex = [&] {
+        return tables.Count("SELECT COUNT(*) FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid WHERE "
+                            "c.relname = ? AND i.indisvalid",
+                            {fileOrderIndex}) == 1;
+    };
     std::map<std::string, std::vector<std::int32_t>> expected;
-    std::size_t listed = 0;
-    for (const char* text : kSearches) {
-        expected[text] = FoundByReadingEveryRow(callers, text);
-        listed += expected[text].size();
-    }
-    EXPECT_GT(listed, std::size(kSearches) * 20);
+    const auto expect = [&](bool fileOrder) {
+        std::size_t listed = 0;
+        for (const char* text : kSearches) {
+            expected[text] = FoundByReadingEveryRow(callers, text, fileOrder);
+            listed += expected[text].size();
+        }
+        EXPECT_GT(listed, std::size(kSearches) * 20);
+    };
+    expect(hasFileOrderIndex());
     const auto compare = [&](sqlwrap::CallerServerStore& on, const char* where) {
         for (const char* text : kSearches) {
             EXPECT_EQ(Search(on, text), expected[text]) << where << ": \"" << text << "\"";
@@ -489,6 +514,19 @@ TEST(SqlServerSearch, FindsTheCallersThatReadingEveryRowFinds)
         }
     };
     compare(store, "with the trigram index");
+    // Every number end and topic word then has more candidates than the
+    // search sorts: the callers are read in name order.
+    store.SetMostCandidates(3);
+    compare(store, "reading the callers in name order");
+    // Listed in the caller file's order once the server has its index.
+    if (!hasFileOrderIndex())
+        ASSERT_TRUE(tables.Run("CREATE INDEX IF NOT EXISTS " + fileOrderIndex + " ON qx4_callers (" +
+                               sqlwrap::FileOrder("name") + ", " + sqlwrap::FileOrder("first_name") + ", caller_id)"))
+            << tables.LastError();
+    expect(true);
+    compare(store, "in the file's order, reading the callers in name order");
+    store.SetMostCandidates(sqlwrap::CallerServerStore::kMostCandidates);
+    compare(store, "in the file's order");
     store.Disconnect();
 
     ASSERT_TRUE(tables.Run("DROP EXTENSION pg_trgm CASCADE")) << tables.LastError();
@@ -496,6 +534,8 @@ TEST(SqlServerSearch, FindsTheCallersThatReadingEveryRowFinds)
     ASSERT_TRUE(station.Connect(StationConnection(tables))) << station.LastError();
     EXPECT_NE(station.SearchNote().find("pg_trgm"), std::string::npos) << station.SearchNote();
     compare(station, "without pg_trgm");
+    station.SetMostCandidates(3);
+    compare(station, "without pg_trgm, reading the callers in name order");
 
     // The window's connection test says what the server lacks.
     CSqlDatabase database(servertest::PlainWaits(), QX4_SQLWRAP_LIBRARY);
@@ -620,6 +660,91 @@ TEST(SqlServerSearch, StationsOfTheEarlierVersionBesideThisOneFindEachOthersCall
             std::ranges::sort(expected);
             EXPECT_TRUE(std::ranges::includes(found, expected)) << found.size() << " found of " << expected.size();
         }
+}
+
+// The rows the server removed by the conditions of the plans it logged
+// (auto_explain) since `from`: what a statement read beyond what it listed,
+// whatever the machine's speed.
+long long RowsRemovedSince(std::streamoff from)
+{
+    std::ifstream state(QX4_PG_STATE_FILE);
+    std::string folder;
+    std::getline(state, folder);
+    std::ifstream log(folder + "/log");
+    log.seekg(from);
+    static const std::regex kRemoved("Rows Removed by (Filter|Index Recheck): ([0-9]+)");
+    long long removed = 0;
+    for (std::string line; std::getline(log, line);)
+        if (std::smatch match; std::regex_search(line, match, kRemoved))
+            removed += std::stoll(match[2]);
+    return removed;
+}
+
+std::streamoff LogSize()
+{
+    std::ifstream state(QX4_PG_STATE_FILE);
+    std::string folder;
+    std::getline(state, folder);
+    std::ifstream log(folder + "/log", std::ios::ate);
+    return log.tellg();
+}
+
+// Topics that repeat a few words, as a call-in show's do, at a site of a
+// million callers: the server's figures of the words' index then hold those
+// words only, and a word outside them looks held by thousands of callers;
+// the rows lie in name order (an import), so reading the callers in that
+// order looks cheap. Each part of a search still reads
+// only the callers its index finds: a word no topic holds, a name, a number
+// end and a word of every topic remove next to no rows from what they read.
+TEST(SqlServerSearch, FewDistinctTopicWordsLeaveEveryPartOfASearchToItsIndex)
+{
+    Tables tables;
+    sqlwrap::CallerServerStore store;
+    ASSERT_TRUE(ConnectWithIndexes(store, servertest::ConnectionString())) << store.LastError();
+    constexpr int kCallers = 30000;
+    // In pieces that each keep within the statement limit.
+    constexpr int kPiece = 20000;
+    for (int first = 2; first < kCallers + 2; first += kPiece) {
+        const std::vector<sqlwrap::SqlValue> range{first, std::min(first + kPiece, kCallers + 2) - 1, kCallers + 2};
+        ASSERT_TRUE(tables.Run(
+            "INSERT INTO qx4_callers (caller_id, name, name_key, first_name, first_name_key, topic) SELECT i, n, "
+            "upper(n), f, upper(f), t FROM (SELECT i, (ARRAY['Becker', 'Müller', 'Schneider', 'Weber', "
+            "'Özdemir'])[1 + i * 5 / c] AS n, (ARRAY['Anna', 'Jörg', 'Zoe'])[1 + i * 15 / c % 3] AS f, "
+            "(ARRAY['Gewinnspiel Verkehr Stau', 'Stau, Verkehr Gewinnspiel', 'Verkehr Stau Gewinnspiel "
+            "Wetter'])[1 + i % 3] AS t FROM generate_series(CAST(? AS INTEGER), CAST(? AS INTEGER)) AS i, "
+            "CAST(? AS INTEGER) AS c) AS rows",
+            range))
+            << tables.LastError();
+        ASSERT_TRUE(tables.Run("INSERT INTO qx4_numbers (number_id, caller_id, number, number_key, type_id, "
+                               "type_text) SELECT i, i, '030' || i, '030' || i, 1, '' FROM "
+                               "generate_series(CAST(? AS INTEGER), CAST(? AS INTEGER)) AS i",
+                               {range[0], range[1]}))
+            << tables.LastError();
+    }
+    // The server's figures as at a site forty times that size: the planner
+    // reckons by callers per page.
+    ASSERT_TRUE(tables.Run("ANALYZE"));
+    ASSERT_TRUE(tables.Run("UPDATE pg_class SET reltuples = reltuples * 40 WHERE relname = 'qx4_callers'"));
+    const std::string station = StationConnection(tables);
+    for (const char* setting : {"session_preload_libraries = 'auto_explain'", "auto_explain.log_min_duration = 0",
+                                "auto_explain.log_analyze = on", "auto_explain.log_nested_statements = on"})
+        ASSERT_TRUE(tables.Run(std::string("ALTER ROLE qx4_station SET ") + setting)) << tables.LastError();
+    sqlwrap::CallerServerStore logged;
+    ASSERT_TRUE(logged.Connect(station)) << logged.LastError();
+    struct Case {
+        const char* search;
+        std::size_t listed;
+    };
+    for (const auto& [search, listed] : {Case{"Hecke", 0}, Case{"Schneider", 101}, Case{"Zoe", 101}, Case{"030", 30},
+                                         Case{"Stau", 101}, Case{"Stau Wetter", 101}}) {
+        const std::streamoff from = LogSize();
+        EXPECT_EQ(Search(logged, search).size(), listed) << search << ": " << logged.LastError();
+        // A first name listed in the names' order passes the other first
+        // names of its first surname (4,000 here); reading every caller
+        // removes all 30,000.
+        EXPECT_LT(RowsRemovedSince(from), kCallers / 5) << search;
+    }
+    EXPECT_TRUE(tables.Run("ALTER ROLE qx4_station RESET ALL"));
 }
 
 // A station opens at once while the searches' indexes are built beside its

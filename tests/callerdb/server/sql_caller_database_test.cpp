@@ -5,6 +5,7 @@
 #include "callerdb/caller_db_store.h"
 #include "callerdb/last_calls_view.h"
 #include "callerdb/sqlite_connection.h"
+#include "callerdb/sqlwrap/caller_server_expressions.h"
 #include "callerdb/sqlwrap/caller_server_store.h"
 #include "callerdb/sqlwrap/odbc_connection.h"
 #include "callerdb/write_journal.h"
@@ -699,6 +700,55 @@ TEST_F(SqlServerDatabase, FileAndServerStoreAndFindTheSameCallers)
         }
         for (const std::string& search : searches)
             EXPECT_EQ(fileFinds(search), onServer[search]) << '"' << search << "\" " << (indexed ? "indexed" : "rows");
+    }
+}
+
+// Names that begin with letters beyond ASCII, in both cases, and with
+// characters between the capitals and the small letters of ASCII: the file
+// and the server list the same first callers in the same order, the file's
+// (its names' collation, which other programs share). The server lists so
+// through the index of that order.
+TEST_F(SqlServerDatabase, FileAndServerListNamesBeyondAsciiInTheSameOrder)
+{
+    sqlwrap::OdbcConnection tables;
+    ASSERT_TRUE(tables.Connect(servertest::ConnectionString(), 10)) << tables.LastError();
+    ASSERT_TRUE(tables.RunAlone("CREATE INDEX IF NOT EXISTS " + std::string(sqlwrap::kFileOrderIndex) +
+                                " ON qx4_callers (" + sqlwrap::FileOrder("name") + ", " +
+                                sqlwrap::FileOrder("first_name") + ", caller_id)"))
+        << tables.LastError();
+    const std::string number = FreshNumber().substr(1, 4);
+    std::vector<BothCaller> callers;
+    for (const char* name : {"ßler", "Äbi", "äbi", "Åberg", "Ævarsson", "Abi", "abi", "a_b", "A[b", "Zed", "Öz", "öz",
+                             "Ober", "Ǆurić", "ǅukić", "ǆuk"})
+        for (const char* firstName : {"Anna", "ärmel", "Ärmel", "_x"})
+            callers.push_back({name, firstName, "", "030" + number + std::to_string(callers.size())});
+    for (int i = 0; i < 60; ++i) {
+        callers.push_back({"Ǆurić", "", "", "030" + number + std::to_string(callers.size())});
+        callers.push_back({"ǅukić", "", "", "030" + number + std::to_string(callers.size())});
+    }
+    testsupport::TempDir dir;
+    CallerDbStore file;
+    ASSERT_EQ(file.Open(dir.Path() / "caller.mdb", false), CallerDbOpenStatus::Opened) << file.GetLastError();
+    std::map<std::int32_t, std::size_t> fileIds;
+    std::map<std::int32_t, std::size_t> serverIds;
+    for (std::size_t i = 0; i < callers.size(); ++i)
+        ASSERT_NO_FATAL_FAILURE(WriteToBoth(file, *db, callers[i], i, fileIds, serverIds));
+    while (file.MaintainSearchIndex()) {}
+    FileNumberTypes types;
+    for (const std::string search : {"*", "Ǆu?ić", "ǆU*", "?", "a", "A*", "Ä", "ä?", "ß", "Ö", "Anna", "ä"}) {
+        std::list<CCallerInfo> inFile;
+        EXPECT_TRUE(file.SearchPhoneBook(search, true, false, &types, inFile)) << search << file.GetLastError();
+        std::vector<std::size_t> fileList;
+        for (const CCallerInfo& caller : inFile)
+            fileList.push_back(fileIds.at(caller.m_callerId));
+        std::vector<TelBookListRow> rows;
+        EXPECT_TRUE(db->FillTelBookCombo("TEL|" + search, rows)) << search;
+        std::vector<std::size_t> serverList;
+        serverList.reserve(rows.size());
+        for (const TelBookListRow& row : rows)
+            serverList.push_back(serverIds.at(row.callerId));
+        EXPECT_EQ(serverList, fileList) << '"' << search << '"';
+        EXPECT_FALSE(fileList.empty()) << search;
     }
 }
 
