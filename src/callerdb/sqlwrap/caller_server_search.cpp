@@ -209,6 +209,25 @@ std::optional<std::string> CallerServerStore::FewCandidates(const std::string& s
     return "{" + ids + "}";
 }
 
+std::optional<std::string> CallerServerStore::FirstCandidates(const std::string& sql,
+                                                              const std::vector<SqlValue>& values, bool& failed)
+{
+    // Only the first of them cross the connection, so the server sorts more
+    // than FewCandidates hands over in the same time.
+    const int most = m_mostCandidates * 4;
+    OdbcStatement query(m_db, "SELECT caller_id, COUNT(*) OVER () FROM (" + sql + " LIMIT " + std::to_string(most + 1) +
+                                  ") AS candidates ORDER BY k1, k2, caller_id LIMIT " + std::to_string(kSearchRows));
+    failed = !query.Execute(values);
+    std::string ids;
+    while (!failed && query.Fetch()) {
+        if (query.Int(2) > most)
+            return std::nullopt;
+        ids += (ids.empty() ? "" : ",") + std::to_string(query.Int(1));
+    }
+    failed = failed || query.Failed();
+    return "{" + ids + "}";
+}
+
 bool CallerServerStore::ValidSearchIndexes(SearchIndexes& valid)
 {
     OdbcStatement query(m_db, "SELECT COUNT(*) FILTER (WHERE c.relname = ?), COUNT(*) FILTER (WHERE c.relname = "
@@ -267,11 +286,12 @@ bool CallerServerStore::PostgresSearch(const Texts& words, std::string& sql, std
             values.emplace_back(*ids);
         }
     };
-    std::string topics;
-    std::vector<SqlValue> topicValues;
     std::string plainWords;
     std::vector<SqlValue> plainValues;
-    bool wildcardWords = false;
+    std::string prefilters;
+    std::vector<SqlValue> prefilterValues;
+    std::string wildcards;
+    std::vector<SqlValue> wildcardValues;
     bool failed = false;
     for (const std::string& word : words) {
         const std::string prefix = SearchWordLikePattern(case_fold::SearchKey(word), '\\') + "%";
@@ -310,34 +330,45 @@ bool CallerServerStore::PostgresSearch(const Texts& words, std::string& sql, std
             // a CASE, the planner takes it for one that half the callers
             // meet (it has no figures of its own for it) and keeps its
             // estimate of the word from the words' index.
-            topics += topics.empty() ? "" : " AND ";
-            topics += "CASE WHEN upper(topic COLLATE \"C\") LIKE ? THEN TRUE ELSE FALSE END";
-            topicValues.emplace_back("%" + SearchWordLikePattern(AsciiCapitalsOnly(word), '\\') + "%");
+            prefilters += " AND CASE WHEN upper(topic COLLATE \"C\") LIKE ? THEN TRUE ELSE FALSE END";
+            prefilterValues.emplace_back("%" + SearchWordLikePattern(AsciiCapitalsOnly(word), '\\') + "%");
             continue;
         }
-        wildcardWords = true;
-        topics += topics.empty() ? "" : " AND ";
-        topics += "topic ~ ?";
-        topicValues.emplace_back(TopicWordExpression(word));
+        wildcards += " AND topic ~ ?";
+        wildcardValues.emplace_back(TopicWordExpression(word));
         if (m_topicIndex) {
             // What the index holds first (it finds a superset), then the topic itself.
-            topics += " AND " + std::string(kAsciiTopic) + " ~ ?";
-            topicValues.emplace_back(TopicWordExpression(AsciiTopicWord(word)));
+            wildcards += " AND " + std::string(kAsciiTopic) + " ~ ?";
+            wildcardValues.emplace_back(TopicWordExpression(AsciiTopicWord(word)));
         }
     }
-    if (!plainWords.empty()) {
-        topics = TopicWords() + " @> ARRAY[" + plainWords + "]" + (topics.empty() ? "" : " AND " + topics);
-        topicValues.insert(topicValues.begin(), plainValues.begin(), plainValues.end());
+    // The words' index answers the plain words exactly: the topics it finds
+    // are not read again for them (a long topic is dear to read).
+    std::string indexed = plainWords.empty() ? "TRUE" : TopicWords() + " @> ARRAY[" + plainWords + "]";
+    std::vector<SqlValue> indexedValues = plainValues;
+    indexed += wildcards;
+    indexedValues.insert(indexedValues.end(), wildcardValues.begin(), wildcardValues.end());
+    std::string topics = indexed + prefilters;
+    std::vector<SqlValue> topicValues = indexedValues;
+    topicValues.insert(topicValues.end(), prefilterValues.begin(), prefilterValues.end());
+    if (!indexes.topicWords) {
+        indexed = topics;
+        indexedValues = topicValues;
     }
     std::optional<std::string> topicIds;
-    if ((!plainWords.empty() && indexes.topicWords) || (wildcardWords && indexes.topicTrigrams)) {
+    if ((!plainWords.empty() && indexes.topicWords) || (!wildcards.empty() && indexes.topicTrigrams)) {
         // Read through the topics' indexes only (a bitmap of their
         // entries), whatever the server estimates; where none serves, every
-        // topic would be read.
-        const bool read = m_db.Run("SET LOCAL enable_seqscan = off") && m_db.Run("SET LOCAL enable_indexscan = off");
-        topicIds =
-            FewCandidates("SELECT caller_id FROM qx4_callers WHERE caller_id > 1 AND " + topics, topicValues, failed);
-        if (!read || failed || !m_db.Run("RESET enable_seqscan") || !m_db.Run("RESET enable_indexscan"))
+        // topic would be read. A bitmap larger than the server's working
+        // memory keeps pages rather than rows, and every row of such a page
+        // is tested again (a dear expression for the trigrams).
+        const bool read = m_db.Run("SET LOCAL enable_seqscan = off") && m_db.Run("SET LOCAL enable_indexscan = off") &&
+                          m_db.Run("SET LOCAL work_mem = '64MB'");
+        topicIds = FirstCandidates("SELECT caller_id, " + key("name") + " AS k1, " + key("first_name") +
+                                       " AS k2 FROM qx4_callers WHERE caller_id > 1 AND " + indexed,
+                                   indexedValues, failed);
+        if (!read || failed || !m_db.Run("RESET enable_seqscan") || !m_db.Run("RESET enable_indexscan") ||
+            !m_db.Run("RESET work_mem"))
             return false;
     }
     candidatesOr(topicIds, topics, topicValues);

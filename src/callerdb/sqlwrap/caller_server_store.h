@@ -140,7 +140,8 @@ public:
     void SearchPhoneBook(std::string_view text, const RowSink& list);
     // Up to so many callers of a number end or of the topic words a search
     // takes from their index and sorts by name (a few milliseconds for each
-    // thousand); more stand so thick among all callers that reading them in
+    // thousand; the server sorts four times as many of the topic words
+    // itself); more stand so thick among all callers that reading them in
     // name order soon fills the list.
     static constexpr int kMostCandidates = 5000;
     void SetMostCandidates(int most) { m_mostCandidates = most; }
@@ -163,6 +164,11 @@ private:
     // The ids of the callers the query (of caller_id) finds, as an array
     // literal, or nothing when there are more than a search sorts.
     std::optional<std::string> FewCandidates(const std::string& sql, const std::vector<SqlValue>& values, bool& failed);
+    // The same of the first callers in the list's order of those the query
+    // (of caller_id, k1 and k2, the list's keys) finds, where it finds up to
+    // four times as many.
+    std::optional<std::string> FirstCandidates(const std::string& sql, const std::vector<SqlValue>& values,
+                                               bool& failed);
     // Which of the searches' indexes are there and valid (made by some station).
     struct SearchIndexes {
         bool topicWords = false;
