@@ -315,7 +315,12 @@ std::string NumberEndKeyStart(std::string_view word)
 
 std::optional<int> FirstNamesMatching(SqliteConnection& db, const NameMatch& match, int atMost)
 {
-    if (match.folded || match.patterns.empty())
+    // A word that starts with a wildcard ("*a*b*c*") narrows no range of
+    // the index: counting would read every first name.
+    const auto unanchored = [](const std::string& pattern) {
+        return pattern.empty() || pattern.front() == '%' || pattern.front() == '_';
+    };
+    if (match.folded || match.patterns.empty() || std::ranges::any_of(match.patterns, unanchored))
         return std::nullopt;
     std::string all;
     for (std::size_t i = 0; i < match.patterns.size(); ++i)

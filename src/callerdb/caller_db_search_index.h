@@ -95,7 +95,8 @@ Candidates BuildCandidates(const std::vector<std::string>& words, bool numberTab
 
 // How many callers' first names match the patterns, counted through the
 // first names' index up to one more than atMost; nothing for a folded match
-// (it reads every name) or where the file cannot tell.
+// or a word that starts with a wildcard (each reads every name) or where the
+// file cannot tell.
 std::optional<int> FirstNamesMatching(SqliteConnection& db, const NameMatch& match, int atMost);
 
 // The index of the callers' own numbers' end keys, <callers>_TelefonEnd, as

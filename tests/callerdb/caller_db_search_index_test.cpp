@@ -26,6 +26,25 @@ using ::testing::ElementsAre;
 
 namespace {
 
+// What a search found through the index (store), checked against reading
+// every row (plain), and the engine's steps of each.
+struct SearchSteps {
+    std::vector<std::string> found;
+    int indexed = 0;
+    int everyRow = 0;
+};
+SearchSteps StepsOfSearch(CallerDbStore& store, CallerDbStore& plain, const std::string& search)
+{
+    SearchSteps steps;
+    store.SetSearchStop([&steps] { return ++steps.indexed < 0; });
+    plain.SetSearchStop([&steps] { return ++steps.everyRow < 0; });
+    steps.found = Found(store, search);
+    EXPECT_EQ(steps.found, Found(plain, search));
+    store.SetSearchStop({});
+    plain.SetSearchStop({});
+    return steps;
+}
+
 TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
 {
     struct Caller {
@@ -524,14 +543,35 @@ TEST_F(CallerDbFixture, AFirstNameOfThousandsSortingLastIsListedThroughItsIndex)
     plain.IgnoreSearchIndex();
     for (const char* search : {"Zoe", "zoey", "Zo", "Zoe Anna"}) {
         SCOPED_TRACE(search);
-        int asked = 0;
-        int askedReadingEveryRow = 0;
-        store.SetSearchStop([&asked] { return ++asked < 0; });
-        plain.SetSearchStop([&askedReadingEveryRow] { return ++askedReadingEveryRow < 0; });
-        const std::vector<std::string> found = Found(store, search);
-        EXPECT_EQ(found, Found(plain, search));
-        EXPECT_EQ(found.size(), static_cast<std::size_t>(CallerDbStore::kSearchLimit) + 1);
-        EXPECT_LT(asked * 2, askedReadingEveryRow);
+        const SearchSteps steps = StepsOfSearch(store, plain, search);
+        EXPECT_EQ(steps.found.size(), static_cast<std::size_t>(CallerDbStore::kSearchLimit) + 1);
+        EXPECT_LT(steps.indexed * 2, steps.everyRow);
+    }
+}
+
+// A word that starts with a wildcard and holds no three sure characters
+// ("*a*b*c*") narrows no index: the callers are tried in name order, which
+// soon fill the list, without a pass over every first name to count those
+// it matches. The same callers as reading every row, in a small part of the
+// engine's steps.
+TEST_F(CallerDbFixture, AScatteredWordFillsTheListInNameOrder)
+{
+    ASSERT_TRUE(Sql().Execute(
+        "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 20001) "
+        "INSERT INTO QX4_Anrufer (AnruferID, Telefon, Name, Vorname, Thema) SELECT i, '030' || i, 'Nabc' || "
+        "printf('%05d', i), CASE WHEN i % 2 = 0 THEN 'Carla' ELSE 'Bea' END, 'quiz' FROM n;"
+        "INSERT INTO QX4_PhoneNumbers (PhoneNumber, Typ, AnruferID) SELECT Telefon, 'Private', AnruferID FROM "
+        "QX4_Anrufer;"))
+        << Sql().LastError();
+    CatchUpSearchIndex(store);
+    CallerDbStore plain;
+    ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened);
+    plain.IgnoreSearchIndex();
+    for (const char* search : {"*a*b*c*", "?a*b", "*b?a"}) {
+        SCOPED_TRACE(search);
+        const SearchSteps steps = StepsOfSearch(store, plain, search);
+        EXPECT_EQ(steps.found.size(), static_cast<std::size_t>(CallerDbStore::kSearchLimit) + 1);
+        EXPECT_LT(steps.indexed * 10, steps.everyRow);
     }
 }
 
