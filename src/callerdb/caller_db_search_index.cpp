@@ -10,6 +10,7 @@
 #include "util/dial_string.h"
 
 #include <algorithm>
+#include <map>
 
 namespace caller_db_search_index {
 
@@ -395,23 +396,65 @@ std::optional<std::vector<std::string>> WrittenByTokenizer(SqliteConnection& db,
     return written;
 }
 
-// Whether more than most topics start with a spelling of a letter, counted
+// Whether more than most topics start in the ranges [from, to), counted
 // through the index of the topics' starts; nothing where the file cannot tell.
-std::optional<bool> ManyTopicsStartWith(SqliteConnection& db, const std::vector<std::string>& spellings, int most)
+std::optional<bool> ManyTopicsStartIn(SqliteConnection& db,
+                                      const std::vector<std::pair<std::string, std::string>>& ranges, int most)
 {
     std::string all;
-    for (std::size_t i = 0; i < spellings.size(); ++i)
+    for (std::size_t i = 0; i < ranges.size(); ++i)
         all +=
             platform::Format("%sSELECT 1 FROM QX4_Anrufer INDEXED BY QX4_Anrufer_ThemaStart WHERE %s >= ? AND %s < ?",
                              i == 0 ? "" : " UNION ALL ", kTopicStart, kTopicStart);
     SqliteStatement count = db.Prepare(platform::Format("SELECT COUNT(*) FROM (%s LIMIT %d)", all, most + 1));
-    for (std::size_t i = 0; i < spellings.size(); ++i) {
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
         const int parameter = static_cast<int>(2 * i + 1);
-        count.Bind(parameter, spellings[i]).Bind(parameter + 1, PastKeyStart(spellings[i]));
+        count.Bind(parameter, ranges[i].first).Bind(parameter + 1, ranges[i].second);
     }
     if (!count.Step())
         return std::nullopt;
     return count.Int(0) > most;
+}
+
+// Whether more than most topics start with a spelling of a letter.
+std::optional<bool> ManyTopicsStartWith(SqliteConnection& db, const std::vector<std::string>& spellings, int most)
+{
+    std::vector<std::pair<std::string, std::string>> ranges;
+    ranges.reserve(spellings.size());
+    for (const std::string& spelling : spellings)
+        ranges.emplace_back(spelling, PastKeyStart(spelling));
+    return ManyTopicsStartIn(db, ranges, most);
+}
+
+// Whether a topic may start with a phrase of a walk from the word's first
+// letter on: some topic starts with a spelling of the letter and a character
+// the tokenizer may write as the phrase's second (a case of it, or any
+// character beyond ASCII, which it may fold to an ASCII letter). A phrase of
+// the letter read with stray bytes, and where the file cannot tell: yes.
+// known: the answers so far, by the phrase's first two characters.
+bool MayStartTopic(SqliteConnection& db, const TokenizerLetter& letter, const std::string& phrase,
+                   std::map<std::string, bool>& known)
+{
+    const auto first =
+        std::ranges::find_if(letter.written, [&phrase](const std::string& w) { return phrase.starts_with(w); });
+    if (first == letter.written.end() || first->size() >= phrase.size())
+        return true;
+    const auto second = static_cast<unsigned char>(phrase[first->size()]);
+    const std::string key = *first + (second < 0x80 ? static_cast<char>(second) : '\x80');
+    if (const auto answer = known.find(key); answer != known.end())
+        return answer->second;
+    std::vector<std::pair<std::string, std::string>> ranges;
+    for (const std::string& spelling : letter.spellings) {
+        if (second < 0x80) {
+            for (const char32_t variant : case_fold::Variants(second)) {
+                std::string start = spelling;
+                utf8::Append(start, variant);
+                ranges.emplace_back(start, PastKeyStart(start));
+            }
+        }
+        ranges.emplace_back(spelling + "\x80", PastKeyStart(spelling));
+    }
+    return known.emplace(key, ManyTopicsStartIn(db, ranges, 0) != false).first->second;
 }
 
 } // namespace
@@ -456,9 +499,19 @@ std::optional<WordStartTopics> WordStartTopicsOf(SqliteConnection& db, std::stri
         // with that separator, at its start the index of the topics' starts
         // has the letter and a continuation byte.
         std::vector<std::string> longer;
+        std::map<std::string, bool> startsKnown;
         for (const std::string& phrase : *phrases) {
             if (CharactersOfPhrase(phrase) >= 3) {
-                longer.push_back(phrase);
+                // A phrase from the letter on that no topic starts with
+                // stands for the word only after a separator: alone it
+                // would find every topic that holds it within a word ("ür "
+                // of each "für ").
+                if (!fromTopicStart || MayStartTopic(db, *letter, phrase, startsKnown)) {
+                    longer.push_back(phrase);
+                } else {
+                    for (const char separator : kTopicSeparators)
+                        longer.push_back(separator + phrase);
+                }
                 continue;
             }
             for (const char separator : kTopicSeparators)

@@ -273,24 +273,27 @@ TEST_F(CallerDbFixture, AWordOfALetterAndAWildcardIsFoundWithoutReadingEveryCall
         EXPECT_EQ(Found(store, search), Found(plain, search)) << search;
 }
 
-// Half the topics start with the same word ("Über alles"): a word of that
-// letter and "?" is found through the phrases of its characters from the
-// letter on, which also find the topics that start with it, not by reading
-// the topics that start with the letter (as many as every row).
+// Half the topics start with the same word ("Über alles") and hold the
+// word's characters within a word ("für "): a word of that letter and "?" is
+// found through the phrases of its characters from the letter on, which also
+// find the topics that start with it, those of them no topic starts with
+// only after a separator; not by reading the topics that start with the
+// letter (as many as every row) nor those that hold it within a word.
 TEST_F(CallerDbFixture, AWordOfALetterManyTopicsStartWithIsFoundWithoutReadingThem)
 {
     store.Close();
-    WriteCallerFile(File(), 20000);
+    WriteCallerFile(File(), 40000);
     ASSERT_TRUE(Sql().Execute("UPDATE QX4_Anrufer SET Thema = CASE AnruferID WHEN 3 THEN 'Üb' WHEN 5 THEN 'üx, gut' "
                               "WHEN 7 THEN 'ein''üx' WHEN 9 THEN 'Über' || char(13, 10) || 'ÜX' WHEN 11 THEN 'ja ' || "
-                              "CAST(x'C39CBBBB' AS TEXT) WHEN 13 THEN 'Übel' ELSE CASE WHEN AnruferID % 2 = 0 THEN "
-                              "'Über alles' ELSE Thema END END"));
+                              "CAST(x'C39CBBBB' AS TEXT) WHEN 13 THEN 'Übel' WHEN 15 THEN 'ja ür' ELSE CASE WHEN "
+                              "AnruferID % 2 = 0 THEN 'Über alles für dich' ELSE Thema END END"));
     ASSERT_EQ(store.Open(File(), false), CallerDbOpenStatus::Opened) << store.GetLastError();
     CatchUpSearchIndex(store);
     CallerDbStore plain;
     ASSERT_EQ(plain.Open(File(), false), CallerDbOpenStatus::Opened) << plain.GetLastError();
     plain.IgnoreSearchIndex();
-    EXPECT_THAT(Found(plain, "Ü?"), ElementsAre("Caller3,Test", "Caller5,Test", "Caller7,Test", "Caller9,Test"));
+    EXPECT_THAT(Found(plain, "Ü?"),
+                ElementsAre("Caller15,Test", "Caller3,Test", "Caller5,Test", "Caller7,Test", "Caller9,Test"));
     int asked = 0;
     int askedReadingEveryRow = 0;
     store.SetSearchStop([&asked] { return ++asked < 0; });
