@@ -180,6 +180,11 @@ CallerDbOpenStatus CallerDbStore::Open(const std::filesystem::path& file, bool o
                               m_db.LastError()));
         return CallerDbOpenStatus::Failed;
     }
+    // Searches read the same index pages and long topics again and again: a
+    // page cache that holds them (32 MB) spares reading them from the file
+    // each time. The engine checks it against the file at each transaction,
+    // so another program's writes are seen; a refusal only costs speed.
+    m_db.Execute("PRAGMA cache_size=-32768");
     std::string head;
     if (!m_db.ReadFileStart(kSqliteMagic.size(), head)) {
         Fail(platform::Format("The caller database \"%s\" cannot be read; it was left untouched.",
