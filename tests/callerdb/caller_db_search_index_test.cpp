@@ -233,7 +233,7 @@ TEST_F(CallerDbFixture, IndexedSearchFindsWhatReadingEveryRowFinds)
 TEST_F(CallerDbFixture, AWordOfALetterAndAWildcardIsFoundWithoutReadingEveryCaller)
 {
     store.Close();
-    WriteCallerFile(File(), 20000);
+    WriteCallerFile(File(), 40000);
     const std::string filler(static_cast<std::size_t>(caller_db_search_index::kIndexedChars) + 100, 'w');
     ASSERT_TRUE(Sql().Execute(
         "UPDATE QX4_Anrufer SET Thema = CASE AnruferID WHEN 2 THEN 'Öl ist teuer' WHEN 3 THEN 'Hallo Ölkanne' WHEN 4 "
