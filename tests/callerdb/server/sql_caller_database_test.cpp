@@ -1734,9 +1734,12 @@ TEST_F(SqlServerDatabase, ALookUpAfterARefusedRecordSaysNoOldReasonAgain)
     const std::string number = FreshNumber();
     ASSERT_TRUE(faults.Fail(number, "Entry 0", "23514"));
     ASSERT_TRUE(db->PostCallHistory(HistoryEntry(number, 0)));
-    ASSERT_TRUE(WaitFor([&] { return db->GetWaitingWrites() == 0; }, 60)) << db->GetWaitingWrites();
+    // The record leaves the list before the worker says where it was set aside.
+    ASSERT_TRUE(
+        WaitFor([&] { return db->GetWaitingWrites() == 0 && db->GetLastError().find(".refused") != std::string::npos; },
+                60))
+        << db->GetWaitingWrites() << " " << db->GetLastError();
     const std::string said = db->GetLastError();
-    ASSERT_NE(said.find(".refused"), std::string::npos) << said;
     CCallerInfo nobody;
     EXPECT_FALSE(db->FindCaller(db_lookup::kByNumber, FreshNumber(), 0, false, 1, nobody));
     EXPECT_EQ(db->GetLastError(), said);
