@@ -10,6 +10,7 @@
 #include "callerdb/utf8_characters.h"
 #include "util/dial_string.h"
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -194,19 +195,32 @@ std::string CallerServerStore::CommonSearch(const Texts& words, std::vector<SqlV
            ") ORDER BY name_key, first_name_key, caller_id";
 }
 
-std::optional<std::string> CallerServerStore::FewCandidates(const std::string& sql, const std::vector<SqlValue>& values,
-                                                            bool& failed)
+namespace {
+
+// The callers' ids the query lists first, as an array literal; nothing once
+// `tooMany` says (at a fetched row) that there are more than a search sorts.
+std::optional<std::string> CandidateIds(OdbcStatement& query, const std::vector<SqlValue>& values, bool& failed,
+                                        const std::function<bool()>& tooMany)
 {
-    OdbcStatement query(m_db, sql + " LIMIT " + std::to_string(m_mostCandidates + 1));
     failed = !query.Execute(values);
     std::string ids;
-    for (int count = 0; !failed && query.Fetch(); ++count) {
-        if (count == m_mostCandidates)
+    while (!failed && query.Fetch()) {
+        if (tooMany())
             return std::nullopt;
         ids += (ids.empty() ? "" : ",") + std::to_string(query.Int(1));
     }
     failed = failed || query.Failed();
     return "{" + ids + "}";
+}
+
+} // namespace
+
+std::optional<std::string> CallerServerStore::FewCandidates(const std::string& sql, const std::vector<SqlValue>& values,
+                                                            bool& failed)
+{
+    OdbcStatement query(m_db, sql + " LIMIT " + std::to_string(m_mostCandidates + 1));
+    int count = 0;
+    return CandidateIds(query, values, failed, [&] { return count++ == m_mostCandidates; });
 }
 
 std::optional<std::string> CallerServerStore::FirstCandidates(const std::string& sql,
@@ -217,15 +231,7 @@ std::optional<std::string> CallerServerStore::FirstCandidates(const std::string&
     const int most = m_mostCandidates * 4;
     OdbcStatement query(m_db, "SELECT caller_id, COUNT(*) OVER () FROM (" + sql + " LIMIT " + std::to_string(most + 1) +
                                   ") AS candidates ORDER BY k1, k2, caller_id LIMIT " + std::to_string(kSearchRows));
-    failed = !query.Execute(values);
-    std::string ids;
-    while (!failed && query.Fetch()) {
-        if (query.Int(2) > most)
-            return std::nullopt;
-        ids += (ids.empty() ? "" : ",") + std::to_string(query.Int(1));
-    }
-    failed = failed || query.Failed();
-    return "{" + ids + "}";
+    return CandidateIds(query, values, failed, [&] { return query.Int(2) > most; });
 }
 
 bool CallerServerStore::ValidSearchIndexes(SearchIndexes& valid)
