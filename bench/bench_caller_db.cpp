@@ -1125,8 +1125,9 @@ public:
         bool made = sql.Connect(connection, 10);
         // The rows go in without the search indexes, as an import of an
         // earlier version's database would leave them.
-        for (const char* index : {"qx4_callers_folded_name", "qx4_callers_folded_first_name", "qx4_numbers_reversed",
-                                  "qx4_callers_topic_folded_words", "qx4_callers_topic_trigrams"})
+        for (const char* index :
+             {"qx4_callers_folded_name", "qx4_callers_folded_first_name", "qx4_numbers_reversed",
+              "qx4_callers_topic_folded_words", "qx4_callers_topic_trigrams", "qx4_callers_topic_byte_trigrams"})
             made = made && sql.Run(std::string("DROP INDEX IF EXISTS ") + index);
         made = made && sql.Run("DELETE FROM qx4_callers") && sql.Run("DELETE FROM qx4_numbers") && fillCallers(sql) &&
                sql.Run("UPDATE qx4_counters SET next_id = " + std::to_string(kServerCallers * 3 + 10) +

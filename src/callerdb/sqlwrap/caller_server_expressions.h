@@ -28,7 +28,7 @@ constexpr std::string_view kFileOrderIndex = "qx4_callers_file_order";
 // The indexes of the topics: their folded words, and their trigrams (where
 // the server has pg_trgm).
 constexpr std::string_view kTopicWordsIndex = "qx4_callers_topic_folded_words";
-constexpr std::string_view kTopicTrigramsIndex = "qx4_callers_topic_trigrams";
+constexpr std::string_view kTopicTrigramsIndex = "qx4_callers_topic_byte_trigrams";
 
 // Words of a topic longer than this many characters are left out of the
 // topics' word index: an index entry has a bound of a few kilobytes, and a
@@ -39,12 +39,14 @@ constexpr int kLongestIndexedTopicWord = 200;
 // The words of a topic, folded: what the topics' word index holds.
 std::string TopicWords();
 
-// A topic with every character beyond ASCII replaced by "x": what the
-// trigram index of topics holds. Its trigrams do not hang on the server's
-// locale (which may count no such letter as one), and a topic word beyond
-// ASCII in any case still has its own trigrams, as "x".
-constexpr std::string_view kAsciiTopic = "(CASE WHEN octet_length(topic) = char_length(topic) THEN topic ELSE "
-                                         "regexp_replace(topic, '[^\\x01-\\x7f]', 'x', 'g') END)";
+// A topic's bytes with those beyond ASCII written as octal escapes ("\303\274"
+// for "ü") and its backslashes doubled: what the trigram index of topics
+// holds. Its trigrams do not hang on the server's locale (which may count no
+// letter beyond ASCII as one), a word beyond ASCII has trigrams of its own,
+// and the server makes it in three plain passes over the topic, cheap beside
+// a regular expression's replacement: a search makes it again for every
+// topic the index names (thousands, some of kilobytes).
+constexpr std::string_view kTopicBytes = "encode(CAST(replace(topic, chr(92), repeat(chr(92), 2)) AS bytea), 'escape')";
 
 // A number as its searches read it, backwards: a number that ends with a
 // word starts with the word backwards, which an index finds.

@@ -20,7 +20,12 @@ constexpr std::string_view kStatisticsMarker = "search_statistics";
 // The topics' words on an earlier fold, dearer for the server to keep over
 // a long topic than the one that replaces it (qx4_callers_topic_folded_words):
 // dropped once that one is made, since every write of a topic paid for it.
+// A station of the earlier version makes it again, inside its connection
+// (minutes at a large site), whenever it finds it missing: once it is back
+// after it was dropped (kRetiredMarker), such stations are still at work,
+// and it is left to them; the database's owner drops it once they are gone.
 const std::string kRetiredIndex = "qx4_callers_topic_words";
+constexpr std::string_view kRetiredMarker = "words_index_retired";
 
 struct Index {
     std::string name;
@@ -38,8 +43,8 @@ std::vector<Index> Indexes(const std::string& trigramSchema)
          "ON qx4_callers (" + FileOrder("name") + ", " + FileOrder("first_name") + ", caller_id)"},
     };
     if (!trigramSchema.empty())
-        indexes.push_back({std::string(kTopicTrigramsIndex), "ON qx4_callers USING gin (" + std::string(kAsciiTopic) +
-                                                                 " \"" + trigramSchema + "\".gin_trgm_ops)"});
+        indexes.push_back({std::string(kTopicTrigramsIndex), "ON qx4_callers USING gin ((" + std::string(kTopicBytes) +
+                                                                 ") \"" + trigramSchema + "\".gin_trgm_ops)"});
     return indexes;
 }
 
@@ -71,12 +76,11 @@ IndexState StateOf(OdbcConnection& db, const std::string& name)
     return found >= 0 && found <= 3 ? static_cast<IndexState>(found) : IndexState::Unknown;
 }
 
-std::optional<bool> HasStatisticsMarker(OdbcConnection& db)
+std::optional<bool> HasMarker(OdbcConnection& db, std::string_view marker)
 {
     OdbcStatement query(db, "SELECT COUNT(*) FROM qx4_counters WHERE name = ?");
-    const std::optional<bool> found = query.Execute({std::string(kStatisticsMarker)}) && query.Fetch()
-                                          ? std::optional(query.Int(1) > 0)
-                                          : std::nullopt;
+    const std::optional<bool> found =
+        query.Execute({std::string(marker)}) && query.Fetch() ? std::optional(query.Int(1) > 0) : std::nullopt;
     db.Commit();
     return found;
 }
@@ -99,10 +103,11 @@ std::optional<SearchIndexState> ReadSearchIndexState(OdbcConnection& db)
             state.topicIndex = found == IndexState::Made;
     }
     const IndexState retired = StateOf(db, kRetiredIndex);
-    const std::optional<bool> marker = HasStatisticsMarker(db);
-    if (!marker || retired == IndexState::Unknown)
+    const std::optional<bool> marker = HasMarker(db, kStatisticsMarker);
+    const std::optional<bool> dropped = HasMarker(db, kRetiredMarker);
+    if (!marker || !dropped || retired == IndexState::Unknown)
         return std::nullopt;
-    state.retired = retired != IndexState::Missing;
+    state.retired = retired != IndexState::Missing && !*dropped;
     state.analysed = *marker;
     return state;
 }
@@ -217,12 +222,19 @@ SearchIndexBuilder::Outcome SearchIndexBuilder::BuildOnce()
         if (!made)
             return Outcome::Later;
     }
-    if (StateOf(m_db, kRetiredIndex) != IndexState::Missing &&
-        !m_db.RunAlone("DROP INDEX CONCURRENTLY IF EXISTS " + kRetiredIndex))
+    const std::optional<bool> dropped = HasMarker(m_db, kRetiredMarker);
+    if (!dropped)
         return Outcome::Later;
+    if (!*dropped && StateOf(m_db, kRetiredIndex) != IndexState::Missing) {
+        if (!m_db.RunAlone("DROP INDEX CONCURRENTLY IF EXISTS " + kRetiredIndex))
+            return Outcome::Later;
+        if (!m_db.Run("INSERT INTO qx4_counters (name, next_id) VALUES ('" + std::string(kRetiredMarker) + "', 1)") ||
+            !m_db.Commit())
+            m_db.Rollback();
+    }
     // The planner learns the indexes' values at once, not when the server
     // next analyses the tables by itself.
-    const std::optional<bool> analysed = HasStatisticsMarker(m_db);
+    const std::optional<bool> analysed = HasMarker(m_db, kStatisticsMarker);
     if (!analysed)
         return Outcome::Later;
     if (!*analysed) {

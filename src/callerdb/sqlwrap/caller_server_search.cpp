@@ -10,6 +10,7 @@
 #include "callerdb/utf8_characters.h"
 #include "util/dial_string.h"
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -21,33 +22,68 @@ namespace {
 
 constexpr int kSearchRows = 101;
 
-// A search word as a regular expression (PostgreSQL's) that finds it as a
-// whole word of a topic: bounded by the topic's ends or a separator; "*"
-// stands for any run of characters (separators too), "?" for any one; a
-// letter for itself in either case.
-std::string TopicWordExpression(std::string_view word)
+// A search word as a regular expression (PostgreSQL's) over a topic: bounded
+// by the topic's ends or a separator; "*" stands for any run of characters
+// (separators too), `anyOne` for "?", and `letter` spells each other
+// character of the word.
+std::string WordExpression(std::string_view word, const char* anyOne,
+                           const std::function<std::string(char32_t)>& letter)
 {
     const std::string separators = "[" + std::string(kTopicSeparators) + "]";
     std::string expression = "(^|" + separators + ")";
     for (std::size_t at = 0; at < word.size();) {
         const char32_t c = utf8::NextCharacter(word, at);
-        if (c == '*') {
-            expression += ".*";
-        } else if (c == '?') {
-            expression += ".";
-        } else if (const std::vector<char32_t> variants = case_fold::Variants(c); variants.size() > 1) {
-            expression += "[";
-            for (const char32_t variant : variants)
-                utf8::Append(expression, variant);
-            expression += "]";
-        } else {
-            const bool plain = c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-            if (!plain)
-                expression += "\\";
-            utf8::Append(expression, c);
-        }
+        expression += c == '*' ? ".*" : c == '?' ? anyOne : letter(c);
     }
     return expression + "($|" + separators + ")";
+}
+
+// One character of a regular expression, itself.
+std::string Literal(char32_t c)
+{
+    const bool plain = c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    std::string literal = plain ? "" : "\\";
+    utf8::Append(literal, c);
+    return literal;
+}
+
+// A search word as a regular expression that finds it as a whole word of a
+// topic, a letter in either case.
+std::string TopicWordExpression(std::string_view word)
+{
+    return WordExpression(word, ".", [](char32_t c) {
+        const std::vector<char32_t> variants = case_fold::Variants(c);
+        if (variants.size() < 2)
+            return Literal(c);
+        std::string any = "[";
+        for (const char32_t variant : variants)
+            utf8::Append(any, variant);
+        return any + "]";
+    });
+}
+
+// A search word as a regular expression over the bytes the topics' trigram
+// index holds (kTopicBytes) that finds every topic TopicWordExpression finds:
+// a character as its bytes are written there (\303\274 for "ü"), in either
+// case; "?" as "*", since a character may be written as up to four escapes.
+std::string TopicBytesExpression(std::string_view word)
+{
+    return WordExpression(word, ".*", [](char32_t c) {
+        const std::vector<char32_t> variants = case_fold::Variants(c);
+        std::string any;
+        for (const char32_t variant : variants) {
+            std::string spelled;
+            utf8::Append(spelled, variant);
+            any += any.empty() ? "" : "|";
+            for (const char byte : spelled) {
+                const auto value = static_cast<unsigned char>(byte);
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\\\%03o", value);
+                any += value >= 0x80 ? escape : byte == '\\' ? "\\\\\\\\" : Literal(value);
+            }
+        }
+        return variants.size() < 2 ? any : "(?:" + any + ")";
+    });
 }
 
 // A search word as a LIKE pattern ("!" escapes; "*" and "?" are wildcards).
@@ -124,20 +160,6 @@ std::string Reversed(std::string_view word)
     for (auto c = characters.rbegin(); c != characters.rend(); ++c)
         reversed += *c;
     return reversed;
-}
-
-// The word as the topic index holds it (kAsciiTopic).
-std::string AsciiTopicWord(std::string_view word)
-{
-    std::string ascii;
-    for (std::size_t at = 0; at < word.size();) {
-        const char32_t c = utf8::NextCharacter(word, at);
-        if (c < 0x80)
-            ascii.push_back(static_cast<char>(c));
-        else
-            ascii.push_back('x');
-    }
-    return ascii;
 }
 
 } // namespace
@@ -344,8 +366,8 @@ bool CallerServerStore::PostgresSearch(const Texts& words, std::string& sql, std
         wildcardValues.emplace_back(TopicWordExpression(word));
         if (m_topicIndex) {
             // What the index holds first (it finds a superset), then the topic itself.
-            wildcards += " AND " + std::string(kAsciiTopic) + " ~ ?";
-            wildcardValues.emplace_back(TopicWordExpression(AsciiTopicWord(word)));
+            wildcards += " AND " + std::string(kTopicBytes) + " ~ ?";
+            wildcardValues.emplace_back(TopicBytesExpression(word));
         }
     }
     // The words' index answers the plain words exactly: the topics it finds
@@ -361,21 +383,40 @@ bool CallerServerStore::PostgresSearch(const Texts& words, std::string& sql, std
         indexed = topics;
         indexedValues = topicValues;
     }
+    // A word with wildcards has the server test thousands of topics (or
+    // every one, without pg_trgm) and of names: shared among at least four
+    // of its parallel workers until the search ends.
+    if (!wildcards.empty() && !m_db.Run("SELECT set_config('max_parallel_workers_per_gather', GREATEST(4, "
+                                        "current_setting('max_parallel_workers_per_gather')::integer)::text, true)"))
+        return false;
     std::optional<std::string> topicIds;
     if ((!plainWords.empty() && indexes.topicWords) || (!wildcards.empty() && indexes.topicTrigrams)) {
         // Read through the topics' indexes only (a bitmap of their
         // entries), whatever the server estimates; where none serves, every
         // topic would be read. A bitmap larger than the server's working
         // memory keeps pages rather than rows, and every row of such a page
-        // is tested again (a dear expression for the trigrams).
-        const bool read = m_db.Run("SET LOCAL enable_seqscan = off") && m_db.Run("SET LOCAL enable_indexscan = off") &&
-                          m_db.Run("SET LOCAL work_mem = '64MB'");
+        // is tested again.
+        std::vector<std::string> settings{"enable_seqscan = off", "enable_indexscan = off", "work_mem = '64MB'"};
+        const bool shared = !wildcards.empty() && indexes.topicTrigrams;
+        if (shared) {
+            // Every topic the trigram index names is read and tested again
+            // (a hundred thousand at a million callers, some of kilobytes):
+            // the planner shares them among the parallel workers only where
+            // it sees that cost, not that of one operator.
+            settings.insert(settings.end(), {"parallel_setup_cost = 0", "parallel_tuple_cost = 0",
+                                             "min_parallel_table_scan_size = 0", "cpu_operator_cost = 1"});
+        }
+        bool read = true;
+        for (const std::string& setting : settings)
+            read = read && m_db.Run("SET LOCAL " + setting);
         topicIds = FirstCandidates("SELECT caller_id, " + key("name") + " AS k1, " + key("first_name") +
                                        " AS k2 FROM qx4_callers WHERE caller_id > 1 AND " + indexed,
                                    indexedValues, failed);
-        if (!read || failed || !m_db.Run("RESET enable_seqscan") || !m_db.Run("RESET enable_indexscan") ||
-            !m_db.Run("RESET work_mem"))
+        if (!read || failed)
             return false;
+        for (const std::string& setting : settings)
+            if (!m_db.Run("RESET " + setting.substr(0, setting.find(' '))))
+                return false;
     }
     candidatesOr(topicIds, topics, topicValues);
     sql = "SELECT caller_id, name, first_name FROM (" + parts + ") AS found ORDER BY k1, k2, caller_id LIMIT " +

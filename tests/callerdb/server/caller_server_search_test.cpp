@@ -282,7 +282,7 @@ std::string StationConnection(Tables& tables)
 
 const char* const kSearchIndexes[] = {"qx4_callers_folded_name", "qx4_callers_folded_first_name",
                                       "qx4_numbers_reversed", "qx4_callers_topic_folded_words",
-                                      "qx4_callers_topic_trigrams"};
+                                      "qx4_callers_topic_byte_trigrams"};
 
 const char* const kNames[] = {
     "Müller",   "MÜLLER", "müller", "Mueller",   "Özdemir",     "ÖZTÜRK",      "öz",         "Öz",
@@ -320,6 +320,7 @@ const char* const kTopicWords[] = {
     "µ",
     "Μ",
     "100%",
+    "back\\slash",
 };
 const char* const kTopicSeparators[] = {" ", ", ", "\n", "'", "\r\n", " - ", ".", ",", "  "};
 // A word longer than an index entry may be (a pasted address): its topic is
@@ -395,6 +396,16 @@ const char* const kSearches[] = {
     "a_b",
     "*ller",
     "?",
+    // Wildcards beside letters beyond ASCII and a backslash, which the
+    // trigram index holds as escapes of their bytes.
+    "Ö*",
+    "*ÜLLER",
+    "ö?",
+    "stra?e",
+    "*Μέ*",
+    "µ?",
+    "back\\*",
+    "*\\sl*",
 };
 
 // Callers of names, first names, topics and numbers in every case and
@@ -765,7 +776,8 @@ TEST(SqlServerSearch, SearchIndexesAreMadeWhileOtherStationsWriteAndSearch)
                                  "CONCURRENTLY%' AND wait_event_type = 'Lock'";
     const std::string valid = "SELECT COUNT(*) FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid WHERE "
                               "c.relname IN ('qx4_callers_folded_name', 'qx4_callers_folded_first_name', "
-                              "'qx4_numbers_reversed', 'qx4_callers_topic_folded_words', 'qx4_callers_topic_trigrams') "
+                              "'qx4_numbers_reversed', 'qx4_callers_topic_folded_words', "
+                              "'qx4_callers_topic_byte_trigrams') "
                               "AND i.indisvalid";
     // As a database of before: no statistics made after a build either.
     const std::string analysed = "SELECT COUNT(*) FROM qx4_counters WHERE name = 'search_statistics'";
@@ -839,3 +851,31 @@ TEST(SqlServerSearch, SearchIndexesAreMadeWhileOtherStationsWriteAndSearch)
 }
 
 } // namespace
+
+// The index of topic words on the earlier fold costs every write of a topic:
+// a station drops it once the one that replaces it is made. A station of the
+// earlier version makes it again inside its connection whenever it finds it
+// missing (minutes at a large site): once it is back, it stays, so that such
+// a station is not held up at every connection.
+TEST(SqlServerSearch, TheEarlierVersionsWordIndexIsDroppedOnceAndLeftToItsStationsThen)
+{
+    Tables tables;
+    const std::string earlier = "CREATE INDEX IF NOT EXISTS qx4_callers_topic_words ON qx4_callers USING gin "
+                                "((string_to_array(upper(topic), ' ')))";
+    const std::string present = "SELECT COUNT(*) FROM pg_class WHERE relname = 'qx4_callers_topic_words'";
+    sqlwrap::CallerServerStore station;
+    ASSERT_TRUE(ConnectWithIndexes(station, servertest::ConnectionString())) << station.LastError();
+    ASSERT_TRUE(tables.Run("DELETE FROM qx4_counters WHERE name = 'words_index_retired'")) << tables.LastError();
+    ASSERT_TRUE(tables.Run(earlier)) << tables.LastError();
+    ASSERT_TRUE(ConnectWithIndexes(station, servertest::ConnectionString())) << station.LastError();
+    EXPECT_EQ(tables.Count(present), 0);
+
+    ASSERT_TRUE(tables.Run(earlier)) << tables.LastError();
+    for (int connection = 0; connection < 2; ++connection) {
+        sqlwrap::CallerServerStore next;
+        ASSERT_TRUE(ConnectWithIndexes(next, servertest::ConnectionString())) << next.LastError();
+        EXPECT_EQ(next.SearchNote(), "");
+    }
+    EXPECT_EQ(tables.Count(present), 1);
+    ASSERT_TRUE(tables.Run("DROP INDEX qx4_callers_topic_words")) << tables.LastError();
+}
