@@ -85,6 +85,14 @@ std::optional<bool> HasMarker(OdbcConnection& db, std::string_view marker)
     return found;
 }
 
+void SetMarker(OdbcConnection& db, std::string_view marker)
+{
+    // Another builder may set it at the same moment: one marker is enough.
+    OdbcStatement insert(db, "INSERT INTO qx4_counters (name, next_id) VALUES (?, 1)");
+    if (!insert.Execute({std::string(marker)}) || !db.Commit())
+        db.Rollback();
+}
+
 } // namespace
 
 std::optional<SearchIndexState> ReadSearchIndexState(OdbcConnection& db)
@@ -228,9 +236,7 @@ SearchIndexBuilder::Outcome SearchIndexBuilder::BuildOnce()
     if (!*dropped && StateOf(m_db, kRetiredIndex) != IndexState::Missing) {
         if (!m_db.RunAlone("DROP INDEX CONCURRENTLY IF EXISTS " + kRetiredIndex))
             return Outcome::Later;
-        if (!m_db.Run("INSERT INTO qx4_counters (name, next_id) VALUES ('" + std::string(kRetiredMarker) + "', 1)") ||
-            !m_db.Commit())
-            m_db.Rollback();
+        SetMarker(m_db, kRetiredMarker);
     }
     // The planner learns the indexes' values at once, not when the server
     // next analyses the tables by itself.
@@ -240,11 +246,7 @@ SearchIndexBuilder::Outcome SearchIndexBuilder::BuildOnce()
     if (!*analysed) {
         if (!m_db.RunAlone("ANALYZE qx4_callers, qx4_numbers"))
             return Outcome::Later;
-        // Another builder may set it at the same moment: one marker is enough.
-        if (!m_db.Run("INSERT INTO qx4_counters (name, next_id) VALUES ('" + std::string(kStatisticsMarker) +
-                      "', 1)") ||
-            !m_db.Commit())
-            m_db.Rollback();
+        SetMarker(m_db, kStatisticsMarker);
     }
     m_topicIndex = !trigrams.empty() && StateOf(m_db, std::string(kTopicTrigramsIndex)) == IndexState::Made;
     return Outcome::Done;

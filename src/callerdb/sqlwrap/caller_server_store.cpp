@@ -31,10 +31,6 @@ double TodayPlusOne()
     return duration<double, days::period>(now - epoch).count() + 1.0;
 }
 
-// The name keys a caller's row keeps: on PostgreSQL those of a new caller in
-// the form earlier versions wrote and still search (capitals of A-Z only),
-// since this version searches the names themselves (SearchPhoneBook);
-// elsewhere folded, as the search there compares them.
 // Whether a caller's row holds its name keys folded (case_fold::SearchKey,
 // by the server's Folded): the form the version before this one wrote and
 // searches; a caller of that version's saved again keeps it, so that its
@@ -49,6 +45,10 @@ std::string KeysFolded()
     return "(" + folded("name_key", "name") + " OR " + folded("first_name_key", "first_name") + ")";
 }
 
+// The name keys a caller's row keeps: on PostgreSQL those of a new caller in
+// the form earlier versions wrote and still search (capitals of A-Z only),
+// since this version searches the names themselves (SearchPhoneBook);
+// elsewhere folded, as the search there compares them.
 std::vector<SqlValue> CallerValues(const CallerRecord& record, bool earlierKeys)
 {
     const auto key = [&](const std::string& text) {
