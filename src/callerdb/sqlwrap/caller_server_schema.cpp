@@ -2,6 +2,7 @@
 // earlier versions brought to what this version reads and writes.
 #include "callerdb/sqlwrap/caller_server_store.h"
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -83,6 +84,12 @@ std::string UnboundedTexts(std::string_view statement)
     return text;
 }
 
+// A statement of the schema as the server takes it.
+std::string SchemaStatement(bool postgres, std::string_view statement)
+{
+    return postgres ? UnboundedTexts(statement) : std::string(statement);
+}
+
 } // namespace
 
 bool CallerServerStore::CreateSchema()
@@ -105,7 +112,7 @@ bool CallerServerStore::CreateSchema()
             return Fail();
         bool created = true;
         for (const std::string_view statement : kSchema)
-            created = created && m_db.Run(m_postgres ? UnboundedTexts(statement) : std::string(statement));
+            created = created && m_db.Run(SchemaStatement(m_postgres, statement));
         // A new database has no keys of earlier versions.
         created = created && m_db.Run("INSERT INTO qx4_counters (name, next_id) VALUES ('folded_keys', 1)") &&
                   m_db.Run("INSERT INTO qx4_counters (name, next_id) VALUES ('earlier_keys', 1)");
@@ -118,54 +125,50 @@ bool CallerServerStore::CreateSchema()
     return false;
 }
 
-bool CallerServerStore::MakeWriteKeys()
+bool CallerServerStore::MakeWhereMissing(std::string_view probe, const std::function<bool()>& make,
+                                         std::string_view failure)
 {
-    {
-        OdbcStatement probe(m_db, "SELECT COUNT(*) FROM qx4_write_keys WHERE entry_key = ''");
-        if (probe.Execute() && probe.Fetch()) {
-            m_db.Commit();
-            return true;
-        }
-    }
+    const auto present = [&] {
+        OdbcStatement query(m_db, probe);
+        return query.Execute() && query.Fetch();
+    };
+    if (present())
+        return Finish(true);
     m_db.Rollback();
     if (m_db.LostConnection())
         return Fail();
-    // Another program may make it at the same moment: then it is there all the same.
-    if (Finish(m_db.Run(m_postgres ? UnboundedTexts(kWriteKeysTable) : std::string(kWriteKeysTable))))
+    if (Finish(make()))
         return true;
-    OdbcStatement probe(m_db, "SELECT COUNT(*) FROM qx4_write_keys WHERE entry_key = ''");
-    if (probe.Execute() && probe.Fetch())
+    const std::string reason = m_error;
+    // Another program may make it at the same moment: then it is there all the same.
+    if (present())
         return Finish(true);
-    m_error = "The caller database's table of written keys cannot be made on the server: " + m_error;
-    return Fail();
+    m_db.Rollback();
+    m_error = std::string(failure) + reason;
+    return false;
+}
+
+bool CallerServerStore::MakeWriteKeys()
+{
+    return MakeWhereMissing(
+        "SELECT COUNT(*) FROM qx4_write_keys WHERE entry_key = ''",
+        [this] { return m_db.Run(SchemaStatement(m_postgres, kWriteKeysTable)); },
+        "The caller database's table of written keys cannot be made on the server: ");
 }
 
 bool CallerServerStore::MakeHistoryKeys()
 {
-    const auto present = [this] {
-        OdbcStatement probe(m_db, "SELECT COUNT(*) FROM qx4_history WHERE entry_key = ''");
-        return probe.Execute() && probe.Fetch();
-    };
-    if (present())
-        return Finish(true);
-    m_db.Rollback();
-    if (m_db.LostConnection())
-        return Fail();
-    const auto text = [this](std::string_view statement) {
-        return m_postgres ? UnboundedTexts(statement) : std::string(statement);
-    };
     // Once for the database: the index reads the whole history, which may
     // take longer than a request may; the other stations' history requests
     // wait for it meanwhile.
-    OdbcStatement index(m_db, kHistoryKeyIndex);
-    index.LiftTimeLimit();
-    if (Finish(m_db.Run(text(kHistoryKeyColumn)) && index.Execute()))
-        return true;
-    // Another program may add it at the same moment: then it is there all the same.
-    if (present())
-        return Finish(true);
-    m_error = "The caller database's history on the server cannot take the keys of its writes: " + m_error;
-    return Fail();
+    return MakeWhereMissing(
+        "SELECT COUNT(*) FROM qx4_history WHERE entry_key = ''",
+        [this] {
+            OdbcStatement index(m_db, kHistoryKeyIndex);
+            index.LiftTimeLimit();
+            return m_db.Run(SchemaStatement(m_postgres, kHistoryKeyColumn)) && index.Execute();
+        },
+        "The caller database's history on the server cannot take the keys of its writes: ");
 }
 
 bool CallerServerStore::WidenTextColumns()

@@ -42,6 +42,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -176,6 +177,9 @@ private:
         bool fileOrder = false;
     };
     bool ValidSearchIndexes(SearchIndexes& valid);
+    // Makes a piece of the tables that the probe (a query) finds missing;
+    // false with the failure's reason after `failure` where it cannot.
+    bool MakeWhereMissing(std::string_view probe, const std::function<bool()>& make, std::string_view failure);
     bool MakeWriteKeys();
     bool MakeHistoryKeys();
     // Parts of a transaction: nothing is committed or rolled back.

@@ -528,6 +528,29 @@ TEST(SqlServerStore, AWriteKeyLiesOnItsHistoryRowAndASecondSendingIsNotStored)
     ASSERT_TRUE(tables.Run("DELETE FROM qx4_history WHERE number = ?", {number}));
 }
 
+// A station whose login may not add to the database meets a database that
+// lacks a table of this version: the connection is refused with what could
+// not be made, and the server's own reason.
+TEST(SqlServerStore, ATableALoginMayNotMakeIsRefusedWithWhatWasMissing)
+{
+    ServerTables tables;
+    sqlwrap::CallerServerStore owner;
+    ASSERT_TRUE(owner.Connect(servertest::ConnectionString())) << owner.LastError();
+    ASSERT_TRUE(
+        tables.Run("DO $$BEGIN CREATE ROLE qx4_reader LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END$$", {}));
+    ASSERT_TRUE(tables.Run("GRANT USAGE ON SCHEMA public TO qx4_reader", {}));
+    ASSERT_TRUE(tables.Run("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO qx4_reader", {}));
+    ASSERT_TRUE(tables.Run("DROP TABLE qx4_write_keys", {}));
+    sqlwrap::CallerServerStore station;
+    EXPECT_FALSE(station.Connect(servertest::ServerConfig().serverTexts[0] + ";Database=qx4;UID=qx4_reader"));
+    EXPECT_EQ(station.LastError().rfind("The caller database's table of written keys cannot be made on the server: ",
+                                        0),
+              0U)
+        << station.LastError();
+    EXPECT_NE(station.LastError().find("permission denied"), std::string::npos) << station.LastError();
+    ASSERT_TRUE(owner.Connect(servertest::ConnectionString())) << owner.LastError();
+}
+
 // Number types for the file's store: 1..3 ordinary, 4 HD.
 class FileNumberTypes : public CallerDbNumberTypes {
 public:
