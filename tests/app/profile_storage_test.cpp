@@ -680,25 +680,27 @@ TEST_F(ProfileStorageTest, UnsavedSectionsAreTheChangesSinceTheLastWrittenSaveAf
     EXPECT_TRUE(store.UnsavedSections().empty());
 }
 
+// The pipe a HeldStore waits on.
+using ResumePipe = testsupport::GatePipe;
+
 // A store of another program on the same data file (run in a process of its
 // own): each of its saves stops where it is about to replace the file, with
 // everything read and merged and the lock taken, says "held" and waits for a
 // byte on the pipe. A test lets it go on, kills it there, or never lets it go.
 class HeldStore : public CProfileStorage {
 public:
-    HeldStore(const fs::path& file, int resume) : m_resume(resume) { SetLocation(file.string(), 0); }
+    HeldStore(const fs::path& file, const ResumePipe& resume) : m_resume(resume) { SetLocation(file.string(), 0); }
 
 protected:
     void WillReplaceFile() override
     {
         if (::write(STDOUT_FILENO, "held\n", 5) != 5)
             std::abort();
-        char byte = 0;
-        while (::read(m_resume, &byte, 1) < 0 && errno == EINTR) {}
+        m_resume.Wait();
     }
 
 private:
-    int m_resume;
+    const ResumePipe& m_resume;
 };
 
 // The values a store of another program reads from the file.
@@ -710,12 +712,9 @@ SettingsValues ValuesReadFrom(const fs::path& file)
     return reader.Values();
 }
 
-// The pipe a HeldStore waits on.
-using ResumePipe = testsupport::GatePipe;
-
 // Another program that loads the file, sets one key and saves, held in its
 // save; its exit code is 0 when its save said "saved", 1 when it did not.
-int SaveHeld(const fs::path& file, int resume, const std::string& section,
+int SaveHeld(const fs::path& file, const ResumePipe& resume, const std::string& section,
              const platform::FileLockCalls& calls = platform::SystemFileLockCalls())
 {
     HeldStore other(file, resume);
@@ -780,7 +779,7 @@ TEST_F(ProfileStorageTest, TwoProgramsSavingOneFileAtOnceKeepEveryKeyOfBoth)
 {
     UseFile("shared.data", ";PV1\r\nGUI\\ColumnCount\t2\r\n");
     const ResumePipe resume;
-    testsupport::ChildProcess other([&] { return SaveHeld(path, resume.read.Get(), "Other"); });
+    testsupport::ChildProcess other([&] { return SaveHeld(path, resume, "Other"); });
     ASSERT_TRUE(other.WaitForOutput("held", 30s)) << other.Stderr();
     store.SetString("Mine", "Held", "by Mine");
     const bool savedBeside = store.Save(true);
@@ -922,7 +921,7 @@ TEST_F(ProfileStorageTest, AFileAnotherProgramPutsInPlaceAfterTheReplacementIsFo
         messages.clear();
         UseFile("shared.data", ";PV1\r\nGUI\\ColumnCount\t2\r\n");
         const ResumePipe resume;
-        testsupport::ChildProcess other([&] { return SaveHeld(path, resume.read.Get(), "Other", kNoLock); });
+        testsupport::ChildProcess other([&] { return SaveHeld(path, resume, "Other", kNoLock); });
         ASSERT_TRUE(other.WaitForOutput("held", 30s)) << other.Stderr();
 
         LookingStore mine;
@@ -1023,7 +1022,7 @@ TEST_F(ProfileStorageTest, ASaveOfAnotherProgramThatHangsOrIsKilledHoldsASaveOnl
     const std::string before = ";PV1\r\nGUI\\ColumnCount\t2\r\n";
     UseFile("shared.data", before);
     const ResumePipe resume; // never written to
-    testsupport::ChildProcess other([&] { return SaveHeld(path, resume.read.Get(), "Other"); });
+    testsupport::ChildProcess other([&] { return SaveHeld(path, resume, "Other"); });
     ASSERT_TRUE(other.WaitForOutput("held", 30s)) << other.Stderr();
     store.SetInt("GUI", "LineCount", 4);
     EXPECT_FALSE(store.Save(true));
