@@ -7,6 +7,7 @@
 #include "support/child_process.h"
 #include "support/gate_pipe.h"
 #include "support/kept_settings_file.h"
+#include "support/refused_file_locks.h"
 #include "support/temp_dir.h"
 #include "util/guid_text.h"
 
@@ -821,15 +822,8 @@ TEST_F(ProfileStorageTest, TwoProgramsSavingOneFileAtOnceKeepEveryKeyOfBoth)
     EXPECT_EQ(lost, 0) << "keys lost of " << expected.size();
 }
 
-// A file system that takes no lock at all.
-const platform::FileLockCalls kNoLock{[](int) {
-                                          errno = ENOLCK;
-                                          return -1;
-                                      },
-                                      [](int) {
-                                          errno = ENOLCK;
-                                          return -1;
-                                      }};
+using testsupport::kNoFolderLock;
+using testsupport::kNoLockAtAll;
 
 bool SaysNoLock(const std::string& message)
 {
@@ -846,7 +840,7 @@ TEST_F(ProfileStorageTest, TwoProgramsSavingInStepWithoutALockLoseNoKeyTheySaidS
     const auto inStep = [&](const std::string& section) {
         return [&, section] {
             std::vector<std::string> said;
-            const int result = SaveInStep(path, start, section, kRounds, kNoLock, said);
+            const int result = SaveInStep(path, start, section, kRounds, kNoLockAtAll, said);
             return result == 0 && std::count_if(said.begin(), said.end(), SaysNoLock) != 1 ? 3 : result;
         };
     };
@@ -907,21 +901,20 @@ private:
 // save is refused and names the setting lost; the next save puts it back.
 TEST_F(ProfileStorageTest, AFileAnotherProgramPutsInPlaceAfterTheReplacementIsFoundAndItsSettingsKept)
 {
-    // A share whose folders take no flock, where the previous version saves without a lock.
-    const platform::FileLockCalls noFolderLock{platform::SystemFileLockCalls().lockFile, kNoLock.lockFolder};
     struct Case {
         const char* name;
         const platform::FileLockCalls& calls;
         int look; // the look of this save before which the other one replaces the file
     };
+    // On a share whose folders take no flock the previous version saves without a lock.
     for (const Case& c : {Case{"right after, with the lock", platform::SystemFileLockCalls(), 1},
-                          Case{"a little later, without a lock", kNoLock, 2},
-                          Case{"a little later, with a lock that keeps out no earlier version", noFolderLock, 2}}) {
+                          Case{"a little later, without a lock", kNoLockAtAll, 2},
+                          Case{"a little later, with a lock that keeps out no earlier version", kNoFolderLock, 2}}) {
         SCOPED_TRACE(c.name);
         messages.clear();
         UseFile("shared.data", ";PV1\r\nGUI\\ColumnCount\t2\r\n");
         const ResumePipe resume;
-        testsupport::ChildProcess other([&] { return SaveHeld(path, resume, "Other", kNoLock); });
+        testsupport::ChildProcess other([&] { return SaveHeld(path, resume, "Other", kNoLockAtAll); });
         ASSERT_TRUE(other.WaitForOutput("held", 30s)) << other.Stderr();
 
         LookingStore mine;
@@ -941,7 +934,7 @@ TEST_F(ProfileStorageTest, AFileAnotherProgramPutsInPlaceAfterTheReplacementIsFo
         ASSERT_FALSE(said.empty());
         EXPECT_NE(said.back().find("without settings changed in this session (Mine\\Key)"), std::string::npos)
             << said.back();
-        EXPECT_EQ(std::count_if(said.begin(), said.end(), SaysNoLock), &c.calls == &kNoLock ? 1 : 0);
+        EXPECT_EQ(std::count_if(said.begin(), said.end(), SaysNoLock), &c.calls == &kNoLockAtAll ? 1 : 0);
 
         said.clear();
         EXPECT_TRUE(mine.Save(true));
