@@ -4,6 +4,7 @@
 #include "platform/registry.h"
 #include "platform/tick.h"
 #include "platform/unique_fd.h"
+#include "save_loop/save_rounds.h"
 #include "support/child_process.h"
 #include "support/gate_pipe.h"
 #include "support/kept_settings_file.h"
@@ -726,12 +727,9 @@ int SaveHeld(const fs::path& file, const ResumePipe& resume, const std::string& 
     return other.Save(true) ? 0 : 1;
 }
 
-// Another program saving the file in step with others once the test lets it
-// go on: a key of its section each round, each saved. A save refused (and
-// said: the other one held the lock for longer than a save waits, on a
-// machine under heavy load, or crossed it where there is no lock) is saved
-// again, as the operator would. 0 when every save went through in the end,
-// 1 when one did not (its messages on standard error), 2 when it could not start.
+// Another program saving the file in step with others (SaveEachRound) once
+// the test lets it go on. 0 when every save went through in the end, 1 when
+// one did not (its messages on standard error), 2 when it could not start.
 int SaveInStep(const fs::path& file, const ResumePipe& start, const std::string& section, int rounds,
                const platform::FileLockCalls& calls, std::vector<std::string>& said)
 {
@@ -743,17 +741,11 @@ int SaveInStep(const fs::path& file, const ResumePipe& start, const std::string&
     program.SetLocation(file.string(), 0);
     if (!program.Load(true))
         return 2;
-    for (int round = 0; round < rounds; ++round) {
-        program.SetInt(section, "Key" + std::to_string(round), round);
-        int tries = 1;
-        while (!program.Save(true))
-            if (++tries > 10) {
-                for (const std::string& text : said)
-                    std::cerr << text << "\n";
-                return 1;
-            }
-    }
-    return 0;
+    if (SaveEachRound(program, section, rounds))
+        return 0;
+    for (const std::string& text : said)
+        std::cerr << text << "\n";
+    return 1;
 }
 
 // The keys of the programs "First" and "Second" that SaveInStep saved and
