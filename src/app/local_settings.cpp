@@ -137,6 +137,19 @@ NumberRange LineRange(int resolution, int height, int dpiY)
     }
 }
 
+std::vector<int> CountsOffered(NumberRange range, int inUse)
+{
+    const bool besides = inUse >= 1 && (inUse < range.min || inUse > range.max);
+    std::vector<int> counts;
+    if (besides && inUse < range.min)
+        counts.push_back(inUse);
+    for (int n = range.min; n <= range.max; ++n)
+        counts.push_back(n);
+    if (besides && inUse > range.max)
+        counts.push_back(inUse);
+    return counts;
+}
+
 int ResolutionOfChoice(long long itemData)
 {
     if (itemData == -1 || itemData == 0 || itemData == 1 || itemData == 2 || (itemData >= 4 && itemData <= 9))

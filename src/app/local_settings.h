@@ -5,6 +5,7 @@
 // "settings.ini", the store's location and enciphering).
 #include <array>
 #include <string>
+#include <vector>
 
 class CProfileStorage;
 class SettingsSaver;
@@ -54,6 +55,10 @@ NumberRange ColumnRange(int resolution, int width, int dpiX);
 // The lines per tile a resolution allows: custom: as many lines of 230 pixels
 // at 96 DPI as fit the height (at least one); the fixed sizes 2 up to 3, 4 or 5.
 NumberRange LineRange(int resolution, int height, int dpiY);
+// The counts a column or line list offers: those of the range, and `inUse`
+// (what the main window lays out with; 0 for none) before or after them when
+// the range lacks it.
+std::vector<int> CountsOffered(NumberRange range, int inUse);
 // The resolution the window-size choice stands for: its value when it is one
 // of -1, 0, 1, 2, 4..9, else 3.
 int ResolutionOfChoice(long long itemData);

@@ -53,12 +53,12 @@ std::string FolderOf(const std::string& path)
     return drive + folder;
 }
 
-// The system's text for an error code, at most 255 characters.
+// "<code>: <the system's text for it>", the text at most 255 characters.
 std::string ErrorText(int error)
 {
     std::string text = std::strerror(error);
     text.resize(platform::Utf8PrefixForUtf16Units(text, 255));
-    return text;
+    return std::to_string(error) + ": " + text;
 }
 
 // Creates the file empty; never opens one that is already there.
@@ -307,8 +307,7 @@ void CProfileStorage::SetAdministratorCheck(AdministratorCheck check)
 
 std::string CProfileStorage::AccessErrorText(int error) const
 {
-    return "Access to configuration file \"" + platform::QuotableText(m_path) + "\" denied!\n\n" +
-           std::to_string(error) + ": " + ErrorText(error);
+    return "Access to configuration file \"" + platform::QuotableText(m_path) + "\" denied!\n\n" + ErrorText(error);
 }
 
 void CProfileStorage::ReportAccessError(int error) const
@@ -594,7 +593,7 @@ bool CProfileStorage::TakeFileChangedSinceRead(bool showErrors)
     else if (status == platform::ReadStatus::TooLarge)
         why = "is larger than " + std::to_string(platform::kMaxReadFileSize / 1024 / 1024) + " MiB";
     else
-        why = "cannot be read (" + std::to_string(error) + ": " + ErrorText(error) + ")";
+        why = "cannot be read (" + ErrorText(error) + ")";
     m_unreadFile = m_path;
     if (showErrors)
         ReportError("Configuration file \"" + platform::QuotableText(m_path) + "\" changed since it was read and now " +
@@ -742,7 +741,7 @@ bool CProfileStorage::LockAndWrite(bool showErrors)
     if (lockless && showErrors && !m_locklessSaid) {
         m_locklessSaid = true;
         ReportError("Configuration file \"" + platform::QuotableText(m_path) + "\" is saved without a lock (" +
-                    std::to_string(lock->Error()) + ": " + ErrorText(lock->Error()) +
+                    ErrorText(lock->Error()) +
                     "), so a save of another program at the same moment may cross this program's saves. A setting "
                     "lost that way is said when it is found, and saved again with the next save.");
     }

@@ -52,6 +52,16 @@ TEST(LocalSettingsRanges, ColumnsAndLinesFollowTheResolution)
         EXPECT_EQ(ResolutionOfChoice(value), 3);
 }
 
+// A column or line list offers the count the main window lays out with also
+// where the size's range lacks it: before or after the range.
+TEST(LocalSettingsRanges, AListOffersTheCountInUseBesideTheRange)
+{
+    EXPECT_EQ(CountsOffered({2, 3}, 1), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(CountsOffered({1, 1}, 2), (std::vector<int>{1, 2}));
+    EXPECT_EQ(CountsOffered({2, 4}, 3), (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(CountsOffered({2, 3}, 0), (std::vector<int>{2, 3})); // none in use
+}
+
 TEST(LocalSettingsValues, WindowParametersReadWithDefaultsAndStoreBack)
 {
     testsupport::IsolatedFolders folders;

@@ -4,9 +4,11 @@
 #include "platform/registry.h"
 #include "platform/tick.h"
 #include "platform/unique_fd.h"
+#include "save_loop/save_rounds.h"
 #include "support/child_process.h"
 #include "support/gate_pipe.h"
 #include "support/kept_settings_file.h"
+#include "support/refused_file_locks.h"
 #include "support/temp_dir.h"
 #include "util/guid_text.h"
 
@@ -680,25 +682,27 @@ TEST_F(ProfileStorageTest, UnsavedSectionsAreTheChangesSinceTheLastWrittenSaveAf
     EXPECT_TRUE(store.UnsavedSections().empty());
 }
 
+// The pipe a HeldStore waits on.
+using ResumePipe = testsupport::GatePipe;
+
 // A store of another program on the same data file (run in a process of its
 // own): each of its saves stops where it is about to replace the file, with
 // everything read and merged and the lock taken, says "held" and waits for a
 // byte on the pipe. A test lets it go on, kills it there, or never lets it go.
 class HeldStore : public CProfileStorage {
 public:
-    HeldStore(const fs::path& file, int resume) : m_resume(resume) { SetLocation(file.string(), 0); }
+    HeldStore(const fs::path& file, const ResumePipe& resume) : m_resume(resume) { SetLocation(file.string(), 0); }
 
 protected:
     void WillReplaceFile() override
     {
         if (::write(STDOUT_FILENO, "held\n", 5) != 5)
             std::abort();
-        char byte = 0;
-        while (::read(m_resume, &byte, 1) < 0 && errno == EINTR) {}
+        m_resume.Wait();
     }
 
 private:
-    int m_resume;
+    const ResumePipe& m_resume;
 };
 
 // The values a store of another program reads from the file.
@@ -710,12 +714,9 @@ SettingsValues ValuesReadFrom(const fs::path& file)
     return reader.Values();
 }
 
-// The pipe a HeldStore waits on.
-using ResumePipe = testsupport::GatePipe;
-
 // Another program that loads the file, sets one key and saves, held in its
 // save; its exit code is 0 when its save said "saved", 1 when it did not.
-int SaveHeld(const fs::path& file, int resume, const std::string& section,
+int SaveHeld(const fs::path& file, const ResumePipe& resume, const std::string& section,
              const platform::FileLockCalls& calls = platform::SystemFileLockCalls())
 {
     HeldStore other(file, resume);
@@ -726,12 +727,9 @@ int SaveHeld(const fs::path& file, int resume, const std::string& section,
     return other.Save(true) ? 0 : 1;
 }
 
-// Another program saving the file in step with others once the test lets it
-// go on: a key of its section each round, each saved. A save refused (and
-// said: the other one held the lock for longer than a save waits, on a
-// machine under heavy load, or crossed it where there is no lock) is saved
-// again, as the operator would. 0 when every save went through in the end,
-// 1 when one did not (its messages on standard error), 2 when it could not start.
+// Another program saving the file in step with others (SaveEachRound) once
+// the test lets it go on. 0 when every save went through in the end, 1 when
+// one did not (its messages on standard error), 2 when it could not start.
 int SaveInStep(const fs::path& file, const ResumePipe& start, const std::string& section, int rounds,
                const platform::FileLockCalls& calls, std::vector<std::string>& said)
 {
@@ -743,17 +741,11 @@ int SaveInStep(const fs::path& file, const ResumePipe& start, const std::string&
     program.SetLocation(file.string(), 0);
     if (!program.Load(true))
         return 2;
-    for (int round = 0; round < rounds; ++round) {
-        program.SetInt(section, "Key" + std::to_string(round), round);
-        int tries = 1;
-        while (!program.Save(true))
-            if (++tries > 10) {
-                for (const std::string& text : said)
-                    std::cerr << text << "\n";
-                return 1;
-            }
-    }
-    return 0;
+    if (SaveEachRound(program, section, rounds))
+        return 0;
+    for (const std::string& text : said)
+        std::cerr << text << "\n";
+    return 1;
 }
 
 // The keys of the programs "First" and "Second" that SaveInStep saved and
@@ -780,7 +772,7 @@ TEST_F(ProfileStorageTest, TwoProgramsSavingOneFileAtOnceKeepEveryKeyOfBoth)
 {
     UseFile("shared.data", ";PV1\r\nGUI\\ColumnCount\t2\r\n");
     const ResumePipe resume;
-    testsupport::ChildProcess other([&] { return SaveHeld(path, resume.read.Get(), "Other"); });
+    testsupport::ChildProcess other([&] { return SaveHeld(path, resume, "Other"); });
     ASSERT_TRUE(other.WaitForOutput("held", 30s)) << other.Stderr();
     store.SetString("Mine", "Held", "by Mine");
     const bool savedBeside = store.Save(true);
@@ -822,15 +814,8 @@ TEST_F(ProfileStorageTest, TwoProgramsSavingOneFileAtOnceKeepEveryKeyOfBoth)
     EXPECT_EQ(lost, 0) << "keys lost of " << expected.size();
 }
 
-// A file system that takes no lock at all.
-const platform::FileLockCalls kNoLock{[](int) {
-                                          errno = ENOLCK;
-                                          return -1;
-                                      },
-                                      [](int) {
-                                          errno = ENOLCK;
-                                          return -1;
-                                      }};
+using testsupport::kNoFolderLock;
+using testsupport::kNoLockAtAll;
 
 bool SaysNoLock(const std::string& message)
 {
@@ -847,7 +832,7 @@ TEST_F(ProfileStorageTest, TwoProgramsSavingInStepWithoutALockLoseNoKeyTheySaidS
     const auto inStep = [&](const std::string& section) {
         return [&, section] {
             std::vector<std::string> said;
-            const int result = SaveInStep(path, start, section, kRounds, kNoLock, said);
+            const int result = SaveInStep(path, start, section, kRounds, kNoLockAtAll, said);
             return result == 0 && std::count_if(said.begin(), said.end(), SaysNoLock) != 1 ? 3 : result;
         };
     };
@@ -908,21 +893,20 @@ private:
 // save is refused and names the setting lost; the next save puts it back.
 TEST_F(ProfileStorageTest, AFileAnotherProgramPutsInPlaceAfterTheReplacementIsFoundAndItsSettingsKept)
 {
-    // A share whose folders take no flock, where the previous version saves without a lock.
-    const platform::FileLockCalls noFolderLock{platform::SystemFileLockCalls().lockFile, kNoLock.lockFolder};
     struct Case {
         const char* name;
         const platform::FileLockCalls& calls;
         int look; // the look of this save before which the other one replaces the file
     };
+    // On a share whose folders take no flock the previous version saves without a lock.
     for (const Case& c : {Case{"right after, with the lock", platform::SystemFileLockCalls(), 1},
-                          Case{"a little later, without a lock", kNoLock, 2},
-                          Case{"a little later, with a lock that keeps out no earlier version", noFolderLock, 2}}) {
+                          Case{"a little later, without a lock", kNoLockAtAll, 2},
+                          Case{"a little later, with a lock that keeps out no earlier version", kNoFolderLock, 2}}) {
         SCOPED_TRACE(c.name);
         messages.clear();
         UseFile("shared.data", ";PV1\r\nGUI\\ColumnCount\t2\r\n");
         const ResumePipe resume;
-        testsupport::ChildProcess other([&] { return SaveHeld(path, resume.read.Get(), "Other", kNoLock); });
+        testsupport::ChildProcess other([&] { return SaveHeld(path, resume, "Other", kNoLockAtAll); });
         ASSERT_TRUE(other.WaitForOutput("held", 30s)) << other.Stderr();
 
         LookingStore mine;
@@ -942,7 +926,7 @@ TEST_F(ProfileStorageTest, AFileAnotherProgramPutsInPlaceAfterTheReplacementIsFo
         ASSERT_FALSE(said.empty());
         EXPECT_NE(said.back().find("without settings changed in this session (Mine\\Key)"), std::string::npos)
             << said.back();
-        EXPECT_EQ(std::count_if(said.begin(), said.end(), SaysNoLock), &c.calls == &kNoLock ? 1 : 0);
+        EXPECT_EQ(std::count_if(said.begin(), said.end(), SaysNoLock), &c.calls == &kNoLockAtAll ? 1 : 0);
 
         said.clear();
         EXPECT_TRUE(mine.Save(true));
@@ -1023,7 +1007,7 @@ TEST_F(ProfileStorageTest, ASaveOfAnotherProgramThatHangsOrIsKilledHoldsASaveOnl
     const std::string before = ";PV1\r\nGUI\\ColumnCount\t2\r\n";
     UseFile("shared.data", before);
     const ResumePipe resume; // never written to
-    testsupport::ChildProcess other([&] { return SaveHeld(path, resume.read.Get(), "Other"); });
+    testsupport::ChildProcess other([&] { return SaveHeld(path, resume, "Other"); });
     ASSERT_TRUE(other.WaitForOutput("held", 30s)) << other.Stderr();
     store.SetInt("GUI", "LineCount", 4);
     EXPECT_FALSE(store.Save(true));

@@ -3,6 +3,7 @@
 #include "platform/unique_fd.h"
 #include "support/child_process.h"
 #include "support/gate_pipe.h"
+#include "support/refused_file_locks.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -24,20 +25,8 @@ using namespace std::chrono_literals;
 using platform::FileLockCalls;
 using platform::FileWriteLock;
 
-// A share whose folders take no flock (NFS refuses an exclusive lock on a
-// descriptor open only for reading), and one that takes no lock at all.
-const FileLockCalls kNoFolderLock{platform::SystemFileLockCalls().lockFile, [](int) {
-                                      errno = EBADF;
-                                      return -1;
-                                  }};
-const FileLockCalls kNoLockAtAll{[](int) {
-                                     errno = ENOLCK;
-                                     return -1;
-                                 },
-                                 [](int) {
-                                     errno = ENOLCK;
-                                     return -1;
-                                 }};
+using testsupport::kNoFolderLock;
+using testsupport::kNoLockAtAll;
 
 using Gate = testsupport::GatePipe;
 

@@ -93,16 +93,8 @@ void CppWindowSize::FillNumberCombo(int id, NumberRange range, int wanted, int i
         return;
     const QSignalBlocker block(combo);
     combo->clear();
-    const bool besides = inUse >= 1 && (inUse < range.min || inUse > range.max);
-    const auto add = [combo](int n) {
+    for (const int n : CountsOffered(range, inUse))
         combo->addItem(QString::number(n), QVariant::fromValue<qlonglong>(n));
-    };
-    if (besides && inUse < range.min)
-        add(inUse);
-    for (int n = range.min; n <= range.max; ++n)
-        add(n);
-    if (besides && inUse > range.max)
-        add(inUse);
     const int found = CEasyComboBox::FindItemByData(*combo, wanted);
     combo->setCurrentIndex(found >= 0 ? found : 0);
 }

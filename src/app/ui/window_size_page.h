@@ -64,9 +64,8 @@ protected:
 
 private:
     QComboBox* Combo(int id) const;
-    // The numbers of the range, and `inUse` (what the main window lays out
-    // with) beside them when the range lacks it; `wanted` selected, else the
-    // first item.
+    // The counts CountsOffered gives for the range and `inUse`; `wanted`
+    // selected, else the first item.
     void FillNumberCombo(int id, NumberRange range, int wanted, int inUse);
     // Takes the choices of the three combo boxes into the members.
     void ReadSelections();

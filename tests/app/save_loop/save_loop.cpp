@@ -3,6 +3,7 @@
 // message of the store on standard output; exits 0 when each round's save went
 // through in the end, 1 when one did not, 2 on wrong arguments or a failed load.
 #include "app/profile_storage.h"
+#include "save_rounds.h"
 
 #include <iostream>
 #include <string>
@@ -19,12 +20,5 @@ int main(int argc, char** argv)
     store.SetLocation(file, 0);
     if (!store.Load(true))
         return 2;
-    for (int round = 0; round < rounds; ++round) {
-        store.SetInt(section, "Key" + std::to_string(round), round);
-        int tries = 1;
-        while (!store.Save(true))
-            if (++tries > 10)
-                return 1;
-    }
-    return 0;
+    return SaveEachRound(store, section, rounds) ? 0 : 1;
 }
