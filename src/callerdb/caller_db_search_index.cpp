@@ -501,22 +501,17 @@ std::optional<WordStartTopics> WordStartTopicsOf(SqliteConnection& db, std::stri
         std::vector<std::string> longer;
         std::map<std::string, bool> startsKnown;
         for (const std::string& phrase : *phrases) {
-            if (CharactersOfPhrase(phrase) >= 3) {
-                // A phrase from the letter on that no topic starts with
-                // stands for the word only after a separator: alone it
-                // would find every topic that holds it within a word ("ür "
-                // of each "für ").
-                if (!fromTopicStart || MayStartTopic(db, *letter, phrase, startsKnown)) {
-                    longer.push_back(phrase);
-                } else {
-                    for (const char separator : kTopicSeparators)
-                        longer.push_back(separator + phrase);
-                }
+            // A phrase from the letter on that no topic starts with stands
+            // for the word only after a separator: alone it would find
+            // every topic that holds it within a word ("ür " of each "für ").
+            const bool trigram = CharactersOfPhrase(phrase) >= 3;
+            if (trigram && (!fromTopicStart || MayStartTopic(db, *letter, phrase, startsKnown))) {
+                longer.push_back(phrase);
                 continue;
             }
             for (const char separator : kTopicSeparators)
                 longer.push_back(separator + phrase);
-            if (topics.startRanges.empty()) {
+            if (!trigram && topics.startRanges.empty()) {
                 for (const std::string& spelling : letter->spellings)
                     topics.startRanges.emplace_back(spelling + "\x80", spelling + "\xC0");
             }

@@ -274,14 +274,6 @@ bool MayHoldWordBeyondAscii(std::string_view topic, std::string_view word)
            });
 }
 
-// The same as SpanHasWord on the keys of the whole topic and the word, for
-// a word beyond ASCII that stands only at a word start that holds a case of
-// its first character and spans a few bytes from there (no "*" but at its
-// end): only those few bytes of the topic are folded, not a topic of
-// megabytes for every search. A key keeps the text's bytes in place and an
-// ASCII byte is a character of its own, so the key of a window that starts at
-// a word start and ends after an ASCII byte (or at the topic's end) is the
-// whole key's there. Nothing for any other word.
 // What TopicHasWordNearItsStarts looks for of a word: the cases of its first
 // character, how many bytes a match spans at most, and the word's key; none
 // for a word it does not take. The words of the last searches are kept: a

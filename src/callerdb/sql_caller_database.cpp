@@ -364,7 +364,7 @@ bool CSqlDatabase::Connect()
 
 void CSqlDatabase::ServeRequests()
 {
-    ReturnHeldWrites(false);
+    m_held.ReturnTo(*this, false);
     DbRequest request;
     while (m_connected && PopRequest(request)) {
         if (!request)
@@ -385,10 +385,10 @@ bool CSqlDatabase::ServeOne(DbRequest request)
         return true; // its asker stopped waiting: withdrawn, never run
     const auto type = static_cast<DbRequestType>(request->m_type);
     const bool kept = type == DbRequestType::WriteCallHistory && !request->m_writeKey.empty();
-    if (kept && !m_heldWrites.empty()) {
+    if (kept && !m_held.Empty()) {
         // Behind the records that wait to be tried again, in its order.
         request->PutBack();
-        m_heldWrites.push_back(std::move(request));
+        m_held.Add(std::move(request));
         return true;
     }
     Call().SetWriteKey(Index(), kept ? request->m_writeKey.c_str() : "");
@@ -428,29 +428,19 @@ bool CSqlDatabase::ServeOne(DbRequest request)
         Call().DisconnectServer(Index());
     if (retry) {
         request->PutBack();
-        m_heldWrites.push_back(std::move(request));
-        m_heldSince = TickMs();
-        m_heldPauseMs = m_heldPauseMs == 0 ? kHeldPauseMs : std::min(m_heldPauseMs * 2, kHeldPauseMostMs);
+        m_held.Add(std::move(request));
+        m_held.Failed();
         return true;
     }
     if (handled)
         request->m_result = 1;
     if (kept && handled) {
         m_journal->Done(request->m_writeKey);
-        m_heldPauseMs = 0;
+        m_held.Written();
     }
     if (request->Complete())
         DeliverAnswer(std::move(request));
     return true;
-}
-
-void CSqlDatabase::ReturnHeldWrites(bool now)
-{
-    if (m_heldWrites.empty() || (!now && TickMs() - m_heldSince < m_heldPauseMs))
-        return;
-    for (auto held = m_heldWrites.rbegin(); held != m_heldWrites.rend(); ++held)
-        QueueFirst(std::move(*held));
-    m_heldWrites.clear();
 }
 
 void CSqlDatabase::GiveUpInHand(platform::Mutex& lock, const DbRequest& held)
@@ -568,7 +558,7 @@ void CSqlDatabase::WorkerThread(const std::stop_token& stop)
                 m_callSince = 0;
                 if (!alive || m_silent) {
                     m_connected = false;
-                } else if (!m_heldWrites.empty()) {
+                } else if (!m_held.Empty()) {
                     ServeRequests(); // the held records, once their pause is over
                 }
             }
@@ -596,7 +586,7 @@ void CSqlDatabase::WorkerThread(const std::stop_token& stop)
             m_connected = lastSucceeded;
             NotifyState(lastSucceeded, static_cast<std::int32_t>(attempts));
             if (lastSucceeded) {
-                ReturnHeldWrites(true);
+                m_held.ReturnTo(*this, true);
                 ServeRequests(); // requests that waited for the server
             } else {
                 RefuseWaitingRequests();

@@ -22,8 +22,8 @@
 // deadlock, a server short of resources, a timeout, no reason given) keeps
 // the record at the head of the list: it waits aside, with the records
 // posted after it, while the worker serves other requests, and is tried again
-// after a pause (kHeldPauseMs, doubling after each failed try up to
-// kHeldPauseMostMs, so that a failure that does not pass is not reported
+// after a pause (kHeldPause, doubling after each failed try up to
+// kHeldPauseMost, so that a failure that does not pass is not reported
 // every few seconds), or at once after a reconnection.
 // Each running program keeps a list of its own and takes over, when it
 // starts, the lists of programs of the user that ended with records waiting.
@@ -52,12 +52,14 @@
 // connection's sockets are shut down, so neither its asker nor Stop() waits
 // longer for a silent server.
 #include "callerdb/database.h"
+#include "callerdb/held_writes.h"
 #include "callerdb/sql_wrapper_library.h"
 #include "callerdb/write_journal.h"
 #include "platform/thread.h"
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <filesystem>
@@ -161,11 +163,8 @@ private:
     std::string JournalStem() const;
     // One request: true when the worker goes on with the next.
     bool ServeOne(DbRequest request);
-    // The held records go back to the head of the queue, in their order:
-    // once their pause has passed since the last failure, or now.
-    void ReturnHeldWrites(bool now);
-    static constexpr std::uint64_t kHeldPauseMs = 2000;
-    static constexpr std::uint64_t kHeldPauseMostMs = 300000;
+    static constexpr std::chrono::milliseconds kHeldPause{2000};
+    static constexpr std::chrono::milliseconds kHeldPauseMost{300000};
     void NoteSilentServer();
     // The watchdog: the waiting asker of the request in hand (read under the
     // lock) is answered "failed" at once.
@@ -216,9 +215,7 @@ private:
     std::string m_searchFailure;
     // Call-history records that failed for a passing reason, with those
     // posted after them, waiting to be tried again (the worker's own).
-    std::deque<DbRequest> m_heldWrites;
-    std::uint64_t m_heldSince = 0;
-    std::uint64_t m_heldPauseMs = 0; // 0: the last held write succeeded
+    HeldWrites m_held{kHeldPause, kHeldPauseMost};
     platform::Thread m_worker;
     platform::Mutex m_searchLock;
     std::deque<DbRequest> m_searches; // handed on, not yet begun

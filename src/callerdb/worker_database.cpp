@@ -139,8 +139,7 @@ void CWorkerDatabase::WorkerThread(const std::stop_token& stop, const std::strin
     m_opened = true;
     NotifyState(true, 0);
     // Records the last worker held wait first, in their order.
-    m_heldWrites.clear();
-    m_heldPause = std::chrono::milliseconds(0);
+    m_held = HeldWrites(kHeldPause, kHeldPauseMost);
     // Upkeep with work left goes on step by step, the queue served between
     // two steps, so that a ringing line's look-up waits one step at most.
     // Between two steps the storage is left to others for the back end's
@@ -150,10 +149,9 @@ void CWorkerDatabase::WorkerThread(const std::stop_token& stop, const std::strin
     while (m_run && !stop.stop_requested()) {
         const auto untilStep =
             std::chrono::ceil<std::chrono::milliseconds>(nextStep - std::chrono::steady_clock::now());
-        RequestEvent().Wait(UntilHeldWritesDue(upkeepLeft ? std::max(untilStep, std::chrono::milliseconds(0))
-                                                          : kIdleWake),
+        RequestEvent().Wait(m_held.UntilDue(upkeepLeft ? std::max(untilStep, std::chrono::milliseconds(0)) : kIdleWake),
                             stop);
-        ReturnHeldWrites(m_retryNow.exchange(false));
+        m_held.ReturnTo(*this, m_retryNow.exchange(false));
         ServeQueue();
         if (upkeepLeft && std::chrono::steady_clock::now() < nextStep)
             continue;
@@ -166,7 +164,7 @@ void CWorkerDatabase::WorkerThread(const std::stop_token& stop, const std::strin
         }
     }
     // Held records wait in the queue for the next worker (they stay on the list).
-    ReturnHeldWrites(true);
+    m_held.ReturnTo(*this, true);
     m_opened = false;
     NotifyState(false, 0);
     CloseBackend();
@@ -175,9 +173,7 @@ void CWorkerDatabase::WorkerThread(const std::stop_token& stop, const std::strin
 bool CWorkerDatabase::HoldHistoryWrite(std::string why)
 {
     HoldRequestInHand();
-    const bool first = m_heldPause.count() == 0;
-    m_heldPause = first ? kHeldPause : std::min(m_heldPause * 2, kHeldPauseMost);
-    m_heldDue = std::chrono::steady_clock::now() + m_heldPause;
+    const bool first = m_held.Failed();
     platform::MutexLock lock(m_reasonLock);
     m_heldReason = std::move(why);
     return first;
@@ -196,24 +192,7 @@ void CWorkerDatabase::RefuseHistoryWrite(const CDbMessageData& request)
 
 void CWorkerDatabase::HoldRequest(DbRequest request)
 {
-    m_heldWrites.push_back(std::move(request));
-}
-
-void CWorkerDatabase::ReturnHeldWrites(bool now)
-{
-    if (m_heldWrites.empty() || (!now && std::chrono::steady_clock::now() < m_heldDue))
-        return;
-    for (auto held = m_heldWrites.rbegin(); held != m_heldWrites.rend(); ++held)
-        QueueFirst(std::move(*held));
-    m_heldWrites.clear();
-}
-
-std::chrono::milliseconds CWorkerDatabase::UntilHeldWritesDue(std::chrono::milliseconds most) const
-{
-    if (m_heldWrites.empty())
-        return most;
-    const auto until = std::chrono::ceil<std::chrono::milliseconds>(m_heldDue - std::chrono::steady_clock::now());
-    return std::clamp(until, std::chrono::milliseconds(0), most);
+    m_held.Add(std::move(request));
 }
 
 void CWorkerDatabase::ReportError(const std::string& text)
@@ -287,7 +266,7 @@ void CWorkerDatabase::NoteHistoryWritten(const CDbMessageData& request)
         platform::MutexLock lock(m_reasonLock);
         m_heldReason.clear();
     }
-    m_heldPause = std::chrono::milliseconds(0);
+    m_held.Written();
     if (request.m_writeKey.empty())
         return;
     // The file keeps the key with the row: a record struck off later than

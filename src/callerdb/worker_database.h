@@ -28,12 +28,12 @@
 // its row (caller_db_history_store.h), so one written before the program
 // ended (perhaps killed before striking it off) is not written again.
 #include "callerdb/database.h"
+#include "callerdb/held_writes.h"
 #include "callerdb/write_journal.h"
 #include "platform/thread.h"
 
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -125,7 +125,7 @@ protected:
     // On the worker, from the write handler. True while records wait to be
     // tried again: a record that comes now goes behind them
     // (HoldRequestInHand), in its order.
-    bool HasHeldWrites() const { return !m_heldWrites.empty(); }
+    bool HasHeldWrites() const { return !m_held.Empty(); }
     // The record in hand could not be written for a reason that may pass;
     // why says it for the panel ("locked by another program"). It is held
     // (HoldRequestInHand) and tried again after the pause; true for the first
@@ -142,11 +142,6 @@ private:
     // one) and queues the records an earlier run left; false without a list.
     bool ClaimJournal(bool wanted);
     std::string JournalStem() const;
-    // The held records go back to the head of the queue, in their order,
-    // once their pause has passed, or now.
-    void ReturnHeldWrites(bool now);
-    // How long the worker may wait for requests before held records are due.
-    std::chrono::milliseconds UntilHeldWritesDue(std::chrono::milliseconds most) const;
 
     mutable platform::Mutex m_journalLock;
     std::unique_ptr<WriteJournal> m_journal;
@@ -161,9 +156,7 @@ private:
     platform::Thread m_worker;
 
     // The worker's own: records to be tried again, and when.
-    std::deque<DbRequest> m_heldWrites;
-    std::chrono::steady_clock::time_point m_heldDue;
-    std::chrono::milliseconds m_heldPause{0};
+    HeldWrites m_held{kHeldPause, kHeldPauseMost};
     std::atomic<bool> m_retryNow{false};
     mutable platform::Mutex m_reasonLock;
     std::string m_heldReason; // why records wait with the file open

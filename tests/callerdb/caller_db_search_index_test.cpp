@@ -257,16 +257,10 @@ TEST_F(CallerDbFixture, AWordOfALetterAndAWildcardIsFoundWithoutReadingEveryCall
     // A letter the index's tokenizer folds by tables of its own: it writes
     // "ƕ" for "Ƕ", which the search's keys do not pair.
     EXPECT_THAT(Found(plain, "Ƕ*"), ElementsAre("Caller19,Test"));
-    int asked = 0;
-    int askedReadingEveryRow = 0;
     for (const char* search : {"Ö*", "ö*", "Ü?", "Ö?", "Öl*", "Ö*l", "ü??", "Ö* Ü?", "Ƕ*", "Ƕ??"}) {
         SCOPED_TRACE(search);
-        asked = 0;
-        askedReadingEveryRow = 0;
-        store.SetSearchStop([&asked] { return ++asked < 0; });
-        plain.SetSearchStop([&askedReadingEveryRow] { return ++askedReadingEveryRow < 0; });
-        EXPECT_EQ(Found(store, search), Found(plain, search));
-        EXPECT_LT(asked * 10, askedReadingEveryRow);
+        const SearchSteps steps = StepsOfSearch(store, plain, search);
+        EXPECT_LT(steps.indexed * 10, steps.everyRow);
     }
     // A letter a number may hold: its numbers are read whole either way.
     for (const char* search : {"Q*", "q?", "Q* Ö*"})
@@ -294,16 +288,10 @@ TEST_F(CallerDbFixture, AWordOfALetterManyTopicsStartWithIsFoundWithoutReadingTh
     plain.IgnoreSearchIndex();
     EXPECT_THAT(Found(plain, "Ü?"),
                 ElementsAre("Caller15,Test", "Caller3,Test", "Caller5,Test", "Caller7,Test", "Caller9,Test"));
-    int asked = 0;
-    int askedReadingEveryRow = 0;
-    store.SetSearchStop([&asked] { return ++asked < 0; });
-    plain.SetSearchStop([&askedReadingEveryRow] { return ++askedReadingEveryRow < 0; });
     for (const char* search : {"Ü?", "ü??", "Üb?l"}) {
         SCOPED_TRACE(search);
-        asked = 0;
-        askedReadingEveryRow = 0;
-        EXPECT_EQ(Found(store, search), Found(plain, search));
-        EXPECT_LT(asked * 10, askedReadingEveryRow);
+        const SearchSteps steps = StepsOfSearch(store, plain, search);
+        EXPECT_LT(steps.indexed * 10, steps.everyRow);
     }
     // The word itself in half the topics, and a word with "*", which has no
     // phrases: as many as reading every row finds.
