@@ -319,16 +319,9 @@ void CFileSystemExplorerDlg::CheckCopyPaths(CFilePathsDlg& paths, bool pcToUnit)
                 return CFilePathsDlg::Refusal{std::move(*refusal), !pcPath.empty()};
             if (pcToUnit)
                 return std::nullopt;
-            // A folder, a pipe or a device as the target, or a folder that is
-            // not there, is refused before the unit's file is read for nothing.
-            errno = 0;
-            const platform::ChosenPathState state = platform::CheckChosenPath(pcPath);
-            if (state == platform::ChosenPathState::Writable)
-                return std::nullopt;
-            const int error = state == platform::ChosenPathState::Folder     ? EISDIR
-                              : state == platform::ChosenPathState::NotAFile ? kPcTargetNotAFile
-                                                                             : errno;
-            return CFilePathsDlg::Refusal{PcTargetRefusal(true, pcPath, error), false};
+            if (std::optional<std::string> refusal = ChosenPcTargetRefusal(pcPath))
+                return CFilePathsDlg::Refusal{std::move(*refusal), false};
+            return std::nullopt;
         });
 }
 
