@@ -91,11 +91,11 @@ QPushButton& CFileSystemExplorerDlg::Button(int id) const
     }
 }
 
-int CFileSystemExplorerDlg::Message(const std::string& text, unsigned type)
+int CFileSystemExplorerDlg::Message(const std::string& text, unsigned type, QWidget* over)
 {
     if (m_messages)
         return m_messages(text, type);
-    return RtfMessageBox(text, std::string_view(CKplBase::GetApplicationTitle()), type, this);
+    return RtfMessageBox(text, std::string_view(CKplBase::GetApplicationTitle()), type, over != nullptr ? over : this);
 }
 
 void CFileSystemExplorerDlg::SetPendingCopy(const std::string& unitFile, const std::string& pcPath)
@@ -309,10 +309,8 @@ int CFileSystemExplorerDlg::RunCopy(const CFileCopyProgressDlg::Options& options
 
 void CFileSystemExplorerDlg::CheckCopyPaths(CFilePathsDlg& paths, bool pcToUnit)
 {
-    paths.SetMessageBoxRunner([this, &paths](const std::string& text, unsigned type) {
-        return m_messages ? m_messages(text, type)
-                          : RtfMessageBox(text, std::string_view(CKplBase::GetApplicationTitle()), type, &paths);
-    });
+    paths.SetMessageBoxRunner(
+        [this, &paths](const std::string& text, unsigned type) { return Message(text, type, &paths); });
     paths.SetPathsCheck(
         [pcToUnit](const std::string& pcPath, const std::string& unitPath) -> std::optional<CFilePathsDlg::Refusal> {
             if (std::optional<std::string> refusal = CopyPathsRefusal(pcToUnit, pcPath, WithoutLeadingBlanks(unitPath)))
