@@ -1,5 +1,6 @@
 #include "service/file_explorer_rules.h"
 
+#include "platform/file_io.h"
 #include "platform/format.h"
 #include "platform/quotable_text.h"
 #include "unit/ascii_compare.h"
@@ -132,6 +133,18 @@ std::string PcTargetRefusal(bool create, std::string_view pcPath, int error)
                                                           : std::strerror(error != 0 ? error : EIO);
     return platform::Format("Can't %s target file \"%s\": %s.", create ? "create" : "write",
                             platform::QuotableText(pcPath), reason);
+}
+
+std::optional<std::string> ChosenPcTargetRefusal(const std::string& pcPath)
+{
+    errno = 0;
+    const platform::ChosenPathState state = platform::CheckChosenPath(pcPath);
+    if (state == platform::ChosenPathState::Writable)
+        return std::nullopt;
+    const int error = state == platform::ChosenPathState::Folder     ? EISDIR
+                      : state == platform::ChosenPathState::NotAFile ? kPcTargetNotAFile
+                                                                     : errno;
+    return PcTargetRefusal(true, pcPath, error);
 }
 
 std::string DroppedFileTarget(char drive, std::string_view pcPath)

@@ -72,5 +72,9 @@ inline constexpr int kPcTargetNotAFile = -2;
 // with its path and the system's text for the error number (-1: the unit's
 // data never came; kPcTargetNotAFile).
 std::string PcTargetRefusal(bool create, std::string_view pcPath, int error);
+// Why the PC file of a copy to the PC cannot be created at the path chosen (a
+// folder, a pipe or a device there, or a folder that takes no file), looked at
+// before the unit's file is transferred for nothing; none when it can.
+std::optional<std::string> ChosenPcTargetRefusal(const std::string& pcPath);
 // The caption of the file paths window.
 std::string FilePathsCaption(std::string_view prefix, bool pcToUnit);

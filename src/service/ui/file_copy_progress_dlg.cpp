@@ -1,7 +1,6 @@
 #include "service/ui/file_copy_progress_dlg.h"
 
 #include "app/ui/rtf_message_box.h"
-#include "platform/file_io.h"
 #include "platform/format.h"
 #include "platform/gui/utf8_text.h"
 #include "platform/pc_file.h"
@@ -208,13 +207,8 @@ bool CFileCopyProgressDlg::StartRead()
         // only what is at the path and whether the folder takes a file are
         // looked at, the old file stays. A folder, a pipe or a device there is
         // refused before the unit's file is transferred for nothing.
-        errno = 0;
-        const platform::ChosenPathState state = platform::CheckChosenPath(m_target);
-        if (state != platform::ChosenPathState::Writable) {
-            const int error = state == platform::ChosenPathState::Folder     ? EISDIR
-                              : state == platform::ChosenPathState::NotAFile ? kPcTargetNotAFile
-                                                                             : errno;
-            ShowStartError(PcTargetRefusal(true, m_target, error));
+        if (const std::optional<std::string> refusal = ChosenPcTargetRefusal(m_target)) {
+            ShowStartError(*refusal);
             return false;
         }
     }

@@ -91,11 +91,11 @@ QPushButton& CFileSystemExplorerDlg::Button(int id) const
     }
 }
 
-int CFileSystemExplorerDlg::Message(const std::string& text, unsigned type)
+int CFileSystemExplorerDlg::Message(const std::string& text, unsigned type, QWidget* over)
 {
     if (m_messages)
         return m_messages(text, type);
-    return RtfMessageBox(text, std::string_view(CKplBase::GetApplicationTitle()), type, this);
+    return RtfMessageBox(text, std::string_view(CKplBase::GetApplicationTitle()), type, over != nullptr ? over : this);
 }
 
 void CFileSystemExplorerDlg::SetPendingCopy(const std::string& unitFile, const std::string& pcPath)
@@ -309,26 +309,17 @@ int CFileSystemExplorerDlg::RunCopy(const CFileCopyProgressDlg::Options& options
 
 void CFileSystemExplorerDlg::CheckCopyPaths(CFilePathsDlg& paths, bool pcToUnit)
 {
-    paths.SetMessageBoxRunner([this, &paths](const std::string& text, unsigned type) {
-        return m_messages ? m_messages(text, type)
-                          : RtfMessageBox(text, std::string_view(CKplBase::GetApplicationTitle()), type, &paths);
-    });
+    paths.SetMessageBoxRunner(
+        [this, &paths](const std::string& text, unsigned type) { return Message(text, type, &paths); });
     paths.SetPathsCheck(
         [pcToUnit](const std::string& pcPath, const std::string& unitPath) -> std::optional<CFilePathsDlg::Refusal> {
             if (std::optional<std::string> refusal = CopyPathsRefusal(pcToUnit, pcPath, WithoutLeadingBlanks(unitPath)))
                 return CFilePathsDlg::Refusal{std::move(*refusal), !pcPath.empty()};
             if (pcToUnit)
                 return std::nullopt;
-            // A folder, a pipe or a device as the target, or a folder that is
-            // not there, is refused before the unit's file is read for nothing.
-            errno = 0;
-            const platform::ChosenPathState state = platform::CheckChosenPath(pcPath);
-            if (state == platform::ChosenPathState::Writable)
-                return std::nullopt;
-            const int error = state == platform::ChosenPathState::Folder     ? EISDIR
-                              : state == platform::ChosenPathState::NotAFile ? kPcTargetNotAFile
-                                                                             : errno;
-            return CFilePathsDlg::Refusal{PcTargetRefusal(true, pcPath, error), false};
+            if (std::optional<std::string> refusal = ChosenPcTargetRefusal(pcPath))
+                return CFilePathsDlg::Refusal{std::move(*refusal), false};
+            return std::nullopt;
         });
 }
 

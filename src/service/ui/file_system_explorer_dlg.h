@@ -88,7 +88,8 @@ private:
     void CopyUnitToPc();
     void CopyDroppedFile();
     int RunCopy(const CFileCopyProgressDlg::Options& options, const std::string& source, const std::string& target);
-    int Message(const std::string& text, unsigned type);
+    // A box over this window, or over `over` (a window it opened).
+    int Message(const std::string& text, unsigned type, QWidget* over = nullptr);
 
     CKplBase& m_unit;
     std::weak_ptr<const bool> m_unitAlive;

@@ -262,59 +262,24 @@ bool CManagePresetsDlg::ExportOne(const std::string& name, const std::string& pa
     return true;
 }
 
-void CManagePresetsDlg::ExportToFolder(const std::string& name, const std::string& path)
-{
-    if (PcPathTaken(path) && !askYesNo(ReplacePcFileQuestion(path)))
-        return;
-    ExportOne(name, path);
-}
-
-std::map<std::string, std::string> CManagePresetsDlg::PresetFileNames() const
+void CManagePresetsDlg::ExportAllToFolder(const std::vector<std::string>& names, const std::string& folder)
 {
     std::vector<std::string> presets;
     if (m_store != nullptr) {
-        CSortedStringList names;
-        m_store->ListNames(names, false);
-        presets.assign(names.begin(), names.end());
+        CSortedStringList stored;
+        m_store->ListNames(stored, false);
+        presets.assign(stored.begin(), stored.end());
     }
-    // The preset's name comes from the unit's file: one plain name in the folder.
-    std::map<std::string, std::vector<std::string>> byFile; // plain file name: its presets, in the store's order
-    std::vector<std::string> order;
-    for (const std::string& preset : presets) {
-        const std::string plain = PcFileNameOfUnitFile(preset + "." + Extension());
-        auto& group = byFile[plain];
-        if (group.empty())
-            order.push_back(plain);
-        group.push_back(preset);
+    const std::map<std::string, std::string> files = PresetPcFileNames(presets, Extension());
+    for (const std::string& name : names) {
+        const auto file = files.find(name);
+        if (file == files.end())
+            continue;
+        const std::string path = (std::filesystem::path(folder) / file->second).string();
+        if (PcPathTaken(path) && !askYesNo(ReplacePcFileQuestion(path)))
+            continue;
+        ExportOne(name, path);
     }
-    std::map<std::string, std::string> files;
-    std::set<std::string> taken;
-    for (const std::string& plain : order) {
-        files[byFile[plain].front()] = plain;
-        taken.insert(plain);
-    }
-    // The second and later of one PC name are numbered by their place among
-    // them; a number another preset's own name holds is passed over.
-    for (const std::string& plain : order) {
-        const std::vector<std::string>& group = byFile[plain];
-        const std::filesystem::path path(plain);
-        for (std::size_t k = 1; k < group.size(); ++k) {
-            std::string numbered;
-            for (std::size_t n = k + 1; numbered.empty() || taken.contains(numbered); ++n)
-                numbered = path.stem().string() + " (" + std::to_string(n) + ")" + path.extension().string();
-            taken.insert(numbered);
-            files[group[k]] = numbered;
-        }
-    }
-    return files;
-}
-
-void CManagePresetsDlg::ExportAllToFolder(const std::vector<std::string>& names, const std::string& folder)
-{
-    const std::map<std::string, std::string> files = PresetFileNames();
-    for (const std::string& name : names)
-        if (const auto file = files.find(name); file != files.end())
-            ExportToFolder(name, (std::filesystem::path(folder) / file->second).string());
 }
 
 void CManagePresetsDlg::OnExport()

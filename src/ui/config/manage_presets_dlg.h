@@ -10,9 +10,7 @@
 #include <QDialog>
 
 #include <functional>
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -75,14 +73,8 @@ private:
     std::string Extension() const { return m_isdn ? "Q4I" : "Q4P"; }
     std::string Filter() const;
     bool ExportOne(const std::string& name, const std::string& path);
-    // Into the file, asked first when a file is there.
-    void ExportToFolder(const std::string& name, const std::string& path);
-    // The PC file name of each preset of the store: its name made one plain
-    // file name. Presets whose names give one PC name ("NEWS?" and "NEWS|"
-    // both give "NEWS_") take it in the store's order as "NEWS_", "NEWS_ (2)",
-    // ..., so that every export gives a preset the file it had before.
-    std::map<std::string, std::string> PresetFileNames() const;
-    // The presets named into the folder, one export.
+    // The presets named into the folder, each under its PC file name, asked
+    // first when a file is there; one export.
     void ExportAllToFolder(const std::vector<std::string>& names, const std::string& folder);
     void OnNew();
     void OnEditDeleteSelect(int result);
